@@ -1,0 +1,16 @@
+// What the logic layer may change on the main window. The window implements it
+// and registers itself when created; tests register a recording fake. Every
+// operation has an empty default so a fake overrides only what it checks.
+#pragma once
+#include <string>
+
+class MainView {
+public:
+    virtual ~MainView() = default;
+
+    // The status line at the bottom of the main window.
+    virtual void setStatus(const std::string& text) { (void)text; }
+
+    static MainView* get();          // never null: a do-nothing view until one registers
+    static void set(MainView* view); // nullptr goes back to the do-nothing view
+};
