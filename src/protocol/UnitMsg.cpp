@@ -1,0 +1,79 @@
+#include "protocol/UnitMsg.h"
+
+#include "core/A____A.h"
+
+namespace UnitMsg {
+
+namespace {
+char b(int32_t v) { return static_cast<char>(static_cast<uint8_t>(v)); }
+
+std::string withHead(uint8_t cmd) {
+    std::string m = A____A::QHEAD;
+    m.push_back(static_cast<char>(cmd));
+    return m;
+}
+}  // namespace
+
+void SetQHEAD() { A____A::QHEAD = std::string("\xF0\x00\x01\x05\x01\x00\x02\x00", 8); }
+
+std::string ParamChange(int32_t kind, int32_t p, int32_t v) {
+    std::string m = withHead(kParamChange);
+    m += {'\x02', b(kind), b(p), b(v % 16), b(v / 16), '\xF7'};
+    return m;
+}
+
+std::string DrumParamChange(int32_t i, int32_t v) {
+    std::string m = withHead(kParamChange);
+    m += {'\x01', '\x01', b(i), b(v % 16), b(v / 16), '\xF7'};
+    return m;
+}
+
+std::string DumpRequest(int32_t cmd, int32_t a, int32_t bb) {
+    switch (cmd) {
+        case 5: {
+            std::string m = withHead(kReqStoredPreset);
+            m += {b(a), b(bb), '\xF7'};
+            return m;
+        }
+        case 6: {
+            std::string m = withHead(kReqStoredDrum);
+            m += {b(a), b(bb), '\xF7'};
+            return m;
+        }
+        case 10: return withHead(kReqEditPreset) + '\xF7';
+        case 12: return withHead(kReqEditDrum) + '\xF7';
+        case 14: return withHead(kReqGlobal) + '\xF7';
+        default: return {};
+    }
+}
+
+std::string SelectPreset(int32_t bank, int32_t n) {
+    std::string m = withHead(kSelectPreset);
+    m += {b(bank), b(n), '\xF7'};
+    return m;
+}
+
+std::string SelectDrum(int32_t n) {
+    std::string m = withHead(kSelectDrum);
+    m += {b(n), '\xF7'};
+    return m;
+}
+
+std::string PresetDump(uint8_t cmd, const std::string& data) {
+    std::string m = withHead(cmd);
+    m.push_back('\x02');
+    m += data;
+    m.push_back('\xF7');
+    return m;
+}
+
+std::string DrumDump(uint8_t cmd, const std::string& record) {
+    std::string m = withHead(cmd);
+    if (record.size() > 2) m += record.substr(2, 49);
+    m.push_back('\xF7');
+    return m;
+}
+
+std::string IdentityRequest() { return std::string("\xF0\x7E\x7F\x06\x01\xF7", 6); }
+
+}  // namespace UnitMsg

@@ -1,0 +1,95 @@
+#include "protocol/Vorn_Functions.h"
+
+#include "ProtoTest.h"
+
+using Vorn_Functions::GetPrgName;
+using Vorn_Functions::GetSeqName;
+using Vorn_Functions::KCRename;
+
+namespace {
+std::string blockWithName(const std::string& codes) {
+    std::string block(64, '\0');
+    block.replace(32, codes.size(), codes);
+    return block;
+}
+}  // namespace
+
+TEST(NameCode, EncodesTheTable) {
+    EXPECT_EQ(Hex(KCRename("Ab-9 z")), "0C 0D 0B 0A 00 25");
+    EXPECT_EQ(Hex(KCRename("[x]")), "31 23 32");
+    EXPECT_EQ(Hex(KCRename("0123456789")), "01 02 03 04 05 06 07 08 09 0A");
+    EXPECT_EQ(Hex(KCRename("*+()\\/'<>?_[]")), "26 27 28 29 2A 2B 2C 2D 2E 2F 30 31 32");
+}
+
+TEST(NameCode, UnknownCharactersBecomeBlanks) {
+    // Latin-1 e-acute, exclamation mark, NUL, DEL, curly braces.
+    EXPECT_EQ(Hex(KCRename(std::string("\xE9!\0\x7F{}", 6))), "00 00 00 00 00 00");
+}
+
+TEST(NameCode, NeitherPadsNorCuts) {
+    EXPECT_EQ(KCRename(""), "");
+    EXPECT_EQ(KCRename("ab").size(), 2u);
+    EXPECT_EQ(KCRename("ABCDEFGHIJ").size(), 10u);
+}
+
+TEST(NameCode, DecodesSixCharacters) {
+    EXPECT_EQ(GetPrgName(blockWithName(H("31 23 32 00 00 00"))), "[X]   ");
+    EXPECT_EQ(GetPrgName(blockWithName(std::string(6, '\0'))), "      ");
+    EXPECT_EQ(GetPrgName(blockWithName(H("33 34 64 7F C8 FF"))), "      ");
+}
+
+TEST(NameCode, ShortBlockReadsBlanks) {
+    EXPECT_EQ(GetPrgName(""), "      ");
+    EXPECT_EQ(GetPrgName(std::string(33, '\x0C') + std::string(1, '\x0D')), "AB    ");
+}
+
+TEST(NameCode, AllCodesRoundTrip) {
+    for (int code = 0; code < 256; ++code) {
+        const std::string block = blockWithName(std::string(6, static_cast<char>(code)));
+        const std::string name = GetPrgName(block);
+        ASSERT_EQ(name.size(), 6u);
+        const std::string back = KCRename(name);
+        // Codes with a character come back; the rest read as blanks and give 0.
+        const char want = code <= 50 ? static_cast<char>(code) : '\0';
+        EXPECT_EQ(back, std::string(6, want)) << code;
+    }
+}
+
+TEST(NameCode, EncodeThenDecodeGivesCapitals) {
+    const std::string codes = KCRename("ro!ck[");
+    EXPECT_EQ(GetPrgName(blockWithName(codes)), "RO CK[");
+}
+
+class SeqNameTest : public ProtoTest {
+protected:
+    void SetUp() override {
+        ProtoTest::SetUp();
+        // Sample codes as the label builder writes them.
+        const char* kick[] = {"-", "RK1 ", "RK2 ", "LV1 ", "LV2 ", "OPN ", "TR8 ", "TR9 ", "SWB ", "VR9 ", ""};
+        const char* snare[] = {"-", "RIM ", "AMB ", "THT ", "RNG ", "BSH ", "TR8 ", "TR9 ", "CRS ", "VR9 ", ""};
+        const char* hats[] = {"-", "TIK ", "L1H ", "L2H ", "L3H ", "RCB ", "TR8 ", "TR9 ", "SHR ", "TMB ", ""};
+        const char* perc[] = {"-", "SCH ", "C/C ", "T/T ", "T/B ", "SFX ", "-", "-", "-", "-", ""};
+        const char** all[] = {kick, snare, hats, perc};
+        for (int v = 0; v < 4; ++v)
+            for (int s = 0; s < 11; ++s) A____A::lab_SAMS[v][s] = all[v][s];
+    }
+    static std::string drum(int k, int s, int h, int p, int tempo) {
+        std::string b(44, '\0');
+        b[4] = static_cast<char>(k);
+        b[5] = static_cast<char>(s);
+        b[6] = static_cast<char>(h);
+        b[7] = static_cast<char>(p);
+        b[8] = static_cast<char>(tempo);
+        return b;
+    }
+};
+
+TEST_F(SeqNameTest, Caption) {
+    EXPECT_EQ(GetSeqName(drum(12, 25, 30, 41, 120)), "RK1 AMB L2H T/B 120 bpm");
+    EXPECT_EQ(GetSeqName(drum(9, 0, 99, 69, 30)), "--TMB -30 bpm");
+}
+
+TEST_F(SeqNameTest, SampleAboveNineShowsMinus) {
+    // 100 to 109 would pick the empty eleventh code; 255 would read past the table.
+    EXPECT_EQ(GetSeqName(drum(100, 255, 110, 10, 250)), "---SCH 250 bpm");
+}
