@@ -1,0 +1,151 @@
+#include "controls/Fill_Labels.h"
+
+#include "core/A____A.h"
+
+namespace CNtMapModule {
+
+std::array<std::string, 128> CCCol;
+std::array<int32_t, 41> SP_Inx{};
+std::array<int32_t, 41> SP_Min{};
+std::array<int32_t, 41> SP_Max{};
+
+}  // namespace CNtMapModule
+
+namespace Vorn_Functions {
+
+std::array<std::string, 41> SndLab;
+
+namespace {
+
+struct Coded { int code; const char* text; };
+struct Target { const char* label; int32_t param; int32_t min; int32_t max; };
+
+constexpr const char* const kTimeBases[5] = {
+    "8N", "8T", "16N", "16H", "16S",
+};
+
+// Drum sample names: [sample][voice], voices kick, snare, hats, percussion.
+constexpr const char* const kSampleNames[10][4] = {
+    {"-", "-", "-", "-"},
+    {"Rock 1", "Rim", "Tick", "Shaker/Clap/Hihat"},
+    {"Rock 2", "Ambient", "Loose 1 Hat", "Congas/Cowbell"},
+    {"Live 1", "Tight", "Loose 2 Hat", "Toms/Tamb"},
+    {"Live 2", "Ringy", "Loose 3 Hat", "Triangle/Block"},
+    {"Open", "Brush", "Ride Cymb", "Sound FX"},
+    {"TR 808", "TR 808", "TR 808 Cym", "-"},
+    {"TR 909", "TR 909", "TR 909 Cym", "-"},
+    {"Sine Wave", "Cross Stick", "Shaker", "-"},
+    {"Vorn 9000", "Vorn 9000", "Tamborine", "-"},
+};
+
+// Drum sample codes: [sample][voice], voices kick, snare, hats, percussion.
+constexpr const char* const kSampleCodes[10][4] = {
+    {"-", "-", "-", "-"},
+    {"RK1 ", "RIM ", "TIK ", "SCH "},
+    {"RK2 ", "AMB ", "L1H ", "C/C "},
+    {"LV1 ", "THT ", "L2H ", "T/T "},
+    {"LV2 ", "RNG ", "L3H ", "T/B "},
+    {"OPN ", "BSH ", "RCB ", "SFX "},
+    {"TR8 ", "TR8 ", "TR8 ", "-"},
+    {"TR9 ", "TR9 ", "TR9 ", "-"},
+    {"SWB ", "CRS ", "SHR ", "-"},
+    {"VR9 ", "VR9 ", "TMB ", "-"},
+};
+
+// Drawing row of each step level.
+constexpr int kLevelRow[4] = {0, 2, 1, 0};
+
+// MIDI controllers that have a name of their own.
+constexpr Coded kControllerNames[23] = {
+    {0, "Bank Change"},
+    {1, "Modulation Wh"},
+    {2, "Breath Control"},
+    {3, "Early DX7 Aft"},
+    {4, "Foot Control"},
+    {5, "PORTAMENTO Tm"},
+    {6, "Data Slider"},
+    {7, "Main Volume"},
+    {8, "BALANCE"},
+    {10, "Panpot"},
+    {11, "Expression"},
+    {32, "BankSelLSB"},
+    {64, "Sustain Ped"},
+    {65, "PORTAMENTO"},
+    {66, "Sustenuto P"},
+    {67, "Soft Pedal"},
+    {69, "Hold 2"},
+    {92, "Tremolo Depth"},
+    {93, "Chorus Depth"},
+    {94, "Celeste Depth"},
+    {95, "Phase Depth"},
+    {96, "Data Incr"},
+    {97, "Data Decr"},
+};
+
+// Controller targets: label, parameter number, lowest and highest value.
+constexpr Target kTargetTable[kTargets] = {
+    {"GLOBAL - Balance/SEP", 2, 0, 101},  // 0
+    {"GLOBAL - Noise Gate", 7, 0, 9},  // 1
+    {"GLOBAL - Global Tempo", 11, 30, 250},  // 2
+    {"AMP - Type", 0, 0, 39},  // 3
+    {"AMP - Drive", 1, 0, 99},  // 4
+    {"AMP - Bass", 2, 0, 99},  // 5
+    {"AMP - Mid", 16, 0, 99},  // 6
+    {"AMP - Treble", 3, 0, 99},  // 7
+    {"DLY - Time", 8, 0, 118},  // 8
+    {"DLY - Repeats", 9, 0, 99},  // 9
+    {"DLY - Volume", 10, 0, 99},  // 10
+    {"REV - Volume", 20, 0, 99},  // 11
+    {"REV - Time", 21, 0, 4},  // 12
+    {"REV - Freq", 22, 0, 99},  // 13
+    {"FX - Type", 4, 0, 120},  // 14
+    {"FX - Speed/Frq", 5, 0, 99},  // 15
+    {"FX - Depth/Key", 6, 0, 99},  // 16
+    {"FX - Dry/Wet", 7, 0, 99},  // 17
+    {"DRM - Tempo", 14, 30, 250},  // 18
+    {"DRM - To Delay", 11, 0, 99},  // 19
+    {"DRM - To Input", 11, 100, 199},  // 20
+    {"DRM - To Reverb", 11, 200, 249},  // 21
+    {"Compressor", 19, 0, 99},  // 22
+    {"Volume", 12, 0, 99},  // 23
+};
+
+// "CC# " and the number with at least two digits.
+std::string unnamedController(int n) {
+    return std::string("CC# ") + (n < 10 ? "0" : "") + std::to_string(n);
+}
+
+}  // namespace
+
+void Fill_Labels() {
+    for (int v = 0; v < 5; ++v) A____A::lab_TB[v] = kTimeBases[v];
+
+    for (int s = 0; s < 10; ++s) {
+        for (int voice = 0; voice < 4; ++voice) {
+            A____A::lab_SAM[voice][s] = kSampleNames[s][voice];
+            A____A::lab_SAMS[voice][s] = kSampleCodes[s][voice];
+        }
+    }
+
+    for (int level = 0; level < 4; ++level) A____A::SeqMap[level] = kLevelRow[level];
+
+    for (int n = 0; n < 128; ++n) CNtMapModule::CCCol[n] = unnamedController(n);
+    for (const Coded& c : kControllerNames) CNtMapModule::CCCol[c.code] = c.text;
+
+    for (int t = 0; t < kTargets; ++t) {
+        SndLab[t] = kTargetTable[t].label;
+        CNtMapModule::SP_Inx[t] = kTargetTable[t].param;
+        CNtMapModule::SP_Min[t] = kTargetTable[t].min;
+        CNtMapModule::SP_Max[t] = kTargetTable[t].max;
+    }
+}
+
+void Reset_Fill_Labels() {
+    for (auto& s : SndLab) s.clear();
+    for (auto& s : CNtMapModule::CCCol) s.clear();
+    CNtMapModule::SP_Inx.fill(0);
+    CNtMapModule::SP_Min.fill(0);
+    CNtMapModule::SP_Max.fill(0);
+}
+
+}  // namespace Vorn_Functions
