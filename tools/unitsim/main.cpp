@@ -1,0 +1,170 @@
+// kcube-unitsim: a software Kuvo Cube on a MIDI input and output (JACK or ALSA,
+// KCUBE_MIDI_API=jack|alsa). Logs every message it receives and sends, and can
+// write its memory to a file when it stops (on SIGINT/SIGTERM or --timeout).
+#include "MidiPort.h"
+#include "Unit.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+void onSignal(int) { stopRequested = 1; }
+
+const char* usage =
+    "usage: kcube-unitsim [options]\n"
+    "  --seed N          state made from this seed (default 1)\n"
+    "  --name TEXT       client and port name (default \"Kuvo Cube\")\n"
+    "  --log FILE        log messages here instead of standard error\n"
+    "  --state-out FILE  write the unit's memory here when stopping\n"
+    "  --timeout SEC     stop after this many seconds (default: run until a signal)\n"
+    "  --delay SEC       reply delay (default 0.002)\n"
+    "  --fault F         switch on a fault mode (repeatable):\n"
+    "                    wrong-length=N (N may be negative), missing-f7, split=N[:GAP],\n"
+    "                    silence, duplicate-acks, stray, slow=SEC, only=HH[,HH...]\n";
+
+bool applyFault(unitsim::Faults& f, const std::string& spec) {
+    auto eq = spec.find('=');
+    std::string key = spec.substr(0, eq), value = eq == std::string::npos ? "" : spec.substr(eq + 1);
+    try {
+        if (key == "wrong-length") f.lengthChange = value.empty() ? -1 : std::stoi(value);
+        else if (key == "missing-f7") f.missingF7 = true;
+        else if (key == "split") {
+            auto colon = value.find(':');
+            f.splitChunks = std::stoi(value.substr(0, colon));
+            if (colon != std::string::npos) f.chunkGap = std::stod(value.substr(colon + 1));
+        } else if (key == "silence") f.silent = true;
+        else if (key == "duplicate-acks") f.duplicateAcks = true;
+        else if (key == "stray") f.strayMessages = true;
+        else if (key == "slow") f.slowReply = std::stod(value);
+        else if (key == "only") {
+            std::stringstream ss(value);
+            for (std::string item; std::getline(ss, item, ',');) f.onlyCommands.push_back(std::stoi(item, nullptr, 16));
+        } else return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+bool writeFileAtomically(const std::string& path, const std::string& text) {
+    std::string tmp = path + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out << text;
+        out.flush();
+        if (!out) return false;
+    }
+    if (FILE* f = std::fopen(tmp.c_str(), "rb")) {
+        fsync(fileno(f));
+        std::fclose(f);
+    }
+    return std::rename(tmp.c_str(), path.c_str()) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    uint32_t seed = 1;
+    std::string name = "Kuvo Cube", logPath, statePath;
+    double timeout = 0, delay = 0.002;
+    unitsim::Faults faults;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) {
+                std::cerr << "missing value for " << a << "\n" << usage;
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        try {
+            if (a == "--seed") seed = static_cast<uint32_t>(std::stoul(value()));
+            else if (a == "--name") name = value();
+            else if (a == "--log") logPath = value();
+            else if (a == "--state-out") statePath = value();
+            else if (a == "--timeout") timeout = std::stod(value());
+            else if (a == "--delay") delay = std::stod(value());
+            else if (a == "--fault") {
+                std::string spec = value();
+                if (!applyFault(faults, spec)) {
+                    std::cerr << "unknown fault " << spec << "\n" << usage;
+                    return 2;
+                }
+            } else if (a == "--help" || a == "-h") {
+                std::cout << usage;
+                return 0;
+            } else {
+                std::cerr << "unknown option " << a << "\n" << usage;
+                return 2;
+            }
+        } catch (const std::exception&) {
+            std::cerr << "bad value for " << a << "\n" << usage;
+            return 2;
+        }
+    }
+
+    std::ofstream logFile;
+    if (!logPath.empty()) {
+        logFile.open(logPath, std::ios::app);
+        if (!logFile) {
+            std::cerr << "cannot open log " << logPath << "\n";
+            return 1;
+        }
+    }
+    std::ostream& log = logPath.empty() ? std::cerr : logFile;
+
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+
+    unitsim::MidiPort port;
+    std::string error;
+    if (!port.openVirtual(name, name, error)) {
+        std::cerr << "kcube-unitsim: cannot open MIDI ports: " << error << "\n";
+        return 1;
+    }
+
+    unitsim::Unit unit(seed);
+    unit.replyDelay = delay;
+    unit.faults = faults;
+    const auto start = std::chrono::steady_clock::now();
+    auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    auto stamp = [&] {
+        char t[32];
+        std::snprintf(t, sizeof t, "%.3f", elapsed());
+        return std::string(t);
+    };
+    unit.setOutput([&](const std::string& chunk) {
+        port.send(chunk);
+        log << stamp() << " > " << unitsim::hex(chunk) << "\n";
+        log.flush();
+    });
+
+    std::cout << "kcube-unitsim ready: " << name << std::endl;
+
+    while (!stopRequested && (timeout <= 0 || elapsed() < timeout)) {
+        double wait = std::min(0.05, std::max(0.0, unit.nextDue() - elapsed()));
+        std::string m;
+        if (port.next(m, wait)) {
+            log << stamp() << " < " << unitsim::hex(m) << "\n";
+            log.flush();
+            unit.receive(m);
+        }
+        unit.pump(elapsed());
+    }
+
+    if (!statePath.empty() && !writeFileAtomically(statePath, unit.stateText())) {
+        std::cerr << "kcube-unitsim: cannot write " << statePath << "\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# End-to-end: the emulator program and a small client exchange the identity
+# request and reply, an edit-buffer request and its dump, a stored-preset
+# request and its dump, and a write with its acknowledgement, over a JACK
+# server. Exits 77 (skipped) when no JACK server is reachable.
+# usage: e2e.sh <kcube-unitsim> <kcube-unitsim-client> <scratch folder>
+set -u
+sim=$1 client=$2 tmp=$3
+mkdir -p "$tmp"
+export KCUBE_MIDI_API=jack JACK_NO_START_SERVER=1
+
+if ! command -v jack_lsp >/dev/null || ! jack_lsp >/dev/null 2>&1; then
+  echo "no JACK server reachable: skipped"
+  exit 77
+fi
+
+name="Kuvo Cube e2e $$"
+rm -f "$tmp/sim.log" "$tmp/state.txt" "$tmp/sim.out"
+"$sim" --name "$name" --seed 7 --log "$tmp/sim.log" --state-out "$tmp/state.txt" --timeout 60 \
+  >"$tmp/sim.out" 2>"$tmp/sim.err" &
+pid=$!
+stop() { kill -TERM "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; }
+trap stop EXIT
+
+for _ in $(seq 100); do
+  grep -q ready "$tmp/sim.out" 2>/dev/null && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if ! grep -q ready "$tmp/sim.out"; then
+  echo "emulator did not start:"; cat "$tmp/sim.err"; exit 1
+fi
+
+if ! "$client" --name "$name" --seed 7 >"$tmp/client.out"; then
+  echo "client failed:"; cat "$tmp/client.out"; echo "emulator log:"; cat "$tmp/sim.log"; exit 1
+fi
+cat "$tmp/client.out"
+
+kill -TERM "$pid"
+wait "$pid"; rc=$?
+trap - EXIT
+[ "$rc" -eq 0 ] || { echo "emulator exited with $rc"; exit 1; }
+
+fail=0
+expect_log() { grep -qF "$1" "$tmp/sim.log" || { echo "emulator log lacks: $1"; fail=1; }; }
+expect_log "< F0 7E 7F 06 01 F7"
+expect_log "< F0 00 01 05 01 00 02 00 0A F7"
+expect_log "< F0 00 01 05 01 00 02 00 05 01 07 F7"
+expect_log "< F0 00 01 05 01 00 02 00 09 01 2A F7"
+expect_log "> F0 00 01 05 01 00 02 00 11 F7"
+written=$(tail -n 1 "$tmp/client.out")
+grep -qxF "$written" "$tmp/state.txt" || { echo "state file lacks the written preset: $written"; fail=1; }
+exit $fail
