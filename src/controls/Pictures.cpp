@@ -1,0 +1,254 @@
+#include "controls/Pictures.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QPixmap>
+
+#include <map>
+
+namespace A____A {
+std::array<Pictures::Picture, 61> KNOBimg;
+std::array<Pictures::Picture, 3> LedGr;
+std::array<Pictures::Picture, 3> LedRd;
+}  // namespace A____A
+
+namespace Pictures {
+
+namespace {
+
+using T = Treatment;
+
+// Knob frame n is picture kKnobIds[n].
+constexpr int kKnobIds[57] = {
+    206, 207, 208, 209, 210, 211, 212, 213, 214, 215, 217, 218, 219, 220, 248,
+    221, 222, 224, 216, 223, 226, 225, 235, 227, 228, 229, 230, 231, 233, 232,
+    251, 234, 236, 243, 237, 238, 239, 240, 241, 242, 245, 244, 195, 196, 197,
+    198, 199, 250, 200, 201, 246, 247, 202, 249, 203, 204, 205};
+
+const char* const kKnobNames[57] = {
+    "knb0",  "knb1",  "knb2",  "knb3",  "knb4",  "knb5",  "knb6",  "knb7",  "knb8",  "knb9",
+    "knb10", "knb11", "knb12", "knb13", "knb14", "knb15", "knb16", "knb17", "knb18", "knb19",
+    "knb20", "knb21", "knb22", "knb23", "knb24", "knb25", "knb26", "knb27", "knb28", "knb29",
+    "knb30", "knb31", "knb32", "knb33", "knb34", "knb35", "knb36", "knb37", "knb38", "knb39",
+    "knb40", "knb41", "knb42", "knb43", "knb44", "knb45", "knb46", "knb47", "knb48", "knb49",
+    "knb50", "knb51", "knb52", "knb53", "knb54", "knb55", "knb56"};
+
+std::vector<Entry> buildCatalogue() {
+    std::vector<Entry> c = {{"knbMask", 176, T::Plain, nullptr}};
+    for (int n = 0; n < 57; ++n) c.push_back({kKnobNames[n], kKnobIds[n], T::Masked, "knbMask"});
+    const std::vector<Entry> rest = {
+        {"IledGx0", 264, T::WhiteTransparent, nullptr},
+        {"IledGx1", 265, T::WhiteTransparent, nullptr},
+        {"IledR0", 183, T::Plain, nullptr},
+        {"IledR1", 184, T::Plain, nullptr},
+        {"IledG0", 189, T::Plain, nullptr},
+        {"VLedsm3", 191, T::Plain, nullptr},
+        {"kcback", 252, T::Plain, nullptr},
+        {"silverBack", 192, T::Plain, nullptr},
+        {"LCDBlue", 193, T::WhiteTransparent, nullptr},
+        {"parSurface", 171, T::WhiteTransparent, nullptr},
+        {"grid", 174, T::WhiteTransparent, nullptr},
+        {"VLedsm", 175, T::Plain, nullptr},
+        {"VLedsmY", 187, T::Plain, nullptr},
+        {"VLedsmG", 188, T::Plain, nullptr},
+        {"VLedsmB", 190, T::Plain, nullptr},
+        {"Sqthumb0", 173, T::Plain, nullptr},
+        {"Sqthumb1", 172, T::Plain, nullptr},
+        {"kcflash", 253, T::Plain, nullptr},
+        {"kcflashmask", 254, T::Plain, nullptr},
+        {"LCDon", 255, T::Plain, nullptr},
+        {"brasswick", 177, T::WhiteTransparent, nullptr},
+        {"kcsmall", 257, T::WhiteTransparent, nullptr},
+        {"ArrowRedLeft", 262, T::WhiteTransparent, nullptr},
+        {"i_open", 269, T::WhiteTransparent, nullptr},
+        {"i_save", 271, T::WhiteTransparent, nullptr},
+        {"i_kc", 275, T::WhiteTransparent, nullptr},
+        {"i_Lib", 266, T::WhiteTransparent, nullptr},
+        {"i_copy", 272, T::WhiteTransparent, nullptr},
+        {"i_paste", 270, T::WhiteTransparent, nullptr},
+        {"i_CLEP", 274, T::WhiteTransparent, nullptr},
+        {"i_ms", 273, T::WhiteTransparent, nullptr},
+        {"i_rec", 268, T::WhiteTransparent, nullptr},
+        {"i_send", 267, T::WhiteTransparent, nullptr},
+        {"kcroundbut", 276, T::WhiteTransparent, nullptr},
+        {"kcroundbutOn", 277, T::WhiteTransparent, nullptr},
+        {"kc_butround_play", 279, T::WhiteTransparent, nullptr},
+        {"kc_butround_playon", 280, T::WhiteTransparent, nullptr},
+        {"kc_butround_pause", 283, T::WhiteTransparent, nullptr},
+        {"kc_butround_cont", 281, T::WhiteTransparent, nullptr},
+        {"RoundTMask", 287, T::Plain, nullptr},
+        {"RoundT", 286, T::Masked, "RoundTMask"},
+    };
+    c.insert(c.end(), rest.begin(), rest.end());
+    return c;
+}
+
+Source gBuiltIn;
+Source* gSource = &gBuiltIn;
+
+std::map<std::string, Picture, std::less<>> gCache;
+std::string gText;
+bool gTextRead = false;
+
+// White pixels are not drawn.
+void makeWhiteTransparent(QImage& img) {
+    img = img.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < img.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            if ((line[x] & 0x00FFFFFFu) == 0x00FFFFFFu && qAlpha(line[x]) == 255) line[x] = 0;
+    }
+    img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// Draws the mask at (0, 0) into the picture's mask: black shows, white hides.
+// Where the mask does not reach, the picture keeps its own transparency.
+void applyMask(QImage& img, const QImage& mask) {
+    img = img.convertToFormat(QImage::Format_ARGB32);
+    const QImage m = mask.convertToFormat(QImage::Format_ARGB32);
+    const int w = std::min(img.width(), m.width()), h = std::min(img.height(), m.height());
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        const auto* ml = reinterpret_cast<const QRgb*>(m.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const int show = (255 - qGray(ml[x])) * qAlpha(ml[x]) / 255 + (255 - qAlpha(ml[x]));
+            line[x] = qRgba(qRed(line[x]), qGreen(line[x]), qBlue(line[x]), qAlpha(line[x]) * show / 255);
+        }
+    }
+    img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+Picture load(const Entry& e) {
+    if (auto it = gCache.find(e.name); it != gCache.end()) return it->second;
+    QImage img = gSource->picture(e.id);
+    if (img.isNull()) return nullptr;
+    img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (e.treatment == T::WhiteTransparent) makeWhiteTransparent(img);
+    if (e.treatment == T::Masked && e.mask) {
+        if (Picture m = byName(e.mask)) applyMask(img, *m);
+    }
+    Picture p = std::make_shared<QImage>(std::move(img));
+    gCache.emplace(e.name, p);
+    return p;
+}
+
+QCursor loadCursor(int id, bool* found) {
+    QPoint hot(-1, -1);
+    QImage img = gSource->cursor(id, &hot);
+    if (found) *found = !img.isNull();
+    if (img.isNull()) return QCursor(Qt::ArrowCursor);
+    return QCursor(QPixmap::fromImage(img), hot.x(), hot.y());
+}
+
+}  // namespace
+
+QImage Source::picture(int id) {
+    QImage img(QString(":/art/pict/%1.png").arg(id));
+    return img;
+}
+
+QImage Source::cursor(int id, QPoint* hotSpot) {
+    QImage img(QString(":/art/curs/%1.png").arg(id));
+    if (hotSpot) *hotSpot = QPoint(img.width() / 2 - 1, img.height() / 2 - 1);
+    return img;
+}
+
+std::optional<std::string> Source::text(std::string_view type, int id) {
+    QFile f(QString(":/%1/%2").arg(QString::fromLatin1(type.data(), int(type.size()))).arg(id));
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray b = f.readAll();
+    return std::string(b.constData(), std::size_t(b.size()));
+}
+
+void setSource(Source* source) { gSource = source ? source : &gBuiltIn; }
+
+const std::vector<Entry>& catalogue() {
+    static const std::vector<Entry> c = buildCatalogue();
+    return c;
+}
+
+const Entry* find(std::string_view name) {
+    for (const Entry& e : catalogue())
+        if (name == e.name) return &e;
+    return nullptr;
+}
+
+Picture byName(std::string_view name) {
+    const Entry* e = find(name);
+    return e ? load(*e) : nullptr;
+}
+
+Picture knb(int frame) {
+    if (frame < 0 || frame > 56) return nullptr;
+    return byName(kKnobNames[frame]);
+}
+
+#define KCUBE_PICTURE(n) \
+    Picture n() { return byName(#n); }
+KCUBE_PICTURE(knbMask)
+KCUBE_PICTURE(IledGx0)
+KCUBE_PICTURE(IledGx1)
+KCUBE_PICTURE(IledR0)
+KCUBE_PICTURE(IledR1)
+KCUBE_PICTURE(IledG0)
+KCUBE_PICTURE(VLedsm3)
+KCUBE_PICTURE(kcback)
+KCUBE_PICTURE(silverBack)
+KCUBE_PICTURE(LCDBlue)
+KCUBE_PICTURE(parSurface)
+KCUBE_PICTURE(grid)
+KCUBE_PICTURE(VLedsm)
+KCUBE_PICTURE(VLedsmY)
+KCUBE_PICTURE(VLedsmG)
+KCUBE_PICTURE(VLedsmB)
+KCUBE_PICTURE(Sqthumb0)
+KCUBE_PICTURE(Sqthumb1)
+KCUBE_PICTURE(kcflash)
+KCUBE_PICTURE(kcflashmask)
+KCUBE_PICTURE(LCDon)
+KCUBE_PICTURE(brasswick)
+KCUBE_PICTURE(kcsmall)
+KCUBE_PICTURE(ArrowRedLeft)
+KCUBE_PICTURE(i_open)
+KCUBE_PICTURE(i_save)
+KCUBE_PICTURE(i_kc)
+KCUBE_PICTURE(i_Lib)
+KCUBE_PICTURE(i_copy)
+KCUBE_PICTURE(i_paste)
+KCUBE_PICTURE(i_CLEP)
+KCUBE_PICTURE(i_ms)
+KCUBE_PICTURE(i_rec)
+KCUBE_PICTURE(i_send)
+KCUBE_PICTURE(kcroundbut)
+KCUBE_PICTURE(kcroundbutOn)
+KCUBE_PICTURE(kc_butround_play)
+KCUBE_PICTURE(kc_butround_playon)
+KCUBE_PICTURE(kc_butround_pause)
+KCUBE_PICTURE(kc_butround_cont)
+KCUBE_PICTURE(RoundTMask)
+KCUBE_PICTURE(RoundT)
+#undef KCUBE_PICTURE
+
+const std::string& kcubdata() {
+    if (!gTextRead) {
+        gText = gSource->text("TEXT", 168).value_or(std::string());
+        gTextRead = true;
+    }
+    return gText;
+}
+
+QCursor rs(bool* found) { return loadCursor(168, found); }
+QCursor rscross(bool* found) { return loadCursor(169, found); }
+
+void releaseAll() {
+    gCache.clear();
+    gText.clear();
+    gTextRead = false;
+}
+
+}  // namespace Pictures
+
+void App::LoadKnob() {
+    for (int n = 0; n <= 56; ++n) A____A::KNOBimg[std::size_t(n)] = Pictures::knb(n);
+    A____A::KNOBimg[57] = Pictures::knb(56);
+}
