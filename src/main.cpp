@@ -1,10 +1,6 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "core/AppMain.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle("KuvoCubeSE");
-    w.show();
-    return app.exec();
+    App::Application app(argc, argv);
+    return App::Run();
 }

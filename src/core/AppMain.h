@@ -1,0 +1,73 @@
+// The application object and the life of one run: start-up (the open step),
+// the event loop, shut-down (the close step) and the rule for errors that no
+// handler catches. The settings file and the data files keep their own code;
+// this file only calls them in order.
+#pragma once
+#include <QApplication>
+
+#include <string>
+
+namespace App {
+
+// The program's application object. Its only addition to QApplication is the
+// safety net: an exception escaping any event handler, timer or slot is caught
+// here, handed to Event_UnhandledException, and the event loop goes on.
+class Application : public QApplication {
+    Q_OBJECT
+public:
+    Application(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// The application object, or nullptr while the running QApplication is not an
+// App::Application (widget tests).
+Application* instance();
+
+// The open step: platform switch, empty clipboards and edit buffers, folders,
+// settings, pictures, label tables, banks, SysEx header, MIDI set-up window.
+void Event_Open();
+// The close step: the automatic data file, then the settings file. Each is
+// written on its own, so a failure of the first does not cost the second.
+void Event_Close();
+// Drops an error that no handler caught: it is written to standard error and
+// nothing else happens. Always true (the program goes on).
+bool Event_UnhandledException(const std::string& what);
+
+// Folder, settings and picture part of the open step (GetSystemFolders, the
+// settings file, the knob and LED pictures).
+void StartMeUp();
+
+// The application's long version text, shown by the splash and About windows.
+QString LongVersion();
+
+// Asks the program to end: every window gets its close event (so each can do
+// its own close handling), then the event loop ends. Runs once; later calls
+// do nothing.
+void Quit();
+// True from the first Quit until the next Run: window accessors must not
+// create their windows again while the program quits.
+bool isQuitting();
+
+// One whole run on the current QApplication: splash, open step, event loop,
+// close step. Returns the event loop's exit code.
+int Run();
+
+// Runs fn; an exception escaping it goes to Event_UnhandledException.
+// Returns false when fn ended with an exception.
+template <typename F> bool Guarded(F&& fn);
+
+}  // namespace App
+
+#include <exception>
+
+template <typename F> bool App::Guarded(F&& fn) {
+    try {
+        fn();
+        return true;
+    } catch (const std::exception& e) {
+        Event_UnhandledException(e.what());
+    } catch (...) {
+        Event_UnhandledException("unknown error");
+    }
+    return false;
+}

@@ -1,0 +1,52 @@
+#include "core/MesQ.h"
+
+#include "core/A____A.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+QPointer<MesQ> g_box;
+}
+
+MesQ* MesQ::get() {
+    if (!g_box) g_box = new MesQ;
+    return g_box;
+}
+
+MesQ::MesQ() : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(true);
+    setWindowTitle("KuvoCube SE");
+    setFixedSize(327, 96);
+
+    QFont font12 = font();
+    font12.setPointSize(12);
+
+    Label = new QLabel("-", this);
+    Label->setGeometry(7, 6, 316, 48);
+    Label->setAlignment(Qt::AlignCenter);
+    Label->setFont(font12);
+    Label->setStyleSheet("color: black;");
+    Label->setWordWrap(false);
+
+    struct Spec { int index; int left; const char* text; };
+    const Spec specs[] = {{2, 43, "&NO"}, {0, 126, "&Cancel"}, {1, 213, "&OK"}};
+    for (const Spec& s : specs) {
+        auto* b = new QPushButton(s.text, this);
+        b->setGeometry(s.left, 59, 75, 23);
+        b->setFont(font12);
+        b->setAutoDefault(false);  // only OK takes the Return key
+        const int index = s.index;
+        connect(b, &QPushButton::clicked, this, [this, index] { cmdOK_Action(index); });
+        cmdOK[index] = b;
+    }
+    cmdOK[1]->setDefault(true);
+}
+
+void MesQ::cmdOK_Action(int index) {
+    A____A::OKselect = index;
+    close();
+}

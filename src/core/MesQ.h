@@ -1,0 +1,29 @@
+// The three-way question box: one line of question above the buttons NO,
+// Cancel and OK. The caller sets A____A::OKselect to 0, puts the question into
+// Label, shows the box modally and reads the answer in A____A::OKselect when
+// the box has closed: 0 Cancel, 1 OK, 2 NO. Closing it any other way leaves
+// the answer as the caller set it.
+#pragma once
+#include <QDialog>
+
+#include <array>
+
+class QLabel;
+class QPushButton;
+
+class MesQ : public QDialog {
+    Q_OBJECT
+public:
+    // The single question box, created on first reference; it is destroyed
+    // when it closes, so the next reference makes a fresh one.
+    static MesQ* get();
+
+    QLabel* Label = nullptr;
+    std::array<QPushButton*, 3> cmdOK{};  // index = the answer the button gives
+
+    // The buttons' handler: stores the index in A____A::OKselect and closes.
+    void cmdOK_Action(int index);
+
+private:
+    MesQ();
+};

@@ -1,0 +1,75 @@
+#include "core/SEPref.h"
+
+#include "core/A____A.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+QPointer<SEPref> g_window;
+}
+
+SEPref* SEPref::get() {
+    if (!g_window) g_window = new SEPref;
+    return g_window;
+}
+
+SEPref::SEPref() : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(true);
+    setWindowTitle("Kuvo Cube SE Preferences");
+    setFixedSize(473, 156);
+
+    QFont font12 = font();
+    font12.setPointSize(12);
+    auto box = [&](int top, int width, const char* text) {
+        auto* b = new QCheckBox(text, this);
+        b->setGeometry(20, top, width, 20);
+        b->setFont(font12);
+        return b;
+    };
+    CheckBox1 = box(20, 305, "Receive User Data On start up");
+    CheckBox3 = box(52, 305, "Save Librarian on exit");
+    CheckBox4 = box(84, 427, "Save AMP / FX / Delay and Reverb templates on exit on exit");
+    CheckBox2 = box(116, 350, "Delay parameters OS Ver 2.3 sysex command bug fix ");
+    CheckBox2->setVisible(false);
+
+    PushButton1 = new QPushButton("OK", this);
+    PushButton1->setGeometry(382, 124, 80, 20);
+    PushButton1->setAutoDefault(false);
+
+    // clicked comes from the user only, never from Event_Activate's setChecked.
+    connect(CheckBox1, &QCheckBox::clicked, this, &SEPref::CheckBox1_Action);
+    connect(CheckBox2, &QCheckBox::clicked, this, &SEPref::CheckBox2_Action);
+    connect(CheckBox3, &QCheckBox::clicked, this, &SEPref::CheckBox3_Action);
+    connect(CheckBox4, &QCheckBox::clicked, this, &SEPref::CheckBox4_Action);
+    connect(PushButton1, &QPushButton::clicked, this, &SEPref::PushButton1_Action);
+}
+
+void SEPref::CheckBox1_Action() { A____A::PrefRec = CheckBox1->isChecked() ? 1 : 0; }
+void SEPref::CheckBox2_Action() { A____A::PrefDlyBug = CheckBox2->isChecked() ? 1 : 0; }
+void SEPref::CheckBox3_Action() { A____A::PrefSaveLib = CheckBox3->isChecked() ? 1 : 0; }
+void SEPref::CheckBox4_Action() { A____A::PrefSaveTmp = CheckBox4->isChecked() ? 1 : 0; }
+
+void SEPref::PushButton1_Action() { close(); }
+
+void SEPref::Event_Activate() {
+    CheckBox1->setChecked(A____A::PrefRec == 1);
+    CheckBox2->setChecked(A____A::PrefDlyBug == 1);
+    CheckBox3->setChecked(A____A::PrefSaveLib == 1);
+    CheckBox4->setChecked(A____A::PrefSaveTmp == 1);
+}
+
+bool SEPref::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate) Event_Activate();
+    return QDialog::event(e);
+}
+
+// Some platforms (offscreen among them) do not activate a window when it is
+// shown; the boxes must show the stored values before the user sees them.
+void SEPref::showEvent(QShowEvent* e) {
+    Event_Activate();
+    QDialog::showEvent(e);
+}

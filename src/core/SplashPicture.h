@@ -1,0 +1,48 @@
+// What the splash window intr and the About window share: a borderless window
+// shaped like the splash picture, with the version text and the LCD picture
+// that appears after a few ticks of a 300 ms timer.
+#pragma once
+#include <QDialog>
+#include <QPixmap>
+
+class QLabel;
+class QTimer;
+
+class SplashPicture : public QDialog {
+    Q_OBJECT
+public:
+    QLabel* Labver = nullptr;  // "Version " + the long version text
+    QTimer* timer() const { return tick_; }
+    QLabel* lcd() const { return lcd_; }
+
+    int g3 = 0;          // tick counter
+    QPixmap Pic;         // the splash picture with its mask; null until shaped
+    bool shaped = false; // the window has taken the shape of the picture
+
+    // The shaping step: takes the splash picture and its mask, gives the
+    // window their size, centres it horizontally on the main screen and cuts
+    // the window to the mask's shape.
+    void InitSplash();
+
+protected:
+    struct Layout {
+        QSize size;
+        QPoint labver;
+        QPoint lcd;
+    };
+    SplashPicture(Qt::WindowFlags flags, const Layout& layout);
+    void paintEvent(QPaintEvent* e) override;
+    // Paints the window: Pic where the mask lets it through.
+    virtual void Event_Paint(QPainter& g);
+
+    QLabel* lcd_ = nullptr;
+    QTimer* tick_ = nullptr;
+};
+
+// The three pictures of the two windows: the splash picture, its mask (black
+// marks the shown part) and the LCD picture.
+namespace SplashPictures {
+QPixmap kcflash();
+QPixmap kcflashmask();
+QPixmap LCDon();
+}  // namespace SplashPictures

@@ -1,0 +1,60 @@
+#include "core/intr.h"
+
+#include "core/AppMain.h"
+#include "editor/LMain.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+QPointer<intr> g_splash;
+}
+
+intr* intr::get() {
+    if (!g_splash) {
+        g_splash = new intr;
+        g_splash->show();
+    }
+    return g_splash;
+}
+
+intr::intr()
+    : SplashPicture(Qt::SplashScreen | Qt::FramelessWindowHint,
+                    Layout{QSize(436, 401), QPoint(79, 302), QPoint(121, 61)}) {
+    LCD_ON = lcd_;
+    Timer3 = tick_;
+    connect(Timer3, &QTimer::timeout, this, &intr::Timer3_Action);
+    Timer3->start();
+    Event_Open();
+}
+
+void intr::Event_Open() {
+    Labver->setText("Version " + App::LongVersion());
+    Timer3->setSingleShot(false);
+    InitSplash();
+}
+
+void intr::Timer3_Action() {
+    ++g3;
+    if (g3 == 3) {
+        LCD_ON->setVisible(true);
+        g3 = 7;
+    }
+    if (g3 == 9) {
+        Timer3->stop();
+        if (LMain* main = LMain::get()) main->show();
+        intr::get()->close();
+    }
+}
+
+// The splash's backdrop is the splash picture itself.
+void intr::Event_Paint(QPainter& g) {
+    if (Pic.isNull()) {
+        const QPixmap backdrop = SplashPictures::kcflash();
+        if (!backdrop.isNull()) g.drawPixmap(0, 0, backdrop);
+        return;
+    }
+    SplashPicture::Event_Paint(g);
+}

@@ -1,0 +1,25 @@
+// The start-up splash. Created as the program's first window; on the fifth
+// tick of its timer (about 1.5 s) it shows the main window and closes itself.
+#pragma once
+#include "core/SplashPicture.h"
+
+class intr : public SplashPicture {
+    Q_OBJECT
+public:
+    // The splash, created (and shown) when none exists; destroyed when it
+    // closes.
+    static intr* get();
+
+    QLabel* LCD_ON = nullptr;
+    QTimer* Timer3 = nullptr;
+
+    // One tick: counts 1, 2, 3 (LCD shown, counter jumps to 7), 8, 9 (hand-over).
+    void Timer3_Action();
+
+protected:
+    void Event_Paint(QPainter& g) override;
+
+private:
+    intr();
+    void Event_Open();
+};
