@@ -11,6 +11,10 @@ public:
     // The status line at the bottom of the main window.
     virtual void setStatus(const std::string& text) { (void)text; }
 
+    // Gives button `index` of the control array SeqBut the named picture
+    // (e.g. "kc_butround_playon" for the drum Start button while running).
+    virtual void setSeqButPicture(int index, const std::string& picture) { (void)index; (void)picture; }
+
     static MainView* get();          // never null: a do-nothing view until one registers
     static void set(MainView* view); // nullptr goes back to the do-nothing view
 };

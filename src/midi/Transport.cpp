@@ -1,20 +1,93 @@
 #include "midi/Transport.h"
 
+#include <algorithm>
+
 namespace Transport {
 
 namespace {
+
+struct Entry {
+    std::string bytes;
+    int gapMs = 0;  // > 0: a gap, no message
+};
+
 Sink* g_sink = nullptr;
-}
+Scheduler* g_scheduler = nullptr;
+std::deque<Entry> g_queue;
+int64_t g_holdUntil = 0;  // nothing leaves before this time
+bool g_pumping = false;
+
+}  // namespace
 
 void setSink(Sink* s) { g_sink = s; }
 Sink* sink() { return g_sink; }
 
+void setScheduler(Scheduler* s) {
+    g_scheduler = s;
+    g_holdUntil = 0;
+    pump();
+}
+Scheduler* scheduler() { return g_scheduler; }
+
 void send(const std::string& bytes) {
-    if (g_sink && !bytes.empty()) g_sink->deliver(bytes);
+    if (bytes.empty()) return;
+    g_queue.push_back(Entry{bytes, 0});
+    pump();
 }
 
-void gap(int) {}
+void gap(int milliseconds) {
+    if (milliseconds <= 0) return;
+    g_queue.push_back(Entry{{}, milliseconds});
+    pump();
+}
 
-void reset() { g_sink = nullptr; }
+void pump() {
+    // A sink that sends again from inside deliver() only queues; this loop
+    // picks the new message up in its turn.
+    if (g_pumping) return;
+    g_pumping = true;
+    while (!g_queue.empty()) {
+        Entry& e = g_queue.front();
+        if (e.gapMs > 0) {
+            if (g_scheduler) {
+                const int64_t now = g_scheduler->nowMs();
+                g_holdUntil = std::max(g_holdUntil, now) + e.gapMs;
+            }
+            g_queue.pop_front();
+            continue;
+        }
+        if (g_scheduler && g_scheduler->nowMs() < g_holdUntil) {
+            g_scheduler->wakeAt(g_holdUntil);
+            break;
+        }
+        std::string message = std::move(e.bytes);
+        g_queue.pop_front();
+        if (g_sink) g_sink->deliver(message);
+    }
+    g_pumping = false;
+}
+
+std::size_t pending() {
+    return static_cast<std::size_t>(
+        std::count_if(g_queue.begin(), g_queue.end(), [](const Entry& e) { return e.gapMs == 0; }));
+}
+
+void reset() {
+    g_sink = nullptr;
+    g_scheduler = nullptr;
+    g_queue.clear();
+    g_holdUntil = 0;
+    g_pumping = false;
+}
+
+void ManualClock::advance(int64_t ms) {
+    const int64_t target = now_ + std::max<int64_t>(ms, 0);
+    while (armed_ && wake_ <= target) {
+        now_ = std::max(now_, wake_);
+        armed_ = false;
+        pump();
+    }
+    now_ = target;
+}
 
 }  // namespace Transport

@@ -1,7 +1,14 @@
 // The one road out to the unit. A send queues one message; messages leave in
 // call order, each as one packet. A gap holds the next message back for a
 // while instead of blocking the UI thread.
+//
+// Time comes from a Scheduler: the program installs a Qt timer (see
+// midi/TransportTimer.h), tests a ManualClock. Without a scheduler nothing is
+// ever held back: every message leaves at once and gaps are not timed.
 #pragma once
+#include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <string>
 
 namespace Transport {
@@ -13,14 +20,50 @@ struct Sink {
     virtual void deliver(const std::string& message) = 0;
 };
 
+// The clock and the wake-up of the queue.
+struct Scheduler {
+    virtual ~Scheduler() = default;
+    // Milliseconds on a clock that never goes back.
+    virtual int64_t nowMs() = 0;
+    // pump() must run once the clock reads at least atMs. A newer request
+    // replaces an older one.
+    virtual void wakeAt(int64_t atMs) = 0;
+};
+
 void setSink(Sink* sink);
 Sink* sink();
 
-// Queue one message (SysEx or a short message).
+void setScheduler(Scheduler* scheduler);
+Scheduler* scheduler();
+
+// Queue one message (SysEx or a short message). An empty one is ignored.
 void send(const std::string& bytes);
-// The next message queued leaves at least this long after the previous one.
+// The next message queued leaves at least this long after the previous one
+// (after this call when nothing is waiting). Gaps in a row add up.
 void gap(int milliseconds);
 
+// Hands every message that is due to the sink; the scheduler calls it.
+void pump();
+// Messages still waiting for their turn.
+std::size_t pending();
+
+// Empties the queue and forgets the sink and the scheduler.
 void reset();
+
+// A clock that moves only when told to; for tests.
+class ManualClock : public Scheduler {
+public:
+    int64_t nowMs() override { return now_; }
+    void wakeAt(int64_t atMs) override { wake_ = atMs; armed_ = true; }
+    // Moves the clock forward, stopping at every wake-up on the way.
+    void advance(int64_t ms);
+    bool armed() const { return armed_; }
+    int64_t wakeTime() const { return wake_; }
+
+private:
+    int64_t now_ = 0;
+    int64_t wake_ = 0;
+    bool armed_ = false;
+};
 
 }  // namespace Transport

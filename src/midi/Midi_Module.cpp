@@ -1,0 +1,143 @@
+#include "midi/Midi_Module.h"
+
+#include "core/A____A.h"
+#include "midi/ControllerInput.h"
+#include "midi/Module2.h"
+
+namespace Midi_Module {
+
+std::function<std::unique_ptr<Client>()> clientFactory;
+std::unique_ptr<Client> client;
+EndpointRef currentDest;
+EndpointRef currentSource;
+EndpointRef currentSourceKBD;
+std::vector<std::string> MidiPort_IN(1);
+std::vector<std::string> MidiPort_Out(1);
+int32_t MidiPort_IN_Count = 0;
+int32_t MidiPort_OUT_Count = 0;
+std::vector<EndpointRef> realSources;
+std::vector<EndpointRef> realDestinations;
+
+namespace {
+
+struct PortSink : Transport::Sink {
+    void deliver(const std::string& message) override { MSBMidiActionOutSYX(message); }
+};
+PortSink g_portSink;
+
+// Endpoint of a row of the latest scan, nullptr for -1 or a row outside it.
+EndpointRef atRow(const std::vector<EndpointRef>& list, int32_t row) {
+    if (row < 0 || static_cast<std::size_t>(row) >= list.size()) return nullptr;
+    return list[static_cast<std::size_t>(row)];
+}
+
+void fill(std::vector<EndpointRef> found, std::vector<EndpointRef>& real, std::vector<std::string>& labels,
+          int32_t& count) {
+    real.clear();
+    count = static_cast<int32_t>(found.size());
+    if (labels.size() < found.size() + 1) labels.resize(found.size() + 1);
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        labels[i + 1] = found[i] ? label(*found[i]) : std::string(":");
+        real.push_back(std::move(found[i]));
+    }
+}
+
+}  // namespace
+
+bool newClient() {
+    client = clientFactory ? clientFactory() : nullptr;
+    if (!client) return false;
+    client->onPacket = packetIn;
+    return client->ok();
+}
+
+void MSBSetupDestinations() {
+    fill(client && client->ok() ? client->destinations() : std::vector<EndpointRef>{}, realDestinations,
+         MidiPort_Out, MidiPort_OUT_Count);
+}
+
+void MSBSetupSources() {
+    fill(client && client->ok() ? client->sources() : std::vector<EndpointRef>{}, realSources, MidiPort_IN,
+         MidiPort_IN_Count);
+}
+
+std::string MSBGetDeviceNames(const Endpoint& endpoint) {
+    const std::string& data = endpoint.connection;
+    if (!client) return {};
+    for (std::size_t at = 0; at + 4 <= data.size(); at += 4) {
+        uint32_t u = 0;
+        for (std::size_t k = 0; k < 4; ++k) u = (u << 8) | static_cast<unsigned char>(data[at + k]);
+        const auto id = static_cast<int32_t>(u);
+        if (id == 0) continue;
+        if (auto name = client->objectName(id)) return *name;
+    }
+    return {};
+}
+
+std::string label(const Endpoint& endpoint) {
+    const std::string devices = MSBGetDeviceNames(endpoint);
+    std::string text = endpoint.model + ":" + endpoint.name;
+    if (!devices.empty()) text += ":" + devices;
+    return text;
+}
+
+void MSBMakeConDes() {
+    currentDest = atRow(realDestinations, A____A::MDoutVal);
+    if (client) client->connectDestination(currentDest);
+}
+
+void MSBMakeConSour() {
+    currentSource = atRow(realSources, A____A::MDinVal);
+    if (client) client->connectSource(InputPort::Unit, currentSource);
+}
+
+void MSBMakeConSourKbd() {
+    if (A____A::MDkbdVal < 0 || A____A::MDkbdVal == A____A::MDinVal) return;
+    currentSourceKBD = atRow(realSources, A____A::MDkbdVal);
+    if (client) client->connectSource(InputPort::Controller, currentSourceKBD);
+}
+
+void disconnectKbd() {
+    if (client) client->connectSource(InputPort::Controller, nullptr);
+}
+
+void MSBKillMidi() {
+    if (!client) return;
+    client->close();
+}
+
+void MSBMidiActionOutSYX(const std::string& msg) {
+    if (!client || !client->ok() || !currentDest || msg.empty()) return;
+    client->send(msg);
+}
+
+void MSBMidiActionOutCC(int32_t status, int32_t data1, int32_t data2) {
+    std::string m;
+    m.push_back(static_cast<char>(status & 0xFF));
+    m.push_back(static_cast<char>(data1 & 0xFF));
+    m.push_back(static_cast<char>(data2 & 0xFF));
+    MSBMidiActionOutSYX(m);
+}
+
+Transport::Sink* portSink() { return &g_portSink; }
+
+void packetIn(InputPort port, const std::string& packet) {
+    if (port == InputPort::Unit) Module2::SysexFilter(packet);
+    else controllerPacket(packet);
+}
+
+void reset() {
+    if (Transport::sink() == &g_portSink) Transport::setSink(nullptr);
+    client.reset();
+    currentDest.reset();
+    currentSource.reset();
+    currentSourceKBD.reset();
+    MidiPort_IN.assign(1, std::string());
+    MidiPort_Out.assign(1, std::string());
+    MidiPort_IN_Count = 0;
+    MidiPort_OUT_Count = 0;
+    realSources.clear();
+    realDestinations.clear();
+}
+
+}  // namespace Midi_Module

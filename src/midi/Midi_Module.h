@@ -1,0 +1,127 @@
+// The port layer: lists the MIDI sources and destinations with a readable
+// label each, connects the unit's output, the unit's input and the controller
+// input by row, sends one message as one packet, and closes the client.
+//
+// A back end (Midi_Module::Client) stands for the MIDI system: RtMidi with
+// ALSA or JACK in the program (midi/RtMidiClient.h), an in-process loopback in
+// tests (midi/MidiLoopback.h).
+#pragma once
+#include "midi/Transport.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Midi_Module {
+
+// One MIDI endpoint as the MIDI system shows it. A part the system does not
+// give is the empty text.
+struct Endpoint {
+    std::string name;
+    std::string model;
+    // Connection data: the 32-bit unique IDs (big-endian) of the devices
+    // connected to the endpoint; empty when there is none.
+    std::string connection;
+    // How the back end finds the endpoint again (its own identity).
+    std::string key;
+};
+using EndpointRef = std::shared_ptr<const Endpoint>;
+
+// The client's two input ports: the unit's input "inport" and the controller
+// input "InportKBD".
+enum class InputPort { Unit = 0, Controller = 1 };
+
+// The MIDI client of one scan with its output port and its two input ports.
+class Client {
+public:
+    virtual ~Client() = default;
+    // False when the MIDI system could not be opened; such a client lists
+    // nothing and sends nothing.
+    virtual bool ok() const = 0;
+    // The endpoints present now, in the system's order.
+    virtual std::vector<EndpointRef> destinations() = 0;
+    virtual std::vector<EndpointRef> sources() = 0;
+    // Name of the MIDI object with this unique ID (empty when it has none);
+    // nullopt when no object has the ID.
+    virtual std::optional<std::string> objectName(int32_t uniqueId) {
+        (void)uniqueId;
+        return std::nullopt;
+    }
+    // Points the output port at a destination; nullptr: at none.
+    virtual void connectDestination(const EndpointRef& destination) = 0;
+    // Connects an input port to a source, dropping the one it had; nullptr:
+    // disconnected.
+    virtual void connectSource(InputPort port, const EndpointRef& source) = 0;
+    // One packet holding exactly these bytes to the connected destination, at
+    // once; nothing while no destination is connected.
+    virtual void send(const std::string& bytes) = 0;
+    // Disconnects everything; the client stops working.
+    virtual void close() = 0;
+
+    // Set by the port layer: called for every received packet, on the UI
+    // thread, one at a time, in arrival order.
+    std::function<void(InputPort, const std::string&)> onPacket;
+};
+
+// Makes the client of a new scan (the program sets the RtMidi one, tests the
+// loopback). Without a factory there is no MIDI system.
+extern std::function<std::unique_ptr<Client>()> clientFactory;
+
+// ---- State of the latest scan ----
+extern std::unique_ptr<Client> client;
+extern EndpointRef currentDest;       // where every send goes; nullptr: none
+extern EndpointRef currentSource;     // connected to the unit's input port
+extern EndpointRef currentSourceKBD;  // connected to the controller input port
+// Labels: element i (1 to the count) is the label of endpoint i - 1 of the
+// latest scan; element 0 is not used. No fixed number of ports.
+extern std::vector<std::string> MidiPort_IN;
+extern std::vector<std::string> MidiPort_Out;
+extern int32_t MidiPort_IN_Count;
+extern int32_t MidiPort_OUT_Count;
+extern std::vector<EndpointRef> realSources;
+extern std::vector<EndpointRef> realDestinations;
+
+// A new client from the factory (the old one is dropped) with its packets
+// routed: the unit's input to Module2::SysexFilter, the controller input to
+// controllerPacket. Returns whether the MIDI system could be opened.
+bool newClient();
+
+// List the destinations / the sources of the client into the labels and the
+// endpoint lists.
+void MSBSetupDestinations();
+void MSBSetupSources();
+// Name of the first device in the endpoint's connection data that names an
+// existing object, or empty.
+std::string MSBGetDeviceNames(const Endpoint& endpoint);
+// model + ":" + name, and + ":" + device when a device is connected.
+std::string label(const Endpoint& endpoint);
+
+// Connect by the rows A____A::MDoutVal, A____A::MDinVal, A____A::MDkbdVal. A
+// row of -1 or outside the latest scan means no port.
+void MSBMakeConDes();
+void MSBMakeConSour();
+// Does nothing when the controller row is -1 or the unit's input row.
+void MSBMakeConSourKbd();
+// Disconnects the controller input (the "Activate" box unticked).
+void disconnectKbd();
+// Closes the client; nothing is sent any more until the next scan.
+void MSBKillMidi();
+
+// Send one whole message, or one three-byte message, as one packet at once.
+// With no client or no destination nothing is sent.
+void MSBMidiActionOutSYX(const std::string& msg);
+void MSBMidiActionOutCC(int32_t status, int32_t data1, int32_t data2);
+
+// The transport's sink that sends through MSBMidiActionOutSYX.
+Transport::Sink* portSink();
+
+// Routes one received packet as the client's input ports do.
+void packetIn(InputPort port, const std::string& packet);
+
+// Drops the client and empties every list (the factory is kept).
+void reset();
+
+}  // namespace Midi_Module

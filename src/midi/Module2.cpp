@@ -1,0 +1,117 @@
+#include "midi/Module2.h"
+
+#include "core/A____A.h"
+#include "editor/MainView.h"
+#include "protocol/MIDISYS.h"
+#include "protocol/UnitMsg.h"
+#include "protocol/VORN_MIDI_Module.h"
+
+namespace Module2 {
+
+std::string midimex;
+int32_t SongPos = 0;
+bool BarPosEN = false;
+bool BarPosON = false;
+std::array<int32_t, 32> FSngPos{};
+std::array<int32_t, 32> BSngPos{};
+std::function<void()> onSysex;
+std::function<void(int32_t)> onParLedSeqOn;
+
+namespace {
+
+RunningPointer* g_runner1 = nullptr;  // filter sequencer window
+RunningPointer* g_runnerS = nullptr;  // drum beat window
+bool g_collecting = false;            // an F0 was seen and no end yet
+
+void clock() {
+    if (SongPos > 191 || SongPos < 0) SongPos = 0;
+    if (BarPosEN && BarPosON) {
+        const int32_t step = SongPos / 6;
+        if (A____A::FSeq_Win == 1 && g_runner1) g_runner1->RunBar(step);
+        if (A____A::LSeq_Win == 1 && g_runnerS) g_runnerS->RunBar(step);
+    }
+    ++SongPos;
+}
+
+void start() {
+    SongPos = 0;
+    if (A____A::LSeq_Win == 1 && g_runnerS) g_runnerS->setVisible(true);
+    if (onParLedSeqOn) onParLedSeqOn(1);
+    MainView::get()->setSeqButPicture(0, "kc_butround_playon");
+}
+
+void stop() {
+    if (A____A::FSeq_Win == 1 && g_runner1) g_runner1->setVisible(false);
+    if (onParLedSeqOn) onParLedSeqOn(0);
+    MainView::get()->setSeqButPicture(0, "kc_butround_play");
+}
+
+void drop() {
+    midimex.clear();
+    g_collecting = false;
+}
+
+void handOver() {
+    A____A::minm = std::move(midimex);
+    drop();
+    if (onSysex) onSysex();
+}
+
+}  // namespace
+
+void setRunner1(RunningPointer* pointer) { g_runner1 = pointer; }
+void setRunnerS(RunningPointer* pointer) { g_runnerS = pointer; }
+
+void SysexFilter(const std::string& chunk) {
+    bool skipping = false;  // inside a short message: its bytes are not SysEx data
+    for (const char ch : chunk) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b >= 0xF8) {  // real-time: may come anywhere, even inside SysEx
+            if (b == 0xF8) clock();
+            else if (b == 0xFA) start();
+            else if (b == 0xFC) stop();
+            continue;
+        }
+        if (b == 0xF0) {  // a new message; an unfinished one is dropped
+            midimex.assign(1, ch);
+            g_collecting = true;
+            skipping = false;
+            continue;
+        }
+        if (b >= 0x80 && b != 0xF7) {  // a short message: dropped with its data
+            skipping = true;
+            continue;
+        }
+        if (skipping || !g_collecting) continue;  // data outside SysEx
+        if (b == 0xF7) {
+            midimex.push_back(ch);
+            handOver();
+            continue;
+        }
+        if (midimex.size() + 1 >= kSysexCap) {  // no room left for the F7
+            drop();
+            continue;
+        }
+        midimex.push_back(ch);
+    }
+}
+
+void Poll() {
+    MIDISYS::SetupView::get()->setStat("Not Connected");
+    VORN_MIDI_Module::Send_sysex(UnitMsg::IdentityRequest());
+}
+
+void reset() {
+    drop();
+    SongPos = 0;
+    BarPosEN = false;
+    BarPosON = false;
+    FSngPos.fill(0);
+    BSngPos.fill(0);
+    onSysex = nullptr;
+    onParLedSeqOn = nullptr;
+    g_runner1 = nullptr;
+    g_runnerS = nullptr;
+}
+
+}  // namespace Module2

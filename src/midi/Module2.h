@@ -1,0 +1,71 @@
+// Where everything the unit sends enters the program: the assembly of SysEx
+// messages, MIDI clock, start and stop with the running step pointers of the
+// two sequencer windows, and the identity request.
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace Module2 {
+
+// The longest SysEx message collected; a longer one is dropped whole.
+inline constexpr std::size_t kSysexCap = 64 * 1024;
+
+// The SysEx message collected so far (empty while nothing is collected).
+extern std::string midimex;
+// Clocks counted since the last start; the step shown is SongPos / 6 (0 to 31).
+extern int32_t SongPos;
+// Clock may move the running pointers (cleared while a received message is
+// handled and while a bank is received).
+extern bool BarPosEN;
+// The user's switch "Enable Midi Clock sensing".
+extern bool BarPosON;
+// Horizontal position of each step within the pointer control of the filter
+// sequencer window (FSngPos) and of the drum beat window (BSngPos); the windows
+// fill them when they open.
+extern std::array<int32_t, 32> FSngPos;
+extern std::array<int32_t, 32> BSngPos;
+
+// Hand-over of one complete SysEx message to the unit protocol: SysexFilter
+// puts the message into A____A::minm and calls this (normally
+// VORN_MIDI_Module::MidiExclRec, set at start-up). Every message handed over
+// begins with F0 and ends with F7.
+extern std::function<void()> onSysex;
+
+// A running step pointer of a sequencer window, as the clock drives it.
+class RunningPointer {
+public:
+    virtual ~RunningPointer() = default;
+    virtual void RunBar(int32_t step) { (void)step; }
+    virtual void setVisible(bool visible) { (void)visible; }
+};
+// The filter sequencer window registers its pointer "Runner1", the drum beat
+// window its pointer "RunnerS", when they are created (nullptr when they go).
+// A pointer is only driven while its window's flag (A____A::FSeq_Win,
+// A____A::LSeq_Win) is 1.
+void setRunner1(RunningPointer* pointer);
+void setRunnerS(RunningPointer* pointer);
+
+// A received start (1) or stop (0) sets the drum sequencer's run state
+// L_Menu_Module::ParLedSeqOn through this; the main window's command module
+// sets it when it exists.
+extern std::function<void(int32_t)> onParLedSeqOn;
+
+// Handles one received chunk: the bytes of one packet, in order. SysEx data
+// is collected after F0 up to its F7 (a chunk may hold part of a message or
+// several messages); real-time bytes (F8 to FF) anywhere act as real-time
+// messages and never become part of a SysEx message; any other message (a
+// status byte and the rest of the chunk up to the next F0) and data outside a
+// SysEx message are dropped, and collecting goes on with the next chunk.
+void SysexFilter(const std::string& chunk);
+
+// "Not Connected" on the "Midi Setup" window, then the identity request.
+void Poll();
+
+// Back to the start values (assembly empty, counters 0, switches false, no
+// pointers, no hooks).
+void reset();
+
+}  // namespace Module2

@@ -1,0 +1,248 @@
+#include "midi/Midi_Module.h"
+
+#include "core/A____A.h"
+#include "midi/ControllerInput.h"
+#include "midi/MidiLoopback.h"
+#include "midi/Module2.h"
+#include "midi/Transport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using Midi_Module::Endpoint;
+
+std::string be32(uint32_t v) {
+    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                       static_cast<char>(v)};
+}
+
+std::string bytes(std::initializer_list<int> b) {
+    std::string s;
+    for (int x : b) s.push_back(static_cast<char>(x));
+    return s;
+}
+
+class PortsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        A____A::reset();
+        Module2::reset();
+        Transport::reset();
+        MidiLoopback::reset();
+        Midi_Module::reset();
+        Midi_Module::clientFactory = MidiLoopback::newClient;
+    }
+    void TearDown() override {
+        Midi_Module::reset();
+        Midi_Module::clientFactory = nullptr;
+        MidiLoopback::reset();
+        Transport::reset();
+        ControllerMapping::set(nullptr);
+    }
+    void scan() {
+        ASSERT_TRUE(Midi_Module::newClient());
+        Midi_Module::MSBSetupDestinations();
+        Midi_Module::MSBSetupSources();
+    }
+};
+
+// ---- Labels ----
+
+struct LabelCase {
+    Endpoint endpoint;
+    std::string label;
+};
+
+class LabelTable : public PortsTest, public ::testing::WithParamInterface<LabelCase> {};
+
+TEST_P(LabelTable, LabelIsModelNameAndFirstConnectedDevice) {
+    MidiLoopback::addObject(11, "Unit");
+    MidiLoopback::addObject(21, "Left");
+    MidiLoopback::addObject(22, "Right");
+    MidiLoopback::addObject(30, "");
+    MidiLoopback::addDestination(GetParam().endpoint, nullptr);
+    scan();
+    ASSERT_EQ(Midi_Module::MidiPort_OUT_Count, 1);
+    EXPECT_EQ(Midi_Module::MidiPort_Out[1], GetParam().label);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Labels, LabelTable,
+    ::testing::Values(LabelCase{{"Port 1", "Alpha", "", "k"}, "Alpha:Port 1"},
+                      LabelCase{{"Port 1", "Alpha", be32(11), "k"}, "Alpha:Port 1:Unit"},
+                      LabelCase{{"", "", "", "k"}, ":"},
+                      // 0 skipped, 99 names nothing, Left found, Right never read
+                      LabelCase{{"P", "M", be32(0) + be32(99) + be32(21) + be32(22), "k"}, "M:P:Left"},
+                      // a device without a name: nothing is appended
+                      LabelCase{{"P", "M", be32(30) + be32(21), "k"}, "M:P"},
+                      // only whole 4-byte IDs are read
+                      LabelCase{{"P", "M", be32(99) + std::string("\x00\x00", 2), "k"}, "M:P"},
+                      LabelCase{{"P", "M", be32(99), "k"}, "M:P"}));
+
+TEST_F(PortsTest, NoPortLimitAndNoPortsAtAll) {
+    scan();
+    EXPECT_EQ(Midi_Module::MidiPort_IN_Count, 0);
+    EXPECT_EQ(Midi_Module::MidiPort_OUT_Count, 0);
+    EXPECT_TRUE(Midi_Module::realSources.empty());
+
+    for (int i = 0; i < 70; ++i) MidiLoopback::addSource({"S" + std::to_string(i), "M", "", ""});
+    scan();
+    ASSERT_EQ(Midi_Module::MidiPort_IN_Count, 70);
+    EXPECT_EQ(Midi_Module::MidiPort_IN[70], "M:S69");
+    EXPECT_EQ(Midi_Module::realSources.size(), 70u);
+}
+
+// ---- Connect and send ----
+
+class SendTest : public PortsTest {
+protected:
+    void SetUp() override {
+        PortsTest::SetUp();
+        a = MidiLoopback::addDevice("A", [this](const std::string& p) { toA.push_back(p); });
+        b = MidiLoopback::addDevice("B", [this](const std::string& p) { toB.push_back(p); });
+        scan();
+        Transport::setSink(Midi_Module::portSink());
+    }
+    MidiLoopback::Device a, b;
+    std::vector<std::string> toA, toB;
+};
+
+TEST_F(SendTest, EveryMessageLeavesAsOnePacketOfExactlyItsBytes) {
+    A____A::MDoutVal = 1;
+    Midi_Module::MSBMakeConDes();
+    const std::string cc = bytes({0xFA, 0x00, 0x00});
+    const std::string ident = bytes({0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7});
+    std::string dump = bytes({0xF0}) + std::string(83, '\x05') + bytes({0xF7});
+    Transport::send(cc);
+    Transport::send(ident);
+    Transport::send(dump);
+    EXPECT_EQ(toB, (std::vector<std::string>{cc, ident, dump}));
+    EXPECT_TRUE(toA.empty());
+    Midi_Module::MSBMidiActionOutCC(250, 0, 0);
+    EXPECT_EQ(toB.back(), cc);
+}
+
+TEST_F(SendTest, NoDestinationOrARowOutsideTheScanSendsNothing) {
+    for (int row : {-1, 2, 1000}) {
+        A____A::MDoutVal = 0;
+        Midi_Module::MSBMakeConDes();
+        A____A::MDoutVal = row;
+        Midi_Module::MSBMakeConDes();
+        EXPECT_EQ(Midi_Module::currentDest, nullptr) << row;
+        Transport::send("\xF0\xF7");
+        EXPECT_TRUE(toA.empty()) << row;
+    }
+}
+
+TEST_F(SendTest, RowsFollowTheLatestScan) {
+    MidiLoopback::remove(a.in);
+    MidiLoopback::remove(a.out);
+    auto c = MidiLoopback::addDevice("C", nullptr);
+    scan();  // now B, C
+    A____A::MDoutVal = 0;
+    Midi_Module::MSBMakeConDes();
+    Transport::send("x");
+    EXPECT_EQ(toB, std::vector<std::string>{"x"});
+    EXPECT_TRUE(toA.empty());
+    A____A::MDinVal = 1;
+    Midi_Module::MSBMakeConSour();
+    EXPECT_EQ(Midi_Module::currentSource, c.out);
+}
+
+TEST_F(SendTest, AfterKillMidiNothingIsSentOrReceived) {
+    A____A::MDoutVal = 0;
+    A____A::MDinVal = 0;
+    Midi_Module::MSBMakeConDes();
+    Midi_Module::MSBMakeConSour();
+    std::vector<std::string> handed;
+    Module2::onSysex = [&] { handed.push_back(A____A::minm); };
+    a.send("\xF0\x01\xF7");
+    EXPECT_EQ(handed.size(), 1u);
+    Midi_Module::MSBKillMidi();
+    Transport::send("x");
+    a.send("\xF0\x02\xF7");
+    EXPECT_TRUE(toA.empty());
+    EXPECT_EQ(handed.size(), 1u);
+}
+
+TEST_F(SendTest, NoMidiSystemSendsNothingAndDoesNotFail) {
+    MidiLoopback::setAvailable(false);
+    EXPECT_FALSE(Midi_Module::newClient());
+    Midi_Module::MSBSetupDestinations();
+    Midi_Module::MSBSetupSources();
+    EXPECT_EQ(Midi_Module::MidiPort_OUT_Count, 0);
+    A____A::MDoutVal = 0;
+    Midi_Module::MSBMakeConDes();
+    Transport::send("x");
+    EXPECT_TRUE(toA.empty());
+}
+
+// ---- Input ports ----
+
+struct MapLog : ControllerMapping {
+    std::vector<std::tuple<int, int, int>> got;
+    void MapCC(int32_t ch, int32_t cc, int32_t v) override { got.emplace_back(ch, cc, v); }
+};
+
+TEST_F(SendTest, UnitInputGoesToTheAssemblyControllerInputToTheMapping) {
+    MapLog map;
+    ControllerMapping::set(&map);
+    std::vector<std::string> handed;
+    Module2::onSysex = [&] { handed.push_back(A____A::minm); };
+    A____A::MDinVal = 0;
+    A____A::MDkbdVal = 1;
+    Midi_Module::MSBMakeConSour();
+    Midi_Module::MSBMakeConSourKbd();
+    a.send("\xF0\x01");
+    a.send("\x02\xF7");
+    b.send(bytes({0xBF, 7, 100}));
+    b.send(bytes({0xF0, 0x01, 0xF7}));  // not from the unit's input: not assembled
+    EXPECT_EQ(handed, std::vector<std::string>{bytes({0xF0, 0x01, 0x02, 0xF7})});
+    EXPECT_EQ(map.got, (std::vector<std::tuple<int, int, int>>{{15, 7, 100}}));
+}
+
+TEST_F(SendTest, ControllerRowEqualToTheUnitRowLeavesTheControllerPortAsItWas) {
+    A____A::MDinVal = 0;
+    A____A::MDkbdVal = 1;
+    Midi_Module::MSBMakeConSourKbd();
+    EXPECT_EQ(Midi_Module::currentSourceKBD, b.out);
+    A____A::MDkbdVal = 0;
+    Midi_Module::MSBMakeConSourKbd();
+    EXPECT_EQ(Midi_Module::currentSourceKBD, b.out);
+    A____A::MDkbdVal = -1;
+    Midi_Module::MSBMakeConSourKbd();
+    EXPECT_EQ(Midi_Module::currentSourceKBD, b.out);
+}
+
+struct CCCase {
+    std::string packet;
+    std::vector<std::tuple<int, int, int>> mapped;
+};
+
+class CCTable : public PortsTest, public ::testing::WithParamInterface<CCCase> {};
+
+TEST_P(CCTable, OnlyWholeControlChangesAreMapped) {
+    MapLog map;
+    ControllerMapping::set(&map);
+    Midi_Module::controllerPacket(GetParam().packet);
+    EXPECT_EQ(map.got, GetParam().mapped);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controller, CCTable,
+    ::testing::Values(CCCase{bytes({0xB0, 1, 2}), {{0, 1, 2}}},
+                      CCCase{bytes({0xBF, 7, 100}), {{15, 7, 100}}},
+                      CCCase{bytes({0xB3, 7, 100, 0xB3, 8, 1}), {{3, 7, 100}}},  // first only
+                      CCCase{bytes({0x90, 60, 100}), {}},
+                      CCCase{bytes({0xB0, 7}), {}},
+                      CCCase{bytes({0xB0}), {}},
+                      CCCase{"", {}},
+                      CCCase{bytes({0xB0, 0x80, 1}), {}},
+                      CCCase{bytes({0xB0, 1, 0xFF}), {}}));
+
+}  // namespace

@@ -1,0 +1,127 @@
+#include "midi/Transport.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct Recorder : Transport::Sink {
+    Transport::ManualClock* clock = nullptr;
+    std::vector<std::pair<int64_t, std::string>> got;  // (time, message)
+    void deliver(const std::string& m) override { got.emplace_back(clock ? clock->nowMs() : -1, m); }
+};
+
+std::pair<int64_t, std::string> At(int64_t t, const char* m) { return {t, m}; }
+
+class TransportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Transport::reset();
+        rec.clock = &clock;
+        Transport::setSink(&rec);
+        Transport::setScheduler(&clock);
+    }
+    void TearDown() override { Transport::reset(); }
+    Transport::ManualClock clock;
+    Recorder rec;
+};
+
+TEST_F(TransportTest, MessagesWithoutGapsLeaveAtOnceInCallOrder) {
+    Transport::send("a");
+    Transport::send("b");
+    Transport::send("c");
+    ASSERT_EQ(rec.got.size(), 3u);
+    EXPECT_EQ(rec.got[0].second, "a");
+    EXPECT_EQ(rec.got[1].second, "b");
+    EXPECT_EQ(rec.got[2].second, "c");
+    EXPECT_EQ(Transport::pending(), 0u);
+}
+
+TEST_F(TransportTest, GapHoldsTheNextMessagesBackAndKeepsOrder) {
+    Transport::send("1");
+    Transport::gap(10);
+    Transport::send("2");
+    Transport::send("3");  // no gap of its own: right after 2
+    Transport::gap(400);
+    Transport::send("4");
+    ASSERT_EQ(rec.got.size(), 1u);
+    EXPECT_EQ(Transport::pending(), 3u);
+
+    clock.advance(9);
+    EXPECT_EQ(rec.got.size(), 1u);
+    clock.advance(1);
+    ASSERT_EQ(rec.got.size(), 3u);
+    EXPECT_EQ(rec.got[1], At(10, "2"));
+    EXPECT_EQ(rec.got[2], At(10, "3"));
+
+    clock.advance(1000);
+    ASSERT_EQ(rec.got.size(), 4u);
+    EXPECT_EQ(rec.got[3], At(410, "4"));
+}
+
+TEST_F(TransportTest, GapsInARowAddUpAndAGapOnAnIdleQueueCountsFromTheCall) {
+    clock.advance(100);
+    Transport::gap(5);
+    Transport::gap(5);
+    Transport::send("x");
+    Transport::send("y");  // queued behind x even though no gap separates them
+    EXPECT_TRUE(rec.got.empty());
+    clock.advance(10);
+    ASSERT_EQ(rec.got.size(), 2u);
+    EXPECT_EQ(rec.got[0].first, 110);
+    EXPECT_EQ(rec.got[1].first, 110);
+}
+
+TEST_F(TransportTest, ASendDuringAGapWaitsEvenIfTheGapWasLongAgo) {
+    Transport::send("a");
+    Transport::gap(50);
+    clock.advance(200);  // the gap is over
+    Transport::send("b");
+    ASSERT_EQ(rec.got.size(), 2u);
+    EXPECT_EQ(rec.got[1].first, 200);
+}
+
+TEST_F(TransportTest, SinkThatSendsAgainGetsItsMessageAfterTheCurrentOnes) {
+    struct Echo : Transport::Sink {
+        std::vector<std::string> got;
+        void deliver(const std::string& m) override {
+            got.push_back(m);
+            if (m == "ping") Transport::send("pong");
+        }
+    } echo;
+    Transport::setSink(&echo);
+    Transport::send("ping");
+    Transport::send("after");
+    EXPECT_EQ(echo.got, (std::vector<std::string>{"ping", "pong", "after"}));
+}
+
+TEST_F(TransportTest, EmptyMessagesAndNonPositiveGapsAreIgnored) {
+    Transport::send("");
+    Transport::gap(0);
+    Transport::gap(-5);
+    Transport::send("z");
+    ASSERT_EQ(rec.got.size(), 1u);
+    EXPECT_EQ(rec.got[0].first, 0);
+}
+
+TEST(TransportNoScheduler, EverythingLeavesAtOnce) {
+    Transport::reset();
+    Recorder rec;
+    Transport::setSink(&rec);
+    Transport::send("a");
+    Transport::gap(1000);
+    Transport::send("b");
+    EXPECT_EQ(rec.got.size(), 2u);
+    Transport::reset();
+}
+
+TEST(TransportNoSink, MessagesAreDroppedNotKept) {
+    Transport::reset();
+    Transport::send("a");
+    EXPECT_EQ(Transport::pending(), 0u);
+    Transport::reset();
+}
+
+}  // namespace
