@@ -1,0 +1,138 @@
+#include "core/App.h"
+
+#include "core/A____A.h"
+#include "core/VTQ_FileM_Module.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+
+namespace App {
+
+int32_t os_type = 0;
+std::string Pref_Path;
+
+void reset() {
+    os_type = 0;
+    Pref_Path.clear();
+}
+
+bool SetPrefFolder(const std::string& folder) {
+    Pref_Path.clear();
+    if (folder.empty()) return false;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (!std::filesystem::is_directory(folder, ec)) return false;
+    Pref_Path = folder;
+    if (Pref_Path.back() != '/') Pref_Path += '/';
+    return true;
+}
+
+namespace {
+
+enum class Kind { Number, Text };
+
+// Where line n (1-based, 3 to 56) of the file keeps its value.
+struct Line {
+    Kind kind;
+    int32_t* number;
+    std::string* text;
+};
+
+std::array<Line, 54> lineTable() {
+    using namespace A____A;
+    std::array<Line, 54> t{};
+    int i = 0;
+    auto num = [&](int32_t& v) { t[i++] = {Kind::Number, &v, nullptr}; };
+    auto txt = [&](std::string& s) { t[i++] = {Kind::Text, nullptr, &s}; };
+    num(MDinVal); num(MDoutVal); num(MDkbdVal); num(NoInI);
+    num(TimeIntRP); num(TimeIntRW); num(TimeIntTP); num(TimeIntTW);
+    num(TimeIntRC); num(TimeIntTC); num(TimeIntRE); num(TimeIntTE);
+    for (auto& name : CatLabel) txt(name);
+    // Kind 9 (filter steps) stands before kind 4 (reverb).
+    txt(TEMPPARFile[0]); txt(TEMPPARFile[1]); txt(TEMPPARFile[2]);
+    txt(TEMPPARFile[3]); txt(TEMPPARFile[9]); txt(TEMPPARFile[4]);
+    num(PrefRec); num(PrefDlyBug); num(PrefSaveLib); num(PrefSaveTmp);
+    return t;
+}
+
+std::string oneLine(std::string s) {
+    for (auto& c : s)
+        if (c == '\r' || c == '\n') c = ' ';
+    return s;
+}
+
+}  // namespace
+
+int32_t LineNumber(const std::string& line) {
+    std::size_t i = 0;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < line.size() && (line[i] == '-' || line[i] == '+')) negative = line[i++] == '-';
+    if (i >= line.size() || line[i] < '0' || line[i] > '9') return 0;
+    int64_t value = 0;
+    const int64_t cap = int64_t(std::numeric_limits<int32_t>::max()) + 1;
+    for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
+        value = value * 10 + (line[i] - '0');
+        if (value > cap) value = cap;
+    }
+    if (negative) value = -value;
+    if (value > std::numeric_limits<int32_t>::max()) value = std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(value);
+}
+
+void ParseIni(const std::string& content) {
+    using A____A::sss;
+    for (auto& line : sss) line.clear();
+    std::size_t n = 0, pos = 0;
+    // At least one line is read: an empty file gives one empty line.
+    do {
+        std::size_t end = content.find_first_of("\r\n", pos);
+        std::size_t next;
+        if (end == std::string::npos) {
+            end = content.size();
+            next = end;
+        } else {
+            next = end + 1;
+            if (content[end] == '\r' && next < content.size() && content[next] == '\n') ++next;
+        }
+        sss[n++] = content.substr(pos, end - pos);
+        pos = next;
+    } while (pos < content.size() && n < sss.size());
+
+    auto table = lineTable();
+    for (std::size_t k = 0; k < table.size(); ++k) {
+        const std::string& line = sss[k + 2];
+        if (table[k].kind == Kind::Number) *table[k].number = LineNumber(line);
+        else *table[k].text = line;
+    }
+}
+
+std::string BuildIni() {
+    std::string out;
+    out += oneLine(A____A::sss[0]) + '\n';
+    out += oneLine(A____A::sss[1]) + '\n';
+    for (const auto& line : lineTable()) {
+        if (line.kind == Kind::Number) out += std::to_string(*line.number);
+        else out += oneLine(*line.text);
+        out += '\n';
+    }
+    return out;
+}
+
+bool ReadWriteIni(const std::string& mode) {
+    if (Pref_Path.empty()) return mode != "W";
+    const std::string path = Pref_Path + "kcubed.ini";
+    if (mode == "R") {
+        auto content = VTQ_FileM_Module::Read_File(path);
+        std::error_code ec;
+        if (!content || !std::filesystem::exists(path, ec)) return true;
+        ParseIni(*content);
+        return true;
+    }
+    if (mode == "W") return ZZZZZ::WriteWhole(path, BuildIni());
+    return true;
+}
+
+}  // namespace App

@@ -1,0 +1,42 @@
+// The application's own properties and its settings file "kcubed.ini".
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace App {
+
+// Platform switch: 0 for this build's MIDI path; nothing sets it otherwise.
+extern int32_t os_type;
+// The user's preferences folder, ending in "/"; every automatic file is this
+// path followed by its file name. Empty while no folder is known, and then no
+// automatic file is read or written.
+extern std::string Pref_Path;
+
+// Sets Pref_Path from folder (adding the trailing "/") and creates the folder
+// when it does not exist. An empty folder, or one that cannot be created,
+// leaves Pref_Path empty. Returns whether a usable folder was set.
+bool SetPrefFolder(const std::string& folder);
+
+// Mode "R" reads the settings file into the settings values of A____A, "W"
+// rewrites it from them; any other mode does nothing. Returns false only when
+// a write failed (the old file is then left as it was).
+bool ReadWriteIni(const std::string& mode);
+
+// The number of lines the program writes.
+constexpr int kIniLines = 56;
+
+// Splits content into lines (LF, CR LF or CR ends a line) into A____A::sss,
+// at most 101 lines, and converts lines 3 to 56 into the settings values.
+void ParseIni(const std::string& content);
+// The 56 lines of the settings file, each ended by LF. A CR or LF inside a
+// stored text is written as a blank, so it cannot shift the lines after it.
+std::string BuildIni();
+// The integer at the start of a number line: optional blanks, an optional
+// sign and digits; a fraction is dropped and the value is held to the int32
+// range. 0 when the line does not start with a number.
+int32_t LineNumber(const std::string& line);
+
+// Start values (tests).
+void reset();
+
+}  // namespace App

@@ -1,0 +1,65 @@
+#include "core/FileDialogsQt.h"
+
+#include "core/FileTypes.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace VTQ_FileM_Module {
+
+namespace {
+
+// "application/kuvocube kcx (*.kcx)": the type's name with its extension as the
+// pattern; a name without a registered type gets the dialog's extension.
+QString nameFilter(const std::string& filter, const std::string& ext) {
+    QString pattern;
+    if (const auto* type = FileTypes::byName(filter)) pattern = QStringLiteral("*.") + QString::fromLatin1(type->Extensions);
+    else pattern = QStringLiteral("*") + QString::fromStdString(ext);
+    return QString::fromStdString(filter) + QStringLiteral(" (") + pattern + QStringLiteral(")");
+}
+
+std::optional<std::string> run(QFileDialog& dialog) {
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty()) return std::nullopt;
+    return files.first().toStdString();
+}
+
+}  // namespace
+
+std::optional<std::string> QtFileDialogs::askOpen(const std::string& title, const std::string& filter,
+                                                  const std::string& ext) {
+    QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(title));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(nameFilter(filter, ext));
+    return run(dialog);
+}
+
+std::optional<std::string> QtFileDialogs::askSave(const std::string& title, const std::string& filter,
+                                                  const std::string& ext) {
+    QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(title));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(nameFilter(filter, ext));
+    // A name typed without an extension gets it before the dialog asks about
+    // replacing an existing file.
+    dialog.setDefaultSuffix(QString::fromStdString(ext).mid(1));
+    return run(dialog);
+}
+
+bool QtFileDialogs::confirmReplace(const std::string& path) {
+    const auto answer = QMessageBox::question(
+        QApplication::activeWindow(), QString(),
+        QStringLiteral("%1 already exists. Do you want to replace it?").arg(QString::fromStdString(path)),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    return answer == QMessageBox::Yes;
+}
+
+void useQtDialogs() {
+    static QtFileDialogs dialogs;
+    FileDialogs::set(&dialogs);
+}
+
+}  // namespace VTQ_FileM_Module

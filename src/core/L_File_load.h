@@ -1,0 +1,82 @@
+// Tagged-section files: the automatic data file "kcub.dat", the user data
+// files (.kcx), the built-in default data and the library files all hold
+// sections of the form
+//   "Kuvo Cube " + 9-byte kind + ">"   body   "<Kuvo Cube " + the same kind
+// found by their tags, in any order, with nothing else required around them.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace L_File_load {
+
+// Fixed body lengths of the bank sections.
+constexpr std::size_t kPresetBankLen = 74 * 100;  // UPB, FPB
+constexpr std::size_t kDrumBankLen = 51 * 100;    // USB, FSB
+constexpr std::size_t kNameBankLen = 50 * 100;    // UPNB, FPNB, USNB, FSNB
+constexpr std::size_t kTagLen = 20;
+constexpr std::size_t kLibRecordLen = 125;
+
+// The 20-byte opening and closing tags of a key (any letter case); empty for
+// a key the container does not know.
+std::string OpenTag(const std::string& key);
+std::string CloseTag(const std::string& key);
+
+// The body of key's section in text, or "" when the key is not readable
+// (GLOB never is), the section is missing or malformed, or a bank body is not
+// exactly its length. The closing tag is looked for after the opening tag;
+// a bank section ends exactly at its length, and a section of records
+// prefers a closing tag that falls on a record boundary, so tag text inside
+// a name cannot cut a section short.
+std::string GetKuvoCubeData(const std::string& text, const std::string& key);
+
+// The whole section (tags and body) for UPB, FPB, UPNB, FPNB, PLIB, ATMP,
+// FTMP, DTMP, RTMP or GLOB, built from the current data; "" for any other key.
+// Every record is padded or cut to its exact length (data with 00 bytes,
+// names and template entries with blanks), so one bad record cannot shift the
+// records after it. The first argument is not used.
+std::string SetKuvoCubeData(const std::string& ignored, const std::string& key);
+
+// Replaces slots 0 to 99 of both preset banks and both drum banks from text,
+// section by section, each missing section from the built-in default data's
+// user section of the same kind.
+void PreLoadKuvoCube(const std::string& text);
+// The same with the default data given; with drums false the drum banks are
+// left as they are.
+void PreLoadKuvoCubeWith(const std::string& text, const std::string& defaults, bool drums);
+
+// Whether text holds a usable UPB or FPB section.
+bool HoldsPresets(const std::string& text);
+
+// Reads Pref_Path + "kcub.dat" into the banks. A file that exists but cannot
+// be read, or lacks any of its four sections, is moved aside to
+// "kcub.dat.bad" so the save at quit cannot overwrite it; the returned text
+// (also kept in StartupNotice) tells the user so, once. "" when all is well.
+std::string LoadAutomaticDataFile();
+extern std::string StartupNotice;
+
+// Writes Pref_Path + "kcub.dat" from the preset banks (UPB, FPB, UPNB, FPNB).
+// False when the file could not be written; the old file then stays.
+bool PreSave_KuvoCube();
+
+// Writes a user data file (UPB, FPB, UPNB, FPNB, GLOB) at path; on failure
+// says so in the main window's status line and returns false.
+bool Save_KuvoCube(const std::string& path);
+// Save dialog (prepared by the caller with dialog code 14), then Save_KuvoCube.
+void Save_KuvoCube_As();
+// Open dialog (prepared by the caller with dialog code 13), then Load_KuvoCube_File.
+void Load_KuvoCube_All();
+// Loads the preset banks from a user data file and shows " Loaded: " + path.
+// A file that cannot be read or holds no usable preset section is refused
+// with a message and changes nothing. The drum banks are kept.
+bool Load_KuvoCube_File(const std::string& path);
+
+// Library files: every record of text's PLIB section is added behind the
+// items its category already holds. A record whose category byte is above 31,
+// or that finds its category full, is skipped; the number skipped is returned.
+int32_t PreloadLib(const std::string& text);
+extern bool PreloadLibDone;
+
+// Start values (tests).
+void reset();
+
+}  // namespace L_File_load

@@ -1,0 +1,229 @@
+#include "core/VTQ_FileM_Module.h"
+
+#include "editor/MainView.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace Templates_Module {
+std::string FILEMANFileName;
+std::string FILEMANDefaultExt;
+std::string FILEMANFilter;
+std::string FILEMANDialogTitle;
+
+void resetFileDialogState() {
+    FILEMANFileName.clear();
+    FILEMANDefaultExt.clear();
+    FILEMANFilter.clear();
+    FILEMANDialogTitle.clear();
+}
+}  // namespace Templates_Module
+
+namespace VTQ_FileM_Module {
+
+std::optional<std::string> Read_File(const std::string& path) {
+    std::error_code ec;
+    if (path.empty()) return std::string();
+    auto st = fs::status(path, ec);
+    if (ec || !fs::exists(st)) return std::string();
+    if (fs::is_directory(st)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    in.seekg(0, std::ios::end);
+    auto end = in.tellg();
+    if (end < 0) return std::nullopt;
+    if (static_cast<std::uintmax_t>(end) > kMaxFileSize) return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(end), '\0');
+    in.seekg(0, std::ios::beg);
+    if (!bytes.empty() && !in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
+        return std::nullopt;
+    return bytes;
+}
+
+std::string Load_File(const std::string& path) {
+    auto bytes = Read_File(path);
+    return bytes ? std::move(*bytes) : std::string();
+}
+
+namespace {
+
+const DialogCode kCodes[] = {
+    {13, ".kcx", "application/kuvocube kcx", "Load Kuvo Cube Data"},
+    {14, ".kcx", "application/kuvocube kcx", "Save Kuvo Cube Data"},
+    {5, ".kcl", "application/kuvocube kcl", "Load Kuvo Cube Library"},
+    {6, ".kcl", "application/kuvocube kcl", "Save Kuvo Cube Library"},
+    {100, ".kcf", "application/kuvocube kcf", "Load Effect Templates"},
+    {200, ".kcf", "application/kuvocube kcf", "Save Effect Templates"},
+    {101, ".tp5", "application/kuvocube tp5", "Load Drum Beat Templates"},
+    {201, ".tp5", "application/kuvocube tp5", "Save Drum Beat Templates"},
+    {102, ".kca", "application/kuvocube kca", "Load Amp Templates"},
+    {202, ".kca", "application/kuvocube kca", "Save Amp Templates"},
+    {103, ".kcd", "application/kuvocube kcd", "Load Delay Templates"},
+    {203, ".kcd", "application/kuvocube kcd", "Save Delay Templates"},
+    {104, ".kcr", "application/kuvocube kcr", "Load Reverb Templates"},
+    {204, ".kcr", "application/kuvocube kcr", "Save ReverbTemplates"},
+    {109, ".tp4", "application/kuvocube tp4", "Load Filter Seq Templates"},
+    {209, ".tp4", "application/kuvocube tp4", "Save Filter Seq Templates"},
+    {15, ".syx", "application/kuvocube syx", "Load Sysex File"},
+    {90, ".ccm", "application/kuvocube ccm", "Load Control Map Template"},
+    {91, ".ccm", "application/kuvocube ccm", "Save Control Map Template"},
+};
+
+FileDialogs* g_dialogs = nullptr;
+
+std::string lastFourLower(const std::string& path) {
+    std::string tail = path.size() >= 4 ? path.substr(path.size() - 4) : path;
+    for (auto& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return tail;
+}
+
+}  // namespace
+
+FileDialogs* FileDialogs::get() { return g_dialogs; }
+void FileDialogs::set(FileDialogs* dialogs) { g_dialogs = dialogs; }
+
+const DialogCode* FindDialogCode(int32_t code) {
+    for (const auto& row : kCodes)
+        if (row.code == code) return &row;
+    return nullptr;
+}
+
+void Set_FileDial(int32_t code, const std::string& name) {
+    using namespace Templates_Module;
+    if (const DialogCode* row = FindDialogCode(code)) {
+        FILEMANDefaultExt = row->ext;
+        FILEMANFilter = row->filter;
+        FILEMANDialogTitle = row->title;
+    }
+    FILEMANFileName = name;
+}
+
+bool ShowMeOpen(int32_t mode) {
+    using namespace Templates_Module;
+    FileDialogs* dialogs = FileDialogs::get();
+    if (mode == 2) {
+        std::optional<std::string> chosen;
+        if (dialogs) chosen = dialogs->askSave(FILEMANDialogTitle, FILEMANFilter, FILEMANDefaultExt);
+        if (!chosen) {
+            MainView::get()->setStatus("File not saved");
+            return false;
+        }
+        std::string path = *chosen;
+        if (lastFourLower(path) != FILEMANDefaultExt) {
+            path += FILEMANDefaultExt;
+            // The dialog asked about the name as typed; a different existing
+            // file is only replaced when the user says so.
+            std::error_code ec;
+            if (fs::exists(path, ec) && !dialogs->confirmReplace(path)) {
+                MainView::get()->setStatus("File not saved");
+                return false;
+            }
+        }
+        FILEMANFileName = path;
+        MainView::get()->setStatus(FILEMANFileName);
+        return true;
+    }
+    std::optional<std::string> chosen;
+    if (dialogs) chosen = dialogs->askOpen(FILEMANDialogTitle, FILEMANFilter, FILEMANDefaultExt);
+    if (!chosen) {
+        MainView::get()->setStatus("File not loaded");
+        return false;
+    }
+    FILEMANFileName = *chosen;
+    if (lastFourLower(FILEMANFileName) != FILEMANDefaultExt) return false;
+    MainView::get()->setStatus(FILEMANFileName);
+    return true;
+}
+
+}  // namespace VTQ_FileM_Module
+
+namespace ZZZZZ {
+
+namespace {
+
+bool writeAll(int fd, const std::string& data) {
+    const char* p = data.data();
+    std::size_t left = data.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::string tempNameBeside(const std::string& path) {
+    static std::mt19937_64 rng{std::random_device{}()};
+    char suffix[24];
+    std::snprintf(suffix, sizeof suffix, ".tmp%08llx",
+                  static_cast<unsigned long long>(rng() & 0xffffffffull));
+    return path + suffix;
+}
+
+}  // namespace
+
+bool WriteWhole(const std::string& path, const std::string& data) {
+    if (path.empty()) return false;
+    // Keep the permissions of the file being replaced.
+    mode_t mode = 0666;
+    struct stat old {};
+    bool hadOld = ::stat(path.c_str(), &old) == 0;
+    if (hadOld) {
+        if (S_ISDIR(old.st_mode)) return false;
+        mode = old.st_mode & 07777;
+    }
+
+    std::string tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+        tmp = tempNameBeside(path);
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, hadOld ? mode : 0666);
+        if (fd < 0 && errno != EEXIST) return false;
+    }
+    if (fd < 0) return false;
+    if (hadOld) (void)::fchmod(fd, mode);
+
+    bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    // Make the rename itself durable.
+    std::string dir = fs::path(path).parent_path().string();
+    if (dir.empty()) dir = ".";
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        (void)::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
+bool Save_File(const std::string& path, const std::string& data) {
+    std::string bytes;
+    bytes.reserve(data.size() + 1);
+    bytes.push_back('\0');
+    bytes += data;
+    return WriteWhole(path, bytes);
+}
+
+bool Save_Settings(const std::string& path, const std::string& data) { return Save_File(path, data); }
+
+}  // namespace ZZZZZ

@@ -1,0 +1,82 @@
+// Whole-file reading and writing, and the open and save dialogs of every file
+// command. A file command calls Set_FileDial with its dialog code, then
+// ShowMeOpen, and on true takes the chosen path from
+// Templates_Module::FILEMANFileName.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace VTQ_FileM_Module {
+
+// The whole content of the file at path; empty when the file is missing,
+// empty or unreadable.
+std::string Load_File(const std::string& path);
+
+// Like Load_File, but tells an unreadable file (nullopt) apart from a missing
+// or empty one (""). A file larger than kMaxFileSize counts as unreadable.
+std::optional<std::string> Read_File(const std::string& path);
+constexpr std::uintmax_t kMaxFileSize = 64u * 1024u * 1024u;
+
+// One row of the dialog-code table.
+struct DialogCode {
+    int32_t code;
+    const char* ext;     // ".kcx"
+    const char* filter;  // document-type name
+    const char* title;
+};
+// The row of a code, or nullptr for a code the table does not know.
+const DialogCode* FindDialogCode(int32_t code);
+
+// Prepares the next dialog: extension, filter and title from the code's row
+// (an unknown code keeps the previous ones), and name into FILEMANFileName.
+void Set_FileDial(int32_t code, const std::string& name);
+
+// Shows the save dialog for mode 2, the open dialog otherwise. True when a
+// file was chosen and accepted; its path is then in FILEMANFileName.
+bool ShowMeOpen(int32_t mode);
+
+// What ShowMeOpen asks of the platform. The program installs the Qt dialogs;
+// tests install a fake. With none installed every dialog is cancelled.
+class FileDialogs {
+public:
+    virtual ~FileDialogs() = default;
+    // The chosen absolute path, or nullopt when the user cancels. ext is the
+    // extension with its point; a save dialog appends it to a name typed
+    // without an extension before it asks about replacing an existing file.
+    virtual std::optional<std::string> askOpen(const std::string& title, const std::string& filter,
+                                               const std::string& ext) = 0;
+    virtual std::optional<std::string> askSave(const std::string& title, const std::string& filter,
+                                               const std::string& ext) = 0;
+    // Asked when the extension had to be appended after the dialog and the
+    // file so named exists already; true replaces it.
+    virtual bool confirmReplace(const std::string& path) = 0;
+
+    static FileDialogs* get();          // nullptr while none is installed
+    static void set(FileDialogs* dialogs);
+};
+
+}  // namespace VTQ_FileM_Module
+
+namespace ZZZZZ {
+
+// Both replace the file at path by a new file holding one 00 byte followed by
+// data. The new file is written beside the old one, synced and renamed over
+// it, so a failed write returns false and leaves the old file as it was.
+bool Save_File(const std::string& path, const std::string& data);
+bool Save_Settings(const std::string& path, const std::string& data);
+
+// The same atomic replace, the file holding exactly data.
+bool WriteWhole(const std::string& path, const std::string& data);
+
+}  // namespace ZZZZZ
+
+namespace Templates_Module {
+// State of the file dialogs, kept from one dialog to the next.
+extern std::string FILEMANFileName;
+extern std::string FILEMANDefaultExt;
+extern std::string FILEMANFilter;
+extern std::string FILEMANDialogTitle;
+// Empties the four strings (tests).
+void resetFileDialogState();
+}  // namespace Templates_Module

@@ -1,0 +1,69 @@
+// Small helpers shared by the core tests: a scratch folder per test and a
+// main-window fake that records what the logic shows.
+#pragma once
+#include "editor/MainView.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace coretest {
+
+// A fresh, empty folder for the running test, ending in "/".
+inline std::string scratch() {
+    const char* base = std::getenv("KCUBE_TEST_TMP");
+    std::filesystem::path root = base ? base : std::filesystem::temp_directory_path() / "kcube-core-tests";
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::filesystem::path dir = root / (std::string(info->test_suite_name()) + "." + info->name());
+    std::error_code ec;
+    std::filesystem::permissions(dir, std::filesystem::perms::all, ec);
+    std::filesystem::remove_all(dir, ec);
+    std::filesystem::create_directories(dir);
+    std::string s = dir.string();
+    return s + "/";
+}
+
+inline std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+inline void writeAll(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Files in a folder, by name.
+inline std::vector<std::string> listFolder(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct RecordingView : MainView {
+    std::vector<std::string> status;
+    std::vector<std::string> messages;
+    std::vector<int> bankClicks;
+    bool catVisible = false;
+
+    void setStatus(const std::string& text) override { status.push_back(text); }
+    void showMessage(const std::string& text) override { messages.push_back(text); }
+    bool catTextVisible() const override { return catVisible; }
+    void BankLab_Click(int bank) override { bankClicks.push_back(bank); }
+};
+
+// Registers a RecordingView for the lifetime of the object.
+struct ViewGuard {
+    RecordingView view;
+    ViewGuard() { MainView::set(&view); }
+    ~ViewGuard() { MainView::set(nullptr); }
+};
+
+}  // namespace coretest

@@ -1,0 +1,284 @@
+#include "core/A____A.h"
+#include "core/App.h"
+#include "core/DefaultData.h"
+#include "core/L_File_load.h"
+#include "core/VTQ_FileM_Module.h"
+#include "CoreTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using coretest::listFolder;
+using coretest::readAll;
+using coretest::writeAll;
+using L_File_load::GetKuvoCubeData;
+using L_File_load::SetKuvoCubeData;
+
+namespace {
+
+class DataFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        A____A::reset();
+        App::reset();
+        L_File_load::reset();
+        dir = coretest::scratch();
+        ASSERT_TRUE(App::SetPrefFolder(dir));
+    }
+    void TearDown() override {
+        A____A::reset();
+        App::reset();
+        L_File_load::reset();
+        VTQ_FileM_Module::FileDialogs::set(nullptr);
+    }
+    std::string dir;
+    coretest::ViewGuard view;
+};
+
+std::string section(const std::string& kind, const std::string& body) {
+    return "Kuvo Cube " + kind + ">" + body + "<Kuvo Cube " + kind;
+}
+
+std::string bytes(std::size_t n, int seed) {
+    std::string s(n, '\0');
+    for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 7 + seed) & 0xff);
+    return s;
+}
+
+const std::string& defaults(const char* key) {
+    static std::map<std::string, std::string> cache;
+    auto& s = cache[key];
+    if (s.empty()) s = GetKuvoCubeData(kcubdata(), key);
+    return s;
+}
+
+// Record i of a body of records of size len.
+std::string rec(const std::string& body, int i, std::size_t len) { return body.substr(i * len, len); }
+
+}  // namespace
+
+TEST_F(DataFiles, DefaultDataFillsAllFourBanks) {
+    A____A::VORN_PRG[1][100] = newProg();
+    L_File_load::PreLoadKuvoCube("");
+    for (int bank = 0; bank < 2; ++bank) {
+        for (int i = 0; i < 100; ++i) {
+            const auto& p = A____A::VORN_PRG[bank][i];
+            const auto& s = A____A::VORN_SEQ[bank][i];
+            ASSERT_TRUE(p && s);
+            EXPECT_EQ(p->Data, rec(defaults("UPB"), i, 74));
+            EXPECT_EQ(p->Name, rec(defaults("UPNB"), i, 50));
+            EXPECT_EQ(s->Data, rec(defaults("USB"), i, 51));
+            EXPECT_EQ(s->Name, rec(defaults("USNB"), i, 50));
+        }
+    }
+    EXPECT_NE(A____A::VORN_PRG[0][5], A____A::VORN_PRG[1][5]);  // equal, but distinct records
+    EXPECT_EQ(A____A::VORN_PRG[0][100], nullptr);
+    EXPECT_NE(A____A::VORN_PRG[1][100], nullptr);  // slot 100 keeps what it held
+    EXPECT_EQ(A____A::VORN_SEQ[0][100], nullptr);
+}
+
+TEST_F(DataFiles, AutomaticDataFileFromTheDefaults) {
+    L_File_load::PreLoadKuvoCube("");
+    ASSERT_TRUE(L_File_load::PreSave_KuvoCube());
+    const std::string file = readAll(dir + "kcub.dat");
+    ASSERT_EQ(file.size(), 24961u);
+    EXPECT_EQ(file[0], '\0');
+    EXPECT_EQ(file.substr(1, 20), "Kuvo Cube PRST USER>");
+    EXPECT_EQ(file.substr(1 + 7440, 20), "Kuvo Cube PRST FACT>");
+    EXPECT_EQ(file.substr(1 + 14880, 20), "Kuvo Cube PRNM USER>");
+    EXPECT_EQ(file.substr(1 + 19920, 20), "Kuvo Cube PRNM FACT>");
+}
+
+TEST_F(DataFiles, EachMissingOrBadSectionFallsBackOnItsOwn) {
+    const std::string fpb = bytes(7400, 1), fpnb = bytes(5000, 2), upb = bytes(7400, 3), upnb = bytes(5000, 4);
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string factoryData, factoryNames, userData, userNames;
+    };
+    const std::vector<Case> cases = {
+        {"all four", section("PRST FACT", fpb) + section("PRNM FACT", fpnb) + section("PRST USER", upb) +
+                         section("PRNM USER", upnb),
+         fpb, fpnb, upb, upnb},
+        {"factory data one byte short",
+         section("PRST FACT", fpb.substr(1)) + section("PRNM FACT", fpnb) + section("PRST USER", upb), defaults("UPB"),
+         fpnb, upb, defaults("UPNB")},
+        {"only user names", section("PRNM USER", upnb), defaults("UPB"), defaults("UPNB"), defaults("UPB"), upnb},
+        {"other order, other sections", "xx" + section("AMP TEMPL", "") + section("PRNM USER", upnb) +
+                                            section("PRST FACT", fpb),
+         fpb, defaults("UPNB"), defaults("UPB"), upnb},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        A____A::reset();
+        L_File_load::PreLoadKuvoCube(c.text);
+        for (int i : {0, 42, 99}) {
+            EXPECT_EQ(A____A::VORN_PRG[1][i]->Data, rec(c.factoryData, i, 74));
+            EXPECT_EQ(A____A::VORN_PRG[1][i]->Name, rec(c.factoryNames, i, 50));
+            EXPECT_EQ(A____A::VORN_PRG[0][i]->Data, rec(c.userData, i, 74));
+            EXPECT_EQ(A____A::VORN_PRG[0][i]->Name, rec(c.userNames, i, 50));
+            EXPECT_EQ(A____A::VORN_SEQ[1][i]->Data, rec(defaults("USB"), i, 51));
+        }
+    }
+}
+
+TEST_F(DataFiles, DefaultDataWithoutASectionGivesEmptyFields) {
+    L_File_load::PreLoadKuvoCubeWith("", section("PRST USER", bytes(7400, 9)), true);
+    EXPECT_EQ(A____A::VORN_PRG[1][3]->Data, rec(bytes(7400, 9), 3, 74));
+    EXPECT_EQ(A____A::VORN_PRG[1][3]->Name, "");
+    ASSERT_TRUE(A____A::VORN_SEQ[0][3]);
+    EXPECT_EQ(A____A::VORN_SEQ[0][3]->Data, "");
+}
+
+TEST_F(DataFiles, UserDataFileRoundTrip) {
+    L_File_load::PreLoadKuvoCube("");
+    A____A::VORN_PRG[0][7]->Data = bytes(74, 77);
+    A____A::VORN_PRG[0][7]->Name = "MYNAME";
+    A____A::VORN_PRG[1][99]->Name = std::string(60, 'N');
+    for (int i = 0; i < 16; ++i) A____A::GMVal[i] = i + 100;
+    const std::string path = dir + "mine.kcx";
+    ASSERT_TRUE(L_File_load::Save_KuvoCube(path));
+    const std::string file = readAll(path);
+    EXPECT_EQ(file.size(), 1u + 24960u + 56u);
+    EXPECT_EQ(file.substr(file.size() - 56, 20), "Kuvo Cube GLOBAL ST>");
+
+    // Change everything, then load the file back.
+    const auto drums = A____A::VORN_SEQ[0][3];
+    drums->Name = "session beat";
+    for (int i = 0; i < 16; ++i) A____A::GMVal[i] = 1;
+    for (int bank = 0; bank < 2; ++bank)
+        for (int i = 0; i < 100; ++i) A____A::VORN_PRG[bank][i] = newProg();
+    A____A::Cur_PBN = 1;
+    ASSERT_TRUE(L_File_load::Load_KuvoCube_File(path));
+
+    EXPECT_EQ(A____A::VORN_PRG[0][7]->Data, bytes(74, 77));
+    EXPECT_EQ(A____A::VORN_PRG[0][7]->Name, "MYNAME" + std::string(44, ' '));
+    EXPECT_EQ(A____A::VORN_PRG[1][99]->Name, std::string(50, 'N'));
+    EXPECT_EQ(A____A::VORN_PRG[1][0]->Data, rec(defaults("UPB"), 0, 74));
+    EXPECT_EQ(A____A::GMVal[0], 1);                  // the global block is not loaded
+    EXPECT_EQ(A____A::VORN_SEQ[0][3], drums);        // the session's drum beats stay
+    EXPECT_EQ(drums->Name, "session beat");
+    EXPECT_EQ(view.view.bankClicks, std::vector<int>{1});
+    EXPECT_EQ(view.view.status.back(), " Loaded: " + path);
+    EXPECT_TRUE(view.view.messages.empty());
+}
+
+TEST_F(DataFiles, LoadingWhileTheLibraryIsShownLeavesTheList) {
+    L_File_load::PreLoadKuvoCube("");
+    const std::string path = dir + "a.kcx";
+    ASSERT_TRUE(L_File_load::Save_KuvoCube(path));
+    view.view.catVisible = true;
+    ASSERT_TRUE(L_File_load::Load_KuvoCube_File(path));
+    EXPECT_TRUE(view.view.bankClicks.empty());
+    EXPECT_EQ(view.view.status.back(), " Loaded: " + path);
+}
+
+TEST_F(DataFiles, AFileWithoutPresetsIsRefused) {
+    L_File_load::PreLoadKuvoCube("");
+    const auto before = A____A::VORN_PRG[0][0];
+    struct Case {
+        const char* what;
+        const char* name;
+        std::string content;
+        bool create;
+    };
+    const std::vector<Case> cases = {
+        {"garbage", "bad.kcx", "this is not a data file", true},
+        {"names only", "names.kcx", section("PRNM USER", bytes(5000, 1)), true},
+        {"bank one byte short", "short.kcx", std::string(1, '\0') + section("PRST USER", bytes(7399, 1)), true},
+        {"empty", "empty.kcx", "", true},
+        {"missing", "missing.kcx", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        view.view.messages.clear();
+        const std::string path = dir + c.name;
+        if (c.create) writeAll(path, c.content);
+        EXPECT_FALSE(L_File_load::Load_KuvoCube_File(path));
+        EXPECT_EQ(A____A::VORN_PRG[0][0], before);
+        ASSERT_EQ(view.view.messages.size(), 1u);
+        EXPECT_NE(view.view.messages[0].find(path), std::string::npos);
+        EXPECT_EQ(view.view.status.back(), "File not loaded");
+    }
+    EXPECT_TRUE(view.view.bankClicks.empty());
+}
+
+TEST_F(DataFiles, SaveFailureIsShown) {
+    L_File_load::PreLoadKuvoCube("");
+    EXPECT_FALSE(L_File_load::Save_KuvoCube(dir + "no/folder/x.kcx"));
+    EXPECT_EQ(view.view.status.back(), "File not saved: " + dir + "no/folder/x.kcx");
+}
+
+TEST_F(DataFiles, SaveAndLoadThroughTheDialogs) {
+    struct Fake : VTQ_FileM_Module::FileDialogs {
+        std::string path;
+        std::optional<std::string> askOpen(const std::string&, const std::string&, const std::string&) override {
+            return path;
+        }
+        std::optional<std::string> askSave(const std::string&, const std::string&, const std::string&) override {
+            return path;
+        }
+        bool confirmReplace(const std::string&) override { return false; }
+    } fake;
+    VTQ_FileM_Module::FileDialogs::set(&fake);
+    L_File_load::PreLoadKuvoCube("");
+    A____A::VORN_PRG[0][1]->Name = "VIA DIALOG";
+    fake.path = dir + "bank";
+    VTQ_FileM_Module::Set_FileDial(14, "");
+    L_File_load::Save_KuvoCube_As();
+    ASSERT_TRUE(std::filesystem::exists(dir + "bank.kcx"));
+
+    A____A::VORN_PRG[0][1]->Name = "CHANGED";
+    fake.path = dir + "bank.kcx";
+    VTQ_FileM_Module::Set_FileDial(13, "");
+    L_File_load::Load_KuvoCube_All();
+    EXPECT_EQ(A____A::VORN_PRG[0][1]->Name.substr(0, 10), "VIA DIALOG");
+}
+
+TEST_F(DataFiles, GoodAutomaticFileLoadsWithoutNotice) {
+    L_File_load::PreLoadKuvoCube("");
+    A____A::VORN_PRG[0][9]->Name = "KEPT";
+    ASSERT_TRUE(L_File_load::PreSave_KuvoCube());
+    A____A::reset();
+    EXPECT_EQ(L_File_load::LoadAutomaticDataFile(), "");
+    EXPECT_EQ(A____A::VORN_PRG[0][9]->Name, "KEPT" + std::string(46, ' '));
+    EXPECT_EQ(listFolder(dir), std::vector<std::string>{"kcub.dat"});
+}
+
+TEST_F(DataFiles, MissingAutomaticFileGivesTheDefaults) {
+    EXPECT_EQ(L_File_load::LoadAutomaticDataFile(), "");
+    EXPECT_EQ(A____A::VORN_PRG[1][0]->Data, rec(defaults("UPB"), 0, 74));
+    EXPECT_TRUE(listFolder(dir).empty());
+}
+
+TEST_F(DataFiles, DamagedAutomaticFileIsKeptAside) {
+    L_File_load::PreLoadKuvoCube("");
+    A____A::VORN_PRG[0][2]->Name = "SURVIVOR";
+    ASSERT_TRUE(L_File_load::PreSave_KuvoCube());
+    std::string file = readAll(dir + "kcub.dat");
+    file.erase(100, 1);  // the user bank loses one byte
+    writeAll(dir + "kcub.dat", file);
+
+    A____A::reset();
+    const std::string notice = L_File_load::LoadAutomaticDataFile();
+    EXPECT_NE(notice.find("kcub.dat.bad"), std::string::npos);
+    EXPECT_EQ(L_File_load::StartupNotice, notice);
+    EXPECT_EQ(readAll(dir + "kcub.dat.bad"), file);
+    EXPECT_FALSE(std::filesystem::exists(dir + "kcub.dat"));
+    // What was still readable is used; the rest comes from the defaults.
+    EXPECT_EQ(A____A::VORN_PRG[0][2]->Name, "SURVIVOR" + std::string(42, ' '));
+    EXPECT_EQ(A____A::VORN_PRG[0][2]->Data, rec(defaults("UPB"), 2, 74));
+    // The save at quit writes a new file and leaves the damaged one aside.
+    ASSERT_TRUE(L_File_load::PreSave_KuvoCube());
+    EXPECT_EQ(listFolder(dir), (std::vector<std::string>{"kcub.dat", "kcub.dat.bad"}));
+    EXPECT_EQ(readAll(dir + "kcub.dat.bad"), file);
+}
+
+TEST_F(DataFiles, UnreadableAutomaticFileIsKeptAside) {
+    std::filesystem::create_directory(dir + "kcub.dat");  // exists, cannot be read as a file
+    EXPECT_NE(L_File_load::LoadAutomaticDataFile(), "");
+    EXPECT_TRUE(std::filesystem::is_directory(dir + "kcub.dat.bad"));
+    ASSERT_TRUE(A____A::VORN_PRG[0][0]);
+    EXPECT_EQ(A____A::VORN_PRG[0][0]->Data, rec(defaults("UPB"), 0, 74));
+}

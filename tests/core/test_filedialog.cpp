@@ -1,0 +1,193 @@
+#include "core/FileTypes.h"
+#include "core/VTQ_FileM_Module.h"
+#include "CoreTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace VTQ_FileM_Module;
+using Templates_Module::FILEMANDefaultExt;
+using Templates_Module::FILEMANDialogTitle;
+using Templates_Module::FILEMANFileName;
+using Templates_Module::FILEMANFilter;
+
+namespace {
+
+// Answers each dialog with a prepared path (or a cancel) and records what it
+// was asked.
+struct FakeDialogs : FileDialogs {
+    std::optional<std::string> answer;
+    bool replace = false;
+    std::vector<std::string> asked;  // "open|title|filter|ext", "save|...", "replace|path"
+
+    std::optional<std::string> askOpen(const std::string& t, const std::string& f, const std::string& e) override {
+        asked.push_back("open|" + t + "|" + f + "|" + e);
+        return answer;
+    }
+    std::optional<std::string> askSave(const std::string& t, const std::string& f, const std::string& e) override {
+        asked.push_back("save|" + t + "|" + f + "|" + e);
+        return answer;
+    }
+    bool confirmReplace(const std::string& path) override {
+        asked.push_back("replace|" + path);
+        return replace;
+    }
+};
+
+class Dialogs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Templates_Module::resetFileDialogState();
+        FileDialogs::set(&fake);
+    }
+    void TearDown() override {
+        FileDialogs::set(nullptr);
+        Templates_Module::resetFileDialogState();
+    }
+    FakeDialogs fake;
+    coretest::ViewGuard view;
+    std::vector<std::string>& status() { return view.view.status; }
+};
+
+}  // namespace
+
+TEST_F(Dialogs, EveryDialogCode) {
+    struct Row {
+        int code;
+        const char* ext;
+        const char* filter;
+        const char* title;
+    };
+    const Row rows[] = {
+        {13, ".kcx", "application/kuvocube kcx", "Load Kuvo Cube Data"},
+        {14, ".kcx", "application/kuvocube kcx", "Save Kuvo Cube Data"},
+        {5, ".kcl", "application/kuvocube kcl", "Load Kuvo Cube Library"},
+        {6, ".kcl", "application/kuvocube kcl", "Save Kuvo Cube Library"},
+        {100, ".kcf", "application/kuvocube kcf", "Load Effect Templates"},
+        {200, ".kcf", "application/kuvocube kcf", "Save Effect Templates"},
+        {101, ".tp5", "application/kuvocube tp5", "Load Drum Beat Templates"},
+        {201, ".tp5", "application/kuvocube tp5", "Save Drum Beat Templates"},
+        {102, ".kca", "application/kuvocube kca", "Load Amp Templates"},
+        {202, ".kca", "application/kuvocube kca", "Save Amp Templates"},
+        {103, ".kcd", "application/kuvocube kcd", "Load Delay Templates"},
+        {203, ".kcd", "application/kuvocube kcd", "Save Delay Templates"},
+        {104, ".kcr", "application/kuvocube kcr", "Load Reverb Templates"},
+        {204, ".kcr", "application/kuvocube kcr", "Save ReverbTemplates"},
+        {109, ".tp4", "application/kuvocube tp4", "Load Filter Seq Templates"},
+        {209, ".tp4", "application/kuvocube tp4", "Save Filter Seq Templates"},
+        {15, ".syx", "application/kuvocube syx", "Load Sysex File"},
+        {90, ".ccm", "application/kuvocube ccm", "Load Control Map Template"},
+        {91, ".ccm", "application/kuvocube ccm", "Save Control Map Template"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.code);
+        Set_FileDial(r.code, "name" + std::to_string(r.code));
+        EXPECT_EQ(FILEMANDefaultExt, r.ext);
+        EXPECT_EQ(FILEMANFilter, r.filter);
+        EXPECT_EQ(FILEMANDialogTitle, r.title);
+        EXPECT_EQ(FILEMANFileName, "name" + std::to_string(r.code));
+        // Every filter but the two template ones names a registered type.
+        const bool registered = std::string(r.ext) != ".tp4" && std::string(r.ext) != ".tp5";
+        EXPECT_EQ(FileTypes::byName(r.filter) != nullptr, registered);
+    }
+}
+
+TEST_F(Dialogs, UnknownCodeKeepsThePreviousDialogButStoresTheName) {
+    Set_FileDial(202, "/t/amp.kca");
+    Set_FileDial(105, "other");
+    EXPECT_EQ(FILEMANDefaultExt, ".kca");
+    EXPECT_EQ(FILEMANDialogTitle, "Save Amp Templates");
+    EXPECT_EQ(FILEMANFileName, "other");
+}
+
+TEST_F(Dialogs, SaveAppendsTheExtensionUnlessTheNameEndsInIt) {
+    const std::string dir = coretest::scratch();
+    struct Case {
+        std::string typed, stored;
+    };
+    for (const Case& c : {Case{dir + "mybank", dir + "mybank.kcx"}, Case{dir + "mybank.KCX", dir + "mybank.KCX"},
+                          Case{dir + "mybank.txt", dir + "mybank.txt.kcx"}, Case{dir + "b.kcx", dir + "b.kcx"}}) {
+        SCOPED_TRACE(c.typed);
+        Set_FileDial(14, "");
+        fake.answer = c.typed;
+        ASSERT_TRUE(ShowMeOpen(2));
+        EXPECT_EQ(FILEMANFileName, c.stored);
+        EXPECT_EQ(status().back(), c.stored);
+    }
+    EXPECT_EQ(fake.asked.front(), "save|Save Kuvo Cube Data|application/kuvocube kcx|.kcx");
+}
+
+TEST_F(Dialogs, AnAppendedExtensionNeverReplacesAFileUnasked) {
+    const std::string dir = coretest::scratch();
+    coretest::writeAll(dir + "mybank.txt.kcx", "keep");
+    Set_FileDial(14, "");
+    fake.answer = dir + "mybank.txt";
+    fake.replace = false;
+    EXPECT_FALSE(ShowMeOpen(2));
+    EXPECT_EQ(fake.asked.back(), "replace|" + dir + "mybank.txt.kcx");
+    EXPECT_EQ(status().back(), "File not saved");
+    EXPECT_EQ(FILEMANFileName, "");
+    fake.replace = true;
+    EXPECT_TRUE(ShowMeOpen(2));
+    EXPECT_EQ(FILEMANFileName, dir + "mybank.txt.kcx");
+}
+
+TEST_F(Dialogs, CancelledDialogsKeepTheGivenName) {
+    Set_FileDial(202, "/t/last.kca");
+    fake.answer.reset();
+    EXPECT_FALSE(ShowMeOpen(2));
+    EXPECT_EQ(status().back(), "File not saved");
+    EXPECT_EQ(FILEMANFileName, "/t/last.kca");
+    Set_FileDial(102, "/t/last.kca");
+    EXPECT_FALSE(ShowMeOpen(1));
+    EXPECT_EQ(status().back(), "File not loaded");
+    EXPECT_EQ(FILEMANFileName, "/t/last.kca");
+}
+
+TEST_F(Dialogs, OpenAcceptsOnlyTheDialogsExtension) {
+    Set_FileDial(5, "");
+    fake.answer = "/x/lib.KCL";
+    EXPECT_TRUE(ShowMeOpen(1));
+    EXPECT_EQ(status().back(), "/x/lib.KCL");
+    status().clear();
+    fake.answer = "/x/lib.kcx";
+    EXPECT_FALSE(ShowMeOpen(1));
+    EXPECT_TRUE(status().empty());
+    EXPECT_EQ(FILEMANFileName, "/x/lib.kcx");
+    EXPECT_EQ(fake.asked.back(), "open|Load Kuvo Cube Library|application/kuvocube kcl|.kcl");
+}
+
+TEST_F(Dialogs, WithoutDialogsEveryDialogIsCancelled) {
+    FileDialogs::set(nullptr);
+    Set_FileDial(13, "");
+    EXPECT_FALSE(ShowMeOpen(1));
+    EXPECT_FALSE(ShowMeOpen(2));
+    EXPECT_EQ(status(), (std::vector<std::string>{"File not loaded", "File not saved"}));
+}
+
+TEST(DocumentTypes, TheEightTypes) {
+    struct Row {
+        const char* name;
+        const char* ext;
+        const char* type;
+        const char* creator;
+    };
+    const Row rows[] = {
+        {"application/kuvocube kcx", "kcx", "????", "QT80"}, {"application/kuvocube kcl", "kcl", "????", "BR81"},
+        {"application/kuvocube kcf", "kcf", "", "BR82"},     {"application/kuvocube kca", "kca", "", "BR83"},
+        {"application/kuvocube kcd", "kcd", "", "BR84"},     {"application/kuvocube kcr", "kcr", "", "BR85"},
+        {"application/kuvocube ccm", "ccm", "", "BR87"},     {"application/kuvocube syx", "syx", "", "BR88"},
+    };
+    ASSERT_EQ(FileTypes::All.size(), 8u);
+    for (std::size_t i = 0; i < 8; ++i) {
+        SCOPED_TRACE(rows[i].name);
+        const auto& t = FileTypes::All[i];
+        EXPECT_STREQ(t.Name, rows[i].name);
+        EXPECT_STREQ(t.Extensions, rows[i].ext);
+        EXPECT_STREQ(t.MacType, rows[i].type);
+        EXPECT_STREQ(t.MacCreator, rows[i].creator);
+        EXPECT_EQ(std::string(t.Mime), std::string("application/x-kuvocube-") + rows[i].ext);
+        EXPECT_EQ(FileTypes::byName(rows[i].name), &t);
+    }
+    EXPECT_EQ(&FileTypes::pApplicationkuvocubeSyx, &FileTypes::All[7]);
+    EXPECT_EQ(FileTypes::byName("application/kuvocube tp4"), nullptr);
+}

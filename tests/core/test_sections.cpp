@@ -1,0 +1,217 @@
+#include "core/A____A.h"
+#include "core/L_File_load.h"
+#include "library/Vorn_Lib_Module.h"
+
+#include <gtest/gtest.h>
+
+using L_File_load::GetKuvoCubeData;
+using L_File_load::SetKuvoCubeData;
+
+namespace {
+
+class Sections : public ::testing::Test {
+protected:
+    void SetUp() override {
+        A____A::reset();
+        Vorn_Lib_Module::reset();
+    }
+    void TearDown() override {
+        A____A::reset();
+        Vorn_Lib_Module::reset();
+    }
+};
+
+const std::string kUpbOpen = "Kuvo Cube PRST USER>";
+const std::string kUpbClose = "<Kuvo Cube PRST USER";
+
+std::string upb(const std::string& body) { return kUpbOpen + body + kUpbClose; }
+
+std::string pattern(std::size_t n, int seed = 0) {
+    std::string s(n, '\0');
+    for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 31 + seed) & 0xff);
+    return s;
+}
+
+void fillPresetBank(int bank) {
+    for (int i = 0; i < 100; ++i) {
+        auto p = newProg();
+        p->Data = pattern(74, i + 100 * bank);
+        p->Name = "P" + std::to_string(bank) + "-" + std::to_string(i);
+        A____A::VORN_PRG[bank][i] = p;
+    }
+}
+
+}  // namespace
+
+TEST_F(Sections, TagsAreTwentyBytesForEveryKey) {
+    struct Case {
+        const char* key;
+        const char* open;
+    };
+    for (Case c : {Case{"UPB", "Kuvo Cube PRST USER>"}, Case{"FPB", "Kuvo Cube PRST FACT>"},
+                   Case{"UPNB", "Kuvo Cube PRNM USER>"}, Case{"FPNB", "Kuvo Cube PRNM FACT>"},
+                   Case{"USB", "Kuvo Cube SEQR USER>"}, Case{"FSB", "Kuvo Cube SEQR FACT>"},
+                   Case{"USNB", "Kuvo Cube SEQN USER>"}, Case{"FSNB", "Kuvo Cube SEQN FACT>"},
+                   Case{"PLIB", "Kuvo Cube PRESETLIB>"}, Case{"ATMP", "Kuvo Cube AMP TEMPL>"},
+                   Case{"FTMP", "Kuvo Cube EFF TEMPL>"}, Case{"DTMP", "Kuvo Cube DLY TEMPL>"},
+                   Case{"RTMP", "Kuvo Cube REV TEMPL>"}, Case{"GLOB", "Kuvo Cube GLOBAL ST>"}}) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(L_File_load::OpenTag(c.key), c.open);
+        EXPECT_EQ(L_File_load::OpenTag(c.key).size(), 20u);
+        EXPECT_EQ(L_File_load::CloseTag(c.key), "<" + std::string(c.open).substr(0, 19));
+    }
+    EXPECT_EQ(L_File_load::OpenTag("XYZ"), "");
+}
+
+TEST_F(Sections, ReadingBankBodies) {
+    const std::string body = pattern(7400);
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string key;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"exact length", upb(body), "UPB", body},
+        {"lower-case key", upb(body), "upb", body},
+        {"one byte short", upb(pattern(7399)), "UPB", ""},
+        {"one byte long", upb(pattern(7401)), "UPB", ""},
+        {"other bytes around it", "junk" + upb(body) + "more junk", "UPB", body},
+        {"first of two sections", upb(body) + upb(pattern(7400, 5)), "UPB", body},
+        {"no closing tag", kUpbOpen + body, "UPB", ""},
+        {"no opening tag", body + kUpbClose, "UPB", ""},
+        {"tags swapped", kUpbClose + body + kUpbOpen, "UPB", ""},
+        {"other key's section", upb(body), "FPB", ""},
+        {"unknown key", upb(body), "ZZZ", ""},
+        {"names at exact length", "Kuvo Cube PRNM USER>" + pattern(5000) + "<Kuvo Cube PRNM USER", "UPNB",
+         pattern(5000)},
+        {"drum names at wrong length", "Kuvo Cube SEQN FACT>" + pattern(4999) + "<Kuvo Cube SEQN FACT", "FSNB", ""},
+        {"drums at exact length", "Kuvo Cube SEQR FACT>" + pattern(5100) + "<Kuvo Cube SEQR FACT", "fsb",
+         pattern(5100)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(GetKuvoCubeData(c.text, c.key), c.expected);
+    }
+}
+
+TEST_F(Sections, ReadingRecordSectionsOfAnyLength) {
+    const std::string open = "Kuvo Cube PRESETLIB>", close = "<Kuvo Cube PRESETLIB";
+    EXPECT_EQ(GetKuvoCubeData(open + close, "PLIB"), "");
+    EXPECT_EQ(GetKuvoCubeData(open + pattern(260) + close, "plib"), pattern(260));
+    EXPECT_EQ(GetKuvoCubeData(open + pattern(260), "PLIB"), "");
+    EXPECT_EQ(GetKuvoCubeData(close + open + pattern(10), "PLIB"), "");
+    // The closing tag is looked for after the opening tag.
+    EXPECT_EQ(GetKuvoCubeData(close + open + pattern(125) + close, "PLIB"), pattern(125));
+    EXPECT_EQ(GetKuvoCubeData("Kuvo Cube AMP TEMPL><Kuvo Cube AMP TEMPL", "ATMP"), "");
+}
+
+TEST_F(Sections, GlobalSectionIsNeverRead) {
+    A____A::GMVal[0] = 1;
+    const std::string glob = SetKuvoCubeData("", "GLOB");
+    EXPECT_EQ(GetKuvoCubeData(glob, "GLOB"), "");
+}
+
+TEST_F(Sections, TagTextInsideANameCannotCutASectionShort) {
+    fillPresetBank(0);
+    A____A::VORN_PRG[0][3]->Name = "evil <Kuvo Cube PRNM USER name";
+    const std::string names = SetKuvoCubeData("", "UPNB");
+    const std::string body = GetKuvoCubeData(names, "UPNB");
+    ASSERT_EQ(body.size(), 5000u);
+    EXPECT_EQ(body.substr(150, 50), Vorn_Lib_Module::NameStr("evil <Kuvo Cube PRNM USER name", 50));
+
+    auto item = newProg();
+    item->Data = pattern(74);
+    item->Name = "a <Kuvo Cube PRESETLIB in a name";
+    Vorn_Lib_Module::VORN_LIB[0][0] = item;
+    Vorn_Lib_Module::VORN_LIB[0][1] = item;
+    Vorn_Lib_Module::LIB_SIZE[0] = 2;
+    EXPECT_EQ(GetKuvoCubeData(SetKuvoCubeData("", "PLIB"), "PLIB").size(), 250u);
+}
+
+TEST_F(Sections, BuildingNameAndGlobalSections) {
+    fillPresetBank(0);
+    A____A::VORN_PRG[0][0]->Name = "ROCK 1";
+    A____A::VORN_PRG[0][1]->Name = std::string(60, 'x');
+    const std::string names = SetKuvoCubeData("", "UPNB");
+    ASSERT_EQ(names.size(), 5040u);
+    EXPECT_EQ(names.substr(20, 50), "ROCK 1" + std::string(44, ' '));
+    EXPECT_EQ(names.substr(70, 50), std::string(50, 'x'));
+    EXPECT_EQ(SetKuvoCubeData("", "upnb"), names);
+
+    for (int i = 0; i < 16; ++i) A____A::GMVal[i] = i * 16 + 1;
+    A____A::GMVal[16] = 99;  // not part of the block
+    const std::string glob = SetKuvoCubeData("", "GLOB");
+    ASSERT_EQ(glob.size(), 56u);
+    EXPECT_EQ(glob.substr(0, 20), "Kuvo Cube GLOBAL ST>");
+    EXPECT_EQ(static_cast<uint8_t>(glob[20 + 15]), 241);
+    EXPECT_EQ(glob.substr(36), "<Kuvo Cube GLOBAL ST");
+}
+
+TEST_F(Sections, EmptyTemplateSectionIsItsTwoTags) {
+    EXPECT_EQ(SetKuvoCubeData("", "ATMP"), "Kuvo Cube AMP TEMPL><Kuvo Cube AMP TEMPL");
+}
+
+TEST_F(Sections, KeysThatAreNotBuilt) {
+    for (const char* key : {"USB", "FSB", "USNB", "FSNB", "XYZ", ""}) EXPECT_EQ(SetKuvoCubeData("", key), "") << key;
+}
+
+TEST_F(Sections, BuiltSectionsReadBackAsTheirBodies) {
+    fillPresetBank(0);
+    fillPresetBank(1);
+    for (int k = 0; k < 10; ++k) {
+        auto item = newProg();
+        item->Data = pattern(74, k);
+        item->Name = "item" + std::to_string(k);
+        item->Cat = k % 3;
+        Vorn_Lib_Module::VORN_LIB[k % 3][Vorn_Lib_Module::LIB_SIZE[k % 3]++] = item;
+    }
+    struct Tpl {
+        int kind;
+        const char* key;
+        std::size_t len;
+    };
+    for (Tpl t : {Tpl{2, "ATMP", 55}, Tpl{0, "FTMP", 54}, Tpl{3, "DTMP", 53}, Tpl{4, "RTMP", 53}}) {
+        A____A::TEMPPARCol[t.kind] = 2;
+        A____A::TEMPPAR[t.kind][0] = pattern(t.len - 50, t.kind) + Vorn_Lib_Module::NameStr("T", 50);
+        A____A::TEMPPAR[t.kind][1] = pattern(t.len - 50, t.kind + 1) + Vorn_Lib_Module::NameStr("U", 50);
+    }
+    for (const char* key : {"UPB", "FPB", "UPNB", "FPNB", "PLIB", "ATMP", "FTMP", "DTMP", "RTMP"}) {
+        SCOPED_TRACE(key);
+        const std::string section = SetKuvoCubeData("", key);
+        const std::string body = section.substr(20, section.size() - 40);
+        EXPECT_EQ(GetKuvoCubeData("xx" + section + "yy", key), body);
+        EXPECT_FALSE(body.empty());
+    }
+    EXPECT_EQ(SetKuvoCubeData("", "FPB").substr(20, 74), pattern(74, 100));
+    EXPECT_EQ(SetKuvoCubeData("", "ATMP").size(), 40u + 2 * 55);
+}
+
+TEST_F(Sections, BadRecordsArePaddedOrCutToTheirLength) {
+    fillPresetBank(0);
+    A____A::VORN_PRG[0][0]->Data = pattern(70);
+    A____A::VORN_PRG[0][1]->Data = pattern(80);
+    A____A::VORN_PRG[0][2].reset();
+    const std::string section = SetKuvoCubeData("", "UPB");
+    ASSERT_EQ(section.size(), 7440u);
+    const std::string body = GetKuvoCubeData(section, "UPB");
+    ASSERT_EQ(body.size(), 7400u);
+    EXPECT_EQ(body.substr(0, 74), pattern(70) + std::string(4, '\0'));
+    EXPECT_EQ(body.substr(74, 74), pattern(80).substr(0, 74));
+    EXPECT_EQ(body.substr(148, 74), std::string(74, '\0'));
+    EXPECT_EQ(body.substr(222, 74), pattern(74, 3));
+    EXPECT_EQ(SetKuvoCubeData("", "UPNB").substr(20 + 100, 50), std::string(50, ' '));
+
+    A____A::TEMPPARCol[3] = 2;
+    A____A::TEMPPAR[3][0] = "abc";
+    A____A::TEMPPAR[3][1] = std::string(60, 'z');
+    const std::string dly = SetKuvoCubeData("", "DTMP");
+    ASSERT_EQ(dly.size(), 40u + 2 * 53);
+    EXPECT_EQ(dly.substr(20, 53), "abc" + std::string(50, ' '));
+    EXPECT_EQ(dly.substr(73, 53), std::string(53, 'z'));
+}
+
+TEST_F(Sections, TemplateCountBeyondTheStoreIsHeldToIt) {
+    A____A::TEMPPARCol[4] = 5000;
+    EXPECT_EQ(SetKuvoCubeData("", "RTMP").size(), 40u + 1001u * 53u);
+}

@@ -1,0 +1,191 @@
+#include "core/A____A.h"
+#include "core/App.h"
+#include "CoreTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+using coretest::readAll;
+using coretest::writeAll;
+
+namespace {
+
+class Settings : public ::testing::Test {
+protected:
+    void SetUp() override {
+        A____A::reset();
+        App::reset();
+        dir = coretest::scratch();
+        ASSERT_TRUE(App::SetPrefFolder(dir));
+        path = App::Pref_Path + "kcubed.ini";
+    }
+    void TearDown() override {
+        A____A::reset();
+        App::reset();
+    }
+    std::string dir, path;
+};
+
+std::vector<std::string> splitLines(const std::string& s) {
+    std::vector<std::string> lines;
+    std::size_t pos = 0;
+    while (pos < s.size()) {
+        auto end = s.find('\n', pos);
+        if (end == std::string::npos) {
+            lines.push_back(s.substr(pos));
+            break;
+        }
+        lines.push_back(s.substr(pos, end - pos));
+        pos = end + 1;
+    }
+    return lines;
+}
+
+// n lines: line k (1-based) holds "k" on number lines and "T<k>" on text lines.
+std::string numberedFile(int n, const char* eol = "\n") {
+    std::string out;
+    for (int k = 1; k <= n; ++k) {
+        bool text = k <= 2 || (k >= 15 && k <= 52);
+        out += (text ? "T" + std::to_string(k) : std::to_string(k)) + eol;
+    }
+    return out;
+}
+
+void expectLine(int k, int available) {
+    const bool present = k <= available;
+    switch (k) {
+    case 3: EXPECT_EQ(A____A::MDinVal, present ? 3 : 0); break;
+    case 14: EXPECT_EQ(A____A::TimeIntTE, present ? 14 : 0); break;
+    case 15: EXPECT_EQ(A____A::CatLabel[0], present ? "T15" : ""); break;
+    case 46: EXPECT_EQ(A____A::CatLabel[31], present ? "T46" : ""); break;
+    case 47: EXPECT_EQ(A____A::TEMPPARFile[0], present ? "T47" : ""); break;
+    case 51: EXPECT_EQ(A____A::TEMPPARFile[9], present ? "T51" : ""); break;
+    case 52: EXPECT_EQ(A____A::TEMPPARFile[4], present ? "T52" : ""); break;
+    case 56: EXPECT_EQ(A____A::PrefSaveTmp, present ? 56 : 0); break;
+    default: break;
+    }
+}
+
+}  // namespace
+
+TEST_F(Settings, MissingFileKeepsStartValuesAndWritesFiftySixLines) {
+    A____A::MDkbdVal = -1;  // what the program held before reading
+    ASSERT_TRUE(App::ReadWriteIni("R"));
+    EXPECT_EQ(A____A::MDkbdVal, -1);
+    EXPECT_TRUE(A____A::sss[0].empty());
+    ASSERT_TRUE(App::ReadWriteIni("W"));
+    auto lines = splitLines(readAll(path));
+    ASSERT_EQ(lines.size(), 56u);
+    EXPECT_EQ(lines[0], "");
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(lines[4], "-1");
+    EXPECT_EQ(lines[55], "0");
+}
+
+TEST_F(Settings, FilesOfEveryLengthReadLineByLine) {
+    struct Case {
+        int lines;
+        const char* eol;
+    };
+    for (Case c : {Case{1, "\n"}, Case{10, "\n"}, Case{56, "\n"}, Case{56, "\r\n"}, Case{56, "\r"}, Case{80, "\n"},
+                   Case{150, "\n"}}) {
+        SCOPED_TRACE(std::to_string(c.lines) + " lines, eol " + std::to_string(std::string(c.eol).size()));
+        A____A::reset();
+        writeAll(path, numberedFile(c.lines, c.eol));
+        App::ReadWriteIni("R");
+        EXPECT_EQ(A____A::sss[0], "T1");
+        for (int k : {3, 14, 15, 46, 47, 51, 52, 56}) expectLine(k, c.lines);
+        // The table holds at most 101 lines; later ones are not read.
+        EXPECT_EQ(A____A::sss[100], c.lines >= 101 ? "101" : "");
+        ASSERT_TRUE(App::ReadWriteIni("W"));
+        EXPECT_EQ(splitLines(readAll(path)).size(), 56u);
+    }
+}
+
+TEST_F(Settings, EmptyFileGivesOneEmptyLine) {
+    writeAll(path, "");
+    A____A::PrefRec = 7;
+    App::ReadWriteIni("R");
+    EXPECT_EQ(A____A::PrefRec, 0);  // absent lines read as 0
+    EXPECT_EQ(A____A::sss[0], "");
+}
+
+TEST_F(Settings, NumberLines) {
+    struct Case {
+        const char* text;
+        int32_t value;
+    };
+    for (Case c : {Case{"12", 12}, Case{"-1", -1}, Case{"", 0}, Case{"   ", 0}, Case{"abc", 0}, Case{" 7", 7},
+                   Case{"+5", 5}, Case{"12abc", 12}, Case{"3.9", 3}, Case{"-3.9", -3}, Case{"-", 0},
+                   Case{"99999999999", INT32_MAX}, Case{"-99999999999", INT32_MIN}, Case{"2147483647", INT32_MAX},
+                   Case{"-2147483648", INT32_MIN}}) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(App::LineNumber(c.text), c.value);
+    }
+}
+
+TEST_F(Settings, RoundTripOfFiftySixLines) {
+    A____A::sss[0] = "first reserved";
+    A____A::sss[1] = "second reserved";
+    A____A::MDinVal = -1;
+    A____A::MDoutVal = 2;
+    A____A::MDkbdVal = -1;
+    A____A::NoInI = 4;
+    A____A::TimeIntRP = 25;
+    A____A::TimeIntTE = -9;
+    for (int c = 0; c < 32; ++c) A____A::CatLabel[c] = "Cat " + std::to_string(c);
+    A____A::CatLabel[3] = "  spaced  ";
+    const int kinds[] = {0, 1, 2, 3, 9, 4};
+    for (int k : kinds) A____A::TEMPPARFile[k] = "/home/u/kind" + std::to_string(k) + ".tpl";
+    A____A::PrefRec = 1;
+    A____A::PrefDlyBug = 0;
+    A____A::PrefSaveLib = 1;
+    A____A::PrefSaveTmp = 1;
+    ASSERT_TRUE(App::ReadWriteIni("W"));
+
+    const std::string written = readAll(path);
+    auto lines = splitLines(written);
+    ASSERT_EQ(lines.size(), 56u);
+    // Template paths of kinds 0, 1, 2, 3, 9 and 4 on lines 47 to 52.
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(lines[46 + i], "/home/u/kind" + std::to_string(kinds[i]) + ".tpl");
+    EXPECT_EQ(lines[17], "  spaced  ");
+
+    A____A::reset();
+    ASSERT_TRUE(App::ReadWriteIni("R"));
+    EXPECT_EQ(A____A::sss[0], "first reserved");
+    EXPECT_EQ(A____A::sss[1], "second reserved");
+    EXPECT_EQ(A____A::MDinVal, -1);
+    EXPECT_EQ(A____A::MDoutVal, 2);
+    EXPECT_EQ(A____A::MDkbdVal, -1);
+    EXPECT_EQ(A____A::TimeIntRP, 25);
+    EXPECT_EQ(A____A::TimeIntTE, -9);
+    EXPECT_EQ(A____A::CatLabel[3], "  spaced  ");
+    EXPECT_EQ(A____A::CatLabel[31], "Cat 31");
+    EXPECT_EQ(A____A::TEMPPARFile[9], "/home/u/kind9.tpl");
+    EXPECT_EQ(A____A::TEMPPARFile[4], "/home/u/kind4.tpl");
+    EXPECT_EQ(A____A::PrefSaveTmp, 1);
+    ASSERT_TRUE(App::ReadWriteIni("W"));
+    EXPECT_EQ(readAll(path), written);
+}
+
+TEST_F(Settings, LineBreaksInsideTextsCannotShiftLaterLines) {
+    A____A::CatLabel[0] = "Rock\r\nand\nRoll\r";
+    A____A::TEMPPARFile[0] = "/tmp/a\nb.kcf";
+    A____A::PrefSaveTmp = 1;
+    ASSERT_TRUE(App::ReadWriteIni("W"));
+    EXPECT_EQ(splitLines(readAll(path)).size(), 56u);
+    A____A::reset();
+    App::ReadWriteIni("R");
+    EXPECT_EQ(A____A::CatLabel[0], "Rock  and Roll ");
+    EXPECT_EQ(A____A::TEMPPARFile[0], "/tmp/a b.kcf");
+    EXPECT_EQ(A____A::PrefSaveTmp, 1);
+}
+
+TEST_F(Settings, OtherModesAndNoFolderDoNothing) {
+    App::ReadWriteIni("X");
+    EXPECT_TRUE(coretest::listFolder(dir).empty());
+    App::Pref_Path.clear();
+    EXPECT_FALSE(App::ReadWriteIni("W"));
+    EXPECT_TRUE(coretest::listFolder(dir).empty());
+}
