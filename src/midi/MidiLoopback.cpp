@@ -99,7 +99,7 @@ EndpointRef addSource(Endpoint endpoint) {
     return ep;
 }
 
-void emit(const EndpointRef& source, const std::string& packet) {
+void sendFrom(const EndpointRef& source, const std::string& packet) {
     // A handler may close or make clients; walk a copy and skip the gone.
     for (LoopClient* c : std::vector<LoopClient*>(sys().clients)) {
         auto& live = sys().clients;

@@ -1,7 +1,7 @@
 // An in-process MIDI system for tests: endpoints made by the test (or by a
 // unit emulator living in the same process) that clients of the port layer
 // list, connect and use like real ports. Delivery is immediate: a send reaches
-// the destination's handler inside the call, an emit reaches every input port
+// the destination's handler inside the call, a sendFrom reaches every input port
 // connected to the source inside the call.
 #pragma once
 #include "midi/Midi_Module.h"
@@ -20,9 +20,9 @@ void setAvailable(bool available);
 // A destination: what a client sends to it arrives in onData, one packet a call.
 Midi_Module::EndpointRef addDestination(Midi_Module::Endpoint endpoint,
                                         std::function<void(const std::string&)> onData);
-// A source: emit() hands a packet to every input port connected to it.
+// A source: sendFrom() hands a packet to every input port connected to it.
 Midi_Module::EndpointRef addSource(Midi_Module::Endpoint endpoint);
-void emit(const Midi_Module::EndpointRef& source, const std::string& packet);
+void sendFrom(const Midi_Module::EndpointRef& source, const std::string& packet);
 // The endpoint is gone from the system (a later scan no longer lists it).
 void remove(const Midi_Module::EndpointRef& endpoint);
 // A MIDI object that connection data can name by its unique ID.
@@ -36,7 +36,7 @@ std::unique_ptr<Midi_Module::Client> newClient();
 struct Device {
     Midi_Module::EndpointRef in;   // destination: the device's input
     Midi_Module::EndpointRef out;  // source: the device's output
-    void send(const std::string& packet) const { emit(out, packet); }
+    void send(const std::string& packet) const { sendFrom(out, packet); }
 };
 Device addDevice(const std::string& name, std::function<void(const std::string&)> onData);
 

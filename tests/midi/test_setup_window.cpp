@@ -1,0 +1,327 @@
+// The "Midi Setup" window on the in-process loopback, with the unit emulator
+// answering behind a port named like the unit.
+#include "Unit.h"  // before Qt, whose "emit" keyword is a macro
+#include "midi/MIDI_IO_OSX.h"
+
+#include "core/A____A.h"
+#include "editor/MainView.h"
+#include "midi/ControllerInput.h"
+#include "midi/MidiLoopback.h"
+#include "midi/Midi_Module.h"
+#include "midi/Module2.h"
+#include "midi/Transport.h"
+#include "protocol/MIDISYS.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <tuple>
+#include <vector>
+
+namespace {
+
+std::string bytes(std::initializer_list<int> b) {
+    std::string s;
+    for (int x : b) s.push_back(static_cast<char>(x));
+    return s;
+}
+
+struct MapLog : ControllerMapping {
+    std::vector<std::tuple<int, int, int>> got;
+    std::vector<bool> switched;
+    bool on = false;
+    void MapCC(int32_t ch, int32_t cc, int32_t v) override { got.emplace_back(ch, cc, v); }
+    bool CCMapActive() const override { return on; }
+    void setCCMapActive(bool v) override {
+        on = v;
+        switched.push_back(v);
+    }
+};
+
+struct StatusLog : MainView {
+    std::vector<std::string> texts;
+    void setStatus(const std::string& t) override { texts.push_back(t); }
+};
+
+class SetupWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        delete MIDI_IO_OSX::existing();
+        A____A::reset();
+        Module2::reset();
+        Transport::reset();
+        MidiLoopback::reset();
+        Midi_Module::reset();
+        Midi_Module::clientFactory = MidiLoopback::newClient;
+        ControllerMapping::set(&map);
+        MainView::set(&status);
+        // The universal branch of the receive dispatcher.
+        Module2::onSysex = [] {
+            if (A____A::minm.size() > 1 && static_cast<unsigned char>(A____A::minm[1]) == 0x7E) MIDISYS::DeviceInq();
+            A____A::minm.clear();
+        };
+    }
+    void TearDown() override {
+        delete MIDI_IO_OSX::existing();
+        Midi_Module::reset();
+        Midi_Module::clientFactory = nullptr;
+        MidiLoopback::reset();
+        Transport::reset();
+        Module2::reset();
+        ControllerMapping::set(nullptr);
+        MainView::set(nullptr);
+    }
+    // "Other Synth" first, then the unit, then a controller "Pedal" (source only).
+    void addPorts() {
+        MidiLoopback::addDevice("Other Synth", nullptr);
+        unitPort = MidiLoopback::addDevice("Kuvo Cube", [this](const std::string& m) { unit.receive(m); });
+        unit.setOutput([this](const std::string& chunk) { unitPort.send(chunk); });
+        pedal = MidiLoopback::addSource({"Pedal", "Foot", "", "Pedal"});
+    }
+    unitsim::Unit unit{3};
+    MidiLoopback::Device unitPort;
+    Midi_Module::EndpointRef pedal;
+    MapLog map;
+    StatusLog status;
+};
+
+TEST_F(SetupWindowTest, PicksTheUnitByNameAndShowsConnectedWhenItAnswers) {
+    addPorts();
+    A____A::MDinVal = 0;  // saved rows are not consulted
+    A____A::MDoutVal = 0;
+    MIDI_IO_OSX* w = MIDI_IO_OSX::get();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(A____A::MDinVal, 1);
+    EXPECT_EQ(A____A::MDoutVal, 1);
+    EXPECT_TRUE(A____A::KuvoCube_ON);
+    EXPECT_EQ(MIDI_IO_OSX::selectedRow(w->cbi), 1);
+    EXPECT_EQ(MIDI_IO_OSX::selectedRow(w->Cbo), 1);
+    EXPECT_EQ(w->cbi->topLevelItem(1)->text(1), "Loopback:Kuvo Cube");
+    EXPECT_EQ(w->cbk->topLevelItemCount(), 3);
+    EXPECT_TRUE(unit.received().empty());  // no identity request at opening
+    EXPECT_EQ(w->Stat->text(), "-");
+
+    w->Event_Activate();
+    EXPECT_EQ(w->Stat->text(), "Not Connected");
+    ASSERT_EQ(unit.received().size(), 1u);
+    EXPECT_EQ(unit.received()[0], bytes({0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}));
+
+    unit.flush();  // the reply comes back through the unit's input port
+    EXPECT_EQ(w->Stat->text(), "KuvoCube Connected");
+}
+
+TEST_F(SetupWindowTest, ReplySplitOverChunksIsJoined) {
+    addPorts();
+    unit.faults.splitChunks = 4;
+    MIDI_IO_OSX* w = MIDI_IO_OSX::get();
+    w->Gtt_Action();
+    unit.flush();
+    EXPECT_EQ(w->Stat->text(), "KuvoCube Connected");
+}
+
+TEST_F(SetupWindowTest, ControlChangeFromTheControllerPortReachesMapCC) {
+    addPorts();
+    MIDI_IO_OSX* w = MIDI_IO_OSX::get();
+    MIDI_IO_OSX::selectRow(w->cbk, 2);  // Pedal
+    EXPECT_EQ(A____A::MDkbdVal, 2);
+    w->ChKbd->setChecked(true);
+    EXPECT_TRUE(w->ChKbd->isChecked());
+    MidiLoopback::sendFrom(pedal, bytes({0xBF, 7, 100}));
+    MidiLoopback::sendFrom(pedal, bytes({0x90, 60, 100}));
+    MidiLoopback::sendFrom(pedal, bytes({0xB2, 1, 5, 0xB2, 2, 6}));
+    EXPECT_EQ(map.got, (std::vector<std::tuple<int, int, int>>{{15, 7, 100}, {2, 1, 5}}));
+
+    w->ChKbd->setChecked(false);  // "Activate" off disconnects the controller port
+    MidiLoopback::sendFrom(pedal, bytes({0xB0, 1, 1}));
+    EXPECT_EQ(map.got.size(), 2u);
+}
+
+TEST_F(SetupWindowTest, ActivateWithTheUnitRowOrNoRowUnticksAtOnce) {
+    addPorts();
+    MIDI_IO_OSX* w = MIDI_IO_OSX::get();
+    MIDI_IO_OSX::selectRow(w->cbk, 1);  // the unit's input row
+    w->ChKbd->setChecked(true);
+    EXPECT_FALSE(w->ChKbd->isChecked());
+    EXPECT_EQ(Midi_Module::currentSourceKBD, nullptr);
+}
+
+TEST_F(SetupWindowTest, NoPortsAtAll) {
+    A____A::MDkbdVal = 0;
+    MIDI_IO_OSX* w = MIDI_IO_OSX::get();
+    EXPECT_EQ(w->cbi->topLevelItemCount(), 0);
+    EXPECT_EQ(w->Cbo->topLevelItemCount(), 0);
+    EXPECT_EQ(w->cbk->topLevelItemCount(), 0);
+    EXPECT_EQ(A____A::MDinVal, -1);
+    EXPECT_EQ(A____A::MDoutVal, -1);
+    EXPECT_FALSE(A____A::KuvoCube_ON);
+    EXPECT_FALSE(w->ChKbd->isChecked());
+    EXPECT_EQ(Midi_Module::currentDest, nullptr);
+    EXPECT_EQ(Midi_Module::currentSource, nullptr);
+    EXPECT_EQ(w->notice, nullptr);  // no message
+}
+
+TEST_F(SetupWindowTest, UnitOnlyAmongTheSourcesConnectsTheInputOnly) {
+    auto src = MidiLoopback::addSource({"Kuvo Cube", "M", "", "k"});
+    MidiLoopback::addDestination({"Synth", "M", "", "s"}, nullptr);
+    MIDI_IO_OSX* w = MIDI_IO_OSX::get();
+    EXPECT_FALSE(A____A::KuvoCube_ON);
+    EXPECT_EQ(MIDI_IO_OSX::selectedRow(w->cbi), -1);
+    EXPECT_EQ(MIDI_IO_OSX::selectedRow(w->Cbo), -1);
+    EXPECT_EQ(Midi_Module::currentSource, src);
+    EXPECT_EQ(Midi_Module::currentDest, nullptr);
+}
+
+TEST_F(SetupWindowTest, ChoosingPortsByHandReconnectsButLeavesTheFlag) {
+    addPorts();
+    MIDI_IO_OSX* w = MIDI_IO_OSX::get();
+    MIDI_IO_OSX::selectRow(w->Cbo, 0);
+    EXPECT_EQ(A____A::MDoutVal, 0);
+    EXPECT_EQ(Midi_Module::currentDest, Midi_Module::realDestinations[0]);
+    w->Cbo->clearSelection();  // a removed selection is ignored
+    EXPECT_EQ(A____A::MDoutVal, 0);
+    EXPECT_TRUE(A____A::KuvoCube_ON);
+
+    // Reset scans again: the name choice replaces the hand choice, the
+    // controller row and its tick carry over.
+    MIDI_IO_OSX::selectRow(w->cbk, 2);
+    w->ChKbd->setChecked(true);
+    w->Reset1_Action();
+    EXPECT_EQ(A____A::MDoutVal, 1);
+    EXPECT_EQ(A____A::MDkbdVal, 2);
+    EXPECT_TRUE(w->ChKbd->isChecked());
+    EXPECT_EQ(MIDI_IO_OSX::selectedRow(w->cbk), 2);
+    MidiLoopback::sendFrom(pedal, bytes({0xB0, 1, 1}));
+    EXPECT_EQ(map.got.size(), 1u);
+    EXPECT_EQ(w->Stat->text(), "Not Connected");  // Reset polls
+}
+
+TEST_F(SetupWindowTest, SavedControllerRowMissingFromTheListUnticksActivate) {
+    addPorts();
+    MIDI_IO_OSX* w = MIDI_IO_OSX::get();
+    MIDI_IO_OSX::selectRow(w->cbk, 2);
+    w->ChKbd->setChecked(true);
+    MidiLoopback::remove(pedal);
+    w->Reset1_Action();
+    EXPECT_FALSE(w->ChKbd->isChecked());
+}
+
+TEST_F(SetupWindowTest, SwitchesForClockSensingAndMapping) {
+    MIDI_IO_OSX* w = MIDI_IO_OSX::get();
+    Module2::BarPosON = true;
+    map.on = true;
+    w->Event_Activate();  // shows the switches without acting on the mapping
+    EXPECT_TRUE(w->MidiClockCheck->isChecked());
+    EXPECT_TRUE(w->CheckMS->isChecked());
+    EXPECT_TRUE(map.switched.empty());
+    w->MidiClockCheck->setChecked(false);
+    EXPECT_FALSE(Module2::BarPosON);
+    w->CheckMS->setChecked(false);
+    EXPECT_EQ(map.switched, std::vector<bool>{false});
+}
+
+TEST_F(SetupWindowTest, MoreCloseAndCloseRequest) {
+    MIDI_IO_OSX* w = MIDI_IO_OSX::get();
+    EXPECT_EQ(w->height(), 192);
+    w->More1_Action();
+    EXPECT_EQ(w->height(), 302);
+    w->More1_Action();
+    EXPECT_EQ(w->height(), 192);
+    w->show();
+    w->Welcl_Action();
+    EXPECT_FALSE(w->isVisible());
+    w->show();
+    w->close();  // not quitting: hides, keeps the window
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(MIDI_IO_OSX::existing(), w);
+}
+
+TEST_F(SetupWindowTest, NoMidiSystemSaysSoOnceAndGoesOn) {
+    MidiLoopback::setAvailable(false);
+    MIDI_IO_OSX* w = MIDI_IO_OSX::get();
+    ASSERT_NE(w->notice, nullptr);
+    EXPECT_EQ(w->notice->text(), "Couldn't create a MIDI Client...");
+    EXPECT_FALSE(A____A::KuvoCube_ON);
+    EXPECT_EQ(status.texts, std::vector<std::string>{"Kuvo Cube NOT connected"});
+    QMessageBox* first = w->notice;
+    w->Reset1_Action();  // still nothing there: no second notice, no failure
+    EXPECT_EQ(w->notice, first);
+    EXPECT_EQ(status.texts.size(), 2u);  // the poll's hex echo only
+    EXPECT_EQ(w->Stat->text(), "Not Connected");
+}
+
+TEST_F(SetupWindowTest, LayoutAndTexts) {
+    MIDI_IO_OSX* w = MIDI_IO_OSX::get();
+    EXPECT_EQ(w->windowTitle(), "Midi Setup");
+    EXPECT_EQ(w->size(), QSize(589, 192));
+    struct Control {
+        QWidget* widget;
+        QString text;
+        QRect rect;
+    };
+    const std::vector<Control> controls = {
+        {w->Stat, "-", {9, 0, 448, 14}},
+        {w->MidiClockCheck, "Enable Midi Clock sensing", {20, 37, 173, 23}},
+        {w->CheckMS, "Activate CC Mapping", {20, 63, 191, 19}},
+        {w->StatIn, "-", {7, 94, 251, 12}},
+        {w->StatOut, "-", {7, 107, 257, 12}},
+        {w->StatK, "-", {7, 120, 257, 12}},
+        {w->Frame1, "-", {276, 7, 301, 135}},
+        {w->cbk, "MIDI IN (Midi Controller) ", {281, 26, 277, 86}},
+        {w->ChKbd, "Activate", {292, 117, 78, 15}},
+        {w->More1, "More", {310, 161, 69, 22}},
+        {w->Reset1, "Reset", {388, 161, 69, 22}},
+        {w->Welcl, "Close", {469, 161, 69, 22}},
+        {w->cbi, "MIDI IN PORT", {14, 202, 277, 86}},
+        {w->Cbo, "MIDI OUT PORT ", {305, 202, 277, 86}},
+        {w->Gtt, "Poll", {365, 392, 69, 22}},
+    };
+    for (const Control& c : controls) {
+        QString text;
+        if (auto* l = qobject_cast<QLabel*>(c.widget)) text = l->text();
+        else if (auto* b = qobject_cast<QAbstractButton*>(c.widget)) text = b->text();
+        else if (auto* g = qobject_cast<QGroupBox*>(c.widget)) text = g->title();
+        else if (auto* t = qobject_cast<QTreeWidget*>(c.widget)) text = t->headerItem()->text(1);
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(c.widget->geometry(), c.rect) << c.text.toStdString();
+    }
+    EXPECT_TRUE(w->Welcl->isDefault());
+    EXPECT_EQ(w->MidiClockCheck->toolTip(), "Running Pointer");
+    EXPECT_EQ(w->ChKbd->toolTip(), "Activate Midi Controller port");
+    EXPECT_EQ(w->Reset1->toolTip(), "Reset Kuvo Cube Connection");
+    EXPECT_EQ(w->Gtt->toolTip(), "Request Kuvo Cube Device ID");
+    EXPECT_FALSE(w->MidiClockCheck->isChecked());
+    EXPECT_FALSE(w->CheckMS->isChecked());
+    EXPECT_FALSE(w->ChKbd->isChecked());
+}
+
+struct FindCase {
+    std::vector<const char*> labels;
+    int row;
+};
+
+TEST(SetupLists, UnitIsTheFirstLabelHoldingKuvoCubeInAnyCase) {
+    const std::vector<FindCase> cases = {
+        {{"A:B", "Loopback:Kuvo Cube"}, 1},
+        {{"KUVO CUBE:x", "y:kuvo cube"}, 0},
+        {{"M:Port:my kUvO cUbE box"}, 0},
+        {{"M:KuvoCube", "M:Kuvo  Cube"}, -1},
+        {{}, -1},
+    };
+    for (const FindCase& c : cases) {
+        QTreeWidget list;
+        std::vector<std::string> labels(1);
+        for (const char* l : c.labels) labels.emplace_back(l);
+        MidiSetupLists::fill(&list, labels, static_cast<int>(c.labels.size()));
+        EXPECT_EQ(MidiSetupLists::findUnit(&list), c.row);
+        if (!c.labels.empty()) {
+            EXPECT_EQ(list.topLevelItem(0)->text(0), "1");
+        }
+    }
+}
+
+}  // namespace
