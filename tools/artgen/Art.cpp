@@ -192,18 +192,13 @@ QImage thumb(bool held) {  // 15 x 8, plain
 
 // ---------------------------------------------------------------- backgrounds
 
-void panel(QPainter& p, QRectF r, const QString& title = {}) {
+void panel(QPainter& p, QRectF r) {
     QLinearGradient g(r.topLeft(), r.bottomLeft());
     g.setColorAt(0, kPanel.lighter(108));
     g.setColorAt(1, kPanel.darker(106));
     p.setPen(QPen(kPanelEdge, 1));
     p.setBrush(g);
     p.drawRoundedRect(r, 7, 7);
-    if (!title.isEmpty()) {
-        p.setPen(QColor(0x8A, 0x88, 0x9C));
-        p.setFont(uiFont(10, true));
-        p.drawText(QPointF(r.right() - 8 - p.fontMetrics().horizontalAdvance(title), r.top() + 13), title);
-    }
 }
 
 // The black window under a knob's value text: place and width follow the
@@ -225,8 +220,8 @@ QImage mainBack() {  // 887 x 569: the main window
 
     panel(p, QRectF(6, 4, 274, 116));                    // commands
     panel(p, QRectF(288, 2, 592, 118));                  // global settings
-    panel(p, QRectF(6, 126, 274, 278), "PRESETS");       // bank views and list
-    panel(p, QRectF(6, 406, 274, 132), "DRUMS");         // drum section
+    panel(p, QRectF(6, 126, 274, 278));       // bank views and list
+    panel(p, QRectF(6, 406, 274, 132));         // drum section
     panel(p, QRectF(288, 126, 592, 150));                // preset, pedal, compressor
     panel(p, QRectF(288, 280, 294, 132));                // amp
     panel(p, QRectF(586, 280, 294, 132));                // FX

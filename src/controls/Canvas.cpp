@@ -1,0 +1,122 @@
+#include "controls/Canvas.h"
+
+#include <QFontDatabase>
+#include <QMetaMethod>
+#include <QPaintEvent>
+#include <QPainter>
+
+Canvas::Canvas(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    surf_ = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+    surf_.fill(Qt::transparent);
+}
+
+QFont Canvas::currentFont() const {
+    QFont f;
+    if (fontName_.compare("system", Qt::CaseInsensitive) == 0)
+        f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    else
+        f = QFont(fontName_);
+    // Sizes are given in pixels of the window (one point per pixel).
+    f.setPixelSize(textSize_ > 0 ? textSize_ : 12);
+    f.setBold(bold_);
+    return f;
+}
+
+void Canvas::changed() {
+    if (inPaint_) return;
+    selfDrawn_ = true;
+    update();
+}
+
+void Canvas::drawText(const QString& text, int x, int baseline) {
+    QPainter p(&surf());
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(currentFont());
+    p.setPen(colour_);
+    p.drawText(QPoint(x, baseline), text);
+    changed();
+}
+
+void Canvas::fillRoundRect(int x, int y, int w, int h, int arcW, int arcH) {
+    QPainter p(&surf());
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour_);
+    p.drawRoundedRect(QRectF(x, y, w, h), arcW / 2.0, arcH / 2.0);
+    changed();
+}
+
+void Canvas::drawRoundRect(int x, int y, int w, int h, int arcW, int arcH) {
+    QPainter p(&surf());
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(colour_, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(x + 0.5, y + 0.5, w - 1, h - 1), arcW / 2.0, arcH / 2.0);
+    changed();
+}
+
+void Canvas::drawRect(int x, int y, int w, int h) {
+    QPainter p(&surf());
+    p.setPen(QPen(colour_, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRect(x, y, w - 1, h - 1));
+    changed();
+}
+
+void Canvas::drawLine(int x1, int y1, int x2, int y2) {
+    QPainter p(&surf());
+    p.setPen(QPen(colour_, 1));
+    p.drawLine(x1, y1, x2, y2);
+    changed();
+}
+
+void Canvas::drawPicture(const QImage* pic, int x, int y) {
+    if (!pic || pic->isNull()) return;
+    QPainter p(&surf());
+    p.drawImage(QPoint(x, y), *pic);
+    changed();
+}
+
+void Canvas::paintEvent(QPaintEvent*) {
+    // The first paint after showing always goes to the host; later ones only
+    // when they were not caused by the control's own drawing.
+    if ((firstPaint_ || !selfDrawn_) && isSignalConnected(QMetaMethod::fromSignal(&Canvas::Paint))) {
+        if (EraseBackground) surf().fill(Qt::transparent);
+        inPaint_ = true;
+        emit Paint();
+        inPaint_ = false;
+    }
+    selfDrawn_ = false;
+    firstPaint_ = false;
+    QPainter p(this);
+    p.drawImage(QPoint(0, 0), surf());
+}
+
+QImage& Canvas::surf() {
+    const QSize want = size().expandedTo(QSize(1, 1));
+    if (surf_.size() != want) {
+        QImage next(want, QImage::Format_ARGB32_Premultiplied);
+        next.fill(Qt::transparent);
+        QPainter p(&next);
+        p.drawImage(QPoint(0, 0), surf_);
+        p.end();
+        surf_ = next;
+    }
+    return surf_;
+}
+
+void Canvas::resizeEvent(QResizeEvent* e) {
+    surf();
+    QWidget::resizeEvent(e);
+}
+
+void Canvas::showEvent(QShowEvent* e) {
+    firstPaint_ = true;
+    QWidget::showEvent(e);
+}
+
+void Canvas::enterEvent(QEnterEvent* e) {
+    emit MouseEnter();
+    QWidget::enterEvent(e);
+}

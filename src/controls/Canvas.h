@@ -1,0 +1,71 @@
+// The drawing base of the custom controls. A control draws at once onto its own
+// surface whenever its state changes, keeping one drawing state (font, size,
+// bold, colour) from one drawing operation to the next; each operation sets only
+// what it names. The surface has no background: where nothing is drawn the
+// window shows through.
+//
+// When the platform asks the control to paint (an expose, not the control's own
+// drawing), the surface is erased and Paint is raised, so that the host can
+// answer with the control's Repaint, which redraws it from its stored state.
+#pragma once
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+
+class QPainter;
+
+class Canvas : public QWidget {
+    Q_OBJECT
+public:
+    explicit Canvas(QWidget* parent = nullptr);
+
+    // Member number of a control array (0 for a single control).
+    int32_t Index = 0;
+    // False for a control whose surface is kept when the platform paints it.
+    bool EraseBackground = true;
+
+    // What the control has drawn so far (also used by tests).
+    const QImage& surface() { return surf(); }
+
+signals:
+    void Paint();
+    void MouseEnter();
+
+protected:
+    // The drawing state kept between operations.
+    void setFontName(const QString& name) { fontName_ = name; }
+    void setTextSize(int size) { textSize_ = size; }
+    void setBold(bool bold) { bold_ = bold; }
+    void setColour(QColor c) { colour_ = c; }
+
+    // Drawing primitives onto the surface, in the current state.
+    void drawText(const QString& text, int x, int baseline);
+    void fillRoundRect(int x, int y, int w, int h, int arcW, int arcH);
+    void drawRoundRect(int x, int y, int w, int h, int arcW, int arcH);
+    void drawRect(int x, int y, int w, int h);
+    void drawLine(int x1, int y1, int x2, int y2);
+    void drawPicture(const QImage* pic, int x, int y);
+
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void enterEvent(QEnterEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    QFont currentFont() const;
+    QImage& surf();
+    void changed();
+
+    QImage surf_;
+    QString fontName_ = "system";
+    int textSize_ = 12;
+    bool bold_ = false;
+    QColor colour_ = Qt::black;
+    bool selfDrawn_ = false;
+    bool inPaint_ = false;
+    bool firstPaint_ = true;
+};

@@ -1,0 +1,119 @@
+#include "controls/ParameterSW.h"
+
+#include "controls/Pictures.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+namespace {
+const QImage* face(int32_t v) {
+    if (v < 0 || v >= int32_t(A____A::LedRd.size())) return nullptr;
+    return A____A::LedRd[std::size_t(v)].get();
+}
+bool steps(int32_t cntType) { return cntType >= 1 && cntType <= 4; }
+}  // namespace
+
+ParameterSW::ParameterSW(QWidget* parent) : Canvas(parent) {}
+
+bool ParameterSW::Event_KeyDown(int key) {
+    if (!steps(CntType)) return false;
+    if (key == 28 || key == 30) Increment(-1);
+    else if (key == 29 || key == 31) Increment(1);
+    return false;
+}
+
+void ParameterSW::Event_Open() {
+    mValue = -99;
+    Value = Min;
+    SetMinMax(Min, Max);
+}
+
+bool ParameterSW::Event_MouseDown(int32_t x, int32_t) {
+    if (CntType != 1) return false;
+    const QImage* f = face(Value);
+    const int w = f ? f->width() : 0, h = f ? f->height() : 0;
+    if (x > w) return false;
+    drawPicture(f, 1, 1);
+    setColour(QColor(0xBF, 0xBF, 0xBF));
+    drawRect(0, 0, w, h);
+    setColour(Qt::black);
+    drawLine(0, 0, 0, h);
+    drawLine(0, 0, w, 0);
+    return true;
+}
+
+bool ParameterSW::Event_MouseWheel(int32_t, int32_t, int32_t, int32_t deltaY) {
+    if (deltaY < 0) Increment(-1);
+    else if (deltaY > 0) Increment(1);
+    return false;
+}
+
+void ParameterSW::Event_MouseUp(int32_t, int32_t) { Increment(Value > 0 ? -1 : 1); }
+
+void ParameterSW::SetMinMax(int32_t lo, int32_t hi) {
+    Min = lo;
+    Max = hi;
+    if (CntType == 1) {
+        Min = 0;
+        Max = 1;
+    }
+}
+
+void ParameterSW::Increment(int32_t step) {
+    const int32_t v = Value + step;
+    if (v < Min || v > Max) return;
+    if (v == mValue) return;
+    Value = v;
+    emit ValueChanged();
+    if (steps(CntType)) SetValue(Value);
+}
+
+void ParameterSW::Repaint() {
+    if (CntType == 1) PaintSwitch();
+}
+
+void ParameterSW::PaintSwitch() { drawPicture(face(Value), 0, 0); }
+
+void ParameterSW::SetValue(int32_t v) {
+    Value = v;
+    if (v != mValue && CntType == 1) {
+        mValue = v;
+        PaintSwitch();
+    }
+}
+
+void ParameterSW::keyPressEvent(QKeyEvent* e) {
+    int code = 0;
+    switch (e->key()) {
+    case Qt::Key_Left: code = 28; break;
+    case Qt::Key_Right: code = 29; break;
+    case Qt::Key_Up: code = 30; break;
+    case Qt::Key_Down: code = 31; break;
+    default: break;
+    }
+    Event_KeyDown(code);
+    e->ignore();  // the window still sees the key
+}
+
+void ParameterSW::mousePressEvent(QMouseEvent* e) {
+    const QPoint p = e->position().toPoint();
+    held_ = Event_MouseDown(p.x(), p.y());
+    if (held_) e->accept();
+    else e->ignore();
+}
+
+void ParameterSW::mouseReleaseEvent(QMouseEvent* e) {
+    if (!held_) return e->ignore();
+    held_ = false;
+    const QPoint p = e->position().toPoint();
+    Event_MouseUp(p.x(), p.y());
+}
+
+// The wheel's vertical delta counts positive when the wheel turns toward the user.
+void ParameterSW::wheelEvent(QWheelEvent* e) {
+    const QPoint p = e->position().toPoint();
+    const int dy = e->angleDelta().y() > 0 ? -1 : (e->angleDelta().y() < 0 ? 1 : 0);
+    Event_MouseWheel(p.x(), p.y(), 0, dy);
+    e->ignore();
+}

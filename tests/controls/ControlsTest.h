@@ -1,0 +1,52 @@
+// Shared helpers of the control tests: the skin loaded as at start-up, and
+// mouse and wheel events delivered straight to one control.
+#pragma once
+#include "controls/Labels_Module.h"
+#include "controls/Pictures.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace ctest {
+
+inline void loadSkin() {
+    Pictures::setSource(nullptr);
+    Pictures::releaseAll();
+    Labels_Module::LoadLabels();
+    App::LoadKnob();
+    A____A::LedGr = {Pictures::IledGx0(), Pictures::IledGx1(), nullptr};
+    A____A::LedRd = {Pictures::IledR0(), Pictures::IledR1(), nullptr};
+}
+
+// Returns whether the control took the press.
+inline bool press(QWidget* w, int x, int y) {
+    QMouseEvent e(QEvent::MouseButtonPress, QPointF(x, y), w->mapToGlobal(QPointF(x, y)), Qt::LeftButton,
+                  Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+    return e.isAccepted();
+}
+
+inline void drag(QWidget* w, int x, int y) {
+    QMouseEvent e(QEvent::MouseMove, QPointF(x, y), w->mapToGlobal(QPointF(x, y)), Qt::NoButton, Qt::LeftButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+inline void release(QWidget* w, int x, int y) {
+    QMouseEvent e(QEvent::MouseButtonRelease, QPointF(x, y), w->mapToGlobal(QPointF(x, y)), Qt::LeftButton,
+                  Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+// angleY > 0: the wheel turned away from the user.
+inline void wheel(QWidget* w, int angleY) {
+    QWheelEvent e(QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, angleY), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &e);
+}
+
+}  // namespace ctest

@@ -1,0 +1,182 @@
+// The picture catalogue: caching, treatments, the knob table, the text and the
+// cursors; and the built-in artwork itself (every entry present).
+#include "ControlsTest.h"
+
+#include <QDir>
+#include <QPainter>
+
+#include <map>
+#include <set>
+
+namespace {
+
+// A resource file that counts every read and holds only what a test puts in.
+class CountingSource : public Pictures::Source {
+public:
+    std::map<int, QImage> pictures;
+    std::map<int, int> pictureReads;
+    int textReads = 0, cursorReads = 0;
+    std::optional<std::string> textBody;
+
+    QImage picture(int id) override {
+        ++pictureReads[id];
+        auto it = pictures.find(id);
+        return it == pictures.end() ? QImage() : it->second;
+    }
+    QImage cursor(int, QPoint* hot) override {
+        ++cursorReads;
+        if (hot) *hot = QPoint(1, 1);
+        QImage img(16, 16, QImage::Format_ARGB32);
+        img.fill(Qt::black);
+        return img;
+    }
+    std::optional<std::string> text(std::string_view, int) override {
+        ++textReads;
+        return textBody;
+    }
+};
+
+class PicturesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Pictures::releaseAll();
+        Pictures::setSource(&src);
+    }
+    void TearDown() override {
+        Pictures::setSource(nullptr);
+        Pictures::releaseAll();
+    }
+    static QImage filled(int w, int h, QColor c) {
+        QImage img(w, h, QImage::Format_ARGB32);
+        img.fill(c);
+        return img;
+    }
+    CountingSource src;
+};
+
+TEST_F(PicturesTest, SecondRequestReturnsTheCachedObject) {
+    src.pictures[252] = filled(4, 4, Qt::darkGray);
+    Pictures::Picture a = Pictures::kcback();
+    Pictures::Picture b = Pictures::kcback();
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a.get(), b.get());
+    EXPECT_EQ(src.pictureReads[252], 1);
+    Pictures::releaseAll();
+    EXPECT_NE(Pictures::kcback().get(), a.get());
+    EXPECT_EQ(src.pictureReads[252], 2);
+}
+
+TEST_F(PicturesTest, MissingPictureIsTriedAgain) {
+    EXPECT_FALSE(Pictures::LCDBlue());
+    EXPECT_FALSE(Pictures::LCDBlue());
+    EXPECT_EQ(src.pictureReads[193], 2);
+    src.pictures[193] = filled(2, 2, Qt::blue);
+    EXPECT_TRUE(Pictures::LCDBlue());
+}
+
+TEST_F(PicturesTest, WhiteTransparentClearsOnlyPureWhite) {
+    QImage img = filled(3, 1, Qt::white);
+    img.setPixelColor(1, 0, QColor(0xFE, 0xFF, 0xFF));
+    img.setPixelColor(2, 0, Qt::black);
+    src.pictures[264] = img;
+    Pictures::Picture p = Pictures::IledGx0();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->pixelColor(0, 0).alpha(), 0);
+    EXPECT_EQ(p->pixelColor(1, 0).alpha(), 255);
+    EXPECT_EQ(p->pixelColor(2, 0), QColor(Qt::black));
+    // A plain picture keeps its white.
+    src.pictures[183] = filled(1, 1, Qt::white);
+    EXPECT_EQ(Pictures::IledR0()->pixelColor(0, 0), QColor(Qt::white));
+}
+
+TEST_F(PicturesTest, MaskedPictureTakesItsMaskOnce) {
+    QImage mask = filled(2, 1, Qt::white);
+    mask.setPixelColor(0, 0, Qt::black);  // black shows, white hides
+    src.pictures[176] = mask;
+    src.pictures[206] = filled(2, 1, Qt::red);
+    src.pictures[207] = filled(2, 1, Qt::green);
+    Pictures::Picture f0 = Pictures::knb(0), f1 = Pictures::knb(1);
+    ASSERT_TRUE(f0 && f1);
+    EXPECT_EQ(f0->pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(f0->pixelColor(1, 0).alpha(), 0);
+    EXPECT_EQ(f1->pixelColor(1, 0).alpha(), 0);
+    EXPECT_EQ(src.pictureReads[176], 1);  // the mask is shared
+    EXPECT_FALSE(Pictures::knb(57));
+    EXPECT_FALSE(Pictures::knb(-1));
+}
+
+TEST_F(PicturesTest, MissingMaskLeavesThePictureWhole) {
+    src.pictures[286] = filled(2, 2, Qt::gray);
+    Pictures::Picture p = Pictures::RoundT();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->pixelColor(1, 1).alpha(), 255);
+}
+
+TEST_F(PicturesTest, TextIsReadAtMostOnceEvenWhenMissing) {
+    EXPECT_EQ(Pictures::kcubdata(), "");
+    EXPECT_EQ(Pictures::kcubdata(), "");
+    EXPECT_EQ(src.textReads, 1);
+    Pictures::releaseAll();
+    src.textBody = "Kuvo Cube ...";
+    EXPECT_EQ(Pictures::kcubdata(), "Kuvo Cube ...");
+    EXPECT_EQ(Pictures::kcubdata(), "Kuvo Cube ...");
+    EXPECT_EQ(src.textReads, 2);
+}
+
+TEST_F(PicturesTest, CursorsAreReadOnEveryRequest) {
+    bool found = false;
+    Pictures::rs(&found);
+    EXPECT_TRUE(found);
+    Pictures::rs();
+    Pictures::rscross();
+    EXPECT_EQ(src.cursorReads, 3);
+}
+
+TEST_F(PicturesTest, LoadKnobFillsTheFrameTable) {
+    for (int n = 0; n < 57; ++n) src.pictures[Pictures::find("knb" + std::to_string(n))->id] = filled(2, 2, QColor(n, 0, 0));
+    App::LoadKnob();
+    for (int n = 0; n < 57; ++n) EXPECT_EQ(A____A::KNOBimg[std::size_t(n)].get(), Pictures::knb(n).get()) << n;
+    EXPECT_EQ(A____A::KNOBimg[57].get(), A____A::KNOBimg[56].get());
+    EXPECT_FALSE(A____A::KNOBimg[58]);
+    EXPECT_FALSE(A____A::KNOBimg[60]);
+    EXPECT_EQ(A____A::KNOBimg[30]->pixelColor(0, 0).red(), 30);
+}
+
+// ---------------------------------------------------------------- the built-in artwork
+
+TEST(BuiltInArt, EveryCatalogueEntryIsPresentWithItsOwnId) {
+    Pictures::setSource(nullptr);
+    Pictures::releaseAll();
+    std::set<int> ids;
+    for (const Pictures::Entry& e : Pictures::catalogue()) {
+        EXPECT_TRUE(ids.insert(e.id).second) << e.name << " shares id " << e.id;
+        EXPECT_TRUE(Pictures::byName(e.name)) << e.name << " (" << e.id << ") missing";
+    }
+    bool rsFound = false, crossFound = false;
+    Pictures::rs(&rsFound);
+    Pictures::rscross(&crossFound);
+    EXPECT_TRUE(rsFound);
+    EXPECT_TRUE(crossFound);
+}
+
+TEST(BuiltInArt, KnobFramesShareOneShapeAndFitTheKnobControls) {
+    Pictures::setSource(nullptr);
+    Pictures::releaseAll();
+    const QSize size = Pictures::knb(0)->size();
+    EXPECT_LE(size.height(), 68 - 16);  // above the value box
+    for (int n = 0; n < 57; ++n) {
+        Pictures::Picture f = Pictures::knb(n);
+        ASSERT_EQ(f->size(), size);
+        // Corners hidden by the mask, the middle covered by every frame.
+        EXPECT_EQ(f->pixelColor(0, 0).alpha(), 0) << n;
+        EXPECT_EQ(f->pixelColor(size.width() / 2, size.height() / 2).alpha(), 255) << n;
+    }
+    // Faces the controls measure.
+    EXPECT_LE(Pictures::IledR0()->width(), 34);
+    EXPECT_EQ(Pictures::IledR0()->size(), Pictures::IledR1()->size());
+    EXPECT_EQ(Pictures::IledGx0()->size(), QSize(17, 10));
+    EXPECT_EQ(Pictures::kcroundbut()->size(), QSize(110, 28));
+    EXPECT_EQ(Pictures::kcback()->size(), QSize(887, 569));
+}
+
+}  // namespace
