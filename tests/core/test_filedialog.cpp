@@ -191,3 +191,14 @@ TEST(DocumentTypes, TheEightTypes) {
     EXPECT_EQ(&FileTypes::pApplicationkuvocubeSyx, &FileTypes::All[7]);
     EXPECT_EQ(FileTypes::byName("application/kuvocube tp4"), nullptr);
 }
+
+TEST(DocumentTypes, DesktopDescriptionNamesEveryType) {
+    const std::string xml = coretest::readAll(std::string(KCUBE_RESOURCES) + "/kuvocubese-mime.xml");
+    ASSERT_FALSE(xml.empty());
+    for (const auto& t : FileTypes::All) {
+        SCOPED_TRACE(t.Name);
+        EXPECT_NE(xml.find(std::string("<mime-type type=\"") + t.Mime + "\">"), std::string::npos);
+        EXPECT_NE(xml.find(std::string("(") + t.Name + ")"), std::string::npos);
+        EXPECT_NE(xml.find(std::string("<glob pattern=\"*.") + t.Extensions + "\""), std::string::npos);
+    }
+}

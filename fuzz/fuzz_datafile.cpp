@@ -1,0 +1,42 @@
+// The data-file and library readers on any bytes: the banks are filled from
+// the text or the built-in data, and library records go only where the store
+// has room.
+#include "core/A____A.h"
+#include "core/DefaultData.h"
+#include "core/L_File_load.h"
+#include "library/Vorn_Lib_Module.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+
+    L_File_load::PreLoadKuvoCube(text);
+    for (int bank = 0; bank < 2; ++bank)
+        for (int i = 0; i < 100; ++i) {
+            const auto& p = A____A::VORN_PRG[bank][i];
+            const auto& s = A____A::VORN_SEQ[bank][i];
+            if (!p || !s || p->Data.size() != 74 || p->Name.size() != 50 || s->Data.size() != 51) std::abort();
+        }
+    // Whatever was loaded builds back into sections of the exact lengths.
+    if (L_File_load::SetKuvoCubeData("", "UPB").size() != 7440) std::abort();
+    if (L_File_load::SetKuvoCubeData("", "FPNB").size() != 5040) std::abort();
+
+    for (int c = 0; c < Vorn_Lib_Module::kCategories; ++c) {
+        for (int i = 0; i < Vorn_Lib_Module::LIB_SIZE[c]; ++i) Vorn_Lib_Module::VORN_LIB[c][i].reset();
+        Vorn_Lib_Module::LIB_SIZE[c] = 0;
+    }
+    const int32_t skipped = L_File_load::PreloadLib(text);
+    const std::string body = L_File_load::GetKuvoCubeData(text, "PLIB");
+    int32_t held = 0;
+    for (int c = 0; c < Vorn_Lib_Module::kCategories; ++c) {
+        if (Vorn_Lib_Module::LIB_SIZE[c] < 0 || Vorn_Lib_Module::LIB_SIZE[c] > Vorn_Lib_Module::kItemsPerCategory)
+            std::abort();
+        held += Vorn_Lib_Module::LIB_SIZE[c];
+    }
+    if (static_cast<std::size_t>(held + skipped) != body.size() / 125) std::abort();
+    if (L_File_load::SetKuvoCubeData("", "PLIB").size() != 40 + static_cast<std::size_t>(held) * 125) std::abort();
+    return 0;
+}
