@@ -2,8 +2,10 @@
 
 #include "controls/Fill_Labels.h"
 #include "controls/Labels_Module.h"
+#include "controls/Pictures.h"
 #include "core/A____A.h"
 #include "core/intr.h"
+#include "midi/Module2.h"
 
 #include <QDir>
 #include <QMessageBox>
@@ -47,13 +49,17 @@ bool Event_UnhandledException(const std::string& what) {
 
 void StartMeUp() {
     // PENDING(settings file): GetSystemFolders(); ReadWriteIni("R");
-    // Knob frames and LED faces: App::LoadKnob and the LedGr/LedRd faces come
-    // with the picture catalogue (controls/Pictures.h).
+    LoadKnob();
+    A____A::LedGr[0] = Pictures::IledGx0();
+    A____A::LedGr[1] = Pictures::IledGx1();
+    A____A::LedRd[0] = Pictures::IledR0();
+    A____A::LedRd[1] = Pictures::IledR1();
 }
 
 void Event_Open() {
     // PENDING(settings file): os_type = 0;
-    // PENDING(MIDI clock state): Module2::BarPosEN = true; Module2::BarPosON = true;
+    Module2::BarPosEN = true;
+    Module2::BarPosON = true;
 
     A____A::COPY_PRG = newProg();
     A____A::COPY_SEQ = newSeq();
@@ -109,6 +115,7 @@ int Run() {
     QTimer::singleShot(0, QCoreApplication::instance(), [] { Guarded(Event_Open); });
     const int rc = QApplication::exec();
     Event_Close();
+    Pictures::releaseAll();
     return rc;
 }
 

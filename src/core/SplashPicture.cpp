@@ -1,77 +1,24 @@
 #include "core/SplashPicture.h"
 
+#include "controls/Pictures.h"
+
 #include <QBitmap>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScreen>
 #include <QTimer>
 
 namespace SplashPictures {
 
-// Drawn here until the artwork set carries the splash pictures.
-QPixmap kcflash() {
-    static QPixmap pic = [] {
-        QPixmap p(436, 401);
-        p.fill(Qt::white);
-        QPainter g(&p);
-        g.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient grad(0, 0, 0, 401);
-        grad.setColorAt(0, QColor(0x4a, 0x48, 0x58));
-        grad.setColorAt(1, QColor(0x1a, 0x19, 0x22));
-        g.setBrush(grad);
-        g.setPen(QPen(QColor(0x90, 0x8c, 0xa8), 3));
-        g.drawRoundedRect(QRectF(4, 4, 428, 393), 40, 40);
-        g.setPen(QColor(0xff, 0xcc, 0x66));
-        QFont f = g.font();
-        f.setPointSize(26);
-        f.setBold(true);
-        g.setFont(f);
-        g.drawText(QRect(0, 200, 436, 60), Qt::AlignCenter, "Kuvo Cube");
-        f.setPointSize(14);
-        f.setBold(false);
-        g.setFont(f);
-        g.setPen(QColor(0xd0, 0xd0, 0xe0));
-        g.drawText(QRect(0, 250, 436, 30), Qt::AlignCenter, "Sound Editor");
-        g.setPen(QPen(QColor(0x10, 0x10, 0x14), 2));
-        g.setBrush(QColor(0x10, 0x10, 0x14));
-        g.drawRoundedRect(QRectF(115, 55, 188, 112), 6, 6);
-        return p;
-    }();
-    return pic;
-}
+namespace {
+QPixmap toPixmap(const Pictures::Picture& pic) { return pic ? QPixmap::fromImage(*pic) : QPixmap(); }
+}  // namespace
 
-QPixmap kcflashmask() {
-    static QPixmap pic = [] {
-        QPixmap p(436, 401);
-        p.fill(Qt::white);
-        QPainter g(&p);
-        g.setPen(Qt::NoPen);
-        g.setBrush(Qt::black);
-        g.drawRoundedRect(QRectF(2, 2, 432, 397), 42, 42);
-        return p;
-    }();
-    return pic;
-}
-
-QPixmap LCDon() {
-    static QPixmap pic = [] {
-        QPixmap p(176, 100);
-        p.fill(QColor(0x1c, 0x3a, 0x1c));
-        QPainter g(&p);
-        g.setPen(QColor(0x60, 0xff, 0x60));
-        QFont f = g.font();
-        f.setPointSize(20);
-        f.setBold(true);
-        g.setFont(f);
-        g.drawText(p.rect(), Qt::AlignCenter, "SE");
-        return p;
-    }();
-    return pic;
-}
+QPixmap kcflash() { return toPixmap(Pictures::kcflash()); }
+QPixmap kcflashmask() { return toPixmap(Pictures::kcflashmask()); }
+QPixmap LCDon() { return toPixmap(Pictures::LCDon()); }
 
 }  // namespace SplashPictures
 
@@ -123,7 +70,9 @@ void SplashPicture::InitSplash() {
         QMessageBox::information(this, QString(), "Couldn't make window transparent");
         return;
     }
-    setMask(mask);
+    // Platforms without window shapes (offscreen) show the opaque rectangle.
+    const QString platform = QGuiApplication::platformName();
+    if (platform != "offscreen" && platform != "minimal") setMask(mask);
     shaped = true;
 }
 

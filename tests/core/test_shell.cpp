@@ -1,0 +1,331 @@
+// The small windows of the application shell: the question box, the
+// preferences window, the splash and the About window, and the main window's
+// frame.
+#include "core/A____A.h"
+#include "core/About.h"
+#include "core/MesQ.h"
+#include "core/SEPref.h"
+#include "core/intr.h"
+#include "editor/LMain.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// Runs action once the modal window that the caller is about to open is up.
+void whenModalUp(std::function<void(QWidget*)> action) {
+    QTimer::singleShot(0, [action] {
+        QWidget* w = QApplication::activeModalWidget();
+        ASSERT_NE(w, nullptr);
+        action(w);
+    });
+}
+
+// Asks question the way the library does: answer 0 first, then the box.
+int ask(const QString& question, std::function<void(MesQ*)> user) {
+    A____A::OKselect = 0;
+    MesQ::get()->Label->setText(question);
+    whenModalUp([user](QWidget* w) { user(qobject_cast<MesQ*>(w)); });
+    MesQ::get()->exec();
+    return A____A::OKselect;
+}
+
+void processDeletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+TEST(MesQ, LayoutReadsNoCancelOkFromLeftToRight) {
+    QPointer<MesQ> box = MesQ::get();
+    EXPECT_EQ(box->windowTitle(), "KuvoCube SE");
+    EXPECT_EQ(box->size(), QSize(327, 96));
+    EXPECT_EQ(box->Label->text(), "-");
+    EXPECT_EQ(box->cmdOK[2]->text(), "&NO");
+    EXPECT_EQ(box->cmdOK[0]->text(), "&Cancel");
+    EXPECT_EQ(box->cmdOK[1]->text(), "&OK");
+    EXPECT_LT(box->cmdOK[2]->x(), box->cmdOK[0]->x());
+    EXPECT_LT(box->cmdOK[0]->x(), box->cmdOK[1]->x());
+    EXPECT_TRUE(box->cmdOK[1]->isDefault());
+    box->close();
+    processDeletes();
+}
+
+TEST(MesQ, EachButtonLeavesItsAnswerAndClosesTheBox) {
+    for (int index : {0, 1, 2}) {
+        SCOPED_TRACE(index);
+        const int answer = ask("Would you like to save changes to the library?", [index](MesQ* box) {
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->Label->text(), "Would you like to save changes to the library?");
+            QTest::mouseClick(box->cmdOK[index], Qt::LeftButton);
+        });
+        EXPECT_EQ(answer, index);
+        processDeletes();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
+TEST(MesQ, ReturnAnswersOkEvenWithTheFocusOnAnotherButton) {
+    const int answer = ask("Q", [](MesQ* box) {
+        box->cmdOK[2]->setFocus();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    EXPECT_EQ(answer, 1);
+    processDeletes();
+}
+
+TEST(MesQ, ClosingWithoutAButtonKeepsWhatTheCallerStored) {
+    // The library stores 0 first: closing counts as Cancel.
+    EXPECT_EQ(ask("Q", [](MesQ* box) { box->close(); }), 0);
+    processDeletes();
+
+    // The box itself never writes 0: without the caller's 0, a close leaves
+    // the previous answer.
+    A____A::OKselect = 2;
+    MesQ::get()->Label->setText("Q");
+    whenModalUp([](QWidget* w) { w->close(); });
+    MesQ::get()->exec();
+    EXPECT_EQ(A____A::OKselect, 2);
+    processDeletes();
+}
+
+TEST(MesQ, EveryQuestionGetsAFreshBox) {
+    QPointer<MesQ> first = MesQ::get();
+    first->Label->setText("first question");
+    first->cmdOK_Action(1);
+    processDeletes();
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(MesQ::get()->Label->text(), "-");
+    MesQ::get()->close();
+    processDeletes();
+}
+
+class SEPrefTest : public ::testing::Test {
+protected:
+    void SetUp() override { A____A::reset(); }
+    void TearDown() override {
+        if (QWidget* w = QApplication::activeModalWidget()) w->close();
+        processDeletes();
+        A____A::reset();
+    }
+};
+
+TEST_F(SEPrefTest, LayoutShowsThreeBoxesAndOk) {
+    SEPref* w = SEPref::get();
+    EXPECT_FALSE(w->isVisible());  // created hidden
+    w->show();
+    EXPECT_EQ(w->windowTitle(), "Kuvo Cube SE Preferences");
+    EXPECT_EQ(w->size(), QSize(473, 156));
+    EXPECT_EQ(w->CheckBox1->text(), "Receive User Data On start up");
+    EXPECT_EQ(w->CheckBox3->text(), "Save Librarian on exit");
+    EXPECT_EQ(w->CheckBox4->text(), "Save AMP / FX / Delay and Reverb templates on exit on exit");
+    EXPECT_EQ(w->CheckBox2->text(), "Delay parameters OS Ver 2.3 sysex command bug fix ");
+    EXPECT_TRUE(w->CheckBox1->isVisible());
+    EXPECT_TRUE(w->CheckBox3->isVisible());
+    EXPECT_TRUE(w->CheckBox4->isVisible());
+    EXPECT_FALSE(w->CheckBox2->isVisible());
+    EXPECT_LT(w->CheckBox1->y(), w->CheckBox3->y());
+    EXPECT_LT(w->CheckBox3->y(), w->CheckBox4->y());
+    EXPECT_EQ(w->PushButton1->text(), "OK");
+    EXPECT_FALSE(w->PushButton1->isDefault());
+    w->close();
+}
+
+TEST_F(SEPrefTest, BoxesShowTheStoredValuesOnlyOneCountsAsTicked) {
+    A____A::PrefRec = 1;
+    A____A::PrefDlyBug = 1;
+    A____A::PrefSaveLib = 2;  // only an edited settings file holds this
+    A____A::PrefSaveTmp = 0;
+    SEPref* w = SEPref::get();
+    w->show();
+    EXPECT_TRUE(w->CheckBox1->isChecked());
+    EXPECT_TRUE(w->CheckBox2->isChecked());  // the hidden box follows its value
+    EXPECT_FALSE(w->CheckBox3->isChecked());
+    EXPECT_FALSE(w->CheckBox4->isChecked());
+    // Showing stores nothing.
+    EXPECT_EQ(A____A::PrefSaveLib, 2);
+    // The next click on the odd value stores 1.
+    QTest::mouseClick(w->CheckBox3, Qt::LeftButton);
+    EXPECT_EQ(A____A::PrefSaveLib, 1);
+    w->close();
+}
+
+TEST_F(SEPrefTest, EachTickIsStoredAtOnceAndKeptWhateverClosesTheWindow) {
+    struct Case { QCheckBox* SEPref::*box; int32_t* value; };
+    const Case cases[] = {{&SEPref::CheckBox1, &A____A::PrefRec},
+                          {&SEPref::CheckBox3, &A____A::PrefSaveLib},
+                          {&SEPref::CheckBox4, &A____A::PrefSaveTmp}};
+    for (const Case& c : cases) {
+        // Ticked, then closed by the close box.
+        SEPref* w = SEPref::get();
+        w->show();
+        QTest::mouseClick(w->*c.box, Qt::LeftButton);
+        EXPECT_EQ(*c.value, 1);
+        w->close();
+        processDeletes();
+        EXPECT_EQ(*c.value, 1);
+
+        // Reopened: shows the stored tick; unticked and closed by OK.
+        w = SEPref::get();
+        w->show();
+        EXPECT_TRUE((w->*c.box)->isChecked());
+        QTest::mouseClick(w->*c.box, Qt::LeftButton);
+        EXPECT_EQ(*c.value, 0);
+        QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+        processDeletes();
+        EXPECT_EQ(*c.value, 0);
+    }
+    EXPECT_EQ(A____A::PrefDlyBug, 0);  // no other value moved
+}
+
+TEST_F(SEPrefTest, ModalShowReturnsWhenOkCloses) {
+    A____A::PrefSaveTmp = 1;
+    whenModalUp([](QWidget* w) {
+        auto* pref = qobject_cast<SEPref*>(w);
+        ASSERT_NE(pref, nullptr);
+        EXPECT_TRUE(pref->CheckBox4->isChecked());
+        QTest::mouseClick(pref->CheckBox4, Qt::LeftButton);
+        QTest::mouseClick(pref->PushButton1, Qt::LeftButton);
+    });
+    SEPref::get()->exec();
+    EXPECT_EQ(A____A::PrefSaveTmp, 0);
+}
+
+TEST(Splash, TicksCountOneTwoSevenEightNineAndHandOverAtTheFifth) {
+    QPointer<intr> splash = intr::get();
+    EXPECT_TRUE(splash->isVisible());
+    EXPECT_EQ(splash->Timer3->interval(), 300);
+    EXPECT_FALSE(splash->Timer3->isSingleShot());
+    EXPECT_TRUE(splash->Timer3->isActive());
+    EXPECT_TRUE(splash->Labver->text().startsWith("Version "));
+    splash->Timer3->stop();  // the test gives the ticks itself
+
+    const int expected[] = {1, 2, 7, 8};
+    const bool lcd[] = {false, false, true, true};
+    for (int i = 0; i < 4; ++i) {
+        splash->Timer3_Action();
+        EXPECT_EQ(splash->g3, expected[i]) << "tick " << i + 1;
+        EXPECT_EQ(splash->LCD_ON->isVisibleTo(splash), lcd[i]) << "tick " << i + 1;
+        EXPECT_TRUE(splash->isVisible());
+    }
+    splash->Timer3->start();
+    splash->Timer3_Action();
+    EXPECT_FALSE(splash->Timer3->isActive());
+    ASSERT_NE(LMain::get(), nullptr);
+    EXPECT_TRUE(LMain::get()->isVisible());
+    processDeletes();
+    EXPECT_TRUE(splash.isNull());
+    LMain::get()->hide();
+}
+
+TEST(Splash, TakesTheSizeOfItsPicture) {
+    QPointer<intr> splash = intr::get();
+    const QPixmap picture = SplashPictures::kcflash();
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(splash->size(), picture.size());
+    EXPECT_FALSE(splash->Pic.isNull());
+    splash->Timer3->stop();
+    splash->close();
+    processDeletes();
+}
+
+TEST(AboutWindow, ShowsTheLcdAtTheSecondTickAndFreshOnEveryOpening) {
+    for (int opening = 0; opening < 2; ++opening) {
+        QPointer<About> w = About::get();
+        w->show();
+        EXPECT_EQ(w->g3, 0);
+        EXPECT_EQ(w->Timer1->interval(), 300);
+        EXPECT_FALSE(w->LCD_ON1->isVisibleTo(w));
+        w->Timer1_Action();
+        EXPECT_FALSE(w->LCD_ON1->isVisibleTo(w));
+        w->Timer1_Action();
+        EXPECT_TRUE(w->LCD_ON1->isVisibleTo(w));
+        w->Timer1_Action();
+        EXPECT_EQ(w->g3, 3);
+        EXPECT_TRUE(w->LCD_ON1->isVisibleTo(w));
+        w->close();
+        processDeletes();
+        EXPECT_TRUE(w.isNull());
+    }
+}
+
+TEST(AboutWindow, ReturnAndEscapeCloseOtherKeysDoNot) {
+    struct Case { Qt::Key key; bool closes; };
+    const Case cases[] = {{Qt::Key_Return, true}, {Qt::Key_Escape, true},
+                          {Qt::Key_Enter, false}, {Qt::Key_A, false}, {Qt::Key_Space, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        QPointer<About> w = About::get();
+        w->show();
+        QTest::keyClick(w, c.key);
+        processDeletes();
+        EXPECT_EQ(w.isNull(), c.closes);
+        if (w) {
+            w->close();
+            processDeletes();
+        }
+    }
+}
+
+TEST(AboutWindow, AClickClosesOnTheRelease) {
+    QPointer<About> w = About::get();
+    w->show();
+    QTest::mousePress(w, Qt::LeftButton, {}, QPoint(200, 200));
+    processDeletes();
+    ASSERT_FALSE(w.isNull());
+    EXPECT_TRUE(w->isVisible());
+    QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(200, 200));
+    processDeletes();
+    EXPECT_TRUE(w.isNull());
+}
+
+TEST(AboutWindow, LosingTheFocusClosesIt) {
+    QPointer<About> w = About::get();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    processDeletes();
+    EXPECT_TRUE(w.isNull());
+}
+
+TEST(AboutWindow, ModalOpeningReturnsOnceClosed) {
+    QTimer::singleShot(0, [] {
+        auto* w = qobject_cast<About*>(QApplication::activeModalWidget());
+        ASSERT_NE(w, nullptr);
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    QPointer<About> w = About::get();
+    w->exec();
+    processDeletes();
+    EXPECT_TRUE(w.isNull());
+}
+
+TEST(MainWindowFrame, TitleFixedContentSizeAndBackground) {
+    LMain* w = LMain::get();
+    ASSERT_NE(w, nullptr);
+    w->show();
+    EXPECT_EQ(w->windowTitle(), "Kuvo Cube SoundEditor");
+    EXPECT_EQ(w->content()->size(), QSize(LMain::kContentWidth, LMain::kContentHeight));
+    EXPECT_EQ(QSize(887, 569), QSize(LMain::kContentWidth, LMain::kContentHeight));
+    EXPECT_EQ(w->minimumSize(), w->maximumSize());  // the user cannot resize it
+    const QImage shot = w->content()->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(10, 10), QColor(0x26, 0x25, 0x2E));
+    EXPECT_EQ(shot.pixelColor(880, 560), QColor(0x26, 0x25, 0x2E));
+    EXPECT_EQ(LMain::get(), w);  // one window
+    EXPECT_EQ(MainView::get(), static_cast<MainView*>(w));
+    w->hide();
+}
