@@ -29,6 +29,11 @@ void Canvas::changed() {
     update();
 }
 
+void Canvas::clearSurface() {
+    surf().fill(Qt::transparent);
+    changed();
+}
+
 void Canvas::drawText(const QString& text, int x, int baseline) {
     QPainter p(&surf());
     p.setRenderHint(QPainter::TextAntialiasing);

@@ -20,11 +20,13 @@ class QPainter;
 
 class Canvas : public QWidget {
     Q_OBJECT
+    // Windows find a member of a control array by object name and Index.
+    Q_PROPERTY(int Index MEMBER Index)
 public:
     explicit Canvas(QWidget* parent = nullptr);
 
     // Member number of a control array (0 for a single control).
-    int32_t Index = 0;
+    int Index = 0;
     // False for a control whose surface is kept when the platform paints it.
     bool EraseBackground = true;
 
@@ -42,6 +44,8 @@ protected:
     void setBold(bool bold) { bold_ = bold; }
     void setColour(QColor c) { colour_ = c; }
 
+    // Empties the surface (what the platform's erase does before a paint).
+    void clearSurface();
     // Drawing primitives onto the surface, in the current state.
     void drawText(const QString& text, int x, int baseline);
     void fillRoundRect(int x, int y, int w, int h, int arcW, int arcH);
