@@ -1,10 +1,123 @@
 #include "protocol/Cube_Param_Module.h"
 
+#include "core/A____A.h"
+#include "editor/MainView.h"
+#include "protocol/LProg_Module.h"
 #include "protocol/UnitMsg.h"
 #include "protocol/VORN_MIDI_Module.h"
 
 namespace Cube_Param_Module {
 
+int32_t SeqFXSwitch = 0;
+
+namespace {
+
+bool in(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
+
+// Effect type v decides which of the knobs 5 to 7 are shown, and as what.
+void effectKnobs(MainView* w, int32_t v) {
+    // Knob 5: hidden, "Freq." or "Speed".
+    if (in(v, 55, 74) || in(v, 95, 114) || v == 119) {
+        w->setParCVisible(5, false);
+        w->setLabFXVisible(5, false);
+    } else {
+        const bool freq = in(v, 21, 45) || in(v, 47, 53) || in(v, 75, 94) || in(v, 115, 120);
+        w->setLabFXCaption(5, freq ? "Freq." : "Speed");
+        w->setParCMinMax(5, 0, freq ? 99 : 114);
+        w->setParCLabelRow(5, freq ? 1 : 5);
+        w->setParCVisible(5, true);
+        w->setLabFXVisible(5, true);
+    }
+    // Knob 6: hidden, "FX Key" or "Depth".
+    if (v == 47 || v == 48) {
+        w->setParCVisible(6, false);
+        w->setLabFXVisible(6, false);
+    } else {
+        const bool key = in(v, 95, 114) || v == 119;
+        w->setLabFXCaption(6, key ? "FX Key" : "Depth");
+        w->setParCMinMax(6, 0, key ? 99 : 198);
+        w->setParCLabelRow(6, key ? 1 : 6);
+        w->setParCVisible(6, true);
+        w->setLabFXVisible(6, true);
+    }
+    // Knob 7: its caption stays as it is.
+    w->setParCVisible(7, !(in(v, 0, 6) || v == 19 || v == 20 || v == 46 || in(v, 55, 74)));
+}
+
+// Parameter 11: the knob's range and the lit LED follow the range of v; a
+// value outside the three ranges keeps both.
+void drumSend(MainView* w, int32_t v) {
+    w->setParLedQ(SeqFXSwitch, false);
+    if (in(v, 0, 99)) {
+        SeqFXSwitch = 0;
+        w->setParCMinMax(11, 0, 99);
+    } else if (in(v, 100, 199)) {
+        SeqFXSwitch = 1;
+        w->setParCMinMax(11, 100, 199);
+    } else if (in(v, 200, 249)) {
+        SeqFXSwitch = 2;
+        w->setParCMinMax(11, 200, 249);
+    }
+    w->setParCValue(11, v);
+    w->setParLedQ(SeqFXSwitch, true);
+}
+
+}  // namespace
+
+void SENDVORNPAR(int32_t p, int32_t v) {
+    if (!in(p, 0, 63)) return;
+    A____A::GPVal[p] = v;
+    MainView* w = MainView::get();
+    switch (p) {
+        case 0: case 1: case 2: case 3: case 5: case 6: case 7: case 8: case 9: case 10:
+        case 12: case 13: case 14: case 16: case 17: case 19: case 20: case 21: case 22:
+            w->setParCValue(p, v);
+            break;
+        case 4:
+            w->setParCValue(4, v);
+            effectKnobs(w, v);
+            break;
+        case 11:
+            drumSend(w, v);
+            break;
+        case 15:
+            for (int i = 0; i < 4; ++i) w->setParFXValue(i, (v >> i) & 1);
+            break;
+        default:
+            break;  // 18, 23 to 63: stored only
+    }
+    if (A____A::GONOT) return;
+    if (p == 17)
+        SENDSEQSELECT(v);
+    else
+        LProg_Module::SendLMP(0, p, v);
+}
+
+void SENDVORNMAIN(int32_t p, int32_t v) {
+    if (!in(p, 0, 63)) return;
+    A____A::GMVal[p] = v;
+    MainView* w = MainView::get();
+    if (in(p, 2, 12)) w->setParMValue(p, v);
+    if (p == 9) w->setParCStyle(17, v == 0 ? 22 : 2);
+    if (!A____A::GONOT) LProg_Module::SendLMP(2, p, v);
+}
+
+void SetFXSwitch() {
+    const MainView* w = MainView::get();
+    int32_t word = 0;
+    for (int i = 0; i < 4; ++i) word += (w->ParFXValue(i) ? 1 : 0) << i;
+    SENDVORNPAR(15, word);
+}
+
+void DISPLAY_MAIN(const std::string& block) {
+    A____A::GONOT = true;
+    for (std::size_t i = 0; i <= 12 && i < block.size(); ++i)
+        SENDVORNMAIN(static_cast<int32_t>(i), static_cast<unsigned char>(block[i]));
+    A____A::GONOT = false;
+}
+
 void SENDSEQSELECT(int32_t n) { VORN_MIDI_Module::Send_sysex(UnitMsg::SelectDrum(n)); }
+
+void reset() { SeqFXSwitch = 0; }
 
 }  // namespace Cube_Param_Module

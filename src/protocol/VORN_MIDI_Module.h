@@ -16,4 +16,36 @@ void SendCC(int32_t status, int32_t data1, int32_t data2);
 void Select_User_Preset(int32_t bank, int32_t n);
 void Select_User_Drum(int32_t n);
 
+// Handles the complete SysEx message in A____A::minm (F0 to F7): universal
+// messages go to the identity check, the others by their command byte (byte 9)
+// to the dump parsers, the write acknowledgement to a running bank transmit.
+// Runs with the echo guard set and clock-driven pointers held; ends with the
+// guard clear and minm empty. A message too short for its command byte
+// matches nothing.
+void MidiExclRec();
+
+// Edit-buffer dumps: preset (0B, exactly 85 bytes), drum beat (0D, 59 bytes
+// once a missing F7 is added), global settings (0F, 30 bytes likewise). Each
+// makes the new edit-buffer record, shows it, and serves the pending requests
+// (Write dialog, clipboard copy, filing into the library).
+void Preset_Dump_Edit(const std::string& msg);
+void Sequen_Dump_Edit(const std::string& msg);
+void Main_Dump_U(const std::string& msg);
+
+// Stored dumps: preset (02) for the user (_U) or factory (_F) bank receive,
+// drum beat (03). While a bank receive of that kind runs, the item goes into
+// slot A____A::Rec_PST and the next one is requested; otherwise it goes into
+// the current user slot and is shown.
+void Preset_Dump_U(const std::string& msg);
+void Preset_Dump_F(const std::string& msg);
+void Sequen_Dump_U(const std::string& msg);
+
+// Notes an edit-buffer request (Dump_Reqest 10 or 12): every copy or
+// add-to-library request pending with it expires 2 s later unless a dump
+// serves it first.
+void NoteEditRequest(int32_t cmd);
+
+// Forgets pending expiries.
+void reset();
+
 }  // namespace VORN_MIDI_Module

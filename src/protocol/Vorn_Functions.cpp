@@ -31,7 +31,9 @@ char charOf(unsigned char code) {
 
 void Dump_Reqest(int32_t cmd, int32_t a, int32_t b) {
     const std::string m = UnitMsg::DumpRequest(cmd, a, b);
-    if (!m.empty()) VORN_MIDI_Module::Send_sysex(m);
+    if (m.empty()) return;
+    VORN_MIDI_Module::NoteEditRequest(cmd);
+    VORN_MIDI_Module::Send_sysex(m);
 }
 
 std::string KCRename(const std::string& text) {

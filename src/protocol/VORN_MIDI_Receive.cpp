@@ -1,0 +1,315 @@
+// The receive dispatcher and the dump parsers.
+#include "core/A____A.h"
+#include "editor/MainView.h"
+#include "midi/Module2.h"
+#include "protocol/Cube_Param_Module.h"
+#include "protocol/LProg_Module.h"
+#include "protocol/MIDISYS.h"
+#include "protocol/ProtoViews.h"
+#include "protocol/UnitMsg.h"
+#include "protocol/VORN_Code_Module.h"
+#include "protocol/VORN_MIDI_Module.h"
+#include "protocol/Vorn_Functions.h"
+
+namespace VORN_MIDI_Module {
+
+namespace {
+
+constexpr char kF7 = '\xF7';
+
+// Byte n of a message counted from 1, or -1 when the message is too short.
+int byteAt(const std::string& m, std::size_t n) {
+    return n >= 1 && n <= m.size() ? static_cast<unsigned char>(m[n - 1]) : -1;
+}
+
+std::string withF7(const std::string& msg) {
+    if (!msg.empty() && msg.back() == kF7) return msg;
+    return msg + kF7;
+}
+
+// "U-07" / "F-12": the bank prefix and the number as two digits.
+std::string numberText(bool user, int32_t n) {
+    std::string s = user ? "U-" : "F-";
+    if (n >= 0 && n < 10) s += '0';
+    return s + std::to_string(n);
+}
+
+bool slotOk(int32_t n) { return n >= 0 && n <= 99; }
+
+ProgRef& progSlot(int bank, int32_t n) {
+    ProgRef& r = A____A::VORN_PRG[bank][n];
+    if (!r) r = newProg();
+    return r;
+}
+
+SeqRef& seqSlot(int32_t n) {
+    SeqRef& r = A____A::VORN_SEQ[0][n];
+    if (!r) r = newSeq();
+    return r;
+}
+
+// A bank receive runs only while the Receive window is open and started.
+bool receiving() { return A____A::Receive_ON && BankRecvView::get()->isOpen(); }
+
+// The main window's list shows bank `bank` (not a library category).
+bool mainListShows(int bank) { return A____A::Cur_PBN == bank && !MainView::get()->catTextVisible(); }
+
+// Pending one-shot requests that expire unless a dump serves them in time.
+struct Pending {
+    bool* flag;
+    bool armed = false;
+    unsigned gen = 0;
+};
+Pending g_copyPrg{&A____A::COPY_PRG_ON};
+Pending g_addLib{&A____A::ADD_TO_LIB_ON};
+Pending g_copySeq{&A____A::COPY_SEQ_ON};
+
+void arm(Pending& p) {
+    if (!*p.flag) {
+        p.armed = false;
+        ++p.gen;
+        return;
+    }
+    if (p.armed) return;
+    p.armed = true;
+    const unsigned gen = ++p.gen;
+    ProtoTimers::after(2000, [&p, gen] {
+        if (p.gen != gen) return;
+        *p.flag = false;
+        p.armed = false;
+    });
+}
+
+void settle(Pending& p) {
+    *p.flag = false;
+    p.armed = false;
+    ++p.gen;
+}
+
+void showDrumBlock(const std::string& block) {
+    A____A::GONOT = true;
+    for (std::size_t i = 0; i < block.size() && i < A____A::GSVal.size(); ++i)
+        A____A::GSVal[i] = static_cast<unsigned char>(block[i]);
+    SeqView::get()->DISPLAY_SEQ(block);
+    A____A::GONOT = false;
+}
+
+void showCurrentDrum(const std::string& number, const std::string& name) {
+    MainView* w = MainView::get();
+    for (int i = 0; i < 2; ++i) {
+        w->setCurDNo(i, number);
+        w->setCurDName(i, name);
+    }
+}
+
+// Stored preset dump for bank 0 (user) or 1 (factory).
+void presetStored(const std::string& msg, int bank) {
+    if (msg.size() != 85) return;
+    const std::string packed = msg.substr(10, 74);
+    const std::string block = VORN_Code_Module::UnPackVorn(packed);
+    MainView* w = MainView::get();
+
+    if (receiving() && A____A::Receive_TYPE == (bank == 0 ? 1 : 3)) {
+        BankRecvView* rec = BankRecvView::get();
+        if (!slotOk(A____A::Rec_PST)) {
+            rec->Close();
+            return;
+        }
+        ProgRef& slot = progSlot(bank, A____A::Rec_PST);
+        slot->Data = packed;
+        slot->Name = Vorn_Functions::GetPrgName(block);
+        if (mainListShows(bank)) w->setPrGridName(A____A::Rec_PST, slot->Name);
+        ++A____A::Rec_PST;
+        rec->setPBar(A____A::Rec_PST);
+        const char* kind = bank == 0 ? "User" : "Factory";
+        if (A____A::Rec_PST < 100) {
+            rec->setStat(std::string("Receiving ") + kind + " Bank Preset: " + std::to_string(A____A::Rec_PST));
+            rec->Fire_Req(5, bank == 0 ? 1 : 0, A____A::Rec_PST);
+        } else {
+            rec->setStat(std::string(kind) + " Preset Bank Received");
+            A____A::Rec_PST = 0;
+            rec->Close();
+        }
+        return;
+    }
+
+    // Outside a bank receive: the current user preset.
+    std::string name = Vorn_Functions::GetPrgName(block);
+    if (slotOk(A____A::Cur_PST)) {
+        ProgRef& slot = progSlot(0, A____A::Cur_PST);
+        if (slot->Data != packed) {
+            slot->Data = packed;
+            slot->Name = name;
+        }
+        name = slot->Name;
+        if (mainListShows(0)) w->setPrGridName(A____A::Cur_PST, name);
+    }
+    LProg_Module::DISPLAY_PST(block);
+    w->setCurPNo(numberText(true, A____A::Cur_PST));
+    w->setCurPName(name);
+    Vorn_Functions::Dump_Reqest(12, A____A::Cur_SEQ, 0);
+}
+
+}  // namespace
+
+void NoteEditRequest(int32_t cmd) {
+    if (cmd == 10) {
+        arm(g_copyPrg);
+        arm(g_addLib);
+    } else if (cmd == 12) {
+        arm(g_copySeq);
+    }
+}
+
+void reset() {
+    for (Pending* p : {&g_copyPrg, &g_addLib, &g_copySeq}) {
+        p->armed = false;
+        ++p->gen;
+    }
+}
+
+void MidiExclRec() {
+    A____A::GONOT = true;
+    const bool clockWas = Module2::BarPosEN;
+    Module2::BarPosEN = false;
+
+    const std::string msg = A____A::minm;
+    if (byteAt(msg, 2) == 0x7E) {
+        // Universal messages carry no unit header, so byte 9 is no command.
+        MIDISYS::DeviceInq();
+    } else {
+        switch (byteAt(msg, 9)) {
+            case UnitMsg::kStoredPreset:
+                if (A____A::Receive_TYPE == 1)
+                    Preset_Dump_U(msg);
+                else if (A____A::Receive_TYPE == 3)
+                    Preset_Dump_F(msg);
+                break;
+            case UnitMsg::kStoredDrum: Sequen_Dump_U(msg); break;
+            case UnitMsg::kEditPreset: Preset_Dump_Edit(msg); break;
+            case UnitMsg::kEditDrum: Sequen_Dump_Edit(msg); break;
+            case UnitMsg::kGlobalDump: Main_Dump_U(msg); break;
+            case UnitMsg::kWriteAck:
+                if (A____A::Receive_ON && BankTrnView::get()->isOpen()) BankTrnView::get()->TransmitBrv();
+                break;
+            default: break;  // selects, 10, unknown commands, too short
+        }
+    }
+
+    // Give the clock back only if nobody (the Receive window closing) set it meanwhile.
+    if (!Module2::BarPosEN) Module2::BarPosEN = clockWas;
+    A____A::GONOT = false;
+    A____A::minm.clear();
+}
+
+void Preset_Dump_Edit(const std::string& msg) {
+    if (msg.size() != 85) return;  // a wrong length serves no request either
+    const std::string packed = msg.substr(10, 74);
+    const std::string block = VORN_Code_Module::UnPackVorn(packed);
+    auto ped = newProg();
+    ped->Data = packed;
+    ped->Name = Vorn_Functions::GetPrgName(block);
+    A____A::VORN_PED = ped;
+    LProg_Module::DISPLAY_PST(block);
+
+    MainView* w = MainView::get();
+    w->setCurPNo(numberText(A____A::Cur_PBN == 0, A____A::Cur_PST));
+    w->setCurPName(ped->Name);
+
+    // Once the dialog is open, later dumps leave its data and name alone.
+    WriteSndView* dlg = WriteSndView::get();
+    if (A____A::WRTYPE == 2 && !dlg->isOpen()) {
+        A____A::WriteStr = packed;
+        dlg->showForPreset(ped->Name);
+    }
+    if (A____A::COPY_PRG_ON) Module1::copy_program_from(ped);
+    settle(g_copyPrg);
+    if (A____A::ADD_TO_LIB_ON) {
+        settle(g_addLib);
+        LibraryStore::get()->Libra_AddItem(ped, A____A::Cur_Cat);
+    }
+}
+
+void Sequen_Dump_Edit(const std::string& msg) {
+    const std::string m = withF7(msg);
+    if (m.size() != 59) return;
+    const std::string record = m.substr(7, 51);
+    const std::string block = VORN_Code_Module::UnPackVorn(record);
+    auto sed = newSeq();
+    sed->Data = record;
+    sed->Name = Vorn_Functions::GetSeqName(block);
+    A____A::VORN_SED = sed;
+    showDrumBlock(block);
+    showCurrentDrum(numberText(A____A::Cur_SBN == 0, A____A::Cur_SEQ), sed->Name);
+
+    if (A____A::COPY_SEQ_ON) {
+        A____A::COPY_SEQ = sed;  // clipboard and edit buffer are one record
+        SeqView::get()->enableEditPaste();
+    }
+    settle(g_copySeq);
+    // A drum beat dump does not serve a pending add-to-library request.
+
+    WriteSndView* dlg = WriteSndView::get();
+    if (A____A::WRTYPE == 3 && !dlg->isOpen()) {
+        A____A::WriteStr = record;
+        dlg->showForDrum();
+    }
+}
+
+void Main_Dump_U(const std::string& msg) {
+    const std::string m = withF7(msg);
+    if (m.size() != 30) return;
+    Cube_Param_Module::DISPLAY_MAIN(VORN_Code_Module::UnPackVorn(m.substr(10, 20)));
+}
+
+void Preset_Dump_U(const std::string& msg) { presetStored(msg, 0); }
+
+void Preset_Dump_F(const std::string& msg) { presetStored(msg, 1); }
+
+void Sequen_Dump_U(const std::string& msg) {
+    const std::string m = withF7(msg);
+    if (m.size() != 59) return;
+    const std::string record = m.substr(7, 51);
+    const std::string block = VORN_Code_Module::UnPackVorn(record);
+
+    if (receiving() && A____A::Receive_TYPE == 4) {
+        BankRecvView* rec = BankRecvView::get();
+        if (!slotOk(A____A::Rec_PST)) {
+            rec->Close();
+            return;
+        }
+        SeqRef& slot = seqSlot(A____A::Rec_PST);
+        if (slot->Data != record) {
+            slot->Data = record;
+            slot->Name = Vorn_Functions::GetSeqName(block);
+        }
+        if (A____A::Cur_SBN == 0) SeqView::get()->setPrGridName(A____A::Rec_PST, slot->Name);
+        ++A____A::Rec_PST;
+        rec->setPBar(A____A::Rec_PST + 100);
+        if (A____A::Rec_PST < 100) {
+            rec->setStat("Receiving User Bank Drum: " + std::to_string(A____A::Rec_PST));
+            rec->Fire_Req(6, A____A::Rec_PST, 0);
+        } else {
+            rec->Close();
+        }
+        return;
+    }
+
+    // Outside a drum bank receive: the current user drum beat, when the drum
+    // beat window lists the user bank.
+    if (A____A::Cur_SBN != 0) return;
+    std::string name = Vorn_Functions::GetSeqName(block);
+    if (slotOk(A____A::Cur_SEQ)) {
+        SeqRef& slot = seqSlot(A____A::Cur_SEQ);
+        if (slot->Data != record) {
+            slot->Data = record;
+            slot->Name = name;
+        }
+        name = slot->Name;
+        SeqView::get()->setPrGridName(A____A::Cur_SEQ, name);
+    }
+    showDrumBlock(block);
+    showCurrentDrum(numberText(true, A____A::Cur_SEQ), name);
+}
+
+}  // namespace VORN_MIDI_Module

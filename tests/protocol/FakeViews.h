@@ -1,0 +1,139 @@
+// Recording fakes of the main window and the other windows the protocol drives.
+#pragma once
+#include "editor/MainView.h"
+#include "protocol/ProtoViews.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+struct FakeMain : MainView {
+    struct Knob {
+        int value = -1, min = -1, max = -1, row = -1, style = -1;
+        bool visible = true;
+    };
+    std::map<int, Knob> parC;
+    std::map<int, std::string> labFX;
+    std::map<int, bool> labFXVisible;
+    std::map<int, int> parFX;        // shown values
+    std::map<int, int> parFXState;   // what ParFXValue answers
+    std::map<int, bool> led;
+    std::map<int, int> parM;
+    std::string curPNo, curPName;
+    std::string curDNo[2], curDName[2];
+    std::map<int, std::string> grid;
+    bool catVisible = false;
+    std::vector<std::string> status;
+    std::vector<std::string> log;  // every call, in order
+
+    void setStatus(const std::string& t) override { status.push_back(t); }
+    void setParCValue(int i, int v) override { parC[i].value = v; note("ParC", i, v); }
+    void setParCMinMax(int i, int lo, int hi) override {
+        parC[i].min = lo;
+        parC[i].max = hi;
+        note("MinMax", i, lo);
+    }
+    void setParCLabelRow(int i, int row) override { parC[i].row = row; note("Row", i, row); }
+    void setParCVisible(int i, bool v) override { parC[i].visible = v; note("Visible", i, v); }
+    void setParCStyle(int i, int s) override { parC[i].style = s; note("Style", i, s); }
+    void setLabFXCaption(int i, const std::string& t) override { labFX[i] = t; note("Caption", i, 0); }
+    void setLabFXVisible(int i, bool v) override { labFXVisible[i] = v; note("LabVisible", i, v); }
+    void setParFXValue(int i, int v) override { parFX[i] = v; note("ParFX", i, v); }
+    int ParFXValue(int i) const override {
+        auto it = parFXState.find(i);
+        return it == parFXState.end() ? 0 : it->second;
+    }
+    void setParLedQ(int i, bool on) override { led[i] = on; note("Led", i, on); }
+    void setParMValue(int g, int v) override { parM[g] = v; note("ParM", g, v); }
+    void setCurPNo(const std::string& t) override { curPNo = t; }
+    void setCurPName(const std::string& t) override { curPName = t; }
+    void setCurDNo(int i, const std::string& t) override { curDNo[i] = t; }
+    void setCurDName(int i, const std::string& t) override { curDName[i] = t; }
+    void setPrGridName(int row, const std::string& n) override { grid[row] = n; }
+    bool catTextVisible() const override { return catVisible; }
+
+    void note(const char* what, int i, int v) {
+        log.push_back(std::string(what) + " " + std::to_string(i) + " " + std::to_string(v));
+    }
+};
+
+struct FakeSeq : SeqView {
+    std::vector<std::string> shown;
+    std::map<int, std::string> grid;
+    int pasteEnabled = 0;
+    void DISPLAY_SEQ(const std::string& b) override { shown.push_back(b); }
+    void setPrGridName(int row, const std::string& n) override { grid[row] = n; }
+    void enableEditPaste() override { ++pasteEnabled; }
+};
+
+struct FakeWrite : WriteSndView {
+    bool open = false;
+    std::vector<std::string> presetOpens;
+    int drumOpens = 0;
+    bool isOpen() const override { return open; }
+    void showForPreset(const std::string& name) override {
+        presetOpens.push_back(name);
+        open = true;
+    }
+    void showForDrum() override {
+        ++drumOpens;
+        open = true;
+    }
+};
+
+struct FakeRecv : BankRecvView {
+    bool open = false;
+    std::vector<int> pbar;
+    std::vector<std::string> stat;
+    struct Req {
+        int32_t req, hh, ll;
+    };
+    std::vector<Req> fired;
+    int closed = 0;
+    std::function<void()> onClose;
+    bool isOpen() const override { return open; }
+    void setPBar(int v) override { pbar.push_back(v); }
+    void setStat(const std::string& t) override { stat.push_back(t); }
+    void Fire_Req(int32_t r, int32_t h, int32_t l) override { fired.push_back({r, h, l}); }
+    void Close() override {
+        ++closed;
+        open = false;
+        if (onClose) onClose();
+    }
+};
+
+struct FakeTrn : BankTrnView {
+    bool open = false;
+    int steps = 0;
+    bool isOpen() const override { return open; }
+    void TransmitBrv() override { ++steps; }
+};
+
+struct FakeLib : LibraryStore {
+    struct Item {
+        std::string data, name;
+        int32_t cat;
+    };
+    std::vector<Item> added;
+    void Libra_AddItem(const ProgRef& item, int32_t cat) override {
+        if (item && !item->Data.empty()) added.push_back({item->Data, item->Name, cat});
+    }
+};
+
+// One-shot timers that run only when the test says so.
+struct FakeTimers {
+    struct Job {
+        int ms;
+        std::function<void()> fn;
+    };
+    std::vector<Job> jobs;
+    void install() {
+        ProtoTimers::setRunner([this](int ms, std::function<void()> fn) { jobs.push_back({ms, std::move(fn)}); });
+    }
+    void runAll() {
+        auto j = std::move(jobs);
+        jobs.clear();
+        for (auto& x : j) x.fn();
+    }
+};
