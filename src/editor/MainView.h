@@ -15,9 +15,15 @@ public:
     // (e.g. "kc_butround_playon" for the drum Start button while running).
     virtual void setSeqButPicture(int index, const std::string& picture) { (void)index; (void)picture; }
 
+    // A message box the user must acknowledge (a refused file, a data file
+    // kept aside).
+    virtual void showMessage(const std::string& text) { (void)text; }
     // Whether the library category selector CatText is visible (the preset
     // list shows a library category instead of a bank).
     virtual bool catTextVisible() const { return false; }
+    // Fills the preset list with bank 0 (user) or 1 (factory) and selects the
+    // current preset again, as a click on the bank label does.
+    virtual void BankLab_Click(int bank) { (void)bank; }
 
     // --- What the parameter setters and the dump parsers show. ---
     // ParC(i), the control of preset parameter i: value, range (not clamping
