@@ -1,0 +1,1 @@
+kcube_add_fuzzer(fuzz_sysex ${CMAKE_CURRENT_LIST_DIR}/fuzz_sysex.cpp)
