@@ -2,6 +2,7 @@
 
 #include "core/A____A.h"
 #include "editor/MainView.h"
+#include "library/Vorn_Lib_Module.h"
 #include "midi/Transport.h"
 #include "protocol/ProtoViews.h"
 #include "protocol/UnitMsg.h"
@@ -15,9 +16,6 @@ namespace {
 bool slotOk(int32_t n) { return n >= 0 && n <= 99; }
 
 std::string twoDigits(int32_t n) { return (n >= 0 && n < 10 ? "0" : "") + std::to_string(n); }
-
-// The name as the unit holds it: blank-padded or cut to six characters.
-std::string six(const std::string& name) { return (name + std::string(6, ' ')).substr(0, 6); }
 }  // namespace
 
 void Send_Edit_Preset(const ProgRef& prog) {
@@ -52,7 +50,7 @@ void Send_Write_Preset(const std::string& data, int32_t n, const std::string& na
         return;
     }
     std::string block = VORN_Code_Module::UnPackVorn(data);
-    block.replace(32, 6, Vorn_Functions::KCRename(six(name)));
+    block.replace(32, 6, Vorn_Functions::KCRename(Vorn_Lib_Module::NameStr(name, 6)));
 
     ProgRef& slot = A____A::VORN_PRG[0][n];
     if (!slot) slot = newProg();
