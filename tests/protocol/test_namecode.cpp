@@ -1,3 +1,4 @@
+#include "controls/Fill_Labels.h"
 #include "protocol/Vorn_Functions.h"
 
 #include "ProtoTest.h"
@@ -64,14 +65,11 @@ class SeqNameTest : public ProtoTest {
 protected:
     void SetUp() override {
         ProtoTest::SetUp();
-        // Sample codes as the label builder writes them.
-        const char* kick[] = {"-", "RK1 ", "RK2 ", "LV1 ", "LV2 ", "OPN ", "TR8 ", "TR9 ", "SWB ", "VR9 ", ""};
-        const char* snare[] = {"-", "RIM ", "AMB ", "THT ", "RNG ", "BSH ", "TR8 ", "TR9 ", "CRS ", "VR9 ", ""};
-        const char* hats[] = {"-", "TIK ", "L1H ", "L2H ", "L3H ", "RCB ", "TR8 ", "TR9 ", "SHR ", "TMB ", ""};
-        const char* perc[] = {"-", "SCH ", "C/C ", "T/T ", "T/B ", "SFX ", "-", "-", "-", "-", ""};
-        const char** all[] = {kick, snare, hats, perc};
-        for (int v = 0; v < 4; ++v)
-            for (int s = 0; s < 11; ++s) A____A::lab_SAMS[v][s] = all[v][s];
+        Vorn_Functions::Fill_Labels();  // the sample codes, as at start-up
+    }
+    void TearDown() override {
+        Vorn_Functions::Reset_Fill_Labels();
+        ProtoTest::TearDown();
     }
     static std::string drum(int k, int s, int h, int p, int tempo) {
         std::string b(44, '\0');
