@@ -1,0 +1,202 @@
+// The second "Midi Setup" window (numbered devices) on the loopback, with the
+// unit emulator behind a port named like the unit.
+#include "Unit.h"  // before Qt, whose "emit" keyword is a macro
+#include "midi/MIDI_IO_PC.h"
+
+#include "core/A____A.h"
+#include "editor/MainView.h"
+#include "midi/ControllerInput.h"
+#include "midi/MIDI_IO_OSX.h"
+#include "midi/MidiLoopback.h"
+#include "midi/Midi_Module.h"
+#include "midi/Module2.h"
+#include "midi/Transport.h"
+#include "protocol/MIDISYS.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <tuple>
+#include <vector>
+
+namespace {
+
+std::string bytes(std::initializer_list<int> b) {
+    std::string s;
+    for (int x : b) s.push_back(static_cast<char>(x));
+    return s;
+}
+
+struct MapLog : ControllerMapping {
+    std::vector<std::tuple<int, int, int>> got;
+    void MapCC(int32_t ch, int32_t cc, int32_t v) override { got.emplace_back(ch, cc, v); }
+};
+
+class PcWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        delete MIDI_IO_PC::existing();
+        A____A::reset();
+        Module2::reset();
+        Transport::reset();
+        MidiLoopback::reset();
+        Midi_Module::reset();
+        Midi_Module::clientFactory = MidiLoopback::newClient;
+        ControllerMapping::set(&map);
+        Module2::onSysex = [] {
+            if (A____A::minm.size() > 1 && static_cast<unsigned char>(A____A::minm[1]) == 0x7E) MIDISYS::DeviceInq();
+            A____A::minm.clear();
+        };
+    }
+    void TearDown() override {
+        delete MIDI_IO_PC::existing();
+        Midi_Module::clientFactory = nullptr;
+        MidiLoopback::reset();
+        Transport::reset();
+        Module2::reset();
+        ControllerMapping::set(nullptr);
+    }
+    void addPorts(bool unitOutput = true) {
+        MidiLoopback::addDestination({"Synth", "M", "", "s"}, nullptr);
+        if (unitOutput) unitIn = MidiLoopback::addDestination({"Kuvo Cube", "M", "", "ki"}, [this](const std::string& m) {
+            unit.receive(m);
+        });
+        pedal = MidiLoopback::addSource({"Pedal", "M", "", "p"});
+        unitOut = MidiLoopback::addSource({"Kuvo Cube", "M", "", "ko"});
+        unit.setOutput([this](const std::string& chunk) { MidiLoopback::sendFrom(unitOut, chunk); });
+    }
+    unitsim::Unit unit{5};
+    Midi_Module::EndpointRef unitIn, unitOut, pedal;
+    MapLog map;
+};
+
+TEST_F(PcWindowTest, OpensTheUnitsPortsByNameAndHearsItsReply) {
+    addPorts();
+    MIDI_IO_PC* w = MIDI_IO_PC::get();
+    EXPECT_EQ(A____A::MDinVal, 1);
+    EXPECT_EQ(A____A::MDoutVal, 1);
+    EXPECT_TRUE(A____A::KuvoCube_ON);
+    ASSERT_TRUE(w->input_S && w->output_S);
+    EXPECT_TRUE(w->input_S->isOpen());
+    EXPECT_EQ(w->input_S->Tag, "M:Kuvo Cube");
+    EXPECT_EQ(w->StatIn->text(), "M:Kuvo Cube Open");
+    EXPECT_EQ(w->input_K, nullptr);  // "Activate" is unticked
+
+    w->Event_Activate();
+    EXPECT_EQ(w->Stat->text(), "Not Connected");
+    ASSERT_EQ(unit.received().size(), 1u);
+    unit.faults.splitChunks = 3;
+    unit.flush();
+    EXPECT_EQ(w->Stat->text(), "KuvoCube Connected");
+
+    // Short messages from the unit: clock counts, a note is dropped.
+    Module2::BarPosEN = Module2::BarPosON = true;
+    MidiLoopback::sendFrom(unitOut, bytes({0xF8}));
+    MidiLoopback::sendFrom(unitOut, bytes({0x90, 0x3C, 0x64}));
+    EXPECT_EQ(Module2::SongPos, 1);
+    // A clock in the middle of a SysEx message adds nothing to it.
+    MidiLoopback::sendFrom(unitOut, bytes({0xF0, 0x7E, 0x00}));
+    MidiLoopback::sendFrom(unitOut, bytes({0xF8}));
+    EXPECT_EQ(Module2::midimex, bytes({0xF0, 0x7E, 0x00}));
+}
+
+TEST_F(PcWindowTest, MessagesLeaveThroughTheOutputPort) {
+    std::vector<std::string> got;
+    auto dest = MidiLoopback::addDestination({"Kuvo Cube", "M", "", "k"}, [&](const std::string& m) { got.push_back(m); });
+    MidiLoopback::addSource({"Kuvo Cube", "M", "", "k2"});
+    MIDI_IO_PC* w = MIDI_IO_PC::get();
+    Transport::send(bytes({0xFA, 0, 0}));
+    Transport::send(bytes({0xF0, 1, 2, 0xF7}));
+    EXPECT_EQ(got, (std::vector<std::string>{bytes({0xFA, 0, 0}), bytes({0xF0, 1, 2, 0xF7})}));
+    EXPECT_EQ(w->StatOut->text(), "M:Kuvo Cube Data sent");
+    w->cex2_Action();  // "Disable"
+    Transport::send(bytes({0xFC, 0, 0}));
+    EXPECT_EQ(got.size(), 2u);
+    w->okwc_Action();  // "Enable" reopens and polls
+    EXPECT_EQ(got.back(), bytes({0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}));
+}
+
+TEST_F(PcWindowTest, UnitMissingOnTheOutputSide) {
+    addPorts(false);
+    MIDI_IO_PC* w = MIDI_IO_PC::get();
+    EXPECT_FALSE(A____A::KuvoCube_ON);
+    EXPECT_EQ(MIDI_IO_OSX::selectedRow(w->cbi), -1);
+    EXPECT_EQ(MIDI_IO_OSX::selectedRow(w->Cbo), -1);
+    ASSERT_TRUE(w->input_S);
+    EXPECT_TRUE(w->input_S->isOpen());
+    EXPECT_EQ(w->output_S, nullptr);
+    EXPECT_TRUE(w->lastMessage.isEmpty());
+}
+
+TEST_F(PcWindowTest, RemovingTheInputSelectionClosesTheInputAndPolls) {
+    addPorts();
+    MIDI_IO_PC* w = MIDI_IO_PC::get();
+    MIDI_IO_OSX::selectRow(w->cbi, 1);
+    EXPECT_TRUE(w->input_S->isOpen());
+    w->cbi->clearSelection();
+    EXPECT_EQ(A____A::MDinVal, -1);
+    EXPECT_FALSE(w->input_S->isOpen());
+    EXPECT_EQ(w->Stat->text(), "Not Connected");
+    EXPECT_EQ(unit.received().size(), 1u);
+}
+
+TEST_F(PcWindowTest, ControllerInput) {
+    addPorts();
+    MIDI_IO_PC* w = MIDI_IO_PC::get();
+    MIDI_IO_OSX::selectRow(w->cbk, 1);  // same row as the unit's input
+    QTest::mouseClick(w->ChKbd, Qt::LeftButton);
+    EXPECT_FALSE(w->ChKbd->isChecked());
+
+    MIDI_IO_OSX::selectRow(w->cbk, 0);  // Pedal
+    QTest::mouseClick(w->ChKbd, Qt::LeftButton);
+    ASSERT_TRUE(w->ChKbd->isChecked());
+    EXPECT_EQ(A____A::MDkbdVal, 0);
+    ASSERT_TRUE(w->input_K);
+    EXPECT_EQ(w->StatK->text(), "M:Pedal Open");
+    MidiLoopback::sendFrom(pedal, bytes({0xBF, 7, 100}));
+    MidiLoopback::sendFrom(pedal, bytes({0x90, 60, 100}));
+    EXPECT_EQ(map.got, (std::vector<std::tuple<int, int, int>>{{15, 7, 100}}));
+    MidiLoopback::sendFrom(pedal, bytes({0xF0, 0x01, 0xF7}));
+    EXPECT_EQ(w->StatK->text(), "3 F0 01 F7");
+}
+
+TEST_F(PcWindowTest, ErrorLines) {
+    addPorts();
+    MIDI_IO_PC* w = MIDI_IO_PC::get();
+    ASSERT_TRUE(w->input_S);
+    w->input_S->DeviceLongError(1, std::string(13, '\x01'));
+    EXPECT_EQ(w->StatIn->text(), "M:Kuvo Cube SYSEX SIZE: 13");
+    w->input_S->DeviceLongError(26, std::string(12, '\x0A'));
+    EXPECT_EQ(w->StatIn->text(), "M:Kuvo Cube Error Lg1A 0A 0A 0A 0A 0A 0A 0A 0A 0A 0A 0A 0A");
+    w->input_S->DeviceError(2, 0x90, 0x3C, 0x64);
+    EXPECT_EQ(w->StatIn->text(), "M:Kuvo Cube Error Sh90 3C 64 2");
+}
+
+TEST_F(PcWindowTest, LayoutAndTexts) {
+    MIDI_IO_PC* w = MIDI_IO_PC::get();
+    EXPECT_EQ(w->windowTitle(), "Midi Setup");
+    EXPECT_EQ(w->size(), QSize(585, 192));
+    EXPECT_EQ(w->Check2->text(), "Status");
+    EXPECT_EQ(w->Check2->geometry(), QRect(353, 122, 57, 15));
+    EXPECT_EQ(w->ChKbd->geometry(), QRect(284, 122, 66, 15));
+    EXPECT_EQ(w->okwc->text(), "Enable");
+    EXPECT_EQ(w->cex2->text(), "Disable");
+    EXPECT_EQ(w->Reset->geometry(), QRect(390, 161, 69, 22));
+    EXPECT_EQ(w->More->geometry(), QRect(309, 161, 69, 22));
+    EXPECT_EQ(w->Stat->geometry(), QRect(5, 0, 560, 14));
+    EXPECT_EQ(w->cbi->geometry(), QRect(10, 207, 274, 86));
+    EXPECT_FALSE(w->StatIn->isVisibleTo(w));
+    EXPECT_FALSE(w->StatOut->isVisibleTo(w));
+    EXPECT_TRUE(w->StatK->isVisibleTo(w));
+    EXPECT_TRUE(w->Timer3->isActive());
+    EXPECT_EQ(w->Timer3->interval(), 100);
+    w->More_Action();
+    EXPECT_EQ(w->height(), 302);
+}
+
+}  // namespace
