@@ -4,6 +4,9 @@
 #include "controls/Labels_Module.h"
 #include "controls/Pictures.h"
 #include "core/A____A.h"
+#include "core/App.h"
+#include "core/FileDialogsQt.h"
+#include "core/L_File_load.h"
 #include "core/intr.h"
 #include "midi/Module2.h"
 
@@ -47,8 +50,17 @@ bool Event_UnhandledException(const std::string& what) {
     return true;
 }
 
+void GetSystemFolders() {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    if (folder.isEmpty()) folder = QDir::homePath() + "/.KuvoCubeSE";
+    if (!SetPrefFolder(QDir::cleanPath(folder).toStdString()))
+        std::fprintf(stderr, "KuvoCubeSE: no usable preferences folder (%s); settings and data are not kept\n",
+                     qPrintable(folder));
+}
+
 void StartMeUp() {
-    // PENDING(settings file): GetSystemFolders(); ReadWriteIni("R");
+    GetSystemFolders();
+    ReadWriteIni("R");
     LoadKnob();
     A____A::LedGr[0] = Pictures::IledGx0();
     A____A::LedGr[1] = Pictures::IledGx1();
@@ -57,7 +69,7 @@ void StartMeUp() {
 }
 
 void Event_Open() {
-    // PENDING(settings file): os_type = 0;
+    os_type = 0;
     Module2::BarPosEN = true;
     Module2::BarPosON = true;
 
@@ -74,22 +86,28 @@ void Event_Open() {
 
     // The automatic data file into the banks (built-in defaults for what it
     // lacks); a damaged file is kept aside and the user told once, below.
-    // PENDING(data files): L_File_load::LoadAutomaticDataFile();
+    L_File_load::LoadAutomaticDataFile();
 
     A____A::QHEAD = std::string("\xF0\x00\x01\x05\x01\x00\x02\x00", 8);
 
     // The hidden "Midi Setup" window connects the unit as it opens:
     // MIDI_IO_OSX::get(), then its gox := 0.
 
-    // PENDING(data files): tell the user once about a damaged automatic data
-    // file (L_File_load::StartupNotice).
+    if (!L_File_load::StartupNotice.empty())
+        QMessageBox::warning(nullptr, "KuvoCube SE", QString::fromStdString(L_File_load::StartupNotice));
 }
 
 void Event_Close() {
     // Each write on its own: a failure of the data file does not cost the
     // settings file, nor the other way round.
-    // PENDING(data files): Guarded(L_File_load::PreSave_KuvoCube);
-    // PENDING(settings file): Guarded(ReadWriteIni("W"));
+    bool dataSaved = false;
+    Guarded([&] { dataSaved = L_File_load::PreSave_KuvoCube(); });
+    if (!dataSaved && !Pref_Path.empty())
+        std::fprintf(stderr, "KuvoCubeSE: could not write %skcub.dat\n", Pref_Path.c_str());
+    bool iniSaved = false;
+    Guarded([&] { iniSaved = ReadWriteIni("W"); });
+    if (!iniSaved && !Pref_Path.empty())
+        std::fprintf(stderr, "KuvoCubeSE: could not write %skcubed.ini\n", Pref_Path.c_str());
 }
 
 void Quit() {
@@ -111,6 +129,7 @@ int Run() {
     g_quitting = false;
     // Only the main window's close ends the program (not the splash's).
     QApplication::setQuitOnLastWindowClosed(false);
+    VTQ_FileM_Module::useQtDialogs();
     intr::get();
     QTimer::singleShot(0, QCoreApplication::instance(), [] { Guarded(Event_Open); });
     const int rc = QApplication::exec();

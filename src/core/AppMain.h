@@ -36,6 +36,9 @@ bool Event_UnhandledException(const std::string& what);
 // Folder, settings and picture part of the open step (GetSystemFolders, the
 // settings file, the knob and LED pictures).
 void StartMeUp();
+// Sets App::Pref_Path to Qt's per-user configuration folder of the program
+// (ending in "/"), creating the folder when it does not exist yet.
+void GetSystemFolders();
 
 // The application's long version text, shown by the splash and About windows.
 QString LongVersion();

@@ -1,0 +1,282 @@
+// Whole runs of the program on its own application object: splash, open step,
+// main window, quit and close step, with the settings and data files of a
+// fresh preferences folder; and the rule that an error no handler catches
+// leaves the program running.
+#include "core/A____A.h"
+#include "core/App.h"
+#include "core/AppMain.h"
+#include "controls/Pictures.h"
+#include "core/L_File_load.h"
+#include "core/intr.h"
+#include "editor/LMain.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The program's own application object, made by main below.
+void application() { ASSERT_NE(App::instance(), nullptr); }
+
+template <typename W> W* findWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<W*>(w)) return found;
+    return nullptr;
+}
+
+fs::path scratch(const std::string& name) {
+    const char* base = std::getenv("KCUBE_TEST_TMP");
+    fs::path dir = fs::path(base ? base : "/tmp/kcube-test-app") / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+// Points Qt's per-user configuration folder at a fresh, empty folder.
+fs::path freshConfigHome(const std::string& name) {
+    const fs::path home = scratch(name);
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home.string()));
+    return home;
+}
+
+void resetModules() {
+    A____A::reset();
+    App::reset();
+}
+
+// The names of the files that appear (written or renamed into place) in a
+// folder, in the order they appear.
+class FolderWatch {
+public:
+    explicit FolderWatch(const fs::path& dir) {
+        fd_ = inotify_init1(IN_NONBLOCK);
+        if (fd_ >= 0) inotify_add_watch(fd_, dir.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO);
+    }
+    ~FolderWatch() {
+        if (fd_ >= 0) close(fd_);
+    }
+    bool ok() const { return fd_ >= 0; }
+    std::vector<std::string> appeared() {
+        std::vector<std::string> names;
+        alignas(inotify_event) char buf[8192];
+        for (;;) {
+            const ssize_t n = read(fd_, buf, sizeof buf);
+            if (n <= 0) break;
+            for (char* p = buf; p < buf + n;) {
+                auto* ev = reinterpret_cast<inotify_event*>(p);
+                if (ev->len > 0) {
+                    const std::string fileName(ev->name);
+                    if (std::find(names.begin(), names.end(), fileName) == names.end()) names.push_back(fileName);
+                }
+                p += sizeof(inotify_event) + ev->len;
+            }
+        }
+        return names;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+int lineCount(const fs::path& file) {
+    std::ifstream in(file);
+    int lines = 0;
+    for (std::string line; std::getline(in, line);) ++lines;
+    return lines;
+}
+
+// One whole run. duringRun is called once the main window is up; then the
+// main window is closed, as the user would.
+struct RunReport {
+    bool splashShownFirst = false;
+    bool mainShownAfterSplash = false;
+    bool splashGoneAtHandOver = false;
+    qint64 handOverMs = -1;
+    int exitCode = -1;
+};
+
+RunReport runOnce(const std::function<void()>& duringRun) {
+    RunReport r;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        LMain* main = findWindow<LMain>();
+        const bool mainUp = main && main->isVisible();
+        intr* splash = findWindow<intr>();
+        if (!mainUp) {
+            if (splash && splash->isVisible()) r.splashShownFirst = true;
+            return;
+        }
+        poll.stop();
+        r.mainShownAfterSplash = r.splashShownFirst;
+        r.handOverMs = clock.elapsed();
+        QTimer::singleShot(50, [&r, &duringRun, main] {
+            r.splashGoneAtHandOver = findWindow<intr>() == nullptr;
+            duringRun();
+            main->close();
+        });
+    });
+    poll.start();
+    r.exitCode = App::Run();
+    return r;
+}
+
+}  // namespace
+
+TEST(AppRun, FirstRunWritesBothFilesAtQuitAndTheSecondRunReadsThemBack) {
+    application();
+    resetModules();
+    const fs::path home = freshConfigHome("first-run");
+    const fs::path prefs = home / "KuvoCubeSE";
+    fs::create_directories(prefs);  // still empty; created here only to watch it
+    FolderWatch watch(prefs);
+    ASSERT_TRUE(watch.ok());
+
+    std::string userPreset0;
+    const RunReport first = runOnce([&] {
+        // The open step has run: folder, header, banks from the built-in data.
+        EXPECT_EQ(App::Pref_Path, prefs.string() + "/");
+        EXPECT_EQ(App::os_type, 0);
+        EXPECT_EQ(A____A::QHEAD, std::string("\xF0\x00\x01\x05\x01\x00\x02\x00", 8));
+        ASSERT_TRUE(isFull(A____A::VORN_PRG[0][0]));
+        ASSERT_TRUE(isFull(A____A::VORN_PRG[1][99]));
+        EXPECT_EQ(A____A::VORN_PRG[1][0]->Data, A____A::VORN_PRG[0][0]->Data);
+        ASSERT_NE(A____A::COPY_PRG, nullptr);
+        EXPECT_TRUE(A____A::COPY_PRG->Data.empty());
+        ASSERT_NE(A____A::VORN_SED, nullptr);
+        ASSERT_NE(A____A::KNOBimg[57], nullptr);
+        EXPECT_EQ(A____A::KNOBimg[57], A____A::KNOBimg[56]);
+        EXPECT_EQ(A____A::PrefSaveTmp, 0);
+        // Changes of this run that the next one must find again.
+        A____A::PrefSaveTmp = 1;
+        A____A::CatLabel[3] = "Crunch";
+        A____A::VORN_PRG[0][5]->Name = "Second run";
+        userPreset0 = A____A::VORN_PRG[0][0]->Data;
+    });
+    EXPECT_EQ(first.exitCode, 0);
+    EXPECT_TRUE(first.splashShownFirst);
+    EXPECT_TRUE(first.mainShownAfterSplash);
+    EXPECT_TRUE(first.splashGoneAtHandOver);
+    EXPECT_GE(first.handOverMs, 1300);  // five ticks of 300 ms
+
+    ASSERT_TRUE(fs::exists(prefs / "kcub.dat"));
+    ASSERT_TRUE(fs::exists(prefs / "kcubed.ini"));
+    EXPECT_EQ(fs::file_size(prefs / "kcub.dat"), 24961u);
+    EXPECT_EQ(lineCount(prefs / "kcubed.ini"), 56);
+    const std::vector<std::string> order = watch.appeared();
+    const auto dat = std::find(order.begin(), order.end(), "kcub.dat");
+    const auto ini = std::find(order.begin(), order.end(), "kcubed.ini");
+    ASSERT_NE(dat, order.end());
+    ASSERT_NE(ini, order.end());
+    EXPECT_LT(dat - order.begin(), ini - order.begin()) << "the data file is written before the settings file";
+
+    // Second run, from start values again.
+    resetModules();
+    const RunReport second = runOnce([&] {
+        EXPECT_EQ(A____A::PrefSaveTmp, 1);
+        EXPECT_EQ(A____A::CatLabel[3], "Crunch");
+        ASSERT_TRUE(isFull(A____A::VORN_PRG[0][5]));
+        EXPECT_EQ(A____A::VORN_PRG[0][5]->Name.substr(0, 10), "Second run");
+        EXPECT_EQ(A____A::VORN_PRG[0][0]->Data, userPreset0);
+    });
+    EXPECT_EQ(second.exitCode, 0);
+    EXPECT_TRUE(second.splashShownFirst);
+    EXPECT_EQ(fs::file_size(prefs / "kcub.dat"), 24961u);
+    EXPECT_EQ(lineCount(prefs / "kcubed.ini"), 56);
+    resetModules();
+}
+
+TEST(AppClose, AFileThatCannotBeWrittenDoesNotCostTheOther) {
+    application();
+    struct Case { const char* blocked; const char* written; };
+    const Case cases[] = {{"kcub.dat", "kcubed.ini"}, {"kcubed.ini", "kcub.dat"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.blocked);
+        resetModules();
+        const fs::path prefs = scratch(std::string("close-") + c.blocked);
+        ASSERT_TRUE(App::SetPrefFolder(prefs.string()));
+        L_File_load::PreLoadKuvoCube("");
+        // A folder in the file's place: the write must fail.
+        fs::create_directories(prefs / c.blocked / "keep");
+        testing::internal::CaptureStderr();
+        App::Event_Close();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(fs::is_directory(prefs / c.blocked));
+        ASSERT_TRUE(fs::is_regular_file(prefs / c.written));
+        EXPECT_GT(fs::file_size(prefs / c.written), 0u);
+        EXPECT_NE(err.find(c.blocked), std::string::npos) << err;
+    }
+    resetModules();
+}
+
+TEST(AppErrors, AnErrorNoHandlerCatchesLeavesTheProgramRunning) {
+    application();
+    QPushButton button("Throw");
+    const auto throwing =
+        QObject::connect(&button, &QPushButton::clicked, [] { throw std::runtime_error("thrown by a command"); });
+    button.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&button));
+
+    bool ranAfter = false;
+    testing::internal::CaptureStderr();
+    QTimer::singleShot(0, [] { throw std::runtime_error("thrown by a timer"); });
+    QTimer::singleShot(20, [&] { QTest::mouseClick(&button, Qt::LeftButton); });
+    QTimer::singleShot(60, [&] {
+        ranAfter = true;
+        QCoreApplication::exit(7);
+    });
+    const int rc = QApplication::exec();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(rc, 7);  // the loop ended the ordinary way
+    EXPECT_TRUE(ranAfter);
+    EXPECT_NE(err.find("thrown by a timer"), std::string::npos) << err;
+    EXPECT_NE(err.find("thrown by a command"), std::string::npos) << err;
+    // And the program still takes input.
+    QObject::disconnect(throwing);
+    int clicks = 0;
+    QObject::connect(&button, &QPushButton::clicked, [&] { ++clicks; });
+    testing::internal::CaptureStderr();
+    QTest::mouseClick(&button, Qt::LeftButton);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(AppErrors, AnErrorInTheOpenStepEndsThatStepOnly) {
+    application();
+    testing::internal::CaptureStderr();
+    const bool finished = App::Guarded([] { throw std::runtime_error("open step failed"); });
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(finished);
+    EXPECT_NE(err.find("open step failed"), std::string::npos);
+    EXPECT_TRUE(App::Event_UnhandledException("anything"));
+}
+
+int main(int argc, char** argv) {
+    App::Application app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    const int rc = RUN_ALL_TESTS();
+    delete LMain::get();
+    return rc;
+}
