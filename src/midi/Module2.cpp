@@ -14,7 +14,7 @@ bool BarPosEN = false;
 bool BarPosON = false;
 std::array<int32_t, 32> FSngPos{};
 std::array<int32_t, 32> BSngPos{};
-std::function<void()> onSysex;
+std::function<void()> onSysex = VORN_MIDI_Module::MidiExclRec;
 std::function<void(int32_t)> onParLedSeqOn;
 
 namespace {
@@ -108,7 +108,7 @@ void reset() {
     BarPosON = false;
     FSngPos.fill(0);
     BSngPos.fill(0);
-    onSysex = nullptr;
+    onSysex = VORN_MIDI_Module::MidiExclRec;
     onParLedSeqOn = nullptr;
     g_runner1 = nullptr;
     g_runnerS = nullptr;

@@ -29,9 +29,9 @@ extern std::array<int32_t, 32> FSngPos;
 extern std::array<int32_t, 32> BSngPos;
 
 // Hand-over of one complete SysEx message to the unit protocol: SysexFilter
-// puts the message into A____A::minm and calls this (normally
-// VORN_MIDI_Module::MidiExclRec, set at start-up). Every message handed over
-// begins with F0 and ends with F7.
+// puts the message into A____A::minm and calls this: the unit protocol's
+// receive dispatcher VORN_MIDI_Module::MidiExclRec unless a test puts another
+// handler here. Every message handed over begins with F0 and ends with F7.
 extern std::function<void()> onSysex;
 
 // A running step pointer of a sequencer window, as the clock drives it.
@@ -65,7 +65,7 @@ void SysexFilter(const std::string& chunk);
 void Poll();
 
 // Back to the start values (assembly empty, counters 0, switches false, no
-// pointers, no hooks).
+// pointers, the hand-over to the receive dispatcher, no run-state hook).
 void reset();
 
 }  // namespace Module2

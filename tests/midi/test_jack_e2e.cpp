@@ -55,10 +55,6 @@ TEST(JackEndToEnd, FindsTheEmulatorByNameAndGetsItsIdentityReply) {
     Transport::reset();
     Midi_Module::reset();
     Midi_Module::clientFactory = RtMidiClient::make;
-    Module2::onSysex = [] {
-        if (A____A::minm.size() > 1 && static_cast<unsigned char>(A____A::minm[1]) == 0x7E) MIDISYS::DeviceInq();
-        A____A::minm.clear();
-    };
 
     MIDI_IO_OSX* w = MIDI_IO_OSX::get();
     EXPECT_EQ(RtMidiClient::apiName(*Midi_Module::client), "JACK");

@@ -48,10 +48,6 @@ protected:
         Midi_Module::reset();
         Midi_Module::clientFactory = MidiLoopback::newClient;
         ControllerMapping::set(&map);
-        Module2::onSysex = [] {
-            if (A____A::minm.size() > 1 && static_cast<unsigned char>(A____A::minm[1]) == 0x7E) MIDISYS::DeviceInq();
-            A____A::minm.clear();
-        };
     }
     void TearDown() override {
         delete MIDI_IO_PC::existing();

@@ -60,11 +60,6 @@ protected:
         Midi_Module::clientFactory = MidiLoopback::newClient;
         ControllerMapping::set(&map);
         MainView::set(&status);
-        // The universal branch of the receive dispatcher.
-        Module2::onSysex = [] {
-            if (A____A::minm.size() > 1 && static_cast<unsigned char>(A____A::minm[1]) == 0x7E) MIDISYS::DeviceInq();
-            A____A::minm.clear();
-        };
     }
     void TearDown() override {
         delete MIDI_IO_OSX::existing();
