@@ -1,0 +1,56 @@
+#include "controls/KCRenEdit.h"
+
+#include "core/A____A.h"
+#include "library/Vorn_Lib_Module.h"
+#include "midi/Transport.h"
+#include "protocol/Cube_Param_Module.h"
+#include "protocol/Vorn_Functions.h"
+
+#include <string>
+
+namespace {
+
+// The text as bytes; a character beyond Latin-1 becomes a byte the name code
+// does not carry, so it turns into a blank like any other unknown character.
+std::string bytesOf(const QString& s) {
+    std::string out;
+    out.reserve(static_cast<std::size_t>(s.size()));
+    for (QChar c : s) out.push_back(c.unicode() <= 0xFF ? static_cast<char>(c.unicode()) : '\x01');
+    return out;
+}
+
+}  // namespace
+
+KCRenEdit::KCRenEdit(QWidget* parent) : QLineEdit(parent) {
+    connect(this, &QLineEdit::textChanged, this, [this] { Event_TextChange(); });
+}
+
+void KCRenEdit::Event_TextChange() {
+    // Setting the rewritten text raises the change again; that pass would
+    // change nothing and only send the name twice.
+    if (rewriting_ || A____A::GONOT) return;
+    const QString before = text();
+    const qsizetype n = before.size();
+    if (n == 0) {
+        // An emptied name is six blanks in the unit, as the field shows it.
+        if (SendName) SendNameFun();
+        return;
+    }
+    const std::string decoded =
+        Vorn_Functions::GetPrgName(std::string(32, ' ') + Vorn_Functions::KCRename(bytesOf(before)) + std::string(10, ' '));
+    const std::string kept = decoded.substr(0, static_cast<std::size_t>(std::min<qsizetype>(n, 6)));
+    rewriting_ = true;
+    setText(QString::fromLatin1(kept.data(), static_cast<qsizetype>(kept.size())));
+    setCursorPosition(static_cast<int>(std::min<qsizetype>(n, text().size())));
+    rewriting_ = false;
+    Q_EMIT DoneTyping();
+    if (SendName) SendNameFun();
+}
+
+void KCRenEdit::SendNameFun() {
+    const std::string codes = Vorn_Functions::KCRename(Vorn_Lib_Module::NameStr(bytesOf(text()), 6));
+    for (std::size_t i = 0; i < 6 && i < codes.size(); ++i) {
+        Transport::gap(10);
+        Cube_Param_Module::SENDVORNPAR(32 + static_cast<int32_t>(i), static_cast<unsigned char>(codes[i]));
+    }
+}

@@ -1,0 +1,29 @@
+// The preset-name field: a one-line text field that rewrites every change
+// through the unit's name code (capitals, digits, blank, minus and the code's
+// marks; anything else a blank; at most six characters). With SendName on it
+// also sends the name to the unit's edit buffer as preset parameters 32 to 37.
+#pragma once
+#include <QLineEdit>
+
+class KCRenEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit KCRenEdit(QWidget* parent = nullptr);
+
+    // Send the name to the unit after every accepted change.
+    bool SendName = false;
+
+    // Runs after every change of the text; does nothing while A____A::GONOT
+    // is set.
+    void Event_TextChange();
+    // Sends the text, padded to six characters, as parameters 32 to 37, each
+    // 10 ms after the one before.
+    void SendNameFun();
+
+Q_SIGNALS:
+    // After every accepted change, once the text has been rewritten.
+    void DoneTyping();
+
+private:
+    bool rewriting_ = false;
+};

@@ -1,0 +1,66 @@
+// The Receive window: fetches a whole preset bank from the unit, one stored
+// dump at a time. It starts the transfer, paces the requests with its
+// single-shot timer and ends the transfer on Cancel or the close box; the
+// storing of each reply (and the closing after the last one) is done by the
+// stored-dump parsers, which reach the window through its accessor.
+#pragma once
+#include <QDialog>
+#include <QPointer>
+#include <cstdint>
+#include <string>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QScrollBar;
+class QTimer;
+
+class M_REC : public QDialog {
+    Q_OBJECT
+public:
+    // The one Receive window, created and shown when there is none. Returns
+    // nullptr only while the program quits.
+    static M_REC* get();
+    // The open window, or nullptr; never creates one.
+    static M_REC* existing();
+
+    QProgressBar* PBar = nullptr;
+    QLabel* Stat = nullptr;
+    QScrollBar* HScroll1 = nullptr;
+    QLabel* SSPanel1 = nullptr;
+    QPushButton* PushButton1 = nullptr;
+    QPushButton* StartCom = nullptr;
+    QTimer* Timer1 = nullptr;
+
+    // The request that the timer sends when it expires.
+    int32_t FireReq = 0;
+    int32_t FireHH = 0;
+    int32_t FireLL = 0;
+
+    void StartCom_Action();
+    void Timer1_Action();
+    void HScroll1_ValueChanged(int value);
+    void PushButton1_Action();
+    void Event_Activate();
+    void Event_Close();
+    // Schedules one dump request after the window's interval; a second call
+    // before the timer expires replaces the arguments, one request goes out.
+    void Fire_Req(int32_t req, int32_t hh, int32_t ll);
+    void HScroll1_Change();
+
+    // What the storing of each reply shows: the progress value and the
+    // status text (bytes, shown as Latin-1).
+    void setPBar(int value);
+    void setStat(const std::string& text);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+
+private:
+    explicit M_REC(QWidget* parent = nullptr);
+    bool closed_ = false;
+    static QPointer<M_REC> instance_;
+};

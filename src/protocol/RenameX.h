@@ -1,0 +1,52 @@
+// The Rename dialog: gives one preset a new six-character name in the unit's
+// name code. Kinds: "EDIT" the unit's edit buffer (sent while typing), "KC" a
+// preset of a bank in memory, "LBP" a library preset, "SEQ" a drum beat (whose
+// name is made from its data, so nothing is stored).
+#pragma once
+#include <QDialog>
+#include <QPointer>
+#include <cstdint>
+#include <string>
+
+class QPushButton;
+class KCRenEdit;
+
+class RenameX : public QDialog {
+    Q_OBJECT
+public:
+    // The one Rename dialog, created invisible when there is none. Returns
+    // nullptr only while the program quits.
+    static RenameX* get();
+    static RenameX* existing();
+
+    // The library window's list as the dialog uses it: the selected row's
+    // name and whether the list takes input. The library window registers
+    // itself; until then a do-nothing list is used.
+    class LibraryList {
+    public:
+        virtual ~LibraryList() = default;
+        virtual void setSelectedName(const std::string& name) { (void)name; }
+        virtual void setListEnabled(bool enabled) { (void)enabled; }
+    };
+    static LibraryList* libraryList();
+    static void setLibraryList(LibraryList* list);
+
+    KCRenEdit* EditF = nullptr;
+    QPushButton* PushButton1 = nullptr;  // Cancel
+    QPushButton* PushButton2 = nullptr;  // OK
+
+    void PushButton1_Action();
+    void PushButton2_Action();
+    void Event_Close();
+    // Shows the dialog modally for one item; returns when it has closed.
+    void ShowMe(const std::string& name, const std::string& kind, int32_t bank, int32_t number);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void done(int result) override;
+
+private:
+    explicit RenameX(QWidget* parent = nullptr);
+    bool closed_ = false;
+    static QPointer<RenameX> instance_;
+};

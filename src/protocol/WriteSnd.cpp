@@ -1,0 +1,148 @@
+#include "protocol/WriteSnd.h"
+
+#include "controls/KCRenEdit.h"
+#include "core/A____A.h"
+#include "protocol/BankWinStyle.h"
+#include "protocol/ZZZZZ_Send.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+QPointer<WriteSnd> WriteSnd::instance_;
+
+namespace {
+QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+std::string bytes(const QString& s) { return s.toLatin1().toStdString(); }
+QString slotText(int n) { return QString("U-%1").arg(n, 2, 10, QChar('0')); }
+}  // namespace
+
+WriteSnd* WriteSnd::get() {
+    if (instance_) return instance_;
+    if (QCoreApplication::closingDown()) return nullptr;
+    instance_ = new WriteSnd();
+    return instance_;
+}
+
+WriteSnd* WriteSnd::existing() { return instance_; }
+
+WriteSnd::WriteSnd(QWidget* parent) : QDialog(parent) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle("Write");
+    // Left only through OK or Cancel: no close box.
+    BankWinStyle::dialogFrame(this, 412, 112, false, false);
+
+    Label1 = BankWinStyle::text(this, "Destination:", 7, 6, 82, 14);
+    CurPNo = BankWinStyle::text(this, "U-00", 101, 5, 38, 16, 12, true);
+    CurPNo->setStyleSheet("color: #000080;");
+    StaticText1 = BankWinStyle::text(this, "Preset name:", 220, 5, 100, 20);
+
+    List1 = new QListWidget(this);
+    List1->setGeometry(7, 29, 191, 71);
+    List1->setFont(BankWinStyle::systemFont(12));
+    List1->setSelectionMode(QAbstractItemView::SingleSelection);
+    List1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    List1->setDragEnabled(false);
+
+    RenTxT = new KCRenEdit(this);
+    RenTxT->setGeometry(210, 29, 126, 31);
+    RenTxT->setFont(BankWinStyle::systemFont(18, true));
+    RenTxT->setFrame(true);
+    RenTxT->setStyleSheet("QLineEdit { color: #000000; background: #94E1EF; }");
+    RenTxT->SendName = false;
+
+    scl = BankWinStyle::button(this, "Cancel", 218, 79, 75, 21);
+    oks = BankWinStyle::button(this, "OK", 305, 79, 75, 21);
+    oks->setDefault(true);
+
+    Label1->setObjectName("Label1");
+    CurPNo->setObjectName("CurPNo");
+    StaticText1->setObjectName("StaticText1");
+    List1->setObjectName("List1");
+    RenTxT->setObjectName("RenTxT");
+    scl->setObjectName("scl");
+    oks->setObjectName("oks");
+
+    connect(List1, &QListWidget::currentRowChanged, this, &WriteSnd::List1_Change);
+    connect(List1, &QListWidget::itemSelectionChanged, this, &WriteSnd::List1_Change);
+    connect(oks, &QPushButton::clicked, this, &WriteSnd::oks_Action);
+    connect(scl, &QPushButton::clicked, this, &WriteSnd::scl_Action);
+
+    Event_Open();
+}
+
+void WriteSnd::Event_Open() {
+    List1->clear();
+    kind_ = A____A::WRTYPE;
+    if (kind_ != 2 && kind_ != 3) return;
+    for (int i = 0; i < 100; ++i) {
+        std::string name;
+        if (kind_ == 2) {
+            if (const ProgRef& p = A____A::VORN_PRG[0][i]) name = p->Name;
+        } else {
+            if (const SeqRef& s = A____A::VORN_SEQ[0][i]) name = s->Name;
+        }
+        List1->addItem(slotText(i) + "  " + latin1(name));
+    }
+    List1->setCurrentRow(-1);
+    List1->clearSelection();
+}
+
+void WriteSnd::List1_Change() {
+    const QList<QListWidgetItem*> sel = List1->selectedItems();
+    if (sel.isEmpty()) return;
+    CurPNo->setText(slotText(List1->row(sel.first())));
+    A____A::GONOT = false;
+}
+
+void WriteSnd::oks_Action() {
+    const QList<QListWidgetItem*> sel = List1->selectedItems();
+    if (sel.isEmpty()) return;
+    oks->setEnabled(false);
+    const int32_t n = List1->row(sel.first());
+    const std::string name = bytes(RenTxT->text());
+    ZZZZZ::WRITE_TO_VORN(n, name);
+    finish();
+}
+
+void WriteSnd::scl_Action() {
+    A____A::WRTYPE = 0;
+    finish();
+}
+
+void WriteSnd::finish() {
+    if (instance_ == this) instance_ = nullptr;
+    close();
+}
+
+void WriteSnd::showWithin(QWidget* parent) {
+    if (parent && parentWidget() != parent) {
+        setParent(parent, windowFlags() | Qt::Sheet);
+        setWindowModality(Qt::WindowModal);
+    } else if (!parent && !parentWidget()) {
+        setWindowModality(Qt::ApplicationModal);
+    }
+    show();
+}
+
+void WriteSnd::closeEvent(QCloseEvent* event) {
+    // Only OK and Cancel end the dialog.
+    if (instance_ == this) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void WriteSnd::keyPressEvent(QKeyEvent* event) {
+    // Escape is bound to no button.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

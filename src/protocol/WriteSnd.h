@@ -1,0 +1,51 @@
+// The Write dialog: the user picks the user slot, and for a preset the name,
+// under which the unit's edit buffer is written. It opens when an edit-buffer
+// dump answers a pending write and is left only through OK or Cancel.
+#pragma once
+#include <QDialog>
+#include <QPointer>
+#include <cstdint>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+class KCRenEdit;
+
+class WriteSnd : public QDialog {
+    Q_OBJECT
+public:
+    // The one Write dialog, created (hidden, its list filled for the pending
+    // kind) when there is none. Returns nullptr only while the program quits.
+    static WriteSnd* get();
+    static WriteSnd* existing();
+
+    QLabel* Label1 = nullptr;
+    QLabel* CurPNo = nullptr;
+    QLabel* StaticText1 = nullptr;
+    QListWidget* List1 = nullptr;
+    KCRenEdit* RenTxT = nullptr;
+    QPushButton* scl = nullptr;
+    QPushButton* oks = nullptr;
+
+    void List1_Change();
+    void oks_Action();
+    void scl_Action();
+    void Event_Open();
+
+    // Shows the dialog as a sheet of parent (document-modal); returns at once.
+    // Without a parent it is modal to the whole program.
+    void showWithin(QWidget* parent);
+
+    // The kind of write the list was filled for: 2 preset, 3 drum beat.
+    int32_t kind() const { return kind_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    explicit WriteSnd(QWidget* parent = nullptr);
+    void finish();
+    int32_t kind_ = 0;
+    static QPointer<WriteSnd> instance_;
+};

@@ -1,0 +1,311 @@
+// The bank windows and the Write dialog against the unit emulator in process:
+// whole bank receives and a whole transmit, their stalls, and a write of the
+// edit buffer through the dialog.
+#include "test_bankwin_bench.h"
+
+#include "controls/KCRenEdit.h"
+#include "protocol/VORN_Code_Module.h"
+#include "protocol/Vorn_Functions.h"
+
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include <set>
+
+// The emulator has an emit() of its own.
+#undef emit
+
+namespace {
+
+class BankFlow : public BankBench {
+protected:
+    QElapsedTimer wall;
+    std::vector<qint64> requestTimes;  // when each stored-preset request left
+
+    void SetUp() override {
+        BankBench::SetUp();
+        toUnit = true;
+        wall.start();
+    }
+    void deliver(const std::string& m) override {
+        if (m.size() > 8 && static_cast<unsigned char>(m[8]) == 0x05) requestTimes.push_back(wall.elapsed());
+        BankBench::deliver(m);
+    }
+
+    // A program-side packed preset that the unit does not hold: bytes from a
+    // salt, name "TXnn".
+    static std::string ownPreset(int i, std::string* name) {
+        std::string block(64, '\0');
+        for (int b = 0; b < 64; ++b) block[b] = static_cast<char>((b * 7 + i * 11 + 3) % 100);
+        *name = "TX" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+        block.replace(32, 6, Vorn_Functions::KCRename(*name + "  "));
+        return VORN_Code_Module::PackVorn(block);
+    }
+};
+
+}  // namespace
+
+TEST_F(BankFlow, ReceiveFillsTheChosenBankWithAllHundredPresetsInOrder) {
+    struct Case {
+        int kind;
+        int bank;     // VORN_PRG bank filled
+        int unitBank; // bank byte on the wire
+        const char* done;
+    };
+    for (const Case& c : {Case{1, 0, unitsim::User, "User"}, Case{3, 1, unitsim::Factory, "Factory"}}) {
+        sent.clear();
+        requestTimes.clear();
+        A____A::Receive_TYPE = c.kind;
+        A____A::TimeIntRP = 1;
+        M_REC* w = M_REC::get();
+        EXPECT_EQ(w->Timer1->interval(), 11);
+        w->StartCom->click();
+        ASSERT_TRUE(runUntil([] { return M_REC::existing() == nullptr; }, 20000, 2)) << c.done << " receive ended";
+
+        std::set<std::string> names;
+        for (int i = 0; i < 100; ++i) {
+            const ProgRef& p = A____A::VORN_PRG[c.bank][i];
+            EXPECT_EQ(VORN_Code_Module::UnPackVorn(p->Data), unit.preset(c.unitBank, i)) << c.done << " slot " << i;
+            EXPECT_EQ(p->Name, unit.presetName(c.unitBank, i)) << c.done << " slot " << i;
+            names.insert(p->Name);
+        }
+        EXPECT_EQ(names.size(), 100u) << "distinct presets";
+        for (int i = 0; i < 100; ++i) EXPECT_TRUE(A____A::VORN_PRG[1 - c.bank][i]->Data.empty()) << "other bank untouched";
+
+        const auto requests = sentWith(0x05);
+        ASSERT_EQ(requests.size(), 100u) << "one request per item, none after the last";
+        for (int i = 0; i < 100; ++i) EXPECT_EQ(requests[i], UnitMsg::DumpRequest(5, c.unitBank, i)) << i;
+        // Each later request waits the window's period (1 x 10 + 1 ms) after
+        // the reply before it; a precise timer never fires early.
+        for (size_t i = 1; i < requestTimes.size(); ++i) EXPECT_GE(requestTimes[i] - requestTimes[i - 1], 11) << i;
+
+        EXPECT_FALSE(A____A::Receive_ON);
+        EXPECT_EQ(A____A::Receive_TYPE, 0);
+        EXPECT_EQ(A____A::Rec_PST, 0);
+        EXPECT_TRUE(Module2::BarPosEN) << "clock pointers run again after the receive";
+        for (int i = 0; i < 100; ++i) A____A::VORN_PRG[c.bank][i] = newProg();
+    }
+}
+
+TEST_F(BankFlow, AReplyOfTheWrongLengthStallsTheReceiveUntilCancel) {
+    A____A::Receive_TYPE = 1;
+    A____A::TimeIntRP = 5;  // 51 ms: time to switch the fault on between two items
+    M_REC* w = M_REC::get();
+    w->StartCom->click();
+    ASSERT_TRUE(runUntil([] { return A____A::Rec_PST == 10; }, 20000, 2));
+    unit.faults.lengthChange = -1;
+    unit.faults.onlyCommands = {0x02};
+    for (int i = 0; i < 200; ++i) step(5);
+
+    EXPECT_EQ(A____A::Rec_PST, 10);
+    EXPECT_EQ(w->PBar->value(), 10);
+    EXPECT_EQ(w->Stat->text(), "Receiving User Bank Preset: 10");
+    EXPECT_EQ(sentWith(0x05).size(), 11u) << "no request after the dropped reply";
+    EXPECT_TRUE(VORN_Code_Module::UnPackVorn(A____A::VORN_PRG[0][10]->Data).empty());
+    EXPECT_EQ(M_REC::existing(), w);
+
+    w->PushButton1->click();
+    EXPECT_EQ(M_REC::existing(), nullptr);
+    EXPECT_FALSE(A____A::Receive_ON);
+    EXPECT_EQ(A____A::Receive_TYPE, 0);
+    EXPECT_TRUE(Module2::BarPosEN);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(A____A::VORN_PRG[0][i]->Name, unit.presetName(unitsim::User, i)) << i;
+}
+
+TEST_F(BankFlow, ReceiveWithoutAnAnswerShowsTheCommunicationHintUntilCancel) {
+    unit.faults.silent = true;
+    A____A::Receive_TYPE = 3;
+    M_REC* w = M_REC::get();
+    w->StartCom->click();
+    for (int i = 0; i < 100; ++i) step(5);
+    EXPECT_EQ(w->Stat->text(), "Check Kuvo Cube Communication");
+    EXPECT_EQ(w->PBar->value(), 0);
+    w->PushButton1->click();
+    EXPECT_FALSE(A____A::Receive_ON);
+    EXPECT_EQ(A____A::Receive_TYPE, 0);
+}
+
+TEST_F(BankFlow, TransmitLeavesTheUnitsUserBankEqualToTheProgramsOneWritePerAcknowledgement) {
+    std::vector<std::string> names(100);
+    for (int i = 0; i < 100; ++i) {
+        A____A::VORN_PRG[0][i]->Data = ownPreset(i, &names[i]);
+        A____A::VORN_PRG[0][i]->Name = names[i];
+        ASSERT_NE(unit.preset(unitsim::User, i), VORN_Code_Module::UnPackVorn(A____A::VORN_PRG[0][i]->Data));
+    }
+    A____A::Receive_TYPE = 1;
+    M_TRN* w = M_TRN::get();
+    w->StartCom->click();
+    ASSERT_TRUE(runUntil([] { return M_TRN::existing() == nullptr; }, 20000, 50)) << "transmit ended";
+
+    EXPECT_EQ(unit.writes(), 100);
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(unit.preset(unitsim::User, i), VORN_Code_Module::UnPackVorn(A____A::VORN_PRG[0][i]->Data)) << i;
+        EXPECT_EQ(unit.presetName(unitsim::User, i), names[i] + "  ") << i;
+        EXPECT_EQ(A____A::VORN_PRG[0][i]->Name, names[i]) << "the bank keeps the name as stored";
+    }
+    // On the wire: select n, dump n, for n = 0 to 99, nothing else.
+    ASSERT_EQ(sent.size(), 200u);
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(sent[2 * i], UnitMsg::SelectPreset(1, i)) << i;
+        EXPECT_EQ(sent[2 * i + 1], UnitMsg::PresetDump(0x02, A____A::VORN_PRG[0][i]->Data)) << i;
+    }
+    EXPECT_FALSE(A____A::Receive_ON);
+    EXPECT_EQ(A____A::Receive_TYPE, 0);
+}
+
+TEST_F(BankFlow, SilenceStallsTheTransmitAndCancelEndsIt) {
+    std::string name;
+    for (int i = 0; i < 100; ++i) {
+        A____A::VORN_PRG[0][i]->Data = ownPreset(i, &name);
+        A____A::VORN_PRG[0][i]->Name = name;
+    }
+    unit.faults.silent = true;
+    A____A::Receive_TYPE = 1;
+    M_TRN* w = M_TRN::get();
+    w->StartCom->click();
+    for (int i = 0; i < 100; ++i) step(50);
+    EXPECT_EQ(unit.writes(), 1) << "preset 0 went out and nothing after it";
+    EXPECT_EQ(w->TRNINcR, 1);
+    EXPECT_EQ(w->PBar->value(), 1);
+    EXPECT_EQ(w->Stat->text(), "Check Kuvo Cube Communication");
+
+    w->PushButton1->click();
+    EXPECT_EQ(M_TRN::existing(), nullptr);
+    EXPECT_FALSE(A____A::Receive_ON);
+    EXPECT_EQ(A____A::Receive_TYPE, 0);
+
+    // A late acknowledgement writes nothing.
+    unit.faults.silent = false;
+    const size_t before = sent.size();
+    unit.emit(unitsim::msg::writeAck());
+    for (int i = 0; i < 20; ++i) step(50);
+    EXPECT_EQ(sent.size(), before);
+    EXPECT_EQ(M_TRN::existing(), nullptr) << "no Transmit window comes back";
+}
+
+TEST_F(BankFlow, AnAcknowledgementDuringAReceiveWritesNothing) {
+    unit.faults.silent = true;  // the receive waits at its first item
+    A____A::Receive_TYPE = 1;
+    A____A::Cur_PST = 33;
+    M_REC* w = M_REC::get();
+    w->StartCom->click();
+    unit.faults.silent = false;
+    unit.emit(unitsim::msg::writeAck());
+    for (int i = 0; i < 40; ++i) step(50);
+    EXPECT_TRUE(sentWith(0x09).empty());
+    EXPECT_TRUE(sentWith(0x02).empty());
+    EXPECT_EQ(M_TRN::existing(), nullptr);
+    EXPECT_EQ(A____A::Cur_PST, 33);
+    EXPECT_EQ(M_REC::existing(), w);
+    EXPECT_EQ(unit.writes(), 0);
+}
+
+TEST_F(BankFlow, WriteDialogWritesTheEditBufferIntoTheChosenUserSlot) {
+    struct Case {
+        int wrtype;
+        int request;
+    };
+    for (const Case& c : {Case{2, 10}, Case{3, 12}}) {
+        for (int i = 0; i < 100; ++i) {
+            A____A::VORN_PRG[0][i]->Name = "P" + std::to_string(i);
+            A____A::VORN_SEQ[0][i]->Name = "D" + std::to_string(i);
+        }
+        A____A::WRTYPE = c.wrtype;
+        Vorn_Functions::Dump_Reqest(c.request, 0, 0);
+        ASSERT_TRUE(runUntil([] { return WriteSnd::existing() && WriteSnd::existing()->isVisible(); }, 200))
+            << "the dump opens the dialog";
+        WriteSnd* d = WriteSnd::existing();
+        ASSERT_EQ(d->List1->count(), 100);
+        if (c.wrtype == 2) {
+            EXPECT_EQ(d->List1->item(7)->text(), "U-07  P7");
+            EXPECT_EQ(d->RenTxT->text().toStdString(), Vorn_Functions::GetPrgName(unit.editPreset()));
+        } else {
+            EXPECT_EQ(d->List1->item(7)->text(), "U-07  D7");
+            EXPECT_EQ(d->RenTxT->text(), "");
+        }
+
+        d->oks->click();  // no row yet
+        for (int i = 0; i < 20; ++i) step(50);
+        EXPECT_EQ(unit.writes(), 0);
+        EXPECT_EQ(WriteSnd::existing(), d);
+
+        d->List1->setCurrentRow(7);
+        EXPECT_EQ(d->CurPNo->text(), "U-07");
+        d->oks->click();
+        EXPECT_EQ(WriteSnd::existing(), nullptr);
+        EXPECT_EQ(A____A::WRTYPE, 0);
+        ASSERT_TRUE(runUntil([&] { return unit.writes() == 1; }, 200));
+        if (c.wrtype == 2) {
+            EXPECT_EQ(unit.preset(unitsim::User, 7), unit.editPreset());
+            EXPECT_EQ(A____A::VORN_PRG[0][7]->Name, Vorn_Functions::GetPrgName(unit.editPreset()));
+            EXPECT_EQ(A____A::Cur_PST, 7);
+        } else {
+            EXPECT_EQ(unit.drum(unitsim::User, 7), unit.editDrum());
+            EXPECT_EQ(A____A::VORN_SEQ[0][7]->Name, "") << "no name typed";
+            EXPECT_EQ(A____A::Cur_SEQ, 7);
+        }
+        unit.clearLog();
+        unit = unitsim::Unit{7};
+        unit.setOutput([](const std::string& chunk) { Module2::SysexFilter(chunk); });
+    }
+}
+
+TEST_F(BankFlow, CancelledWriteLeavesTheUnitAlone) {
+    A____A::WRTYPE = 2;
+    Vorn_Functions::Dump_Reqest(10, 0, 0);
+    ASSERT_TRUE(runUntil([] { return WriteSnd::existing() != nullptr; }, 200));
+    WriteSnd* d = WriteSnd::existing();
+    d->List1->setCurrentRow(3);
+    d->scl->click();
+    for (int i = 0; i < 20; ++i) step(50);
+    EXPECT_EQ(unit.writes(), 0);
+    EXPECT_EQ(A____A::WRTYPE, 0);
+    // Later edit-buffer dumps no longer open the dialog.
+    Vorn_Functions::Dump_Reqest(10, 0, 0);
+    for (int i = 0; i < 20; ++i) step(5);
+    EXPECT_EQ(WriteSnd::existing(), nullptr);
+}
+
+TEST_F(BankFlow, CancelDuringAWritesPauseFinishesThatWriteAndStartsNoOther) {
+    std::string name;
+    for (int i = 0; i < 100; ++i) {
+        A____A::VORN_PRG[0][i]->Data = ownPreset(i, &name);
+        A____A::VORN_PRG[0][i]->Name = name;
+    }
+    A____A::Receive_TYPE = 1;
+    M_TRN* w = M_TRN::get();
+    w->StartCom->click();
+    ASSERT_TRUE(runUntil([&] { return w->TRNINcR == 3; }, 2000, 50));
+    step(100);  // preset 2: its select has left, its dump waits for the pause
+    ASSERT_EQ(sentWith(0x09).size(), 3u);
+    ASSERT_EQ(sentWith(0x02).size(), 2u);
+    w->PushButton1->click();  // the window takes input during the pause
+    EXPECT_EQ(M_TRN::existing(), nullptr);
+    for (int i = 0; i < 40; ++i) step(50);
+    EXPECT_EQ(unit.writes(), 3) << "the write under way completes";
+    EXPECT_EQ(unit.preset(unitsim::User, 2), VORN_Code_Module::UnPackVorn(A____A::VORN_PRG[0][2]->Data));
+    EXPECT_EQ(sentWith(0x09).size(), 3u) << "its acknowledgement starts no other write";
+}
+
+TEST_F(BankFlow, TransmitSkipsAPresetWhoseDataIsDamagedInsteadOfStalling) {
+    std::string name;
+    for (int i = 0; i < 100; ++i) {
+        A____A::VORN_PRG[0][i]->Data = ownPreset(i, &name);
+        A____A::VORN_PRG[0][i]->Name = name;
+    }
+    A____A::VORN_PRG[0][40]->Data = "broken";
+    A____A::VORN_PRG[0][99] = nullptr;
+    const std::string unitSlot40 = unit.preset(unitsim::User, 40);
+    A____A::Receive_TYPE = 1;
+    M_TRN::get()->StartCom->click();
+    ASSERT_TRUE(runUntil([] { return M_TRN::existing() == nullptr; }, 20000, 50));
+    EXPECT_EQ(unit.writes(), 98);
+    EXPECT_EQ(unit.preset(unitsim::User, 40), unitSlot40);
+    EXPECT_EQ(unit.preset(unitsim::User, 41), VORN_Code_Module::UnPackVorn(A____A::VORN_PRG[0][41]->Data));
+    EXPECT_EQ(A____A::VORN_PRG[0][40]->Data, "broken");
+    EXPECT_FALSE(A____A::Receive_ON);
+}
