@@ -8,6 +8,8 @@
 #include "core/FileDialogsQt.h"
 #include "core/L_File_load.h"
 #include "core/intr.h"
+#include "midi/MIDI_IO_OSX.h"
+#include "midi/MIDI_IO_PC.h"
 #include "midi/Module2.h"
 
 #include <QDir>
@@ -90,8 +92,13 @@ void Event_Open() {
 
     A____A::QHEAD = std::string("\xF0\x00\x01\x05\x01\x00\x02\x00", 8);
 
-    // The hidden "Midi Setup" window connects the unit as it opens:
-    // MIDI_IO_OSX::get(), then its gox := 0.
+    // The hidden "Midi Setup" window of the platform connects the unit as it
+    // opens; from then on its check-box handlers act.
+    if (os_type == 0) {
+        if (MIDI_IO_OSX* setup = MIDI_IO_OSX::get()) setup->gox = 0;
+    } else if (os_type == 1) {
+        if (MIDI_IO_PC* setup = MIDI_IO_PC::get()) setup->gox = 0;
+    }
 
     if (!L_File_load::StartupNotice.empty())
         QMessageBox::warning(nullptr, "KuvoCube SE", QString::fromStdString(L_File_load::StartupNotice));
@@ -114,10 +121,14 @@ void Quit() {
     if (g_quitting) return;
     g_quitting = true;
     // Every window gets its close event, hidden ones too, so that each runs
-    // its own close handling before the event loop ends.
+    // its own close handling before the event loop ends. The "Midi Setup"
+    // window goes last: its close releases the MIDI client.
+    QWidget* const midiSetup[] = {MIDI_IO_OSX::existing(), MIDI_IO_PC::existing()};
     QList<QPointer<QWidget>> windows;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isWindow()) windows.append(w);
+        if (w->isWindow() && w != midiSetup[0] && w != midiSetup[1]) windows.append(w);
+    for (QWidget* w : midiSetup)
+        if (w) windows.append(w);
     for (const QPointer<QWidget>& w : windows)
         if (w) Guarded([&] { w->close(); });
     QCoreApplication::quit();

@@ -9,6 +9,8 @@
 #include "core/L_File_load.h"
 #include "core/intr.h"
 #include "editor/LMain.h"
+#include "midi/MIDI_IO_OSX.h"
+#include "midi/MIDI_IO_PC.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -159,6 +161,11 @@ TEST(AppRun, FirstRunWritesBothFilesAtQuitAndTheSecondRunReadsThemBack) {
         // The open step has run: folder, header, banks from the built-in data.
         EXPECT_EQ(App::Pref_Path, prefs.string() + "/");
         EXPECT_EQ(App::os_type, 0);
+        // Only this platform's "Midi Setup" window, created hidden.
+        ASSERT_NE(MIDI_IO_OSX::existing(), nullptr);
+        EXPECT_FALSE(MIDI_IO_OSX::existing()->isVisible());
+        EXPECT_EQ(MIDI_IO_OSX::existing()->gox, 0);
+        EXPECT_EQ(MIDI_IO_PC::existing(), nullptr);
         EXPECT_EQ(A____A::QHEAD, std::string("\xF0\x00\x01\x05\x01\x00\x02\x00", 8));
         ASSERT_TRUE(isFull(A____A::VORN_PRG[0][0]));
         ASSERT_TRUE(isFull(A____A::VORN_PRG[1][99]));

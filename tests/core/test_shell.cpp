@@ -208,7 +208,11 @@ TEST(Splash, TicksCountOneTwoSevenEightNineAndHandOverAtTheFifth) {
     EXPECT_FALSE(splash->Timer3->isSingleShot());
     EXPECT_TRUE(splash->Timer3->isActive());
     EXPECT_TRUE(splash->Labver->text().startsWith("Version "));
-    splash->Timer3->stop();  // the test gives the ticks itself
+    // The test gives the ticks itself, from the start (on a loaded machine a
+    // real tick may already have come).
+    splash->Timer3->stop();
+    splash->g3 = 0;
+    splash->LCD_ON->setVisible(false);
 
     const int expected[] = {1, 2, 7, 8};
     const bool lcd[] = {false, false, true, true};
@@ -242,10 +246,12 @@ TEST(Splash, TakesTheSizeOfItsPicture) {
 TEST(AboutWindow, ShowsTheLcdAtTheSecondTickAndFreshOnEveryOpening) {
     for (int opening = 0; opening < 2; ++opening) {
         QPointer<About> w = About::get();
-        w->show();
+        EXPECT_TRUE(w->Timer1->isActive());
+        w->Timer1->stop();  // the test gives the ticks itself
         EXPECT_EQ(w->g3, 0);
         EXPECT_EQ(w->Timer1->interval(), 300);
         EXPECT_FALSE(w->LCD_ON1->isVisibleTo(w));
+        w->show();
         w->Timer1_Action();
         EXPECT_FALSE(w->LCD_ON1->isVisibleTo(w));
         w->Timer1_Action();
