@@ -12,10 +12,12 @@ namespace App {
 
 int32_t os_type = 0;
 std::string Pref_Path;
+std::string IniNotice;
 
 void reset() {
     os_type = 0;
     Pref_Path.clear();
+    IniNotice.clear();
 }
 
 bool SetPrefFolder(const std::string& folder) {
@@ -125,9 +127,17 @@ bool ReadWriteIni(const std::string& mode) {
     if (Pref_Path.empty()) return mode != "W";
     const std::string path = Pref_Path + "kcubed.ini";
     if (mode == "R") {
-        auto content = VTQ_FileM_Module::Read_File(path);
         std::error_code ec;
-        if (!content || !std::filesystem::exists(path, ec)) return true;
+        if (!std::filesystem::exists(path, ec)) return true;
+        auto content = VTQ_FileM_Module::Read_File(path);
+        if (!content) {
+            // Kept aside, so the rewrite at quit does not replace it unseen.
+            const std::string aside = path + ".bad";
+            std::filesystem::rename(path, aside, ec);
+            IniNotice = "The settings file " + path + " could not be read" +
+                        (ec ? std::string(".") : "; it was kept as " + aside + ".");
+            return true;
+        }
         ParseIni(*content);
         return true;
     }

@@ -21,6 +21,9 @@ bool SetPrefFolder(const std::string& folder);
 // rewrites it from them; any other mode does nothing. Returns false only when
 // a write failed (the old file is then left as it was).
 bool ReadWriteIni(const std::string& mode);
+// Set by mode "R" when the settings file exists but cannot be read: it is then
+// moved aside to "kcubed.ini.bad" and this text tells the user so, once.
+extern std::string IniNotice;
 
 // The number of lines the program writes.
 constexpr int kIniLines = 56;

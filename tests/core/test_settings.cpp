@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 
 using coretest::readAll;
 using coretest::writeAll;
@@ -188,4 +189,13 @@ TEST_F(Settings, OtherModesAndNoFolderDoNothing) {
     App::Pref_Path.clear();
     EXPECT_FALSE(App::ReadWriteIni("W"));
     EXPECT_TRUE(coretest::listFolder(dir).empty());
+}
+
+TEST_F(Settings, UnreadableFileIsKeptAsideNotOverwritten) {
+    std::filesystem::create_directory(path);  // exists, but is no readable file
+    ASSERT_TRUE(App::ReadWriteIni("R"));
+    EXPECT_NE(App::IniNotice.find("kcubed.ini.bad"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_directory(path + ".bad"));
+    ASSERT_TRUE(App::ReadWriteIni("W"));
+    EXPECT_EQ(splitLines(readAll(path)).size(), 56u);
 }
