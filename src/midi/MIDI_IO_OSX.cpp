@@ -22,9 +22,11 @@
 namespace {
 MIDI_IO_OSX* g_window = nullptr;
 
+// Sizes are laid out in pixels, and so are the type sizes: a 12 point text
+// is 12 pixels high whatever the screen's resolution.
 QFont pointFont(int pt) {
     QFont f;
-    f.setPointSize(pt);
+    f.setPixelSize(pt);
     return f;
 }
 
@@ -69,6 +71,7 @@ QTreeWidget* make(QWidget* parent, const QString& heading, int x, int y, int w, 
     t->setSelectionMode(QAbstractItemView::SingleSelection);
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
     t->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     t->setDragEnabled(false);
     t->setSortingEnabled(false);
     t->header()->setSectionsClickable(false);  // a heading click never reorders the rows

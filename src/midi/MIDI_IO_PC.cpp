@@ -38,9 +38,11 @@ struct PcSink : Transport::Sink {
 };
 PcSink g_sink;
 
+// Sizes are laid out in pixels, and so are the type sizes: a 12 point text
+// is 12 pixels high whatever the screen's resolution.
 QFont pointFont(int pt) {
     QFont f;
-    f.setPointSize(pt);
+    f.setPixelSize(pt);
     return f;
 }
 
