@@ -29,7 +29,12 @@ namespace App {
 
 namespace {
 bool g_quitting = false;
+int g_opening = 0;
 }
+
+OpenStepRunning::OpenStepRunning() { ++g_opening; }
+OpenStepRunning::~OpenStepRunning() { --g_opening; }
+bool isOpening() { return g_opening > 0; }
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName("KuvoCubeSE");
@@ -71,6 +76,7 @@ void StartMeUp() {
 }
 
 void Event_Open() {
+    const OpenStepRunning running;
     os_type = 0;
     Module2::BarPosEN = true;
     Module2::BarPosON = true;

@@ -51,6 +51,19 @@ void Quit();
 // create their windows again while the program quits.
 bool isQuitting();
 
+// True while the open step runs. A message box inside it (no MIDI system,
+// for one) runs the event loop, so the splash's hand-over waits for it: the
+// main window never opens before the open step has finished.
+bool isOpening();
+// Marks the open step as running for its lifetime.
+class OpenStepRunning {
+public:
+    OpenStepRunning();
+    ~OpenStepRunning();
+    OpenStepRunning(const OpenStepRunning&) = delete;
+    OpenStepRunning& operator=(const OpenStepRunning&) = delete;
+};
+
 // One whole run on the current QApplication: splash, open step, event loop,
 // close step. Returns the event loop's exit code.
 int Run();

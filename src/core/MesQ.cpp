@@ -23,7 +23,7 @@ MesQ::MesQ() : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowClo
     setFixedSize(327, 96);
 
     QFont font12 = font();
-    font12.setPointSize(12);
+    font12.setPixelSize(12);  // the layout is in pixels, its type sizes in 72-dpi points
 
     Label = new QLabel("-", this);
     Label->setGeometry(7, 6, 316, 48);

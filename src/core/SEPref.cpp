@@ -23,7 +23,7 @@ SEPref::SEPref() : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::Windo
     setFixedSize(473, 156);
 
     QFont font12 = font();
-    font12.setPointSize(12);
+    font12.setPixelSize(12);  // the layout is in pixels, its type sizes in 72-dpi points
     auto box = [&](int top, int width, const char* text) {
         auto* b = new QCheckBox(text, this);
         b->setGeometry(20, top, width, 20);

@@ -33,7 +33,7 @@ SplashPicture::SplashPicture(Qt::WindowFlags flags, const Layout& layout) : QDia
     Labver = new QLabel("Label:", this);
     Labver->setGeometry(QRect(layout.labver, QSize(103, 17)));
     QFont f = Labver->font();
-    f.setPointSize(12);
+    f.setPixelSize(12);  // 12 points at 72 dpi, as the layout counts them
     f.setBold(false);
     Labver->setFont(f);
     Labver->setStyleSheet("color: rgb(0, 255, 0); background: transparent;");

@@ -42,6 +42,10 @@ void intr::Timer3_Action() {
         LCD_ON->setVisible(true);
         g3 = 7;
     }
+    if (g3 == 9 && App::isOpening()) {
+        g3 = 8;  // the open step is still running: hand over on a later tick
+        return;
+    }
     if (g3 == 9) {
         Timer3->stop();
         if (LMain* main = LMain::get()) main->show();

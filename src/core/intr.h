@@ -13,7 +13,9 @@ public:
     QLabel* LCD_ON = nullptr;
     QTimer* Timer3 = nullptr;
 
-    // One tick: counts 1, 2, 3 (LCD shown, counter jumps to 7), 8, 9 (hand-over).
+    // One tick: counts 1, 2, 3 (LCD shown, counter jumps to 7), 8, 9 (hand-over;
+    // while the open step still runs, the counter stays at 8 and a later
+    // tick hands over).
     void Timer3_Action();
 
 protected:

@@ -2,6 +2,7 @@
 // preferences window, the splash and the About window, and the main window's
 // frame.
 #include "core/A____A.h"
+#include "core/AppMain.h"
 #include "core/About.h"
 #include "core/MesQ.h"
 #include "core/SEPref.h"
@@ -229,6 +230,26 @@ TEST(Splash, TicksCountOneTwoSevenEightNineAndHandOverAtTheFifth) {
     EXPECT_TRUE(LMain::get()->isVisible());
     processDeletes();
     EXPECT_TRUE(splash.isNull());
+    LMain::get()->hide();
+}
+
+TEST(Splash, HandOverWaitsWhileTheOpenStepStillRuns) {
+    QPointer<intr> splash = intr::get();
+    splash->Timer3->stop();
+    splash->g3 = 0;
+    {
+        const App::OpenStepRunning opening;  // e.g. a message box of the open step is up
+        for (int tick = 0; tick < 8; ++tick) splash->Timer3_Action();
+        EXPECT_EQ(splash->g3, 8);
+        processDeletes();
+        ASSERT_FALSE(splash.isNull());
+        EXPECT_TRUE(splash->isVisible());
+    }
+    splash->Timer3_Action();
+    processDeletes();
+    EXPECT_TRUE(splash.isNull());
+    ASSERT_NE(LMain::get(), nullptr);
+    EXPECT_TRUE(LMain::get()->isVisible());
     LMain::get()->hide();
 }
 
