@@ -1,0 +1,339 @@
+#include "controls/Selector.h"
+
+#include "controls/Labels_Module.h"
+#include "core/A____A.h"
+#include "editor/LMain.h"
+#include "protocol/Cube_Param_Module.h"
+#include "protocol/Vorn_Functions.h"
+
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QToolButton>
+
+const int32_t Selector::kFootswitchCodes[12] = {33, 34, 36, 40, 48, 80, 35, 76, 193, 194, 196, 200};
+
+namespace {
+
+const QColor kBack(0x49, 0x24, 0x00);
+const QColor kDescription(0x81, 0xC6, 0xFE);
+const QColor kHighlight(0xFF, 0xCC, 0x66);
+
+constexpr int kClosedListWidth = 160;
+constexpr int kOpenListWidth = 450;
+constexpr int kTriangleWidth = 20;
+constexpr int kTriangleMargin = 10;
+
+QPointer<Selector> gSelector;
+QPointer<QWidget> gContent;
+bool gContentSet = false;
+
+// Cell colours: white values, light blue descriptions, black on the highlight.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem o(option);
+        o.palette.setColor(QPalette::Text, index.column() == 0 ? QColor(Qt::white) : kDescription);
+        o.palette.setColor(QPalette::HighlightedText, Qt::black);
+        o.palette.setColor(QPalette::Highlight, kHighlight);
+        o.state &= ~QStyle::State_HasFocus;
+        QStyledItemDelegate::paint(p, o, index);
+    }
+};
+
+QWidget* mainContent() {
+    if (gContentSet) return gContent;
+    LMain* main = LMain::get();
+    return main ? main->content() : nullptr;
+}
+
+// A control of the main window by name, and by member number for an array.
+QWidget* control(const char* name, int index = -1) {
+    QWidget* content = mainContent();
+    if (!content) return nullptr;
+    for (QWidget* w : content->findChildren<QWidget*>(QString::fromLatin1(name))) {
+        if (index < 0) return w;
+        const QVariant i = w->property("Index");
+        if (i.isValid() && i.toInt() == index) return w;
+    }
+    return nullptr;
+}
+
+QPoint screenPlace(QWidget* w) { return w ? w->mapToGlobal(QPoint(0, 0)) : QPoint(0, 0); }
+
+QString text(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+Selector* Selector::get() {
+    if (!gSelector) gSelector = new Selector();
+    return gSelector;
+}
+
+Selector* Selector::current() { return gSelector; }
+
+void Selector::setMainContent(QWidget* content) {
+    gContent = content;
+    gContentSet = content != nullptr;
+}
+
+Selector::Selector() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
+    setObjectName("Selector");
+    resize(300, 300);
+    // No minimum size: the two- and three-row lists are 32 and 45 high, and
+    // the window is exactly as high as its list.
+    setWindowTitle(QString());
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, kBack);
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    FMList = new QTableWidget(this);
+    FMList->setObjectName("FMList");
+    FMList->setGeometry(0, 0, 160, 14);
+    FMList->setColumnCount(2);
+    FMList->horizontalHeader()->hide();
+    FMList->verticalHeader()->hide();
+    FMList->verticalHeader()->setDefaultSectionSize(15);
+    FMList->horizontalHeader()->setMinimumSectionSize(0);
+    FMList->setSelectionMode(QAbstractItemView::SingleSelection);
+    FMList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    FMList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FMList->setShowGrid(false);
+    FMList->setFrameShape(QFrame::NoFrame);
+    FMList->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    FMList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FMList->setWordWrap(false);
+    FMList->setAttribute(Qt::WA_MacShowFocusRect, false);
+    QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    f.setPixelSize(12);
+    FMList->setFont(f);
+    QPalette lp = FMList->palette();
+    lp.setColor(QPalette::Base, kBack);
+    lp.setColor(QPalette::Window, kBack);
+    FMList->setPalette(lp);
+    FMList->setItemDelegate(new CellDelegate(FMList));
+    FMList->installEventFilter(this);
+
+    opt = new QToolButton(this);
+    opt->setObjectName("opt");
+    opt->setGeometry(7, 6, kTriangleWidth, 23);
+    opt->setCheckable(true);
+    opt->setArrowType(Qt::LeftArrow);
+    opt->setAutoRaise(true);
+    opt->setFocusPolicy(Qt::NoFocus);
+    opt->hide();
+
+    connect(FMList, &QTableWidget::cellDoubleClicked, this, [this] { FMList_DoubleClick(); });
+    connect(FMList, &QTableWidget::itemSelectionChanged, this, [this] { FMList_Change(); });
+    connect(opt, &QToolButton::clicked, this, [this](bool open) { opt_Action(open); });
+}
+
+Selector::~Selector() = default;
+
+void Selector::setColumns(bool open) {
+    const int listWidth = open ? kOpenListWidth : kClosedListWidth;
+    FMList->resize(listWidth, FMList->height());
+    FMList->setColumnWidth(0, open ? 100 : 160);
+    FMList->setColumnWidth(1, open ? 350 : 0);
+    opt->setArrowType(open ? Qt::DownArrow : Qt::LeftArrow);
+}
+
+void Selector::placePreset() {
+    const int tag = A____A::ListTag;
+    if (tag == 17) {
+        QWidget* grid = control("PrGrid");
+        const QPoint g = screenPlace(grid);
+        const int left = g.x() + (grid ? grid->width() : 0) + 20;
+        const int top = screenPlace(mainContent()).y() + 60;
+        move(left, top);
+        return;
+    }
+    QWidget* c = control("ParC", tag);
+    const QPoint at = screenPlace(c);
+    int left = at.x();
+    if (tag == 4 && A____A::OptDiscl) left = at.x() - (c ? c->width() : 0) - 150;
+    move(left, at.y() + (c ? c->height() : 0));
+}
+
+void Selector::ShowMePR() {
+    const int tag = A____A::ListTag;
+    requested_ = false;
+    FMList->setRowCount(0);
+    setColumns(A____A::OptDiscl);
+
+    int rows = 0;
+    switch (tag) {
+    case 0: rows = 40; break;
+    case 4: rows = 121; break;
+    case 13: rows = 11; break;
+    case 17: rows = 100; break;
+    default: rows = 0; break;
+    }
+    // The list is filled in one go (no other event is handled meanwhile).
+    FMList->setRowCount(rows);
+    for (int v = 0; v < rows; ++v) {
+        FMList->setItem(v, 0, new QTableWidgetItem(text(Labels_Module::LBLSText(tag, v))));
+        QString description;
+        if (tag == 0) description = text(A____A::lab_AMd[std::size_t(v)]);
+        else if (tag == 4) description = text(A____A::lab_FXd[std::size_t(v)]);
+        else if (tag == 13) description = text(Labels_Module::FXPdText(v));
+        FMList->setItem(v, 1, new QTableWidgetItem(description));
+    }
+
+    opt->setChecked(A____A::OptDiscl);
+    opt->show();
+    const int listLeft = kTriangleWidth + kTriangleMargin;
+    const int listHeight = tag == 17 ? 500 : 200;
+    FMList->setGeometry(listLeft, 0, FMList->width(), listHeight);
+    resize(FMList->width() + kTriangleWidth + kTriangleMargin, listHeight);
+    placePreset();
+
+    TypeX = "P";
+    show();
+    raise();
+    activateWindow();
+
+    A____A::GONOT = true;
+    const int32_t current = tag >= 0 && tag < 64 ? A____A::GPVal[std::size_t(tag)] : -1;
+    if (current >= 0 && current < rows) {
+        FMList->selectRow(current);
+        FMList->scrollToItem(FMList->item(current, 0));
+    }
+    A____A::GONOT = false;
+}
+
+void Selector::ShowMeGL() {
+    const int tag = A____A::ListTag;
+    requested_ = false;
+    QWidget* c = control("ParM", tag);
+    const int listWidth = (c ? c->width() : 0) + 40;
+    FMList->setColumnWidth(0, listWidth);
+    FMList->setColumnWidth(1, 0);
+    FMList->setRowCount(0);
+
+    int rows = 0, listHeight = 200;
+    switch (tag) {
+    case 3:
+    case 4: rows = 12; listHeight = 200; break;
+    case 5: rows = 2; listHeight = 32; break;
+    case 6: rows = 6; listHeight = 200; break;
+    case 10: rows = 3; listHeight = 45; break;
+    case 12: rows = 17; listHeight = 255; break;
+    default: rows = 0; break;
+    }
+    FMList->setRowCount(rows);
+    const bool footswitch = tag == 3 || tag == 4;
+    for (int r = 0; r < rows; ++r) {
+        const int32_t value = footswitch ? kFootswitchCodes[r] : r;
+        FMList->setItem(r, 0, new QTableWidgetItem(text(Labels_Module::LBLMText(tag, value))));
+        FMList->setItem(r, 1, new QTableWidgetItem(footswitch ? QString::number(value) : QString()));
+    }
+
+    opt->hide();
+    FMList->setGeometry(0, 0, listWidth, listHeight);
+    const QPoint at = screenPlace(c);
+    move(at.x(), at.y() + (c ? c->height() : 0));
+    resize(listWidth, listHeight);
+
+    TypeX = "G";
+    show();
+    raise();
+    activateWindow();
+
+    A____A::GONOT = true;
+    const int32_t current = tag >= 0 && tag < 64 ? A____A::GMVal[std::size_t(tag)] : -1;
+    int row = -1;
+    if (footswitch) {
+        for (int r = 0; r < rows; ++r)
+            if (kFootswitchCodes[r] == current) row = r;
+    } else if (current >= 0 && current < rows) {
+        row = current;
+    }
+    if (row >= 0) FMList->selectRow(row);
+    A____A::GONOT = false;
+}
+
+void Selector::FMList_Change() {
+    const QModelIndexList sel = FMList->selectionModel()->selectedRows();
+    if (sel.isEmpty() || A____A::GONOT) return;
+    const int row = sel.first().row();
+    const int32_t tag = A____A::ListTag;
+    if (TypeX == "P") {
+        Cube_Param_Module::SENDVORNPAR(tag, row);
+    } else if (TypeX == "G") {
+        if (tag == 3 || tag == 4) {
+            const QTableWidgetItem* code = FMList->item(row, 1);
+            if (code) Cube_Param_Module::SENDVORNMAIN(tag, code->text().toInt());
+        } else {
+            Cube_Param_Module::SENDVORNMAIN(tag, row);
+        }
+    }
+}
+
+void Selector::opt_Action(bool open) {
+    A____A::OptDiscl = open;
+    setColumns(open);
+    resize(FMList->width() + kTriangleWidth + kTriangleMargin, height());
+    const int tag = A____A::ListTag;
+    if (tag == 17) return;
+    QWidget* c = control("ParC", tag);
+    const QPoint at = screenPlace(c);
+    const int left = tag == 4 && open ? at.x() - (c ? c->width() : 0) - 150 : at.x();
+    move(left, y());
+}
+
+void Selector::FMList_DoubleClick() { close(); }
+
+// The unit is asked for what it now holds, so the main window shows it.
+void Selector::request() {
+    if (requested_) return;
+    requested_ = true;
+    if (TypeX == "P") Vorn_Functions::Dump_Reqest(10, 0, 0);
+    else if (TypeX == "G") Vorn_Functions::Dump_Reqest(14, 0, 0);
+}
+
+void Selector::Event_Deactivate() {
+    request();
+    hide();
+}
+
+bool Selector::Event_KeyDown(int key) {
+    if (key == 27) close();
+    return false;
+}
+
+void Selector::Event_Close() {
+    request();
+    hide();
+}
+
+void Selector::keyPressEvent(QKeyEvent* e) {
+    Event_KeyDown(e->key() == Qt::Key_Escape ? 27 : 0);
+    e->ignore();
+}
+
+void Selector::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow()) Event_Deactivate();
+    QWidget::changeEvent(e);
+}
+
+void Selector::closeEvent(QCloseEvent* e) {
+    Event_Close();
+    e->accept();
+    if (gSelector == this) gSelector = nullptr;
+    deleteLater();
+}
+
+bool Selector::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == FMList && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+        Event_KeyDown(27);
+        return true;
+    }
+    return QWidget::eventFilter(watched, e);
+}

@@ -1,0 +1,66 @@
+// The value pop-up: a borderless window under a clicked value display that
+// lists every value text of one parameter (preset parameters 0, 4, 13, 17 or
+// global settings 3, 4, 5, 6, 10, 12, number in A____A::ListTag) and sends each
+// row the user selects at once. It can show a description column for amp
+// models, FX types and pedal targets. When it loses the focus it asks the unit
+// for the edit-buffer preset (preset lists) or the global settings, and hides;
+// Esc or a double-click does the same and discards it.
+//
+// It finds its place from the main window's controls: children of the main
+// window's content area with the object names "ParC", "ParM" (members told
+// apart by their "Index" property) and "PrGrid".
+#pragma once
+#include <QWidget>
+
+#include <cstdint>
+
+class QTableWidget;
+class QToolButton;
+
+class Selector : public QWidget {
+    Q_OBJECT
+public:
+    // The one pop-up, built from its layout when there is none.
+    static Selector* get();
+    // The pop-up if one exists (tests).
+    static Selector* current();
+    // The main window's content area the pop-up places itself by; by default
+    // the main window's. Tests give their own.
+    static void setMainContent(QWidget* content);
+
+    // "P" for a preset-parameter list, "G" for a global-setting list.
+    QString TypeX;
+
+    QTableWidget* FMList = nullptr;
+    QToolButton* opt = nullptr;
+
+    void ShowMePR();
+    void ShowMeGL();
+
+    void FMList_DoubleClick();
+    void FMList_Change();
+    void opt_Action(bool open);
+    void Event_Deactivate();
+    bool Event_KeyDown(int key);
+    void Event_Close();
+
+    // Footswitch function codes in the order of the footswitch lists.
+    static const int32_t kFootswitchCodes[12];
+
+protected:
+    void changeEvent(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+public:
+    ~Selector() override;
+
+private:
+    Selector();
+    void setColumns(bool open);
+    void placePreset();
+    void request();
+
+    bool requested_ = false;
+};

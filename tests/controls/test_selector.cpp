@@ -1,0 +1,266 @@
+// The value pop-up: where it opens, what it lists and selects, what it sends
+// for each selection change and what it requests when it goes away.
+#include "ControlsTest.h"
+#include "controls/Selector.h"
+#include "core/A____A.h"
+#include "midi/Transport.h"
+#include "protocol/UnitMsg.h"
+
+#include <QDir>
+#include <QHeaderView>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct Recorder : Transport::Sink {
+    std::vector<std::string> sent;
+    void deliver(const std::string& m) override { sent.push_back(m); }
+};
+
+// The main window's content area at screen place (100, 50) with the controls
+// the pop-up places itself by, at their layout places.
+class SelectorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        A____A::reset();
+        Labels_Module::LoadLabels();
+        Transport::reset();
+        Transport::setSink(&sink);
+        UnitMsg::SetQHEAD();
+        content = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint);
+        content->setGeometry(100, 50, 887, 569);
+        add("ParC", 0, 395, 283, 116, 38);
+        add("ParC", 4, 676, 283, 116, 38);
+        add("ParC", 13, 395, 194, 101, 38);
+        add("ParC", 17, 154, 411, 116, 38);
+        add("PrGrid", -1, 24, 185, 246, 213);
+        add("ParM", 3, 766, 30, 93, 38);
+        add("ParM", 4, 766, 67, 93, 38);
+        add("ParM", 5, 669, 30, 93, 38);
+        add("ParM", 6, 669, 67, 93, 38);
+        add("ParM", 10, 518, 30, 77, 38);
+        add("ParM", 12, 600, 30, 64, 38);
+        Selector::setMainContent(content.get());
+    }
+    void TearDown() override {
+        if (Selector* s = Selector::current()) delete s;
+        Selector::setMainContent(nullptr);
+        Transport::reset();
+    }
+    void add(const char* name, int index, int l, int t, int w, int h) {
+        auto* c = new QWidget(content.get());
+        c->setObjectName(name);
+        if (index >= 0) c->setProperty("Index", index);
+        c->setGeometry(l, t, w, h);
+    }
+    Selector* openPR(int tag) {
+        A____A::ListTag = tag;
+        Selector* s = Selector::get();
+        s->ShowMePR();
+        return s;
+    }
+    Selector* openGL(int tag) {
+        A____A::ListTag = tag;
+        Selector* s = Selector::get();
+        s->ShowMeGL();
+        return s;
+    }
+    static int selectedRow(Selector* s) {
+        const auto rows = s->FMList->selectionModel()->selectedRows();
+        return rows.isEmpty() ? -1 : rows.first().row();
+    }
+
+    Recorder sink;
+    std::unique_ptr<QWidget> content;
+};
+
+struct Place {
+    const char* what;
+    bool global;
+    int tag;
+    bool descriptions;
+    QRect want;  // screen place and size of the pop-up
+    int rows;
+};
+
+TEST_F(SelectorTest, OpensAtItsPlaceWithItsSize) {
+    const Place places[] = {
+        {"amp models", false, 0, false, QRect(100 + 395, 50 + 321, 190, 200), 40},
+        {"amp models, descriptions", false, 0, true, QRect(100 + 395, 50 + 321, 480, 200), 40},
+        {"FX types", false, 4, false, QRect(100 + 676, 50 + 321, 190, 200), 121},
+        {"FX types, descriptions", false, 4, true, QRect(100 + 410, 50 + 321, 480, 200), 121},
+        {"pedal targets", false, 13, false, QRect(100 + 395, 50 + 232, 190, 200), 11},
+        {"drum beats", false, 17, false, QRect(100 + 290, 50 + 60, 190, 500), 100},
+        {"footswitch 1", true, 3, false, QRect(100 + 766, 50 + 68, 133, 200), 12},
+        {"footswitch 2", true, 4, false, QRect(100 + 766, 50 + 105, 133, 200), 12},
+        {"FX sync source", true, 5, false, QRect(100 + 669, 50 + 68, 133, 32), 2},
+        {"FX input source", true, 6, false, QRect(100 + 669, 50 + 105, 133, 200), 6},
+        {"tempo source", true, 10, false, QRect(100 + 518, 50 + 68, 117, 45), 3},
+        {"MIDI channel", true, 12, false, QRect(100 + 600, 50 + 68, 104, 255), 17},
+    };
+    for (const Place& p : places) {
+        A____A::OptDiscl = p.descriptions;
+        Selector* s = p.global ? openGL(p.tag) : openPR(p.tag);
+        EXPECT_EQ(s->geometry(), p.want) << p.what;
+        EXPECT_EQ(s->FMList->rowCount(), p.rows) << p.what;
+        EXPECT_EQ(s->opt->isVisible(), !p.global) << p.what;
+        EXPECT_EQ(s->FMList->x(), p.global ? 0 : 30) << p.what;
+        EXPECT_EQ(s->FMList->columnWidth(1), p.descriptions ? 350 : 0) << p.what;
+        EXPECT_EQ(s->TypeX, p.global ? "G" : "P") << p.what;
+    }
+    EXPECT_TRUE(sink.sent.empty());  // opening sends nothing
+}
+
+TEST_F(SelectorTest, TriangleMovesTheEffectListAndIsRemembered) {
+    Selector* s = openPR(4);
+    s->opt_Action(true);
+    EXPECT_TRUE(A____A::OptDiscl);
+    EXPECT_EQ(s->geometry(), QRect(100 + 676 - 116 - 150, 50 + 321, 480, 200));
+    s->opt_Action(false);
+    EXPECT_EQ(s->geometry(), QRect(100 + 676, 50 + 321, 190, 200));
+    s->opt_Action(true);
+    s->Event_Deactivate();
+    s = openPR(0);  // another preset list opens with the column open
+    EXPECT_EQ(s->width(), 480);
+    EXPECT_EQ(s->FMList->item(3, 1)->text(), QString::fromStdString(A____A::lab_AMd[3]));
+    s->Event_Deactivate();
+    s = openPR(17);  // the drum beat list does not move
+    const QPoint before = s->pos();
+    s->opt_Action(false);
+    EXPECT_EQ(s->pos(), before);
+}
+
+TEST_F(SelectorTest, FootswitchRowsCarryTheFunctionCodes) {
+    A____A::GMVal[3] = 48;
+    Selector* s = openGL(3);
+    ASSERT_EQ(s->FMList->rowCount(), 12);
+    EXPECT_EQ(selectedRow(s), 4);  // "Tap Tempo", highlighted without a send
+    EXPECT_EQ(s->FMList->item(4, 0)->text(), QString::fromStdString(Labels_Module::LBLMText(3, 48)));
+    EXPECT_TRUE(sink.sent.empty());
+    const int codes[12] = {33, 34, 36, 40, 48, 80, 35, 76, 193, 194, 196, 200};
+    for (int r : {0, 5, 8, 11}) {
+        s->FMList->selectRow(r);
+        ASSERT_FALSE(sink.sent.empty());
+        EXPECT_EQ(sink.sent.back(), UnitMsg::ParamChange(2, 3, codes[r])) << r;
+    }
+    EXPECT_EQ(sink.sent.size(), 4u);
+    EXPECT_EQ(s->FMList->columnWidth(1), 0);  // the code column stays hidden
+}
+
+TEST_F(SelectorTest, CodeNotInTheTableHighlightsNothing) {
+    A____A::GMVal[4] = 99;
+    Selector* s = openGL(4);
+    EXPECT_EQ(selectedRow(s), -1);
+    A____A::GPVal[17] = 100;  // drum beat 100: no such row
+    s = openPR(17);
+    EXPECT_EQ(s->FMList->rowCount(), 100);
+    EXPECT_EQ(selectedRow(s), -1);
+    EXPECT_TRUE(sink.sent.empty());
+}
+
+TEST_F(SelectorTest, EverySelectionChangeSendsOnce) {
+    A____A::GPVal[0] = 2;
+    Selector* s = openPR(0);
+    EXPECT_EQ(selectedRow(s), 2);
+    s->FMList->setFocus();
+    QTest::keyClick(s->FMList, Qt::Key_Down);
+    QTest::keyClick(s->FMList, Qt::Key_Down);
+    QTest::keyClick(s->FMList, Qt::Key_Up);
+    const std::vector<std::string> want = {UnitMsg::ParamChange(0, 0, 3), UnitMsg::ParamChange(0, 0, 4),
+                                           UnitMsg::ParamChange(0, 0, 3)};
+    EXPECT_EQ(sink.sent, want);
+    EXPECT_EQ(A____A::GPVal[0], 3);
+    // The drum beat list selects the beat on the unit.
+    s->Event_Deactivate();
+    sink.sent.clear();
+    s = openPR(17);
+    s->FMList->selectRow(42);
+    ASSERT_EQ(sink.sent.size(), 1u);
+    EXPECT_EQ(sink.sent[0], UnitMsg::SelectDrum(42));
+    // Global lists other than the footswitches send the row.
+    s->Event_Deactivate();
+    sink.sent.clear();
+    s = openGL(12);
+    s->FMList->selectRow(16);
+    ASSERT_EQ(sink.sent.size(), 1u);
+    EXPECT_EQ(sink.sent[0], UnitMsg::ParamChange(2, 12, 16));
+}
+
+TEST_F(SelectorTest, DeactivationRequestsWhatTheUnitHoldsAndHides) {
+    Selector* s = openPR(13);
+    s->Event_Deactivate();
+    EXPECT_FALSE(s->isVisible());
+    ASSERT_EQ(sink.sent.size(), 1u);
+    EXPECT_EQ(sink.sent[0], UnitMsg::DumpRequest(10, 0, 0));
+    EXPECT_EQ(Selector::get(), s);  // only hidden: the next opening reuses it
+    sink.sent.clear();
+    s = openGL(10);
+    s->Event_Deactivate();
+    ASSERT_EQ(sink.sent.size(), 1u);
+    EXPECT_EQ(sink.sent[0], UnitMsg::DumpRequest(14, 0, 0));
+}
+
+TEST_F(SelectorTest, EscapeClosesRequestsAndDiscards) {
+    A____A::GPVal[4] = 7;
+    Selector* s = openPR(4);
+    s->FMList->setFocus();
+    QTest::keyClick(s->FMList, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Selector::current(), nullptr);
+    ASSERT_EQ(sink.sent.size(), 1u);  // no value, only the request
+    EXPECT_EQ(sink.sent[0], UnitMsg::DumpRequest(10, 0, 0));
+}
+
+TEST_F(SelectorTest, DoubleClickSendsANewRowOnceThenCloses) {
+    A____A::GMVal[5] = 0;
+    Selector* s = openGL(5);
+    s->FMList->selectRow(1);  // the double-click's first click
+    s->FMList_DoubleClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const std::vector<std::string> want = {UnitMsg::ParamChange(2, 5, 1), UnitMsg::DumpRequest(14, 0, 0)};
+    EXPECT_EQ(sink.sent, want);
+    EXPECT_EQ(Selector::current(), nullptr);
+    // On the highlighted row: no value, the request only.
+    sink.sent.clear();
+    A____A::GMVal[5] = 1;
+    s = openGL(5);
+    s->FMList->selectRow(1);
+    s->FMList_DoubleClick();
+    EXPECT_EQ(sink.sent, std::vector<std::string>{UnitMsg::DumpRequest(14, 0, 0)});
+}
+
+TEST_F(SelectorTest, GlobalListAfterAHiddenPresetListHasNoTriangle) {
+    A____A::OptDiscl = true;
+    Selector* s = openPR(0);
+    s->Event_Deactivate();
+    s = openGL(6);
+    EXPECT_FALSE(s->opt->isVisible());
+    EXPECT_EQ(s->FMList->x(), 0);
+    EXPECT_EQ(s->FMList->columnWidth(1), 0);
+    EXPECT_EQ(s->FMList->item(0, 0)->text(), QString::fromStdString(Labels_Module::LBLMText(6, 0)));
+}
+
+TEST_F(SelectorTest, NothingIsSentWhileTheEchoGuardIsSet) {
+    Selector* s = openPR(0);
+    A____A::GONOT = true;
+    s->FMList->selectRow(9);
+    A____A::GONOT = false;
+    EXPECT_TRUE(sink.sent.empty());
+}
+
+TEST_F(SelectorTest, ScreenshotOfThePopUp) {
+    // For review: the pop-up over a dark window, description column open.
+    A____A::OptDiscl = true;
+    A____A::GPVal[4] = 12;
+    Selector* s = openPR(4);
+    const QString dir = qEnvironmentVariable("KCUBE_TEST_TMP");
+    if (!dir.isEmpty() && QDir().mkpath(dir)) s->grab().save(QDir(dir).filePath("selector-fx.png"));
+    EXPECT_EQ(selectedRow(s), 12);
+}
+
+}  // namespace
