@@ -1,5 +1,7 @@
 #include "midi/RtMidiClient.h"
 
+#include "midi/MidiLoopback.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -24,6 +26,7 @@ Api parse(const QString& text) {
     const QString t = text.trimmed().toLower();
     if (t == "alsa") return Api::Alsa;
     if (t == "jack") return Api::Jack;
+    if (t == "loopback") return Api::Loopback;
     return Api::Auto;
 }
 
@@ -219,7 +222,11 @@ Api chosenApi() {
     return parse(settings.value(QStringLiteral("midi/api")).toString());
 }
 
-std::unique_ptr<Midi_Module::Client> make() { return std::make_unique<RtClient>(chosenApi()); }
+std::unique_ptr<Midi_Module::Client> make() {
+    const Api api = chosenApi();
+    if (api == Api::Loopback) return MidiLoopback::newClient();
+    return std::make_unique<RtClient>(api);
+}
 
 std::string apiName(const Midi_Module::Client& client) {
     const auto* rt = dynamic_cast<const RtClient*>(&client);

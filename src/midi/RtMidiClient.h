@@ -1,6 +1,7 @@
 // The port layer's back end on RtMidi: ALSA where the machine has it, else
 // JACK. The environment variable KCUBE_MIDI_API ("alsa" or "jack"), or else
-// the setting "midi/api" of the program's Qt settings, picks one.
+// the setting "midi/api" of the program's Qt settings, picks one; "loopback"
+// gives the in-process loopback instead (tests that run the whole program).
 //
 // RtMidi calls back on its own thread; every received message is queued to
 // the UI thread and handed to the port layer there, in arrival order.
@@ -12,13 +13,14 @@
 
 namespace RtMidiClient {
 
-enum class Api { Auto, Alsa, Jack };
+enum class Api { Auto, Alsa, Jack, Loopback };
 
 // The API asked for by KCUBE_MIDI_API or the setting; Auto when neither names one.
 Api chosenApi();
 
-// A client on the chosen API (Auto: ALSA, else JACK). When no MIDI system can
-// be opened the client's ok() is false.
+// A client on the chosen API (Auto: ALSA, else JACK; Loopback: a client of
+// midi/MidiLoopback.h). When no MIDI system can be opened the client's ok()
+// is false.
 std::unique_ptr<Midi_Module::Client> make();
 
 // Name of the API the client runs on ("ALSA", "JACK"), empty when none.
