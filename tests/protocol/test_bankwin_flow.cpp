@@ -4,6 +4,7 @@
 #include "test_bankwin_bench.h"
 
 #include "controls/KCRenEdit.h"
+#include "editor/LMain.h"
 #include "protocol/VORN_Code_Module.h"
 #include "protocol/Vorn_Functions.h"
 
@@ -308,4 +309,19 @@ TEST_F(BankFlow, TransmitSkipsAPresetWhoseDataIsDamagedInsteadOfStalling) {
     EXPECT_EQ(unit.preset(unitsim::User, 41), VORN_Code_Module::UnPackVorn(A____A::VORN_PRG[0][41]->Data));
     EXPECT_EQ(A____A::VORN_PRG[0][40]->Data, "broken");
     EXPECT_FALSE(A____A::Receive_ON);
+}
+
+TEST_F(BankFlow, PresetWriteDialogIsASheetOfTheMainWindow) {
+    LMain* main = LMain::get();
+    ASSERT_NE(main, nullptr);
+    A____A::WRTYPE = 2;
+    Vorn_Functions::Dump_Reqest(10, 0, 0);
+    ASSERT_TRUE(runUntil([] { return WriteSnd::existing() && WriteSnd::existing()->isVisible(); }, 200));
+    WriteSnd* d = WriteSnd::existing();
+    EXPECT_EQ(d->parentWidget(), main);
+    EXPECT_EQ(d->windowModality(), Qt::WindowModal) << "only the main window's input is held";
+    EXPECT_TRUE(d->isWindow());
+    d->scl->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete main;
 }
