@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -89,7 +90,11 @@ TEST_F(SetupWindowTest, PicksTheUnitByNameAndShowsConnectedWhenItAnswers) {
     addPorts();
     A____A::MDinVal = 0;  // saved rows are not consulted
     A____A::MDoutVal = 0;
+    A____A::MDkbdVal = 2;  // the saved controller row is
     MIDI_IO_OSX* w = MIDI_IO_OSX::get();
+    EXPECT_EQ(MIDI_IO_OSX::selectedRow(w->cbk), 2);
+    EXPECT_FALSE(w->ChKbd->isChecked());
+    EXPECT_EQ(Midi_Module::currentSourceKBD, nullptr);  // connected only once "Activate" is ticked
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(A____A::MDinVal, 1);
     EXPECT_EQ(A____A::MDoutVal, 1);
@@ -228,6 +233,9 @@ TEST_F(SetupWindowTest, MoreCloseAndCloseRequest) {
     EXPECT_EQ(w->height(), 192);
     w->show();
     w->Welcl_Action();
+    EXPECT_FALSE(w->isVisible());
+    w->show();
+    QTest::keyClick(w, Qt::Key_Return);  // "Close" is the default button
     EXPECT_FALSE(w->isVisible());
     w->show();
     w->close();  // not quitting: hides, keeps the window
