@@ -11,6 +11,8 @@
 #include "midi/MIDI_IO_OSX.h"
 #include "midi/MIDI_IO_PC.h"
 #include "midi/Module2.h"
+#include "protocol/ProtoViews.h"
+#include "protocol/UnitMsg.h"
 
 #include <QDir>
 #include <QMessageBox>
@@ -96,7 +98,9 @@ void Event_Open() {
     // lacks); a damaged file is kept aside and the user told once, below.
     L_File_load::LoadAutomaticDataFile();
 
-    A____A::QHEAD = std::string("\xF0\x00\x01\x05\x01\x00\x02\x00", 8);
+    UnitMsg::SetQHEAD();
+    // Pending one-shot requests that the unit never answers expire on the event loop's timers.
+    ProtoTimers::useQtTimers();
 
     // The hidden "Midi Setup" window of the platform connects the unit as it
     // opens; from then on its check-box handlers act.
