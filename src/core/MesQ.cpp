@@ -32,9 +32,9 @@ MesQ::MesQ() : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowClo
     Label->setStyleSheet("color: black;");
     Label->setWordWrap(false);
 
-    struct Spec { int index; int left; const char* text; };
-    const Spec specs[] = {{2, 43, "&NO"}, {0, 126, "&Cancel"}, {1, 213, "&OK"}};
-    for (const Spec& s : specs) {
+    struct Place { int index; int left; const char* text; };
+    const Place places[] = {{2, 43, "&NO"}, {0, 126, "&Cancel"}, {1, 213, "&OK"}};
+    for (const Place& s : places) {
         auto* b = new QPushButton(s.text, this);
         b->setGeometry(s.left, 59, 75, 23);
         b->setFont(font12);
