@@ -99,6 +99,7 @@ void Event_Open() {
     L_File_load::LoadAutomaticDataFile();
 
     UnitMsg::SetQHEAD();
+    VTQ_FileM_Module::useQtDialogs();
     // Pending one-shot requests that the unit never answers expire on the event loop's timers.
     ProtoTimers::useQtTimers();
 
@@ -110,8 +111,10 @@ void Event_Open() {
         if (MIDI_IO_PC* setup = MIDI_IO_PC::get()) setup->gox = 0;
     }
 
-    if (!L_File_load::StartupNotice.empty())
-        QMessageBox::warning(nullptr, "KuvoCube SE", QString::fromStdString(L_File_load::StartupNotice));
+    // A settings or data file that could not be read was kept aside: say so once.
+    for (const std::string* notice : {&App::IniNotice, &L_File_load::StartupNotice})
+        if (!notice->empty())
+            QMessageBox::warning(nullptr, "KuvoCube SE", QString::fromStdString(*notice));
 }
 
 void Event_Close() {
