@@ -67,7 +67,6 @@ WriteSnd::WriteSnd(QWidget* parent) : QDialog(parent) {
     scl->setObjectName("scl");
     oks->setObjectName("oks");
 
-    connect(List1, &QListWidget::currentRowChanged, this, &WriteSnd::List1_Change);
     connect(List1, &QListWidget::itemSelectionChanged, this, &WriteSnd::List1_Change);
     connect(oks, &QPushButton::clicked, this, &WriteSnd::oks_Action);
     connect(scl, &QPushButton::clicked, this, &WriteSnd::scl_Action);
