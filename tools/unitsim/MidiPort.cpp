@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace unitsim {
 
@@ -77,23 +78,32 @@ bool MidiPort::openVirtual(const std::string& clientName, const std::string& por
 bool MidiPort::connect(const std::string& clientName, const std::string& fragment, std::string& error) {
     if (!create(clientName, error)) return false;
     const std::string want = lower(fragment);
-    try {
-        int inPort = -1, outPort = -1;
-        for (unsigned i = 0; i < in_->getPortCount() && inPort < 0; ++i)
-            if (lower(in_->getPortName(i)).find(want) != std::string::npos) inPort = static_cast<int>(i);
-        for (unsigned i = 0; i < out_->getPortCount() && outPort < 0; ++i)
-            if (lower(out_->getPortName(i)).find(want) != std::string::npos) outPort = static_cast<int>(i);
-        if (inPort < 0 || outPort < 0) {
-            error = "no MIDI port named \"" + fragment + "\"";
-            return false;
+    // Other clients may come and go while the ports are listed, so the search
+    // is repeated for a while.
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (attempt) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        try {
+            // Ports are opened by their place in the list; when the list
+            // changed meanwhile the port is closed again and the search repeated.
+            auto join = [&](auto& side) {
+                if (side->isPortOpen()) return;
+                for (unsigned i = 0; i < side->getPortCount(); ++i) {
+                    std::string label = side->getPortName(i);
+                    if (lower(label).find(want) == std::string::npos) continue;
+                    side->openPort(i, clientName);
+                    if (side->getPortName(i) != label) side->closePort();
+                    return;
+                }
+            };
+            join(in_);
+            join(out_);
+        } catch (const RtMidiError& e) {
+            error = e.getMessage();
         }
-        in_->openPort(static_cast<unsigned>(inPort), clientName + " in");
-        out_->openPort(static_cast<unsigned>(outPort), clientName + " out");
-    } catch (const RtMidiError& e) {
-        error = e.getMessage();
-        return false;
+        if (in_->isPortOpen() && out_->isPortOpen()) return true;
     }
-    return in_->isPortOpen() && out_->isPortOpen();
+    if (error.empty()) error = "no MIDI port named \"" + fragment + "\"";
+    return false;
 }
 
 void MidiPort::send(const std::string& bytes) {

@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
 
-    unitsim::MidiPort port;
+    auto& port = *new unitsim::MidiPort;  // never closed, see the end
     std::string error;
     if (!port.openVirtual(name, name, error)) {
         std::cerr << "kcube-unitsim: cannot open MIDI ports: " << error << "\n";
@@ -162,9 +162,14 @@ int main(int argc, char** argv) {
         unit.pump(elapsed());
     }
 
+    int rc = 0;
     if (!statePath.empty() && !writeFileAtomically(statePath, unit.stateText())) {
         std::cerr << "kcube-unitsim: cannot write " << statePath << "\n";
-        return 1;
+        rc = 1;
     }
-    return 0;
+    // Leave without closing the MIDI clients: closing a JACK client that the
+    // server has timed out can hang, and the server drops a gone client anyway.
+    log.flush();
+    std::cout.flush();
+    std::_Exit(rc);
 }

@@ -14,12 +14,12 @@ if ! command -v jack_lsp >/dev/null || ! jack_lsp >/dev/null 2>&1; then
   exit 77
 fi
 
-name="Kuvo Cube e2e $$"
+name="Kuvo Cube [e2e $$]"
 rm -f "$tmp/sim.log" "$tmp/state.txt" "$tmp/sim.out"
 "$sim" --name "$name" --seed 7 --log "$tmp/sim.log" --state-out "$tmp/state.txt" --timeout 60 \
   >"$tmp/sim.out" 2>"$tmp/sim.err" &
 pid=$!
-stop() { kill -TERM "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; }
+stop() { kill -KILL "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; }
 trap stop EXIT
 
 for _ in $(seq 100); do
@@ -31,12 +31,14 @@ if ! grep -q ready "$tmp/sim.out"; then
   echo "emulator did not start:"; cat "$tmp/sim.err"; exit 1
 fi
 
-if ! "$client" --name "$name" --seed 7 >"$tmp/client.out"; then
+if ! timeout 60 "$client" --name "$name" --seed 7 >"$tmp/client.out"; then
   echo "client failed:"; cat "$tmp/client.out"; echo "emulator log:"; cat "$tmp/sim.log"; exit 1
 fi
 cat "$tmp/client.out"
 
 kill -TERM "$pid"
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && { echo "emulator did not stop on SIGTERM"; exit 1; }
 wait "$pid"; rc=$?
 trap - EXIT
 [ "$rc" -eq 0 ] || { echo "emulator exited with $rc"; exit 1; }

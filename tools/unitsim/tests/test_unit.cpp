@@ -2,13 +2,531 @@
 
 #include <gtest/gtest.h>
 
-TEST(UnitSim, AnswersIdentityRequestLater) {
-    unitsim::Unit unit(1);
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+using namespace unitsim;
+
+namespace {
+
+std::string B(std::initializer_list<int> list) {
+    std::string s;
+    for (int b : list) s.push_back(static_cast<char>(b));
+    return s;
+}
+
+int u(const std::string& s, size_t i) { return static_cast<unsigned char>(s.at(i)); }
+
+// Reference unpacking, written from the wire description and independent of
+// Unit.cpp: pad with ten blanks, read whole groups of eight (bit byte first),
+// add 128 to value j when the bit byte holds 2^j (tested from j = 6 down),
+// and keep 16, 44 or 64 values for 20, 51 or 74 packed bytes.
+std::string referenceUnpack(std::string packed) {
+    size_t keep = packed.size() == 20 ? 16 : packed.size() == 51 ? 44 : packed.size() == 74 ? 64 : 0;
+    packed += std::string(10, ' ');
+    std::string out;
+    for (size_t g = 0; (g + 1) * 8 <= packed.size(); ++g) {
+        int bits = u(packed, g * 8);
+        int v[7];
+        for (int j = 0; j < 7; ++j) v[j] = u(packed, g * 8 + 1 + j);
+        for (int j = 6; j >= 0; --j) {
+            if (bits >= (1 << j)) {
+                v[j] += 128;
+                bits -= 1 << j;
+            }
+        }
+        for (int j = 0; j < 7; ++j) out.push_back(static_cast<char>(v[j] & 0xFF));
+    }
+    out.resize(keep);
+    return out;
+}
+
+const std::string kHeader = B({0xF0, 0x00, 0x01, 0x05, 0x01, 0x00, 0x02, 0x00});
+
+struct Rig {
+    Unit unit{5};
     std::vector<std::string> out;
-    unit.setOutput([&](const std::string& c) { out.push_back(c); });
-    unit.receive(unitsim::msg::identityRequest());
-    EXPECT_TRUE(out.empty());
-    unit.flush();
-    ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(out[0], unitsim::msg::identityReply());
+    Rig() {
+        unit.setOutput([this](const std::string& c) { out.push_back(c); });
+    }
+    // Sends one message and lets every reply come.
+    std::vector<std::string> ask(const std::string& m) {
+        out.clear();
+        unit.receive(m);
+        unit.flush();
+        return out;
+    }
+    std::string writePreset(int n, const std::string& block) {
+        ask(msg::selectPreset(User, n));
+        auto r = ask(msg::presetDump(0x02, block));
+        return r.empty() ? std::string() : r.back();
+    }
+};
+
+}  // namespace
+
+// ---- Byte helpers ----------------------------------------------------------------
+
+TEST(UnitSimCodec, PacksBitSevenIntoLeadingBitBytes) {
+    std::string p = pack(std::string(64, '\x7F'));
+    ASSERT_EQ(p.size(), 74u);
+    for (size_t g = 0; g < 74; g += 8) EXPECT_EQ(u(p, g), 0x00);
+
+    p = pack(std::string(64, '\x80'));
+    ASSERT_EQ(p.size(), 74u);
+    for (size_t g = 0; g < 72; g += 8) EXPECT_EQ(u(p, g), 0x7F) << g;
+    EXPECT_EQ(u(p, 72), 0x01);
+    for (size_t i = 0; i < 74; ++i) {
+        if (i % 8) {
+            EXPECT_EQ(u(p, i), 0x00) << i;
+        }
+    }
+}
+
+TEST(UnitSimCodec, PackedBlocksUnpackWithTheReference) {
+    for (size_t size : {16u, 44u, 64u}) {
+        std::string raw;
+        for (size_t i = 0; i < size; ++i) raw.push_back(static_cast<char>((i * 37 + 200) & 0xFF));
+        std::string p = pack(raw);
+        EXPECT_EQ(p.size(), size == 16 ? 19u : size == 44 ? 51u : 74u);
+        // The reference reads the global form with its final F7, as it travels.
+        EXPECT_EQ(referenceUnpack(size == 16 ? p + "\xF7" : p), raw) << size;
+        EXPECT_EQ(unpack(p, size), raw) << size;
+    }
+    EXPECT_EQ(unpack(std::string(73, '\0'), 64), "");
+}
+
+TEST(UnitSimCodec, NameCodeBothWays) {
+    EXPECT_EQ(encodeName("Ab-9 z"), B({12, 13, 11, 10, 0, 37}));
+    EXPECT_EQ(encodeName("(x)"), B({40, 35, 41, 0, 0, 0}));
+    EXPECT_EQ(encodeName("[!]\xE9longer"), B({49, 0, 50, 0, 23, 26}));
+    EXPECT_EQ(decodeName(B({49, 35, 50, 0, 51, 255})), "[X]   ");
+    EXPECT_EQ(decodeName(encodeName("*+\\/'<>?_")), "*+\\/'<");
+}
+
+// ---- Answers -------------------------------------------------------------------
+
+TEST(UnitSimAnswers, IdentityReplyHasTheUnitAtByteEleven) {
+    Rig r;
+    auto reply = r.ask(B({0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}));
+    ASSERT_EQ(reply.size(), 1u);
+    const std::string& m = reply[0];
+    EXPECT_EQ(u(m, 0), 0xF0);
+    EXPECT_EQ(u(m, 1), 0x7E);
+    EXPECT_EQ(u(m, 3), 0x06);
+    EXPECT_EQ(u(m, 4), 0x02);
+    EXPECT_EQ(m.substr(5, 3), B({0x00, 0x01, 0x05}));
+    EXPECT_EQ(u(m, 10), 0x02);
+    EXPECT_EQ(u(m, m.size() - 1), 0xF7);
+}
+
+TEST(UnitSimAnswers, DumpRequestsAnswerWithTheStoredBlocks) {
+    Rig r;
+    Unit& unit = r.unit;
+    struct Case {
+        std::string request;
+        int command;
+        size_t length;
+        size_t packedFrom, packedLength;  // 0-based position of the packed part
+        std::string expected;
+    };
+    const Case cases[] = {
+        {kHeader + B({0x0A, 0xF7}), 0x0B, 85, 10, 74, unit.editPreset()},
+        {kHeader + B({0x05, 0x01, 0x00}) + B({0xF7}), 0x02, 85, 10, 74, unit.preset(User, 0)},
+        {kHeader + B({0x05, 0x01, 0x63, 0xF7}), 0x02, 85, 10, 74, unit.preset(User, 99)},
+        {kHeader + B({0x05, 0x00, 0x2A, 0xF7}), 0x02, 85, 10, 74, unit.preset(Factory, 42)},
+        {kHeader + B({0x0E, 0xF7}), 0x0F, 30, 10, 20, unit.globals()},
+    };
+    for (const Case& c : cases) {
+        auto reply = r.ask(c.request);
+        ASSERT_EQ(reply.size(), 1u) << hex(c.request);
+        const std::string& m = reply[0];
+        EXPECT_EQ(m.size(), c.length);
+        EXPECT_EQ(m.substr(0, 8), kHeader);
+        EXPECT_EQ(u(m, 8), c.command);
+        EXPECT_EQ(u(m, m.size() - 1), 0xF7);
+        EXPECT_EQ(referenceUnpack(m.substr(c.packedFrom, c.packedLength)), c.expected) << hex(c.request);
+    }
+    // Stored preset names come out of the dump's name bytes.
+    auto reply = r.ask(kHeader + B({0x05, 0x01, 0x07, 0xF7}));
+    EXPECT_EQ(decodeName(referenceUnpack(reply[0].substr(10, 74)).substr(32, 6)), unit.presetName(User, 7));
+    EXPECT_EQ(unit.presetName(User, 7).substr(3), "-07");
+}
+
+TEST(UnitSimAnswers, DrumRequestsAnswerWithFiftyNineByteDumps) {
+    Rig r;
+    struct Case {
+        std::string request;
+        int command;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {kHeader + B({0x06, 0x05, 0x00, 0xF7}), 0x03, r.unit.drum(User, 5)},
+        {kHeader + B({0x0C, 0xF7}), 0x0D, r.unit.editDrum()},
+    };
+    for (const Case& c : cases) {
+        auto reply = r.ask(c.request);
+        ASSERT_EQ(reply.size(), 1u);
+        const std::string& m = reply[0];
+        ASSERT_EQ(m.size(), 59u);
+        EXPECT_EQ(m.substr(0, 8), kHeader);
+        EXPECT_EQ(u(m, 8), c.command);
+        EXPECT_EQ(u(m, 58), 0xF7);
+        // The record is bytes 8 to 58 (1-based): the header's last 00, the
+        // command, then the data; it unpacks to the 44 values with value 0 the
+        // command.
+        std::string values = referenceUnpack(m.substr(7, 51));
+        EXPECT_EQ(u(values, 0), c.command);
+        EXPECT_EQ(values.substr(1), c.expected.substr(1));
+    }
+}
+
+TEST(UnitSimAnswers, NothingComesFromInsideReceiveAndRepliesKeepTheirTime) {
+    Rig r;
+    r.unit.replyDelay = 0.010;
+    r.unit.pump(1.0);
+    r.unit.receive(msg::requestEditPreset());
+    r.unit.receive(msg::requestGlobals());
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_EQ(r.unit.pending(), 2u);
+    EXPECT_NEAR(r.unit.nextDue(), 1.010, 1e-9);
+    EXPECT_EQ(r.unit.pump(1.009), 0);
+    EXPECT_EQ(r.unit.pump(1.0101), 2);
+    ASSERT_EQ(r.out.size(), 2u);
+    EXPECT_EQ(u(r.out[0], 8), 0x0B);
+    EXPECT_EQ(u(r.out[1], 8), 0x0F);
+    EXPECT_TRUE(std::isinf(r.unit.nextDue()));
+}
+
+TEST(UnitSimAnswers, MalformedOrOutOfRangeRequestsGetNoAnswer) {
+    Rig r;
+    const std::string bad[] = {
+        kHeader + B({0x05, 0x01, 0x64, 0xF7}),        // preset 100
+        kHeader + B({0x05, 0x02, 0x00, 0xF7}),        // bank 2
+        kHeader + B({0x05, 0x01, 0x00}),              // no F7
+        kHeader + B({0x0A, 0x00, 0xF7}),              // too long
+        kHeader + B({0x06, 0x64, 0x00, 0xF7}),        // drum beat 100
+        B({0xF0, 0x00, 0x01, 0x06, 0x01, 0x00, 0x02, 0x00, 0x0A, 0xF7}),  // other maker
+        kHeader + B({0x7F, 0xF7}),                    // unknown command
+        B({0x90, 0x3C, 0x64}),
+        std::string(),
+    };
+    for (const auto& m : bad) {
+        EXPECT_TRUE(r.ask(m).empty()) << hex(m);
+    }
+    EXPECT_EQ(r.unit.ignored().size(), std::size(bad));
+    EXPECT_EQ(r.unit.received().size(), std::size(bad));
+}
+
+// ---- Changes and selections ------------------------------------------------------
+
+TEST(UnitSimChanges, ParameterChangesReachTheirBlocks) {
+    Rig r;
+    struct Case {
+        std::string message;
+        char which;  // 'P' edit preset, 'G' globals, 'D' drum edit buffer
+        int index, value;
+    };
+    const Case cases[] = {
+        {msg::paramChange(0, 4, 60), 'P', 4, 60},
+        {kHeader + B({0x01, 0x02, 0x00, 0x0B, 0x0A, 0x0F, 0xF7}), 'P', 11, 250},
+        {msg::paramChange(0, 63, 227), 'P', 63, 227},
+        {kHeader + B({0x01, 0x02, 0x02, 0x0B, 0x08, 0x07, 0xF7}), 'G', 11, 120},
+        {kHeader + B({0x01, 0x01, 0x01, 0x0C, 0x00, 0x04, 0xF7}), 'D', 12, 64},
+        {msg::paramChange(1, 43, 255), 'D', 43, 255},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(r.ask(c.message).empty());
+        std::string block = c.which == 'P' ? r.unit.editPreset() : c.which == 'G' ? r.unit.globals() : r.unit.editDrum();
+        EXPECT_EQ(u(block, c.index), c.value) << hex(c.message);
+    }
+    EXPECT_TRUE(r.unit.ignored().empty());
+
+    const std::string before = r.unit.stateText();
+    const std::string bad[] = {
+        kHeader + B({0x01, 0x02, 0x00, 0x40, 0x00, 0x00, 0xF7}),  // preset index 64
+        kHeader + B({0x01, 0x02, 0x02, 0x10, 0x00, 0x00, 0xF7}),  // global index 16
+        kHeader + B({0x01, 0x01, 0x01, 0x2C, 0x00, 0x00, 0xF7}),  // drum value 44
+        kHeader + B({0x01, 0x02, 0x00, 0x01, 0x10, 0x00, 0xF7}),  // low half 16
+        kHeader + B({0x01, 0x02, 0x01, 0x01, 0x00, 0x00, 0xF7}),  // kind 1 in the preset form
+        kHeader + B({0x01, 0x02, 0x00, 0x01, 0x00, 0xF7}),        // short
+    };
+    for (const auto& m : bad) r.ask(m);
+    EXPECT_EQ(r.unit.stateText(), before);
+    EXPECT_EQ(r.unit.ignored().size(), std::size(bad));
+}
+
+TEST(UnitSimChanges, SelectsSwitchTheEditBuffers) {
+    Rig r;
+    EXPECT_TRUE(r.ask(msg::selectPreset(Factory, 12)).empty());
+    EXPECT_EQ(r.unit.editPreset(), r.unit.preset(Factory, 12));
+    EXPECT_EQ(r.unit.lastPreset().bank, Factory);
+    EXPECT_EQ(r.unit.lastPreset().number, 12);
+
+    EXPECT_TRUE(r.ask(msg::selectDrum(33)).empty());
+    EXPECT_EQ(r.unit.editDrum(), r.unit.drum(User, 33));
+    EXPECT_EQ(u(r.unit.editPreset(), 17), 33);
+    EXPECT_EQ(r.unit.lastDrum().number, 33);
+
+    // Drum beat 100 is a valid value of parameter 17 but no stored drum beat.
+    std::string drumBefore = r.unit.editDrum();
+    r.ask(msg::selectDrum(100));
+    EXPECT_EQ(u(r.unit.editPreset(), 17), 100);
+    EXPECT_EQ(r.unit.editDrum(), drumBefore);
+}
+
+TEST(UnitSimChanges, EditBufferDumpsReplaceTheEditBuffersSilently) {
+    Rig r;
+    std::string p = r.unit.preset(Factory, 1);
+    p[5] = static_cast<char>(0x99);
+    EXPECT_TRUE(r.ask(msg::presetDump(0x0B, p)).empty());
+    EXPECT_EQ(r.unit.editPreset(), p);
+
+    std::string d = r.unit.drum(Factory, 2);
+    d[20] = static_cast<char>(0xC3);
+    EXPECT_TRUE(r.ask(msg::drumDump(0x0D, d)).empty());
+    EXPECT_EQ(r.unit.editDrum().substr(1), d.substr(1));
+    EXPECT_EQ(u(r.unit.editDrum(), 0), 0x0D);
+
+    std::string shortDump = msg::presetDump(0x0B, r.unit.preset(User, 3));
+    shortDump.erase(shortDump.size() - 2, 1);
+    r.ask(shortDump);
+    EXPECT_EQ(r.unit.editPreset(), p);
+}
+
+// ---- Writes ----------------------------------------------------------------------
+
+TEST(UnitSimWrites, PresetWriteGoesIntoTheSelectedUserSlotAndIsAcknowledged) {
+    Rig r;
+    std::string block = r.unit.preset(Factory, 9);
+    block.replace(32, 6, encodeName("WRITE1"));
+    std::string ack = r.writePreset(55, block);
+    EXPECT_EQ(ack, kHeader + B({0x11, 0xF7}));
+    EXPECT_EQ(r.unit.preset(User, 55), block);
+    EXPECT_EQ(r.unit.presetName(User, 55), "WRITE1");
+    EXPECT_EQ(r.unit.editPreset(), block);
+    EXPECT_EQ(r.unit.writes(), 1);
+
+    // Read back as a stored dump.
+    auto reply = r.ask(msg::requestStoredPreset(User, 55));
+    EXPECT_EQ(referenceUnpack(reply.at(0).substr(10, 74)), block);
+}
+
+TEST(UnitSimWrites, PresetWriteWithoutAUserSelectIsRefused) {
+    Rig r;
+    std::string block = r.unit.preset(Factory, 9);
+    EXPECT_TRUE(r.ask(msg::presetDump(0x02, block)).empty());  // nothing selected yet
+    r.ask(msg::selectPreset(Factory, 4));
+    EXPECT_TRUE(r.ask(msg::presetDump(0x02, block)).empty());  // factory memory
+    EXPECT_EQ(r.unit.preset(Factory, 4), Unit(5).preset(Factory, 4));
+    EXPECT_EQ(r.unit.writes(), 0);
+
+    r.ask(msg::selectPreset(User, 4));
+    std::string longDump = msg::presetDump(0x02, block);
+    longDump.insert(20, 1, '\0');
+    EXPECT_TRUE(r.ask(longDump).empty());  // 86 bytes
+    EXPECT_EQ(r.unit.preset(User, 4), Unit(5).preset(User, 4));
+}
+
+TEST(UnitSimWrites, DrumWriteGoesIntoTheUserBeatOfTheLastDrumSelect) {
+    Rig r;
+    std::string beat = r.unit.drum(Factory, 70);
+    beat[12] = 64;
+    r.ask(msg::selectDrum(17));
+    auto reply = r.ask(msg::drumDump(0x03, beat));
+    ASSERT_EQ(reply.size(), 1u);
+    EXPECT_EQ(u(reply[0], 8), 0x11);
+    EXPECT_EQ(r.unit.drum(User, 17).substr(1), beat.substr(1));
+    EXPECT_EQ(r.unit.writes(), 1);
+
+    // A write after selecting drum beat 100 (no such user beat) is refused.
+    r.ask(msg::selectDrum(100));
+    EXPECT_TRUE(r.ask(msg::drumDump(0x03, beat)).empty());
+    EXPECT_EQ(r.unit.writes(), 1);
+}
+
+// ---- Fault modes ---------------------------------------------------------------
+
+TEST(UnitSimFaults, WrongLengthAndMissingF7ShapeTheReplies) {
+    struct Case {
+        int lengthChange;
+        bool missingF7;
+        size_t length;
+        bool endsF7;
+    };
+    const Case cases[] = {{-1, false, 84, true}, {2, false, 87, true}, {0, true, 84, false}, {1, true, 85, false}};
+    for (const Case& c : cases) {
+        Rig r;
+        r.unit.faults.lengthChange = c.lengthChange;
+        r.unit.faults.missingF7 = c.missingF7;
+        auto reply = r.ask(msg::requestEditPreset());
+        ASSERT_EQ(reply.size(), 1u);
+        EXPECT_EQ(reply[0].size(), c.length);
+        EXPECT_EQ(u(reply[0], reply[0].size() - 1) == 0xF7, c.endsF7);
+        EXPECT_EQ(reply[0].substr(0, 9), kHeader + B({0x0B}));
+    }
+}
+
+TEST(UnitSimFaults, OnlyCommandsLimitsTheShapingFaults) {
+    Rig r;
+    r.unit.faults.missingF7 = true;
+    r.unit.faults.onlyCommands = {0x0D};
+    EXPECT_EQ(r.ask(msg::requestEditPreset()).at(0).size(), 85u);
+    EXPECT_EQ(r.ask(msg::requestEditDrum()).at(0).size(), 58u);
+    r.unit.faults.onlyCommands = {0x7E};
+    EXPECT_EQ(r.ask(msg::identityRequest()).at(0).size(), 16u);
+}
+
+TEST(UnitSimFaults, SplitRepliesComeInChunksThatJoinToTheWhole) {
+    Rig r;
+    r.unit.replyDelay = 0.001;
+    r.unit.faults.splitChunks = 3;
+    r.unit.faults.chunkGap = 0.004;
+    r.unit.receive(msg::requestEditPreset());
+    EXPECT_EQ(r.unit.pump(0.001), 1);
+    EXPECT_EQ(r.unit.pump(0.0049), 0);
+    EXPECT_EQ(r.unit.pump(0.0051), 1);
+    EXPECT_EQ(r.unit.pump(0.0091), 1);
+    ASSERT_EQ(r.out.size(), 3u);
+    EXPECT_EQ(u(r.out[0], 0), 0xF0);
+    EXPECT_NE(u(r.out[1], 0), 0xF0);
+    EXPECT_EQ(r.out[0] + r.out[1] + r.out[2], msg::presetDump(0x0B, r.unit.editPreset()));
+}
+
+TEST(UnitSimFaults, SilenceSendsNothingButWritesStillHappen) {
+    Rig r;
+    r.unit.faults.silent = true;
+    EXPECT_TRUE(r.ask(msg::identityRequest()).empty());
+    EXPECT_TRUE(r.ask(msg::requestEditPreset()).empty());
+    std::string block = r.unit.preset(Factory, 0);
+    EXPECT_EQ(r.writePreset(3, block), "");
+    EXPECT_EQ(r.unit.preset(User, 3), block);
+    r.unit.faults.silent = false;
+    EXPECT_EQ(r.ask(msg::identityRequest()).size(), 1u);
+}
+
+TEST(UnitSimFaults, DuplicateAcknowledgementsComeTwice) {
+    Rig r;
+    r.unit.faults.duplicateAcks = true;
+    r.ask(msg::selectPreset(User, 1));
+    auto reply = r.ask(msg::presetDump(0x02, r.unit.preset(Factory, 1)));
+    ASSERT_EQ(reply.size(), 2u);
+    EXPECT_EQ(reply[0], msg::writeAck());
+    EXPECT_EQ(reply[1], msg::writeAck());
+    EXPECT_EQ(r.unit.writes(), 1);
+    // Other replies are not doubled.
+    EXPECT_EQ(r.ask(msg::requestEditPreset()).size(), 1u);
+}
+
+TEST(UnitSimFaults, StrayMessagesComeBeforeEachReplyInTurn) {
+    Rig r;
+    r.unit.faults.strayMessages = true;
+    const std::string strays[] = {B({0x90, 0x3C, 0x64}), B({0xF8}), B({0xFE}), B({0xF0, 0x7D, 0x01, 0x02, 0xF7}),
+                                  kHeader + B({0x10, 0x00, 0xF7}), B({0x90, 0x3C, 0x64})};
+    for (const auto& stray : strays) {
+        auto reply = r.ask(msg::requestGlobals());
+        ASSERT_EQ(reply.size(), 2u);
+        EXPECT_EQ(reply[0], stray);
+        EXPECT_EQ(reply[1].size(), 30u);
+    }
+}
+
+TEST(UnitSimFaults, SlowerReplyComesLater) {
+    Rig r;
+    r.unit.replyDelay = 0.002;
+    r.unit.faults.slowReply = 0.5;
+    r.unit.receive(msg::identityRequest());
+    EXPECT_EQ(r.unit.pump(0.3), 0);
+    EXPECT_EQ(r.unit.pump(0.503), 1);
+}
+
+// ---- Drum machine and clock ------------------------------------------------------
+
+TEST(UnitSimClock, StartSendsClockAtTheDrumTempoUntilStop) {
+    Rig r;
+    std::string p = r.unit.editPreset();
+    p[14] = 125;  // 125 bpm: 24 clocks every 0.48 s, one every 0.02 s
+    r.unit.setEditPreset(p);
+    r.unit.replyDelay = 0.0;
+    r.unit.receive(B({0xFA, 0x00, 0x00}));
+    EXPECT_TRUE(r.unit.drumRunning());
+    r.unit.pump(0.481);
+    ASSERT_FALSE(r.out.empty());
+    EXPECT_EQ(r.out[0], B({0xFA}));
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), B({0xF8})), 25);  // at 0, 0.02, ..., 0.48
+
+    r.out.clear();
+    r.unit.receive(B({0xFC, 0x00, 0x00}));
+    r.unit.pump(2.0);
+    EXPECT_EQ(r.out, std::vector<std::string>{B({0xFC})});
+    EXPECT_FALSE(r.unit.drumRunning());
+
+    // With global setting 8 off the unit keeps its clock to itself.
+    std::string g = r.unit.globals();
+    g[8] = 0;
+    r.unit.setGlobals(g);
+    r.out.clear();
+    r.unit.receive(B({0xFA, 0x00, 0x00}));
+    r.unit.pump(3.0);
+    EXPECT_EQ(r.out, std::vector<std::string>{B({0xFA})});
+}
+
+// ---- State -------------------------------------------------------------------------
+
+TEST(UnitSimState, SeedGivesRepeatableValidState) {
+    Unit a(11), b(11), c(12);
+    EXPECT_EQ(a.stateText(), b.stateText());
+    EXPECT_NE(a.stateText(), c.stateText());
+    for (int bank : {User, Factory}) {
+        for (int n = 0; n < kSlots; ++n) {
+            std::string p = a.preset(bank, n);
+            ASSERT_EQ(p.size(), 64u);
+            EXPECT_LE(u(p, 0), 39);
+            EXPECT_LE(u(p, 4), 120);
+            EXPECT_GE(u(p, 14), 30);
+            EXPECT_LE(u(p, 14), 250);
+            EXPECT_LE(u(p, 21), 4);
+            std::string name = a.presetName(bank, n);
+            EXPECT_EQ(name.substr(3), "-" + std::string(1, static_cast<char>('0' + n / 10)) +
+                                          static_cast<char>('0' + n % 10));
+            std::string d = a.drum(bank, n);
+            ASSERT_EQ(d.size(), 44u);
+            for (int v = 1; v < 7; ++v) EXPECT_LT(u(d, v), 128);  // these cannot carry bit 7
+            for (int v = 4; v < 8; ++v) EXPECT_LE(u(d, v), 99);
+        }
+    }
+    EXPECT_EQ(a.editPreset(), a.preset(User, 0));
+    EXPECT_EQ(u(a.globals(), 8), 1);
+}
+
+TEST(UnitSimState, StateTextListsEveryItem) {
+    Rig r;
+    std::string block(64, '\x11');
+    r.writePreset(42, block);
+    std::istringstream in(r.unit.stateText());
+    std::string line;
+    int lines = 0;
+    bool found = false;
+    while (std::getline(in, line)) {
+        ++lines;
+        if (line == "U 42 " + std::string(128, '1')) found = true;
+    }
+    EXPECT_EQ(lines, 405);  // 4 x 100 items, 2 edit buffers, globals, 2 selections
+    EXPECT_TRUE(found);
+    EXPECT_NE(r.unit.stateText().find("SEL 1 42\n"), std::string::npos);
+}
+
+TEST(UnitSimState, SettersRefuseWrongSizesAndSlots) {
+    Unit unit(3);
+    const std::string before = unit.stateText();
+    unit.setPreset(User, 100, std::string(64, '\0'));
+    unit.setPreset(2, 0, std::string(64, '\0'));
+    unit.setPreset(User, 0, std::string(63, '\0'));
+    unit.setDrum(Factory, -1, std::string(44, '\0'));
+    unit.setEditPreset(std::string(74, '\0'));
+    unit.setGlobals(std::string(13, '\0'));
+    EXPECT_EQ(unit.stateText(), before);
+    EXPECT_EQ(unit.preset(User, 100), "");
+    EXPECT_EQ(unit.presetName(Factory, -1), "");
 }
