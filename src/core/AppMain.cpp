@@ -11,6 +11,7 @@
 #include "midi/MIDI_IO_OSX.h"
 #include "midi/MIDI_IO_PC.h"
 #include "midi/Module2.h"
+#include "protocol/BankWindows.h"
 #include "protocol/ProtoViews.h"
 #include "protocol/UnitMsg.h"
 
@@ -102,6 +103,7 @@ void Event_Open() {
     VTQ_FileM_Module::useQtDialogs();
     // Pending one-shot requests that the unit never answers expire on the event loop's timers.
     ProtoTimers::useQtTimers();
+    BankWindows::install();
 
     // The hidden "Midi Setup" window of the platform connects the unit as it
     // opens; from then on its check-box handlers act.
