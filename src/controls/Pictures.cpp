@@ -1,5 +1,7 @@
 #include "controls/Pictures.h"
 
+#include "core/DefaultData.h"
+
 #include <QFile>
 #include <QPainter>
 #include <QPixmap>
@@ -154,6 +156,8 @@ QImage Source::cursor(int id, QPoint* hotSpot) {
 }
 
 std::optional<std::string> Source::text(std::string_view type, int id) {
+    // The built-in default data is compiled into the program.
+    if (type == "TEXT" && id == 168) return ::kcubdata();
     QFile f(QString(":/%1/%2").arg(QString::fromLatin1(type.data(), int(type.size()))).arg(id));
     if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
     const QByteArray b = f.readAll();

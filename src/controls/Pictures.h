@@ -37,7 +37,8 @@ const std::vector<Entry>& catalogue();
 const Entry* find(std::string_view name);
 
 // Where resources come from. The default source reads the resources built into
-// the program (":/art/pict/<id>.png", ":/art/curs/<id>.png", ":/text/<id>").
+// the program (":/art/pict/<id>.png", ":/art/curs/<id>.png"); its text "TEXT"
+// 168 is the built-in default data (core/DefaultData.h).
 class Source {
 public:
     virtual ~Source() = default;

@@ -127,6 +127,11 @@ Selector::Selector() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
     opt->setArrowType(Qt::LeftArrow);
     opt->setAutoRaise(true);
     opt->setFocusPolicy(Qt::NoFocus);
+    QPalette tp = opt->palette();
+    tp.setColor(QPalette::ButtonText, QColor(0xFF, 0xCC, 0x66));
+    tp.setColor(QPalette::WindowText, QColor(0xFF, 0xCC, 0x66));
+    tp.setColor(QPalette::Button, kBack.lighter(160));
+    opt->setPalette(tp);
     opt->hide();
 
     connect(FMList, &QTableWidget::cellDoubleClicked, this, [this] { FMList_DoubleClick(); });

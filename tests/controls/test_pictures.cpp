@@ -1,6 +1,7 @@
 // The picture catalogue: caching, treatments, the knob table, the text and the
 // cursors; and the built-in artwork itself (every entry present).
 #include "ControlsTest.h"
+#include "core/DefaultData.h"
 
 #include <QDir>
 #include <QPainter>
@@ -157,6 +158,9 @@ TEST(BuiltInArt, EveryCatalogueEntryIsPresentWithItsOwnId) {
     Pictures::rscross(&crossFound);
     EXPECT_TRUE(rsFound);
     EXPECT_TRUE(crossFound);
+    // The text resource is the built-in default data.
+    EXPECT_FALSE(Pictures::kcubdata().empty());
+    EXPECT_EQ(Pictures::kcubdata(), ::kcubdata());
 }
 
 TEST(BuiltInArt, KnobFramesShareOneShapeAndFitTheKnobControls) {
