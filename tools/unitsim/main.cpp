@@ -1,6 +1,9 @@
 // kcube-unitsim: a software Kuvo Cube on a MIDI input and output (JACK or ALSA,
 // KCUBE_MIDI_API=jack|alsa). Logs every message it receives and sends, and can
 // write its memory to a file when it stops (on SIGINT/SIGTERM or --timeout).
+// Log lines: seconds since start, "<" for a message received or ">" for a chunk
+// sent, then the bytes in hex. Once its ports are open it prints
+// "kcube-unitsim ready: <name>" on standard output.
 #include "MidiPort.h"
 #include "Unit.h"
 
