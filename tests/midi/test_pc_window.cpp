@@ -1,6 +1,6 @@
 // The second "Midi Setup" window (numbered devices) on the loopback, with the
 // unit emulator behind a port named like the unit.
-#include "Unit.h"  // before Qt, whose "emit" keyword is a macro
+#include "Unit.h"
 #include "midi/MIDI_IO_PC.h"
 
 #include "core/A____A.h"

@@ -1,6 +1,6 @@
 // The "Midi Setup" window on the in-process loopback, with the unit emulator
 // answering behind a port named like the unit.
-#include "Unit.h"  // before Qt, whose "emit" keyword is a macro
+#include "Unit.h"
 #include "midi/MIDI_IO_OSX.h"
 
 #include "core/A____A.h"

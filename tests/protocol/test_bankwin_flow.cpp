@@ -17,9 +17,6 @@
 
 #include <set>
 
-// The emulator has an emit() of its own.
-#undef emit
-
 namespace {
 
 class BankFlow : public BankBench {
@@ -182,7 +179,7 @@ TEST_F(BankFlow, SilenceStallsTheTransmitAndCancelEndsIt) {
     // A late acknowledgement writes nothing.
     unit.faults.silent = false;
     const size_t before = sent.size();
-    unit.emit(unitsim::msg::writeAck());
+    unit.sendChunk(unitsim::msg::writeAck());
     for (int i = 0; i < 20; ++i) step(50);
     EXPECT_EQ(sent.size(), before);
     EXPECT_EQ(M_TRN::existing(), nullptr) << "no Transmit window comes back";
@@ -195,7 +192,7 @@ TEST_F(BankFlow, AnAcknowledgementDuringAReceiveWritesNothing) {
     M_REC* w = M_REC::get();
     w->StartCom->click();
     unit.faults.silent = false;
-    unit.emit(unitsim::msg::writeAck());
+    unit.sendChunk(unitsim::msg::writeAck());
     for (int i = 0; i < 40; ++i) step(50);
     EXPECT_TRUE(sentWith(0x09).empty());
     EXPECT_TRUE(sentWith(0x02).empty());

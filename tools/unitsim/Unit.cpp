@@ -240,7 +240,7 @@ void Unit::queue(std::string b, double delay) {
     queue_.push_back({due, std::move(b)});
 }
 
-void Unit::emit(const std::string& chunk) {
+void Unit::sendChunk(const std::string& chunk) {
     if (!faults.silent) queue(chunk, replyDelay);
 }
 

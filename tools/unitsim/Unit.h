@@ -154,7 +154,7 @@ public:
     double now() const;       // the latest time given to pump()
 
     // Puts any bytes into the output queue as one chunk (due after replyDelay).
-    void emit(const std::string& chunk);
+    void sendChunk(const std::string& chunk);
 
     double replyDelay = 0.002;  // seconds between a message and its reply
     Faults faults;

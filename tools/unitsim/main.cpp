@@ -34,9 +34,9 @@ const char* usage =
     "                    wrong-length=N (N may be negative), missing-f7, split=N[:GAP],\n"
     "                    silence, duplicate-acks, stray, slow=SEC, only=HH[,HH...]\n";
 
-bool applyFault(unitsim::Faults& f, const std::string& spec) {
-    auto eq = spec.find('=');
-    std::string key = spec.substr(0, eq), value = eq == std::string::npos ? "" : spec.substr(eq + 1);
+bool applyFault(unitsim::Faults& f, const std::string& setting) {
+    auto eq = setting.find('=');
+    std::string key = setting.substr(0, eq), value = eq == std::string::npos ? "" : setting.substr(eq + 1);
     try {
         if (key == "wrong-length") f.lengthChange = value.empty() ? -1 : std::stoi(value);
         else if (key == "missing-f7") f.missingF7 = true;
@@ -98,9 +98,9 @@ int main(int argc, char** argv) {
             else if (a == "--timeout") timeout = std::stod(value());
             else if (a == "--delay") delay = std::stod(value());
             else if (a == "--fault") {
-                std::string spec = value();
-                if (!applyFault(faults, spec)) {
-                    std::cerr << "unknown fault " << spec << "\n" << usage;
+                std::string setting = value();
+                if (!applyFault(faults, setting)) {
+                    std::cerr << "unknown fault " << setting << "\n" << usage;
                     return 2;
                 }
             } else if (a == "--help" || a == "-h") {
