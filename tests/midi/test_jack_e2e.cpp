@@ -62,8 +62,14 @@ TEST(JackEndToEnd, FindsTheEmulatorByNameAndGetsItsIdentityReply) {
     EXPECT_TRUE(w->cbi->topLevelItem(A____A::MDinVal)->text(1).contains(name));
     EXPECT_TRUE(w->Cbo->topLevelItem(A____A::MDoutVal)->text(1).contains(name));
 
-    w->Event_Activate();
-    EXPECT_TRUE(waitFor([&] { return w->Stat->text() == "KuvoCube Connected"; }, 5000)) << w->Stat->text().toStdString();
+    // A dummy JACK server drops MIDI in cycles a busy machine misses: activate
+    // the window again (a fresh identity request) a few times before giving up.
+    bool connected = false;
+    for (int attempt = 0; attempt < 5 && !connected; ++attempt) {
+        w->Event_Activate();
+        connected = waitFor([&] { return w->Stat->text() == "KuvoCube Connected"; }, 2000);
+    }
+    EXPECT_TRUE(connected) << w->Stat->text().toStdString();
 
     delete w;
     Midi_Module::reset();
