@@ -14,10 +14,17 @@ int32_t os_type = 0;
 std::string Pref_Path;
 std::string IniNotice;
 
+namespace {
+// Set when an unreadable settings file could not be moved aside: the write at
+// quit must not replace it.
+bool g_iniWriteBlocked = false;
+}  // namespace
+
 void reset() {
     os_type = 0;
     Pref_Path.clear();
     IniNotice.clear();
+    g_iniWriteBlocked = false;
 }
 
 bool SetPrefFolder(const std::string& folder) {
@@ -127,6 +134,7 @@ bool ReadWriteIni(const std::string& mode) {
     if (Pref_Path.empty()) return mode != "W";
     const std::string path = Pref_Path + "kcubed.ini";
     if (mode == "R") {
+        g_iniWriteBlocked = false;
         std::error_code ec;
         if (!std::filesystem::exists(path, ec)) return true;
         auto content = VTQ_FileM_Module::Read_File(path);
@@ -134,14 +142,16 @@ bool ReadWriteIni(const std::string& mode) {
             // Kept aside, so the rewrite at quit does not replace it unseen.
             const std::string aside = path + ".bad";
             std::filesystem::rename(path, aside, ec);
+            g_iniWriteBlocked = static_cast<bool>(ec);
             IniNotice = "The settings file " + path + " could not be read" +
-                        (ec ? std::string(".") : "; it was kept as " + aside + ".");
+                        (ec ? std::string(". It is left as it is and will not be saved over.")
+                            : "; it was kept as " + aside + ".");
             return true;
         }
         ParseIni(*content);
         return true;
     }
-    if (mode == "W") return ZZZZZ::WriteWhole(path, BuildIni());
+    if (mode == "W") return !g_iniWriteBlocked && ZZZZZ::WriteWhole(path, BuildIni());
     return true;
 }
 

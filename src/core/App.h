@@ -19,10 +19,11 @@ bool SetPrefFolder(const std::string& folder);
 
 // Mode "R" reads the settings file into the settings values of A____A, "W"
 // rewrites it from them; any other mode does nothing. Returns false only when
-// a write failed (the old file is then left as it was).
+// a write failed or was refused (the old file is then left as it was).
 bool ReadWriteIni(const std::string& mode);
 // Set by mode "R" when the settings file exists but cannot be read: it is then
-// moved aside to "kcubed.ini.bad" and this text tells the user so, once.
+// moved aside to "kcubed.ini.bad" and this text tells the user so, once. When
+// it cannot be moved aside, mode "W" leaves it in place and returns false.
 extern std::string IniNotice;
 
 // The number of lines the program writes.

@@ -44,7 +44,10 @@ std::optional<std::string> QtFileDialogs::askSave(const std::string& title, cons
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(nameFilter(filter, ext));
     // A name typed without an extension gets it before the dialog asks about
-    // replacing an existing file.
+    // replacing an existing file. Qt's own dialog does this in that order; a
+    // desktop's native one may ask about the name as typed and add the
+    // extension afterwards, replacing a file unasked, so it is not used.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setDefaultSuffix(QString::fromStdString(ext).mid(1));
     return run(dialog);
 }

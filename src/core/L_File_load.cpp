@@ -17,9 +17,16 @@ namespace L_File_load {
 std::string StartupNotice;
 bool PreloadLibDone = false;
 
+namespace {
+// Set when a damaged automatic data file could not be moved aside: the save at
+// quit must not overwrite it.
+bool g_autoSaveBlocked = false;
+}  // namespace
+
 void reset() {
     StartupNotice.clear();
     PreloadLibDone = false;
+    g_autoSaveBlocked = false;
 }
 
 namespace {
@@ -220,7 +227,6 @@ bool HoldsPresets(const std::string& text) {
 
 namespace {
 std::string autoDataPath() { return App::Pref_Path + "kcub.dat"; }
-bool g_autoSaveBlocked = false;
 }  // namespace
 
 std::string LoadAutomaticDataFile() {

@@ -142,6 +142,9 @@ TEST_F(DataFiles, UserDataFileRoundTrip) {
     const std::string file = readAll(path);
     EXPECT_EQ(file.size(), 1u + 24960u + 56u);
     EXPECT_EQ(file.substr(file.size() - 56, 20), "Kuvo Cube GLOBAL ST>");
+    std::string block;
+    for (int i = 0; i < 16; ++i) block.push_back(static_cast<char>(i + 100));
+    EXPECT_EQ(file.substr(file.size() - 36, 16), block);  // the global block as it was
 
     // Change everything, then load the file back.
     const auto drums = A____A::VORN_SEQ[0][3];
@@ -281,4 +284,17 @@ TEST_F(DataFiles, UnreadableAutomaticFileIsKeptAside) {
     EXPECT_TRUE(std::filesystem::is_directory(dir + "kcub.dat.bad"));
     ASSERT_TRUE(A____A::VORN_PRG[0][0]);
     EXPECT_EQ(A____A::VORN_PRG[0][0]->Data, rec(defaults("UPB"), 0, 74));
+}
+
+TEST_F(DataFiles, DamagedAutomaticFileThatCannotBeMovedAsideIsNotSavedOver) {
+    writeAll(dir + "kcub.dat", "not a data file");
+    std::filesystem::create_directories(dir + "kcub.dat.bad/inside");  // the rename fails
+    EXPECT_NE(L_File_load::LoadAutomaticDataFile().find("will not be saved over"), std::string::npos);
+    ASSERT_TRUE(A____A::VORN_PRG[0][0]);  // the banks come from the defaults all the same
+    EXPECT_FALSE(L_File_load::PreSave_KuvoCube());
+    EXPECT_EQ(readAll(dir + "kcub.dat"), "not a data file");
+    // A new start (here: the reset that tests use) no longer holds the block.
+    L_File_load::reset();
+    std::filesystem::remove(dir + "kcub.dat");
+    EXPECT_TRUE(L_File_load::PreSave_KuvoCube());
 }

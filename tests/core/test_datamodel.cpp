@@ -19,8 +19,29 @@ TEST_F(DataModel, BoundsAndStartValues) {
     EXPECT_EQ(A____A::lab_SAMS[3].size(), 11u);
     EXPECT_EQ(A____A::DMVal.size(), 32u);
     EXPECT_EQ(A____A::DMVal[0].size(), 4u);
+    struct Bound {
+        const char* name;
+        std::size_t size, expected;
+    };
+    for (Bound b : {Bound{"GMVal", A____A::GMVal.size(), 64}, Bound{"GSVal", A____A::GSVal.size(), 64},
+                    Bound{"GSSVal", A____A::GSSVal.size(), 11}, Bound{"LSeqParSV", A____A::LSeqParSV.size(), 11},
+                    Bound{"SeqLimX", A____A::SeqLimX.size(), 32}, Bound{"SeqLimY", A____A::SeqLimY.size(), 4},
+                    Bound{"SeqMap", A____A::SeqMap.size(), 4}, Bound{"Drag_Prg", A____A::Drag_Prg.size(), 10001},
+                    Bound{"COPYPAR", A____A::COPYPAR.size(), 10}, Bound{"CatLabel", A____A::CatLabel.size(), 32},
+                    Bound{"TEMPPARCol", A____A::TEMPPARCol.size(), 10}, Bound{"TPLLEN", A____A::TPLLEN.size(), 10},
+                    Bound{"TEMPPARFile", A____A::TEMPPARFile.size(), 10}, Bound{"lab_FXd", A____A::lab_FXd.size(), 129},
+                    Bound{"lab_AMd", A____A::lab_AMd.size(), 129}, Bound{"lab_TB", A____A::lab_TB.size(), 129},
+                    Bound{"lab_SAM", A____A::lab_SAM.size() * A____A::lab_SAM[0].size(), 44}})
+        EXPECT_EQ(b.size, b.expected) << b.name;
     for (const auto& bank : A____A::VORN_PRG)
         for (const auto& slot : bank) EXPECT_EQ(slot, nullptr);
+    for (const auto& bank : A____A::VORN_SEQ)
+        for (const auto& slot : bank) EXPECT_EQ(slot, nullptr);
+    EXPECT_EQ(A____A::VORN_PED, nullptr);
+    EXPECT_EQ(A____A::COPY_SEQ, nullptr);
+    for (const auto& name : A____A::CatLabel) EXPECT_TRUE(name.empty());
+    EXPECT_EQ(A____A::MDinVal, 0);
+    EXPECT_EQ(A____A::PrefSaveTmp, 0);
     EXPECT_EQ(A____A::COPY_PRG, nullptr);
     EXPECT_FALSE(A____A::GONOT);
     EXPECT_EQ(A____A::Receive_TYPE, 0);

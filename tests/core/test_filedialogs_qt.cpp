@@ -14,7 +14,6 @@
 
 namespace {
 
-// Runs step on the active modal widget of class W once one is showing.
 // Types name into the dialog's file name field, in folder dir.
 void typeName(QFileDialog* dialog, const std::string& dir, const char* name) {
     dialog->setDirectory(QString::fromStdString(dir));
@@ -23,6 +22,7 @@ void typeName(QFileDialog* dialog, const std::string& dir, const char* name) {
     edit->setText(name);
 }
 
+// Runs step on the active modal widget of class W once one is showing.
 template <typename W> void whenModal(std::function<void(W*)> step) {
     QTimer::singleShot(20, [step] {
         if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget())) step(w);
@@ -36,6 +36,8 @@ TEST(QtFileDialogs, SaveAppendsTheExtensionToATypedName) {
     const std::string dir = coretest::scratch();
     whenModal<QFileDialog>([dir](QFileDialog* dialog) {
         EXPECT_EQ(dialog->windowTitle(), "Save Kuvo Cube Data");
+        // A desktop's native dialog could ask about the name before the extension is added.
+        EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
         typeName(dialog, dir, "mybank");
         QMetaObject::invokeMethod(dialog, "accept");
     });

@@ -1,5 +1,6 @@
 #include "core/A____A.h"
 #include "core/App.h"
+#include "core/VTQ_FileM_Module.h"
 #include "CoreTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -198,4 +199,20 @@ TEST_F(Settings, UnreadableFileIsKeptAsideNotOverwritten) {
     EXPECT_TRUE(std::filesystem::is_directory(path + ".bad"));
     ASSERT_TRUE(App::ReadWriteIni("W"));
     EXPECT_EQ(splitLines(readAll(path)).size(), 56u);
+}
+
+TEST_F(Settings, UnreadableFileThatCannotBeMovedAsideIsNotSavedOver) {
+    // Too large to be read (a sparse file takes no room), and the ".bad" name
+    // is taken by a folder that is not empty, so the rename fails.
+    writeAll(path, "kept");
+    std::filesystem::resize_file(path, VTQ_FileM_Module::kMaxFileSize + 1);
+    std::filesystem::create_directories(path + ".bad/inside");
+    ASSERT_TRUE(App::ReadWriteIni("R"));
+    EXPECT_NE(App::IniNotice.find("will not be saved over"), std::string::npos);
+    EXPECT_FALSE(App::ReadWriteIni("W"));
+    EXPECT_EQ(std::filesystem::file_size(path), VTQ_FileM_Module::kMaxFileSize + 1);
+    std::ifstream in(path, std::ios::binary);
+    char head[4] = {};
+    in.read(head, 4);
+    EXPECT_EQ(std::string(head, 4), "kept");
 }
