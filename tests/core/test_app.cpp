@@ -244,7 +244,7 @@ TEST(AppErrors, AnErrorNoHandlerCatchesLeavesTheProgramRunning) {
     const auto throwing =
         QObject::connect(&button, &QPushButton::clicked, [] { throw std::runtime_error("thrown by a command"); });
     button.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&button));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&button, 30000));
 
     bool ranAfter = false;
     testing::internal::CaptureStderr();

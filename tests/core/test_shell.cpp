@@ -320,11 +320,12 @@ TEST(AboutWindow, LosingTheFocusClosesIt) {
     QPointer<About> w = About::get();
     w->show();
     w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    // Generous limits: on a loaded machine the activation can take a while.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w, 30000));
     QWidget other;
     other.show();
     other.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other, 30000));
     processDeletes();
     EXPECT_TRUE(w.isNull());
 }

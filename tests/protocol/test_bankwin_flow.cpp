@@ -23,6 +23,9 @@ class BankFlow : public BankBench {
 protected:
     QElapsedTimer wall;
     std::vector<qint64> requestTimes;  // when each stored-preset request left
+    // Runs on each message just before the unit gets it (to change the unit's
+    // behaviour at an exact point of a transfer, whatever the machine's speed).
+    std::function<void(const std::string&)> beforeUnit;
 
     void SetUp() override {
         BankBench::SetUp();
@@ -31,6 +34,7 @@ protected:
     }
     void deliver(const std::string& m) override {
         if (m.size() > 8 && static_cast<unsigned char>(m[8]) == 0x05) requestTimes.push_back(wall.elapsed());
+        if (beforeUnit) beforeUnit(m);
         BankBench::deliver(m);
     }
 
@@ -91,12 +95,17 @@ TEST_F(BankFlow, ReceiveFillsTheChosenBankWithAllHundredPresetsInOrder) {
 
 TEST_F(BankFlow, AReplyOfTheWrongLengthStallsTheReceiveUntilCancel) {
     A____A::Receive_TYPE = 1;
-    A____A::TimeIntRP = 5;  // 51 ms: time to switch the fault on between two items
+    A____A::TimeIntRP = 1;
+    // The unit answers the request for item 10 one byte short.
+    beforeUnit = [this](const std::string& m) {
+        if (m == UnitMsg::DumpRequest(5, unitsim::User, 10)) {
+            unit.faults.lengthChange = -1;
+            unit.faults.onlyCommands = {0x02};
+        }
+    };
     M_REC* w = M_REC::get();
     w->StartCom->click();
     ASSERT_TRUE(runUntil([] { return A____A::Rec_PST == 10; }, 20000, 2));
-    unit.faults.lengthChange = -1;
-    unit.faults.onlyCommands = {0x02};
     for (int i = 0; i < 200; ++i) step(5);
 
     EXPECT_EQ(A____A::Rec_PST, 10);
