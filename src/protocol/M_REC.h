@@ -4,18 +4,14 @@
 // storing of each reply (and the closing after the last one) is done by the
 // stored-dump parsers, which reach the window through its accessor.
 #pragma once
-#include <QDialog>
-#include <QPointer>
+#include "protocol/TransferWindow.h"
+
 #include <cstdint>
 #include <string>
 
-class QLabel;
-class QProgressBar;
-class QPushButton;
-class QScrollBar;
 class QTimer;
 
-class M_REC : public QDialog {
+class M_REC : public TransferWindow {
     Q_OBJECT
 public:
     // The one Receive window, created and shown when there is none. Returns
@@ -24,12 +20,6 @@ public:
     // The open window, or nullptr; never creates one.
     static M_REC* existing();
 
-    QProgressBar* PBar = nullptr;
-    QLabel* Stat = nullptr;
-    QScrollBar* HScroll1 = nullptr;
-    QLabel* SSPanel1 = nullptr;
-    QPushButton* PushButton1 = nullptr;
-    QPushButton* StartCom = nullptr;
     QTimer* Timer1 = nullptr;
 
     // The request that the timer sends when it expires.
@@ -37,12 +27,11 @@ public:
     int32_t FireHH = 0;
     int32_t FireLL = 0;
 
-    void StartCom_Action();
+    void StartCom_Action() override;
     void Timer1_Action();
-    void HScroll1_ValueChanged(int value);
-    void PushButton1_Action();
-    void Event_Activate();
-    void Event_Close();
+    void HScroll1_ValueChanged(int value) override;
+    void Event_Activate() override;
+    void Event_Close() override;
     // Schedules one dump request after the window's interval; a second call
     // before the timer expires replaces the arguments, one request goes out.
     void Fire_Req(int32_t req, int32_t hh, int32_t ll);
@@ -53,14 +42,8 @@ public:
     void setPBar(int value);
     void setStat(const std::string& text);
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
-
 private:
-    explicit M_REC(QWidget* parent = nullptr);
-    bool closed_ = false;
+    friend class TransferWindow;
+    M_REC();
     static QPointer<M_REC> instance_;
 };

@@ -1,11 +1,8 @@
 #include "protocol/M_TRN.h"
 
 #include "core/A____A.h"
-#include "protocol/BankWinStyle.h"
 #include "protocol/ZZZZZ_Send.h"
 
-#include <QCloseEvent>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -13,56 +10,14 @@
 
 QPointer<M_TRN> M_TRN::instance_;
 
-M_TRN* M_TRN::get() {
-    if (instance_) return instance_;
-    if (QCoreApplication::closingDown()) return nullptr;
-    instance_ = new M_TRN();
-    instance_->show();
-    return instance_;
-}
+M_TRN* M_TRN::get() { return getOrCreate(instance_); }
 
 M_TRN* M_TRN::existing() { return instance_; }
 
-M_TRN::M_TRN(QWidget* parent) : QDialog(parent) {
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle("Transmit");
-    BankWinStyle::dialogFrame(this, 395, 108);
-
-    PBar = new QProgressBar(this);
-    PBar->setGeometry(12, 8, 371, 12);
-    PBar->setRange(0, 100);
-    PBar->setValue(0);
-    PBar->setTextVisible(false);
-
-    Stat = BankWinStyle::text(this, "-", 11, 25, 260, 15);
-
-    HScroll1 = new QScrollBar(Qt::Horizontal, this);
-    HScroll1->setGeometry(12, 73, 111, 15);
-    HScroll1->setRange(0, 100);
-    HScroll1->setValue(0);
-    HScroll1->setSingleStep(1);
-    HScroll1->setPageStep(20);
-    HScroll1->setTracking(true);
-
-    SSPanel1 = BankWinStyle::text(this, "-", 135, 73, 78, 17);
-
-    PushButton1 = BankWinStyle::button(this, "Cancel", 214, 70, 75, 20);
-    StartCom = BankWinStyle::button(this, "Start", 300, 70, 75, 20);
-    StartCom->setDefault(true);
-
-    PBar->setObjectName("PBar");
-    Stat->setObjectName("Stat");
-    HScroll1->setObjectName("HScroll1");
-    SSPanel1->setObjectName("SSPanel1");
-    PushButton1->setObjectName("PushButton1");
-    StartCom->setObjectName("StartCom");
-
-    connect(StartCom, &QPushButton::clicked, this, &M_TRN::StartCom_Action);
-    connect(PushButton1, &QPushButton::clicked, this, &M_TRN::PushButton1_Action);
-    connect(HScroll1, &QScrollBar::valueChanged, this, &M_TRN::HScroll1_ValueChanged);
-
-    setWindowModality(Qt::ApplicationModal);
-}
+M_TRN::M_TRN()
+    : TransferWindow(Layout{"Transmit", QSize(395, 108), QRect(12, 8, 371, 12), QRect(11, 25, 260, 15),
+                            QRect(12, 73, 111, 15), QRect(135, 73, 78, 17), QRect(214, 70, 75, 20),
+                            QRect(300, 70, 75, 20)}) {}
 
 void M_TRN::StartCom_Action() {
     A____A::Receive_ON = true;
@@ -105,8 +60,6 @@ void M_TRN::HScroll1_ValueChanged(int value) {
     SSPanel1->setText(QString::number(value * 10) + " mS");
 }
 
-void M_TRN::PushButton1_Action() { close(); }
-
 void M_TRN::Event_Activate() { Form_Activate(); }
 
 void M_TRN::Form_Activate() {
@@ -119,29 +72,7 @@ void M_TRN::Form_Activate() {
 }
 
 void M_TRN::Event_Close() {
-    if (closed_) return;
-    closed_ = true;
     A____A::Receive_ON = false;
     A____A::Receive_TYPE = 0;
     if (instance_ == this) instance_ = nullptr;
-}
-
-void M_TRN::closeEvent(QCloseEvent* event) {
-    Event_Close();
-    QDialog::closeEvent(event);
-}
-
-void M_TRN::done(int result) {
-    Event_Close();
-    QDialog::done(result);
-}
-
-void M_TRN::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) Event_Activate();
-    QDialog::changeEvent(event);
-}
-
-void M_TRN::showEvent(QShowEvent* event) {
-    Event_Activate();
-    QDialog::showEvent(event);
 }

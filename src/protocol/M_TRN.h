@@ -2,16 +2,11 @@
 // one preset per write acknowledgement. Start writes preset 0; each
 // acknowledgement that the receive dispatcher passes on writes the next one.
 #pragma once
-#include <QDialog>
-#include <QPointer>
+#include "protocol/TransferWindow.h"
+
 #include <cstdint>
 
-class QLabel;
-class QProgressBar;
-class QPushButton;
-class QScrollBar;
-
-class M_TRN : public QDialog {
+class M_TRN : public TransferWindow {
     Q_OBJECT
 public:
     // The one Transmit window, created and shown when there is none. Returns
@@ -20,34 +15,20 @@ public:
     // The open window, or nullptr; never creates one.
     static M_TRN* existing();
 
-    QProgressBar* PBar = nullptr;
-    QLabel* Stat = nullptr;
-    QScrollBar* HScroll1 = nullptr;
-    QLabel* SSPanel1 = nullptr;
-    QPushButton* PushButton1 = nullptr;
-    QPushButton* StartCom = nullptr;
-
     // Index of the next user preset to write, 0 to 100.
     int32_t TRNINcR = 0;
 
-    void StartCom_Action();
-    void HScroll1_ValueChanged(int value);
-    void PushButton1_Action();
-    void Event_Close();
-    void Event_Activate();
+    void StartCom_Action() override;
+    void HScroll1_ValueChanged(int value) override;
+    void Event_Close() override;
+    void Event_Activate() override;
     // One step of the transmit: writes the next user preset, or closes the
     // window once all 100 are written.
     void TransmitBrv();
     void Form_Activate();
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
-
 private:
-    explicit M_TRN(QWidget* parent = nullptr);
-    bool closed_ = false;
+    friend class TransferWindow;
+    M_TRN();
     static QPointer<M_TRN> instance_;
 };

@@ -1,0 +1,85 @@
+#include "protocol/TransferWindow.h"
+
+#include "protocol/BankWinStyle.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+
+TransferWindow::TransferWindow(const Layout& layout) : QDialog(nullptr) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(layout.title);
+    BankWinStyle::dialogFrame(this, layout.size.width(), layout.size.height());
+
+    PBar = new QProgressBar(this);
+    PBar->setGeometry(layout.pbar);
+    PBar->setRange(0, 100);
+    PBar->setValue(0);
+    PBar->setTextVisible(false);
+
+    const QRect st = layout.stat;
+    Stat = BankWinStyle::text(this, "-", st.x(), st.y(), st.width(), st.height());
+
+    HScroll1 = new QScrollBar(Qt::Horizontal, this);
+    HScroll1->setGeometry(layout.scroll);
+    HScroll1->setRange(0, 100);
+    HScroll1->setValue(0);
+    HScroll1->setSingleStep(1);
+    HScroll1->setPageStep(20);
+    HScroll1->setTracking(true);
+
+    const QRect pn = layout.panel;
+    SSPanel1 = BankWinStyle::text(this, "-", pn.x(), pn.y(), pn.width(), pn.height());
+
+    const QRect cn = layout.cancel, sb = layout.start;
+    PushButton1 = BankWinStyle::button(this, "Cancel", cn.x(), cn.y(), cn.width(), cn.height());
+    StartCom = BankWinStyle::button(this, "Start", sb.x(), sb.y(), sb.width(), sb.height());
+    StartCom->setDefault(true);
+
+    PBar->setObjectName("PBar");
+    Stat->setObjectName("Stat");
+    HScroll1->setObjectName("HScroll1");
+    SSPanel1->setObjectName("SSPanel1");
+    PushButton1->setObjectName("PushButton1");
+    StartCom->setObjectName("StartCom");
+
+    connect(StartCom, &QPushButton::clicked, this, [this] { StartCom_Action(); });
+    connect(PushButton1, &QPushButton::clicked, this, &TransferWindow::PushButton1_Action);
+    connect(HScroll1, &QScrollBar::valueChanged, this, [this](int v) { HScroll1_ValueChanged(v); });
+
+    // Other windows take no input while a transfer window is shown; showing
+    // does not wait, so the accessor returns at once.
+    setWindowModality(Qt::ApplicationModal);
+}
+
+void TransferWindow::PushButton1_Action() { close(); }
+
+void TransferWindow::runClose() {
+    if (closed_) return;
+    closed_ = true;
+    Event_Close();
+}
+
+void TransferWindow::closeEvent(QCloseEvent* event) {
+    runClose();
+    QDialog::closeEvent(event);
+}
+
+void TransferWindow::done(int result) {
+    runClose();
+    QDialog::done(result);
+}
+
+void TransferWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) Event_Activate();
+    QDialog::changeEvent(event);
+}
+
+void TransferWindow::showEvent(QShowEvent* event) {
+    // Some platforms never activate a window (offscreen); what activation
+    // sets up must hold as soon as the window shows.
+    Event_Activate();
+    QDialog::showEvent(event);
+}

@@ -1,0 +1,63 @@
+// What the Receive and Transmit windows share: an application-modal, fixed-size
+// dialog with a progress bar, a status line, the interval scroll bar with its
+// millisecond text, Cancel and Start; activation work that also runs when the
+// window shows; and one close step, whatever ends the window.
+#pragma once
+#include <QCoreApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QRect>
+#include <QSize>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QScrollBar;
+
+class TransferWindow : public QDialog {
+    Q_OBJECT
+public:
+    QProgressBar* PBar = nullptr;
+    QLabel* Stat = nullptr;
+    QScrollBar* HScroll1 = nullptr;
+    QLabel* SSPanel1 = nullptr;
+    QPushButton* PushButton1 = nullptr;
+    QPushButton* StartCom = nullptr;
+
+    virtual void StartCom_Action() = 0;
+    virtual void HScroll1_ValueChanged(int value) = 0;
+    // Cancel: closes the window.
+    void PushButton1_Action();
+    virtual void Event_Activate() = 0;
+    // Runs once, whatever closes the window.
+    virtual void Event_Close() = 0;
+
+protected:
+    struct Layout {
+        const char* title;
+        QSize size;
+        QRect pbar, stat, scroll, panel, cancel, start;
+    };
+    explicit TransferWindow(const Layout& layout);
+
+    // The accessors: the window in slot, created and shown when there is
+    // none; nullptr only while the program quits.
+    template <class W> static W* getOrCreate(QPointer<W>& slot);
+
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+
+private:
+    void runClose();
+    bool closed_ = false;
+};
+
+template <class W> W* TransferWindow::getOrCreate(QPointer<W>& slot) {
+    if (slot) return slot;
+    if (QCoreApplication::closingDown()) return nullptr;
+    slot = new W();
+    slot->show();
+    return slot;
+}
