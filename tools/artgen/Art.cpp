@@ -378,7 +378,8 @@ QImage lcdOn() {  // 176 x 100: the lit LCD of the splash and About windows
     p.setFont(uiFont(22, true));
     p.drawText(QRectF(3, 14, 170, 34), Qt::AlignCenter, "KUVO CUBE");
     p.setFont(uiFont(13));
-    p.drawText(QRectF(3, 52, 170, 30), Qt::AlignCenter, "connected: ready");
+    // No connection state here: the picture shows before any port is open.
+    p.drawText(QRectF(3, 52, 170, 30), Qt::AlignCenter, "SE editor");
     return img;
 }
 

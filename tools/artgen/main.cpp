@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     QStringList files;
     for (const Art::Item& it : items) {
         const QString rel = QString("art/%1/%2.png").arg(it.folder).arg(it.id);
-        if (!root.mkpath(QFileInfo(root.filePath(rel)).path()) || !it.image.save(root.filePath(rel), "PNG")) {
+        if (!root.mkpath(QFileInfo(rel).path()) || !it.image.save(root.filePath(rel), "PNG")) {
             std::fprintf(stderr, "artgen: cannot write %s\n", qPrintable(root.filePath(rel)));
             return 1;
         }
