@@ -4,11 +4,33 @@
 #include <QMetaMethod>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 Canvas::Canvas(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
     surf_ = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
     surf_.fill(Qt::transparent);
+}
+
+int Canvas::arrowKeyCode(int qtKey) {
+    switch (qtKey) {
+    case Qt::Key_Left: return 28;
+    case Qt::Key_Right: return 29;
+    case Qt::Key_Up: return 30;
+    case Qt::Key_Down: return 31;
+    default: return 0;
+    }
+}
+
+int Canvas::arrowStep(int code) {
+    if (code == 28 || code == 30) return -1;
+    if (code == 29 || code == 31) return 1;
+    return 0;
+}
+
+int Canvas::wheelDeltaY(const QWheelEvent* e) {
+    const int y = e->angleDelta().y();
+    return y > 0 ? -1 : (y < 0 ? 1 : 0);
 }
 
 QFont Canvas::currentFont() const {
@@ -20,6 +42,10 @@ QFont Canvas::currentFont() const {
     // Sizes are given in pixels of the window (one point per pixel).
     f.setPixelSize(textSize_ > 0 ? textSize_ : 12);
     f.setBold(bold_);
+    // The captions and value boxes are laid out for a narrow face; common
+    // desktop faces are wider and would clip "Preset Sets Drum Beat" or
+    // "2. MEDIUM", so every text of these controls is set semi-condensed.
+    f.setStretch(QFont::SemiCondensed);
     return f;
 }
 

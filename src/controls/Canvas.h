@@ -17,6 +17,7 @@
 #include <memory>
 
 class QPainter;
+class QWheelEvent;
 
 class Canvas : public QWidget {
     Q_OBJECT
@@ -38,6 +39,16 @@ signals:
     void MouseEnter();
 
 protected:
+    // The arrow keys as the controls count them: 28 left, 29 right, 30 up,
+    // 31 down; 0 for any other Qt key.
+    static int arrowKeyCode(int qtKey);
+    // The step of an arrow key code: -1 for left and up, +1 for right and
+    // down, 0 for anything else.
+    static int arrowStep(int code);
+    // The vertical wheel delta as the controls count it, positive when the
+    // wheel turns toward the user: -1, 0 or 1.
+    static int wheelDeltaY(const QWheelEvent* e);
+
     // The drawing state kept between operations.
     void setFontName(const QString& name) { fontName_ = name; }
     void setTextSize(int size) { textSize_ = size; }

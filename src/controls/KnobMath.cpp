@@ -30,7 +30,7 @@ std::optional<int32_t> turn(int32_t x, int32_t y, int32_t c, float range) {
 int32_t frameIndex(int32_t value, int32_t min, float range) {
     if (!(range > 0)) return 0;
     const float s = float(kTravel) / range;
-    const double raw = (kTravel - (double(range) - double(value - min)) * double(s)) / kDegPerFrame;
+    const double raw = (kTravel - (double(range) - (double(value) - double(min))) * double(s)) / kDegPerFrame;
     if (raw <= 0) return 0;
     if (raw >= kFrames - 1) return kFrames - 1;
     const int32_t i = toInt(raw);

@@ -12,8 +12,7 @@ ParamLib::ParamLib(QWidget* parent) : Canvas(parent) { connect(this, &Canvas::Pa
 
 bool ParamLib::Event_KeyDown(int key) {
     if (CntType >= 1 && CntType <= 4) {
-        if (key == 28 || key == 30) Increment(-1);
-        else if (key == 29 || key == 31) Increment(1);
+        if (const int step = arrowStep(key)) Increment(step);
     }
     return false;
 }
@@ -77,15 +76,7 @@ void ParamLib::SetValue(int32_t v) {
 }
 
 void ParamLib::keyPressEvent(QKeyEvent* e) {
-    int code = 0;
-    switch (e->key()) {
-    case Qt::Key_Left: code = 28; break;
-    case Qt::Key_Right: code = 29; break;
-    case Qt::Key_Up: code = 30; break;
-    case Qt::Key_Down: code = 31; break;
-    default: break;
-    }
-    Event_KeyDown(code);
+    Event_KeyDown(arrowKeyCode(e->key()));
     e->ignore();
 }
 
@@ -95,10 +86,8 @@ void ParamLib::mousePressEvent(QMouseEvent* e) {
     e->ignore();
 }
 
-// The wheel's vertical delta counts positive when the wheel turns toward the user.
 void ParamLib::wheelEvent(QWheelEvent* e) {
     const QPoint p = e->position().toPoint();
-    const int dy = e->angleDelta().y() > 0 ? -1 : (e->angleDelta().y() < 0 ? 1 : 0);
-    Event_MouseWheel(p.x(), p.y(), 0, dy);
+    Event_MouseWheel(p.x(), p.y(), 0, wheelDeltaY(e));
     e->ignore();
 }

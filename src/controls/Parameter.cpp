@@ -192,13 +192,10 @@ void ParameterBase::mouseReleaseEvent(QMouseEvent* e) {
     Event_MouseUp(p.x(), p.y());
 }
 
-// The wheel's vertical delta counts positive when the wheel turns toward the
-// user; the event is passed on (not claimed).
+// The event is passed on (not claimed).
 void ParameterBase::wheelEvent(QWheelEvent* e) {
     const QPoint p = e->position().toPoint();
-    const int dy = e->angleDelta().y() > 0 ? -1 : (e->angleDelta().y() < 0 ? 1 : 0);
-    const int dx = e->angleDelta().x() > 0 ? -1 : (e->angleDelta().x() < 0 ? 1 : 0);
-    Event_MouseWheel(p.x(), p.y(), dx, dy);
+    Event_MouseWheel(p.x(), p.y(), 0, wheelDeltaY(e));
     e->ignore();
 }
 

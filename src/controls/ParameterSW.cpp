@@ -18,8 +18,7 @@ ParameterSW::ParameterSW(QWidget* parent) : Canvas(parent) {}
 
 bool ParameterSW::Event_KeyDown(int key) {
     if (!steps(CntType)) return false;
-    if (key == 28 || key == 30) Increment(-1);
-    else if (key == 29 || key == 31) Increment(1);
+    if (const int step = arrowStep(key)) Increment(step);
     return false;
 }
 
@@ -84,15 +83,7 @@ void ParameterSW::SetValue(int32_t v) {
 }
 
 void ParameterSW::keyPressEvent(QKeyEvent* e) {
-    int code = 0;
-    switch (e->key()) {
-    case Qt::Key_Left: code = 28; break;
-    case Qt::Key_Right: code = 29; break;
-    case Qt::Key_Up: code = 30; break;
-    case Qt::Key_Down: code = 31; break;
-    default: break;
-    }
-    Event_KeyDown(code);
+    Event_KeyDown(arrowKeyCode(e->key()));
     e->ignore();  // the window still sees the key
 }
 
@@ -110,10 +101,8 @@ void ParameterSW::mouseReleaseEvent(QMouseEvent* e) {
     Event_MouseUp(p.x(), p.y());
 }
 
-// The wheel's vertical delta counts positive when the wheel turns toward the user.
 void ParameterSW::wheelEvent(QWheelEvent* e) {
     const QPoint p = e->position().toPoint();
-    const int dy = e->angleDelta().y() > 0 ? -1 : (e->angleDelta().y() < 0 ? 1 : 0);
-    Event_MouseWheel(p.x(), p.y(), 0, dy);
+    Event_MouseWheel(p.x(), p.y(), 0, wheelDeltaY(e));
     e->ignore();
 }

@@ -112,6 +112,8 @@ Selector::Selector() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
     FMList->setAttribute(Qt::WA_MacShowFocusRect, false);
     QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     f.setPixelSize(12);
+    // Set narrow like the controls' texts, so the descriptions fit their column.
+    f.setStretch(QFont::SemiCondensed);
     FMList->setFont(f);
     QPalette lp = FMList->palette();
     lp.setColor(QPalette::Base, kBack);

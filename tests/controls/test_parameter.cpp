@@ -283,6 +283,32 @@ TEST_F(ParameterTest, ValueTextBoxColours) {
     EXPECT_EQ(preset->surface().pixelColor(60, 10).alpha(), 0);  // nothing above the box
 }
 
+// The longest captions and value texts of the main window stay inside their
+// controls: no ink in the columns past the text's room.
+TEST_F(ParameterTest, LongestTextsAreNotClipped) {
+    auto inkFrom = [](ParameterBase* c, int x0, int y0, int y1) {
+        const QImage s = c->surface();
+        for (int x = x0; x < s.width(); ++x)
+            for (int y = y0; y <= y1; ++y)
+                if (s.pixelColor(x, y).alpha() > 0) return x;
+        return -1;
+    };
+    auto* sets = make<ParameterM>(518, 84, 142, 19, 1, 0, 1);
+    sets->SetCaption("Preset Sets Drum Beat");
+    EXPECT_EQ(inkFrom(sets, 141, 0, 18), -1);
+
+    auto* channel = make<ParameterM>(600, 30, 64, 38, 0, 0, 16);
+    channel->offset = 2;
+    channel->SetCaption("Midi Channel");
+    EXPECT_EQ(inkFrom(channel, 63, 0, 16), -1);
+
+    auto* reverbTime = make<Parameter>(590, 445, 70, 84, 3, 0, 4, 65);
+    reverbTime->ValueLabIndex = 21;
+    reverbTime->SetValue(2);
+    ASSERT_EQ(reverbTime->ValueLabel, "2. MEDIUM");
+    EXPECT_EQ(inkFrom(reverbTime, reverbTime->LabWidth + 65, 68, 80), -1);
+}
+
 TEST_F(ParameterTest, KnobDrawsNoCaption) {
     auto* c = make<Parameter>(301, 320, 70, 84, 3, 0, 99);
     c->SetCaption("Speed");

@@ -92,6 +92,20 @@ TEST_F(SwitchTest, WheelAndKeysStepWithinTheRange) {
     EXPECT_EQ(changed.count(), 3);
 }
 
+TEST_F(SwitchTest, ArrowKeysOfTheKeyboardStepTheSwitch) {
+    struct Case { Qt::Key key; int from, to; };
+    for (Case c : {Case{Qt::Key_Right, 0, 1}, Case{Qt::Key_Down, 0, 1}, Case{Qt::Key_Left, 1, 0},
+                   Case{Qt::Key_Up, 1, 0}, Case{Qt::Key_Space, 0, 0}, Case{Qt::Key_A, 1, 1}}) {
+        sw->SetValue(c.from);
+        QSignalSpy changed(sw, &ParameterSW::ValueChanged);
+        QKeyEvent e(QEvent::KeyPress, c.key, Qt::NoModifier);
+        QApplication::sendEvent(sw, &e);
+        EXPECT_EQ(sw->Value, c.to) << c.key;
+        EXPECT_EQ(changed.count(), c.from == c.to ? 0 : 1) << c.key;
+        EXPECT_FALSE(e.isAccepted()) << "the window still sees key " << c.key;
+    }
+}
+
 TEST_F(SwitchTest, SetValueShowsWithoutEvents) {
     QSignalSpy changed(sw, &ParameterSW::ValueChanged);
     sw->SetValue(0);
