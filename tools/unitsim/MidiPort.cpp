@@ -134,4 +134,13 @@ bool MidiPort::next(std::string& message, double timeoutSeconds) {
     return true;
 }
 
+void closeAndExit(MidiPort* port, int rc, double maxWaitSeconds) {
+    std::thread([port, rc] {
+        delete port;
+        std::_Exit(rc);
+    }).detach();
+    std::this_thread::sleep_for(std::chrono::duration<double>(std::max(0.0, maxWaitSeconds)));
+    std::_Exit(rc);
+}
+
 }  // namespace unitsim

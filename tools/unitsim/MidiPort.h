@@ -45,4 +45,10 @@ private:
     std::deque<std::string> queue_;
 };
 
+// Closes the port's MIDI clients (so the server takes them out of its graph at
+// once) and ends the process with rc. Closing a JACK client that the server
+// has already dropped can hang inside the library, so the process ends after
+// maxWaitSeconds whatever the close does.
+[[noreturn]] void closeAndExit(MidiPort* port, int rc, double maxWaitSeconds);
+
 }  // namespace unitsim

@@ -19,7 +19,7 @@
 
 namespace {
 
-// Left open at exit on purpose (see main).
+// Closed by closeAndExit at the end of main.
 unitsim::MidiPort& port = *new unitsim::MidiPort;
 int attempts = 20;
 double answerWait = 0.5;
@@ -118,9 +118,7 @@ int main(int argc, char** argv) {
         }
     }
     int rc = run(name, seed) ? 0 : 1;
-    // Leave without closing the MIDI clients: closing a JACK client that the
-    // server has timed out can hang, and the server drops a gone client anyway.
     std::cout.flush();
     std::cerr.flush();
-    std::_Exit(rc);
+    unitsim::closeAndExit(&port, rc, 3.0);
 }

@@ -129,11 +129,11 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
 
-    auto& port = *new unitsim::MidiPort;  // never closed, see the end
+    auto& port = *new unitsim::MidiPort;  // closed by closeAndExit at the end
     std::string error;
     if (!port.openVirtual(name, name, error)) {
         std::cerr << "kcube-unitsim: cannot open MIDI ports: " << error << "\n";
-        return 1;
+        unitsim::closeAndExit(&port, 1, 3.0);
     }
 
     unitsim::Unit unit(seed);
@@ -170,9 +170,9 @@ int main(int argc, char** argv) {
         std::cerr << "kcube-unitsim: cannot write " << statePath << "\n";
         rc = 1;
     }
-    // Leave without closing the MIDI clients: closing a JACK client that the
-    // server has timed out can hang, and the server drops a gone client anyway.
     log.flush();
     std::cout.flush();
-    std::_Exit(rc);
+    // A client that ends without closing stays in the JACK server's graph
+    // until the server notices, and the graph stalls meanwhile.
+    unitsim::closeAndExit(&port, rc, 3.0);
 }
