@@ -34,8 +34,9 @@ void Main_Dump_U(const std::string& msg);
 
 // Stored dumps: preset (02) for the user (_U) or factory (_F) bank receive,
 // drum beat (03). While a bank receive of that kind runs, the item goes into
-// slot A____A::Rec_PST and the next one is requested; otherwise it goes into
-// the current user slot and is shown.
+// slot A____A::Rec_PST and the next one is requested; while any other transfer
+// runs it is dropped; outside a transfer it goes into the current user slot
+// and is shown.
 void Preset_Dump_U(const std::string& msg);
 void Preset_Dump_F(const std::string& msg);
 void Sequen_Dump_U(const std::string& msg);

@@ -48,8 +48,11 @@ SeqRef& seqSlot(int32_t n) {
     return r;
 }
 
-// A bank receive runs only while the Receive window is open and started.
-bool receiving() { return A____A::Receive_ON && BankRecvView::get()->isOpen(); }
+// While a transfer runs (Receive_ON), a stored dump is either the next item of
+// a bank receive of kind `type` (the Receive window open and started) or it is
+// dropped: a transmit, a receive of the other kind or a stray dump never
+// stores into a slot.
+bool bankItem(int32_t type) { return BankRecvView::get()->isOpen() && A____A::Receive_TYPE == type; }
 
 // The main window's list shows bank `bank` (not a library category).
 bool mainListShows(int bank) { return A____A::Cur_PBN == bank && !MainView::get()->catTextVisible(); }
@@ -109,7 +112,8 @@ void presetStored(const std::string& msg, int bank) {
     const std::string block = VORN_Code_Module::UnPackVorn(packed);
     MainView* w = MainView::get();
 
-    if (receiving() && A____A::Receive_TYPE == (bank == 0 ? 1 : 3)) {
+    if (A____A::Receive_ON) {
+        if (!bankItem(bank == 0 ? 1 : 3)) return;
         BankRecvView* rec = BankRecvView::get();
         if (!slotOk(A____A::Rec_PST)) {
             rec->Close();
@@ -133,7 +137,7 @@ void presetStored(const std::string& msg, int bank) {
         return;
     }
 
-    // Outside a bank receive: the current user preset.
+    // Outside a transfer: the current user preset.
     std::string name = Vorn_Functions::GetPrgName(block);
     if (slotOk(A____A::Cur_PST)) {
         ProgRef& slot = progSlot(0, A____A::Cur_PST);
@@ -272,7 +276,8 @@ void Sequen_Dump_U(const std::string& msg) {
     const std::string record = m.substr(7, 51);
     const std::string block = VORN_Code_Module::UnPackVorn(record);
 
-    if (receiving() && A____A::Receive_TYPE == 4) {
+    if (A____A::Receive_ON) {
+        if (!bankItem(4)) return;
         BankRecvView* rec = BankRecvView::get();
         if (!slotOk(A____A::Rec_PST)) {
             rec->Close();
@@ -295,8 +300,8 @@ void Sequen_Dump_U(const std::string& msg) {
         return;
     }
 
-    // Outside a drum bank receive: the current user drum beat, when the drum
-    // beat window lists the user bank.
+    // Outside a transfer: the current user drum beat, when the drum beat
+    // window lists the user bank.
     if (A____A::Cur_SBN != 0) return;
     std::string name = Vorn_Functions::GetSeqName(block);
     if (slotOk(A____A::Cur_SEQ)) {

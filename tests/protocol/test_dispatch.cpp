@@ -375,27 +375,35 @@ TEST_F(BankReceive, SlotOutsideTheBankEndsTheTransfer) {
     EXPECT_TRUE(recv.fired.empty());
 }
 
-TEST_F(BankReceive, DrumDumpDuringAPresetReceiveIsNotABankItem) {
+TEST_F(BankReceive, DrumDumpDuringAPresetReceiveIsDropped) {
     start(1);
     A____A::Rec_PST = 3;
     A____A::Cur_SEQ = 8;
     receive(dumps::drum(0x03, dumps::drumBlock(0x03, 77)));
     EXPECT_EQ(A____A::Rec_PST, 3);
-    EXPECT_TRUE(A____A::VORN_SEQ[0][3]->Data.empty());
-    EXPECT_EQ(A____A::VORN_SEQ[0][8]->Data.size(), 51u);  // shown as the current one
+    for (int s : {3, 8}) EXPECT_TRUE(A____A::VORN_SEQ[0][s]->Data.empty()) << s;
+    EXPECT_TRUE(seq.shown.empty());
     EXPECT_TRUE(recv.fired.empty());
+    EXPECT_TRUE(recv.pbar.empty());
 }
 
-TEST_F(BankReceive, StoredPresetDuringATransmitIsNotABankItem) {
+TEST_F(BankReceive, StoredDumpsDuringATransmitAreDropped) {
     A____A::Receive_TYPE = 1;  // the Transmit window's Start
     A____A::Receive_ON = true;
     trn.open = true;
     A____A::Rec_PST = 4;
     A____A::Cur_PST = 6;
+    A____A::Cur_SEQ = 6;
     receive(dumps::preset(0x02, dumps::presetBlock(4, kName)));
-    EXPECT_TRUE(A____A::VORN_PRG[0][4]->Data.empty());
+    receive(dumps::drum(0x03, dumps::drumBlock(0x03, 77)));
     EXPECT_EQ(A____A::Rec_PST, 4);
-    EXPECT_EQ(A____A::VORN_PRG[0][6]->Name, "ABCDEF");
+    // Neither the receive slot nor the slot just written is overwritten.
+    for (int s : {4, 6}) {
+        EXPECT_TRUE(A____A::VORN_PRG[0][s]->Data.empty()) << s;
+        EXPECT_TRUE(A____A::VORN_SEQ[0][s]->Data.empty()) << s;
+    }
+    EXPECT_TRUE(view.log.empty());
+    EXPECT_TRUE(sink.sent.empty());  // no drum beat request in the middle of a transmit
 }
 
 TEST_F(BankReceive, UserDrumBank) {
