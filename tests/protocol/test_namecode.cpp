@@ -56,6 +56,23 @@ TEST(NameCode, AllCodesRoundTrip) {
     }
 }
 
+TEST(NameCode, AllCharactersEncode) {
+    const std::string known = "0123456789-ABCDEFGHIJKLMNOPQRSTUVWXYZ*+()\\/'<>?_[]";
+    for (int c = 0; c < 256; ++c) {
+        const char ch = static_cast<char>(c);
+        const std::string code = KCRename(std::string(1, ch));
+        ASSERT_EQ(code.size(), 1u) << c;
+        const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : ch;
+        if (known.find(upper) == std::string::npos) {
+            EXPECT_EQ(code[0], '\0') << c;  // blank in the unit
+            continue;
+        }
+        // A character of the code comes back from its code, in capitals.
+        EXPECT_NE(code[0], '\0') << c;
+        EXPECT_EQ(GetPrgName(blockWithName(code)), std::string(1, upper) + "     ") << c;
+    }
+}
+
 TEST(NameCode, EncodeThenDecodeGivesCapitals) {
     const std::string codes = KCRename("ro!ck[");
     EXPECT_EQ(GetPrgName(blockWithName(codes)), "RO CK[");

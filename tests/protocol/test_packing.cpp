@@ -46,13 +46,17 @@ TEST(PackVorn, BitPositionsFollowBytePositions) {
 }
 
 TEST(PackVorn, RefusesEveryOtherLength) {
-    for (std::size_t n : {0, 1, 43, 45, 51, 63, 65, 74, 128})
-        EXPECT_EQ(PackVorn(std::string(n, 'a')), "") << n;
+    for (std::size_t n = 0; n <= 160; ++n)
+        if (n != 44 && n != 64) {
+            EXPECT_EQ(PackVorn(std::string(n, 'a')), "") << n;
+        }
 }
 
 TEST(UnPackVorn, RefusesEveryOtherLength) {
-    for (std::size_t n : {0, 16, 19, 21, 44, 50, 52, 64, 73, 75, 85})
-        EXPECT_EQ(UnPackVorn(std::string(n, '\x01')), "") << n;
+    for (std::size_t n = 0; n <= 160; ++n)
+        if (n != 20 && n != 51 && n != 74) {
+            EXPECT_EQ(UnPackVorn(std::string(n, '\x01')), "") << n;
+        }
 }
 
 TEST(UnPackVorn, GlobalPayloadDropsTheEndByte) {

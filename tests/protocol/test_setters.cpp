@@ -37,8 +37,15 @@ TEST_F(Setters, EffectTypeSweep) {
     A____A::GONOT = true;
     for (const Row& r : table) {
         for (int v = r.lo; v <= r.hi; ++v) {
-            // Start from an opposite look so every rule has to act.
-            SENDVORNPAR(4, v == 60 ? 0 : 60);
+            // Start from the opposite look so every rule has to act.
+            for (int k : {5, 6}) {
+                const bool shown = (k == 5 ? r.k5 : r.k6) != nullptr;
+                view.parC[k] = FakeMain::Knob{};
+                view.parC[k].visible = !shown;
+                view.labFXVisible[k] = !shown;
+                view.labFX[k] = "?";
+            }
+            view.parC[7].visible = !r.k7;
             SENDVORNPAR(4, v);
             EXPECT_EQ(view.parC[4].value, v);
             for (int k : {5, 6}) {
@@ -47,6 +54,10 @@ TEST_F(Setters, EffectTypeSweep) {
                 if (!want) {
                     EXPECT_FALSE(knob.visible) << "type " << v << " knob " << k;
                     EXPECT_FALSE(view.labFXVisible[k]) << "type " << v << " knob " << k;
+                    // Nothing else of a hidden knob changes.
+                    EXPECT_EQ(view.labFX[k], "?") << "type " << v << " knob " << k;
+                    EXPECT_EQ(knob.max, -1) << "type " << v << " knob " << k;
+                    EXPECT_EQ(knob.row, -1) << "type " << v << " knob " << k;
                     continue;
                 }
                 const Look& look = looks.at(want);

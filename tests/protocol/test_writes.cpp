@@ -177,6 +177,19 @@ TEST_F(Writes, WriteDrumSendsBothAtOnce) {
     EXPECT_EQ(A____A::Cur_SEQ, 13);
 }
 
+TEST_F(Writes, WriteDrumRefusesBrokenData) {
+    const std::string record = storedDrumRecord(99);
+    A____A::VORN_SEQ[0][6]->Data = record;
+    A____A::VORN_SEQ[0][6]->Name = "keep";
+    for (std::size_t len : {0u, 50u, 52u}) ZZZZZ::Send_Write_Drum(std::string(len, '\x01'), 6, "new");
+    EXPECT_TRUE(sink.sent.empty());
+    EXPECT_EQ(A____A::VORN_SEQ[0][6]->Data, record);
+    EXPECT_EQ(A____A::VORN_SEQ[0][6]->Name, "keep");
+    EXPECT_TRUE(seq.grid.empty());
+    ASSERT_EQ(view.status.size(), 3u);
+    EXPECT_EQ(view.status[0], "Drum beat 06 not written: its data is damaged");
+}
+
 TEST_F(Writes, WriteToVornByPendingKind) {
     ZZZZZ::WRITE_TO_VORN(3, "none");
     EXPECT_TRUE(sink.sent.empty());
