@@ -3,6 +3,8 @@
 // millisecond text, Cancel and Start; activation work that also runs when the
 // window shows; and one close step, whatever ends the window.
 #pragma once
+#include "core/AppMain.h"
+
 #include <QCoreApplication>
 #include <QDialog>
 #include <QPointer>
@@ -56,7 +58,7 @@ private:
 
 template <class W> W* TransferWindow::getOrCreate(QPointer<W>& slot) {
     if (slot) return slot;
-    if (QCoreApplication::closingDown()) return nullptr;
+    if (App::isQuitting() || QCoreApplication::closingDown()) return nullptr;
     slot = new W();
     slot->show();
     return slot;

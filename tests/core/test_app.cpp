@@ -11,6 +11,8 @@
 #include "editor/LMain.h"
 #include "midi/MIDI_IO_OSX.h"
 #include "midi/MIDI_IO_PC.h"
+#include "protocol/M_REC.h"
+#include "protocol/M_TRN.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -187,6 +189,10 @@ TEST(AppRun, FirstRunWritesBothFilesAtQuitAndTheSecondRunReadsThemBack) {
     EXPECT_TRUE(first.mainShownAfterSplash);
     EXPECT_TRUE(first.splashGoneAtHandOver);
     EXPECT_GE(first.handOverMs, 1300);  // five ticks of 300 ms
+    // While the program quits (the close step included) no window comes back.
+    EXPECT_TRUE(App::isQuitting());
+    EXPECT_EQ(M_REC::get(), nullptr);
+    EXPECT_EQ(M_TRN::get(), nullptr);
 
     ASSERT_TRUE(fs::exists(prefs / "kcub.dat"));
     ASSERT_TRUE(fs::exists(prefs / "kcubed.ini"));
