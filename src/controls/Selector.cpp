@@ -127,7 +127,7 @@ Selector::Selector() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
     opt->setGeometry(7, 6, kTriangleWidth, 23);
     opt->setCheckable(true);
     opt->setArrowType(Qt::LeftArrow);
-    opt->setAutoRaise(true);
+    opt->setAutoRaise(false);  // the button face shows in both states, so the triangle is easy to find
     opt->setFocusPolicy(Qt::NoFocus);
     QPalette tp = opt->palette();
     tp.setColor(QPalette::ButtonText, QColor(0xFF, 0xCC, 0x66));

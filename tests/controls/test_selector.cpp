@@ -261,6 +261,8 @@ TEST_F(SelectorTest, ScreenshotOfThePopUp) {
     const QString dir = qEnvironmentVariable("KCUBE_TEST_TMP");
     if (!dir.isEmpty() && QDir().mkpath(dir)) s->grab().save(QDir(dir).filePath("selector-fx.png"));
     EXPECT_EQ(selectedRow(s), 12);
+    s->opt_Action(false);
+    if (!dir.isEmpty()) s->grab().save(QDir(dir).filePath("selector-fx-closed.png"));
 }
 
 }  // namespace
