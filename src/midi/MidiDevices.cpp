@@ -136,10 +136,18 @@ void InputPort::packet(const std::string& bytes) {
         }
         const std::size_t len = messageLength(status);
         int32_t data[2] = {0, 0};
-        for (std::size_t k = 1; k < len && at + k < bytes.size(); ++k)
-            data[k - 1] = static_cast<unsigned char>(bytes[at + k]);
-        if (DeviceData) DeviceData(++events_, status, data[0], data[1]);
-        at += len;
+        std::size_t got = 1;  // bytes of the message so far
+        for (++at; got < len && at < bytes.size(); ++at) {
+            const auto d = static_cast<unsigned char>(bytes[at]);
+            if (d >= 0xF8) {  // real-time bytes may come between a message's bytes
+                if (DeviceData) DeviceData(++events_, d, 0, 0);
+                continue;
+            }
+            if (d >= 0x80) break;  // a status byte where data should be
+            data[got++ - 1] = d;
+        }
+        // A message cut short is dropped; the byte that cut it starts the next.
+        if (got == len && DeviceData) DeviceData(++events_, status, data[0], data[1]);
     }
 }
 

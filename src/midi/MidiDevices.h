@@ -76,7 +76,8 @@ public:
 
     // A packet from the connected source: SysEx data (a packet beginning with
     // F0, F7 or a data byte) is one DeviceLongData, every short message of any
-    // other packet one DeviceData.
+    // other packet one DeviceData; a short message cut short by the end of the
+    // packet or by another status byte is dropped.
     void packet(const std::string& bytes);
 
 private:

@@ -89,6 +89,32 @@ TEST_F(DevicesTest, InputSplitsPacketsIntoShortAndLongMessagesOnlyOnceStarted) {
     EXPECT_EQ(got.size(), 6u);
 }
 
+TEST_F(DevicesTest, ShortMessagesCutShortAreDropped) {
+    DeviceList list;
+    InputPort in(list.system(), Midi_Module::InputPort::Controller);
+    std::vector<std::string> got;
+    in.DeviceData = [&](int32_t, int32_t s, int32_t d1, int32_t d2) {
+        got.push_back(hex(s) + " " + hex(d1) + " " + hex(d2));
+    };
+    in.Open(0, 65536);
+    in.Start();
+    struct Case {
+        std::string packet;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {bytes({0xB0, 7}), {}},
+        {bytes({0xC0}), {}},
+        {bytes({0xB0, 7, 0x90, 0x3C, 0x64}), {"90 3C 64"}},
+        {bytes({0xB0, 7, 0xF8, 100}), {"F8 0 0", "B0 7 64"}},  // a clock between its bytes
+    };
+    for (const Case& c : cases) {
+        got.clear();
+        a.send(c.packet);
+        EXPECT_EQ(got, c.events) << hex(c.packet);
+    }
+}
+
 TEST_F(DevicesTest, OutputSendsOnePacketWhileOpen) {
     DeviceList list;
     OutputPort out(list.system());

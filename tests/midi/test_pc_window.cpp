@@ -156,6 +156,7 @@ TEST_F(PcWindowTest, ControllerInput) {
     EXPECT_EQ(w->StatK->text(), "M:Pedal Open");
     MidiLoopback::sendFrom(pedal, bytes({0xBF, 7, 100}));
     MidiLoopback::sendFrom(pedal, bytes({0x90, 60, 100}));
+    MidiLoopback::sendFrom(pedal, bytes({0xB0, 7}));  // cut short
     EXPECT_EQ(map.got, (std::vector<std::tuple<int, int, int>>{{15, 7, 100}}));
     MidiLoopback::sendFrom(pedal, bytes({0xF0, 0x01, 0xF7}));
     EXPECT_EQ(w->StatK->text(), "3 F0 01 F7");
