@@ -21,28 +21,33 @@
 
 namespace {
 MIDI_IO_OSX* g_window = nullptr;
+}  // namespace
+
+// ---- What both set-up windows share ----
+
+namespace MidiSetupParts {
 
 // Sizes are laid out in pixels, and so are the type sizes: a 12 point text
 // is 12 pixels high whatever the screen's resolution.
-QFont pointFont(int pt) {
+QFont pixelFont(int size) {
     QFont f;
-    f.setPixelSize(pt);
+    f.setPixelSize(size);
     return f;
 }
 
-QLabel* statusText(QWidget* parent, int x, int y, int w, int h, Qt::Alignment align, const char* colour, int pt) {
+QLabel* statusText(QWidget* parent, int x, int y, int w, int h, Qt::Alignment align, const char* colour, int size) {
     auto* l = new QLabel(QStringLiteral("-"), parent);
     l->setGeometry(x, y, w, h);
     l->setAlignment(align | Qt::AlignVCenter);
-    l->setFont(pointFont(pt));
+    l->setFont(pixelFont(size));
     l->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(colour)));
     return l;
 }
 
-QCheckBox* checkBox(QWidget* parent, const char* text, int x, int y, int w, int h, int pt, const char* tip) {
+QCheckBox* checkBox(QWidget* parent, const char* text, int x, int y, int w, int h, int size, const char* tip) {
     auto* c = new QCheckBox(QString::fromLatin1(text), parent);
     c->setGeometry(x, y, w, h);
-    c->setFont(pointFont(pt));
+    c->setFont(pixelFont(size));
     if (tip) c->setToolTip(QString::fromLatin1(tip));
     return c;
 }
@@ -54,13 +59,8 @@ QPushButton* button(QWidget* parent, const char* text, int x, int y, const char*
     if (tip) b->setToolTip(QString::fromLatin1(tip));
     return b;
 }
-}  // namespace
 
-// ---- Lists shared by both set-up windows ----
-
-namespace MidiSetupLists {
-
-QTreeWidget* make(QWidget* parent, const QString& heading, int x, int y, int w, int h) {
+QTreeWidget* makeList(QWidget* parent, const QString& heading, int x, int y, int w, int h) {
     auto* t = new QTreeWidget(parent);
     t->setGeometry(x, y, w, h);
     t->setColumnCount(2);
@@ -76,7 +76,7 @@ QTreeWidget* make(QWidget* parent, const QString& heading, int x, int y, int w, 
     t->setSortingEnabled(false);
     t->header()->setSectionsClickable(false);  // a heading click never reorders the rows
     t->header()->setStretchLastSection(false);
-    t->setFont(pointFont(12));
+    t->setFont(pixelFont(12));
     return t;
 }
 
@@ -94,7 +94,48 @@ int findUnit(QTreeWidget* list) {
     return -1;
 }
 
-}  // namespace MidiSetupLists
+void chooseUnitPorts(QTreeWidget* cbi, QTreeWidget* Cbo, QTreeWidget* cbk, QCheckBox* ChKbd, int& gox) {
+    A____A::MDinVal = findUnit(cbi);
+    A____A::MDoutVal = findUnit(Cbo);
+    A____A::GONOT = true;
+    if (A____A::MDinVal == -1 || A____A::MDoutVal == -1) {
+        A____A::KuvoCube_ON = false;
+        cbi->clearSelection();
+        Cbo->clearSelection();
+    } else {
+        MIDI_IO_OSX::selectRow(cbi, A____A::MDinVal);
+        MIDI_IO_OSX::selectRow(Cbo, A____A::MDoutVal);
+        A____A::KuvoCube_ON = true;
+    }
+    if (cbk->topLevelItemCount() > 0 && A____A::MDkbdVal < cbk->topLevelItemCount()) {
+        MIDI_IO_OSX::selectRow(cbk, A____A::MDkbdVal);
+    } else {
+        gox = 1;
+        ChKbd->setChecked(false);
+        gox = 0;
+    }
+    A____A::GONOT = false;
+}
+
+QMessageBox* tellNoMidiSystem(QWidget* parent) {
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Midi Setup"),
+                                QStringLiteral("Couldn't create a MIDI Client..."), QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+    MainView::get()->setStatus("Kuvo Cube NOT connected");
+    return box;
+}
+
+void activated(QCheckBox* CheckMS, QCheckBox* MidiClockCheck, int& gox) {
+    gox = 1;
+    CheckMS->setChecked(ControllerMapping::get()->CCMapActive());
+    MidiClockCheck->setChecked(Module2::BarPosON);
+    Module2::BarPosON = MidiClockCheck->isChecked();  // its action, whether or not the tick changed
+    gox = 0;
+    Module2::Poll();
+}
+
+}  // namespace MidiSetupParts
 
 // ---- The window ----
 
@@ -130,15 +171,16 @@ MIDI_IO_OSX::~MIDI_IO_OSX() {
 void MIDI_IO_OSX::CreateControls() {
     Frame1 = new QGroupBox(QStringLiteral("-"), this);
     Frame1->setGeometry(276, 7, 301, 135);
+    using namespace MidiSetupParts;
     MidiClockCheck = checkBox(this, "Enable Midi Clock sensing", 20, 37, 173, 23, 11, "Running Pointer");
     ChKbd = checkBox(this, "Activate", 292, 117, 78, 15, 11, "Activate Midi Controller port");
     Welcl = button(this, "Close", 469, 161, nullptr);
     Welcl->setDefault(true);
     Welcl->setAutoDefault(true);
     Gtt = button(this, "Poll", 365, 392, "Request Kuvo Cube Device ID");
-    cbi = MidiSetupLists::make(this, QStringLiteral("MIDI IN PORT"), 14, 202, 277, 86);
-    Cbo = MidiSetupLists::make(this, QStringLiteral("MIDI OUT PORT "), 305, 202, 277, 86);
-    cbk = MidiSetupLists::make(this, QStringLiteral("MIDI IN (Midi Controller) "), 281, 26, 277, 86);
+    cbi = makeList(this, QStringLiteral("MIDI IN PORT"), 14, 202, 277, 86);
+    Cbo = makeList(this, QStringLiteral("MIDI OUT PORT "), 305, 202, 277, 86);
+    cbk = makeList(this, QStringLiteral("MIDI IN (Midi Controller) "), 281, 26, 277, 86);
     Stat = statusText(this, 9, 0, 448, 14, Qt::AlignHCenter, "#000080", 12);
     CheckMS = checkBox(this, "Activate CC Mapping", 20, 63, 191, 19, 12, nullptr);
     StatIn = statusText(this, 7, 94, 251, 12, Qt::AlignLeft, "#000040", 10);
@@ -181,11 +223,7 @@ void MIDI_IO_OSX::MidiOSXDevices() {
         // Without a MIDI system the program goes on: everything that needs no
         // unit keeps working.
         noticeShown_ = true;
-        notice = new QMessageBox(QMessageBox::Warning, QStringLiteral("Midi Setup"),
-                                 QStringLiteral("Couldn't create a MIDI Client..."), QMessageBox::Ok, this);
-        notice->setAttribute(Qt::WA_DeleteOnClose);
-        notice->open();
-        MainView::get()->setStatus("Kuvo Cube NOT connected");
+        notice = MidiSetupParts::tellNoMidiSystem(this);
     }
     Midi_Module::MSBSetupDestinations();
     Midi_Module::MSBSetupSources();
@@ -194,34 +232,15 @@ void MIDI_IO_OSX::MidiOSXDevices() {
         const QSignalBlocker block(list);
         list->clear();
     }
-    MidiSetupLists::fill(cbk, Midi_Module::MidiPort_IN, Midi_Module::MidiPort_IN_Count);
-    MidiSetupLists::fill(cbi, Midi_Module::MidiPort_IN, Midi_Module::MidiPort_IN_Count);
-    MidiSetupLists::fill(Cbo, Midi_Module::MidiPort_Out, Midi_Module::MidiPort_OUT_Count);
+    MidiSetupParts::fill(cbk, Midi_Module::MidiPort_IN, Midi_Module::MidiPort_IN_Count);
+    MidiSetupParts::fill(cbi, Midi_Module::MidiPort_IN, Midi_Module::MidiPort_IN_Count);
+    MidiSetupParts::fill(Cbo, Midi_Module::MidiPort_Out, Midi_Module::MidiPort_OUT_Count);
 }
 
 void MIDI_IO_OSX::InitializeM() {
     A____A::Receive_TYPE = -1;
     MidiOSXDevices();
-    A____A::MDinVal = MidiSetupLists::findUnit(cbi);
-    A____A::MDoutVal = MidiSetupLists::findUnit(Cbo);
-    A____A::GONOT = true;
-    if (A____A::MDinVal == -1 || A____A::MDoutVal == -1) {
-        A____A::KuvoCube_ON = false;
-        cbi->clearSelection();
-        Cbo->clearSelection();
-    } else {
-        selectRow(cbi, A____A::MDinVal);
-        selectRow(Cbo, A____A::MDoutVal);
-        A____A::KuvoCube_ON = true;
-    }
-    if (cbk->topLevelItemCount() > 0 && A____A::MDkbdVal < cbk->topLevelItemCount()) {
-        selectRow(cbk, A____A::MDkbdVal);
-    } else {
-        gox = 1;
-        ChKbd->setChecked(false);
-        gox = 0;
-    }
-    A____A::GONOT = false;
+    MidiSetupParts::chooseUnitPorts(cbi, Cbo, cbk, ChKbd, gox);
     Midi_Module::MSBMakeConDes();
     Midi_Module::MSBMakeConSour();
     if (ChKbd->isChecked()) Midi_Module::MSBMakeConSourKbd();
@@ -280,14 +299,7 @@ void MIDI_IO_OSX::Reset1_Action() {
 
 void MIDI_IO_OSX::More1_Action() { setFixedSize(kWidth, height() == kShortHeight ? kTallHeight : kShortHeight); }
 
-void MIDI_IO_OSX::Event_Activate() {
-    gox = 1;
-    CheckMS->setChecked(ControllerMapping::get()->CCMapActive());
-    MidiClockCheck->setChecked(Module2::BarPosON);
-    MidiClockCheck_Action();
-    gox = 0;
-    Module2::Poll();
-}
+void MIDI_IO_OSX::Event_Activate() { MidiSetupParts::activated(CheckMS, MidiClockCheck, gox); }
 
 void MIDI_IO_OSX::Event_Close() { Midi_Module::MSBKillMidi(); }
 

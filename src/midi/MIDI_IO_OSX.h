@@ -8,7 +8,11 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <string>
+#include <vector>
+
 class QCheckBox;
+class QFont;
 class QGroupBox;
 class QLabel;
 class QMessageBox;
@@ -89,10 +93,28 @@ private:
     bool noticeShown_ = false;
 };
 
-// The lists of both "Midi Setup" windows: two columns (row number, label).
-namespace MidiSetupLists {
-QTreeWidget* make(QWidget* parent, const QString& heading, int x, int y, int w, int h);
+// What both "Midi Setup" windows share: their controls, lists and the steps of
+// a scan that do not depend on the MIDI path.
+namespace MidiSetupParts {
+// Controls as laid out: place and size in pixels, type size in pixels.
+QFont pixelFont(int size);
+QLabel* statusText(QWidget* parent, int x, int y, int w, int h, Qt::Alignment align, const char* colour, int size);
+QCheckBox* checkBox(QWidget* parent, const char* text, int x, int y, int w, int h, int size, const char* tip);
+QPushButton* button(QWidget* parent, const char* text, int x, int y, const char* tip);
+// A port list: two columns (row number, label).
+QTreeWidget* makeList(QWidget* parent, const QString& heading, int x, int y, int w, int h);
 void fill(QTreeWidget* list, const std::vector<std::string>& labels, int count);
 // First row whose column-1 text, lower-cased, contains "kuvo cube"; -1 when none.
 int findUnit(QTreeWidget* list);
-}  // namespace MidiSetupLists
+// The automatic choice of a scan once the lists are filled: the unit's rows
+// by name (A____A::MDinVal, MDoutVal), selected and A____A::KuvoCube_ON set
+// when both are found; the saved controller row selected, or "Activate"
+// unticked (gox 1 around it) when that row is not in the list.
+void chooseUnitPorts(QTreeWidget* cbi, QTreeWidget* Cbo, QTreeWidget* cbk, QCheckBox* ChKbd, int& gox);
+// Tells once that no MIDI system could be opened: a box on the window that
+// does not block, and "Kuvo Cube NOT connected" in the main window's status line.
+QMessageBox* tellNoMidiSystem(QWidget* parent);
+// The window became active: the two switches show their state (gox 1 around
+// it), then the identity request goes out.
+void activated(QCheckBox* CheckMS, QCheckBox* MidiClockCheck, int& gox);
+}  // namespace MidiSetupParts

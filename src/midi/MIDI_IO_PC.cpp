@@ -2,7 +2,6 @@
 
 #include "core/A____A.h"
 #include "core/AppMain.h"
-#include "editor/MainView.h"
 #include "midi/ControllerInput.h"
 #include "midi/MIDI_IO_OSX.h"
 #include "midi/Midi_Module.h"
@@ -37,39 +36,6 @@ struct PcSink : Transport::Sink {
     }
 };
 PcSink g_sink;
-
-// Sizes are laid out in pixels, and so are the type sizes: a 12 point text
-// is 12 pixels high whatever the screen's resolution.
-QFont pointFont(int pt) {
-    QFont f;
-    f.setPixelSize(pt);
-    return f;
-}
-
-QLabel* statusText(QWidget* parent, int x, int y, int w, int h, Qt::Alignment align, const char* colour, int pt) {
-    auto* l = new QLabel(QStringLiteral("-"), parent);
-    l->setGeometry(x, y, w, h);
-    l->setAlignment(align | Qt::AlignVCenter);
-    l->setFont(pointFont(pt));
-    l->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(colour)));
-    return l;
-}
-
-QCheckBox* checkBox(QWidget* parent, const char* text, int x, int y, int w, int h, int pt, const char* tip) {
-    auto* c = new QCheckBox(QString::fromLatin1(text), parent);
-    c->setGeometry(x, y, w, h);
-    c->setFont(pointFont(pt));
-    if (tip) c->setToolTip(QString::fromLatin1(tip));
-    return c;
-}
-
-QPushButton* button(QWidget* parent, const char* text, int x, int y, const char* tip) {
-    auto* b = new QPushButton(QString::fromLatin1(text), parent);
-    b->setGeometry(x, y, 69, 22);
-    b->setAutoDefault(false);
-    if (tip) b->setToolTip(QString::fromLatin1(tip));
-    return b;
-}
 
 QString q(const std::string& s) { return QString::fromLatin1(s.c_str(), static_cast<int>(s.size())); }
 
@@ -116,6 +82,7 @@ MIDI_IO_PC::~MIDI_IO_PC() {
 void MIDI_IO_PC::CreateControls() {
     Frame1 = new QGroupBox(QStringLiteral("-"), this);
     Frame1->setGeometry(281, 13, 291, 136);
+    using namespace MidiSetupParts;
     MidiClockCheck = checkBox(this, "Enable Midi Clock sensing", 17, 50, 230, 23, 12, "Running Pointer");
     Check2 = checkBox(this, "Status", 353, 122, 57, 15, 11, nullptr);
     ChKbd = checkBox(this, "Activate", 284, 122, 66, 15, 11, nullptr);
@@ -125,9 +92,9 @@ void MIDI_IO_PC::CreateControls() {
     Gtt = button(this, "Poll", 330, 383, "Request Kuvo Cube Device ID");
     okwc = button(this, "Enable", 171, 383, nullptr);
     cex2 = button(this, "Disable", 247, 383, nullptr);
-    cbi = MidiSetupLists::make(this, QStringLiteral("MIDI IN PORT"), 10, 207, 274, 86);
-    Cbo = MidiSetupLists::make(this, QStringLiteral("MIDI OUT PORT "), 298, 207, 274, 86);
-    cbk = MidiSetupLists::make(this, QStringLiteral("MIDI IN (Midi Controller) "), 286, 26, 274, 86);
+    cbi = makeList(this, QStringLiteral("MIDI IN PORT"), 10, 207, 274, 86);
+    Cbo = makeList(this, QStringLiteral("MIDI OUT PORT "), 298, 207, 274, 86);
+    cbk = makeList(this, QStringLiteral("MIDI IN (Midi Controller) "), 286, 26, 274, 86);
     for (QTreeWidget* list : {cbi, Cbo, cbk}) {  // column 2: driver version, not shown
         list->setColumnCount(3);
         list->setColumnHidden(2, true);
@@ -183,11 +150,7 @@ void MIDI_IO_PC::MidiPCDevices() {
     midiX = std::make_unique<MidiDevices::DeviceList>();
     if (!midiX->ok() && !noticeShown_) {
         noticeShown_ = true;
-        notice = new QMessageBox(QMessageBox::Warning, QStringLiteral("Midi Setup"),
-                                 QStringLiteral("Couldn't create a MIDI Client..."), QMessageBox::Ok, this);
-        notice->setAttribute(Qt::WA_DeleteOnClose);
-        notice->open();
-        MainView::get()->setStatus("Kuvo Cube NOT connected");
+        notice = MidiSetupParts::tellNoMidiSystem(this);
     }
     auto addRow = [](QTreeWidget* list, int i, const std::optional<MidiDevices::DeviceInfo>& info) {
         auto* item = new QTreeWidgetItem(list);
@@ -214,26 +177,7 @@ void MIDI_IO_PC::InitializeM() {
     gox = 1;
     gox = 0;
     MidiPCDevices();
-    A____A::MDinVal = MidiSetupLists::findUnit(cbi);
-    A____A::MDoutVal = MidiSetupLists::findUnit(Cbo);
-    A____A::GONOT = true;
-    if (A____A::MDinVal == -1 || A____A::MDoutVal == -1) {
-        A____A::KuvoCube_ON = false;
-        cbi->clearSelection();
-        Cbo->clearSelection();
-    } else {
-        MIDI_IO_OSX::selectRow(cbi, A____A::MDinVal);
-        MIDI_IO_OSX::selectRow(Cbo, A____A::MDoutVal);
-        A____A::KuvoCube_ON = true;
-    }
-    if (cbk->topLevelItemCount() > 0 && A____A::MDkbdVal < cbk->topLevelItemCount()) {
-        MIDI_IO_OSX::selectRow(cbk, A____A::MDkbdVal);
-    } else {
-        gox = 1;
-        ChKbd->setChecked(false);
-        gox = 0;
-    }
-    A____A::GONOT = false;
+    MidiSetupParts::chooseUnitPorts(cbi, Cbo, cbk, ChKbd, gox);
     MIDIINS_PC_ACTIVATE();
     MIDIOUT_PC_ACTIVATE();
     if (ChKbd->isChecked()) MIDIINK_PC_ACTIVATE();
@@ -407,14 +351,7 @@ void MIDI_IO_PC::Reset_Action() {
 
 void MIDI_IO_PC::More_Action() { setFixedSize(kWidth, height() == kShortHeight ? kTallHeight : kShortHeight); }
 
-void MIDI_IO_PC::Event_Activate() {
-    gox = 1;
-    CheckMS->setChecked(ControllerMapping::get()->CCMapActive());
-    MidiClockCheck->setChecked(Module2::BarPosON);
-    MidiClockCheck_Action();
-    gox = 0;
-    Module2::Poll();
-}
+void MIDI_IO_PC::Event_Activate() { MidiSetupParts::activated(CheckMS, MidiClockCheck, gox); }
 
 void MIDI_IO_PC::Event_Close() {
     MIDIINK_PC_DEACTIVATE();

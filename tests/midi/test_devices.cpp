@@ -1,6 +1,7 @@
 #include "midi/MidiDevices.h"
 
 #include "midi/MidiLoopback.h"
+#include "MidiTestKit.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,7 @@ namespace {
 
 using namespace MidiDevices;
 
-std::string bytes(std::initializer_list<int> b) {
-    std::string s;
-    for (int x : b) s.push_back(static_cast<char>(x));
-    return s;
-}
+using miditest::bytes;
 
 class DevicesTest : public ::testing::Test {
 protected:

@@ -4,6 +4,7 @@
 #include "editor/MainView.h"
 #include "midi/Transport.h"
 #include "protocol/MIDISYS.h"
+#include "MidiTestKit.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,7 @@
 
 namespace {
 
-std::string bytes(std::initializer_list<int> b) {
-    std::string s;
-    for (int x : b) s.push_back(static_cast<char>(x));
-    return s;
-}
+using miditest::bytes;
 
 struct PointerLog : Module2::RunningPointer {
     std::vector<int> steps;

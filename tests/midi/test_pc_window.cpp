@@ -12,6 +12,7 @@
 #include "midi/Module2.h"
 #include "midi/Transport.h"
 #include "protocol/MIDISYS.h"
+#include "MidiTestKit.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -26,27 +27,14 @@
 
 namespace {
 
-std::string bytes(std::initializer_list<int> b) {
-    std::string s;
-    for (int x : b) s.push_back(static_cast<char>(x));
-    return s;
-}
-
-struct MapLog : ControllerMapping {
-    std::vector<std::tuple<int, int, int>> got;
-    void MapCC(int32_t ch, int32_t cc, int32_t v) override { got.emplace_back(ch, cc, v); }
-};
+using miditest::bytes;
+using miditest::MapLog;
 
 class PcWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         delete MIDI_IO_PC::existing();
-        A____A::reset();
-        Module2::reset();
-        Transport::reset();
-        MidiLoopback::reset();
-        Midi_Module::reset();
-        Midi_Module::clientFactory = MidiLoopback::newClient;
+        miditest::startOnLoopback();
         ControllerMapping::set(&map);
     }
     void TearDown() override {

@@ -5,6 +5,7 @@
 #include "midi/MidiLoopback.h"
 #include "midi/Module2.h"
 #include "midi/Transport.h"
+#include "MidiTestKit.h"
 
 #include <gtest/gtest.h>
 
@@ -21,22 +22,12 @@ std::string be32(uint32_t v) {
                        static_cast<char>(v)};
 }
 
-std::string bytes(std::initializer_list<int> b) {
-    std::string s;
-    for (int x : b) s.push_back(static_cast<char>(x));
-    return s;
-}
+using miditest::bytes;
+using miditest::MapLog;
 
 class PortsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        A____A::reset();
-        Module2::reset();
-        Transport::reset();
-        MidiLoopback::reset();
-        Midi_Module::reset();
-        Midi_Module::clientFactory = MidiLoopback::newClient;
-    }
+    void SetUp() override { miditest::startOnLoopback(); }
     void TearDown() override {
         Midi_Module::reset();
         Midi_Module::clientFactory = nullptr;
@@ -183,11 +174,6 @@ TEST_F(SendTest, NoMidiSystemSendsNothingAndDoesNotFail) {
 }
 
 // ---- Input ports ----
-
-struct MapLog : ControllerMapping {
-    std::vector<std::tuple<int, int, int>> got;
-    void MapCC(int32_t ch, int32_t cc, int32_t v) override { got.emplace_back(ch, cc, v); }
-};
 
 TEST_F(SendTest, UnitInputGoesToTheAssemblyControllerInputToTheMapping) {
     MapLog map;

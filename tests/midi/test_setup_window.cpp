@@ -11,6 +11,7 @@
 #include "midi/Module2.h"
 #include "midi/Transport.h"
 #include "protocol/MIDISYS.h"
+#include "MidiTestKit.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -26,23 +27,8 @@
 
 namespace {
 
-std::string bytes(std::initializer_list<int> b) {
-    std::string s;
-    for (int x : b) s.push_back(static_cast<char>(x));
-    return s;
-}
-
-struct MapLog : ControllerMapping {
-    std::vector<std::tuple<int, int, int>> got;
-    std::vector<bool> switched;
-    bool on = false;
-    void MapCC(int32_t ch, int32_t cc, int32_t v) override { got.emplace_back(ch, cc, v); }
-    bool CCMapActive() const override { return on; }
-    void setCCMapActive(bool v) override {
-        on = v;
-        switched.push_back(v);
-    }
-};
+using miditest::bytes;
+using miditest::MapLog;
 
 struct StatusLog : MainView {
     std::vector<std::string> texts;
@@ -53,12 +39,7 @@ class SetupWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         delete MIDI_IO_OSX::existing();
-        A____A::reset();
-        Module2::reset();
-        Transport::reset();
-        MidiLoopback::reset();
-        Midi_Module::reset();
-        Midi_Module::clientFactory = MidiLoopback::newClient;
+        miditest::startOnLoopback();
         ControllerMapping::set(&map);
         MainView::set(&status);
     }
@@ -319,8 +300,8 @@ TEST(SetupLists, UnitIsTheFirstLabelHoldingKuvoCubeInAnyCase) {
         QTreeWidget list;
         std::vector<std::string> labels(1);
         for (const char* l : c.labels) labels.emplace_back(l);
-        MidiSetupLists::fill(&list, labels, static_cast<int>(c.labels.size()));
-        EXPECT_EQ(MidiSetupLists::findUnit(&list), c.row);
+        MidiSetupParts::fill(&list, labels, static_cast<int>(c.labels.size()));
+        EXPECT_EQ(MidiSetupParts::findUnit(&list), c.row);
         if (!c.labels.empty()) {
             EXPECT_EQ(list.topLevelItem(0)->text(0), "1");
         }

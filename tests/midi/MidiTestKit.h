@@ -1,0 +1,49 @@
+// Helpers shared by the MIDI tests.
+#pragma once
+#include "core/A____A.h"
+#include "midi/ControllerInput.h"
+#include "midi/MidiLoopback.h"
+#include "midi/Midi_Module.h"
+#include "midi/Module2.h"
+#include "midi/Transport.h"
+
+#include <initializer_list>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace miditest {
+
+// A byte string from byte values.
+inline std::string bytes(std::initializer_list<int> values) {
+    std::string s;
+    for (int v : values) s.push_back(static_cast<char>(v));
+    return s;
+}
+
+// Records what reaches the controller mapping.
+struct MapLog : ControllerMapping {
+    std::vector<std::tuple<int, int, int>> got;  // (channel, controller, value) of each MapCC
+    std::vector<bool> switched;                  // each setCCMapActive
+    bool on = false;
+    void MapCC(int32_t channel, int32_t controller, int32_t value) override {
+        got.emplace_back(channel, controller, value);
+    }
+    bool CCMapActive() const override { return on; }
+    void setCCMapActive(bool v) override {
+        on = v;
+        switched.push_back(v);
+    }
+};
+
+// The shared state back at its start, the port layer on an empty loopback.
+inline void startOnLoopback() {
+    A____A::reset();
+    Module2::reset();
+    Transport::reset();
+    MidiLoopback::reset();
+    Midi_Module::reset();
+    Midi_Module::clientFactory = MidiLoopback::newClient;
+}
+
+}  // namespace miditest
