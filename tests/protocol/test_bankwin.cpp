@@ -124,7 +124,7 @@ TEST_F(BankBench, ReceiveStartRequestsItemZeroOfTheChosenBankOnce) {
         M_REC* w = M_REC::get();
         w->StartCom->click();
         ASSERT_EQ(sent.size(), 1u) << c.kind;
-        EXPECT_EQ(BwHex(sent[0]), c.request);
+        EXPECT_EQ(hex(sent[0]), c.request);
         EXPECT_TRUE(A____A::Receive_ON);
         EXPECT_EQ(A____A::Rec_PST, 0);
         EXPECT_EQ(w->Stat->text(), "Check Kuvo Cube Communication");
@@ -153,10 +153,10 @@ TEST_F(BankBench, FireReqSendsOneRequestWithTheLatestArgumentsAfterTheInterval) 
     ASSERT_TRUE(runUntil([&] { return !w->Timer1->isActive(); }, 500));
     QTest::qWait(30);
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(BwHex(sent[0]), "F0 00 01 05 01 00 02 00 05 01 04 F7");
+    EXPECT_EQ(hex(sent[0]), "F0 00 01 05 01 00 02 00 05 01 04 F7");
     w->Fire_Req(6, 9, 0);
     ASSERT_TRUE(runUntil([&] { return sent.size() == 2; }, 500));
-    EXPECT_EQ(BwHex(sent[1]), "F0 00 01 05 01 00 02 00 06 09 00 F7");
+    EXPECT_EQ(hex(sent[1]), "F0 00 01 05 01 00 02 00 06 09 00 F7");
 }
 
 TEST_F(BankBench, CancelBeforeTheScheduledRequestSendsNothingMore) {
@@ -225,7 +225,7 @@ TEST_F(BankBench, TransmitStartWritesPresetZeroAndWaitsForTheUnit) {
     EXPECT_FALSE(w->StartCom->isEnabled());
     clock.advance(400);
     ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(BwHex(sent[0]), "F0 00 01 05 01 00 02 00 09 01 00 F7");
+    EXPECT_EQ(hex(sent[0]), "F0 00 01 05 01 00 02 00 09 01 00 F7");
     EXPECT_EQ(sent[1], UnitMsg::PresetDump(0x02, A____A::VORN_PRG[0][0]->Data));
 
     // The next acknowledgement's step names the next preset.
@@ -338,7 +338,7 @@ TEST_F(BankBench, WriteDialogOkWritesTheChosenSlotUnderTheFieldsName) {
     EXPECT_EQ(A____A::Cur_PST, 7);
     clock.advance(400);
     ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(BwHex(sent[0]), "F0 00 01 05 01 00 02 00 09 01 07 F7");
+    EXPECT_EQ(hex(sent[0]), "F0 00 01 05 01 00 02 00 09 01 07 F7");
     EXPECT_EQ(sent[1], UnitMsg::PresetDump(0x02, packedPreset(9, "NEWONE")));
 }
 

@@ -24,17 +24,8 @@
 #include <string>
 #include <vector>
 
-// Bytes -> "F0 00 7E".
-inline std::string BwHex(const std::string& bytes) {
-    static const char d[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : bytes) {
-        if (!out.empty()) out.push_back(' ');
-        out.push_back(d[c >> 4]);
-        out.push_back(d[c & 15]);
-    }
-    return out;
-}
+// Bytes -> "F0 00 7E", from the emulator's own helper.
+using unitsim::hex;
 
 class BankBench : public ::testing::Test, public Transport::Sink {
 protected:
