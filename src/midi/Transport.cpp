@@ -46,6 +46,10 @@ void pump() {
     // picks the new message up in its turn.
     if (g_pumping) return;
     g_pumping = true;
+    // Whatever a sink throws, the queue must not stay locked for good.
+    struct Unlock {
+        ~Unlock() { g_pumping = false; }
+    } unlock;
     while (!g_queue.empty()) {
         Entry& e = g_queue.front();
         if (e.gapMs > 0) {
@@ -64,7 +68,6 @@ void pump() {
         g_queue.pop_front();
         if (g_sink) g_sink->deliver(message);
     }
-    g_pumping = false;
 }
 
 std::size_t pending() {

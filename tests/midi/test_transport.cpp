@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -95,6 +96,20 @@ TEST_F(TransportTest, SinkThatSendsAgainGetsItsMessageAfterTheCurrentOnes) {
     Transport::send("ping");
     Transport::send("after");
     EXPECT_EQ(echo.got, (std::vector<std::string>{"ping", "pong", "after"}));
+}
+
+TEST_F(TransportTest, ASinkThatThrowsDoesNotLockTheQueue) {
+    struct Failing : Transport::Sink {
+        std::vector<std::string> got;
+        void deliver(const std::string& m) override {
+            if (m == "bad") throw std::runtime_error("port gone");
+            got.push_back(m);
+        }
+    } failing;
+    Transport::setSink(&failing);
+    EXPECT_THROW(Transport::send("bad"), std::runtime_error);
+    Transport::send("next");
+    EXPECT_EQ(failing.got, (std::vector<std::string>{"next"}));
 }
 
 TEST_F(TransportTest, EmptyMessagesAndNonPositiveGapsAreIgnored) {
