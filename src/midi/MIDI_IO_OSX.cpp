@@ -135,6 +135,14 @@ void activated(QCheckBox* CheckMS, QCheckBox* MidiClockCheck, int& gox) {
     Module2::Poll();
 }
 
+void frame(QDialog* window, int width, int height) {
+    window->setWindowTitle(QStringLiteral("Midi Setup"));
+    window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                           Qt::WindowMinimizeButtonHint | Qt::CustomizeWindowHint);
+    window->setModal(false);
+    window->setFixedSize(width, height);
+}
+
 }  // namespace MidiSetupParts
 
 // ---- The window ----
@@ -151,11 +159,7 @@ MIDI_IO_OSX* MIDI_IO_OSX::get() {
 MIDI_IO_OSX* MIDI_IO_OSX::existing() { return g_window; }
 
 MIDI_IO_OSX::MIDI_IO_OSX() {
-    setWindowTitle(QStringLiteral("Midi Setup"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
-                   Qt::CustomizeWindowHint);
-    setModal(false);
-    setFixedSize(kWidth, kShortHeight);
+    MidiSetupParts::frame(this, kWidth, kShortHeight);
     CreateControls();
     MIDISYS::SetupView::set(this);
     TransportTimer::install();

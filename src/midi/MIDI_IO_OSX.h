@@ -96,6 +96,9 @@ private:
 // What both "Midi Setup" windows share: their controls, lists and the steps of
 // a scan that do not depend on the MIDI path.
 namespace MidiSetupParts {
+// The frame both set-up windows share: title "Midi Setup", a plain non-modal
+// window with close and minimise boxes, fixed at the given size.
+void frame(QDialog* window, int width, int height);
 // Controls as laid out: place and size in pixels, type size in pixels.
 QFont pixelFont(int size);
 QLabel* statusText(QWidget* parent, int x, int y, int w, int h, Qt::Alignment align, const char* colour, int size);

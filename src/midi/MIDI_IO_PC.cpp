@@ -58,11 +58,7 @@ MIDI_IO_PC* MIDI_IO_PC::get() {
 MIDI_IO_PC* MIDI_IO_PC::existing() { return g_window; }
 
 MIDI_IO_PC::MIDI_IO_PC() {
-    setWindowTitle(QStringLiteral("Midi Setup"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
-                   Qt::CustomizeWindowHint);
-    setModal(false);
-    setFixedSize(kWidth, kShortHeight);
+    MidiSetupParts::frame(this, kWidth, kShortHeight);
     CreateControls();
     MIDISYS::SetupView::set(this);
     TransportTimer::install();
