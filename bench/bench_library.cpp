@@ -2,7 +2,7 @@
 // library section of 20,004,040 bytes. Goal: each under 100 ms on one core.
 // The peak resident memory of the process is reported with each result.
 #include "core/L_File_load.h"
-#include "library/Vorn_Lib_Module.h"
+#include "core/Vorn_Lib_Module.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 #include "core/A____A.h"
 #include "core/DefaultData.h"
 #include "core/L_File_load.h"
-#include "library/Vorn_Lib_Module.h"
+#include "core/Vorn_Lib_Module.h"
 
 #include <cstdint>
 #include <cstdlib>

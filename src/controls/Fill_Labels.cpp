@@ -1,15 +1,8 @@
-#include "controls/Fill_Labels.h"
-
+// Vorn_Functions::Fill_Labels: the small fixed name tables (declared in
+// protocol/Vorn_Functions.h).
+#include "controls/CNtMapModule.h"
 #include "core/A____A.h"
-
-namespace CNtMapModule {
-
-std::array<std::string, 128> CCCol;
-std::array<int32_t, 41> SP_Inx{};
-std::array<int32_t, 41> SP_Min{};
-std::array<int32_t, 41> SP_Max{};
-
-}  // namespace CNtMapModule
+#include "protocol/Vorn_Functions.h"
 
 namespace Vorn_Functions {
 
@@ -140,12 +133,8 @@ void Fill_Labels() {
     }
 }
 
-void Reset_Fill_Labels() {
+void reset() {
     for (auto& s : SndLab) s.clear();
-    for (auto& s : CNtMapModule::CCCol) s.clear();
-    CNtMapModule::SP_Inx.fill(0);
-    CNtMapModule::SP_Min.fill(0);
-    CNtMapModule::SP_Max.fill(0);
 }
 
 }  // namespace Vorn_Functions

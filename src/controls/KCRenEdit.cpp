@@ -1,7 +1,7 @@
 #include "controls/KCRenEdit.h"
 
 #include "core/A____A.h"
-#include "library/Vorn_Lib_Module.h"
+#include "core/Vorn_Lib_Module.h"
 #include "midi/Transport.h"
 #include "protocol/Cube_Param_Module.h"
 #include "protocol/Vorn_Functions.h"

@@ -130,27 +130,3 @@ void reset() {
 }
 
 }  // namespace A____A
-
-namespace Module1 {
-void copy_program_from(const ProgRef& prog) {
-    auto copy = newProg();
-    if (prog) {
-        copy->Data = prog->Data;
-        copy->Cat = prog->Cat;
-        copy->Name = prog->Name;
-    }
-    A____A::COPY_PRG = copy;
-}
-}  // namespace Module1
-
-namespace VTQ_Initial_Module {
-bool InitCat() {
-    for (const auto& name : A____A::CatLabel)
-        if (!name.empty()) return false;
-    static const char* const names[13] = {
-        "- Not Assigned -", "Pop", "Rock", "Lead", "Clean", "Bass", "Chords",
-        "Reggae", "Classic", "Spanish", "Electric", "Dance", "Soft"};
-    for (int i = 0; i < 32; ++i) A____A::CatLabel[i] = i < 13 ? names[i] : "-";
-    return true;
-}
-}  // namespace VTQ_Initial_Module

@@ -115,14 +115,3 @@ extern int32_t PrefSaveTmp;
 void reset();
 
 }  // namespace A____A
-
-namespace Module1 {
-// Replaces the preset clipboard by an independent copy of prog.
-void copy_program_from(const ProgRef& prog);
-}
-
-namespace VTQ_Initial_Module {
-// Writes the 32 default category names, but only when every stored name is
-// empty, so a partly named list is never overwritten. Returns whether it wrote.
-bool InitCat();
-}

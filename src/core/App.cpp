@@ -2,6 +2,7 @@
 
 #include "core/A____A.h"
 #include "core/VTQ_FileM_Module.h"
+#include "core/ZZZZZ.h"
 
 #include <array>
 #include <cstdint>

@@ -1,12 +1,12 @@
 #include "core/AppMain.h"
 
-#include "controls/Fill_Labels.h"
+#include "controls/CNtMapModule.h"
 #include "controls/Labels_Module.h"
 #include "controls/Pictures.h"
 #include "core/A____A.h"
 #include "core/App.h"
-#include "core/FileDialogsQt.h"
 #include "core/L_File_load.h"
+#include "core/VTQ_FileM_ModuleQt.h"
 #include "core/intr.h"
 #include "midi/MIDI_IO_OSX.h"
 #include "midi/MIDI_IO_PC.h"
@@ -14,6 +14,7 @@
 #include "protocol/BankWindows.h"
 #include "protocol/ProtoViews.h"
 #include "protocol/UnitMsg.h"
+#include "protocol/Vorn_Functions.h"
 
 #include <QDir>
 #include <QMessageBox>

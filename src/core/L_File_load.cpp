@@ -3,9 +3,11 @@
 #include "core/A____A.h"
 #include "core/App.h"
 #include "core/DefaultData.h"
+#include "core/Templates_Module.h"
 #include "core/VTQ_FileM_Module.h"
+#include "core/Vorn_Lib_Module.h"
+#include "core/ZZZZZ.h"
 #include "editor/MainView.h"
-#include "library/Vorn_Lib_Module.h"
 
 #include <algorithm>
 #include <cctype>

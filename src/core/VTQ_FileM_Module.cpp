@@ -1,34 +1,14 @@
 #include "core/VTQ_FileM_Module.h"
 
+#include "core/Templates_Module.h"
 #include "editor/MainView.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <random>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
-
-namespace Templates_Module {
-std::string FILEMANFileName;
-std::string FILEMANDefaultExt;
-std::string FILEMANFilter;
-std::string FILEMANDialogTitle;
-
-void resetFileDialogState() {
-    FILEMANFileName.clear();
-    FILEMANDefaultExt.clear();
-    FILEMANFilter.clear();
-    FILEMANDialogTitle.clear();
-}
-}  // namespace Templates_Module
 
 namespace VTQ_FileM_Module {
 
@@ -147,83 +127,3 @@ bool ShowMeOpen(int32_t mode) {
 }
 
 }  // namespace VTQ_FileM_Module
-
-namespace ZZZZZ {
-
-namespace {
-
-bool writeAll(int fd, const std::string& data) {
-    const char* p = data.data();
-    std::size_t left = data.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-std::string tempNameBeside(const std::string& path) {
-    static std::mt19937_64 rng{std::random_device{}()};
-    char suffix[24];
-    std::snprintf(suffix, sizeof suffix, ".tmp%08llx",
-                  static_cast<unsigned long long>(rng() & 0xffffffffull));
-    return path + suffix;
-}
-
-}  // namespace
-
-bool WriteWhole(const std::string& path, const std::string& data) {
-    if (path.empty()) return false;
-    // Keep the permissions of the file being replaced.
-    mode_t mode = 0666;
-    struct stat old {};
-    bool hadOld = ::stat(path.c_str(), &old) == 0;
-    if (hadOld) {
-        if (S_ISDIR(old.st_mode)) return false;
-        mode = old.st_mode & 07777;
-    }
-
-    std::string tmp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
-        tmp = tempNameBeside(path);
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, hadOld ? mode : 0666);
-        if (fd < 0 && errno != EEXIST) return false;
-    }
-    if (fd < 0) return false;
-    if (hadOld) (void)::fchmod(fd, mode);
-
-    bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    // Make the rename itself durable.
-    std::string dir = fs::path(path).parent_path().string();
-    if (dir.empty()) dir = ".";
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        (void)::fsync(dfd);
-        ::close(dfd);
-    }
-    return true;
-}
-
-bool Save_File(const std::string& path, const std::string& data) {
-    std::string bytes;
-    bytes.reserve(data.size() + 1);
-    bytes.push_back('\0');
-    bytes += data;
-    return WriteWhole(path, bytes);
-}
-
-bool Save_Settings(const std::string& path, const std::string& data) { return Save_File(path, data); }
-
-}  // namespace ZZZZZ

@@ -1,7 +1,8 @@
-// Whole-file reading and writing, and the open and save dialogs of every file
-// command. A file command calls Set_FileDial with its dialog code, then
-// ShowMeOpen, and on true takes the chosen path from
-// Templates_Module::FILEMANFileName.
+// VTQ_FileM_Module; its Qt dialogs are in core/VTQ_FileM_ModuleQt.h.
+// Whole-file reading and the open and save dialogs of every file command. A
+// file command calls Set_FileDial with its dialog code, then ShowMeOpen, and
+// on true takes the chosen path from Templates_Module::FILEMANFileName
+// (core/Templates_Module.h). The atomic file writes are ZZZZZ's (core/ZZZZZ.h).
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -57,26 +58,3 @@ public:
 };
 
 }  // namespace VTQ_FileM_Module
-
-namespace ZZZZZ {
-
-// Both replace the file at path by a new file holding one 00 byte followed by
-// data. The new file is written beside the old one, synced and renamed over
-// it, so a failed write returns false and leaves the old file as it was.
-bool Save_File(const std::string& path, const std::string& data);
-bool Save_Settings(const std::string& path, const std::string& data);
-
-// The same atomic replace, the file holding exactly data.
-bool WriteWhole(const std::string& path, const std::string& data);
-
-}  // namespace ZZZZZ
-
-namespace Templates_Module {
-// State of the file dialogs, kept from one dialog to the next.
-extern std::string FILEMANFileName;
-extern std::string FILEMANDefaultExt;
-extern std::string FILEMANFilter;
-extern std::string FILEMANDialogTitle;
-// Empties the four strings (tests).
-void resetFileDialogState();
-}  // namespace Templates_Module

@@ -1,7 +1,7 @@
 #include "protocol/M_TRN.h"
 
 #include "core/A____A.h"
-#include "protocol/ZZZZZ_Send.h"
+#include "protocol/ZZZZZQt.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -2,8 +2,8 @@
 
 #include "controls/KCRenEdit.h"
 #include "core/A____A.h"
+#include "core/Vorn_Lib_Module.h"
 #include "editor/MainView.h"
-#include "library/Vorn_Lib_Module.h"
 #include "protocol/BankWinStyle.h"
 #include "protocol/VORN_Code_Module.h"
 #include "protocol/Vorn_Functions.h"

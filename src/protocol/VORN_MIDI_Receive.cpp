@@ -1,5 +1,6 @@
 // The receive dispatcher and the dump parsers.
 #include "core/A____A.h"
+#include "core/Module1.h"
 #include "editor/MainView.h"
 #include "midi/Module2.h"
 #include "protocol/Cube_Param_Module.h"

@@ -1,6 +1,8 @@
-// The protocol's part of Vorn_Functions: the dump request and the unit's
-// one-byte name character code.
+// Vorn_Functions: the dump request and the unit's one-byte name character code
+// (protocol/Vorn_Functions.cpp), and the small fixed name tables built at
+// start-up (controls/Fill_Labels.cpp).
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -23,5 +25,24 @@ std::string GetPrgName(const std::string& block);
 // Caption of an unpacked drum beat block: the sample codes of its four voices
 // (values 4 to 7, sample = value div 10), the tempo (value 8) and " bpm".
 std::string GetSeqName(const std::string& block);
+
+// ---- The small fixed name tables ----
+// The drum time bases, drum samples and their codes, step level rows (in
+// A____A), the MIDI controller names and the controller target table. Built
+// once at start-up by Fill_Labels, just before Labels_Module::LoadLabels, and
+// read only afterwards.
+
+inline constexpr int kTargets = 24;  // controller targets in use
+
+// SndLab[t]: label of controller target t.
+extern std::array<std::string, 41> SndLab;
+
+// Fills A____A::lab_TB, lab_SAM, lab_SAMS, SeqMap, CNtMapModule::CCCol,
+// SP_Inx, SP_Min, SP_Max and SndLab.
+void Fill_Labels();
+
+// Empties SndLab (tests); the other tables are emptied by A____A::reset() and
+// CNtMapModule::reset().
+void reset();
 
 }  // namespace Vorn_Functions

@@ -3,7 +3,7 @@
 #include "controls/KCRenEdit.h"
 #include "core/A____A.h"
 #include "protocol/BankWinStyle.h"
-#include "protocol/ZZZZZ_Send.h"
+#include "protocol/ZZZZZQt.h"
 
 #include <QApplication>
 #include <QCloseEvent>

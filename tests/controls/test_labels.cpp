@@ -1,8 +1,9 @@
 // Value-label and name tables: filled ranges, boundary texts, composed rows
 // and the relations between tables.
-#include "controls/Fill_Labels.h"
+#include "controls/CNtMapModule.h"
 #include "controls/Labels_Module.h"
 #include "core/A____A.h"
+#include "protocol/Vorn_Functions.h"
 
 #include <gtest/gtest.h>
 
@@ -22,14 +23,16 @@ protected:
     void SetUp() override {
         A____A::reset();
         Labels_Module::reset();
-        Vorn_Functions::Reset_Fill_Labels();
+        Vorn_Functions::reset();
+        CNtMapModule::reset();
         Vorn_Functions::Fill_Labels();
         Labels_Module::LoadLabels();
     }
     void TearDown() override {
         A____A::reset();
         Labels_Module::reset();
-        Vorn_Functions::Reset_Fill_Labels();
+        Vorn_Functions::reset();
+        CNtMapModule::reset();
     }
 };
 

@@ -2,10 +2,10 @@
 // main window, quit and close step, with the settings and data files of a
 // fresh preferences folder; and the rule that an error no handler catches
 // leaves the program running.
+#include "controls/Pictures.h"
 #include "core/A____A.h"
 #include "core/App.h"
 #include "core/AppMain.h"
-#include "controls/Pictures.h"
 #include "core/L_File_load.h"
 #include "core/intr.h"
 #include "editor/LMain.h"

@@ -1,4 +1,6 @@
 #include "core/A____A.h"
+#include "core/Module1.h"
+#include "core/VTQ_Initial_Module.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "core/FileTypes.h"
+#include "core/Templates_Module.h"
 #include "core/VTQ_FileM_Module.h"
 #include "CoreTestSupport.h"
 
@@ -36,12 +37,12 @@ struct FakeDialogs : FileDialogs {
 class Dialogs : public ::testing::Test {
 protected:
     void SetUp() override {
-        Templates_Module::resetFileDialogState();
+        Templates_Module::reset();
         FileDialogs::set(&fake);
     }
     void TearDown() override {
         FileDialogs::set(nullptr);
-        Templates_Module::resetFileDialogState();
+        Templates_Module::reset();
     }
     FakeDialogs fake;
     coretest::ViewGuard view;

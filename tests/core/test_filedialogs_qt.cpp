@@ -1,6 +1,6 @@
 // The Qt save dialog completes a name typed without the extension before it
 // asks about replacing a file, so the question is about the file written.
-#include "core/FileDialogsQt.h"
+#include "core/VTQ_FileM_ModuleQt.h"
 #include "CoreTestSupport.h"
 
 #include <QAbstractButton>

@@ -1,4 +1,5 @@
 #include "core/VTQ_FileM_Module.h"
+#include "core/ZZZZZ.h"
 #include "CoreTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "core/L_File_load.h"
-#include "library/Vorn_Lib_Module.h"
+#include "core/Vorn_Lib_Module.h"
 
 #include <gtest/gtest.h>
 

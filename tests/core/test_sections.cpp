@@ -1,6 +1,6 @@
 #include "core/A____A.h"
 #include "core/L_File_load.h"
-#include "library/Vorn_Lib_Module.h"
+#include "core/Vorn_Lib_Module.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // preferences window, the splash and the About window, and the main window's
 // frame.
 #include "core/A____A.h"
-#include "core/AppMain.h"
 #include "core/About.h"
+#include "core/AppMain.h"
 #include "core/MesQ.h"
 #include "core/SEPref.h"
 #include "core/intr.h"

@@ -4,8 +4,8 @@
 #include "test_bankwin_bench.h"
 
 #include "controls/KCRenEdit.h"
+#include "core/Vorn_Lib_Module.h"
 #include "editor/MainView.h"
-#include "library/Vorn_Lib_Module.h"
 #include "protocol/VORN_Code_Module.h"
 #include "protocol/Vorn_Functions.h"
 

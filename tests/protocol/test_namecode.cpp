@@ -1,4 +1,4 @@
-#include "controls/Fill_Labels.h"
+#include "controls/CNtMapModule.h"
 #include "protocol/Vorn_Functions.h"
 
 #include "ProtoTest.h"
@@ -85,7 +85,8 @@ protected:
         Vorn_Functions::Fill_Labels();  // the sample codes, as at start-up
     }
     void TearDown() override {
-        Vorn_Functions::Reset_Fill_Labels();
+        Vorn_Functions::reset();
+        CNtMapModule::reset();
         ProtoTest::TearDown();
     }
     static std::string drum(int k, int s, int h, int p, int tempo) {

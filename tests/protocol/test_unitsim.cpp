@@ -2,7 +2,7 @@
 // reaches the emulator through the transport, what it answers comes back
 // through the SysEx assembly into the receive dispatcher.
 #include "protocol/Vorn_Functions.h"
-#include "protocol/ZZZZZ_Send.h"
+#include "protocol/ZZZZZQt.h"
 
 #include "Unit.h"
 #include "ViewTest.h"

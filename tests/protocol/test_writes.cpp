@@ -1,5 +1,5 @@
 #include "protocol/Vorn_Functions.h"
-#include "protocol/ZZZZZ_Send.h"
+#include "protocol/ZZZZZQt.h"
 
 #include "Dumps.h"
 #include "ViewTest.h"

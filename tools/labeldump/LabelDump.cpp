@@ -1,8 +1,9 @@
 #include "LabelDump.h"
 
-#include "controls/Fill_Labels.h"
+#include "controls/CNtMapModule.h"
 #include "controls/Labels_Module.h"
 #include "core/A____A.h"
+#include "protocol/Vorn_Functions.h"
 
 #include <string>
 

@@ -1,8 +1,9 @@
 #include "LabelDump.h"
 
-#include "controls/Fill_Labels.h"
+#include "controls/CNtMapModule.h"
 #include "controls/Labels_Module.h"
 #include "core/A____A.h"
+#include "protocol/Vorn_Functions.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,8 @@ protected:
     void SetUp() override {
         A____A::reset();
         Labels_Module::reset();
-        Vorn_Functions::Reset_Fill_Labels();
+        Vorn_Functions::reset();
+        CNtMapModule::reset();
         std::ostringstream out;
         LabelDump::dumpAll(out);
         std::istringstream in(out.str());

@@ -1,8 +1,8 @@
-#include "protocol/ZZZZZ_Send.h"
+#include "protocol/ZZZZZQt.h"
 
 #include "core/A____A.h"
+#include "core/Vorn_Lib_Module.h"
 #include "editor/MainView.h"
-#include "library/Vorn_Lib_Module.h"
 #include "midi/Transport.h"
 #include "protocol/ProtoViews.h"
 #include "protocol/UnitMsg.h"

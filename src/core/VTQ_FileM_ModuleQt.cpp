@@ -1,4 +1,4 @@
-#include "core/FileDialogsQt.h"
+#include "core/VTQ_FileM_ModuleQt.h"
 
 #include "core/FileTypes.h"
 

@@ -1,4 +1,6 @@
-// The preset library store: 32 categories of up to 5001 presets each.
+// The preset library store: 32 categories of up to 5001 presets each. The
+// file container reads and writes it, the protocol and the controls pad names
+// with NameStr; the library window and its commands belong to src/library.
 #pragma once
 #include "core/Records.h"
 

@@ -1,4 +1,4 @@
-#include "library/Vorn_Lib_Module.h"
+#include "core/Vorn_Lib_Module.h"
 
 namespace Vorn_Lib_Module {
 

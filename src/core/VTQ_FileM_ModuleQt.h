@@ -1,3 +1,4 @@
+// VTQ_FileM_Module's Qt side; the rest of the module is in core/VTQ_FileM_Module.h.
 // The platform's open and save dialogs behind VTQ_FileM_Module::FileDialogs.
 #pragma once
 #include "core/VTQ_FileM_Module.h"
