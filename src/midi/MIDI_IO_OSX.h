@@ -1,7 +1,8 @@
-// The "Midi Setup" window: scans the MIDI ports, picks the unit's input and
-// output by the name "kuvo cube", lets the user choose ports and a controller
-// input, switches clock sensing and controller mapping, and shows whether the
-// unit answers the identity request.
+// The "Midi Setup" window this build opens; MIDI_IO_PC is the numbered-device one.
+// It scans the MIDI ports, picks the unit's input and output by the name
+// "kuvo cube", lets the user choose ports and a controller input, switches
+// clock sensing and controller mapping, and shows whether the unit answers the
+// identity request. What both windows share is in midi/MidiSetupKit.h.
 #pragma once
 #include "protocol/MIDISYS.h"
 
@@ -9,10 +10,8 @@
 #include <QPointer>
 
 #include <string>
-#include <vector>
 
 class QCheckBox;
-class QFont;
 class QGroupBox;
 class QLabel;
 class QMessageBox;
@@ -92,32 +91,3 @@ private:
     void CreateControls();
     bool noticeShown_ = false;
 };
-
-// What both "Midi Setup" windows share: their controls, lists and the steps of
-// a scan that do not depend on the MIDI path.
-namespace MidiSetupParts {
-// The frame both set-up windows share: title "Midi Setup", a plain non-modal
-// window with close and minimise boxes, fixed at the given size.
-void frame(QDialog* window, int width, int height);
-// Controls as laid out: place and size in pixels, type size in pixels.
-QFont pixelFont(int size);
-QLabel* statusText(QWidget* parent, int x, int y, int w, int h, Qt::Alignment align, const char* colour, int size);
-QCheckBox* checkBox(QWidget* parent, const char* text, int x, int y, int w, int h, int size, const char* tip);
-QPushButton* button(QWidget* parent, const char* text, int x, int y, const char* tip);
-// A port list: two columns (row number, label).
-QTreeWidget* makeList(QWidget* parent, const QString& heading, int x, int y, int w, int h);
-void fill(QTreeWidget* list, const std::vector<std::string>& labels, int count);
-// First row whose column-1 text, lower-cased, contains "kuvo cube"; -1 when none.
-int findUnit(QTreeWidget* list);
-// The automatic choice of a scan once the lists are filled: the unit's rows
-// by name (A____A::MDinVal, MDoutVal), selected and A____A::KuvoCube_ON set
-// when both are found; the saved controller row selected, or "Activate"
-// unticked (gox 1 around it) when that row is not in the list.
-void chooseUnitPorts(QTreeWidget* cbi, QTreeWidget* Cbo, QTreeWidget* cbk, QCheckBox* ChKbd, int& gox);
-// Tells once that no MIDI system could be opened: a box on the window that
-// does not block, and "Kuvo Cube NOT connected" in the main window's status line.
-QMessageBox* tellNoMidiSystem(QWidget* parent);
-// The window became active: the two switches show their state (gox 1 around
-// it), then the identity request goes out.
-void activated(QCheckBox* CheckMS, QCheckBox* MidiClockCheck, int& gox);
-}  // namespace MidiSetupParts

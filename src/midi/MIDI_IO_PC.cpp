@@ -3,7 +3,7 @@
 #include "core/A____A.h"
 #include "core/AppMain.h"
 #include "midi/ControllerInput.h"
-#include "midi/MIDI_IO_OSX.h"
+#include "midi/MidiSetupKit.h"
 #include "midi/Midi_Module.h"
 #include "midi/Module2.h"
 #include "midi/RtMidiClient.h"
@@ -58,7 +58,7 @@ MIDI_IO_PC* MIDI_IO_PC::get() {
 MIDI_IO_PC* MIDI_IO_PC::existing() { return g_window; }
 
 MIDI_IO_PC::MIDI_IO_PC() {
-    MidiSetupParts::frame(this, kWidth, kShortHeight);
+    MidiSetupKit::frame(this, kWidth, kShortHeight);
     CreateControls();
     MIDISYS::SetupView::set(this);
     TransportTimer::install();
@@ -78,7 +78,7 @@ MIDI_IO_PC::~MIDI_IO_PC() {
 void MIDI_IO_PC::CreateControls() {
     Frame1 = new QGroupBox(QStringLiteral("-"), this);
     Frame1->setGeometry(281, 13, 291, 136);
-    using namespace MidiSetupParts;
+    using namespace MidiSetupKit;
     MidiClockCheck = checkBox(this, "Enable Midi Clock sensing", 17, 50, 230, 23, 12, "Running Pointer");
     Check2 = checkBox(this, "Status", 353, 122, 57, 15, 11, nullptr);
     ChKbd = checkBox(this, "Activate", 284, 122, 66, 15, 11, nullptr);
@@ -146,7 +146,7 @@ void MIDI_IO_PC::MidiPCDevices() {
     midiX = std::make_unique<MidiDevices::DeviceList>();
     if (!midiX->ok() && !noticeShown_) {
         noticeShown_ = true;
-        notice = MidiSetupParts::tellNoMidiSystem(this);
+        notice = MidiSetupKit::tellNoMidiSystem(this);
     }
     auto addRow = [](QTreeWidget* list, int i, const std::optional<MidiDevices::DeviceInfo>& info) {
         auto* item = new QTreeWidgetItem(list);
@@ -173,7 +173,7 @@ void MIDI_IO_PC::InitializeM() {
     gox = 1;
     gox = 0;
     MidiPCDevices();
-    MidiSetupParts::chooseUnitPorts(cbi, Cbo, cbk, ChKbd, gox);
+    MidiSetupKit::chooseUnitPorts(cbi, Cbo, cbk, ChKbd, gox);
     MIDIINS_PC_ACTIVATE();
     MIDIOUT_PC_ACTIVATE();
     if (ChKbd->isChecked()) MIDIINK_PC_ACTIVATE();
@@ -271,9 +271,9 @@ void MIDI_IO_PC::MIDIOUT_PC_DEACTIVATE() {
 }
 
 void MIDI_IO_PC::ACTIVATE_Click(bool on) {
-    A____A::MDinVal = MIDI_IO_OSX::selectedRow(cbi);
-    A____A::MDoutVal = MIDI_IO_OSX::selectedRow(Cbo);
-    A____A::MDkbdVal = MIDI_IO_OSX::selectedRow(cbk);
+    A____A::MDinVal = MidiSetupKit::selectedRow(cbi);
+    A____A::MDoutVal = MidiSetupKit::selectedRow(Cbo);
+    A____A::MDkbdVal = MidiSetupKit::selectedRow(cbk);
     if (on) {
         MIDIOUT_PC_ACTIVATE();
         MIDIINS_PC_ACTIVATE();
@@ -292,7 +292,7 @@ void MIDI_IO_PC::MidiClockCheck_Action() { Module2::BarPosON = MidiClockCheck->i
 
 void MIDI_IO_PC::ChKbd_Action() {
     if (gox == 1) return;
-    if (MIDI_IO_OSX::selectedRow(cbi) == MIDI_IO_OSX::selectedRow(cbk)) {
+    if (MidiSetupKit::selectedRow(cbi) == MidiSetupKit::selectedRow(cbk)) {
         ChKbd->setChecked(false);
         return;
     }
@@ -311,14 +311,14 @@ void MIDI_IO_PC::cex2_Action() { ACTIVATE_Click(false); }
 
 void MIDI_IO_PC::cbi_Change() {
     if (A____A::GONOT) return;
-    A____A::MDinVal = MIDI_IO_OSX::selectedRow(cbi);
+    A____A::MDinVal = MidiSetupKit::selectedRow(cbi);
     MIDIINS_PC_ACTIVATE();
     Module2::Poll();
 }
 
 void MIDI_IO_PC::Cbo_Change() {
     if (A____A::GONOT) return;
-    A____A::MDoutVal = MIDI_IO_OSX::selectedRow(Cbo);
+    A____A::MDoutVal = MidiSetupKit::selectedRow(Cbo);
     MIDIOUT_PC_ACTIVATE();
     Module2::Poll();
 }
@@ -347,7 +347,7 @@ void MIDI_IO_PC::Reset_Action() {
 
 void MIDI_IO_PC::More_Action() { setFixedSize(kWidth, height() == kShortHeight ? kTallHeight : kShortHeight); }
 
-void MIDI_IO_PC::Event_Activate() { MidiSetupParts::activated(CheckMS, MidiClockCheck, gox); }
+void MIDI_IO_PC::Event_Activate() { MidiSetupKit::activated(CheckMS, MidiClockCheck, gox); }
 
 void MIDI_IO_PC::Event_Close() {
     MIDIINK_PC_DEACTIVATE();

@@ -7,6 +7,7 @@
 #include "editor/MainView.h"
 #include "midi/ControllerInput.h"
 #include "midi/MidiLoopback.h"
+#include "midi/MidiSetupKit.h"
 #include "midi/Midi_Module.h"
 #include "midi/Module2.h"
 #include "midi/Transport.h"
@@ -300,8 +301,8 @@ TEST(SetupLists, UnitIsTheFirstLabelHoldingKuvoCubeInAnyCase) {
         QTreeWidget list;
         std::vector<std::string> labels(1);
         for (const char* l : c.labels) labels.emplace_back(l);
-        MidiSetupParts::fill(&list, labels, static_cast<int>(c.labels.size()));
-        EXPECT_EQ(MidiSetupParts::findUnit(&list), c.row);
+        MidiSetupKit::fill(&list, labels, static_cast<int>(c.labels.size()));
+        EXPECT_EQ(MidiSetupKit::findUnit(&list), c.row);
         if (!c.labels.empty()) {
             EXPECT_EQ(list.topLevelItem(0)->text(0), "1");
         }

@@ -1,0 +1,148 @@
+#include "midi/MidiSetupKit.h"
+
+#include "core/A____A.h"
+#include "editor/MainView.h"
+#include "midi/ControllerInput.h"
+#include "midi/Module2.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QFont>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace MidiSetupKit {
+
+// Sizes are laid out in pixels, and so are the type sizes: a 12 point text
+// is 12 pixels high whatever the screen's resolution.
+QFont pixelFont(int size) {
+    QFont f;
+    f.setPixelSize(size);
+    return f;
+}
+
+QLabel* statusText(QWidget* parent, int x, int y, int w, int h, Qt::Alignment align, const char* colour, int size) {
+    auto* l = new QLabel(QStringLiteral("-"), parent);
+    l->setGeometry(x, y, w, h);
+    l->setAlignment(align | Qt::AlignVCenter);
+    l->setFont(pixelFont(size));
+    l->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(colour)));
+    return l;
+}
+
+QCheckBox* checkBox(QWidget* parent, const char* text, int x, int y, int w, int h, int size, const char* tip) {
+    auto* c = new QCheckBox(QString::fromLatin1(text), parent);
+    c->setGeometry(x, y, w, h);
+    c->setFont(pixelFont(size));
+    if (tip) c->setToolTip(QString::fromLatin1(tip));
+    return c;
+}
+
+QPushButton* button(QWidget* parent, const char* text, int x, int y, const char* tip) {
+    auto* b = new QPushButton(QString::fromLatin1(text), parent);
+    b->setGeometry(x, y, 69, 22);
+    b->setAutoDefault(false);
+    if (tip) b->setToolTip(QString::fromLatin1(tip));
+    return b;
+}
+
+QTreeWidget* makeList(QWidget* parent, const QString& heading, int x, int y, int w, int h) {
+    auto* t = new QTreeWidget(parent);
+    t->setGeometry(x, y, w, h);
+    t->setColumnCount(2);
+    t->setHeaderLabels({QStringLiteral(" "), heading});
+    t->setColumnWidth(0, 20);
+    t->setColumnWidth(1, 300);
+    t->setRootIsDecorated(false);
+    t->setSelectionMode(QAbstractItemView::SingleSelection);
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    t->setDragEnabled(false);
+    t->setSortingEnabled(false);
+    t->header()->setSectionsClickable(false);  // a heading click never reorders the rows
+    t->header()->setStretchLastSection(false);
+    t->setFont(pixelFont(12));
+    return t;
+}
+
+int selectedRow(QTreeWidget* list) {
+    const auto items = list->selectedItems();
+    return items.isEmpty() ? -1 : list->indexOfTopLevelItem(items.first());
+}
+
+void selectRow(QTreeWidget* list, int row) {
+    if (row < 0 || row >= list->topLevelItemCount()) {
+        list->clearSelection();
+        return;
+    }
+    list->setCurrentItem(list->topLevelItem(row));
+}
+
+void fill(QTreeWidget* list, const std::vector<std::string>& labels, int count) {
+    for (int i = 1; i <= count && static_cast<std::size_t>(i) < labels.size(); ++i) {
+        auto* item = new QTreeWidgetItem(list);
+        item->setText(0, QString::number(i));
+        item->setText(1, QString::fromStdString(labels[static_cast<std::size_t>(i)]));
+    }
+}
+
+int findUnit(QTreeWidget* list) {
+    for (int r = 0; r < list->topLevelItemCount(); ++r)
+        if (list->topLevelItem(r)->text(1).toLower().contains(QLatin1String("kuvo cube"))) return r;
+    return -1;
+}
+
+void chooseUnitPorts(QTreeWidget* cbi, QTreeWidget* Cbo, QTreeWidget* cbk, QCheckBox* ChKbd, int& gox) {
+    A____A::MDinVal = findUnit(cbi);
+    A____A::MDoutVal = findUnit(Cbo);
+    A____A::GONOT = true;
+    if (A____A::MDinVal == -1 || A____A::MDoutVal == -1) {
+        A____A::KuvoCube_ON = false;
+        cbi->clearSelection();
+        Cbo->clearSelection();
+    } else {
+        selectRow(cbi, A____A::MDinVal);
+        selectRow(Cbo, A____A::MDoutVal);
+        A____A::KuvoCube_ON = true;
+    }
+    if (cbk->topLevelItemCount() > 0 && A____A::MDkbdVal < cbk->topLevelItemCount()) {
+        selectRow(cbk, A____A::MDkbdVal);
+    } else {
+        gox = 1;
+        ChKbd->setChecked(false);
+        gox = 0;
+    }
+    A____A::GONOT = false;
+}
+
+QMessageBox* tellNoMidiSystem(QWidget* parent) {
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Midi Setup"),
+                                QStringLiteral("Couldn't create a MIDI Client..."), QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+    MainView::get()->setStatus("Kuvo Cube NOT connected");
+    return box;
+}
+
+void activated(QCheckBox* CheckMS, QCheckBox* MidiClockCheck, int& gox) {
+    gox = 1;
+    CheckMS->setChecked(ControllerMapping::get()->CCMapActive());
+    MidiClockCheck->setChecked(Module2::BarPosON);
+    Module2::BarPosON = MidiClockCheck->isChecked();  // its action, whether or not the tick changed
+    gox = 0;
+    Module2::Poll();
+}
+
+void frame(QDialog* window, int width, int height) {
+    window->setWindowTitle(QStringLiteral("Midi Setup"));
+    window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                           Qt::WindowMinimizeButtonHint | Qt::CustomizeWindowHint);
+    window->setModal(false);
+    window->setFixedSize(width, height);
+}
+
+}  // namespace MidiSetupKit

@@ -1,0 +1,51 @@
+// What both "Midi Setup" windows (MIDI_IO_OSX and MIDI_IO_PC) share: their
+// frame, controls, port lists and the steps of a scan that do not depend on
+// the MIDI path.
+#pragma once
+#include <QString>
+#include <Qt>
+
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QDialog;
+class QFont;
+class QLabel;
+class QMessageBox;
+class QPushButton;
+class QTreeWidget;
+class QWidget;
+
+namespace MidiSetupKit {
+
+// The frame both set-up windows share: title "Midi Setup", a plain non-modal
+// window with close and minimise boxes, fixed at the given size.
+void frame(QDialog* window, int width, int height);
+// Controls as laid out: place and size in pixels, type size in pixels.
+QFont pixelFont(int size);
+QLabel* statusText(QWidget* parent, int x, int y, int w, int h, Qt::Alignment align, const char* colour, int size);
+QCheckBox* checkBox(QWidget* parent, const char* text, int x, int y, int w, int h, int size, const char* tip);
+QPushButton* button(QWidget* parent, const char* text, int x, int y, const char* tip);
+// A port list: two columns (row number, label); one row selected at most.
+QTreeWidget* makeList(QWidget* parent, const QString& heading, int x, int y, int w, int h);
+// Selected row of a list, -1 for none.
+int selectedRow(QTreeWidget* list);
+// Selects a row; a row the list does not have clears the selection.
+void selectRow(QTreeWidget* list, int row);
+// Adds a row for each label 1 to count (element 0 is not used).
+void fill(QTreeWidget* list, const std::vector<std::string>& labels, int count);
+// First row whose column-1 text, lower-cased, contains "kuvo cube"; -1 when none.
+int findUnit(QTreeWidget* list);
+// The automatic choice of a scan once the lists are filled: the unit's rows
+// by name (A____A::MDinVal, MDoutVal), selected and A____A::KuvoCube_ON set
+// when both are found; the saved controller row selected, or "Activate"
+// unticked (gox 1 around it) when that row is not in the list.
+void chooseUnitPorts(QTreeWidget* cbi, QTreeWidget* Cbo, QTreeWidget* cbk, QCheckBox* ChKbd, int& gox);
+// Tells once that no MIDI system could be opened: a box on the window that
+// does not block, and "Kuvo Cube NOT connected" in the main window's status line.
+QMessageBox* tellNoMidiSystem(QWidget* parent);
+// The window became active: the two switches show their state (gox 1 around
+// it), then the identity request goes out.
+void activated(QCheckBox* CheckMS, QCheckBox* MidiClockCheck, int& gox);
+}  // namespace MidiSetupKit
