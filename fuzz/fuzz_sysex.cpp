@@ -2,10 +2,10 @@
 // dispatcher, with the transfer state and the windows' open flags taken from
 // the input too, so the bank paths and the pending requests are reached.
 #include "core/A____A.h"
+#include "core/Views.h"
 #include "midi/Module2.h"
 #include "midi/Transport.h"
 #include "protocol/Cube_Param_Module.h"
-#include "protocol/ProtoViews.h"
 #include "protocol/UnitMsg.h"
 #include "protocol/VORN_MIDI_Module.h"
 

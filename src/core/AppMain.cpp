@@ -12,7 +12,7 @@
 #include "midi/MIDI_IO_PC.h"
 #include "midi/Module2.h"
 #include "protocol/BankWindows.h"
-#include "protocol/ProtoViews.h"
+#include "protocol/ProtoTimers.h"
 #include "protocol/UnitMsg.h"
 #include "protocol/Vorn_Functions.h"
 

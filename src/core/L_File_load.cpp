@@ -5,9 +5,9 @@
 #include "core/DefaultData.h"
 #include "core/Templates_Module.h"
 #include "core/VTQ_FileM_Module.h"
+#include "core/Views.h"
 #include "core/Vorn_Lib_Module.h"
 #include "core/ZZZZZ.h"
-#include "editor/MainView.h"
 
 #include <algorithm>
 #include <cctype>
@@ -274,7 +274,7 @@ bool Save_KuvoCube(const std::string& path) {
     std::string data = SetKuvoCubeData("", "UPB") + SetKuvoCubeData("", "FPB") + SetKuvoCubeData("", "UPNB") +
                        SetKuvoCubeData("", "FPNB") + SetKuvoCubeData("", "GLOB");
     if (ZZZZZ::Save_File(path, data)) return true;
-    MainView::get()->setStatus("File not saved: " + path);
+    StatusView::get()->setStatus("File not saved: " + path);
     return false;
 }
 
@@ -289,14 +289,14 @@ void Load_KuvoCube_All() {
 bool Load_KuvoCube_File(const std::string& path) {
     auto content = VTQ_FileM_Module::Read_File(path);
     if (!content || !HoldsPresets(*content)) {
-        MainView::get()->setStatus("File not loaded");
-        MainView::get()->showMessage(content ? "This file holds no Kuvo Cube presets and was not loaded:\n" + path
+        StatusView::get()->setStatus("File not loaded");
+        StatusView::get()->showMessage(content ? "This file holds no Kuvo Cube presets and was not loaded:\n" + path
                                              : "This file could not be read and was not loaded:\n" + path);
         return false;
     }
     PreLoadKuvoCubeWith(*content, kcubdata(), false);
-    if (!MainView::get()->catTextVisible()) MainView::get()->BankLab_Click(A____A::Cur_PBN);
-    MainView::get()->setStatus(" Loaded: " + path);
+    if (!PresetListView::get()->catTextVisible()) PresetListView::get()->BankLab_Click(A____A::Cur_PBN);
+    StatusView::get()->setStatus(" Loaded: " + path);
     return true;
 }
 

@@ -1,7 +1,7 @@
 #include "core/VTQ_FileM_Module.h"
 
 #include "core/Templates_Module.h"
-#include "editor/MainView.h"
+#include "core/Views.h"
 
 #include <algorithm>
 #include <cctype>
@@ -96,7 +96,7 @@ bool ShowMeOpen(int32_t mode) {
         std::optional<std::string> chosen;
         if (dialogs) chosen = dialogs->askSave(FILEMANDialogTitle, FILEMANFilter, FILEMANDefaultExt);
         if (!chosen) {
-            MainView::get()->setStatus("File not saved");
+            StatusView::get()->setStatus("File not saved");
             return false;
         }
         std::string path = *chosen;
@@ -106,23 +106,23 @@ bool ShowMeOpen(int32_t mode) {
             // file is only replaced when the user says so.
             std::error_code ec;
             if (fs::exists(path, ec) && !dialogs->confirmReplace(path)) {
-                MainView::get()->setStatus("File not saved");
+                StatusView::get()->setStatus("File not saved");
                 return false;
             }
         }
         FILEMANFileName = path;
-        MainView::get()->setStatus(FILEMANFileName);
+        StatusView::get()->setStatus(FILEMANFileName);
         return true;
     }
     std::optional<std::string> chosen;
     if (dialogs) chosen = dialogs->askOpen(FILEMANDialogTitle, FILEMANFilter, FILEMANDefaultExt);
     if (!chosen) {
-        MainView::get()->setStatus("File not loaded");
+        StatusView::get()->setStatus("File not loaded");
         return false;
     }
     FILEMANFileName = *chosen;
     if (lastFourLower(FILEMANFileName) != FILEMANDefaultExt) return false;
-    MainView::get()->setStatus(FILEMANFileName);
+    StatusView::get()->setStatus(FILEMANFileName);
     return true;
 }
 

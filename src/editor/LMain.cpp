@@ -50,12 +50,9 @@ LMain::LMain() {
     // The window keeps its content size (plus the menu bar once it has one);
     // the user cannot resize it.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    MainView::set(this);
 }
 
-LMain::~LMain() {
-    if (MainView::get() == this) MainView::set(nullptr);
-}
+LMain::~LMain() = default;
 
 void LMain::Event_Paint(QPainter& g) { g.fillRect(content_->rect(), backgroundColour()); }
 

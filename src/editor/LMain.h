@@ -2,13 +2,19 @@
 // the preset display and every control of the editor sit. Closing it ends the
 // program.
 #pragma once
-#include "editor/MainView.h"
+#include "core/Views.h"
 
 #include <QMainWindow>
 
 class QPainter;
 
-class LMain : public QMainWindow, public MainView {
+// It answers the five main-window views (core/Views.h) while it exists.
+class LMain : public QMainWindow,
+              public StatusView,
+              public PresetControlsView,
+              public CurrentItemView,
+              public PresetListView,
+              public DrumTransportView {
     Q_OBJECT
 public:
     // The single main window, created (visible) on the first call. While the
@@ -35,4 +41,5 @@ protected:
 private:
     LMain();
     QWidget* content_ = nullptr;
+    MainWindowViews views_{*this};
 };

@@ -2,8 +2,6 @@
 
 #include "core/A____A.h"
 #include "core/AppMain.h"
-#include "editor/MainView.h"
-#include "midi/ControllerInput.h"
 #include "midi/MidiSetupKit.h"
 #include "midi/Midi_Module.h"
 #include "midi/Module2.h"
@@ -40,14 +38,14 @@ MIDI_IO_OSX* MIDI_IO_OSX::existing() { return g_window; }
 MIDI_IO_OSX::MIDI_IO_OSX() {
     MidiSetupKit::frame(this, kWidth, kShortHeight);
     CreateControls();
-    MIDISYS::SetupView::set(this);
+    MidiSetupView::set(this);
     TransportTimer::install();
     Transport::setSink(Midi_Module::portSink());
     if (!Midi_Module::clientFactory) Midi_Module::clientFactory = RtMidiClient::make;
 }
 
 MIDI_IO_OSX::~MIDI_IO_OSX() {
-    if (MIDISYS::SetupView::get() == this) MIDISYS::SetupView::set(nullptr);
+    MidiSetupView::unset(this);
     if (g_window == this) g_window = nullptr;
 }
 

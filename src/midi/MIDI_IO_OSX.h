@@ -4,7 +4,7 @@
 // clock sensing and controller mapping, and shows whether the unit answers the
 // identity request. What both windows share is in midi/MidiSetupKit.h.
 #pragma once
-#include "protocol/MIDISYS.h"
+#include "core/Views.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -18,7 +18,7 @@ class QMessageBox;
 class QPushButton;
 class QTreeWidget;
 
-class MIDI_IO_OSX : public QDialog, public MIDISYS::SetupView {
+class MIDI_IO_OSX : public QDialog, public MidiSetupView {
     Q_OBJECT
 public:
     // The single window, created hidden on first use; its opening scans and
@@ -53,7 +53,7 @@ public:
     QTreeWidget* Cbo = nullptr;
     QPushButton* Gtt = nullptr;
 
-    // MIDISYS::SetupView: the status line.
+    // MidiSetupView: the status line.
     void setStat(const std::string& text) override;
 
     // Scan: client and ports, lists, automatic choice by name, connections.

@@ -2,7 +2,6 @@
 
 #include "core/A____A.h"
 #include "core/AppMain.h"
-#include "midi/ControllerInput.h"
 #include "midi/MidiSetupKit.h"
 #include "midi/Midi_Module.h"
 #include "midi/Module2.h"
@@ -60,14 +59,14 @@ MIDI_IO_PC* MIDI_IO_PC::existing() { return g_window; }
 MIDI_IO_PC::MIDI_IO_PC() {
     MidiSetupKit::frame(this, kWidth, kShortHeight);
     CreateControls();
-    MIDISYS::SetupView::set(this);
+    MidiSetupView::set(this);
     TransportTimer::install();
     Transport::setSink(&g_sink);
     if (!Midi_Module::clientFactory) Midi_Module::clientFactory = RtMidiClient::make;
 }
 
 MIDI_IO_PC::~MIDI_IO_PC() {
-    if (MIDISYS::SetupView::get() == this) MIDISYS::SetupView::set(nullptr);
+    MidiSetupView::unset(this);
     if (Transport::sink() == &g_sink) Transport::setSink(nullptr);
     input_K.reset();
     input_S.reset();

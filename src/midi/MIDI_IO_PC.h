@@ -3,8 +3,8 @@
 // objects that the window opens, starts and closes itself, "Enable" and
 // "Disable", and a status line per port.
 #pragma once
+#include "core/Views.h"
 #include "midi/MidiDevices.h"
-#include "protocol/MIDISYS.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -19,7 +19,7 @@ class QPushButton;
 class QTimer;
 class QTreeWidget;
 
-class MIDI_IO_PC : public QDialog, public MIDISYS::SetupView {
+class MIDI_IO_PC : public QDialog, public MidiSetupView {
     Q_OBJECT
 public:
     // The single window, created hidden on first use; its opening lists the

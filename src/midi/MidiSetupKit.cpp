@@ -1,8 +1,7 @@
 #include "midi/MidiSetupKit.h"
 
 #include "core/A____A.h"
-#include "editor/MainView.h"
-#include "midi/ControllerInput.h"
+#include "core/Views.h"
 #include "midi/Module2.h"
 
 #include <QCheckBox>
@@ -124,7 +123,7 @@ QMessageBox* tellNoMidiSystem(QWidget* parent) {
                                 QStringLiteral("Couldn't create a MIDI Client..."), QMessageBox::Ok, parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
-    MainView::get()->setStatus("Kuvo Cube NOT connected");
+    StatusView::get()->setStatus("Kuvo Cube NOT connected");
     return box;
 }
 

@@ -1,7 +1,7 @@
 #include "midi/Midi_Module.h"
 
 #include "core/A____A.h"
-#include "midi/ControllerInput.h"
+#include "core/Views.h"
 #include "midi/Module2.h"
 
 namespace Midi_Module {
@@ -120,6 +120,16 @@ void MSBMidiActionOutCC(int32_t status, int32_t data1, int32_t data2) {
 }
 
 Transport::Sink* portSink() { return &g_portSink; }
+
+void controllerPacket(const std::string& packet) {
+    if (packet.size() < 3) return;
+    const auto status = static_cast<unsigned char>(packet[0]);
+    const auto controller = static_cast<unsigned char>(packet[1]);
+    const auto value = static_cast<unsigned char>(packet[2]);
+    if (status < 0xB0 || status > 0xBF) return;
+    if (controller >= 0x80 || value >= 0x80) return;
+    ControllerMapping::get()->MapCC(status & 0x0F, controller, value);
+}
 
 void packetIn(InputPort port, const std::string& packet) {
     if (port == InputPort::Unit) Module2::SysexFilter(packet);

@@ -118,6 +118,12 @@ void MSBMidiActionOutCC(int32_t status, int32_t data1, int32_t data2);
 // The transport's sink that sends through MSBMidiActionOutSYX.
 Transport::Sink* portSink();
 
+// One packet from the controller input: a control change (B0 to BF) with two
+// data bytes below 80 goes to ControllerMapping::MapCC (core/Views.h) as
+// (channel, controller, value); anything else, shorter packets included, is
+// ignored. Only the first message of a packet is looked at.
+void controllerPacket(const std::string& packet);
+
 // Routes one received packet as the client's input ports do.
 void packetIn(InputPort port, const std::string& packet);
 

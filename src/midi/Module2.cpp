@@ -1,8 +1,7 @@
 #include "midi/Module2.h"
 
 #include "core/A____A.h"
-#include "editor/MainView.h"
-#include "protocol/MIDISYS.h"
+#include "core/Views.h"
 #include "protocol/UnitMsg.h"
 #include "protocol/VORN_MIDI_Module.h"
 
@@ -19,31 +18,29 @@ std::function<void(int32_t)> onParLedSeqOn;
 
 namespace {
 
-RunningPointer* g_runner1 = nullptr;  // filter sequencer window
-RunningPointer* g_runnerS = nullptr;  // drum beat window
 bool g_collecting = false;            // an F0 was seen and no end yet
 
 void clock() {
     if (SongPos > 191 || SongPos < 0) SongPos = 0;
     if (BarPosEN && BarPosON) {
         const int32_t step = SongPos / 6;
-        if (A____A::FSeq_Win == 1 && g_runner1) g_runner1->RunBar(step);
-        if (A____A::LSeq_Win == 1 && g_runnerS) g_runnerS->RunBar(step);
+        if (A____A::FSeq_Win == 1) Runner1View::get()->RunBar(step);
+        if (A____A::LSeq_Win == 1) RunnerSView::get()->RunBar(step);
     }
     ++SongPos;
 }
 
 void start() {
     SongPos = 0;
-    if (A____A::LSeq_Win == 1 && g_runnerS) g_runnerS->setVisible(true);
+    if (A____A::LSeq_Win == 1) RunnerSView::get()->setVisible(true);
     if (onParLedSeqOn) onParLedSeqOn(1);
-    MainView::get()->setSeqButPicture(0, "kc_butround_playon");
+    DrumTransportView::get()->setSeqButPicture(0, "kc_butround_playon");
 }
 
 void stop() {
-    if (A____A::FSeq_Win == 1 && g_runner1) g_runner1->setVisible(false);
+    if (A____A::FSeq_Win == 1) Runner1View::get()->setVisible(false);
     if (onParLedSeqOn) onParLedSeqOn(0);
-    MainView::get()->setSeqButPicture(0, "kc_butround_play");
+    DrumTransportView::get()->setSeqButPicture(0, "kc_butround_play");
 }
 
 void drop() {
@@ -58,9 +55,6 @@ void handOver() {
 }
 
 }  // namespace
-
-void setRunner1(RunningPointer* pointer) { g_runner1 = pointer; }
-void setRunnerS(RunningPointer* pointer) { g_runnerS = pointer; }
 
 void SysexFilter(const std::string& chunk) {
     bool skipping = false;  // inside a short message: its bytes are not SysEx data
@@ -97,7 +91,7 @@ void SysexFilter(const std::string& chunk) {
 }
 
 void Poll() {
-    MIDISYS::SetupView::get()->setStat("Not Connected");
+    MidiSetupView::get()->setStat("Not Connected");
     VORN_MIDI_Module::Send_sysex(UnitMsg::IdentityRequest());
 }
 
@@ -110,8 +104,6 @@ void reset() {
     BSngPos.fill(0);
     onSysex = VORN_MIDI_Module::MidiExclRec;
     onParLedSeqOn = nullptr;
-    g_runner1 = nullptr;
-    g_runnerS = nullptr;
 }
 
 }  // namespace Module2

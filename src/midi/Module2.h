@@ -34,19 +34,8 @@ extern std::array<int32_t, 32> BSngPos;
 // handler here. Every message handed over begins with F0 and ends with F7.
 extern std::function<void()> onSysex;
 
-// A running step pointer of a sequencer window, as the clock drives it.
-class RunningPointer {
-public:
-    virtual ~RunningPointer() = default;
-    virtual void RunBar(int32_t step) { (void)step; }
-    virtual void setVisible(bool visible) { (void)visible; }
-};
-// The filter sequencer window registers its pointer "Runner1", the drum beat
-// window its pointer "RunnerS", when they are created (nullptr when they go).
-// A pointer is only driven while its window's flag (A____A::FSeq_Win,
-// A____A::LSeq_Win) is 1.
-void setRunner1(RunningPointer* pointer);
-void setRunnerS(RunningPointer* pointer);
+// The clock drives the running step pointers Runner1View and RunnerSView
+// (core/Views.h) that the two sequencer windows register.
 
 // A received start (1) or stop (0) sets the drum sequencer's run state
 // L_Menu_Module::ParLedSeqOn through this; the main window's command module
@@ -64,8 +53,8 @@ void SysexFilter(const std::string& chunk);
 // "Not Connected" on the "Midi Setup" window, then the identity request.
 void Poll();
 
-// Back to the start values (assembly empty, counters 0, switches false, no
-// pointers, the hand-over to the receive dispatcher, no run-state hook).
+// Back to the start values (assembly empty, counters 0, switches false, the
+// hand-over to the receive dispatcher, no run-state hook).
 void reset();
 
 }  // namespace Module2

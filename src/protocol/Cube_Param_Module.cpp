@@ -1,7 +1,7 @@
 #include "protocol/Cube_Param_Module.h"
 
 #include "core/A____A.h"
-#include "editor/MainView.h"
+#include "core/Views.h"
 #include "protocol/LProg_Module.h"
 #include "protocol/UnitMsg.h"
 #include "protocol/VORN_MIDI_Module.h"
@@ -15,7 +15,7 @@ namespace {
 bool in(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
 // Effect type v decides which of the knobs 5 to 7 are shown, and as what.
-void effectKnobs(MainView* w, int32_t v) {
+void effectKnobs(PresetControlsView* w, int32_t v) {
     // Knob 5: hidden, "Freq." or "Speed".
     if (in(v, 55, 74) || in(v, 95, 114) || v == 119) {
         w->setParCVisible(5, false);
@@ -46,7 +46,7 @@ void effectKnobs(MainView* w, int32_t v) {
 
 // Parameter 11: the knob's range and the lit LED follow the range of v; a
 // value outside the three ranges keeps both.
-void drumSend(MainView* w, int32_t v) {
+void drumSend(PresetControlsView* w, int32_t v) {
     w->setParLedQ(SeqFXSwitch, false);
     if (in(v, 0, 99)) {
         SeqFXSwitch = 0;
@@ -67,7 +67,7 @@ void drumSend(MainView* w, int32_t v) {
 void SENDVORNPAR(int32_t p, int32_t v) {
     if (!in(p, 0, 63)) return;
     A____A::GPVal[p] = v;
-    MainView* w = MainView::get();
+    PresetControlsView* w = PresetControlsView::get();
     switch (p) {
         case 0: case 1: case 2: case 3: case 5: case 6: case 7: case 8: case 9: case 10:
         case 12: case 13: case 14: case 16: case 17: case 19: case 20: case 21: case 22:
@@ -96,14 +96,14 @@ void SENDVORNPAR(int32_t p, int32_t v) {
 void SENDVORNMAIN(int32_t p, int32_t v) {
     if (!in(p, 0, 63)) return;
     A____A::GMVal[p] = v;
-    MainView* w = MainView::get();
+    PresetControlsView* w = PresetControlsView::get();
     if (in(p, 2, 12)) w->setParMValue(p, v);
     if (p == 9) w->setParCStyle(17, v == 0 ? 22 : 2);
     if (!A____A::GONOT) LProg_Module::SendLMP(2, p, v);
 }
 
 void SetFXSwitch() {
-    const MainView* w = MainView::get();
+    const PresetControlsView* w = PresetControlsView::get();
     int32_t word = 0;
     for (int i = 0; i < 4; ++i) word += (w->ParFXValue(i) ? 1 : 0) << i;
     SENDVORNPAR(15, word);

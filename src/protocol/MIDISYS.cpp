@@ -1,21 +1,16 @@
 #include "protocol/MIDISYS.h"
 
 #include "core/A____A.h"
+#include "core/Views.h"
 
 namespace MIDISYS {
 
 namespace {
-SetupView g_nothing;
-SetupView* g_view = nullptr;
-
 // Byte n of a message counted from 1, or -1 when the message is too short.
 int byteAt(const std::string& m, std::size_t n) {
     return n >= 1 && n <= m.size() ? static_cast<unsigned char>(m[n - 1]) : -1;
 }
 }  // namespace
-
-SetupView* SetupView::get() { return g_view ? g_view : &g_nothing; }
-void SetupView::set(SetupView* view) { g_view = view; }
 
 std::string Display_SYSEX(const std::string& msg) {
     static const char digits[] = "0123456789ABCDEF";
@@ -33,7 +28,7 @@ std::string Display_SYSEX(const std::string& msg) {
 void DeviceInq() {
     const std::string& m = A____A::minm;
     const bool identityReply = byteAt(m, 2) == 0x7E && byteAt(m, 4) == 0x06 && byteAt(m, 5) == 0x02;
-    SetupView::get()->setStat(identityReply && byteAt(m, 11) == 0x02 ? "KuvoCube Connected" : "");
+    MidiSetupView::get()->setStat(identityReply && byteAt(m, 11) == 0x02 ? "KuvoCube Connected" : "");
 }
 
 }  // namespace MIDISYS

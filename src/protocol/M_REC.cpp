@@ -28,7 +28,10 @@ M_REC::M_REC()
     Timer1->setInterval(5);
     Timer1->setObjectName("Timer1");
     connect(Timer1, &QTimer::timeout, this, &M_REC::Timer1_Action);
+    BankRecvView::set(this);
 }
+
+M_REC::~M_REC() { BankRecvView::unset(this); }
 
 void M_REC::StartCom_Action() {
     A____A::Receive_ON = true;
@@ -99,4 +102,5 @@ void M_REC::Event_Close() {
     Module2::BarPosEN = true;
     // The next reference makes a fresh window, even before this one is gone.
     if (instance_ == this) instance_ = nullptr;
+    BankRecvView::unset(this);
 }

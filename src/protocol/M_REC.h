@@ -2,8 +2,10 @@
 // dump at a time. It starts the transfer, paces the requests with its
 // single-shot timer and ends the transfer on Cancel or the close box; the
 // storing of each reply (and the closing after the last one) is done by the
-// stored-dump parsers, which reach the window through its accessor.
+// stored-dump parsers, which reach the window through its view BankRecvView
+// while it is open.
 #pragma once
+#include "core/Views.h"
 #include "protocol/TransferWindow.h"
 
 #include <cstdint>
@@ -11,7 +13,7 @@
 
 class QTimer;
 
-class M_REC : public TransferWindow {
+class M_REC : public TransferWindow, public BankRecvView {
     Q_OBJECT
 public:
     // The one Receive window, created and shown when there is none. Returns
@@ -19,6 +21,7 @@ public:
     static M_REC* get();
     // The open window, or nullptr; never creates one.
     static M_REC* existing();
+    ~M_REC() override;
 
     QTimer* Timer1 = nullptr;
 
@@ -34,13 +37,16 @@ public:
     void Event_Close() override;
     // Schedules one dump request after the window's interval; a second call
     // before the timer expires replaces the arguments, one request goes out.
-    void Fire_Req(int32_t req, int32_t hh, int32_t ll);
+    void Fire_Req(int32_t req, int32_t hh, int32_t ll) override;
     void HScroll1_Change();
 
     // What the storing of each reply shows: the progress value and the
     // status text (bytes, shown as Latin-1).
-    void setPBar(int value);
-    void setStat(const std::string& text);
+    void setPBar(int value) override;
+    void setStat(const std::string& text) override;
+    // BankRecvView: open until its close step has run; Close closes it.
+    bool isOpen() const override { return existing() == this; }
+    void Close() override { close(); }
 
 private:
     friend class TransferWindow;

@@ -17,7 +17,11 @@ M_TRN* M_TRN::existing() { return instance_; }
 M_TRN::M_TRN()
     : TransferWindow(Layout{"Transmit", QSize(395, 108), QRect(12, 8, 371, 12), QRect(11, 25, 260, 15),
                             QRect(12, 73, 111, 15), QRect(135, 73, 78, 17), QRect(214, 70, 75, 20),
-                            QRect(300, 70, 75, 20)}) {}
+                            QRect(300, 70, 75, 20)}) {
+    BankTrnView::set(this);
+}
+
+M_TRN::~M_TRN() { BankTrnView::unset(this); }
 
 void M_TRN::StartCom_Action() {
     A____A::Receive_ON = true;
@@ -75,4 +79,5 @@ void M_TRN::Event_Close() {
     A____A::Receive_ON = false;
     A____A::Receive_TYPE = 0;
     if (instance_ == this) instance_ = nullptr;
+    BankTrnView::unset(this);
 }

@@ -2,8 +2,8 @@
 
 #include "controls/KCRenEdit.h"
 #include "core/A____A.h"
+#include "core/Views.h"
 #include "core/Vorn_Lib_Module.h"
-#include "editor/MainView.h"
 #include "protocol/BankWinStyle.h"
 #include "protocol/VORN_Code_Module.h"
 #include "protocol/Vorn_Functions.h"
@@ -15,9 +15,6 @@
 QPointer<RenameX> RenameX::instance_;
 
 namespace {
-RenameX::LibraryList* g_library = nullptr;
-RenameX::LibraryList g_noLibrary;
-
 std::string bytes(const QString& s) { return s.toLatin1().toStdString(); }
 QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 
@@ -35,9 +32,6 @@ void renameRecord(const ProgRef& rec, const std::string& text, std::string* show
     *shown = rec->Name;
 }
 }  // namespace
-
-RenameX::LibraryList* RenameX::libraryList() { return g_library ? g_library : &g_noLibrary; }
-void RenameX::setLibraryList(LibraryList* list) { g_library = list; }
 
 RenameX* RenameX::get() {
     if (instance_) return instance_;
@@ -102,14 +96,14 @@ void RenameX::PushButton2_Action() {
         if (bn >= 0 && bn <= 1 && no >= 0 && no <= 99) {
             std::string shown;
             renameRecord(A____A::VORN_PRG[bn][no], text, &shown);
-            if (!shown.empty()) MainView::get()->setPrGridName(no, shown);
+            if (!shown.empty()) PresetListView::get()->setPrGridName(no, shown);
         }
     } else if (kind == "LBP") {
         const int32_t cat = A____A::Cur_Cat, no = A____A::RenTxTNo;
         if (cat >= 0 && cat < Vorn_Lib_Module::kCategories && no >= 0 && no < Vorn_Lib_Module::LIB_SIZE[cat]) {
             std::string shown;
             renameRecord(Vorn_Lib_Module::VORN_LIB[cat][no], text, &shown);
-            if (!shown.empty()) libraryList()->setSelectedName(shown);
+            if (!shown.empty()) LibraryListView::get()->setSelectedName(shown);
         }
     }
     close();
@@ -120,9 +114,9 @@ void RenameX::PushButton1_Action() { close(); }
 void RenameX::Event_Close() {
     if (closed_) return;
     closed_ = true;
-    if (A____A::RenTxTType == "EDIT") MainView::get()->setCurPName(bytes(EditF->text()));
+    if (A____A::RenTxTType == "EDIT") CurrentItemView::get()->setCurPName(bytes(EditF->text()));
     // Whatever ends the dialog, the library list takes input again.
-    if (A____A::RenTxTType == "LBP") libraryList()->setListEnabled(true);
+    if (A____A::RenTxTType == "LBP") LibraryListView::get()->setListEnabled(true);
     if (instance_ == this) instance_ = nullptr;
 }
 

@@ -19,18 +19,6 @@ public:
     static RenameX* get();
     static RenameX* existing();
 
-    // The library window's list as the dialog uses it: the selected row's
-    // name and whether the list takes input. The library window registers
-    // itself; until then a do-nothing list is used.
-    class LibraryList {
-    public:
-        virtual ~LibraryList() = default;
-        virtual void setSelectedName(const std::string& name) { (void)name; }
-        virtual void setListEnabled(bool enabled) { (void)enabled; }
-    };
-    static LibraryList* libraryList();
-    static void setLibraryList(LibraryList* list);
-
     KCRenEdit* EditF = nullptr;
     QPushButton* PushButton1 = nullptr;  // Cancel
     QPushButton* PushButton2 = nullptr;  // OK

@@ -1,6 +1,6 @@
 #include "protocol/VORN_MIDI_Module.h"
 
-#include "editor/MainView.h"
+#include "core/Views.h"
 #include "midi/Transport.h"
 #include "protocol/MIDISYS.h"
 #include "protocol/UnitMsg.h"
@@ -9,7 +9,7 @@ namespace VORN_MIDI_Module {
 
 void Send_sysex(const std::string& msg) {
     Transport::send(msg);
-    MainView::get()->setStatus(MIDISYS::Display_SYSEX(msg));
+    StatusView::get()->setStatus(MIDISYS::Display_SYSEX(msg));
 }
 
 void SendCC(int32_t status, int32_t data1, int32_t data2) {

@@ -1,12 +1,12 @@
 // The receive dispatcher and the dump parsers.
 #include "core/A____A.h"
 #include "core/Module1.h"
-#include "editor/MainView.h"
+#include "core/Views.h"
 #include "midi/Module2.h"
 #include "protocol/Cube_Param_Module.h"
 #include "protocol/LProg_Module.h"
 #include "protocol/MIDISYS.h"
-#include "protocol/ProtoViews.h"
+#include "protocol/ProtoTimers.h"
 #include "protocol/UnitMsg.h"
 #include "protocol/VORN_Code_Module.h"
 #include "protocol/VORN_MIDI_Module.h"
@@ -56,7 +56,7 @@ SeqRef& seqSlot(int32_t n) {
 bool bankItem(int32_t type) { return BankRecvView::get()->isOpen() && A____A::Receive_TYPE == type; }
 
 // The main window's list shows bank `bank` (not a library category).
-bool mainListShows(int bank) { return A____A::Cur_PBN == bank && !MainView::get()->catTextVisible(); }
+bool mainListShows(int bank) { return A____A::Cur_PBN == bank && !PresetListView::get()->catTextVisible(); }
 
 // Pending one-shot requests that expire unless a dump serves them in time.
 struct Pending {
@@ -99,7 +99,7 @@ void showDrumBlock(const std::string& block) {
 }
 
 void showCurrentDrum(const std::string& number, const std::string& name) {
-    MainView* w = MainView::get();
+    CurrentItemView* w = CurrentItemView::get();
     for (int i = 0; i < 2; ++i) {
         w->setCurDNo(i, number);
         w->setCurDName(i, name);
@@ -111,7 +111,7 @@ void presetStored(const std::string& msg, int bank) {
     if (msg.size() != 85) return;
     const std::string packed = msg.substr(10, 74);
     const std::string block = VORN_Code_Module::UnPackVorn(packed);
-    MainView* w = MainView::get();
+    PresetListView* list = PresetListView::get();
 
     if (A____A::Receive_ON) {
         if (!bankItem(bank == 0 ? 1 : 3)) return;
@@ -123,7 +123,7 @@ void presetStored(const std::string& msg, int bank) {
         ProgRef& slot = progSlot(bank, A____A::Rec_PST);
         slot->Data = packed;
         slot->Name = Vorn_Functions::GetPrgName(block);
-        if (mainListShows(bank)) w->setPrGridName(A____A::Rec_PST, slot->Name);
+        if (mainListShows(bank)) list->setPrGridName(A____A::Rec_PST, slot->Name);
         ++A____A::Rec_PST;
         rec->setPBar(A____A::Rec_PST);
         const char* kind = bank == 0 ? "User" : "Factory";
@@ -147,9 +147,10 @@ void presetStored(const std::string& msg, int bank) {
             slot->Name = name;
         }
         name = slot->Name;
-        if (mainListShows(0)) w->setPrGridName(A____A::Cur_PST, name);
+        if (mainListShows(0)) list->setPrGridName(A____A::Cur_PST, name);
     }
     LProg_Module::DISPLAY_PST(block);
+    CurrentItemView* w = CurrentItemView::get();
     w->setCurPNo(numberText(true, A____A::Cur_PST));
     w->setCurPName(name);
     Vorn_Functions::Dump_Reqest(12, A____A::Cur_SEQ, 0);
@@ -217,15 +218,14 @@ void Preset_Dump_Edit(const std::string& msg) {
     A____A::VORN_PED = ped;
     LProg_Module::DISPLAY_PST(block);
 
-    MainView* w = MainView::get();
+    CurrentItemView* w = CurrentItemView::get();
     w->setCurPNo(numberText(A____A::Cur_PBN == 0, A____A::Cur_PST));
     w->setCurPName(ped->Name);
 
     // Once the dialog is open, later dumps leave its data and name alone.
-    WriteSndView* dlg = WriteSndView::get();
-    if (A____A::WRTYPE == 2 && !dlg->isOpen()) {
+    if (A____A::WRTYPE == 2 && !WriteSndView::get()->isOpen()) {
         A____A::WriteStr = packed;
-        dlg->showForPreset(ped->Name);
+        WriteSndView::open()->showForPreset(ped->Name);
     }
     if (A____A::COPY_PRG_ON) Module1::copy_program_from(ped);
     settle(g_copyPrg);
@@ -254,10 +254,9 @@ void Sequen_Dump_Edit(const std::string& msg) {
     settle(g_copySeq);
     // A drum beat dump does not serve a pending add-to-library request.
 
-    WriteSndView* dlg = WriteSndView::get();
-    if (A____A::WRTYPE == 3 && !dlg->isOpen()) {
+    if (A____A::WRTYPE == 3 && !WriteSndView::get()->isOpen()) {
         A____A::WriteStr = record;
-        dlg->showForDrum();
+        WriteSndView::open()->showForDrum();
     }
 }
 

@@ -18,6 +18,16 @@ namespace {
 QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 std::string bytes(const QString& s) { return s.toLatin1().toStdString(); }
 QString slotText(int n) { return QString("U-%1").arg(n, 2, 10, QChar('0')); }
+
+// The top window of a class, a shown one before a hidden one; nullptr when
+// there is none.
+QWidget* topWindowOf(const char* className) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits(className) && !w->isHidden()) return w;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits(className)) return w;
+    return nullptr;
+}
 }  // namespace
 
 WriteSnd* WriteSnd::get() {
@@ -72,7 +82,17 @@ WriteSnd::WriteSnd(QWidget* parent) : QDialog(parent) {
     connect(scl, &QPushButton::clicked, this, &WriteSnd::scl_Action);
 
     Event_Open();
+    WriteSndView::set(this);
 }
+
+WriteSnd::~WriteSnd() { WriteSndView::unset(this); }
+
+void WriteSnd::showForPreset(const std::string& name) {
+    RenTxT->setText(latin1(name));
+    showWithin(topWindowOf("LMain"));
+}
+
+void WriteSnd::showForDrum() { showWithin(topWindowOf("LSeq")); }
 
 void WriteSnd::Event_Open() {
     List1->clear();
@@ -115,6 +135,7 @@ void WriteSnd::scl_Action() {
 
 void WriteSnd::finish() {
     if (instance_ == this) instance_ = nullptr;
+    WriteSndView::unset(this);
     close();
 }
 

@@ -1,7 +1,10 @@
 // The Write dialog: the user picks the user slot, and for a preset the name,
 // under which the unit's edit buffer is written. It opens when an edit-buffer
-// dump answers a pending write and is left only through OK or Cancel.
+// dump answers a pending write (through its view WriteSndView, whose maker
+// makes it) and is left only through OK or Cancel.
 #pragma once
+#include "core/Views.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <cstdint>
@@ -11,13 +14,14 @@ class QListWidget;
 class QPushButton;
 class KCRenEdit;
 
-class WriteSnd : public QDialog {
+class WriteSnd : public QDialog, public WriteSndView {
     Q_OBJECT
 public:
     // The one Write dialog, created (hidden, its list filled for the pending
     // kind) when there is none. Returns nullptr only while the program quits.
     static WriteSnd* get();
     static WriteSnd* existing();
+    ~WriteSnd() override;
 
     QLabel* Label1 = nullptr;
     QLabel* CurPNo = nullptr;
@@ -35,6 +39,13 @@ public:
     // Shows the dialog as a sheet of parent (document-modal); returns at once.
     // Without a parent it is modal to the whole program.
     void showWithin(QWidget* parent);
+
+    // WriteSndView: open until OK or Cancel. For a preset the name goes into
+    // RenTxT (after the list is filled) and the dialog becomes a sheet of the
+    // main window; for a drum beat, of the drum beat window.
+    bool isOpen() const override { return existing() == this; }
+    void showForPreset(const std::string& name) override;
+    void showForDrum() override;
 
     // The kind of write the list was filled for: 2 preset, 3 drum beat.
     int32_t kind() const { return kind_; }

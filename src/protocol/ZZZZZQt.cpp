@@ -1,10 +1,9 @@
 #include "protocol/ZZZZZQt.h"
 
 #include "core/A____A.h"
+#include "core/Views.h"
 #include "core/Vorn_Lib_Module.h"
-#include "editor/MainView.h"
 #include "midi/Transport.h"
-#include "protocol/ProtoViews.h"
 #include "protocol/UnitMsg.h"
 #include "protocol/VORN_Code_Module.h"
 #include "protocol/VORN_MIDI_Module.h"
@@ -44,9 +43,8 @@ void Send_Edit_Drum(const SeqRef& seq) {
 
 void Send_Write_Preset(const std::string& data, int32_t n, const std::string& name) {
     if (!slotOk(n)) return;
-    MainView* w = MainView::get();
     if (data.size() != kPresetPackedLen) {
-        w->setStatus("U-" + twoDigits(n) + " not written: its preset data is damaged");
+        StatusView::get()->setStatus("U-" + twoDigits(n) + " not written: its preset data is damaged");
         return;
     }
     std::string block = VORN_Code_Module::UnPackVorn(data);
@@ -56,7 +54,8 @@ void Send_Write_Preset(const std::string& data, int32_t n, const std::string& na
     if (!slot) slot = newProg();
     slot->Data = VORN_Code_Module::PackVorn(block);
     slot->Name = name;
-    if (A____A::Cur_PBN == 0 && !w->catTextVisible()) w->setPrGridName(n, name);
+    PresetListView* list = PresetListView::get();
+    if (A____A::Cur_PBN == 0 && !list->catTextVisible()) list->setPrGridName(n, name);
     A____A::Cur_PST = n;
 
     VORN_MIDI_Module::Select_User_Preset(1, n);
@@ -67,7 +66,7 @@ void Send_Write_Preset(const std::string& data, int32_t n, const std::string& na
 void Send_Write_Drum(const std::string& data, int32_t n, const std::string& name) {
     if (!slotOk(n)) return;
     if (data.size() != kDrumPackedLen) {
-        MainView::get()->setStatus("Drum beat " + twoDigits(n) + " not written: its data is damaged");
+        StatusView::get()->setStatus("Drum beat " + twoDigits(n) + " not written: its data is damaged");
         return;
     }
     SeqRef& slot = A____A::VORN_SEQ[0][n];

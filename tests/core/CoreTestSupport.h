@@ -1,7 +1,7 @@
 // Small helpers shared by the core tests: a scratch folder per test and a
 // main-window fake that records what the logic shows.
 #pragma once
-#include "editor/MainView.h"
+#include "core/Views.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,8 @@ inline std::vector<std::string> listFolder(const std::string& dir) {
     return names;
 }
 
-struct RecordingView : MainView {
+// What the file code shows on the main window: status line, messages, list.
+struct RecordingView : StatusView, PresetListView {
     std::vector<std::string> status;
     std::vector<std::string> messages;
     std::vector<int> bankClicks;
@@ -59,11 +60,10 @@ struct RecordingView : MainView {
     void BankLab_Click(int bank) override { bankClicks.push_back(bank); }
 };
 
-// Registers a RecordingView for the lifetime of the object.
+// A RecordingView, registered for the lifetime of the object.
 struct ViewGuard {
     RecordingView view;
-    ViewGuard() { MainView::set(&view); }
-    ~ViewGuard() { MainView::set(nullptr); }
+    ScopedView<StatusView, PresetListView> registration{view};
 };
 
 }  // namespace coretest

@@ -354,6 +354,10 @@ TEST(MainWindowFrame, TitleFixedContentSizeAndBackground) {
     EXPECT_EQ(shot.pixelColor(10, 10), QColor(0x26, 0x25, 0x2E));
     EXPECT_EQ(shot.pixelColor(880, 560), QColor(0x26, 0x25, 0x2E));
     EXPECT_EQ(LMain::get(), w);  // one window
-    EXPECT_EQ(MainView::get(), static_cast<MainView*>(w));
+    EXPECT_EQ(StatusView::get(), static_cast<StatusView*>(w));
+    EXPECT_EQ(PresetControlsView::get(), static_cast<PresetControlsView*>(w));
+    EXPECT_EQ(CurrentItemView::get(), static_cast<CurrentItemView*>(w));
+    EXPECT_EQ(PresetListView::get(), static_cast<PresetListView*>(w));
+    EXPECT_EQ(DrumTransportView::get(), static_cast<DrumTransportView*>(w));
     w->hide();
 }

@@ -1,7 +1,7 @@
 // Helpers shared by the MIDI tests.
 #pragma once
 #include "core/A____A.h"
-#include "midi/ControllerInput.h"
+#include "core/Views.h"
 #include "midi/MidiLoopback.h"
 #include "midi/Midi_Module.h"
 #include "midi/Module2.h"

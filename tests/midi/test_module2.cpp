@@ -1,9 +1,8 @@
 #include "midi/Module2.h"
 
 #include "core/A____A.h"
-#include "editor/MainView.h"
+#include "core/Views.h"
 #include "midi/Transport.h"
-#include "protocol/MIDISYS.h"
 #include "MidiTestKit.h"
 
 #include <gtest/gtest.h>
@@ -15,14 +14,15 @@ namespace {
 
 using miditest::bytes;
 
-struct PointerLog : Module2::RunningPointer {
+// A sequencer window's running pointer (Runner1View or RunnerSView).
+template <class Pointer> struct PointerLog : Pointer {
     std::vector<int> steps;
     std::vector<bool> shown;
     void RunBar(int32_t step) override { steps.push_back(step); }
     void setVisible(bool v) override { shown.push_back(v); }
 };
 
-struct ViewLog : MainView {
+struct ViewLog : DrumTransportView {
     std::vector<std::string> faces;
     void setSeqButPicture(int index, const std::string& picture) override {
         faces.push_back(std::to_string(index) + " " + picture);
@@ -41,7 +41,6 @@ protected:
     }
     void TearDown() override {
         Module2::reset();
-        MainView::set(nullptr);
     }
     void feed(const std::vector<std::string>& chunks) {
         for (const auto& c : chunks) Module2::SysexFilter(c);
@@ -175,15 +174,16 @@ protected:
         Module2::BarPosON = true;
         A____A::FSeq_Win = 1;
         A____A::LSeq_Win = 1;
-        Module2::setRunner1(&filter);
-        Module2::setRunnerS(&drum);
-        MainView::set(&view);
     }
     void clocks(int n) {
         for (int i = 0; i < n; ++i) Module2::SysexFilter(bytes({0xF8}));
     }
-    PointerLog filter, drum;
+    PointerLog<Runner1View> filter;
+    PointerLog<RunnerSView> drum;
     ViewLog view;
+    ScopedView<Runner1View> filterReg{filter};
+    ScopedView<RunnerSView> drumReg{drum};
+    ScopedView<DrumTransportView> viewReg{view};
 };
 
 TEST_F(ClockTest, After193ClocksFromAStartTheStepsRun0To31ThenAgain0) {
@@ -219,7 +219,7 @@ TEST_F(ClockTest, OnlyPointersOfWindowsThatExistAreDriven) {
     clocks(1);
     EXPECT_TRUE(filter.steps.empty());
     EXPECT_EQ(drum.steps.size(), 1u);
-    Module2::setRunnerS(nullptr);  // flag set but no window registered: nothing happens
+    RunnerSView::unset(&drum);  // flag set but no window registered: nothing happens
     clocks(1);
     EXPECT_EQ(drum.steps.size(), 1u);
 }
@@ -254,7 +254,7 @@ TEST_F(ClockTest, StartBeforeTheDrumWindowExistsLeavesThePointerAlone) {
 
 // ---- Identity request ----
 
-struct StatLog : MIDISYS::SetupView {
+struct StatLog : MidiSetupView {
     std::vector<std::string> texts;
     void setStat(const std::string& t) override { texts.push_back(t); }
 };
@@ -267,13 +267,12 @@ struct Sent : Transport::Sink {
 TEST_F(Module2Test, PollShowsNotConnectedAndSendsTheIdentityRequest) {
     StatLog stat;
     Sent sent;
-    MIDISYS::SetupView::set(&stat);
+    ScopedView<MidiSetupView> statReg(stat);
     Transport::reset();
     Transport::setSink(&sent);
     Module2::Poll();
     EXPECT_EQ(stat.texts, std::vector<std::string>{"Not Connected"});
     EXPECT_EQ(sent.got, std::vector<std::string>{bytes({0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7})});
-    MIDISYS::SetupView::set(nullptr);
     Transport::reset();
 }
 

@@ -4,8 +4,7 @@
 #include "midi/MIDI_IO_PC.h"
 
 #include "core/A____A.h"
-#include "editor/MainView.h"
-#include "midi/ControllerInput.h"
+#include "core/Views.h"
 #include "midi/MIDI_IO_OSX.h"
 #include "midi/MidiLoopback.h"
 #include "midi/Midi_Module.h"
@@ -35,7 +34,6 @@ protected:
     void SetUp() override {
         delete MIDI_IO_PC::existing();
         miditest::startOnLoopback();
-        ControllerMapping::set(&map);
     }
     void TearDown() override {
         delete MIDI_IO_PC::existing();
@@ -43,7 +41,6 @@ protected:
         MidiLoopback::reset();
         Transport::reset();
         Module2::reset();
-        ControllerMapping::set(nullptr);
     }
     void addPorts(bool unitOutput = true) {
         MidiLoopback::addDestination({"Synth", "M", "", "s"}, nullptr);
@@ -57,6 +54,7 @@ protected:
     unitsim::Unit unit{5};
     Midi_Module::EndpointRef unitIn, unitOut, pedal;
     MapLog map;
+    ScopedView<ControllerMapping> mapReg{map};
 };
 
 TEST_F(PcWindowTest, OpensTheUnitsPortsByNameAndHearsItsReply) {

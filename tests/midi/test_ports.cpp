@@ -1,7 +1,7 @@
 #include "midi/Midi_Module.h"
 
 #include "core/A____A.h"
-#include "midi/ControllerInput.h"
+#include "core/Views.h"
 #include "midi/MidiLoopback.h"
 #include "midi/Module2.h"
 #include "midi/Transport.h"
@@ -33,7 +33,6 @@ protected:
         Midi_Module::clientFactory = nullptr;
         MidiLoopback::reset();
         Transport::reset();
-        ControllerMapping::set(nullptr);
     }
     void scan() {
         ASSERT_TRUE(Midi_Module::newClient());
@@ -177,7 +176,7 @@ TEST_F(SendTest, NoMidiSystemSendsNothingAndDoesNotFail) {
 
 TEST_F(SendTest, UnitInputGoesToTheAssemblyControllerInputToTheMapping) {
     MapLog map;
-    ControllerMapping::set(&map);
+    ScopedView<ControllerMapping> mapReg(map);
     std::vector<std::string> handed;
     Module2::onSysex = [&] { handed.push_back(A____A::minm); };
     A____A::MDinVal = 0;
@@ -214,7 +213,7 @@ class CCTable : public PortsTest, public ::testing::WithParamInterface<CCCase> {
 
 TEST_P(CCTable, OnlyWholeControlChangesAreMapped) {
     MapLog map;
-    ControllerMapping::set(&map);
+    ScopedView<ControllerMapping> mapReg(map);
     Midi_Module::controllerPacket(GetParam().packet);
     EXPECT_EQ(map.got, GetParam().mapped);
 }

@@ -4,14 +4,12 @@
 #include "midi/MIDI_IO_OSX.h"
 
 #include "core/A____A.h"
-#include "editor/MainView.h"
-#include "midi/ControllerInput.h"
+#include "core/Views.h"
 #include "midi/MidiLoopback.h"
 #include "midi/MidiSetupKit.h"
 #include "midi/Midi_Module.h"
 #include "midi/Module2.h"
 #include "midi/Transport.h"
-#include "protocol/MIDISYS.h"
 #include "MidiTestKit.h"
 
 #include <QCheckBox>
@@ -31,7 +29,7 @@ namespace {
 using miditest::bytes;
 using miditest::MapLog;
 
-struct StatusLog : MainView {
+struct StatusLog : StatusView {
     std::vector<std::string> texts;
     void setStatus(const std::string& t) override { texts.push_back(t); }
 };
@@ -41,8 +39,6 @@ protected:
     void SetUp() override {
         delete MIDI_IO_OSX::existing();
         miditest::startOnLoopback();
-        ControllerMapping::set(&map);
-        MainView::set(&status);
     }
     void TearDown() override {
         delete MIDI_IO_OSX::existing();
@@ -51,8 +47,6 @@ protected:
         MidiLoopback::reset();
         Transport::reset();
         Module2::reset();
-        ControllerMapping::set(nullptr);
-        MainView::set(nullptr);
     }
     // "Other Synth" first, then the unit, then a controller "Pedal" (source only).
     void addPorts() {
@@ -66,6 +60,8 @@ protected:
     Midi_Module::EndpointRef pedal;
     MapLog map;
     StatusLog status;
+    ScopedView<ControllerMapping> mapReg{map};
+    ScopedView<StatusView> statusReg{status};
 };
 
 TEST_F(SetupWindowTest, PicksTheUnitByNameAndShowsConnectedWhenItAnswers) {

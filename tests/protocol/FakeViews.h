@@ -1,14 +1,15 @@
 // Recording fakes of the main window and the other windows the protocol drives.
 #pragma once
-#include "editor/MainView.h"
-#include "protocol/ProtoViews.h"
+#include "core/Views.h"
+#include "protocol/ProtoTimers.h"
 
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
-struct FakeMain : MainView {
+// All five views of the main window in one recording fake.
+struct FakeMain : StatusView, PresetControlsView, CurrentItemView, PresetListView, DrumTransportView {
     struct Knob {
         int value = -1, min = -1, max = -1, row = -1, style = -1;
         bool visible = true;

@@ -15,6 +15,12 @@ protected:
     FakeTrn trn;
     FakeLib lib;
     FakeTimers timers;
+    MainWindowViews viewReg{view};
+    ScopedView<SeqView> seqReg{seq};
+    ScopedView<WriteSndView> writeReg{write};
+    ScopedView<BankRecvView> recvReg{recv};
+    ScopedView<BankTrnView> trnReg{trn};
+    ScopedView<LibraryStore> libReg{lib};
 
     void SetUp() override {
         ProtoTest::SetUp();
@@ -22,21 +28,9 @@ protected:
         VORN_MIDI_Module::reset();
         Module2::reset();
         Module2::BarPosEN = true;
-        MainView::set(&view);
-        SeqView::set(&seq);
-        WriteSndView::set(&write);
-        BankRecvView::set(&recv);
-        BankTrnView::set(&trn);
-        LibraryStore::set(&lib);
         timers.install();
     }
     void TearDown() override {
-        MainView::set(nullptr);
-        SeqView::set(nullptr);
-        WriteSndView::set(nullptr);
-        BankRecvView::set(nullptr);
-        BankTrnView::set(nullptr);
-        LibraryStore::set(nullptr);
         ProtoTimers::setRunner(nullptr);
         Module2::reset();
         ProtoTest::TearDown();

@@ -4,8 +4,8 @@
 #include "test_bankwin_bench.h"
 
 #include "controls/KCRenEdit.h"
+#include "core/Views.h"
 #include "core/Vorn_Lib_Module.h"
-#include "editor/MainView.h"
 #include "protocol/VORN_Code_Module.h"
 #include "protocol/Vorn_Functions.h"
 
@@ -31,14 +31,14 @@ std::string packedPreset(int salt, const std::string& name) {
 
 QString q(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 
-struct FakeMain : MainView {
+struct FakeMain : CurrentItemView, PresetListView {
     std::string curPName;
     std::map<std::pair<int, int>, std::string> cells;
     void setCurPName(const std::string& t) override { curPName = t; }
     void setPrGridName(int r, const std::string& t) override { cells[{r, 1}] = t; }
 };
 
-struct FakeLibrary : RenameX::LibraryList {
+struct FakeLibrary : LibraryListView {
     std::string selectedName = "unchanged";
     bool enabled = false;
     void setSelectedName(const std::string& n) override { selectedName = n; }
@@ -348,16 +348,11 @@ class RenameBench : public BankBench {
 protected:
     FakeMain view;
     FakeLibrary library;
+    ScopedView<CurrentItemView, PresetListView> viewReg{view};
+    ScopedView<LibraryListView> libraryReg{library};
     void SetUp() override {
         BankBench::SetUp();
         Vorn_Lib_Module::reset();
-        MainView::set(&view);
-        RenameX::setLibraryList(&library);
-    }
-    void TearDown() override {
-        MainView::set(nullptr);
-        RenameX::setLibraryList(nullptr);
-        BankBench::TearDown();
     }
     // Opens the dialog for the item and, once it shows, runs act inside it.
     void showAnd(const std::string& name, const std::string& kind, int bank, int number,

@@ -206,7 +206,7 @@ TEST_F(Dispatch, GlobalDump) {
 // ---- odd messages ----
 
 TEST_F(Dispatch, ShortAndForeignMessagesChangeNothing) {
-    MIDISYS::SetupView setupNothing;
+    MidiSetupView setupNothing;
     const std::string cases[] = {
         "", H("F0 F7"), H("F0 00 01 05 01 00 02 F7"), H("F0 00 01 05 01 00 02 00"),
         H("F0 00 01 05 01 00 02 00 10 F7"), H("F0 00 01 05 01 00 02 00 09 01 05 F7"),
@@ -228,14 +228,13 @@ TEST_F(Dispatch, ShortAndForeignMessagesChangeNothing) {
 }
 
 TEST_F(Dispatch, IdentityReplyReachesTheSetupWindow) {
-    struct Setup : MIDISYS::SetupView {
+    struct Setup : MidiSetupView {
         std::string stat = "Not Connected";
         void setStat(const std::string& t) override { stat = t; }
     } setup;
-    MIDISYS::SetupView::set(&setup);
+    ScopedView<MidiSetupView> setupReg(setup);
     receive(H("F0 7E 00 06 02 00 01 05 00 00 02 00 01 00 00 00 F7"));
     EXPECT_EQ(setup.stat, "KuvoCube Connected");
-    MIDISYS::SetupView::set(nullptr);
 }
 
 TEST_F(Dispatch, WriteAckReachesOnlyARunningTransmit) {

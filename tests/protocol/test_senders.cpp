@@ -1,4 +1,4 @@
-#include "editor/MainView.h"
+#include "core/Views.h"
 #include "protocol/Cube_Param_Module.h"
 #include "protocol/LProg_Module.h"
 #include "protocol/MIDISYS.h"
@@ -11,27 +11,20 @@ namespace {
 const char* kHead = "F0 00 01 05 01 00 02 00";
 std::string withHead(const std::string& rest) { return std::string(kHead) + " " + rest; }
 
-struct StatusView : MainView {
+struct StatusLog : StatusView {
     std::vector<std::string> status;
     void setStatus(const std::string& t) override { status.push_back(t); }
 };
 
-struct SetupStat : MIDISYS::SetupView {
+struct SetupStat : MidiSetupView {
     std::vector<std::string> stat;
     void setStat(const std::string& t) override { stat.push_back(t); }
 };
 
 class Senders : public ProtoTest {
 protected:
-    StatusView view;
-    void SetUp() override {
-        ProtoTest::SetUp();
-        MainView::set(&view);
-    }
-    void TearDown() override {
-        MainView::set(nullptr);
-        ProtoTest::TearDown();
-    }
+    StatusLog view;
+    ScopedView<StatusView> viewReg{view};
     std::string last() const { return sink.sent.empty() ? "" : Hex(sink.sent.back()); }
 };
 }  // namespace
@@ -134,7 +127,7 @@ TEST(Display_SYSEX, Forms) {
 
 TEST_F(Senders, DeviceInquiry) {
     SetupStat setup;
-    MIDISYS::SetupView::set(&setup);
+    ScopedView<MidiSetupView> setupReg(setup);
     struct Case {
         const char* what;
         std::string msg;
@@ -153,5 +146,4 @@ TEST_F(Senders, DeviceInquiry) {
         ASSERT_EQ(setup.stat.size(), 1u) << c.what;
         EXPECT_EQ(setup.stat[0], c.stat) << c.what;
     }
-    MIDISYS::SetupView::set(nullptr);
 }

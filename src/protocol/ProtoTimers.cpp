@@ -1,4 +1,4 @@
-#include "protocol/ProtoViews.h"
+#include "protocol/ProtoTimers.h"
 
 namespace ProtoTimers {
 

@@ -1,0 +1,264 @@
+// The views: every way the lower layers reach a window (or a subsystem above
+// them) goes through one of the small interfaces below.
+//
+// A view holds just the operations its callers need, each with an empty
+// default. Whoever answers it (a window, mostly) derives from the view and
+// registers itself while it exists:
+//     V::set(this) when it is made, V::unset(this) when it goes
+// (or holds a ScopedView<V...> member that does both). The callers ask
+// V::get(), which is never null: while nothing is registered a do-nothing view
+// answers, so the logic runs the same with or without its windows. A window
+// that the logic must be able to open when it does not exist yet has a maker,
+// installed by the start-up wiring (app/Wiring.h); the logic then asks
+// V::open() instead. Tests register recording fakes with a ScopedView.
+//
+// Platform services that the program installs once (the transport's sink and
+// clock, the protocol's timers, the MIDI client factory, the file dialogs)
+// are no views; they keep their own set functions.
+#pragma once
+#include "core/Records.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <tuple>
+
+template <class V> class RegisteredView {
+public:
+    // The registered view, or the do-nothing view while none is registered.
+    static V* get() {
+        V* view = slot();
+        return view ? view : &nothing();
+    }
+    // Registers view; nullptr goes back to a fresh do-nothing view.
+    static void set(V* view) {
+        slot() = view;
+        if (!view) nothing() = V();
+    }
+    // Takes view away again, unless another one has been registered since.
+    static void unset(V* view) {
+        if (slot() == view) set(nullptr);
+    }
+    // How to make the window when the logic opens it and none is registered;
+    // an empty maker: none.
+    static void setMaker(std::function<V*()> maker) { maker_() = std::move(maker); }
+    // The registered view, else the one the maker makes, else the do-nothing view.
+    static V* open() {
+        if (V* view = slot()) return view;
+        if (maker_())
+            if (V* made = maker_()()) return made;
+        return &nothing();
+    }
+
+private:
+    static V*& slot() {
+        static V* s = nullptr;
+        return s;
+    }
+    static V& nothing() {
+        static V n;
+        return n;
+    }
+    static std::function<V*()>& maker_() {
+        static std::function<V*()> m;
+        return m;
+    }
+};
+
+// Registers one object as each of the views V... for its own lifetime.
+template <class... V> class ScopedView {
+public:
+    template <class T> explicit ScopedView(T& view) : views_{static_cast<V*>(&view)...} {
+        (V::set(std::get<V*>(views_)), ...);
+    }
+    ~ScopedView() { (V::unset(std::get<V*>(views_)), ...); }
+    ScopedView(const ScopedView&) = delete;
+    ScopedView& operator=(const ScopedView&) = delete;
+
+private:
+    std::tuple<V*...> views_;
+};
+
+// ---- The main window LMain ----
+
+// The status line at the bottom of the main window, and a message box the
+// user must acknowledge (a refused file, a data file kept aside).
+class StatusView : public RegisteredView<StatusView> {
+public:
+    virtual ~StatusView() = default;
+    virtual void setStatus(const std::string& text) { (void)text; }
+    virtual void showMessage(const std::string& text) { (void)text; }
+};
+
+// The parameter controls, as the parameter setters and the dump parsers show
+// them. ParC(i), the control of preset parameter i: value, range (not
+// clamping the value), label-table row, visibility, and text style (Param: 2
+// normal bold green, 22 darker green) with a repaint. LabFX(i), the captions
+// above the effect knobs (5 to 7). ParFX(i), the Amp/FX/Delay/Reverb switches
+// (0 to 3), and their state. ParLedQ(i), the drum send LEDs "To Delay", "To
+// Input", "To Reverb". ParM(g), the control of global setting g (2 to 12).
+class PresetControlsView : public RegisteredView<PresetControlsView> {
+public:
+    virtual ~PresetControlsView() = default;
+    virtual void setParCValue(int i, int v) { (void)i; (void)v; }
+    virtual void setParCMinMax(int i, int min, int max) { (void)i; (void)min; (void)max; }
+    virtual void setParCLabelRow(int i, int row) { (void)i; (void)row; }
+    virtual void setParCVisible(int i, bool visible) { (void)i; (void)visible; }
+    virtual void setParCStyle(int i, int style) { (void)i; (void)style; }
+    virtual void setLabFXCaption(int i, const std::string& text) { (void)i; (void)text; }
+    virtual void setLabFXVisible(int i, bool visible) { (void)i; (void)visible; }
+    virtual void setParFXValue(int i, int v) { (void)i; (void)v; }
+    virtual int ParFXValue(int i) const { (void)i; return 0; }
+    virtual void setParLedQ(int i, bool on) { (void)i; (void)on; }
+    virtual void setParMValue(int g, int v) { (void)g; (void)v; }
+};
+
+// The current preset's number and name; the current drum beat's number and
+// name (displays 0 and 1).
+class CurrentItemView : public RegisteredView<CurrentItemView> {
+public:
+    virtual ~CurrentItemView() = default;
+    virtual void setCurPNo(const std::string& text) { (void)text; }
+    virtual void setCurPName(const std::string& text) { (void)text; }
+    virtual void setCurDNo(int i, const std::string& text) { (void)i; (void)text; }
+    virtual void setCurDName(int i, const std::string& text) { (void)i; (void)text; }
+};
+
+// The preset list PrGrid and what it shows.
+class PresetListView : public RegisteredView<PresetListView> {
+public:
+    virtual ~PresetListView() = default;
+    // Whether the library category selector CatText is visible (the list
+    // shows a library category instead of a bank).
+    virtual bool catTextVisible() const { return false; }
+    // Fills the list with bank 0 (user) or 1 (factory) and selects the
+    // current preset again, as a click on the bank label does.
+    virtual void BankLab_Click(int bank) { (void)bank; }
+    // Name column of row `row`; a row the list does not have is left alone.
+    virtual void setPrGridName(int row, const std::string& name) { (void)row; (void)name; }
+};
+
+// The drum transport buttons, the control array SeqBut.
+class DrumTransportView : public RegisteredView<DrumTransportView> {
+public:
+    virtual ~DrumTransportView() = default;
+    // Gives button `index` the named picture (e.g. "kc_butround_playon" for
+    // the Start button while the drum machine runs).
+    virtual void setSeqButPicture(int index, const std::string& picture) { (void)index; (void)picture; }
+};
+
+// The main window registers as all five.
+using MainWindowViews = ScopedView<StatusView, PresetControlsView, CurrentItemView, PresetListView, DrumTransportView>;
+
+// ---- The "Midi Setup" window (MIDI_IO_OSX, or MIDI_IO_PC) ----
+
+class MidiSetupView : public RegisteredView<MidiSetupView> {
+public:
+    virtual ~MidiSetupView() = default;
+    // Its status text Stat.
+    virtual void setStat(const std::string& text) { (void)text; }
+};
+
+// ---- The running step pointers of the two sequencer windows ----
+
+// A pointer as the MIDI clock drives it. It is only driven while its window's
+// flag (A____A::FSeq_Win, A____A::LSeq_Win) is 1.
+class RunningPointer {
+public:
+    virtual ~RunningPointer() = default;
+    virtual void RunBar(int32_t step) { (void)step; }
+    virtual void setVisible(bool visible) { (void)visible; }
+};
+// "Runner1" of the filter sequencer window SeqFlt.
+class Runner1View : public RunningPointer, public RegisteredView<Runner1View> {};
+// "RunnerS" of the drum beat window LSeq.
+class RunnerSView : public RunningPointer, public RegisteredView<RunnerSView> {};
+
+// ---- The drum beat window LSeq ----
+
+class SeqView : public RegisteredView<SeqView> {
+public:
+    virtual ~SeqView() = default;
+    // Shows an unpacked drum beat (44 values; already stored in A____A::GSVal)
+    // without sending anything.
+    virtual void DISPLAY_SEQ(const std::string& block) { (void)block; }
+    // Name column of row `row` of the drum beat list.
+    virtual void setPrGridName(int row, const std::string& name) { (void)row; (void)name; }
+    // Enables Edit > Paste.
+    virtual void enableEditPaste() {}
+};
+
+// ---- The protocol's windows ----
+
+// The Write dialog WriteSnd. It has a maker: a dump that asks for it opens it.
+class WriteSndView : public RegisteredView<WriteSndView> {
+public:
+    virtual ~WriteSndView() = default;
+    virtual bool isOpen() const { return false; }
+    // Opens it for a preset, as a sheet of the main window, with `name` in its
+    // name field RenTxT.
+    virtual void showForPreset(const std::string& name) { (void)name; }
+    // Opens it for a drum beat, as a sheet of the drum beat window.
+    virtual void showForDrum() {}
+};
+
+// The bank Receive window M_REC, reached only while it is open.
+class BankRecvView : public RegisteredView<BankRecvView> {
+public:
+    virtual ~BankRecvView() = default;
+    virtual bool isOpen() const { return false; }
+    virtual void setPBar(int value) { (void)value; }
+    virtual void setStat(const std::string& text) { (void)text; }
+    // Sends Dump_Reqest(req, hh, ll) once, after the window's interval.
+    virtual void Fire_Req(int32_t req, int32_t hh, int32_t ll) { (void)req; (void)hh; (void)ll; }
+    virtual void Close() {}
+};
+
+// The bank Transmit window M_TRN, reached only while it is open.
+class BankTrnView : public RegisteredView<BankTrnView> {
+public:
+    virtual ~BankTrnView() = default;
+    virtual bool isOpen() const { return false; }
+    // Writes the next user preset (called for each write acknowledgement).
+    virtual void TransmitBrv() {}
+};
+
+// ---- The library (src/library) ----
+
+// The preset library store's filing.
+class LibraryStore : public RegisteredView<LibraryStore> {
+public:
+    virtual ~LibraryStore() = default;
+    // Files a copy of item (its Data and Name) at the end of category cat.
+    virtual void Libra_AddItem(const ProgRef& item, int32_t cat) { (void)item; (void)cat; }
+};
+
+// The library window's list as the Rename dialog uses it: the selected row's
+// name and whether the list takes input.
+class LibraryListView : public RegisteredView<LibraryListView> {
+public:
+    virtual ~LibraryListView() = default;
+    virtual void setSelectedName(const std::string& name) { (void)name; }
+    virtual void setListEnabled(bool enabled) { (void)enabled; }
+};
+
+// ---- The controller mapping (src/ccmap) ----
+
+// What the MIDI transport uses of the controller mapping. Until the mapping
+// registers, the do-nothing view keeps the switch.
+class ControllerMapping : public RegisteredView<ControllerMapping> {
+public:
+    virtual ~ControllerMapping() = default;
+    // CNtMapModule::MapCC (channel 0 to 15, controller number, value 0 to 127).
+    virtual void MapCC(int32_t channel, int32_t controller, int32_t value) {
+        (void)channel; (void)controller; (void)value;
+    }
+    // CNtMapModule::CCMapActive.
+    virtual bool CCMapActive() const { return active_; }
+    // CNtMapModule::CCMapActive := on, and the box "Activate CC Mapping" of the
+    // controller-mapping window (created hidden on first use) shows the same.
+    virtual void setCCMapActive(bool on) { active_ = on; }
+
+private:
+    bool active_ = false;
+};
