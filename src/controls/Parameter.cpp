@@ -1,5 +1,6 @@
 #include "controls/Parameter.h"
 
+#include "controls/A____AQt.h"
 #include "controls/KnobMath.h"
 #include "controls/Labels_Module.h"
 

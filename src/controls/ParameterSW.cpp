@@ -1,5 +1,6 @@
 #include "controls/ParameterSW.h"
 
+#include "controls/A____AQt.h"
 #include "controls/Pictures.h"
 
 #include <QKeyEvent>

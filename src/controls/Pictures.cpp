@@ -8,12 +8,6 @@
 
 #include <map>
 
-namespace A____A {
-std::array<Pictures::Picture, 61> KNOBimg;
-std::array<Pictures::Picture, 3> LedGr;
-std::array<Pictures::Picture, 3> LedRd;
-}  // namespace A____A
-
 namespace Pictures {
 
 namespace {
@@ -251,8 +245,3 @@ void releaseAll() {
 }
 
 }  // namespace Pictures
-
-void App::LoadKnob() {
-    for (int n = 0; n <= 56; ++n) A____A::KNOBimg[std::size_t(n)] = Pictures::knb(n);
-    A____A::KNOBimg[57] = Pictures::knb(56);
-}

@@ -112,17 +112,3 @@ QCursor rscross(bool* found = nullptr);
 void releaseAll();
 
 }  // namespace Pictures
-
-namespace A____A {
-// Knob frames: 0..56 are knb0..knb56, 57 is knb56 again, 58..60 stay empty.
-extern std::array<Pictures::Picture, 61> KNOBimg;
-// Green LED faces of the switch form of the parameter controls: 0 off, 1 on.
-extern std::array<Pictures::Picture, 3> LedGr;
-// Red LED faces of the effect switches: 0 dark, 1 lit.
-extern std::array<Pictures::Picture, 3> LedRd;
-}  // namespace A____A
-
-namespace App {
-// Fills A____A::KNOBimg with the knob frames (part of the start-up).
-void LoadKnob();
-}  // namespace App

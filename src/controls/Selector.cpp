@@ -2,7 +2,6 @@
 
 #include "controls/Labels_Module.h"
 #include "core/A____A.h"
-#include "editor/LMain.h"
 #include "protocol/Cube_Param_Module.h"
 #include "protocol/Vorn_Functions.h"
 
@@ -30,7 +29,6 @@ constexpr int kTriangleMargin = 10;
 
 QPointer<Selector> gSelector;
 QPointer<QWidget> gContent;
-bool gContentSet = false;
 
 // Cell colours: white values, light blue descriptions, black on the highlight.
 class CellDelegate : public QStyledItemDelegate {
@@ -46,11 +44,7 @@ public:
     }
 };
 
-QWidget* mainContent() {
-    if (gContentSet) return gContent;
-    LMain* main = LMain::get();
-    return main ? main->content() : nullptr;
-}
+QWidget* mainContent() { return gContent; }
 
 // A control of the main window by name, and by member number for an array.
 QWidget* control(const char* name, int index = -1) {
@@ -79,7 +73,6 @@ Selector* Selector::current() { return gSelector; }
 
 void Selector::setMainContent(QWidget* content) {
     gContent = content;
-    gContentSet = content != nullptr;
 }
 
 Selector::Selector() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {

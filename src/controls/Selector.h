@@ -24,8 +24,8 @@ public:
     static Selector* get();
     // The pop-up if one exists (tests).
     static Selector* current();
-    // The main window's content area the pop-up places itself by; by default
-    // the main window's. Tests give their own.
+    // The main window's content area the pop-up places itself by: the main
+    // window gives its own when it is made, tests give theirs.
     static void setMainContent(QWidget* content);
 
     // "P" for a preset-parameter list, "G" for a global-setting list.

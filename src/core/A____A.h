@@ -1,8 +1,8 @@
-// The shared state of the program: banks, edit buffers, current values,
-// clipboards, selections, flags, transfer state, the template store, the
-// value-label tables and the values of the settings file. Every module reads
-// and writes it directly, on the UI thread only. Pictures live on the window
-// side (see controls/Pictures.h).
+// A____A, the shared state of the program; its pictures are in controls/A____AQt.h.
+// Banks, edit buffers, current values, clipboards, selections, flags,
+// transfer state, the template store, the value-label tables and the values of
+// the settings file. Every module reads and writes it directly, on the UI
+// thread only.
 #pragma once
 #include "core/Records.h"
 

@@ -11,14 +11,20 @@
 
 namespace App {
 
+#ifndef KCUBE_VERSION
+#define KCUBE_VERSION "0"
+#endif
+
 int32_t os_type = 0;
 std::string Pref_Path;
 std::string IniNotice;
+std::function<void()> quitProgram;
 
 namespace {
 // Set when an unreadable settings file could not be moved aside: the write at
 // quit must not replace it.
 bool g_iniWriteBlocked = false;
+bool g_quitting = false;
 }  // namespace
 
 void reset() {
@@ -26,7 +32,14 @@ void reset() {
     Pref_Path.clear();
     IniNotice.clear();
     g_iniWriteBlocked = false;
+    g_quitting = false;
+    quitProgram = nullptr;
 }
+
+std::string LongVersion() { return KCUBE_VERSION; }
+
+bool isQuitting() { return g_quitting; }
+void setQuitting(bool quitting) { g_quitting = quitting; }
 
 bool SetPrefFolder(const std::string& folder) {
     Pref_Path.clear();

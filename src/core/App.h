@@ -1,6 +1,8 @@
-// The application's own properties and its settings file "kcubed.ini".
+// App, the application's own properties and its settings file "kcubed.ini";
+// the application object, start-up and shut-down are in app/AppQt.h.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace App {
@@ -39,6 +41,20 @@ std::string BuildIni();
 // sign and digits; a fraction is dropped and the value is held to the int32
 // range. 0 when the line does not start with a number.
 int32_t LineNumber(const std::string& line);
+
+// The application's long version text, shown by the splash and About windows.
+std::string LongVersion();
+
+// True from the first quit until the next run: window accessors must not
+// create their windows again while the program quits (core/WindowAccess.h).
+bool isQuitting();
+// Set by the quit, cleared when a run starts.
+void setQuitting(bool quitting);
+
+// Ends the program, as closing the main window does. The start-up wiring
+// points it at App::Quit (app/AppQt.h); while it is empty (tests that make
+// windows without a whole run) closing the main window ends nothing.
+extern std::function<void()> quitProgram;
 
 // Start values (tests).
 void reset();

@@ -1,6 +1,7 @@
 #include "editor/LMain.h"
 
-#include "core/AppMain.h"
+#include "controls/Selector.h"
+#include "core/App.h"
 
 #include <QCloseEvent>
 #include <QLayout>
@@ -50,13 +51,16 @@ LMain::LMain() {
     // The window keeps its content size (plus the menu bar once it has one);
     // the user cannot resize it.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    Selector::setMainContent(content_);
 }
 
 LMain::~LMain() = default;
 
 void LMain::Event_Paint(QPainter& g) { g.fillRect(content_->rect(), backgroundColour()); }
 
-void LMain::Event_Close() { App::Quit(); }
+void LMain::Event_Close() {
+    if (App::quitProgram) App::quitProgram();
+}
 
 void LMain::closeEvent(QCloseEvent* e) {
     e->accept();

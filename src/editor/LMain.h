@@ -32,7 +32,7 @@ public:
 
     // Paints the content area's background.
     void Event_Paint(QPainter& g);
-    // The window's close: asks the program to quit.
+    // The window's close: asks the program to quit (App::quitProgram).
     void Event_Close();
 
 protected:

@@ -1,7 +1,7 @@
 #include "midi/MIDI_IO_OSX.h"
 
 #include "core/A____A.h"
-#include "core/AppMain.h"
+#include "core/App.h"
 #include "midi/MidiSetupKit.h"
 #include "midi/Midi_Module.h"
 #include "midi/Module2.h"

@@ -2,8 +2,6 @@
 
 #include "core/A____A.h"
 #include "core/Views.h"
-#include "protocol/UnitMsg.h"
-#include "protocol/VORN_MIDI_Module.h"
 
 namespace Module2 {
 
@@ -13,7 +11,8 @@ bool BarPosEN = false;
 bool BarPosON = false;
 std::array<int32_t, 32> FSngPos{};
 std::array<int32_t, 32> BSngPos{};
-std::function<void()> onSysex = VORN_MIDI_Module::MidiExclRec;
+std::function<void()> onSysex;
+std::function<void()> sendIdentityRequest;
 std::function<void(int32_t)> onParLedSeqOn;
 
 namespace {
@@ -92,7 +91,7 @@ void SysexFilter(const std::string& chunk) {
 
 void Poll() {
     MidiSetupView::get()->setStat("Not Connected");
-    VORN_MIDI_Module::Send_sysex(UnitMsg::IdentityRequest());
+    if (sendIdentityRequest) sendIdentityRequest();
 }
 
 void reset() {
@@ -102,7 +101,8 @@ void reset() {
     BarPosON = false;
     FSngPos.fill(0);
     BSngPos.fill(0);
-    onSysex = VORN_MIDI_Module::MidiExclRec;
+    onSysex = nullptr;
+    sendIdentityRequest = nullptr;
     onParLedSeqOn = nullptr;
 }
 

@@ -29,10 +29,14 @@ extern std::array<int32_t, 32> FSngPos;
 extern std::array<int32_t, 32> BSngPos;
 
 // Hand-over of one complete SysEx message to the unit protocol: SysexFilter
-// puts the message into A____A::minm and calls this: the unit protocol's
-// receive dispatcher VORN_MIDI_Module::MidiExclRec unless a test puts another
-// handler here. Every message handed over begins with F0 and ends with F7.
+// puts the message into A____A::minm and calls this. The start-up wiring
+// (app/Wiring.h) sets the unit protocol's receive dispatcher
+// VORN_MIDI_Module::MidiExclRec; tests may put another handler here. Every
+// message handed over begins with F0 and ends with F7.
 extern std::function<void()> onSysex;
+// Sends the universal identity request to the unit (set by the start-up
+// wiring: the unit protocol's sender, which also shows it on the status line).
+extern std::function<void()> sendIdentityRequest;
 
 // The clock drives the running step pointers Runner1View and RunnerSView
 // (core/Views.h) that the two sequencer windows register.
@@ -53,8 +57,8 @@ void SysexFilter(const std::string& chunk);
 // "Not Connected" on the "Midi Setup" window, then the identity request.
 void Poll();
 
-// Back to the start values (assembly empty, counters 0, switches false, the
-// hand-over to the receive dispatcher, no run-state hook).
+// Back to the start values (assembly empty, counters 0, switches false, no
+// hooks: no hand-over, no identity request, no run-state hook).
 void reset();
 
 }  // namespace Module2

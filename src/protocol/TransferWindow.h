@@ -3,7 +3,7 @@
 // millisecond text, Cancel and Start; activation work that also runs when the
 // window shows; and one close step, whatever ends the window.
 #pragma once
-#include "core/AppMain.h"
+#include "core/App.h"
 
 #include <QCoreApplication>
 #include <QDialog>

@@ -1,8 +1,11 @@
 // Shared helpers of the control tests: the skin loaded as at start-up, and
 // mouse and wheel events delivered straight to one control.
 #pragma once
+#include "app/AppQt.h"
+#include "controls/A____AQt.h"
 #include "controls/Labels_Module.h"
 #include "controls/Pictures.h"
+#include "core/A____A.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -2,12 +2,13 @@
 // main window, quit and close step, with the settings and data files of a
 // fresh preferences folder; and the rule that an error no handler catches
 // leaves the program running.
+#include "app/AppQt.h"
+#include "app/intr.h"
+#include "controls/A____AQt.h"
 #include "controls/Pictures.h"
 #include "core/A____A.h"
 #include "core/App.h"
-#include "core/AppMain.h"
 #include "core/L_File_load.h"
-#include "core/intr.h"
 #include "editor/LMain.h"
 #include "midi/MIDI_IO_OSX.h"
 #include "midi/MIDI_IO_PC.h"

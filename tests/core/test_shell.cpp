@@ -1,12 +1,12 @@
 // The small windows of the application shell: the question box, the
 // preferences window, the splash and the About window, and the main window's
 // frame.
+#include "app/AppQt.h"
+#include "app/intr.h"
 #include "core/A____A.h"
-#include "core/About.h"
-#include "core/AppMain.h"
 #include "core/MesQ.h"
 #include "core/SEPref.h"
-#include "core/intr.h"
+#include "editor/About.h"
 #include "editor/LMain.h"
 
 #include <QCheckBox>

@@ -1,5 +1,6 @@
 // Helpers shared by the MIDI tests.
 #pragma once
+#include "app/Wiring.h"
 #include "core/A____A.h"
 #include "core/Views.h"
 #include "midi/MidiLoopback.h"
@@ -44,6 +45,7 @@ inline void startOnLoopback() {
     MidiLoopback::reset();
     Midi_Module::reset();
     Midi_Module::clientFactory = MidiLoopback::newClient;
+    Wiring::connectLogic();
 }
 
 }  // namespace miditest

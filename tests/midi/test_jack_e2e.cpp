@@ -1,6 +1,7 @@
 // End to end over a JACK server: the program's RtMidi back end and "Midi
 // Setup" window find the unit emulator program's ports by name, send the
 // identity request and show the reply. Skipped when no JACK server is reachable.
+#include "app/Wiring.h"
 #include "core/A____A.h"
 #include "midi/MIDI_IO_OSX.h"
 #include "midi/Midi_Module.h"
@@ -55,6 +56,7 @@ TEST(JackEndToEnd, FindsTheEmulatorByNameAndGetsItsIdentityReply) {
     Transport::reset();
     Midi_Module::reset();
     Midi_Module::clientFactory = RtMidiClient::make;
+    Wiring::connectLogic();
 
     MIDI_IO_OSX* w = MIDI_IO_OSX::get();
     EXPECT_EQ(RtMidiClient::apiName(*Midi_Module::client), "JACK");

@@ -1,5 +1,6 @@
 #include "midi/Module2.h"
 
+#include "app/Wiring.h"
 #include "core/A____A.h"
 #include "core/Views.h"
 #include "midi/Transport.h"
@@ -34,6 +35,7 @@ protected:
     void SetUp() override {
         A____A::reset();
         Module2::reset();
+        Wiring::connectLogic();
         Module2::onSysex = [this] {
             handed.push_back(A____A::minm);
             A____A::minm.clear();

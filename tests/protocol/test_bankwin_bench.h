@@ -3,6 +3,7 @@
 // process: what the program sends reaches the unit, what the unit answers goes
 // through the SysEx assembly into the receive dispatcher.
 #pragma once
+#include "app/Wiring.h"
 #include "core/A____A.h"
 #include "midi/Module2.h"
 #include "midi/Transport.h"
@@ -10,7 +11,6 @@
 #include "protocol/VORN_MIDI_Module.h"
 #include "Unit.h"
 
-#include "protocol/BankWindows.h"
 #include "protocol/M_REC.h"
 #include "protocol/M_TRN.h"
 #include "protocol/RenameX.h"
@@ -47,7 +47,8 @@ protected:
         Transport::setSink(this);
         Transport::setScheduler(&clock);
         VORN_MIDI_Module::reset();
-        BankWindows::install();
+        Wiring::connectLogic();
+        Wiring::connectWindows();
         Module2::onSysex = [] { VORN_MIDI_Module::MidiExclRec(); };
         Module2::BarPosEN = true;
         unit.setOutput([](const std::string& chunk) { Module2::SysexFilter(chunk); });
@@ -62,7 +63,7 @@ protected:
 
     void TearDown() override {
         closeAllWindows();
-        BankWindows::uninstall();
+        Wiring::connectLogic();
         Transport::reset();
         Module2::reset();
     }

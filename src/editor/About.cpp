@@ -1,6 +1,6 @@
-#include "core/About.h"
+#include "editor/About.h"
 
-#include "core/AppMain.h"
+#include "core/App.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -29,7 +29,7 @@ About::About()
 }
 
 void About::Event_Open() {
-    Labver->setText("Version " + App::LongVersion());
+    Labver->setText("Version " + QString::fromStdString(App::LongVersion()));
     InitSplash();
 }
 

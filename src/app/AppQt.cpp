@@ -1,17 +1,17 @@
-#include "core/AppMain.h"
+#include "app/AppQt.h"
 
-#include "controls/CNtMapModule.h"
+#include "app/Wiring.h"
+#include "app/intr.h"
+#include "controls/A____AQt.h"
 #include "controls/Labels_Module.h"
 #include "controls/Pictures.h"
 #include "core/A____A.h"
 #include "core/App.h"
 #include "core/L_File_load.h"
 #include "core/VTQ_FileM_ModuleQt.h"
-#include "core/intr.h"
 #include "midi/MIDI_IO_OSX.h"
 #include "midi/MIDI_IO_PC.h"
 #include "midi/Module2.h"
-#include "protocol/BankWindows.h"
 #include "protocol/ProtoTimers.h"
 #include "protocol/UnitMsg.h"
 #include "protocol/Vorn_Functions.h"
@@ -25,14 +25,9 @@
 
 #include <cstdio>
 
-#ifndef KCUBE_VERSION
-#define KCUBE_VERSION "0"
-#endif
-
 namespace App {
 
 namespace {
-bool g_quitting = false;
 int g_opening = 0;
 }
 
@@ -42,7 +37,7 @@ bool isOpening() { return g_opening > 0; }
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName("KuvoCubeSE");
-    setApplicationVersion(KCUBE_VERSION);
+    setApplicationVersion(QString::fromStdString(LongVersion()));
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
@@ -52,8 +47,6 @@ bool Application::notify(QObject* receiver, QEvent* event) {
 }
 
 Application* instance() { return qobject_cast<Application*>(QCoreApplication::instance()); }
-
-QString LongVersion() { return QStringLiteral(KCUBE_VERSION); }
 
 bool Event_UnhandledException(const std::string& what) {
     std::fprintf(stderr, "KuvoCubeSE: unhandled error: %s\n", what.c_str());
@@ -79,8 +72,17 @@ void StartMeUp() {
     A____A::LedRd[1] = Pictures::IledR1();
 }
 
+void LoadKnob() {
+    for (int n = 0; n <= 56; ++n) A____A::KNOBimg[std::size_t(n)] = Pictures::knb(n);
+    A____A::KNOBimg[57] = Pictures::knb(56);
+}
+
 void Event_Open() {
     const OpenStepRunning running;
+    // The layers joined: the receive dispatcher behind the SysEx assembly,
+    // the Write dialog made when a dump asks for it, the main window's close.
+    Wiring::connectLogic();
+    Wiring::connectWindows();
     os_type = 0;
     Module2::BarPosEN = true;
     Module2::BarPosON = true;
@@ -104,7 +106,6 @@ void Event_Open() {
     VTQ_FileM_Module::useQtDialogs();
     // Pending one-shot requests that the unit never answers expire on the event loop's timers.
     ProtoTimers::useQtTimers();
-    BankWindows::install();
 
     // The hidden "Midi Setup" window of the platform connects the unit as it
     // opens; from then on its check-box handlers act.
@@ -134,8 +135,8 @@ void Event_Close() {
 }
 
 void Quit() {
-    if (g_quitting) return;
-    g_quitting = true;
+    if (isQuitting()) return;
+    setQuitting(true);
     // Every window gets its close event, hidden ones too, so that each runs
     // its own close handling before the event loop ends. The "Midi Setup"
     // window goes last: its close releases the MIDI client.
@@ -150,10 +151,8 @@ void Quit() {
     QCoreApplication::quit();
 }
 
-bool isQuitting() { return g_quitting; }
-
 int Run() {
-    g_quitting = false;
+    setQuitting(false);
     // Only the main window's close ends the program (not the splash's).
     QApplication::setQuitOnLastWindowClosed(false);
     VTQ_FileM_Module::useQtDialogs();

@@ -1,7 +1,7 @@
 // The start-up splash. Created as the program's first window; on the fifth
 // tick of its timer (about 1.5 s) it shows the main window and closes itself.
 #pragma once
-#include "core/SplashPicture.h"
+#include "editor/SplashPicture.h"
 
 class intr : public SplashPicture {
     Q_OBJECT

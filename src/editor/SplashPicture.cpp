@@ -1,4 +1,4 @@
-#include "core/SplashPicture.h"
+#include "editor/SplashPicture.h"
 
 #include "controls/Pictures.h"
 

@@ -2,7 +2,7 @@
 // tick of its timer, the LCD picture. Shown modally by the main window's About
 // item; Return, Escape, a click or losing the focus closes it.
 #pragma once
-#include "core/SplashPicture.h"
+#include "editor/SplashPicture.h"
 
 class About : public SplashPicture {
     Q_OBJECT

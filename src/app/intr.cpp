@@ -1,6 +1,7 @@
-#include "core/intr.h"
+#include "app/intr.h"
 
-#include "core/AppMain.h"
+#include "app/AppQt.h"
+#include "core/App.h"
 #include "editor/LMain.h"
 
 #include <QLabel>
@@ -31,7 +32,7 @@ intr::intr()
 }
 
 void intr::Event_Open() {
-    Labver->setText("Version " + App::LongVersion());
+    Labver->setText("Version " + QString::fromStdString(App::LongVersion()));
     Timer3->setSingleShot(false);
     InitSplash();
 }

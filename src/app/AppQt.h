@@ -1,3 +1,4 @@
+// App's Qt side; its properties and the settings file are in core/App.h.
 // The application object and the life of one run: start-up (the open step),
 // the event loop, shut-down (the close step) and the rule for errors that no
 // handler catches. The settings file and the data files keep their own code;
@@ -39,17 +40,14 @@ void StartMeUp();
 // Sets App::Pref_Path to Qt's per-user configuration folder of the program
 // (ending in "/"), creating the folder when it does not exist yet.
 void GetSystemFolders();
-
-// The application's long version text, shown by the splash and About windows.
-QString LongVersion();
+// Fills A____A::KNOBimg with the knob frames (part of the start-up):
+// knb0 to knb56, and knb56 again as frame 57.
+void LoadKnob();
 
 // Asks the program to end: every window gets its close event (so each can do
 // its own close handling), then the event loop ends. Runs once; later calls
-// do nothing.
+// do nothing. From then on App::isQuitting() (core/App.h) is true.
 void Quit();
-// True from the first Quit until the next Run: window accessors must not
-// create their windows again while the program quits.
-bool isQuitting();
 
 // True while the open step runs. A message box inside it (no MIDI system,
 // for one) runs the event loop, so the splash's hand-over waits for it: the

@@ -1,4 +1,4 @@
-#include "core/AppMain.h"
+#include "app/AppQt.h"
 
 int main(int argc, char** argv) {
     App::Application app(argc, argv);

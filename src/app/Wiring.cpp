@@ -1,0 +1,18 @@
+#include "app/Wiring.h"
+
+#include "core/App.h"
+#include "core/Views.h"
+#include "midi/Module2.h"
+#include "protocol/UnitMsg.h"
+#include "protocol/VORN_MIDI_Module.h"
+
+namespace Wiring {
+
+void connectLogic() {
+    Module2::onSysex = VORN_MIDI_Module::MidiExclRec;
+    Module2::sendIdentityRequest = [] { VORN_MIDI_Module::Send_sysex(UnitMsg::IdentityRequest()); };
+    WriteSndView::setMaker(nullptr);
+    App::quitProgram = nullptr;
+}
+
+}  // namespace Wiring

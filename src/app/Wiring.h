@@ -1,0 +1,18 @@
+// How the program's layers are joined. A lower layer never calls a higher one
+// by name: it calls a hook it declares (a std::function) or a view
+// (core/Views.h). The hooks are set here, by the start-up, once.
+#pragma once
+
+namespace Wiring {
+
+// The logic layers joined as in a run: the MIDI layer hands each SysEx message
+// to the unit protocol's receive dispatcher (Module2::onSysex) and sends the
+// protocol's identity request (Module2::sendIdentityRequest). The hooks that
+// connectWindows sets are taken away. resetAll() of the tests runs it too.
+void connectLogic();
+
+// The hooks only the windows answer: the Write dialog is made when a dump asks
+// for it, and closing the main window ends the program (App::quitProgram).
+void connectWindows();
+
+}  // namespace Wiring
