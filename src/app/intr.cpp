@@ -2,6 +2,7 @@
 
 #include "app/AppQt.h"
 #include "core/App.h"
+#include "core/WindowAccess.h"
 #include "editor/LMain.h"
 
 #include <QLabel>
@@ -14,11 +15,7 @@ QPointer<intr> g_splash;
 }
 
 intr* intr::get() {
-    if (!g_splash) {
-        g_splash = new intr;
-        g_splash->show();
-    }
-    return g_splash;
+    return WindowAccess::getOrCreate(g_splash, [] { return new intr; }, [](intr* w) { w->show(); });
 }
 
 intr::intr()
@@ -50,7 +47,7 @@ void intr::Timer3_Action() {
     if (g3 == 9) {
         Timer3->stop();
         if (LMain* main = LMain::get()) main->show();
-        intr::get()->close();
+        close();
     }
 }
 

@@ -7,7 +7,7 @@ class intr : public SplashPicture {
     Q_OBJECT
 public:
     // The splash, created (and shown) when none exists; destroyed when it
-    // closes.
+    // closes. nullptr while the program quits and there is none.
     static intr* get();
 
     QLabel* LCD_ON = nullptr;

@@ -2,6 +2,7 @@
 
 #include "controls/Labels_Module.h"
 #include "core/A____A.h"
+#include "core/WindowAccess.h"
 #include "protocol/Cube_Param_Module.h"
 #include "protocol/Vorn_Functions.h"
 
@@ -65,8 +66,7 @@ QString text(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
 Selector* Selector::get() {
-    if (!gSelector) gSelector = new Selector();
-    return gSelector;
+    return WindowAccess::getOrCreate(gSelector, [] { return new Selector(); });
 }
 
 Selector* Selector::current() { return gSelector; }

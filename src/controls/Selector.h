@@ -20,7 +20,8 @@ class QToolButton;
 class Selector : public QWidget {
     Q_OBJECT
 public:
-    // The one pop-up, built from its layout when there is none.
+    // The one pop-up, built from its layout when there is none; nullptr while
+    // the program quits and there is none.
     static Selector* get();
     // The pop-up if one exists (tests).
     static Selector* current();

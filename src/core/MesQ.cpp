@@ -1,6 +1,7 @@
 #include "core/MesQ.h"
 
 #include "core/A____A.h"
+#include "core/WindowAccess.h"
 
 #include <QFont>
 #include <QLabel>
@@ -12,8 +13,7 @@ QPointer<MesQ> g_box;
 }
 
 MesQ* MesQ::get() {
-    if (!g_box) g_box = new MesQ;
-    return g_box;
+    return WindowAccess::getOrCreate(g_box, [] { return new MesQ; });
 }
 
 MesQ::MesQ() : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {

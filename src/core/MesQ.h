@@ -15,7 +15,8 @@ class MesQ : public QDialog {
     Q_OBJECT
 public:
     // The single question box, created on first reference; it is destroyed
-    // when it closes, so the next reference makes a fresh one.
+    // when it closes, so the next reference makes a fresh one. nullptr while
+    // the program quits and there is none.
     static MesQ* get();
 
     QLabel* Label = nullptr;

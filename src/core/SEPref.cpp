@@ -1,6 +1,7 @@
 #include "core/SEPref.h"
 
 #include "core/A____A.h"
+#include "core/WindowAccess.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -12,8 +13,7 @@ QPointer<SEPref> g_window;
 }
 
 SEPref* SEPref::get() {
-    if (!g_window) g_window = new SEPref;
-    return g_window;
+    return WindowAccess::getOrCreate(g_window, [] { return new SEPref; });
 }
 
 SEPref::SEPref() : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {

@@ -10,7 +10,8 @@ class SEPref : public QDialog {
     Q_OBJECT
 public:
     // The single preferences window, created hidden on first reference and
-    // destroyed when it closes.
+    // destroyed when it closes. nullptr while the program quits and there is
+    // none.
     static SEPref* get();
 
     QCheckBox* CheckBox1 = nullptr;  // A____A::PrefRec

@@ -1,6 +1,7 @@
 #include "editor/About.h"
 
 #include "core/App.h"
+#include "core/WindowAccess.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,8 +14,7 @@ QPointer<About> g_about;
 }
 
 About* About::get() {
-    if (!g_about) g_about = new About;
-    return g_about;
+    return WindowAccess::getOrCreate(g_about, [] { return new About; });
 }
 
 About::About()

@@ -8,7 +8,8 @@ class About : public SplashPicture {
     Q_OBJECT
 public:
     // The About window, created when none exists; destroyed when it closes,
-    // so every opening starts from a fresh window.
+    // so every opening starts from a fresh window. nullptr while the program
+    // quits and there is none.
     static About* get();
 
     QLabel* LCD_ON1 = nullptr;

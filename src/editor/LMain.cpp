@@ -2,6 +2,7 @@
 
 #include "controls/Selector.h"
 #include "core/App.h"
+#include "core/WindowAccess.h"
 
 #include <QCloseEvent>
 #include <QLayout>
@@ -30,11 +31,7 @@ private:
 }  // namespace
 
 LMain* LMain::get() {
-    if (!g_main && !App::isQuitting()) {
-        g_main = new LMain;
-        g_main->show();
-    }
-    return g_main;
+    return WindowAccess::getOrCreate(g_main, [] { return new LMain; }, [](LMain* w) { w->show(); });
 }
 
 QColor LMain::backgroundColour() { return QColor(0x26, 0x25, 0x2E); }

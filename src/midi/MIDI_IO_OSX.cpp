@@ -2,6 +2,7 @@
 
 #include "core/A____A.h"
 #include "core/App.h"
+#include "core/WindowAccess.h"
 #include "midi/MidiSetupKit.h"
 #include "midi/Midi_Module.h"
 #include "midi/Module2.h"
@@ -19,18 +20,14 @@
 #include <QTreeWidget>
 
 namespace {
-MIDI_IO_OSX* g_window = nullptr;
+QPointer<MIDI_IO_OSX> g_window;
 }  // namespace
 
 // ---- The window ----
 
 MIDI_IO_OSX* MIDI_IO_OSX::get() {
-    if (!g_window) {
-        if (App::isQuitting()) return nullptr;
-        g_window = new MIDI_IO_OSX();
-        g_window->InitializeM();  // the opening
-    }
-    return g_window;
+    return WindowAccess::getOrCreate(g_window, [] { return new MIDI_IO_OSX(); },
+                                     [](MIDI_IO_OSX* w) { w->InitializeM(); });  // the opening
 }
 
 MIDI_IO_OSX* MIDI_IO_OSX::existing() { return g_window; }

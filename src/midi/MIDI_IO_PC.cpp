@@ -2,6 +2,7 @@
 
 #include "core/A____A.h"
 #include "core/App.h"
+#include "core/WindowAccess.h"
 #include "midi/MidiSetupKit.h"
 #include "midi/Midi_Module.h"
 #include "midi/Module2.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-MIDI_IO_PC* g_window = nullptr;
+QPointer<MIDI_IO_PC> g_window;
 
 // Every message to the unit goes out through the window's output port.
 struct PcSink : Transport::Sink {
@@ -46,12 +47,8 @@ std::string tagOf(QTreeWidget* list, int row) {
 }  // namespace
 
 MIDI_IO_PC* MIDI_IO_PC::get() {
-    if (!g_window) {
-        if (App::isQuitting()) return nullptr;
-        g_window = new MIDI_IO_PC();
-        g_window->InitializeM();  // the opening
-    }
-    return g_window;
+    return WindowAccess::getOrCreate(g_window, [] { return new MIDI_IO_PC(); },
+                                     [](MIDI_IO_PC* w) { w->InitializeM(); });  // the opening
 }
 
 MIDI_IO_PC* MIDI_IO_PC::existing() { return g_window; }

@@ -1,6 +1,7 @@
 #include "protocol/M_REC.h"
 
 #include "core/A____A.h"
+#include "core/WindowAccess.h"
 #include "midi/Module2.h"
 #include "protocol/Vorn_Functions.h"
 
@@ -14,7 +15,9 @@
 
 QPointer<M_REC> M_REC::instance_;
 
-M_REC* M_REC::get() { return getOrCreate(instance_); }
+M_REC* M_REC::get() {
+    return WindowAccess::getOrCreate(instance_, [] { return new M_REC; }, [](M_REC* w) { w->show(); });
+}
 
 M_REC* M_REC::existing() { return instance_; }
 

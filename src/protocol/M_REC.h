@@ -49,7 +49,6 @@ public:
     void Close() override { close(); }
 
 private:
-    friend class TransferWindow;
     M_REC();
     static QPointer<M_REC> instance_;
 };

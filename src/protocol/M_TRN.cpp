@@ -1,6 +1,7 @@
 #include "protocol/M_TRN.h"
 
 #include "core/A____A.h"
+#include "core/WindowAccess.h"
 #include "protocol/ZZZZZQt.h"
 
 #include <QLabel>
@@ -10,7 +11,9 @@
 
 QPointer<M_TRN> M_TRN::instance_;
 
-M_TRN* M_TRN::get() { return getOrCreate(instance_); }
+M_TRN* M_TRN::get() {
+    return WindowAccess::getOrCreate(instance_, [] { return new M_TRN; }, [](M_TRN* w) { w->show(); });
+}
 
 M_TRN* M_TRN::existing() { return instance_; }
 

@@ -33,7 +33,6 @@ public:
     void Form_Activate();
 
 private:
-    friend class TransferWindow;
     M_TRN();
     static QPointer<M_TRN> instance_;
 };

@@ -3,13 +3,13 @@
 #include "controls/KCRenEdit.h"
 #include "core/A____A.h"
 #include "core/Views.h"
+#include "core/WindowAccess.h"
 #include "core/Vorn_Lib_Module.h"
 #include "protocol/BankWinStyle.h"
 #include "protocol/VORN_Code_Module.h"
 #include "protocol/Vorn_Functions.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QPushButton>
 
 QPointer<RenameX> RenameX::instance_;
@@ -34,10 +34,7 @@ void renameRecord(const ProgRef& rec, const std::string& text, std::string* show
 }  // namespace
 
 RenameX* RenameX::get() {
-    if (instance_) return instance_;
-    if (QCoreApplication::closingDown()) return nullptr;
-    instance_ = new RenameX();
-    return instance_;
+    return WindowAccess::getOrCreate(instance_, [] { return new RenameX(); });
 }
 
 RenameX* RenameX::existing() { return instance_; }

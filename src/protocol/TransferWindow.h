@@ -3,9 +3,6 @@
 // millisecond text, Cancel and Start; activation work that also runs when the
 // window shows; and one close step, whatever ends the window.
 #pragma once
-#include "core/App.h"
-
-#include <QCoreApplication>
 #include <QDialog>
 #include <QPointer>
 #include <QRect>
@@ -42,10 +39,6 @@ protected:
     };
     explicit TransferWindow(const Layout& layout);
 
-    // The accessors: the window in slot, created and shown when there is
-    // none; nullptr only while the program quits.
-    template <class W> static W* getOrCreate(QPointer<W>& slot);
-
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -55,11 +48,3 @@ private:
     void runClose();
     bool closed_ = false;
 };
-
-template <class W> W* TransferWindow::getOrCreate(QPointer<W>& slot) {
-    if (slot) return slot;
-    if (App::isQuitting() || QCoreApplication::closingDown()) return nullptr;
-    slot = new W();
-    slot->show();
-    return slot;
-}

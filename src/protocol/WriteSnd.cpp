@@ -2,6 +2,7 @@
 
 #include "controls/KCRenEdit.h"
 #include "core/A____A.h"
+#include "core/WindowAccess.h"
 #include "protocol/BankWinStyle.h"
 #include "protocol/ZZZZZQt.h"
 
@@ -31,10 +32,7 @@ QWidget* topWindowOf(const char* className) {
 }  // namespace
 
 WriteSnd* WriteSnd::get() {
-    if (instance_) return instance_;
-    if (QCoreApplication::closingDown()) return nullptr;
-    instance_ = new WriteSnd();
-    return instance_;
+    return WindowAccess::getOrCreate(instance_, [] { return new WriteSnd(); });
 }
 
 WriteSnd* WriteSnd::existing() { return instance_; }

@@ -1,9 +1,11 @@
 // The small windows of the application shell: the question box, the
 // preferences window, the splash and the About window, and the main window's
-// frame.
+// frame; and the rule every window accessor keeps while the program quits.
 #include "app/AppQt.h"
 #include "app/intr.h"
+#include "controls/Selector.h"
 #include "core/A____A.h"
+#include "core/App.h"
 #include "core/MesQ.h"
 #include "core/SEPref.h"
 #include "editor/About.h"
@@ -360,4 +362,30 @@ TEST(MainWindowFrame, TitleFixedContentSizeAndBackground) {
     EXPECT_EQ(PresetListView::get(), static_cast<PresetListView*>(w));
     EXPECT_EQ(DrumTransportView::get(), static_cast<DrumTransportView*>(w));
     w->hide();
+}
+
+TEST(WindowAccessors, NoWindowIsMadeWhileTheProgramQuitsAnExistingOneIsStillFound) {
+    struct Case {
+        const char* window;
+        std::function<QWidget*()> get;
+    };
+    const Case cases[] = {
+        {"MesQ", [] { return MesQ::get(); }},         {"SEPref", [] { return SEPref::get(); }},
+        {"About", [] { return About::get(); }},       {"intr", [] { return intr::get(); }},
+        {"Selector", [] { return Selector::get(); }}, {"LMain", [] { return LMain::get(); }},
+    };
+    for (const Case& c : cases) {
+        delete c.get();  // start without one
+        processDeletes();
+        App::setQuitting(true);
+        EXPECT_EQ(c.get(), nullptr) << c.window;
+        App::setQuitting(false);
+        QPointer<QWidget> made = c.get();
+        ASSERT_FALSE(made.isNull()) << c.window;
+        App::setQuitting(true);
+        EXPECT_EQ(c.get(), made.data()) << c.window;
+        App::setQuitting(false);
+        delete made.data();
+        processDeletes();
+    }
 }

@@ -1,0 +1,30 @@
+// The one rule of every window accessor (LMain::get, M_REC::get, About::get,
+// ...): the window is made on first use, and made again only once it has
+// gone; while the program quits (App::isQuitting) none is made.
+#pragma once
+#include "core/App.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include <utility>
+
+namespace WindowAccess {
+
+// The window in slot. When there is none, make() makes it, slot keeps it and
+// opened(window) runs (showing it, or its opening step), so that the accessor
+// already finds it there. While the program quits the result is the window in
+// slot or nullptr.
+template <class W, class Make, class Opened> W* getOrCreate(QPointer<W>& slot, Make&& make, Opened&& opened) {
+    if (slot) return slot;
+    if (App::isQuitting() || QCoreApplication::closingDown()) return nullptr;
+    slot = make();
+    if (slot) opened(slot.data());
+    return slot;
+}
+
+template <class W, class Make> W* getOrCreate(QPointer<W>& slot, Make&& make) {
+    return getOrCreate(slot, std::forward<Make>(make), [](W*) {});
+}
+
+}  // namespace WindowAccess
