@@ -4,6 +4,7 @@
 #include "core/Vorn_Lib_Module.h"
 #include "midi/Transport.h"
 #include "protocol/Cube_Param_Module.h"
+#include "protocol/UnitMsg.h"
 #include "protocol/Vorn_Functions.h"
 
 #include <string>
@@ -36,9 +37,11 @@ void KCRenEdit::Event_TextChange() {
         if (SendName) SendNameFun();
         return;
     }
-    const std::string decoded =
-        Vorn_Functions::GetPrgName(std::string(32, ' ') + Vorn_Functions::KCRename(bytesOf(before)) + std::string(10, ' '));
-    const std::string kept = decoded.substr(0, static_cast<std::size_t>(std::min<qsizetype>(n, 6)));
+    // Through the name code and back, as the name's place in a preset block.
+    const std::string decoded = Vorn_Functions::GetPrgName(std::string(UnitMsg::kNameAt, ' ') +
+                                                           Vorn_Functions::KCRename(bytesOf(before)));
+    const std::string kept =
+        decoded.substr(0, static_cast<std::size_t>(std::min<qsizetype>(n, static_cast<qsizetype>(UnitMsg::kNameLen))));
     rewriting_ = true;
     setText(QString::fromLatin1(kept.data(), static_cast<qsizetype>(kept.size())));
     setCursorPosition(static_cast<int>(std::min<qsizetype>(n, text().size())));
@@ -48,9 +51,9 @@ void KCRenEdit::Event_TextChange() {
 }
 
 void KCRenEdit::SendNameFun() {
-    const std::string codes = Vorn_Functions::KCRename(Vorn_Lib_Module::NameStr(bytesOf(text()), 6));
-    for (std::size_t i = 0; i < 6 && i < codes.size(); ++i) {
+    const std::string codes = Vorn_Functions::KCRename(Vorn_Lib_Module::NameStr(bytesOf(text()), UnitMsg::kNameLen));
+    for (std::size_t i = 0; i < UnitMsg::kNameLen && i < codes.size(); ++i) {
         Transport::gap(10);
-        Cube_Param_Module::SENDVORNPAR(32 + static_cast<int32_t>(i), static_cast<unsigned char>(codes[i]));
+        Cube_Param_Module::SENDVORNPAR(static_cast<int32_t>(UnitMsg::kNameAt + i), static_cast<unsigned char>(codes[i]));
     }
 }

@@ -42,14 +42,14 @@ struct Key {
 };
 
 const Key kKeys[] = {
-    {"UPB", "PRST USER", kPresetBankLen, 74, true},
-    {"FPB", "PRST FACT", kPresetBankLen, 74, true},
-    {"UPNB", "PRNM USER", kNameBankLen, 50, true},
-    {"FPNB", "PRNM FACT", kNameBankLen, 50, true},
-    {"USB", "SEQR USER", kDrumBankLen, 51, true},
-    {"FSB", "SEQR FACT", kDrumBankLen, 51, true},
-    {"USNB", "SEQN USER", kNameBankLen, 50, true},
-    {"FSNB", "SEQN FACT", kNameBankLen, 50, true},
+    {"UPB", "PRST USER", kPresetBankLen, kPresetPackedLen, true},
+    {"FPB", "PRST FACT", kPresetBankLen, kPresetPackedLen, true},
+    {"UPNB", "PRNM USER", kNameBankLen, kNameRecordLen, true},
+    {"FPNB", "PRNM FACT", kNameBankLen, kNameRecordLen, true},
+    {"USB", "SEQR USER", kDrumBankLen, kDrumPackedLen, true},
+    {"FSB", "SEQR FACT", kDrumBankLen, kDrumPackedLen, true},
+    {"USNB", "SEQN USER", kNameBankLen, kNameRecordLen, true},
+    {"FSNB", "SEQN FACT", kNameBankLen, kNameRecordLen, true},
     {"PLIB", "PRESETLIB", 0, kLibRecordLen, true},
     {"ATMP", "AMP TEMPL", 0, 55, true},
     {"FTMP", "EFF TEMPL", 0, 54, true},
@@ -81,14 +81,14 @@ void appendFixed(std::string& out, const std::string& s, std::size_t len, char f
 void appendPresetBank(std::string& out, int bank) {
     for (int slot = 0; slot < 100; ++slot) {
         const ProgRef& p = A____A::VORN_PRG[bank][slot];
-        appendFixed(out, p ? p->Data : std::string(), 74, '\0');
+        appendFixed(out, p ? p->Data : std::string(), kPresetPackedLen, '\0');
     }
 }
 
 void appendNameBank(std::string& out, int bank) {
     for (int slot = 0; slot < 100; ++slot) {
         const ProgRef& p = A____A::VORN_PRG[bank][slot];
-        out += Vorn_Lib_Module::NameStr(p ? p->Name : std::string(), 50);
+        out += Vorn_Lib_Module::NameStr(p ? p->Name : std::string(), kNameRecordLen);
     }
 }
 
@@ -102,8 +102,8 @@ void appendLibrary(std::string& out) {
         for (int i = 0; i < n; ++i) {
             const ProgRef& item = VORN_LIB[c][i];
             if (!item) continue;
-            appendFixed(out, item->Data, 74, '\0');
-            appendFixed(out, item->Name, 50, ' ');
+            appendFixed(out, item->Data, kPresetPackedLen, '\0');
+            appendFixed(out, item->Name, kNameRecordLen, ' ');
             out.push_back(static_cast<char>(static_cast<uint8_t>(item->Cat)));
         }
     }
@@ -186,20 +186,20 @@ void loadKey(const std::string& text, const std::string& defaults, const char* k
     for (std::size_t i = 0; i < 100; ++i) {
         if (k == "FPB" || k == "UPB") {
             auto p = newProg();
-            p->Data = record(body, i, 74);
+            p->Data = record(body, i, kPresetPackedLen);
             A____A::VORN_PRG[bank][i] = p;
         } else if (k == "FPNB" || k == "UPNB") {
             auto& p = A____A::VORN_PRG[bank][i];
             if (!p) p = newProg();
-            p->Name = record(body, i, 50);
+            p->Name = record(body, i, kNameRecordLen);
         } else if (k == "FSB" || k == "USB") {
             auto s = newSeq();
-            s->Data = record(body, i, 51);
+            s->Data = record(body, i, kDrumPackedLen);
             A____A::VORN_SEQ[bank][i] = s;
         } else {
             auto& s = A____A::VORN_SEQ[bank][i];
             if (!s) s = newSeq();
-            s->Name = record(body, i, 50);
+            s->Name = record(body, i, kNameRecordLen);
         }
     }
 }
@@ -308,14 +308,14 @@ int32_t PreloadLib(const std::string& text) {
     const std::size_t count = body.size() / kLibRecordLen;
     for (std::size_t r = 0; r < count; ++r) {
         const char* rec = body.data() + r * kLibRecordLen;
-        const int c = static_cast<uint8_t>(rec[124]);
+        const int c = static_cast<uint8_t>(rec[kLibCatAt]);
         if (c >= kCategories || LIB_SIZE[c] < 0 || LIB_SIZE[c] >= kItemsPerCategory) {
             ++skipped;
             continue;
         }
         auto item = newProg();
-        item->Data.assign(rec, 74);
-        item->Name.assign(rec + 74, 50);
+        item->Data.assign(rec, kPresetPackedLen);
+        item->Name.assign(rec + kPresetPackedLen, kNameRecordLen);
         item->Cat = c;
         VORN_LIB[c][LIB_SIZE[c]++] = std::move(item);
     }

@@ -4,17 +4,24 @@
 //   "Kuvo Cube " + 9-byte kind + ">"   body   "<Kuvo Cube " + the same kind
 // found by their tags, in any order, with nothing else required around them.
 #pragma once
+#include "core/Records.h"
+
 #include <cstdint>
 #include <string>
 
 namespace L_File_load {
 
-// Fixed body lengths of the bank sections.
-constexpr std::size_t kPresetBankLen = 74 * 100;  // UPB, FPB
-constexpr std::size_t kDrumBankLen = 51 * 100;    // USB, FSB
-constexpr std::size_t kNameBankLen = 50 * 100;    // UPNB, FPNB, USNB, FSNB
+// Records of the sections: a packed preset (kPresetPackedLen, 74 bytes) or
+// drum beat (kDrumPackedLen, 51), a name of 50 blank-padded bytes, and a
+// library item: packed preset, name, category byte.
+constexpr std::size_t kNameRecordLen = 50;
+constexpr std::size_t kLibRecordLen = kPresetPackedLen + kNameRecordLen + 1;  // 125
+constexpr std::size_t kLibCatAt = kLibRecordLen - 1;
+// Fixed body lengths of the bank sections (100 records each).
+constexpr std::size_t kPresetBankLen = kPresetPackedLen * 100;  // UPB, FPB
+constexpr std::size_t kDrumBankLen = kDrumPackedLen * 100;      // USB, FSB
+constexpr std::size_t kNameBankLen = kNameRecordLen * 100;      // UPNB, FPNB, USNB, FSNB
 constexpr std::size_t kTagLen = 20;
-constexpr std::size_t kLibRecordLen = 125;
 
 // The 20-byte opening and closing tags of a key (any letter case); empty for
 // a key the container does not know.

@@ -2,14 +2,13 @@
 
 #include "core/A____A.h"
 #include "core/Views.h"
+#include "protocol/UnitMsg.h"
 
 namespace MIDISYS {
 
 namespace {
-// Byte n of a message counted from 1, or -1 when the message is too short.
-int byteAt(const std::string& m, std::size_t n) {
-    return n >= 1 && n <= m.size() ? static_cast<unsigned char>(m[n - 1]) : -1;
-}
+// The byte at offset i (from 0) of a message, or -1 when the message is too short.
+int byteAt(const std::string& m, std::size_t i) { return i < m.size() ? static_cast<unsigned char>(m[i]) : -1; }
 }  // namespace
 
 std::string Display_SYSEX(const std::string& msg) {
@@ -27,8 +26,10 @@ std::string Display_SYSEX(const std::string& msg) {
 
 void DeviceInq() {
     const std::string& m = A____A::minm;
-    const bool identityReply = byteAt(m, 2) == 0x7E && byteAt(m, 4) == 0x06 && byteAt(m, 5) == 0x02;
-    MidiSetupView::get()->setStat(identityReply && byteAt(m, 11) == 0x02 ? "KuvoCube Connected" : "");
+    using namespace UnitMsg;
+    const bool identityReply = byteAt(m, kUniversalAt) == kUniversalNonRealTime &&
+                               byteAt(m, kSubId1At) == kGeneralInformation && byteAt(m, kSubId2At) == kIdentityReply;
+    MidiSetupView::get()->setStat(identityReply && byteAt(m, kFamilyAt) == kUnitFamily ? "KuvoCube Connected" : "");
 }
 
 }  // namespace MIDISYS

@@ -3,6 +3,7 @@
 #include "core/A____A.h"
 #include "core/WindowAccess.h"
 #include "midi/Module2.h"
+#include "protocol/UnitMsg.h"
 #include "protocol/Vorn_Functions.h"
 
 #include <QLabel>
@@ -43,13 +44,13 @@ void M_REC::StartCom_Action() {
         PBar->setMaximum(100);
         Stat->setText("Requesting User Preset Bank ");
         A____A::Rec_PST = 0;
-        Vorn_Functions::Dump_Reqest(5, 1, 0);
+        Vorn_Functions::Dump_Reqest(UnitMsg::kReqStoredPreset, UnitMsg::kBankUser, 0);
         break;
     case 3:
         PBar->setMaximum(100);
         Stat->setText("Requesting Factory Preset Bank ");
         A____A::Rec_PST = 0;
-        Vorn_Functions::Dump_Reqest(5, 0, 0);
+        Vorn_Functions::Dump_Reqest(UnitMsg::kReqStoredPreset, UnitMsg::kBankFactory, 0);
         break;
     default:
         break;

@@ -6,6 +6,7 @@
 #include "core/WindowAccess.h"
 #include "core/Vorn_Lib_Module.h"
 #include "protocol/BankWinStyle.h"
+#include "protocol/UnitMsg.h"
 #include "protocol/VORN_Code_Module.h"
 #include "protocol/Vorn_Functions.h"
 
@@ -23,10 +24,10 @@ QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), stat
 // a packed preset is left as it is.
 void renameRecord(const ProgRef& rec, const std::string& text, std::string* shown) {
     if (!isFull(rec)) return;
-    const std::string codes = Vorn_Functions::KCRename(Vorn_Lib_Module::NameStr(text, 6));
+    const std::string codes = Vorn_Functions::KCRename(Vorn_Lib_Module::NameStr(text, UnitMsg::kNameLen));
     std::string block = VORN_Code_Module::UnPackVorn(rec->Data);
-    if (block.size() != 64 || codes.size() != 6) return;
-    block.replace(32, 6, codes);
+    if (block.size() != UnitMsg::kPresetBlockLen || codes.size() != UnitMsg::kNameLen) return;
+    block.replace(UnitMsg::kNameAt, UnitMsg::kNameLen, codes);
     rec->Data = VORN_Code_Module::PackVorn(block);
     rec->Name = Vorn_Functions::GetPrgName(block);
     *shown = rec->Name;

@@ -14,7 +14,7 @@ std::string withHead(uint8_t cmd) {
 }
 }  // namespace
 
-void SetQHEAD() { A____A::QHEAD = std::string("\xF0\x00\x01\x05\x01\x00\x02\x00", 8); }
+void SetQHEAD() { A____A::QHEAD = std::string("\xF0\x00\x01\x05\x01\x00\x02\x00", kHeaderLen); }
 
 std::string ParamChange(int32_t kind, int32_t p, int32_t v) {
     std::string m = withHead(kParamChange);
@@ -30,19 +30,19 @@ std::string DrumParamChange(int32_t i, int32_t v) {
 
 std::string DumpRequest(int32_t cmd, int32_t a, int32_t bb) {
     switch (cmd) {
-        case 5: {
+        case kReqStoredPreset: {
             std::string m = withHead(kReqStoredPreset);
             m += {b(a), b(bb), '\xF7'};
             return m;
         }
-        case 6: {
+        case kReqStoredDrum: {
             std::string m = withHead(kReqStoredDrum);
             m += {b(a), b(bb), '\xF7'};
             return m;
         }
-        case 10: return withHead(kReqEditPreset) + '\xF7';
-        case 12: return withHead(kReqEditDrum) + '\xF7';
-        case 14: return withHead(kReqGlobal) + '\xF7';
+        case kReqEditPreset: return withHead(kReqEditPreset) + '\xF7';
+        case kReqEditDrum: return withHead(kReqEditDrum) + '\xF7';
+        case kReqGlobal: return withHead(kReqGlobal) + '\xF7';
         default: return {};
     }
 }
@@ -68,8 +68,10 @@ std::string PresetDump(uint8_t cmd, const std::string& data) {
 }
 
 std::string DrumDump(uint8_t cmd, const std::string& record) {
+    // The record's first bytes are the header's last byte and the command.
+    constexpr std::size_t own = kCommandAt + 1 - kDrumRecordAt;
     std::string m = withHead(cmd);
-    if (record.size() > 2) m += record.substr(2, 49);
+    if (record.size() > own) m += record.substr(own, kDrumPackedLen - own);
     m.push_back('\xF7');
     return m;
 }

@@ -1,17 +1,73 @@
-// Byte layouts of every message the program sends to the Kuvo Cube. Each
-// builder returns the whole message, header to F7. Numbers go in as single
-// bytes exactly as given; nothing checks a range.
+// Byte layouts of the messages exchanged with the Kuvo Cube: the named
+// offsets, lengths and command bytes that every sender and parser uses, and
+// the builders of every message the program sends. Each builder returns the
+// whole message, header to F7. Numbers go in as single bytes exactly as given;
+// nothing checks a range.
 #pragma once
+#include "core/Records.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace UnitMsg {
 
+// ---- Layout (offsets count from 0, the F0) ----
+
+// Every message to and from the unit but the universal ones begins with the
+// 8-byte header A____A::QHEAD; byte 9 is the command.
+inline constexpr std::size_t kHeaderLen = 8;
+inline constexpr std::size_t kCommandAt = kHeaderLen;
+
+// Preset dump (02 stored, 0B edit buffer): header, command, 02, the 74 packed
+// bytes of a preset from byte 11 on, F7.
+inline constexpr std::size_t kPresetDataAt = 10;
+inline constexpr std::size_t kPresetDumpLen = kPresetDataAt + kPresetPackedLen + 1;  // 85
+
+// Drum beat dump (03 stored, 0D edit buffer): header, command, 49 bytes, F7.
+// The 51-byte drum beat record is the dump from byte 8 on: the header's last
+// byte, the command and the 49 bytes.
+inline constexpr std::size_t kDrumRecordAt = 7;
+inline constexpr std::size_t kDrumDumpLen = kDrumRecordAt + kDrumPackedLen + 1;  // 59
+
+// Global settings dump (0F): header, command, one byte, 19 packed bytes, F7.
+// The unpacking takes the 20 bytes from byte 11 on, F7 included.
+inline constexpr std::size_t kGlobalDataAt = 10;
+inline constexpr std::size_t kGlobalPackedLen = 20;
+inline constexpr std::size_t kGlobalDumpLen = kGlobalDataAt + kGlobalPackedLen;  // 30
+
+// Unpacked blocks: a preset (64 values), a drum beat (44), the global
+// settings (16).
+inline constexpr std::size_t kPresetBlockLen = 64;
+inline constexpr std::size_t kDrumBlockLen = 44;
+inline constexpr std::size_t kGlobalBlockLen = 16;
+// A preset's name: bytes 32 to 37 of the unpacked preset block, in the unit's
+// name code.
+inline constexpr std::size_t kNameAt = 32;
+inline constexpr std::size_t kNameLen = 6;
+
+// Universal messages (no unit header): F0 7E dev ...; the identity reply is
+// F0 7E dev 06 02 ... with the unit's family code 02 in byte 11.
+inline constexpr std::size_t kUniversalAt = 1;
+inline constexpr uint8_t kUniversalNonRealTime = 0x7E;
+inline constexpr std::size_t kSubId1At = 3;
+inline constexpr uint8_t kGeneralInformation = 0x06;
+inline constexpr std::size_t kSubId2At = 4;
+inline constexpr uint8_t kIdentityReply = 0x02;
+inline constexpr std::size_t kFamilyAt = 10;
+inline constexpr uint8_t kUnitFamily = 0x02;
+
+// The bank byte of the select message and of the stored preset request.
+inline constexpr int32_t kBankUser = 1;
+inline constexpr int32_t kBankFactory = 0;
+
 // A____A::QHEAD := F0 00 01 05 01 00 02 00. Start-up calls it once, before
 // the MIDI ports open.
 void SetQHEAD();
 
-// Command bytes.
+// Command bytes. A dump request (Vorn_Functions::Dump_Reqest) is asked for by
+// its command byte: kReqStoredPreset, kReqStoredDrum, kReqEditPreset,
+// kReqEditDrum, kReqGlobal.
 enum : uint8_t {
     kParamChange = 0x01,
     kStoredPreset = 0x02,
@@ -35,9 +91,9 @@ std::string ParamChange(int32_t kind, int32_t p, int32_t v);
 // Drum beat value change, 15 bytes: header 01 01 01 i lo hi F7.
 std::string DrumParamChange(int32_t i, int32_t v);
 
-// Dump request by the caller's command number: 5 (header 05 a b F7),
-// 6 (header 06 a b F7), 10 (header 0A F7), 12 (header 0C F7), 14 (header 0E F7).
-// Any other number gives "".
+// Dump request by its command byte: 5 (header 05 a b F7), 6 (header 06 a b
+// F7), 10 (header 0A F7), 12 (header 0C F7), 14 (header 0E F7). Any other
+// number gives "".
 std::string DumpRequest(int32_t cmd, int32_t a, int32_t b);
 
 // Select messages: header 09 bank n F7 (12 bytes), header 08 n F7 (11 bytes).

@@ -1,11 +1,15 @@
 #include "protocol/VORN_Code_Module.h"
 
+#include "protocol/UnitMsg.h"
+
 namespace VORN_Code_Module {
 
+using namespace UnitMsg;
+
 std::string PackVorn(const std::string& raw) {
-    if (raw.size() != 64 && raw.size() != 44) return {};
+    if (raw.size() != kPresetBlockLen && raw.size() != kDrumBlockLen) return {};
     std::string out;
-    out.reserve(raw.size() == 64 ? 74 : 51);
+    out.reserve(raw.size() == kPresetBlockLen ? kPresetPackedLen : kDrumPackedLen);
     for (std::size_t start = 0; start < raw.size(); start += 7) {
         const std::size_t end = start + 7 < raw.size() ? start + 7 : raw.size();
         unsigned char bits = 0;
@@ -21,9 +25,9 @@ std::string PackVorn(const std::string& raw) {
 std::string UnPackVorn(const std::string& packed) {
     std::size_t count;
     switch (packed.size()) {
-        case 20: count = 16; break;
-        case 74: count = 64; break;
-        case 51: count = 44; break;
+        case kGlobalPackedLen: count = kGlobalBlockLen; break;
+        case kPresetPackedLen: count = kPresetBlockLen; break;
+        case kDrumPackedLen: count = kDrumBlockLen; break;
         default: return {};
     }
     // The short last group is read as if padded with blanks; values read from

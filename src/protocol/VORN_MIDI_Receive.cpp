@@ -14,14 +14,14 @@
 
 namespace VORN_MIDI_Module {
 
+using namespace UnitMsg;
+
 namespace {
 
 constexpr char kF7 = '\xF7';
 
-// Byte n of a message counted from 1, or -1 when the message is too short.
-int byteAt(const std::string& m, std::size_t n) {
-    return n >= 1 && n <= m.size() ? static_cast<unsigned char>(m[n - 1]) : -1;
-}
+// The byte at offset i (from 0) of a message, or -1 when the message is too short.
+int byteAt(const std::string& m, std::size_t i) { return i < m.size() ? static_cast<unsigned char>(m[i]) : -1; }
 
 std::string withF7(const std::string& msg) {
     if (!msg.empty() && msg.back() == kF7) return msg;
@@ -108,8 +108,8 @@ void showCurrentDrum(const std::string& number, const std::string& name) {
 
 // Stored preset dump for bank 0 (user) or 1 (factory).
 void presetStored(const std::string& msg, int bank) {
-    if (msg.size() != 85) return;
-    const std::string packed = msg.substr(10, 74);
+    if (msg.size() != kPresetDumpLen) return;
+    const std::string packed = msg.substr(kPresetDataAt, kPresetPackedLen);
     const std::string block = VORN_Code_Module::UnPackVorn(packed);
     PresetListView* list = PresetListView::get();
 
@@ -129,7 +129,7 @@ void presetStored(const std::string& msg, int bank) {
         const char* kind = bank == 0 ? "User" : "Factory";
         if (A____A::Rec_PST < 100) {
             rec->setStat(std::string("Receiving ") + kind + " Bank Preset: " + std::to_string(A____A::Rec_PST));
-            rec->Fire_Req(5, bank == 0 ? 1 : 0, A____A::Rec_PST);
+            rec->Fire_Req(kReqStoredPreset, bank == 0 ? kBankUser : kBankFactory, A____A::Rec_PST);
         } else {
             rec->setStat(std::string(kind) + " Preset Bank Received");
             A____A::Rec_PST = 0;
@@ -153,16 +153,16 @@ void presetStored(const std::string& msg, int bank) {
     CurrentItemView* w = CurrentItemView::get();
     w->setCurPNo(numberText(true, A____A::Cur_PST));
     w->setCurPName(name);
-    Vorn_Functions::Dump_Reqest(12, A____A::Cur_SEQ, 0);
+    Vorn_Functions::Dump_Reqest(kReqEditDrum, A____A::Cur_SEQ, 0);
 }
 
 }  // namespace
 
 void NoteEditRequest(int32_t cmd) {
-    if (cmd == 10) {
+    if (cmd == kReqEditPreset) {
         arm(g_copyPrg);
         arm(g_addLib);
-    } else if (cmd == 12) {
+    } else if (cmd == kReqEditDrum) {
         arm(g_copySeq);
     }
 }
@@ -180,22 +180,22 @@ void MidiExclRec() {
     Module2::BarPosEN = false;
 
     const std::string msg = A____A::minm;
-    if (byteAt(msg, 2) == 0x7E) {
+    if (byteAt(msg, kUniversalAt) == kUniversalNonRealTime) {
         // Universal messages carry no unit header, so byte 9 is no command.
         MIDISYS::DeviceInq();
     } else {
-        switch (byteAt(msg, 9)) {
-            case UnitMsg::kStoredPreset:
+        switch (byteAt(msg, kCommandAt)) {
+            case kStoredPreset:
                 if (A____A::Receive_TYPE == 1)
                     Preset_Dump_U(msg);
                 else if (A____A::Receive_TYPE == 3)
                     Preset_Dump_F(msg);
                 break;
-            case UnitMsg::kStoredDrum: Sequen_Dump_U(msg); break;
-            case UnitMsg::kEditPreset: Preset_Dump_Edit(msg); break;
-            case UnitMsg::kEditDrum: Sequen_Dump_Edit(msg); break;
-            case UnitMsg::kGlobalDump: Main_Dump_U(msg); break;
-            case UnitMsg::kWriteAck:
+            case kStoredDrum: Sequen_Dump_U(msg); break;
+            case kEditPreset: Preset_Dump_Edit(msg); break;
+            case kEditDrum: Sequen_Dump_Edit(msg); break;
+            case kGlobalDump: Main_Dump_U(msg); break;
+            case kWriteAck:
                 if (A____A::Receive_ON && BankTrnView::get()->isOpen()) BankTrnView::get()->TransmitBrv();
                 break;
             default: break;  // selects, 10, unknown commands, too short
@@ -209,8 +209,8 @@ void MidiExclRec() {
 }
 
 void Preset_Dump_Edit(const std::string& msg) {
-    if (msg.size() != 85) return;  // a wrong length serves no request either
-    const std::string packed = msg.substr(10, 74);
+    if (msg.size() != kPresetDumpLen) return;  // a wrong length serves no request either
+    const std::string packed = msg.substr(kPresetDataAt, kPresetPackedLen);
     const std::string block = VORN_Code_Module::UnPackVorn(packed);
     auto ped = newProg();
     ped->Data = packed;
@@ -237,8 +237,8 @@ void Preset_Dump_Edit(const std::string& msg) {
 
 void Sequen_Dump_Edit(const std::string& msg) {
     const std::string m = withF7(msg);
-    if (m.size() != 59) return;
-    const std::string record = m.substr(7, 51);
+    if (m.size() != kDrumDumpLen) return;
+    const std::string record = m.substr(kDrumRecordAt, kDrumPackedLen);
     const std::string block = VORN_Code_Module::UnPackVorn(record);
     auto sed = newSeq();
     sed->Data = record;
@@ -262,8 +262,8 @@ void Sequen_Dump_Edit(const std::string& msg) {
 
 void Main_Dump_U(const std::string& msg) {
     const std::string m = withF7(msg);
-    if (m.size() != 30) return;
-    Cube_Param_Module::DISPLAY_MAIN(VORN_Code_Module::UnPackVorn(m.substr(10, 20)));
+    if (m.size() != kGlobalDumpLen) return;
+    Cube_Param_Module::DISPLAY_MAIN(VORN_Code_Module::UnPackVorn(m.substr(kGlobalDataAt, kGlobalPackedLen)));
 }
 
 void Preset_Dump_U(const std::string& msg) { presetStored(msg, 0); }
@@ -272,8 +272,8 @@ void Preset_Dump_F(const std::string& msg) { presetStored(msg, 1); }
 
 void Sequen_Dump_U(const std::string& msg) {
     const std::string m = withF7(msg);
-    if (m.size() != 59) return;
-    const std::string record = m.substr(7, 51);
+    if (m.size() != kDrumDumpLen) return;
+    const std::string record = m.substr(kDrumRecordAt, kDrumPackedLen);
     const std::string block = VORN_Code_Module::UnPackVorn(record);
 
     if (A____A::Receive_ON) {
@@ -293,7 +293,7 @@ void Sequen_Dump_U(const std::string& msg) {
         rec->setPBar(A____A::Rec_PST + 100);
         if (A____A::Rec_PST < 100) {
             rec->setStat("Receiving User Bank Drum: " + std::to_string(A____A::Rec_PST));
-            rec->Fire_Req(6, A____A::Rec_PST, 0);
+            rec->Fire_Req(kReqStoredDrum, A____A::Rec_PST, 0);
         } else {
             rec->Close();
         }

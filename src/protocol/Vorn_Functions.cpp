@@ -45,7 +45,7 @@ std::string KCRename(const std::string& text) {
 
 std::string GetPrgName(const std::string& block) {
     std::string out;
-    for (std::size_t i = 32; i < 38; ++i)
+    for (std::size_t i = UnitMsg::kNameAt; i < UnitMsg::kNameAt + UnitMsg::kNameLen; ++i)
         out.push_back(i < block.size() ? charOf(static_cast<unsigned char>(block[i])) : ' ');
     return out;
 }

@@ -48,7 +48,8 @@ void Send_Write_Preset(const std::string& data, int32_t n, const std::string& na
         return;
     }
     std::string block = VORN_Code_Module::UnPackVorn(data);
-    block.replace(32, 6, Vorn_Functions::KCRename(Vorn_Lib_Module::NameStr(name, 6)));
+    block.replace(UnitMsg::kNameAt, UnitMsg::kNameLen,
+                  Vorn_Functions::KCRename(Vorn_Lib_Module::NameStr(name, UnitMsg::kNameLen)));
 
     ProgRef& slot = A____A::VORN_PRG[0][n];
     if (!slot) slot = newProg();
@@ -58,7 +59,7 @@ void Send_Write_Preset(const std::string& data, int32_t n, const std::string& na
     if (A____A::Cur_PBN == 0 && !list->catTextVisible()) list->setPrGridName(n, name);
     A____A::Cur_PST = n;
 
-    VORN_MIDI_Module::Select_User_Preset(1, n);
+    VORN_MIDI_Module::Select_User_Preset(UnitMsg::kBankUser, n);
     Transport::gap(400);
     VORN_MIDI_Module::Send_sysex(UnitMsg::PresetDump(UnitMsg::kStoredPreset, slot->Data));
 }
