@@ -148,6 +148,7 @@ void reset() {
     MidiPort_OUT_Count = 0;
     realSources.clear();
     realDestinations.clear();
+    clientFactory = nullptr;
 }
 
 }  // namespace Midi_Module

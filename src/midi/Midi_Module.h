@@ -127,7 +127,7 @@ void controllerPacket(const std::string& packet);
 // Routes one received packet as the client's input ports do.
 void packetIn(InputPort port, const std::string& packet);
 
-// Drops the client and empties every list (the factory is kept).
+// Drops the client and the factory and empties every list (tests).
 void reset();
 
 }  // namespace Midi_Module

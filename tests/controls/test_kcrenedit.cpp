@@ -1,5 +1,6 @@
 // The preset-name field: caret and pushing-out rules, one DoneTyping per
 // change, and the six name messages with their 10 ms spacing.
+#include "ResetAll.h"
 #include "controls/KCRenEdit.h"
 #include "core/A____A.h"
 #include "midi/Transport.h"
@@ -22,14 +23,13 @@ struct Recorder : Transport::Sink {
 class NameFieldTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        A____A::reset();
-        Transport::reset();
+        resetAll();
         Transport::setSink(&sink);
         Transport::setScheduler(&clock);
         UnitMsg::SetQHEAD();
         QObject::connect(&field, &KCRenEdit::DoneTyping, [this] { ++done; });
     }
-    void TearDown() override { Transport::reset(); }
+    void TearDown() override { resetAll(); }
 
     Recorder sink;
     Transport::ManualClock clock;

@@ -1,5 +1,6 @@
 // Value-label and name tables: filled ranges, boundary texts, composed rows
 // and the relations between tables.
+#include "ResetAll.h"
 #include "controls/CNtMapModule.h"
 #include "controls/Labels_Module.h"
 #include "core/A____A.h"
@@ -21,19 +22,11 @@ using Labels_Module::LBLS;
 class Labels : public ::testing::Test {
 protected:
     void SetUp() override {
-        A____A::reset();
-        Labels_Module::reset();
-        Vorn_Functions::reset();
-        CNtMapModule::reset();
+        resetAll();
         Vorn_Functions::Fill_Labels();
         Labels_Module::LoadLabels();
     }
-    void TearDown() override {
-        A____A::reset();
-        Labels_Module::reset();
-        Vorn_Functions::reset();
-        CNtMapModule::reset();
-    }
+    void TearDown() override { resetAll(); }
 };
 
 struct Range { int row, lo, hi; };

@@ -1,4 +1,5 @@
 // The library category selector.
+#include "ResetAll.h"
 #include "ControlsTest.h"
 #include "controls/ParamLib.h"
 #include "core/A____A.h"
@@ -12,7 +13,7 @@ namespace {
 class ParamLibTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        A____A::reset();
+        resetAll();
         A____A::CatLabel[0] = "- Not Assigned -";
         A____A::CatLabel[5] = "Bass";
         A____A::CatLabel[6] = "Chords";

@@ -1,5 +1,6 @@
 // The value pop-up: where it opens, what it lists and selects, what it sends
 // for each selection change and what it requests when it goes away.
+#include "ResetAll.h"
 #include "ControlsTest.h"
 #include "controls/Selector.h"
 #include "core/A____A.h"
@@ -27,9 +28,8 @@ struct Recorder : Transport::Sink {
 class SelectorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        A____A::reset();
+        resetAll();
         Labels_Module::LoadLabels();
-        Transport::reset();
         Transport::setSink(&sink);
         UnitMsg::SetQHEAD();
         content = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint);
@@ -50,7 +50,7 @@ protected:
     void TearDown() override {
         if (Selector* s = Selector::current()) delete s;
         Selector::setMainContent(nullptr);
-        Transport::reset();
+        resetAll();
     }
     void add(const char* name, int index, int l, int t, int w, int h) {
         auto* c = new QWidget(content.get());

@@ -1,3 +1,4 @@
+#include "ResetAll.h"
 #include "core/A____A.h"
 #include "core/App.h"
 #include "core/DefaultData.h"
@@ -20,18 +21,11 @@ namespace {
 class DataFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        A____A::reset();
-        App::reset();
-        L_File_load::reset();
+        resetAll();
         dir = coretest::scratch();
         ASSERT_TRUE(App::SetPrefFolder(dir));
     }
-    void TearDown() override {
-        A____A::reset();
-        App::reset();
-        L_File_load::reset();
-        VTQ_FileM_Module::FileDialogs::set(nullptr);
-    }
+    void TearDown() override { resetAll(); }
     std::string dir;
     coretest::ViewGuard view;
 };

@@ -1,3 +1,4 @@
+#include "ResetAll.h"
 #include "core/A____A.h"
 #include "core/Module1.h"
 #include "core/VTQ_Initial_Module.h"
@@ -6,8 +7,8 @@
 
 class DataModel : public ::testing::Test {
 protected:
-    void SetUp() override { A____A::reset(); }
-    void TearDown() override { A____A::reset(); }
+    void SetUp() override { resetAll(); }
+    void TearDown() override { resetAll(); }
 };
 
 TEST_F(DataModel, BoundsAndStartValues) {

@@ -1,3 +1,4 @@
+#include "ResetAll.h"
 #include "core/FileTypes.h"
 #include "core/Templates_Module.h"
 #include "core/VTQ_FileM_Module.h"
@@ -37,13 +38,10 @@ struct FakeDialogs : FileDialogs {
 class Dialogs : public ::testing::Test {
 protected:
     void SetUp() override {
-        Templates_Module::reset();
+        resetAll();
         FileDialogs::set(&fake);
     }
-    void TearDown() override {
-        FileDialogs::set(nullptr);
-        Templates_Module::reset();
-    }
+    void TearDown() override { resetAll(); }
     FakeDialogs fake;
     coretest::ViewGuard view;
     std::vector<std::string>& status() { return view.view.status; }

@@ -1,3 +1,4 @@
+#include "ResetAll.h"
 #include "core/L_File_load.h"
 #include "core/Vorn_Lib_Module.h"
 
@@ -13,14 +14,8 @@ namespace {
 
 class LibraryRecords : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Vorn_Lib_Module::reset();
-        L_File_load::reset();
-    }
-    void TearDown() override {
-        Vorn_Lib_Module::reset();
-        L_File_load::reset();
-    }
+    void SetUp() override { resetAll(); }
+    void TearDown() override { resetAll(); }
 };
 
 const std::string kOpen = "Kuvo Cube PRESETLIB>";

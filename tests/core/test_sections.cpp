@@ -1,3 +1,4 @@
+#include "ResetAll.h"
 #include "core/A____A.h"
 #include "core/L_File_load.h"
 #include "core/Vorn_Lib_Module.h"
@@ -11,14 +12,8 @@ namespace {
 
 class Sections : public ::testing::Test {
 protected:
-    void SetUp() override {
-        A____A::reset();
-        Vorn_Lib_Module::reset();
-    }
-    void TearDown() override {
-        A____A::reset();
-        Vorn_Lib_Module::reset();
-    }
+    void SetUp() override { resetAll(); }
+    void TearDown() override { resetAll(); }
 };
 
 const std::string kUpbOpen = "Kuvo Cube PRST USER>";

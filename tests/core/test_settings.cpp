@@ -1,3 +1,4 @@
+#include "ResetAll.h"
 #include "core/A____A.h"
 #include "core/App.h"
 #include "core/VTQ_FileM_Module.h"
@@ -16,16 +17,12 @@ namespace {
 class Settings : public ::testing::Test {
 protected:
     void SetUp() override {
-        A____A::reset();
-        App::reset();
+        resetAll();
         dir = coretest::scratch();
         ASSERT_TRUE(App::SetPrefFolder(dir));
         path = App::Pref_Path + "kcubed.ini";
     }
-    void TearDown() override {
-        A____A::reset();
-        App::reset();
-    }
+    void TearDown() override { resetAll(); }
     std::string dir, path;
 };
 

@@ -1,6 +1,7 @@
 // The small windows of the application shell: the question box, the
 // preferences window, the splash and the About window, and the main window's
 // frame; and the rule every window accessor keeps while the program quits.
+#include "ResetAll.h"
 #include "app/AppQt.h"
 #include "app/intr.h"
 #include "controls/Selector.h"
@@ -115,11 +116,11 @@ TEST(MesQ, EveryQuestionGetsAFreshBox) {
 
 class SEPrefTest : public ::testing::Test {
 protected:
-    void SetUp() override { A____A::reset(); }
+    void SetUp() override { resetAll(); }
     void TearDown() override {
         if (QWidget* w = QApplication::activeModalWidget()) w->close();
         processDeletes();
-        A____A::reset();
+        resetAll();
     }
 };
 

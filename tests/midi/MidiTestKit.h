@@ -1,6 +1,6 @@
 // Helpers shared by the MIDI tests.
 #pragma once
-#include "app/Wiring.h"
+#include "ResetAll.h"
 #include "core/A____A.h"
 #include "core/Views.h"
 #include "midi/MidiLoopback.h"
@@ -37,15 +37,10 @@ struct MapLog : ControllerMapping {
     }
 };
 
-// The shared state back at its start, the port layer on an empty loopback.
+// Every module back at its start, the port layer on an empty loopback.
 inline void startOnLoopback() {
-    A____A::reset();
-    Module2::reset();
-    Transport::reset();
-    MidiLoopback::reset();
-    Midi_Module::reset();
+    resetAll();
     Midi_Module::clientFactory = MidiLoopback::newClient;
-    Wiring::connectLogic();
 }
 
 }  // namespace miditest

@@ -17,15 +17,11 @@ using miditest::bytes;
 class DevicesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        MidiLoopback::reset();
-        Midi_Module::clientFactory = MidiLoopback::newClient;
+        miditest::startOnLoopback();
         a = MidiLoopback::addDevice("A", [this](const std::string& p) { toA.push_back(p); });
         b = MidiLoopback::addDevice("B", [this](const std::string& p) { toB.push_back(p); });
     }
-    void TearDown() override {
-        Midi_Module::clientFactory = nullptr;
-        MidiLoopback::reset();
-    }
+    void TearDown() override { resetAll(); }
     MidiLoopback::Device a, b;
     std::vector<std::string> toA, toB;
 };

@@ -1,7 +1,7 @@
 // End to end over a JACK server: the program's RtMidi back end and "Midi
 // Setup" window find the unit emulator program's ports by name, send the
 // identity request and show the reply. Skipped when no JACK server is reachable.
-#include "app/Wiring.h"
+#include "ResetAll.h"
 #include "core/A____A.h"
 #include "midi/MIDI_IO_OSX.h"
 #include "midi/Midi_Module.h"
@@ -51,12 +51,8 @@ TEST(JackEndToEnd, FindsTheEmulatorByNameAndGetsItsIdentityReply) {
                 sim.state() == QProcess::Running)
         << sim.readAllStandardError().toStdString();
 
-    A____A::reset();
-    Module2::reset();
-    Transport::reset();
-    Midi_Module::reset();
+    resetAll();
     Midi_Module::clientFactory = RtMidiClient::make;
-    Wiring::connectLogic();
 
     MIDI_IO_OSX* w = MIDI_IO_OSX::get();
     EXPECT_EQ(RtMidiClient::apiName(*Midi_Module::client), "JACK");
@@ -74,7 +70,7 @@ TEST(JackEndToEnd, FindsTheEmulatorByNameAndGetsItsIdentityReply) {
     EXPECT_TRUE(connected) << w->Stat->text().toStdString();
 
     delete w;
-    Midi_Module::reset();
+    resetAll();
     sim.terminate();
     sim.waitForFinished(5000);
     QFile f(log);

@@ -1,6 +1,5 @@
 #include "midi/Module2.h"
 
-#include "app/Wiring.h"
 #include "core/A____A.h"
 #include "core/Views.h"
 #include "midi/Transport.h"
@@ -33,17 +32,13 @@ struct ViewLog : DrumTransportView {
 class Module2Test : public ::testing::Test {
 protected:
     void SetUp() override {
-        A____A::reset();
-        Module2::reset();
-        Wiring::connectLogic();
+        resetAll();
         Module2::onSysex = [this] {
             handed.push_back(A____A::minm);
             A____A::minm.clear();
         };
     }
-    void TearDown() override {
-        Module2::reset();
-    }
+    void TearDown() override { resetAll(); }
     void feed(const std::vector<std::string>& chunks) {
         for (const auto& c : chunks) Module2::SysexFilter(c);
     }

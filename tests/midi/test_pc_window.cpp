@@ -37,10 +37,7 @@ protected:
     }
     void TearDown() override {
         delete MIDI_IO_PC::existing();
-        Midi_Module::clientFactory = nullptr;
-        MidiLoopback::reset();
-        Transport::reset();
-        Module2::reset();
+        resetAll();
     }
     void addPorts(bool unitOutput = true) {
         MidiLoopback::addDestination({"Synth", "M", "", "s"}, nullptr);

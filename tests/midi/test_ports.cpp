@@ -28,12 +28,7 @@ using miditest::MapLog;
 class PortsTest : public ::testing::Test {
 protected:
     void SetUp() override { miditest::startOnLoopback(); }
-    void TearDown() override {
-        Midi_Module::reset();
-        Midi_Module::clientFactory = nullptr;
-        MidiLoopback::reset();
-        Transport::reset();
-    }
+    void TearDown() override { resetAll(); }
     void scan() {
         ASSERT_TRUE(Midi_Module::newClient());
         Midi_Module::MSBSetupDestinations();

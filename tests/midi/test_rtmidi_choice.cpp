@@ -1,3 +1,4 @@
+#include "ResetAll.h"
 #include "midi/MidiLoopback.h"
 #include "midi/RtMidiClient.h"
 
@@ -28,7 +29,7 @@ TEST(MidiApiChoice, EnvironmentBeforeSetting) {
 }
 
 TEST(MidiApiChoice, LoopbackGivesAClientOfTheInProcessSystem) {
-    MidiLoopback::reset();
+    resetAll();
     MidiLoopback::addDevice("Kuvo Cube", nullptr);
     qputenv("KCUBE_MIDI_API", "loopback");
     auto client = RtMidiClient::make();
@@ -36,7 +37,7 @@ TEST(MidiApiChoice, LoopbackGivesAClientOfTheInProcessSystem) {
     ASSERT_EQ(client->sources().size(), 1u);
     EXPECT_EQ(client->sources()[0]->name, "Kuvo Cube");
     qunsetenv("KCUBE_MIDI_API");
-    MidiLoopback::reset();
+    resetAll();
 }
 
 }  // namespace

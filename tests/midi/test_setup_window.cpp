@@ -42,11 +42,7 @@ protected:
     }
     void TearDown() override {
         delete MIDI_IO_OSX::existing();
-        Midi_Module::reset();
-        Midi_Module::clientFactory = nullptr;
-        MidiLoopback::reset();
-        Transport::reset();
-        Module2::reset();
+        resetAll();
     }
     // "Other Synth" first, then the unit, then a controller "Pedal" (source only).
     void addPorts() {

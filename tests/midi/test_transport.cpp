@@ -1,3 +1,4 @@
+#include "ResetAll.h"
 #include "midi/Transport.h"
 
 #include <gtest/gtest.h>
@@ -19,12 +20,12 @@ std::pair<int64_t, std::string> At(int64_t t, const char* m) { return {t, m}; }
 class TransportTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Transport::reset();
+        resetAll();
         rec.clock = &clock;
         Transport::setSink(&rec);
         Transport::setScheduler(&clock);
     }
-    void TearDown() override { Transport::reset(); }
+    void TearDown() override { resetAll(); }
     Transport::ManualClock clock;
     Recorder rec;
 };
@@ -122,21 +123,21 @@ TEST_F(TransportTest, EmptyMessagesAndNonPositiveGapsAreIgnored) {
 }
 
 TEST(TransportNoScheduler, EverythingLeavesAtOnce) {
-    Transport::reset();
+    resetAll();
     Recorder rec;
     Transport::setSink(&rec);
     Transport::send("a");
     Transport::gap(1000);
     Transport::send("b");
     EXPECT_EQ(rec.got.size(), 2u);
-    Transport::reset();
+    resetAll();
 }
 
 TEST(TransportNoSink, MessagesAreDroppedNotKept) {
-    Transport::reset();
+    resetAll();
     Transport::send("a");
     EXPECT_EQ(Transport::pending(), 0u);
-    Transport::reset();
+    resetAll();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Shared helpers of the protocol tests: hex literals, a recording transport
 // sink, and a clean data model per test.
 #pragma once
+#include "ResetAll.h"
 #include "core/A____A.h"
 #include "midi/Transport.h"
 #include "protocol/UnitMsg.h"
@@ -42,15 +43,14 @@ struct RecordingSink : Transport::Sink {
     }
 };
 
-// Resets the data model and the transport, builds the header, records sends.
+// Every module reset, the header built, sends recorded.
 class ProtoTest : public ::testing::Test {
 protected:
     RecordingSink sink;
     void SetUp() override {
-        A____A::reset();
-        Transport::reset();
+        resetAll();
         Transport::setSink(&sink);
         UnitMsg::SetQHEAD();
     }
-    void TearDown() override { Transport::reset(); }
+    void TearDown() override { resetAll(); }
 };

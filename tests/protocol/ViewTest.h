@@ -1,10 +1,8 @@
-// ProtoTest with every window fake registered and the protocol's own state reset.
+// ProtoTest with every window fake registered.
 #pragma once
 #include "FakeViews.h"
 #include "ProtoTest.h"
 #include "midi/Module2.h"
-#include "protocol/Cube_Param_Module.h"
-#include "protocol/VORN_MIDI_Module.h"
 
 class ViewTest : public ProtoTest {
 protected:
@@ -24,15 +22,10 @@ protected:
 
     void SetUp() override {
         ProtoTest::SetUp();
-        Cube_Param_Module::reset();
-        VORN_MIDI_Module::reset();
-        Module2::reset();
         Module2::BarPosEN = true;
         timers.install();
     }
     void TearDown() override {
-        ProtoTimers::setRunner(nullptr);
-        Module2::reset();
         ProtoTest::TearDown();
     }
 };

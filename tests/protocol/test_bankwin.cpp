@@ -350,10 +350,6 @@ protected:
     FakeLibrary library;
     ScopedView<CurrentItemView, PresetListView> viewReg{view};
     ScopedView<LibraryListView> libraryReg{library};
-    void SetUp() override {
-        BankBench::SetUp();
-        Vorn_Lib_Module::reset();
-    }
     // Opens the dialog for the item and, once it shows, runs act inside it.
     void showAnd(const std::string& name, const std::string& kind, int bank, int number,
                  const std::function<void(RenameX*)>& act) {

@@ -3,6 +3,7 @@
 // process: what the program sends reaches the unit, what the unit answers goes
 // through the SysEx assembly into the receive dispatcher.
 #pragma once
+#include "ResetAll.h"
 #include "app/Wiring.h"
 #include "core/A____A.h"
 #include "midi/Module2.h"
@@ -40,16 +41,11 @@ protected:
     }
 
     void SetUp() override {
-        A____A::reset();
-        Transport::reset();
-        Module2::reset();
+        resetAll();
         UnitMsg::SetQHEAD();
         Transport::setSink(this);
         Transport::setScheduler(&clock);
-        VORN_MIDI_Module::reset();
-        Wiring::connectLogic();
-        Wiring::connectWindows();
-        Module2::onSysex = [] { VORN_MIDI_Module::MidiExclRec(); };
+        Wiring::connectWindows();  // the Write dialog made when a dump asks for it
         Module2::BarPosEN = true;
         unit.setOutput([](const std::string& chunk) { Module2::SysexFilter(chunk); });
         for (int b = 0; b < 2; ++b)
@@ -63,9 +59,7 @@ protected:
 
     void TearDown() override {
         closeAllWindows();
-        Wiring::connectLogic();
-        Transport::reset();
-        Module2::reset();
+        resetAll();
     }
 
     static void closeAllWindows() {

@@ -1,5 +1,6 @@
 #include "protocol/LProg_Module.h"
 #include "protocol/MIDISYS.h"
+#include "protocol/VORN_MIDI_Module.h"
 #include "protocol/Vorn_Functions.h"
 
 #include "Dumps.h"

@@ -1,4 +1,3 @@
-#include "controls/CNtMapModule.h"
 #include "protocol/Vorn_Functions.h"
 
 #include "ProtoTest.h"
@@ -83,11 +82,6 @@ protected:
     void SetUp() override {
         ProtoTest::SetUp();
         Vorn_Functions::Fill_Labels();  // the sample codes, as at start-up
-    }
-    void TearDown() override {
-        Vorn_Functions::reset();
-        CNtMapModule::reset();
-        ProtoTest::TearDown();
     }
     static std::string drum(int k, int s, int h, int p, int tempo) {
         std::string b(44, '\0');

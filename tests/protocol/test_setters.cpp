@@ -1,3 +1,4 @@
+#include "protocol/Cube_Param_Module.h"
 #include "protocol/LProg_Module.h"
 
 #include "ViewTest.h"

@@ -1,6 +1,7 @@
 // The protocol against the in-process unit emulator: what the program sends
 // reaches the emulator through the transport, what it answers comes back
 // through the SysEx assembly into the receive dispatcher.
+#include "protocol/Cube_Param_Module.h"
 #include "protocol/Vorn_Functions.h"
 #include "protocol/ZZZZZQt.h"
 
@@ -31,7 +32,6 @@ protected:
         toUnit.clock = &clock;
         Transport::setSink(&toUnit);
         Transport::setScheduler(&clock);
-        Module2::onSysex = VORN_MIDI_Module::MidiExclRec;
         unit.setOutput([](const std::string& chunk) { Module2::SysexFilter(chunk); });
         for (int s = 0; s < 100; ++s) A____A::VORN_PRG[0][s] = newProg();
     }

@@ -1,5 +1,6 @@
 #include "LabelDump.h"
 
+#include "ResetAll.h"
 #include "controls/CNtMapModule.h"
 #include "controls/Labels_Module.h"
 #include "core/A____A.h"
@@ -28,10 +29,7 @@ std::vector<std::string> split(const std::string& line) {
 class LabelDumpTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        A____A::reset();
-        Labels_Module::reset();
-        Vorn_Functions::reset();
-        CNtMapModule::reset();
+        resetAll();
         std::ostringstream out;
         LabelDump::dumpAll(out);
         std::istringstream in(out.str());

@@ -2,6 +2,7 @@
 // main window, quit and close step, with the settings and data files of a
 // fresh preferences folder; and the rule that an error no handler catches
 // leaves the program running.
+#include "ResetAll.h"
 #include "app/AppQt.h"
 #include "app/intr.h"
 #include "controls/A____AQt.h"
@@ -62,11 +63,6 @@ fs::path freshConfigHome(const std::string& name) {
     const fs::path home = scratch(name);
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home.string()));
     return home;
-}
-
-void resetModules() {
-    A____A::reset();
-    App::reset();
 }
 
 // The names of the files that appear (written or renamed into place) in a
@@ -152,7 +148,7 @@ RunReport runOnce(const std::function<void()>& duringRun) {
 
 TEST(AppRun, FirstRunWritesBothFilesAtQuitAndTheSecondRunReadsThemBack) {
     application();
-    resetModules();
+    resetAll();
     const fs::path home = freshConfigHome("first-run");
     const fs::path prefs = home / "KuvoCubeSE";
     fs::create_directories(prefs);  // still empty; created here only to watch it
@@ -207,7 +203,7 @@ TEST(AppRun, FirstRunWritesBothFilesAtQuitAndTheSecondRunReadsThemBack) {
     EXPECT_LT(dat - order.begin(), ini - order.begin()) << "the data file is written before the settings file";
 
     // Second run, from start values again.
-    resetModules();
+    resetAll();
     const RunReport second = runOnce([&] {
         EXPECT_EQ(A____A::PrefSaveTmp, 1);
         EXPECT_EQ(A____A::CatLabel[3], "Crunch");
@@ -219,7 +215,7 @@ TEST(AppRun, FirstRunWritesBothFilesAtQuitAndTheSecondRunReadsThemBack) {
     EXPECT_TRUE(second.splashShownFirst);
     EXPECT_EQ(fs::file_size(prefs / "kcub.dat"), 24961u);
     EXPECT_EQ(lineCount(prefs / "kcubed.ini"), 56);
-    resetModules();
+    resetAll();
 }
 
 TEST(AppClose, AFileThatCannotBeWrittenDoesNotCostTheOther) {
@@ -228,7 +224,7 @@ TEST(AppClose, AFileThatCannotBeWrittenDoesNotCostTheOther) {
     const Case cases[] = {{"kcub.dat", "kcubed.ini"}, {"kcubed.ini", "kcub.dat"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.blocked);
-        resetModules();
+        resetAll();
         const fs::path prefs = scratch(std::string("close-") + c.blocked);
         ASSERT_TRUE(App::SetPrefFolder(prefs.string()));
         L_File_load::PreLoadKuvoCube("");
@@ -242,7 +238,7 @@ TEST(AppClose, AFileThatCannotBeWrittenDoesNotCostTheOther) {
         EXPECT_GT(fs::file_size(prefs / c.written), 0u);
         EXPECT_NE(err.find(c.blocked), std::string::npos) << err;
     }
-    resetModules();
+    resetAll();
 }
 
 TEST(AppErrors, AnErrorNoHandlerCatchesLeavesTheProgramRunning) {
