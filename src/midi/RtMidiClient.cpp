@@ -11,6 +11,8 @@
 
 #include <rtmidi/RtMidi.h>
 
+#include <atomic>
+#include <cstdio>
 #include <vector>
 
 namespace RtMidiClient {
@@ -44,6 +46,17 @@ Midi_Module::Endpoint endpointOf(const std::string& portName) {
     e.key = portName;
     return e;
 }
+
+const char* kindName(int kind) {
+    static const char* const names[] = {"warning",         "debug warning", "unspecified",  "no devices found",
+                                        "invalid device",  "memory error",  "invalid parameter", "invalid use",
+                                        "driver error",    "system error",  "thread error"};
+    return kind >= 0 && kind < static_cast<int>(std::size(names)) ? names[kind] : "unknown";
+}
+
+// The client's own port names, for the reports.
+constexpr const char* kOutPort = "outport";
+constexpr const char* kInPorts[2] = {"inport", "InportKBD"};
 
 class RtClient : public Midi_Module::Client {
 public:
@@ -83,7 +96,7 @@ public:
 
     void connectDestination(const EndpointRef& d) override {
         if (!ok_) return;
-        guarded([&] {
+        guarded(portOf(kOutPort, d), [&] {
             out_->closePort();
             destOpen_ = false;
             if (!d) return;
@@ -96,16 +109,16 @@ public:
     void connectSource(InputPort port, const EndpointRef& s) override {
         if (!ok_) return;
         RtMidiIn& in = *in_[static_cast<int>(port)];
-        guarded([&] {
+        guarded(portOf(kInPorts[static_cast<int>(port)], s), [&] {
             in.closePort();
             if (!s) return;
             const int i = find(in, s->key);
-            if (i >= 0) in.openPort(static_cast<unsigned>(i), port == InputPort::Unit ? "inport" : "InportKBD");
+            if (i >= 0) in.openPort(static_cast<unsigned>(i), kInPorts[static_cast<int>(port)]);
         });
     }
     void send(const std::string& bytes) override {
         if (!ok_ || !destOpen_ || bytes.empty()) return;
-        guarded([&] {
+        guarded(kOutPort, [&] {
             out_->sendMessage(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
         });
     }
@@ -119,16 +132,27 @@ private:
         RtClient* self;
         InputPort port;
     };
+    // Which RtMidi object an error callback comes from.
+    struct ErrorTag {
+        RtClient* self;
+        const char* port;
+    };
+
+    static std::string portOf(const char* own, const EndpointRef& endpoint) {
+        return endpoint ? std::string(own) + " to " + endpoint->key : std::string(own);
+    }
 
     bool open(RtMidi::Api a) {
         failed_ = false;
         receiver_ = std::make_unique<QObject>();
         try {
+            opening_ = kOutPort;
             out_ = std::make_unique<RtMidiOut>(a, kClientName);
-            out_->setErrorCallback(&RtClient::onError, this);
+            out_->setErrorCallback(&RtClient::onError, &errorTags_[0]);
             for (int p = 0; p < 2; ++p) {
+                opening_ = kInPorts[p];
                 in_[p] = std::make_unique<RtMidiIn>(a, kClientName, 1024);
-                in_[p]->setErrorCallback(&RtClient::onError, this);
+                in_[p]->setErrorCallback(&RtClient::onError, &errorTags_[p + 1]);
                 // SysEx and clock pass, active sensing does not.
                 in_[p]->ignoreTypes(false, false, true);
                 in_[p]->setCallback(&RtClient::onMessage, &tags_[p]);
@@ -137,7 +161,8 @@ private:
             // through the error callback.
             out_->getPortCount();
             in_[0]->getPortCount();
-        } catch (const RtMidiError&) {
+        } catch (const RtMidiError& e) {
+            reportError(e.getType(), opening_, e.getMessage());
             return false;
         }
         return !failed_;
@@ -146,20 +171,22 @@ private:
     void release() {
         // The RtMidi objects first: after them no callback runs any more, and
         // the receiver's queued packets go with it.
-        for (auto& in : in_) {
-            if (in) guarded([&] { in->cancelCallback(); in->closePort(); });
+        for (int p = 0; p < 2; ++p) {
+            std::unique_ptr<RtMidiIn>& in = in_[p];
+            if (in) guarded(kInPorts[p], [&] { in->cancelCallback(); in->closePort(); });
             in.reset();
         }
-        if (out_) guarded([&] { out_->closePort(); });
+        if (out_) guarded(kOutPort, [&] { out_->closePort(); });
         out_.reset();
         receiver_.reset();
         destOpen_ = false;
     }
 
-    template <typename F> void guarded(F&& f) {
+    template <typename F> void guarded(const std::string& port, F&& f) {
         try {
             f();
-        } catch (const RtMidiError&) {
+        } catch (const RtMidiError& e) {
+            reportError(e.getType(), port, e.getMessage());
         }
     }
 
@@ -168,7 +195,8 @@ private:
         try {
             const unsigned n = m.getPortCount();
             for (unsigned i = 0; i < n; ++i) list.push_back(m.getPortName(i));
-        } catch (const RtMidiError&) {
+        } catch (const RtMidiError& e) {
+            reportError(e.getType(), "port list", e.getMessage());
         }
         return list;
     }
@@ -181,7 +209,9 @@ private:
     }
 
     static void onError(RtMidiError::Type type, const std::string& text, void* user) {
-        auto* self = static_cast<RtClient*>(user);
+        auto* tag = static_cast<ErrorTag*>(user);
+        RtClient* self = tag->self;
+        reportError(type, tag->port, text);
         if (type == RtMidiError::DRIVER_ERROR || type == RtMidiError::SYSTEM_ERROR ||
             text.find("server not running") != std::string::npos)
             self->failed_ = true;
@@ -210,6 +240,8 @@ private:
     std::unique_ptr<RtMidiIn> in_[2];
     std::unique_ptr<QObject> receiver_;
     Tag tags_[2] = {{this, InputPort::Unit}, {this, InputPort::Controller}};
+    ErrorTag errorTags_[3] = {{this, kOutPort}, {this, kInPorts[0]}, {this, kInPorts[1]}};
+    const char* opening_ = kOutPort;
 };
 
 }  // namespace
@@ -226,6 +258,15 @@ std::unique_ptr<Midi_Module::Client> make() {
     const Api api = chosenApi();
     if (api == Api::Loopback) return MidiLoopback::newClient();
     return std::make_unique<RtClient>(api);
+}
+
+bool reportError(int kind, const std::string& port, const std::string& message) {
+    static std::atomic<unsigned> reported{0};
+    const unsigned bit = 1u << (kind >= 0 && kind < 31 ? kind : 31);
+    if (reported.fetch_or(bit) & bit) return false;
+    std::fprintf(stderr, "KuvoCubeSE: MIDI error (%s) on %s: %s\n", kindName(kind), port.c_str(), message.c_str());
+    std::fflush(stderr);
+    return true;
 }
 
 std::string apiName(const Midi_Module::Client& client) {

@@ -4,7 +4,9 @@
 // gives the in-process loopback instead (tests that run the whole program).
 //
 // RtMidi calls back on its own thread; every received message is queued to
-// the UI thread and handed to the port layer there, in arrival order.
+// the UI thread and handed to the port layer there, in arrival order. An
+// RtMidi error leaves a trace on standard error (reportError) and nothing
+// else: the client goes on, or reports ok() false when it could not open.
 #pragma once
 #include "midi/Midi_Module.h"
 
@@ -25,5 +27,10 @@ std::unique_ptr<Midi_Module::Client> make();
 
 // Name of the API the client runs on ("ALSA", "JACK"), empty when none.
 std::string apiName(const Midi_Module::Client& client);
+
+// Writes "KuvoCubeSE: MIDI error (<kind>) on <port>: <message>" to standard
+// error for the first error of each kind (RtMidiError::Type) in a run; later
+// errors of that kind are dropped. Returns whether it wrote. Any thread.
+bool reportError(int kind, const std::string& port, const std::string& message);
 
 }  // namespace RtMidiClient

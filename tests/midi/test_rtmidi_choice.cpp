@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QSettings>
 #include <gtest/gtest.h>
+#include <rtmidi/RtMidi.h>
+
+#include <string>
 
 namespace {
 
@@ -38,6 +41,53 @@ TEST(MidiApiChoice, LoopbackGivesAClientOfTheInProcessSystem) {
     EXPECT_EQ(client->sources()[0]->name, "Kuvo Cube");
     qunsetenv("KCUBE_MIDI_API");
     resetAll();
+}
+
+// ---- RtMidi errors: a trace on standard error, once per kind ----
+
+int tracedLines(const std::string& err) {
+    int n = 0;
+    for (std::size_t at = err.find("KuvoCubeSE: MIDI error"); at != std::string::npos;
+         at = err.find("KuvoCubeSE: MIDI error", at + 1))
+        ++n;
+    return n;
+}
+
+TEST(MidiErrors, EachKindIsReportedOnceARunWithItsPortAndMessage) {
+    struct Case {
+        int kind;
+        const char* port;
+        const char* message;
+        bool written;
+    };
+    const Case cases[] = {
+        {RtMidiError::MEMORY_ERROR, "inport", "out of memory", true},
+        {RtMidiError::MEMORY_ERROR, "outport to Kuvo Cube:0", "out of memory again", false},
+        {RtMidiError::THREAD_ERROR, "InportKBD", "no thread", true},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(RtMidiClient::reportError(c.kind, c.port, c.message), c.written) << c.message;
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(tracedLines(err), c.written ? 1 : 0) << err;
+        if (c.written) {
+            EXPECT_NE(err.find(c.port), std::string::npos) << err;
+            EXPECT_NE(err.find(c.message), std::string::npos) << err;
+        }
+    }
+}
+
+TEST(MidiErrors, AlsaWithoutASequencerIsReportedOnceAndGivesNoClient) {
+    qputenv("KCUBE_MIDI_API", "alsa");
+    testing::internal::CaptureStderr();
+    auto first = RtMidiClient::make();
+    auto second = RtMidiClient::make();
+    const std::string err = testing::internal::GetCapturedStderr();
+    qunsetenv("KCUBE_MIDI_API");
+    if (first->ok()) GTEST_SKIP() << "this machine has an ALSA sequencer";
+    EXPECT_FALSE(second->ok());
+    EXPECT_EQ(tracedLines(err), 1) << err;
+    EXPECT_NE(err.find("on outport"), std::string::npos) << err;
 }
 
 }  // namespace
