@@ -54,7 +54,7 @@ void intr::Timer3_Action() {
 // The splash's backdrop is the splash picture itself.
 void intr::Event_Paint(QPainter& g) {
     if (Pic.isNull()) {
-        const QPixmap backdrop = SplashPictures::kcflash();
+        const QPixmap backdrop = SplashPicture::kcflash();
         if (!backdrop.isNull()) g.drawPixmap(0, 0, backdrop);
         return;
     }

@@ -10,17 +10,13 @@
 #include <QScreen>
 #include <QTimer>
 
-namespace SplashPictures {
-
 namespace {
 QPixmap toPixmap(const Pictures::Picture& pic) { return pic ? QPixmap::fromImage(*pic) : QPixmap(); }
 }  // namespace
 
-QPixmap kcflash() { return toPixmap(Pictures::kcflash()); }
-QPixmap kcflashmask() { return toPixmap(Pictures::kcflashmask()); }
-QPixmap LCDon() { return toPixmap(Pictures::LCDon()); }
-
-}  // namespace SplashPictures
+QPixmap SplashPicture::kcflash() { return toPixmap(Pictures::kcflash()); }
+QPixmap SplashPicture::kcflashmask() { return toPixmap(Pictures::kcflashmask()); }
+QPixmap SplashPicture::LCDon() { return toPixmap(Pictures::LCDon()); }
 
 SplashPicture::SplashPicture(Qt::WindowFlags flags, const Layout& layout) : QDialog(nullptr, flags) {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -41,7 +37,7 @@ SplashPicture::SplashPicture(Qt::WindowFlags flags, const Layout& layout) : QDia
 
     lcd_ = new QLabel(this);
     lcd_->setGeometry(QRect(layout.lcd, QSize(176, 100)));
-    lcd_->setPixmap(SplashPictures::LCDon());
+    lcd_->setPixmap(SplashPicture::LCDon());
     lcd_->setFocusPolicy(Qt::NoFocus);
     lcd_->setVisible(false);
 
@@ -51,10 +47,10 @@ SplashPicture::SplashPicture(Qt::WindowFlags flags, const Layout& layout) : QDia
 }
 
 void SplashPicture::InitSplash() {
-    const QPixmap picture = SplashPictures::kcflash();
+    const QPixmap picture = SplashPicture::kcflash();
     if (picture.isNull()) return;  // nothing to shape with: the layout size stays
     Pic = picture;
-    const QPixmap maskPicture = SplashPictures::kcflashmask();
+    const QPixmap maskPicture = SplashPicture::kcflashmask();
     QBitmap mask;
     if (!maskPicture.isNull())
         mask = QBitmap::fromImage(maskPicture.toImage().convertToFormat(QImage::Format_Mono, Qt::ThresholdDither));

@@ -24,6 +24,12 @@ public:
     // the window to the mask's shape.
     void InitSplash();
 
+    // The three pictures of the two windows: the splash picture, its mask
+    // (black marks the shown part) and the LCD picture.
+    static QPixmap kcflash();
+    static QPixmap kcflashmask();
+    static QPixmap LCDon();
+
 protected:
     struct Layout {
         QSize size;
@@ -38,11 +44,3 @@ protected:
     QLabel* lcd_ = nullptr;
     QTimer* tick_ = nullptr;
 };
-
-// The three pictures of the two windows: the splash picture, its mask (black
-// marks the shown part) and the LCD picture.
-namespace SplashPictures {
-QPixmap kcflash();
-QPixmap kcflashmask();
-QPixmap LCDon();
-}  // namespace SplashPictures

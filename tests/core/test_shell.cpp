@@ -258,7 +258,7 @@ TEST(Splash, HandOverWaitsWhileTheOpenStepStillRuns) {
 
 TEST(Splash, TakesTheSizeOfItsPicture) {
     QPointer<intr> splash = intr::get();
-    const QPixmap picture = SplashPictures::kcflash();
+    const QPixmap picture = SplashPicture::kcflash();
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(splash->size(), picture.size());
     EXPECT_FALSE(splash->Pic.isNull());
