@@ -41,12 +41,12 @@ public:
     }
     // How to make the window when the logic opens it and none is registered;
     // an empty maker: none.
-    static void setMaker(std::function<V*()> maker) { maker_() = std::move(maker); }
+    static void setMaker(std::function<V*()> maker) { makerSlot() = std::move(maker); }
     // The registered view, else the one the maker makes, else the do-nothing view.
     static V* open() {
         if (V* view = slot()) return view;
-        if (maker_())
-            if (V* made = maker_()()) return made;
+        if (makerSlot())
+            if (V* made = makerSlot()()) return made;
         return &nothing();
     }
 
@@ -59,7 +59,7 @@ private:
         static V n;
         return n;
     }
-    static std::function<V*()>& maker_() {
+    static std::function<V*()>& makerSlot() {
         static std::function<V*()> m;
         return m;
     }

@@ -17,7 +17,7 @@ std::function<void(int32_t)> onParLedSeqOn;
 
 namespace {
 
-bool g_collecting = false;            // an F0 was seen and no end yet
+bool g_collecting = false;  // an F0 was seen and no end yet
 
 void clock() {
     if (SongPos > 191 || SongPos < 0) SongPos = 0;
