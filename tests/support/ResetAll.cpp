@@ -9,6 +9,8 @@
 #include "core/Templates_Module.h"
 #include "core/VTQ_FileM_Module.h"
 #include "core/Vorn_Lib_Module.h"
+#include "editor/L_Menu_Module.h"
+#include "editor/Vorn_FunctionsQt.h"
 #include "midi/MidiLoopback.h"
 #include "midi/Midi_Module.h"
 #include "midi/Module2.h"
@@ -36,6 +38,8 @@ void resetAll() {
     Vorn_Functions::reset();
     Labels_Module::reset();
     CNtMapModule::reset();
+    L_Menu_Module::reset();
+    Vorn_Functions::resetKeys();
 
     // The hooks as a run has them before its windows: Module2 hands SysEx to
     // the receive dispatcher and sends the protocol's identity request.
