@@ -154,12 +154,11 @@ bool ReadWriteIni(const std::string& mode) {
         auto content = VTQ_FileM_Module::Read_File(path);
         if (!content) {
             // Kept aside, so the rewrite at quit does not replace it unseen.
-            const std::string aside = path + ".bad";
-            std::filesystem::rename(path, aside, ec);
-            g_iniWriteBlocked = static_cast<bool>(ec);
+            const auto aside = VTQ_FileM_Module::KeepAside(path);
+            g_iniWriteBlocked = !aside;
             IniNotice = "The settings file " + path + " could not be read" +
-                        (ec ? std::string(". It is left as it is and will not be saved over.")
-                            : "; it was kept as " + aside + ".");
+                        (aside ? "; it was kept as " + *aside + "."
+                               : std::string(". It is left as it is and will not be saved over."));
             return true;
         }
         ParseIni(*content);

@@ -247,15 +247,13 @@ std::string LoadAutomaticDataFile() {
             if (GetKuvoCubeData(*content, key).empty()) bad = true;
     }
     if (bad) {
-        const std::string aside = path + ".bad";
-        std::error_code ec;
-        std::filesystem::rename(path, aside, ec);
-        if (ec) {
+        const auto aside = VTQ_FileM_Module::KeepAside(path);
+        if (!aside) {
             g_autoSaveBlocked = true;
             StartupNotice = "The data file " + path +
                             " could not be read. It is left as it is and will not be saved over.";
         } else {
-            StartupNotice = "The data file " + path + " could not be read. It was kept as " + aside +
+            StartupNotice = "The data file " + path + " could not be read. It was kept as " + *aside +
                             "; the presets it lacked come from the built-in data.";
         }
     }

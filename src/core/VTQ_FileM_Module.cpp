@@ -36,6 +36,14 @@ std::string Load_File(const std::string& path) {
     return bytes ? std::move(*bytes) : std::string();
 }
 
+std::optional<std::string> KeepAside(const std::string& path) {
+    const std::string aside = path + ".bad";
+    std::error_code ec;
+    fs::rename(path, aside, ec);
+    if (ec) return std::nullopt;
+    return aside;
+}
+
 namespace {
 
 const DialogCode kCodes[] = {

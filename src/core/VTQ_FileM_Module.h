@@ -19,6 +19,12 @@ std::string Load_File(const std::string& path);
 std::optional<std::string> Read_File(const std::string& path);
 constexpr std::uintmax_t kMaxFileSize = 64u * 1024u * 1024u;
 
+// Moves a file that exists but cannot be read or used out of the way, so that
+// nothing writes over it unseen: the path it now has, or nullopt when it
+// could not be moved (the caller must then not save over it). Every file the
+// program keeps aside goes through here.
+std::optional<std::string> KeepAside(const std::string& path);
+
 // One row of the dialog-code table.
 struct DialogCode {
     int32_t code;
