@@ -1,5 +1,7 @@
 #include "app/Wiring.h"
 
+#include "ccmap/CNtMapModuleQt.h"
+#include "ccmap/CntSetupView.h"
 #include "core/App.h"
 #include "core/Views.h"
 #include "midi/Module2.h"
@@ -11,7 +13,9 @@ namespace Wiring {
 void connectLogic() {
     Module2::onSysex = VORN_MIDI_Module::MidiExclRec;
     Module2::sendIdentityRequest = [] { VORN_MIDI_Module::Send_sysex(UnitMsg::IdentityRequest()); };
+    CNtMapModule::installMapping();
     WriteSndView::setMaker(nullptr);
+    CntSetupView::setMaker(nullptr);
     App::quitProgram = nullptr;
 }
 

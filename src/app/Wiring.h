@@ -7,12 +7,15 @@ namespace Wiring {
 
 // The logic layers joined as in a run: the MIDI layer hands each SysEx message
 // to the unit protocol's receive dispatcher (Module2::onSysex) and sends the
-// protocol's identity request (Module2::sendIdentityRequest). The hooks that
-// connectWindows sets are taken away. resetAll() of the tests runs it too.
+// protocol's identity request (Module2::sendIdentityRequest); control changes
+// from the controller port go to the controller map (CNtMapModule). The hooks
+// that connectWindows sets are taken away. resetAll() of the tests runs it too.
 void connectLogic();
 
 // The hooks only the windows answer: the Write dialog is made when a dump asks
-// for it, and closing the main window ends the program (App::quitProgram).
+// for it, the mapping window is made when learn mode or the "Activate CC
+// Mapping" box reaches it, and closing the main window ends the program
+// (App::quitProgram).
 void connectWindows();
 
 }  // namespace Wiring

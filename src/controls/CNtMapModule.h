@@ -1,7 +1,6 @@
-// CNtMapModule's tables: the names of the MIDI controllers and the controller
-// target table, filled once at start-up by Vorn_Functions::Fill_Labels and
-// read only afterwards. The controller map itself and its window belong to
-// src/ccmap.
+// CNtMapModule's tables; the controller map and its files are ccmap/CNtMapModuleQt.h.
+// The names of the MIDI controllers and the controller target table, filled
+// once at start-up by Vorn_Functions::Fill_Labels and read only afterwards.
 #pragma once
 #include <array>
 #include <cstdint>

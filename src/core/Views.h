@@ -244,8 +244,9 @@ public:
 
 // ---- The controller mapping (src/ccmap) ----
 
-// What the MIDI transport uses of the controller mapping. Until the mapping
-// registers, the do-nothing view keeps the switch.
+// What the MIDI transport uses of the controller mapping. The controller map
+// (CNtMapModule, src/ccmap) registers at start-up; until then the do-nothing
+// view keeps the switch.
 class ControllerMapping : public RegisteredView<ControllerMapping> {
 public:
     virtual ~ControllerMapping() = default;

@@ -1,6 +1,8 @@
-// Small helpers shared by the core tests: a scratch folder per test and a
-// main-window fake that records what the logic shows.
+// Small helpers shared by the core tests and the other file tests: a scratch
+// folder per test, a main-window fake that records what the logic shows, and
+// file dialogs that answer with a prepared path.
 #pragma once
+#include "core/VTQ_FileM_Module.h"
 #include "core/Views.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,6 +67,27 @@ struct RecordingView : StatusView, PresetListView {
 struct ViewGuard {
     RecordingView view;
     ScopedView<StatusView, PresetListView> registration{view};
+};
+
+// Answers each dialog with a prepared path (or a cancel) and records what it
+// was asked.
+struct FakeDialogs : VTQ_FileM_Module::FileDialogs {
+    std::optional<std::string> answer;
+    bool replace = false;
+    std::vector<std::string> asked;  // "open|title|filter|ext", "save|...", "replace|path"
+
+    std::optional<std::string> askOpen(const std::string& t, const std::string& f, const std::string& e) override {
+        asked.push_back("open|" + t + "|" + f + "|" + e);
+        return answer;
+    }
+    std::optional<std::string> askSave(const std::string& t, const std::string& f, const std::string& e) override {
+        asked.push_back("save|" + t + "|" + f + "|" + e);
+        return answer;
+    }
+    bool confirmReplace(const std::string& path) override {
+        asked.push_back("replace|" + path);
+        return replace;
+    }
 };
 
 }  // namespace coretest

@@ -14,27 +14,6 @@ using Templates_Module::FILEMANFilter;
 
 namespace {
 
-// Answers each dialog with a prepared path (or a cancel) and records what it
-// was asked.
-struct FakeDialogs : FileDialogs {
-    std::optional<std::string> answer;
-    bool replace = false;
-    std::vector<std::string> asked;  // "open|title|filter|ext", "save|...", "replace|path"
-
-    std::optional<std::string> askOpen(const std::string& t, const std::string& f, const std::string& e) override {
-        asked.push_back("open|" + t + "|" + f + "|" + e);
-        return answer;
-    }
-    std::optional<std::string> askSave(const std::string& t, const std::string& f, const std::string& e) override {
-        asked.push_back("save|" + t + "|" + f + "|" + e);
-        return answer;
-    }
-    bool confirmReplace(const std::string& path) override {
-        asked.push_back("replace|" + path);
-        return replace;
-    }
-};
-
 class Dialogs : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -42,7 +21,7 @@ protected:
         FileDialogs::set(&fake);
     }
     void TearDown() override { resetAll(); }
-    FakeDialogs fake;
+    coretest::FakeDialogs fake;
     coretest::ViewGuard view;
     std::vector<std::string>& status() { return view.view.status; }
 };

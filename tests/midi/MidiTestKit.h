@@ -22,7 +22,8 @@ inline std::string bytes(std::initializer_list<int> values) {
     return s;
 }
 
-// Records what reaches the controller mapping.
+// Records what reaches the controller mapping. resetAll() registers the
+// controller map itself, so a fixture registers this after it.
 struct MapLog : ControllerMapping {
     std::vector<std::tuple<int, int, int>> got;  // (channel, controller, value) of each MapCC
     std::vector<bool> switched;                  // each setCCMapActive

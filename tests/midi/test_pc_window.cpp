@@ -21,6 +21,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -34,6 +35,7 @@ protected:
     void SetUp() override {
         delete MIDI_IO_PC::existing();
         miditest::startOnLoopback();
+        mapReg.emplace(map);
     }
     void TearDown() override {
         delete MIDI_IO_PC::existing();
@@ -51,7 +53,7 @@ protected:
     unitsim::Unit unit{5};
     Midi_Module::EndpointRef unitIn, unitOut, pedal;
     MapLog map;
-    ScopedView<ControllerMapping> mapReg{map};
+    std::optional<ScopedView<ControllerMapping>> mapReg;  // after resetAll(), which wires the map
 };
 
 TEST_F(PcWindowTest, OpensTheUnitsPortsByNameAndHearsItsReply) {

@@ -21,6 +21,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -39,6 +40,7 @@ protected:
     void SetUp() override {
         delete MIDI_IO_OSX::existing();
         miditest::startOnLoopback();
+        mapReg.emplace(map);
     }
     void TearDown() override {
         delete MIDI_IO_OSX::existing();
@@ -56,7 +58,7 @@ protected:
     Midi_Module::EndpointRef pedal;
     MapLog map;
     StatusLog status;
-    ScopedView<ControllerMapping> mapReg{map};
+    std::optional<ScopedView<ControllerMapping>> mapReg;  // after resetAll(), which wires the map
     ScopedView<StatusView> statusReg{status};
 };
 

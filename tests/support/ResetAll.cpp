@@ -1,6 +1,7 @@
 #include "ResetAll.h"
 
 #include "app/Wiring.h"
+#include "ccmap/CNtMapModuleQt.h"
 #include "controls/CNtMapModule.h"
 #include "controls/Labels_Module.h"
 #include "core/A____A.h"
@@ -38,10 +39,12 @@ void resetAll() {
     Vorn_Functions::reset();
     Labels_Module::reset();
     CNtMapModule::reset();
+    CNtMapModule::resetMap();
     L_Menu_Module::reset();
     Vorn_Functions::resetKeys();
 
     // The hooks as a run has them before its windows: Module2 hands SysEx to
-    // the receive dispatcher and sends the protocol's identity request.
+    // the receive dispatcher and sends the protocol's identity request, the
+    // controller port's control changes reach the controller map.
     Wiring::connectLogic();
 }

@@ -1,0 +1,107 @@
+// CNtMapModule, the controller map's half; the controller names and the target
+// table it reads are controls/CNtMapModule.h.
+//
+// The controller map turns control changes from an external MIDI controller
+// into edits of the 24 controller targets: MapCC applies every received
+// control change (or, in learn mode, hands it to the mapping window), and the
+// map is kept in map files of one fixed layout:
+//     00, "Controller Map ", then 128 records of 7 bytes
+//     (controller, channel, target slots 0 to 3, on/off), 912 bytes in all.
+// The mapping window (CntSetup) is reached through CntSetupView; its File
+// menu, opening and close call the file operations below.
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace CNtMapModule {
+
+inline constexpr int kRows = 128;       // rows in memory and in a file
+inline constexpr int kAppliedRows = 24; // rows 0 to 23 are shown and applied
+inline constexpr int kSlots = 4;        // target slots per row; only slot 0 is applied
+inline constexpr int kMaxSlot = 24;     // slot value n (1 to 24) = target n - 1, 0 = none
+
+// The map, row 0 to 127: controller number (0 to 127), MIDI channel (0 to 15),
+// target slots (0 to 24), on/off (0 or 1). All 0 at start.
+extern std::array<int32_t, kRows> CCMapNo;
+extern std::array<int32_t, kRows> CCMapCh;
+extern std::array<std::array<int32_t, kRows>, kSlots> CCMapPar;  // [slot][row]
+extern std::array<int32_t, kRows> CCMapOn;
+// The mapping is switched on ("Activate CC Mapping"). Not saved anywhere.
+extern bool CCMapActive;
+
+// One received control change (channel 0 to 15, controller number, value 0 to
+// 127). In learn mode (A____A::Learn_ON) the controller and the channel go to
+// the row the mapping window edits and nothing is sent. Otherwise, while the
+// mapping is on, every row 0 to 23 with that controller and channel, switched
+// on and with a target in slot 0 fires, in row order: the value is scaled
+// onto the target's range (truncated) and set through SENDVORNMAIN (targets 0
+// to 2) or SENDVORNPAR.
+void MapCC(int32_t channel, int32_t cc, int32_t value);
+
+// ---- Map files ----
+
+inline constexpr char kMapHeader[] = "Controller Map ";
+inline constexpr std::size_t kMapHeaderLen = sizeof(kMapHeader) - 1;   // 15
+inline constexpr std::size_t kRecordLen = 7;
+inline constexpr std::size_t kRecordsLen = kRecordLen * kRows;         // 896
+inline constexpr std::size_t kMapContentLen = kMapHeaderLen + kRecordsLen;  // 911
+// The default map in the preferences folder.
+inline constexpr char kDefaultMapName[] = "defult._cc";
+
+// The map's content: the header and the 128 records (911 bytes). The file
+// writers put one 00 byte before it.
+std::string MapContent();
+// Takes the map from content, whole or not at all: it needs the header
+// (found anywhere, so a leading 00 byte is skipped) and all 896 record bytes
+// after it, every field in its range; bytes after the last record are
+// ignored. True when the map was replaced.
+bool ReadMap(const std::string& content);
+
+// The whole file at path: "" for a missing or empty file, nullopt when it
+// cannot be read.
+std::optional<std::string> Open_File(const std::string& path);
+
+// Loads the map file at path and redraws the window. A file that holds no
+// map is refused with a message and changes nothing. The default map's path
+// loads as LoadDefaultMap does.
+bool LoadCnt(const std::string& path);
+// Open dialog (prepared with dialog code 90), then LoadCnt of the chosen file.
+void LoadCntAs();
+// Writes the map file at path; a failure shows "File not saved: " and the
+// path on the status line (on standard error while the program quits), and
+// the old file stays. The default map's path saves as SaveDefaultMap does.
+bool SaveCnt(const std::string& path);
+// Save dialog (prepared with dialog code 91, which adds ".ccm"), then the map
+// file at the chosen path.
+void SaveCntAs();
+// The mapping window's File menu: 0 "Load CC Map", 1 "Save CC Map", 2 "New CC
+// Map" (every field of every row 0, no file touched); others do nothing.
+void mnuF_Click(int32_t command);
+
+// The default map file: App::Pref_Path + "defult._cc", or "" while there is
+// no preferences folder (then it is neither read nor written).
+std::string DefaultMapPath();
+// The mapping window's opening: reads the default map. A missing or empty
+// file is a first run and changes nothing. One that cannot be read or holds
+// no map is kept aside and the user told, once; when it cannot be moved, it
+// is never saved over. True when a map was read.
+bool LoadDefaultMap();
+// The mapping window's close: writes the default map.
+bool SaveDefaultMap();
+
+// ---- Wiring ----
+
+// Makes this map the ControllerMapping (core/Views.h) that the MIDI transport
+// and the "Midi Setup" window use; the start-up wiring calls it. uninstall
+// takes it away again.
+void installMapping();
+void uninstallMapping();
+
+// The map, the switch and the default file's state back to their start values
+// (tests). The tables of controls/CNtMapModule.h keep theirs.
+void resetMap();
+
+}  // namespace CNtMapModule
