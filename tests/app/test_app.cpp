@@ -5,6 +5,8 @@
 #include "ResetAll.h"
 #include "app/AppQt.h"
 #include "app/intr.h"
+#include "ccmap/CNtMapModuleQt.h"
+#include "ccmap/CntSetup.h"
 #include "controls/A____AQt.h"
 #include "controls/Pictures.h"
 #include "core/A____A.h"
@@ -175,6 +177,13 @@ TEST(AppRun, FirstRunWritesBothFilesAtQuitAndTheSecondRunReadsThemBack) {
         ASSERT_NE(A____A::KNOBimg[57], nullptr);
         EXPECT_EQ(A____A::KNOBimg[57], A____A::KNOBimg[56]);
         EXPECT_EQ(A____A::PrefSaveTmp, 0);
+        // Control changes go to the controller map; its switch builds the
+        // mapping window, hidden.
+        EXPECT_EQ(findWindow<CntSetup>(), nullptr);
+        ControllerMapping::get()->setCCMapActive(true);
+        EXPECT_TRUE(CNtMapModule::CCMapActive);
+        ASSERT_NE(findWindow<CntSetup>(), nullptr);
+        EXPECT_FALSE(findWindow<CntSetup>()->isVisible());
         // Changes of this run that the next one must find again.
         A____A::PrefSaveTmp = 1;
         A____A::CatLabel[3] = "Crunch";
