@@ -5,6 +5,7 @@
 #include "midi/Module2.h"
 #include "protocol/UnitMsg.h"
 #include "protocol/VORN_MIDI_Module.h"
+#include "templates/TemplateViews.h"
 
 namespace Wiring {
 
@@ -13,6 +14,7 @@ void connectLogic() {
     Module2::sendIdentityRequest = [] { VORN_MIDI_Module::Send_sysex(UnitMsg::IdentityRequest()); };
     WriteSndView::setMaker(nullptr);
     App::quitProgram = nullptr;
+    TemplateViews::clearFactories();
 }
 
 }  // namespace Wiring

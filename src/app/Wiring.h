@@ -8,7 +8,8 @@ namespace Wiring {
 // The logic layers joined as in a run: the MIDI layer hands each SysEx message
 // to the unit protocol's receive dispatcher (Module2::onSysex) and sends the
 // protocol's identity request (Module2::sendIdentityRequest). The hooks that
-// connectWindows sets are taken away. resetAll() of the tests runs it too.
+// connectWindows sets (window makers, the template windows' factories) are
+// taken away. resetAll() of the tests runs it too.
 void connectLogic();
 
 // The hooks only the windows answer: the Write dialog is made when a dump asks
