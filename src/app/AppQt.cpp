@@ -15,6 +15,7 @@
 #include "protocol/ProtoTimers.h"
 #include "protocol/UnitMsg.h"
 #include "protocol/Vorn_Functions.h"
+#include "templates/Templates_ModuleQt.h"
 
 #include <QDir>
 #include <QMessageBox>
@@ -92,6 +93,8 @@ void Event_Open() {
     A____A::COPY_VORN[0] = newProg();
     A____A::VORN_PED = newProg();
     A____A::VORN_SED = newSeq();
+    // The template kinds' data lengths, before any template window exists.
+    Templates_Module::InitKinds();
 
     StartMeUp();
 

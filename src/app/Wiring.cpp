@@ -7,6 +7,7 @@
 #include "midi/Module2.h"
 #include "protocol/UnitMsg.h"
 #include "protocol/VORN_MIDI_Module.h"
+#include "templates/TemplateViews.h"
 
 namespace Wiring {
 
@@ -17,6 +18,7 @@ void connectLogic() {
     WriteSndView::setMaker(nullptr);
     CntSetupView::setMaker(nullptr);
     App::quitProgram = nullptr;
+    TemplateViews::clearFactories();
 }
 
 }  // namespace Wiring

@@ -9,7 +9,8 @@ namespace Wiring {
 // to the unit protocol's receive dispatcher (Module2::onSysex) and sends the
 // protocol's identity request (Module2::sendIdentityRequest); control changes
 // from the controller port go to the controller map (CNtMapModule). The hooks
-// that connectWindows sets are taken away. resetAll() of the tests runs it too.
+// that connectWindows sets (window makers, the template windows' factories)
+// are taken away. resetAll() of the tests runs it too.
 void connectLogic();
 
 // The hooks only the windows answer: the Write dialog is made when a dump asks

@@ -1,5 +1,7 @@
-// Templates_Module's state of the file dialogs, kept from one dialog to the
-// next (see VTQ_FileM_Module::Set_FileDial and ShowMeOpen).
+// Templates_Module's core half; the template store and the template files are
+// the templates' half, templates/Templates_ModuleQt.h.
+// The state of the file dialogs, kept from one dialog to the next (see
+// VTQ_FileM_Module::Set_FileDial and ShowMeOpen).
 #pragma once
 #include <string>
 

@@ -1,11 +1,61 @@
-// Templates_Module, the templates' half: building, applying and showing the
-// templates of one parameter group. The file dialogs' state is the core half,
-// core/Templates_Module.h.
+// Templates_Module, the templates' half; the file dialogs' state is the core
+// half, core/Templates_Module.h.
+//
+// The template store: per template kind an ordered list of up to 1001
+// entries in A____A::TEMPPAR (kind, row), the count in A____A::TEMPPARCol.
+// An entry is the kind's data part (one byte per value of its group, or the
+// packed drum beat) followed by the name padded or cut to 50 bytes. The kinds
+// and every length come from one table (FindKind). Row r of a kind's window
+// list shows entry r; the windows are reached through TemplateViews
+// (templates/TemplateViews.h). Any kind that is not in the table leaves every
+// operation without effect.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace Templates_Module {
+
+// ---- The kinds ----
+
+// Entries per kind (slots 0 to 1000) and the length of an entry's name part.
+constexpr int32_t kMaxTemplates = 1001;
+constexpr int32_t kNameLen = 50;
+
+struct TemplateKind {
+    int32_t kind;
+    // The preset parameters of the data part, in order; empty for the drum
+    // beat kind, whose data part is the packed drum beat as it is.
+    std::span<const int32_t> params;
+    int32_t dataLen;
+    const char* window;    // the window's class
+    const char* title;     // its title
+    const char* key;       // section key of its template files; "" for none
+    const char* autoFile;  // automatic template file in App::Pref_Path; "" for none
+    int32_t loadCode;      // dialog codes (VTQ_FileM_Module::Set_FileDial)
+    int32_t saveCode;
+    // Kinds without template files: the status text of Load and Save Template.
+    const char* memoryOnly;
+
+    int32_t entryLen() const { return dataLen + kNameLen; }
+};
+
+// The row of kind 0 (effect), 1 (drum beat), 2 (amp), 3 (delay), 4 (reverb)
+// or 9 (filter steps); nullptr for any other.
+const TemplateKind* FindKind(int32_t kind);
+
+// The highest value preset parameter p takes (the lowest is 0).
+int32_t ValueMax(int32_t p);
+
+// Fills A____A::TPLLEN from the table (0 for the kinds not in it). The
+// start-up runs it before any window; nothing changes it afterwards.
+void InitKinds();
+
+// Start values (tests): TPLLEN filled, no damaged automatic file noted, no
+// automatic file read. The store itself is A____A's (A____A::reset).
+void resetStore();
+
+// ---- Building, applying, showing ----
 
 // The data part of a template of `kind` from the current preset, one
 // character per value (kind 1: the current drum beat's packed bytes); any
@@ -14,8 +64,79 @@ std::string CREATETempl(int32_t kind);
 // Applies template data t of `kind` to the current preset, the windows and the
 // unit; an empty t does nothing.
 void SENDTempl(int32_t kind, const std::string& t);
-// Shows the template window of `kind` (0, 1, 2, 3, 4, 9); any other kind
-// shows nothing.
+// "Add Current": appends a template of the current values, named after the
+// current preset, to the kind's list.
+void ADDDCURTempl(int32_t kind);
+// Shows the template window of `kind` (0, 1, 2, 3, 4, 9), making it on first
+// use; any other kind shows nothing.
 void SHOWTempl(int32_t kind);
+
+// ---- List editing ----
+// Rows count from 0; a window passes its list's selected row, -1 for none. A
+// row that holds no entry changes nothing. None shows a message.
+
+// The template windows' commands: 0 Load Template, 1 Save Template, 2 Clear
+// All, 3 Move Up, 4 Move Down, 5 Delete Selected, 6 Add Current; any other
+// command does nothing.
+void BarMenu(int32_t kind, int32_t command, int32_t row);
+// Gives the entry in row the name (padded or cut to 50) and shows it.
+void RENAMETempl(int32_t kind, int32_t row, const std::string& name);
+// Exchange the entry in row with the one above (below), show both rows and
+// select the moved entry in code, which runs the window's row selection.
+void UPTempl(int32_t kind, int32_t row);
+void DNTempl(int32_t kind, int32_t row);
+// Removes the entry in row; later entries move up; the list is refilled with
+// no row selected.
+void DELETETempl(int32_t kind, int32_t row);
+// Removes every entry of the kind; the list is emptied.
+void CLEARTempl(int32_t kind);
+
+// ---- List display ----
+// None selects a row or runs the window's row selection.
+
+// Refills the kind's list from the store: column 0 the number from 1 ("001",
+// "042", "1000"), column 1 the name part as stored.
+void DISPLAYALLTempl(int32_t kind);
+// Rewrites both cells of an existing row; a row the list does not have is
+// left alone.
+void DISPLAYONETempl(int32_t kind, int32_t row);
+// Appends the row of entry index, just stored at the end of the kind's list;
+// only when the list holds exactly index rows.
+void DISPLAYADDTempl(int32_t kind, int32_t index);
+
+// ---- Template files ----
+// Kinds 0, 2, 3 and 4 have files: one section of whole entries.
+
+// Replaces the kind's list by the entries of the file at path and refills the
+// window's list; false, with nothing changed, when the file is missing,
+// unreadable or empty, holds no section of the kind, or a body under 10
+// bytes. Only whole entries are stored: a short last entry that still holds
+// the whole data part is kept with its name padded, a shorter one dropped.
+// Values are held to their parameter's range. Of more than 1001 entries the
+// first 1001 load and the status line says so.
+bool LOADTempl(int32_t kind, const std::string& path);
+// Writes the kind's list as a template file at path (atomic replace); false
+// when the kind has no files or the file could not be written.
+bool SAVETempl(int32_t kind, const std::string& path);
+// The open (save) dialog, then LOADTempl (SAVETempl); the chosen path becomes
+// the kind's A____A::TEMPPARFile when that succeeds, else the status line
+// says "File not loaded: " ("File not saved: ") and the path. Saving a kind
+// with no entries opens no dialog. Kinds 1 and 9 open none either: the status
+// line says their templates are kept in memory only.
+void LOADTemplAs(int32_t kind);
+void SAVETemplAs(int32_t kind);
+
+// A knob window's automatic template file, App::Pref_Path + its name. Both
+// do nothing while Pref_Path is empty or for a kind without such a file.
+// Opening: loads it. A file that cannot be read, holds no section of the kind
+// or more than 1001 entries is kept aside (VTQ_FileM_Module::KeepAside; an
+// over-full one still loads its first 1001) and the user told once; one that
+// could not be moved aside is never saved over.
+void OpenAutoTempl(int32_t kind);
+// Closing at quit: writes the file when A____A::PrefSaveTmp > 0, once
+// OpenAutoTempl has run for the kind in this run (a window that never opened
+// leaves its file alone). False when a write was due and failed or was
+// refused.
+bool CloseAutoTempl(int32_t kind);
 
 }  // namespace Templates_Module

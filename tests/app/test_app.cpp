@@ -31,6 +31,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -158,6 +159,7 @@ TEST(AppRun, FirstRunWritesBothFilesAtQuitAndTheSecondRunReadsThemBack) {
     ASSERT_TRUE(watch.ok());
 
     std::string userPreset0;
+    A____A::TPLLEN.fill(0);  // as a fresh process has them
     const RunReport first = runOnce([&] {
         // The open step has run: folder, header, banks from the built-in data.
         EXPECT_EQ(App::Pref_Path, prefs.string() + "/");
@@ -184,6 +186,7 @@ TEST(AppRun, FirstRunWritesBothFilesAtQuitAndTheSecondRunReadsThemBack) {
         EXPECT_TRUE(CNtMapModule::CCMapActive);
         ASSERT_NE(findWindow<CntSetup>(), nullptr);
         EXPECT_FALSE(findWindow<CntSetup>()->isVisible());
+        EXPECT_EQ(A____A::TPLLEN, (std::array<int32_t, 10>{4, 51, 5, 3, 3, 0, 0, 0, 0, 32}));
         // Changes of this run that the next one must find again.
         A____A::PrefSaveTmp = 1;
         A____A::CatLabel[3] = "Crunch";

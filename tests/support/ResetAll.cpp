@@ -20,6 +20,7 @@
 #include "protocol/ProtoTimers.h"
 #include "protocol/VORN_MIDI_Module.h"
 #include "protocol/Vorn_Functions.h"
+#include "templates/Templates_ModuleQt.h"
 
 void resetAll() {
     // One line per module with state; a new module adds its own here.
@@ -27,6 +28,7 @@ void resetAll() {
     App::reset();
     L_File_load::reset();
     Templates_Module::reset();
+    Templates_Module::resetStore();
     VTQ_FileM_Module::FileDialogs::set(nullptr);
     Vorn_Lib_Module::reset();
     Transport::reset();

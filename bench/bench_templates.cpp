@@ -1,0 +1,78 @@
+// Loading and saving a full template list: 1001 amp templates, a file of
+// 55,096 bytes, and refilling the window's list with its 1001 rows. Goal:
+// each under 10 ms of CPU on one core, so the window never visibly stalls
+// (a save's wall time also holds the disk's sync of the new file).
+#include "core/A____A.h"
+#include "core/Vorn_Lib_Module.h"
+#include "templates/TemplateViews.h"
+#include "templates/Templates_ModuleQt.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// A list that keeps its rows, as a window's list does.
+struct Rows : TemplateView {
+    std::vector<std::string> cells;
+    void removeAllRows() override { cells.clear(); }
+    void addRow(const std::string& text) override { cells.push_back(text); }
+    void setCell(int32_t row, int32_t column, const std::string& text) override {
+        if (column == 1) cells[static_cast<std::size_t>(row)] += text;
+    }
+    int32_t rowCount() const override { return static_cast<int32_t>(cells.size()); }
+};
+
+std::string scratchFile() {
+    return (std::filesystem::temp_directory_path() / ("kcube-bench-templates-" + std::to_string(::getpid()))).string();
+}
+
+void fillAmp() {
+    Templates_Module::resetStore();
+    for (int32_t i = 0; i < Templates_Module::kMaxTemplates; ++i)
+        A____A::TEMPPAR[2][static_cast<std::size_t>(i)] =
+            std::string{char(i % 40), 50, 40, 60, 70} + Vorn_Lib_Module::NameStr("Template " + std::to_string(i), 50);
+    A____A::TEMPPARCol[2] = Templates_Module::kMaxTemplates;
+}
+
+void BM_LoadFullTemplateFile(benchmark::State& state) {
+    Rows rows;
+    ScopedTemplateView view(2, rows);
+    fillAmp();
+    const std::string path = scratchFile();
+    if (!Templates_Module::SAVETempl(2, path)) state.SkipWithError("could not write the file");
+    for (auto _ : state) {
+        if (!Templates_Module::LOADTempl(2, path)) state.SkipWithError("nothing loaded");
+        benchmark::DoNotOptimize(rows.cells.data());
+    }
+    if (rows.cells.size() != 1001) state.SkipWithError("wrong row count");
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_LoadFullTemplateFile)->Unit(benchmark::kMillisecond);
+
+void BM_SaveFullTemplateFile(benchmark::State& state) {
+    fillAmp();
+    const std::string path = scratchFile();
+    for (auto _ : state)
+        if (!Templates_Module::SAVETempl(2, path)) state.SkipWithError("could not write the file");
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_SaveFullTemplateFile)->Unit(benchmark::kMillisecond);
+
+void BM_RefillFullList(benchmark::State& state) {
+    Rows rows;
+    ScopedTemplateView view(2, rows);
+    fillAmp();
+    for (auto _ : state) {
+        Templates_Module::DISPLAYALLTempl(2);
+        benchmark::DoNotOptimize(rows.cells.data());
+    }
+}
+BENCHMARK(BM_RefillFullList)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,206 @@
+// Templates_Module: the template files, user files through the dialogs and
+// the knob windows' automatic files (templates/Templates_ModuleQt.h).
+#include "templates/Templates_ModuleQt.h"
+
+#include "core/A____A.h"
+#include "core/App.h"
+#include "core/L_File_load.h"
+#include "core/Templates_Module.h"
+#include "core/VTQ_FileM_Module.h"
+#include "core/Views.h"
+#include "core/Vorn_Lib_Module.h"
+#include "core/ZZZZZ.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+namespace Templates_Module {
+
+namespace {
+
+// Per kind: the automatic file was looked at in this run (only then is it
+// written at quit), and it was damaged and could not be moved aside (then it
+// is never written).
+std::array<bool, 10> g_autoOpened{};
+std::array<bool, 10> g_autoBlocked{};
+
+// A body shorter than this is no list of templates.
+constexpr std::size_t kMinBody = 10;
+
+enum class Found {
+    Nothing,     // no file, or an empty one
+    Unreadable,  // a file that cannot be read
+    NoSection,   // no section of the kind
+    Short,       // a section too short to hold a template
+    Loaded,
+};
+
+struct Outcome {
+    Found found = Found::Nothing;
+    bool overfull = false;  // more than kMaxTemplates entries; the first ones loaded
+};
+
+// Whether text holds the key's opening tag with a closing tag after it.
+bool sectionFound(const std::string& text, const std::string& key) {
+    const std::string open = L_File_load::OpenTag(key);
+    const std::size_t at = text.find(open);
+    return at != std::string::npos && text.find(L_File_load::CloseTag(key), at + open.size()) != std::string::npos;
+}
+
+// Holds every value of the data part to its parameter's range.
+void holdValues(const TemplateKind& k, std::string& entry) {
+    for (std::size_t j = 0; j < k.params.size() && j < entry.size(); ++j) {
+        const int32_t max = ValueMax(k.params[j]);
+        if (static_cast<uint8_t>(entry[j]) > max) entry[j] = static_cast<char>(max);
+    }
+}
+
+// The whole entries of a body: a short last one that holds the whole data
+// part is kept with its name padded, a shorter one is dropped.
+std::vector<std::string> cutEntries(const TemplateKind& k, const std::string& body, bool& overfull) {
+    const auto len = static_cast<std::size_t>(k.entryLen());
+    const auto dataLen = static_cast<std::size_t>(k.dataLen);
+    std::vector<std::string> entries;
+    overfull = false;
+    for (std::size_t at = 0; at < body.size(); at += len) {
+        if (entries.size() == static_cast<std::size_t>(kMaxTemplates)) {
+            overfull = body.size() - at >= dataLen;
+            break;
+        }
+        std::string entry = body.substr(at, len);
+        if (entry.size() < len) {
+            if (entry.size() < dataLen) break;
+            entry = entry.substr(0, dataLen) + Vorn_Lib_Module::NameStr(entry.substr(dataLen), kNameLen);
+        }
+        holdValues(k, entry);
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+// LOADTempl on a file's content (nullopt: it could not be read).
+Outcome loadContent(const TemplateKind& k, const std::optional<std::string>& content) {
+    if (!content) return {Found::Unreadable};
+    if (content->empty()) return {Found::Nothing};
+    if (!*k.key || !sectionFound(*content, k.key)) return {Found::NoSection};
+    const std::string body = L_File_load::GetKuvoCubeData(*content, k.key);
+    if (body.size() < kMinBody) return {Found::Short};
+    Outcome outcome{Found::Loaded};
+    std::vector<std::string> entries = cutEntries(k, body, outcome.overfull);
+    if (entries.empty()) return {Found::Short};
+
+    CLEARTempl(k.kind);
+    auto& store = A____A::TEMPPAR[static_cast<std::size_t>(k.kind)];
+    for (std::size_t i = 0; i < entries.size(); ++i) store[i] = std::move(entries[i]);
+    A____A::TEMPPARCol[static_cast<std::size_t>(k.kind)] = static_cast<int32_t>(entries.size());
+    DISPLAYALLTempl(k.kind);
+    if (outcome.overfull) StatusView::get()->setStatus("Only the first 1001 templates were loaded");
+    return outcome;
+}
+
+bool holdsAnEntry(int32_t kind) {
+    const int32_t count = std::clamp(A____A::TEMPPARCol[static_cast<std::size_t>(kind)], 0, kMaxTemplates);
+    for (int32_t i = 0; i < count; ++i)
+        if (!A____A::TEMPPAR[static_cast<std::size_t>(kind)][static_cast<std::size_t>(i)].empty()) return true;
+    return false;
+}
+
+std::string autoPath(const TemplateKind& k) { return App::Pref_Path + k.autoFile; }
+
+bool hasAutoFile(const TemplateKind* k) { return k && *k->autoFile && !App::Pref_Path.empty(); }
+
+}  // namespace
+
+void resetStore() {
+    InitKinds();
+    g_autoOpened.fill(false);
+    g_autoBlocked.fill(false);
+}
+
+bool LOADTempl(int32_t kind, const std::string& path) {
+    const TemplateKind* k = FindKind(kind);
+    if (!k) return false;
+    return loadContent(*k, VTQ_FileM_Module::Read_File(path)).found == Found::Loaded;
+}
+
+bool SAVETempl(int32_t kind, const std::string& path) {
+    const TemplateKind* k = FindKind(kind);
+    if (!k || !*k->key) return false;
+    const std::string section = L_File_load::SetKuvoCubeData("", k->key);
+    if (section.empty()) return false;
+    return ZZZZZ::Save_File(path, section);
+}
+
+void LOADTemplAs(int32_t kind) {
+    const TemplateKind* k = FindKind(kind);
+    if (!k) return;
+    if (*k->memoryOnly) {
+        StatusView::get()->setStatus(k->memoryOnly);
+        return;
+    }
+    std::string& remembered = A____A::TEMPPARFile[static_cast<std::size_t>(kind)];
+    VTQ_FileM_Module::Set_FileDial(k->loadCode, remembered);
+    const std::string& chosen = FILEMANFileName;
+    if (VTQ_FileM_Module::ShowMeOpen(1)) {
+        if (LOADTempl(kind, chosen)) remembered = chosen;
+        else StatusView::get()->setStatus("File not loaded: " + chosen);
+    } else if (chosen != remembered) {
+        // A file was chosen but refused for its extension.
+        StatusView::get()->setStatus("File not loaded: " + chosen);
+    }
+}
+
+void SAVETemplAs(int32_t kind) {
+    const TemplateKind* k = FindKind(kind);
+    if (!k) return;
+    if (*k->memoryOnly) {
+        StatusView::get()->setStatus(k->memoryOnly);
+        return;
+    }
+    if (!holdsAnEntry(kind)) return;
+    std::string& remembered = A____A::TEMPPARFile[static_cast<std::size_t>(kind)];
+    VTQ_FileM_Module::Set_FileDial(k->saveCode, remembered);
+    if (!VTQ_FileM_Module::ShowMeOpen(2)) return;
+    const std::string& chosen = FILEMANFileName;
+    if (SAVETempl(kind, chosen)) remembered = chosen;
+    else StatusView::get()->setStatus("File not saved: " + chosen);
+}
+
+void OpenAutoTempl(int32_t kind) {
+    const TemplateKind* k = FindKind(kind);
+    if (!hasAutoFile(k)) return;
+    g_autoOpened[static_cast<std::size_t>(kind)] = true;
+    const std::string path = autoPath(*k);
+    const Outcome outcome = loadContent(*k, VTQ_FileM_Module::Read_File(path));
+    const bool damaged = outcome.found == Found::Unreadable || outcome.found == Found::NoSection;
+    if (!damaged && !outcome.overfull) return;
+
+    const std::optional<std::string> aside = VTQ_FileM_Module::KeepAside(path);
+    if (!aside) g_autoBlocked[static_cast<std::size_t>(kind)] = true;
+    std::string text = "The template file " + path;
+    if (damaged) {
+        text += aside ? " could not be read. It was kept as " + *aside + "."
+                      : " could not be read. It is left as it is and will not be saved over.";
+    } else {
+        text += " holds more than 1001 templates; the first 1001 were loaded.";
+        text += aside ? " The whole file was kept as " + *aside + "."
+                      : " The file is left as it is and will not be saved over.";
+    }
+    StatusView::get()->showMessage(text);
+}
+
+bool CloseAutoTempl(int32_t kind) {
+    const TemplateKind* k = FindKind(kind);
+    if (!hasAutoFile(k) || A____A::PrefSaveTmp <= 0 || !g_autoOpened[static_cast<std::size_t>(kind)]) return true;
+    const std::string path = autoPath(*k);
+    if (g_autoBlocked[static_cast<std::size_t>(kind)] || !SAVETempl(kind, path)) {
+        std::fprintf(stderr, "KuvoCubeSE: could not write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace Templates_Module

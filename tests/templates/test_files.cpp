@@ -1,0 +1,456 @@
+// Template files: the bytes written and read, the dialogs, and the knob
+// windows' automatic files at opening and at quit.
+#include "TemplateTest.h"
+
+#include "core/App.h"
+#include "core/VTQ_FileM_Module.h"
+
+#include <filesystem>
+#include <optional>
+
+using namespace Templates_Module;
+using coretest::listFolder;
+using coretest::readAll;
+using coretest::writeAll;
+using templtest::data;
+using templtest::entry;
+using templtest::stored;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kAmpOpen = "Kuvo Cube AMP TEMPL>";
+const std::string kAmpClose = "<Kuvo Cube AMP TEMPL";
+
+std::string section(const std::string& kind, const std::string& body) {
+    return "Kuvo Cube " + kind + ">" + body + "<Kuvo Cube " + kind;
+}
+
+// n bytes that look like a body: values in range, names of letters.
+std::string filler(std::size_t n) {
+    std::string s(n, 'x');
+    for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>('a' + i % 26);
+    return s;
+}
+
+std::string pad(const std::string& name) { return Vorn_Lib_Module::NameStr(name, 50); }
+
+class Files : public templtest::TemplateFixture {
+protected:
+    void SetUp() override {
+        TemplateFixture::SetUp();
+        dir = coretest::scratch();
+    }
+    std::string dir;
+};
+
+}  // namespace
+
+TEST_F(Files, TwoAmpTemplatesSaveByteExactAndLoadBack) {
+    fill(2, {"A", "B"});
+    const auto saved = stored(2);
+    ASSERT_TRUE(SAVETempl(2, dir + "two.kca"));
+    const std::string file = readAll(dir + "two.kca");
+    EXPECT_EQ(file.size(), 151u);
+    EXPECT_EQ(file, std::string(1, '\0') + kAmpOpen + saved[0] + saved[1] + kAmpClose);
+
+    CLEARTempl(2);
+    ASSERT_TRUE(LOADTempl(2, dir + "two.kca"));
+    EXPECT_EQ(stored(2), saved);
+    EXPECT_EQ(list(2).names(), (std::vector<std::string>{pad("A"), pad("B")}));
+}
+
+TEST_F(Files, EachFileKindRoundTripsWholeEntries) {
+    for (int32_t kind : {0, 2, 3, 4}) {
+        fill(kind, {"first", "second", "third"});
+        const auto saved = stored(kind);
+        const std::string path = dir + "kind" + std::to_string(kind);
+        ASSERT_TRUE(SAVETempl(kind, path));
+        EXPECT_EQ(readAll(path).size(), 41u + 3u * static_cast<std::size_t>(FindKind(kind)->entryLen())) << kind;
+        CLEARTempl(kind);
+        ASSERT_TRUE(LOADTempl(kind, path)) << kind;
+        EXPECT_EQ(stored(kind), saved) << kind;
+    }
+}
+
+TEST_F(Files, AnEmptyKindWritesTheTagsOnlyAndThatLoadsNothing) {
+    ASSERT_TRUE(SAVETempl(3, dir + "empty.kcd"));
+    EXPECT_EQ(readAll(dir + "empty.kcd"), std::string(1, '\0') + section("DLY TEMPL", ""));
+    fill(3, {"kept"});
+    EXPECT_FALSE(LOADTempl(3, dir + "empty.kcd"));
+    EXPECT_EQ(stored(3), std::vector<std::string>{entry(data(3, 1), "kept")});
+}
+
+TEST_F(Files, KindsWithoutFilesReadAndWriteNothing) {
+    for (int32_t kind : {1, 9}) {
+        fill(kind, {"mem"});
+        const std::string path = dir + "kind" + std::to_string(kind);
+        EXPECT_FALSE(SAVETempl(kind, path)) << kind;
+        EXPECT_FALSE(fs::exists(path)) << kind;
+        writeAll(path, std::string(1, '\0') + section("AMP TEMPL", entry(data(2, 1), "amp")));
+        EXPECT_FALSE(LOADTempl(kind, path)) << kind;
+        EXPECT_EQ(stored(kind).size(), 1u) << kind;
+    }
+}
+
+TEST_F(Files, BodiesAreCutIntoWholeEntries) {
+    const std::string dlyTen = std::string{1, 2, 3} + "seven!!";
+    const std::string rev2 = entry(std::string{1, 2, 3}, "r1") + entry(std::string{4, 3, 3}, "r2");
+    std::string ampNamedLikeTheTag = entry(std::string{1, 2, 3, 4, 5}, "a " + kAmpClose + " b");
+    std::string many;
+    for (int i = 0; i < 1200; ++i) many += entry(std::string{3, 3, 3}, "n" + std::to_string(i));
+
+    struct Case {
+        const char* what;
+        int32_t kind;
+        std::string file;
+        bool loads;
+        std::vector<std::string> entries;  // when it loads
+        std::string status;                // last status line, if any
+    };
+    const Case cases[] = {
+        {"delay body of 10", 3, section("DLY TEMPL", dlyTen), true, {std::string{1, 2, 3} + pad("seven!!")}, ""},
+        {"delay body of 9", 3, section("DLY TEMPL", dlyTen.substr(0, 9)), false, {}, ""},
+        {"reverb 53 x 2 + 1", 4, section("REV TEMPL", rev2 + "z"), true,
+         {entry(std::string{1, 2, 3}, "r1"), entry(std::string{4, 3, 3}, "r2")}, ""},
+        {"reverb 53 x 2 + 5", 4, section("REV TEMPL", rev2 + std::string{2, 2, 2} + "zz"), true,
+         {entry(std::string{1, 2, 3}, "r1"), entry(std::string{4, 3, 3}, "r2"), entry(std::string{2, 2, 2}, "zz")},
+         ""},
+        {"text before the tag, no 00", 4, "garbage" + section("REV TEMPL", rev2) + "trailing", true,
+         {entry(std::string{1, 2, 3}, "r1"), entry(std::string{4, 3, 3}, "r2")}, ""},
+        {"two sections", 0,
+         section("EFF TEMPL", entry(std::string{1, 1, 1, 1}, "one")) +
+             section("EFF TEMPL", entry(std::string{2, 2, 2, 2}, "two")),
+         true, {entry(std::string{1, 1, 1, 1}, "one")}, ""},
+        {"another kind's file", 0, section("AMP TEMPL", entry(std::string{1, 2, 3, 4, 5}, "amp")), false, {}, ""},
+        {"only the opening tag", 2, kAmpOpen + filler(60), false, {}, ""},
+        {"closing tag first", 2, kAmpClose + filler(60) + kAmpOpen, false, {}, ""},
+        {"1200 entries", 3, section("DLY TEMPL", many), true, {}, "Only the first 1001 templates were loaded"},
+        {"out-of-range values, effect", 0, section("EFF TEMPL", entry(std::string{121, 115, '\xc7', 100}, "fx")), true,
+         {entry(std::string{120, 114, '\xc6', 99}, "fx")}, ""},
+        {"out-of-range values, amp", 2, section("AMP TEMPL", entry(std::string{40, 100, '\xff', 99, 0}, "amp")), true,
+         {entry(std::string{39, 99, 99, 99, 0}, "amp")}, ""},
+        {"out-of-range values, delay", 3, section("DLY TEMPL", entry(std::string{119, 100, 100}, "dly")), true,
+         {entry(std::string{118, 99, 99}, "dly")}, ""},
+        {"out-of-range values, reverb", 4, section("REV TEMPL", entry(std::string{100, 5, 100}, "rev")), true,
+         {entry(std::string{99, 4, 99}, "rev")}, ""},
+        {"a closing tag in a name", 2, section("AMP TEMPL", ampNamedLikeTheTag + entry(std::string{5, 4, 3, 2, 1}, "z")),
+         true, {ampNamedLikeTheTag, entry(std::string{5, 4, 3, 2, 1}, "z")}, ""},
+        {"empty file", 2, "", false, {}, ""},
+    };
+    for (const Case& c : cases) {
+        fill(c.kind, {"kept 1", "kept 2"});
+        const auto before = stored(c.kind);
+        status().clear();
+        const std::string path = dir + "body";
+        writeAll(path, c.file);
+        EXPECT_EQ(LOADTempl(c.kind, path), c.loads) << c.what;
+        if (!c.loads) {
+            EXPECT_EQ(stored(c.kind), before) << c.what;
+            EXPECT_EQ(list(c.kind).rowCount(), 2) << c.what;
+        } else if (!c.entries.empty()) {
+            EXPECT_EQ(stored(c.kind), c.entries) << c.what;
+            EXPECT_EQ(list(c.kind).rowCount(), static_cast<int32_t>(c.entries.size())) << c.what;
+        }
+        if (c.status.empty()) EXPECT_TRUE(status().empty()) << c.what;
+        else EXPECT_EQ(status(), std::vector<std::string>{c.status}) << c.what;
+    }
+}
+
+TEST_F(Files, AnOverFullBodyKeepsItsFirstEntries) {
+    std::string many;
+    for (int i = 0; i < 1200; ++i) many += entry(std::string{3, 3, 3}, "n" + std::to_string(i));
+    writeAll(dir + "many.kcd", section("DLY TEMPL", many));
+    ASSERT_TRUE(LOADTempl(3, dir + "many.kcd"));
+    EXPECT_EQ(A____A::TEMPPARCol[3], 1001);
+    EXPECT_EQ(A____A::TEMPPAR[3][0], entry(std::string{3, 3, 3}, "n0"));
+    EXPECT_EQ(A____A::TEMPPAR[3][1000], entry(std::string{3, 3, 3}, "n1000"));
+    EXPECT_EQ(list(3).rowCount(), 1001);
+    // A tail too short for another entry is no excess.
+    status().clear();
+    writeAll(dir + "full.kcd", section("DLY TEMPL", many.substr(0, 1001 * 53) + "ab"));
+    ASSERT_TRUE(LOADTempl(3, dir + "full.kcd"));
+    EXPECT_EQ(A____A::TEMPPARCol[3], 1001);
+    EXPECT_TRUE(status().empty());
+}
+
+// ---- Dialogs ----
+
+namespace {
+
+struct FakeDialogs : VTQ_FileM_Module::FileDialogs {
+    std::optional<std::string> answer;
+    std::vector<std::string> asked;
+    std::optional<std::string> askOpen(const std::string& t, const std::string&, const std::string&) override {
+        asked.push_back("open|" + t);
+        return answer;
+    }
+    std::optional<std::string> askSave(const std::string& t, const std::string&, const std::string&) override {
+        asked.push_back("save|" + t);
+        return answer;
+    }
+    bool confirmReplace(const std::string&) override { return true; }
+};
+
+class Dialogs : public Files {
+protected:
+    void SetUp() override {
+        Files::SetUp();
+        VTQ_FileM_Module::FileDialogs::set(&fake);
+    }
+    FakeDialogs fake;
+};
+
+}  // namespace
+
+TEST_F(Dialogs, SaveAndLoadRememberTheChosenFile) {
+    fill(2, {"A", "B"});
+    const auto saved = stored(2);
+    fake.answer = dir + "mine";
+    BarMenu(2, 1, -1);
+    EXPECT_EQ(fake.asked, std::vector<std::string>{"save|Save Amp Templates"});
+    EXPECT_EQ(A____A::TEMPPARFile[2], dir + "mine.kca");
+    EXPECT_EQ(readAll(dir + "mine.kca").size(), 151u);
+
+    CLEARTempl(2);
+    A____A::TEMPPARFile[2].clear();
+    fake.answer = dir + "mine.kca";
+    BarMenu(2, 0, -1);
+    EXPECT_EQ(fake.asked.back(), "open|Load Amp Templates");
+    EXPECT_EQ(stored(2), saved);
+    EXPECT_EQ(A____A::TEMPPARFile[2], dir + "mine.kca");
+    EXPECT_EQ(status().back(), dir + "mine.kca");
+}
+
+TEST_F(Dialogs, ALoadThatGivesNothingChangesNothingAndSaysSo) {
+    writeAll(dir + "amp.kca", std::string(1, '\0') + section("AMP TEMPL", entry(data(2, 1), "amp")));
+    writeAll(dir + "other.kcf", std::string(1, '\0') + section("AMP TEMPL", entry(data(2, 1), "amp")));
+    struct Case {
+        const char* what;
+        std::optional<std::string> answer;
+        std::string status;
+    };
+    const Case cases[] = {
+        {"cancel", std::nullopt, "File not loaded"},
+        {"wrong extension", dir + "amp.kca", "File not loaded: " + dir + "amp.kca"},
+        {"no section of the kind", dir + "other.kcf", "File not loaded: " + dir + "other.kcf"},
+        {"missing file", dir + "gone.kcf", "File not loaded: " + dir + "gone.kcf"},
+    };
+    for (const Case& c : cases) {
+        fill(0, {"kept"});
+        A____A::TEMPPARFile[0] = "/remembered.kcf";
+        fake.answer = c.answer;
+        LOADTemplAs(0);
+        EXPECT_EQ(stored(0), std::vector<std::string>{entry(data(0, 1), "kept")}) << c.what;
+        EXPECT_EQ(list(0).rowCount(), 1) << c.what;
+        EXPECT_EQ(A____A::TEMPPARFile[0], "/remembered.kcf") << c.what;
+        EXPECT_EQ(status().back(), c.status) << c.what;
+    }
+}
+
+TEST_F(Dialogs, AFailedOrCancelledSaveKeepsTheRememberedFile) {
+    fill(4, {"r"});
+    A____A::TEMPPARFile[4] = "/remembered.kcr";
+    fake.answer = dir + "no/such/folder/x.kcr";
+    SAVETemplAs(4);
+    EXPECT_EQ(status().back(), "File not saved: " + dir + "no/such/folder/x.kcr");
+    EXPECT_EQ(A____A::TEMPPARFile[4], "/remembered.kcr");
+
+    fake.answer = std::nullopt;
+    SAVETemplAs(4);
+    EXPECT_EQ(status().back(), "File not saved");
+    EXPECT_EQ(A____A::TEMPPARFile[4], "/remembered.kcr");
+    EXPECT_TRUE(listFolder(dir).empty());
+}
+
+TEST_F(Dialogs, SavingAnEmptyKindAsksNothing) {
+    fake.answer = dir + "x.kcd";
+    SAVETemplAs(3);
+    EXPECT_TRUE(fake.asked.empty());
+    EXPECT_TRUE(status().empty());
+    EXPECT_TRUE(listFolder(dir).empty());
+}
+
+TEST_F(Dialogs, StepAndDrumBeatTemplatesOpenNoDialog) {
+    struct Case {
+        int32_t kind;
+        const char* status;
+    };
+    for (const Case& c : {Case{9, "Step Templates are kept in memory only"},
+                          Case{1, "Drum Beat Templates are kept in memory only"}}) {
+        fill(c.kind, {"mem"});
+        fake.answer = dir + "x";
+        for (int32_t command : {0, 1}) {
+            status().clear();
+            BarMenu(c.kind, command, 0);
+            EXPECT_EQ(status(), std::vector<std::string>{c.status}) << c.kind << " " << command;
+        }
+        EXPECT_EQ(stored(c.kind).size(), 1u);
+        EXPECT_TRUE(A____A::TEMPPARFile[static_cast<std::size_t>(c.kind)].empty());
+    }
+    EXPECT_TRUE(fake.asked.empty());
+    EXPECT_TRUE(listFolder(dir).empty());
+}
+
+// ---- Automatic files ----
+
+namespace {
+
+class AutoFiles : public Files {
+protected:
+    void SetUp() override {
+        Files::SetUp();
+        ASSERT_TRUE(App::SetPrefFolder(dir));
+        A____A::PrefSaveTmp = 1;
+    }
+    // A new run of the program: the store empty, nothing opened yet.
+    void newRun() {
+        for (auto& kind : A____A::TEMPPAR)
+            for (auto& slot : kind) slot.clear();
+        A____A::TEMPPARCol.fill(0);
+        resetStore();
+        for (auto& l : lists) l.rows.clear();
+        messages().clear();
+    }
+};
+
+}  // namespace
+
+TEST_F(AutoFiles, WrittenAtQuitAndReadAtTheNextOpening) {
+    OpenAutoTempl(2);  // first run: no file yet
+    EXPECT_TRUE(messages().empty());
+    EXPECT_TRUE(listFolder(dir).empty());
+    fill(2, {"a", "b", "c", "d"});
+    const auto saved = stored(2);
+    EXPECT_TRUE(CloseAutoTempl(2));
+    EXPECT_EQ(listFolder(dir), std::vector<std::string>{"kcubamp.dat"});
+
+    newRun();
+    OpenAutoTempl(2);
+    EXPECT_EQ(stored(2), saved);
+    EXPECT_EQ(list(2).rowCount(), 4);
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(AutoFiles, NothingIsWrittenWithoutThePreferenceOrWithoutTheOpening) {
+    fill(3, {"a"});
+    EXPECT_TRUE(CloseAutoTempl(3));  // never opened in this run
+    OpenAutoTempl(3);
+    fill(3, {"a"});
+    A____A::PrefSaveTmp = 0;
+    EXPECT_TRUE(CloseAutoTempl(3));
+    EXPECT_TRUE(listFolder(dir).empty());
+}
+
+TEST_F(AutoFiles, NoPreferencesFolderNoFile) {
+    writeAll(dir + "kcubrev.dat", std::string(1, '\0') + section("REV TEMPL", entry(data(4, 1), "r")));
+    App::Pref_Path.clear();
+    OpenAutoTempl(4);
+    EXPECT_TRUE(stored(4).empty());
+    fill(4, {"x", "y"});
+    EXPECT_TRUE(CloseAutoTempl(4));
+    EXPECT_EQ(readAll(dir + "kcubrev.dat").size(), 1u + 40u + 53u);
+}
+
+TEST_F(AutoFiles, KindsWithoutAnAutomaticFileTouchNoFile) {
+    for (int32_t kind : {1, 9, 5, -1}) {
+        OpenAutoTempl(kind);
+        EXPECT_TRUE(CloseAutoTempl(kind));
+    }
+    EXPECT_TRUE(listFolder(dir).empty());
+}
+
+TEST_F(AutoFiles, EmptyOrShortSectionsAreNoDamage) {
+    struct Case {
+        const char* what;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"empty file", ""},
+        {"the program's own empty list", std::string(1, '\0') + section("EFF TEMPL", "")},
+        {"a body under 10 bytes", std::string(1, '\0') + section("EFF TEMPL", "abcd")},
+    };
+    for (const Case& c : cases) {
+        newRun();
+        fs::remove_all(dir + "kcubfx.dat.bad");
+        writeAll(dir + "kcubfx.dat", c.file);
+        OpenAutoTempl(0);
+        EXPECT_TRUE(messages().empty()) << c.what;
+        EXPECT_EQ(listFolder(dir), std::vector<std::string>{"kcubfx.dat"}) << c.what;
+        EXPECT_TRUE(stored(0).empty()) << c.what;
+        fill(0, {"new"});
+        EXPECT_TRUE(CloseAutoTempl(0)) << c.what;
+        EXPECT_EQ(readAll(dir + "kcubfx.dat").size(), 41u + 54u) << c.what;
+    }
+}
+
+TEST_F(AutoFiles, ADamagedFileIsKeptAsideAndTheUserToldOnce) {
+    struct Case {
+        const char* what;
+        void (*make)(const std::string& path);
+    };
+    const Case cases[] = {
+        {"no section", [](const std::string& p) { writeAll(p, "this is not a template file"); }},
+        {"another kind's section",
+         [](const std::string& p) { writeAll(p, section("AMP TEMPL", entry(std::string(5, 1), "amp"))); }},
+        {"unreadable", [](const std::string& p) { fs::create_directories(p + "/inside"); }},
+    };
+    for (const Case& c : cases) {
+        newRun();
+        fs::remove_all(dir + "kcubdly.dat");
+        fs::remove_all(dir + "kcubdly.dat.bad");
+        c.make(dir + "kcubdly.dat");
+        OpenAutoTempl(3);
+        ASSERT_EQ(messages().size(), 1u) << c.what;
+        EXPECT_NE(messages()[0].find(dir + "kcubdly.dat.bad"), std::string::npos) << c.what;
+        EXPECT_EQ(listFolder(dir), std::vector<std::string>{"kcubdly.dat.bad"}) << c.what;
+        EXPECT_TRUE(stored(3).empty()) << c.what;
+        // The save at quit writes a new file beside the one kept aside.
+        fill(3, {"new"});
+        EXPECT_TRUE(CloseAutoTempl(3)) << c.what;
+        EXPECT_EQ(listFolder(dir), (std::vector<std::string>{"kcubdly.dat", "kcubdly.dat.bad"})) << c.what;
+        EXPECT_EQ(messages().size(), 1u) << c.what;
+    }
+}
+
+TEST_F(AutoFiles, AnOverFullFileLoadsItsFirstEntriesAndIsKeptAside) {
+    std::string many;
+    for (int i = 0; i < 1002; ++i) many += entry(std::string{1, 2, 3}, "n" + std::to_string(i));
+    const std::string file = std::string(1, '\0') + section("REV TEMPL", many);
+    writeAll(dir + "kcubrev.dat", file);
+    OpenAutoTempl(4);
+    EXPECT_EQ(A____A::TEMPPARCol[4], 1001);
+    EXPECT_EQ(list(4).rowCount(), 1001);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_NE(messages()[0].find("first 1001"), std::string::npos);
+    EXPECT_EQ(readAll(dir + "kcubrev.dat.bad"), file);
+    EXPECT_TRUE(CloseAutoTempl(4));
+    EXPECT_EQ(readAll(dir + "kcubrev.dat").size(), 41u + 1001u * 53u);
+    EXPECT_EQ(readAll(dir + "kcubrev.dat.bad"), file);
+}
+
+TEST_F(AutoFiles, ADamagedFileThatCannotBeMovedIsNeverSavedOver) {
+    writeAll(dir + "kcubamp.dat", "damaged");
+    fs::create_directories(dir + "kcubamp.dat.bad/inside");  // the move fails
+    OpenAutoTempl(2);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_NE(messages()[0].find("will not be saved over"), std::string::npos);
+    fill(2, {"a"});
+    EXPECT_FALSE(CloseAutoTempl(2));
+    EXPECT_EQ(readAll(dir + "kcubamp.dat"), "damaged");
+    // The next run tries again.
+    fs::remove_all(dir + "kcubamp.dat.bad");
+    newRun();
+    OpenAutoTempl(2);
+    EXPECT_EQ(listFolder(dir), std::vector<std::string>{"kcubamp.dat.bad"});
+}
+
+TEST_F(AutoFiles, AnUnwritableFileAtQuitIsReportedAndLeftAlone) {
+    OpenAutoTempl(0);
+    fill(0, {"a"});
+    fs::create_directories(dir + "kcubfx.dat/inside");  // cannot be replaced
+    EXPECT_FALSE(CloseAutoTempl(0));
+    EXPECT_TRUE(fs::is_directory(dir + "kcubfx.dat/inside"));
+    EXPECT_EQ(stored(0).size(), 1u);
+}

@@ -1,0 +1,248 @@
+// The template kinds, showing a kind's window, list editing and list display.
+#include "TemplateTest.h"
+
+#include "app/Wiring.h"
+
+using namespace Templates_Module;
+using templtest::data;
+using templtest::entry;
+using templtest::stored;
+
+namespace {
+
+class Store : public templtest::TemplateFixture {};
+
+std::string pad(const std::string& name) { return Vorn_Lib_Module::NameStr(name, 50); }
+
+}  // namespace
+
+TEST_F(Store, DataLengthsAreFilledBeforeAnyWindow) {
+    const std::array<int32_t, 10> expected{4, 51, 5, 3, 3, 0, 0, 0, 0, 32};
+    EXPECT_EQ(A____A::TPLLEN, expected);
+    A____A::TPLLEN.fill(7);
+    InitKinds();
+    EXPECT_EQ(A____A::TPLLEN, expected);
+}
+
+TEST_F(Store, ShowOpensOnlyTheKindsWindow) {
+    for (int32_t kind : {0, 1, 2, 3, 4, 9}) {
+        SHOWTempl(kind);
+        for (int32_t k = 0; k < 10; ++k) EXPECT_EQ(list(k).shows, k == kind ? 1 : 0) << kind << " showed " << k;
+        list(kind).shows = 0;
+    }
+    // Windows of the list kinds are empty in a fresh run.
+    EXPECT_TRUE(list(1).rows.empty());
+    EXPECT_TRUE(list(9).rows.empty());
+}
+
+TEST_F(Store, OtherKindsDoNothing) {
+    // Kind 5 holds something it should never hold: no operation may touch it.
+    A____A::TEMPPAR[5][0] = "x";
+    A____A::TEMPPAR[5][1] = "y";
+    A____A::TEMPPARCol[5] = 2;
+    for (int32_t kind : {5, 6, 7, 8, -1, 10, 1000}) {
+        SHOWTempl(kind);
+        DISPLAYALLTempl(kind);
+        DISPLAYADDTempl(kind, 0);
+        DISPLAYONETempl(kind, 0);
+        RENAMETempl(kind, 0, "new");
+        UPTempl(kind, 1);
+        DNTempl(kind, 0);
+        DELETETempl(kind, 0);
+        for (int32_t command = 0; command <= 6; ++command) BarMenu(kind, command, 0);
+        CLEARTempl(kind);
+        EXPECT_FALSE(LOADTempl(kind, "/nonexistent"));
+        EXPECT_FALSE(SAVETempl(kind, "/nonexistent"));
+    }
+    EXPECT_EQ(A____A::TEMPPARCol[5], 2);
+    EXPECT_EQ(A____A::TEMPPAR[5][1], "y");
+    for (const auto& l : lists) {
+        EXPECT_EQ(l.shows, 0);
+        EXPECT_TRUE(l.rows.empty());
+    }
+    EXPECT_TRUE(status().empty());
+}
+
+TEST_F(Store, WithoutAWindowTheOperationsStillChangeTheStore) {
+    Wiring::connectLogic();  // no factories: the do-nothing view answers
+    A____A::TEMPPAR[3][0] = entry(data(3, 1), "a");
+    A____A::TEMPPAR[3][1] = entry(data(3, 2), "b");
+    A____A::TEMPPARCol[3] = 2;
+    SHOWTempl(3);
+    UPTempl(3, 1);
+    EXPECT_EQ(stored(3), (std::vector<std::string>{entry(data(3, 2), "b"), entry(data(3, 1), "a")}));
+    DELETETempl(3, 0);
+    EXPECT_EQ(stored(3), std::vector<std::string>{entry(data(3, 1), "a")});
+    EXPECT_TRUE(list(3).rows.empty());
+}
+
+TEST_F(Store, RenameKeepsTheDataAndPadsOrCutsTheName) {
+    struct Case {
+        const char* what;
+        std::string name;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"five letters", "Clean", "Clean" + std::string(45, ' ')},
+        {"sixty letters", std::string(50, 'a') + "bbbbbbbbbb", std::string(50, 'a')},
+        {"empty", "", std::string(50, ' ')},
+    };
+    const std::string amp{12, 50, 40, 60, 70};
+    for (const Case& c : cases) {
+        fill(2, {"old", "other"});
+        A____A::TEMPPAR[2][0] = entry(amp, "old");
+        RENAMETempl(2, 0, c.name);
+        EXPECT_EQ(A____A::TEMPPAR[2][0], amp + c.shown) << c.what;
+        EXPECT_EQ(A____A::TEMPPAR[2][0].size(), 55u) << c.what;
+        EXPECT_EQ(list(2).rows[0][1], c.shown) << c.what;
+        EXPECT_EQ(list(2).rows[0][0], "001") << c.what;
+        EXPECT_EQ(list(2).rows[1][1], pad("other")) << c.what;
+        EXPECT_TRUE(list(2).selectionRuns.empty()) << c.what;
+    }
+}
+
+TEST_F(Store, MoveUpExchangesWithTheRowAboveAndSelectsTheMovedEntry) {
+    fill(0, {"a", "b", "c", "d", "e"});
+    const auto before = stored(0);
+    BarMenu(0, 3, 2);
+    EXPECT_EQ(stored(0), (std::vector<std::string>{before[0], before[2], before[1], before[3], before[4]}));
+    EXPECT_EQ(list(0).names(), (std::vector<std::string>{pad("a"), pad("c"), pad("b"), pad("d"), pad("e")}));
+    // Only the names moved; the numbers stay in order.
+    EXPECT_EQ(list(0).rows[1][0], "002");
+    EXPECT_EQ(list(0).rows[2][0], "003");
+    EXPECT_EQ(list(0).selectionRuns, std::vector<int32_t>{1});
+    EXPECT_EQ(list(0).selected, 1);
+}
+
+TEST_F(Store, MoveDownExchangesWithTheRowBelowAndSelectsTheMovedEntry) {
+    fill(9, {"a", "b", "c"});
+    const auto before = stored(9);
+    BarMenu(9, 4, 1);
+    EXPECT_EQ(stored(9), (std::vector<std::string>{before[0], before[2], before[1]}));
+    EXPECT_EQ(list(9).names(), (std::vector<std::string>{pad("a"), pad("c"), pad("b")}));
+    EXPECT_EQ(list(9).selectionRuns, std::vector<int32_t>{2});
+}
+
+TEST_F(Store, EditsOfARowThatHoldsNoEntryChangeNothing) {
+    struct Case {
+        const char* what;
+        void (*edit)();
+    };
+    // Five delay entries: rows 0 to 4.
+    const Case cases[] = {
+        {"up row 0", [] { UPTempl(3, 0); }},
+        {"up no row", [] { UPTempl(3, -1); }},
+        {"up past the end", [] { UPTempl(3, 5); }},
+        {"up past the store", [] { UPTempl(3, 1001); }},
+        {"down last row", [] { DNTempl(3, 4); }},
+        {"down no row", [] { DNTempl(3, -1); }},
+        {"down past the end", [] { DNTempl(3, 5); }},
+        {"delete no row", [] { DELETETempl(3, -1); }},
+        {"delete past the end", [] { DELETETempl(3, 5); }},
+        {"delete past the store", [] { DELETETempl(3, 1001); }},
+        {"rename no row", [] { RENAMETempl(3, -1, "new"); }},
+        {"rename past the end", [] { RENAMETempl(3, 5, "new"); }},
+        {"rename past the store", [] { RENAMETempl(3, 1001, "new"); }},
+        {"command 7", [] { BarMenu(3, 7, 1); }},
+        {"command -1", [] { BarMenu(3, -1, 1); }},
+    };
+    for (const Case& c : cases) {
+        fill(3, {"a", "b", "c", "d", "e"});
+        const auto before = stored(3);
+        const auto shown = list(3).rows;
+        list(3).selectionRuns.clear();
+        c.edit();
+        EXPECT_EQ(stored(3), before) << c.what;
+        EXPECT_EQ(A____A::TEMPPAR[3][5], "") << c.what;
+        EXPECT_EQ(list(3).rows, shown) << c.what;
+        EXPECT_TRUE(list(3).selectionRuns.empty()) << c.what;
+    }
+}
+
+TEST_F(Store, DeleteMovesLaterEntriesUpAndRefillsWithoutSelection) {
+    fill(4, {"a", "b", "c"});
+    list(4).selectRow(0);
+    list(4).selectionRuns.clear();
+    const auto before = stored(4);
+    BarMenu(4, 5, 0);
+    EXPECT_EQ(stored(4), (std::vector<std::string>{before[1], before[2]}));
+    EXPECT_EQ(A____A::TEMPPARCol[4], 2);
+    EXPECT_EQ(A____A::TEMPPAR[4][2], "");
+    EXPECT_EQ(list(4).names(), (std::vector<std::string>{pad("b"), pad("c")}));
+    EXPECT_EQ(list(4).rows[0][0], "001");
+    EXPECT_EQ(list(4).selected, -1);
+    EXPECT_TRUE(list(4).selectionRuns.empty());
+}
+
+TEST_F(Store, DeleteOfAFullStoreEmptiesTheLastSlot) {
+    for (int32_t row : {0, 1000}) {
+        std::vector<std::string> names;
+        for (int i = 0; i < 1001; ++i) names.push_back("t" + std::to_string(i));
+        fill(2, names);
+        DELETETempl(2, row);
+        EXPECT_EQ(A____A::TEMPPARCol[2], 1000);
+        EXPECT_EQ(A____A::TEMPPAR[2][1000], "");
+        EXPECT_EQ(A____A::TEMPPAR[2][999].substr(5, 5), row == 0 ? "t1000" : "t999 ");
+        EXPECT_EQ(list(2).rowCount(), 1000);
+    }
+}
+
+TEST_F(Store, ClearEmptiesTheKindOnly) {
+    fill(1, {"a", "b"});
+    fill(9, {"c"});
+    BarMenu(1, 2, -1);
+    EXPECT_EQ(A____A::TEMPPARCol[1], 0);
+    EXPECT_EQ(A____A::TEMPPAR[1][0], "");
+    EXPECT_EQ(A____A::TEMPPAR[1][1], "");
+    EXPECT_TRUE(list(1).rows.empty());
+    EXPECT_EQ(stored(9).size(), 1u);
+    CLEARTempl(1);  // an empty list stays empty
+    EXPECT_EQ(A____A::TEMPPARCol[1], 0);
+    EXPECT_TRUE(list(1).rows.empty());
+}
+
+TEST_F(Store, RefillNumbersFromOneWithAtLeastThreeDigits) {
+    std::vector<std::string> names(1001, "n");
+    fill(0, names);
+    ASSERT_EQ(list(0).rowCount(), 1001);
+    EXPECT_EQ(list(0).rows[0][0], "001");
+    EXPECT_EQ(list(0).rows[41][0], "042");
+    EXPECT_EQ(list(0).rows[999][0], "1000");
+    EXPECT_EQ(list(0).rows[1000][0], "1001");
+    EXPECT_TRUE(list(0).selectionRuns.empty());
+    // The count is read on every pass: a smaller count, a smaller list.
+    A____A::TEMPPARCol[0] = 0;
+    DISPLAYALLTempl(0);
+    EXPECT_TRUE(list(0).rows.empty());
+}
+
+TEST_F(Store, NameCellShowsEverythingAfterTheDataPart) {
+    A____A::TEMPPAR[3][0] = "abcName with blanks   ";
+    A____A::TEMPPAR[3][1] = "abc";
+    A____A::TEMPPAR[3][2] = "ab";
+    A____A::TEMPPARCol[3] = 3;
+    DISPLAYALLTempl(3);
+    EXPECT_EQ(list(3).names(), (std::vector<std::string>{"Name with blanks   ", "", ""}));
+}
+
+TEST_F(Store, OneRowIsRewrittenOnlyWhenTheListHasIt) {
+    fill(2, {"a", "b"});
+    A____A::TEMPPAR[2][1] = entry(data(2, 9), "renamed");
+    DISPLAYONETempl(2, 1);
+    EXPECT_EQ(list(2).rows[1], (std::array<std::string, 2>{"002", pad("renamed")}));
+    // Rows the list does not have: left alone (the fake fails on a bad cell).
+    A____A::TEMPPAR[2][2] = entry(data(2, 9), "beyond");
+    for (int32_t row : {-1, 2, 1000, 1001}) DISPLAYONETempl(2, row);
+    EXPECT_EQ(list(2).rowCount(), 2);
+}
+
+TEST_F(Store, AddAppendsTheRowOfTheEntryJustStored) {
+    A____A::TEMPPAR[4][0] = entry(data(4, 1), "first");
+    DISPLAYADDTempl(4, 0);
+    ASSERT_EQ(list(4).rowCount(), 1);
+    EXPECT_EQ(list(4).rows[0], (std::array<std::string, 2>{"001", pad("first")}));
+    // Out of step with the list: nothing is appended.
+    for (int32_t index : {0, 2, -1, 1001}) DISPLAYADDTempl(4, index);
+    EXPECT_EQ(list(4).rowCount(), 1);
+    EXPECT_TRUE(list(4).selectionRuns.empty());
+}
