@@ -24,19 +24,23 @@ QStringList StaticText::captions(const QString& text) {
     return text.trimmed().split(gap, Qt::SkipEmptyParts);
 }
 
+QRect StaticText::captionRect(int i) const {
+    const QStringList words = captions(text());
+    if (stops_.empty() || qsizetype(stops_.size()) != words.size() || i < 0 || i >= words.size()) return {};
+    const int w = QFontMetrics(font()).horizontalAdvance(words[i]);
+    // Centred at the stop, but never pushed out of the text's own area.
+    const int x = std::clamp(stops_[std::size_t(i)] - w / 2, 0, std::max(0, width() - w));
+    return QRect(x, 0, w, height());
+}
+
 void StaticText::paintEvent(QPaintEvent* e) {
     const QStringList words = captions(text());
     if (stops_.empty() || qsizetype(stops_.size()) != words.size()) return QLabel::paintEvent(e);
     QPainter p(this);
     p.setFont(font());
     p.setPen(palette().color(QPalette::WindowText));
-    const QFontMetrics fm(font());
-    for (qsizetype i = 0; i < words.size(); ++i) {
-        const int w = fm.horizontalAdvance(words[i]);
-        // Centred at the stop, but never pushed out of the text's own area.
-        const int x = std::clamp(stops_[std::size_t(i)] - w / 2, 0, std::max(0, width() - w));
-        p.drawText(QRect(x, 0, w, height()), alignment() & Qt::AlignVertical_Mask, words[i]);
-    }
+    for (qsizetype i = 0; i < words.size(); ++i)
+        p.drawText(captionRect(int(i)), alignment() & Qt::AlignVertical_Mask, words[i]);
 }
 
 void StaticText::mousePressEvent(QMouseEvent* e) {

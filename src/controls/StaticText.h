@@ -32,6 +32,9 @@ public:
     void setWordStops(std::vector<int> centres);
     // The captions of the text, split at runs of two or more blanks.
     static QStringList captions(const QString& text);
+    // Where caption i is drawn while word stops are set (an empty rectangle
+    // otherwise, or for a caption the text does not have).
+    QRect captionRect(int i) const;
 
 protected:
     void paintEvent(QPaintEvent* e) override;

@@ -96,7 +96,7 @@ public:
     void Event_Deactivate();
     void Event_Paint(QPainter& g);
     // The typed key goes to the single-key control; never reported handled.
-    bool Event_KeyDown(const std::string& key);
+    virtual bool Event_KeyDown(const std::string& key);
     // Asks the program to quit (App::quitProgram).
     void Event_Close();
 
