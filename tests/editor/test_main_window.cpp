@@ -19,6 +19,7 @@
 #include "midi/Module2.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
@@ -284,6 +285,27 @@ TEST_F(MainTest, CreationRunsNoHandlerAndOnlyReqTimer1FiresOnce) {
     EXPECT_EQ(unitsim::hex(sink.sent[0]), "F0 00 01 05 01 00 02 00 0A F7");
 }
 
+// Arming a timer that is still counting starts its period anew: one request
+// follows the last arming.
+TEST_F(MainTest, ArmingACountingTimerAgainRestartsIt) {
+    auto w = std::make_unique<KeyedMain>();
+    w->ReqTimer1->stop();
+    QElapsedTimer clock;
+    std::vector<qint64> fired;
+    LMain::traceHandlers = [&](const char* handler, int) {
+        if (std::string(handler) == "ReqTimer_Action") fired.push_back(clock.elapsed());
+    };
+    clock.start();
+    WindowControls::setMode(w->ReqTimer, WindowControls::TimerMode::Single);
+    QTest::qWait(100);
+    const qint64 rearmed = clock.elapsed();
+    WindowControls::setMode(w->ReqTimer, WindowControls::TimerMode::Single);
+    QTest::qWait(400);
+    ASSERT_EQ(fired.size(), 1u);
+    EXPECT_GE(fired[0], rearmed + 150);
+    EXPECT_FALSE(w->ReqTimer->isActive());
+}
+
 // Each bound event reaches its handler with the member number of the control
 // that raised it; unbound events reach nothing.
 TEST_F(MainTest, EventsReachTheirHandlersWithTheMemberNumber) {
@@ -387,6 +409,22 @@ TEST_F(MainTest, OpeningFillsTheListWithTheUserBankInOnePass) {
     // The first message asks for the global settings; the edit buffer comes later.
     ASSERT_EQ(sink.sent.size(), 1u);
     EXPECT_EQ(unitsim::hex(sink.sent[0]), "F0 00 01 05 01 00 02 00 0E F7");
+}
+
+// The list is filled in one pass: an event already waiting when the window
+// opens (a dump, a timer, a command) runs only once the list is whole.
+TEST_F(MainTest, AnEventWaitingAtTheOpeningFindsTheListWhole) {
+    int rows = -1;
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        LMain* w = LMain::get();
+        rows = w->PrGrid->rowCount();
+        shown = w->PrGrid->isVisibleTo(w);
+    });
+    open();
+    QTest::qWait(20);
+    EXPECT_EQ(rows, 100);
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(MainTest, OpeningGivesEveryParameterControlItsOwnLabelRow) {
