@@ -26,7 +26,8 @@ class Canvas : public QWidget {
 public:
     explicit Canvas(QWidget* parent = nullptr);
 
-    // Member number of a control array (0 for a single control).
+    // Member number of a control array; a window's layout gives a single
+    // control WindowControls::kSingle.
     int Index = 0;
     // False for a control whose surface is kept when the platform paints it.
     bool EraseBackground = true;

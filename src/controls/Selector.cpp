@@ -2,6 +2,7 @@
 
 #include "controls/Labels_Module.h"
 #include "core/A____A.h"
+#include "core/WindowControls.h"
 #include "core/WindowAccess.h"
 #include "protocol/Cube_Param_Module.h"
 #include "protocol/Vorn_Functions.h"
@@ -48,15 +49,9 @@ public:
 QWidget* mainContent() { return gContent; }
 
 // A control of the main window by name, and by member number for an array.
-QWidget* control(const char* name, int index = -1) {
-    QWidget* content = mainContent();
-    if (!content) return nullptr;
-    for (QWidget* w : content->findChildren<QWidget*>(QString::fromLatin1(name))) {
-        if (index < 0) return w;
-        const QVariant i = w->property("Index");
-        if (i.isValid() && i.toInt() == index) return w;
-    }
-    return nullptr;
+QWidget* control(const char* name) { return RuntimeWindowControlByName<QWidget>(mainContent(), QString::fromLatin1(name)); }
+QWidget* control(const char* name, int index) {
+    return RuntimeWindowControlByNameIndex<QWidget>(mainContent(), QString::fromLatin1(name), index);
 }
 
 QPoint screenPlace(QWidget* w) { return w ? w->mapToGlobal(QPoint(0, 0)) : QPoint(0, 0); }

@@ -1,12 +1,38 @@
 // The main editor window: a document window with a fixed content area on which
 // the preset display and every control of the editor sit. Closing it ends the
 // program.
+//
+// Its controls are made once, from one layout table, when the window is made
+// (LMain.cpp); each carries its name and member number (core/WindowControls.h)
+// and is also held here as a member of its name (an array as ParC[i]). The
+// events of each control reach the handlers below, named control_event; an
+// array's handler receives the member number of the control that raised the
+// event. The handlers live by role in LMain.cpp (window events, timers),
+// LMain_Edit.cpp (parameter editing, preset list and bank views),
+// LMain_Commands.cpp (command buttons, group pop-ups, drum transport) and
+// LMain_Menu.cpp (menu items).
 #pragma once
 #include "core/Views.h"
+#include "core/WindowControls.h"
 
 #include <QMainWindow>
 
+#include <cstdint>
+#include <functional>
+
+class ButtonClass;
+class ListBox;
+class ParamLib;
+class Parameter;
+class ParameterM;
+class ParameterSW;
+class PictureCanvas;
+class QCheckBox;
+class QMenu;
 class QPainter;
+class QPushButton;
+class QTimer;
+class StaticText;
 
 // It answers the five main-window views (core/Views.h) while it exists.
 class LMain : public QMainWindow,
@@ -17,9 +43,10 @@ class LMain : public QMainWindow,
               public DrumTransportView {
     Q_OBJECT
 public:
-    // The single main window, created (visible) on the first call. While the
-    // program quits it is never created again: the call then returns the
-    // existing window or nullptr.
+    // The single main window. The first call makes it (Layout, CreateControls),
+    // runs Event_Open and shows it before it returns. While the program quits
+    // it is never made again: the call then returns the existing window or
+    // nullptr.
     static LMain* get();
     ~LMain() override;
 
@@ -30,16 +57,187 @@ public:
     // The content area: parent of the window's controls.
     QWidget* content() const { return content_; }
 
-    // Paints the content area's background.
+    // ---- The window's own state ----
+    int32_t ActCnt = 0;   // the control the arrow keys step (ParC i, 100 + ParM i, 0 none)
+    int32_t popBank = 0;  // bank and row of the last contextual click in the preset list
+    int32_t popProg = 0;
+
+    // ---- Controls (placed, in their layout's creation order) ----
+    ControlArray<StaticText> BarLab, CurDName, CurDNo, ParL, Label2, DesC, LabC, LabFX;
+    ControlArray<PictureCanvas> ParLedQ, SeqBut;
+    ControlArray<Parameter> ParC;
+    ControlArray<ParameterM> ParM;
+    ControlArray<ParameterSW> ParFX;
+    ControlArray<ButtonClass> ButtonCM;
+    ControlArray<QPushButton> PushB;
+    StaticText* StatB = nullptr;
+    StaticText* CurPName = nullptr;
+    StaticText* CurPNo = nullptr;
+    StaticText* Stat = nullptr;
+    StaticText* UseLoadCap = nullptr;
+    StaticText* StatKC = nullptr;
+    ListBox* PrGrid = nullptr;
+    ListBox* ArrowK = nullptr;
+    QCheckBox* UseLoad = nullptr;
+    ParamLib* CatText = nullptr;
+    PictureCanvas* ChangeTrans11 = nullptr;
+    // Contextual menus, built each time one is shown.
+    QMenu* PopMenuPar = nullptr;
+    QMenu* PopMenuBank = nullptr;
+    QMenu* CatMenu = nullptr;
+    // Timers (modes: WindowControls::setMode).
+    QTimer* ReqTimer = nullptr;   // 150 ms, off: the edit buffer after a preset selection
+    QTimer* ReqTimer1 = nullptr;  // 1000 ms, once from creation; repeating while "Sensing" is latched
+    QTimer* TimerReqD = nullptr;  // 200 ms, off: the edit buffer after an effect-type change
+
+    // ---- Window events ----
+    void Event_Open();
+    void Event_Activate();
+    void Event_Deactivate();
     void Event_Paint(QPainter& g);
-    // The window's close: asks the program to quit (App::quitProgram).
+    // The typed key goes to the single-key control; never reported handled.
+    virtual bool Event_KeyDown(const std::string& key);
+    // Asks the program to quit (App::quitProgram).
     void Event_Close();
 
+    // ---- Timers ----
+    void ReqTimer_Action();
+    void ReqTimer1_Action();
+    void TimerReqD_Action();
+
+    // ---- Parameter editing ----
+    void ParC_Paint(int index);
+    void ParC_ShowMenu(int index);
+    void ParC_ValueChanged(int index);
+    void ParC_MouseEnter(int index);
+    void ParM_Paint(int index);
+    void ParM_ValueChanged(int index);
+    void ParM_ShowMenu(int index);
+    void ParM_MouseEnter(int index);
+    void ParFX_ValueChanged(int index);
+    void ParFX_Paint(int index);
+    bool ParLedQ_MouseDown(int index, int x, int y);
+    void ParLedQ_MouseUp(int index, int x, int y);
+    void ArrowK_Change();
+    bool ChangeTrans11_MouseDown(int x, int y);
+
+    // ---- Preset list and bank views ----
+    bool PrGrid_CellClick(int row, int column, int x, int y);
+    bool PrGrid_HeaderPressed(int column);
+    bool PrGrid_CellTextPaint(QPainter& g, int row, int column, int x, int y);
+    bool PrGrid_CellBackgroundPaint(QPainter& g, int row, int column);
+    void PrGrid_Change();
+    void PrGrid_DoubleClick();
+    void PrGrid_MouseEnter();
+    void PopMenuBank_Action(const QString& item);
+    bool UseLoadCap_MouseDown(int x, int y);
+    void CatText_ShowMenu();
+    void CatText_ValueChanged();
+    void CatMenu_Action(const QString& item);
+    void PushB_Action(int index);
+    void BankLab_Click(int bank) override;
+    void Prog_Change(int index);
+
+    // ---- Commands and drum transport ----
+    bool BarLab_MouseDown(int index, int x, int y);
+    void BarLab_MouseUp(int index, int x, int y);
+    void BarLab_MouseEnter(int index);
+    void BarLab_MouseExit(int index);
+    bool CurDName_MouseDown(int index, int x, int y);
+    bool CurDNo_MouseDown(int index, int x, int y);
+    bool CurPName_MouseDown(int x, int y);
+    void PopMenuPar_Action(const QString& item);
+    void ButtonCM_Click(int index);
+    void ButtonCM_OnReset(int index);
+    bool SeqBut_MouseDown(int index, int x, int y);
+    void SeqBut_MouseUp(int index, int x, int y);
+    void ParGrp_Click(int kind);
+
+    // ---- Menu items (each returns false) ----
+    bool _FileLoadUserData_Action();
+    bool _FileSaveUserDataAs_Action();
+    bool _FilePreloadFactoryUserPresets_Action();
+    bool _LibraryLibrary_Action();
+    bool _FilePreferences_Action();
+    bool _FileQuit_Action();
+    bool _EditCopyPreset_Action();
+    bool _EditPastePreset_Action();
+    bool _EditWrite_Action();
+    bool _EditFilterSequence_Action();
+    bool _EditDrumBeat_Action();
+    bool _MidiMidiSetup_Action();
+    bool _MidiReceiveUserData_Action();
+    bool _TransmitUserPresetData_Action();
+    bool _MidiReceiveFactoryData_Action();
+    bool _MidiReceiveCurrentPreset_Action();
+    bool _MidiTransmitCurrentData_Action();
+    bool _MidiCntSetup_Action();
+    bool _TrmplatesAMP_Action();
+    bool _TrmplatesFX_Action();
+    bool _TemplatesDelay_Action();
+    bool _TemplatesReverb_Action();
+    bool _KeysComputerKeysOn_Action();
+    bool _KeysAmpModulation_Action();
+    bool _KeysAmpOnOff_Action();
+    bool _KeysFXType_Action();
+    bool _KeysFXOnOff_Action();
+    bool _KeysDelayOnOff_Action();
+    bool _KeysReverbOnOff_Action();
+    bool _KeysSeqOnOff_Action();
+    bool _KeysToDelay_Action();
+    bool _KeysToInput_Action();
+    bool _KeysToReverb_Action();
+    bool _EditorWebPage_Action();
+    bool _HelpOnlineHelp_Action();
+    bool _AppleAbout_Action();
+
+    // ---- The views ----
+    void setStatus(const std::string& text) override;
+    void showMessage(const std::string& text) override;
+    void setParCValue(int i, int v) override;
+    void setParCMinMax(int i, int min, int max) override;
+    void setParCLabelRow(int i, int row) override;
+    void setParCVisible(int i, bool visible) override;
+    void setParCStyle(int i, int style) override;
+    void setLabFXCaption(int i, const std::string& text) override;
+    void setLabFXVisible(int i, bool visible) override;
+    void setParFXValue(int i, int v) override;
+    int ParFXValue(int i) const override;
+    void setParLedQ(int i, bool on) override;
+    void setParMValue(int g, int v) override;
+    void setCurPNo(const std::string& text) override;
+    void setCurPName(const std::string& text) override;
+    void setCurDNo(int i, const std::string& text) override;
+    void setCurDName(int i, const std::string& text) override;
+    std::string CurPNameText() const override;
+    bool catTextVisible() const override;
+    void setPrGridName(int row, const std::string& name) override;
+    void setSeqButPicture(int index, const std::string& picture) override;
+
+    // One row of the window's layout table (LMain.cpp).
+    struct Row;
+
+    // Tests: called with the handler's name and the member number (kSingle for
+    // a single control) each time a bound event enters its handler.
+    static std::function<void(const char* handler, int index)> traceHandlers;
+
 protected:
+    // Tests make their own window; the program uses get().
+    LMain();
+
     void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    LMain();
+    void Layout();
+    void CreateControls();
+    void create(const Row& row);
+    void bind(QObject* control);
+    // Applies the StatKC rule: shown exactly while no unit was found.
+    void showConnection();
+
     QWidget* content_ = nullptr;
     MainWindowViews views_{*this};
 };

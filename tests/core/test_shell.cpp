@@ -4,6 +4,7 @@
 #include "ResetAll.h"
 #include "app/AppQt.h"
 #include "app/intr.h"
+#include "controls/Pictures.h"
 #include "controls/Selector.h"
 #include "core/A____A.h"
 #include "core/App.h"
@@ -353,9 +354,12 @@ TEST(MainWindowFrame, TitleFixedContentSizeAndBackground) {
     EXPECT_EQ(w->content()->size(), QSize(LMain::kContentWidth, LMain::kContentHeight));
     EXPECT_EQ(QSize(887, 569), QSize(LMain::kContentWidth, LMain::kContentHeight));
     EXPECT_EQ(w->minimumSize(), w->maximumSize());  // the user cannot resize it
+    // The backdrop covers the plain background colour.
     const QImage shot = w->content()->grab().toImage();
-    EXPECT_EQ(shot.pixelColor(10, 10), QColor(0x26, 0x25, 0x2E));
-    EXPECT_EQ(shot.pixelColor(880, 560), QColor(0x26, 0x25, 0x2E));
+    const Pictures::Picture back = Pictures::kcback();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(shot.pixelColor(10, 10), back->pixelColor(10, 10));
+    EXPECT_EQ(shot.pixelColor(880, 565), back->pixelColor(880, 565));
     EXPECT_EQ(LMain::get(), w);  // one window
     EXPECT_EQ(StatusView::get(), static_cast<StatusView*>(w));
     EXPECT_EQ(PresetControlsView::get(), static_cast<PresetControlsView*>(w));

@@ -1,0 +1,45 @@
+#include "controls/PictureCanvas.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+PictureCanvas::PictureCanvas(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TranslucentBackground); }
+
+void PictureCanvas::setBackdrop(Pictures::Picture pic) {
+    backdrop_ = std::move(pic);
+    graphics_ = QImage();
+    update();
+}
+
+QImage& PictureCanvas::Graphics() {
+    const QSize want = size().expandedTo(QSize(1, 1));
+    if (graphics_.size() != want) {
+        graphics_ = QImage(want, QImage::Format_ARGB32_Premultiplied);
+        graphics_.fill(Qt::transparent);
+    }
+    // Whatever is drawn now shows at the next paint.
+    update();
+    return graphics_;
+}
+
+void PictureCanvas::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (backdrop_ && !backdrop_->isNull()) p.drawImage(QPoint(0, 0), *backdrop_);
+    if (!graphics_.isNull()) p.drawImage(QPoint(0, 0), graphics_);
+}
+
+void PictureCanvas::mousePressEvent(QMouseEvent* e) {
+    held_ = false;
+    if (!MouseDown) return e->ignore();
+    const QPoint at = e->position().toPoint();
+    held_ = MouseDown(at.x(), at.y());
+}
+
+void PictureCanvas::mouseReleaseEvent(QMouseEvent* e) {
+    if (!held_) return e->ignore();
+    held_ = false;
+    if (MouseUp) {
+        const QPoint at = e->position().toPoint();
+        MouseUp(at.x(), at.y());
+    }
+}

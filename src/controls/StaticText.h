@@ -1,0 +1,49 @@
+// A static text of a window: a caption or a read-out. It reports the mouse to
+// its window only for the events the window binds (MouseDown, MouseUp,
+// MouseEnter, MouseExit); an unbound text lets a press fall through to the
+// window behind it.
+//
+// A caption made of several blank-separated captions ("Drive      Bass ...")
+// can be given word stops: each caption, as separated by runs of two or more
+// blanks, is then drawn centred at its stop (x within the text) instead of as
+// one run of text, so that it stands over the control beneath it whatever the
+// font's spacing. The text itself stays as given.
+#pragma once
+#include <QLabel>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class StaticText : public QLabel {
+    Q_OBJECT
+public:
+    explicit StaticText(QWidget* parent = nullptr);
+
+    // Bound events. MouseDown answers whether the text keeps the press (so that
+    // MouseUp follows).
+    std::function<bool(int32_t x, int32_t y)> MouseDown;
+    std::function<void(int32_t x, int32_t y)> MouseUp;
+    std::function<void()> MouseEnter;
+    std::function<void()> MouseExit;
+
+    void setTextColour(const QColor& colour);
+    // Centres of the captions, one per caption of the text; empty: plain text.
+    void setWordStops(std::vector<int> centres);
+    // The captions of the text, split at runs of two or more blanks.
+    static QStringList captions(const QString& text);
+    // Where caption i is drawn while word stops are set (an empty rectangle
+    // otherwise, or for a caption the text does not have).
+    QRect captionRect(int i) const;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void enterEvent(QEnterEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+
+private:
+    std::vector<int> stops_;
+    bool held_ = false;
+};
