@@ -2,6 +2,7 @@
 
 #include "core/App.h"
 #include "core/Views.h"
+#include "library/LibraryFiling.h"
 #include "midi/Module2.h"
 #include "protocol/UnitMsg.h"
 #include "protocol/VORN_MIDI_Module.h"
@@ -11,6 +12,8 @@ namespace Wiring {
 void connectLogic() {
     Module2::onSysex = VORN_MIDI_Module::MidiExclRec;
     Module2::sendIdentityRequest = [] { VORN_MIDI_Module::Send_sysex(UnitMsg::IdentityRequest()); };
+    // "Add Current": the edit-buffer dump parser files into the library store.
+    LibraryStore::set(&LibraryFiling::instance());
     WriteSndView::setMaker(nullptr);
     App::quitProgram = nullptr;
 }

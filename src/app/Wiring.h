@@ -7,7 +7,8 @@ namespace Wiring {
 
 // The logic layers joined as in a run: the MIDI layer hands each SysEx message
 // to the unit protocol's receive dispatcher (Module2::onSysex) and sends the
-// protocol's identity request (Module2::sendIdentityRequest). The hooks that
+// protocol's identity request (Module2::sendIdentityRequest); the edit-buffer
+// dump parser files into the library store (LibraryStore). The hooks that
 // connectWindows sets are taken away. resetAll() of the tests runs it too.
 void connectLogic();
 
