@@ -1,10 +1,15 @@
 // Reading and building a full preset library: 32 categories of 5001 items, a
-// library section of 20,004,040 bytes. Goal: each under 100 ms on one core.
-// The peak resident memory of the process is reported with each result.
+// library section of 20,004,040 bytes; and saving and loading it as a library
+// file of 20,004,041 bytes (the section behind one 00 byte), with no window.
+// Goal: each under 100 ms on one core. The peak resident memory of the
+// process is reported with each result.
 #include "core/L_File_load.h"
 #include "core/Vorn_Lib_Module.h"
 
 #include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <system_error>
 
 #include <sys/resource.h>
 
@@ -60,5 +65,43 @@ void BM_ReadFullLibrary(benchmark::State& state) {
     state.counters["peak_MiB"] = peakMiB();
 }
 BENCHMARK(BM_ReadFullLibrary)->Unit(benchmark::kMillisecond);
+
+// A folder of its own for the library files.
+std::string benchFolder() {
+    const auto dir = std::filesystem::temp_directory_path() / "kcube-bench-library";
+    std::filesystem::create_directories(dir);
+    return dir.string() + "/";
+}
+
+constexpr std::uintmax_t kFullFileSize = 20'004'041;
+
+void BM_SaveVornLib(benchmark::State& state) {
+    fillLibrary();
+    const std::string path = benchFolder() + "full.kcl";
+    for (auto _ : state)
+        if (!Vorn_Lib_Module::Save_VornLib(path)) state.SkipWithError("not written");
+    std::error_code ec;
+    if (std::filesystem::file_size(path, ec) != kFullFileSize) state.SkipWithError("wrong file size");
+    state.counters["bytes"] = static_cast<double>(kFullFileSize);
+    state.counters["peak_MiB"] = peakMiB();
+}
+BENCHMARK(BM_SaveVornLib)->Unit(benchmark::kMillisecond);
+
+void BM_LoadVornLibFile(benchmark::State& state) {
+    fillLibrary();
+    const std::string path = benchFolder() + "full.kcl";
+    if (!Vorn_Lib_Module::Save_VornLib(path)) state.SkipWithError("not written");
+    Vorn_Lib_Module::reset();
+    for (auto _ : state) {
+        if (!Vorn_Lib_Module::Load_VornLib_File(path)) state.SkipWithError("not loaded");
+        state.PauseTiming();
+        if (Vorn_Lib_Module::LIB_SIZE[31] != Vorn_Lib_Module::kItemsPerCategory) state.SkipWithError("items lost");
+        Vorn_Lib_Module::reset();
+        state.ResumeTiming();
+    }
+    state.counters["bytes"] = static_cast<double>(kFullFileSize);
+    state.counters["peak_MiB"] = peakMiB();
+}
+BENCHMARK(BM_LoadVornLibFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace

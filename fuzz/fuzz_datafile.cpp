@@ -1,6 +1,7 @@
 // The data-file and library readers on any bytes: the banks are filled from
-// the text or the built-in data, and library records go only where the store
-// has room.
+// the text or the built-in data, library records go only where the store has
+// room, and the automatic library file's check calls damaged exactly what it
+// could not read whole.
 #include "core/A____A.h"
 #include "core/DefaultData.h"
 #include "core/L_File_load.h"
@@ -24,10 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (L_File_load::SetKuvoCubeData("", "UPB").size() != 7440) std::abort();
     if (L_File_load::SetKuvoCubeData("", "FPNB").size() != 5040) std::abort();
 
-    for (int c = 0; c < Vorn_Lib_Module::kCategories; ++c) {
-        for (int i = 0; i < Vorn_Lib_Module::LIB_SIZE[c]; ++i) Vorn_Lib_Module::VORN_LIB[c][i].reset();
-        Vorn_Lib_Module::LIB_SIZE[c] = 0;
-    }
+    const auto emptyLibrary = [] {
+        for (int c = 0; c < Vorn_Lib_Module::kCategories; ++c) {
+            for (int i = 0; i < Vorn_Lib_Module::LIB_SIZE[c]; ++i) Vorn_Lib_Module::VORN_LIB[c][i].reset();
+            Vorn_Lib_Module::LIB_SIZE[c] = 0;
+        }
+    };
+    emptyLibrary();
     const int32_t skipped = L_File_load::PreloadLib(text);
     const std::string body = L_File_load::GetKuvoCubeData(text, "PLIB");
     int32_t held = 0;
@@ -38,5 +42,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (static_cast<std::size_t>(held + skipped) != body.size() / 125) std::abort();
     if (L_File_load::SetKuvoCubeData("", "PLIB").size() != 40 + static_cast<std::size_t>(held) * 125) std::abort();
+
+    // The automatic library file: into an empty library, a file is sound only
+    // when it holds a library section of whole records that all found a place.
+    emptyLibrary();
+    L_File_load::PreloadLibDone = false;
+    const bool damaged = Vorn_Lib_Module::ReadAutomaticLibraryText(text);
+    if (text.empty()) {
+        if (damaged || L_File_load::PreloadLibDone) std::abort();
+        return 0;
+    }
+    if (!L_File_load::PreloadLibDone) std::abort();
+    int32_t heldNow = 0;
+    for (int c = 0; c < Vorn_Lib_Module::kCategories; ++c) heldNow += Vorn_Lib_Module::LIB_SIZE[c];
+    const bool sound = L_File_load::HoldsLibrary(text) && body.size() % 125 == 0 &&
+                       static_cast<std::size_t>(heldNow) == body.size() / 125;
+    if (damaged == sound) std::abort();
     return 0;
 }

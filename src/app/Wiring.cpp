@@ -4,6 +4,7 @@
 #include "ccmap/CntSetupView.h"
 #include "core/App.h"
 #include "core/Views.h"
+#include "library/LibraryFiling.h"
 #include "midi/Module2.h"
 #include "protocol/UnitMsg.h"
 #include "protocol/VORN_MIDI_Module.h"
@@ -15,6 +16,8 @@ void connectLogic() {
     Module2::onSysex = VORN_MIDI_Module::MidiExclRec;
     Module2::sendIdentityRequest = [] { VORN_MIDI_Module::Send_sysex(UnitMsg::IdentityRequest()); };
     CNtMapModule::installMapping();
+    // "Add Current": the edit-buffer dump parser files into the library store.
+    LibraryStore::set(&LibraryFiling::instance());
     WriteSndView::setMaker(nullptr);
     CntSetupView::setMaker(nullptr);
     App::quitProgram = nullptr;

@@ -8,9 +8,10 @@ namespace Wiring {
 // The logic layers joined as in a run: the MIDI layer hands each SysEx message
 // to the unit protocol's receive dispatcher (Module2::onSysex) and sends the
 // protocol's identity request (Module2::sendIdentityRequest); control changes
-// from the controller port go to the controller map (CNtMapModule). The hooks
-// that connectWindows sets (window makers, the template windows' factories)
-// are taken away. resetAll() of the tests runs it too.
+// from the controller port go to the controller map (CNtMapModule); the
+// edit-buffer dump parser files into the library store (LibraryStore). The
+// hooks that connectWindows sets (window makers, the template windows'
+// factories) are taken away. resetAll() of the tests runs it too.
 void connectLogic();
 
 // The hooks only the windows answer: the Write dialog is made when a dump asks

@@ -227,6 +227,13 @@ bool HoldsPresets(const std::string& text) {
     return !GetKuvoCubeData(text, "UPB").empty() || !GetKuvoCubeData(text, "FPB").empty();
 }
 
+bool HoldsLibrary(const std::string& text) {
+    const Key* k = findKey("PLIB");
+    const std::string open = openTagOf(*k);
+    const std::size_t openPos = text.find(open);
+    return openPos != std::string::npos && text.find(closeTagOf(*k), openPos + open.size()) != std::string::npos;
+}
+
 namespace {
 std::string autoDataPath() { return App::Pref_Path + "kcub.dat"; }
 }  // namespace

@@ -53,6 +53,8 @@ void PreLoadKuvoCubeWith(const std::string& text, const std::string& defaults, b
 
 // Whether text holds a usable UPB or FPB section.
 bool HoldsPresets(const std::string& text);
+// Whether text holds a PLIB section (an empty one too: an empty library).
+bool HoldsLibrary(const std::string& text);
 
 // Reads Pref_Path + "kcub.dat" into the banks. A file that exists but cannot
 // be read, or lacks any of its four sections, is moved aside to

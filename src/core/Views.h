@@ -228,12 +228,41 @@ public:
 
 // ---- The library (src/library) ----
 
-// The preset library store's filing.
+// The preset library store's filing, as the edit-buffer dump parser uses it
+// for "Add Current". The start-up wiring registers the store's own answer
+// (library/LibraryFiling.h).
 class LibraryStore : public RegisteredView<LibraryStore> {
 public:
     virtual ~LibraryStore() = default;
     // Files a copy of item (its Data and Name) at the end of category cat.
     virtual void Libra_AddItem(const ProgRef& item, int32_t cat) { (void)item; (void)cat; }
+};
+
+// The library window Lbank as the library store shows it (core/Vorn_Lib_Module.h):
+// the category name labels CatN(0 to 31), the count labels CatNu(0 to 31),
+// the marker arrow CatArr and the list LbGrid of the current category. While
+// no window is registered the store changes and nothing is shown.
+class LibraryView : public RegisteredView<LibraryView> {
+public:
+    virtual ~LibraryView() = default;
+    // CatN(i): bold or not, text size in points.
+    virtual void setCatNStyle(int i, bool bold, int size) { (void)i; (void)bold; (void)size; }
+    // The top of CatN(i) in window coordinates.
+    virtual int CatNTop(int i) const { (void)i; return 0; }
+    virtual void setCatArrTop(int top) { (void)top; }
+    // The text of CatNu(i): "-" or "(count)".
+    virtual void setCatNuText(int i, const std::string& text) { (void)i; (void)text; }
+    // LbGrid is hidden while the store rebuilds it.
+    virtual void setLbGridVisible(bool visible) { (void)visible; }
+    // Removes every row (and with them the selection).
+    virtual void clearLbGrid() {}
+    // Appends a row: the number ("001"), the name as stored, and the item's
+    // index in the hidden third column.
+    virtual void addLbGridRow(const std::string& number, const std::string& name, const std::string& index) {
+        (void)number; (void)name; (void)index;
+    }
+    // The list's height in pixels, and whether it shows a vertical scroll bar.
+    virtual void setLbGridHeight(int height, bool scrollBar) { (void)height; (void)scrollBar; }
 };
 
 // The library window's list as the Rename dialog uses it: the selected row's

@@ -38,9 +38,9 @@ std::string tempNameBeside(const std::string& path) {
     return path + suffix;
 }
 
-}  // namespace
-
-bool WriteWhole(const std::string& path, const std::string& data) {
+// Replaces the file at path by one holding head followed by data (two
+// writes, so a large data string is never copied to put a byte before it).
+bool replaceWith(const std::string& path, const std::string& head, const std::string& data) {
     if (path.empty()) return false;
     // Keep the permissions of the file being replaced.
     mode_t mode = 0666;
@@ -61,7 +61,7 @@ bool WriteWhole(const std::string& path, const std::string& data) {
     if (fd < 0) return false;
     if (hadOld) (void)::fchmod(fd, mode);
 
-    bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
+    bool ok = writeAll(fd, head) && writeAll(fd, data) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
     if (!ok) {
@@ -69,8 +69,8 @@ bool WriteWhole(const std::string& path, const std::string& data) {
         return false;
     }
     // Make the rename itself durable.
-    std::string dir = fs::path(path).parent_path().string();
-    if (dir.empty()) dir = ".";
+    const fs::path parent = fs::path(path).parent_path();
+    const std::string dir = parent.empty() ? std::string(".") : parent.string();
     int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         (void)::fsync(dfd);
@@ -79,12 +79,12 @@ bool WriteWhole(const std::string& path, const std::string& data) {
     return true;
 }
 
+}  // namespace
+
+bool WriteWhole(const std::string& path, const std::string& data) { return replaceWith(path, std::string(), data); }
+
 bool Save_File(const std::string& path, const std::string& data) {
-    std::string bytes;
-    bytes.reserve(data.size() + 1);
-    bytes.push_back('\0');
-    bytes += data;
-    return WriteWhole(path, bytes);
+    return replaceWith(path, std::string(1, '\0'), data);
 }
 
 bool Save_Settings(const std::string& path, const std::string& data) { return Save_File(path, data); }

@@ -4,6 +4,8 @@
 #include "ProtoTest.h"
 #include "midi/Module2.h"
 
+#include <optional>
+
 class ViewTest : public ProtoTest {
 protected:
     FakeMain view;
@@ -18,10 +20,12 @@ protected:
     ScopedView<WriteSndView> writeReg{write};
     ScopedView<BankRecvView> recvReg{recv};
     ScopedView<BankTrnView> trnReg{trn};
-    ScopedView<LibraryStore> libReg{lib};
+    // Registered after resetAll(), which registers the real store.
+    std::optional<ScopedView<LibraryStore>> libReg;
 
     void SetUp() override {
         ProtoTest::SetUp();
+        libReg.emplace(lib);
         Module2::BarPosEN = true;
         timers.install();
     }
