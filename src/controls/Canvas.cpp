@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include <utility>
+
 Canvas::Canvas(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
     surf_ = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
@@ -121,7 +123,13 @@ void Canvas::paintEvent(QPaintEvent*) {
     selfDrawn_ = false;
     firstPaint_ = false;
     QPainter p(this);
+    if (backdrop_ && !backdrop_->isNull()) p.drawImage(QPoint(0, 0), *backdrop_);
     p.drawImage(QPoint(0, 0), surf());
+}
+
+void Canvas::setBackdrop(std::shared_ptr<QImage> picture) {
+    backdrop_ = std::move(picture);
+    update();
 }
 
 QImage& Canvas::surf() {

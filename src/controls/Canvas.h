@@ -7,6 +7,9 @@
 // When the platform asks the control to paint (an expose, not the control's own
 // drawing), the surface is erased and Paint is raised, so that the host can
 // answer with the control's Repaint, which redraws it from its stored state.
+//
+// A canvas may have a backdrop picture: it is painted under the surface at the
+// top left corner, every time the control is painted, and is never erased.
 #pragma once
 #include <QColor>
 #include <QImage>
@@ -34,6 +37,11 @@ public:
 
     // What the control has drawn so far (also used by tests).
     const QImage& surface() { return surf(); }
+
+    // The backdrop picture (none: nothing under the surface). Setting it
+    // repaints the control.
+    void setBackdrop(std::shared_ptr<QImage> picture);
+    const std::shared_ptr<QImage>& backdrop() const { return backdrop_; }
 
 signals:
     void Paint();
@@ -77,6 +85,7 @@ private:
     void changed();
 
     QImage surf_;
+    std::shared_ptr<QImage> backdrop_;
     QString fontName_ = "system";
     int textSize_ = 12;
     bool bold_ = false;

@@ -279,25 +279,37 @@ QImage lcdPanel() {  // 120 x 24, white transparent: behind the preset name
 }
 
 QImage drumSurface() {  // 992 x 204, white transparent: drum beat window
+    // The drum beat window's captions are black, so its surface is a light
+    // steel; its values stand in black value windows as everywhere else.
     QImage img = blank(992, 204);
     Painter p(&img);
     QLinearGradient g(0, 0, 0, 204);
-    g.setColorAt(0, QColor(0x3A, 0x39, 0x46));
-    g.setColorAt(1, QColor(0x22, 0x21, 0x29));
+    g.setColorAt(0, QColor(0xB4, 0xB3, 0xBE));
+    g.setColorAt(1, QColor(0x94, 0x93, 0x9F));
     p.setPen(Qt::NoPen);
     p.setBrush(g);
     p.drawRect(img.rect());
-    // Voice strips at the left, one per lane.
+    const QColor edge(0x6E, 0x6D, 0x7A);
+    const QColor window(0x14, 0x13, 0x19);
     for (int k = 0; k < 4; ++k) {
-        p.setBrush(QColor(0x2C, 0x2B, 0x36));
-        p.setPen(QPen(kPanelEdge, 1));
-        p.drawRoundedRect(QRectF(4, 42 + 40 * k, 126, 38), 5, 5);
+        const int top = 42 + 40 * k;
+        // The voice's strip: name, level window, sample window, thumb groove.
+        p.setBrush(QColor(0xC2, 0xC1, 0xCB));
+        p.setPen(QPen(edge, 1));
+        p.drawRoundedRect(QRectF(4.5, top + 0.5, 126, 38), 5, 5);
+        p.setPen(Qt::NoPen);
+        p.setBrush(window);
+        p.drawRoundedRect(QRectF(84, top + 4, 31, 15), 2, 2);
+        p.drawRoundedRect(QRectF(8, top + 20, k == 3 ? 108 : 104, 16), 2, 2);
+        p.setBrush(QColor(0x4A, 0x49, 0x55));
+        p.drawRoundedRect(QRectF(122.5, top + 2, 4, 34), 2, 2);
     }
-    // Frame around the step grid and the bank list.
+    // A recess around the lanes; the bank list's corner.
+    p.setBrush(QColor(0x3A, 0x39, 0x46));
+    p.setPen(QPen(edge, 1));
+    p.drawRoundedRect(QRectF(131.5, 40.5, 658, 162), 4, 4);
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(kPanelEdge, 1));
-    p.drawRoundedRect(QRectF(131, 22, 659, 180), 5, 5);
-    p.drawRoundedRect(QRectF(789, 1, 201, 201), 5, 5);
+    p.drawRoundedRect(QRectF(789.5, 1.5, 200, 201), 5, 5);
     return img;
 }
 

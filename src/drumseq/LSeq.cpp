@@ -1,0 +1,569 @@
+// The drum beat window: building, opening, closing, keys and the menu bar.
+#include "drumseq/LSeq.h"
+
+#include "controls/Pictures.h"
+#include "core/A____A.h"
+#include "core/App.h"
+#include "core/WindowAccess.h"
+#include "drumseq/MenuSeq.h"
+#include "drumseq/RunnerS.h"
+#include "editor/Menus_Module.h"
+#include "editor/Vorn_FunctionsQt.h"
+#include "library/Lbank.h"
+#include "midi/Module2.h"
+#include "protocol/BankWinStyle.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+
+#include <vector>
+
+void (*LSeq::keyControl)(const std::string& key) = &Vorn_Functions::Komputer;
+
+namespace {
+
+QPointer<LSeq> g_seq;
+
+// The content area: the backdrop, and the window's own mouse events. Drags
+// and the release reach the window only after a press it took.
+class LSeqContent : public QWidget {
+public:
+    explicit LSeqContent(LSeq* owner) : QWidget(owner), owner_(owner) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter g(this);
+        if (const Pictures::Picture surface = Pictures::parSurface()) g.drawImage(QPoint(0, 0), *surface);
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        const QPoint at = e->position().toPoint();
+        held_ = owner_->Event_MouseDown(at.x(), at.y());
+        e->setAccepted(held_);
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (!held_) return;
+        const QPoint at = e->position().toPoint();
+        owner_->Event_MouseDrag(at.x(), at.y());
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (!held_) return;
+        held_ = false;
+        const QPoint at = e->position().toPoint();
+        owner_->Event_MouseUp(at.x(), at.y());
+    }
+
+private:
+    LSeq* owner_;
+    bool held_ = false;
+};
+
+// ---- The controls, in creation order (a later control lies above an
+// earlier one). Places are content coordinates. ----
+
+// clang-format off
+enum class Kind {
+    CnT, Kick, Snare, Hat, Perc, ParGrp, ParV, ParL, PrGrid, PopBankMenu, PushButton1, StepNo, Line, ParSVT,
+    PopSam, BevelB, RunnerS, CheckBox1
+};
+// clang-format on
+
+struct ControlSpec {
+    Kind kind;
+    const char* name;
+    int index = 0;
+    QRect place{};  // a line: from place's top left to `to`
+    QString text{};
+    int points = 12;
+    bool bold = false;
+    QColor colour = Qt::black;
+    bool centred = false;
+    const char* helpTag = nullptr;
+    QPoint to{};
+};
+
+// The step numbers 1 to 16 spaced so that each stands above its step in
+// 9-point type.
+QString stepNumbers() {
+    static const int gaps[] = {7, 6, 5, 5, 5, 5, 4, 5, 4, 3, 2, 3, 3, 3, 2};
+    QString s;
+    for (int n = 1; n <= 16; ++n) s += QString::number(n) + QString(n <= 15 ? gaps[n - 1] : 2, ' ');
+    return s;
+}
+
+int lightLeft(int step) { return 136 + 20 * step + 4 * (step / 8); }
+
+const std::vector<ControlSpec>& controlTable() {
+    static const std::vector<ControlSpec> table = [] {
+        std::vector<ControlSpec> t;
+        auto add = [&t](Kind kind, const char* name, int index, QRect place, QString text = {}) -> ControlSpec& {
+            t.push_back({.kind = kind, .name = name, .index = index, .place = place, .text = std::move(text)});
+            return t.back();
+        };
+        const Kind lights[] = {Kind::Kick, Kind::Snare, Kind::Hat, Kind::Perc};
+        const char* lightNames[] = {"Kick", "Snare", "Hat", "Perc"};
+        const int lightHeights[] = {9, 9, 10, 10};
+        // At creation every light stands on the middle row of its lane.
+        auto light = [&](int v, int step) {
+            add(lights[v], lightNames[v], step, QRect(lightLeft(step), 43 + 40 * v + 14, 16, lightHeights[v]));
+        };
+        // 1. The lanes.
+        for (int i = 0; i < 4; ++i) add(Kind::CnT, "CnT", i, QRect(134, 43 + 40 * i, 653, 37));
+        // 2. The lights of step 0.
+        for (int v = 0; v < 4; ++v) light(v, 0);
+        // 3. The voice names.
+        add(Kind::ParGrp, "ParGrp", 1, QRect(9, 48, 41, 11), "Kick").bold = true;
+        add(Kind::ParGrp, "ParGrp", 4, QRect(9, 88, 45, 12), "Snare").bold = true;
+        add(Kind::ParGrp, "ParGrp", 5, QRect(8, 127, 41, 14), "Hats").bold = true;
+        add(Kind::ParGrp, "ParGrp", 6, QRect(9, 168, 72, 13), "Percussion").bold = true;
+        // 4. The level digits, then the sample names.
+        for (int i = 4; i <= 7; ++i) {
+            ControlSpec& digit = add(Kind::ParV, "ParV", i, QRect(86, 47 + 40 * (i - 4), 27, 12), "0");
+            digit.colour = QColor(0xFF, 0xFF, 0xFF);
+            digit.centred = true;
+        }
+        for (int i = 14; i <= 17; ++i) {
+            const QRect place = i < 17 ? QRect(10, 63 + 40 * (i - 14), 100, 13) : QRect(10, 183, 104, 13);
+            add(Kind::ParV, "ParV", i, place, "-").colour = QColor(0xCC, 0xFF, 0x66);
+        }
+        // 5. to 8. The list's heading, the list, its pop-up, the Write button.
+        add(Kind::ParL, "ParL", 27, QRect(799, 3, 178, 13), "Drum Sequence Banks");
+        add(Kind::PrGrid, "PrGrid", 0, QRect(793, 42, 193, 158));
+        add(Kind::PopBankMenu, "PopBankMenu", 0, QRect());
+        add(Kind::PushButton1, "PushButton1", 0, QRect(23, 3, 55, 18), "Write");
+        // 9. The bar captions, 10. the first step numbers.
+        add(Kind::ParL, "ParL", 0, QRect(277, 13, 41, 13), "BAR 1").centred = true;
+        add(Kind::ParL, "ParL", 1, QRect(606, 13, 41, 13), "BAR 2").centred = true;
+        add(Kind::StepNo, "StepNo", 0, QRect(141, 26, 319, 11), stepNumbers()).points = 9;
+        // 11. The other step lights, voice by voice.
+        for (int v = 0; v < 4; ++v)
+            for (int s = 1; s < 32; ++s) light(v, s);
+        // 12. The second step numbers.
+        add(Kind::StepNo, "StepNo", 1, QRect(468, 26, 319, 11), stepNumbers()).points = 9;
+        // 13. The bar brackets, each from one point to another.
+        const struct {
+            const char* name;
+            QPoint from, to;
+        } lines[] = {
+            {"Line1", {135, 18}, {273, 18}}, {"Line2", {134, 18}, {134, 42}}, {"Line3", {320, 18}, {459, 18}},
+            {"Line4", {463, 18}, {601, 18}}, {"Line5", {786, 18}, {786, 42}}, {"Line6", {458, 18}, {458, 42}},
+            {"Line7", {462, 18}, {462, 42}}, {"Line8", {648, 18}, {786, 18}},
+        };
+        for (const auto& l : lines) add(Kind::Line, l.name, 0, QRect(l.from, QSize(1, 1))).to = l.to;
+        // 14. The level thumbs.
+        const int thumbTops[] = {70, 110, 123, 163};
+        for (int i = 4; i <= 7; ++i) add(Kind::ParSVT, "ParSVT", i, QRect(117, thumbTops[i - 4], 15, 8));
+        // 15. The sample pop-up, 16. the bank buttons.
+        add(Kind::PopSam, "PopSam", 0, QRect());
+        const char* banks[] = {"User", "Factory", "Library"};
+        const int bankLefts[] = {793, 860, 926};
+        for (int i = 0; i < 3; ++i) add(Kind::BevelB, "BevelB", i, QRect(bankLefts[i], 18, 60, 20), banks[i]);
+        // 17. The running pointer, 18. its box, 19. the box's label.
+        add(Kind::RunnerS, "RunnerS", 0, QRect(134, 36, 653, 6));
+        add(Kind::CheckBox1, "CheckBox1", 0, QRect(25, 26, 15, 15), "Untitled");
+        ControlSpec& pointer = add(Kind::ParL, "ParL", 37, QRect(48, 26, 48, 15), "Pointer");
+        pointer.points = 10;
+        pointer.helpTag = "Running pointer";
+        return t;
+    }();
+    return table;
+}
+
+// The text settings of a row on a text control.
+void applyText(QWidget* w, const ControlSpec& c) {
+    w->setFont(BankWinStyle::systemFont(c.points, c.bold));
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, c.colour);
+    w->setPalette(pal);
+    if (c.helpTag) w->setToolTip(c.helpTag);
+}
+
+template <class T> T* placed(T* w, const ControlSpec& c) {
+    w->setObjectName(c.name);
+    w->setGeometry(c.place);
+    return w;
+}
+
+// Keys that only change the modifier state raise no key of their own.
+bool isModifierOnly(int key) {
+    switch (key) {
+    case Qt::Key_Shift: case Qt::Key_Control: case Qt::Key_Meta: case Qt::Key_Alt: case Qt::Key_AltGr:
+    case Qt::Key_CapsLock: case Qt::Key_NumLock: case Qt::Key_ScrollLock:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The key as one character: its text; the arrow keys as the codes 28 to 31.
+std::string keyText(const QKeyEvent& e) {
+    switch (e.key()) {
+    case Qt::Key_Left: return std::string(1, '\x1C');
+    case Qt::Key_Right: return std::string(1, '\x1D');
+    case Qt::Key_Up: return std::string(1, '\x1E');
+    case Qt::Key_Down: return std::string(1, '\x1F');
+    case Qt::Key_Escape: return std::string(1, '\x1B');
+    default: return e.text().toLatin1().toStdString();
+    }
+}
+
+// Single keys are off while a file dialog runs from the menu, and on again
+// afterwards whatever way the command ends.
+class KeysSuspended {
+public:
+    KeysSuspended() { Vorn_Functions::KeyDis = true; }
+    ~KeysSuspended() { Vorn_Functions::KeyDis = false; }
+    KeysSuspended(const KeysSuspended&) = delete;
+    KeysSuspended& operator=(const KeysSuspended&) = delete;
+};
+
+}  // namespace
+
+// ---- Building ----
+
+LSeq* LSeq::get() {
+    return WindowAccess::getOrCreate(g_seq, [] { return new LSeq; }, [](LSeq* w) { w->open(); });
+}
+
+LSeq* LSeq::existing() { return g_seq; }
+
+LSeq::LSeq() {
+    Layout();
+    CreateControls();
+    // Every key of the window reaches the single-key control, whichever
+    // control has the focus (see eventFilter).
+    installEventFilter(this);
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+}
+
+LSeq::~LSeq() = default;
+
+void LSeq::Layout() {
+    setWindowTitle("Drum Beat  -EDITING  NOT IMPLEMENTED IN THE CURRENT KUVO CUBE OS VERSION");
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowMinimizeButtonHint);
+    content_ = new LSeqContent(this);
+    content_->setFixedSize(kContentWidth, kContentHeight);
+    setCentralWidget(content_);
+    bar_ = MenuSeq::get();
+    setMenuBar(bar_);
+    AddMenuHandlers();
+    // The window keeps its content size below the bar; the user cannot
+    // resize it.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void LSeq::CreateControls() {
+    using namespace LSeqControls;
+    for (const ControlSpec& c : controlTable()) {
+        const int i = c.index;
+        switch (c.kind) {
+        case Kind::CnT: {
+            auto* w = placed(new LSeqControls::CnT(i, content_), c);
+            w->Open = [this, w] { CnT_Open(w->Index); };
+            w->MouseDown = [this, w](int x, int y) { return CnT_MouseDown(w->Index, x, y); };
+            CnT[i] = w;
+            break;
+        }
+        case Kind::Kick: Kick[i] = placed(new LSeqControls::Kick(i, content_), c); break;
+        case Kind::Snare: Snare[i] = placed(new LSeqControls::Snare(i, content_), c); break;
+        case Kind::Hat: Hat[i] = placed(new LSeqControls::Hat(i, content_), c); break;
+        case Kind::Perc: Perc[i] = placed(new LSeqControls::Perc(i, content_), c); break;
+        case Kind::ParGrp: {
+            auto* w = placed(new LSeqControls::ParGrp(i, content_), c);
+            applyText(w, c);
+            w->setText(c.text);
+            ParGrp[i] = w;
+            break;
+        }
+        case Kind::ParV: {
+            auto* w = placed(new LSeqControls::ParV(i, content_), c);
+            applyText(w, c);
+            if (c.centred) w->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+            w->setText(c.text);
+            w->MouseDown = [this, w](int x, int y) { return ParV_MouseDown(w->Index, x, y); };
+            ParV[i] = w;
+            break;
+        }
+        case Kind::ParL: {
+            auto* w = placed(new LSeqControls::ParL(i, content_), c);
+            applyText(w, c);
+            if (c.centred) w->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+            w->setText(c.text);
+            ParL[i] = w;
+            break;
+        }
+        case Kind::StepNo: {
+            auto* w = placed(new LSeqControls::StepNo(i, content_), c);
+            applyText(w, c);
+            w->setText(c.text);
+            StepNo[i] = w;
+            break;
+        }
+        case Kind::PrGrid: {
+            auto* w = placed(new ListBox(content_), c);
+            w->setFont(BankWinStyle::systemFont(c.points));
+            w->setColumnCount(3);
+            w->setHeaderLabels({"No.", " Drum Beat", ""});
+            w->CellClick = [this](int row, int column, int x, int y) { return PrGrid_CellClick(row, column, x, y); };
+            w->CellTextPaint = [this](QPainter& g, int row, int column, int x, int y) {
+                return PrGrid_CellTextPaint(g, row, column, x, y);
+            };
+            w->CellBackgroundPaint = [this](QPainter& g, int row, int column) {
+                return PrGrid_CellBackgroundPaint(g, row, column);
+            };
+            w->Change = [this] { PrGrid_Change(); };
+            w->DoubleClick = [this] { PrGrid_DoubleClick(); };
+            PrGrid = w;
+            break;
+        }
+        case Kind::PopBankMenu:
+        case Kind::PopSam: {
+            auto* m = new QMenu(content_);
+            m->setObjectName(c.name);
+            if (c.kind == Kind::PopBankMenu) {
+                connect(m, &QMenu::triggered, this, [this](QAction* a) { PopBankMenu_Action(a->text()); });
+                PopBankMenu = m;
+            } else {
+                connect(m, &QMenu::triggered, this, [this](QAction* a) { PopSam_Action(a->text()); });
+                PopSam = m;
+            }
+            break;
+        }
+        case Kind::PushButton1: {
+            auto* w = placed(new QPushButton(c.text, content_), c);
+            w->setFont(BankWinStyle::systemFont(c.points));
+            w->setDefault(true);
+            connect(w, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
+            PushButton1 = w;
+            break;
+        }
+        case Kind::Line: {
+            auto* w = new LSeqControls::Line(c.place.topLeft(), c.to, content_);
+            w->setObjectName(c.name);
+            LSeqControls::Line** slot[] = {&Line1, &Line2, &Line3, &Line4, &Line5, &Line6, &Line7, &Line8};
+            *slot[QString(c.name).mid(4).toInt() - 1] = w;
+            break;
+        }
+        case Kind::ParSVT: ParSVT[i] = placed(new LSeqControls::ParSVT(i, content_), c); break;
+        case Kind::BevelB: {
+            auto* w = placed(new LSeqControls::BevelB(i, content_), c);
+            w->setFont(BankWinStyle::systemFont(c.points));
+            w->setText(c.text);
+            w->Action = [this, w] { BevelB_Action(w->Index); };
+            BevelB[i] = w;
+            break;
+        }
+        case Kind::RunnerS: RunnerS = placed(new ::RunnerS(content_), c); break;
+        case Kind::CheckBox1: {
+            auto* w = placed(new QCheckBox(c.text, content_), c);
+            w->setFont(BankWinStyle::systemFont(c.points));
+            w->setChecked(true);
+            connect(w, &QCheckBox::toggled, this, [this] { CheckBox1_Action(); });
+            CheckBox1 = w;
+            break;
+        }
+        }
+    }
+}
+
+void LSeq::open() {
+    for (LSeqControls::CnT* lane : CnT)
+        if (lane->Open) lane->Open();
+    RunnerS->Event_Open();
+    Event_Open();
+}
+
+QObject* LSeq::control(const QString& name, int index) const {
+    for (QObject* o : content_->findChildren<QObject*>(name, Qt::FindDirectChildrenOnly))
+        if (o->property("Index").toInt() == index) return o;
+    return nullptr;
+}
+
+// ---- Window events ----
+
+void LSeq::Event_Open() {
+    A____A::LSeq_Win = 1;
+    PrGrid->setColumnCount(3);
+    PrGrid->setColumnWidths("40,150,0");
+    for (int r = 0; r < 4; ++r) A____A::SeqLimY[r] = 12 * r;
+    // The x of each step's dot inside the pointer strip (left 134): 8 pixels
+    // right of the left edge of the step's light.
+    for (int i = 0; i < 32; ++i) Module2::BSngPos[i] = Kick[i]->x() - 126;
+    for (int i = 0; i < 32; ++i) A____A::SeqLimX[i] = 20 * i + 4 * (i / 8);
+    BankLab_Click(0);
+}
+
+bool LSeq::Event_CancelClose(bool quitting) {
+    if (quitting) return false;
+    hide();
+    return true;
+}
+
+void LSeq::Event_Close() { A____A::LSeq_Win = 0; }
+
+bool LSeq::Event_KeyDown(const std::string& key) {
+    keyControl(key);
+    if (key.size() == 1 && key[0] == '\x1B') hide();
+    return false;
+}
+
+void LSeq::closeEvent(QCloseEvent* e) {
+    if (Event_CancelClose(App::isQuitting())) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    Event_Close();
+}
+
+void LSeq::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::ActivationChange) {
+        if (isActiveWindow())
+            Event_Activate();
+        else
+            Event_Deactivate();
+    }
+    QMainWindow::changeEvent(e);
+}
+
+QObject* LSeq::keyReceiver() {
+    QWidget* f = focusWidget();
+    return f ? static_cast<QObject*>(f) : this;
+}
+
+// A key press travels from the focus widget up to the window, and a control
+// may take it on the way (the list takes letters for its search): the window
+// sees it where it starts.
+bool LSeq::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::KeyPress && watched == keyReceiver()) {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if (!isModifierOnly(k->key())) Event_KeyDown(keyText(*k));
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+// ---- Menu bar ----
+
+QAction* LSeq::menuItem(const QString& name) const { return bar_ ? bar_->item(name) : nullptr; }
+
+void LSeq::AddMenuHandlers() {
+    const struct {
+        const char* name;
+        bool (LSeq::*handler)();
+    } handlers[] = {
+        {"FileLoadUserData", &LSeq::_FileLoadUserData_Action},
+        {"FileSaveUsesrDataAs", &LSeq::_FileSaveUsesrDataAs_Action},
+        {"FileLibrary", &LSeq::_FileLibrary_Action},
+        {"FileDrumBeatTemplates", &LSeq::_FileDrumBeatTemplates_Action},
+        {"FileClose", &LSeq::_FileClose_Action},
+        {"EditCopy", &LSeq::_EditCopy_Action},
+        {"EditPaste", &LSeq::_EditPaste_Action},
+        {"EditWrite", &LSeq::_EditWrite_Action},
+        {"MidiMidiSetup", &LSeq::_MidiMidiSetup_Action},
+        {"MidiTransmitUserDrumSequenceData", &LSeq::_MidiTransmitUserDrumSequenceData_Action},
+        {"MidiReceiveUserData", &LSeq::_MidiReceiveUserData_Action},
+        {"ResetAllSteps", &LSeq::_ResetAllSteps_Action},
+        {"ResetKick", &LSeq::_ResetKick_Action},
+        {"ResetSnare", &LSeq::_ResetSnare_Action},
+        {"ResetHats", &LSeq::_ResetHats_Action},
+        {"ResetPerc", &LSeq::_ResetPerc_Action},
+    };
+    for (const auto& h : handlers)
+        if (QAction* item = menuItem(h.name))
+            connect(item, &QAction::triggered, this, [this, fn = h.handler] { (this->*fn)(); });
+}
+
+bool LSeq::_FileLoadUserData_Action() {
+    KeysSuspended keysOff;
+    Menus_Module::LmenuS_mnuLUD_Click();
+    return false;
+}
+
+bool LSeq::_FileSaveUsesrDataAs_Action() {
+    KeysSuspended keysOff;
+    Menus_Module::LmenuS_mnuSUD_Click();
+    return false;
+}
+
+bool LSeq::_FileLibrary_Action() {
+    if (Lbank* library = Lbank::get()) {
+        library->show();
+        library->raise();
+        library->activateWindow();
+    }
+    return false;
+}
+
+bool LSeq::_FileDrumBeatTemplates_Action() {
+    Menus_Module::LmenuS_mnuDBT_Click();
+    return false;
+}
+
+bool LSeq::_FileClose_Action() {
+    hide();
+    return false;
+}
+
+bool LSeq::_EditCopy_Action() {
+    Menus_Module::LmenuS_mnuSCopy_Click();
+    return false;
+}
+
+bool LSeq::_EditPaste_Action() {
+    Menus_Module::LmenuS_mnuSPaste_Click();
+    return false;
+}
+
+// The same command as the Write button.
+bool LSeq::_EditWrite_Action() {
+    PushButton1_Action();
+    return false;
+}
+
+bool LSeq::_MidiMidiSetup_Action() {
+    Menus_Module::Lmenu_mnuMS_Click();
+    return false;
+}
+
+bool LSeq::_MidiTransmitUserDrumSequenceData_Action() {
+    Menus_Module::Lmenu_mnuTUDD_Click();
+    return false;
+}
+
+bool LSeq::_MidiReceiveUserData_Action() {
+    Menus_Module::Lmenu_mnuRUD_Click();
+    return false;
+}
+
+bool LSeq::_ResetAllSteps_Action() {
+    Menus_Module::LmenuS_mnuDrstA_Click();
+    return false;
+}
+
+bool LSeq::_ResetKick_Action() {
+    Menus_Module::LmenuS_mnuDrst_Click(0);
+    return false;
+}
+
+bool LSeq::_ResetSnare_Action() {
+    Menus_Module::LmenuS_mnuDrst_Click(1);
+    return false;
+}
+
+bool LSeq::_ResetHats_Action() {
+    Menus_Module::LmenuS_mnuDrst_Click(2);
+    return false;
+}
+
+bool LSeq::_ResetPerc_Action() {
+    Menus_Module::LmenuS_mnuDrst_Click(3);
+    return false;
+}

@@ -1,0 +1,197 @@
+// The drum beat window "Drum Beat": the current drum beat's 32 steps of kick,
+// snare, hats and percussion on four lanes of step lights, each voice's name,
+// sample, level digit and level thumb at the left, the running step pointer
+// over the lanes, and the list of the user or factory drum beats at the right.
+//
+// One window for the whole run: the accessor builds it hidden on the first
+// call, and closing it (close box, Escape, File > Close) only hides it, with
+// everything it shows kept, until the program quits.
+//
+// The window's handlers sit in files by subject: LSeq.cpp (building, opening,
+// closing, keys, menu bar), LSeq_Steps.cpp (lanes, thumbs, sample pop-up),
+// LSeq_List.cpp (drum beat list, bank buttons, Write, Pointer) and
+// LSeq_Activation.cpp (activation).
+#pragma once
+#include "drumseq/LSeqControls.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class QAction;
+class QCheckBox;
+class QMenu;
+class QPainter;
+class QPushButton;
+class RunnerS;
+class MenuSeq;
+
+class LSeq : public QMainWindow {
+    Q_OBJECT
+public:
+    // The single drum beat window, built hidden on the first call (its
+    // opening runs then). While the program quits none is built: the call
+    // then returns the existing window or nullptr.
+    static LSeq* get();
+    // The window when it exists, without building it.
+    static LSeq* existing();
+    ~LSeq() override;
+
+    static constexpr int kContentWidth = 992;
+    static constexpr int kContentHeight = 204;
+
+    // The content area below the menu bar: the parent of every control, and
+    // the frame of the window coordinates the handlers use.
+    QWidget* content() const { return content_; }
+
+    // The control of a name and Index (0 for a control that is no array
+    // member), or nullptr.
+    QObject* control(const QString& name, int index = 0) const;
+
+    // Where the window hands every key (Vorn_Functions::Komputer; tests put a
+    // recorder here).
+    static void (*keyControl)(const std::string& key);
+
+    // ---- Window properties ----
+    bool SliderOn = false;    // a level thumb is being dragged
+    int32_t SliderIndex = 0;  // the thumb under the drag (4 to 7)
+    int32_t popProg = 0;      // list row of the last contextual click
+    int32_t popbank = 0;      // its bank (always the user bank)
+    bool SeqFltRun = false;   // the filter window's pointer switch while this one is active
+
+    // ---- Controls; an array is indexed by its members' Index ----
+    std::array<LSeqControls::CnT*, 4> CnT{};
+    std::array<LSeqControls::Kick*, 32> Kick{};
+    std::array<LSeqControls::Snare*, 32> Snare{};
+    std::array<LSeqControls::Hat*, 32> Hat{};
+    std::array<LSeqControls::Perc*, 32> Perc{};
+    std::array<LSeqControls::ParGrp*, 7> ParGrp{};  // 1, 4, 5, 6
+    std::array<LSeqControls::ParV*, 18> ParV{};     // 4 to 7, 14 to 17
+    std::array<LSeqControls::ParL*, 38> ParL{};     // 0, 1, 27, 37
+    std::array<LSeqControls::StepNo*, 2> StepNo{};
+    std::array<LSeqControls::ParSVT*, 8> ParSVT{};  // 4 to 7
+    std::array<LSeqControls::BevelB*, 3> BevelB{};
+    LSeqControls::ListBox* PrGrid = nullptr;
+    QMenu* PopBankMenu = nullptr;
+    QPushButton* PushButton1 = nullptr;
+    LSeqControls::Line* Line1 = nullptr;
+    LSeqControls::Line* Line2 = nullptr;
+    LSeqControls::Line* Line3 = nullptr;
+    LSeqControls::Line* Line4 = nullptr;
+    LSeqControls::Line* Line5 = nullptr;
+    LSeqControls::Line* Line6 = nullptr;
+    LSeqControls::Line* Line7 = nullptr;
+    LSeqControls::Line* Line8 = nullptr;
+    QMenu* PopSam = nullptr;
+    ::RunnerS* RunnerS = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+
+    // ---- Building ----
+    void Layout();
+    void CreateControls();
+
+    // ---- Lanes, step lights, thumbs and samples (LSeq_Steps.cpp) ----
+    void CnT_Open(int32_t index);
+    bool CnT_MouseDown(int32_t index, int32_t x, int32_t y);
+    bool ParV_MouseDown(int32_t index, int32_t x, int32_t y);
+    void PopSam_Action(const QString& item);
+    bool Event_MouseDown(int32_t x, int32_t y);
+    void Event_MouseDrag(int32_t x, int32_t y);
+    void Event_MouseUp(int32_t x, int32_t y);
+    void Seq_Button(int32_t voice, int32_t x, int32_t y);
+    void ParLevSlid(int32_t i, int32_t level);
+
+    // ---- Drum beat list, bank buttons, Write, Pointer (LSeq_List.cpp) ----
+    bool PrGrid_CellClick(int32_t row, int32_t column, int32_t x, int32_t y);
+    bool PrGrid_CellTextPaint(QPainter& g, int32_t row, int32_t column, int32_t x, int32_t y);
+    bool PrGrid_CellBackgroundPaint(QPainter& g, int32_t row, int32_t column);
+    void PrGrid_Change();
+    void PrGrid_DoubleClick();
+    void PopBankMenu_Action(const QString& item);
+    void PushButton1_Action();
+    void BevelB_Action(int32_t index);
+    void CheckBox1_Action();
+    // Fills the list with bank 0 (user) or 1 (factory); any other bank does
+    // nothing.
+    void BankLab_Click(int32_t bank);
+    void SEQ_CHANGE(int32_t row);
+
+    // ---- Window events ----
+    void Event_Open();
+    // True keeps the window: while the program runs, closing only hides it.
+    bool Event_CancelClose(bool quitting);
+    void Event_Close();
+    // Every key goes to the single-key control first; Escape then hides the
+    // window. Never takes the key (false).
+    bool Event_KeyDown(const std::string& key);
+    void Event_Activate();    // LSeq_Activation.cpp
+    void Event_Deactivate();  // LSeq_Activation.cpp
+
+    // ---- Menu bar ----
+    // The item of a name from the window's bar (submenus included), or nullptr.
+    QAction* menuItem(const QString& name) const;
+    QAction* FileMenu() const { return menuItem("FileMenu"); }
+    QAction* FileLoadUserData() const { return menuItem("FileLoadUserData"); }
+    QAction* FileSaveUsesrDataAs() const { return menuItem("FileSaveUsesrDataAs"); }
+    QAction* UntitledMenu2() const { return menuItem("UntitledMenu2"); }
+    QAction* FileLibrary() const { return menuItem("FileLibrary"); }
+    QAction* FileDrumBeatTemplates() const { return menuItem("FileDrumBeatTemplates"); }
+    QAction* UntitledMenu1() const { return menuItem("UntitledMenu1"); }
+    QAction* FileClose() const { return menuItem("FileClose"); }
+    QAction* EditMenu() const { return menuItem("EditMenu"); }
+    QAction* EditCopy() const { return menuItem("EditCopy"); }
+    QAction* EditPaste() const { return menuItem("EditPaste"); }
+    QAction* UntitledMenu0() const { return menuItem("UntitledMenu0"); }
+    QAction* EditWrite() const { return menuItem("EditWrite"); }
+    QAction* MidiMenu() const { return menuItem("MidiMenu"); }
+    QAction* MidiMidiSetup() const { return menuItem("MidiMidiSetup"); }
+    QAction* MidiTransmitUserDrumSequenceData() const { return menuItem("MidiTransmitUserDrumSequenceData"); }
+    QAction* MidiReceiveUserData() const { return menuItem("MidiReceiveUserData"); }
+    QAction* FunctionsMenu() const { return menuItem("FunctionsMenu"); }
+    QAction* FunctionsReset() const { return menuItem("FunctionsReset"); }
+    QAction* ResetAllSteps() const { return menuItem("ResetAllSteps"); }
+    QAction* ResetKick() const { return menuItem("ResetKick"); }
+    QAction* ResetSnare() const { return menuItem("ResetSnare"); }
+    QAction* ResetHats() const { return menuItem("ResetHats"); }
+    QAction* ResetPerc() const { return menuItem("ResetPerc"); }
+    QAction* FunctionsExpert() const { return menuItem("FunctionsExpert"); }
+    QAction* SongArrangerMenu() const { return menuItem("SongArrangerMenu"); }
+
+    // Binds each item that has a handler to the method _<Name>_Action.
+    void AddMenuHandlers();
+
+    // The item handlers; each returns false (the command is not consumed).
+    bool _FileLoadUserData_Action();
+    bool _FileSaveUsesrDataAs_Action();
+    bool _FileLibrary_Action();
+    bool _FileDrumBeatTemplates_Action();
+    bool _FileClose_Action();
+    bool _EditCopy_Action();
+    bool _EditPaste_Action();
+    bool _EditWrite_Action();
+    bool _MidiMidiSetup_Action();
+    bool _MidiTransmitUserDrumSequenceData_Action();
+    bool _MidiReceiveUserData_Action();
+    bool _ResetAllSteps_Action();
+    bool _ResetKick_Action();
+    bool _ResetSnare_Action();
+    bool _ResetHats_Action();
+    bool _ResetPerc_Action();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    LSeq();
+    // The controls' openings, then the window's own (run once by the accessor).
+    void open();
+    // The widget that key presses reach first: the focus widget, else the window.
+    QObject* keyReceiver();
+
+    QWidget* content_ = nullptr;
+    MenuSeq* bar_ = nullptr;
+};

@@ -1,0 +1,183 @@
+// The control classes of the drum beat window LSeq, one per control array,
+// and the two plain controls it needs besides Qt's own: a list box with
+// cell events and a line.
+//
+// A class fixes the look every member starts with and which events it has;
+// the members carry their Index, and the window binds each event (the
+// std::function members named after the events) to one handler that all
+// members of the array share. An event left unbound does nothing.
+#pragma once
+#include "controls/Canvas.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <functional>
+
+class QPainter;
+
+namespace LSeqControls {
+
+// ---- Picture canvases ----
+
+// A lane of the step grid (0 kick, 1 snare, 2 hats, 3 percussion) on the
+// picture `grid`. A press reaches MouseDown in lane coordinates; the lane
+// keeps every press to itself.
+class CnT : public Canvas {
+    Q_OBJECT
+public:
+    CnT(int index, QWidget* parent);
+    std::function<void()> Open;
+    std::function<bool(int x, int y)> MouseDown;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+};
+
+// The step lights, one class per voice, each on its own picture. A light
+// takes no mouse input: a press on it reaches the lane beneath at the same
+// place.
+class StepLight : public Canvas {
+    Q_OBJECT
+protected:
+    StepLight(int index, QWidget* parent, std::shared_ptr<QImage> picture);
+};
+class Kick : public StepLight {
+    Q_OBJECT
+public:
+    Kick(int index, QWidget* parent);
+};
+class Snare : public StepLight {
+    Q_OBJECT
+public:
+    Snare(int index, QWidget* parent);
+};
+class Hat : public StepLight {
+    Q_OBJECT
+public:
+    Hat(int index, QWidget* parent);
+};
+class Perc : public StepLight {
+    Q_OBJECT
+public:
+    Perc(int index, QWidget* parent);
+};
+
+// A level thumb (member i belongs to drum beat value i) on `Sqthumb0`. It is
+// disabled and takes no mouse input, so a press on it reaches the window's
+// own mouse events, which drag it.
+class ParSVT : public Canvas {
+    Q_OBJECT
+public:
+    ParSVT(int index, QWidget* parent);
+};
+
+// ---- Texts ----
+
+// A fixed text of the window, with an Index. Text is drawn from the top left
+// of the control (or centred across it) and cut off at its edges.
+class IndexedText : public QLabel {
+    Q_OBJECT
+    Q_PROPERTY(int Index MEMBER Index)
+public:
+    int Index = 0;
+
+protected:
+    IndexedText(int index, QWidget* parent);
+};
+// The voice names.
+class ParGrp : public IndexedText {
+    Q_OBJECT
+public:
+    ParGrp(int index, QWidget* parent);
+};
+// 4 to 7: a voice's level digit; 14 to 17: a voice's sample name. A press
+// reaches MouseDown in the text's coordinates; the text keeps it.
+class ParV : public IndexedText {
+    Q_OBJECT
+public:
+    ParV(int index, QWidget* parent);
+    std::function<bool(int x, int y)> MouseDown;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+};
+// Fixed captions.
+class ParL : public IndexedText {
+    Q_OBJECT
+public:
+    ParL(int index, QWidget* parent);
+};
+// The step numbers above a bar.
+class StepNo : public IndexedText {
+    Q_OBJECT
+public:
+    StepNo(int index, QWidget* parent);
+};
+
+// ---- Buttons ----
+
+// A bank button ("User", "Factory", "Library"); a click raises Action.
+class BevelB : public QPushButton {
+    Q_OBJECT
+    Q_PROPERTY(int Index MEMBER Index)
+public:
+    BevelB(int index, QWidget* parent);
+    int Index = 0;
+    std::function<void()> Action;
+};
+
+// ---- Plain controls ----
+
+// A list box of rows and columns under a heading row, one row selectable.
+// Its events: CellClick (row, column and the press inside the cell; true
+// keeps the press from selecting), CellBackgroundPaint and CellTextPaint
+// (draw into the cell through g, whose origin is the cell's top left; false
+// lets the list draw its own selection highlight, and the cell text in the
+// pen that g then has), Change (the selection changed) and DoubleClick.
+class ListBox : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit ListBox(QWidget* parent);
+
+    std::function<bool(int row, int column, int x, int y)> CellClick;
+    std::function<bool(QPainter& g, int row, int column)> CellBackgroundPaint;
+    std::function<bool(QPainter& g, int row, int column, int x, int y)> CellTextPaint;
+    std::function<void()> Change;
+    std::function<void()> DoubleClick;
+
+    // Column widths in pixels, separated by commas ("40,150,0"); a width of
+    // 0 hides its column.
+    void setColumnWidths(const QString& widths);
+    // The selected row, or -1.
+    int ListIndex() const;
+    // The text of a cell; "" outside the rows.
+    QString Cell(int row, int column) const;
+    // Sets the text of a cell; a row the list does not have is left alone.
+    void setCell(int row, int column, const QString& text);
+
+    // Typing does not select rows: the letters are the single-key control's
+    // (a row chosen by a typed "u" would select that drum beat on the unit).
+    void keyboardSearch(const QString& search) override;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+};
+
+// A straight black line, 1 pixel wide, between two points of its parent.
+class Line : public QWidget {
+    Q_OBJECT
+public:
+    Line(QPoint from, QPoint to, QWidget* parent);
+    QPoint from() const { return from_; }
+    QPoint to() const { return to_; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    QPoint from_, to_;
+};
+
+}  // namespace LSeqControls

@@ -1,0 +1,585 @@
+// The drum beat window: building and layout, closing and quitting, keys, and
+// its menu bar with the commands that act at once.
+#include "../core/CoreTestSupport.h"
+#include "../protocol/ProtoTest.h"
+
+#include "app/AppQt.h"
+#include "controls/Pictures.h"
+#include "core/A____A.h"
+#include "core/App.h"
+#include "core/VTQ_FileM_Module.h"
+#include "drumseq/LSeq.h"
+#include "drumseq/MenuSeq.h"
+#include "drumseq/RunnerS.h"
+#include "editor/Vorn_FunctionsQt.h"
+#include "midi/Module2.h"
+#include "protocol/M_TRN.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Every key the window hands on, with whether the window was still shown.
+struct KeyLog {
+    static std::vector<std::pair<std::string, bool>>& keys() {
+        static std::vector<std::pair<std::string, bool>> k;
+        return k;
+    }
+    static void record(const std::string& key) {
+        const LSeq* w = LSeq::existing();
+        keys().emplace_back(key, w && w->isVisible());
+    }
+};
+
+QWidget* topWindowOf(const char* className) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits(className)) return w;
+    return nullptr;
+}
+
+void processDeletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+class LSeqTest : public ProtoTest {
+protected:
+    void SetUp() override {
+        ProtoTest::SetUp();
+        Pictures::setSource(nullptr);
+        delete LSeq::existing();
+        delete topWindowOf("Lbank");
+        processDeletes();
+        KeyLog::keys().clear();
+        LSeq::keyControl = &KeyLog::record;
+    }
+    void TearDown() override {
+        LSeq::keyControl = &Vorn_Functions::Komputer;
+        delete LSeq::existing();
+        delete topWindowOf("Lbank");
+        processDeletes();
+        ProtoTest::TearDown();
+    }
+
+    // The window shown and active, so that its shortcuts act.
+    LSeq* shownWindow() {
+        LSeq* w = LSeq::get();
+        w->show();
+        QApplication::setActiveWindow(w);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        return w;
+    }
+
+    static QString className(const QObject* o) { return QString::fromLatin1(o->metaObject()->className()); }
+};
+
+// ---- Building ----
+
+TEST_F(LSeqTest, TheAccessorBuildsOneHiddenWindowAndRunsItsOpening) {
+    for (int r = 0; r < 100; ++r) {
+        A____A::VORN_SEQ[0][r] = newSeq();
+        A____A::VORN_SEQ[0][r]->Name = "User beat " + std::to_string(r);
+    }
+    A____A::Cur_SBN = 1;
+
+    LSeq* w = LSeq::get();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(LSeq::get(), w);
+    EXPECT_TRUE(w->isHidden());
+    EXPECT_TRUE(w->inherits("LSeq"));  // the Write dialog finds its parent by this name
+    EXPECT_EQ(A____A::LSeq_Win, 1);
+    EXPECT_EQ(w->windowTitle(), "Drum Beat  -EDITING  NOT IMPLEMENTED IN THE CURRENT KUVO CUBE OS VERSION");
+    const Qt::WindowFlags flags = w->windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+
+    // Step geometry and the pointer's dots.
+    EXPECT_EQ(A____A::SeqLimX[0], 0);
+    EXPECT_EQ(A____A::SeqLimX[7], 140);
+    EXPECT_EQ(A____A::SeqLimX[8], 164);
+    EXPECT_EQ(A____A::SeqLimX[31], 632);
+    EXPECT_EQ(A____A::SeqLimY, (std::array<int32_t, 4>{0, 12, 24, 36}));
+    EXPECT_EQ(Module2::BSngPos[0], 10);
+    EXPECT_EQ(Module2::BSngPos[7], 150);
+    EXPECT_EQ(Module2::BSngPos[8], 174);
+    EXPECT_EQ(Module2::BSngPos[31], 642);
+
+    // The list shows the user bank, with the third column hidden.
+    EXPECT_EQ(A____A::Cur_SBN, 0);
+    LSeqControls::ListBox* list = w->PrGrid;
+    ASSERT_EQ(list->topLevelItemCount(), 100);
+    EXPECT_EQ(list->Cell(0, 0), "U-00");
+    EXPECT_EQ(list->Cell(7, 0), "U-07");
+    EXPECT_EQ(list->Cell(99, 0), "U-99");
+    EXPECT_EQ(list->Cell(42, 1), "User beat 42");
+    EXPECT_EQ(list->Cell(42, 2), "0");
+    EXPECT_EQ(list->ListIndex(), -1);
+    EXPECT_FALSE(list->isHidden());
+    EXPECT_EQ(list->columnCount(), 3);
+    EXPECT_EQ(list->header()->sectionSize(0), 40);
+    EXPECT_EQ(list->header()->sectionSize(1), 150);
+    EXPECT_EQ(list->header()->sectionSize(2), 0);
+    EXPECT_EQ(list->headerItem()->text(0), "No.");
+    EXPECT_EQ(list->headerItem()->text(1), " Drum Beat");
+    EXPECT_TRUE(sink.sent.empty());  // building sends nothing
+}
+
+TEST_F(LSeqTest, TheFactoryBankFillsTheListAndAnUnknownBankChangesNothing) {
+    A____A::VORN_SEQ[1][3] = newSeq();
+    A____A::VORN_SEQ[1][3]->Name = "Shuffle   ";
+    LSeq* w = LSeq::get();
+    w->BankLab_Click(1);
+    EXPECT_EQ(A____A::Cur_SBN, 1);
+    EXPECT_EQ(w->PrGrid->Cell(0, 0), "F-00");
+    EXPECT_EQ(w->PrGrid->Cell(3, 1), "Shuffle   ");  // as stored, not trimmed
+    EXPECT_EQ(w->PrGrid->Cell(3, 2), "1");
+    EXPECT_EQ(w->PrGrid->Cell(4, 1), "");  // a slot without a record
+    w->BankLab_Click(2);
+    EXPECT_EQ(A____A::Cur_SBN, 1);
+    EXPECT_EQ(w->PrGrid->Cell(0, 0), "F-00");
+    EXPECT_TRUE(sink.sent.empty());
+}
+
+TEST_F(LSeqTest, TheContentAreaIsFixedBelowTheMenuBarOnTheSurfacePicture) {
+    LSeq* w = LSeq::get();
+    w->show();
+    QApplication::processEvents();
+    EXPECT_EQ(w->content()->size(), QSize(992, 204));
+    EXPECT_EQ(w->minimumSize(), w->maximumSize());
+    EXPECT_EQ(w->menuBar(), MenuSeq::get());  // the one bar
+    EXPECT_GE(w->content()->y(), w->menuBar()->height());
+    // Where no control stands, the window shows the surface picture.
+    const QImage shot = w->content()->grab().toImage();
+    const Pictures::Picture surface = Pictures::parSurface();
+    ASSERT_TRUE(surface);
+    EXPECT_EQ(shot.pixelColor(500, 5), surface->pixelColor(500, 5));
+    EXPECT_EQ(shot.pixelColor(60, 195), surface->pixelColor(60, 195));
+    const QString dir = qEnvironmentVariable("KCUBE_TEST_TMP");
+    if (!dir.isEmpty() && QDir().mkpath(dir)) w->grab().save(QDir(dir).filePath("lseq-created.png"));
+}
+
+TEST_F(LSeqTest, EveryControlIsFoundByNameAndIndex) {
+    LSeq* w = LSeq::get();
+    struct Array {
+        const char* name;
+        std::set<int> indices;
+        const char* cls;
+    };
+    auto range = [](int from, int to) {
+        std::set<int> s;
+        for (int i = from; i <= to; ++i) s.insert(i);
+        return s;
+    };
+    const Array arrays[] = {
+        {"CnT", range(0, 3), "LSeqControls::CnT"},         {"Kick", range(0, 31), "LSeqControls::Kick"},
+        {"Snare", range(0, 31), "LSeqControls::Snare"},    {"Hat", range(0, 31), "LSeqControls::Hat"},
+        {"Perc", range(0, 31), "LSeqControls::Perc"},      {"ParGrp", {1, 4, 5, 6}, "LSeqControls::ParGrp"},
+        {"ParV", {4, 5, 6, 7, 14, 15, 16, 17}, "LSeqControls::ParV"},
+        {"ParL", {0, 1, 27, 37}, "LSeqControls::ParL"},    {"StepNo", {0, 1}, "LSeqControls::StepNo"},
+        {"ParSVT", range(4, 7), "LSeqControls::ParSVT"},   {"BevelB", range(0, 2), "LSeqControls::BevelB"},
+        {"PrGrid", {0}, "LSeqControls::ListBox"},          {"PopBankMenu", {0}, "QMenu"},
+        {"PushButton1", {0}, "QPushButton"},               {"PopSam", {0}, "QMenu"},
+        {"RunnerS", {0}, "RunnerS"},                       {"CheckBox1", {0}, "QCheckBox"},
+        {"Line1", {0}, "LSeqControls::Line"},              {"Line2", {0}, "LSeqControls::Line"},
+        {"Line3", {0}, "LSeqControls::Line"},              {"Line4", {0}, "LSeqControls::Line"},
+        {"Line5", {0}, "LSeqControls::Line"},              {"Line6", {0}, "LSeqControls::Line"},
+        {"Line7", {0}, "LSeqControls::Line"},              {"Line8", {0}, "LSeqControls::Line"},
+    };
+    std::size_t total = 0;
+    for (const Array& a : arrays) {
+        std::set<int> found;
+        for (QObject* o : w->content()->findChildren<QObject*>(a.name, Qt::FindDirectChildrenOnly)) {
+            found.insert(o->property("Index").toInt());
+            EXPECT_EQ(className(o), a.cls) << a.name;
+        }
+        EXPECT_EQ(found, a.indices) << a.name;
+        for (int i : a.indices) {
+            QObject* o = w->control(a.name, i);
+            ASSERT_NE(o, nullptr) << a.name << " " << i;
+            EXPECT_EQ(o->objectName(), a.name);
+        }
+        total += a.indices.size();
+    }
+    EXPECT_EQ(total, 171u);
+    EXPECT_EQ(w->content()->findChildren<QObject*>(QString(), Qt::FindDirectChildrenOnly).size(), 171);
+    EXPECT_EQ(w->control("ParV", 8), nullptr);
+    EXPECT_EQ(w->control("Nothing"), nullptr);
+    // The members are the controls found by name.
+    EXPECT_EQ(w->control("Kick", 9), w->Kick[9]);
+    EXPECT_EQ(w->control("ParV", 15), w->ParV[15]);
+    EXPECT_EQ(w->control("Line5"), w->Line5);
+    EXPECT_EQ(w->control("RunnerS"), w->RunnerS);
+}
+
+TEST_F(LSeqTest, TheCreationStateStandsWhereTheLayoutPutsIt) {
+    LSeq* w = LSeq::get();
+    // Lanes, and every light visible on its lane's middle row.
+    const int laneTops[] = {43, 83, 123, 163};
+    for (int v = 0; v < 4; ++v) {
+        EXPECT_EQ(w->CnT[v]->geometry(), QRect(134, laneTops[v], 653, 37)) << v;
+        EXPECT_EQ(w->CnT[v]->backdrop(), Pictures::grid());
+    }
+    for (int s = 0; s < 32; ++s) {
+        const LSeqControls::StepLight* lights[] = {w->Kick[s], w->Snare[s], w->Hat[s], w->Perc[s]};
+        for (int v = 0; v < 4; ++v) {
+            EXPECT_FALSE(lights[v]->isHidden()) << v << " " << s;
+            EXPECT_EQ(lights[v]->y(), laneTops[v] + 14) << v << " " << s;
+            EXPECT_EQ(lights[v]->x(), w->Kick[s]->x());
+        }
+    }
+    EXPECT_EQ(w->Kick[0]->x(), 136);
+    EXPECT_EQ(w->Kick[7]->x(), 276);
+    EXPECT_EQ(w->Kick[8]->x(), 300);  // 24 pixels right of step 7
+    EXPECT_EQ(w->Kick[16]->x() - w->Kick[15]->x(), 24);
+    EXPECT_EQ(w->Kick[24]->x() - w->Kick[23]->x(), 24);
+    EXPECT_EQ(w->Kick[31]->x(), 768);
+    EXPECT_EQ(w->Kick[3]->size(), QSize(16, 9));
+    EXPECT_EQ(w->Perc[3]->size(), QSize(16, 10));
+    EXPECT_EQ(w->Kick[3]->backdrop(), Pictures::VLedsm());
+    EXPECT_EQ(w->Snare[3]->backdrop(), Pictures::VLedsmY());
+    EXPECT_EQ(w->Hat[3]->backdrop(), Pictures::VLedsmG());
+    EXPECT_EQ(w->Perc[3]->backdrop(), Pictures::VLedsmB());
+
+    // Level thumbs, digits and sample names.
+    const int thumbTops[] = {70, 110, 123, 163};
+    for (int i = 4; i <= 7; ++i) {
+        EXPECT_EQ(w->ParSVT[i]->geometry(), QRect(117, thumbTops[i - 4], 15, 8)) << i;
+        EXPECT_FALSE(w->ParSVT[i]->isEnabled());
+        EXPECT_EQ(w->ParSVT[i]->backdrop(), Pictures::Sqthumb0());
+        EXPECT_EQ(w->ParV[i]->geometry(), QRect(86, 47 + 40 * (i - 4), 27, 12)) << i;
+        EXPECT_EQ(w->ParV[i]->text(), "0");
+        EXPECT_EQ(w->ParV[i]->palette().color(QPalette::WindowText), QColor(0xFF, 0xFF, 0xFF));
+        EXPECT_EQ(w->ParV[i + 10]->text(), "-");
+        EXPECT_EQ(w->ParV[i + 10]->palette().color(QPalette::WindowText), QColor(0xCC, 0xFF, 0x66));
+    }
+    EXPECT_EQ(w->ParV[16]->geometry(), QRect(10, 143, 100, 13));
+    EXPECT_EQ(w->ParV[17]->geometry(), QRect(10, 183, 104, 13));
+
+    // Texts and the remaining controls.
+    EXPECT_EQ(w->ParGrp[6]->text(), "Percussion");
+    EXPECT_TRUE(w->ParGrp[6]->font().bold());
+    EXPECT_EQ(w->ParL[27]->text(), "Drum Sequence Banks");
+    EXPECT_EQ(w->ParL[0]->text(), "BAR 1");
+    EXPECT_EQ(w->ParL[1]->geometry(), QRect(606, 13, 41, 13));
+    EXPECT_EQ(w->ParL[37]->toolTip(), "Running pointer");
+    const QString numbers = w->StepNo[0]->text();
+    EXPECT_EQ(numbers.size(), 87);
+    EXPECT_TRUE(numbers.startsWith("1       2      3     4"));
+    EXPECT_TRUE(numbers.endsWith("15  16  "));
+    EXPECT_EQ(w->StepNo[1]->text(), numbers);
+    EXPECT_EQ(w->StepNo[1]->geometry(), QRect(468, 26, 319, 11));
+    EXPECT_EQ(w->Line1->geometry(), QRect(135, 18, 139, 1));
+    EXPECT_EQ(w->Line5->geometry(), QRect(786, 18, 1, 25));
+    EXPECT_EQ(w->Line8->to(), QPoint(786, 18));
+    EXPECT_EQ(w->PushButton1->text(), "Write");
+    EXPECT_TRUE(w->PushButton1->isDefault());
+    EXPECT_EQ(w->BevelB[1]->text(), "Factory");
+    EXPECT_EQ(w->BevelB[2]->geometry(), QRect(926, 18, 60, 20));
+    EXPECT_EQ(w->PrGrid->geometry(), QRect(793, 42, 193, 158));
+    EXPECT_EQ(w->RunnerS->geometry(), QRect(134, 36, 653, 6));
+    EXPECT_FALSE(w->RunnerS->isHidden());
+    EXPECT_TRUE(w->CheckBox1->isChecked());
+    EXPECT_EQ(w->CheckBox1->geometry(), QRect(25, 26, 15, 15));
+}
+
+TEST_F(LSeqTest, LightsLieAboveTheLanesAndPassPressesToThemThumbsToTheWindow) {
+    LSeq* w = LSeq::get();
+    const QObjectList order = w->content()->children();
+    for (int s : {0, 1, 31}) {
+        EXPECT_GT(order.indexOf(w->Kick[s]), order.indexOf(w->CnT[0]));
+        EXPECT_GT(order.indexOf(w->Perc[s]), order.indexOf(w->CnT[3]));
+    }
+    // A press on a light hits the lane under it; one on a thumb the window.
+    const LSeqControls::StepLight* lights[] = {w->Kick[5], w->Snare[8], w->Hat[20], w->Perc[31]};
+    for (int v = 0; v < 4; ++v)
+        EXPECT_EQ(w->content()->childAt(lights[v]->geometry().center()), w->CnT[v]) << v;
+    for (int i = 4; i <= 7; ++i) EXPECT_EQ(w->content()->childAt(w->ParSVT[i]->geometry().center()), nullptr) << i;
+}
+
+// ---- Closing and quitting ----
+
+TEST_F(LSeqTest, CloseBoxEscapeAndFileCloseOnlyHideTheWindowWithItsState) {
+    const std::vector<std::pair<const char*, std::function<void(LSeq*)>>> ways = {
+        {"close box", [](LSeq* w) { w->close(); }},
+        {"Escape", [](LSeq* w) { QTest::keyClick(w->PrGrid, Qt::Key_Escape); }},
+        {"File > Close", [](LSeq* w) { w->FileClose()->trigger(); }},
+    };
+    for (const auto& [way, hide] : ways) {
+        LSeq* w = shownWindow();
+        w->PrGrid->setFocus();
+        w->Kick[3]->move(w->Kick[3]->x(), 45);
+        w->Snare[9]->hide();
+        w->PrGrid->setCurrentItem(w->PrGrid->topLevelItem(12));
+        hide(w);
+        EXPECT_TRUE(w->isHidden()) << way;
+        EXPECT_EQ(A____A::LSeq_Win, 1) << way;
+        EXPECT_EQ(LSeq::get(), w) << way;
+        w->show();
+        EXPECT_EQ(w->Kick[3]->y(), 45) << way;
+        EXPECT_TRUE(w->Snare[9]->isHidden()) << way;
+        EXPECT_EQ(w->PrGrid->ListIndex(), 12) << way;
+        w->Kick[3]->move(w->Kick[3]->x(), 57);
+        w->Snare[9]->show();
+    }
+}
+
+TEST_F(LSeqTest, AtQuitTheWindowClosesAndNoneIsBuiltAgain) {
+    QPointer<LSeq> w = LSeq::get();
+    w->show();
+    App::Quit();
+    EXPECT_TRUE(App::isQuitting());
+    EXPECT_EQ(A____A::LSeq_Win, 0);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(LSeq::get(), w.data());  // the closed window, not a new one
+    delete w.data();
+    processDeletes();
+    EXPECT_EQ(LSeq::get(), nullptr);
+    EXPECT_EQ(topWindowOf("LSeq"), nullptr);
+    App::setQuitting(false);
+}
+
+// ---- Keys ----
+
+TEST_F(LSeqTest, EscapeReachesTheKeyControlBeforeTheWindowHides) {
+    LSeq* w = shownWindow();
+    w->PrGrid->setFocus();
+    QTest::keyClick(w->PrGrid, Qt::Key_Escape);
+    ASSERT_EQ(KeyLog::keys().size(), 1u);
+    EXPECT_EQ(KeyLog::keys()[0].first, "\x1B");
+    EXPECT_TRUE(KeyLog::keys()[0].second);  // still shown when the key went on
+    EXPECT_TRUE(w->isHidden());
+}
+
+TEST_F(LSeqTest, EveryKeyReachesTheKeyControlOnceWhicheverControlHasTheFocus) {
+    LSeq* w = shownWindow();
+    struct Case {
+        const char* focus;
+        QWidget* widget;
+    };
+    const Case cases[] = {
+        {"list", w->PrGrid}, {"Write", w->PushButton1}, {"Pointer", w->CheckBox1}, {"User", w->BevelB[0]},
+    };
+    for (const Case& c : cases) {
+        c.widget->setFocus();
+        ASSERT_EQ(w->focusWidget(), c.widget) << c.focus;
+        KeyLog::keys().clear();
+        QTest::keyClick(c.widget, Qt::Key_D);  // the list takes letters for its search
+        QTest::keyClick(c.widget, Qt::Key_Space);
+        QTest::keyClick(c.widget, Qt::Key_Left);
+        QTest::keyClick(c.widget, Qt::Key_Shift);
+        const std::vector<std::pair<std::string, bool>> want = {{"d", true}, {" ", true}, {"\x1C", true}};
+        EXPECT_EQ(KeyLog::keys(), want) << c.focus;
+        EXPECT_TRUE(w->isVisible()) << c.focus;
+    }
+}
+
+TEST_F(LSeqTest, LettersTypedIntoTheListSelectNoRow) {
+    LSeq* w = shownWindow();
+    w->PrGrid->setFocus();
+    QSignalSpy changes(w->PrGrid, &QTreeWidget::itemSelectionChanged);
+    for (Qt::Key k : {Qt::Key_U, Qt::Key_F, Qt::Key_0}) QTest::keyClick(w->PrGrid, k);
+    EXPECT_EQ(w->PrGrid->ListIndex(), -1);
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_EQ(KeyLog::keys().size(), 3u);
+}
+
+// ---- Menu bar ----
+
+TEST_F(LSeqTest, TheMenuBarHoldsEveryEntryInOrderWithItsTextAndShortcut) {
+    LSeq* w = LSeq::get();
+    struct Entry {
+        const char* parent;
+        const char* name;
+        const char* text;
+        const char* keys;
+    };
+    const Entry entries[] = {
+        {"", "FileMenu", "&File", ""},
+        {"FileMenu", "FileLoadUserData", "Load User Data", "Ctrl+O"},
+        {"FileMenu", "FileSaveUsesrDataAs", "Save Usesr Data As", "Ctrl+S"},
+        {"FileMenu", "UntitledMenu2", "-", ""},
+        {"FileMenu", "FileLibrary", "Library", "Ctrl+L"},
+        {"FileMenu", "FileDrumBeatTemplates", "Drum Beat Templates", ""},
+        {"FileMenu", "UntitledMenu1", "-", ""},
+        {"FileMenu", "FileClose", "Close", "Ctrl+E"},
+        {"", "EditMenu", "&Edit", ""},
+        {"EditMenu", "EditCopy", "&Copy", "Ctrl+C"},
+        {"EditMenu", "EditPaste", "&Paste", "Ctrl+V"},
+        {"EditMenu", "UntitledMenu0", "-", ""},
+        {"EditMenu", "EditWrite", "Write", "Ctrl+W"},
+        {"", "MidiMenu", "Midi", ""},
+        {"MidiMenu", "MidiMidiSetup", "Midi Setup", "Ctrl+M"},
+        {"MidiMenu", "MidiTransmitUserDrumSequenceData", "Transmit User Drum Sequence Data", "Ctrl+T"},
+        {"MidiMenu", "MidiReceiveUserData", "Receive User Data", "Ctrl+R"},
+        {"", "FunctionsMenu", "Functions", ""},
+        {"FunctionsMenu", "FunctionsReset", "Reset", ""},
+        {"FunctionsReset", "ResetAllSteps", "All Steps", ""},
+        {"FunctionsReset", "ResetKick", "Kick", ""},
+        {"FunctionsReset", "ResetSnare", "Snare", ""},
+        {"FunctionsReset", "ResetHats", "Hats", ""},
+        {"FunctionsReset", "ResetPerc", "Perc", ""},
+        {"FunctionsMenu", "FunctionsExpert", "Expert", ""},
+        {"", "SongArrangerMenu", "Song Arranger", ""},
+    };
+    std::map<QString, QStringList> children;  // parent -> names in order, as the table gives them
+    for (const Entry& e : entries) {
+        QAction* a = w->menuItem(e.name);
+        ASSERT_NE(a, nullptr) << e.name;
+        const bool separator = QString(e.text) == "-";
+        EXPECT_EQ(a->isSeparator(), separator) << e.name;
+        EXPECT_EQ(a->text(), separator ? QString() : QString(e.text)) << e.name;
+        EXPECT_EQ(a->shortcut(), QKeySequence(QString(e.keys))) << e.name;
+        EXPECT_TRUE(a->isEnabled()) << e.name;
+        children[e.parent] << e.name;
+    }
+    // The bar and each menu hold exactly these, in this order.
+    auto names = [](const QList<QAction*>& actions) {
+        QStringList n;
+        for (QAction* a : actions) n << a->objectName();
+        return n;
+    };
+    EXPECT_EQ(names(w->menuBar()->actions()), children[""]);
+    for (const char* menu : {"FileMenu", "EditMenu", "MidiMenu", "FunctionsMenu", "FunctionsReset"})
+        EXPECT_EQ(names(w->menuItem(menu)->menu()->actions()), children[menu]) << menu;
+    EXPECT_TRUE(w->SongArrangerMenu()->menu()->actions().isEmpty());
+    // The named accessors answer the same items.
+    EXPECT_EQ(w->EditPaste(), w->menuItem("EditPaste"));
+    EXPECT_EQ(w->ResetHats(), w->menuItem("ResetHats"));
+    EXPECT_EQ(w->menuItem("NoSuchItem"), nullptr);
+}
+
+TEST_F(LSeqTest, CtrlWAsksForTheEditBufferDrumBeatToWriteAndKeepsTheWindow) {
+    A____A::Cur_SEQ = 17;
+    LSeq* w = shownWindow();
+    QTest::keyClick(w, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(A____A::WRTYPE, 3);
+    EXPECT_EQ(sink.hex(), std::vector<std::string>{"F0 00 01 05 01 00 02 00 0C F7"});
+    EXPECT_TRUE(w->isVisible());
+    // The Write button is the same command.
+    sink.sent.clear();
+    A____A::WRTYPE = 0;
+    w->PushButton1->click();
+    EXPECT_EQ(A____A::WRTYPE, 3);
+    EXPECT_EQ(sink.hex(), std::vector<std::string>{"F0 00 01 05 01 00 02 00 0C F7"});
+}
+
+TEST_F(LSeqTest, CtrlEHidesTheWindow) {
+    LSeq* w = shownWindow();
+    QTest::keyClick(w, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_TRUE(w->isHidden());
+    EXPECT_EQ(A____A::LSeq_Win, 1);
+}
+
+TEST_F(LSeqTest, CopyAndPasteShortcutsReachTheMenuWhileTheListHasTheFocus) {
+    LSeq* w = shownWindow();
+    w->PrGrid->setCurrentItem(w->PrGrid->topLevelItem(4));
+    w->PrGrid->setFocus();
+    QSignalSpy copy(w->EditCopy(), &QAction::triggered);
+    QSignalSpy paste(w->EditPaste(), &QAction::triggered);
+    QTest::keyClick(w->PrGrid, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(w->PrGrid, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(copy.count(), 1);
+    EXPECT_EQ(paste.count(), 1);
+}
+
+TEST_F(LSeqTest, ExpertSongArrangerAndTransmitDrumDataSendNothing) {
+    LSeq* w = shownWindow();
+    w->FunctionsExpert()->trigger();
+    w->SongArrangerMenu()->trigger();
+    QTest::keyClick(w, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_TRUE(sink.sent.empty());
+    EXPECT_EQ(M_TRN::existing(), nullptr);
+    EXPECT_EQ(A____A::Receive_TYPE, 0);
+    EXPECT_TRUE(w->isVisible());
+}
+
+TEST_F(LSeqTest, LibraryShowsTheLibraryWindow) {
+    LSeq* w = LSeq::get();
+    w->FileLibrary()->trigger();
+    QWidget* library = topWindowOf("Lbank");
+    ASSERT_NE(library, nullptr);
+    EXPECT_TRUE(library->isVisible());
+    library->hide();
+    w->FileLibrary()->trigger();  // shown again, the same window
+    EXPECT_EQ(topWindowOf("Lbank"), library);
+    EXPECT_TRUE(library->isVisible());
+}
+
+// A file dialog that notes whether single keys were off while it was open.
+struct KeysWatchingDialogs : VTQ_FileM_Module::FileDialogs {
+    enum class Answer { Cancel, Choose, Fail } answer = Answer::Cancel;
+    std::string path;
+    std::vector<std::string> asked;  // title, KeyDis while open
+    std::optional<std::string> ask(const std::string& title) {
+        asked.push_back(title + (Vorn_Functions::KeyDis ? " / keys off" : " / keys on"));
+        if (answer == Answer::Fail) throw std::runtime_error("dialog failed");
+        if (answer == Answer::Cancel) return std::nullopt;
+        return path;
+    }
+    std::optional<std::string> askOpen(const std::string& t, const std::string&, const std::string&) override {
+        return ask(t);
+    }
+    std::optional<std::string> askSave(const std::string& t, const std::string&, const std::string&) override {
+        return ask(t);
+    }
+    bool confirmReplace(const std::string&) override { return true; }
+};
+
+TEST_F(LSeqTest, SingleKeysAreOffWhileAFileDialogOfTheMenuRunsAndOnAfterwards) {
+    coretest::ViewGuard view;
+    KeysWatchingDialogs dialogs;
+    VTQ_FileM_Module::FileDialogs::set(&dialogs);
+    const std::string dir = coretest::scratch();
+    LSeq* w = LSeq::get();
+    struct Case {
+        const char* item;
+        KeysWatchingDialogs::Answer answer;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"FileLoadUserData", KeysWatchingDialogs::Answer::Cancel, "Load Kuvo Cube Data"},
+        {"FileLoadUserData", KeysWatchingDialogs::Answer::Choose, "Load Kuvo Cube Data"},
+        {"FileLoadUserData", KeysWatchingDialogs::Answer::Fail, "Load Kuvo Cube Data"},
+        {"FileSaveUsesrDataAs", KeysWatchingDialogs::Answer::Cancel, "Save Kuvo Cube Data"},
+        {"FileSaveUsesrDataAs", KeysWatchingDialogs::Answer::Choose, "Save Kuvo Cube Data"},
+        {"FileSaveUsesrDataAs", KeysWatchingDialogs::Answer::Fail, "Save Kuvo Cube Data"},
+    };
+    for (const Case& c : cases) {
+        dialogs.asked.clear();
+        dialogs.answer = c.answer;
+        dialogs.path = dir + "user.kcx";
+        const bool load = std::string(c.item) == "FileLoadUserData";
+        if (c.answer == KeysWatchingDialogs::Answer::Fail) {
+            EXPECT_THROW(load ? w->_FileLoadUserData_Action() : w->_FileSaveUsesrDataAs_Action(), std::runtime_error);
+        } else {
+            w->menuItem(c.item)->trigger();
+        }
+        EXPECT_EQ(dialogs.asked, std::vector<std::string>{std::string(c.title) + " / keys off"}) << c.item;
+        EXPECT_FALSE(Vorn_Functions::KeyDis) << c.item;
+    }
+    // Saving, then loading, went through to the file.
+    EXPECT_TRUE(std::filesystem::exists(dir + "user.kcx"));
+    VTQ_FileM_Module::FileDialogs::set(nullptr);
+}
+
+}  // namespace
