@@ -1,6 +1,7 @@
 // Small helpers shared by the core tests: a scratch folder per test and a
 // main-window fake that records what the logic shows.
 #pragma once
+#include "core/VTQ_FileM_Module.h"
 #include "core/Views.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,13 @@ inline std::vector<std::string> listFolder(const std::string& dir) {
     for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// Puts a file at every name VTQ_FileM_Module::KeepAside could give path, so
+// that it cannot keep path aside.
+inline void takeEveryAsideName(const std::string& path) {
+    for (int n = 0; n < VTQ_FileM_Module::kKeepAsideNames; ++n)
+        writeAll(path + ".bad" + (n == 0 ? std::string() : "." + std::to_string(n)), "taken");
 }
 
 // What the file code shows on the main window: status line, messages, list.
