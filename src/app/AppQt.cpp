@@ -58,13 +58,18 @@ bool Event_UnhandledException(const std::string& what) {
 void GetSystemFolders() {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     if (folder.isEmpty()) folder = QDir::homePath() + "/.KuvoCubeSE";
-    if (!SetPrefFolder(QDir::cleanPath(folder).toStdString()))
+    const std::string path = QDir::cleanPath(folder).toStdString();
+    if (!SetPrefFolder(path)) {
         std::fprintf(stderr, "KuvoCubeSE: no usable preferences folder (%s); settings and data are not kept\n",
-                     qPrintable(folder));
+                     path.c_str());
+        FolderNotice = UnwritableFolderNotice(path);
+    }
 }
 
 void StartMeUp() {
     GetSystemFolders();
+    // Leftovers of an interrupted save go; a folder that takes no new file is told.
+    PreparePrefFolder();
     ReadWriteIni("R");
     LoadKnob();
     A____A::LedGr[0] = Pictures::IledGx0();
@@ -118,8 +123,9 @@ void Event_Open() {
         if (MIDI_IO_PC* setup = MIDI_IO_PC::get()) setup->gox = 0;
     }
 
-    // A settings or data file that could not be read was kept aside: say so once.
-    for (const std::string* notice : {&App::IniNotice, &L_File_load::StartupNotice})
+    // Said once each: a preferences folder that cannot be written to, and a
+    // settings or data file that could not be read and was kept aside.
+    for (const std::string* notice : {&App::FolderNotice, &App::IniNotice, &L_File_load::StartupNotice})
         if (!notice->empty())
             QMessageBox::warning(nullptr, "KuvoCube SE", QString::fromStdString(*notice));
 }

@@ -18,6 +18,7 @@ namespace App {
 int32_t os_type = 0;
 std::string Pref_Path;
 std::string IniNotice;
+std::string FolderNotice;
 std::function<void()> quitProgram;
 
 namespace {
@@ -31,6 +32,7 @@ void reset() {
     os_type = 0;
     Pref_Path.clear();
     IniNotice.clear();
+    FolderNotice.clear();
     g_iniWriteBlocked = false;
     g_quitting = false;
     quitProgram = nullptr;
@@ -50,6 +52,21 @@ bool SetPrefFolder(const std::string& folder) {
     Pref_Path = folder;
     if (Pref_Path.back() != '/') Pref_Path += '/';
     return true;
+}
+
+std::string UnwritableFolderNotice(const std::string& folder) {
+    std::string shown = folder;
+    if (shown.size() > 1 && shown.back() == '/') shown.pop_back();
+    return "The preferences folder " + shown +
+           " cannot be written to. Settings and presets will not be saved there.";
+}
+
+bool PreparePrefFolder() {
+    if (Pref_Path.empty()) return false;
+    ZZZZZ::RemoveStaleTemporaries(Pref_Path, kOwnFiles);
+    if (ZZZZZ::CanCreateBeside(Pref_Path + std::string(kOwnFiles[0]))) return true;
+    FolderNotice = UnwritableFolderNotice(Pref_Path);
+    return false;
 }
 
 namespace {

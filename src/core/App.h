@@ -1,9 +1,11 @@
 // App, the application's own properties and its settings file "kcubed.ini";
 // the application object, start-up and shut-down are in app/AppQt.h.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace App {
 
@@ -19,13 +21,35 @@ extern std::string Pref_Path;
 // leaves Pref_Path empty. Returns whether a usable folder was set.
 bool SetPrefFolder(const std::string& folder);
 
+// Every file the program keeps in the preferences folder, by name: the
+// settings, the data file, the library, the four knob template files and the
+// default controller map. The start-up tidies the folder for these names only.
+inline constexpr std::array<std::string_view, 8> kOwnFiles = {
+    "kcubed.ini", "kcub.dat",    "kcubplib.dat", "kcubfx.dat",
+    "kcubamp.dat", "kcubdly.dat", "kcubrev.dat",  "defult._cc",
+};
+
+// The start-up's care of the preferences folder, once Pref_Path is set: the
+// temporaries that an interrupted write of one of kOwnFiles left behind are
+// removed, then the folder is checked to take a new file (a probe temporary
+// is created and removed). When it cannot, FolderNotice tells the user so,
+// once. Returns whether the folder takes new files; false without a folder.
+bool PreparePrefFolder();
+// Set at start-up when the preferences folder cannot take new files or could
+// not be made: names the folder and says that settings and presets will not
+// be saved there.
+extern std::string FolderNotice;
+// The text of FolderNotice for folder.
+std::string UnwritableFolderNotice(const std::string& folder);
+
 // Mode "R" reads the settings file into the settings values of A____A, "W"
 // rewrites it from them; any other mode does nothing. Returns false only when
 // a write failed or was refused (the old file is then left as it was).
 bool ReadWriteIni(const std::string& mode);
 // Set by mode "R" when the settings file exists but cannot be read: it is then
-// moved aside to "kcubed.ini.bad" and this text tells the user so, once. When
-// it cannot be moved aside, mode "W" leaves it in place and returns false.
+// kept aside (VTQ_FileM_Module::KeepAside, "kcubed.ini.bad" or the next free
+// name) and this text, naming the copy, tells the user so, once. When it
+// cannot be moved aside, mode "W" leaves it in place and returns false.
 extern std::string IniNotice;
 
 // The number of lines the program writes.

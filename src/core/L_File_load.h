@@ -57,9 +57,11 @@ bool HoldsPresets(const std::string& text);
 bool HoldsLibrary(const std::string& text);
 
 // Reads Pref_Path + "kcub.dat" into the banks. A file that exists but cannot
-// be read, or lacks any of its four sections, is moved aside to
-// "kcub.dat.bad" so the save at quit cannot overwrite it; the returned text
-// (also kept in StartupNotice) tells the user so, once. "" when all is well.
+// be read, or lacks any of its four sections, is kept aside
+// (VTQ_FileM_Module::KeepAside: "kcub.dat.bad" or the next free name) so the
+// save at quit cannot overwrite it; the returned text (also kept in
+// StartupNotice) names the copy and tells the user so, once. "" when all is
+// well.
 std::string LoadAutomaticDataFile();
 extern std::string StartupNotice;
 

@@ -5,8 +5,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+
+#include <fcntl.h>
 
 namespace fs = std::filesystem;
 
@@ -36,12 +40,37 @@ std::string Load_File(const std::string& path) {
     return bytes ? std::move(*bytes) : std::string();
 }
 
-std::optional<std::string> KeepAside(const std::string& path) {
-    const std::string aside = path + ".bad";
+namespace {
+
+enum class Move { Moved, Taken, Failed };
+
+// Renames from to to unless something is at to already. The check and the
+// rename are one step where the file system allows it, so a name taken in
+// between is never replaced.
+Move moveUnlessTaken(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return Move::Moved;
+    if (errno == EEXIST) return Move::Taken;
+    if (errno != EINVAL && errno != ENOSYS) return Move::Failed;
+    // A file system without the no-replace rename: look first.
     std::error_code ec;
-    fs::rename(path, aside, ec);
-    if (ec) return std::nullopt;
-    return aside;
+    if (fs::exists(fs::symlink_status(to, ec))) return Move::Taken;
+    if (ec && ec != std::errc::no_such_file_or_directory) return Move::Failed;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? Move::Moved : Move::Failed;
+}
+
+}  // namespace
+
+std::optional<std::string> KeepAside(const std::string& path) {
+    if (path.empty()) return std::nullopt;
+    for (int n = 0; n < kKeepAsideNames; ++n) {
+        const std::string aside = path + ".bad" + (n == 0 ? std::string() : "." + std::to_string(n));
+        switch (moveUnlessTaken(path, aside)) {
+        case Move::Moved: return aside;
+        case Move::Taken: continue;
+        case Move::Failed: return std::nullopt;
+        }
+    }
+    return std::nullopt;
 }
 
 namespace {

@@ -22,8 +22,12 @@ constexpr std::uintmax_t kMaxFileSize = 64u * 1024u * 1024u;
 // Moves a file that exists but cannot be read or used out of the way, so that
 // nothing writes over it unseen: the path it now has, or nullopt when it
 // could not be moved (the caller must then not save over it). Every file the
-// program keeps aside goes through here.
+// program keeps aside goes through here. It takes the first free name of
+// path + ".bad", ".bad.1", ".bad.2", ... up to ".bad.<kKeepAsideNames - 1>",
+// so a copy kept earlier is never replaced; anything already at a name (a
+// file, a folder, a dangling link) makes it taken.
 std::optional<std::string> KeepAside(const std::string& path);
+constexpr int kKeepAsideNames = 1000;
 
 // One row of the dialog-code table.
 struct DialogCode {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <random>
+#include <string_view>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -30,12 +31,26 @@ bool writeAll(int fd, const std::string& data) {
     return true;
 }
 
+constexpr std::string_view kTempMark = ".tmp";
+constexpr std::size_t kTempDigits = 8;
+
 std::string tempNameBeside(const std::string& path) {
     static std::mt19937_64 rng{std::random_device{}()};
-    char suffix[24];
-    std::snprintf(suffix, sizeof suffix, ".tmp%08llx",
+    char digits[24];
+    std::snprintf(digits, sizeof digits, "%0*llx", static_cast<int>(kTempDigits),
                   static_cast<unsigned long long>(rng() & 0xffffffffull));
-    return path + suffix;
+    return path + std::string(kTempMark) + digits;
+}
+
+// Creates a new temporary beside path (never an existing file): its open
+// descriptor and name, or -1 when the folder does not take it.
+int createTemporary(const std::string& path, mode_t mode, std::string& tmp) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        tmp = tempNameBeside(path);
+        const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
 }
 
 // Replaces the file at path by one holding head followed by data (two
@@ -52,12 +67,7 @@ bool replaceWith(const std::string& path, const std::string& head, const std::st
     }
 
     std::string tmp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
-        tmp = tempNameBeside(path);
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, hadOld ? mode : 0666);
-        if (fd < 0 && errno != EEXIST) return false;
-    }
+    const int fd = createTemporary(path, hadOld ? mode : 0666, tmp);
     if (fd < 0) return false;
     if (hadOld) (void)::fchmod(fd, mode);
 
@@ -69,8 +79,8 @@ bool replaceWith(const std::string& path, const std::string& head, const std::st
         return false;
     }
     // Make the rename itself durable.
-    const fs::path parent = fs::path(path).parent_path();
-    const std::string dir = parent.empty() ? std::string(".") : parent.string();
+    std::string dir = fs::path(path).parent_path().string();
+    if (dir.empty()) dir = ".";
     int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         (void)::fsync(dfd);
@@ -80,6 +90,41 @@ bool replaceWith(const std::string& path, const std::string& head, const std::st
 }
 
 }  // namespace
+
+bool IsTemporaryOf(std::string_view name, std::string_view fileName) {
+    if (fileName.empty() || name.size() != fileName.size() + kTempMark.size() + kTempDigits) return false;
+    if (!name.starts_with(fileName) || name.substr(fileName.size(), kTempMark.size()) != kTempMark) return false;
+    for (char c : name.substr(fileName.size() + kTempMark.size()))
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
+int RemoveStaleTemporaries(const std::string& folder, std::span<const std::string_view> fileNames) {
+    int removed = 0;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        bool ours = false;
+        for (std::string_view own : fileNames) ours = ours || IsTemporaryOf(name, own);
+        if (!ours) continue;
+        // The entry's own type: a link to a file is not removed.
+        std::error_code typeEc;
+        if (it->symlink_status(typeEc).type() != fs::file_type::regular) continue;
+        if (::unlink(it->path().c_str()) == 0) ++removed;
+    }
+    return removed;
+}
+
+bool CanCreateBeside(const std::string& path) {
+    if (path.empty()) return false;
+    std::string tmp;
+    const int fd = createTemporary(path, 0600, tmp);
+    if (fd < 0) return false;
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    return true;
+}
 
 bool WriteWhole(const std::string& path, const std::string& data) { return replaceWith(path, std::string(), data); }
 

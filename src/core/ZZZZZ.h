@@ -1,6 +1,8 @@
 // ZZZZZ's file writes; its sends to the unit are in protocol/ZZZZZQt.h.
 #pragma once
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace ZZZZZ {
 
@@ -12,5 +14,21 @@ bool Save_Settings(const std::string& path, const std::string& data);
 
 // The same atomic replace, the file holding exactly data.
 bool WriteWhole(const std::string& path, const std::string& data);
+
+// A write's temporary is named after the file it replaces: the file's name,
+// ".tmp", and 8 lowercase hexadecimal digits. A write killed before its
+// rename leaves it behind. Whether name is such a temporary of fileName
+// (both plain names, no folder).
+bool IsTemporaryOf(std::string_view name, std::string_view fileName);
+
+// Removes from folder the temporaries of the files named fileNames: only
+// regular files whose name is exactly such a temporary; links, folders and
+// every other name stay. Returns how many were removed.
+int RemoveStaleTemporaries(const std::string& folder, std::span<const std::string_view> fileNames);
+
+// Whether a write of path could create its temporary: one is created beside
+// path under the same naming and removed again. Should the program be killed
+// in between, RemoveStaleTemporaries finds it.
+bool CanCreateBeside(const std::string& path);
 
 }  // namespace ZZZZZ

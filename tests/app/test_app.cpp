@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -28,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,6 +38,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -101,6 +104,32 @@ public:
 private:
     int fd_ = -1;
 };
+
+// Answers every message box the run shows and keeps its text.
+class NoticeCatcher {
+public:
+    NoticeCatcher() {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                if (!box || !box->isVisible()) continue;
+                texts.push_back(box->text().toStdString());
+                box->accept();
+            }
+        });
+        timer_.start();
+    }
+    std::vector<std::string> texts;
+
+private:
+    QTimer timer_;
+};
+
+std::string readBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 int lineCount(const fs::path& file) {
     std::ifstream in(file);
@@ -214,9 +243,18 @@ TEST(AppRun, FirstRunWritesBothFilesAtQuitAndTheSecondRunReadsThemBack) {
     ASSERT_NE(ini, order.end());
     EXPECT_LT(dat - order.begin(), ini - order.begin()) << "the data file is written before the settings file";
 
+    // A save killed before its rename left its temporary; the next start-up
+    // removes it and leaves a name of another pattern.
+    const fs::path stale = prefs / "kcub.dat.tmp0badf00d";
+    const fs::path other = prefs / "kcub.dat.tmp";
+    std::ofstream(stale) << "half written";
+    std::ofstream(other) << "not ours";
+
     // Second run, from start values again.
     resetAll();
     const RunReport second = runOnce([&] {
+        EXPECT_FALSE(fs::exists(stale));
+        EXPECT_TRUE(fs::exists(other));
         EXPECT_EQ(A____A::PrefSaveTmp, 1);
         EXPECT_EQ(A____A::CatLabel[3], "Crunch");
         ASSERT_TRUE(isFull(A____A::VORN_PRG[0][5]));
@@ -227,6 +265,67 @@ TEST(AppRun, FirstRunWritesBothFilesAtQuitAndTheSecondRunReadsThemBack) {
     EXPECT_TRUE(second.splashShownFirst);
     EXPECT_EQ(fs::file_size(prefs / "kcub.dat"), 24961u);
     EXPECT_EQ(lineCount(prefs / "kcubed.ini"), 56);
+    resetAll();
+}
+
+TEST(AppStart, AReadOnlyPreferencesFolderIsToldOnceAndNothingOnDiskChanges) {
+    if (::geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind root";
+    application();
+    resetAll();
+    const fs::path home = freshConfigHome("read-only");
+    const fs::path prefs = home / "KuvoCubeSE";
+    // Both files as an earlier run left them.
+    ASSERT_TRUE(App::SetPrefFolder(prefs.string()));
+    L_File_load::PreLoadKuvoCube("");
+    ASSERT_TRUE(L_File_load::PreSave_KuvoCube());
+    ASSERT_TRUE(App::ReadWriteIni("W"));
+    const std::string dat = readBytes(prefs / "kcub.dat");
+    const std::string ini = readBytes(prefs / "kcubed.ini");
+    resetAll();
+    ::chmod(prefs.c_str(), 0555);
+
+    NoticeCatcher notices;
+    testing::internal::CaptureStderr();
+    const RunReport run = runOnce([] {
+        A____A::CatLabel[3] = "Lost";
+        A____A::VORN_PRG[0][5]->Name = "Lost";
+    });
+    const std::string err = testing::internal::GetCapturedStderr();
+    ::chmod(prefs.c_str(), 0755);
+
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_EQ(notices.texts.size(), 1u);
+    EXPECT_NE(notices.texts[0].find(prefs.string() + " cannot be written to"), std::string::npos) << notices.texts[0];
+    EXPECT_NE(notices.texts[0].find("Settings and presets will not be saved there."), std::string::npos);
+    // The failed saves at quit go to standard error and change nothing.
+    EXPECT_NE(err.find("could not write"), std::string::npos) << err;
+    EXPECT_EQ(readBytes(prefs / "kcub.dat"), dat);
+    EXPECT_EQ(readBytes(prefs / "kcubed.ini"), ini);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(prefs)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"kcub.dat", "kcubed.ini"}));
+    resetAll();
+}
+
+TEST(AppStart, APreferencesFolderThatCannotBeMadeIsToldOnce) {
+    application();
+    resetAll();
+    // The configuration home is a file, so no folder can be made in it.
+    const fs::path home = scratch("no-folder") / "a-file";
+    std::ofstream(home) << "not a folder";
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home.string()));
+
+    NoticeCatcher notices;
+    testing::internal::CaptureStderr();
+    const RunReport run = runOnce([] { EXPECT_EQ(App::Pref_Path, ""); });
+    testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_EQ(notices.texts.size(), 1u);
+    EXPECT_EQ(notices.texts[0], "The preferences folder " + (home / "KuvoCubeSE").string() +
+                                    " cannot be written to. Settings and presets will not be saved there.");
+    EXPECT_EQ(readBytes(home), "not a folder");
     resetAll();
 }
 

@@ -50,6 +50,13 @@ inline std::vector<std::string> listFolder(const std::string& dir) {
     return names;
 }
 
+// Puts a file at every name VTQ_FileM_Module::KeepAside could give path, so
+// that it cannot keep path aside.
+inline void takeEveryAsideName(const std::string& path) {
+    for (int n = 0; n < VTQ_FileM_Module::kKeepAsideNames; ++n)
+        writeAll(path + ".bad" + (n == 0 ? std::string() : "." + std::to_string(n)), "taken");
+}
+
 // What the file code shows on the main window: status line, messages, list.
 struct RecordingView : StatusView, PresetListView {
     std::vector<std::string> status;

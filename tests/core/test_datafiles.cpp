@@ -280,9 +280,25 @@ TEST_F(DataFiles, UnreadableAutomaticFileIsKeptAside) {
     EXPECT_EQ(A____A::VORN_PRG[0][0]->Data, rec(defaults("UPB"), 0, 74));
 }
 
+TEST_F(DataFiles, ASecondDamagedFileNeverReplacesTheFirstCopy) {
+    writeAll(dir + "kcub.dat", "first damaged file");
+    const std::string first = L_File_load::LoadAutomaticDataFile();
+    ASSERT_TRUE(L_File_load::PreSave_KuvoCube());  // the quit writes a sound file
+    writeAll(dir + "kcub.dat", "second damaged file");
+    A____A::reset();
+    const std::string second = L_File_load::LoadAutomaticDataFile();
+
+    EXPECT_NE(first.find(dir + "kcub.dat.bad;"), std::string::npos) << first;
+    EXPECT_NE(second.find(dir + "kcub.dat.bad.1;"), std::string::npos) << second;
+    EXPECT_EQ(readAll(dir + "kcub.dat.bad"), "first damaged file");
+    EXPECT_EQ(readAll(dir + "kcub.dat.bad.1"), "second damaged file");
+    ASSERT_TRUE(L_File_load::PreSave_KuvoCube());
+    EXPECT_EQ(listFolder(dir), (std::vector<std::string>{"kcub.dat", "kcub.dat.bad", "kcub.dat.bad.1"}));
+}
+
 TEST_F(DataFiles, DamagedAutomaticFileThatCannotBeMovedAsideIsNotSavedOver) {
     writeAll(dir + "kcub.dat", "not a data file");
-    std::filesystem::create_directories(dir + "kcub.dat.bad/inside");  // the rename fails
+    coretest::takeEveryAsideName(dir + "kcub.dat");
     EXPECT_NE(L_File_load::LoadAutomaticDataFile().find("will not be saved over"), std::string::npos);
     ASSERT_TRUE(A____A::VORN_PRG[0][0]);  // the banks come from the defaults all the same
     EXPECT_FALSE(L_File_load::PreSave_KuvoCube());
@@ -291,4 +307,5 @@ TEST_F(DataFiles, DamagedAutomaticFileThatCannotBeMovedAsideIsNotSavedOver) {
     L_File_load::reset();
     std::filesystem::remove(dir + "kcub.dat");
     EXPECT_TRUE(L_File_load::PreSave_KuvoCube());
+    EXPECT_EQ(readAll(dir + "kcub.dat.bad"), "taken");
 }

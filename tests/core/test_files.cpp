@@ -9,6 +9,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using coretest::listFolder;
@@ -101,4 +102,130 @@ TEST(WholeFiles, ReadOnlyFolderLeavesTheOldFileAndReportsFailure) {
     ::chmod(dir.c_str(), 0755);
     EXPECT_FALSE(ok);
     EXPECT_EQ(readAll(path), "the old content");
+}
+
+namespace {
+
+// A file kept aside next to what is already there; taken lists the entries at
+// aside names beforehand, as suffixes of the file's name.
+struct AsideCase {
+    const char* what;
+    std::vector<std::string> takenFiles;
+    std::string expected;
+};
+
+}  // namespace
+
+TEST(KeepAside, TakesTheFirstFreeNameAndLeavesEveryEarlierCopy) {
+    const AsideCase cases[] = {
+        {"nothing kept yet", {}, ".bad"},
+        {"one earlier copy", {".bad"}, ".bad.1"},
+        {"two earlier copies", {".bad", ".bad.1"}, ".bad.2"},
+        {"a gap before the last copy", {".bad.1"}, ".bad"},
+        {"copies up to ten", {".bad", ".bad.1", ".bad.2", ".bad.3", ".bad.4", ".bad.5", ".bad.6", ".bad.7",
+                              ".bad.8", ".bad.9"}, ".bad.10"},
+    };
+    for (const AsideCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = coretest::scratch();
+        const std::string path = dir + "kcub.dat";
+        writeAll(path, "damaged");
+        for (const std::string& t : c.takenFiles) writeAll(path + t, "earlier" + t);
+
+        EXPECT_EQ(VTQ_FileM_Module::KeepAside(path), path + c.expected);
+        EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_EQ(readAll(path + c.expected), "damaged");
+        for (const std::string& t : c.takenFiles) EXPECT_EQ(readAll(path + t), "earlier" + t);
+        EXPECT_EQ(listFolder(dir).size(), c.takenFiles.size() + 1);
+    }
+}
+
+TEST(KeepAside, ANameHeldByAFolderOrADanglingLinkIsTaken) {
+    const std::string dir = coretest::scratch();
+    // A folder kept aside where ".bad" is an empty folder: a plain rename
+    // would put it in that folder's place.
+    const std::string folder = dir + "kcubed.ini";
+    std::filesystem::create_directories(folder + "/mine");
+    std::filesystem::create_directory(folder + ".bad");
+    EXPECT_EQ(VTQ_FileM_Module::KeepAside(folder), folder + ".bad.1");
+    EXPECT_TRUE(std::filesystem::is_empty(folder + ".bad"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder + ".bad.1/mine"));
+
+    const std::string file = dir + "kcub.dat";
+    writeAll(file, "damaged");
+    std::filesystem::create_symlink(dir + "nowhere", file + ".bad");
+    EXPECT_EQ(VTQ_FileM_Module::KeepAside(file), file + ".bad.1");
+    EXPECT_TRUE(std::filesystem::is_symlink(file + ".bad"));
+    EXPECT_FALSE(std::filesystem::exists(dir + "nowhere"));
+    EXPECT_EQ(readAll(file + ".bad.1"), "damaged");
+}
+
+TEST(KeepAside, NoFreeNameOrNoFileLeavesEverythingAsItIs) {
+    const std::string dir = coretest::scratch();
+    const std::string path = dir + "kcub.dat";
+    writeAll(path, "damaged");
+    coretest::takeEveryAsideName(path);
+    EXPECT_EQ(VTQ_FileM_Module::KeepAside(path), std::nullopt);
+    EXPECT_EQ(readAll(path), "damaged");
+    EXPECT_EQ(readAll(path + ".bad.999"), "taken");
+    EXPECT_EQ(listFolder(dir).size(), std::size_t(VTQ_FileM_Module::kKeepAsideNames) + 1);
+
+    const std::string other = dir + "other/";
+    std::filesystem::create_directory(other);
+    EXPECT_EQ(VTQ_FileM_Module::KeepAside(other + "missing"), std::nullopt);
+    EXPECT_EQ(VTQ_FileM_Module::KeepAside(""), std::nullopt);
+    EXPECT_TRUE(listFolder(other).empty());
+}
+
+TEST(WriteTemporaries, OnlyTheWritersOwnNamesArePicked) {
+    struct Case {
+        const char* name;
+        bool temporary;
+    };
+    const Case cases[] = {
+        {"kcub.dat.tmp0123abcd", true},   {"kcub.dat.tmp00000000", true},  {"kcub.dat.tmpffffffff", true},
+        {"kcub.dat.tmp", false},          {"kcub.dat.tmp0123abc", false},  {"kcub.dat.tmp0123abcde", false},
+        {"kcub.dat.tmp0123ABCD", false},  {"kcub.dat.tmp0123abcg", false}, {"kcub.dat.tmp-123abcd", false},
+        {"xkcub.dat.tmp0123abcd", false}, {"kcub.dat", false},             {"kcub.dax.tmp0123abcd", false},
+        {"kcub.dat.TMP0123abcd", false},  {"kcub.dat.bad", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ZZZZZ::IsTemporaryOf(c.name, "kcub.dat"), c.temporary) << c.name;
+    EXPECT_FALSE(ZZZZZ::IsTemporaryOf(".tmp0123abcd", ""));
+
+}
+
+TEST(WriteTemporaries, ASaveKilledBeforeItsRenameLeavesATemporaryThatIsCleared) {
+    const std::string dir = coretest::scratch();
+    const std::string path = dir + "kcub.dat";
+    writeAll(path, "the old content");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // A file size limit with its default signal kills the save in the
+        // middle of writing its temporary.
+        std::signal(SIGXFSZ, SIG_DFL);
+        const struct rlimit small {100, 100};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        ZZZZZ::Save_File(path, std::string(5000, 'n'));
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const std::vector<std::string> left = listFolder(dir);
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_TRUE(ZZZZZ::IsTemporaryOf(left[1], "kcub.dat")) << left[1];
+
+    const std::string_view own[] = {"kcubed.ini", "kcub.dat"};
+    EXPECT_EQ(ZZZZZ::RemoveStaleTemporaries(dir, own), 1);
+    EXPECT_EQ(listFolder(dir), std::vector<std::string>{"kcub.dat"});
+    EXPECT_EQ(readAll(path), "the old content");
+}
+
+TEST(WriteTemporaries, TheWriteCheckLeavesNothingBehind) {
+    const std::string dir = coretest::scratch();
+    ASSERT_TRUE(ZZZZZ::CanCreateBeside(dir + "kcub.dat"));
+    EXPECT_TRUE(listFolder(dir).empty());
+    EXPECT_FALSE(ZZZZZ::CanCreateBeside(dir + "nofolder/kcub.dat"));
+    EXPECT_FALSE(ZZZZZ::CanCreateBeside(""));
 }

@@ -198,12 +198,32 @@ TEST_F(Settings, UnreadableFileIsKeptAsideNotOverwritten) {
     EXPECT_EQ(splitLines(readAll(path)).size(), 56u);
 }
 
+TEST_F(Settings, ASecondUnreadableFileNeverReplacesTheFirstCopy) {
+    std::filesystem::create_directories(path + "/first");
+    ASSERT_TRUE(App::ReadWriteIni("R"));
+    const std::string first = App::IniNotice;
+    ASSERT_TRUE(App::ReadWriteIni("W"));
+    std::filesystem::remove(path);
+    std::filesystem::create_directories(path + "/second");
+    App::reset();
+    ASSERT_TRUE(App::SetPrefFolder(dir));
+    ASSERT_TRUE(App::ReadWriteIni("R"));
+    const std::string second = App::IniNotice;
+
+    EXPECT_NE(first.find(path + ".bad."), std::string::npos) << first;  // the name ends the sentence
+    EXPECT_NE(second.find(path + ".bad.1."), std::string::npos) << second;
+    EXPECT_TRUE(std::filesystem::is_directory(path + ".bad/first"));
+    EXPECT_TRUE(std::filesystem::is_directory(path + ".bad.1/second"));
+    ASSERT_TRUE(App::ReadWriteIni("W"));
+    EXPECT_EQ(splitLines(readAll(path)).size(), 56u);
+}
+
 TEST_F(Settings, UnreadableFileThatCannotBeMovedAsideIsNotSavedOver) {
-    // Too large to be read (a sparse file takes no room), and the ".bad" name
-    // is taken by a folder that is not empty, so the rename fails.
+    // Too large to be read (a sparse file takes no room), and every name it
+    // could be kept under is taken, so it cannot be moved.
     writeAll(path, "kept");
     std::filesystem::resize_file(path, VTQ_FileM_Module::kMaxFileSize + 1);
-    std::filesystem::create_directories(path + ".bad/inside");
+    coretest::takeEveryAsideName(path);
     ASSERT_TRUE(App::ReadWriteIni("R"));
     EXPECT_NE(App::IniNotice.find("will not be saved over"), std::string::npos);
     EXPECT_FALSE(App::ReadWriteIni("W"));

@@ -1,6 +1,7 @@
 // The library files: saving and loading through the dialogs, refused files,
 // the automatic library file at opening and at quit, and "Add Current"
 // through the hook the edit-buffer dump parser files with.
+#include "../core/CoreTestSupport.h"
 #include "../protocol/Dumps.h"
 #include "LibraryTest.h"
 #include "core/App.h"
@@ -315,7 +316,7 @@ TEST_F(LibFiles, UnreadableAutomaticFileIsKeptAside) {
 TEST_F(LibFiles, DamagedAutomaticFileThatCannotBeMovedAsideIsNotSavedOver) {
     const std::string bytes = kOpen + record('a', "ONE", 0) + "torn";
     writeAll(autoFile(), bytes);
-    std::filesystem::create_directories(autoFile() + ".bad/inside");  // the rename fails
+    coretest::takeEveryAsideName(autoFile());  // the rename fails
     EXPECT_TRUE(LoadAutomaticLibraryOnce());
     ASSERT_EQ(main.messages.size(), 1u);
     EXPECT_NE(main.messages[0].find("will not be saved over"), std::string::npos);

@@ -1,5 +1,6 @@
 // Template files: the bytes written and read, the dialogs, and the knob
 // windows' automatic files at opening and at quit.
+#include "../core/CoreTestSupport.h"
 #include "TemplateTest.h"
 
 #include "core/App.h"
@@ -432,7 +433,7 @@ TEST_F(AutoFiles, AnOverFullFileLoadsItsFirstEntriesAndIsKeptAside) {
 
 TEST_F(AutoFiles, ADamagedFileThatCannotBeMovedIsNeverSavedOver) {
     writeAll(dir + "kcubamp.dat", "damaged");
-    fs::create_directories(dir + "kcubamp.dat.bad/inside");  // the move fails
+    coretest::takeEveryAsideName(dir + "kcubamp.dat");  // the move fails
     OpenAutoTempl(2);
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_NE(messages()[0].find("will not be saved over"), std::string::npos);
@@ -440,7 +441,8 @@ TEST_F(AutoFiles, ADamagedFileThatCannotBeMovedIsNeverSavedOver) {
     EXPECT_FALSE(CloseAutoTempl(2));
     EXPECT_EQ(readAll(dir + "kcubamp.dat"), "damaged");
     // The next run tries again.
-    fs::remove_all(dir + "kcubamp.dat.bad");
+    for (const auto& name : listFolder(dir))
+        if (name != "kcubamp.dat") fs::remove(dir + name);
     newRun();
     OpenAutoTempl(2);
     EXPECT_EQ(listFolder(dir), std::vector<std::string>{"kcubamp.dat.bad"});

@@ -1,0 +1,93 @@
+// The start-up's care of the preferences folder: temporaries that an
+// interrupted save left are removed, and a folder that takes no new file is
+// told.
+#include "ResetAll.h"
+#include "core/App.h"
+#include "CoreTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using coretest::listFolder;
+using coretest::readAll;
+using coretest::writeAll;
+
+namespace {
+
+class PrefFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetAll();
+        dir = coretest::scratch();
+        ASSERT_TRUE(App::SetPrefFolder(dir));
+    }
+    void TearDown() override {
+        ::chmod(dir.c_str(), 0755);
+        resetAll();
+    }
+    std::string dir;
+};
+
+}  // namespace
+
+TEST_F(PrefFolder, StaleTemporariesOfTheProgramsFilesAreRemovedAndNothingElse) {
+    const std::vector<std::string> stale = {"kcub.dat.tmp0123abcd", "kcubed.ini.tmpffffffff", "kcubplib.dat.tmp00000000",
+                                            "defult._cc.tmp9a8b7c6d"};
+    const std::vector<std::string> kept = {
+        "kcub.dat",             "kcubed.ini",            "kcub.dat.tmp",         "kcub.dat.tmp0123abc",
+        "kcub.dat.tmp0123ABCD", "kcub.dat.tmp0123abcde", "other.dat.tmp0123abcd", "kcub.dat.bad",
+    };
+    for (const auto& name : stale) writeAll(dir + name, "half written");
+    for (const auto& name : kept) writeAll(dir + name, "mine");
+    // Entries of the pattern that are no regular file stay, and so does what a link points to.
+    std::filesystem::create_directory(dir + "kcub.dat.tmp89abcdef");
+    writeAll(dir + "kcub.dat.tmp89abcdef/inside", "mine");
+    std::filesystem::create_directory(dir + "elsewhere");
+    const std::string outside = dir + "elsewhere/target";
+    writeAll(outside, "mine");
+    std::filesystem::create_symlink(outside, dir + "kcubed.ini.tmp76543210");
+
+    EXPECT_TRUE(App::PreparePrefFolder());
+
+    std::vector<std::string> expected = kept;
+    expected.push_back("kcub.dat.tmp89abcdef");
+    expected.push_back("kcubed.ini.tmp76543210");
+    expected.push_back("elsewhere");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listFolder(dir), expected);
+    for (const auto& name : kept) EXPECT_EQ(readAll(dir + name), "mine") << name;
+    EXPECT_EQ(readAll(dir + "kcub.dat.tmp89abcdef/inside"), "mine");
+    EXPECT_EQ(readAll(outside), "mine");
+    EXPECT_EQ(App::FolderNotice, "");
+}
+
+TEST_F(PrefFolder, AWritableFolderGivesNoNoticeAndKeepsNoProbe) {
+    writeAll(dir + "kcub.dat", "mine");
+    EXPECT_TRUE(App::PreparePrefFolder());
+    EXPECT_EQ(App::FolderNotice, "");
+    EXPECT_EQ(listFolder(dir), std::vector<std::string>{"kcub.dat"});
+}
+
+TEST_F(PrefFolder, AReadOnlyFolderIsToldOnceByName) {
+    if (::geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind root";
+    writeAll(dir + "kcub.dat", "mine");
+    writeAll(dir + "kcub.dat.tmp0123abcd", "half written");  // cannot be removed either
+    ::chmod(dir.c_str(), 0555);
+    EXPECT_FALSE(App::PreparePrefFolder());
+    const std::string folder = dir.substr(0, dir.size() - 1);
+    EXPECT_EQ(App::FolderNotice, "The preferences folder " + folder +
+                                     " cannot be written to. Settings and presets will not be saved there.");
+    ::chmod(dir.c_str(), 0755);
+    EXPECT_EQ(listFolder(dir), (std::vector<std::string>{"kcub.dat", "kcub.dat.tmp0123abcd"}));
+}
+
+TEST_F(PrefFolder, NoFolderNoCheck) {
+    App::Pref_Path.clear();
+    EXPECT_FALSE(App::PreparePrefFolder());
+    EXPECT_EQ(App::FolderNotice, "");
+}
