@@ -1,12 +1,374 @@
-// Stand-in: an empty window until the controller-mapping window is built.
 #include "ccmap/CntSetup.h"
 
+#include "ccmap/CntSetupMenu.h"
+#include "ccmap/ControlSel.h"
+#include "ccmap/ParSelect.h"
+#include "controls/CNtMapModule.h"
+#include "core/A____A.h"
+#include "core/App.h"
 #include "core/WindowAccess.h"
+#include "protocol/Vorn_Functions.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMenu>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QTimer>
+
+using namespace CNtMapModule;
 
 namespace {
-QPointer<CntSetup> g_cntsetup;
+
+QPointer<CntSetup> g_window;
+
+constexpr int kChannels = 16;
+constexpr int kPopUpDelayMs = 20;
+constexpr int kRowHeight = 20;
+constexpr int kColumnWidths[CntSetup::kColumns] = {34, 140, 34, 140, 0, 0, 0, 50};
+const char* const kHeadings[CntSetup::kColumns] = {"No.",         "Controller No.", "Chn",         "Parameter ",
+                                                   "Parameter 2", "Parameter 3",    "Parameter 4", "On/Off"};
+constexpr int kFirstSlotColumn = 3;
+constexpr int kOnOffColumn = 7;
+
+// Every cell on the grid's cream; the selected row's text black, the others
+// dark grey.
+const QColor kCell(0xFE, 0xF5, 0xD8);
+const QColor kText(0x3D, 0x3D, 0x3D);
+const QColor kSelectedText(0x00, 0x00, 0x00);
+const QColor kSelection(0xE8, 0xD5, 0x9E);
+
+class GridCells : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(o, index);
+        o->backgroundBrush = kCell;
+        o->palette.setColor(QPalette::Text, kText);
+        o->palette.setColor(QPalette::HighlightedText, kSelectedText);
+        o->palette.setColor(QPalette::Highlight, kSelection);
+        o->state &= ~QStyle::State_HasFocus;
+    }
+};
+
+// The content area below the menu bar; its size is the window's size as the
+// layout counts it.
+class Content : public QWidget {
+public:
+    explicit Content(CntSetup* owner) : QWidget(owner), owner_(owner) {}
+
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QWidget::resizeEvent(e);
+        owner_->Event_Resized();
+    }
+
+private:
+    CntSetup* owner_;
+};
+
+QFont systemFont12() {
+    QFont f;
+    f.setPixelSize(12);  // the layout is in pixels, its type sizes in 72-dpi points
+    return f;
 }
 
-CntSetup* CntSetup::get() { return WindowAccess::getOrCreate(g_cntsetup, [] { return new CntSetup; }); }
+QCheckBox* checkBox(QWidget* parent, const char* text, int x, int y, int w, int h) {
+    auto* c = new QCheckBox(QString::fromLatin1(text), parent);
+    c->setGeometry(x, y, w, h);
+    c->setFont(systemFont12());
+    return c;
+}
 
-CntSetup::CntSetup() { setWindowTitle("Continuous Controllers Mapping "); }
+std::string threeDigits(int n) { return PickList::threeDigits(n).toStdString(); }
+
+// The controller cell: "007 Main Volume".
+std::string controllerText(int32_t n) {
+    const std::string name = n >= 0 && n < static_cast<int32_t>(CCCol.size()) ? CCCol[std::size_t(n)] : "";
+    return threeDigits(n) + " " + name;
+}
+
+}  // namespace
+
+CntSetup* CntSetup::get() {
+    return WindowAccess::getOrCreate(g_window, [] { return new CntSetup; }, [](CntSetup* w) { w->Event_Open(); });
+}
+
+CntSetup* CntSetup::existing() { return g_window; }
+
+CntSetup::CntSetup() {
+    setWindowTitle(QStringLiteral("Continuous Controllers Mapping "));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
+                   Qt::CustomizeWindowHint);
+    content_ = new Content(this);
+    content_->setMinimumSize(kWidth, kMinHeight);
+    content_->setMaximumSize(kWidth, kMaxHeight);
+    setCentralWidget(content_);
+    Menu = new CntSetupMenu(this);
+    setMenuBar(Menu);
+    // The limits are the content's; the menu bar comes on top.
+    const int bar = Menu->sizeHint().height();
+    setMinimumSize(kWidth, kMinHeight + bar);
+    setMaximumSize(kWidth, kMaxHeight + bar);
+    resize(kWidth, kMaxHeight + bar);
+    layout()->activate();  // the content takes its size now, while the window is hidden
+    CreateControls();
+    view_.emplace(*this);
+}
+
+CntSetup::~CntSetup() {
+    if (g_window == this) g_window = nullptr;
+}
+
+void CntSetup::CreateControls() {
+    Check1 = checkBox(content_, "Activate CC Mapping", 9, 0, 191, 19);
+
+    PrGrid = new QTableWidget(content_);
+    PrGrid->setGeometry(1, kGridTop, 405, 412);
+    PrGrid->setColumnCount(kColumns);
+    QStringList headings;
+    for (const char* h : kHeadings) headings << QString::fromLatin1(h);
+    PrGrid->setHorizontalHeaderLabels(headings);
+    QHeaderView* top = PrGrid->horizontalHeader();
+    top->setMinimumSectionSize(0);
+    top->setSectionResizeMode(QHeaderView::Fixed);
+    top->setStretchLastSection(false);
+    top->setSectionsClickable(false);
+    top->setHighlightSections(false);
+    for (int c = 0; c < kColumns; ++c) PrGrid->setColumnWidth(c, kColumnWidths[c]);
+    PrGrid->verticalHeader()->hide();
+    PrGrid->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    PrGrid->setShowGrid(true);
+    PrGrid->setSortingEnabled(false);
+    PrGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    PrGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    PrGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    PrGrid->setDragEnabled(false);
+    PrGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    PrGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    PrGrid->setWordWrap(false);
+    PrGrid->setFont(systemFont12());
+    PrGrid->setItemDelegate(new GridCells(PrGrid));
+
+    ChNo = new QMenu(this);
+    ChNo->setObjectName("ChNo");
+
+    TimerCH = new QTimer(this);
+    TimerCH->setSingleShot(true);
+    TimerCH->setInterval(kPopUpDelayMs);
+
+    CheckL = checkBox(content_, "Learn", 277, 0, 54, 19);
+    CheckL->setToolTip(QStringLiteral("When Enabled, the editor selects received CC number automaticaly."));
+
+    connect(Check1, &QCheckBox::toggled, this, [this] { Check1_Action(); });
+    connect(PrGrid, &QTableWidget::cellPressed, this, [this](int row, int column) { PrGrid_CellClick(row, column); });
+    connect(ChNo, &QMenu::triggered, this, [this](QAction* item) { ChNo_Action(item->text()); });
+    connect(TimerCH, &QTimer::timeout, this, [this] { TimerCH_Action(); });
+    connect(CheckL, &QCheckBox::toggled, this, [this] { CheckL_Action(); });
+    connect(Menu->FileNew, &QAction::triggered, this, [this] { _FileNew_Action(); });
+    connect(Menu->FileLoad, &QAction::triggered, this, [this] { _FileLoad_Action(); });
+    connect(Menu->FileSave, &QAction::triggered, this, [this] { _FileSave_Action(); });
+    connect(Menu->FileClosr, &QAction::triggered, this, [this] { _FileClosr_Action(); });
+}
+
+// ---- Opening, drawing, sizing ----
+
+void CntSetup::Event_Open() {
+    // The default map first: the grid has no rows yet, so its redraw changes nothing.
+    LoadCnt(App::Pref_Path + kDefaultMapName);
+    for (int c = 1; c <= kChannels; ++c) ChNo->addAction(QStringLiteral("Chn. %1").arg(c));
+    OnF = {"-", "ON"};
+    CntParList[0] = "     -";
+    for (int n = 1; n <= kMaxSlot; ++n)
+        CntParList[std::size_t(n)] = threeDigits(n - 1) + " " + Vorn_Functions::SndLab[std::size_t(n - 1)];
+    PrGrid->setRowCount(kAppliedRows);
+    for (int r = 0; r < kAppliedRows; ++r) setCell(r, 0, threeDigits(r + 1));
+    Display_cnt();
+    Event_Resized();
+}
+
+void CntSetup::setCell(int row, int column, const std::string& text) {
+    if (row < 0 || row >= PrGrid->rowCount()) return;
+    const QString t = QString::fromLatin1(text.c_str());
+    if (QTableWidgetItem* item = PrGrid->item(row, column)) {
+        item->setText(t);
+        return;
+    }
+    auto* item = new QTableWidgetItem(t);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    PrGrid->setItem(row, column, item);
+}
+
+void CntSetup::Display_cnt() {
+    for (int r = 0; r < kAppliedRows && r < PrGrid->rowCount(); ++r) {
+        setCell(r, 1, controllerText(CCMapNo[r]));
+        setCell(r, 2, std::to_string(CCMapCh[r] + 1));
+        for (int s = 0; s < kSlots; ++s) {
+            const int32_t v = CCMapPar[s][r];
+            setCell(r, kFirstSlotColumn + s, v >= 0 && v <= kMaxSlot ? CntParList[std::size_t(v)] : "");
+        }
+        setCell(r, kOnOffColumn, CCMapOn[r] == 1 ? OnF[1] : OnF[0]);
+    }
+}
+
+void CntSetup::Event_Resized() {
+    if (!PrGrid) return;
+    PrGrid->setGeometry(1, kGridTop, content_->width() - 2, content_->height() - kGridTop - 1);
+}
+
+// ---- The grid ----
+
+bool CntSetup::PrGrid_CellClick(int32_t row, int32_t column) {
+    PrGrid_Click(row, column);
+    return false;  // the grid goes on to select the row
+}
+
+void CntSetup::PrGrid_Click(int32_t row, int32_t column) {
+    if (row < 0 || row >= kAppliedRows) return;
+    switch (column) {
+        case 0:
+        case 1:
+            if (ControlSel* list = ControlSel::get()) {
+                list->select(CCMapNo[row]);
+                PIndex = row;
+                list->showPick();
+            }
+            break;
+        case 2:
+            PIndex = row;
+            // The pop-up opens once the click has been handled.
+            TimerCH->start();
+            break;
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+            PIndex = row;
+            CIndex = column - kFirstSlotColumn;
+            if (ParSelect* list = ParSelect::get()) {
+                list->select(CCMapPar[CIndex][row]);
+                list->showPick();
+            }
+            break;
+        case kOnOffColumn:
+            CCMapOn[row] = CCMapOn[row] == 0 ? 1 : 0;
+            setCell(row, kOnOffColumn, OnF[std::size_t(CCMapOn[row])]);
+            break;
+        default:
+            break;
+    }
+}
+
+void CntSetup::TimerCH_Action() { ChNo->popup(QCursor::pos()); }
+
+void CntSetup::ChNo_Action(const QString& text) { ChNo_Click(text.toStdString()); }
+
+// ---- Values into the row being edited ----
+
+void CntSetup::ChNo_Click(const std::string& text) {
+    // The last two characters: " 7" of "Chn. 7", "12" of "Chn. 12", "05" from learn mode.
+    const int32_t n = App::LineNumber(text.size() > 2 ? text.substr(text.size() - 2) : text);
+    if (n < 1 || n > kChannels) return;  // 0: no channel; others cannot be stored
+    CCMapCh[PIndex] = n - 1;
+    setCell(PIndex, 2, std::to_string(CCMapCh[PIndex] + 1));
+}
+
+void CntSetup::CntNo_Click(int32_t n) {
+    if (n < 0 || n >= static_cast<int32_t>(CCCol.size())) return;  // -1: no row
+    CCMapNo[PIndex] = n;
+    setCell(PIndex, 1, controllerText(n));
+}
+
+void CntSetup::Cntpar_Click(int32_t n) {
+    if (n < 0 || n > kMaxSlot) return;  // -1: no row
+    CCMapPar[CIndex][PIndex] = n;
+    setCell(PIndex, kFirstSlotColumn + CIndex, CntParList[std::size_t(n)]);
+}
+
+// ---- Switches ----
+
+void CntSetup::setCheck1(bool on) { Check1->setChecked(on); }
+
+void CntSetup::Check1_Action() { CCMapActive = Check1->isChecked(); }
+
+void CntSetup::CheckL_Action() { A____A::Learn_ON = CheckL->isChecked(); }
+
+// ---- Window events ----
+
+void CntSetup::Event_Activate() { Check1->setChecked(CCMapActive); }
+
+// Learn mode lasts only while this window is in front: a pick list shown
+// over it ends it too.
+void CntSetup::Event_Deactivate() { CheckL->setChecked(false); }
+
+bool CntSetup::Event_KeyDown(int key) {
+    if (key == 27) close();
+    return false;
+}
+
+void CntSetup::Event_Close() {
+    SaveCnt(App::Pref_Path + kDefaultMapName);
+    A____A::Learn_ON = false;
+    // A pick list left open would write into a window that is gone.
+    if (ControlSel* list = ControlSel::existing()) list->hide();
+    if (ParSelect* list = ParSelect::existing()) list->hide();
+}
+
+void CntSetup::changeEvent(QEvent* e) {
+    QMainWindow::changeEvent(e);
+    if (e->type() != QEvent::ActivationChange) return;
+    if (isActiveWindow())
+        Event_Activate();
+    else
+        Event_Deactivate();
+}
+
+void CntSetup::keyPressEvent(QKeyEvent* e) {
+    const QString text = e->text();
+    Event_KeyDown(e->key() == Qt::Key_Escape ? 27 : text.isEmpty() ? 0 : text.at(0).unicode());
+    e->ignore();
+}
+
+void CntSetup::closeEvent(QCloseEvent* e) {
+    Event_Close();
+    e->accept();
+    // Gone from now on: the next use builds a fresh window.
+    view_.reset();
+    if (g_window == this) g_window = nullptr;
+    deleteLater();
+}
+
+// ---- The File menu ----
+
+bool CntSetup::_FileNew_Action() {
+    mnuF_Click(2);
+    return false;
+}
+
+bool CntSetup::_FileLoad_Action() {
+    mnuF_Click(0);
+    return false;
+}
+
+bool CntSetup::_FileSave_Action() {
+    mnuF_Click(1);
+    return false;
+}
+
+bool CntSetup::_FileClosr_Action() {
+    close();
+    return false;
+}
+
+bool CntSetup::_FileQuit_Action() {
+    hide();
+    return false;
+}

@@ -1,14 +1,106 @@
-// The controller-mapping window "Continuous Controllers Mapping ".
+// The controller-mapping window "Continuous Controllers Mapping ": the grid of
+// map rows 0 to 23 (controller, channel, target, on/off), the switches
+// "Activate CC Mapping" and "Learn", and the File menu of the map files.
+//
+// A click on a cell edits it: the controller cells open "Controller Select",
+// the target cells "Parameter Select" (with the row's value highlighted), the
+// channel cell a pop-up of the 16 channels, the on/off cell toggles. The row
+// clicked last is the row being edited (PIndex): the pick lists and learn
+// mode write into it. Edits change the map in memory only; building the
+// window loads the default map file and closing it writes that file back.
 #pragma once
+#include "ccmap/CNtMapModuleQt.h"
+#include "ccmap/CntSetupView.h"
+
 #include <QMainWindow>
 
-class CntSetup : public QMainWindow {
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class CntSetupMenu;
+class QCheckBox;
+class QMenu;
+class QTableWidget;
+class QTimer;
+
+class CntSetup : public QMainWindow, public CntSetupView {
     Q_OBJECT
 public:
-    // The single mapping window, made hidden on the first call; nullptr while
-    // the program quits and there is none.
+    // The single window, built hidden on the first call (its opening loads
+    // the default map); a fresh one after a close; nullptr while the program
+    // quits and there is none.
     static CntSetup* get();
+    // The window if there is one, without building it.
+    static CntSetup* existing();
+    ~CntSetup() override;
+
+    // The content area (below the menu bar): width fixed, height 64 to 533.
+    static constexpr int kWidth = 406;
+    static constexpr int kMinHeight = 64;
+    static constexpr int kMaxHeight = 533;
+    static constexpr int kGridTop = 22;
+    static constexpr int kColumns = 8;
+
+    // The map row being edited (0 to 23), and its target slot (0 to 3).
+    int32_t PIndex = 0;
+    int32_t CIndex = 0;
+    // On/off texts: "-" and "ON".
+    std::array<std::string, 2> OnF;
+    // Target texts of the grid: entry 0 "     -" (no target), entry n the
+    // target n - 1 as "000", a blank and its label.
+    std::array<std::string, CNtMapModule::kMaxSlot + 1> CntParList;
+
+    // Controls.
+    QCheckBox* Check1 = nullptr;  // "Activate CC Mapping"
+    QTableWidget* PrGrid = nullptr;
+    QMenu* ChNo = nullptr;        // the channel pop-up, "Chn. 1" to "Chn. 16"
+    QTimer* TimerCH = nullptr;    // opens ChNo 20 ms after a click on a channel cell
+    QCheckBox* CheckL = nullptr;  // "Learn"
+    CntSetupMenu* Menu = nullptr;
+
+    // The content area, parent of the controls.
+    QWidget* content() const { return content_; }
+
+    // CntSetupView.
+    void CntNo_Click(int32_t n) override;
+    void ChNo_Click(const std::string& text) override;
+    void Display_cnt() override;
+    void setCheck1(bool on) override;
+
+    // Target value n (0 to 24) into the slot being edited; -1 is ignored.
+    void Cntpar_Click(int32_t n);
+
+    // Handlers.
+    void Check1_Action();
+    void CheckL_Action();
+    bool PrGrid_CellClick(int32_t row, int32_t column);
+    void PrGrid_Click(int32_t row, int32_t column);
+    void ChNo_Action(const QString& text);
+    void TimerCH_Action();
+    void Event_Open();
+    void Event_Resized();
+    void Event_Activate();
+    void Event_Deactivate();
+    bool Event_KeyDown(int key);
+    void Event_Close();
+    bool _FileNew_Action();
+    bool _FileLoad_Action();
+    bool _FileSave_Action();
+    bool _FileClosr_Action();
+    bool _FileQuit_Action();
+
+protected:
+    void changeEvent(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     CntSetup();
+    void CreateControls();
+    void setCell(int row, int column, const std::string& text);
+
+    QWidget* content_ = nullptr;
+    std::optional<ScopedView<CntSetupView>> view_;
 };

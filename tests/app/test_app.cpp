@@ -2,6 +2,7 @@
 // main window, quit and close step, with the settings and data files of a
 // fresh preferences folder; and the rule that an error no handler catches
 // leaves the program running.
+#include "AppRunKit.h"
 #include "ResetAll.h"
 #include "app/AppQt.h"
 #include "app/intr.h"
@@ -44,32 +45,9 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using namespace apprun;
 
 namespace {
-
-// The program's own application object, made by main below.
-void application() { ASSERT_NE(App::instance(), nullptr); }
-
-template <typename W> W* findWindow() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* found = qobject_cast<W*>(w)) return found;
-    return nullptr;
-}
-
-fs::path scratch(const std::string& name) {
-    const char* base = std::getenv("KCUBE_TEST_TMP");
-    fs::path dir = fs::path(base ? base : "/tmp/kcube-test-app") / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
-// Points Qt's per-user configuration folder at a fresh, empty folder.
-fs::path freshConfigHome(const std::string& name) {
-    const fs::path home = scratch(name);
-    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home.string()));
-    return home;
-}
 
 // The names of the files that appear (written or renamed into place) in a
 // folder, in the order they appear.
@@ -136,44 +114,6 @@ int lineCount(const fs::path& file) {
     int lines = 0;
     for (std::string line; std::getline(in, line);) ++lines;
     return lines;
-}
-
-// One whole run. duringRun is called once the main window is up; then the
-// main window is closed, as the user would.
-struct RunReport {
-    bool splashShownFirst = false;
-    bool mainShownAfterSplash = false;
-    bool splashGoneAtHandOver = false;
-    qint64 handOverMs = -1;
-    int exitCode = -1;
-};
-
-RunReport runOnce(const std::function<void()>& duringRun) {
-    RunReport r;
-    QElapsedTimer clock;
-    clock.start();
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        LMain* main = findWindow<LMain>();
-        const bool mainUp = main && main->isVisible();
-        intr* splash = findWindow<intr>();
-        if (!mainUp) {
-            if (splash && splash->isVisible()) r.splashShownFirst = true;
-            return;
-        }
-        poll.stop();
-        r.mainShownAfterSplash = r.splashShownFirst;
-        r.handOverMs = clock.elapsed();
-        QTimer::singleShot(50, [&r, &duringRun, main] {
-            r.splashGoneAtHandOver = findWindow<intr>() == nullptr;
-            duringRun();
-            main->close();
-        });
-    });
-    poll.start();
-    r.exitCode = App::Run();
-    return r;
 }
 
 }  // namespace

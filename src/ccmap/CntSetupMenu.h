@@ -1,0 +1,21 @@
+// CntSetupMenu, the menu bar of the mapping window: "&File" with "New CC Map",
+// "Load CC Map", "Save CC Map", a separator and "Close" (Ctrl+W). The items
+// are named as the window's handlers expect them; the window binds them.
+#pragma once
+#include <QMenuBar>
+
+class QAction;
+class QMenu;
+
+class CntSetupMenu : public QMenuBar {
+    Q_OBJECT
+public:
+    explicit CntSetupMenu(QWidget* window);
+
+    QMenu* FileMenu = nullptr;
+    QAction* FileNew = nullptr;
+    QAction* FileLoad = nullptr;
+    QAction* FileSave = nullptr;
+    QAction* UntitledMenu0 = nullptr;  // the separator
+    QAction* FileClosr = nullptr;
+};

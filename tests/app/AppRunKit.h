@@ -1,0 +1,85 @@
+// Whole runs of the program in a test: its own application object, a fresh
+// configuration folder and one run from the splash to the main window's close.
+#pragma once
+#include "app/AppQt.h"
+#include "app/intr.h"
+#include "editor/LMain.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace apprun {
+
+namespace fs = std::filesystem;
+
+// The program's own application object, which the test program's main makes.
+inline void application() { ASSERT_NE(App::instance(), nullptr); }
+
+template <typename W> W* findWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<W*>(w)) return found;
+    return nullptr;
+}
+
+inline fs::path scratch(const std::string& name) {
+    const char* base = std::getenv("KCUBE_TEST_TMP");
+    fs::path dir = fs::path(base ? base : "/tmp/kcube-test-app") / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+// Points Qt's per-user configuration folder at a fresh, empty folder.
+inline fs::path freshConfigHome(const std::string& name) {
+    const fs::path home = scratch(name);
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home.string()));
+    return home;
+}
+
+// One whole run. duringRun is called once the main window is up; then the
+// main window is closed, as the user would.
+struct RunReport {
+    bool splashShownFirst = false;
+    bool mainShownAfterSplash = false;
+    bool splashGoneAtHandOver = false;
+    qint64 handOverMs = -1;
+    int exitCode = -1;
+};
+
+inline RunReport runOnce(const std::function<void()>& duringRun) {
+    RunReport r;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        LMain* main = findWindow<LMain>();
+        const bool mainUp = main && main->isVisible();
+        intr* splash = findWindow<intr>();
+        if (!mainUp) {
+            if (splash && splash->isVisible()) r.splashShownFirst = true;
+            return;
+        }
+        poll.stop();
+        r.mainShownAfterSplash = r.splashShownFirst;
+        r.handOverMs = clock.elapsed();
+        QTimer::singleShot(50, [&r, &duringRun, main] {
+            r.splashGoneAtHandOver = findWindow<intr>() == nullptr;
+            duringRun();
+            main->close();
+        });
+    });
+    poll.start();
+    r.exitCode = App::Run();
+    return r;
+}
+
+}  // namespace apprun

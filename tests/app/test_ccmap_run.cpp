@@ -1,0 +1,131 @@
+// A whole run with a MIDI controller: the program on the in-process loopback,
+// the unit emulator behind the port named like the unit, and a knob box
+// chosen as controller input in "Midi Setup". A map row built in the mapping
+// window turns the knob into an edit of the unit's preset.
+#include "AppRunKit.h"
+#include "ResetAll.h"
+#include "Unit.h"
+#include "ccmap/CNtMapModuleQt.h"
+#include "ccmap/CntSetup.h"
+#include "ccmap/ControlSel.h"
+#include "ccmap/ParSelect.h"
+#include "core/A____A.h"
+#include "core/Views.h"
+#include "midi/MIDI_IO_OSX.h"
+#include "midi/MidiLoopback.h"
+
+#include <QCheckBox>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace apprun;
+
+namespace {
+
+std::string bytes(std::initializer_list<int> values) {
+    std::string s;
+    for (int v : values) s.push_back(static_cast<char>(v));
+    return s;
+}
+
+bool waitFor(const std::function<bool()>& done, int ms = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) QTest::qWait(5);
+    return done();
+}
+
+// What reaches the main window's parameter controls, handed on to the window.
+struct ControlsSpy : PresetControlsView {
+    PresetControlsView* main = nullptr;
+    std::vector<std::pair<int, int>> values;
+    void setParCValue(int i, int v) override {
+        values.emplace_back(i, v);
+        main->setParCValue(i, v);
+    }
+};
+
+void clickCell(CntSetup* w, int row, int column) {
+    const QRect r = w->PrGrid->visualRect(w->PrGrid->model()->index(row, column));
+    QTest::mouseClick(w->PrGrid->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+void clickRow(QTreeWidget* list, int row) {
+    QTreeWidgetItem* item = list->topLevelItem(row);
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+}
+
+}  // namespace
+
+TEST(AppRunController, AKnobOnTheControllerPortSetsTheUnitsVolumeThroughTheMap) {
+    application();
+    delete MIDI_IO_OSX::existing();  // a run before this one may have left it; this run scans afresh
+    resetAll();
+    freshConfigHome("controller-run");
+    qputenv("KCUBE_MIDI_API", "loopback");
+    unitsim::Unit unit{5};
+    const MidiLoopback::Device unitPort =
+        MidiLoopback::addDevice("Kuvo Cube", [&](const std::string& m) { unit.receive(m); });
+    unit.setOutput([&](const std::string& chunk) { unitPort.send(chunk); });
+    const Midi_Module::EndpointRef knobs = MidiLoopback::addSource({"Knob Box", "Loopback", "", "Knob Box"});
+    const std::string volume99 = bytes({0xF0, 0x00, 0x01, 0x05, 0x01, 0x00, 0x02, 0x00, 0x01, 0x02, 0x00, 0x0C, 0x03,
+                                        0x06, 0xF7});
+
+    const RunReport run = runOnce([&] {
+        // "Midi Setup": the unit found by its name, the knob box as controller input.
+        MIDI_IO_OSX* setup = MIDI_IO_OSX::existing();
+        ASSERT_NE(setup, nullptr);
+        ASSERT_TRUE(A____A::KuvoCube_ON);
+        int knobRow = -1;
+        for (int r = 0; r < setup->cbk->topLevelItemCount(); ++r)
+            if (setup->cbk->topLevelItem(r)->text(1).contains("Knob Box")) knobRow = r;
+        ASSERT_GE(knobRow, 0);
+        MIDI_IO_OSX::selectRow(setup->cbk, knobRow);
+        setup->ChKbd->setChecked(true);
+
+        // Map row 0 as the user builds it: controller 7, channel 1, "Volume", on, mapping on.
+        CntSetup* w = CntSetup::get();
+        ASSERT_NE(w, nullptr);
+        w->show();
+        clickCell(w, 0, 1);
+        ASSERT_NE(ControlSel::existing(), nullptr);
+        clickRow(ControlSel::existing()->CntNo, 7);
+        clickCell(w, 0, 3);
+        ASSERT_NE(ParSelect::existing(), nullptr);
+        clickRow(ParSelect::existing()->CntPar, 24);
+        clickCell(w, 0, 7);
+        QTest::mouseClick(w->Check1, Qt::LeftButton);
+        EXPECT_EQ(w->PrGrid->item(0, 1)->text(), "007 Main Volume");
+        EXPECT_EQ(w->PrGrid->item(0, 2)->text(), "1");
+        EXPECT_EQ(w->PrGrid->item(0, 3)->text(), "023 Volume");
+        EXPECT_EQ(w->PrGrid->item(0, 7)->text(), "ON");
+        ASSERT_TRUE(CNtMapModule::CCMapActive);
+
+        ControlsSpy spy;
+        spy.main = PresetControlsView::get();
+        PresetControlsView::set(&spy);
+        unit.clearLog();
+
+        MidiLoopback::sendFrom(knobs, bytes({0xB0, 0x07, 0x7F}));
+        const auto reached = [&] {
+            const auto& got = unit.received();
+            return std::find(got.begin(), got.end(), volume99) != got.end();
+        };
+        EXPECT_TRUE(waitFor(reached)) << "the unit received no volume change";
+        EXPECT_EQ(static_cast<unsigned char>(unit.editPreset()[12]), 99);
+        EXPECT_EQ(A____A::GPVal[12], 99);
+        EXPECT_EQ(spy.values, (std::vector<std::pair<int, int>>{{12, 99}}));
+        PresetControlsView::set(spy.main);
+    });
+    EXPECT_EQ(run.exitCode, 0);
+    resetAll();
+}
