@@ -122,6 +122,8 @@ public:
     virtual void setCurPName(const std::string& text) { (void)text; }
     virtual void setCurDNo(int i, const std::string& text) { (void)i; (void)text; }
     virtual void setCurDName(int i, const std::string& text) { (void)i; (void)text; }
+    // The caption of CurPName: the current preset's name as the window shows it.
+    virtual std::string CurPNameText() const { return {}; }
 };
 
 // The preset list PrGrid and what it shows.
