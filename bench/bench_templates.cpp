@@ -1,9 +1,13 @@
 // Loading and saving a full template list: 1001 amp templates, a file of
-// 55,096 bytes, and refilling the window's list with its 1001 rows. Goal:
-// each under 10 ms of CPU on one core, so the window never visibly stalls
-// (a save's wall time also holds the disk's sync of the new file).
+// 55,096 bytes, and refilling the window's list with its 1001 rows; and
+// templates from the user bank, 100 amp templates added to a list of 901 and
+// the list refilled. Goal: each under 10 ms of CPU on one core, so the window
+// never visibly stalls (a save's wall time also holds the disk's sync of the
+// new file).
+#include "controls/Labels_Module.h"
 #include "core/A____A.h"
 #include "core/Vorn_Lib_Module.h"
+#include "protocol/VORN_Code_Module.h"
 #include "templates/TemplateViews.h"
 #include "templates/Templates_ModuleQt.h"
 
@@ -74,5 +78,27 @@ void BM_RefillFullList(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RefillFullList)->Unit(benchmark::kMillisecond);
+
+void BM_UserBankIntoLongList(benchmark::State& state) {
+    Rows rows;
+    ScopedTemplateView view(2, rows);
+    fillAmp();
+    for (int i = 0; i < 100; ++i) {
+        std::string block(64, '\0');
+        for (int p = 0; p < 64; ++p) block[static_cast<std::size_t>(p)] = static_cast<char>((i + p) % 40);
+        auto prog = newProg();
+        prog->Data = VORN_Code_Module::PackVorn(block);
+        prog->Name = "PRE-" + std::to_string(i);
+        A____A::VORN_PRG[0][static_cast<std::size_t>(i)] = prog;
+    }
+    for (int v = 0; v < 40; ++v) Labels_Module::LBLS[0][static_cast<std::size_t>(v)] = "Amp model " + std::to_string(v);
+    for (auto _ : state) {
+        A____A::TEMPPARCol[2] = 901;  // the import fills slots 901 to 1000 again
+        Templates_Module::USERBANKTempl(2);
+        benchmark::DoNotOptimize(rows.cells.data());
+    }
+    if (rows.cells.size() != 1001) state.SkipWithError("wrong row count");
+}
+BENCHMARK(BM_UserBankIntoLongList)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,10 +1,18 @@
-// Templates_Module: the kinds, showing a kind's window, list editing and list
-// display. The template files are in TemplateFiles.cpp.
+// Templates_Module: the kinds; building, applying and previewing templates,
+// and templates from the user bank; showing a kind's window, list editing and
+// list display. The template files are in TemplateFiles.cpp.
 #include "templates/Templates_ModuleQt.h"
 
+#include "controls/Labels_Module.h"
 #include "core/A____A.h"
 #include "core/Records.h"
+#include "core/Views.h"
 #include "core/Vorn_Lib_Module.h"
+#include "midi/Transport.h"
+#include "protocol/Cube_Param_Module.h"
+#include "protocol/UnitMsg.h"
+#include "protocol/VORN_Code_Module.h"
+#include "protocol/ZZZZZQt.h"
 #include "templates/TemplateViews.h"
 
 #include <algorithm>
@@ -93,18 +101,146 @@ void InitKinds() {
 
 // ---- Building, applying, showing ----
 
-// Stand-ins until building and applying are built.
+namespace {
+
+constexpr int32_t kEffectKind = 0;
+constexpr int32_t kDrumKind = 1;
+constexpr int32_t kAmpKind = 2;
+constexpr int32_t kDelayKind = 3;
+constexpr int32_t kStepKind = 9;
+
+// The value held by character i of a template text.
+int32_t valueAt(const std::string& t, std::size_t i) { return static_cast<unsigned char>(t[i]); }
+
+// The pause after the value at position i of an effect, amp, delay or reverb
+// template is sent, in ms: the unit needs time after a change of effect type
+// most of all.
+int gapAfter(int32_t kind, std::size_t i) {
+    switch (kind) {
+    case kEffectKind: return i == 0 ? 50 : 10;
+    case kAmpKind: return i < 4 ? 5 : 0;  // none after the mid
+    default: return 5;
+    }
+}
+
+// A text that holds at least the kind's whole data part (kind 1 has its own
+// rule: exactly one whole entry).
+bool holdsData(const TemplateKind& k, const std::string& t) {
+    return t.size() >= static_cast<std::size_t>(k.dataLen);
+}
+
+// One pass of SENDTempl.
+void applyPass(const TemplateKind& k, const std::string& t) {
+    if (k.kind == kDrumKind) {
+        // Send_Edit_Drum sends whatever GONOT is, so the drum beat leaves in
+        // both passes; its echo names the current drum beat from its own data.
+        if (t.size() != static_cast<std::size_t>(k.entryLen())) return;
+        SeqRef seq = newSeq();
+        seq->Data = t.substr(0, kDrumPackedLen);
+        seq->Name = t.substr(kDrumPackedLen);
+        ZZZZZ::Send_Edit_Drum(seq);
+        return;
+    }
+    if (k.kind == kStepKind) {
+        // Under the caller's guard: only the first pass sends.
+        for (std::size_t i = 0; i < k.params.size(); ++i) Cube_Param_Module::SENDVORNPAR(k.params[i], valueAt(t, i));
+        return;
+    }
+    A____A::GONOT = true;
+    for (std::size_t i = 0; i < k.params.size(); ++i) Cube_Param_Module::SENDVORNPAR(k.params[i], valueAt(t, i));
+    A____A::GONOT = false;
+    for (std::size_t i = 0; i < k.params.size(); ++i) {
+        Cube_Param_Module::SENDVORNPAR(k.params[i], valueAt(t, i));
+        Transport::gap(gapAfter(k.kind, i));
+    }
+    if (k.kind == kDelayKind) Cube_Param_Module::SetFXSwitch();
+}
+
+// The name of a new template of kind k made from a preset named presetName
+// whose data part is data: effect and amp templates carry the first 6
+// characters, three blanks and the value text of the effect type (amp model);
+// the others the whole name. Padded or cut to the name part's length.
+std::string templateName(const TemplateKind& k, const std::string& presetName, const std::string& data) {
+    std::string name = presetName;
+    if ((k.kind == kEffectKind || k.kind == kAmpKind) && !data.empty())
+        name = presetName.substr(0, 6) + "   " + Labels_Module::LBLSText(k.params[0], valueAt(data, 0));
+    return Vorn_Lib_Module::NameStr(name, kNameLen);
+}
+
+}  // namespace
+
 std::string CREATETempl(int32_t kind) {
-    (void)kind;
-    return {};
+    const TemplateKind* k = FindKind(kind);
+    if (!k) return {};
+    if (kind == kDrumKind) return A____A::VORN_SED ? A____A::VORN_SED->Data : std::string();
+    std::string data;
+    for (int32_t p : k->params) data.push_back(static_cast<char>(A____A::GPVal[static_cast<std::size_t>(p)]));
+    return data;
 }
 
 void SENDTempl(int32_t kind, const std::string& t) {
-    (void)kind;
-    (void)t;
+    if (t.empty()) return;
+    const TemplateKind* k = FindKind(kind);
+    if (k && kind != kDrumKind && !holdsData(*k, t)) return;
+    for (int pass = 0; pass < 2; ++pass) {
+        if (k) applyPass(*k, t);
+        A____A::GONOT = true;
+    }
+    A____A::GONOT = false;
+    UPDTempl(kind, t);
 }
 
-void ADDDCURTempl(int32_t kind) { (void)kind; }
+void UPDTempl(int32_t kind, const std::string& t) {
+    const TemplateKind* k = FindKind(kind);
+    if (!k || kind == kDrumKind || kind == kStepKind || t.empty() || !holdsData(*k, t)) return;
+    TemplateView* window = TemplateViews::get(kind);
+    for (std::size_t i = 0; i < k->params.size(); ++i) window->setParCValue(k->params[i], valueAt(t, i));
+}
+
+void ADDDCURTempl(int32_t kind) {
+    const TemplateKind* k = FindKind(kind);
+    if (!k) return;
+    const int32_t count = countOf(kind);
+    // "Add Current" stops at 999 entries; past that only a file or the user
+    // bank fill the list, and slot 1000 is the last there is.
+    constexpr int32_t kAddCurrentStop = 999;
+    if (count == kAddCurrentStop || count >= kMaxTemplates) return;
+    const std::string data = CREATETempl(kind);
+    // Without a whole drum beat the template would be a bare name that could
+    // never be applied.
+    if (kind == kDrumKind && data.size() != kDrumPackedLen) return;
+    slot(kind, count) = data + templateName(*k, CurrentItemView::get()->CurPNameText(), data);
+    DISPLAYADDTempl(kind, count);
+    A____A::TEMPPARCol[static_cast<std::size_t>(kind)] = count + 1;
+}
+
+void USERBANKTempl(int32_t kind) {
+    const TemplateKind* k = FindKind(kind);
+    if (!k || kind == kDrumKind || kind == kStepKind) return;
+    constexpr int32_t kUserPresets = 100;
+    int32_t added = 0;
+    bool full = false;
+    for (int32_t i = 0; i < kUserPresets; ++i) {
+        const ProgRef& prog = A____A::VORN_PRG[0][static_cast<std::size_t>(i)];
+        if (!isFull(prog)) continue;
+        const std::string block = VORN_Code_Module::UnPackVorn(prog->Data);
+        if (block.size() != UnitMsg::kPresetBlockLen) continue;
+        const int32_t count = countOf(kind);
+        if (count >= kMaxTemplates) {
+            full = true;
+            continue;
+        }
+        std::string data;
+        for (int32_t p : k->params) data.push_back(block[static_cast<std::size_t>(p)]);
+        slot(kind, count) = data + templateName(*k, prog->Name, data);
+        A____A::TEMPPARCol[static_cast<std::size_t>(kind)] = count + 1;
+        ++added;
+    }
+    if (full)
+        StatusView::get()->setStatus("Template list full: " + std::to_string(added) + " of " +
+                                     std::to_string(kUserPresets) + " user presets added");
+    DISPLAYALLTempl(kind);
+}
 
 void SHOWTempl(int32_t kind) {
     if (FindKind(kind)) TemplateViews::get(kind)->show();

@@ -7,8 +7,8 @@
 // packed drum beat) followed by the name padded or cut to 50 bytes. The kinds
 // and every length come from one table (FindKind). Row r of a kind's window
 // list shows entry r; the windows are reached through TemplateViews
-// (templates/TemplateViews.h). Any kind that is not in the table leaves every
-// operation without effect.
+// (templates/TemplateViews.h). Any kind that is not in the table leaves the
+// store, the windows and the unit untouched.
 #pragma once
 #include <cstdint>
 #include <span>
@@ -58,15 +58,42 @@ void resetStore();
 // ---- Building, applying, showing ----
 
 // The data part of a template of `kind` from the current preset, one
-// character per value (kind 1: the current drum beat's packed bytes); any
-// other kind gives the empty text.
+// character per value of its group in the table's order (kind 1: the current
+// drum beat's packed bytes, empty before any drum beat); any other kind gives
+// the empty text. Changes nothing.
 std::string CREATETempl(int32_t kind);
-// Applies template data t of `kind` to the current preset, the windows and the
-// unit; an empty t does nothing.
+// Applies template t of `kind` (an entry or a data part alone) to the current
+// preset, the main window and the unit, then previews it (UPDTempl). Two
+// passes, each showing the group with A____A::GONOT set and then sending it,
+// every value followed by its pause as a gap of the send queue (the UI never
+// waits): effect 50, 10, 10, 10 ms; amp 5 ms after 0 to 3, none after 16;
+// delay 5 ms each, then the switches' word (parameter 15); reverb 5 ms each.
+// Filter steps are sent under the caller's GONOT and so leave once. A drum
+// beat template of exactly 101 characters becomes the current drum beat and
+// goes out as a whole dump in both passes; any other length sends nothing.
+// Afterwards GONOT is false. An empty t, or one shorter than the kind's data
+// part, changes nothing at all (GONOT included).
 void SENDTempl(int32_t kind, const std::string& t);
-// "Add Current": appends a template of the current values, named after the
-// current preset, to the kind's list.
+// Shows template t on the knobs of the kind's window (kinds 0, 2, 3, 4),
+// making the window when it was never made; stores, shows elsewhere and sends
+// nothing. Kinds 1, 9 and any other, an empty t and one shorter than the data
+// part do nothing.
+void UPDTempl(int32_t kind, const std::string& t);
+// "Add Current": appends a template of the current values to the kind's
+// list, named after the current preset (CurPName): effect and amp the first 6
+// characters, three blanks and the effect type's (amp model's) value text,
+// the other kinds the whole name. Adds nothing at 999 entries (only a file or
+// the user bank fill the list past that) nor at 1001, and no drum beat
+// template while no whole drum beat is current.
 void ADDDCURTempl(int32_t kind);
+// "Load settings from the User Bank" of the knob windows (kinds 0, 2, 3, 4;
+// others do nothing): appends one template per user preset U-00 to U-99, in
+// order, its data part taken from the preset and named by the rule of "Add
+// Current" with the preset's own name; then refills the list once. A missing
+// preset or one whose data is not a whole packed preset is skipped. Presets
+// that no longer fit in the list are left out and the status line says how
+// many were added.
+void USERBANKTempl(int32_t kind);
 // Shows the template window of `kind` (0, 1, 2, 3, 4, 9), making it on first
 // use; any other kind shows nothing.
 void SHOWTempl(int32_t kind);

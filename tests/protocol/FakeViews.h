@@ -49,6 +49,7 @@ struct FakeMain : StatusView, PresetControlsView, CurrentItemView, PresetListVie
     void setParMValue(int g, int v) override { parM[g] = v; note("ParM", g, v); }
     void setCurPNo(const std::string& t) override { curPNo = t; }
     void setCurPName(const std::string& t) override { curPName = t; }
+    std::string CurPNameText() const override { return curPName; }
     void setCurDNo(int i, const std::string& t) override { curDNo[i] = t; }
     void setCurDName(int i, const std::string& t) override { curDName[i] = t; }
     void setPrGridName(int row, const std::string& n) override { grid[row] = n; }

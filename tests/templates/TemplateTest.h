@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,17 +20,22 @@
 namespace templtest {
 
 // A template window as the logic sees it: rows of two shown cells, the
-// selection, each run of the window's row selection, and showings.
+// selection, each run of the window's row selection, showings, refills and
+// the values its knobs show.
 struct FakeList : TemplateView {
     std::vector<std::array<std::string, 2>> rows;
     int32_t selected = -1;
     std::vector<int32_t> selectionRuns;
     int shows = 0;
+    int refills = 0;
+    std::map<int32_t, int32_t> knobs;  // preset parameter -> shown value
 
     void removeAllRows() override {
         rows.clear();
         selected = -1;
+        ++refills;
     }
+    void setParCValue(int32_t p, int32_t v) override { knobs[p] = v; }
     void addRow(const std::string& text) override { rows.push_back({text, ""}); }
     void setCell(int32_t row, int32_t column, const std::string& text) override {
         if (row < 0 || row >= rowCount() || column < 0 || column > 1) {
