@@ -4,6 +4,8 @@
 #include "ccmap/CntSetupView.h"
 #include "core/App.h"
 #include "core/Views.h"
+#include "drumseq/LSeqView.h"
+#include "drumseq/SeqViewAdaptor.h"
 #include "library/LibraryFiling.h"
 #include "midi/Module2.h"
 #include "protocol/UnitMsg.h"
@@ -20,6 +22,8 @@ void connectLogic() {
     LibraryStore::set(&LibraryFiling::instance());
     WriteSndView::setMaker(nullptr);
     CntSetupView::setMaker(nullptr);
+    SeqViewAdaptor::uninstall();
+    LSeqView::setMaker(nullptr);
     App::quitProgram = nullptr;
     TemplateViews::clearFactories();
 }

@@ -16,7 +16,9 @@ void connectLogic();
 
 // The hooks only the windows answer: the Write dialog is made when a dump asks
 // for it, the mapping window is made when learn mode or the "Activate CC
-// Mapping" box reaches it, and closing the main window ends the program
+// Mapping" box reaches it, the drum beat window when a received drum beat, a
+// drum beat list name or a drum edit reaches it (the protocol's SeqView
+// answered by SeqViewAdaptor), and closing the main window ends the program
 // (App::quitProgram).
 void connectWindows();
 

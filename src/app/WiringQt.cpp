@@ -5,6 +5,9 @@
 #include "ccmap/CntSetupView.h"
 #include "core/App.h"
 #include "core/Views.h"
+#include "drumseq/LSeq.h"
+#include "drumseq/LSeqView.h"
+#include "drumseq/SeqViewAdaptor.h"
 #include "protocol/WriteSnd.h"
 
 namespace Wiring {
@@ -17,6 +20,11 @@ void connectWindows() {
         CntSetup::get();
         return CntSetupView::get();
     });
+    // The drum beat window is built hidden when the drum beat model or the
+    // unit protocol first shows something in it (a received drum beat, a
+    // list name, a mute key).
+    LSeqView::setMaker([]() -> LSeqView* { return LSeq::get(); });
+    SeqViewAdaptor::install();
     App::quitProgram = App::Quit;
 }
 
