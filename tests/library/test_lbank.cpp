@@ -140,15 +140,6 @@ protected:
         return w;
     }
 
-    // Rows of the list as "number|name|index".
-    static std::vector<std::string> rows(const Lbank* w) {
-        std::vector<std::string> out;
-        for (int r = 0; r < w->LbGrid->rowCount(); ++r)
-            out.push_back((w->LbGrid->Cell(r, 0) + "|" + w->LbGrid->Cell(r, 1) + "|" + w->LbGrid->Cell(r, 2))
-                              .toStdString());
-        return out;
-    }
-
     // The row whose hidden column holds item index n.
     static int rowOfItem(const Lbank* w, int n) {
         for (int r = 0; r < w->LbGrid->rowCount(); ++r)
@@ -894,7 +885,9 @@ TEST_F(LbankTest, AddCurrentAsksForTheEditBufferAndFilesTheAnswerIntoTheCurrentC
     w->PushBB[8]->click();
     EXPECT_TRUE(A____A::ADD_TO_LIB_ON);
     EXPECT_FALSE(Vorn_Functions::KeyDis);
-    if (requestBuilt) EXPECT_EQ(sink.hex(), (std::vector<std::string>{"F0 00 01 05 01 00 02 00 0A F7"}));
+    if (requestBuilt) {
+        EXPECT_EQ(sink.hex(), (std::vector<std::string>{"F0 00 01 05 01 00 02 00 0A F7"}));
+    }
 
     // The unit's answer is filed and shown.
     VORN_MIDI_Module::Preset_Dump_Edit(dumps::preset(0x0B, dumps::presetBlock(7)));
