@@ -308,7 +308,7 @@ void LSeq::CreateControls() {
             break;
         }
         case Kind::PrGrid: {
-            auto* w = placed(new ListBox(content_), c);
+            auto* w = placed(new LSeqControls::ListBox(content_), c);
             w->setFont(BankWinStyle::systemFont(c.points));
             w->setColumnCount(3);
             w->setHeaderLabels({"No.", " Drum Beat", ""});
