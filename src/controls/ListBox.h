@@ -16,6 +16,10 @@
 // Keys: the list keeps only its navigation keys (arrows, page up and down,
 // home, end) and searches for nothing as the user types; every other key goes
 // on to the window, as if the list did not have the focus.
+//
+// A list whose columns are wider than it shows them may keep its left edge in
+// view (KeepLeftEdge): it then never scrolls sideways, not even to show a
+// clicked cell.
 #pragma once
 #include <QTableWidget>
 
@@ -55,6 +59,8 @@ public:
     void DeleteAllRows();
     // Rows as high as the list's font needs.
     void fitRowsToFont();
+    // The first column stays in view: the list does not scroll sideways.
+    void setKeepLeftEdge(bool keep);
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -65,4 +71,5 @@ protected:
 
 private:
     bool contextual_ = false;
+    bool keepLeftEdge_ = false;
 };

@@ -61,14 +61,14 @@ void LSeq::BankLab_Click(int32_t bank) {
     {
         // Refilling selects nothing and sends nothing.
         const QSignalBlocker quiet(PrGrid);
-        PrGrid->clear();
+        PrGrid->DeleteAllRows();
         A____A::Cur_SBN = bank;
         const QString prefix = bank == 0 ? "U-" : "F-";
         for (int r = 0; r < 100; ++r) {
             const SeqRef& rec = A____A::VORN_SEQ[bank][r];
-            const QString number = prefix + QString("%1").arg(r, 2, 10, QChar('0'));
-            PrGrid->addTopLevelItem(
-                new QTreeWidgetItem({number, rec ? latin1(rec->Name) : QString(), QString::number(bank)}));
+            const int row = PrGrid->AddRow(prefix + QString("%1").arg(r, 2, 10, QChar('0')));
+            PrGrid->setCell(row, 1, rec ? latin1(rec->Name) : QString());
+            PrGrid->setCell(row, 2, QString::number(bank));
         }
     }
     PrGrid->show();
