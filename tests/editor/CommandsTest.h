@@ -21,9 +21,11 @@
 #include "protocol/WriteSnd.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -127,6 +129,15 @@ protected:
     void answer() {
         unit.flush();
         QCoreApplication::processEvents();
+    }
+
+    // Runs the program's events until done() holds, at most ms milliseconds;
+    // returns done().
+    static bool waitFor(const std::function<bool()>& done, int ms = 10000) {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < ms) QTest::qWait(5);
+        return done();
     }
 
     // Press and release inside a control, as a click.

@@ -113,7 +113,7 @@ TEST_F(CommandTest, SensingPollsEverySecondWhileLatched) {
     EXPECT_FALSE(w->ReqTimer1->isSingleShot());
     EXPECT_EQ(w->ReqTimer1->interval(), 1000);
     wire.sent.clear();
-    QTRY_VERIFY_WITH_TIMEOUT(wire.sent.size() >= 2, 10000);
+    EXPECT_TRUE(waitFor([&] { return wire.sent.size() >= 2; }));
     for (const auto& s : wire.sent) EXPECT_EQ(hex(s.bytes), kHeader + " 0A F7");
 }
 
@@ -162,7 +162,7 @@ TEST_F(CommandTest, FullScreenFollowsItsLatch) {
     click(full, 50, 14);
     EXPECT_FALSE(full->Value);
     EXPECT_FALSE(w->windowState().testFlag(Qt::WindowFullScreen));
-    QTRY_COMPARE_WITH_TIMEOUT(w->size(), normal, 5000);
+    EXPECT_TRUE(waitFor([&] { return w->size() == normal; }));
     // A release by code never reaches it.
     w->ButtonCM[3]->Reset();
     EXPECT_FALSE(w->windowState().testFlag(Qt::WindowFullScreen));
