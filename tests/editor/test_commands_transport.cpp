@@ -132,6 +132,18 @@ TEST_F(CommandTest, FirstStartMakesTheDrumWindowHiddenWithItsPointerShown) {
     EXPECT_FALSE(d->isVisible());
 }
 
+// While the program quits no drum beat window is made; the unit still gets
+// its start.
+TEST_F(CommandTest, NoDrumWindowIsMadeWhileTheProgramQuits) {
+    connectWindows();
+    App::setQuitting(true);
+    L_Menu_Module::Menu_FUN(32, 0, 0);
+    App::setQuitting(false);
+    EXPECT_EQ(LSeq::existing(), nullptr);
+    EXPECT_EQ(wire.hexes(), std::vector<std::string>{"FA 00 00"});
+    EXPECT_EQ(L_Menu_Module::ParLedSeqOn, 1);
+}
+
 // The buttons on the real window: Start and Pause force the direction and set
 // the faces; Continue only gets its own face back and sends nothing.
 TEST_F(TransportTest, ButtonsOnTheWindow) {
