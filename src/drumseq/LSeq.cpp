@@ -309,7 +309,7 @@ void LSeq::CreateControls() {
             break;
         }
         case Kind::PrGrid: {
-            auto* w = placed(new LSeqControls::ListBox(content_), c);
+            auto* w = placed(new ListBox(content_), c);
             w->setFont(BankWinStyle::systemFont(c.points));
             w->fitRowsToFont();
             w->setColumnCount(3);

@@ -324,6 +324,8 @@ LMain* LMain::get() {
     });
 }
 
+LMain* LMain::existing() { return g_main; }
+
 QColor LMain::backgroundColour() { return QColor(0x26, 0x25, 0x2E); }
 
 LMain::LMain() {

@@ -48,6 +48,8 @@ public:
     // it is never made again: the call then returns the existing window or
     // nullptr.
     static LMain* get();
+    // The window when the accessor has made it, without making it.
+    static LMain* existing();
     ~LMain() override;
 
     static constexpr int kContentWidth = 887;
@@ -152,6 +154,10 @@ public:
     bool SeqBut_MouseDown(int index, int x, int y);
     void SeqBut_MouseUp(int index, int x, int y);
     void ParGrp_Click(int kind);
+    // The Write command of the "Write" button and Edit > Write: a pending
+    // preset write, then the edit-buffer request; without a unit the current
+    // values are sent as well, whose local echo opens the Write dialog at once.
+    static void WriteCommand();
 
     // ---- Menu items (each returns false) ----
     bool _FileLoadUserData_Action();
