@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -122,6 +123,13 @@ void ListBox::fitRowsToFont() {
     const int h = QFontMetrics(font()).height() + 2;
     verticalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setDefaultSectionSize(h);
+}
+
+void ListBox::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    QScrollBar* sideways = horizontalScrollBar();
+    const int kept = sideways->value();
+    QTableWidget::scrollTo(index, hint);
+    if (horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff) sideways->setValue(kept);
 }
 
 void ListBox::keyPressEvent(QKeyEvent* e) {

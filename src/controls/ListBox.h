@@ -56,6 +56,10 @@ public:
     // Rows as high as the list's font needs.
     void fitRowsToFont();
 
+    // A list without a horizontal scroll bar never scrolls sideways: a row
+    // chosen by a click or a key comes into view by scrolling up or down only.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void keyboardSearch(const QString& search) override;
