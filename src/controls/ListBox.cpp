@@ -196,6 +196,13 @@ void ListBox::setKeepLeftEdge(bool keep) {
     if (keep) horizontalScrollBar()->setValue(0);
 }
 
+void ListBox::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    QScrollBar* sideways = horizontalScrollBar();
+    const int kept = sideways->value();
+    QTableWidget::scrollTo(index, hint);
+    if (horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff) sideways->setValue(kept);
+}
+
 void ListBox::keyPressEvent(QKeyEvent* e) {
     if (navigationKey(e->key()) && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
         return QTableWidget::keyPressEvent(e);

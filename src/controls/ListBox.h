@@ -87,6 +87,10 @@ public:
     // The first column stays in view: the list does not scroll sideways.
     void setKeepLeftEdge(bool keep);
 
+    // A list without a horizontal scroll bar never scrolls sideways: a row
+    // chosen by a click or a key comes into view by scrolling up or down only.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void keyboardSearch(const QString& search) override;

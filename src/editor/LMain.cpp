@@ -307,7 +307,7 @@ Qt::Alignment alignmentOf(Align a) {
 
 QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
 
-std::string twoDigits(int n) {
+[[maybe_unused]] std::string twoDigits(int n) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%02d", n);
     return buf;
@@ -331,6 +331,13 @@ QColor LMain::backgroundColour() { return QColor(0x26, 0x25, 0x2E); }
 LMain::LMain() {
     Layout();
     CreateControls();
+    // The arrow-key list rests on its row "0", unselected, so that the first
+    // Up or Down already moves to a step row.
+    ArrowK->selectionModel()->setCurrentIndex(ArrowK->model()->index(1, 0), QItemSelectionModel::NoUpdate);
+    // The preset list is black below its rows too, as its cells are.
+    QPalette list = PrGrid->palette();
+    list.setColor(QPalette::Base, Qt::black);
+    PrGrid->setPalette(list);
     Selector::setMainContent(content_);
 }
 
@@ -705,19 +712,7 @@ void LMain::Event_Open() {
 
     if (A____A::CatLabel[0].empty()) VTQ_Initial_Module::InitCat();
 
-    PrGrid->setVisible(false);
-    PrGrid->DeleteAllRows();
-    PrGrid->setColumnCount(3);
-    PrGrid->setColumnWidths("40,200,0");
-    for (int i = 0; i < 100; ++i) PrGrid->AddRow(QString());
-    A____A::Cur_PBN = 0;
-    for (int i = 0; i < 100; ++i) {
-        const ProgRef& prog = A____A::VORN_PRG[0][std::size_t(i)];
-        PrGrid->setCell(i, 1, prog ? latin1(prog->Name) : QString());
-        PrGrid->setCell(i, 0, QString::fromStdString("U-" + twoDigits(i)));
-        PrGrid->setCell(i, 2, "0");
-    }
-    PrGrid->setVisible(true);
+    fillBank(0);
 
     Vorn_Functions::Dump_Reqest(14, 0, 0);
 }

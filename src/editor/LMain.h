@@ -243,6 +243,8 @@ private:
     void bind(QObject* control);
     // Applies the StatKC rule: shown exactly while no unit was found.
     void showConnection();
+    // The preset list filled with bank 0 (user) or 1 (factory); Cur_PBN := bank.
+    void fillBank(int bank);
 
     QWidget* content_ = nullptr;
     MainWindowViews views_{*this};

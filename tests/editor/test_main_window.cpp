@@ -369,7 +369,12 @@ TEST_F(MainTest, EventsReachTheirHandlersWithTheMemberNumber) {
         {"bank pop-up item", [&] { w->PopMenuBank->addAction("Send")->trigger(); },
          {{"PopMenuBank_Action", kSingle}}},
         {"arrow list row", [&] { w->ArrowK->selectRow(0); }, {{"ArrowK_Change", kSingle}}},
-        {"preset row chosen", [&] { w->PrGrid->selectRow(4); }, {{"PrGrid_Change", kSingle}}},
+        {"preset row chosen",
+         [&] {
+             w->BankLab_Click(0);  // rows again: the category shown above has none
+             w->PrGrid->selectRow(4);
+         },
+         {{"PrGrid_Change", kSingle}}},
         {"transparency", [&] { ctest::press(w->ChangeTrans11, 5, 5); }, {{"ChangeTrans11_MouseDown", kSingle}}},
         {"ReqTimer", [&] { QMetaObject::invokeMethod(w->ReqTimer, "timeout"); }, {{"ReqTimer_Action", kSingle}}},
         {"TimerReqD", [&] { QMetaObject::invokeMethod(w->TimerReqD, "timeout"); },
