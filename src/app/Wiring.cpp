@@ -4,6 +4,7 @@
 #include "ccmap/CntSetupView.h"
 #include "core/App.h"
 #include "core/Views.h"
+#include "editor/WebPages.h"
 #include "library/LibraryFiling.h"
 #include "midi/Module2.h"
 #include "protocol/UnitMsg.h"
@@ -21,6 +22,7 @@ void connectLogic() {
     WriteSndView::setMaker(nullptr);
     CntSetupView::setMaker(nullptr);
     App::quitProgram = nullptr;
+    WebPages::openUrl = nullptr;
     TemplateViews::clearFactories();
 }
 

@@ -16,8 +16,9 @@ void connectLogic();
 
 // The hooks only the windows answer: the Write dialog is made when a dump asks
 // for it, the mapping window is made when learn mode or the "Activate CC
-// Mapping" box reaches it, and closing the main window ends the program
-// (App::quitProgram).
+// Mapping" box reaches it, closing the main window ends the program
+// (App::quitProgram), and the Help menus' pages open in the browser
+// (WebPages::openUrl).
 void connectWindows();
 
 }  // namespace Wiring

@@ -5,7 +5,11 @@
 #include "ccmap/CntSetupView.h"
 #include "core/App.h"
 #include "core/Views.h"
+#include "editor/WebPages.h"
 #include "protocol/WriteSnd.h"
+
+#include <QDesktopServices>
+#include <QUrl>
 
 namespace Wiring {
 
@@ -18,6 +22,7 @@ void connectWindows() {
         return CntSetupView::get();
     });
     App::quitProgram = App::Quit;
+    WebPages::openUrl = [](const std::string& url) { QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); };
 }
 
 }  // namespace Wiring

@@ -61,3 +61,5 @@ void LMain::SeqBut_MouseUp(int index, int x, int y) {
 }
 
 void LMain::ParGrp_Click(int kind) { (void)kind; }
+
+void LMain::WriteCommand() {}
