@@ -114,6 +114,7 @@ QMenu* MenuLMain::addMenuNamed(const QString& name, const QString& text) {
     auto* menu = new QMenu(text, this);
     menu->setObjectName(name);
     menu->menuAction()->setObjectName(name);
+    menu->menuAction()->setMenuRole(QAction::NoRole);
     addMenu(menu);
     return menu;
 }

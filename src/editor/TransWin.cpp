@@ -47,6 +47,9 @@ void TransWin::CreateControls() {
     StaticT->setGeometry(121, 6, 34, 20);
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     font.setPixelSize(12);
+    // Set semi-condensed, as the main window's system texts, so that
+    // "100 %" fits the width the layout gives.
+    font.setStretch(QFont::SemiCondensed);
     StaticT->setFont(font);
     QPalette pal = StaticT->palette();
     pal.setColor(QPalette::WindowText, Qt::black);
