@@ -3,6 +3,7 @@
 #include "controls/Pictures.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QIcon>
 #include <QMenu>
 #include <QPixmap>
@@ -25,6 +26,12 @@ MenuLMain* MenuLMain::make() { return new MenuLMain; }
 
 MenuLMain::MenuLMain() {
     setObjectName("MenuLMain");
+    // The bar keeps the desktop's colours: a window that paints itself dark
+    // (the main window) would otherwise hand it a dark ground under dark
+    // text.
+    QPalette own = QApplication::palette(this);
+    own.setResolveMask(~QPalette::ResolveMask(0));
+    setPalette(own);
     Untitled0();
     Untitled2();
     Untitled3();

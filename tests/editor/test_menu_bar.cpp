@@ -226,6 +226,16 @@ TEST_F(MenuBar, HoldsEveryMenuAndItemInOrderWithCaptionKeysIconAndRole) {
     EXPECT_EQ(w.menuItem("NoSuchItem"), nullptr);
 }
 
+// The main window paints itself dark; its bar keeps the desktop's colours, so
+// that its dark text stands on a light ground.
+TEST_F(MenuBar, ReadsOnTheDarkWindow) {
+    maintest::KeyedMain w;
+    const QPalette bar = w.menuBar()->palette();
+    EXPECT_EQ(bar.color(QPalette::Window), QApplication::palette().color(QPalette::Window));
+    EXPECT_EQ(bar.color(QPalette::WindowText), QApplication::palette().color(QPalette::WindowText));
+    EXPECT_GT(std::abs(bar.color(QPalette::Window).lightness() - bar.color(QPalette::WindowText).lightness()), 100);
+}
+
 // Each window gets a bar of its own; one made for another window (the filter
 // sequencer's) runs nothing when its items are chosen.
 TEST_F(MenuBar, ABarOfAnotherWindowRunsNoCommand) {
