@@ -7,6 +7,7 @@
 #include "drumseq/LSeqView.h"
 #include "drumseq/SeqViewAdaptor.h"
 #include "editor/L_Menu_Module.h"
+#include "editor/WebPages.h"
 #include "library/LibraryFiling.h"
 #include "midi/Module2.h"
 #include "protocol/UnitMsg.h"
@@ -29,6 +30,7 @@ void connectLogic() {
     LSeqView::setMaker(nullptr);
     RunnerSView::setMaker(nullptr);
     App::quitProgram = nullptr;
+    WebPages::openUrl = nullptr;
     TemplateViews::clearFactories();
 }
 

@@ -22,7 +22,8 @@ void connectLogic();
 // drum beat list name or a drum edit reaches it (the protocol's SeqView
 // answered by SeqViewAdaptor) or the drum transport switches its running
 // pointer, the value pop-up asks for the edit buffer through the main window's
-// command, and closing the main window ends the program (App::quitProgram).
+// command, closing the main window ends the program (App::quitProgram), and
+// the Help menus' pages open in the browser (WebPages::openUrl).
 void connectWindows();
 
 }  // namespace Wiring

@@ -10,7 +10,11 @@
 #include "drumseq/LSeqView.h"
 #include "drumseq/SeqViewAdaptor.h"
 #include "editor/Menus_Module.h"
+#include "editor/WebPages.h"
 #include "protocol/WriteSnd.h"
+
+#include <QDesktopServices>
+#include <QUrl>
 
 namespace Wiring {
 
@@ -32,6 +36,7 @@ void connectWindows() {
     RunnerSView::setMaker([]() -> RunnerSView* { return LSeq::get() ? RunnerSView::get() : nullptr; });
     Selector::requestPreset = Menus_Module::Lmenu_mnuRecC_Click;
     App::quitProgram = App::Quit;
+    WebPages::openUrl = [](const std::string& url) { QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); };
 }
 
 }  // namespace Wiring

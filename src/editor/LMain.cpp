@@ -15,10 +15,12 @@
 #include "core/App.h"
 #include "core/VTQ_Initial_Module.h"
 #include "core/WindowAccess.h"
+#include "editor/MenuLMain.h"
 #include "editor/Menus_Module.h"
 #include "editor/Vorn_FunctionsQt.h"
 #include "protocol/Vorn_Functions.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -349,11 +351,13 @@ void LMain::Layout() {
     content_->setFixedSize(kContentWidth, kContentHeight);
     content_->setAutoFillBackground(false);
     setCentralWidget(content_);
+    setMenuBar(MenuLMain::make());
+    AddMenuHandlers();
     QPalette pal = palette();
     pal.setColor(QPalette::Window, backgroundColour());
     setPalette(pal);
-    // The window keeps its content size (plus the menu bar once it has one);
-    // the user cannot resize it.
+    // The window keeps its content size below the menu bar; the user cannot
+    // resize it.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -701,12 +705,16 @@ void LMain::bind(QObject* c) {
 
 // ---------------------------------------------------------------- window events
 
-// The opening: every parameter control reads its texts from the label row of
-// its own number, the category names get their defaults when none are stored,
-// the preset list shows the user bank, and the unit is asked for its global
-// settings. The list is filled in one pass: nothing else runs meanwhile, so no
+// The opening: Keys > "Computer Keys On" gets its mark, every parameter
+// control reads its texts from the label row of its own number, the category
+// names get their defaults when none are stored, the preset list shows the
+// user bank, and the unit is asked for its global settings. The list is filled in one pass: nothing else runs meanwhile, so no
 // dump, timer or command can meet a half-built list.
 void LMain::Event_Open() {
+    if (QAction* keys = KeysComputerKeysOn()) {
+        keys->setCheckable(true);
+        keys->setChecked(true);
+    }
     for (const auto& [i, m] : ParM.members()) m->ValueLabIndex = i;
     for (const auto& [i, c] : ParC.members()) c->ValueLabIndex = i;
 
