@@ -16,7 +16,8 @@ void connectLogic();
 
 // The hooks only the windows answer: the Write dialog is made when a dump asks
 // for it, the mapping window is made when learn mode or the "Activate CC
-// Mapping" box reaches it, and closing the main window ends the program
+// Mapping" box reaches it, the template windows answer the template logic of
+// their kinds (TemplateViews), and closing the main window ends the program
 // (App::quitProgram).
 void connectWindows();
 

@@ -6,6 +6,8 @@
 #include "core/App.h"
 #include "core/Views.h"
 #include "protocol/WriteSnd.h"
+#include "templates/TemplateListWindow.h"
+#include "templates/TemplateViews.h"
 
 namespace Wiring {
 
@@ -17,6 +19,9 @@ void connectWindows() {
         CntSetup::get();
         return CntSetupView::get();
     });
+    // The list template windows answer the template logic for their kinds.
+    TemplateViews::setFactory(9, []() -> TemplateView* { return TemplateD::get(); });
+    TemplateViews::setFactory(1, []() -> TemplateView* { return TemplateS::get(); });
     App::quitProgram = App::Quit;
 }
 
