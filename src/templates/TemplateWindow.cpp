@@ -263,10 +263,12 @@ void TemplateWindow::showRowName(int32_t row) {
 }
 
 void TemplateWindow::closeEvent(QCloseEvent* e) {
-    if (Event_CancelClose(App::isQuitting()))
+    if (Event_CancelClose(App::isQuitting())) {
         e->ignore();
-    else
-        e->accept();
+        return;
+    }
+    e->accept();
+    Event_Close();
 }
 
 void TemplateWindow::keyPressEvent(QKeyEvent* e) {

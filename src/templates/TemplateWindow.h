@@ -99,6 +99,9 @@ public:
     bool Event_KeyDown(const std::string& key);
     // True keeps the window: while the program runs, closing only hides it.
     bool Event_CancelClose(bool quitting);
+    // The window closes, which happens only when the program quits; the list
+    // windows do nothing then.
+    virtual void Event_Close() {}
 
     // The name of row as the rename field shows it: the list's name cell
     // without its trailing blanks; "" for no row.

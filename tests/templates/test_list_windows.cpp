@@ -16,6 +16,7 @@
 #include "templates/TemplateViews.h"
 
 #include <QAction>
+#include <QDir>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -142,6 +143,9 @@ TEST_F(ListWindows, BothWindowsShowOneLayout) {
         EXPECT_EQ(w->StaticText1->text(), c.title);
         for (QWidget* control : w->content()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             EXPECT_EQ(control->font().pixelSize(), 12) << control->objectName().toStdString();
+        // For review.
+        const QString dir = qEnvironmentVariable("KCUBE_TEST_TMP");
+        if (!dir.isEmpty() && QDir().mkpath(dir)) w->grab().save(QDir(dir).filePath(QString(c.name) + ".png"));
     }
 }
 
