@@ -16,14 +16,19 @@ namespace Wiring {
 // factories) are taken away. resetAll() of the tests runs it too.
 void connectLogic();
 
-// The hooks only the windows answer: the Write dialog is made when a dump asks
-// for it, the mapping window is made when learn mode or the "Activate CC
-// Mapping" box reaches it, the drum beat window when a received drum beat, a
-// drum beat list name or a drum edit reaches it (the protocol's SeqView
-// answered by SeqViewAdaptor) or the drum transport switches its running
-// pointer, the value pop-up asks for the edit buffer through the main window's
-// command, closing the main window ends the program (App::quitProgram), and
-// the Help menus' pages open in the browser (WebPages::openUrl).
+// The hooks only the windows answer, one line each in WiringQt.cpp:
+// - the Write dialog is made when a dump asks for it;
+// - the mapping window is made when learn mode or the "Activate CC Mapping"
+//   box reaches it;
+// - the drum beat window is made (hidden) when a received drum beat, a drum
+//   beat list name or a drum edit reaches it (the protocol's SeqView answered
+//   by SeqViewAdaptor) or the drum transport switches its running pointer;
+// - the value pop-up asks for the edit buffer through the main window's
+//   command;
+// - the template windows answer the template logic of their kinds
+//   (TemplateViews);
+// - closing the main window ends the program (App::quitProgram);
+// - the Help menus' pages open in the browser (WebPages::openUrl).
 void connectWindows();
 
 }  // namespace Wiring

@@ -12,6 +12,8 @@
 #include "editor/Menus_Module.h"
 #include "editor/WebPages.h"
 #include "protocol/WriteSnd.h"
+#include "templates/TemplateListWindow.h"
+#include "templates/TemplateViews.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -35,6 +37,9 @@ void connectWindows() {
     // not exist yet: the accessor builds it hidden, and its pointer registers.
     RunnerSView::setMaker([]() -> RunnerSView* { return LSeq::get() ? RunnerSView::get() : nullptr; });
     Selector::requestPreset = Menus_Module::Lmenu_mnuRecC_Click;
+    // The list template windows answer the template logic for their kinds.
+    TemplateViews::setFactory(9, []() -> TemplateView* { return TemplateD::get(); });
+    TemplateViews::setFactory(1, []() -> TemplateView* { return TemplateS::get(); });
     App::quitProgram = App::Quit;
     WebPages::openUrl = [](const std::string& url) { QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); };
 }

@@ -41,7 +41,10 @@ public:
     // ---- The knob of preset parameter p: shows v, raises no change.
     virtual void setParCValue(int32_t p, int32_t v) { (void)p; (void)v; }
 
-    // Shows the window (kind 1: as a drawer of the drum beat window).
+    // The kind a list window (TemplateD, TemplateS) lists from now on, its
+    // TplNo; the knob windows list their own kind and ignore it.
+    virtual void setTplNo(int32_t kind) { (void)kind; }
+    // Shows the window in front (kind 1: beside the drum beat window).
     virtual void show() {}
 };
 

@@ -243,7 +243,10 @@ void USERBANKTempl(int32_t kind) {
 }
 
 void SHOWTempl(int32_t kind) {
-    if (FindKind(kind)) TemplateViews::get(kind)->show();
+    if (!FindKind(kind)) return;
+    TemplateView* window = TemplateViews::get(kind);
+    window->setTplNo(kind);
+    window->show();
 }
 
 // ---- List editing ----

@@ -95,7 +95,8 @@ void ADDDCURTempl(int32_t kind);
 // many were added.
 void USERBANKTempl(int32_t kind);
 // Shows the template window of `kind` (0, 1, 2, 3, 4, 9), making it on first
-// use; any other kind shows nothing.
+// use, after setting the kind it lists (TemplateView::setTplNo); any other
+// kind shows nothing.
 void SHOWTempl(int32_t kind);
 
 // ---- List editing ----

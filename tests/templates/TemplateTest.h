@@ -51,6 +51,8 @@ struct FakeList : TemplateView {
         selectionRuns.push_back(selected);
     }
     void show() override { ++shows; }
+    void setTplNo(int32_t kind) override { tplNo = kind; }
+    int32_t tplNo = -1;
 
     // Column 1 of every row.
     std::vector<std::string> names() const {

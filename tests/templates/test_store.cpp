@@ -28,6 +28,8 @@ TEST_F(Store, ShowOpensOnlyTheKindsWindow) {
     for (int32_t kind : {0, 1, 2, 3, 4, 9}) {
         SHOWTempl(kind);
         for (int32_t k = 0; k < 10; ++k) EXPECT_EQ(list(k).shows, k == kind ? 1 : 0) << kind << " showed " << k;
+        // The window lists the kind it is shown for.
+        EXPECT_EQ(list(kind).tplNo, kind);
         list(kind).shows = 0;
     }
     // Windows of the list kinds are empty in a fresh run.

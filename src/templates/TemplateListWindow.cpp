@@ -1,0 +1,194 @@
+#include "templates/TemplateListWindow.h"
+
+#include "controls/StaticText.h"
+#include "core/A____A.h"
+#include "core/WindowAccess.h"
+#include "protocol/BankWinStyle.h"
+#include "templates/MenuTmp.h"
+#include "templates/Templates_ModuleQt.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPointer>
+
+namespace {
+
+constexpr int kWidth = 410;
+constexpr int kHeight = 254;
+constexpr int kPoints = 12;
+
+QPointer<TemplateListWindow> g_steps;
+QPointer<TemplateListWindow> g_drumBeats;
+
+// The shown top-level window of a class, or nullptr.
+QWidget* shownWindowOf(const char* className) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits(className) && w->isVisible()) return w;
+    return nullptr;
+}
+
+Qt::WindowFlags frameFlags(Qt::WindowType type) {
+    return type | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+           Qt::WindowMinimizeButtonHint;
+}
+
+}  // namespace
+
+namespace TemplateControls {
+
+PushB::PushB(int index, const QString& caption, QWidget* parent) : QPushButton(caption, parent), Index(index) {
+    WindowControls::name(this, "PushB", index);
+    setAutoDefault(false);
+    connect(this, &QPushButton::clicked, this, [this] {
+        if (Action) Action();
+    });
+}
+
+}  // namespace TemplateControls
+
+TemplateListWindow::TemplateListWindow(int32_t kind, Frame frame)
+    : TemplateWindow(nullptr, frameFlags(Qt::Window)), TplNo(kind), frame_(frame) {
+    setObjectName(frame == Frame::Drawer ? "TemplateS" : "TemplateD");
+    Layout();
+    CreateControls();
+    AddMenuHandlers();
+}
+
+TemplateListWindow::~TemplateListWindow() = default;
+
+void TemplateListWindow::Layout() {
+    attachMenuBar();
+    const Templates_Module::TemplateKind* k = Templates_Module::FindKind(TplNo);
+    setWindowTitle(k ? k->title : "");
+    setContentSize(kWidth, kHeight);
+}
+
+void TemplateListWindow::CreateControls() {
+    makeAutoSend(QRect(293, 132, 113, 14), "Auto Send", false, kPoints);
+    makeRenameField(QRect(20, 24, 196, 18), QColor(0xd4, 0xff, 0x23), kPoints);
+    makeList(QRect(8, 46, 240, 200), kPoints);
+    const struct {
+        int index;
+        int top;
+        const char* caption;
+    } buttons[] = {{6, 6, "Add Current"}, {3, 36, "Up"}, {4, 68, "Down"}, {5, 100, "Delete"}};
+    for (const auto& b : buttons) {
+        auto* w = new TemplateControls::PushB(b.index, b.caption, content());
+        w->setGeometry(293, b.top, 106, 20);
+        w->setFont(BankWinStyle::systemFont(kPoints));
+        w->Action = [this, index = b.index] { PushB_Action(index); };
+        PushB.add(b.index, w);
+    }
+    setDefaultButton(PushB[6]);
+    makeCloseButton(QRect(320, 220, 53, 20), kPoints);
+
+    StaticText1 = new StaticText(content());
+    WindowControls::name(StaticText1, "StaticText1");
+    StaticText1->setGeometry(58, 2, 152, 20);
+    StaticText1->setFont(BankWinStyle::systemFont(kPoints));
+    StaticText1->setTextColour(Qt::black);
+    StaticText1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    StaticText1->setText(windowTitle());
+}
+
+void TemplateListWindow::AddMenuHandlers() {
+    MenuTmp::bindItems(menuBar(), this,
+                       {
+                           {"FileSaveTemplate", [this] { _FileSaveTemplate_Action(); }},
+                           {"FileLoadTemplate", [this] { _FileLoadTemplate_Action(); }},
+                           {"FileClearAll", [this] { _FileClearAll_Action(); }},
+                           {"FileClose", [this] { _FileClose_Action(); }},
+                       });
+}
+
+// ---- Handlers ----
+
+void TemplateListWindow::Event_Open() {
+    LbGrid->setColumnCount(3);
+    LbGrid->setColumnWidths("40,320,0");
+}
+
+void TemplateListWindow::PushB_Action(int32_t index) { Templates_Module::BarMenu(TplNo, index, LbGrid->ListIndex()); }
+
+void TemplateListWindow::Change_LibSelection(int32_t row) {
+    if (row < 0 || LbGrid->rowCount() == 0) {
+        showRowName(-1);
+        return;
+    }
+    showRowName(row);
+    if (!AutoL->isChecked() || row >= Templates_Module::kMaxTemplates || TplNo < 0 || TplNo > 9) return;
+    const std::string entry = A____A::TEMPPAR[static_cast<std::size_t>(TplNo)][static_cast<std::size_t>(row)];
+    if (!entry.empty()) Templates_Module::SENDTempl(TplNo, entry);
+}
+
+bool TemplateListWindow::_FileSaveTemplate_Action() {
+    if (LbGrid->rowCount() > 0) Templates_Module::BarMenu(TplNo, 1, LbGrid->ListIndex());
+    return false;
+}
+
+bool TemplateListWindow::_FileLoadTemplate_Action() {
+    Templates_Module::BarMenu(TplNo, 0, LbGrid->ListIndex());
+    showRowName(LbGrid->rowCount() > 0 ? LbGrid->ListIndex() : -1);
+    return false;
+}
+
+bool TemplateListWindow::_FileClearAll_Action() {
+    Templates_Module::BarMenu(TplNo, 2, LbGrid->ListIndex());
+    RenTxT->setText(QString());
+    return false;
+}
+
+bool TemplateListWindow::_FileClose_Action() {
+    hide();
+    return false;
+}
+
+// ---- Showing ----
+
+void TemplateListWindow::attachToDrumBeatWindow() {
+    QWidget* seq = shownWindowOf("LSeq");
+    if (parentWidget() != seq) {
+        if (parentWidget()) parentWidget()->removeEventFilter(this);
+        // A new parent (or none) takes the window type with it: a tool window
+        // of the drum beat window, else a window of its own.
+        const bool visible = isVisible();
+        setParent(seq, frameFlags(seq ? Qt::Tool : Qt::Window));
+        if (seq) seq->installEventFilter(this);
+        if (visible) QMainWindow::show();
+    }
+    if (seq) {
+        const QRect beside = seq->frameGeometry();
+        move(beside.right() + 1, beside.top());
+    }
+}
+
+bool TemplateListWindow::eventFilter(QObject* watched, QEvent* e) {
+    // Hidden with the drum beat window it belongs to.
+    if (watched == parentWidget() && e->type() == QEvent::Hide) hide();
+    return TemplateWindow::eventFilter(watched, e);
+}
+
+void TemplateListWindow::show() {
+    if (frame_ == Frame::Drawer) attachToDrumBeatWindow();
+    TemplateWindow::show();
+}
+
+// ---- Accessors ----
+
+namespace TemplateD {
+TemplateListWindow* get() {
+    return WindowAccess::getOrCreate(
+        g_steps, [] { return new TemplateListWindow(9, TemplateListWindow::Frame::Sheet); },
+        [](TemplateListWindow* w) { w->Event_Open(); });
+}
+TemplateListWindow* existing() { return g_steps; }
+}  // namespace TemplateD
+
+namespace TemplateS {
+TemplateListWindow* get() {
+    return WindowAccess::getOrCreate(
+        g_drumBeats, [] { return new TemplateListWindow(1, TemplateListWindow::Frame::Drawer); },
+        [](TemplateListWindow* w) { w->Event_Open(); });
+}
+TemplateListWindow* existing() { return g_drumBeats; }
+}  // namespace TemplateS

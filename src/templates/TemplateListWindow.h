@@ -1,0 +1,103 @@
+// The list template windows, one design built once: TemplateD, "Step
+// Templates" (kind 9, the 32 filter steps), and TemplateS, "Drum Beat
+// Templates" (kind 1, a whole drum beat). Each lists the templates of its kind
+// (TplNo) with the rename field, the "Auto Send" box and the push buttons "Add
+// Current", "Up", "Down" and "Delete", whose member numbers are the
+// Templates_Module::BarMenu commands they issue. Selecting a row shows its name
+// in the rename field and, with Auto Send ticked, applies the template. Of the
+// template menu bar they answer "Save Template", "Load Template", "Clear All"
+// and "Close"; the other items do nothing here.
+//
+// Each window is made hidden by its accessor, with TplNo already its own kind,
+// and shown by Templates_Module::SHOWTempl: TemplateD on its own, TemplateS as
+// a tool window of the drum beat window, flush against its right edge and
+// hidden when that window hides (on its own while no drum beat window is
+// shown). Closing hides a window until the
+// program quits; nothing of it is read or written at any time.
+#pragma once
+#include "core/WindowControls.h"
+#include "templates/TemplateWindow.h"
+
+#include <QPushButton>
+
+#include <cstdint>
+#include <functional>
+
+class StaticText;
+
+namespace TemplateControls {
+
+// A member of the list windows' button array: its Index is its command.
+class PushB : public QPushButton {
+    Q_OBJECT
+public:
+    PushB(int index, const QString& caption, QWidget* parent);
+    const int Index;
+    std::function<void()> Action;
+};
+
+}  // namespace TemplateControls
+
+class TemplateListWindow : public TemplateWindow {
+    Q_OBJECT
+public:
+    // How the window shows: on its own, or beside the drum beat window.
+    enum class Frame { Sheet, Drawer };
+
+    TemplateListWindow(int32_t kind, Frame frame);
+    ~TemplateListWindow() override;
+
+    // The kind listed; every store operation of the window passes it.
+    int32_t TplNo = 0;
+    int32_t kind() const override { return TplNo; }
+    void setTplNo(int32_t kind) override { TplNo = kind; }
+    Frame frame() const { return frame_; }
+
+    // ---- Controls (besides LbGrid, RenTxT, AutoL and PushC) ----
+    ControlArray<TemplateControls::PushB> PushB;  // 3, 4, 5, 6
+    StaticText* StaticText1 = nullptr;
+
+    // ---- Building ----
+    void Layout();
+    void CreateControls();
+    void AddMenuHandlers();
+
+    // ---- Handlers ----
+    void Event_Open();
+    // BarMenu (TplNo, index, selected row).
+    void PushB_Action(int32_t index);
+    // The name of row in the rename field (none: emptied); with Auto Send
+    // ticked the row's template is applied.
+    void Change_LibSelection(int32_t row) override;
+
+    // ---- Menu items; each returns false ----
+    bool _FileSaveTemplate_Action();
+    bool _FileLoadTemplate_Action();
+    bool _FileClearAll_Action();
+    bool _FileClose_Action();
+
+    // Shows the window in front; a drawer beside the drum beat window.
+    void show() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    // The drawer's parent: the shown drum beat window, or none.
+    void attachToDrumBeatWindow();
+
+    const Frame frame_;
+};
+
+// The two windows' accessors: the window, made hidden on the first call (its
+// opening runs then); never made while the program quits (nullptr then when
+// there is none).
+namespace TemplateD {
+TemplateListWindow* get();
+TemplateListWindow* existing();
+}  // namespace TemplateD
+
+namespace TemplateS {
+TemplateListWindow* get();
+TemplateListWindow* existing();
+}  // namespace TemplateS
