@@ -319,8 +319,8 @@ void LSeq::CreateControls() {
             w->setShowGrid(false);
             w->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
             w->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            // The name column runs on under the scroll bar; the numbers stay.
-            w->setKeepLeftEdge(true);
+            // The name column runs on under the scroll bar; the numbers stay
+            // (a list without a horizontal bar never scrolls sideways).
             w->CellClick = [this](int row, int column, int x, int y) { return PrGrid_CellClick(row, column, x, y); };
             w->CellTextPaint = [this](QPainter& g, int row, int column, int x, int y) {
                 return PrGrid_CellTextPaint(g, row, column, x, y);

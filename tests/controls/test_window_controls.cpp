@@ -95,11 +95,11 @@ TEST_F(ListBoxTest, PaintHandlersDrawTheCellAndTheListDrawsTheRest) {
     EXPECT_EQ(reds(0), 0);  // the window took the text over and drew none
 }
 
-TEST_F(ListBoxTest, AListKeepingItsLeftEdgeNeverScrollsSideways) {
+TEST_F(ListBoxTest, AListWithoutAHorizontalBarNeverScrollsSideways) {
     list->setColumnWidths("60,400");  // wider than the list
     QTest::qWait(1);                  // the list lays itself out
     for (bool keep : {false, true}) {
-        list->setKeepLeftEdge(keep);
+        list->setHorizontalScrollBarPolicy(keep ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
         list->horizontalScrollBar()->setValue(0);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, inCell(2, 1, {100, 3}));
         QTest::keyClick(list.get(), Qt::Key_Right);
