@@ -21,13 +21,18 @@
 #include "core/WindowControls.h"
 
 #include <QMainWindow>
+#include <QMimeData>
+#include <QPointer>
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class EditField;
 class ListBox;
+class MenuLib;
+class QAction;
 class PictureCanvas;
 class PopupArrow;
 class QCheckBox;
@@ -128,6 +133,33 @@ public:
     void mnuLibSave_Click();
 
     // ---- Menu bar (Lbank_Commands.cpp) ----
+    // The item of a name in the window's bar (MenuLib), or nullptr.
+    QAction* menuItem(const QString& name) const;
+    QAction* HelpMenu() const { return menuItem("HelpMenu"); }
+    QAction* HelpEditorWebPage() const { return menuItem("HelpEditorWebPage"); }
+    QAction* EditMenu() const { return menuItem("EditMenu"); }
+    QAction* EditCopyDrumBeatOnly() const { return menuItem("EditCopyDrumBeatOnly"); }
+    QAction* EditCopyPresetOnly() const { return menuItem("EditCopyPresetOnly"); }
+    QAction* EditRenameCategory() const { return menuItem("EditRenameCategory"); }
+    QAction* UntitledMenu0() const { return menuItem("UntitledMenu0"); }
+    QAction* EditRename() const { return menuItem("EditRename"); }
+    QAction* UntitledMenu1() const { return menuItem("UntitledMenu1"); }
+    QAction* EditSellectAll() const { return menuItem("EditSellectAll"); }
+    QAction* UntitledSeparator() const { return menuItem("UntitledSeparator"); }
+    QAction* EditDelete() const { return menuItem("EditDelete"); }
+    QAction* EditCut() const { return menuItem("EditCut"); }
+    QAction* MnuCopy() const { return menuItem("MnuCopy"); }
+    QAction* EditPaste() const { return menuItem("EditPaste"); }
+    QAction* FileMenu() const { return menuItem("FileMenu"); }
+    QAction* FileExit() const { return menuItem("FileExit"); }
+    QAction* UntitledMenu2() const { return menuItem("UntitledMenu2"); }
+    QAction* FileLoadFromUserBankData() const { return menuItem("FileLoadFromUserBankData"); }
+    QAction* UntitledMenu3() const { return menuItem("UntitledMenu3"); }
+    QAction* FileSaveLibraryFile() const { return menuItem("FileSaveLibraryFile"); }
+    QAction* FileLoadLibraryFile() const { return menuItem("FileLoadLibraryFile"); }
+    QAction* UntitledMenu4() const { return menuItem("UntitledMenu4"); }
+    QAction* FileNewLibrary() const { return menuItem("FileNewLibrary"); }
+    // Binds item N of the bar to _N_Action, for the fourteen commands.
     void AddMenuHandlers();
     bool _FileNewLibrary_Action();
     bool _FileSaveLibraryFile_Action();
@@ -184,6 +216,19 @@ private:
     // The library item of list row `row` (through its index in column 2), or
     // nullptr; n is set to the item's index.
     ProgRef rowItem(int32_t row, int32_t* n = nullptr) const;
+    // The selected rows, in increasing row number.
+    std::vector<int32_t> selectedRows() const;
+    // Removes these items of the current category (item indexes, any order,
+    // repeats allowed), the highest first, then shows the category once.
+    void removeItems(std::vector<int32_t> items);
+    // File > Load From User Bank Data and Edit > Copy Preset Only.
+    void loadFromUserBank();
+    void copyPresetOnly();
+
+    MenuLib* bar_ = nullptr;
+    // The data of the drag this window started last, while that drag lasts:
+    // drops of any other data are not this window's.
+    QPointer<QMimeData> dragData_;
 
     QWidget* content_ = nullptr;
     // Set while the window itself writes RenTxT, so that only the user's
