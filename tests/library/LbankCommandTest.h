@@ -82,6 +82,12 @@ inline void dropOn(QWidget* target, const QMimeData& data) {
     QApplication::sendEvent(target, &drop);
 }
 
+// Makes exactly these rows selected.
+inline void selectRows(Lbank* w, std::initializer_list<int> rows) {
+    w->LbGrid->clearSelection();
+    for (int r : rows) selectAlso(w->LbGrid, r);
+}
+
 // A press and a release of the left button in the middle of w.
 inline void clickOn(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
 

@@ -21,10 +21,6 @@ protected:
         Vorn_Lib_Module::Libra_DisplayCat(cat);
         return w;
     }
-    static void select(Lbank* w, std::initializer_list<int> rows) {
-        w->LbGrid->clearSelection();
-        for (int r : rows) selectAlso(w->LbGrid, r);
-    }
 };
 
 // ---- Copy, cut, paste, delete ----
@@ -32,7 +28,7 @@ protected:
 TEST_F(LbankCommands, CopyHoldsTheSelectedRowsInRowOrderAndPasteAppendsThemEachTime) {
     Lbank* w = openWith(3, 8, "R");
     EXPECT_FALSE(w->EditPaste()->isEnabled());
-    select(w, {6, 1, 4});  // rows 007, 002, 005, chosen out of order
+    selectRows(w, {6, 1, 4});  // rows 007, 002, 005, chosen out of order
     w->MnuCopy()->trigger();
     ASSERT_EQ(A____A::copy_vorn_COUNT, 3);
     for (int i = 0; i < 3; ++i) {
@@ -67,7 +63,7 @@ TEST_F(LbankCommands, CopyHoldsTheSelectedRowsInRowOrderAndPasteAppendsThemEachT
 TEST_F(LbankCommands, CutThenPasteInAnotherCategoryMovesThePresets) {
     Lbank* w = openWith(2, 5);
     fillCat(5, 2, named("Q"));
-    select(w, {3, 1});
+    selectRows(w, {3, 1});
     w->EditCut()->trigger();
     EXPECT_EQ(namesOf(2), (Strings{"P0", "P2", "P4"}));
     EXPECT_EQ(rowsOf(w->LbGrid), (Strings{"001 P0 0", "002 P2 1", "003 P4 2"}));
@@ -132,7 +128,7 @@ TEST_F(LbankCommands, MoveOfThreeRowsAppendsThemToTheTargetAndTakesThemFromTheCa
     EXPECT_EQ(w->SSCommand1[2]->y(), Lbank::rowTop(20));
     EXPECT_EQ(w->CatNu[20]->text(), "-");
 
-    select(w, {5, 0, 2});
+    selectRows(w, {5, 0, 2});
     clickOn(w->SSCommand1[2]);
     EXPECT_EQ(namesOf(20), (Strings{"P0", "P2", "P5"}));
     for (int i = 0; i < 3; ++i) EXPECT_EQ(VORN_LIB[20][std::size_t(i)]->Cat, 20);
@@ -149,7 +145,7 @@ TEST_F(LbankCommands, CommandsWithNothingToActOnChangeNothing) {
     const std::vector<std::pair<const char*, std::function<void(Lbank*)>>> cases = {
         {"move onto the current category",
          [](Lbank* w) {
-             select(w, {0, 1});
+             selectRows(w, {0, 1});
              clickOn(w->CatNu[4]);
              clickOn(w->SSCommand1[2]);
          }},
@@ -185,7 +181,7 @@ TEST_F(LbankCommands, CommandsWithNothingToActOnChangeNothing) {
 
 TEST_F(LbankCommands, ACopyKeepsTheClipboardOfTheLastCopyThatCopied) {
     Lbank* w = openWith(0, 3);
-    select(w, {2});
+    selectRows(w, {2});
     w->MnuCopy()->trigger();
     w->LbGrid->clearSelection();
     w->MnuCopy()->trigger();
@@ -200,7 +196,7 @@ TEST_F(LbankCommands, ACopyKeepsTheClipboardOfTheLastCopyThatCopied) {
 TEST_F(LbankCommands, ACountLabelMovesOnlyTheButtonAndANameLabelShowsItsCategoryFromTheTop) {
     Lbank* w = openWith(4, 60);
     fillCat(7, 40, named("S"));
-    select(w, {2});
+    selectRows(w, {2});
     w->LbGrid->scrollToBottom();
     const Snapshot before = Snapshot::of(w);
 
@@ -257,7 +253,7 @@ TEST_F(LbankCommands, TheDrumBeatRoadOfAddCurrentFilesTheEditBufferPreset) {
 TEST_F(LbankCommands, DraggingRow004OfCategory3OntoLabel7MovesThatPreset) {
     Lbank* w = openWith(3, 6);
     fillCat(7, 2, named("T"));
-    select(w, {3});
+    selectRows(w, {3});
     auto data = dragRow(w, 3);
     ASSERT_TRUE(data);
     EXPECT_EQ(data->formats(), QStringList{"Panel"});
@@ -296,7 +292,7 @@ TEST_F(LbankCommands, ADragLetGoNowhereLeavesItsPresetAndTheNextDragMovesOnlyIts
     EXPECT_EQ(w->dragPosition, 1);
     EXPECT_EQ(namesOf(2), (Strings{"P0", "P1", "P2", "P3", "P4"}));
 
-    select(w, {4});
+    selectRows(w, {4});
     auto data = dragRow(w, 4);
     ASSERT_TRUE(data);
     dropOn(w->CatN[11], *data);
@@ -309,7 +305,7 @@ TEST_F(LbankCommands, ThreeSelectedRowsDraggedOntoALabelMoveInRowOrder) {
     fillCat(9, 1, named("N"));
     pressHeading(w, 1);
     pressHeading(w, 1);  // names backwards: row 0 holds P5
-    select(w, {4, 0, 2});  // P1, P5, P3
+    selectRows(w, {4, 0, 2});  // P1, P5, P3
     auto data = dragRow(w, 2);
     ASSERT_TRUE(data);
     dropOn(w->CatN[9], *data);
@@ -341,7 +337,7 @@ TEST_F(LbankCommands, DropsThatAreNotAMoveToAnotherCategoryChangeNothing) {
         delete Lbank::existing();
         processDeletes();
         Lbank* w = openWith(5, 4);
-        select(w, {1, 2});
+        selectRows(w, {1, 2});
         auto data = dragRow(w, 1);
         ASSERT_TRUE(data) << what;
         const Snapshot before = Snapshot::of(w);
@@ -395,41 +391,51 @@ TEST_F(LbankCommands, MultiSelectDragsNoRowButDragAndDropDoes) {
 
 // ---- A full target ----
 
-TEST_F(LbankCommands, MoveAndDropIntoATargetWithRoomForOneMoveOneAndKeepTheOthers) {
-    const std::vector<std::pair<const char*, std::function<void(Lbank*)>>> ways = {
-        {"move",
-         [](Lbank* w) {
-             clickOn(w->CatNu[10]);
-             clickOn(w->SSCommand1[2]);
-         }},
-        {"drop",
-         [](Lbank* w) {
-             auto data = dragRow(w, 2);
-             ASSERT_TRUE(data);
-             dropOn(w->CatN[10], *data);
-         }},
+TEST_F(LbankCommands, MoveAndDropIntoAFullTargetMoveWhatFitsAndKeepTheOthers) {
+    auto move = [](Lbank* w) {
+        clickOn(w->CatNu[10]);
+        clickOn(w->SSCommand1[2]);
     };
-    for (const auto& [way, act] : ways) {
+    auto drop = [](Lbank* w) {
+        auto data = dragRow(w, w->LbGrid->ListIndex());
+        ASSERT_TRUE(data);
+        dropOn(w->CatN[10], *data);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Lbank*)> act;
+        std::initializer_list<int> rows;
+        int targetHolds;
+        Strings left;
+    };
+    const Case cases[] = {
+        {"move of three, room for one", move, {0, 2, 4}, 5000, {"P1", "P2", "P3", "P4"}},
+        {"drop of three, room for one", drop, {0, 2, 4}, 5000, {"P1", "P2", "P3", "P4"}},
+        {"drop of one, no room", drop, {3}, 5001, {"P0", "P1", "P2", "P3", "P4"}},
+    };
+    for (const Case& c : cases) {
         Vorn_Lib_Module::reset();
         main.messages.clear();
         delete Lbank::existing();
         processDeletes();
         Lbank* w = openWith(3, 5);
-        fillCat(10, 5000, named("F"));
-        select(w, {0, 2, 4});
-        act(w);
-        ASSERT_EQ(LIB_SIZE[10], 5001) << way;
-        EXPECT_EQ(VORN_LIB[10][5000]->Name, "P0") << way;
-        EXPECT_EQ(namesOf(3), (Strings{"P1", "P2", "P3", "P4"})) << way;
-        EXPECT_EQ(w->LbGrid->rowCount(), 4) << way;
-        EXPECT_EQ(w->CatNu[10]->text(), "(5001)") << way;
-        EXPECT_EQ(main.messages, (Strings{fullMessage(10, 2)})) << way;
+        fillCat(10, c.targetHolds, named("F"));
+        Vorn_Lib_Module::Libra_DispNumsInCat();
+        selectRows(w, c.rows);
+        c.act(w);
+        ASSERT_EQ(LIB_SIZE[10], 5001) << c.what;
+        EXPECT_EQ(VORN_LIB[10][5000]->Name, c.targetHolds == 5000 ? "P0" : "F5000") << c.what;
+        EXPECT_EQ(namesOf(3), c.left) << c.what;
+        EXPECT_EQ(w->LbGrid->rowCount(), int(c.left.size())) << c.what;
+        EXPECT_EQ(w->CatNu[10]->text(), "(5001)") << c.what;
+        const int notAdded = int(c.rows.size()) - (c.targetHolds == 5000 ? 1 : 0);
+        EXPECT_EQ(main.messages, (Strings{fullMessage(10, notAdded)})) << c.what;
     }
 }
 
 TEST_F(LbankCommands, PasteAndAddCurrentIntoAFullCategoryFileWhatFitsAndTellOnce) {
     Lbank* w = openWith(0, 3);
-    select(w, {0, 1, 2});
+    selectRows(w, {0, 1, 2});
     w->MnuCopy()->trigger();
     fillCat(2, 4999, named("F"));
     clickOn(w->CatN[2]);
