@@ -1,14 +1,20 @@
-// Showing a full received drum beat on the built drum beat window: 4 thumbs
-// with their digits, 4 sample names and the 128 step lights, each light
-// shown or hidden and moved once. Goal: under 2 ms, so a drum beat dump
-// arriving in the MIDI receive event never stalls the window. The third
-// figure adds the repaint that follows, for reference.
+// The drum beat window's costs on the built window. Showing a full received
+// drum beat: 4 thumbs with their digits, 4 sample names and the 128 step
+// lights, each light shown or hidden and moved once; goal under 2 ms, so a
+// drum beat dump arriving in the MIDI receive event never stalls the window
+// (the third figure adds the repaint that follows, for reference). One MIDI
+// clock through the incoming-MIDI handler with the pointer drawing: the unit
+// sends 48 of them a second at 120 beats per minute; goal under 0.1 ms each
+// (the second figure adds the window's repaint of the strip).
 #include "core/A____A.h"
 #include "drumseq/LDrum_Seq.h"
 #include "drumseq/LSeq.h"
+#include "editor/L_Menu_Module.h"
+#include "midi/Module2.h"
 #include "protocol/Vorn_Functions.h"
 
 #include <QApplication>
+
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -54,6 +60,34 @@ BENCHMARK(BM_DisplaySeqOnShownWindow)->Unit(benchmark::kMicrosecond);
 void BM_DisplaySeqOnShownWindowWithRepaint(benchmark::State& state) { showBeats(state, true, true); }
 BENCHMARK(BM_DisplaySeqOnShownWindowWithRepaint)->Unit(benchmark::kMicrosecond);
 
+LSeq* drumWindow(bool shown) {
+    LSeq* w = LSeq::get();
+    if (shown) w->show();
+    Module2::BarPosEN = true;
+    Module2::BarPosON = true;
+    L_Menu_Module::ParLedSeqOn = 1;
+    QCoreApplication::processEvents();
+    return w;
+}
+
+void BM_OneClock(benchmark::State& state) {
+    drumWindow(false);
+    const std::string clock(1, '\xF8');
+    for (auto _ : state) Module2::SysexFilter(clock);
+    state.counters["step"] = Module2::SongPos / 6;
+}
+BENCHMARK(BM_OneClock);
+
+void BM_OneClockAndRepaint(benchmark::State& state) {
+    drumWindow(true);
+    const std::string clock(1, '\xF8');
+    for (auto _ : state) {
+        Module2::SysexFilter(clock);
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_OneClockAndRepaint);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -66,5 +100,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    delete LSeq::existing();
     return 0;
 }

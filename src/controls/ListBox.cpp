@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -97,6 +98,9 @@ ListBox::ListBox(QWidget* parent) : QTableWidget(parent) {
     connect(this, &QTableWidget::itemSelectionChanged, this, [this] {
         if (Change) Change();
     });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int x) {
+        if (keepLeftEdge_ && x != 0) horizontalScrollBar()->setValue(0);
+    });
     connect(horizontalHeader(), &QHeaderView::sectionPressed, this, [this](int column) { headingPressed(column); });
 }
 
@@ -185,6 +189,18 @@ void ListBox::fitRowsToFont() {
     const int h = QFontMetrics(font()).height() + 2;
     verticalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setDefaultSectionSize(h);
+}
+
+void ListBox::setKeepLeftEdge(bool keep) {
+    keepLeftEdge_ = keep;
+    if (keep) horizontalScrollBar()->setValue(0);
+}
+
+void ListBox::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    QScrollBar* sideways = horizontalScrollBar();
+    const int kept = sideways->value();
+    QTableWidget::scrollTo(index, hint);
+    if (horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff) sideways->setValue(kept);
 }
 
 void ListBox::keyPressEvent(QKeyEvent* e) {

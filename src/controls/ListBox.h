@@ -24,6 +24,10 @@
 // HeaderPressed does not take sorts the rows by that column (a second press
 // on the same heading reverses the order); cells that both read as whole
 // numbers sort by their value. Rows added later are appended at the end.
+//
+// A list whose columns are wider than it shows them may keep its left edge in
+// view (KeepLeftEdge): it then never scrolls sideways, not even to show a
+// clicked cell.
 #pragma once
 #include <QStringList>
 #include <QTableWidget>
@@ -80,6 +84,12 @@ public:
     void DeleteAllRows();
     // Rows as high as the list's font needs.
     void fitRowsToFont();
+    // The first column stays in view: the list does not scroll sideways.
+    void setKeepLeftEdge(bool keep);
+
+    // A list without a horizontal scroll bar never scrolls sideways: a row
+    // chosen by a click or a key comes into view by scrolling up or down only.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -100,4 +110,5 @@ private:
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     QStringList dropFormats_;
+    bool keepLeftEdge_ = false;
 };

@@ -13,6 +13,7 @@
 // LSeq_List.cpp (drum beat list, bank buttons, Write, Pointer) and
 // LSeq_Activation.cpp (activation).
 #pragma once
+#include "controls/ListBox.h"
 #include "drumseq/LSeqControls.h"
 #include "drumseq/LSeqView.h"
 
@@ -75,7 +76,7 @@ public:
     std::array<LSeqControls::StepNo*, 2> StepNo{};
     std::array<LSeqControls::ParSVT*, 8> ParSVT{};  // 4 to 7
     std::array<LSeqControls::BevelB*, 3> BevelB{};
-    LSeqControls::ListBox* PrGrid = nullptr;
+    ListBox* PrGrid = nullptr;
     QMenu* PopBankMenu = nullptr;
     QPushButton* PushButton1 = nullptr;
     LSeqControls::Line* Line1 = nullptr;
