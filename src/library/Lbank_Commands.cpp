@@ -14,7 +14,7 @@
 #include "core/Module1.h"
 #include "core/VTQ_FileM_Module.h"
 #include "core/Vorn_Lib_Module.h"
-#include "library/EditorWebPage.h"
+#include "editor/WebPages.h"
 #include "library/KeysSuspended.h"
 #include "library/LbankControls.h"
 #include "library/MenuLib.h"
@@ -311,7 +311,7 @@ bool Lbank::_EditCopyPresetOnly_Action() {
 }
 
 bool Lbank::_HelpEditorWebPage_Action() {
-    EditorWebPage::open();
+    WebPages::Open(WebPages::kEditorPage);
     return false;
 }
 

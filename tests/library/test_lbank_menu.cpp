@@ -6,7 +6,7 @@
 
 #include "core/MesQ.h"
 #include "editor/Menus_Module.h"
-#include "library/EditorWebPage.h"
+#include "editor/WebPages.h"
 #include "library/MenuLib.h"
 
 #include <QAction>
@@ -25,11 +25,7 @@ protected:
 
     void SetUp() override {
         LbankTest::SetUp();
-        EditorWebPage::setOpener([this](const std::string& address) { opened.push_back(address); });
-    }
-    void TearDown() override {
-        EditorWebPage::setOpener(nullptr);
-        LbankTest::TearDown();
+        WebPages::openUrl = [this](const std::string& address) { opened.push_back(address); };
     }
 
     // The window, active, showing category cat filled with n presets.
@@ -108,9 +104,10 @@ TEST_F(LbankMenu, TheBarHoldsEveryItemWithItsNameCaptionAndShortcutInOrder) {
     EXPECT_EQ(w->EditPaste(), w->menuItem("EditPaste"));
     EXPECT_EQ(w->FileNewLibrary(), w->menuItem("FileNewLibrary"));
     EXPECT_EQ(w->HelpMenu(), w->menuItem("HelpMenu"));
-    for (const Item& i : want)
-        if (i.name != "EditPaste" && i.name != "EditCopyDrumBeatOnly")
-            EXPECT_TRUE(w->menuItem(QString::fromStdString(i.name))->isEnabled()) << i.name;
+    for (const Item& i : want) {
+        if (i.name == "EditPaste" || i.name == "EditCopyDrumBeatOnly") continue;
+        EXPECT_TRUE(w->menuItem(QString::fromStdString(i.name))->isEnabled()) << i.name;
+    }
     EXPECT_FALSE(w->EditPaste()->isEnabled()) << "off from the opening until a Copy copies";
 }
 
@@ -271,12 +268,10 @@ TEST_F(LbankMenu, TheFileCommandsTurnSingleKeysOffWhileTheyRunWhateverTheirEnd) 
     EXPECT_EQ(questionKeysOff, (std::vector<bool>{true, true}));
 }
 
-TEST_F(LbankMenu, EditorWebPageOpensTheEditorsAddress) {
+TEST_F(LbankMenu, EditorWebPageOpensTheMainWindowsEditorPage) {
     Lbank* w = open();
     w->HelpEditorWebPage()->trigger();
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0], EditorWebPage::address());
-    EXPECT_EQ(opened[0].substr(opened[0].size() - 9), "/kuvocube");
+    EXPECT_EQ(opened, (Strings{std::string(WebPages::kHost) + "/kuvocube"}));
 }
 
 // ---- Load From User Bank Data ----
@@ -358,7 +353,7 @@ TEST_F(LbankMenu, CopyPresetOnlyPutsTheFirstSelectedRowsPresetIntoThePresetClipb
 
     // The main window's Paste Preset sends it into the unit's edit buffer.
     Menus_Module::Lmenu_mnuPaste_Click();
-    if (sink.sent.empty()) GTEST_SKIP() << "the main window's Paste Preset is not built yet";
+    ASSERT_FALSE(sink.sent.empty());
     EXPECT_EQ(sink.sent.back(), UnitMsg::PresetDump(UnitMsg::kEditPreset, VORN_LIB[5][2]->Data));
 }
 

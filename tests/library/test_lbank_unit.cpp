@@ -55,9 +55,6 @@ TEST_F(LbankOnUnit, AddCurrentFilesTheUnitsEditBufferPresetIntoTheChosenCategory
 
     clickOn(w->PushBB[8]);
     EXPECT_TRUE(A____A::ADD_TO_LIB_ON);
-    // The edit-buffer request itself comes with the main window's command
-    // bodies; until they send it, the request goes out here.
-    if (editRequests() == 0) Vorn_Functions::Dump_Reqest(UnitMsg::kReqEditPreset, 0, 0);
     ASSERT_TRUE(runUntil([] { return LIB_SIZE[9] == 1; }));
     EXPECT_EQ(editRequests(), 1);
     const ProgRef& item = VORN_LIB[9][0];
