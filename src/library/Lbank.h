@@ -36,7 +36,6 @@ class QAction;
 class PictureCanvas;
 class PopupArrow;
 class QCheckBox;
-class QMimeData;
 class QPainter;
 
 namespace LbankControls {
@@ -118,15 +117,28 @@ public:
     void LbGrid_DblClick(int32_t mode);
 
     // ---- Editing commands, drag and drop (Lbank_Commands.cpp) ----
+    // A name label shows its category from the first row; a count label makes
+    // its category the move target.
     bool CatN_MouseDown(int32_t index, int32_t x, int32_t y);
-    void CatN_DropObject(int32_t index, const QMimeData& data, int32_t action);
     bool CatNu_MouseDown(int32_t index, int32_t x, int32_t y);
+    // The window's own drag dropped on name label `index`: the selected
+    // presets move to that category.
+    void CatN_DropObject(int32_t index, const QMimeData& data, int32_t action);
+    // A drop on the list changes nothing.
     void LbGrid_DropObject(const QMimeData& data, int32_t action);
+    // A drag of list row `row` starts: its item goes into the drag buffer and
+    // data gets the library's drag text; false refuses the drag.
     bool LbGrid_DragRow(QMimeData& data, int32_t row);
+    // The move button: the selected presets move to Cur_MoveTo.
     void SSCommand1_Action(int32_t index);
+    // The selected presets replace the library clipboard (Paste is offered
+    // from then on); Paste appends the clipboard to the current category;
+    // Delete removes the selected presets.
     void mnuLCopyAction();
     void mnuLPaste_Click();
     void mnuLDelAction();
+    // Files the edit-buffer preset into the current category (Add Current
+    // answered by a drum beat dump).
     void AddCurrentPrDb();
     // The library save command (the "Save" button, the File menu, New
     // Library's question).

@@ -108,11 +108,8 @@ TEST_F(LbankCommands, DeleteRemovesExactlyTheSelectedItems) {
         w->EditDelete()->trigger();
         EXPECT_EQ(namesOf(1), c.left) << c.what;
         Strings rows;
-        for (std::size_t i = 0; i < c.left.size(); ++i) {
-            char number[8];
-            std::snprintf(number, sizeof number, "%03zu", i + 1);
-            rows.push_back(std::string(number) + " " + c.left[i] + " " + std::to_string(i));
-        }
+        for (std::size_t i = 0; i < c.left.size(); ++i)
+            rows.push_back("00" + std::to_string(i + 1) + " " + c.left[i] + " " + std::to_string(i));
         EXPECT_EQ(rowsOf(w->LbGrid), rows) << c.what;
         EXPECT_EQ(w->LbGrid->ListIndex(), -1) << c.what;
         EXPECT_EQ(w->CatNu[1]->text().toStdString(), c.left.empty() ? "-" : "(" + std::to_string(c.left.size()) + ")");

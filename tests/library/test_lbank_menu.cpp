@@ -235,6 +235,16 @@ TEST_F(LbankMenu, TheFileCommandsTurnSingleKeysOffWhileTheyRunWhateverTheirEnd) 
              w->FileLoadLibraryFile()->trigger();
          },
          [&] { EXPECT_EQ(LIB_SIZE[6], 2); }},
+        {"Load refused: no library in the file",
+         [&] {
+             coretest::writeAll(prefs + "other.kcl", "no library here");
+             dialogs.answer = prefs + "other.kcl";
+             w->FileLoadLibraryFile()->trigger();
+         },
+         [&] {
+             EXPECT_EQ(LIB_SIZE[6], 2);
+             EXPECT_EQ(main.status.back(), "File not loaded");
+         }},
         {"Load completed",
          [&] {
              dialogs.answer = file;
@@ -264,7 +274,7 @@ TEST_F(LbankMenu, TheFileCommandsTurnSingleKeysOffWhileTheyRunWhateverTheirEnd) 
         c.check();
         EXPECT_FALSE(Vorn_Functions::KeyDis) << c.what;
     }
-    EXPECT_EQ(dialogs.keysOff, (std::vector<bool>{true, true, true, true}));
+    EXPECT_EQ(dialogs.keysOff, (std::vector<bool>{true, true, true, true, true}));
     EXPECT_EQ(questionKeysOff, (std::vector<bool>{true, true}));
 }
 
