@@ -15,8 +15,10 @@
 #include "core/WindowAccess.h"
 #include "editor/Vorn_FunctionsQt.h"
 #include "library/LbankControls.h"
+#include "library/MenuLib.h"
 #include "protocol/BankWinStyle.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -141,6 +143,8 @@ Lbank::Lbank() {
 Lbank::~Lbank() = default;
 
 void Lbank::Layout() {
+    bar_ = MenuLib::get();
+    setMenuBar(bar_);
     setWindowTitle("Preset Library");
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMinimizeButtonHint);
@@ -301,9 +305,11 @@ void Lbank::open() {
 
 // ---- Window events ----
 
-// The category names (the defaults when none are stored), then the library:
-// read from the automatic file the first time, else shown as it is.
+// Paste off, the category names (the defaults when none are stored), then the
+// library: read from the automatic file the first time, else shown as it is.
 void Lbank::Event_Open() {
+    // Paste offers nothing until a Copy or Cut has copied.
+    if (QAction* paste = EditPaste()) paste->setEnabled(false);
     if (A____A::CatLabel[0].empty()) VTQ_Initial_Module::InitCat();
     for (int i = 0; i < Vorn_Lib_Module::kCategories; ++i) CatN[std::size_t(i)]->setText(latin1(A____A::CatLabel[std::size_t(i)]));
     if (Vorn_Lib_Module::LoadAutomaticLibraryOnce()) return;

@@ -21,17 +21,21 @@
 #include "core/WindowControls.h"
 
 #include <QMainWindow>
+#include <QMimeData>
+#include <QPointer>
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class EditField;
 class ListBox;
+class MenuLib;
+class QAction;
 class PictureCanvas;
 class PopupArrow;
 class QCheckBox;
-class QMimeData;
 class QPainter;
 
 namespace LbankControls {
@@ -113,21 +117,61 @@ public:
     void LbGrid_DblClick(int32_t mode);
 
     // ---- Editing commands, drag and drop (Lbank_Commands.cpp) ----
+    // A name label shows its category from the first row; a count label makes
+    // its category the move target.
     bool CatN_MouseDown(int32_t index, int32_t x, int32_t y);
-    void CatN_DropObject(int32_t index, const QMimeData& data, int32_t action);
     bool CatNu_MouseDown(int32_t index, int32_t x, int32_t y);
+    // The window's own drag dropped on name label `index`: the selected
+    // presets move to that category.
+    void CatN_DropObject(int32_t index, const QMimeData& data, int32_t action);
+    // A drop on the list changes nothing.
     void LbGrid_DropObject(const QMimeData& data, int32_t action);
+    // A drag of list row `row` starts: its item goes into the drag buffer and
+    // data gets the library's drag text; false refuses the drag.
     bool LbGrid_DragRow(QMimeData& data, int32_t row);
+    // The move button: the selected presets move to Cur_MoveTo.
     void SSCommand1_Action(int32_t index);
+    // The selected presets replace the library clipboard (Paste is offered
+    // from then on); Paste appends the clipboard to the current category;
+    // Delete removes the selected presets.
     void mnuLCopyAction();
     void mnuLPaste_Click();
     void mnuLDelAction();
+    // Files the edit-buffer preset into the current category (Add Current
+    // answered by a drum beat dump).
     void AddCurrentPrDb();
     // The library save command (the "Save" button, the File menu, New
     // Library's question).
     void mnuLibSave_Click();
 
     // ---- Menu bar (Lbank_Commands.cpp) ----
+    // The item of a name in the window's bar (MenuLib), or nullptr.
+    QAction* menuItem(const QString& name) const;
+    QAction* HelpMenu() const { return menuItem("HelpMenu"); }
+    QAction* HelpEditorWebPage() const { return menuItem("HelpEditorWebPage"); }
+    QAction* EditMenu() const { return menuItem("EditMenu"); }
+    QAction* EditCopyDrumBeatOnly() const { return menuItem("EditCopyDrumBeatOnly"); }
+    QAction* EditCopyPresetOnly() const { return menuItem("EditCopyPresetOnly"); }
+    QAction* EditRenameCategory() const { return menuItem("EditRenameCategory"); }
+    QAction* UntitledMenu0() const { return menuItem("UntitledMenu0"); }
+    QAction* EditRename() const { return menuItem("EditRename"); }
+    QAction* UntitledMenu1() const { return menuItem("UntitledMenu1"); }
+    QAction* EditSellectAll() const { return menuItem("EditSellectAll"); }
+    QAction* UntitledSeparator() const { return menuItem("UntitledSeparator"); }
+    QAction* EditDelete() const { return menuItem("EditDelete"); }
+    QAction* EditCut() const { return menuItem("EditCut"); }
+    QAction* MnuCopy() const { return menuItem("MnuCopy"); }
+    QAction* EditPaste() const { return menuItem("EditPaste"); }
+    QAction* FileMenu() const { return menuItem("FileMenu"); }
+    QAction* FileExit() const { return menuItem("FileExit"); }
+    QAction* UntitledMenu2() const { return menuItem("UntitledMenu2"); }
+    QAction* FileLoadFromUserBankData() const { return menuItem("FileLoadFromUserBankData"); }
+    QAction* UntitledMenu3() const { return menuItem("UntitledMenu3"); }
+    QAction* FileSaveLibraryFile() const { return menuItem("FileSaveLibraryFile"); }
+    QAction* FileLoadLibraryFile() const { return menuItem("FileLoadLibraryFile"); }
+    QAction* UntitledMenu4() const { return menuItem("UntitledMenu4"); }
+    QAction* FileNewLibrary() const { return menuItem("FileNewLibrary"); }
+    // Binds item N of the bar to _N_Action, for the fourteen commands.
     void AddMenuHandlers();
     bool _FileNewLibrary_Action();
     bool _FileSaveLibraryFile_Action();
@@ -184,6 +228,19 @@ private:
     // The library item of list row `row` (through its index in column 2), or
     // nullptr; n is set to the item's index.
     ProgRef rowItem(int32_t row, int32_t* n = nullptr) const;
+    // The selected rows, in increasing row number.
+    std::vector<int32_t> selectedRows() const;
+    // Removes these items of the current category (item indexes, any order,
+    // repeats allowed), the highest first, then shows the category once.
+    void removeItems(std::vector<int32_t> items);
+    // File > Load From User Bank Data and Edit > Copy Preset Only.
+    void loadFromUserBank();
+    void copyPresetOnly();
+
+    MenuLib* bar_ = nullptr;
+    // The data of the drag this window started last, while that drag lasts:
+    // drops of any other data are not this window's.
+    QPointer<QMimeData> dragData_;
 
     QWidget* content_ = nullptr;
     // Set while the window itself writes RenTxT, so that only the user's

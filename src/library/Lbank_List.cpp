@@ -10,6 +10,7 @@
 #include "core/Vorn_Lib_Module.h"
 #include "editor/Menus_Module.h"
 #include "editor/Vorn_FunctionsQt.h"
+#include "library/KeysSuspended.h"
 #include "library/LbankControls.h"
 #include "library/Vorn_Lib_ModuleQt.h"
 #include "protocol/RenameX.h"
@@ -27,16 +28,6 @@ const QColor kHover(0x00, 0x00, 0x80);
 const QColor kText(0x00, 0x00, 0x00);
 const QColor kListText(0x00, 0xFF, 0x80);
 const QColor kListBack(0x00, 0x00, 0x00);
-
-// Single keys are off while a push button's action runs (its dialogs take the
-// keys), and on again afterwards whatever way the action ends.
-class KeysSuspended {
-public:
-    KeysSuspended() { Vorn_Functions::KeyDis = true; }
-    ~KeysSuspended() { Vorn_Functions::KeyDis = false; }
-    KeysSuspended(const KeysSuspended&) = delete;
-    KeysSuspended& operator=(const KeysSuspended&) = delete;
-};
 
 // A category name is one line of the settings file.
 QString oneLine(QString text) {

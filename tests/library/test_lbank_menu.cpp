@@ -1,0 +1,370 @@
+// The library window's menu bar: its menus and items, the binding of items to
+// commands (by menu and by shortcut), the file commands with single keys off,
+// Exit, Sellect All, Copy Drum Beat Only, the web page, Load From User Bank
+// Data and Copy Preset Only.
+#include "LbankCommandTest.h"
+
+#include "core/MesQ.h"
+#include "editor/Menus_Module.h"
+#include "editor/WebPages.h"
+#include "library/MenuLib.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+using namespace lbanktest;
+
+using Strings = std::vector<std::string>;
+
+class LbankMenu : public LbankTest {
+protected:
+    std::vector<std::string> opened;  // addresses given to the browser
+
+    void SetUp() override {
+        LbankTest::SetUp();
+        WebPages::openUrl = [this](const std::string& address) { opened.push_back(address); };
+    }
+
+    // The window, active, showing category cat filled with n presets.
+    Lbank* openWith(int cat, int n) {
+        Lbank* w = open();
+        QApplication::setActiveWindow(w);
+        fillCat(cat, n, named("P"));
+        Vorn_Lib_Module::Libra_DisplayCat(cat);
+        return w;
+    }
+
+    // Presses button `answer` of the question box once it is up, noting
+    // whether single keys were off meanwhile.
+    void answerQuestionWith(int answer, std::vector<bool>& keysOff) {
+        QTimer::singleShot(0, [answer, &keysOff] {
+            auto* box = qobject_cast<MesQ*>(QApplication::activeModalWidget());
+            if (!box) return;
+            keysOff.push_back(Vorn_Functions::KeyDis);
+            box->cmdOK[std::size_t(answer)]->click();
+        });
+    }
+};
+
+TEST_F(LbankMenu, TheBarHoldsEveryItemWithItsNameCaptionAndShortcutInOrder) {
+    Lbank* w = open();
+    ASSERT_EQ(w->menuBar(), MenuLib::get());
+    EXPECT_EQ(w->menuBar()->objectName(), "MenuLib");
+
+    struct Item {
+        std::string menu, name, caption, keys;
+    };
+    const std::vector<Item> want = {
+        {"", "FileMenu", "&File", ""},
+        {"FileMenu", "FileNewLibrary", "New Library", "Ctrl+N"},
+        {"FileMenu", "UntitledMenu4", "-", ""},
+        {"FileMenu", "FileLoadLibraryFile", "Load Library File", "Ctrl+L"},
+        {"FileMenu", "FileSaveLibraryFile", "Save Library File", "Ctrl+S"},
+        {"FileMenu", "UntitledMenu3", "-", ""},
+        {"FileMenu", "FileLoadFromUserBankData", "Load From User Bank Data", "Ctrl+U"},
+        {"FileMenu", "UntitledMenu2", "-", ""},
+        {"FileMenu", "FileExit", "Exit", "Ctrl+E"},
+        {"", "EditMenu", "&Edit", ""},
+        {"EditMenu", "EditPaste", "&Paste", "Ctrl+V"},
+        {"EditMenu", "MnuCopy", "Copy", "Ctrl+C"},
+        {"EditMenu", "EditCut", "Cut", "Ctrl+X"},
+        {"EditMenu", "EditDelete", "Delete", "Ctrl+Alt+D"},
+        {"EditMenu", "UntitledSeparator", "-", ""},
+        {"EditMenu", "EditSellectAll", "Sellect All", "Ctrl+A"},
+        {"EditMenu", "UntitledMenu1", "-", ""},
+        {"EditMenu", "EditRename", "Rename", "Ctrl+R"},
+        {"EditMenu", "UntitledMenu0", "-", ""},
+        {"EditMenu", "EditRenameCategory", "Rename Category", ""},
+        {"EditMenu", "EditCopyPresetOnly", "Copy Preset Only", ""},
+        {"EditMenu", "EditCopyDrumBeatOnly", "Copy Drum Beat Only", ""},
+        {"", "HelpMenu", "Help", ""},
+        {"HelpMenu", "HelpEditorWebPage", "Editor Web Page", ""},
+    };
+    std::vector<Item> got;
+    for (QAction* m : w->menuBar()->actions()) {
+        got.push_back({"", m->objectName().toStdString(), m->text().toStdString(), ""});
+        ASSERT_NE(m->menu(), nullptr);
+        for (QAction* a : m->menu()->actions())
+            got.push_back({m->objectName().toStdString(), a->objectName().toStdString(),
+                           a->isSeparator() ? "-" : a->text().toStdString(),
+                           a->shortcut().toString(QKeySequence::PortableText).toStdString()});
+    }
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(got[i].menu, want[i].menu) << i;
+        EXPECT_EQ(got[i].name, want[i].name) << i;
+        EXPECT_EQ(got[i].caption, want[i].caption) << want[i].name;
+        EXPECT_EQ(got[i].keys, want[i].keys) << want[i].name;
+        // The accessors find each item by its name.
+        EXPECT_EQ(w->menuItem(QString::fromStdString(want[i].name))->objectName().toStdString(), want[i].name);
+    }
+    EXPECT_EQ(w->EditPaste(), w->menuItem("EditPaste"));
+    EXPECT_EQ(w->FileNewLibrary(), w->menuItem("FileNewLibrary"));
+    EXPECT_EQ(w->HelpMenu(), w->menuItem("HelpMenu"));
+    for (const Item& i : want) {
+        if (i.name == "EditPaste" || i.name == "EditCopyDrumBeatOnly") continue;
+        EXPECT_TRUE(w->menuItem(QString::fromStdString(i.name))->isEnabled()) << i.name;
+    }
+    EXPECT_FALSE(w->EditPaste()->isEnabled()) << "off from the opening until a Copy copies";
+}
+
+// The shortcuts reach the commands through the window's bar.
+TEST_F(LbankMenu, EachShortcutRunsItsCommand) {
+    Lbank* w = openWith(2, 5);
+    selectRows(w, {1, 3});
+    QTest::keyClick(w, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(A____A::copy_vorn_COUNT, 2);
+    EXPECT_TRUE(w->EditPaste()->isEnabled());
+    QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(namesOf(2), (Strings{"P0", "P1", "P2", "P3", "P4", "P1", "P3"}));
+    selectRows(w, {0});
+    QTest::keyClick(w, Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(namesOf(2), (Strings{"P1", "P2", "P3", "P4", "P1", "P3"}));
+    QTest::keyClick(w, Qt::Key_D, Qt::ControlModifier);  // Delete needs Alt too
+    EXPECT_EQ(LIB_SIZE[2], 6);
+    selectRows(w, {1});
+    QTest::keyClick(w, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(namesOf(2), (Strings{"P1", "P3", "P4", "P1", "P3"}));
+    ASSERT_EQ(A____A::copy_vorn_COUNT, 1);
+    EXPECT_EQ(A____A::COPY_VORN[0]->Name, "P2");
+    for (int i = 0; i < 100; ++i) A____A::VORN_PRG[0][std::size_t(i)] = libPreset(i, "U" + std::to_string(i));
+    QTest::keyClick(w, Qt::Key_U, Qt::ControlModifier);
+    EXPECT_EQ(LIB_SIZE[2], 105);
+    QTest::keyClick(w, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_TRUE(w->isHidden());
+}
+
+TEST_F(LbankMenu, RenameAndRenameCategoryStartTheirRenames) {
+    Lbank* w = openWith(3, 3);
+    selectRows(w, {2});
+    std::string shown;
+    renameAnd([&] { w->EditRename()->trigger(); },
+              [&](RenameX* d) {
+                  shown = d->EditF->text().toStdString();
+                  d->PushButton1->click();
+              });
+    EXPECT_EQ(shown, "P2");
+    EXPECT_TRUE(w->LbGrid->isEnabled());
+
+    w->EditRenameCategory()->trigger();
+    EXPECT_FALSE(w->RenTxT->isHidden());
+    EXPECT_EQ(w->RenTxT->geometry().topLeft(), QPoint(16, Lbank::rowTop(3)));
+    EXPECT_EQ(w->RenTxTNo, 3);
+}
+
+TEST_F(LbankMenu, SellectAllByMenuOrByItsKeysInTheListLeavesTheSelection) {
+    Lbank* w = openWith(0, 6);
+    selectRows(w, {1, 4});
+    w->LbGrid->setFocus();
+    ASSERT_TRUE(w->LbGrid->hasFocus());
+    const Snapshot before = Snapshot::of(w);
+    w->EditSellectAll()->trigger();
+    QTest::keyClick(w->LbGrid, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(Snapshot::of(w), before);
+    EXPECT_FALSE(w->LbGrid->Selected(0));
+    EXPECT_FALSE(w->LbGrid->Selected(2));
+
+    // Copy Drum Beat Only has no command: it offers nothing and does nothing.
+    EXPECT_FALSE(w->EditCopyDrumBeatOnly()->isEnabled());
+    w->EditCopyDrumBeatOnly()->trigger();
+    EXPECT_EQ(Snapshot::of(w), before);
+    EXPECT_FALSE(A____A::COPY_SEQ);
+    EXPECT_TRUE(sink.sent.empty());
+}
+
+TEST_F(LbankMenu, PasteIsOfferedOnlyOnceACopyCopied) {
+    Lbank* w = openWith(1, 2);
+    w->MnuCopy()->trigger();  // nothing selected
+    EXPECT_FALSE(w->EditPaste()->isEnabled());
+    w->EditCut()->trigger();
+    EXPECT_FALSE(w->EditPaste()->isEnabled());
+    selectRows(w, {0});
+    w->EditCut()->trigger();
+    EXPECT_TRUE(w->EditPaste()->isEnabled());
+    w->MnuCopy()->trigger();  // the list is empty of selections again
+    EXPECT_TRUE(w->EditPaste()->isEnabled()) << "nothing turns it off again";
+}
+
+TEST_F(LbankMenu, ExitHidesTheWindowAndWritesNoFile) {
+    Lbank* w = openWith(4, 3);
+    selectRows(w, {2});
+    w->Event_MouseDown(220, Lbank::rowTop(9) + 5);
+    const Snapshot before = Snapshot::of(w);
+    w->FileExit()->trigger();
+    EXPECT_TRUE(w->isHidden());
+    processDeletes();
+    EXPECT_TRUE(QDir(QString::fromStdString(prefs)).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    Lbank::get()->show();
+    ASSERT_EQ(Lbank::get(), w);
+    EXPECT_EQ(Snapshot::of(w), before);
+}
+
+TEST_F(LbankMenu, TheFileCommandsTurnSingleKeysOffWhileTheyRunWhateverTheirEnd) {
+    KeyDialogs dialogs;
+    VTQ_FileM_Module::FileDialogs::set(&dialogs);
+    Lbank* w = open();
+    const std::string file = prefs + "menu.kcl";
+    std::vector<bool> questionKeysOff;
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::function<void()> check;
+    };
+    const std::vector<Case> cases = {
+        {"Save refused: empty library", [&] { w->FileSaveLibraryFile()->trigger(); },
+         [&] { EXPECT_EQ(main.messages.back(), "Nothing in the Library!"); }},
+        {"Save cancelled",
+         [&] {
+             fillCat(6, 2);
+             dialogs.answer.reset();
+             w->FileSaveLibraryFile()->trigger();
+         },
+         [&] { EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(file))); }},
+        {"Save completed",
+         [&] {
+             dialogs.answer = file;
+             w->FileSaveLibraryFile()->trigger();
+         },
+         [&] { EXPECT_EQ(coretest::readAll(file).size(), 1u + 40u + 2u * 125u); }},
+        {"Load cancelled",
+         [&] {
+             dialogs.answer.reset();
+             w->FileLoadLibraryFile()->trigger();
+         },
+         [&] { EXPECT_EQ(LIB_SIZE[6], 2); }},
+        {"Load refused: no library in the file",
+         [&] {
+             coretest::writeAll(prefs + "other.kcl", "no library here");
+             dialogs.answer = prefs + "other.kcl";
+             w->FileLoadLibraryFile()->trigger();
+         },
+         [&] {
+             EXPECT_EQ(LIB_SIZE[6], 2);
+             EXPECT_EQ(main.status.back(), "File not loaded");
+         }},
+        {"Load completed",
+         [&] {
+             dialogs.answer = file;
+             w->FileLoadLibraryFile()->trigger();
+         },
+         [&] {
+             EXPECT_EQ(LIB_SIZE[6], 4);
+             EXPECT_EQ(dialogs.asked.back().rfind("open|Load Kuvo Cube Library|", 0), 0u);
+         }},
+        {"New cancelled",
+         [&] {
+             answerQuestionWith(0, questionKeysOff);
+             w->FileNewLibrary()->trigger();
+         },
+         [&] { EXPECT_EQ(LIB_SIZE[6], 4); }},
+        {"New completed without saving",
+         [&] {
+             answerQuestionWith(2, questionKeysOff);
+             w->FileNewLibrary()->trigger();
+         },
+         [&] { EXPECT_EQ(LIB_SIZE[6], 0); }},
+        {"New refused: empty library", [&] { w->FileNewLibrary()->trigger(); },
+         [&] { EXPECT_EQ(main.messages.back(), "Nothing in the Library!"); }},
+    };
+    for (const Case& c : cases) {
+        c.act();
+        c.check();
+        EXPECT_FALSE(Vorn_Functions::KeyDis) << c.what;
+    }
+    EXPECT_EQ(dialogs.keysOff, (std::vector<bool>{true, true, true, true, true}));
+    EXPECT_EQ(questionKeysOff, (std::vector<bool>{true, true}));
+}
+
+TEST_F(LbankMenu, EditorWebPageOpensTheMainWindowsEditorPage) {
+    Lbank* w = open();
+    w->HelpEditorWebPage()->trigger();
+    EXPECT_EQ(opened, (Strings{std::string(WebPages::kHost) + "/kuvocube"}));
+}
+
+// ---- Load From User Bank Data ----
+
+TEST_F(LbankMenu, LoadFromUserBankDataFilesEveryUserPresetAsItIsEachTime) {
+    for (int i = 0; i < 100; ++i) {
+        ProgRef p = libPreset(i, i % 2 ? "U" + std::to_string(i) : Vorn_Lib_Module::NameStr("long name " + std::to_string(i), 50));
+        p->Cat = 30;
+        A____A::VORN_PRG[0][std::size_t(i)] = p;
+        A____A::VORN_PRG[1][std::size_t(i)] = libPreset(100 + i, "factory");
+    }
+    Lbank* w = openWith(8, 3);
+    selectRows(w, {1});
+    w->FileLoadFromUserBankData()->trigger();
+    ASSERT_EQ(LIB_SIZE[8], 103);
+    for (int i = 0; i < 100; ++i) {
+        const ProgRef& item = VORN_LIB[8][std::size_t(3 + i)];
+        const ProgRef& user = A____A::VORN_PRG[0][std::size_t(i)];
+        EXPECT_NE(item, user);
+        EXPECT_EQ(item->Data, user->Data) << i;
+        EXPECT_EQ(item->Name, user->Name) << i;
+        EXPECT_EQ(item->Cat, 8) << i;
+    }
+    EXPECT_TRUE(w->LbGrid->isVisible());
+    EXPECT_EQ(w->LbGrid->rowCount(), 103);
+    EXPECT_EQ(w->LbGrid->Cell(102, 1).toStdString(), A____A::VORN_PRG[0][99]->Name);
+    EXPECT_EQ(w->CatNu[8]->text(), "(103)");
+    EXPECT_TRUE(w->LbGrid->verticalScrollBar()->isVisible());
+
+    w->FileLoadFromUserBankData()->trigger();
+    ASSERT_EQ(LIB_SIZE[8], 203);
+    EXPECT_EQ(VORN_LIB[8][202]->Name, A____A::VORN_PRG[0][99]->Name);
+    EXPECT_EQ(VORN_LIB[8][103]->Data, A____A::VORN_PRG[0][0]->Data);
+    EXPECT_TRUE(main.messages.empty());
+    EXPECT_TRUE(sink.sent.empty());
+}
+
+TEST_F(LbankMenu, LoadFromUserBankDataIntoANearlyFullCategoryFilesWhatFitsAndTellsOnce) {
+    for (int i = 0; i < 100; ++i) A____A::VORN_PRG[0][std::size_t(i)] = libPreset(i, "U" + std::to_string(i));
+    Lbank* w = openWith(1, 4950);
+    w->FileLoadFromUserBankData()->trigger();
+    ASSERT_EQ(LIB_SIZE[1], 5001);
+    EXPECT_EQ(VORN_LIB[1][4950]->Name, "U0");
+    EXPECT_EQ(VORN_LIB[1][5000]->Name, "U50");
+    EXPECT_EQ(main.messages, (Strings{fullMessage(1, 49)}));
+    EXPECT_TRUE(w->LbGrid->isVisible());
+    EXPECT_EQ(w->LbGrid->rowCount(), 5001);
+    EXPECT_EQ(w->CatNu[1]->text(), "(5001)");
+}
+
+// ---- Copy Preset Only ----
+
+TEST_F(LbankMenu, CopyPresetOnlyPutsTheFirstSelectedRowsPresetIntoThePresetClipboard) {
+    Lbank* w = openWith(5, 4);
+    selectRows(w, {3});
+    w->MnuCopy()->trigger();
+    const Snapshot copied = Snapshot::of(w);
+
+    const ProgRef before = newProg();
+    A____A::COPY_PRG = before;
+    w->LbGrid->clearSelection();
+    w->EditCopyPresetOnly()->trigger();
+    EXPECT_EQ(A____A::COPY_PRG, before) << "no selection: nothing";
+
+    pressHeading(w, 1);
+    pressHeading(w, 1);  // names backwards: rows P3, P2, P1, P0
+    selectRows(w, {2, 1});
+    w->EditCopyPresetOnly()->trigger();
+    ASSERT_NE(A____A::COPY_PRG, before);
+    EXPECT_NE(A____A::COPY_PRG, VORN_LIB[5][2]);
+    EXPECT_EQ(A____A::COPY_PRG->Name, "P2");
+    EXPECT_EQ(A____A::COPY_PRG->Data, VORN_LIB[5][2]->Data);
+    EXPECT_EQ(A____A::COPY_PRG->Cat, 0);
+    Snapshot after = Snapshot::of(w);
+    EXPECT_EQ(after.library, copied.library);
+    EXPECT_EQ(after.clipboard, copied.clipboard);
+    EXPECT_EQ(after.pasteEnabled, copied.pasteEnabled);
+    EXPECT_EQ(after.selected, (std::vector<int>{1, 2}));
+
+    // The main window's Paste Preset sends it into the unit's edit buffer.
+    Menus_Module::Lmenu_mnuPaste_Click();
+    ASSERT_FALSE(sink.sent.empty());
+    EXPECT_EQ(sink.sent.back(), UnitMsg::PresetDump(UnitMsg::kEditPreset, VORN_LIB[5][2]->Data));
+}
+
+}  // namespace
