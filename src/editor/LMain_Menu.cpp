@@ -2,6 +2,8 @@
 // returns false.
 #include "editor/LMain.h"
 
+#include "filterseq/SeqFlt.h"
+
 bool LMain::_FileLoadUserData_Action() { return false; }
 bool LMain::_FileSaveUserDataAs_Action() { return false; }
 bool LMain::_FilePreloadFactoryUserPresets_Action() { return false; }
@@ -11,7 +13,14 @@ bool LMain::_FileQuit_Action() { return false; }
 bool LMain::_EditCopyPreset_Action() { return false; }
 bool LMain::_EditPastePreset_Action() { return false; }
 bool LMain::_EditWrite_Action() { return false; }
-bool LMain::_EditFilterSequence_Action() { return false; }
+bool LMain::_EditFilterSequence_Action() {
+    if (SeqFlt* filter = SeqFlt::get()) {
+        filter->show();
+        filter->raise();
+        filter->activateWindow();
+    }
+    return false;
+}
 bool LMain::_EditDrumBeat_Action() { return false; }
 bool LMain::_MidiMidiSetup_Action() { return false; }
 bool LMain::_MidiReceiveUserData_Action() { return false; }
