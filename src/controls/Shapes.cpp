@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 // ---- RectShape ----
 
 RectShape::RectShape(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::NoFocus); }
@@ -64,7 +66,9 @@ LineShape::LineShape(QPoint from, QPoint to, const QColor& colour, QWidget* pare
 void LineShape::setEnds(QPoint from, QPoint to) {
     from_ = from;
     to_ = to;
-    setGeometry(QRect(from, to).normalized());
+    // Both end pixels inside, whichever way the line runs.
+    setGeometry(QRect(QPoint(std::min(from.x(), to.x()), std::min(from.y(), to.y())),
+                      QPoint(std::max(from.x(), to.x()), std::max(from.y(), to.y()))));
     update();
 }
 
