@@ -4,8 +4,11 @@
 // step (RunBar); the strip only draws, and only while its switch runpointer
 // is on, whether or not the drum machine runs.
 //
-// The strip answers Runner1View (core/Views.h) from its making to its end, so
-// the clock reaches it only while it exists.
+// The dots are drawn straight onto the strip when RunBar runs and are not
+// kept: when the platform repaints the strip it shows its plain background
+// until the next clock draws them again. The strip registers as the view
+// Runner1View for as long as it exists, so the MIDI transport reaches it and
+// no clock reaches a strip that is gone.
 #pragma once
 #include "controls/Canvas.h"
 #include "core/Views.h"
@@ -14,35 +17,25 @@
 
 #include <cstdint>
 
-class Runner : public Canvas {
+class Runner : public Canvas, public Runner1View {
     Q_OBJECT
 public:
     explicit Runner(QWidget* parent = nullptr);
+    ~Runner() override;
 
-    // The lit and the unlit dot, made by the opening.
+    // Drawing switched on; false until the strip's opening.
+    bool runpointer = false;
+    // The lit and the unlit dot, 2 x 4 each; made by the opening.
     QImage DotP;
     QImage DotC;
-    // Drawing switched on; false until the opening.
-    bool runpointer = false;
 
-    // The strip's opening, run once when its window has made it.
+    // The strip's opening, run once when its window has made it: makes the
+    // two dots and switches drawing on.
     void Event_Open();
-    // Shows step (0 to 31) as the current one: the unlit dot at the step
-    // before it (step 31 before step 0), the lit dot at the step, at the
-    // places Module2::FSngPos gives. Nothing else of the strip changes.
-    void RunBar(int32_t step);
-
-private:
-    // What the clock sees of the strip.
-    class Clock : public Runner1View {
-    public:
-        explicit Clock(Runner* strip) : strip_(strip) {}
-        void RunBar(int32_t step) override { strip_->RunBar(step); }
-        void setVisible(bool visible) override { strip_->setVisible(visible); }
-
-    private:
-        Runner* strip_;
-    };
-    Clock clock_{this};
-    ScopedView<Runner1View> registered_{clock_};
+    // Shows step (0 to 31) as the current one: the dot of the step before it
+    // (31 before 0) unlit, its own lit, at the places Module2::FSngPos gives.
+    // Nothing else on the strip changes.
+    void RunBar(int32_t step) override;
+    // Hidden by a received MIDI stop, shown again by a start.
+    void setVisible(bool visible) override;
 };
