@@ -3,6 +3,7 @@
 // window's pointer under the MIDI clock.
 #include "../protocol/ProtoTest.h"
 
+#include "app/AppQt.h"
 #include "controls/Pictures.h"
 #include "controls/Shapes.h"
 #include "controls/StaticText.h"
@@ -429,6 +430,17 @@ TEST_F(SeqFltTest, EveryOtherKeyReachesTheKeyControlOnceWhicheverControlHasTheFo
         EXPECT_EQ(keysHandedOn(), want) << (focus ? focus->objectName().toStdString() : "window");
         EXPECT_TRUE(w->isVisible());
     }
+}
+
+TEST_F(SeqFltTest, AtQuitTheWindowClosesAndNoneIsBuiltAgain) {
+    QPointer<SeqFlt> w = SeqFlt::get();  // hidden, and closed all the same
+    App::Quit();
+    EXPECT_EQ(A____A::FSeq_Win, 0);
+    processDeletes();
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(SeqFlt::get(), nullptr);
+    EXPECT_EQ(A____A::FSeq_Win, 0);
+    App::setQuitting(false);
 }
 
 TEST_F(SeqFltTest, TheMainWindowsFilterSequenceShowsTheWindowBuildingItWhenAbsent) {
