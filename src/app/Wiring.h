@@ -7,17 +7,23 @@ namespace Wiring {
 
 // The logic layers joined as in a run: the MIDI layer hands each SysEx message
 // to the unit protocol's receive dispatcher (Module2::onSysex) and sends the
-// protocol's identity request (Module2::sendIdentityRequest); control changes
-// from the controller port go to the controller map (CNtMapModule); the
-// edit-buffer dump parser files into the library store (LibraryStore). The
+// protocol's identity request (Module2::sendIdentityRequest); a MIDI start or
+// stop received sets the drum transport's run state (L_Menu_Module::
+// ParLedSeqOn); control changes from the controller port go to the controller
+// map (CNtMapModule); the edit-buffer dump parser files into the library store
+// (LibraryStore). The
 // hooks that connectWindows sets (window makers, the template windows'
 // factories) are taken away. resetAll() of the tests runs it too.
 void connectLogic();
 
 // The hooks only the windows answer: the Write dialog is made when a dump asks
 // for it, the mapping window is made when learn mode or the "Activate CC
-// Mapping" box reaches it, and closing the main window ends the program
-// (App::quitProgram).
+// Mapping" box reaches it, the drum beat window when a received drum beat, a
+// drum beat list name or a drum edit reaches it (the protocol's SeqView
+// answered by SeqViewAdaptor) or the drum transport switches its running
+// pointer, the value pop-up asks for the edit buffer through the main window's
+// command, closing the main window ends the program (App::quitProgram), and
+// the Help menus' pages open in the browser (WebPages::openUrl).
 void connectWindows();
 
 }  // namespace Wiring

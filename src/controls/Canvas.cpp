@@ -32,7 +32,7 @@ int Canvas::arrowStep(int code) {
 
 int Canvas::wheelDeltaY(const QWheelEvent* e) {
     const int y = e->angleDelta().y();
-    return y > 0 ? -1 : (y < 0 ? 1 : 0);
+    return y > 0 ? 1 : (y < 0 ? -1 : 0);
 }
 
 QFont Canvas::currentFont() const {

@@ -54,8 +54,9 @@ protected:
     // The step of an arrow key code: -1 for left and up, +1 for right and
     // down, 0 for anything else.
     static int arrowStep(int code);
-    // The vertical wheel delta as the controls count it, positive when the
-    // wheel turns toward the user: -1, 0 or 1.
+    // The vertical wheel delta as the controls count it: +1 when the wheel
+    // turns away from the user (scrolling up), -1 toward the user, else 0;
+    // so scrolling up raises a value, as the platform's own sliders do.
     static int wheelDeltaY(const QWheelEvent* e);
 
     // The drawing state kept between operations.

@@ -1,12 +1,33 @@
 #include "controls/ListBox.h"
 
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+
 namespace {
+
+// A cell: texts that both read as whole numbers ("007", "1000") sort by their
+// value, others by their text, ignoring case.
+class SortableCell : public QTableWidgetItem {
+public:
+    explicit SortableCell(const QString& text) : QTableWidgetItem(text) {}
+    bool operator<(const QTableWidgetItem& other) const override {
+        bool mine = false, theirs = false;
+        const qlonglong a = text().trimmed().toLongLong(&mine);
+        const qlonglong b = other.text().trimmed().toLongLong(&theirs);
+        if (mine && theirs) return a < b;
+        return text().compare(other.text(), Qt::CaseInsensitive) < 0;
+    }
+};
 
 // Draws each cell as the list's window asks: its background (then the
 // selection highlight unless the window drew it all), its text (in the pen the
@@ -77,9 +98,18 @@ ListBox::ListBox(QWidget* parent) : QTableWidget(parent) {
     connect(this, &QTableWidget::itemSelectionChanged, this, [this] {
         if (Change) Change();
     });
-    connect(horizontalHeader(), &QHeaderView::sectionPressed, this, [this](int column) {
-        if (HeaderPressed) HeaderPressed(column);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int x) {
+        if (keepLeftEdge_ && x != 0) horizontalScrollBar()->setValue(0);
     });
+    connect(horizontalHeader(), &QHeaderView::sectionPressed, this, [this](int column) { headingPressed(column); });
+}
+
+void ListBox::headingPressed(int column) {
+    if (HeaderPressed && HeaderPressed(column)) return;
+    if (!headingSort_ || column < 0 || column >= columnCount()) return;
+    sortOrder_ = (column == sortColumn_ && sortOrder_ == Qt::AscendingOrder) ? Qt::DescendingOrder : Qt::AscendingOrder;
+    sortColumn_ = column;
+    sortItems(column, sortOrder_);
 }
 
 void ListBox::setColumnWidths(const QString& widths) {
@@ -93,7 +123,40 @@ void ListBox::setColumnWidths(const QString& widths) {
 
 int ListBox::ListIndex() const {
     const QModelIndexList rows = selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
+    if (rows.isEmpty()) return -1;
+    return std::min_element(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) {
+               return a.row() < b.row();
+           })->row();
+}
+
+bool ListBox::Selected(int row) const {
+    return row >= 0 && row < rowCount() && selectionModel()->isRowSelected(row, QModelIndex());
+}
+
+void ListBox::setMultiSelect(bool on) {
+    setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+void ListBox::setHeadingSort(bool on) {
+    headingSort_ = on;
+    sortColumn_ = -1;
+}
+
+void ListBox::setRowDragging(bool on) { setDragEnabled(on); }
+
+bool ListBox::RowDragging() const { return dragEnabled(); }
+
+void ListBox::AcceptRawDataDrop(const QString& format) {
+    if (!dropFormats_.contains(format)) dropFormats_.append(format);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+}
+
+bool ListBox::acceptsDrop(const QMimeData* data) const {
+    if (!data) return false;
+    for (const QString& f : dropFormats_)
+        if (data->hasFormat(f)) return true;
+    return false;
 }
 
 int ListBox::AddRow(const QString& text) {
@@ -113,15 +176,31 @@ void ListBox::setCell(int row, int column, const QString& text) {
     if (QTableWidgetItem* it = item(row, column))
         it->setText(text);
     else
-        setItem(row, column, new QTableWidgetItem(text));
+        setItem(row, column, new SortableCell(text));
 }
 
-void ListBox::DeleteAllRows() { setRowCount(0); }
+// The rows go, and with them the order a heading press gave them.
+void ListBox::DeleteAllRows() {
+    setRowCount(0);
+    sortColumn_ = -1;
+}
 
 void ListBox::fitRowsToFont() {
     const int h = QFontMetrics(font()).height() + 2;
     verticalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setDefaultSectionSize(h);
+}
+
+void ListBox::setKeepLeftEdge(bool keep) {
+    keepLeftEdge_ = keep;
+    if (keep) horizontalScrollBar()->setValue(0);
+}
+
+void ListBox::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    QScrollBar* sideways = horizontalScrollBar();
+    const int kept = sideways->value();
+    QTableWidget::scrollTo(index, hint);
+    if (horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff) sideways->setValue(kept);
 }
 
 void ListBox::keyPressEvent(QKeyEvent* e) {
@@ -152,4 +231,38 @@ void ListBox::mouseDoubleClickEvent(QMouseEvent* e) {
 void ListBox::enterEvent(QEnterEvent* e) {
     if (MouseEnter) MouseEnter();
     QTableWidget::enterEvent(e);
+}
+
+// The drag of the row under the press; DragRow fills its data and decides.
+void ListBox::startDrag(Qt::DropActions supportedActions) {
+    const int row = currentIndex().row();
+    if (!DragRow || row < 0) return;
+    auto* data = new QMimeData;
+    if (!DragRow(*data, row)) {
+        delete data;
+        return;
+    }
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->exec(supportedActions, Qt::MoveAction);
+}
+
+void ListBox::dragEnterEvent(QDragEnterEvent* e) {
+    if (acceptsDrop(e->mimeData()))
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void ListBox::dragMoveEvent(QDragMoveEvent* e) {
+    if (acceptsDrop(e->mimeData()))
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void ListBox::dropEvent(QDropEvent* e) {
+    if (!acceptsDrop(e->mimeData())) return e->ignore();
+    e->acceptProposedAction();
+    if (DropObject) DropObject(*e->mimeData(), static_cast<int32_t>(e->dropAction()));
 }

@@ -1,5 +1,5 @@
-// A window's list box: rows of cells, one selected row at most, with the
-// events its window binds:
+// A window's list box: rows of cells, one selected row at most (or several,
+// with setMultiSelect), with the events its window binds:
 //   CellClick(row, column, x, y)     a press on a cell; true: the list does
 //                                    nothing more with it (no selection)
 //   HeaderPressed(column)            a press on a column heading; true: no sort
@@ -10,18 +10,32 @@
 //   Change()                         the selection changed
 //   DoubleClick()                    a double click on the list
 //   MouseEnter()                     the pointer entered the list
+//   DragRow(data, row)               a drag of a row starts (row dragging on);
+//                                    fills the drag's data, true lets it go on
+//   DropObject(data, action)         a drag of an accepted format was dropped
 // The painter of the two paint events is clipped to the cell, with (0, 0) at
 // the cell's top left; x, y are where the text starts (left, baseline).
 //
 // Keys: the list keeps only its navigation keys (arrows, page up and down,
 // home, end) and searches for nothing as the user types; every other key goes
 // on to the window, as if the list did not have the focus.
+//
+// Sorting: with setHeadingSort on, a press on a column heading that
+// HeaderPressed does not take sorts the rows by that column (a second press
+// on the same heading reverses the order); cells that both read as whole
+// numbers sort by their value. Rows added later are appended at the end.
+//
+// A list whose columns are wider than it shows them may keep its left edge in
+// view (KeepLeftEdge): it then never scrolls sideways, not even to show a
+// clicked cell.
 #pragma once
+#include <QStringList>
 #include <QTableWidget>
 
 #include <cstdint>
 #include <functional>
 
+class QMimeData;
 class QPainter;
 
 class ListBox : public QTableWidget {
@@ -36,6 +50,8 @@ public:
     std::function<void()> Change;
     std::function<void()> DoubleClick;
     std::function<void()> MouseEnter;
+    std::function<bool(QMimeData& data, int32_t row)> DragRow;
+    std::function<void(const QMimeData& data, int32_t action)> DropObject;
 
     // True while CellClick runs for a contextual click (the right button, or
     // the left one with Control held).
@@ -44,8 +60,21 @@ public:
     // Column widths from a list such as "40,200,0" (pixels; missing ones keep
     // their width).
     void setColumnWidths(const QString& widths);
-    // The selected row, -1 when none.
+    // The selected row, -1 when none; the lowest one when several are.
     int ListIndex() const;
+    // Whether row is selected.
+    bool Selected(int row) const;
+    // Several rows selectable at once (shift and control clicks), or one.
+    void setMultiSelect(bool on);
+    // Heading presses sort the rows (see above).
+    void setHeadingSort(bool on);
+    // Whether rows can be dragged out of the list (DragRow decides each drag).
+    void setRowDragging(bool on);
+    bool RowDragging() const;
+    // Drags carrying data of this format may be dropped on the list.
+    void AcceptRawDataDrop(const QString& format);
+    // Whether the list takes a drop of this data.
+    bool acceptsDrop(const QMimeData* data) const;
     // Appends a row whose column 0 holds text; returns its number.
     int AddRow(const QString& text);
     // The text of a cell ("" outside the list).
@@ -55,6 +84,12 @@ public:
     void DeleteAllRows();
     // Rows as high as the list's font needs.
     void fitRowsToFont();
+    // The first column stays in view: the list does not scroll sideways.
+    void setKeepLeftEdge(bool keep);
+
+    // A list without a horizontal scroll bar never scrolls sideways: a row
+    // chosen by a click or a key comes into view by scrolling up or down only.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -62,7 +97,18 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void enterEvent(QEnterEvent* e) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
+    void headingPressed(int column);
+
     bool contextual_ = false;
+    bool headingSort_ = false;
+    int sortColumn_ = -1;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+    QStringList dropFormats_;
+    bool keepLeftEdge_ = false;
 };

@@ -5,6 +5,7 @@
 #include "core/WindowControls.h"
 #include "core/WindowAccess.h"
 #include "protocol/Cube_Param_Module.h"
+#include "protocol/UnitMsg.h"
 #include "protocol/Vorn_Functions.h"
 
 #include <QCloseEvent>
@@ -59,6 +60,8 @@ QPoint screenPlace(QWidget* w) { return w ? w->mapToGlobal(QPoint(0, 0)) : QPoin
 QString text(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
+
+std::function<void()> Selector::requestPreset;
 
 Selector* Selector::get() {
     return WindowAccess::getOrCreate(gSelector, [] { return new Selector(); });
@@ -289,8 +292,12 @@ void Selector::FMList_DoubleClick() { close(); }
 void Selector::request() {
     if (requested_) return;
     requested_ = true;
-    if (TypeX == "P") Vorn_Functions::Dump_Reqest(10, 0, 0);
-    else if (TypeX == "G") Vorn_Functions::Dump_Reqest(14, 0, 0);
+    if (TypeX == "P") {
+        if (requestPreset) requestPreset();
+        else Vorn_Functions::Dump_Reqest(UnitMsg::kReqEditPreset, 0, 0);
+    } else if (TypeX == "G") {
+        Vorn_Functions::Dump_Reqest(UnitMsg::kReqGlobal, 0, 0);
+    }
 }
 
 void Selector::Event_Deactivate() {

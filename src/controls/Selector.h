@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 
 class QTableWidget;
 class QToolButton;
@@ -47,6 +48,11 @@ public:
 
     // Footswitch function codes in the order of the footswitch lists.
     static const int32_t kFootswitchCodes[12];
+
+    // How a preset list asks for the edit-buffer preset when it goes: the main
+    // window's "Receive Current Preset" command, which the start-up wiring puts
+    // here. While none is set the pop-up sends the same request itself.
+    static std::function<void()> requestPreset;
 
 protected:
     void changeEvent(QEvent* e) override;

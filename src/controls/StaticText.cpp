@@ -1,5 +1,8 @@
 #include "controls/StaticText.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
@@ -67,4 +70,36 @@ void StaticText::enterEvent(QEnterEvent* e) {
 void StaticText::leaveEvent(QEvent* e) {
     if (MouseExit) MouseExit();
     QLabel::leaveEvent(e);
+}
+
+void StaticText::AcceptRawDataDrop(const QString& format) {
+    if (!dropFormats_.contains(format)) dropFormats_.append(format);
+    setAcceptDrops(true);
+}
+
+bool StaticText::acceptsDrop(const QMimeData* data) const {
+    if (!data) return false;
+    for (const QString& f : dropFormats_)
+        if (data->hasFormat(f)) return true;
+    return false;
+}
+
+void StaticText::dragEnterEvent(QDragEnterEvent* e) {
+    if (acceptsDrop(e->mimeData()))
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void StaticText::dragMoveEvent(QDragMoveEvent* e) {
+    if (acceptsDrop(e->mimeData()))
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void StaticText::dropEvent(QDropEvent* e) {
+    if (!acceptsDrop(e->mimeData())) return e->ignore();
+    e->acceptProposedAction();
+    if (DropObject) DropObject(*e->mimeData(), static_cast<int32_t>(e->dropAction()));
 }

@@ -1,7 +1,8 @@
 // A static text of a window: a caption or a read-out. It reports the mouse to
 // its window only for the events the window binds (MouseDown, MouseUp,
 // MouseEnter, MouseExit); an unbound text lets a press fall through to the
-// window behind it.
+// window behind it. A text that accepts a drop format (AcceptRawDataDrop)
+// raises DropObject for each drop of such data.
 //
 // A caption made of several blank-separated captions ("Drive      Bass ...")
 // can be given word stops: each caption, as separated by runs of two or more
@@ -10,10 +11,13 @@
 // font's spacing. The text itself stays as given.
 #pragma once
 #include <QLabel>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
 #include <vector>
+
+class QMimeData;
 
 class StaticText : public QLabel {
     Q_OBJECT
@@ -26,6 +30,12 @@ public:
     std::function<void(int32_t x, int32_t y)> MouseUp;
     std::function<void()> MouseEnter;
     std::function<void()> MouseExit;
+    std::function<void(const QMimeData& data, int32_t action)> DropObject;
+
+    // Drags carrying data of this format may be dropped on the text.
+    void AcceptRawDataDrop(const QString& format);
+    // Whether the text takes a drop of this data.
+    bool acceptsDrop(const QMimeData* data) const;
 
     void setTextColour(const QColor& colour);
     // Centres of the captions, one per caption of the text; empty: plain text.
@@ -42,8 +52,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void enterEvent(QEnterEvent* e) override;
     void leaveEvent(QEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
+    QStringList dropFormats_;
     std::vector<int> stops_;
     bool held_ = false;
 };

@@ -134,4 +134,8 @@ bool Save_File(const std::string& path, const std::string& data) {
 
 bool Save_Settings(const std::string& path, const std::string& data) { return Save_File(path, data); }
 
+std::array<int32_t, 11> TransPar{};
+
+void reset() { TransPar.fill(0); }
+
 }  // namespace ZZZZZ

@@ -1,5 +1,7 @@
 // ZZZZZ's file writes; its sends to the unit are in protocol/ZZZZZQt.h.
 #pragma once
+#include <array>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,5 +32,13 @@ int RemoveStaleTemporaries(const std::string& folder, std::span<const std::strin
 // path under the same naming and removed again. Should the program be killed
 // in between, RemoveStaleTemporaries finds it.
 bool CanCreateBeside(const std::string& path);
+
+// Window opacity in percent (10 to 100) per window slot, as last chosen with
+// the transparency pop-up in this run; 0: none chosen. Slot 5 is the main
+// window. Kept in no file.
+extern std::array<int32_t, 11> TransPar;
+
+// TransPar back to zeros (tests).
+void reset();
 
 }  // namespace ZZZZZ

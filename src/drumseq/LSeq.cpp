@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenu>
@@ -310,8 +311,16 @@ void LSeq::CreateControls() {
         case Kind::PrGrid: {
             auto* w = placed(new ListBox(content_), c);
             w->setFont(BankWinStyle::systemFont(c.points));
+            w->fitRowsToFont();
             w->setColumnCount(3);
-            w->setHeaderLabels({"No.", " Drum Beat", ""});
+            w->setHorizontalHeaderLabels({"No.", " Drum Beat", ""});
+            w->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            w->horizontalHeader()->setSectionsClickable(false);
+            w->setShowGrid(false);
+            w->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            w->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            // The name column runs on under the scroll bar; the numbers stay.
+            w->setKeepLeftEdge(true);
             w->CellClick = [this](int row, int column, int x, int y) { return PrGrid_CellClick(row, column, x, y); };
             w->CellTextPaint = [this](QPainter& g, int row, int column, int x, int y) {
                 return PrGrid_CellTextPaint(g, row, column, x, y);
@@ -440,8 +449,8 @@ QObject* LSeq::keyReceiver() {
 }
 
 // A key press travels from the focus widget up to the window, and a control
-// may take it on the way (the list takes letters for its search): the window
-// sees it where it starts.
+// may take it on the way (a button the space bar, the list its arrows): the
+// window sees it where it starts.
 bool LSeq::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::KeyPress && watched == keyReceiver()) {
         const auto* k = static_cast<QKeyEvent*>(e);

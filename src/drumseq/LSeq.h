@@ -8,11 +8,14 @@
 // everything it shows kept, until the program quits.
 //
 // The window's handlers sit in files by subject: LSeq.cpp (building, opening,
-// closing, keys, menu bar), LSeq_Steps.cpp (lanes, thumbs, sample pop-up),
+// closing, keys, menu bar), LSeq_Steps.cpp (lanes, thumbs, sample pop-up,
+// and what the drum beat model shows through LSeqView),
 // LSeq_List.cpp (drum beat list, bank buttons, Write, Pointer) and
 // LSeq_Activation.cpp (activation).
 #pragma once
+#include "controls/ListBox.h"
 #include "drumseq/LSeqControls.h"
+#include "drumseq/LSeqView.h"
 
 #include <QMainWindow>
 
@@ -28,7 +31,7 @@ class QPushButton;
 class RunnerS;
 class MenuSeq;
 
-class LSeq : public QMainWindow {
+class LSeq : public QMainWindow, public LSeqView {
     Q_OBJECT
 public:
     // The single drum beat window, built hidden on the first call (its
@@ -73,7 +76,7 @@ public:
     std::array<LSeqControls::StepNo*, 2> StepNo{};
     std::array<LSeqControls::ParSVT*, 8> ParSVT{};  // 4 to 7
     std::array<LSeqControls::BevelB*, 3> BevelB{};
-    LSeqControls::ListBox* PrGrid = nullptr;
+    ListBox* PrGrid = nullptr;
     QMenu* PopBankMenu = nullptr;
     QPushButton* PushButton1 = nullptr;
     LSeqControls::Line* Line1 = nullptr;
@@ -101,7 +104,14 @@ public:
     void Event_MouseDrag(int32_t x, int32_t y);
     void Event_MouseUp(int32_t x, int32_t y);
     void Seq_Button(int32_t voice, int32_t x, int32_t y);
-    void ParLevSlid(int32_t i, int32_t level);
+
+    // ---- What the drum beat model and the unit protocol show (LSeqView) ----
+    void ParLevSlid(int32_t i, int32_t level) override;
+    void setParVText(int32_t i, const std::string& text) override;
+    int32_t CnTTop(int32_t voice) const override;
+    void setLight(int32_t voice, int32_t step, bool visible, int32_t top) override;
+    void setPrGridName(int32_t row, const std::string& name) override;
+    void enableEditPaste() override;
 
     // ---- Drum beat list, bank buttons, Write, Pointer (LSeq_List.cpp) ----
     bool PrGrid_CellClick(int32_t row, int32_t column, int32_t x, int32_t y);
@@ -194,4 +204,6 @@ private:
 
     QWidget* content_ = nullptr;
     MenuSeq* bar_ = nullptr;
+    // Registered as the LSeqView from its building to its end.
+    ScopedView<LSeqView> asView_{*this};
 };

@@ -1,6 +1,6 @@
 // The control classes of the drum beat window LSeq, one per control array,
-// and the two plain controls it needs besides Qt's own: a list box with
-// cell events and a line.
+// and the plain line it needs besides Qt's own controls (its list is the
+// shared list box, controls/ListBox.h).
 //
 // A class fixes the look every member starts with and which events it has;
 // the members carry their Index, and the window binds each event (the
@@ -11,11 +11,8 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QTreeWidget>
 
 #include <functional>
-
-class QPainter;
 
 namespace LSeqControls {
 
@@ -129,41 +126,6 @@ public:
 };
 
 // ---- Plain controls ----
-
-// A list box of rows and columns under a heading row, one row selectable.
-// Its events: CellClick (row, column and the press inside the cell; true
-// keeps the press from selecting), CellBackgroundPaint and CellTextPaint
-// (draw into the cell through g, whose origin is the cell's top left; false
-// lets the list draw its own selection highlight, and the cell text in the
-// pen that g then has), Change (the selection changed) and DoubleClick.
-class ListBox : public QTreeWidget {
-    Q_OBJECT
-public:
-    explicit ListBox(QWidget* parent);
-
-    std::function<bool(int row, int column, int x, int y)> CellClick;
-    std::function<bool(QPainter& g, int row, int column)> CellBackgroundPaint;
-    std::function<bool(QPainter& g, int row, int column, int x, int y)> CellTextPaint;
-    std::function<void()> Change;
-    std::function<void()> DoubleClick;
-
-    // Column widths in pixels, separated by commas ("40,150,0"); a width of
-    // 0 hides its column.
-    void setColumnWidths(const QString& widths);
-    // The selected row, or -1.
-    int ListIndex() const;
-    // The text of a cell; "" outside the rows.
-    QString Cell(int row, int column) const;
-    // Sets the text of a cell; a row the list does not have is left alone.
-    void setCell(int row, int column, const QString& text);
-
-    // Typing does not select rows: the letters are the single-key control's
-    // (a row chosen by a typed "u" would select that drum beat on the unit).
-    void keyboardSearch(const QString& search) override;
-
-protected:
-    void mousePressEvent(QMouseEvent* e) override;
-};
 
 // A straight black line, 1 pixel wide, between two points of its parent.
 class Line : public QWidget {

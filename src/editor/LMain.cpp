@@ -15,10 +15,12 @@
 #include "core/App.h"
 #include "core/VTQ_Initial_Module.h"
 #include "core/WindowAccess.h"
+#include "editor/MenuLMain.h"
 #include "editor/Menus_Module.h"
 #include "editor/Vorn_FunctionsQt.h"
 #include "protocol/Vorn_Functions.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -307,7 +309,7 @@ Qt::Alignment alignmentOf(Align a) {
 
 QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
 
-std::string twoDigits(int n) {
+[[maybe_unused]] std::string twoDigits(int n) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%02d", n);
     return buf;
@@ -324,11 +326,20 @@ LMain* LMain::get() {
     });
 }
 
+LMain* LMain::existing() { return g_main; }
+
 QColor LMain::backgroundColour() { return QColor(0x26, 0x25, 0x2E); }
 
 LMain::LMain() {
     Layout();
     CreateControls();
+    // The arrow-key list rests on its row "0", unselected, so that the first
+    // Up or Down already moves to a step row.
+    ArrowK->selectionModel()->setCurrentIndex(ArrowK->model()->index(1, 0), QItemSelectionModel::NoUpdate);
+    // The preset list is black below its rows too, as its cells are.
+    QPalette list = PrGrid->palette();
+    list.setColor(QPalette::Base, Qt::black);
+    PrGrid->setPalette(list);
     Selector::setMainContent(content_);
 }
 
@@ -340,11 +351,13 @@ void LMain::Layout() {
     content_->setFixedSize(kContentWidth, kContentHeight);
     content_->setAutoFillBackground(false);
     setCentralWidget(content_);
+    setMenuBar(MenuLMain::make());
+    AddMenuHandlers();
     QPalette pal = palette();
     pal.setColor(QPalette::Window, backgroundColour());
     setPalette(pal);
-    // The window keeps its content size (plus the menu bar once it has one);
-    // the user cannot resize it.
+    // The window keeps its content size below the menu bar; the user cannot
+    // resize it.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -692,30 +705,22 @@ void LMain::bind(QObject* c) {
 
 // ---------------------------------------------------------------- window events
 
-// The opening: every parameter control reads its texts from the label row of
-// its own number, the category names get their defaults when none are stored,
-// the preset list shows the user bank, and the unit is asked for its global
-// settings. The list is filled in one pass: nothing else runs meanwhile, so no
+// The opening: Keys > "Computer Keys On" gets its mark, every parameter
+// control reads its texts from the label row of its own number, the category
+// names get their defaults when none are stored, the preset list shows the
+// user bank, and the unit is asked for its global settings. The list is filled in one pass: nothing else runs meanwhile, so no
 // dump, timer or command can meet a half-built list.
 void LMain::Event_Open() {
+    if (QAction* keys = KeysComputerKeysOn()) {
+        keys->setCheckable(true);
+        keys->setChecked(true);
+    }
     for (const auto& [i, m] : ParM.members()) m->ValueLabIndex = i;
     for (const auto& [i, c] : ParC.members()) c->ValueLabIndex = i;
 
     if (A____A::CatLabel[0].empty()) VTQ_Initial_Module::InitCat();
 
-    PrGrid->setVisible(false);
-    PrGrid->DeleteAllRows();
-    PrGrid->setColumnCount(3);
-    PrGrid->setColumnWidths("40,200,0");
-    for (int i = 0; i < 100; ++i) PrGrid->AddRow(QString());
-    A____A::Cur_PBN = 0;
-    for (int i = 0; i < 100; ++i) {
-        const ProgRef& prog = A____A::VORN_PRG[0][std::size_t(i)];
-        PrGrid->setCell(i, 1, prog ? latin1(prog->Name) : QString());
-        PrGrid->setCell(i, 0, QString::fromStdString("U-" + twoDigits(i)));
-        PrGrid->setCell(i, 2, "0");
-    }
-    PrGrid->setVisible(true);
+    fillBank(0);
 
     Vorn_Functions::Dump_Reqest(14, 0, 0);
 }

@@ -27,6 +27,7 @@ class Parameter;
 class ParameterM;
 class ParameterSW;
 class PictureCanvas;
+class QAction;
 class QCheckBox;
 class QMenu;
 class QPainter;
@@ -48,6 +49,8 @@ public:
     // it is never made again: the call then returns the existing window or
     // nullptr.
     static LMain* get();
+    // The window when the accessor has made it, without making it.
+    static LMain* existing();
     ~LMain() override;
 
     static constexpr int kContentWidth = 887;
@@ -152,6 +155,10 @@ public:
     bool SeqBut_MouseDown(int index, int x, int y);
     void SeqBut_MouseUp(int index, int x, int y);
     void ParGrp_Click(int kind);
+    // The Write command of the "Write" button and Edit > Write: a pending
+    // preset write, then the edit-buffer request; without a unit the current
+    // values are sent as well, whose local echo opens the Write dialog at once.
+    static void WriteCommand();
 
     // ---- Menu items (each returns false) ----
     bool _FileLoadUserData_Action();
@@ -190,6 +197,69 @@ public:
     bool _EditorWebPage_Action();
     bool _HelpOnlineHelp_Action();
     bool _AppleAbout_Action();
+
+    // ---- The menu bar (MenuLMain) ----
+    // The item of a name from the window's bar, or nullptr.
+    QAction* menuItem(const QString& name) const;
+    QAction* FileMenu() const { return menuItem("FileMenu"); }
+    QAction* FileLoadUserData() const { return menuItem("FileLoadUserData"); }
+    QAction* FileSaveUserDataAs() const { return menuItem("FileSaveUserDataAs"); }
+    QAction* UntitledMenu3() const { return menuItem("UntitledMenu3"); }
+    QAction* FilePreloadFactoryUserPresets() const { return menuItem("FilePreloadFactoryUserPresets"); }
+    QAction* UntitledSeparator4() const { return menuItem("UntitledSeparator4"); }
+    QAction* LibraryLibrary() const { return menuItem("LibraryLibrary"); }
+    QAction* UntitledMenu2() const { return menuItem("UntitledMenu2"); }
+    QAction* FilePreferences() const { return menuItem("FilePreferences"); }
+    QAction* UntitledSeparator5() const { return menuItem("UntitledSeparator5"); }
+    QAction* FileQuit() const { return menuItem("FileQuit"); }
+    QAction* EditMenu() const { return menuItem("EditMenu"); }
+    QAction* EditCopyPreset() const { return menuItem("EditCopyPreset"); }
+    QAction* EditPastePreset() const { return menuItem("EditPastePreset"); }
+    QAction* UntitledMenu1() const { return menuItem("UntitledMenu1"); }
+    QAction* EditWrite() const { return menuItem("EditWrite"); }
+    QAction* UntitledSeparator3() const { return menuItem("UntitledSeparator3"); }
+    QAction* EditFilterSequence() const { return menuItem("EditFilterSequence"); }
+    QAction* EditDrumBeat() const { return menuItem("EditDrumBeat"); }
+    QAction* MidiMenu() const { return menuItem("MidiMenu"); }
+    QAction* MidiMidiSetup() const { return menuItem("MidiMidiSetup"); }
+    QAction* MidiReceiveUserData() const { return menuItem("MidiReceiveUserData"); }
+    QAction* TransmitUserPresetData() const { return menuItem("TransmitUserPresetData"); }
+    QAction* MidiReceiveFactoryData() const { return menuItem("MidiReceiveFactoryData"); }
+    QAction* UntitledMenu0() const { return menuItem("UntitledMenu0"); }
+    QAction* MidiReceiveCurrentPreset() const { return menuItem("MidiReceiveCurrentPreset"); }
+    QAction* MidiTransmitCurrentData() const { return menuItem("MidiTransmitCurrentData"); }
+    QAction* UntitledSeparator() const { return menuItem("UntitledSeparator"); }
+    QAction* MidiCntSetup() const { return menuItem("MidiCntSetup"); }
+    QAction* TemplatesMenu() const { return menuItem("TemplatesMenu"); }
+    QAction* TrmplatesAMP() const { return menuItem("TrmplatesAMP"); }
+    QAction* TrmplatesFX() const { return menuItem("TrmplatesFX"); }
+    QAction* TemplatesDelay() const { return menuItem("TemplatesDelay"); }
+    QAction* TemplatesReverb() const { return menuItem("TemplatesReverb"); }
+    QAction* KeysMenu() const { return menuItem("KeysMenu"); }
+    QAction* KeysComputerKeysOn() const { return menuItem("KeysComputerKeysOn"); }
+    QAction* UntitledSeparator0() const { return menuItem("UntitledSeparator0"); }
+    QAction* KeysAmpModulation() const { return menuItem("KeysAmpModulation"); }
+    QAction* KeysAmpOnOff() const { return menuItem("KeysAmpOnOff"); }
+    QAction* KeysFXType() const { return menuItem("KeysFXType"); }
+    QAction* KeysFXOnOff() const { return menuItem("KeysFXOnOff"); }
+    QAction* KeysDelayOnOff() const { return menuItem("KeysDelayOnOff"); }
+    QAction* KeysReverbOnOff() const { return menuItem("KeysReverbOnOff"); }
+    QAction* UntitledSeparator2() const { return menuItem("UntitledSeparator2"); }
+    QAction* KeysSeqOnOff() const { return menuItem("KeysSeqOnOff"); }
+    QAction* KeysToDelay() const { return menuItem("KeysToDelay"); }
+    QAction* KeysToInput() const { return menuItem("KeysToInput"); }
+    QAction* KeysToReverb() const { return menuItem("KeysToReverb"); }
+    QAction* UntitledSeparator1() const { return menuItem("UntitledSeparator1"); }
+    QAction* KeysKickMuteOnOFF() const { return menuItem("KeysKickMuteOnOFF"); }
+    QAction* KeysSnareMuteOnOFF() const { return menuItem("KeysSnareMuteOnOFF"); }
+    QAction* KeysHatsMuteOnOFF() const { return menuItem("KeysHatsMuteOnOFF"); }
+    QAction* KeysPercMuteOnOFF() const { return menuItem("KeysPercMuteOnOFF"); }
+    QAction* HelpMenu() const { return menuItem("HelpMenu"); }
+    QAction* EditorWebPage() const { return menuItem("EditorWebPage"); }
+    QAction* HelpOnlineHelp() const { return menuItem("HelpOnlineHelp"); }
+    QAction* AppleAbout() const { return menuItem("AppleAbout"); }
+    // Binds each item that has a handler to the method _<Name>_Action.
+    void AddMenuHandlers();
 
     // ---- The views ----
     void setStatus(const std::string& text) override;
@@ -237,6 +307,8 @@ private:
     void bind(QObject* control);
     // Applies the StatKC rule: shown exactly while no unit was found.
     void showConnection();
+    // The preset list filled with bank 0 (user) or 1 (factory); Cur_PBN := bank.
+    void fillBank(int bank);
 
     QWidget* content_ = nullptr;
     MainWindowViews views_{*this};

@@ -1,13 +1,44 @@
-// The window-transparency pop-up.
+// The window-transparency pop-up: a small borderless window with one slider
+// that sets a window's opacity, 10 to 100 percent, and keeps the value for the
+// rest of the run in ZZZZZ::TransPar. It hides as soon as it loses activation.
 #pragma once
+#include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
 
+class QLabel;
+class QSlider;
+
 class TransWin : public QWidget {
     Q_OBJECT
 public:
-    // Shows the pop-up for `target`, remembering its setting in slot `slot`
-    // (0 to 10) of ZZZZZ::TransPar.
+    // The single pop-up, made (and shown) on the first call; nullptr while the
+    // program quits and there is none.
+    static TransWin* get();
+
+    // Shows the pop-up for `target`, its value kept in slot `slot` (0 to 10)
+    // of ZZZZZ::TransPar: the slider takes the stored value when one was
+    // chosen in this run. Nothing changes on the target until the slider
+    // moves. A slot outside 0 to 10 does nothing.
     static void ShowMe(QWidget* target, int32_t slot);
+
+    int32_t PIndex = 0;      // the slot of ZZZZZ::TransPar being edited
+    QPointer<QWidget> FFF;   // the window whose opacity the slider sets
+
+    QSlider* Slider1 = nullptr;  // 10 to 100 percent
+    QLabel* StaticT = nullptr;   // the value followed by " %"
+
+    // The target's opacity := value / 100, the text, and the slot's entry.
+    void Slider1_ValueChanged(int value);
+    void Event_Open();
+    void Event_Deactivate();
+
+protected:
+    void changeEvent(QEvent* e) override;
+
+private:
+    TransWin();
+    void Layout();
+    void CreateControls();
 };

@@ -1,8 +1,11 @@
 // Vorn_Functions, the editor's half: the single-key control of the computer
-// keyboard. The protocol's half is protocol/Vorn_Functions.h.
+// keyboard. The protocol's half is protocol/Vorn_Functions.h. The flags live
+// in the logic library (Vorn_FunctionsKeys.cpp), Komputer with the windows
+// (Vorn_FunctionsQt.cpp).
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace Vorn_Functions {
@@ -12,14 +15,28 @@ extern bool KeyDis;
 // True while the user has switched the single-key control off (Keys menu).
 extern bool KeyboardOFF;
 // MuteSQ[n] (n 4 to 7): the level drum-beat value n had when its mute key
-// last muted it.
+// last muted it. It belongs to the voice, not to a drum beat.
 extern std::array<int32_t, 11> MuteSQ;
 
+// Whether Shift, Control or Alt is held down at this moment. Empty: the
+// platform's asynchronous state of the keys is read. Tests put their own.
+extern std::function<bool()> ModifierHeld;
+
 // One key (normally one character) of the main, library, drum beat or filter
-// sequencer window, or the letter of a Keys menu item.
+// sequencer window, or the letter of a Keys menu item. Does nothing while
+// KeyDis or KeyboardOFF is set or a modifier is held; otherwise, by the
+// lower-cased first character:
+//   s       starts or stops the drum machine (L_Menu_Module::Menu_FUN)
+//   a h k r toggles the Amp, FX, Delay or Reverb switch and sends them all
+//   m x     opens the value pop-up on the amp model or the FX type
+//   d f g   drum send to the delay, the input or the reverb (parameter 11
+//           := 0, 100, 200)
+//   u i o p mutes or unmutes the kick, snare, hats or percussion voice of the
+//           current drum beat (its level to 0, or back to the level it had)
+// Any other key does nothing.
 void Komputer(const std::string& key);
 
-// The flags and MuteSQ back to their start values (tests).
+// The flags, MuteSQ and ModifierHeld back to their start values (tests).
 void resetKeys();
 
 }  // namespace Vorn_Functions

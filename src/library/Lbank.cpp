@@ -1,14 +1,417 @@
-// Stand-in: an empty window until the library window is built.
+// The library window: building, opening, closing, the window's own mouse and
+// keys, and the operations of its views.
 #include "library/Lbank.h"
 
+#include "controls/EditField.h"
+#include "controls/ListBox.h"
+#include "controls/PictureCanvas.h"
+#include "controls/Pictures.h"
+#include "controls/PopupArrow.h"
+#include "core/A____A.h"
+#include "core/App.h"
+#include "core/L_File_load.h"
+#include "core/VTQ_Initial_Module.h"
+#include "core/Vorn_Lib_Module.h"
 #include "core/WindowAccess.h"
+#include "editor/Vorn_FunctionsQt.h"
+#include "library/LbankControls.h"
+#include "protocol/BankWinStyle.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QSignalBlocker>
+
+#include <vector>
 
 namespace {
+
 QPointer<Lbank> g_lbank;
+
+QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+
+// The content area: the window's own mouse presses, where no control took
+// them.
+class LbankContent : public QWidget {
+public:
+    explicit LbankContent(Lbank* owner) : QWidget(owner), owner_(owner) {}
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        const QPoint at = e->position().toPoint();
+        e->setAccepted(owner_->Event_MouseDown(at.x(), at.y()));
+    }
+
+private:
+    Lbank* owner_;
+};
+
+// ---- The controls, in creation order (a later control lies above an earlier
+// one). Places are content coordinates. ----
+
+enum class Kind { AutoL, CatN, CatNu, BankLab, LbGrid, CatArr, RenTxT, RadioButton1, SSCommand1, PushBB, Canvas2 };
+
+struct ControlSpec {
+    Kind kind;
+    int index;
+    QRect place;
+    QString text{};
+    int pixels = 12;
+    bool bold = false;
+    QColor colour = Qt::black;
+    Qt::Alignment align = Qt::AlignLeft;
+    const char* tip = nullptr;
+};
+
+const std::vector<ControlSpec>& controlTable() {
+    static const std::vector<ControlSpec> table = [] {
+        std::vector<ControlSpec> t;
+        auto add = [&t](Kind kind, int index, QRect place, QString text = {}) -> ControlSpec& {
+            t.push_back({.kind = kind, .index = index, .place = place, .text = std::move(text)});
+            return t.back();
+        };
+        auto name = [&](int i) { add(Kind::CatN, i, QRect(16, Lbank::rowTop(i), 140, 15), "-"); };
+        auto count = [&](int i) {
+            add(Kind::CatNu, i, QRect(163, Lbank::rowTop(i), 34, 15), "-").align = Qt::AlignHCenter;
+        };
+        add(Kind::AutoL, 0, QRect(251, 44, 103, 18), "Auto Send").pixels = 10;
+        for (int i = 31; i >= 24; --i) name(i);
+        for (int i = 31; i >= 24; --i) count(i);
+        for (int i = 16; i <= 23; ++i) name(i);
+        for (int i = 16; i <= 23; ++i) count(i);
+        for (int i = 15; i >= 0; --i) count(i);
+        for (int i = 15; i >= 0; --i) name(i);
+        ControlSpec& heading = add(Kind::BankLab, 1, QRect(13, 3, 138, 13), "PRESET CATEGORY:");
+        heading.bold = true;
+        heading.colour = QColor(0x00, 0x00, 0x40);
+        add(Kind::LbGrid, 0, QRect(248, 107, 260, 18));
+        add(Kind::CatArr, 0, QRect(6, 22, 10, 10));
+        add(Kind::RenTxT, 0, QRect(254, 131, 75, 20));
+        ControlSpec& drag = add(Kind::RadioButton1, 0, QRect(251, 8, 106, 18), "Drag and Drop");
+        drag.pixels = 10;
+        drag.tip = "Enable Drag and Drop of patches";
+        ControlSpec& multi = add(Kind::RadioButton1, 1, QRect(251, 24, 103, 20), "Multi Select");
+        multi.pixels = 10;
+        multi.tip = "Enable multi select of patches";
+        add(Kind::SSCommand1, 2, QRect(206, 19, 30, 14), " ");
+        add(Kind::PushBB, 7, QRect(248, 79, 54, 20), "New");
+        add(Kind::PushBB, 5, QRect(310, 79, 54, 20), "Load");
+        add(Kind::PushBB, 6, QRect(372, 79, 54, 20), "Save");
+        add(Kind::PushBB, 8, QRect(434, 79, 87, 20), "Add Current").tip = "add Current Preset ";
+        add(Kind::Canvas2, 0, QRect(387, 8, 121, 65));
+        return t;
+    }();
+    return table;
 }
+
+// The text settings of a row on a text control.
+void applyText(StaticText* w, const ControlSpec& c) {
+    w->setFont(BankWinStyle::systemFont(c.pixels, c.bold));
+    w->setTextColour(c.colour);
+    w->setAlignment(c.align | Qt::AlignVCenter);
+    w->setText(c.text);
+}
+
+}  // namespace
+
+// ---- Building ----
 
 Lbank* Lbank::get() {
-    return WindowAccess::getOrCreate(g_lbank, [] { return new Lbank; }, [](Lbank* w) { w->show(); });
+    return WindowAccess::getOrCreate(g_lbank, [] { return new Lbank; },
+                                     [](Lbank* w) {
+                                         w->open();
+                                         w->show();
+                                     });
 }
 
-Lbank::Lbank() { setWindowTitle("Preset Library"); }
+Lbank* Lbank::existing() { return g_lbank; }
+
+int Lbank::rowTop(int i) { return i < 24 ? 19 + 16 * i : 403 + 16 * (31 - i); }
+
+Lbank::Lbank() {
+    Layout();
+    CreateControls();
+    AddMenuHandlers();
+}
+
+Lbank::~Lbank() = default;
+
+void Lbank::Layout() {
+    setWindowTitle("Preset Library");
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowMinimizeButtonHint);
+    content_ = new LbankContent(this);
+    content_->setFixedSize(kContentWidth, kContentHeight);
+    setCentralWidget(content_);
+    // The window keeps its content size; the user cannot resize it.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void Lbank::CreateControls() {
+    using namespace LbankControls;
+    for (const ControlSpec& c : controlTable()) {
+        const int i = c.index;
+        switch (c.kind) {
+        case Kind::AutoL: {
+            AutoL = new QCheckBox(c.text, content_);
+            WindowControls::name(AutoL, "AutoL");
+            AutoL->setFont(BankWinStyle::systemFont(c.pixels));
+            AutoL->setGeometry(c.place);
+            connect(AutoL, &QCheckBox::clicked, this, [this] { AutoL_Action(); });
+            break;
+        }
+        case Kind::CatN: {
+            auto* w = new LbankControls::CatN(i, content_);
+            w->setGeometry(c.place);
+            applyText(w, c);
+            w->MouseEnter = [this, i] { CatN_MouseEnter(i); };
+            w->MouseExit = [this, i] { CatN_MouseExit(i); };
+            w->MouseDown = [this, i](int x, int y) { return CatN_MouseDown(i, x, y); };
+            w->DropObject = [this, i](const QMimeData& data, int action) { CatN_DropObject(i, data, action); };
+            CatN[std::size_t(i)] = w;
+            break;
+        }
+        case Kind::CatNu: {
+            auto* w = new LbankControls::CatNu(i, content_);
+            w->setGeometry(c.place);
+            applyText(w, c);
+            w->MouseDown = [this, i](int x, int y) { return CatNu_MouseDown(i, x, y); };
+            CatNu[std::size_t(i)] = w;
+            break;
+        }
+        case Kind::BankLab: {
+            auto* w = new LbankControls::BankLab(i, content_);
+            w->setGeometry(c.place);
+            applyText(w, c);
+            BankLab.add(i, w);
+            break;
+        }
+        case Kind::LbGrid: {
+            auto* l = new ListBox(content_);
+            WindowControls::name(l, "LbGrid");
+            l->setGeometry(c.place);
+            l->setFont(BankWinStyle::systemFont(c.pixels));
+            l->setColumnCount(4);
+            l->setHorizontalHeaderLabels({"No.", "Preset", "u", ""});
+            l->setColumnWidths("40,200,0");
+            l->horizontalHeader()->setStretchLastSection(true);
+            l->horizontalHeader()->setFont(BankWinStyle::systemFont(c.pixels));
+            l->horizontalHeader()->setFixedHeight(Vorn_Lib_Module::kRowHeight);
+            l->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            l->verticalHeader()->setMinimumSectionSize(1);
+            l->verticalHeader()->setDefaultSectionSize(Vorn_Lib_Module::kRowHeight);
+            // Heading and frame together take kListExtra pixels.
+            l->setFrameStyle(QFrame::Box | QFrame::Plain);
+            l->setLineWidth((Vorn_Lib_Module::kListExtra - Vorn_Lib_Module::kRowHeight) / 2);
+            l->setShowGrid(false);
+            l->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            l->setAttribute(Qt::WA_MacShowFocusRect, false);
+            l->setMultiSelect(true);
+            l->setHeadingSort(true);
+            l->setRowDragging(true);
+            l->DoubleClick = [this] { LbGrid_DoubleClick(); };
+            l->CellTextPaint = [this](QPainter& g, int row, int column, int x, int y) {
+                return LbGrid_CellTextPaint(g, row, column, x, y);
+            };
+            l->CellBackgroundPaint = [this](QPainter& g, int row, int column) {
+                return LbGrid_CellBackgroundPaint(g, row, column);
+            };
+            l->Change = [this] { LbGrid_Change(); };
+            l->DropObject = [this](const QMimeData& data, int action) { LbGrid_DropObject(data, action); };
+            l->DragRow = [this](QMimeData& data, int row) { return LbGrid_DragRow(data, row); };
+            LbGrid = l;
+            break;
+        }
+        case Kind::CatArr: {
+            CatArr = new PopupArrow(content_);
+            WindowControls::name(CatArr, "CatArr");
+            CatArr->setGeometry(c.place);
+            CatArr->setFacing(0);
+            CatArr->MouseDown = [this](int x, int y) { return CatArr_MouseDown(x, y); };
+            CatArr->MouseUp = [this](int x, int y) { CatArr_MouseUp(x, y); };
+            break;
+        }
+        case Kind::RenTxT: {
+            RenTxT = new EditField(content_);
+            WindowControls::name(RenTxT, "RenTxT");
+            RenTxT->setGeometry(c.place);
+            RenTxT->setFont(BankWinStyle::systemFont(c.pixels));
+            RenTxT->setFrame(true);
+            RenTxT->setStyleSheet("QLineEdit { color: #000000; background: #FFFFFF; border: 1px solid #808080; }");
+            RenTxT->hide();
+            RenTxT->TextChange = [this] { RenTxT_TextChange(); };
+            RenTxT->KeyDown = [this](const std::string& key) { return RenTxT_KeyDown(key); };
+            break;
+        }
+        case Kind::RadioButton1: {
+            auto* w = new LbankControls::RadioButton1(i, content_);
+            w->setGeometry(c.place);
+            w->setText(c.text);
+            w->setFont(BankWinStyle::systemFont(c.pixels));
+            w->setToolTip(QString::fromLatin1(c.tip));
+            w->setChecked(i == 0);
+            w->Action = [this, i] { RadioButton1_Action(i); };
+            RadioButton1.add(i, w);
+            break;
+        }
+        case Kind::SSCommand1: {
+            auto* w = new LbankControls::SSCommand1(i, content_);
+            w->setGeometry(c.place);
+            w->setText(c.text);
+            if (const Pictures::Picture arrow = Pictures::ArrowRedLeft()) {
+                w->setIcon(QIcon(QPixmap::fromImage(*arrow)));
+                w->setIconSize(arrow->size());
+            }
+            w->setStyleSheet("QPushButton { padding: 0px; }");
+            w->Action = [this, i] { SSCommand1_Action(i); };
+            SSCommand1.add(i, w);
+            break;
+        }
+        case Kind::PushBB: {
+            auto* w = new LbankControls::PushBB(i, content_);
+            w->setGeometry(c.place);
+            w->setText(c.text);
+            w->setFont(BankWinStyle::systemFont(c.pixels));
+            if (c.tip) w->setToolTip(QString::fromLatin1(c.tip));
+            w->Action = [this, i] { PushBB_Action(i); };
+            PushBB.add(i, w);
+            break;
+        }
+        case Kind::Canvas2: {
+            Canvas2 = new PictureCanvas(content_);
+            WindowControls::name(Canvas2, "Canvas2");
+            Canvas2->setGeometry(c.place);
+            Canvas2->setBackdrop(Pictures::kcsmall());
+            break;
+        }
+        }
+    }
+}
+
+void Lbank::open() {
+    for (int i = 0; i < Vorn_Lib_Module::kCategories; ++i) CatN_Open(i);
+    LbGrid_Open();
+    Event_Open();
+}
+
+// ---- Window events ----
+
+// The category names (the defaults when none are stored), then the library:
+// read from the automatic file the first time, else shown as it is.
+void Lbank::Event_Open() {
+    if (A____A::CatLabel[0].empty()) VTQ_Initial_Module::InitCat();
+    for (int i = 0; i < Vorn_Lib_Module::kCategories; ++i) CatN[std::size_t(i)]->setText(latin1(A____A::CatLabel[std::size_t(i)]));
+    if (Vorn_Lib_Module::LoadAutomaticLibraryOnce()) return;
+    // Without a file read this run the window keeps its creation look.
+    if (!L_File_load::PreloadLibDone) return;
+    Vorn_Lib_Module::Libra_DispNumsInCat();
+    Vorn_Lib_Module::Libra_DisplayCat(A____A::Cur_Cat);
+}
+
+bool Lbank::Event_CancelClose(bool quitting) {
+    if (quitting) return false;
+    hide();
+    return true;
+}
+
+void Lbank::Event_Close() { Vorn_Lib_Module::SaveAutomaticLibrary(); }
+
+bool Lbank::Event_MouseDown(int32_t x, int32_t y) {
+    LbankControls::SSCommand1* b = SSCommand1[2];
+    if (!b || !(b->x() < x && x < b->x() + b->width())) return false;
+    for (int i = 0; i < Vorn_Lib_Module::kCategories; ++i) {
+        const int top = CatNu[std::size_t(i)]->y();
+        if (top < y && y < top + Vorn_Lib_Module::kRowHeight) {
+            b->move(b->x(), top);
+            Cur_MoveTo = i;
+            break;
+        }
+    }
+    return false;
+}
+
+bool Lbank::Event_KeyDown(const std::string& key) {
+    Vorn_Functions::Komputer(key);
+    return false;
+}
+
+void Lbank::closeEvent(QCloseEvent* e) {
+    if (Event_CancelClose(App::isQuitting())) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    Event_Close();
+}
+
+// Every typed character that no control kept (the list keeps only its
+// navigation keys, the rename field every key); the arrow keys as the codes
+// 28 to 31.
+void Lbank::keyPressEvent(QKeyEvent* e) {
+    QString key = e->text();
+    if (key.isEmpty()) {
+        switch (e->key()) {
+        case Qt::Key_Left: key = QChar(28); break;
+        case Qt::Key_Right: key = QChar(29); break;
+        case Qt::Key_Up: key = QChar(30); break;
+        case Qt::Key_Down: key = QChar(31); break;
+        default: break;
+        }
+    }
+    if (!key.isEmpty()) Event_KeyDown(key.toLatin1().toStdString());
+    e->ignore();
+}
+
+// ---- LibraryView ----
+
+void Lbank::setCatNStyle(int i, bool bold, int size) {
+    if (i < 0 || i >= Vorn_Lib_Module::kCategories) return;
+    CatN[std::size_t(i)]->setFont(BankWinStyle::systemFont(size, bold));
+}
+
+int Lbank::CatNTop(int i) const {
+    if (i < 0 || i >= Vorn_Lib_Module::kCategories) return 0;
+    return CatN[std::size_t(i)]->y();
+}
+
+void Lbank::setCatArrTop(int top) { CatArr->move(CatArr->x(), top); }
+
+void Lbank::setCatNuText(int i, const std::string& text) {
+    if (i < 0 || i >= Vorn_Lib_Module::kCategories) return;
+    CatNu[std::size_t(i)]->setText(latin1(text));
+}
+
+void Lbank::setLbGridVisible(bool visible) { LbGrid->setVisible(visible); }
+
+// A refill changes the selection without the user: it raises no Change, so it
+// never sends a preset.
+void Lbank::clearLbGrid() {
+    const QSignalBlocker quiet(LbGrid);
+    LbGrid->DeleteAllRows();
+}
+
+void Lbank::addLbGridRow(const std::string& number, const std::string& name, const std::string& index) {
+    const QSignalBlocker quiet(LbGrid);
+    const int row = LbGrid->AddRow(QString::fromStdString(number));
+    LbGrid->setCell(row, 1, latin1(name));
+    LbGrid->setCell(row, 2, QString::fromStdString(index));
+}
+
+void Lbank::setLbGridHeight(int height, bool scrollBar) {
+    LbGrid->resize(LbGrid->width(), height);
+    LbGrid->setVerticalScrollBarPolicy(scrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+}
+
+// ---- LibraryListView ----
+
+void Lbank::setSelectedName(const std::string& name) {
+    const int row = LbGrid->ListIndex();
+    if (row >= 0) LbGrid->setCell(row, 1, latin1(name));
+}
+
+void Lbank::setListEnabled(bool enabled) { LbGrid->setEnabled(enabled); }

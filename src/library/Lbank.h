@@ -1,14 +1,193 @@
-// The library window "Preset Library".
+// The library window "Preset Library": the 32 categories down the left, each
+// a name label with its item count beside it, the move button in the column
+// next to the counts, and at the right the mode switches, the command buttons
+// and the list of the current category's presets.
+//
+// One window for the whole run: the accessor makes it, opens it and shows it
+// on the first call; closing it only hides it, with everything it shows kept,
+// until the program quits, when it writes the automatic library file.
+//
+// The window holds no library data: the store and what it shows are
+// Vorn_Lib_Module's (core/Vorn_Lib_Module.h), which reaches the window through
+// LibraryView; the Rename dialog reaches its list through LibraryListView.
+//
+// The handlers sit in files by subject: Lbank.cpp (building, opening,
+// closing, the window's mouse and keys, the views), Lbank_List.cpp (the list,
+// its painting and selection, Auto Send, renaming, the mode switches and the
+// push buttons) and Lbank_Commands.cpp (the editing commands, drag and drop
+// and the menu bar).
 #pragma once
+#include "core/Views.h"
+#include "core/WindowControls.h"
+
 #include <QMainWindow>
 
-class Lbank : public QMainWindow {
+#include <array>
+#include <cstdint>
+#include <string>
+
+class EditField;
+class ListBox;
+class PictureCanvas;
+class PopupArrow;
+class QCheckBox;
+class QMimeData;
+class QPainter;
+
+namespace LbankControls {
+class CatN;
+class CatNu;
+class BankLab;
+class RadioButton1;
+class SSCommand1;
+class PushBB;
+}  // namespace LbankControls
+
+class Lbank : public QMainWindow, public LibraryView, public LibraryListView {
     Q_OBJECT
 public:
-    // The single library window, made visible on the first call; nullptr
-    // while the program quits and there is none.
+    // The single library window. The first call makes it, opens it and shows
+    // it before it returns; later calls return it, shown or hidden. While the
+    // program quits none is made: the call then returns the existing window
+    // or nullptr.
     static Lbank* get();
+    // The window when it exists, without making it.
+    static Lbank* existing();
+    ~Lbank() override;
+
+    static constexpr int kContentWidth = 535;
+    static constexpr int kContentHeight = 619;
+    // The top of category i's row: 0 to 23 from the top, then 31 down to 24.
+    static int rowTop(int i);
+
+    // The content area: the parent of every control, and the frame of the
+    // window coordinates the handlers use.
+    QWidget* content() const { return content_; }
+
+    // ---- Window properties ----
+    int32_t Cur_MoveTo = 0;    // the category the move button moves to
+    int32_t dragPosition = 0;  // item index of the row whose drag started last
+    int32_t RenTxTType = 0;    // 2 once a category name has been edited in place
+    int32_t RenTxTNo = 0;      // the category RenTxT renames
+
+    // ---- Controls ----
+    std::array<LbankControls::CatN*, 32> CatN{};
+    std::array<LbankControls::CatNu*, 32> CatNu{};
+    ControlArray<LbankControls::BankLab> BankLab;            // 1
+    ControlArray<LbankControls::RadioButton1> RadioButton1;  // 0, 1
+    ControlArray<LbankControls::SSCommand1> SSCommand1;      // 2
+    ControlArray<LbankControls::PushBB> PushBB;              // 5 to 8
+    QCheckBox* AutoL = nullptr;
+    ListBox* LbGrid = nullptr;
+    PopupArrow* CatArr = nullptr;
+    EditField* RenTxT = nullptr;
+    PictureCanvas* Canvas2 = nullptr;
+
+    // ---- Building ----
+    void Layout();
+    void CreateControls();
+
+    // ---- Category labels, the list, renaming, switches, push buttons
+    // (Lbank_List.cpp) ----
+    void AutoL_Action();
+    void CatN_MouseExit(int32_t index);
+    void CatN_MouseEnter(int32_t index);
+    void CatN_Open(int32_t index);
+    void LbGrid_Open();
+    void LbGrid_DoubleClick();
+    bool LbGrid_CellTextPaint(QPainter& g, int32_t row, int32_t column, int32_t x, int32_t y);
+    bool LbGrid_CellBackgroundPaint(QPainter& g, int32_t row, int32_t column);
+    void LbGrid_Change();
+    bool CatArr_MouseDown(int32_t x, int32_t y);
+    void CatArr_MouseUp(int32_t x, int32_t y);
+    void RenTxT_TextChange();
+    bool RenTxT_KeyDown(const std::string& key);
+    void RadioButton1_Action(int32_t index);
+    void PushBB_Action(int32_t index);
+    // Auto Send of the preset of list row `row`.
+    void Change_LibSelection(int32_t row);
+    // Starts renaming category `index` in place, in RenTxT over its label.
+    void CatN_DblClick(int32_t index);
+    // Renames the preset of the selection-index row through the Rename dialog
+    // (mode 1; other modes do nothing).
+    void LbGrid_DblClick(int32_t mode);
+
+    // ---- Editing commands, drag and drop (Lbank_Commands.cpp) ----
+    bool CatN_MouseDown(int32_t index, int32_t x, int32_t y);
+    void CatN_DropObject(int32_t index, const QMimeData& data, int32_t action);
+    bool CatNu_MouseDown(int32_t index, int32_t x, int32_t y);
+    void LbGrid_DropObject(const QMimeData& data, int32_t action);
+    bool LbGrid_DragRow(QMimeData& data, int32_t row);
+    void SSCommand1_Action(int32_t index);
+    void mnuLCopyAction();
+    void mnuLPaste_Click();
+    void mnuLDelAction();
+    void AddCurrentPrDb();
+    // The library save command (the "Save" button, the File menu, New
+    // Library's question).
+    void mnuLibSave_Click();
+
+    // ---- Menu bar (Lbank_Commands.cpp) ----
+    void AddMenuHandlers();
+    bool _FileNewLibrary_Action();
+    bool _FileSaveLibraryFile_Action();
+    bool _FileLoadFromUserBankData_Action();
+    bool _FileExit_Action();
+    bool _FileLoadLibraryFile_Action();
+    bool _EditPaste_Action();
+    bool _EditCut_Action();
+    bool _EditDelete_Action();
+    bool _EditRename_Action();
+    bool _EditRenameCategory_Action();
+    bool _EditCopyPresetOnly_Action();
+    bool _HelpEditorWebPage_Action();
+    bool _EditSellectAll_Action();
+    bool _MnuCopy_Action();
+
+    // ---- Window events ----
+    void Event_Open();
+    // True keeps the window: while the program runs, closing only hides it.
+    bool Event_CancelClose(bool quitting);
+    // Writes the automatic library file (the close at quit).
+    void Event_Close();
+    // A press on the window's own surface: in the move button's column it
+    // makes the category of that row the move target. Never keeps the press.
+    bool Event_MouseDown(int32_t x, int32_t y);
+    // Every key reaching the window goes to the single-key control; never
+    // reported handled.
+    virtual bool Event_KeyDown(const std::string& key);
+
+    // ---- LibraryView ----
+    void setCatNStyle(int i, bool bold, int size) override;
+    int CatNTop(int i) const override;
+    void setCatArrTop(int top) override;
+    void setCatNuText(int i, const std::string& text) override;
+    void setLbGridVisible(bool visible) override;
+    void clearLbGrid() override;
+    void addLbGridRow(const std::string& number, const std::string& name, const std::string& index) override;
+    void setLbGridHeight(int height, bool scrollBar) override;
+
+    // ---- LibraryListView ----
+    void setSelectedName(const std::string& name) override;
+    void setListEnabled(bool enabled) override;
+
+protected:
+    // Made, not opened or shown (the accessor does both; tests make their own).
+    Lbank();
+    // The controls' openings, then the window's own.
+    void open();
+
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    Lbank();
+    // The library item of list row `row` (through its index in column 2), or
+    // nullptr; n is set to the item's index.
+    ProgRef rowItem(int32_t row, int32_t* n = nullptr) const;
+
+    QWidget* content_ = nullptr;
+    // Set while the window itself writes RenTxT, so that only the user's
+    // edits rename.
+    bool fillingRenTxT_ = false;
+    ScopedView<LibraryView, LibraryListView> views_{*this};
 };

@@ -96,6 +96,15 @@ void RenameX::PushButton2_Action() {
             renameRecord(A____A::VORN_PRG[bn][no], text, &shown);
             if (!shown.empty()) PresetListView::get()->setPrGridName(no, shown);
         }
+    } else if (kind == "SEQ") {
+        // Kept in the program only: a drum beat dump carries no name. The
+        // drum beat window shows the row again when the dialog has closed.
+        const int32_t bn = A____A::RenTxTBn, no = A____A::RenTxTNo;
+        if (bn >= 0 && bn <= 1 && no >= 0 && no <= 99) {
+            SeqRef& rec = A____A::VORN_SEQ[bn][no];
+            if (!rec) rec = newSeq();
+            rec->Name = text;
+        }
     } else if (kind == "LBP") {
         const int32_t cat = A____A::Cur_Cat, no = A____A::RenTxTNo;
         if (cat >= 0 && cat < Vorn_Lib_Module::kCategories && no >= 0 && no < Vorn_Lib_Module::LIB_SIZE[cat]) {

@@ -1,7 +1,8 @@
 // The Rename dialog: gives one preset a new six-character name in the unit's
 // name code. Kinds: "EDIT" the unit's edit buffer (sent while typing), "KC" a
-// preset of a bank in memory, "LBP" a library preset, "SEQ" a drum beat (whose
-// name is made from its data, so nothing is stored).
+// preset of a bank in memory, "LBP" a library preset, "SEQ" a drum beat of a
+// bank in memory (OK stores the name in the record only: the unit keeps no
+// drum beat names).
 #pragma once
 #include <QDialog>
 #include <QPointer>

@@ -14,6 +14,7 @@
 #include "core/App.h"
 #include "core/L_File_load.h"
 #include "editor/LMain.h"
+#include "library/Lbank.h"
 #include "midi/MIDI_IO_OSX.h"
 #include "midi/MIDI_IO_PC.h"
 #include "protocol/M_REC.h"
@@ -205,6 +206,34 @@ TEST(AppRun, FirstRunWritesBothFilesAtQuitAndTheSecondRunReadsThemBack) {
     EXPECT_TRUE(second.splashShownFirst);
     EXPECT_EQ(fs::file_size(prefs / "kcub.dat"), 24961u);
     EXPECT_EQ(lineCount(prefs / "kcubed.ini"), 56);
+    resetAll();
+}
+
+// The automatic library file is the library window's: written at quit when the
+// window was made in the run (closed with its close box or not), even for an
+// empty library, and not at all otherwise.
+TEST(AppRun, TheLibraryFileIsWrittenAtQuitOnlyWhenTheLibraryWindowWasMade) {
+    application();
+    resetAll();
+    const fs::path prefs = freshConfigHome("library-run") / "KuvoCubeSE";
+    const RunReport without = runOnce([] { EXPECT_EQ(findWindow<Lbank>(), nullptr); });
+    EXPECT_EQ(without.exitCode, 0);
+    EXPECT_TRUE(fs::exists(prefs / "kcub.dat"));
+    EXPECT_FALSE(fs::exists(prefs / "kcubplib.dat"));
+
+    resetAll();
+    const RunReport with = runOnce([] {
+        Lbank* w = Lbank::get();
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->isVisible());
+        w->close();
+        EXPECT_TRUE(w->isHidden());
+    });
+    EXPECT_EQ(with.exitCode, 0);
+    ASSERT_TRUE(fs::exists(prefs / "kcubplib.dat"));
+    EXPECT_EQ(fs::file_size(prefs / "kcubplib.dat"), 41u);
+    EXPECT_EQ(readBytes(prefs / "kcubplib.dat"), std::string(1, '\0') + "Kuvo Cube PRESETLIB><Kuvo Cube PRESETLIB");
+    delete findWindow<Lbank>();
     resetAll();
 }
 

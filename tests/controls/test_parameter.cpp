@@ -194,10 +194,10 @@ TEST_F(ParameterTest, IncrementAndWheelSteps) {
     c->SetValue(99);
     c->Increment(1);  // above Max
     EXPECT_EQ(changed.count(), 1);
-    // One step per wheel event whatever its size; toward the user counts up.
+    // One step per wheel event whatever its size; away from the user counts up.
     c->SetValue(50);
     ctest::wheel(c, -360);
-    EXPECT_EQ(c->Value, 51);
+    EXPECT_EQ(c->Value, 49);
     ctest::wheel(c, 15);
     EXPECT_EQ(c->Value, 50);
     EXPECT_EQ(changed.count(), 3);

@@ -66,8 +66,8 @@ TEST_F(ParamLibTest, SetValueOfTheDrawnCategoryDoesNothingUnlessForced) {
 
 TEST_F(ParamLibTest, WheelStepsWithinTheCategories) {
     struct Case { int from, angle, to, events; };
-    // Toward the user (negative angle) counts up.
-    for (Case c : {Case{5, -120, 6, 1}, Case{31, -120, 31, 0}, Case{0, 120, 0, 0}, Case{6, 120, 5, 1}}) {
+    // Away from the user (positive angle) counts up.
+    for (Case c : {Case{5, 120, 6, 1}, Case{31, 120, 31, 0}, Case{0, -120, 0, 0}, Case{6, -120, 5, 1}}) {
         sel->SetValue(c.from);
         QSignalSpy changed(sel, &ParamLib::ValueChanged);
         int valueAtEvent = -1;

@@ -79,9 +79,9 @@ TEST_F(SwitchTest, ClickTogglesAfterTheEventAndReleaseOutsideCounts) {
 TEST_F(SwitchTest, WheelAndKeysStepWithinTheRange) {
     QSignalSpy changed(sw, &ParameterSW::ValueChanged);
     sw->SetValue(1);
-    ctest::wheel(sw, -120);  // toward the user: +1, above Max
+    ctest::wheel(sw, 120);  // away from the user: +1, above Max
     EXPECT_EQ(sw->Value, 1);
-    ctest::wheel(sw, 120);
+    ctest::wheel(sw, -120);
     EXPECT_EQ(sw->Value, 0);
     EXPECT_EQ(changed.count(), 1);
     EXPECT_FALSE(sw->Event_KeyDown(29));  // right arrow: +1, never claimed

@@ -8,6 +8,7 @@
 
 #include <QHeaderView>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTest>
 
 #include <memory>
@@ -92,6 +93,22 @@ TEST_F(ListBoxTest, PaintHandlersDrawTheCellAndTheListDrawsTheRest) {
     drawTextMyself = true;
     list->viewport()->update();
     EXPECT_EQ(reds(0), 0);  // the window took the text over and drew none
+}
+
+TEST_F(ListBoxTest, AListKeepingItsLeftEdgeNeverScrollsSideways) {
+    list->setColumnWidths("60,400");  // wider than the list
+    QTest::qWait(1);                  // the list lays itself out
+    for (bool keep : {false, true}) {
+        list->setKeepLeftEdge(keep);
+        list->horizontalScrollBar()->setValue(0);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, inCell(2, 1, {100, 3}));
+        QTest::keyClick(list.get(), Qt::Key_Right);
+        list->scrollTo(list->model()->index(4, 1), QAbstractItemView::PositionAtCenter);
+        if (keep)
+            EXPECT_EQ(list->columnViewportPosition(0), 0);
+        else
+            EXPECT_LT(list->columnViewportPosition(0), 0) << "a plain list scrolls to the clicked cell";
+    }
 }
 
 TEST(PictureCanvas, AKeptPressGetsItsReleaseAnywhereAndDrawingLastsUntilTheNextBackdrop) {

@@ -1,7 +1,7 @@
 // The drum beat window: building and layout, closing and quitting, keys, and
 // its menu bar with the commands that act at once.
+#include "LSeqTest.h"
 #include "../core/CoreTestSupport.h"
-#include "../protocol/ProtoTest.h"
 
 #include "app/AppQt.h"
 #include "controls/Pictures.h"
@@ -38,60 +38,6 @@
 
 namespace {
 
-// Every key the window hands on, with whether the window was still shown.
-struct KeyLog {
-    static std::vector<std::pair<std::string, bool>>& keys() {
-        static std::vector<std::pair<std::string, bool>> k;
-        return k;
-    }
-    static void record(const std::string& key) {
-        const LSeq* w = LSeq::existing();
-        keys().emplace_back(key, w && w->isVisible());
-    }
-};
-
-QWidget* topWindowOf(const char* className) {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->inherits(className)) return w;
-    return nullptr;
-}
-
-void processDeletes() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
-
-class LSeqTest : public ProtoTest {
-protected:
-    void SetUp() override {
-        ProtoTest::SetUp();
-        Pictures::setSource(nullptr);
-        delete LSeq::existing();
-        delete topWindowOf("Lbank");
-        processDeletes();
-        KeyLog::keys().clear();
-        LSeq::keyControl = &KeyLog::record;
-    }
-    void TearDown() override {
-        LSeq::keyControl = &Vorn_Functions::Komputer;
-        delete LSeq::existing();
-        delete topWindowOf("Lbank");
-        processDeletes();
-        ProtoTest::TearDown();
-    }
-
-    // The window shown and active, so that its shortcuts act.
-    LSeq* shownWindow() {
-        LSeq* w = LSeq::get();
-        w->show();
-        QApplication::setActiveWindow(w);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
-        return w;
-    }
-
-    static QString className(const QObject* o) { return QString::fromLatin1(o->metaObject()->className()); }
-};
-
 // ---- Building ----
 
 TEST_F(LSeqTest, TheAccessorBuildsOneHiddenWindowAndRunsItsOpening) {
@@ -126,8 +72,8 @@ TEST_F(LSeqTest, TheAccessorBuildsOneHiddenWindowAndRunsItsOpening) {
 
     // The list shows the user bank, with the third column hidden.
     EXPECT_EQ(A____A::Cur_SBN, 0);
-    LSeqControls::ListBox* list = w->PrGrid;
-    ASSERT_EQ(list->topLevelItemCount(), 100);
+    ListBox* list = w->PrGrid;
+    ASSERT_EQ(list->rowCount(), 100);
     EXPECT_EQ(list->Cell(0, 0), "U-00");
     EXPECT_EQ(list->Cell(7, 0), "U-07");
     EXPECT_EQ(list->Cell(99, 0), "U-99");
@@ -136,11 +82,12 @@ TEST_F(LSeqTest, TheAccessorBuildsOneHiddenWindowAndRunsItsOpening) {
     EXPECT_EQ(list->ListIndex(), -1);
     EXPECT_FALSE(list->isHidden());
     EXPECT_EQ(list->columnCount(), 3);
-    EXPECT_EQ(list->header()->sectionSize(0), 40);
-    EXPECT_EQ(list->header()->sectionSize(1), 150);
-    EXPECT_EQ(list->header()->sectionSize(2), 0);
-    EXPECT_EQ(list->headerItem()->text(0), "No.");
-    EXPECT_EQ(list->headerItem()->text(1), " Drum Beat");
+    EXPECT_EQ(list->columnWidth(0), 40);
+    EXPECT_EQ(list->columnWidth(1), 150);
+    EXPECT_EQ(list->columnWidth(2), 0);
+    EXPECT_FALSE(list->horizontalHeader()->isHidden());
+    EXPECT_EQ(list->horizontalHeaderItem(0)->text(), "No.");
+    EXPECT_EQ(list->horizontalHeaderItem(1)->text(), " Drum Beat");
     EXPECT_TRUE(sink.sent.empty());  // building sends nothing
 }
 
@@ -197,7 +144,7 @@ TEST_F(LSeqTest, EveryControlIsFoundByNameAndIndex) {
         {"ParV", {4, 5, 6, 7, 14, 15, 16, 17}, "LSeqControls::ParV"},
         {"ParL", {0, 1, 27, 37}, "LSeqControls::ParL"},    {"StepNo", {0, 1}, "LSeqControls::StepNo"},
         {"ParSVT", range(4, 7), "LSeqControls::ParSVT"},   {"BevelB", range(0, 2), "LSeqControls::BevelB"},
-        {"PrGrid", {0}, "LSeqControls::ListBox"},          {"PopBankMenu", {0}, "QMenu"},
+        {"PrGrid", {0}, "ListBox"},                        {"PopBankMenu", {0}, "QMenu"},
         {"PushButton1", {0}, "QPushButton"},               {"PopSam", {0}, "QMenu"},
         {"RunnerS", {0}, "RunnerS"},                       {"CheckBox1", {0}, "QCheckBox"},
         {"Line1", {0}, "LSeqControls::Line"},              {"Line2", {0}, "LSeqControls::Line"},
@@ -329,7 +276,7 @@ TEST_F(LSeqTest, CloseBoxEscapeAndFileCloseOnlyHideTheWindowWithItsState) {
         w->PrGrid->setFocus();
         w->Kick[3]->move(w->Kick[3]->x(), 45);
         w->Snare[9]->hide();
-        w->PrGrid->setCurrentItem(w->PrGrid->topLevelItem(12));
+        w->PrGrid->selectRow(12);
         hide(w);
         EXPECT_TRUE(w->isHidden()) << way;
         EXPECT_EQ(A____A::LSeq_Win, 1) << way;
@@ -396,7 +343,7 @@ TEST_F(LSeqTest, EveryKeyReachesTheKeyControlOnceWhicheverControlHasTheFocus) {
 TEST_F(LSeqTest, LettersTypedIntoTheListSelectNoRow) {
     LSeq* w = shownWindow();
     w->PrGrid->setFocus();
-    QSignalSpy changes(w->PrGrid, &QTreeWidget::itemSelectionChanged);
+    QSignalSpy changes(w->PrGrid, &QTableWidget::itemSelectionChanged);
     for (Qt::Key k : {Qt::Key_U, Qt::Key_F, Qt::Key_0}) QTest::keyClick(w->PrGrid, k);
     EXPECT_EQ(w->PrGrid->ListIndex(), -1);
     EXPECT_EQ(changes.count(), 0);
@@ -492,7 +439,7 @@ TEST_F(LSeqTest, CtrlEHidesTheWindow) {
 
 TEST_F(LSeqTest, CopyAndPasteShortcutsReachTheMenuWhileTheListHasTheFocus) {
     LSeq* w = shownWindow();
-    w->PrGrid->setCurrentItem(w->PrGrid->topLevelItem(4));
+    w->PrGrid->selectRow(4);
     w->PrGrid->setFocus();
     QSignalSpy copy(w->EditCopy(), &QAction::triggered);
     QSignalSpy paste(w->EditPaste(), &QAction::triggered);

@@ -16,7 +16,9 @@
 #include "controls/Pictures.h"
 #include "controls/StaticText.h"
 #include "core/WindowControls.h"
+#include "drumseq/LSeq.h"
 #include "midi/Module2.h"
+#include "protocol/RenameX.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -345,7 +347,15 @@ TEST_F(MainTest, EventsReachTheirHandlersWithTheMemberNumber) {
          },
          {{"ButtonCM_OnReset", 3}}},
         {"Factory", [&] { w->PushB[1]->click(); }, {{"PushB_Action", 1}}},
-        {"preset name", [&] { ctest::press(w->CurPName, 5, 5); }, {{"CurPName_MouseDown", kSingle}}},
+        {"preset name",
+         [&] {
+             // The Rename dialog it opens is modal: cancelled once it shows.
+             QTimer::singleShot(0, [] {
+                 if (RenameX* r = RenameX::existing()) r->PushButton1_Action();
+             });
+             ctest::press(w->CurPName, 5, 5);
+         },
+         {{"CurPName_MouseDown", kSingle}}},
         {"drum number 1", [&] { ctest::press(w->CurDNo[1], 5, 5); }, {{"CurDNo_MouseDown", 1}}},
         {"drum name 0", [&] { ctest::press(w->CurDName[0], 5, 5); }, {{"CurDName_MouseDown", 0}}},
         {"Use Loaded Presets caption", [&] { ctest::press(w->UseLoadCap, 5, 5); },
@@ -359,7 +369,12 @@ TEST_F(MainTest, EventsReachTheirHandlersWithTheMemberNumber) {
         {"bank pop-up item", [&] { w->PopMenuBank->addAction("Send")->trigger(); },
          {{"PopMenuBank_Action", kSingle}}},
         {"arrow list row", [&] { w->ArrowK->selectRow(0); }, {{"ArrowK_Change", kSingle}}},
-        {"preset row chosen", [&] { w->PrGrid->selectRow(4); }, {{"PrGrid_Change", kSingle}}},
+        {"preset row chosen",
+         [&] {
+             w->BankLab_Click(0);  // rows again: the category shown above has none
+             w->PrGrid->selectRow(4);
+         },
+         {{"PrGrid_Change", kSingle}}},
         {"transparency", [&] { ctest::press(w->ChangeTrans11, 5, 5); }, {{"ChangeTrans11_MouseDown", kSingle}}},
         {"ReqTimer", [&] { QMetaObject::invokeMethod(w->ReqTimer, "timeout"); }, {{"ReqTimer_Action", kSingle}}},
         {"TimerReqD", [&] { QMetaObject::invokeMethod(w->TimerReqD, "timeout"); },
@@ -380,10 +395,11 @@ TEST_F(MainTest, EventsReachTheirHandlersWithTheMemberNumber) {
         c.act();
         Entries got;
         for (const auto& t : trace)
-            if (t.first.find("_Paint") == std::string::npos && t.first.find("MouseEnter") == std::string::npos)
+            if (t.first.find("Paint") == std::string::npos && t.first.find("MouseEnter") == std::string::npos)
                 got.push_back(t);
         EXPECT_EQ(got, c.expected) << c.what;
     }
+    delete LSeq::existing();  // the drum labels showed it
 }
 
 TEST_F(MainTest, OpeningFillsTheListWithTheUserBankInOnePass) {

@@ -451,6 +451,45 @@ TEST_F(RenameBench, CancelAndRecordsWithoutAPresetLeaveEverythingAsItWas) {
     EXPECT_TRUE(sent.empty());
 }
 
+TEST_F(RenameBench, OkKeepsATypedDrumBeatNameInItsRecordOnly) {
+    struct Case {
+        const char* what;
+        int bank, number;
+        bool ok;
+        bool hadRecord;
+        std::string name;  // of record (bank, number) afterwards
+    };
+    const Case cases[] = {
+        {"user", 0, 12, true, true, "NEW-1"},
+        {"factory", 1, 12, true, true, "NEW-1"},
+        {"cancelled", 0, 12, false, true, "K1 S2 90 bpm"},
+        {"no record yet", 0, 40, true, false, "NEW-1"},
+    };
+    for (const Case& c : cases) {
+        for (int b = 0; b < 2; ++b) {
+            A____A::VORN_SEQ[b][12]->Name = "K1 S2 90 bpm";
+            A____A::VORN_SEQ[b][12]->Data = std::string(51, '\x05');
+        }
+        A____A::VORN_SEQ[0][40] = c.hadRecord ? newSeq() : nullptr;
+        showAnd("K1 S2 90 bpm", "SEQ", c.bank, c.number, [&](RenameX* d) {
+            d->EditF->setText("new-1");  // typed: rewritten to the unit's name code
+            (c.ok ? d->PushButton2 : d->PushButton1)->click();
+        });
+        const SeqRef& rec = A____A::VORN_SEQ[c.bank][c.number];
+        ASSERT_TRUE(rec) << c.what;
+        EXPECT_EQ(rec->Name, c.name) << c.what;
+        EXPECT_EQ(A____A::VORN_SEQ[1 - c.bank][12]->Name, "K1 S2 90 bpm") << c.what;
+        if (c.hadRecord) {
+            EXPECT_EQ(A____A::VORN_SEQ[c.bank][12]->Data, std::string(51, '\x05')) << c.what;
+        }
+    }
+    // A number outside the bank names no record.
+    showAnd("X", "SEQ", 0, 100, [](RenameX* d) { d->PushButton2->click(); });
+    EXPECT_FALSE(A____A::VORN_SEQ[0][100]);
+    EXPECT_TRUE(view.cells.empty()) << "the main window's list is not touched";
+    EXPECT_TRUE(sent.empty()) << "the unit keeps no drum beat names";
+}
+
 TEST_F(RenameBench, LibraryListTakesInputAgainWhateverEndsTheDialog) {
     Vorn_Lib_Module::LIB_SIZE[2] = 3;
     for (int i = 0; i < 3; ++i) {

@@ -12,6 +12,7 @@
 #include "protocol/VORN_MIDI_Module.h"
 #include "Unit.h"
 
+#include "drumseq/LSeq.h"
 #include "protocol/M_REC.h"
 #include "protocol/M_TRN.h"
 #include "protocol/RenameX.h"
@@ -67,6 +68,7 @@ protected:
         delete M_TRN::existing();
         delete WriteSnd::existing();
         delete RenameX::existing();
+        delete LSeq::existing();  // built by a received drum beat
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 

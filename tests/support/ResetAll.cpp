@@ -10,6 +10,7 @@
 #include "core/Templates_Module.h"
 #include "core/VTQ_FileM_Module.h"
 #include "core/Vorn_Lib_Module.h"
+#include "core/ZZZZZ.h"
 #include "editor/L_Menu_Module.h"
 #include "editor/Vorn_FunctionsQt.h"
 #include "midi/MidiLoopback.h"
@@ -44,6 +45,7 @@ void resetAll() {
     CNtMapModule::resetMap();
     L_Menu_Module::reset();
     Vorn_Functions::resetKeys();
+    ZZZZZ::reset();
 
     // The hooks as a run has them before its windows: Module2 hands SysEx to
     // the receive dispatcher and sends the protocol's identity request, the

@@ -218,8 +218,10 @@ Unit::Unit(uint32_t seed) {
     globals_.assign(kGlobalBytes, '\0');
     globals_[1] = static_cast<char>(r(0, 199));
     globals_[2] = static_cast<char>(r(0, 101));
-    globals_[3] = static_cast<char>(r(0, 11));
-    globals_[4] = static_cast<char>(r(0, 11));
+    // The footswitches hold function codes, not rows of a list.
+    static constexpr int kFootswitchCodes[12] = {33, 34, 35, 36, 40, 48, 76, 80, 193, 194, 196, 200};
+    globals_[3] = static_cast<char>(kFootswitchCodes[r(0, 11)]);
+    globals_[4] = static_cast<char>(kFootswitchCodes[r(0, 11)]);
     globals_[5] = static_cast<char>(r(0, 1));
     globals_[6] = static_cast<char>(r(0, 5));
     globals_[7] = static_cast<char>(r(0, 9));

@@ -136,7 +136,8 @@ public:
 
     // State made from the seed: valid preset values with names of the form
     // "ABC-07" (three letters, slot number), simple drum beats, globals with
-    // MIDI clock on. The same seed always gives the same state.
+    // MIDI clock on and a footswitch function code (33 to 200) in settings 3
+    // and 4. The same seed always gives the same state.
     explicit Unit(uint32_t seed = 1);
 
     void setOutput(Output out);

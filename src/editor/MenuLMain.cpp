@@ -1,0 +1,157 @@
+#include "editor/MenuLMain.h"
+
+#include "controls/Pictures.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QIcon>
+#include <QMenu>
+#include <QPixmap>
+
+#include <functional>
+
+namespace {
+
+// The shortcut texts name the command key "Cmd"; here it is Control. A lower-
+// case letter ("Cmd+k") is the same key.
+QKeySequence shortcutOf(const QString& text) {
+    QString s = text;
+    if (s.startsWith("Cmd+")) s = "Ctrl+" + s.mid(4).toUpper();
+    return QKeySequence(s, QKeySequence::PortableText);
+}
+
+}  // namespace
+
+MenuLMain* MenuLMain::make() { return new MenuLMain; }
+
+MenuLMain::MenuLMain() {
+    setObjectName("MenuLMain");
+    // The bar keeps the desktop's colours: a window that paints itself dark
+    // (the main window) would otherwise hand it a dark ground under dark
+    // text.
+    QPalette own = QApplication::palette(this);
+    own.setResolveMask(~QPalette::ResolveMask(0));
+    setPalette(own);
+    Untitled0();
+    Untitled2();
+    Untitled3();
+    Untitled4();
+    Untitled5();
+    Untitled6();
+}
+
+void MenuLMain::Untitled0() {
+    addMenuNamed("FileMenu", "&File");
+    addItem("FileMenu", "FileLoadUserData", "Load User Data", "Cmd+O", "i_open");
+    addItem("FileMenu", "FileSaveUserDataAs", "Save User Data As", "Cmd+S", "i_save");
+    addItem("FileMenu", "UntitledMenu3", "-");
+    addItem("FileMenu", "FilePreloadFactoryUserPresets", "Preload Factory User Presets", "", "i_kc");
+    addItem("FileMenu", "UntitledSeparator4", "-");
+    addItem("FileMenu", "LibraryLibrary", "Library", "Cmd+L", "i_Lib");
+    addItem("FileMenu", "UntitledMenu2", "-");
+    addItem("FileMenu", "FilePreferences", "Preferences");
+    addItem("FileMenu", "UntitledSeparator5", "-");
+    addItem("FileMenu", "FileQuit", "Quit", "Cmd+Q");
+}
+
+void MenuLMain::Untitled2() {
+    addMenuNamed("EditMenu", "&Edit");
+    addItem("EditMenu", "EditCopyPreset", "Copy Preset", "Cmd+C", "i_copy");
+    addItem("EditMenu", "EditPastePreset", "Paste Preset", "Cmd+V", "i_paste");
+    addItem("EditMenu", "UntitledMenu1", "-");
+    addItem("EditMenu", "EditWrite", "Write", "Cmd+W", "i_CLEP");
+    addItem("EditMenu", "UntitledSeparator3", "-");
+    addItem("EditMenu", "EditFilterSequence", "Filter Sequence");
+    addItem("EditMenu", "EditDrumBeat", "Drum Beat");
+}
+
+void MenuLMain::Untitled3() {
+    addMenuNamed("MidiMenu", "Midi");
+    addItem("MidiMenu", "MidiMidiSetup", "Midi Setup", "Cmd+M", "i_ms");
+    addItem("MidiMenu", "MidiReceiveUserData", "Receive User Data", "Cmd+R", "i_rec");
+    addItem("MidiMenu", "TransmitUserPresetData", "Transmit User Data", "Cmd+T", "i_send");
+    addItem("MidiMenu", "MidiReceiveFactoryData", "Receive Factory Data");
+    addItem("MidiMenu", "UntitledMenu0", "-");
+    addItem("MidiMenu", "MidiReceiveCurrentPreset", "Receive Current Preset", "Shift+R");
+    addItem("MidiMenu", "MidiTransmitCurrentData", "Transmit Current Preset", "Shift+T");
+    addItem("MidiMenu", "UntitledSeparator", "-");
+    addItem("MidiMenu", "MidiCntSetup", "Controller Setup");
+}
+
+void MenuLMain::Untitled4() {
+    addMenuNamed("TemplatesMenu", "Templates");
+    addItem("TemplatesMenu", "TrmplatesAMP", "AMP", "Cmd+U");
+    addItem("TemplatesMenu", "TrmplatesFX", "FX", "Cmd+I");
+    // Ctrl+O belongs to Load User Data: one key sequence fires only one
+    // action, and two would fire neither.
+    addItem("TemplatesMenu", "TemplatesDelay", "Delay");
+    addItem("TemplatesMenu", "TemplatesReverb", "Reverb", "Cmd+P");
+}
+
+void MenuLMain::Untitled5() {
+    addMenuNamed("KeysMenu", "Keys");
+    addItem("KeysMenu", "KeysComputerKeysOn", "Computer Keys On", "Cmd+k");
+    addItem("KeysMenu", "UntitledSeparator0", "-");
+    addItem("KeysMenu", "KeysAmpModulation", "M - Amp Modulation");
+    addItem("KeysMenu", "KeysAmpOnOff", "A - Amp On/Off");
+    addItem("KeysMenu", "KeysFXType", "X - FX Type");
+    addItem("KeysMenu", "KeysFXOnOff", "H - FX On/Off");
+    addItem("KeysMenu", "KeysDelayOnOff", "K - Delay On/Off");
+    addItem("KeysMenu", "KeysReverbOnOff", "R - Reverb On/Off");
+    addItem("KeysMenu", "UntitledSeparator2", "-");
+    addItem("KeysMenu", "KeysSeqOnOff", "S - Seq On/Off");
+    addItem("KeysMenu", "KeysToDelay", "D - To Delay");
+    addItem("KeysMenu", "KeysToInput", "F - To Input");
+    addItem("KeysMenu", "KeysToReverb", "G - To Reverb");
+    addItem("KeysMenu", "UntitledSeparator1", "-");
+    addItem("KeysMenu", "KeysKickMuteOnOFF", "U - Kick Mute On/OFF");
+    addItem("KeysMenu", "KeysSnareMuteOnOFF", "I - Snare Mute On/OFF");
+    addItem("KeysMenu", "KeysHatsMuteOnOFF", "O - Hats Mute On/OFF");
+    addItem("KeysMenu", "KeysPercMuteOnOFF", "P - Perc Mute On/OFF");
+}
+
+void MenuLMain::Untitled6() {
+    addMenuNamed("HelpMenu", "Help");
+    addItem("HelpMenu", "EditorWebPage", "Editor Web Page", "Cmd+H");
+    addItem("HelpMenu", "HelpOnlineHelp", "On-line Help");
+    addItem("HelpMenu", "AppleAbout", "About Kuvo Cube SE");
+}
+
+QMenu* MenuLMain::addMenuNamed(const QString& name, const QString& text) {
+    auto* menu = new QMenu(text, this);
+    menu->setObjectName(name);
+    menu->menuAction()->setObjectName(name);
+    menu->menuAction()->setMenuRole(QAction::NoRole);
+    addMenu(menu);
+    return menu;
+}
+
+void MenuLMain::addItem(const QString& menu, const QString& name, const QString& text, const QString& shortcut,
+                        const char* icon) {
+    auto* m = findChild<QMenu*>(menu, Qt::FindDirectChildrenOnly);
+    if (!m) return;
+    const bool separator = text == "-";
+    auto* a = new QAction(separator ? QString() : text, m);
+    a->setObjectName(name);
+    a->setSeparator(separator);
+    // Only the quit and About items go where the platform keeps its own.
+    a->setMenuRole(name == "FileQuit" ? QAction::QuitRole
+                   : name == "AppleAbout" ? QAction::AboutRole
+                                          : QAction::NoRole);
+    if (!shortcut.isEmpty()) a->setShortcut(shortcutOf(shortcut));
+    if (icon)
+        if (Pictures::Picture picture = Pictures::byName(icon)) a->setIcon(QIcon(QPixmap::fromImage(*picture)));
+    m->addAction(a);
+}
+
+QAction* MenuLMain::item(const QString& name) const {
+    std::function<QAction*(const QList<QAction*>&)> search = [&](const QList<QAction*>& actions) -> QAction* {
+        for (QAction* a : actions) {
+            if (a->objectName() == name) return a;
+            if (QMenu* m = a->menu())
+                if (QAction* found = search(m->actions())) return found;
+        }
+        return nullptr;
+    };
+    return search(actions());
+}

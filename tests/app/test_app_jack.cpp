@@ -1,0 +1,377 @@
+// Whole runs of the program over a JACK server, with the unit emulator program
+// as the unit: start-up finds it and shows its preset, an edit reaches it,
+// and its user bank comes over into the program and the data file. Skipped
+// when no JACK server is reachable.
+//
+// A dummy JACK server can drop MIDI in cycles a busy machine misses, so an
+// exchange that brought no answer is asked for again; what arrives is checked
+// exactly.
+#include "ControlsTest.h"
+#include "ResetAll.h"
+#include "Unit.h"
+#include "app/AppQt.h"
+#include "controls/Labels_Module.h"
+#include "controls/ListBox.h"
+#include "controls/Parameter.h"
+#include "controls/StaticText.h"
+#include "core/A____A.h"
+#include "core/App.h"
+#include "core/L_File_load.h"
+#include "editor/LMain.h"
+#include "midi/MIDI_IO_OSX.h"
+#include "midi/RtMidiClient.h"
+#include "protocol/M_REC.h"
+#include "protocol/Vorn_Functions.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint32_t kSeed = 11;
+
+bool waitFor(const std::function<bool()>& done, int ms) {
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// Waits for done; each time `ms` pass without it, asks again.
+bool waitAsking(const std::function<bool()>& done, const std::function<void()>& ask, int ms, int attempts = 5) {
+    for (int i = 0; i < attempts; ++i) {
+        if (waitFor(done, ms)) return true;
+        ask();
+    }
+    return waitFor(done, ms);
+}
+
+std::string readBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+fs::path scratch(const std::string& name) {
+    const char* base = std::getenv("KCUBE_TEST_TMP");
+    fs::path dir = fs::path(base ? base : "/tmp/kcube-test-app-jack") / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+// One message the emulator received: seconds since it started, and the bytes
+// in hex.
+struct Logged {
+    double at;
+    std::string hex;
+};
+
+// The emulator program on its own ports, with its log and its memory written
+// when it stops.
+class Emulator {
+public:
+    explicit Emulator(const fs::path& dir)
+        : log_(dir / "unitsim.log"), state_(dir / "state.txt"),
+          name_(QStringLiteral("Kuvo Cube app-e2e %1-%2").arg(QCoreApplication::applicationPid()).arg(++runs_)) {}
+    ~Emulator() { stop(); }
+
+    bool start() {
+        proc_.setProgram(QStringLiteral(KCUBE_UNITSIM));
+        proc_.setArguments({"--name", name_, "--seed", QString::number(kSeed), "--timeout", "180", "--log",
+                            QString::fromStdString(log_.string()), "--state-out",
+                            QString::fromStdString(state_.string())});
+        proc_.start();
+        if (!proc_.waitForStarted(5000)) return false;
+        return waitFor([&] { return proc_.readAllStandardOutput().contains("ready") || proc_.state() != QProcess::Running; },
+                       10000) &&
+               proc_.state() == QProcess::Running;
+    }
+    // Stops it (it writes its memory first); true when it ended well.
+    bool stop() {
+        if (proc_.state() == QProcess::NotRunning) return proc_.exitStatus() == QProcess::NormalExit && proc_.exitCode() == 0;
+        proc_.terminate();
+        if (!proc_.waitForFinished(10000)) {
+            proc_.kill();
+            proc_.waitForFinished(5000);
+            return false;
+        }
+        return proc_.exitStatus() == QProcess::NormalExit && proc_.exitCode() == 0;
+    }
+    std::string errors() { return proc_.readAllStandardError().toStdString(); }
+
+    // Every message received so far, in order.
+    std::vector<Logged> received() const {
+        std::vector<Logged> out;
+        std::istringstream in(readBytes(log_));
+        for (std::string line; std::getline(in, line);) {
+            const auto mark = line.find(" < ");
+            if (mark == std::string::npos) continue;
+            out.push_back({std::stod(line.substr(0, mark)), line.substr(mark + 3)});
+        }
+        return out;
+    }
+    // The first message received with this hex, or nullptr.
+    static const Logged* first(const std::vector<Logged>& log, const std::string& hex) {
+        for (const Logged& l : log)
+            if (l.hex == hex) return &l;
+        return nullptr;
+    }
+    // A line of the memory written at the stop ("EP", "U 07", ...): its hex
+    // digits as bytes.
+    std::string stateItem(const std::string& key) const {
+        std::istringstream in(readBytes(state_));
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind(key + " ", 0) == 0) {
+                const std::string digits = line.substr(key.size() + 1);
+                std::string bytes;
+                for (std::size_t i = 0; i + 1 < digits.size(); i += 2)
+                    bytes.push_back(static_cast<char>(std::stoi(digits.substr(i, 2), nullptr, 16)));
+                return bytes;
+            }
+        return {};
+    }
+
+private:
+    QProcess proc_;
+    fs::path log_, state_;
+    QString name_;
+    static inline int runs_ = 0;
+};
+
+template <typename W> W* findWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<W*>(w)) return found;
+    return nullptr;
+}
+
+// One whole run: duringRun gets the main window once it is up, then the main
+// window is closed as the user would. Returns the program's exit code.
+int runOnce(const std::function<void(LMain*)>& duringRun) {
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        LMain* main = findWindow<LMain>();
+        if (!main || !main->isVisible()) return;
+        poll.stop();
+        QTimer::singleShot(0, [&duringRun, main] {
+            duringRun(main);
+            main->close();
+        });
+    });
+    poll.start();
+    return App::Run();
+}
+
+const std::string kIdentityRequest = "F0 7E 7F 06 01 F7";
+const std::string kGlobalsRequest = "F0 00 01 05 01 00 02 00 0E F7";
+const std::string kEditRequest = "F0 00 01 05 01 00 02 00 0A F7";
+
+class WholeProgramOnJack : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(App::instance(), nullptr);
+        qputenv("KCUBE_MIDI_API", "jack");
+        qputenv("JACK_NO_START_SERVER", "1");
+        if (!RtMidiClient::make()->ok()) GTEST_SKIP() << "no JACK server reachable";
+        resetAll();
+        dir = scratch(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((dir / "config").string()));
+        emulator = std::make_unique<Emulator>(dir);
+        ASSERT_TRUE(emulator->start()) << emulator->errors();
+    }
+    // Each run starts as a fresh program: no window of an earlier run is
+    // left for an accessor to return.
+    void TearDown() override {
+        emulator.reset();
+        QList<QPointer<QWidget>> windows;
+        for (QWidget* w : QApplication::topLevelWidgets()) windows.append(w);
+        for (const QPointer<QWidget>& w : windows) delete w.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        resetAll();
+    }
+
+    // The windows as the unit's answers leave them: the globals and the edit
+    // buffer on the main window's controls, and, once the user opens "Midi
+    // Setup", the identity reply there.
+    void expectTheUnitShown(LMain* main) {
+        EXPECT_TRUE(A____A::KuvoCube_ON);
+        EXPECT_TRUE(main->StatKC->isHidden());
+
+        const std::string edit = unit.editPreset();
+        const std::string name = unitsim::decodeName(edit.substr(32, 6));
+        auto editShown = [&] {
+            if (main->CurPName->text().toStdString() != name) return false;
+            for (const auto& [i, c] : main->ParC.members())
+                if (c->Value != static_cast<unsigned char>(edit[std::size_t(i)])) return false;
+            return true;
+        };
+        EXPECT_TRUE(waitAsking(editShown, [] { Vorn_Functions::Dump_Reqest(10, 0, 0); }, 3000));
+        for (const auto& [i, c] : main->ParC.members())
+            EXPECT_EQ(c->Value, static_cast<unsigned char>(edit[std::size_t(i)])) << "ParC " << i;
+        EXPECT_EQ(main->CurPName->text().toStdString(), name);
+
+        const std::string globals = unit.globals();
+        auto globalsShown = [&] {
+            for (const auto& [g, m] : main->ParM.members())
+                if (m->Value != static_cast<unsigned char>(globals[std::size_t(g)])) return false;
+            return true;
+        };
+        EXPECT_TRUE(waitAsking(globalsShown, [] { Vorn_Functions::Dump_Reqest(14, 0, 0); }, 3000));
+        for (const auto& [g, m] : main->ParM.members())
+            EXPECT_EQ(m->Value, static_cast<unsigned char>(globals[std::size_t(g)])) << "ParM " << g;
+        // The footswitch boxes name the unit's functions.
+        for (int g : {3, 4}) {
+            const int code = static_cast<unsigned char>(globals[std::size_t(g)]);
+            EXPECT_FALSE(Labels_Module::LBLM[std::size_t(g)][std::size_t(code)].empty()) << "footswitch " << g;
+            EXPECT_EQ(main->ParM[g]->ValueLabel.toStdString(), Labels_Module::LBLM[std::size_t(g)][std::size_t(code)]);
+        }
+
+        // Shown, the set-up window asks who is there and tells the answer.
+        MIDI_IO_OSX* setup = MIDI_IO_OSX::existing();
+        ASSERT_NE(setup, nullptr);
+        setup->show();
+        setup->activateWindow();
+        EXPECT_TRUE(waitAsking([&] { return setup->Stat->text() == "KuvoCube Connected"; },
+                               [&] { setup->Event_Activate(); }, 2000))
+            << setup->Stat->text().toStdString();
+        setup->hide();
+    }
+
+    unitsim::Unit unit{kSeed};  // the emulator's state at its start
+    fs::path dir;
+    std::unique_ptr<Emulator> emulator;
+};
+
+TEST_F(WholeProgramOnJack, StartsOnTheUnitAsksForItsSettingsAndPresetAndShowsThem) {
+    const int rc = runOnce([&](LMain* main) {
+        // The set-up window is opened once the edit buffer has been asked for.
+        EXPECT_TRUE(waitFor([&] { return Emulator::first(emulator->received(), kEditRequest) != nullptr; }, 5000));
+        expectTheUnitShown(main);
+    });
+    EXPECT_EQ(rc, 0);
+    ASSERT_TRUE(emulator->stop());
+
+    // The main window asks for the settings when it opens and for the edit
+    // buffer a second later; the identity request waits for the set-up
+    // window to be shown.
+    const std::vector<Logged> log = emulator->received();
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[0].hex, kGlobalsRequest);
+    const Logged* edit = Emulator::first(log, kEditRequest);
+    const Logged* identity = Emulator::first(log, kIdentityRequest);
+    ASSERT_NE(edit, nullptr);
+    ASSERT_NE(identity, nullptr);
+    EXPECT_NEAR(edit->at - log[0].at, 1.0, 0.3);
+    EXPECT_GT(identity - log.data(), edit - log.data());
+    // Nothing but requests went to the unit: its memory is as it began.
+    EXPECT_EQ(emulator->stateItem("EP"), unit.editPreset());
+}
+
+TEST_F(WholeProgramOnJack, AnEditReachesTheUnitAndItsUserBankComesOverIntoTheDataFile) {
+    int edited = -1;
+    const int rc = runOnce([&](LMain* main) {
+        expectTheUnitShown(main);
+
+        // One wheel step on the knob of preset parameter 12.
+        Parameter* knob = main->ParC[12];
+        ASSERT_NE(knob, nullptr);
+        const int before = knob->Value;
+        ctest::wheel(knob, before < knob->Max ? 120 : -120);
+        edited = knob->Value;
+        EXPECT_NE(edited, before);
+        EXPECT_EQ(A____A::GPVal[12], edited);
+
+        // Midi > Receive User Data, Start.
+        main->MidiReceiveUserData()->trigger();
+        M_REC* rec = M_REC::existing();
+        ASSERT_NE(rec, nullptr);
+        EXPECT_EQ(A____A::Receive_TYPE, 1);
+        EXPECT_TRUE(rec->isVisible());
+        rec->StartCom->click();
+        // The window closes itself once the 100th preset is stored. A request
+        // whose answer was dropped stalls the transfer: it is asked again.
+        QElapsedTimer stalled;
+        stalled.start();
+        const QDeadlineTimer deadline(120000);
+        for (int last = -1; M_REC::existing() && !deadline.hasExpired();) {
+            if (A____A::Rec_PST != last) {
+                last = A____A::Rec_PST;
+                stalled.restart();
+            } else if (stalled.elapsed() > 3000 && A____A::Receive_ON) {
+                Vorn_Functions::Dump_Reqest(5, 1, A____A::Rec_PST);
+                stalled.restart();
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        EXPECT_EQ(M_REC::existing(), nullptr);
+        std::vector<std::string> bank, unitBank;
+        for (int i = 0; i < 100; ++i) {
+            bank.push_back(unitsim::hex(A____A::VORN_PRG[0][std::size_t(i)]->Data));
+            unitBank.push_back(unitsim::hex(unitsim::pack(unit.preset(unitsim::User, i))));
+        }
+        EXPECT_EQ(bank, unitBank);
+        std::vector<std::string> expected, stored, listed;
+        for (int i = 0; i < 100; ++i) {
+            expected.push_back(unit.presetName(unitsim::User, i));
+            stored.push_back(A____A::VORN_PRG[0][std::size_t(i)]->Name);
+            listed.push_back(main->PrGrid->Cell(i, 1).toStdString());
+        }
+        EXPECT_EQ(stored, expected);
+        EXPECT_EQ(listed, expected);
+    });
+    EXPECT_EQ(rc, 0);
+    ASSERT_TRUE(emulator->stop());
+
+    // The edit is in the unit's edit buffer, and nothing else changed there.
+    std::string edit = unit.editPreset();
+    edit[12] = static_cast<char>(edited);
+    EXPECT_EQ(unitsim::hex(emulator->stateItem("EP")), unitsim::hex(edit));
+
+    // The data file written at quit holds the unit's user presets and names.
+    const std::string file = readBytes(dir / "config" / "KuvoCubeSE" / "kcub.dat");
+    const std::string presets = L_File_load::GetKuvoCubeData(file, "UPB");
+    const std::string names = L_File_load::GetKuvoCubeData(file, "UPNB");
+    ASSERT_EQ(presets.size(), 7400u);
+    ASSERT_EQ(names.size(), 5000u);
+    std::vector<std::string> filedPresets, filedNames, unitPresets, unitNames;
+    for (int i = 0; i < 100; ++i) {
+        filedPresets.push_back(unitsim::hex(presets.substr(std::size_t(i) * 74, 74)));
+        filedNames.push_back(names.substr(std::size_t(i) * 50, 50));
+        unitPresets.push_back(unitsim::hex(unitsim::pack(unit.preset(unitsim::User, i))));
+        unitNames.push_back(unit.presetName(unitsim::User, i) + std::string(44, ' '));
+    }
+    EXPECT_EQ(filedPresets, unitPresets);
+    EXPECT_EQ(filedNames, unitNames);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    App::Application app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    const int rc = RUN_ALL_TESTS();
+    delete LMain::get();
+    return rc;
+}

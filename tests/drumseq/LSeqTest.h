@@ -1,0 +1,93 @@
+// The drum beat window's tests: a clean model with sends recorded, the window
+// and the library window gone before and after each test, and every key the
+// window hands on recorded instead of reaching the single-key control.
+#pragma once
+#include "../protocol/Dumps.h"
+#include "../protocol/ProtoTest.h"
+
+#include "controls/Pictures.h"
+#include "drumseq/LSeq.h"
+#include "editor/Vorn_FunctionsQt.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// Every key the window hands on, with whether the window was still shown.
+struct KeyLog {
+    static std::vector<std::pair<std::string, bool>>& keys() {
+        static std::vector<std::pair<std::string, bool>> k;
+        return k;
+    }
+    static void record(const std::string& key) {
+        const LSeq* w = LSeq::existing();
+        keys().emplace_back(key, w && w->isVisible());
+    }
+};
+
+inline QWidget* topWindowOf(const char* className) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits(className)) return w;
+    return nullptr;
+}
+
+inline void processDeletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+class LSeqTest : public ProtoTest {
+protected:
+    void SetUp() override {
+        ProtoTest::SetUp();
+        Pictures::setSource(nullptr);
+        delete LSeq::existing();
+        delete topWindowOf("Lbank");
+        processDeletes();
+        KeyLog::keys().clear();
+        LSeq::keyControl = &KeyLog::record;
+    }
+    void TearDown() override {
+        LSeq::keyControl = &Vorn_Functions::Komputer;
+        delete LSeq::existing();
+        delete topWindowOf("Lbank");
+        processDeletes();
+        ProtoTest::TearDown();
+    }
+
+    // The window shown and active, so that its shortcuts act.
+    LSeq* shownWindow() {
+        LSeq* w = LSeq::get();
+        w->show();
+        QApplication::setActiveWindow(w);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        return w;
+    }
+
+    static QString className(const QObject* o) { return QString::fromLatin1(o->metaObject()->className()); }
+};
+
+// Where the mouse presses a row of the drum beat list (its name column),
+// scrolled into view first.
+inline QPoint rowPoint(LSeq* w, int row) {
+    w->PrGrid->scrollTo(w->PrGrid->model()->index(row, 1));
+    return w->PrGrid->visualRect(w->PrGrid->model()->index(row, 1)).center();
+}
+
+// A click on a row of the drum beat list; the right button is the
+// contextual click.
+inline void clickRow(LSeq* w, int row, Qt::MouseButton button = Qt::LeftButton) {
+    QTest::mouseClick(w->PrGrid->viewport(), button, {}, rowPoint(w, row));
+}
+
+// A drum beat record: recognisable packed data (the tempo tells them apart)
+// and a name.
+inline SeqRef drumRecord(int tempo, const std::string& name) {
+    auto rec = newSeq();
+    rec->Data = VORN_Code_Module::PackVorn(dumps::drumBlock(0x03, tempo));
+    rec->Name = name;
+    return rec;
+}

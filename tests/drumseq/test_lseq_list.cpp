@@ -1,0 +1,462 @@
+// The drum beat window's list: choosing a drum beat, refilling, its colours,
+// the contextual menu and its commands, Edit > Copy and Paste, renaming, the
+// write request and its expiry, the bank buttons, the "Pointer" box and the
+// templates item.
+#include "LSeqTest.h"
+
+#include "core/A____A.h"
+#include "drumseq/RunnerS.h"
+#include "editor/Menus_Module.h"
+#include "protocol/ProtoTimers.h"
+#include "protocol/RenameX.h"
+#include "controls/KCRenEdit.h"
+#include "protocol/VORN_MIDI_Module.h"
+#include "templates/TemplateViews.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kHead = "F0 00 01 05 01 00 02 00 ";
+
+class LSeqListTest : public LSeqTest {
+protected:
+    void SetUp() override {
+        LSeqTest::SetUp();
+        for (int b = 0; b < 2; ++b)
+            for (int i = 0; i < 100; ++i)
+                A____A::VORN_SEQ[b][i] = drumRecord(60 + i, (b == 0 ? "  Beat " : " Factory ") + std::to_string(i) + "  ");
+        A____A::VORN_SED = newSeq();
+        A____A::COPY_SEQ = newSeq();
+    }
+
+    // The window shown with user row `current` chosen, and nothing recorded yet.
+    LSeq* windowWithCurrent(int current) {
+        LSeq* w = LSeq::get();
+        w->show();
+        w->PrGrid->clearSelection();
+        clickRow(w, current);
+        EXPECT_EQ(A____A::Cur_SEQ, current);
+        sink.sent.clear();
+        return w;
+    }
+
+    static QStringList menuTexts(LSeq* w) {
+        QStringList t;
+        for (QAction* a : w->PopBankMenu->actions()) t << a->text();
+        return t;
+    }
+
+    // The contextual menu opened on row, then its item `item` chosen.
+    static void chooseFromMenu(LSeq* w, int row, int item) {
+        clickRow(w, row, Qt::RightButton);
+        ASSERT_TRUE(w->PopBankMenu->isVisible());
+        w->PopBankMenu->actions().at(item)->trigger();
+        w->PopBankMenu->hide();
+    }
+
+    // The edit-buffer drum beat dump as the unit answers a request.
+    static void unitAnswersEditDrum(int tempo) {
+        A____A::minm = dumps::drum(0x0D, dumps::drumBlock(0x0D, tempo));
+        VORN_MIDI_Module::MidiExclRec();
+    }
+};
+
+// ---- Choosing a drum beat ----
+
+TEST_F(LSeqListTest, ChoosingARowSelectsThatDrumBeatOnTheUnitAndAsksForIt) {
+    struct Case {
+        int bank;
+        int value;  // the unit's number of the drum beat
+        std::vector<std::string> sent;
+    };
+    const Case cases[] = {
+        {0, 105, {kHead + "01 02 00 18 09 06 F7", kHead + "01 02 02 01 09 06 F7", kHead + "06 05 00 F7"}},
+        {1, 5, {kHead + "01 02 00 18 05 00 F7", kHead + "01 02 02 01 05 00 F7", kHead + "0C F7"}},
+    };
+    LSeq* w = LSeq::get();
+    w->show();
+    for (const Case& c : cases) {
+        w->BevelB[c.bank]->click();
+        sink.sent.clear();
+        clickRow(w, 5);
+        EXPECT_EQ(w->PrGrid->ListIndex(), 5);
+        EXPECT_EQ(w->PrGrid->columnViewportPosition(0), 0) << "the numbers stay in view";
+        EXPECT_EQ(sink.hex(), c.sent) << c.bank;
+        EXPECT_EQ(A____A::Cur_SEQ, 5);
+        EXPECT_EQ(A____A::Cur_SBN, c.bank);
+        EXPECT_EQ(A____A::GPVal[24], c.value);
+        EXPECT_EQ(A____A::GMVal[1], c.value);
+    }
+}
+
+TEST_F(LSeqListTest, ARefillAndASelectionUnderTheEchoGuardSendNothing) {
+    LSeq* w = windowWithCurrent(7);
+    for (int bank : {1, 0}) {
+        w->BevelB[bank]->click();
+        EXPECT_EQ(A____A::Cur_SBN, bank);
+        EXPECT_EQ(w->PrGrid->ListIndex(), -1);
+        EXPECT_EQ(w->PrGrid->rowCount(), 100);
+    }
+    A____A::GONOT = true;  // as while a received drum beat is shown
+    w->PrGrid->selectRow(3);
+    A____A::GONOT = false;
+    EXPECT_EQ(w->PrGrid->ListIndex(), 3);
+    EXPECT_TRUE(sink.sent.empty());
+    EXPECT_EQ(A____A::Cur_SEQ, 7);
+}
+
+TEST_F(LSeqListTest, TheLibraryButtonShowsTheLibraryWindow) {
+    LSeq* w = LSeq::get();
+    w->BevelB[2]->click();
+    QWidget* library = topWindowOf("Lbank");
+    ASSERT_NE(library, nullptr);
+    EXPECT_TRUE(library->isVisible());
+    EXPECT_EQ(A____A::Cur_SBN, 0);
+    EXPECT_TRUE(sink.sent.empty());
+}
+
+TEST_F(LSeqListTest, CellsAreBlackWithGreenTextAndTheSelectedRowHasBlackTextOnTheHighlight) {
+    LSeq* w = LSeq::get();
+    const QColor highlight(0x80, 0x80, 0xFF);
+    QPalette p = w->PrGrid->palette();
+    p.setColor(QPalette::Highlight, highlight);
+    w->PrGrid->setPalette(p);
+    w->show();
+    A____A::GONOT = true;
+    w->PrGrid->selectRow(1);
+    A____A::GONOT = false;
+    const QImage shot = w->PrGrid->viewport()->grab().toImage();
+    // The part of a cell the list shows (the name column runs under the scroll bar).
+    auto cell = [&](int row, int column) {
+        return w->PrGrid->visualRect(w->PrGrid->model()->index(row, column)) & shot.rect();
+    };
+    auto count = [&](QRect r, const std::function<bool(QColor)>& is) {
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) n += is(shot.pixelColor(x, y)) ? 1 : 0;
+        return n;
+    };
+    auto green = [](QColor c) { return c.green() > 200 && c.red() < 60 && c.blue() < 60; };
+    auto dark = [](QColor c) { return c.lightness() < 40; };
+    for (int column : {0, 1}) {
+        const QRect plain = cell(0, column), chosen = cell(1, column);
+        // The far right of each cell holds no text.
+        EXPECT_EQ(shot.pixelColor(plain.right() - 1, plain.center().y()), QColor(Qt::black)) << column;
+        EXPECT_EQ(shot.pixelColor(chosen.right() - 1, chosen.center().y()), highlight) << column;
+        EXPECT_GT(count(plain, green), 5) << column;
+        EXPECT_EQ(count(chosen, green), 0) << column;
+        EXPECT_GT(count(chosen, dark), 5) << column;
+    }
+    const QString dir = qEnvironmentVariable("KCUBE_TEST_TMP");
+    if (!dir.isEmpty() && QDir().mkpath(dir)) w->grab().save(QDir(dir).filePath("lseq-list.png"));
+}
+
+// ---- The contextual menu ----
+
+TEST_F(LSeqListTest, TheContextualMenuNamesTheClickedRowAndChoosesNothing) {
+    LSeq* w = windowWithCurrent(7);
+
+    // The factory bank has no menu, and the click chooses no row there either.
+    w->BevelB[1]->click();
+    clickRow(w, 4, Qt::RightButton);
+    EXPECT_FALSE(w->PopBankMenu->isVisible());
+    EXPECT_EQ(w->PrGrid->ListIndex(), -1);
+    EXPECT_TRUE(sink.sent.empty());
+    w->BevelB[0]->click();
+    clickRow(w, 7);
+    sink.sent.clear();
+
+    // An empty clipboard leaves the middle row empty, and it does nothing.
+    clickRow(w, 4, Qt::RightButton);
+    ASSERT_TRUE(w->PopBankMenu->isVisible());
+    EXPECT_EQ(menuTexts(w), (QStringList{"Copy Beat 4", "", "Send Beat 4 to buffer"}));
+    EXPECT_EQ(w->popProg, 4);
+    EXPECT_EQ(w->popbank, 0);
+    EXPECT_EQ(w->PrGrid->ListIndex(), 7) << "the click does not select its row";
+    w->PopBankMenu->actions().at(1)->trigger();
+    w->PopBankMenu->hide();
+    EXPECT_TRUE(A____A::COPY_SEQ->Data.empty());
+    EXPECT_TRUE(sink.sent.empty());
+    EXPECT_EQ(A____A::Cur_SEQ, 7);
+
+    A____A::COPY_SEQ = drumRecord(99, "   Clip 1 ");
+    clickRow(w, 11, Qt::RightButton);
+    EXPECT_EQ(menuTexts(w), (QStringList{"Copy Beat 11", "Paste + Write Clip 1", "Send Beat 11 to buffer"}));
+    const QString dir = qEnvironmentVariable("KCUBE_TEST_TMP");
+    if (!dir.isEmpty() && QDir().mkpath(dir)) w->grab().save(QDir(dir).filePath("lseq-menu.png"));
+    w->PopBankMenu->hide();
+    EXPECT_TRUE(sink.sent.empty());
+}
+
+TEST_F(LSeqListTest, EachContextualCommandActsOnTheClickedRowWhileAnotherIsCurrent) {
+    A____A::VORN_SEQ[0][4]->NX = true;
+    const SeqRef row4 = A____A::VORN_SEQ[0][4];
+    const SeqRef clip = drumRecord(99, "Clip");
+    struct Case {
+        const char* item;
+        int index;
+        std::function<void(RecordingSink&)> check;
+    };
+    const Case cases[] = {
+        {"Copy", 0,
+         [&](RecordingSink& s) {
+             EXPECT_EQ(A____A::COPY_SEQ->Data, row4->Data);
+             EXPECT_EQ(A____A::COPY_SEQ->Name, row4->Name);
+             EXPECT_TRUE(A____A::COPY_SEQ->NX);
+             EXPECT_NE(A____A::COPY_SEQ, row4) << "a copy, not the bank's record";
+             EXPECT_TRUE(s.sent.empty());
+             EXPECT_EQ(A____A::Cur_SEQ, 7);
+         }},
+        {"Paste + Write", 1,
+         [&](RecordingSink& s) {
+             const SeqRef& slot = A____A::VORN_SEQ[0][4];
+             EXPECT_EQ(slot->Data, clip->Data);
+             EXPECT_EQ(slot->Name, "Clip");
+             EXPECT_EQ(A____A::VORN_SEQ[0][7]->Name, "  Beat 7  ");
+             ASSERT_EQ(s.sent.size(), 2u);
+             EXPECT_EQ(Hex(s.sent[0]), kHead + "08 04 F7");
+             EXPECT_EQ(s.sent[1], UnitMsg::DrumDump(UnitMsg::kStoredDrum, clip->Data));
+             EXPECT_EQ(A____A::Cur_SEQ, 4);
+         }},
+        {"Send", 2,
+         [&](RecordingSink& s) {
+             ASSERT_EQ(s.sent.size(), 1u);
+             EXPECT_EQ(s.sent[0], UnitMsg::DrumDump(UnitMsg::kEditDrum, row4->Data));
+             EXPECT_EQ(A____A::Cur_SEQ, 7);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        A____A::COPY_SEQ = clip;
+        LSeq* w = windowWithCurrent(7);
+        chooseFromMenu(w, 4, c.index);
+        c.check(sink);
+    }
+}
+
+TEST_F(LSeqListTest, ContextualCommandsDoNothingWhileTheFactoryBankIsShown) {
+    LSeq* w = windowWithCurrent(7);
+    A____A::COPY_SEQ = drumRecord(99, "Clip");
+    chooseFromMenu(w, 4, 2);  // Send, to see the menu's row is kept
+    sink.sent.clear();
+    w->BevelB[1]->click();
+    const SeqRef clip = A____A::COPY_SEQ;
+    const std::string before = A____A::VORN_SEQ[0][4]->Data;
+    Menus_Module::LmenuS_mnuPopCopy_Click();
+    Menus_Module::LmenuS_mnuPopPaste_Click();
+    Menus_Module::LmenuS_mnuPopSend_Click();
+    EXPECT_EQ(A____A::COPY_SEQ, clip);
+    EXPECT_EQ(A____A::VORN_SEQ[0][4]->Data, before);
+    EXPECT_TRUE(sink.sent.empty());
+}
+
+TEST_F(LSeqListTest, AContextualCopyAfterAnAnsweredEditCopyLeavesTheEditBufferAlone) {
+    LSeq* w = windowWithCurrent(7);
+    w->EditCopy()->trigger();
+    EXPECT_EQ(sink.hex(), std::vector<std::string>{kHead + "0C F7"});
+    EXPECT_TRUE(A____A::COPY_SEQ_ON);
+    unitAnswersEditDrum(90);
+    ASSERT_EQ(A____A::COPY_SEQ, A____A::VORN_SED) << "the answer is the clipboard and the edit buffer";
+    const std::string data = A____A::VORN_SED->Data, name = A____A::VORN_SED->Name;
+
+    chooseFromMenu(w, 4, 0);
+    EXPECT_EQ(A____A::VORN_SED->Data, data);
+    EXPECT_EQ(A____A::VORN_SED->Name, name);
+    EXPECT_EQ(A____A::COPY_SEQ->Data, A____A::VORN_SEQ[0][4]->Data);
+}
+
+// ---- Edit > Paste ----
+
+TEST_F(LSeqListTest, EditPasteSendsAWholeClipboardToTheEditBufferInEitherBank) {
+    struct Case {
+        const char* what;
+        int bank;
+        std::string data;
+        bool sent;
+    };
+    const std::string whole = drumRecord(77, "")->Data;
+    const Case cases[] = {
+        {"user bank", 0, whole, true},
+        {"factory bank", 1, whole, true},
+        {"empty clipboard", 1, "", false},
+        {"one byte short", 0, whole.substr(1), false},
+    };
+    LSeq* w = LSeq::get();
+    for (const Case& c : cases) {
+        w->BankLab_Click(c.bank);
+        A____A::COPY_SEQ = newSeq();
+        A____A::COPY_SEQ->Data = c.data;
+        A____A::COPY_SEQ->Name = "Clip";
+        sink.sent.clear();
+        w->EditPaste()->trigger();
+        if (c.sent) {
+            EXPECT_EQ(sink.sent, std::vector<std::string>{UnitMsg::DrumDump(UnitMsg::kEditDrum, c.data)}) << c.what;
+        } else {
+            EXPECT_TRUE(sink.sent.empty()) << c.what;
+        }
+    }
+}
+
+// ---- Renaming ----
+
+TEST_F(LSeqListTest, ADoubleClickWithoutARowOpensNothing) {
+    LSeq* w = LSeq::get();
+    w->show();
+    // Should a dialog open, it is closed again, so the test cannot hang.
+    QTimer::singleShot(0, [] {
+        if (RenameX* d = RenameX::existing()) d->PushButton1->click();
+    });
+    w->PrGrid_DoubleClick();
+    EXPECT_EQ(RenameX::existing(), nullptr);
+    EXPECT_EQ(A____A::RenTxTType, "");
+    EXPECT_TRUE(sink.sent.empty());
+}
+
+TEST_F(LSeqListTest, ADoubleClickedRowIsRenamedOnOkAndKeptOnCancel) {
+    struct Case {
+        int bank;
+        bool ok;
+        std::string name;  // afterwards
+    };
+    const Case cases[] = {
+        {0, true, "NEW-1"},
+        {1, true, "NEW-1"},
+        {0, false, "  Beat 12  "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bank) + (c.ok ? " OK" : " Cancel"));
+        A____A::VORN_SEQ[0][12]->Name = "  Beat 12  ";
+        LSeq* w = LSeq::get();
+        w->show();
+        w->BankLab_Click(c.bank);
+        const std::string before = A____A::VORN_SEQ[c.bank][12]->Name;
+        QString shown;
+        std::size_t sentAtOpen = 0;  // choosing the row sent its selection
+        QTimer::singleShot(0, [&] {
+            RenameX* d = RenameX::existing();
+            ASSERT_NE(d, nullptr);
+            sentAtOpen = sink.sent.size();
+            shown = d->EditF->text();
+            d->EditF->setText("new-1");  // typed: rewritten to the unit's name code
+            (c.ok ? d->PushButton2 : d->PushButton1)->click();
+        });
+        QTest::mouseDClick(w->PrGrid->viewport(), Qt::LeftButton, {}, rowPoint(w, 12));
+        EXPECT_EQ(shown.toStdString(), before);
+        EXPECT_EQ(A____A::RenTxTType, "SEQ");
+        EXPECT_EQ(A____A::RenTxTBn, c.bank);
+        EXPECT_EQ(A____A::RenTxTNo, 12);
+        const std::string want = c.ok ? c.name : before;
+        EXPECT_EQ(A____A::VORN_SEQ[c.bank][12]->Name, want);
+        EXPECT_EQ(w->PrGrid->Cell(12, 1).toStdString(), want);
+        EXPECT_EQ(RenameX::existing(), nullptr);
+        QTest::qWait(1);
+        EXPECT_EQ(sink.sent.size(), sentAtOpen) << "a rename sends nothing";
+        sink.sent.clear();
+    }
+    EXPECT_EQ(A____A::VORN_SEQ[1][11]->Name, " Factory 11  ") << "only the clicked record";
+}
+
+// ---- Write ----
+
+// The Write dialog as the edit-buffer dump opens it.
+struct WriteDialog : WriteSndView {
+    bool open = false;
+    int drumShows = 0;
+    bool isOpen() const override { return open; }
+    void showForDrum() override {
+        ++drumShows;
+        open = true;
+    }
+};
+
+TEST_F(LSeqListTest, AnUnansweredWriteRequestExpiresAfterTwoSeconds) {
+    struct Job {
+        int ms;
+        std::function<void()> fn;
+    };
+    std::vector<Job> jobs;
+    ProtoTimers::setRunner([&](int ms, std::function<void()> fn) { jobs.push_back({ms, std::move(fn)}); });
+    WriteDialog dialog;
+    ScopedView<WriteSndView> registered{dialog};
+    LSeq* w = LSeq::get();
+    auto writeTimers = [&] {
+        std::vector<std::function<void()>> t;
+        for (const Job& j : jobs)
+            if (j.ms == 2000) t.push_back(j.fn);
+        return t;
+    };
+
+    // Unanswered: dropped, and a later edit-buffer dump opens no dialog.
+    w->PushButton1->click();
+    EXPECT_EQ(A____A::WRTYPE, 3);
+    ASSERT_EQ(writeTimers().size(), 1u);
+    writeTimers()[0]();
+    EXPECT_EQ(A____A::WRTYPE, 0);
+    unitAnswersEditDrum(100);
+    EXPECT_EQ(dialog.drumShows, 0);
+
+    // Answered in time: the dialog is open when the time is up and keeps it.
+    jobs.clear();
+    w->EditWrite()->trigger();
+    unitAnswersEditDrum(100);
+    EXPECT_EQ(dialog.drumShows, 1);
+    writeTimers()[0]();
+    EXPECT_EQ(A____A::WRTYPE, 3);
+    dialog.open = false;
+    A____A::WRTYPE = 0;
+
+    // Asked again: only the latest request's time counts.
+    jobs.clear();
+    w->PushButton1->click();
+    w->PushButton1->click();
+    ASSERT_EQ(writeTimers().size(), 2u);
+    writeTimers()[0]();
+    EXPECT_EQ(A____A::WRTYPE, 3);
+    writeTimers()[1]();
+    EXPECT_EQ(A____A::WRTYPE, 0);
+
+    // Another write asked meanwhile (the main window's, 2) is left alone.
+    jobs.clear();
+    w->PushButton1->click();
+    A____A::WRTYPE = 2;
+    writeTimers()[0]();
+    EXPECT_EQ(A____A::WRTYPE, 2);
+}
+
+// ---- Pointer box and templates ----
+
+TEST_F(LSeqListTest, ThePointerBoxSwitchesTheRunningPointer) {
+    LSeq* w = LSeq::get();
+    w->show();
+    EXPECT_TRUE(w->RunnerS->runpointer);
+    w->CheckBox1->click();
+    EXPECT_FALSE(w->RunnerS->runpointer);
+    w->CheckBox1->click();
+    EXPECT_TRUE(w->RunnerS->runpointer);
+}
+
+TEST_F(LSeqListTest, DrumBeatTemplatesShowsTheDrumBeatTemplateWindow) {
+    struct Shown : TemplateView {
+        int shows = 0;
+        void show() override { ++shows; }
+    } drumTemplates, stepTemplates;
+    ScopedTemplateView drum{1, drumTemplates};
+    ScopedTemplateView steps{9, stepTemplates};
+    LSeq::get()->FileDrumBeatTemplates()->trigger();
+    EXPECT_EQ(drumTemplates.shows, 1);
+    EXPECT_EQ(stepTemplates.shows, 0);
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+// The main window's commands on a clean model: the main window fixture, with
+// every message sent recorded (and, when a test wires one, handed to the unit
+// emulator, whose answers come back through the SysEx assembly), the send
+// queue on a manual clock, the template operations of the group commands
+// recorded, and every window a command opens closed again afterwards.
+#pragma once
+#include "MainTest.h"
+#include "Unit.h"
+
+#include "app/Wiring.h"
+#include "core/App.h"
+#include "drumseq/LSeq.h"
+#include "editor/Menus_Module.h"
+#include "filterseq/SeqFlt.h"
+#include "midi/MIDI_IO_OSX.h"
+#include "midi/Module2.h"
+#include "midi/Transport.h"
+#include "protocol/M_REC.h"
+#include "protocol/M_TRN.h"
+#include "protocol/RenameX.h"
+#include "protocol/WriteSnd.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace cmdtest {
+
+using unitsim::hex;
+
+// The template operations of the group commands, recorded: building gives a
+// text that names the group it was built for.
+struct TemplateCalls {
+    static inline std::vector<int32_t> created;
+    static inline std::vector<std::pair<int32_t, std::string>> applied;
+
+    static std::string create(int32_t kind) {
+        created.push_back(kind);
+        return "values of group " + std::to_string(kind);
+    }
+    static void send(int32_t kind, const std::string& t) { applied.emplace_back(kind, t); }
+
+    TemplateCalls() {
+        created.clear();
+        applied.clear();
+        Menus_Module::createTempl = &create;
+        Menus_Module::sendTempl = &send;
+    }
+    ~TemplateCalls() {
+        Menus_Module::createTempl = saved.first;
+        Menus_Module::sendTempl = saved.second;
+    }
+    TemplateCalls(const TemplateCalls&) = delete;
+    TemplateCalls& operator=(const TemplateCalls&) = delete;
+
+private:
+    std::pair<decltype(Menus_Module::createTempl), decltype(Menus_Module::sendTempl)> saved{
+        Menus_Module::createTempl, Menus_Module::sendTempl};
+};
+
+// Every message that left the program, with the time it left; handed on to
+// the unit emulator while one is attached.
+struct Wire : Transport::Sink {
+    struct Sent {
+        std::string bytes;
+        int64_t ms;
+    };
+    std::vector<Sent> sent;
+    Transport::ManualClock clock;
+    unitsim::Unit* unit = nullptr;
+
+    void deliver(const std::string& m) override {
+        sent.push_back({m, clock.nowMs()});
+        if (unit) unit->receive(m);
+    }
+    std::vector<std::string> hexes() const {
+        std::vector<std::string> out;
+        for (const Sent& s : sent) out.push_back(hex(s.bytes));
+        return out;
+    }
+};
+
+// Closes whatever window a command may have opened.
+inline void closeCommandWindows() {
+    delete RenameX::existing();
+    delete WriteSnd::existing();
+    delete M_REC::existing();
+    delete M_TRN::existing();
+    delete MIDI_IO_OSX::existing();
+    delete LSeq::existing();
+    delete SeqFlt::existing();
+    maintest::processDeletes();
+}
+
+class CommandTest : public maintest::MainTest {
+protected:
+    void SetUp() override {
+        MainTest::SetUp();
+        Transport::setSink(&wire);
+        Transport::setScheduler(&wire.clock);
+    }
+    void TearDown() override {
+        closeCommandWindows();
+        Transport::reset();
+        MainTest::TearDown();
+    }
+
+    // The window makers of a run (the Write dialog, the drum beat window), but
+    // closing the main window does not end the test program.
+    static void connectWindows() {
+        Wiring::connectWindows();
+        App::quitProgram = nullptr;
+    }
+
+    // The unit emulator on the other end of the wire: it receives every message
+    // sent, and its answers arrive through the SysEx assembly.
+    void attachUnit() {
+        wire.unit = &unit;
+        unit.setOutput([](const std::string& chunk) { Module2::SysexFilter(chunk); });
+    }
+    // Every answer the unit has queued arrives, and the program's events run.
+    void answer() {
+        unit.flush();
+        QCoreApplication::processEvents();
+    }
+
+    // Runs the program's events until done() holds, at most ms milliseconds;
+    // returns done().
+    static bool waitFor(const std::function<bool()>& done, int ms = 10000) {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < ms) QTest::qWait(5);
+        return done();
+    }
+
+    // Press and release inside a control, as a click.
+    static void click(QWidget* c, int x = 5, int y = 5) {
+        ctest::press(c, x, y);
+        ctest::release(c, x, y);
+    }
+
+    // The current values from a preset of the emulator (its name included).
+    static void setCurrentValues(const std::string& block64) {
+        for (int i = 0; i < 64; ++i) A____A::GPVal[std::size_t(i)] = static_cast<unsigned char>(block64[std::size_t(i)]);
+    }
+
+    Wire wire;
+    unitsim::Unit unit{11};
+};
+
+}  // namespace cmdtest

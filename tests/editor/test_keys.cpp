@@ -1,0 +1,271 @@
+// The single-key control on the opened main window: what each key sends to
+// the unit (bytes as they leave), what it shows, and the keys and states that
+// do nothing.
+#include "MainTest.h"
+#include "Unit.h"
+
+#include "controls/Parameter.h"
+#include "controls/ParameterSW.h"
+#include "controls/PictureCanvas.h"
+#include "controls/Selector.h"
+#include "editor/Vorn_FunctionsQt.h"
+#include "protocol/Cube_Param_Module.h"
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+using maintest::MainTest;
+
+// Preset parameter p := v as a message to the unit.
+std::string presetParam(int p, int v) {
+    return unitsim::hex(unitsim::header() + std::string{0x01, 0x02, 0x00, char(p), char(v % 16), char(v / 16)} +
+                        "\xF7");
+}
+// Drum-beat value i := v.
+std::string drumValue(int i, int v) {
+    return unitsim::hex(unitsim::header() + std::string{0x01, 0x01, 0x01, char(i), char(v % 16), char(v / 16)} +
+                        "\xF7");
+}
+
+class Keys : public MainTest {
+protected:
+    void SetUp() override {
+        MainTest::SetUp();
+        w = open();
+        sink.sent.clear();
+        // The platform's modifier state is what the last key event of any
+        // earlier test left; here no modifier is held unless a test says so.
+        Vorn_Functions::ModifierHeld = [] { return false; };
+    }
+    void TearDown() override {
+        delete Selector::current();
+        MainTest::TearDown();
+    }
+    // What the window shows and holds, without sending (as a received dump).
+    void shown(int p, int v) {
+        A____A::GONOT = true;
+        Cube_Param_Module::SENDVORNPAR(p, v);
+        A____A::GONOT = false;
+    }
+    std::vector<std::string> sentHex() const {
+        std::vector<std::string> out;
+        for (const auto& m : sink.sent) out.push_back(unitsim::hex(m));
+        return out;
+    }
+    std::vector<int> switches() const {
+        std::vector<int> v;
+        for (int i = 0; i < 4; ++i) v.push_back(w->ParFX[i]->Value);
+        return v;
+    }
+
+    LMain* w = nullptr;
+};
+
+TEST_F(Keys, EachSwitchKeyTogglesItsSwitchAndSendsAllFourThenTogglesBack) {
+    struct Case { const char* key; int bit; };
+    for (const Case c : {Case{"a", 0}, Case{"h", 1}, Case{"k", 2}, Case{"r", 3}}) {
+        SCOPED_TRACE(c.key);
+        shown(15, 0b1010);  // FX and Reverb on
+        sink.sent.clear();
+        const int changed = 0b1010 ^ (1 << c.bit);
+        Vorn_Functions::Komputer(c.key);
+        EXPECT_EQ(A____A::GPVal[15], changed);
+        EXPECT_EQ(w->ParFX[c.bit]->Value, (changed >> c.bit) & 1);
+        Vorn_Functions::Komputer(c.key);
+        EXPECT_EQ(sentHex(), (std::vector<std::string>{presetParam(15, changed), presetParam(15, 0b1010)}));
+        EXPECT_EQ(switches(), (std::vector<int>{0, 1, 0, 1}));
+    }
+}
+
+// A switch the unit left at a value other than 0 or 1 counts as off.
+TEST_F(Keys, ASwitchOutsideZeroAndOneIsSwitchedOn) {
+    w->ParFX[0]->Value = 7;
+    Vorn_Functions::Komputer("a");
+    EXPECT_EQ(w->ParFX[0]->Value, 1);
+    EXPECT_EQ(sentHex(), std::vector<std::string>{presetParam(15, 1)});
+}
+
+TEST_F(Keys, DrumSendKeysStartTheirRangeAndLightItsLed) {
+    struct Case { const char* key; int from; int to; int led; };
+    for (const Case c : {Case{"d", 57, 0, 0}, Case{"g", 230, 200, 2}, Case{"f", 150, 100, 1}, Case{"f", 120, 100, 1}}) {
+        SCOPED_TRACE(std::string(c.key) + " from " + std::to_string(c.from));
+        shown(11, c.from);
+        sink.sent.clear();
+        Vorn_Functions::Komputer(c.key);
+        EXPECT_EQ(sentHex(), std::vector<std::string>{presetParam(11, c.to)});
+        EXPECT_EQ(A____A::GPVal[11], c.to);
+        EXPECT_EQ(w->ParC[11]->Value, c.to);
+        for (int led = 0; led < 3; ++led)
+            EXPECT_EQ(w->ParLedQ[led]->Backdrop(), led == c.led ? Pictures::IledGx1() : Pictures::IledGx0())
+                << "LED " << led;
+    }
+}
+
+TEST_F(Keys, MuteKeysSilenceAVoiceAndGiveItsLevelBack) {
+    struct Case { const char* key; int value; };
+    for (const Case c : {Case{"u", 4}, Case{"i", 5}, Case{"o", 6}, Case{"p", 7}}) {
+        SCOPED_TRACE(c.key);
+        A____A::GSVal[c.value] = 57;  // sample 5 at level 7
+        sink.sent.clear();
+        Vorn_Functions::Komputer(c.key);
+        EXPECT_EQ(A____A::GSVal[c.value], 50);
+        EXPECT_EQ(Vorn_Functions::MuteSQ[c.value], 7);
+        Vorn_Functions::Komputer(c.key);
+        EXPECT_EQ(A____A::GSVal[c.value], 57);
+        EXPECT_EQ(sentHex(), (std::vector<std::string>{drumValue(c.value, 50), drumValue(c.value, 57)}));
+    }
+    // The other voices' values and levels are untouched by each key.
+    EXPECT_EQ(Vorn_Functions::MuteSQ[3], 0);
+    EXPECT_EQ(Vorn_Functions::MuteSQ[8], 0);
+}
+
+TEST_F(Keys, ASilentVoiceWithNoLevelRememberedIsSentAsItIs) {
+    A____A::GSVal[4] = 30;
+    Vorn_Functions::Komputer("u");
+    EXPECT_EQ(A____A::GSVal[4], 30);
+    EXPECT_EQ(Vorn_Functions::MuteSQ[4], 0);
+    EXPECT_EQ(sentHex(), std::vector<std::string>{drumValue(4, 30)});
+}
+
+// The level belongs to the voice: another drum beat's silent kick gets it.
+TEST_F(Keys, TheRememberedLevelOutlivesTheDrumBeat) {
+    A____A::GSVal[4] = 57;
+    Vorn_Functions::Komputer("u");
+    A____A::GSVal[4] = 40;  // another drum beat, its kick silent
+    sink.sent.clear();
+    Vorn_Functions::Komputer("u");
+    EXPECT_EQ(A____A::GSVal[4], 47);
+    EXPECT_EQ(sentHex(), std::vector<std::string>{drumValue(4, 47)});
+}
+
+// Only the unit can give a voice a value above 99; such a value is no sample
+// and level, and the key leaves it alone.
+TEST_F(Keys, AVoiceValueOutsideSampleAndLevelChangesAndSendsNothing) {
+    for (int v : {150, 100, -3}) {
+        SCOPED_TRACE(v);
+        A____A::GSVal[5] = v;
+        Vorn_Functions::Komputer("i");
+        EXPECT_EQ(A____A::GSVal[5], v);
+        EXPECT_EQ(Vorn_Functions::MuteSQ[5], 0);
+    }
+    EXPECT_TRUE(sink.sent.empty());
+}
+
+TEST_F(Keys, ListKeysOpenTheValuePopUpNextToTheirControl) {
+    struct Case { const char* key; int tag; };
+    for (const Case c : {Case{"m", 0}, Case{"x", 4}}) {
+        SCOPED_TRACE(c.key);
+        A____A::ListTag = 13;
+        Vorn_Functions::Komputer(c.key);
+        EXPECT_EQ(A____A::ListTag, c.tag);
+        ASSERT_NE(Selector::current(), nullptr);
+        EXPECT_TRUE(Selector::current()->isVisible());
+        EXPECT_EQ(Selector::current()->TypeX, "P");
+        Selector::current()->hide();
+    }
+    EXPECT_TRUE(sink.sent.empty());  // nothing until a row is chosen
+}
+
+TEST_F(Keys, AnUpperCaseLetterActsAsItsLowerCase) {
+    Vorn_Functions::Komputer("A");
+    EXPECT_EQ(w->ParFX[0]->Value, 1);
+    Vorn_Functions::Komputer("U");
+    EXPECT_EQ(sink.sent.size(), 2u);
+}
+
+// Keys outside the table, and the state, stay as they were.
+TEST_F(Keys, OtherKeysDoNothing) {
+    shown(15, 0b0101);
+    shown(11, 57);
+    A____A::GSVal[4] = 57;
+    for (const std::string key : {" ", "0", "7", "\x1C", "\x1D", "\x1E", "\x1F", "\r", "\t", "\x1B", "b", "z", "",
+                                  "\xC3\xA4" /* a umlaut */}) {
+        SCOPED_TRACE(unitsim::hex(key));
+        Vorn_Functions::Komputer(key);
+    }
+    EXPECT_TRUE(sink.sent.empty());
+    EXPECT_EQ(switches(), (std::vector<int>{1, 0, 1, 0}));
+    EXPECT_EQ(A____A::GPVal[11], 57);
+    EXPECT_EQ(A____A::GSVal[4], 57);
+    EXPECT_EQ(Selector::current(), nullptr);
+}
+
+// Only the first character counts.
+TEST_F(Keys, TheFirstCharacterPicksTheKey) {
+    Vorn_Functions::Komputer("ab");
+    EXPECT_EQ(switches(), (std::vector<int>{1, 0, 0, 0}));
+    Vorn_Functions::Komputer("1a");
+    EXPECT_EQ(sink.sent.size(), 1u);
+}
+
+TEST_F(Keys, NothingWhileSuspendedSwitchedOffOrAModifierIsHeld) {
+    struct Case { const char* state; std::function<void()> set; };
+    const Case cases[] = {
+        {"file dialog", [] { Vorn_Functions::KeyDis = true; }},
+        {"switched off", [] { Vorn_Functions::KeyboardOFF = true; }},
+        {"modifier held", [] { Vorn_Functions::ModifierHeld = [] { return true; }; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        Vorn_Functions::resetKeys();
+        Vorn_Functions::ModifierHeld = [] { return false; };
+        c.set();
+        A____A::GSVal[4] = 57;
+        for (const char* key : {"a", "A", "d", "u", "m"}) Vorn_Functions::Komputer(key);
+        EXPECT_TRUE(sink.sent.empty());
+        EXPECT_EQ(switches(), (std::vector<int>{0, 0, 0, 0}));
+        EXPECT_EQ(A____A::GSVal[4], 57);
+        EXPECT_EQ(Selector::current(), nullptr);
+    }
+    // And back on, the same key acts.
+    Vorn_Functions::resetKeys();
+    Vorn_Functions::ModifierHeld = [] { return false; };
+    Vorn_Functions::Komputer("a");
+    EXPECT_EQ(sink.sent.size(), 1u);
+}
+
+// Typed with Shift, Control or Alt held, a letter does nothing; with Caps Lock
+// (an upper-case letter and no modifier), it acts. The platform's own state
+// of the keys is read.
+TEST_F(Keys, TypedWithAModifierHeldALetterDoesNothing) {
+    // A window system keeps its own state of the keys, which simulated events
+    // do not change; without one, the state is that of the last key event.
+    if (QGuiApplication::platformName() != "offscreen") GTEST_SKIP() << "the window system's own key state";
+    Vorn_Functions::ModifierHeld = nullptr;
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w, 30000));
+    struct Case { Qt::KeyboardModifiers mods; const char* text; int amp; };
+    const Case cases[] = {
+        {Qt::ShiftModifier, "A", 0}, {Qt::ControlModifier, "a", 0}, {Qt::AltModifier, "a", 0},
+        {Qt::NoModifier, "A", 1},     {Qt::ShiftModifier, "A", 1},     {Qt::NoModifier, "a", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mods.toInt()) + " " + c.text);
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_A, QString::fromLatin1(c.text), c.mods);
+        EXPECT_EQ(w->ParFX[0]->Value, c.amp);
+    }
+    EXPECT_EQ(sink.sent.size(), 2u);
+}
+
+// Typed into the window, the key reaches the control; typed into a text
+// field, it stays in the field.
+TEST_F(Keys, TypedKeysReachTheControlUnlessATextFieldTakesThem) {
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w, 30000));
+    QTest::keyClick(w, Qt::Key_A);
+    EXPECT_EQ(switches(), (std::vector<int>{1, 0, 0, 0}));
+
+    auto* field = new QLineEdit(w->content());
+    field->show();
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_K);
+    EXPECT_EQ(field->text(), "k");
+    EXPECT_EQ(switches(), (std::vector<int>{1, 0, 0, 0}));
+    EXPECT_EQ(sink.sent.size(), 1u);
+    delete field;
+}
+
+}  // namespace

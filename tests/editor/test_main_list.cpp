@@ -1,0 +1,414 @@
+// The main window's preset list: the user bank, the factory bank and the
+// library views, choosing a row, the user-bank pop-up, renaming, and the
+// messages that reach the unit behind the loopback ports.
+#include "EditTest.h"
+
+#include "controls/ButtonClass.h"
+#include "controls/KCRenEdit.h"
+#include "controls/ListBox.h"
+#include "controls/ParamLib.h"
+#include "controls/Parameter.h"
+#include "controls/StaticText.h"
+#include "core/L_File_load.h"
+#include "core/Vorn_Lib_Module.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+using edittest::EditTest;
+using Sent = std::vector<std::string>;
+
+const char* const kSelectF17 = "F0 00 01 05 01 00 02 00 09 00 11 F7";
+const char* const kAskEditBuffer = "F0 00 01 05 01 00 02 00 0A F7";
+
+// A preset of valid values named name (six characters in the unit's code).
+std::string block(int seed, const std::string& name) {
+    std::string b(64, '\0');
+    for (int i = 0; i < 23; ++i) b[std::size_t(i)] = char((seed + 3 * i) % 40);
+    b[14] = char(60 + seed);  // drum tempo 30 to 250
+    b.replace(32, 6, unitsim::encodeName(name));
+    return b;
+}
+
+ProgRef prog(int seed, const std::string& name) {
+    auto p = newProg();
+    p->Data = unitsim::pack(block(seed, name));
+    p->Name = name;
+    return p;
+}
+
+// The edit-buffer dump that carries packed data.
+std::string editDump(const std::string& packed) {
+    return unitsim::hex(std::string("\xF0\x00\x01\x05\x01\x00\x02\x00\x0B\x02", 10) + packed + "\xF7");
+}
+
+QStringList items(QMenu* m) {
+    QStringList out;
+    for (QAction* a : m->actions()) out << a->text();
+    return out;
+}
+
+QStringList column(ListBox* g, int c) {
+    QStringList out;
+    for (int r = 0; r < g->rowCount(); ++r) out << g->Cell(r, c);
+    return out;
+}
+
+QPoint rowPoint(ListBox* g, int row) { return g->visualRect(g->model()->index(row, 1)).center(); }
+
+void clickRow(ListBox* g, int row, Qt::MouseButton button = Qt::LeftButton) {
+    QTest::mouseClick(g->viewport(), button, Qt::NoModifier, rowPoint(g, row));
+}
+
+void chooseCategory(LMain* w, int cat) {
+    ctest::press(w->CatText, 5, 5);
+    w->CatMenu->actions().at(cat)->trigger();
+}
+
+class ListTest : public EditTest {
+protected:
+    // Files the items into the library and writes them as the automatic
+    // library file; the store is empty again afterwards.
+    void writeLibraryFile(const std::vector<std::pair<int, ProgRef>>& filed) {
+        dir = std::make_unique<QTemporaryDir>();
+        App::Pref_Path = dir->path().toStdString() + "/";
+        for (const auto& [cat, p] : filed) ASSERT_TRUE(Vorn_Lib_Module::AddPresetToLibLg(p, cat));
+        ASSERT_TRUE(Vorn_Lib_Module::Save_VornLib(Vorn_Lib_Module::AutomaticLibraryPath()));
+        Vorn_Lib_Module::reset();
+    }
+    // Three items in category 0, two in category 3.
+    void threeAndTwo() {
+        writeLibraryFile({{0, prog(1, "LIBA")}, {0, prog(2, "LIBB")}, {0, prog(3, "LIBC")}, {3, prog(4, "LEAD1")},
+                          {3, prog(5, "LEAD2")}});
+    }
+
+    std::unique_ptr<QTemporaryDir> dir;
+};
+
+// Every road of the list, each case on a new window over a clean model.
+TEST_F(ListTest, BankAndLibraryViews) {
+    struct Case {
+        const char* what;
+        std::function<void(LMain*)> arrange;  // before the unit's log is cleared
+        std::function<void(LMain*)> act;
+        Sent sent;  // after waitMs
+        std::function<void(LMain*)> check;
+        int waitMs = 0;
+    };
+    const Case cases[] = {
+        {"Factory with U-17 current", [](LMain*) { A____A::Cur_PST = 17; }, [](LMain* w) { w->PushB[1]->click(); },
+         {kSelectF17, kAskEditBuffer},
+         [this](LMain* w) {
+             QStringList numbers, names;
+             for (int i = 0; i < 100; ++i) {
+                 numbers << QString::asprintf("F-%02d", i);
+                 names << QString::fromStdString(maintest::presetName(1, i));
+             }
+             EXPECT_EQ(column(w->PrGrid, 0), numbers);
+             EXPECT_EQ(column(w->PrGrid, 1), names);
+             EXPECT_EQ(column(w->PrGrid, 2), QStringList(100, "1"));
+             EXPECT_EQ(w->CurPNo->text(), "F-17");
+             EXPECT_EQ(A____A::Cur_PBN, 1);
+             EXPECT_EQ(A____A::Cur_PST, 17);
+             EXPECT_EQ(w->PrGrid->ListIndex(), -1);
+             ASSERT_EQ(arrivals.size(), 2u);
+             EXPECT_GE(arrivals[1] - arrivals[0], 150);
+             EXPECT_TRUE(w->UseLoad->isVisible());
+             EXPECT_TRUE(w->CatText->isHidden());
+         },
+         400},
+        {"row 5 of the user bank", [](LMain* w) { w->ButtonCM[3]->Value = true; },
+         [](LMain* w) {
+             clickRow(w->PrGrid, 5);
+             EXPECT_EQ(w->CurPNo->text(), "U-05");  // at once
+         },
+         {"F0 00 01 05 01 00 02 00 09 01 05 F7", kAskEditBuffer},
+         [](LMain* w) {
+             EXPECT_EQ(A____A::Cur_PST, 5);
+             EXPECT_FALSE(w->ButtonCM[3]->Value);  // Sensing stopped
+         },
+         400},
+        {"Use Loaded Presets: the stored preset into the edit buffer",
+         [](LMain* w) {
+             A____A::VORN_PRG[0][5] = prog(7, "LOADED");
+             A____A::VORN_PRG[0][5]->Name = "Loaded from a file";
+             A____A::Cur_PST = 2;
+             w->CurPNo->setText("U-02");
+             w->UseLoad->setChecked(true);
+         },
+         [](LMain* w) { clickRow(w->PrGrid, 5); }, {editDump(unitsim::pack(block(7, "LOADED")))},
+         [this](LMain* w) {
+             EXPECT_EQ(w->CurPNo->text(), "U-02");
+             EXPECT_EQ(A____A::Cur_PST, 2);
+             EXPECT_EQ(w->CurPName->text(), "LOADED");
+             const std::string b = block(7, "LOADED");
+             for (const auto& [i, c] : w->ParC.members())
+                 EXPECT_EQ(c->Value, static_cast<unsigned char>(b[std::size_t(i)])) << "ParC " << i;
+             EXPECT_EQ(unit.editPreset(), b);
+         },
+         400},
+        {"the caption ticks and unticks the box", nullptr,
+         [](LMain* w) {
+             ctest::press(w->UseLoadCap, 5, 5);
+             EXPECT_TRUE(w->UseLoad->isChecked());
+             ctest::press(w->UseLoadCap, 5, 5);
+         },
+         {}, [](LMain* w) { EXPECT_FALSE(w->UseLoad->isChecked()); }},
+        {"Library the first time: the file is read, category 0 shown", [this](LMain*) { threeAndTwo(); },
+         [](LMain* w) { w->PushB[2]->click(); }, {},
+         [](LMain* w) {
+             EXPECT_TRUE(L_File_load::PreloadLibDone);
+             EXPECT_TRUE(w->CatText->isVisible());
+             EXPECT_EQ(w->CatText->ValueLabel, "Cat: 0 - Not Assigned -");
+             EXPECT_TRUE(w->UseLoad->isHidden());
+             EXPECT_TRUE(w->UseLoadCap->isHidden());
+             EXPECT_EQ(column(w->PrGrid, 0), QStringList({"000", "001", "002"}));
+             EXPECT_EQ(column(w->PrGrid, 1)[1], QString::fromStdString(Vorn_Lib_Module::NameStr("LIBB", 50)));
+             EXPECT_EQ(column(w->PrGrid, 2), QStringList(3, ""));
+             EXPECT_EQ(w->PrGrid->ListIndex(), -1);
+             EXPECT_EQ(edittest::libraryWindow(), nullptr);
+         }},
+        {"Library again: the library window, the list stays", [this](LMain*) { threeAndTwo(); },
+         [](LMain* w) {
+             w->PushB[2]->click();
+             w->PushB[2]->click();
+         },
+         {},
+         [](LMain* w) {
+             ASSERT_NE(edittest::libraryWindow(), nullptr);
+             EXPECT_TRUE(edittest::libraryWindow()->isVisible());
+             EXPECT_EQ(w->PrGrid->rowCount(), 3);
+             EXPECT_EQ(Vorn_Lib_Module::LIB_SIZE[0], 3);  // read once
+         }},
+        {"the category survives a bank view", [this](LMain*) { threeAndTwo(); },
+         [](LMain* w) {
+             w->PushB[2]->click();
+             chooseCategory(w, 3);
+             w->PushB[0]->click();
+             EXPECT_EQ(w->PrGrid->rowCount(), 100);
+             w->PushB[2]->click();
+         },
+         {"F0 00 01 05 01 00 02 00 09 01 00 F7"},
+         [](LMain* w) {
+             EXPECT_EQ(w->CatText->Value, 3);
+             EXPECT_EQ(column(w->PrGrid, 0), QStringList({"000", "001"}));
+             EXPECT_EQ(w->CurPNo->text(), "U-00");
+         }},
+        {"the category menu: 32 items", nullptr,
+         [](LMain* w) {
+             A____A::CatLabel[7] = "Reggae & Ska";
+             w->PushB[2]->click();
+             ctest::press(w->CatText, 5, 5);
+         },
+         {},
+         [](LMain* w) {
+             EXPECT_TRUE(w->CatMenu->isVisible());
+             const QStringList got = items(w->CatMenu);
+             ASSERT_EQ(got.size(), 32);
+             EXPECT_EQ(got[0], "0. - Not Assigned -");
+             EXPECT_EQ(got[7], "7. Reggae && Ska");  // shown with its ampersand
+             EXPECT_EQ(got[12], "12. Soft");
+             EXPECT_EQ(got[31], "31. -");
+             w->CatMenu->actions().at(12)->trigger();
+             EXPECT_EQ(w->CatText->Value, 12);
+         }},
+        {"the category shown chosen again: no refill", [this](LMain*) { threeAndTwo(); },
+         [](LMain* w) {
+             w->PushB[2]->click();
+             w->PrGrid->setCell(1, 1, "marker");
+             chooseCategory(w, 0);
+         },
+         {}, [](LMain* w) { EXPECT_EQ(w->PrGrid->Cell(1, 1), "marker"); }},
+        {"an empty category", [this](LMain*) { threeAndTwo(); },
+         [](LMain* w) {
+             w->PushB[2]->click();
+             chooseCategory(w, 5);
+         },
+         {},
+         [](LMain* w) {
+             EXPECT_EQ(w->PrGrid->rowCount(), 0);
+             EXPECT_EQ(w->PrGrid->viewport()->grab().toImage().pixelColor(20, 20), QColor(0, 0, 0));
+         }},
+        {"a full category, filled before anything else runs",
+         [](LMain*) {
+             L_File_load::PreloadLibDone = true;
+             for (int i = 0; i < Vorn_Lib_Module::kItemsPerCategory; ++i)
+                 Vorn_Lib_Module::VORN_LIB[2][std::size_t(i)] = prog(i % 40, "ROCK");
+             Vorn_Lib_Module::LIB_SIZE[2] = Vorn_Lib_Module::kItemsPerCategory;
+         },
+         [](LMain* w) {
+             w->PushB[2]->click();
+             QString lastSeen;
+             QTimer::singleShot(0, [&] { lastSeen = w->PrGrid->Cell(5000, 0) + " " + w->PrGrid->Cell(5000, 1); });
+             chooseCategory(w, 2);
+             QTest::qWait(20);
+             EXPECT_EQ(lastSeen, "5000 ROCK");
+         },
+         {},
+         [](LMain* w) {
+             ASSERT_EQ(w->PrGrid->rowCount(), 5001);
+             EXPECT_EQ(w->PrGrid->Cell(5000, 0), "5000");
+             EXPECT_EQ(w->PrGrid->Cell(999, 0), "999");
+             EXPECT_EQ(w->PrGrid->Cell(5000, 1), "ROCK");
+         }},
+        {"a library row: the item into the edit buffer", [this](LMain*) { threeAndTwo(); },
+         [](LMain* w) {
+             w->PushB[2]->click();
+             clickRow(w->PrGrid, 1);
+         },
+         {editDump(unitsim::pack(block(2, "LIBB")))},
+         [](LMain* w) {
+             EXPECT_EQ(A____A::Cur_PST, 0);
+             EXPECT_EQ(A____A::Cur_PBN, 0);
+             EXPECT_EQ(w->CurPNo->text(), "U-00");
+             EXPECT_EQ(w->CurPName->text(), "LIBB  ");
+         },
+         400},
+        {"a library row whose item has gone: nothing, the edit buffer stays", [this](LMain*) { threeAndTwo(); },
+         [](LMain* w) {
+             w->PushB[2]->click();
+             Vorn_Lib_Module::Libra_DeleteItems(2, 0);
+             A____A::VORN_PED = prog(9, "KEPT");
+             clickRow(w->PrGrid, 2);
+         },
+         {}, [](LMain*) { EXPECT_EQ(A____A::VORN_PED->Name, "KEPT"); }},
+        {"a library row without a record: nothing", [this](LMain*) { threeAndTwo(); },
+         [](LMain* w) {
+             w->PushB[2]->click();
+             Vorn_Lib_Module::VORN_LIB[0][0] = nullptr;
+             A____A::VORN_PED = prog(9, "KEPT");
+             clickRow(w->PrGrid, 0);
+         },
+         {}, [](LMain*) { EXPECT_EQ(A____A::VORN_PED->Name, "KEPT"); }},
+        {"the user-bank pop-up names its row and the clipboard, without blanks",
+         [](LMain*) {
+             A____A::VORN_PRG[0][7]->Name = "  WARM  ";
+             A____A::COPY_PRG = prog(3, "CLIP");
+             A____A::COPY_PRG->Name = "CLIP                                              ";
+         },
+         [](LMain* w) { clickRow(w->PrGrid, 7, Qt::RightButton); },
+         {"F0 00 01 05 01 00 02 00 09 01 07 F7", kAskEditBuffer},
+         [](LMain* w) {
+             EXPECT_TRUE(w->PopMenuBank->isVisible());
+             EXPECT_EQ(items(w->PopMenuBank),
+                       QStringList({"Copy WARM", "Paste + Write CLIP", "Send WARM to the Edit Buffer"}));
+             EXPECT_EQ(w->popBank, 0);
+             EXPECT_EQ(w->popProg, 7);
+             // The list brings the clicked cell into view a moment after the
+             // click; the numbers stay in view all the same.
+             EXPECT_EQ(w->PrGrid->horizontalScrollBar()->value(), 0);
+         },
+         800},
+        {"the pop-up with an empty clipboard", nullptr, [](LMain* w) { clickRow(w->PrGrid, 3, Qt::RightButton); },
+         {"F0 00 01 05 01 00 02 00 09 01 03 F7"},
+         [](LMain* w) {
+             EXPECT_EQ(items(w->PopMenuBank), QStringList({"Copy User 3", "", "Send User 3 to the Edit Buffer"}));
+         }},
+        {"no pop-up in the factory bank", [](LMain* w) { w->PushB[1]->click(); w->ReqTimer->stop(); },
+         [](LMain* w) { clickRow(w->PrGrid, 3, Qt::RightButton); }, {"F0 00 01 05 01 00 02 00 09 00 03 F7"},
+         [](LMain* w) {
+             EXPECT_FALSE(w->PopMenuBank->isVisible());
+             EXPECT_EQ(w->popProg, 0);
+         }},
+        {"no pop-up in the library view", [this](LMain*) { threeAndTwo(); },
+         [](LMain* w) {
+             w->PushB[2]->click();
+             clickRow(w->PrGrid, 2, Qt::RightButton);
+         },
+         {editDump(unitsim::pack(block(3, "LIBC")))},
+         [](LMain* w) {
+             EXPECT_FALSE(w->PopMenuBank->isVisible());
+             EXPECT_EQ(w->popProg, 0);
+         }},
+        {"a heading pressed: nothing is sorted", nullptr,
+         [](LMain* w) { emit w->PrGrid->horizontalHeader()->sectionPressed(1); }, {},
+         [](LMain* w) {
+             EXPECT_EQ(w->PrGrid->Cell(0, 0), "U-00");
+             EXPECT_EQ(w->PrGrid->Cell(99, 0), "U-99");
+         }},
+        {"double click on a factory row: its rename dialog",
+         [](LMain* w) {
+             w->BankLab_Click(1);
+             w->ReqTimer->stop();
+         },
+         [](LMain* w) {
+             std::string seen;
+             QTimer::singleShot(0, [&] {
+                 RenameX* d = RenameX::existing();
+                 if (!d || !d->isVisible()) return;
+                 seen = d->EditF->text().toStdString() + "|" + A____A::RenTxTType + "|" +
+                        std::to_string(A____A::RenTxTBn) + "|" + std::to_string(A____A::RenTxTNo);
+                 d->PushButton1_Action();
+             });
+             QTest::mouseDClick(w->PrGrid->viewport(), Qt::LeftButton, Qt::NoModifier, rowPoint(w->PrGrid, 3));
+             EXPECT_EQ(seen, "Fact 3|KC|1|3");
+             w->ReqTimer->stop();
+         },
+         {"F0 00 01 05 01 00 02 00 09 00 03 F7"}, nullptr},
+        {"double click in the library view or with no row selected: nothing", [this](LMain*) { threeAndTwo(); },
+         [](LMain* w) {
+             bool opened = false;
+             auto watch = [&] {
+                 if (RenameX* d = RenameX::existing(); d && d->isVisible()) {
+                     opened = true;
+                     d->PushButton1_Action();
+                 }
+             };
+             QTimer::singleShot(0, watch);
+             w->PrGrid->DoubleClick();  // the user bank, nothing selected
+             w->PushB[2]->click();
+             QTimer::singleShot(0, watch);
+             QTest::mouseDClick(w->PrGrid->viewport(), Qt::LeftButton, Qt::NoModifier, rowPoint(w->PrGrid, 1));
+             QTest::qWait(10);
+             EXPECT_FALSE(opened);
+         },
+         {editDump(unitsim::pack(block(2, "LIBB")))}, nullptr},
+        {"a selection while received values are shown", [](LMain* w) { w->ButtonCM[3]->Value = true; },
+         [](LMain* w) {
+             A____A::GONOT = true;
+             w->PrGrid->selectRow(5);
+             A____A::GONOT = false;
+         },
+         {},
+         [](LMain* w) {
+             EXPECT_TRUE(w->ButtonCM[3]->Value);
+             EXPECT_EQ(A____A::Cur_PST, 0);
+             EXPECT_FALSE(w->ReqTimer->isActive());
+         },
+         200},
+        {"a refill raises no selection change",
+         [](LMain* w) {
+             w->PrGrid->selectRow(4);
+             w->ReqTimer->stop();
+         },
+         [this](LMain* w) {
+             trace.clear();
+             w->PushB[1]->click();
+             w->ReqTimer->stop();
+             EXPECT_TRUE(traced("PrGrid_Change").empty());
+         },
+         {"F0 00 01 05 01 00 02 00 09 00 04 F7"}, [](LMain* w) { EXPECT_EQ(w->PrGrid->ListIndex(), -1); }},
+        {"a bank row past 99: nothing", nullptr, [](LMain* w) { w->Prog_Change(100); }, {},
+         [](LMain*) { EXPECT_EQ(A____A::Cur_PST, 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        if (c.arrange) c.arrange(w);
+        unit.clearLog();
+        arrivals.clear();
+        c.act(w);
+        if (c.waitMs) QTest::qWait(c.waitMs);
+        EXPECT_EQ(received(), c.sent);
+        if (c.check) c.check(w);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,521 @@
+// The main menu bar: its menus and items in order with their captions, key
+// sequences, icons and roles; the main window's binding of every item to its
+// handler, and what the handlers that this window owns do.
+#include "MainTest.h"
+#include "Unit.h"
+
+#include "ccmap/CntSetup.h"
+#include "controls/ParamLib.h"
+#include "controls/ParameterSW.h"
+#include "controls/Pictures.h"
+#include "controls/Selector.h"
+#include "controls/StaticText.h"
+#include "core/App.h"
+#include "core/L_File_load.h"
+#include "core/SEPref.h"
+#include "core/VTQ_FileM_Module.h"
+#include "drumseq/LSeq.h"
+#include "editor/About.h"
+#include "editor/MenuLMain.h"
+#include "editor/Vorn_FunctionsQt.h"
+#include "editor/WebPages.h"
+#include "filterseq/SeqFlt.h"
+#include "library/Lbank.h"
+#include "protocol/Cube_Param_Module.h"
+#include "templates/TemplateViews.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+#include <map>
+
+namespace {
+
+using maintest::MainTest;
+using maintest::processDeletes;
+using WindowControls::kSingle;
+
+struct Item {
+    QAction* (LMain::*accessor)() const;
+    const char* menu;
+    const char* name;
+    const char* caption;  // "-": a separator
+    const char* keys;     // the key sequence in portable text, "" for none
+    const char* icon;     // picture name, nullptr for none
+    bool bound;           // a handler _<name>_Action is bound
+};
+
+#define ITEM(menu, name, caption, keys, icon, bound) {&LMain::name, #menu, #name, caption, keys, icon, bound}
+
+// The whole bar in order; each menu's title item first.
+const Item kBar[] = {
+    ITEM(FileMenu, FileMenu, "&File", "", nullptr, false),
+    ITEM(FileMenu, FileLoadUserData, "Load User Data", "Ctrl+O", "i_open", true),
+    ITEM(FileMenu, FileSaveUserDataAs, "Save User Data As", "Ctrl+S", "i_save", true),
+    ITEM(FileMenu, UntitledMenu3, "-", "", nullptr, false),
+    ITEM(FileMenu, FilePreloadFactoryUserPresets, "Preload Factory User Presets", "", "i_kc", true),
+    ITEM(FileMenu, UntitledSeparator4, "-", "", nullptr, false),
+    ITEM(FileMenu, LibraryLibrary, "Library", "Ctrl+L", "i_Lib", true),
+    ITEM(FileMenu, UntitledMenu2, "-", "", nullptr, false),
+    ITEM(FileMenu, FilePreferences, "Preferences", "", nullptr, true),
+    ITEM(FileMenu, UntitledSeparator5, "-", "", nullptr, false),
+    ITEM(FileMenu, FileQuit, "Quit", "Ctrl+Q", nullptr, true),
+    ITEM(EditMenu, EditMenu, "&Edit", "", nullptr, false),
+    ITEM(EditMenu, EditCopyPreset, "Copy Preset", "Ctrl+C", "i_copy", true),
+    ITEM(EditMenu, EditPastePreset, "Paste Preset", "Ctrl+V", "i_paste", true),
+    ITEM(EditMenu, UntitledMenu1, "-", "", nullptr, false),
+    ITEM(EditMenu, EditWrite, "Write", "Ctrl+W", "i_CLEP", true),
+    ITEM(EditMenu, UntitledSeparator3, "-", "", nullptr, false),
+    ITEM(EditMenu, EditFilterSequence, "Filter Sequence", "", nullptr, true),
+    ITEM(EditMenu, EditDrumBeat, "Drum Beat", "", nullptr, true),
+    ITEM(MidiMenu, MidiMenu, "Midi", "", nullptr, false),
+    ITEM(MidiMenu, MidiMidiSetup, "Midi Setup", "Ctrl+M", "i_ms", true),
+    ITEM(MidiMenu, MidiReceiveUserData, "Receive User Data", "Ctrl+R", "i_rec", true),
+    ITEM(MidiMenu, TransmitUserPresetData, "Transmit User Data", "Ctrl+T", "i_send", true),
+    ITEM(MidiMenu, MidiReceiveFactoryData, "Receive Factory Data", "", nullptr, true),
+    ITEM(MidiMenu, UntitledMenu0, "-", "", nullptr, false),
+    ITEM(MidiMenu, MidiReceiveCurrentPreset, "Receive Current Preset", "Shift+R", nullptr, true),
+    ITEM(MidiMenu, MidiTransmitCurrentData, "Transmit Current Preset", "Shift+T", nullptr, true),
+    ITEM(MidiMenu, UntitledSeparator, "-", "", nullptr, false),
+    ITEM(MidiMenu, MidiCntSetup, "Controller Setup", "", nullptr, true),
+    ITEM(TemplatesMenu, TemplatesMenu, "Templates", "", nullptr, false),
+    ITEM(TemplatesMenu, TrmplatesAMP, "AMP", "Ctrl+U", nullptr, true),
+    ITEM(TemplatesMenu, TrmplatesFX, "FX", "Ctrl+I", nullptr, true),
+    ITEM(TemplatesMenu, TemplatesDelay, "Delay", "", nullptr, true),  // Ctrl+O is Load User Data's
+    ITEM(TemplatesMenu, TemplatesReverb, "Reverb", "Ctrl+P", nullptr, true),
+    ITEM(KeysMenu, KeysMenu, "Keys", "", nullptr, false),
+    ITEM(KeysMenu, KeysComputerKeysOn, "Computer Keys On", "Ctrl+K", nullptr, true),
+    ITEM(KeysMenu, UntitledSeparator0, "-", "", nullptr, false),
+    ITEM(KeysMenu, KeysAmpModulation, "M - Amp Modulation", "", nullptr, true),
+    ITEM(KeysMenu, KeysAmpOnOff, "A - Amp On/Off", "", nullptr, true),
+    ITEM(KeysMenu, KeysFXType, "X - FX Type", "", nullptr, true),
+    ITEM(KeysMenu, KeysFXOnOff, "H - FX On/Off", "", nullptr, true),
+    ITEM(KeysMenu, KeysDelayOnOff, "K - Delay On/Off", "", nullptr, true),
+    ITEM(KeysMenu, KeysReverbOnOff, "R - Reverb On/Off", "", nullptr, true),
+    ITEM(KeysMenu, UntitledSeparator2, "-", "", nullptr, false),
+    ITEM(KeysMenu, KeysSeqOnOff, "S - Seq On/Off", "", nullptr, true),
+    ITEM(KeysMenu, KeysToDelay, "D - To Delay", "", nullptr, true),
+    ITEM(KeysMenu, KeysToInput, "F - To Input", "", nullptr, true),
+    ITEM(KeysMenu, KeysToReverb, "G - To Reverb", "", nullptr, true),
+    ITEM(KeysMenu, UntitledSeparator1, "-", "", nullptr, false),
+    ITEM(KeysMenu, KeysKickMuteOnOFF, "U - Kick Mute On/OFF", "", nullptr, false),
+    ITEM(KeysMenu, KeysSnareMuteOnOFF, "I - Snare Mute On/OFF", "", nullptr, false),
+    ITEM(KeysMenu, KeysHatsMuteOnOFF, "O - Hats Mute On/OFF", "", nullptr, false),
+    ITEM(KeysMenu, KeysPercMuteOnOFF, "P - Perc Mute On/OFF", "", nullptr, false),
+    ITEM(HelpMenu, HelpMenu, "Help", "", nullptr, false),
+    ITEM(HelpMenu, EditorWebPage, "Editor Web Page", "Ctrl+H", nullptr, true),
+    ITEM(HelpMenu, HelpOnlineHelp, "On-line Help", "", nullptr, true),
+    ITEM(HelpMenu, AppleAbout, "About Kuvo Cube SE", "", nullptr, true),
+};
+
+#undef ITEM
+
+template <typename W> W* findWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<W*>(w)) return found;
+    return nullptr;
+}
+
+// Closes every modal window as soon as it is up, keeping its class name.
+class ModalCloser {
+public:
+    ModalCloser() {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                closed.push_back(modal->metaObject()->className());
+                modal->close();
+            }
+        });
+        timer_.start();
+    }
+    std::vector<std::string> closed;
+
+private:
+    QTimer timer_;
+};
+
+class MenuBar : public MainTest {
+protected:
+    void SetUp() override {
+        MainTest::SetUp();
+        // Whatever modifier the last key event left, none is held here
+        // unless a test says so.
+        Vorn_Functions::ModifierHeld = [] { return false; };
+    }
+    void TearDown() override {
+        // Modal windows a command opened (the transfer windows, a notice)
+        // would hold back every key event of the next test.
+        for (int i = 0; i < 20 && QApplication::activeModalWidget(); ++i) {
+            QApplication::activeModalWidget()->close();
+            QCoreApplication::processEvents();
+        }
+        delete findWindow<Lbank>();
+        delete findWindow<SeqFlt>();
+        delete findWindow<LSeq>();
+        delete findWindow<CntSetup>();
+        delete Selector::current();
+        processDeletes();
+        MainTest::TearDown();
+    }
+    // The window with its bar, opened as the program opens it.
+    LMain* openedClean() {
+        LMain* w = open();
+        sink.sent.clear();
+        trace.clear();
+        return w;
+    }
+    void choose(LMain* w, const char* item) {
+        QAction* a = w->menuItem(item);
+        ASSERT_NE(a, nullptr) << item;
+        a->trigger();
+    }
+    std::vector<std::string> handlersRun() const {
+        std::vector<std::string> out;
+        for (const auto& [name, index] : trace)
+            if (name.rfind("_", 0) == 0) out.push_back(name + (index == kSingle ? "" : " bad index"));
+        return out;
+    }
+};
+
+// The bar's entries in order: each menu's title item, then its items.
+std::vector<std::pair<std::string, QAction*>> entries(QMenuBar* bar) {
+    std::vector<std::pair<std::string, QAction*>> out;
+    for (QAction* m : bar->actions()) {
+        out.emplace_back(m->objectName().toStdString(), m);
+        if (m->menu())
+            for (QAction* a : m->menu()->actions()) out.emplace_back(m->objectName().toStdString(), a);
+    }
+    return out;
+}
+
+TEST_F(MenuBar, HoldsEveryMenuAndItemInOrderWithCaptionKeysIconAndRole) {
+    maintest::KeyedMain w;  // made, not opened
+    const auto bar = entries(w.menuBar());
+    ASSERT_EQ(bar.size(), std::size(kBar));
+    for (std::size_t i = 0; i < bar.size(); ++i) {
+        const Item& e = kBar[i];
+        const auto& [menu, a] = bar[i];
+        SCOPED_TRACE(e.name);
+        EXPECT_EQ(menu, e.menu);
+        EXPECT_EQ(a->objectName(), e.name);
+        EXPECT_EQ((w.*e.accessor)(), a);
+        const bool separator = std::string(e.caption) == "-";
+        EXPECT_EQ(a->isSeparator(), separator);
+        if (separator)
+            EXPECT_TRUE(a->text().isEmpty());
+        else
+            EXPECT_EQ(a->text(), e.caption);
+        EXPECT_EQ(a->shortcuts(), std::string(e.keys).empty()
+                                      ? QList<QKeySequence>{}
+                                      : QList<QKeySequence>{QKeySequence(e.keys, QKeySequence::PortableText)});
+        if (e.icon) {
+            const Pictures::Picture picture = Pictures::byName(e.icon);
+            ASSERT_TRUE(picture);
+            EXPECT_EQ(a->icon().pixmap(picture->size()).toImage(), QPixmap::fromImage(*picture).toImage());
+        } else {
+            EXPECT_TRUE(a->icon().isNull());
+        }
+        const std::string name = e.name;
+        EXPECT_EQ(a->menuRole(), name == "FileQuit"     ? QAction::QuitRole
+                                 : name == "AppleAbout" ? QAction::AboutRole
+                                                        : QAction::NoRole);
+        EXPECT_TRUE(a->isEnabled());
+        EXPECT_TRUE(a->isVisible());
+        EXPECT_FALSE(a->isChecked());
+    }
+    EXPECT_EQ(w.menuItem("NoSuchItem"), nullptr);
+}
+
+// The main window paints itself dark; its bar keeps the desktop's colours, so
+// that its dark text stands on a light ground.
+TEST_F(MenuBar, ReadsOnTheDarkWindow) {
+    maintest::KeyedMain w;
+    const QPalette bar = w.menuBar()->palette();
+    EXPECT_EQ(bar.color(QPalette::Window), QApplication::palette().color(QPalette::Window));
+    EXPECT_EQ(bar.color(QPalette::WindowText), QApplication::palette().color(QPalette::WindowText));
+    EXPECT_GT(std::abs(bar.color(QPalette::Window).lightness() - bar.color(QPalette::WindowText).lightness()), 100);
+}
+
+// Each window gets a bar of its own; one made for another window (the filter
+// sequencer's) runs nothing when its items are chosen.
+TEST_F(MenuBar, ABarOfAnotherWindowRunsNoCommand) {
+    LMain* w = openedClean();
+    QMainWindow other;
+    MenuLMain* bar = MenuLMain::make();
+    other.setMenuBar(bar);
+    ASSERT_NE(bar, w->menuBar());
+    WebPages::openUrl = [](const std::string&) { ADD_FAILURE() << "a page opened"; };
+    App::quitProgram = [] { ADD_FAILURE() << "quit"; };
+    for (const Item& e : kBar)
+        if (QAction* a = bar->item(e.name)) a->trigger();
+    EXPECT_TRUE(handlersRun().empty());
+    EXPECT_TRUE(sink.sent.empty());
+    EXPECT_FALSE(Vorn_Functions::KeyboardOFF);
+    EXPECT_TRUE(w->KeysComputerKeysOn()->isChecked());
+}
+
+TEST_F(MenuBar, EveryCommandItemRunsItsOwnHandlerAndNoOtherItemRunsAny) {
+    LMain* w = openedClean();
+    ModalCloser modals;
+    for (const Item& e : kBar) {
+        SCOPED_TRACE(e.name);
+        trace.clear();
+        (w->*e.accessor)()->trigger();
+        if (e.bound)
+            EXPECT_EQ(handlersRun(), std::vector<std::string>{std::string("_") + e.name + "_Action"});
+        else
+            EXPECT_TRUE(handlersRun().empty());
+    }
+}
+
+TEST_F(MenuBar, OpeningPutsTheMarkOnComputerKeysOn) {
+    {
+        maintest::KeyedMain made;
+        EXPECT_FALSE(made.KeysComputerKeysOn()->isChecked());
+    }
+    LMain* w = openedClean();
+    EXPECT_TRUE(w->KeysComputerKeysOn()->isChecked());
+}
+
+TEST_F(MenuBar, ComputerKeysOnSwitchesSingleKeysOffAndOnWithItsMark) {
+    LMain* w = openedClean();
+    choose(w, "KeysComputerKeysOn");
+    EXPECT_TRUE(Vorn_Functions::KeyboardOFF);
+    EXPECT_FALSE(w->KeysComputerKeysOn()->isChecked());
+
+    choose(w, "KeysAmpOnOff");
+    Vorn_Functions::Komputer("a");
+    EXPECT_EQ(w->ParFX[0]->Value, 0);
+    EXPECT_TRUE(sink.sent.empty());
+
+    choose(w, "KeysComputerKeysOn");
+    EXPECT_FALSE(Vorn_Functions::KeyboardOFF);
+    EXPECT_TRUE(w->KeysComputerKeysOn()->isChecked());
+    choose(w, "KeysAmpOnOff");
+    EXPECT_EQ(w->ParFX[0]->Value, 1);
+    EXPECT_EQ(sink.sent.size(), 1u);
+}
+
+// Each letter item does what its key does; with a modifier held, nothing.
+TEST_F(MenuBar, KeysLetterItemsPassTheirLetter) {
+    LMain* w = openedClean();
+    struct Case {
+        const char* item;
+        int param;  // the preset parameter sent, -1 none
+        int value;  // what it is sent with, or the pop-up's ListTag
+    };
+    const Case cases[] = {
+        {"KeysAmpOnOff", 15, 1},   {"KeysFXOnOff", 15, 2},   {"KeysDelayOnOff", 15, 4},
+        {"KeysReverbOnOff", 15, 8}, {"KeysToDelay", 11, 0},   {"KeysToInput", 11, 100},
+        {"KeysToReverb", 11, 200}, {"KeysAmpModulation", -1, 0}, {"KeysFXType", -1, 4},
+    };
+    for (bool held : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.item) + (held ? " with a modifier held" : ""));
+            A____A::GONOT = true;
+            Cube_Param_Module::SENDVORNPAR(15, 0);
+            Cube_Param_Module::SENDVORNPAR(11, 57);
+            A____A::GONOT = false;
+            A____A::ListTag = 13;
+            sink.sent.clear();
+            Vorn_Functions::ModifierHeld = [held] { return held; };
+            choose(w, c.item);
+            if (held || c.param < 0) {
+                EXPECT_TRUE(sink.sent.empty());
+                EXPECT_EQ(A____A::GPVal[15], 0);
+                EXPECT_EQ(A____A::GPVal[11], 57);
+            } else {
+                ASSERT_EQ(sink.sent.size(), 1u);
+                EXPECT_EQ(A____A::GPVal[c.param], c.value);
+            }
+            if (c.param < 0) {
+                EXPECT_EQ(A____A::ListTag, held ? 13 : c.value);
+                EXPECT_EQ(Selector::current() && Selector::current()->isVisible(), !held);
+                if (Selector::current()) Selector::current()->hide();
+            }
+        }
+    }
+}
+
+TEST_F(MenuBar, TheMuteItemsRunNothing) {
+    LMain* w = openedClean();
+    A____A::GSVal[4] = A____A::GSVal[5] = A____A::GSVal[6] = A____A::GSVal[7] = 57;
+    for (const char* item : {"KeysKickMuteOnOFF", "KeysSnareMuteOnOFF", "KeysHatsMuteOnOFF", "KeysPercMuteOnOFF"})
+        choose(w, item);
+    EXPECT_TRUE(sink.sent.empty());
+    for (int v = 4; v < 8; ++v) EXPECT_EQ(A____A::GSVal[v], 57);
+}
+
+TEST_F(MenuBar, KeySequencesReachTheirItems) {
+    LMain* w = openedClean();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w, 30000));
+    struct Case { Qt::Key key; Qt::KeyboardModifiers mods; const char* handler; };
+    const Case cases[] = {
+        {Qt::Key_O, Qt::ControlModifier, "_FileLoadUserData_Action"},
+        {Qt::Key_R, Qt::ShiftModifier, "_MidiReceiveCurrentPreset_Action"},
+        {Qt::Key_T, Qt::ShiftModifier, "_MidiTransmitCurrentData_Action"},
+        {Qt::Key_K, Qt::ControlModifier, "_KeysComputerKeysOn_Action"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.handler);
+        trace.clear();
+        QTest::keyClick(w, c.key, c.mods);
+        EXPECT_EQ(handlersRun(), std::vector<std::string>{c.handler});
+    }
+}
+
+// A file dialog of the File menu runs with single keys off; they are on again
+// afterwards.
+TEST_F(MenuBar, LoadAndSaveUserDataSuspendSingleKeysAroundTheirDialog) {
+    struct Dialogs : VTQ_FileM_Module::FileDialogs {
+        std::vector<bool> keysOff;
+        std::optional<std::string> askOpen(const std::string&, const std::string&, const std::string&) override {
+            keysOff.push_back(Vorn_Functions::KeyDis);
+            return std::nullopt;
+        }
+        std::optional<std::string> askSave(const std::string&, const std::string&, const std::string&) override {
+            keysOff.push_back(Vorn_Functions::KeyDis);
+            return std::nullopt;
+        }
+        bool confirmReplace(const std::string&) override { return false; }
+    } dialogs;
+    VTQ_FileM_Module::FileDialogs::set(&dialogs);
+    LMain* w = openedClean();
+    for (const char* item : {"FileLoadUserData", "FileSaveUserDataAs"}) {
+        SCOPED_TRACE(item);
+        dialogs.keysOff.clear();
+        choose(w, item);
+        for (bool off : dialogs.keysOff) EXPECT_TRUE(off);
+        EXPECT_FALSE(Vorn_Functions::KeyDis);
+    }
+}
+
+TEST_F(MenuBar, PreloadFactoryUserPresetsPutsTheBuiltInBanksInPlace) {
+    L_File_load::PreLoadKuvoCube("");
+    const auto builtIn = [] {
+        std::vector<std::string> v;
+        for (int b = 0; b < 2; ++b)
+            for (int i : {0, 42, 99}) {
+                v.push_back(A____A::VORN_PRG[b][i]->Data + A____A::VORN_PRG[b][i]->Name);
+                v.push_back(A____A::VORN_SEQ[b][i]->Data);
+            }
+        return v;
+    };
+    const std::vector<std::string> expected = builtIn();
+    LMain* w = openedClean();
+    for (bool libraryView : {false, true}) {
+        SCOPED_TRACE(libraryView ? "library view" : "bank view");
+        for (int b = 0; b < 2; ++b)
+            for (int i : {0, 42, 99}) {
+                A____A::VORN_PRG[b][i]->Data = "changed";
+                A____A::VORN_PRG[b][i]->Name = "changed";
+                A____A::VORN_SEQ[b][i]->Data = "changed";
+            }
+        w->CatText->setVisible(libraryView);
+        w->UseLoad->setVisible(!libraryView);
+        w->UseLoadCap->setVisible(!libraryView);
+        choose(w, "FilePreloadFactoryUserPresets");
+        EXPECT_EQ(builtIn(), expected);
+        // The user bank view, whichever view was shown.
+        EXPECT_TRUE(w->CatText->isHidden());
+        EXPECT_FALSE(w->UseLoad->isHidden());
+        EXPECT_FALSE(w->UseLoadCap->isHidden());
+    }
+}
+
+TEST_F(MenuBar, WindowItemsShowTheirWindowInFront) {
+    LMain* w = openedClean();
+    struct Case { const char* item; std::function<QWidget*()> window; };
+    const Case cases[] = {
+        {"LibraryLibrary", [] { return findWindow<Lbank>(); }},
+        {"EditFilterSequence", [] { return findWindow<SeqFlt>(); }},
+        {"EditDrumBeat", [] { return findWindow<LSeq>(); }},
+        {"MidiCntSetup", [] { return findWindow<CntSetup>(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        choose(w, c.item);
+        QWidget* shown = c.window();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->isVisible());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(shown, 30000));
+        // Chosen again, the same window comes back after being hidden.
+        shown->hide();
+        choose(w, c.item);
+        EXPECT_EQ(c.window(), shown);
+        EXPECT_TRUE(shown->isVisible());
+    }
+}
+
+TEST_F(MenuBar, PreferencesAndAboutShowTheirWindowModally) {
+    LMain* w = openedClean();
+    ModalCloser modals;
+    choose(w, "FilePreferences");
+    choose(w, "AppleAbout");
+    EXPECT_EQ(modals.closed, (std::vector<std::string>{"SEPref", "About"}));
+}
+
+TEST_F(MenuBar, TemplatesItemsShowTheTemplateWindowOfTheirKind) {
+    struct Window : TemplateView {
+        std::vector<int>* shown;
+        int kind;
+        void show() override { shown->push_back(kind); }
+    };
+    std::vector<int> shown;
+    Window fx, amp, delay, reverb;
+    fx.shown = amp.shown = delay.shown = reverb.shown = &shown;
+    fx.kind = 0, amp.kind = 2, delay.kind = 3, reverb.kind = 4;
+    ScopedTemplateView a(0, fx), b(2, amp), c(3, delay), d(4, reverb);
+    LMain* w = openedClean();
+    for (const char* item : {"TrmplatesAMP", "TrmplatesFX", "TemplatesDelay", "TemplatesReverb"}) choose(w, item);
+    EXPECT_EQ(shown, (std::vector<int>{2, 0, 3, 4}));
+}
+
+TEST_F(MenuBar, QuitEndsTheProgramAsClosingTheWindowDoes) {
+    int quits = 0;
+    App::quitProgram = [&] { ++quits; };
+    LMain* w = openedClean();
+    choose(w, "FileQuit");
+    EXPECT_EQ(quits, 1);
+}
+
+TEST_F(MenuBar, HelpItemsOpenTheTwoPagesOnOneHost) {
+    std::vector<std::string> opened;
+    WebPages::openUrl = [&](const std::string& url) { opened.push_back(url); };
+    LMain* w = openedClean();
+    choose(w, "EditorWebPage");
+    choose(w, "HelpOnlineHelp");
+    const std::string host = WebPages::kHost;
+    EXPECT_EQ(opened, (std::vector<std::string>{host + "/kuvocube", host + "/kuvocube/help"}));
+    EXPECT_EQ(host.rfind("https://", 0), 0u);
+    EXPECT_TRUE(sink.sent.empty());
+}
+
+// For review: each menu open, and the bar over the window.
+TEST_F(MenuBar, EachMenuOpensWithItsItems) {
+    LMain* w = openedClean();
+    const QString dir = qEnvironmentVariable("KCUBE_TEST_TMP");
+    if (!dir.isEmpty()) QDir().mkpath(dir);
+    for (QAction* m : w->menuBar()->actions()) {
+        SCOPED_TRACE(m->objectName().toStdString());
+        QMenu* menu = m->menu();
+        ASSERT_NE(menu, nullptr);
+        menu->popup(w->mapToGlobal(w->menuBar()->actionGeometry(m).bottomLeft()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu, 30000));
+        EXPECT_EQ(menu->actions().size(), std::count_if(std::begin(kBar), std::end(kBar), [&](const Item& e) {
+                      return m->objectName() == e.menu && m->objectName() != e.name;
+                  }));
+        if (!dir.isEmpty()) menu->grab().save(QDir(dir).filePath("menu-" + m->objectName() + ".png"));
+        menu->hide();
+    }
+    if (!dir.isEmpty()) w->grab().save(QDir(dir).filePath("main-with-bar.png"));
+}
+
+}  // namespace
