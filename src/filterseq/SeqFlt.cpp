@@ -7,9 +7,11 @@
 #include "controls/Shapes.h"
 #include "controls/StaticText.h"
 #include "core/A____A.h"
+#include "core/App.h"
 #include "core/WindowAccess.h"
 #include "drumseq/LSeq.h"
 #include "drumseq/RunnerS.h"
+#include "editor/MenuLMain.h"
 #include "editor/Vorn_FunctionsQt.h"
 #include "filterseq/Runner.h"
 #include "filterseq/SeqFiltCont.h"
@@ -129,7 +131,8 @@ SeqFlt::SeqFlt() {
     installEventFilter(this);
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
     // Centred over the window in front when it is made.
-    adjustSize();
+    ensurePolished();
+    layout()->activate();
     if (QWidget* front = QApplication::activeWindow(); front && front != this)
         move(front->frameGeometry().center() - QPoint(width() / 2, height() / 2));
 }
@@ -139,6 +142,8 @@ SeqFlt::~SeqFlt() {
 }
 
 void SeqFlt::Layout() {
+    bar_ = MenuLMain::make();
+    setMenuBar(bar_);
     setWindowTitle("Filter Sequencer  - EDITING  NOT IMPLEMENTED IN THE CURRENT KUVO CUBE OS VERSION");
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMinimizeButtonHint);
@@ -300,7 +305,16 @@ void SeqFlt::open() {
     Event_Open();
 }
 
-void SeqFlt::AddMenuHandlers() {}
+QAction* SeqFlt::menuItem(const QString& name) const { return bar_ ? bar_->item(name) : nullptr; }
+
+// The quit item's platform role quits nothing by itself here: it is bound to
+// the program's quit, the one item of this bar that acts.
+void SeqFlt::AddMenuHandlers() {
+    if (QAction* quit = menuItem("FileQuit"))
+        connect(quit, &QAction::triggered, this, [] {
+            if (App::quitProgram) App::quitProgram();
+        });
+}
 
 // ---- Window events ----
 

@@ -28,6 +28,8 @@
 #include <string>
 
 class LineShape;
+class MenuLMain;
+class QAction;
 class QCheckBox;
 class QMenu;
 class QPushButton;
@@ -132,8 +134,14 @@ public:
     void CheckBox1_Action();
 
     // ---- Menu bar ----
-    // Binds no handler: while this window is in front the items do nothing,
-    // but the quit item quits.
+    // The window's own main menu bar (MenuLMain): the main window's menus,
+    // items and shortcuts. No item has a handler here, so while this window
+    // is in front choosing one does nothing, except File > "Quit", which
+    // quits the program.
+    MenuLMain* menuBarLMain() const { return bar_; }
+    // The item of a name from the bar (submenus included), or nullptr.
+    QAction* menuItem(const QString& name) const;
+    // Binds no item handler; only the quit item reaches the program's quit.
     void AddMenuHandlers();
 
     // ---- Window events ----
@@ -166,5 +174,6 @@ private:
     void leaveFront();
 
     QWidget* content_ = nullptr;
+    MenuLMain* bar_ = nullptr;
     bool inFront_ = false;  // Event_Activate ran and Event_Deactivate not since
 };

@@ -8,22 +8,26 @@
 #include "controls/Shapes.h"
 #include "controls/StaticText.h"
 #include "core/A____A.h"
+#include "core/VTQ_FileM_Module.h"
 #include "core/App.h"
 #include "core/WindowControls.h"
 #include "drumseq/LSeq.h"
 #include "drumseq/RunnerS.h"
 #include "editor/L_Menu_Module.h"
 #include "editor/LMain.h"
+#include "editor/MenuLMain.h"
 #include "editor/Vorn_FunctionsQt.h"
 #include "filterseq/Runner.h"
 #include "filterseq/SeqFiltCont.h"
 #include "filterseq/SeqFlt.h"
 #include "midi/Module2.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -32,6 +36,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -159,7 +164,8 @@ TEST_F(SeqFltTest, TheContentIsFixedAt760By178AndTheWindowIsCentredOverTheOneInF
     QApplication::processEvents();
     EXPECT_EQ(w->content()->size(), QSize(760, 178));
     EXPECT_EQ(w->minimumSize(), w->maximumSize());
-    EXPECT_LE((w->frameGeometry().center() - front.frameGeometry().center()).manhattanLength(), 2);
+    // Within the frame's few pixels, which are not known before it shows.
+    EXPECT_LE((w->frameGeometry().center() - front.frameGeometry().center()).manhattanLength(), 4);
     // Where no control stands the surface shows, not the window's own colour.
     const QImage shot = w->content()->grab().toImage();
     EXPECT_NE(shot.pixelColor(700, 5), w->BackColor);
@@ -455,6 +461,92 @@ TEST_F(SeqFltTest, TheMainWindowsFilterSequenceShowsTheWindowBuildingItWhenAbsen
     main._EditFilterSequence_Action();
     EXPECT_EQ(SeqFlt::existing(), w);  // the hidden one, shown again
     EXPECT_TRUE(w->isVisible());
+}
+
+// ---- Menu bar ----
+
+// File dialogs that only count how often they were asked.
+struct CountingDialogs : VTQ_FileM_Module::FileDialogs {
+    int asked = 0;
+    std::optional<std::string> askOpen(const std::string&, const std::string&, const std::string&) override {
+        ++asked;
+        return std::nullopt;
+    }
+    std::optional<std::string> askSave(const std::string&, const std::string&, const std::string&) override {
+        ++asked;
+        return std::nullopt;
+    }
+    bool confirmReplace(const std::string&) override {
+        ++asked;
+        return false;
+    }
+};
+
+// Every item of a bar that is neither a menu nor a separator.
+std::vector<QAction*> itemsOf(QMenuBar* bar) {
+    std::vector<QAction*> items;
+    std::function<void(const QList<QAction*>&)> walk = [&](const QList<QAction*>& actions) {
+        for (QAction* a : actions) {
+            if (QMenu* m = a->menu())
+                walk(m->actions());
+            else if (!a->isSeparator())
+                items.push_back(a);
+        }
+    };
+    walk(bar->actions());
+    return items;
+}
+
+TEST_F(SeqFltTest, TheWindowHasItsOwnMainMenuBar) {
+    SeqFlt* w = SeqFlt::get();
+    auto* bar = qobject_cast<MenuLMain*>(w->menuBar());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar, w->menuBarLMain());
+    std::unique_ptr<MenuLMain> another(MenuLMain::make());
+    EXPECT_NE(bar, another.get());
+    // The main window's items, texts and shortcuts, every item enabled.
+    const std::vector<QAction*> mine = itemsOf(bar), theirs = itemsOf(another.get());
+    ASSERT_EQ(mine.size(), theirs.size());
+    for (std::size_t i = 0; i < mine.size(); ++i) {
+        EXPECT_EQ(mine[i]->objectName(), theirs[i]->objectName());
+        EXPECT_EQ(mine[i]->text(), theirs[i]->text());
+        EXPECT_EQ(mine[i]->shortcut(), theirs[i]->shortcut());
+        EXPECT_TRUE(mine[i]->isEnabled()) << mine[i]->objectName().toStdString();
+    }
+    EXPECT_EQ(w->menuItem("FileSaveUserDataAs")->text(), "Save User Data As");
+    EXPECT_EQ(w->menuItem("NoSuchItem"), nullptr);
+    // The content keeps its size below the bar.
+    EXPECT_EQ(w->content()->size(), QSize(760, 178));
+    EXPECT_GE(w->content()->y(), w->menuBar()->height());
+}
+
+TEST_F(SeqFltTest, EveryItemButQuitDoesNothingAndQuitQuits) {
+    CountingDialogs dialogs;
+    VTQ_FileM_Module::FileDialogs::set(&dialogs);
+    int quits = 0;
+    App::quitProgram = [&] { ++quits; };
+    SeqFlt* w = SeqFlt::get();
+    bringToFront(w);
+    const QWidgetList windowsBefore = QApplication::topLevelWidgets();
+    for (QAction* item : itemsOf(w->menuBar())) {
+        if (item->objectName() == "FileQuit") continue;
+        item->trigger();
+        EXPECT_EQ(dialogs.asked, 0) << item->objectName().toStdString();
+        EXPECT_TRUE(sink.sent.empty()) << item->objectName().toStdString();
+        EXPECT_EQ(QApplication::topLevelWidgets().size(), windowsBefore.size()) << item->objectName().toStdString();
+        EXPECT_TRUE(w->isVisible()) << item->objectName().toStdString();
+    }
+    EXPECT_EQ(quits, 0);
+    EXPECT_FALSE(Vorn_Functions::KeyDis);
+    QTest::keyClick(keyTarget(w), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(dialogs.asked, 0);
+    EXPECT_EQ(quits, 0);
+
+    w->menuItem("FileQuit")->trigger();
+    EXPECT_EQ(quits, 1);
+    QTest::keyClick(keyTarget(w), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quits, 2);
+    VTQ_FileM_Module::FileDialogs::set(nullptr);
 }
 
 // ---- Switching the two pointers ----
