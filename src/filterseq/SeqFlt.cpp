@@ -157,7 +157,6 @@ void SeqFlt::Layout() {
 }
 
 void SeqFlt::CreateControls() {
-    using namespace SeqFltControls;
     QWidget* c = content_;
     auto parL = [&](int i, QRect place, const char* text, TextLook look) {
         auto* t = new SeqFltControls::ParL(i, c);
