@@ -1,18 +1,179 @@
-// The filter sequencer window.
+// The filter sequencer window "Filter Sequencer": the bar editor SFC for the
+// 32 filter steps of the current preset, the 32 envelope-trigger lights Gen,
+// the rotate slider (track Rectangle1, knob RHSV) and the offset slider
+// (track Rectangle2, knob RVSV), the "Edit" label with its pop-up, the running
+// step pointer Runner1 with its "Pointer" box, captions, step numbers and the
+// frames of the two bars.
+//
+// One window at a time: the accessor builds it hidden on the first call and
+// hands out the same one until it closes. "Close" only hides it; its close
+// box and Escape close it (the instance goes, A____A::FSeq_Win back to 0),
+// and the next call builds a fresh one in its start state.
+//
+// While this window is in front the drum beat window's pointer stands still,
+// and the other way round (Event_Activate here, drumseq/LSeq_Activation.cpp).
+//
+// The handlers sit in files by subject: SeqFlt.cpp (building, opening,
+// closing, keys, activation, the button, the box and the knobs' cursors) and
+// SeqFlt_Steps.cpp (the lights, sliders, pop-up and the bar editor's events).
 #pragma once
+#include "core/WindowControls.h"
+#include "filterseq/SeqFltControls.h"
+
+#include <QColor>
 #include <QMainWindow>
 
+#include <array>
+#include <cstdint>
+#include <string>
+
+class LineShape;
+class MenuLMain;
+class QAction;
+class QCheckBox;
+class QMenu;
+class QPushButton;
+class RectShape;
+class Runner;
 class SeqFiltCont;
+class StaticText;
 
 class SeqFlt : public QMainWindow {
     Q_OBJECT
 public:
-    // The single filter sequencer window, made hidden on the first call;
-    // nullptr while the program quits and there is none.
+    // The single filter sequencer window, built hidden on the first call (its
+    // opening runs then), and again at the first call after it closed. While
+    // the program quits none is built: the call then returns the existing
+    // window or nullptr.
     static SeqFlt* get();
+    // The window when it exists, without building it.
+    static SeqFlt* existing();
+    ~SeqFlt() override;
 
+    static constexpr int kContentWidth = 760;
+    static constexpr int kContentHeight = 178;
+
+    // The content area below the menu bar: the parent of every control, and
+    // the frame of the window coordinates the handlers use.
+    QWidget* content() const { return content_; }
+
+    // Where the window hands every key but Escape (Vorn_Functions::Komputer;
+    // tests put a recorder here).
+    static void (*keyControl)(const std::string& key);
+
+    // ---- Window properties ----
+    int32_t HSValue = 0;                // rotate slider position, a step 0 to 31
+    std::array<int32_t, 32> HSMem{};    // bar levels saved when a knob is pressed
+    int32_t VSValue = 0;                // offset slider position, 0 to 99
+    int32_t HS1Mem = 0;                 // offset position when its knob was pressed
+    int32_t xv = 0;                     // position last applied by either slider
+    bool LSeqRun = false;               // the drum window's pointer switch while this one is in front
+    // The window's own background colour, and whether it is used (the
+    // opening switches it off: the window then shows its surface).
+    QColor BackColor{0x00, 0x00, 0x40};
+    bool HasBackColor = true;
+
+    // ---- Controls, in creation order; an array is indexed by Index ----
+    ControlArray<SeqFltControls::ParL> ParL;      // 0, 1, 2, 3, 37
+    ControlArray<SeqFltControls::BarLab> BarLab;  // 0
+    ControlArray<SeqFltControls::ParGrp> ParGrp;  // 0
+    ControlArray<SeqFltControls::Gen> Gen;        // 0 to 31
+    ControlArray<SeqFltControls::StepNo> StepNo;  // 0, 1
+    RectShape* Rectangle1 = nullptr;
+    RectShape* RHSV = nullptr;
+    RectShape* Rectangle2 = nullptr;
+    RectShape* RVSV = nullptr;
+    QMenu* PopMenuPar = nullptr;
+    QPushButton* PushButton1 = nullptr;
+    LineShape* Line6 = nullptr;
+    LineShape* Line8 = nullptr;
+    LineShape* Line9 = nullptr;
+    LineShape* Line10 = nullptr;
+    LineShape* Line11 = nullptr;
+    LineShape* Line12 = nullptr;
+    LineShape* Line13 = nullptr;
+    LineShape* Line14 = nullptr;
+    LineShape* Line15 = nullptr;
+    LineShape* Line16 = nullptr;
     SeqFiltCont* SFC = nullptr;
+    LineShape* LineM = nullptr;
+    StaticText* StatV = nullptr;
+    ::Runner* Runner1 = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+
+    // ---- Building ----
+    void Layout();
+    void CreateControls();
+
+    // ---- Lights, sliders, pop-up (SeqFlt_Steps.cpp) ----
+    void BarLab_MouseExit(int32_t index);
+    void BarLab_MouseEnter(int32_t index);
+    bool BarLab_MouseDown(int32_t index, int32_t x, int32_t y);
+    bool Gen_MouseDown(int32_t index, int32_t x, int32_t y);
+    void Rectangle1_MouseDrag(int32_t x, int32_t y);
+    bool Rectangle1_MouseDown(int32_t x, int32_t y);
+    void RHSV_Open();
+    void Rectangle2_MouseDrag(int32_t x, int32_t y);
+    bool Rectangle2_MouseDown(int32_t x, int32_t y);
+    void RVSV_Open();
+    void PopMenuPar_Action(const QString& item);
+    // Hides the window; it stays, with its state.
+    void PushButton1_Action();
+
+    // ---- The bar editor's events (SeqFlt_Steps.cpp) ----
+    void SFC_ValueChanged(int32_t bar);
+    void SFC_Paint();
+    void SFC_LineDRAG(int32_t bar, int32_t value);
+    void SFC_LineCancel();
+    void SFC_LineOFF(int32_t bar, int32_t value);
+    void SFC_LineON(int32_t bar, int32_t value);
+    void SFC_LinePOINT(int32_t bar, int32_t value);
+    void SFC_MouseExit();
+
+    // Runner1's switch := the box's value.
+    void CheckBox1_Action();
+
+    // ---- Menu bar ----
+    // The window's own main menu bar (MenuLMain): the main window's menus,
+    // items and shortcuts. No item has a handler here, so while this window
+    // is in front choosing one does nothing, except File > "Quit", which
+    // quits the program.
+    MenuLMain* menuBarLMain() const { return bar_; }
+    // The item of a name from the bar (submenus included), or nullptr.
+    QAction* menuItem(const QString& name) const;
+    // Binds no item handler; only the quit item reaches the program's quit.
+    void AddMenuHandlers();
+
+    // ---- Window events ----
+    void Event_Open();
+    // Escape closes the window; every other key goes to the single-key
+    // control. Never takes the key (false).
+    bool Event_KeyDown(const std::string& key);
+    void Event_Activate();
+    void Event_Deactivate();
+    void Event_Close();
+
+    // ---- Step commands (SeqFlt_Steps.cpp) ----
+    void ParGrp_Click(int32_t kind);
+    void ParVS(int32_t step, int32_t level);
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     SeqFlt();
+    // The controls' openings, then the window's own (run once by the accessor).
+    void open();
+    // The widget that key presses reach first: the focus widget, else the window.
+    QObject* keyReceiver();
+    // Runs the deactivation when the window was in front (it is hidden or
+    // closed, or another window came to the front).
+    void leaveFront();
+
+    QWidget* content_ = nullptr;
+    MenuLMain* bar_ = nullptr;
+    bool inFront_ = false;  // Event_Activate ran and Event_Deactivate not since
 };

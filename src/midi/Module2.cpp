@@ -31,6 +31,8 @@ void clock() {
 
 void start() {
     SongPos = 0;
+    // A start shows both pointers again: a stop hides the filter window's.
+    if (A____A::FSeq_Win == 1) Runner1View::get()->setVisible(true);
     if (A____A::LSeq_Win == 1) RunnerSView::get()->setVisible(true);
     if (onParLedSeqOn) onParLedSeqOn(1);
     DrumTransportView::get()->setSeqButPicture(0, "kc_butround_playon");

@@ -94,8 +94,7 @@ inline void closeCommandWindows() {
     delete M_TRN::existing();
     delete MIDI_IO_OSX::existing();
     delete LSeq::existing();
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<SeqFlt*>(w)) delete w;
+    delete SeqFlt::existing();
     maintest::processDeletes();
 }
 

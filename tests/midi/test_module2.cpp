@@ -228,14 +228,14 @@ TEST_F(ClockTest, StartShowsTheDrumPointerSetsTheRunStateAndTheRunningFace) {
     Module2::SysexFilter(bytes({0xFA}));
     EXPECT_EQ(Module2::SongPos, 0);
     EXPECT_EQ(drum.shown, std::vector<bool>{true});
-    EXPECT_TRUE(filter.shown.empty());
+    EXPECT_EQ(filter.shown, std::vector<bool>{true});  // shown again after an earlier stop
     EXPECT_EQ(runState, std::vector<int>{1});
     EXPECT_EQ(view.faces, std::vector<std::string>{"0 kc_butround_playon"});
 
     clocks(8);
     Module2::SysexFilter(bytes({0xFC}));
     EXPECT_EQ(Module2::SongPos, 8);  // a stop keeps the count
-    EXPECT_EQ(filter.shown, std::vector<bool>{false});
+    EXPECT_EQ(filter.shown, (std::vector<bool>{true, false}));
     EXPECT_EQ(runState, (std::vector<int>{1, 0}));
     EXPECT_EQ(view.faces.back(), "0 kc_butround_play");
     clocks(1);

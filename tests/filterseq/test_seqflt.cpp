@@ -1,0 +1,735 @@
+// The filter sequencer window: building and layout, closing, keys, the
+// switching of the two sequencer windows' running pointers, and the filter
+// window's pointer under the MIDI clock.
+#include "../protocol/ProtoTest.h"
+
+#include "app/AppQt.h"
+#include "controls/Pictures.h"
+#include "controls/Shapes.h"
+#include "controls/StaticText.h"
+#include "core/A____A.h"
+#include "core/VTQ_FileM_Module.h"
+#include "core/App.h"
+#include "core/WindowControls.h"
+#include "drumseq/LSeq.h"
+#include "drumseq/RunnerS.h"
+#include "editor/L_Menu_Module.h"
+#include "editor/LMain.h"
+#include "editor/MenuLMain.h"
+#include "editor/Vorn_FunctionsQt.h"
+#include "filterseq/Runner.h"
+#include "filterseq/SeqFiltCont.h"
+#include "filterseq/SeqFlt.h"
+#include "midi/Module2.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::array<int32_t, 32> kDots = {6,   26,  46,  66,  88,  108, 128, 148, 170, 190, 210,
+                                       230, 251, 271, 291, 310, 337, 357, 377, 397, 419, 439,
+                                       459, 479, 501, 521, 541, 561, 583, 603, 623, 643};
+
+const QColor kLit(0xF8, 0xDC, 0x7E);
+const QColor kUnlit(0x83, 0x67, 0x07);
+
+std::vector<std::string>& keysHandedOn() {
+    static std::vector<std::string> k;
+    return k;
+}
+void recordKey(const std::string& key) { keysHandedOn().push_back(key); }
+
+void processDeletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+void clocks(int n) {
+    for (int i = 0; i < n; ++i) Module2::SysexFilter(std::string(1, '\xF8'));
+}
+
+// Which sequencer window comes to the front.
+enum class Front { Filter, Drum };
+
+// A window of some other kind, to bring to the front instead.
+struct OtherWindow : QWidget {
+    OtherWindow() { resize(100, 60); }
+};
+
+class SeqFltTest : public ProtoTest {
+protected:
+    void SetUp() override {
+        ProtoTest::SetUp();
+        Pictures::setSource(nullptr);
+        clearWindows();
+        keysHandedOn().clear();
+        SeqFlt::keyControl = &recordKey;
+        LSeq::keyControl = &recordKey;
+    }
+    void TearDown() override {
+        SeqFlt::keyControl = &Vorn_Functions::Komputer;
+        LSeq::keyControl = &Vorn_Functions::Komputer;
+        clearWindows();
+        ProtoTest::TearDown();
+    }
+    static void clearWindows() {
+        delete SeqFlt::existing();
+        delete LSeq::existing();
+        processDeletes();
+    }
+
+    // w shown and the active window.
+    static void bringToFront(QWidget* w) {
+        w->show();
+        QApplication::setActiveWindow(w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    }
+
+    // Where the platform delivers a key typed into w: its focus widget.
+    static QWidget* keyTarget(QWidget* w) { return w->focusWidget() ? w->focusWidget() : w; }
+
+    // The switch a pointer has in a window built anew.
+    static bool freshSwitch(Front front);
+
+    // The strip's pixel in the middle of a dot's place.
+    static QColor dotAt(Runner* r, int x) { return r->surface().pixelColor(x, 2); }
+    static bool stripBlank(Runner* r) {
+        const QImage& s = r->surface();
+        for (int y = 0; y < s.height(); ++y)
+            for (int x = 0; x < s.width(); ++x)
+                if (s.pixelColor(x, y).alpha() != 0) return false;
+        return true;
+    }
+};
+
+bool SeqFltTest::freshSwitch(Front front) {
+    clearWindows();
+    const bool on = front == Front::Filter ? LSeq::get()->RunnerS->runpointer : SeqFlt::get()->Runner1->runpointer;
+    clearWindows();
+    return on;
+}
+
+// ---- Building ----
+
+TEST_F(SeqFltTest, TheAccessorBuildsOneHiddenWindowAndAFreshOneAfterAClose) {
+    for (const char* round : {"first", "after a close"}) {
+        Module2::FSngPos.fill(0);
+        SeqFlt* w = SeqFlt::get();
+        ASSERT_NE(w, nullptr) << round;
+        EXPECT_EQ(SeqFlt::get(), w) << round;
+        EXPECT_TRUE(w->isHidden()) << round;
+        EXPECT_EQ(A____A::FSeq_Win, 1) << round;
+        EXPECT_EQ(Module2::FSngPos, kDots) << round;
+        EXPECT_FALSE(w->HasBackColor) << round;  // the opening switches the window's colour off
+        EXPECT_TRUE(w->Runner1->runpointer) << round;
+        EXPECT_EQ(w->windowTitle(),
+                  "Filter Sequencer  - EDITING  NOT IMPLEMENTED IN THE CURRENT KUVO CUBE OS VERSION");
+        const Qt::WindowFlags flags = w->windowFlags();
+        EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+        EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
+        EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+        EXPECT_TRUE(sink.sent.empty());  // building sends nothing
+        QPointer<SeqFlt> old = w;
+        w->close();
+        EXPECT_EQ(A____A::FSeq_Win, 0) << round;
+        EXPECT_EQ(SeqFlt::existing(), nullptr) << round;  // gone at once for the accessor
+        processDeletes();
+        EXPECT_TRUE(old.isNull()) << round;
+    }
+}
+
+TEST_F(SeqFltTest, TheContentIsFixedAt760By178AndTheWindowIsCentredOverTheOneInFront) {
+    OtherWindow front;
+    front.setGeometry(300, 200, 900, 600);
+    bringToFront(&front);
+    SeqFlt* w = SeqFlt::get();
+    w->show();
+    QApplication::processEvents();
+    EXPECT_EQ(w->content()->size(), QSize(760, 178));
+    EXPECT_EQ(w->minimumSize(), w->maximumSize());
+    // Within the frame's few pixels, which are not known before it shows.
+    EXPECT_LE((w->frameGeometry().center() - front.frameGeometry().center()).manhattanLength(), 4);
+    // Where no control stands the surface shows, not the window's own colour.
+    const QImage shot = w->content()->grab().toImage();
+    EXPECT_NE(shot.pixelColor(700, 5), w->BackColor);
+    const QString dir = qEnvironmentVariable("KCUBE_TEST_TMP");
+    if (!dir.isEmpty() && QDir().mkpath(dir)) w->grab().save(QDir(dir).filePath("seqflt-created.png"));
+}
+
+TEST_F(SeqFltTest, EveryControlIsFoundByNameAndIndexWithItsClass) {
+    SeqFlt* w = SeqFlt::get();
+    constexpr int S = WindowControls::kSingle;
+    struct Array {
+        const char* name;
+        std::set<int> indices;
+        const char* cls;
+    };
+    std::set<int> steps;
+    for (int i = 0; i < 32; ++i) steps.insert(i);
+    const Array arrays[] = {
+        {"ParL", {0, 1, 2, 3, 37}, "SeqFltControls::ParL"},
+        {"BarLab", {0}, "SeqFltControls::BarLab"},
+        {"ParGrp", {0}, "SeqFltControls::ParGrp"},
+        {"Gen", steps, "SeqFltControls::Gen"},
+        {"StepNo", {0, 1}, "SeqFltControls::StepNo"},
+        {"Rectangle1", {S}, "RectShape"},
+        {"RHSV", {S}, "RectShape"},
+        {"Rectangle2", {S}, "RectShape"},
+        {"RVSV", {S}, "RectShape"},
+        {"PopMenuPar", {S}, "QMenu"},
+        {"PushButton1", {S}, "QPushButton"},
+        {"SFC", {S}, "SeqFiltCont"},
+        {"LineM", {S}, "LineShape"},
+        {"StatV", {S}, "StaticText"},
+        {"Runner1", {S}, "Runner"},
+        {"CheckBox1", {S}, "QCheckBox"},
+    };
+    for (const Array& a : arrays) {
+        std::set<int> found;
+        for (QObject* o : w->content()->findChildren<QObject*>(a.name, Qt::FindDirectChildrenOnly)) {
+            found.insert(WindowControls::indexOf(o));
+            EXPECT_STREQ(o->metaObject()->className(), a.cls) << a.name;
+        }
+        EXPECT_EQ(found, a.indices) << a.name;
+    }
+    for (const char* line : {"Line6", "Line8", "Line9", "Line10", "Line11", "Line12", "Line13", "Line14", "Line15",
+                             "Line16"})
+        EXPECT_NE(RuntimeWindowControlByName<LineShape>(w, line), nullptr) << line;
+    EXPECT_EQ(RuntimeWindowControlByName(w, "Line7"), nullptr);
+    // The members are the controls found by name.
+    EXPECT_EQ(RuntimeWindowControlByNameIndex(w, "Gen", 17), w->Gen[17]);
+    EXPECT_EQ(RuntimeWindowControlByNameIndex(w, "ParL", 37), w->ParL[37]);
+    EXPECT_EQ(RuntimeWindowControlByName(w, "Runner1"), w->Runner1);
+    EXPECT_EQ(RuntimeWindowControlByName(w, "SFC"), w->SFC);
+}
+
+TEST_F(SeqFltTest, TheControlsStartWhereAndAsTheLayoutPutsThem) {
+    SeqFlt* w = SeqFlt::get();
+    struct Text {
+        StaticText* t;
+        QRect place;
+        const char* text;
+        QColor colour;
+        int pixels;
+        bool centred;
+    };
+    const QColor white(0xFF, 0xFF, 0xFF), cyan(0x00, 0xFF, 0xFF);
+    const Text texts[] = {
+        {w->ParL[0], {231, 7, 41, 13}, "BAR 1", cyan, 12, true},
+        {w->BarLab[0], {11, 69, 56, 15}, "Edit", QColor(0xFF, 0xFF, 0x66), 12, true},
+        {w->ParL[1], {562, 7, 41, 13}, "BAR 2", cyan, 12, true},
+        {w->ParL[2], {51, 152, 28, 13}, "Level", white, 12, false},
+        {w->ParGrp[0], {28, -2, 589, 20},
+         "Filter Sequence  -EDITING  NOT IMPLEMENTED IN THE CURRENT KUVO CUBE OS VERSION", QColor(0xCC, 0xFF, 0x66),
+         15, false},
+        {w->ParL[3], {5, 15, 77, 30}, "Envelope Generator->", white, 12, false},
+        {w->StatV, {51, 131, 36, 12}, "0,0", QColor(0x00, 0xFF, 0x00), 11, true},
+        {w->ParL[37], {28, 47, 48, 15}, "Pointer", white, 10, false},
+    };
+    for (const Text& t : texts) {
+        EXPECT_EQ(t.t->geometry(), t.place) << t.text;
+        EXPECT_EQ(t.t->text(), t.text);
+        EXPECT_EQ(t.t->palette().color(QPalette::WindowText), t.colour) << t.text;
+        EXPECT_EQ(t.t->font().pixelSize(), t.pixels) << t.text;
+        EXPECT_EQ(bool(t.t->alignment() & Qt::AlignHCenter), t.centred) << t.text;
+    }
+    EXPECT_TRUE(w->ParGrp[0]->font().bold());
+    EXPECT_TRUE(w->ParL[3]->wordWrap());
+    EXPECT_EQ(w->ParL[37]->toolTip(), "Running pointer");
+    EXPECT_TRUE(w->StatV->isHidden());
+
+    const QString numbers = w->StepNo[0]->text();
+    EXPECT_EQ(numbers.size(), 87);
+    EXPECT_TRUE(numbers.startsWith("1       2      3     4"));
+    EXPECT_TRUE(numbers.endsWith("15  16  "));
+    EXPECT_EQ(w->StepNo[1]->text(), numbers);
+    EXPECT_EQ(w->StepNo[0]->geometry(), QRect(94, 18, 312, 13));
+    EXPECT_EQ(w->StepNo[1]->geometry(), QRect(424, 18, 312, 13));
+    EXPECT_EQ(w->StepNo[1]->font().pixelSize(), 9);
+
+    for (int i = 0; i < 32; ++i) {
+        EXPECT_EQ(w->Gen[i]->geometry(), QRect(kDots[std::size_t(i)] + 84, 31, 12, 10)) << i;
+        EXPECT_EQ(w->Gen[i]->backdrop(), Pictures::IledG0()) << i;
+        EXPECT_EQ(w->Gen[i]->focusPolicy(), Qt::NoFocus);
+    }
+
+    struct Shape {
+        RectShape* r;
+        QRect place;
+        QColor fill;
+    };
+    const Shape shapes[] = {
+        {w->Rectangle1, {93, 170, 643, 7}, QColor(0x99, 0x66, 0x33)},
+        {w->RHSV, {94, 170, 8, 6}, QColor(0xFF, 0xFF, 0x00)},
+        {w->Rectangle2, {749, 46, 7, 106}, QColor(0x99, 0x66, 0x33)},
+        {w->RVSV, {749, 145, 7, 7}, QColor(0xFF, 0xFF, 0x00)},
+    };
+    for (const Shape& s : shapes) {
+        EXPECT_EQ(s.r->geometry(), s.place) << s.r->objectName().toStdString();
+        EXPECT_EQ(s.r->fillColour(), s.fill);
+        EXPECT_EQ(s.r->borderColour(), QColor(Qt::black));
+        EXPECT_EQ(s.r->borderWidth(), 1);
+    }
+
+    struct Line {
+        LineShape* l;
+        QPoint from, to;
+    };
+    const Line lines[] = {
+        {w->Line6, {412, 17}, {412, 166}},   {w->Line8, {609, 17}, {747, 17}},  {w->Line9, {417, 17}, {417, 166}},
+        {w->Line10, {417, 17}, {556, 17}},   {w->Line11, {747, 17}, {747, 166}}, {w->Line12, {83, 17}, {83, 166}},
+        {w->Line13, {84, 17}, {221, 17}},    {w->Line14, {276, 17}, {412, 17}}, {w->Line15, {83, 168}, {412, 168}},
+        {w->Line16, {417, 168}, {747, 168}},
+    };
+    for (const Line& l : lines) {
+        EXPECT_EQ(l.l->from(), l.from) << l.l->objectName().toStdString();
+        EXPECT_EQ(l.l->to(), l.to) << l.l->objectName().toStdString();
+        EXPECT_EQ(l.l->colour(), QColor(0x00, 0xFF, 0xFF));
+        EXPECT_FALSE(l.l->isHidden());
+    }
+    EXPECT_EQ(w->LineM->from(), QPoint(28, 101));
+    EXPECT_EQ(w->LineM->to(), QPoint(196, 95));
+    EXPECT_EQ(w->LineM->colour(), QColor(0xFF, 0x80, 0x00));
+    EXPECT_TRUE(w->LineM->isHidden());
+
+    EXPECT_EQ(w->SFC->geometry(), QRect(88, 45, 659, 122));
+    EXPECT_EQ(w->SFC->Mode, 0);
+    EXPECT_FALSE(w->SFC->EraseBackground);
+    EXPECT_EQ(w->SFC->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(w->Runner1->geometry(), QRect(88, 42, 659, 4));
+    EXPECT_FALSE(w->Runner1->isHidden());
+    EXPECT_EQ(w->PushButton1->text(), "Close");
+    EXPECT_EQ(w->PushButton1->geometry(), QRect(11, 101, 56, 18));
+    EXPECT_TRUE(w->PushButton1->isDefault());
+    EXPECT_EQ(w->CheckBox1->geometry(), QRect(5, 46, 16, 16));
+    EXPECT_TRUE(w->CheckBox1->isChecked());
+    EXPECT_TRUE(w->CheckBox1->text().isEmpty());
+    // The window's properties start at 0.
+    EXPECT_EQ(w->HSValue, 0);
+    EXPECT_EQ(w->HSMem, (std::array<int32_t, 32>{}));
+    EXPECT_EQ(w->VSValue, 0);
+    EXPECT_EQ(w->HS1Mem, 0);
+    EXPECT_EQ(w->xv, 0);
+    EXPECT_FALSE(w->LSeqRun);
+}
+
+TEST_F(SeqFltTest, LaterControlsLieAboveEarlierOnes) {
+    SeqFlt* w = SeqFlt::get();
+    const QObjectList order = w->content()->children();
+    auto above = [&](QObject* upper, QObject* lower) { return order.indexOf(upper) > order.indexOf(lower); };
+    EXPECT_TRUE(above(w->BarLab[0], w->ParL[0]));
+    EXPECT_TRUE(above(w->Gen[0], w->ParL[3]));
+    EXPECT_TRUE(above(w->StepNo[1], w->RHSV));
+    EXPECT_TRUE(above(w->RHSV, w->Rectangle1));
+    EXPECT_TRUE(above(w->SFC, w->Line16));
+    EXPECT_TRUE(above(w->Runner1, w->SFC));  // the strip overlaps the editor's top row
+    EXPECT_TRUE(above(w->ParL[37], w->CheckBox1));
+    EXPECT_EQ(w->content()->childAt(QPoint(300, 45)), w->SFC);  // the strip takes no mouse input
+}
+
+TEST_F(SeqFltTest, APressOnAKnobReachesItsTrackAndItsDragFollows) {
+    SeqFlt* w = SeqFlt::get();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    for (auto [knob, track] : {std::pair{w->RHSV, w->Rectangle1}, std::pair{w->RVSV, w->Rectangle2}}) {
+        std::vector<std::string> seen;
+        track->MouseDown = [&](int x, int y) {
+            seen.push_back("down " + std::to_string(x) + "," + std::to_string(y));
+            return true;
+        };
+        track->MouseDrag = [&](int x, int y) { seen.push_back("drag " + std::to_string(x) + "," + std::to_string(y)); };
+        QTest::mousePress(knob, Qt::LeftButton, {}, QPoint(2, 3));
+        QTest::mouseMove(knob, QPoint(4, 3));
+        QTest::mouseRelease(knob, Qt::LeftButton, {}, QPoint(4, 3));
+        const QPoint d = knob->pos() - track->pos();
+        const std::vector<std::string> want = {
+            "down " + std::to_string(2 + d.x()) + "," + std::to_string(3 + d.y()),
+            "drag " + std::to_string(4 + d.x()) + "," + std::to_string(3 + d.y())};
+        EXPECT_EQ(seen, want) << knob->objectName().toStdString();
+        // A press the track does not keep gets no drag.
+        seen.clear();
+        track->MouseDown = [&](int, int) {
+            seen.push_back("down");
+            return false;
+        };
+        QTest::mousePress(knob, Qt::LeftButton, {}, QPoint(1, 1));
+        QTest::mouseMove(knob, QPoint(3, 2));
+        QTest::mouseRelease(knob, Qt::LeftButton, {}, QPoint(3, 2));
+        EXPECT_EQ(seen, std::vector<std::string>{"down"});
+        EXPECT_EQ(knob->cursor().shape(), Pictures::rs().shape());
+    }
+}
+
+// ---- Closing, hiding, keys ----
+
+TEST_F(SeqFltTest, EscapeClosesTheWindowWithoutReachingTheKeyControl) {
+    SeqFlt* first = SeqFlt::get();
+    bringToFront(first);
+    first->RHSV->move(250, 170);  // the knobs away from their start places
+    first->RVSV->move(749, 60);
+    first->HSValue = 7;
+    first->xv = 7;
+    QPointer<SeqFlt> old = first;
+    QTest::keyClick(keyTarget(first), Qt::Key_Escape);
+    EXPECT_TRUE(keysHandedOn().empty());
+    EXPECT_EQ(A____A::FSeq_Win, 0);
+    processDeletes();
+    EXPECT_TRUE(old.isNull());
+
+    SeqFlt* fresh = SeqFlt::get();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(A____A::FSeq_Win, 1);
+    EXPECT_EQ(fresh->RHSV->pos(), QPoint(94, 170));
+    EXPECT_EQ(fresh->RVSV->pos(), QPoint(749, 145));
+    EXPECT_EQ(fresh->HSValue, 0);
+    EXPECT_EQ(fresh->xv, 0);
+}
+
+TEST_F(SeqFltTest, CloseOnlyHidesTheWindowWithItsState) {
+    SeqFlt* w = SeqFlt::get();
+    bringToFront(w);
+    w->RHSV->move(250, 170);
+    w->VSValue = 40;
+    w->PushButton1->click();
+    EXPECT_TRUE(w->isHidden());
+    EXPECT_EQ(A____A::FSeq_Win, 1);
+    EXPECT_EQ(SeqFlt::get(), w);
+    EXPECT_EQ(w->RHSV->pos(), QPoint(250, 170));
+    EXPECT_EQ(w->VSValue, 40);
+    EXPECT_TRUE(keysHandedOn().empty());
+}
+
+TEST_F(SeqFltTest, EveryOtherKeyReachesTheKeyControlOnceWhicheverControlHasTheFocus) {
+    SeqFlt* w = SeqFlt::get();
+    bringToFront(w);
+    for (QWidget* focus : std::initializer_list<QWidget*>{w->PushButton1, w->CheckBox1, nullptr}) {
+        if (focus) {
+            focus->setFocus();
+            ASSERT_EQ(w->focusWidget(), focus);
+        } else {
+            if (QWidget* f = w->focusWidget()) f->clearFocus();
+        }
+        QWidget* target = focus ? focus : static_cast<QWidget*>(w);
+        keysHandedOn().clear();
+        QTest::keyClick(target, Qt::Key_S);
+        QTest::keyClick(target, Qt::Key_U);
+        QTest::keyClick(target, Qt::Key_Up);
+        QTest::keyClick(target, Qt::Key_Shift);
+        const std::vector<std::string> want = {"s", "u", "\x1E"};
+        EXPECT_EQ(keysHandedOn(), want) << (focus ? focus->objectName().toStdString() : "window");
+        EXPECT_TRUE(w->isVisible());
+    }
+}
+
+TEST_F(SeqFltTest, AtQuitTheWindowClosesAndNoneIsBuiltAgain) {
+    QPointer<SeqFlt> w = SeqFlt::get();  // hidden, and closed all the same
+    App::Quit();
+    EXPECT_EQ(A____A::FSeq_Win, 0);
+    processDeletes();
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(SeqFlt::get(), nullptr);
+    EXPECT_EQ(A____A::FSeq_Win, 0);
+    App::setQuitting(false);
+}
+
+TEST_F(SeqFltTest, TheMainWindowsFilterSequenceShowsTheWindowBuildingItWhenAbsent) {
+    struct BareMain : LMain {};
+    BareMain main;
+    main._EditFilterSequence_Action();
+    SeqFlt* w = SeqFlt::existing();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(A____A::FSeq_Win, 1);
+    w->PushButton1->click();
+    main._EditFilterSequence_Action();
+    EXPECT_EQ(SeqFlt::existing(), w);  // the hidden one, shown again
+    EXPECT_TRUE(w->isVisible());
+}
+
+// ---- Menu bar ----
+
+// File dialogs that only count how often they were asked.
+struct CountingDialogs : VTQ_FileM_Module::FileDialogs {
+    int asked = 0;
+    std::optional<std::string> askOpen(const std::string&, const std::string&, const std::string&) override {
+        ++asked;
+        return std::nullopt;
+    }
+    std::optional<std::string> askSave(const std::string&, const std::string&, const std::string&) override {
+        ++asked;
+        return std::nullopt;
+    }
+    bool confirmReplace(const std::string&) override {
+        ++asked;
+        return false;
+    }
+};
+
+// Every item of a bar that is neither a menu nor a separator.
+std::vector<QAction*> itemsOf(QMenuBar* bar) {
+    std::vector<QAction*> items;
+    std::function<void(const QList<QAction*>&)> walk = [&](const QList<QAction*>& actions) {
+        for (QAction* a : actions) {
+            if (QMenu* m = a->menu())
+                walk(m->actions());
+            else if (!a->isSeparator())
+                items.push_back(a);
+        }
+    };
+    walk(bar->actions());
+    return items;
+}
+
+TEST_F(SeqFltTest, TheWindowHasItsOwnMainMenuBar) {
+    SeqFlt* w = SeqFlt::get();
+    auto* bar = qobject_cast<MenuLMain*>(w->menuBar());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar, w->menuBarLMain());
+    std::unique_ptr<MenuLMain> another(MenuLMain::make());
+    EXPECT_NE(bar, another.get());
+    // The main window's items, texts and shortcuts, every item enabled.
+    const std::vector<QAction*> mine = itemsOf(bar), theirs = itemsOf(another.get());
+    ASSERT_EQ(mine.size(), theirs.size());
+    for (std::size_t i = 0; i < mine.size(); ++i) {
+        EXPECT_EQ(mine[i]->objectName(), theirs[i]->objectName());
+        EXPECT_EQ(mine[i]->text(), theirs[i]->text());
+        EXPECT_EQ(mine[i]->shortcut(), theirs[i]->shortcut());
+        EXPECT_TRUE(mine[i]->isEnabled()) << mine[i]->objectName().toStdString();
+    }
+    EXPECT_EQ(w->menuItem("FileSaveUserDataAs")->text(), "Save User Data As");
+    EXPECT_EQ(w->menuItem("NoSuchItem"), nullptr);
+    // The content keeps its size below the bar.
+    EXPECT_EQ(w->content()->size(), QSize(760, 178));
+    EXPECT_GE(w->content()->y(), w->menuBar()->height());
+}
+
+TEST_F(SeqFltTest, EveryItemButQuitDoesNothingAndQuitQuits) {
+    CountingDialogs dialogs;
+    VTQ_FileM_Module::FileDialogs::set(&dialogs);
+    int quits = 0;
+    App::quitProgram = [&] { ++quits; };
+    SeqFlt* w = SeqFlt::get();
+    bringToFront(w);
+    const QWidgetList windowsBefore = QApplication::topLevelWidgets();
+    for (QAction* item : itemsOf(w->menuBar())) {
+        if (item->objectName() == "FileQuit") continue;
+        item->trigger();
+        EXPECT_EQ(dialogs.asked, 0) << item->objectName().toStdString();
+        EXPECT_TRUE(sink.sent.empty()) << item->objectName().toStdString();
+        EXPECT_EQ(QApplication::topLevelWidgets().size(), windowsBefore.size()) << item->objectName().toStdString();
+        EXPECT_TRUE(w->isVisible()) << item->objectName().toStdString();
+    }
+    EXPECT_EQ(quits, 0);
+    EXPECT_FALSE(Vorn_Functions::KeyDis);
+    QTest::keyClick(keyTarget(w), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(dialogs.asked, 0);
+    EXPECT_EQ(quits, 0);
+
+    w->menuItem("FileQuit")->trigger();
+    EXPECT_EQ(quits, 1);
+    QTest::keyClick(keyTarget(w), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quits, 2);
+    VTQ_FileM_Module::FileDialogs::set(nullptr);
+}
+
+// ---- Switching the two pointers ----
+
+enum class Leave { OtherWindow, Hidden, Closed };
+
+struct SwitchCase {
+    const char* name;
+    Front front;
+    bool otherExists;  // the other sequencer window was built before
+    Leave leave;
+};
+
+class PointerSwitch : public SeqFltTest, public ::testing::WithParamInterface<SwitchCase> {};
+
+TEST_P(PointerSwitch, TheFrontWindowStopsTheOthersPointerAndItsLeavingGivesTheSwitchBack) {
+    const SwitchCase& c = GetParam();
+    // The switch the other pointer had before: off for one run, to see that
+    // it comes back as it was, not just on.
+    const bool fresh = freshSwitch(c.front);
+    for (bool before : {true, false}) {
+        clearWindows();
+        if (c.otherExists) {
+            if (c.front == Front::Filter)
+                LSeq::get()->RunnerS->runpointer = before;
+            else
+                SeqFlt::get()->Runner1->runpointer = before;
+        }
+        QWidget* front = c.front == Front::Filter ? static_cast<QWidget*>(SeqFlt::get()) : LSeq::get();
+        QPointer<QWidget> frontAlive = front;
+        bringToFront(front);
+        // The other window now exists (built hidden when it did not) and its
+        // pointer is off.
+        if (c.front == Front::Filter) {
+            ASSERT_NE(LSeq::existing(), nullptr);
+            EXPECT_TRUE(LSeq::existing()->isHidden());
+            EXPECT_EQ(A____A::LSeq_Win, 1);
+            EXPECT_FALSE(LSeq::existing()->RunnerS->runpointer) << c.name;
+        } else {
+            ASSERT_NE(SeqFlt::existing(), nullptr);
+            EXPECT_TRUE(SeqFlt::existing()->isHidden());
+            EXPECT_EQ(A____A::FSeq_Win, 1);
+            EXPECT_FALSE(SeqFlt::existing()->Runner1->runpointer) << c.name;
+        }
+        const bool saved = c.otherExists ? before : fresh;
+
+        OtherWindow other;
+        switch (c.leave) {
+        case Leave::OtherWindow: bringToFront(&other); break;
+        case Leave::Hidden: front->hide(); break;
+        case Leave::Closed: front->close(); break;
+        }
+        QApplication::processEvents();
+        const bool now = c.front == Front::Filter ? LSeq::existing()->RunnerS->runpointer
+                                                  : SeqFlt::existing()->Runner1->runpointer;
+        EXPECT_EQ(now, saved) << c.name << " before " << before;
+        processDeletes();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothWindows, PointerSwitch,
+    ::testing::Values(SwitchCase{"filter in front, drum window there, another window", Front::Filter, true,
+                                 Leave::OtherWindow},
+                      SwitchCase{"filter in front, drum window built, another window", Front::Filter, false,
+                                 Leave::OtherWindow},
+                      SwitchCase{"filter in front, hidden by Close", Front::Filter, true, Leave::Hidden},
+                      SwitchCase{"filter in front, closed", Front::Filter, true, Leave::Closed},
+                      SwitchCase{"drum in front, filter window there, another window", Front::Drum, true,
+                                 Leave::OtherWindow},
+                      SwitchCase{"drum in front, filter window built, another window", Front::Drum, false,
+                                 Leave::OtherWindow},
+                      SwitchCase{"drum in front, hidden", Front::Drum, true, Leave::Hidden},
+                      SwitchCase{"drum in front, close box hides it", Front::Drum, true, Leave::Closed}),
+    [](const ::testing::TestParamInfo<SwitchCase>& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(SeqFltTest, AFilterWindowClosedWhileTheDrumWindowIsInFrontIsBuiltAgainToTakeItsSwitchBack) {
+    LSeq* drum = LSeq::get();
+    bringToFront(drum);
+    SeqFlt* filter = SeqFlt::existing();
+    ASSERT_NE(filter, nullptr);
+    filter->close();
+    processDeletes();
+    EXPECT_EQ(SeqFlt::existing(), nullptr);
+    OtherWindow other;
+    bringToFront(&other);
+    ASSERT_NE(SeqFlt::existing(), nullptr);  // built hidden by the drum window's leaving
+    EXPECT_TRUE(SeqFlt::existing()->isHidden());
+    EXPECT_TRUE(SeqFlt::existing()->Runner1->runpointer);
+}
+
+TEST_F(SeqFltTest, TheBoxStillShowsItsOldStateAfterTheDrumWindowStoppedThePointerAndAClickSetsTheSwitch) {
+    LSeq* drum = LSeq::get();
+    bringToFront(drum);
+    SeqFlt* w = SeqFlt::existing();
+    EXPECT_FALSE(w->Runner1->runpointer);
+    EXPECT_TRUE(w->CheckBox1->isChecked());
+    w->CheckBox1->click();
+    EXPECT_FALSE(w->Runner1->runpointer);
+    w->CheckBox1->click();
+    EXPECT_TRUE(w->Runner1->runpointer);
+}
+
+// ---- The pointer under the MIDI clock ----
+
+class FilterPointer : public SeqFltTest {
+protected:
+    void SetUp() override {
+        SeqFltTest::SetUp();
+        Module2::BarPosEN = true;
+        Module2::BarPosON = true;
+    }
+};
+
+TEST_F(FilterPointer, StepZeroPutsStep31BackToUnlitAndLightsStepZero) {
+    SeqFlt* w = SeqFlt::get();
+    Runner* r = w->Runner1;
+    ASSERT_TRUE(stripBlank(r));
+    clocks(1);  // step 0
+    for (int x : {643, 644}) EXPECT_EQ(dotAt(r, x), kUnlit) << x;
+    for (int x : {6, 7}) EXPECT_EQ(dotAt(r, x), kLit) << x;
+    EXPECT_EQ(r->surface().pixelColor(6, 3), kLit);  // 2 x 4
+    EXPECT_EQ(r->surface().pixelColor(8, 2).alpha(), 0);
+    EXPECT_EQ(r->surface().pixelColor(5, 2).alpha(), 0);
+    EXPECT_EQ(dotAt(r, 26).alpha(), 0);
+    clocks(6);  // step 1 after six clocks of step 0
+    EXPECT_EQ(dotAt(r, 6), kUnlit);
+    EXPECT_EQ(dotAt(r, 26), kLit);
+}
+
+TEST_F(FilterPointer, ItMovesWhileTheDrumMachineIsStoppedAndNotWithItsSwitchOff) {
+    SeqFlt* w = SeqFlt::get();
+    Runner* r = w->Runner1;
+    L_Menu_Module::ParLedSeqOn = 0;
+    Module2::SongPos = 6 * 9;  // step 9
+    clocks(1);
+    EXPECT_EQ(dotAt(r, kDots[9]), kLit);
+    EXPECT_EQ(dotAt(r, kDots[8]), kUnlit);
+    w->CheckBox1->click();  // switch off
+    EXPECT_FALSE(w->Runner1->runpointer);
+    clocks(6);
+    EXPECT_EQ(dotAt(r, kDots[10]).alpha(), 0);
+    EXPECT_EQ(dotAt(r, kDots[9]), kLit);  // the last lit dot stays lit
+}
+
+TEST_F(FilterPointer, AClockWhileTheDrumWindowIsInFrontDrawsNothingAndTheNextAfterItDoes) {
+    LSeq* drum = LSeq::get();
+    bringToFront(drum);
+    Runner* r = SeqFlt::existing()->Runner1;
+    clocks(7);
+    EXPECT_TRUE(stripBlank(r));
+    OtherWindow other;
+    bringToFront(&other);
+    clocks(1);  // step 1
+    EXPECT_EQ(dotAt(r, kDots[1]), kLit);
+}
+
+TEST_F(FilterPointer, AStopHidesThePointerAndAStartShowsItAgain) {
+    SeqFlt* w = SeqFlt::get();
+    Module2::SysexFilter(std::string(1, '\xFC'));
+    EXPECT_TRUE(w->Runner1->isHidden());
+    Module2::SysexFilter(std::string(1, '\xFA'));
+    EXPECT_FALSE(w->Runner1->isHidden());
+    EXPECT_EQ(Module2::SongPos, 0);
+}
+
+TEST_F(FilterPointer, ClocksBuildNoWindowAndReachNoneAfterAClose) {
+    clocks(7);
+    Module2::SysexFilter(std::string(1, '\xFC'));
+    Module2::SysexFilter(std::string(1, '\xFA'));
+    EXPECT_EQ(SeqFlt::existing(), nullptr);
+    EXPECT_EQ(A____A::FSeq_Win, 0);
+
+    QPointer<SeqFlt> w = SeqFlt::get();
+    w->close();
+    clocks(7);  // before the window is released
+    EXPECT_TRUE(stripBlank(w->Runner1));
+    processDeletes();
+    ASSERT_TRUE(w.isNull());
+    A____A::FSeq_Win = 1;  // even with the flag wrongly set, no released strip is reached
+    clocks(7);
+    Module2::SysexFilter(std::string(1, '\xFC'));
+    EXPECT_EQ(SeqFlt::existing(), nullptr);
+}
+
+}  // namespace
