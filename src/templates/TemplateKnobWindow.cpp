@@ -97,7 +97,6 @@ void TemplateKnobWindow::create(const Row& r) {
     }
     case What::AutoL:
         makeAutoSend(r.place, QString(), true, kTextPoints);
-        AutoL->setFocusPolicy(Qt::NoFocus);
         break;
     case What::RenTxT:
         makeRenameField(r.place, QColor(0x53, 0xB3, 0xCE), kTextPoints);

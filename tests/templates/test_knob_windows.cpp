@@ -6,7 +6,6 @@
 #include "KnobWindowKit.h"
 #include "Unit.h"
 
-#include "app/AppQt.h"
 #include "app/Wiring.h"
 #include "controls/Labels_Module.h"
 #include "controls/Pictures.h"
@@ -16,13 +15,11 @@
 #include "protocol/Cube_Param_Module.h"
 #include "protocol/VORN_Code_Module.h"
 #include "templates/MenuTmp.h"
-#include "templates/TemplateViews.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QPointer>
 #include <QPushButton>
 #include <QTextStream>
 #include <QTimer>
