@@ -232,7 +232,9 @@ TEST_F(KnobWindows, EachWindowIsLaidOutAsItsTableSays) {
         }
         for (const auto& [i, k] : w->ParC.members()) {
             EXPECT_EQ(k->focusPolicy(), Qt::NoFocus) << i;
-            if (k->CntType == 3) EXPECT_EQ(k->LabWidth, c.valueBoxLeft.at(i)) << i;
+            if (k->CntType == 3) {
+                EXPECT_EQ(k->LabWidth, c.valueBoxLeft.at(i)) << i;
+            }
         }
         ParameterSW* s = w->ParFX[w->switchIndex()];
         ASSERT_NE(s, nullptr);
@@ -320,8 +322,12 @@ TEST_F(KnobWindows, OpeningMirrorsTheMainWindowAndSendsNothing) {
             }
         }
         EXPECT_EQ(w->ParFX[k]->Value, 1);
-        if (c.kind == 2) EXPECT_EQ(w->ParC[0]->Caption, "Amp Model");
-        if (c.kind == 4) EXPECT_EQ(w->ParC[21]->Caption, "Speed") << "a knob's caption is not copied";
+        if (c.kind == 2) {
+            EXPECT_EQ(w->ParC[0]->Caption, "Amp Model");
+        }
+        if (c.kind == 4) {
+            EXPECT_EQ(w->ParC[21]->Caption, "Speed") << "a knob's caption is not copied";
+        }
     }
 }
 
