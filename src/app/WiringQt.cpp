@@ -12,7 +12,11 @@
 #include "editor/Menus_Module.h"
 #include "editor/WebPages.h"
 #include "protocol/WriteSnd.h"
+#include "templates/TemplateAMP.h"
+#include "templates/TemplateDly.h"
+#include "templates/TemplateFx.h"
 #include "templates/TemplateListWindow.h"
+#include "templates/TemplateRv.h"
 #include "templates/TemplateViews.h"
 
 #include <QDesktopServices>
@@ -40,6 +44,12 @@ void connectWindows() {
     // The list template windows answer the template logic for their kinds.
     TemplateViews::setFactory(9, []() -> TemplateView* { return TemplateD::get(); });
     TemplateViews::setFactory(1, []() -> TemplateView* { return TemplateS::get(); });
+    // The knob template windows: made and shown on first use, also when a list
+    // refresh or a preview reaches one that was never opened.
+    TemplateViews::setFactory(0, []() -> TemplateView* { return TemplateFx::get(); });
+    TemplateViews::setFactory(2, []() -> TemplateView* { return TemplateAMP::get(); });
+    TemplateViews::setFactory(3, []() -> TemplateView* { return TemplateDly::get(); });
+    TemplateViews::setFactory(4, []() -> TemplateView* { return TemplateRv::get(); });
     App::quitProgram = App::Quit;
     WebPages::openUrl = [](const std::string& url) { QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); };
 }

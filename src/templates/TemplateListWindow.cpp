@@ -27,11 +27,6 @@ QWidget* shownWindowOf(const char* className) {
     return nullptr;
 }
 
-Qt::WindowFlags frameFlags(Qt::WindowType type) {
-    return type | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-           Qt::WindowMinimizeButtonHint;
-}
-
 }  // namespace
 
 namespace TemplateControls {

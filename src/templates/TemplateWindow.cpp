@@ -105,6 +105,11 @@ TemplateWindow::TemplateWindow(QWidget* parent, Qt::WindowFlags flags) : QMainWi
 
 TemplateWindow::~TemplateWindow() = default;
 
+Qt::WindowFlags TemplateWindow::frameFlags(Qt::WindowType type) {
+    return type | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+           Qt::WindowMinimizeButtonHint;
+}
+
 void TemplateWindow::setContentSize(int width, int height) {
     content_->setFixedSize(width, height);
     layout()->setSizeConstraint(QLayout::SetFixedSize);

@@ -112,6 +112,10 @@ public:
 protected:
     explicit TemplateWindow(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
 
+    // The frame of a template window: a title bar with a close box and a
+    // minimise box, no maximise box; type is Qt::Window or Qt::Tool.
+    static Qt::WindowFlags frameFlags(Qt::WindowType type = Qt::Window);
+
     // Layout: the window's content size (fixed; the window cannot be resized)
     // and its own menu bar from MenuTmp.
     void setContentSize(int width, int height);

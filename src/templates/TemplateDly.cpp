@@ -1,0 +1,55 @@
+#include "templates/TemplateDly.h"
+
+#include "core/WindowAccess.h"
+#include "protocol/Cube_Param_Module.h"
+#include "templates/Templates_ModuleQt.h"
+
+#include <QPointer>
+
+using namespace KnobLayout;
+
+namespace {
+
+QPointer<TemplateDly> g_window;
+
+constexpr Row kRows[] = {
+    single(What::Group, kGroup),
+    single(What::AutoL, {432, 28, 15, 14}),
+    single(What::RenTxT, kRenTxT),
+    single(What::LbGrid, kLbGrid),
+    single(What::PushC, kPushC),
+    single(What::StaticText1, kStaticText1),
+    knob(8, 263, 60, 24, "Speed", false),
+    knob(9, 332, 30, 15, "Depth", false),
+    knob(10, 479, 30, 18, "FX Dry/Wet", false),
+    onOff(2),
+    single(What::StaticText2, {451, 24, 100, 20}),
+    captionRow({287, 94, 262, 16}, "Time         Repeats                                Volume"),
+    single(What::BevelButton1, kBevelButton1),
+};
+constexpr int kCaptionsOver[] = {8, 9, 10};
+
+const Window kWindow{3, "TemplateDly", "Delay Templates", 566, 253, 2, kCaptionsOver, kRows};
+
+}  // namespace
+
+TemplateDly::TemplateDly() : TemplateKnobWindow(kWindow) {}
+
+TemplateDly* TemplateDly::get() {
+    return WindowAccess::getOrCreate(g_window, [] { return new TemplateDly; }, [](TemplateDly* w) { w->open(); });
+}
+
+TemplateDly* TemplateDly::existing() { return g_window; }
+
+void TemplateDly::Event_Open() {
+    LbGrid->setColumnCount(3);
+    LbGrid->setColumnWidths("40,320,0");
+    for (int i : {8, 9, 10})
+        mirror(i, {Mirror::Picture, Mirror::ValueLabWidth, Mirror::LabelRow, Mirror::Range, Mirror::Value,
+                   Mirror::Visibility});
+    Templates_Module::OpenAutoTempl(kind());
+}
+
+void TemplateDly::ParC_ValueChanged(int index) {
+    if (sendKnob(index)) Cube_Param_Module::SetFXSwitch();
+}

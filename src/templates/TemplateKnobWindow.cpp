@@ -1,0 +1,403 @@
+#include "templates/TemplateKnobWindow.h"
+
+#include "controls/Parameter.h"
+#include "controls/ParameterSW.h"
+#include "controls/Pictures.h"
+#include "controls/StaticText.h"
+#include "core/A____A.h"
+#include "editor/LMain.h"
+#include "protocol/BankWinStyle.h"
+#include "protocol/Cube_Param_Module.h"
+#include "templates/MenuTmp.h"
+#include "templates/Templates_ModuleQt.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+using KnobLayout::Row;
+using KnobLayout::What;
+
+namespace {
+
+constexpr int kTextPoints = 12;
+constexpr int kCaptionPoints = 11;
+
+// The panel behind the knobs; its painting belongs to the window.
+class GroupPanel : public QWidget {
+public:
+    GroupPanel(QWidget* parent, std::function<void(QPainter&)> paint) : QWidget(parent), paint_(std::move(paint)) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter g(this);
+        paint_(g);
+    }
+
+private:
+    std::function<void(QPainter&)> paint_;
+};
+
+StaticText* makeText(QWidget* parent, const QString& name, int index, const QRect& place, const QString& text,
+                     int points, const QColor& colour, Qt::Alignment align) {
+    auto* t = new StaticText(parent);
+    WindowControls::name(t, name, index);
+    t->setGeometry(place);
+    t->setFont(BankWinStyle::systemFont(points));
+    t->setTextColour(colour);
+    t->setAlignment(align | Qt::AlignVCenter);
+    t->setText(text);
+    return t;
+}
+
+}  // namespace
+
+TemplateKnobWindow::TemplateKnobWindow(const KnobLayout::Window& layout)
+    : TemplateWindow(nullptr, frameFlags()), layout_(layout) {
+    setObjectName(QString::fromLatin1(layout.name));
+    Layout();
+    CreateControls();
+    AddMenuHandlers();
+    // The window's background is painted by Event_Paint.
+    content()->installEventFilter(this);
+}
+
+TemplateKnobWindow::~TemplateKnobWindow() = default;
+
+// ---- Building ----
+
+void TemplateKnobWindow::Layout() {
+    attachMenuBar();
+    setWindowTitle(QString::fromLatin1(layout_.title));
+    setContentSize(layout_.width, layout_.height);
+}
+
+void TemplateKnobWindow::CreateControls() {
+    for (const Row& row : layout_.rows) create(row);
+}
+
+// One control: made at its place (a child of Group at its place on the panel),
+// named, given its layout values, and bound to its handlers.
+void TemplateKnobWindow::create(const Row& r) {
+    const QRect onPanel = r.place.translated(-KnobLayout::kGroup.x(), -KnobLayout::kGroup.y());
+    switch (r.what) {
+    case What::Group: {
+        auto* g = new GroupPanel(content(), [this](QPainter& p) { Group_Paint(p); });
+        WindowControls::name(g, "Group");
+        g->setGeometry(r.place);
+        g->setFocusPolicy(Qt::NoFocus);
+        Group = g;
+        break;
+    }
+    case What::AutoL:
+        makeAutoSend(r.place, QString(), true, kTextPoints);
+        break;
+    case What::RenTxT:
+        makeRenameField(r.place, QColor(0x53, 0xB3, 0xCE), kTextPoints);
+        break;
+    case What::LbGrid:
+        makeList(r.place, kTextPoints);
+        break;
+    case What::PushC:
+        makeCloseButton(r.place, kTextPoints);
+        PushC->setVisible(false);
+        break;
+    case What::StaticText1:
+        StaticText1 = makeText(content(), "StaticText1", WindowControls::kSingle, r.place,
+                               QString::fromLatin1(layout_.title), kTextPoints, Qt::black, Qt::AlignLeft);
+        break;
+    case What::StaticText2:
+        StaticText2 = makeText(content(), "StaticText2", WindowControls::kSingle, r.place, "Auto Send", kTextPoints,
+                               Qt::black, Qt::AlignLeft);
+        StaticText2->MouseDown = [this](int32_t x, int32_t y) { return StaticText2_MouseDown(x, y); };
+        break;
+    case What::StaticText3: {
+        StaticText3 = makeText(Group, "StaticText3", WindowControls::kSingle, onPanel, QString::fromLatin1(r.text),
+                               kCaptionPoints, Qt::white, Qt::AlignLeft);
+        // Each caption stands centred over its knob, whatever the font's
+        // spacing; the text itself stays as given.
+        std::vector<int> stops;
+        for (int knob : layout_.captionsOver)
+            for (const Row& k : layout_.rows)
+                if (k.what == What::ParC && k.index == knob)
+                    stops.push_back(k.place.x() + k.place.width() / 2 - r.place.x());
+        StaticText3->setWordStops(std::move(stops));
+        break;
+    }
+    case What::ParC: {
+        auto* c = new Parameter(Group);
+        WindowControls::name(c, "ParC", r.index);
+        c->setGeometry(onPanel);
+        c->CntType = r.cntType;
+        c->Param = r.param;
+        c->Min = r.min;
+        c->Max = r.max;
+        c->ValueLabWidth = r.valueLabWidth;
+        c->offset = r.offset;
+        c->Caption = QString::fromLatin1(r.text);
+        c->setFocusPolicy(Qt::NoFocus);
+        c->setVisible(r.visible);
+        // Only these two events are bound: no value pop-up, no click.
+        const int index = r.index;
+        connect(c, &ParameterBase::ValueChanged, this, [this, index] { ParC_ValueChanged(index); });
+        connect(c, &Canvas::Paint, this, [this, index] { ParC_Paint(index); });
+        ParC.add(r.index, c);
+        break;
+    }
+    case What::ParFX: {
+        auto* s = new ParameterSW(Group);
+        WindowControls::name(s, "ParFX", r.index);
+        s->setGeometry(onPanel);
+        s->CntType = r.cntType;
+        s->Param = r.param;
+        s->Min = r.min;
+        s->Max = r.max;
+        s->ValueLabWidth = r.valueLabWidth;
+        s->Caption = QString::fromLatin1(r.text);
+        s->setFocusPolicy(Qt::NoFocus);
+        s->setToolTip("FX On/Off");
+        s->setVisible(r.visible);
+        const int index = r.index;
+        connect(s, &Canvas::Paint, this, [this, index] { ParFX_Paint(index); });
+        connect(s, &ParameterSW::ValueChanged, this, [this, index] { ParFX_ValueChanged(index); });
+        ParFX.add(r.index, s);
+        break;
+    }
+    case What::LabFX: {
+        StaticText* t = makeText(r.onGroup ? Group : content(), "LabFX", r.index, r.onGroup ? onPanel : r.place,
+                                 QString::fromLatin1(r.text), kCaptionPoints, Qt::white, Qt::AlignHCenter);
+        LabFX.add(r.index, t);
+        break;
+    }
+    case What::BevelButton1: {
+        auto* b = new QPushButton("Add Current", content());
+        WindowControls::name(b, "BevelButton1");
+        b->setGeometry(r.place);
+        b->setFont(BankWinStyle::systemFont(kTextPoints));
+        b->setToolTip("Add Current settings");
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, [this] { BevelButton1_Action(); });
+        BevelButton1 = b;
+        break;
+    }
+    }
+}
+
+void TemplateKnobWindow::AddMenuHandlers() {
+    MenuTmp::bindItems(menuBar(), this,
+                       {
+                           {"FileSaveTemplate", [this] { _FileSaveTemplate_Action(); }},
+                           {"FileLoadTemplate", [this] { _FileLoadTemplate_Action(); }},
+                           {"FileLoadsettingsfromtheUserBank", [this] { _FileLoadsettingsfromtheUserBank_Action(); }},
+                           {"FileClose", [this] { _FileClose_Action(); }},
+                           {"EditAddCurrent", [this] { _EditAddCurrent_Action(); }},
+                           {"EditMoveUp", [this] { _EditMoveUp_Action(); }},
+                           {"EditMoveDown", [this] { _EditMoveDown_Action(); }},
+                           {"EditDelete", [this] { _EditDelete_Action(); }},
+                           {"FileClearAll", [this] { _FileClearAll_Action(); }},
+                       });
+}
+
+void TemplateKnobWindow::open() {
+    for (const Row& r : layout_.rows) {
+        if (r.what == What::ParC) ParC[r.index]->Event_Open();
+        else if (r.what == What::ParFX) ParFX[r.index]->Event_Open();
+    }
+    Event_Open();
+    show();
+}
+
+// ---- The main window's controls ----
+
+Parameter* TemplateKnobWindow::mainParC(int index) {
+    LMain* m = LMain::existing();
+    return m ? RuntimeWindowControlByNameIndex<Parameter>(m, "ParC", index) : nullptr;
+}
+
+ParameterSW* TemplateKnobWindow::mainParFX(int index) {
+    LMain* m = LMain::existing();
+    return m ? RuntimeWindowControlByNameIndex<ParameterSW>(m, "ParFX", index) : nullptr;
+}
+
+StaticText* TemplateKnobWindow::mainLabFX(int index) {
+    LMain* m = LMain::existing();
+    return m ? RuntimeWindowControlByNameIndex<StaticText>(m, "LabFX", index) : nullptr;
+}
+
+void TemplateKnobWindow::mirror(int index, std::initializer_list<Mirror> steps) {
+    Parameter* own = ParC[index];
+    const Parameter* main = mainParC(index);
+    if (!own || !main) return;
+    for (Mirror step : steps) {
+        switch (step) {
+        case Mirror::Picture: own->PicX = main->PicX; break;
+        case Mirror::Reset: own->mValue = -1; break;
+        case Mirror::ValueLabWidth: own->ValueLabWidth = main->ValueLabWidth; break;
+        case Mirror::LabelRow: own->ValueLabIndex = main->ValueLabIndex; break;
+        case Mirror::Range: own->SetMinMax(main->Min, main->Max); break;
+        case Mirror::Value: own->SetValue(main->Value); break;
+        // The control's own flag: the main window itself may be hidden.
+        case Mirror::Visibility: own->setVisible(!main->isHidden()); break;
+        case Mirror::Caption: own->SetCaption(main->Caption); break;
+        }
+    }
+}
+
+void TemplateKnobWindow::mirrorLabFX(int index) {
+    StaticText* own = LabFX[index];
+    const StaticText* caption = mainLabFX(index);
+    const Parameter* knob = mainParC(index);
+    if (!own || !caption || !knob) return;
+    own->setText(caption->text());
+    own->setVisible(!knob->isHidden());
+}
+
+bool TemplateKnobWindow::sendKnob(int index) {
+    Parameter* c = ParC[index];
+    if (A____A::GONOT || !c) return false;
+    A____A::ValTab = c->Value;
+    Cube_Param_Module::SENDVORNPAR(index, c->Value);
+    return true;
+}
+
+// ---- Handlers ----
+
+void TemplateKnobWindow::Event_Activate() {
+    ParameterSW* own = ParFX[switchIndex()];
+    if (const ParameterSW* main = mainParFX(switchIndex()); own && main) own->SetValue(main->Value);
+}
+
+void TemplateKnobWindow::ParC_Paint(int index) {
+    if (Parameter* c = ParC[index]) c->Repaint();
+}
+
+void TemplateKnobWindow::ParFX_Paint(int index) {
+    if (ParameterSW* s = ParFX[index]) s->Repaint();
+}
+
+void TemplateKnobWindow::ParFX_ValueChanged(int index) {
+    const ParameterSW* own = ParFX[index];
+    if (!own) return;
+    if (ParameterSW* main = mainParFX(index)) main->SetValue(own->Value);
+    Cube_Param_Module::SetFXSwitch();
+}
+
+bool TemplateKnobWindow::StaticText2_MouseDown(int32_t, int32_t) {
+    AutoL->setChecked(!AutoL->isChecked());
+    return false;
+}
+
+void TemplateKnobWindow::BevelButton1_Action() { Templates_Module::BarMenu(kind(), 6, LbGrid->ListIndex()); }
+
+void TemplateKnobWindow::Event_Paint(QPainter& g) {
+    if (Pictures::Picture back = Pictures::silverBack()) {
+        g.drawImage(QPoint(-5, 200), *back);
+        g.drawImage(QPoint(-5, 0), *back);
+    }
+}
+
+// The part of the main window's backdrop behind its effect section.
+void TemplateKnobWindow::Group_Paint(QPainter& g) {
+    if (Pictures::Picture back = Pictures::kcback()) g.drawImage(QPoint(0, 9), *back, QRect(585, 290, 293, 121));
+}
+
+void TemplateKnobWindow::Event_Close() { Templates_Module::CloseAutoTempl(kind()); }
+
+void TemplateKnobWindow::Change_LibSelection(int32_t row) {
+    if (row < 0 || LbGrid->rowCount() == 0) {
+        showRowName(-1);
+        return;
+    }
+    if (row >= Templates_Module::kMaxTemplates) return;
+    const std::string entry = A____A::TEMPPAR[static_cast<std::size_t>(kind())][static_cast<std::size_t>(row)];
+    if (entry.empty()) return;
+    showRowName(row);
+    if (AutoL->isChecked())
+        Templates_Module::SENDTempl(kind(), entry);
+    else
+        Templates_Module::UPDTempl(kind(), entry);
+}
+
+// ---- Menu items ----
+
+bool TemplateKnobWindow::_FileSaveTemplate_Action() {
+    if (LbGrid->rowCount() > 0) Templates_Module::BarMenu(kind(), 1, LbGrid->ListIndex());
+    return false;
+}
+
+bool TemplateKnobWindow::_FileClose_Action() {
+    hide();
+    return false;
+}
+
+bool TemplateKnobWindow::_FileLoadTemplate_Action() {
+    Templates_Module::BarMenu(kind(), 0, LbGrid->ListIndex());
+    showRowName(LbGrid->rowCount() > 0 ? LbGrid->ListIndex() : -1);
+    return false;
+}
+
+bool TemplateKnobWindow::_FileClearAll_Action() {
+    Templates_Module::BarMenu(kind(), 2, LbGrid->ListIndex());
+    RenTxT->setText(QString());
+    return false;
+}
+
+bool TemplateKnobWindow::_FileLoadsettingsfromtheUserBank_Action() {
+    Templates_Module::USERBANKTempl(kind());
+    return false;
+}
+
+bool TemplateKnobWindow::_EditAddCurrent_Action() {
+    Templates_Module::BarMenu(kind(), 6, LbGrid->ListIndex());
+    return false;
+}
+
+bool TemplateKnobWindow::_EditMoveUp_Action() {
+    Templates_Module::BarMenu(kind(), 3, LbGrid->ListIndex());
+    return false;
+}
+
+bool TemplateKnobWindow::_EditMoveDown_Action() {
+    Templates_Module::BarMenu(kind(), 4, LbGrid->ListIndex());
+    return false;
+}
+
+bool TemplateKnobWindow::_EditDelete_Action() {
+    Templates_Module::BarMenu(kind(), 5, LbGrid->ListIndex());
+    return false;
+}
+
+// ---- TemplateView ----
+
+void TemplateKnobWindow::setParCValue(int32_t p, int32_t v) {
+    if (Parameter* c = ParC[p]) c->SetValue(v);
+}
+
+// ---- Platform events ----
+
+void TemplateKnobWindow::changeEvent(QEvent* e) {
+    TemplateWindow::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) Event_Activate();
+}
+
+void TemplateKnobWindow::showEvent(QShowEvent* e) {
+    // Some platforms never activate a window (offscreen); the switch must
+    // still show the main window's as soon as the window shows.
+    Event_Activate();
+    TemplateWindow::showEvent(e);
+}
+
+bool TemplateKnobWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == content() && e->type() == QEvent::Paint) {
+        QPainter g(content());
+        Event_Paint(g);
+    }
+    return TemplateWindow::eventFilter(watched, e);
+}

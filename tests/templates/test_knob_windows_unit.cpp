@@ -1,0 +1,59 @@
+// A knob template window against the unit emulator in process, behind the
+// loopback MIDI ports: what the unit's edit buffer holds after a template was
+// applied from the window.
+#include "../core/CoreTestSupport.h"
+#include "../editor/EditTest.h"
+#include "KnobWindowKit.h"
+
+#include "app/Wiring.h"
+#include "midi/Transport.h"
+
+#include <QCheckBox>
+
+using namespace knobkit;
+
+namespace {
+
+class KnobWindowOnUnit : public edittest::EditTest {
+protected:
+    void SetUp() override {
+        EditTest::SetUp();
+        deleteWindows();
+        App::Pref_Path = coretest::scratch();
+        Wiring::connectWindows();
+    }
+    void TearDown() override {
+        deleteWindows();
+        EditTest::TearDown();
+    }
+};
+
+TEST_F(KnobWindowOnUnit, SelectingAnAmpTemplateWithAutoSendSetsTheUnitsAmp) {
+    const std::string before = unit.editPreset();
+    ASSERT_EQ(before.size(), 64u);
+    // Every value differs from what the unit holds.
+    const int params[] = {0, 1, 2, 3, 16};
+    std::vector<int> values;
+    for (int p : params) {
+        const int now = static_cast<unsigned char>(before[static_cast<std::size_t>(p)]);
+        values.push_back(p == 0 ? (now + 7) % 40 : (now + 33) % 100);
+    }
+    fill(2, {{{1, 1, 1, 1, 1}, "Other"}, {values, "Stage"}});
+    TemplateKnobWindow* amp = TemplateAMP::existing();
+    ASSERT_NE(amp, nullptr);
+    ASSERT_TRUE(amp->AutoL->isChecked());
+    unit.clearLog();
+
+    clickRow(amp, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Transport::pending() == 0 && unit.received().size() == 10; }, 5000))
+        << unit.received().size() << " messages";
+    std::string expected = before;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        expected[static_cast<std::size_t>(params[i])] = static_cast<char>(values[i]);
+        EXPECT_EQ(w->ParC[params[i]]->Value, values[i]);
+        EXPECT_EQ(amp->ParC[params[i]]->Value, values[i]);
+    }
+    EXPECT_EQ(unitsim::hex(unit.editPreset()), unitsim::hex(expected));
+}
+
+}  // namespace
