@@ -7,6 +7,7 @@
 #include "core/WindowAccess.h"
 #include "drumseq/MenuSeq.h"
 #include "drumseq/RunnerS.h"
+#include "editor/KeysSuspended.h"
 #include "editor/Menus_Module.h"
 #include "editor/Vorn_FunctionsQt.h"
 #include "library/Lbank.h"
@@ -214,16 +215,6 @@ std::string keyText(const QKeyEvent& e) {
     default: return e.text().toLatin1().toStdString();
     }
 }
-
-// Single keys are off while a file dialog runs from the menu, and on again
-// afterwards whatever way the command ends.
-class KeysSuspended {
-public:
-    KeysSuspended() { Vorn_Functions::KeyDis = true; }
-    ~KeysSuspended() { Vorn_Functions::KeyDis = false; }
-    KeysSuspended(const KeysSuspended&) = delete;
-    KeysSuspended& operator=(const KeysSuspended&) = delete;
-};
 
 }  // namespace
 
