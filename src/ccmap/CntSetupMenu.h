@@ -1,13 +1,11 @@
 // CntSetupMenu, the menu bar of the mapping window: "&File" with "New CC Map",
 // "Load CC Map", "Save CC Map", a separator and "Close" (Ctrl+W). The items
-// are named as the window's handlers expect them; the window binds them.
+// are named as the window's handlers expect them (a NamedMenuBar); the window
+// binds them.
 #pragma once
-#include <QMenuBar>
+#include "controls/NamedMenuBar.h"
 
-class QAction;
-class QMenu;
-
-class CntSetupMenu : public QMenuBar {
+class CntSetupMenu : public NamedMenuBar {
     Q_OBJECT
 public:
     explicit CntSetupMenu(QWidget* window);

@@ -43,14 +43,15 @@ public:
     void setBackdrop(std::shared_ptr<QImage> picture);
     const std::shared_ptr<QImage>& backdrop() const { return backdrop_; }
 
+    // The arrow keys as the controls (and the windows' key handlers) count
+    // them: 28 left, 29 right, 30 up, 31 down; 0 for any other Qt key.
+    static int arrowKeyCode(int qtKey);
+
 signals:
     void Paint();
     void MouseEnter();
 
 protected:
-    // The arrow keys as the controls count them: 28 left, 29 right, 30 up,
-    // 31 down; 0 for any other Qt key.
-    static int arrowKeyCode(int qtKey);
     // The step of an arrow key code: -1 for left and up, +1 for right and
     // down, 0 for anything else.
     static int arrowStep(int code);

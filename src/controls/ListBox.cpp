@@ -149,17 +149,12 @@ void ListBox::setRowDragging(bool on) { setDragEnabled(on); }
 bool ListBox::RowDragging() const { return dragEnabled(); }
 
 void ListBox::AcceptRawDataDrop(const QString& format) {
-    if (!dropFormats_.contains(format)) dropFormats_.append(format);
+    drops_.add(format);
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
 }
 
-bool ListBox::acceptsDrop(const QMimeData* data) const {
-    if (!data) return false;
-    for (const QString& f : dropFormats_)
-        if (data->hasFormat(f)) return true;
-    return false;
-}
+bool ListBox::acceptsDrop(const QMimeData* data) const { return drops_.accepts(data); }
 
 int ListBox::AddRow(const QString& text) {
     const int row = rowCount();
@@ -237,22 +232,8 @@ void ListBox::startDrag(Qt::DropActions supportedActions) {
     drag->exec(supportedActions, Qt::MoveAction);
 }
 
-void ListBox::dragEnterEvent(QDragEnterEvent* e) {
-    if (acceptsDrop(e->mimeData()))
-        e->acceptProposedAction();
-    else
-        e->ignore();
-}
+void ListBox::dragEnterEvent(QDragEnterEvent* e) { drops_.drag(e); }
 
-void ListBox::dragMoveEvent(QDragMoveEvent* e) {
-    if (acceptsDrop(e->mimeData()))
-        e->acceptProposedAction();
-    else
-        e->ignore();
-}
+void ListBox::dragMoveEvent(QDragMoveEvent* e) { drops_.drag(e); }
 
-void ListBox::dropEvent(QDropEvent* e) {
-    if (!acceptsDrop(e->mimeData())) return e->ignore();
-    e->acceptProposedAction();
-    if (DropObject) DropObject(*e->mimeData(), static_cast<int32_t>(e->dropAction()));
-}
+void ListBox::dropEvent(QDropEvent* e) { drops_.drop(e, DropObject); }

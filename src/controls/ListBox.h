@@ -28,6 +28,8 @@
 // A list without a horizontal scroll bar (ScrollBarAlwaysOff) never scrolls
 // sideways, not even to show a clicked cell: its first column stays in view.
 #pragma once
+#include "controls/BoundEvents.h"
+
 #include <QStringList>
 #include <QTableWidget>
 
@@ -102,5 +104,5 @@ private:
     bool headingSort_ = false;
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
-    QStringList dropFormats_;
+    DropFormats drops_;
 };

@@ -3,8 +3,10 @@
 // entry's name, so that the window binds its handlers, and looks up the items
 // it enables, by name. Builders append menus and items in their order.
 //
-// Shortcut texts are written as "Cmd+N", "Cmd+Option+D" or "Shift+R": "Cmd"
-// is the Control key and "Option" the Alt key.
+// Shortcut texts are written as "Cmd+N", "Cmd+Option+D", "Cmd+Del" or
+// "Shift+R": "Cmd" is the Control key and "Option" the Alt key; a lower-case
+// letter ("Cmd+k") is the same key. shortcutOf is the program's one reading
+// of these texts, for every menu bar and window that has them.
 #pragma once
 #include <QKeySequence>
 #include <QMenuBar>

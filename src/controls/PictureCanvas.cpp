@@ -28,18 +28,6 @@ void PictureCanvas::paintEvent(QPaintEvent*) {
     if (!graphics_.isNull()) p.drawImage(QPoint(0, 0), graphics_);
 }
 
-void PictureCanvas::mousePressEvent(QMouseEvent* e) {
-    held_ = false;
-    if (!MouseDown) return e->ignore();
-    const QPoint at = e->position().toPoint();
-    held_ = MouseDown(at.x(), at.y());
-}
+void PictureCanvas::mousePressEvent(QMouseEvent* e) { press_.press(e, MouseDown); }
 
-void PictureCanvas::mouseReleaseEvent(QMouseEvent* e) {
-    if (!held_) return e->ignore();
-    held_ = false;
-    if (MouseUp) {
-        const QPoint at = e->position().toPoint();
-        MouseUp(at.x(), at.y());
-    }
-}
+void PictureCanvas::mouseReleaseEvent(QMouseEvent* e) { press_.release(e, MouseUp); }

@@ -3,6 +3,7 @@
 // MouseUp; whatever a handler draws on Graphics() lies over the backdrop until
 // the backdrop is set again (which is how a pressed look is wiped).
 #pragma once
+#include "controls/BoundEvents.h"
 #include "controls/Pictures.h"
 
 #include <QImage>
@@ -38,5 +39,5 @@ protected:
 private:
     Pictures::Picture backdrop_;
     QImage graphics_;
-    bool held_ = false;
+    HeldPress press_;
 };

@@ -36,18 +36,6 @@ void PopupArrow::paintEvent(QPaintEvent*) {
     p.drawPolygon(tri);
 }
 
-void PopupArrow::mousePressEvent(QMouseEvent* e) {
-    held_ = false;
-    if (!MouseDown) return e->ignore();
-    const QPoint at = e->position().toPoint();
-    held_ = MouseDown(at.x(), at.y());
-}
+void PopupArrow::mousePressEvent(QMouseEvent* e) { press_.press(e, MouseDown); }
 
-void PopupArrow::mouseReleaseEvent(QMouseEvent* e) {
-    if (!held_) return e->ignore();
-    held_ = false;
-    if (MouseUp) {
-        const QPoint at = e->position().toPoint();
-        MouseUp(at.x(), at.y());
-    }
-}
+void PopupArrow::mouseReleaseEvent(QMouseEvent* e) { press_.release(e, MouseUp); }

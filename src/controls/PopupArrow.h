@@ -3,6 +3,8 @@
 // and MouseUp; a press that MouseDown keeps gets its MouseUp wherever the
 // button is released. Unbound, a press falls through to the window.
 #pragma once
+#include "controls/BoundEvents.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -29,5 +31,5 @@ protected:
 private:
     int facing_ = 0;
     QColor colour_ = Qt::black;
-    bool held_ = false;
+    HeldPress press_;
 };

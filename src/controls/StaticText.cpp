@@ -46,21 +46,9 @@ void StaticText::paintEvent(QPaintEvent* e) {
         p.drawText(captionRect(int(i)), alignment() & Qt::AlignVertical_Mask, words[i]);
 }
 
-void StaticText::mousePressEvent(QMouseEvent* e) {
-    held_ = false;
-    if (!MouseDown) return e->ignore();
-    const QPoint at = e->position().toPoint();
-    held_ = MouseDown(at.x(), at.y());
-}
+void StaticText::mousePressEvent(QMouseEvent* e) { press_.press(e, MouseDown); }
 
-void StaticText::mouseReleaseEvent(QMouseEvent* e) {
-    if (!held_) return e->ignore();
-    held_ = false;
-    if (MouseUp) {
-        const QPoint at = e->position().toPoint();
-        MouseUp(at.x(), at.y());
-    }
-}
+void StaticText::mouseReleaseEvent(QMouseEvent* e) { press_.release(e, MouseUp); }
 
 void StaticText::enterEvent(QEnterEvent* e) {
     if (MouseEnter) MouseEnter();
@@ -73,33 +61,14 @@ void StaticText::leaveEvent(QEvent* e) {
 }
 
 void StaticText::AcceptRawDataDrop(const QString& format) {
-    if (!dropFormats_.contains(format)) dropFormats_.append(format);
+    drops_.add(format);
     setAcceptDrops(true);
 }
 
-bool StaticText::acceptsDrop(const QMimeData* data) const {
-    if (!data) return false;
-    for (const QString& f : dropFormats_)
-        if (data->hasFormat(f)) return true;
-    return false;
-}
+bool StaticText::acceptsDrop(const QMimeData* data) const { return drops_.accepts(data); }
 
-void StaticText::dragEnterEvent(QDragEnterEvent* e) {
-    if (acceptsDrop(e->mimeData()))
-        e->acceptProposedAction();
-    else
-        e->ignore();
-}
+void StaticText::dragEnterEvent(QDragEnterEvent* e) { drops_.drag(e); }
 
-void StaticText::dragMoveEvent(QDragMoveEvent* e) {
-    if (acceptsDrop(e->mimeData()))
-        e->acceptProposedAction();
-    else
-        e->ignore();
-}
+void StaticText::dragMoveEvent(QDragMoveEvent* e) { drops_.drag(e); }
 
-void StaticText::dropEvent(QDropEvent* e) {
-    if (!acceptsDrop(e->mimeData())) return e->ignore();
-    e->acceptProposedAction();
-    if (DropObject) DropObject(*e->mimeData(), static_cast<int32_t>(e->dropAction()));
-}
+void StaticText::dropEvent(QDropEvent* e) { drops_.drop(e, DropObject); }

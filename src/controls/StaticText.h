@@ -10,6 +10,8 @@
 // one run of text, so that it stands over the control beneath it whatever the
 // font's spacing. The text itself stays as given.
 #pragma once
+#include "controls/BoundEvents.h"
+
 #include <QLabel>
 #include <QStringList>
 
@@ -57,7 +59,7 @@ protected:
     void dropEvent(QDropEvent* e) override;
 
 private:
-    QStringList dropFormats_;
+    DropFormats drops_;
     std::vector<int> stops_;
-    bool held_ = false;
+    HeldPress press_;
 };

@@ -7,15 +7,6 @@
 
 namespace LDrum_Seq {
 
-namespace {
-constexpr int32_t kFirstVoiceValue = 4;
-constexpr int32_t kLastVoiceValue = 7;
-constexpr int32_t kFirstStepValue = 12;
-constexpr int32_t kSteps = 32;
-constexpr int32_t kVoices = 4;
-constexpr int32_t kSampleNameOffset = 10;  // ParV(i + 10) names the sample of value i
-}  // namespace
-
 void SENDVORNSEQ(int32_t i, int32_t v) {
     if (i < 0 || i >= static_cast<int32_t>(A____A::GSVal.size())) return;
     A____A::GSVal[static_cast<std::size_t>(i)] = v;

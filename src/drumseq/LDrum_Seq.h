@@ -12,6 +12,16 @@
 
 namespace LDrum_Seq {
 
+// Where the parts of a drum beat stand among its values.
+constexpr int32_t kFirstVoiceValue = 4;  // 4 to 7: kick, snare, hats, percussion
+constexpr int32_t kLastVoiceValue = 7;
+constexpr int32_t kVoices = 4;
+constexpr int32_t kFirstStepValue = 12;  // 12 to 43: the steps
+constexpr int32_t kSteps = 32;
+// The drum beat window's text ParV(i + kSampleNameOffset) names the sample of
+// voice value i.
+constexpr int32_t kSampleNameOffset = 10;
+
 // Stores v as value i of the current drum beat (A____A::GSVal), shows it in
 // the drum beat window (values 4 to 7 and 12 to 43) and, unless
 // A____A::GONOT is set, sends the unit one drum parameter change. An index

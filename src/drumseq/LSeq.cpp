@@ -7,6 +7,7 @@
 #include "core/WindowAccess.h"
 #include "drumseq/MenuSeq.h"
 #include "drumseq/RunnerS.h"
+#include "editor/KeysSuspended.h"
 #include "editor/Menus_Module.h"
 #include "editor/Vorn_FunctionsQt.h"
 #include "library/Lbank.h"
@@ -202,28 +203,6 @@ bool isModifierOnly(int key) {
         return false;
     }
 }
-
-// The key as one character: its text; the arrow keys as the codes 28 to 31.
-std::string keyText(const QKeyEvent& e) {
-    switch (e.key()) {
-    case Qt::Key_Left: return std::string(1, '\x1C');
-    case Qt::Key_Right: return std::string(1, '\x1D');
-    case Qt::Key_Up: return std::string(1, '\x1E');
-    case Qt::Key_Down: return std::string(1, '\x1F');
-    case Qt::Key_Escape: return std::string(1, '\x1B');
-    default: return e.text().toLatin1().toStdString();
-    }
-}
-
-// Single keys are off while a file dialog runs from the menu, and on again
-// afterwards whatever way the command ends.
-class KeysSuspended {
-public:
-    KeysSuspended() { Vorn_Functions::KeyDis = true; }
-    ~KeysSuspended() { Vorn_Functions::KeyDis = false; }
-    KeysSuspended(const KeysSuspended&) = delete;
-    KeysSuspended& operator=(const KeysSuspended&) = delete;
-};
 
 }  // namespace
 
@@ -454,7 +433,7 @@ QObject* LSeq::keyReceiver() {
 bool LSeq::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::KeyPress && watched == keyReceiver()) {
         const auto* k = static_cast<QKeyEvent*>(e);
-        if (!isModifierOnly(k->key())) Event_KeyDown(keyText(*k));
+        if (!isModifierOnly(k->key())) Event_KeyDown(Vorn_Functions::KeyText(*k).toLatin1().toStdString());
     }
     return QMainWindow::eventFilter(watched, e);
 }

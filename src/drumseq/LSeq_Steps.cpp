@@ -16,11 +16,12 @@
 
 namespace {
 
-constexpr int32_t kFirstStepValue = 12;
-constexpr int32_t kFirstThumb = 4;
-constexpr int32_t kLastThumb = 7;
-constexpr int32_t kFirstSampleName = 14;
-constexpr int32_t kLastSampleName = 17;
+using LDrum_Seq::kFirstStepValue;
+// Thumb i, and its level digit ParV(i), belong to voice value i.
+constexpr int32_t kFirstThumb = LDrum_Seq::kFirstVoiceValue;
+constexpr int32_t kLastThumb = LDrum_Seq::kLastVoiceValue;
+constexpr int32_t kFirstSampleName = kFirstThumb + LDrum_Seq::kSampleNameOffset;
+constexpr int32_t kLastSampleName = kLastThumb + LDrum_Seq::kSampleNameOffset;
 
 bool isThumb(int32_t i) { return i >= kFirstThumb && i <= kLastThumb; }
 
@@ -106,7 +107,7 @@ void LSeq::Event_MouseUp(int32_t x, int32_t y) {
 // level digit does nothing.
 bool LSeq::ParV_MouseDown(int32_t index, int32_t x, int32_t y) {
     if (index < kFirstSampleName || index > kLastSampleName) return false;
-    A____A::MenuTag = index - 10;
+    A____A::MenuTag = index - LDrum_Seq::kSampleNameOffset;
     PopSam->clear();
     const auto& names = A____A::lab_SAM[static_cast<std::size_t>(index - kFirstSampleName)];
     for (int k = 1; k <= 9; ++k)

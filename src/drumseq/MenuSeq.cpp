@@ -1,20 +1,9 @@
 #include "drumseq/MenuSeq.h"
 
-#include <QAction>
-#include <QMenu>
 #include <QPointer>
-
-#include <functional>
 
 namespace {
 QPointer<MenuSeq> g_bar;
-
-// "Cmd+" is the command key of the shortcut texts; here it is Control.
-QKeySequence shortcutOf(const QString& text) {
-    QString s = text;
-    if (s.startsWith("Cmd+")) s = "Ctrl+" + s.mid(4);
-    return QKeySequence(s, QKeySequence::PortableText);
-}
 }  // namespace
 
 MenuSeq* MenuSeq::get() {
@@ -69,42 +58,3 @@ void MenuSeq::Untitled4() {
 }
 
 void MenuSeq::Untitled5() { addMenuNamed("", "SongArrangerMenu", "Song Arranger"); }
-
-QMenu* MenuSeq::menuNamed(const QString& name) const { return findChild<QMenu*>(name); }
-
-QMenu* MenuSeq::addMenuNamed(const QString& parent, const QString& name, const QString& text) {
-    QMenu* menu = new QMenu(text, this);
-    menu->setObjectName(name);
-    menu->menuAction()->setObjectName(name);
-    if (parent.isEmpty()) {
-        addMenu(menu);
-    } else if (QMenu* p = menuNamed(parent)) {
-        p->addMenu(menu);
-    }
-    return menu;
-}
-
-void MenuSeq::addItem(const QString& parent, const QString& name, const QString& text, const QString& shortcut) {
-    QMenu* p = menuNamed(parent);
-    if (!p) return;
-    // "-" marks a separator, which shows no text.
-    const bool separator = text == "-";
-    QAction* a = new QAction(separator ? QString() : text, p);
-    a->setObjectName(name);
-    a->setSeparator(separator);
-    if (!shortcut.isEmpty()) a->setShortcut(shortcutOf(shortcut));
-    p->addAction(a);
-}
-
-QAction* MenuSeq::item(const QString& name) const {
-    // Depth first through the bar and its menus, in their order.
-    std::function<QAction*(const QList<QAction*>&)> search = [&](const QList<QAction*>& actions) -> QAction* {
-        for (QAction* a : actions) {
-            if (a->objectName() == name) return a;
-            if (QMenu* m = a->menu())
-                if (QAction* found = search(m->actions())) return found;
-        }
-        return nullptr;
-    };
-    return search(actions());
-}

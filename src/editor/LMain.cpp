@@ -770,16 +770,7 @@ void LMain::showEvent(QShowEvent* e) {
 // Every typed character, whichever control has the focus (the lists pass on
 // all but their navigation keys); the arrow keys as the codes 28 to 31.
 void LMain::keyPressEvent(QKeyEvent* e) {
-    QString key = e->text();
-    if (key.isEmpty()) {
-        switch (e->key()) {
-        case Qt::Key_Left: key = QChar(28); break;
-        case Qt::Key_Right: key = QChar(29); break;
-        case Qt::Key_Up: key = QChar(30); break;
-        case Qt::Key_Down: key = QChar(31); break;
-        default: break;
-        }
-    }
+    const QString key = Vorn_Functions::KeyText(*e);
     if (!key.isEmpty()) Event_KeyDown(key.toStdString());
     e->ignore();
 }

@@ -10,6 +10,7 @@
 #include "core/SEPref.h"
 #include "drumseq/LSeq.h"
 #include "editor/About.h"
+#include "editor/KeysSuspended.h"
 #include "editor/MenuLMain.h"
 #include "editor/Menus_Module.h"
 #include "editor/Vorn_FunctionsQt.h"
@@ -22,15 +23,6 @@
 #include <QCheckBox>
 
 namespace {
-
-// No key reaches the single-key control while a file dialog is up, whatever
-// the command's outcome.
-struct KeysSuspended {
-    KeysSuspended() { Vorn_Functions::KeyDis = true; }
-    ~KeysSuspended() { Vorn_Functions::KeyDis = false; }
-    KeysSuspended(const KeysSuspended&) = delete;
-    KeysSuspended& operator=(const KeysSuspended&) = delete;
-};
 
 // Shows a window of another part of the program in front; none while the
 // program quits.

@@ -8,20 +8,6 @@
 #include <QMenu>
 #include <QPixmap>
 
-#include <functional>
-
-namespace {
-
-// The shortcut texts name the command key "Cmd"; here it is Control. A lower-
-// case letter ("Cmd+k") is the same key.
-QKeySequence shortcutOf(const QString& text) {
-    QString s = text;
-    if (s.startsWith("Cmd+")) s = "Ctrl+" + s.mid(4).toUpper();
-    return QKeySequence(s, QKeySequence::PortableText);
-}
-
-}  // namespace
-
 MenuLMain* MenuLMain::make() { return new MenuLMain; }
 
 MenuLMain::MenuLMain() {
@@ -118,40 +104,19 @@ void MenuLMain::Untitled6() {
 }
 
 QMenu* MenuLMain::addMenuNamed(const QString& name, const QString& text) {
-    auto* menu = new QMenu(text, this);
-    menu->setObjectName(name);
-    menu->menuAction()->setObjectName(name);
+    QMenu* menu = NamedMenuBar::addMenuNamed("", name, text);
     menu->menuAction()->setMenuRole(QAction::NoRole);
-    addMenu(menu);
     return menu;
 }
 
 void MenuLMain::addItem(const QString& menu, const QString& name, const QString& text, const QString& shortcut,
                         const char* icon) {
-    auto* m = findChild<QMenu*>(menu, Qt::FindDirectChildrenOnly);
-    if (!m) return;
-    const bool separator = text == "-";
-    auto* a = new QAction(separator ? QString() : text, m);
-    a->setObjectName(name);
-    a->setSeparator(separator);
+    QAction* a = NamedMenuBar::addItem(menu, name, text, shortcut);
+    if (!a) return;
     // Only the quit and About items go where the platform keeps its own.
     a->setMenuRole(name == "FileQuit" ? QAction::QuitRole
                    : name == "AppleAbout" ? QAction::AboutRole
                                           : QAction::NoRole);
-    if (!shortcut.isEmpty()) a->setShortcut(shortcutOf(shortcut));
     if (icon)
         if (Pictures::Picture picture = Pictures::byName(icon)) a->setIcon(QIcon(QPixmap::fromImage(*picture)));
-    m->addAction(a);
-}
-
-QAction* MenuLMain::item(const QString& name) const {
-    std::function<QAction*(const QList<QAction*>&)> search = [&](const QList<QAction*>& actions) -> QAction* {
-        for (QAction* a : actions) {
-            if (a->objectName() == name) return a;
-            if (QMenu* m = a->menu())
-                if (QAction* found = search(m->actions())) return found;
-        }
-        return nullptr;
-    };
-    return search(actions());
 }

@@ -1,25 +1,20 @@
 // MenuLMain: the main menu bar, with the menus File, Edit, Midi, Templates,
 // Keys and Help. Every entry (menus and separators too) is a QAction whose
-// object name is the entry's name; a window binds its handlers to those names
-// (LMain::AddMenuHandlers). A Qt bar belongs to one window, so each window
+// object name is the entry's name (a NamedMenuBar); a window binds its
+// handlers to those names (LMain::AddMenuHandlers). A Qt bar belongs to one window, so each window
 // that shows this bar makes its own with make(): the main window binds its
 // handlers, the filter sequencer window binds none.
 #pragma once
-#include <QMenuBar>
+#include "controls/NamedMenuBar.h"
 
-class QAction;
-class QMenu;
-
-class MenuLMain : public QMenuBar {
+class MenuLMain : public NamedMenuBar {
     Q_OBJECT
 public:
     // A new bar with every menu and item; the window that sets it as its menu
     // bar owns it.
     static MenuLMain* make();
 
-    // The entry of a name, looked up through the whole bar; nullptr when the
-    // bar has none.
-    QAction* item(const QString& name) const;
+    // item(name), the entry of a name, comes from NamedMenuBar.
 
     // The builders, in the order the constructor runs them.
     void Untitled0();  // File
@@ -31,10 +26,10 @@ public:
 
 private:
     MenuLMain();
+    // A menu of the bar, kept out of the platform's own menus.
     QMenu* addMenuNamed(const QString& name, const QString& text);
     // Appends an item to the menu named `menu`: text "-" makes a separator;
-    // shortcut as a key sequence in portable text ("Ctrl+O"), or ""; icon the
-    // name of a picture, or nullptr.
+    // shortcut as "Cmd+O", or ""; icon the name of a picture, or nullptr.
     void addItem(const QString& menu, const QString& name, const QString& text, const QString& shortcut = {},
                  const char* icon = nullptr);
 };

@@ -2,6 +2,7 @@
 // edit going through the same setters as the mouse.
 #include "editor/Vorn_FunctionsQt.h"
 
+#include "controls/Canvas.h"
 #include "controls/ParameterSW.h"
 #include "controls/Selector.h"
 #include "core/A____A.h"
@@ -12,6 +13,7 @@
 #include "protocol/Cube_Param_Module.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QString>
 
 namespace Vorn_Functions {
@@ -90,6 +92,12 @@ void Komputer(const std::string& key) {
     case u'p': muteToggle(7); break;
     default: break;
     }
+}
+
+QString KeyText(const QKeyEvent& e) {
+    if (const int arrow = Canvas::arrowKeyCode(e.key())) return QString(QChar(arrow));
+    if (e.key() == Qt::Key_Escape) return QString(QChar(27));
+    return e.text();
 }
 
 }  // namespace Vorn_Functions

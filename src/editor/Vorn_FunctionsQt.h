@@ -8,6 +8,9 @@
 #include <functional>
 #include <string>
 
+class QKeyEvent;
+class QString;
+
 namespace Vorn_Functions {
 
 // True while a file dialog or a library file action runs: keys do nothing.
@@ -35,6 +38,11 @@ extern std::function<bool()> ModifierHeld;
 //           current drum beat (its level to 0, or back to the level it had)
 // Any other key does nothing.
 void Komputer(const std::string& key);
+
+// The key of a window's key event as the windows hand it on (their
+// Event_KeyDown): an arrow key as the one character 28 to 31
+// (Canvas::arrowKeyCode), Escape as 27, any other key its text ("" for none).
+QString KeyText(const QKeyEvent& e);
 
 // The flags, MuteSQ and ModifierHeld back to their start values (tests).
 void resetKeys();

@@ -359,16 +359,7 @@ void Lbank::closeEvent(QCloseEvent* e) {
 // navigation keys, the rename field every key); the arrow keys as the codes
 // 28 to 31.
 void Lbank::keyPressEvent(QKeyEvent* e) {
-    QString key = e->text();
-    if (key.isEmpty()) {
-        switch (e->key()) {
-        case Qt::Key_Left: key = QChar(28); break;
-        case Qt::Key_Right: key = QChar(29); break;
-        case Qt::Key_Up: key = QChar(30); break;
-        case Qt::Key_Down: key = QChar(31); break;
-        default: break;
-        }
-    }
+    const QString key = Vorn_Functions::KeyText(*e);
     if (!key.isEmpty()) Event_KeyDown(key.toLatin1().toStdString());
     e->ignore();
 }

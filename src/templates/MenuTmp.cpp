@@ -1,5 +1,7 @@
 #include "templates/MenuTmp.h"
 
+#include "controls/NamedMenuBar.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QVariant>
@@ -46,11 +48,7 @@ void MenuTmp::Untitled2() {
     add("EditMenu", "FileClearAll", "Clear All", "Cmd+K", true);
 }
 
-QKeySequence MenuTmp::shortcutOf(const QString& text) {
-    QString s = text;
-    if (s.startsWith("Cmd+")) s = "Ctrl+" + s.mid(4);
-    return QKeySequence(s, QKeySequence::PortableText);
-}
+QKeySequence MenuTmp::shortcutOf(const QString& text) { return NamedMenuBar::shortcutOf(text); }
 
 QMenuBar* MenuTmp::barFor(QWidget* window) const {
     auto* bar = new QMenuBar(window);

@@ -12,6 +12,7 @@
 #include "protocol/Cube_Param_Module.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 
@@ -266,6 +267,25 @@ TEST_F(Keys, TypedKeysReachTheControlUnlessATextFieldTakesThem) {
     EXPECT_EQ(switches(), (std::vector<int>{1, 0, 0, 0}));
     EXPECT_EQ(sink.sent.size(), 1u);
     delete field;
+}
+
+// What a window's key event hands on: the arrow keys as the codes 28 to 31
+// whatever text they carry, Escape as 27, any other key its own text.
+TEST(KeyText, ArrowsAndEscapeAsCodesOtherKeysAsTheirText) {
+    const struct {
+        Qt::Key key;
+        const char* text;
+        QString expected;
+    } cases[] = {
+        {Qt::Key_Left, "", QString(QChar(28))},  {Qt::Key_Right, "", QString(QChar(29))},
+        {Qt::Key_Up, "", QString(QChar(30))},    {Qt::Key_Down, "x", QString(QChar(31))},
+        {Qt::Key_Escape, "", QString(QChar(27))}, {Qt::Key_K, "k", "k"},
+        {Qt::Key_F1, "", ""},
+    };
+    for (const auto& c : cases) {
+        const QKeyEvent e(QEvent::KeyPress, c.key, Qt::NoModifier, QString::fromLatin1(c.text));
+        EXPECT_EQ(Vorn_Functions::KeyText(e), c.expected) << c.key;
+    }
 }
 
 }  // namespace

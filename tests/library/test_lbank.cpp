@@ -719,17 +719,12 @@ TEST_F(LbankTest, ThePushButtonsRunTheirCommandsWithSingleKeysOff) {
 TEST_F(LbankTest, AddCurrentAsksForTheEditBufferAndFilesTheAnswerIntoTheCurrentCategory) {
     Lbank* w = open();
     Vorn_Lib_Module::Libra_DisplayCat(6);
-    // Whether the request is sent yet: the command body may still be a stand-in.
-    Menus_Module::Lmenu_mnuRecC_Click();
-    const bool requestBuilt = !sink.sent.empty();
     sink.sent.clear();
 
     w->PushBB[8]->click();
     EXPECT_TRUE(A____A::ADD_TO_LIB_ON);
     EXPECT_FALSE(Vorn_Functions::KeyDis);
-    if (requestBuilt) {
-        EXPECT_EQ(sink.hex(), (std::vector<std::string>{"F0 00 01 05 01 00 02 00 0A F7"}));
-    }
+    EXPECT_EQ(sink.hex(), (std::vector<std::string>{"F0 00 01 05 01 00 02 00 0A F7"}));
 
     // The unit's answer is filed and shown.
     VORN_MIDI_Module::Preset_Dump_Edit(dumps::preset(0x0B, dumps::presetBlock(7)));
@@ -737,7 +732,6 @@ TEST_F(LbankTest, AddCurrentAsksForTheEditBufferAndFilesTheAnswerIntoTheCurrentC
     ASSERT_EQ(LIB_SIZE[6], 1);
     EXPECT_EQ(w->LbGrid->rowCount(), 1);
     EXPECT_EQ(w->CatNu[6]->text(), "(1)");
-    if (!requestBuilt) GTEST_SKIP() << "the edit-buffer request comes with the main window's command bodies";
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Single keys are off while a library file action runs (its question boxes
-// and file dialogs take the keys), and on again afterwards, whatever way the
-// action ends.
+// Single keys are off while a file dialog runs from a menu (the main, library
+// or drum beat window's file commands, with their question boxes), and on
+// again afterwards, whatever way the command ends.
 #pragma once
 #include "editor/Vorn_FunctionsQt.h"
 
