@@ -16,6 +16,7 @@
 #include "protocol/Cube_Param_Module.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QMenu>
 
 #include <algorithm>
