@@ -95,13 +95,9 @@ protected:
     // Offset track y of position p.
     static int offsetY(int p) { return 103 - p; }
 
-    void pressRotateKnob() { ASSERT_TRUE(pressKnob(w->RHSV)); }
-    void pressOffsetKnob() { ASSERT_TRUE(pressKnob(w->RVSV)); }
-    // A press in the middle of a knob, handed to its track.
-    static bool pressKnob(RectShape* knob) {
-        ctest::press(knob, knob->width() / 2, knob->height() / 2);
-        return true;
-    }
+    // A press in the middle of a knob, which hands it to its track.
+    void pressRotateKnob() { ctest::press(w->RHSV, w->RHSV->width() / 2, w->RHSV->height() / 2); }
+    void pressOffsetKnob() { ctest::press(w->RVSV, w->RVSV->width() / 2, w->RVSV->height() / 2); }
     void releaseTracks() {
         ctest::release(w->Rectangle1, 0, 0);
         ctest::release(w->Rectangle2, 0, 0);
