@@ -3,11 +3,19 @@
 // then on the drum beat window's: the unit sends 48 clocks a second at 120
 // beats per minute; goal under 0.1 ms each (the second figure adds the
 // windows' repaint of the two strips).
+//
+// The step editing: one position of a rotate drag stores and sends all 32
+// steps and repaints the bars that changed, one slider drag point stores,
+// sends and repaints one bar; goal under 1 ms each, so that the knob and the
+// bar keep up with the pointer.
 #include "drumseq/LSeq.h"
 #include "editor/L_Menu_Module.h"
+#include "filterseq/SeqFiltCont.h"
 #include "filterseq/SeqFlt.h"
 #include "midi/Module2.h"
 #include "protocol/Vorn_Functions.h"
+#include "controls/Shapes.h"
+#include "core/A____A.h"
 
 #include <QApplication>
 
@@ -45,6 +53,42 @@ void BM_OneClockOnBothPointersAndRepaint(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OneClockOnBothPointersAndRepaint);
+
+// A filter window whose steps are 0 to 31.
+SeqFlt* stepsWindow() {
+    SeqFlt* w = SeqFlt::get();
+    for (int s = 0; s < 32; ++s) A____A::GPVal[std::size_t(32 + s)] = s;
+    w->loadSteps();
+    return w;
+}
+
+void BM_OneRotatePosition(benchmark::State& state) {
+    SeqFlt* w = stepsWindow();
+    const int press = w->RHSV->x() + 2 - w->Rectangle1->x();
+    if (!w->Rectangle1_MouseDown(press, 2)) state.SkipWithError("the press missed the knob");
+    const int at3 = w->Gen[3]->x() + 6 - w->Rectangle1->x();
+    const int at4 = w->Gen[4]->x() + 6 - w->Rectangle1->x();
+    bool odd = false;
+    for (auto _ : state) {
+        w->Rectangle1_MouseDrag(odd ? at3 : at4, 3);
+        odd = !odd;
+    }
+}
+BENCHMARK(BM_OneRotatePosition);
+
+void BM_OneSliderDragPoint(benchmark::State& state) {
+    SeqFlt* w = stepsWindow();
+    SeqFiltCont* c = w->SFC;
+    c->Mode = 0;
+    const int x = c->Thmleft[9] + 5;
+    c->Event_MouseDown(x, 60);
+    int y = 20;
+    for (auto _ : state) {
+        c->Event_MouseDrag(x, y);
+        y = y == 100 ? 20 : y + 1;
+    }
+}
+BENCHMARK(BM_OneSliderDragPoint);
 
 }  // namespace
 

@@ -81,8 +81,11 @@ protected:
     void enterEvent(QEnterEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
-private:
+    // The font of the current drawing state (for a control that draws text
+    // into a picture of its own before putting it on the surface).
     QFont currentFont() const;
+
+private:
     QImage& surf();
     void changed();
 

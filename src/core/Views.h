@@ -191,6 +191,18 @@ public:
     virtual void enableEditPaste() {}
 };
 
+// ---- The filter sequencer window SeqFlt ----
+
+// The bars of the filter sequencer window, which show the current preset's 32
+// filter steps (preset parameters 32 to 63). Whatever stores a step tells
+// them, while the window exists.
+class FilterStepsView : public RegisteredView<FilterStepsView> {
+public:
+    virtual ~FilterStepsView() = default;
+    // A____A::GPVal(32 + step) now holds value (step 0 to 31).
+    virtual void stepStored(int32_t step, int32_t value) { (void)step; (void)value; }
+};
+
 // ---- The protocol's windows ----
 
 // The Write dialog WriteSnd. It has a maker: a dump that asks for it opens it.

@@ -302,6 +302,7 @@ void SeqFlt::open() {
     SFC->Event_Open();
     Runner1->Event_Open();
     Event_Open();
+    loadSteps();
 }
 
 QAction* SeqFlt::menuItem(const QString& name) const { return bar_ ? bar_->item(name) : nullptr; }
@@ -372,6 +373,12 @@ void SeqFlt::changeEvent(QEvent* e) {
 void SeqFlt::hideEvent(QHideEvent* e) {
     leaveFront();
     QMainWindow::hideEvent(e);
+}
+
+// Shown again: the bars show the preset's steps as they are now.
+void SeqFlt::showEvent(QShowEvent* e) {
+    loadSteps();
+    QMainWindow::showEvent(e);
 }
 
 // The close box or Escape: the instance goes, and the next call of the

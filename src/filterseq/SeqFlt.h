@@ -13,10 +13,17 @@
 // While this window is in front the drum beat window's pointer stands still,
 // and the other way round (Event_Activate here, drumseq/LSeq_Activation.cpp).
 //
+// The bars show the current preset's steps: they are loaded when the window
+// is built and shown, and follow every step stored while the window exists
+// (its own tools, paste, templates, a received preset), through the view
+// FilterStepsView that the window registers. The sliders start from what the
+// bars show.
+//
 // The handlers sit in files by subject: SeqFlt.cpp (building, opening,
 // closing, keys, activation, the button, the box and the knobs' cursors) and
 // SeqFlt_Steps.cpp (the lights, sliders, pop-up and the bar editor's events).
 #pragma once
+#include "core/Views.h"
 #include "core/WindowControls.h"
 #include "filterseq/SeqFltControls.h"
 
@@ -38,7 +45,7 @@ class Runner;
 class SeqFiltCont;
 class StaticText;
 
-class SeqFlt : public QMainWindow {
+class SeqFlt : public QMainWindow, public FilterStepsView {
     Q_OBJECT
 public:
     // The single filter sequencer window, built hidden on the first call (its
@@ -154,12 +161,21 @@ public:
     void Event_Close();
 
     // ---- Step commands (SeqFlt_Steps.cpp) ----
+    // Fills the pop-up with the parameter-group rows of a kind (0, 2, 3, 4
+    // or 9; any other does nothing).
     void ParGrp_Click(int32_t kind);
+    // Stores a level into a step, keeping the step's flag, and sends it.
     void ParVS(int32_t step, int32_t level);
+
+    // The bar of a step shows the level of what the step now holds.
+    void stepStored(int32_t step, int32_t value) override;
+    // Every bar from the preset's steps.
+    void loadSteps();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
     void hideEvent(QHideEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
@@ -176,4 +192,6 @@ private:
     QWidget* content_ = nullptr;
     MenuLMain* bar_ = nullptr;
     bool inFront_ = false;  // Event_Activate ran and Event_Deactivate not since
+    // Whatever stores a step reaches the bars while the window exists.
+    ScopedView<FilterStepsView> stepsView_{*this};
 };

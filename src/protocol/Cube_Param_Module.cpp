@@ -84,8 +84,11 @@ void SENDVORNPAR(int32_t p, int32_t v) {
             for (int i = 0; i < 4; ++i) w->setParFXValue(i, (v >> i) & 1);
             break;
         default:
-            break;  // 18, 23 to 63: stored only
+            break;  // 18, 23 to 31: stored only
     }
+    // 32 to 63, the filter steps: the filter sequencer's bars follow them.
+    constexpr auto firstStep = static_cast<int32_t>(UnitMsg::kFilterStepsAt);
+    if (p >= firstStep) FilterStepsView::get()->stepStored(p - firstStep, v);
     if (A____A::GONOT) return;
     if (p == 17)
         SENDSEQSELECT(v);

@@ -1,6 +1,7 @@
 #include "protocol/LProg_Module.h"
 
 #include "core/A____A.h"
+#include "core/Views.h"
 #include "protocol/Cube_Param_Module.h"
 #include "protocol/UnitMsg.h"
 #include "protocol/VORN_MIDI_Module.h"
@@ -15,6 +16,9 @@ void DISPLAY_PST(const std::string& block) {
     // Effect type (4) before its knobs (5 to 7): they get range and label row first.
     for (int i = 0; i <= 22; ++i) Cube_Param_Module::SENDVORNPAR(i, static_cast<unsigned char>(block[i]));
     for (std::size_t i = 23; i < UnitMsg::kPresetBlockLen; ++i) A____A::GPVal[i] = static_cast<unsigned char>(block[i]);
+    // The filter sequencer's bars show the preset's steps (32 to 63).
+    for (std::size_t s = 0; s < UnitMsg::kFilterSteps; ++s)
+        FilterStepsView::get()->stepStored(int32_t(s), A____A::GPVal[UnitMsg::kFilterStepsAt + s]);
     A____A::GONOT = false;
 }
 

@@ -45,6 +45,10 @@ inline constexpr std::size_t kGlobalBlockLen = 16;
 // name code.
 inline constexpr std::size_t kNameAt = 32;
 inline constexpr std::size_t kNameLen = 6;
+// The 32 filter steps: bytes 32 to 63 of the unpacked preset block (the first
+// six are also the name's bytes).
+inline constexpr std::size_t kFilterStepsAt = 32;
+inline constexpr std::size_t kFilterSteps = 32;
 
 // Universal messages (no unit header): F0 7E dev ...; the identity reply is
 // F0 7E dev 06 02 ... with the unit's family code 02 in byte 11.

@@ -45,11 +45,20 @@ inline void release(QWidget* w, int x, int y) {
     QApplication::sendEvent(w, &e);
 }
 
-// angleY > 0: the wheel turned away from the user.
-inline void wheel(QWidget* w, int angleY) {
-    QWheelEvent e(QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, angleY), Qt::NoButton,
+// A move with no button held.
+inline void hover(QWidget* w, int x, int y) {
+    QMouseEvent e(QEvent::MouseMove, QPointF(x, y), w->mapToGlobal(QPointF(x, y)), Qt::NoButton, Qt::NoButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+// angleY > 0: the wheel turned away from the user. Returns whether the
+// control took the event.
+inline bool wheel(QWidget* w, int angleY, QPoint at = QPoint(5, 5)) {
+    QWheelEvent e(QPointF(at), w->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, angleY), Qt::NoButton,
                   Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(w, &e);
+    return e.isAccepted();
 }
 
 }  // namespace ctest

@@ -4,6 +4,8 @@
 #include "ViewTest.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 using Cube_Param_Module::SENDVORNMAIN;
 using Cube_Param_Module::SENDVORNPAR;
@@ -227,4 +229,27 @@ TEST_F(Setters, DisplayMainShowsThirteenSettings) {
     for (int g = 0; g <= 12; ++g) EXPECT_EQ(A____A::GMVal[g], 7) << g;
     for (int g = 13; g < 16; ++g) EXPECT_EQ(A____A::GMVal[g], 0) << g;
     EXPECT_EQ(view.parM.size(), 11u);
+}
+
+// The filter sequencer's bars hear of every filter step stored (parameters 32
+// to 63), sent or shown only; no other parameter reaches them.
+TEST_F(Setters, FilterStepsReachTheFilterBars) {
+    struct Bars : FilterStepsView {
+        std::vector<std::pair<int, int>> stored;
+        void stepStored(int32_t step, int32_t value) override { stored.push_back({step, value}); }
+    } bars;
+    ScopedView<FilterStepsView> reg(bars);
+    SENDVORNPAR(31, 5);
+    SENDVORNPAR(32, 7);
+    A____A::GONOT = true;
+    SENDVORNPAR(63, 200);
+    A____A::GONOT = false;
+    EXPECT_EQ(bars.stored, (std::vector<std::pair<int, int>>{{0, 7}, {31, 200}}));
+
+    bars.stored.clear();
+    std::string block(64, '\0');
+    for (int i = 0; i < 64; ++i) block[i] = static_cast<char>(i * 4);
+    LProg_Module::DISPLAY_PST(block);
+    ASSERT_EQ(bars.stored.size(), 32u);
+    for (int s = 0; s < 32; ++s) EXPECT_EQ(bars.stored[std::size_t(s)], std::make_pair(s, (32 + s) * 4)) << s;
 }
