@@ -433,7 +433,7 @@ QObject* LSeq::keyReceiver() {
 bool LSeq::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::KeyPress && watched == keyReceiver()) {
         const auto* k = static_cast<QKeyEvent*>(e);
-        if (!isModifierOnly(k->key())) Event_KeyDown(Vorn_Functions::KeyText(*k).toLatin1().toStdString());
+        if (!isModifierOnly(k->key())) Event_KeyDown(Vorn_Functions::KeyText(*k));
     }
     return QMainWindow::eventFilter(watched, e);
 }

@@ -770,8 +770,8 @@ void LMain::showEvent(QShowEvent* e) {
 // Every typed character, whichever control has the focus (the lists pass on
 // all but their navigation keys); the arrow keys as the codes 28 to 31.
 void LMain::keyPressEvent(QKeyEvent* e) {
-    const QString key = Vorn_Functions::KeyText(*e);
-    if (!key.isEmpty()) Event_KeyDown(key.toStdString());
+    const std::string key = Vorn_Functions::KeyText(*e);
+    if (!key.empty()) Event_KeyDown(key);
     e->ignore();
 }
 

@@ -94,10 +94,10 @@ void Komputer(const std::string& key) {
     }
 }
 
-QString KeyText(const QKeyEvent& e) {
-    if (const int arrow = Canvas::arrowKeyCode(e.key())) return QString(QChar(arrow));
-    if (e.key() == Qt::Key_Escape) return QString(QChar(27));
-    return e.text();
+std::string KeyText(const QKeyEvent& e) {
+    if (const int arrow = Canvas::arrowKeyCode(e.key())) return std::string(1, static_cast<char>(arrow));
+    if (e.key() == Qt::Key_Escape) return std::string(1, '\x1B');
+    return e.text().toStdString();
 }
 
 }  // namespace Vorn_Functions

@@ -41,8 +41,9 @@ void Komputer(const std::string& key);
 
 // The key of a window's key event as the windows hand it on (their
 // Event_KeyDown): an arrow key as the one character 28 to 31
-// (Canvas::arrowKeyCode), Escape as 27, any other key its text ("" for none).
-QString KeyText(const QKeyEvent& e);
+// (Canvas::arrowKeyCode), Escape as 27, any other key its text in UTF-8, as
+// Komputer reads it ("" for none, e.g. a modifier key alone).
+std::string KeyText(const QKeyEvent& e);
 
 // The flags, MuteSQ and ModifierHeld back to their start values (tests).
 void resetKeys();

@@ -2,7 +2,6 @@
 // the "Close" button, the "Pointer" box and the slider knobs' cursors.
 #include "filterseq/SeqFlt.h"
 
-#include "controls/KeyText.h"
 #include "controls/Pictures.h"
 #include "controls/Shapes.h"
 #include "controls/StaticText.h"
@@ -400,7 +399,7 @@ QObject* SeqFlt::keyReceiver() {
 // may take it on the way: the window sees it where it starts.
 bool SeqFlt::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::KeyPress && watched == keyReceiver()) {
-        const std::string key = KeyText::of(*static_cast<QKeyEvent*>(e));
+        const std::string key = Vorn_Functions::KeyText(*static_cast<QKeyEvent*>(e));
         if (!key.empty()) Event_KeyDown(key);
     }
     return QMainWindow::eventFilter(watched, e);

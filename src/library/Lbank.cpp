@@ -359,8 +359,8 @@ void Lbank::closeEvent(QCloseEvent* e) {
 // navigation keys, the rename field every key); the arrow keys as the codes
 // 28 to 31.
 void Lbank::keyPressEvent(QKeyEvent* e) {
-    const QString key = Vorn_Functions::KeyText(*e);
-    if (!key.isEmpty()) Event_KeyDown(key.toLatin1().toStdString());
+    const std::string key = Vorn_Functions::KeyText(*e);
+    if (!key.empty()) Event_KeyDown(key);
     e->ignore();
 }
 

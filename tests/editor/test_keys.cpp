@@ -275,11 +275,10 @@ TEST(KeyText, ArrowsAndEscapeAsCodesOtherKeysAsTheirText) {
     const struct {
         Qt::Key key;
         const char* text;
-        QString expected;
+        std::string expected;
     } cases[] = {
-        {Qt::Key_Left, "", QString(QChar(28))},  {Qt::Key_Right, "", QString(QChar(29))},
-        {Qt::Key_Up, "", QString(QChar(30))},    {Qt::Key_Down, "x", QString(QChar(31))},
-        {Qt::Key_Escape, "", QString(QChar(27))}, {Qt::Key_K, "k", "k"},
+        {Qt::Key_Left, "", "\x1C"},  {Qt::Key_Right, "", "\x1D"}, {Qt::Key_Up, "", "\x1E"},
+        {Qt::Key_Down, "x", "\x1F"}, {Qt::Key_Escape, "", "\x1B"}, {Qt::Key_K, "k", "k"},
         {Qt::Key_F1, "", ""},
     };
     for (const auto& c : cases) {
