@@ -1,26 +1,56 @@
-// The effect window's own opening, knob change and row selection. For now
-// each does the part it shares with the other knob windows; the copying of
-// the main window's effect controls (type selector, knobs 5 to 7 with their
-// ranges, label rows and visibility, the captions LabFX) is not done yet, so
-// the knobs stay hidden as laid out.
+// The effect window's own opening, knob change and row selection. What the
+// knobs 5 to 7 are (shown or not, range, value texts, caption) follows the
+// effect type, and only the main window works that out; this window copies
+// the main window's effect controls (type selector ParC 4, knobs ParC 5 to 7,
+// captions LabFX 5 to 7) at these three moments instead.
+//
+// Each moment copies in its own order, and the order matters: SetMinMax
+// never clamps nor redraws, and SetValue draws only a value that differs from
+// the one last drawn (mValue) unless a reset (mValue -1) came first.
 #include "templates/TemplateFx.h"
 
+#include "controls/Parameter.h"
 #include "core/A____A.h"
 #include "templates/Templates_ModuleQt.h"
 
 #include <QCheckBox>
 
+namespace {
+
+constexpr int kTypeSelector = 4;
+constexpr int kFirstKnob = 5;
+constexpr int kLastKnob = 7;
+
+}  // namespace
+
 void TemplateFx::Event_Open() {
     LbGrid->setColumnCount(3);
     LbGrid->setColumnWidths("40,320,0");
+    for (int j = kTypeSelector; j <= kLastKnob; ++j)
+        mirror(j, {Mirror::Picture, Mirror::Reset, Mirror::LabelRow, Mirror::Range, Mirror::Value, Mirror::Visibility});
+    mirror(kTypeSelector, {Mirror::Caption});
+    for (int j = kFirstKnob; j <= kLastKnob; ++j) mirrorLabFX(j);
     Templates_Module::OpenAutoTempl(kind());
 }
 
-void TemplateFx::ParC_ValueChanged(int index) { sendKnob(index); }
+// A knob sends its own parameter and nothing more. A new effect type is sent,
+// then the four controls and three captions take what the main window made of
+// it. No edit-buffer request follows (that is the main window's selector's).
+void TemplateFx::ParC_ValueChanged(int index) {
+    if (!sendKnob(index) || index != kTypeSelector) return;
+    for (int j = kTypeSelector; j <= kLastKnob; ++j) {
+        // A knob whose value texts come from another row now redraws its
+        // value even when the value stays: its text would be the old row's.
+        mirror(j, {Mirror::LabelRowRedrawn, Mirror::Range, Mirror::Value, Mirror::Visibility});
+    }
+    mirror(kTypeSelector, {Mirror::Caption});
+    for (int j = kFirstKnob; j <= kLastKnob; ++j) mirrorLabFX(j);
+}
 
 // The row's name in the rename field (none: emptied); an empty entry changes
-// nothing; with Auto Send ticked the template is applied. Without Auto Send
-// nothing is previewed.
+// nothing; with Auto Send ticked the template is applied. Then, either way,
+// the four controls and the captions show the main window's effect settings,
+// each redrawn: without Auto Send nothing is previewed.
 void TemplateFx::Change_LibSelection(int32_t row) {
     if (row < 0 || LbGrid->rowCount() == 0) {
         showRowName(-1);
@@ -31,4 +61,9 @@ void TemplateFx::Change_LibSelection(int32_t row) {
     if (entry.empty()) return;
     showRowName(row);
     if (AutoL->isChecked()) Templates_Module::SENDTempl(kind(), entry);
+    for (int j = kFirstKnob; j <= kLastKnob; ++j)
+        if (Parameter* knob = ParC[j]) knob->setVisible(false);
+    for (int j = kTypeSelector; j <= kLastKnob; ++j)
+        mirror(j, {Mirror::Reset, Mirror::Visibility, Mirror::Range, Mirror::LabelRow, Mirror::Value});
+    for (int j = kFirstKnob; j <= kLastKnob; ++j) mirrorLabFX(j);
 }

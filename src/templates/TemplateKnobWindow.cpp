@@ -241,6 +241,12 @@ void TemplateKnobWindow::mirror(int index, std::initializer_list<Mirror> steps) 
         case Mirror::Reset: own->mValue = -1; break;
         case Mirror::ValueLabWidth: own->ValueLabWidth = main->ValueLabWidth; break;
         case Mirror::LabelRow: own->ValueLabIndex = main->ValueLabIndex; break;
+        case Mirror::LabelRowRedrawn:
+            if (own->ValueLabIndex != main->ValueLabIndex) {
+                own->ValueLabIndex = main->ValueLabIndex;
+                own->mValue = -1;
+            }
+            break;
         case Mirror::Range: own->SetMinMax(main->Min, main->Max); break;
         case Mirror::Value: own->SetValue(main->Value); break;
         // The control's own flag: the main window itself may be hidden.

@@ -184,6 +184,9 @@ protected:
         Reset,          // mValue := -1, so that the next SetValue redraws
         ValueLabWidth,  // the width only; the value box stays where it is
         LabelRow,       // ValueLabIndex
+        // ValueLabIndex; when that is a new row, also mValue := -1, so that
+        // the next SetValue draws the value's text from the new row
+        LabelRowRedrawn,
         Range,          // SetMinMax (main Min, main Max)
         Value,          // SetValue (main Value)
         Visibility,     // shown exactly when the main control is

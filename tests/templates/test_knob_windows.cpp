@@ -1,18 +1,11 @@
 // The knob template windows "Amp Templates", "Effect Templates", "Reverb
 // Templates" and "Delay Templates" beside the real main window, on the real
 // template store, with every message to the unit recorded.
-#include "../core/CoreTestSupport.h"
-#include "../editor/MainTest.h"
-#include "KnobWindowKit.h"
-#include "Unit.h"
+#include "KnobWindowTest.h"
 
-#include "app/Wiring.h"
 #include "controls/Labels_Module.h"
 #include "controls/Pictures.h"
-#include "controls/Selector.h"
 #include "controls/StaticText.h"
-#include "core/App.h"
-#include "protocol/Cube_Param_Module.h"
 #include "protocol/VORN_Code_Module.h"
 #include "templates/MenuTmp.h"
 
@@ -31,54 +24,10 @@ using namespace knobkit;
 
 namespace {
 
-std::string param(int p, int v) { return unitsim::hex(unitsim::msg::paramChange(0, p, v)); }
-
-// Values shown on the main window as a received preset shows them: nothing
-// is sent.
-void onMain(int p, int v) {
-    A____A::GONOT = true;
-    Cube_Param_Module::SENDVORNPAR(p, v);
-    A____A::GONOT = false;
-}
-
-QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
-
-class KnobWindows : public maintest::MainTest {
-protected:
-    void SetUp() override {
-        MainTest::SetUp();
-        deleteWindows();
-        folder = coretest::scratch();
-        App::Pref_Path = folder;
-        VTQ_FileM_Module::FileDialogs::set(&dialogs);
-        main = open();
-        main->ReqTimer1->stop();
-        Wiring::connectWindows();
-        sink.sent.clear();
-    }
-    void TearDown() override {
-        deleteWindows();
-        delete Selector::current();
-        App::setQuitting(false);
-        MainTest::TearDown();
-    }
-    // A new main window on a clean model, for the next case of a table.
-    void fresh() {
-        TearDown();
-        SetUp();
-    }
-
-    // What left for the unit since the last clear, in hex.
-    std::vector<std::string> sent() const {
-        std::vector<std::string> out;
-        for (const std::string& m : sink.sent) out.push_back(unitsim::hex(m));
-        return out;
-    }
-
-    LMain* main = nullptr;
-    std::string folder;
-    coretest::FakeDialogs dialogs;
-};
+using knobtest::KnobWindows;
+using knobtest::latin1;
+using knobtest::onMain;
+using knobtest::param;
 
 // "Name Index left top width height", window coordinates, "-" for no index.
 std::string placeOf(const TemplateKnobWindow* w, const QWidget* c) {

@@ -1,11 +1,12 @@
-// A knob template window against the unit emulator in process, behind the
+// The knob template windows against the unit emulator in process, behind the
 // loopback MIDI ports: what the unit's edit buffer holds after a template was
-// applied from the window.
+// applied from a window.
 #include "../core/CoreTestSupport.h"
 #include "../editor/EditTest.h"
 #include "KnobWindowKit.h"
 
 #include "app/Wiring.h"
+#include "controls/StaticText.h"
 #include "midi/Transport.h"
 
 #include <QCheckBox>
@@ -54,6 +55,34 @@ TEST_F(KnobWindowOnUnit, SelectingAnAmpTemplateWithAutoSendSetsTheUnitsAmp) {
         EXPECT_EQ(amp->ParC[params[i]]->Value, values[i]);
     }
     EXPECT_EQ(unitsim::hex(unit.editPreset()), unitsim::hex(expected));
+}
+
+TEST_F(KnobWindowOnUnit, SelectingAnEffectTemplateWithAutoSendSetsTheUnitsEffect) {
+    const std::string before = unit.editPreset();
+    ASSERT_EQ(before.size(), 64u);
+    auto now = [&](int p) { return static_cast<unsigned char>(before[static_cast<std::size_t>(p)]); };
+    // Every value differs from what the unit holds; the type is a keyed one.
+    const int type = now(4) == 100 ? 101 : 100;
+    const std::vector<int> values{type, (now(5) + 33) % 100, (now(6) + 33) % 100, (now(7) + 33) % 100};
+    fill(0, {{{1, 1, 1, 1}, "Other"}, {values, "Keyed"}});
+    TemplateKnobWindow* fx = TemplateFx::existing();
+    ASSERT_NE(fx, nullptr);
+    ASSERT_TRUE(fx->AutoL->isChecked());
+    unit.clearLog();
+
+    clickRow(fx, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Transport::pending() == 0 && unit.received().size() == 8; }, 5000))
+        << unit.received().size() << " messages";
+    std::string expected = before;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const int p = 4 + static_cast<int>(i);
+        expected[static_cast<std::size_t>(p)] = static_cast<char>(values[i]);
+        EXPECT_EQ(w->ParC[p]->Value, values[i]);
+        EXPECT_EQ(fx->ParC[p]->Value, values[i]);
+    }
+    EXPECT_EQ(unitsim::hex(unit.editPreset()), unitsim::hex(expected));
+    EXPECT_TRUE(fx->ParC[5]->isHidden());
+    EXPECT_EQ(fx->LabFX[6]->text(), "FX Key");
 }
 
 }  // namespace
