@@ -808,7 +808,11 @@ void LMain::setParCLabelRow(int i, int row) {
     Parameter* c = ParC[i];
     if (!c || c->ValueLabIndex == row) return;
     c->ValueLabIndex = row;
+    // Drawn again at once from the new row: a type change made elsewhere (a
+    // template window) sends no value for this knob, and the old row's text
+    // would stay until its next value.
     c->mValue = -1;
+    c->SetValue(c->Value);
 }
 
 void LMain::setParCVisible(int i, bool visible) {

@@ -18,6 +18,7 @@
 #include "core/WindowControls.h"
 #include "drumseq/LSeq.h"
 #include "midi/Module2.h"
+#include "protocol/Cube_Param_Module.h"
 #include "protocol/RenameX.h"
 
 #include <QCheckBox>
@@ -521,6 +522,12 @@ TEST_F(MainTest, SameValueAfterALabelRowChangeShowsTheNewRowsText) {
     EXPECT_EQ(w->ParC[6]->ValueLabIndex, 1);  // "FX Key"
     EXPECT_EQ(w->LabFX[6]->text(), "FX Key");
     EXPECT_EQ(w->ParC[6]->ValueLabel.toStdString(), Labels_Module::LBLSText(1, 10));
+
+    // A type change alone (as the effect template window makes it) redraws
+    // the knob from its new row, with no value of its own.
+    Cube_Param_Module::SENDVORNPAR(4, 10);
+    EXPECT_EQ(w->ParC[6]->ValueLabIndex, 6);
+    EXPECT_EQ(w->ParC[6]->ValueLabel.toStdString(), Labels_Module::LBLSText(6, 10));
 }
 
 TEST_F(MainTest, ViewOperationsOnTheirControls) {
