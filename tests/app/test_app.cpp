@@ -3,6 +3,7 @@
 // fresh preferences folder; and the rule that an error no handler catches
 // leaves the program running.
 #include "AppRunKit.h"
+#include "PermissionsBind.h"
 #include "ResetAll.h"
 #include "app/AppQt.h"
 #include "app/intr.h"
@@ -238,7 +239,8 @@ TEST(AppRun, TheLibraryFileIsWrittenAtQuitOnlyWhenTheLibraryWindowWasMade) {
 }
 
 TEST(AppStart, AReadOnlyPreferencesFolderIsToldOnceAndNothingOnDiskChanges) {
-    if (::geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind root";
+    const PermissionsBind permissions;
+    if (!permissions.bound()) GTEST_SKIP() << "folder permissions do not bind this root";
     application();
     resetAll();
     const fs::path home = freshConfigHome("read-only");

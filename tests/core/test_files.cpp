@@ -1,6 +1,7 @@
 #include "core/VTQ_FileM_Module.h"
 #include "core/ZZZZZ.h"
 #include "CoreTestSupport.h"
+#include "PermissionsBind.h"
 
 #include <gtest/gtest.h>
 
@@ -93,7 +94,8 @@ TEST(WholeFiles, WriteThatRunsOutOfSpaceLeavesTheOldFile) {
 }
 
 TEST(WholeFiles, ReadOnlyFolderLeavesTheOldFileAndReportsFailure) {
-    if (::geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind root";
+    const PermissionsBind permissions;
+    if (!permissions.bound()) GTEST_SKIP() << "folder permissions do not bind this root";
     const std::string dir = coretest::scratch();
     const std::string path = dir + "kcub.dat";
     writeAll(path, "the old content");

@@ -4,6 +4,7 @@
 #include "ResetAll.h"
 #include "core/App.h"
 #include "CoreTestSupport.h"
+#include "PermissionsBind.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,8 @@ TEST_F(PrefFolder, AWritableFolderGivesNoNoticeAndKeepsNoProbe) {
 }
 
 TEST_F(PrefFolder, AReadOnlyFolderIsToldOnceByName) {
-    if (::geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind root";
+    const PermissionsBind permissions;
+    if (!permissions.bound()) GTEST_SKIP() << "folder permissions do not bind this root";
     writeAll(dir + "kcub.dat", "mine");
     writeAll(dir + "kcub.dat.tmp0123abcd", "half written");  // cannot be removed either
     ::chmod(dir.c_str(), 0555);
