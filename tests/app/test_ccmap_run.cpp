@@ -24,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -72,7 +74,7 @@ TEST(AppRunController, AKnobOnTheControllerPortSetsTheUnitsVolumeThroughTheMap) 
     application();
     delete MIDI_IO_OSX::existing();  // a run before this one may have left it; this run scans afresh
     resetAll();
-    freshConfigHome("controller-run");
+    const fs::path prefs = freshConfigHome("controller-run") / "KuvoCubeSE";
     qputenv("KCUBE_MIDI_API", "loopback");
     unitsim::Unit unit{5};
     const MidiLoopback::Device unitPort =
@@ -135,5 +137,11 @@ TEST(AppRunController, AKnobOnTheControllerPortSetsTheUnitsVolumeThroughTheMap) 
         PresetControlsView::set(spy.main);
     });
     EXPECT_EQ(run.exitCode, 0);
+    // The quit closed the mapping window, which wrote the map in use back.
+    std::ifstream in(prefs / "defult._cc", std::ios::binary);
+    const std::string file{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_EQ(file.size(), 912u);
+    EXPECT_EQ(file.substr(0, 16), std::string(1, '\0') + "Controller Map ");
+    EXPECT_EQ(file.substr(16, 7), bytes({0x07, 0x00, 0x18, 0x00, 0x00, 0x00, 0x01}));
     resetAll();
 }
