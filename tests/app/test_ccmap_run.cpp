@@ -128,13 +128,13 @@ TEST(AppRunController, AKnobOnTheControllerPortSetsTheUnitsVolumeThroughTheMap) 
         EXPECT_EQ(static_cast<unsigned char>(unit.editPreset()[12]), 99);
         EXPECT_EQ(A____A::GPVal[12], 99);
         EXPECT_EQ(spy.values, (std::vector<std::pair<int, int>>{{12, 99}}));
+        PresetControlsView::set(spy.main);
         // The main window's "Volume" knob shows the new value.
         LMain* main = LMain::get();
         ASSERT_NE(main, nullptr);
         ASSERT_NE(main->ParC[12], nullptr);
         EXPECT_EQ(main->ParC[12]->Value, 99);
         EXPECT_EQ(main->ParC[12]->ValueLabel, "99");
-        PresetControlsView::set(spy.main);
     });
     EXPECT_EQ(run.exitCode, 0);
     // The quit closed the mapping window, which wrote the map in use back.
