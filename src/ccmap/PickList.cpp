@@ -80,6 +80,9 @@ int PickList::selectedRow() const {
 }
 
 void PickList::showPick() {
+    // A list minimised with its own button was hidden as it lost activation;
+    // shown as it is, it would come back as an icon.
+    setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();

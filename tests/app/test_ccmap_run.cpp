@@ -9,8 +9,10 @@
 #include "ccmap/CntSetup.h"
 #include "ccmap/ControlSel.h"
 #include "ccmap/ParSelect.h"
+#include "controls/Parameter.h"
 #include "core/A____A.h"
 #include "core/Views.h"
+#include "editor/LMain.h"
 #include "midi/MIDI_IO_OSX.h"
 #include "midi/MidiLoopback.h"
 
@@ -22,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,7 +74,7 @@ TEST(AppRunController, AKnobOnTheControllerPortSetsTheUnitsVolumeThroughTheMap) 
     application();
     delete MIDI_IO_OSX::existing();  // a run before this one may have left it; this run scans afresh
     resetAll();
-    freshConfigHome("controller-run");
+    const fs::path prefs = freshConfigHome("controller-run") / "KuvoCubeSE";
     qputenv("KCUBE_MIDI_API", "loopback");
     unitsim::Unit unit{5};
     const MidiLoopback::Device unitPort =
@@ -125,7 +129,19 @@ TEST(AppRunController, AKnobOnTheControllerPortSetsTheUnitsVolumeThroughTheMap) 
         EXPECT_EQ(A____A::GPVal[12], 99);
         EXPECT_EQ(spy.values, (std::vector<std::pair<int, int>>{{12, 99}}));
         PresetControlsView::set(spy.main);
+        // The main window's "Volume" knob shows the new value.
+        LMain* main = LMain::get();
+        ASSERT_NE(main, nullptr);
+        ASSERT_NE(main->ParC[12], nullptr);
+        EXPECT_EQ(main->ParC[12]->Value, 99);
+        EXPECT_EQ(main->ParC[12]->ValueLabel, "99");
     });
     EXPECT_EQ(run.exitCode, 0);
+    // The quit closed the mapping window, which wrote the map in use back.
+    std::ifstream in(prefs / "defult._cc", std::ios::binary);
+    const std::string file{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_EQ(file.size(), 912u);
+    EXPECT_EQ(file.substr(0, 16), std::string(1, '\0') + "Controller Map ");
+    EXPECT_EQ(file.substr(16, 7), bytes({0x07, 0x00, 0x18, 0x00, 0x00, 0x00, 0x01}));
     resetAll();
 }

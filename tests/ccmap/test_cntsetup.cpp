@@ -634,6 +634,23 @@ TEST_F(MappingWindow, AListHidesWhenAnotherWindowComesToTheFrontAndItsCloseBoxEn
     }
 }
 
+// A list minimised with its own button hides once the mapping window is in
+// front again; the next cell click must bring it back on screen, not as an icon.
+TEST_F(MappingWindow, AMinimisedListOpensAgainOnScreen) {
+    CntSetup* w = openInFront();
+    clickCell(w, 1, 1);
+    ControlSel* list = ControlSel::existing();
+    ASSERT_TRUE(waitFor([&] { return list->isActiveWindow(); }));
+    list->showMinimized();
+    w->activateWindow();
+    ASSERT_TRUE(waitFor([&] { return !list->isVisible(); }));
+
+    clickCell(w, 2, 1);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_FALSE(list->isMinimized());
+    EXPECT_TRUE(waitFor([&] { return list->isActiveWindow(); }));
+}
+
 TEST_F(MappingWindow, MaximisingAListKeepsItsWidth) {
     for (const bool controllers : {true, false}) {
         SCOPED_TRACE(controllers);

@@ -210,6 +210,28 @@ TEST_F(MapFiles, ARefusedDefaultMapIsKeptAsideAndTheUserTold) {
     EXPECT_EQ(messages().size(), 1u);
 }
 
+// Every name the damaged file could be kept under is taken: it stays where it
+// is, the user is told once, and no close writes over it.
+TEST_F(MapFiles, ADefaultMapThatCannotBeMovedAsideIsNeverSavedOver) {
+    for (int n = 0; n < VTQ_FileM_Module::kKeepAsideNames; ++n)
+        coretest::writeAll(dir + "defult._cc.bad" + (n == 0 ? std::string() : "." + std::to_string(n)), "x");
+    const std::string damaged = std::string(1, '\0') + kHead + std::string(40, '\x7F');
+    coretest::writeAll(dir + "defult._cc", damaged);
+    CCMapNo[3] = 21;
+
+    EXPECT_FALSE(LoadCnt(App::Pref_Path + "defult._cc"));
+    EXPECT_EQ(CCMapNo[3], 21);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_NE(messages()[0].find(dir + "defult._cc"), std::string::npos) << messages()[0];
+    EXPECT_FALSE(SaveCnt(App::Pref_Path + "defult._cc"));
+    EXPECT_EQ(coretest::readAll(dir + "defult._cc"), damaged);
+    // The next opening neither reads it nor tells the user again.
+    EXPECT_FALSE(LoadDefaultMap());
+    EXPECT_EQ(messages().size(), 1u);
+    EXPECT_EQ(CCMapNo[3], 21);
+    EXPECT_EQ(coretest::readAll(dir + "defult._cc"), damaged);
+}
+
 TEST_F(MapFiles, WithoutAPreferencesFolderTheDefaultMapIsNeitherReadNorWritten) {
     const fs::path cwd = fs::current_path();
     fs::current_path(dir);
