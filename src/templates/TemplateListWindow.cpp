@@ -144,10 +144,12 @@ void TemplateListWindow::attachToDrumBeatWindow() {
     QWidget* seq = shownWindowOf("LSeq");
     if (parentWidget() != seq) {
         if (parentWidget()) parentWidget()->removeEventFilter(this);
-        // A new parent (or none) takes the window type with it: a tool window
-        // of the drum beat window, else a window of its own.
+        // A window owned by the drum beat window (kept above it, hidden and
+        // gone with it), else a window of its own. Not a tool window: while a
+        // tool window is in front, its owner's shortcuts act too, and those
+        // the two bars share (Ctrl+S, Ctrl+L, Ctrl+E) would then do nothing.
         const bool visible = isVisible();
-        setParent(seq, frameFlags(seq ? Qt::Tool : Qt::Window));
+        setParent(seq, frameFlags(Qt::Window));
         if (seq) seq->installEventFilter(this);
         if (visible) QMainWindow::show();
     }

@@ -10,7 +10,7 @@
 //
 // Each window is made hidden by its accessor, with TplNo already its own kind,
 // and shown by Templates_Module::SHOWTempl: TemplateD on its own, TemplateS as
-// a tool window of the drum beat window, flush against its right edge and
+// a window owned by the drum beat window, flush against its right edge and
 // hidden when that window hides (on its own while no drum beat window is
 // shown). Closing hides a window until the
 // program quits; nothing of it is read or written at any time.

@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QApplication>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -444,7 +445,8 @@ TEST_F(ListWindows, DrumBeatTemplatesOpenBesideTheDrumBeatWindow) {
     seq->show();
     TemplateListWindow* s = shown(1);
     EXPECT_EQ(s->parentWidget(), seq);
-    EXPECT_EQ(s->windowType(), Qt::Tool);
+    EXPECT_EQ(s->windowType(), Qt::Window);
+    EXPECT_TRUE(s->isWindow());
     EXPECT_TRUE(s->isVisible());
     EXPECT_EQ(s->frameGeometry().left(), seq->frameGeometry().right() + 1);
     EXPECT_EQ(s->frameGeometry().top(), seq->frameGeometry().top());
@@ -466,6 +468,31 @@ TEST_F(ListWindows, DrumBeatTemplatesOpenBesideTheDrumBeatWindow) {
     EXPECT_EQ(s->windowType(), Qt::Window);
     EXPECT_TRUE(s->isVisible());
     EXPECT_EQ(s->LbGrid->Cell(0, 1).toStdString(), padded("Kept"));
+}
+
+// The drum beat window's bar shares Ctrl+S, Ctrl+L and Ctrl+E with the
+// template bar; in front, the templates window's own items act, and none of
+// the drum beat window's.
+TEST_F(ListWindows, BesideTheDrumBeatWindowItsOwnShortcutsAct) {
+    LSeq* seq = LSeq::get();
+    seq->show();
+    TemplateListWindow* s = withRows(1, {"Beat"});
+    ASSERT_EQ(s->parentWidget(), seq);
+    int seqCommands = 0;
+    for (QAction* a : seq->menuBar()->findChildren<QAction*>())
+        if (!a->shortcut().isEmpty()) QObject::connect(a, &QAction::triggered, [&seqCommands] { ++seqCommands; });
+    QApplication::setActiveWindow(s);
+    ASSERT_EQ(QApplication::activeWindow(), s);
+    s->LbGrid->setFocus();
+
+    main.status.clear();
+    QTest::keyClick(s->LbGrid, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(main.status, std::vector<std::string>{"Drum Beat Templates are kept in memory only"});
+    QTest::keyClick(s->LbGrid, Qt::Key_W, Qt::ControlModifier);
+    QTest::keyClick(s->LbGrid, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_FALSE(s->isVisible());
+    EXPECT_TRUE(seq->isVisible());
+    EXPECT_EQ(seqCommands, 0);
 }
 
 TEST_F(ListWindows, AtQuitTheWindowsCloseAndWriteNothing) {
