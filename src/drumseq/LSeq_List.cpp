@@ -154,8 +154,15 @@ void LSeq::BevelB_Action(int32_t index) {
 }
 
 // Asks the unit for its edit-buffer drum beat; its arrival opens the Write
-// dialog (A____A::WRTYPE 3). Unanswered, the request expires.
+// dialog (A____A::WRTYPE 3). Unanswered, the request expires. While the one
+// Write dialog is open (the main window's, for a preset) no drum beat can be
+// written: the request would only turn that dialog's write into a drum beat
+// write, which refuses the preset's data.
 void LSeq::PushButton1_Action() {
+    if (WriteSndView::get()->isOpen()) {
+        StatusView::get()->setStatus("Drum beat not written: finish the open Write dialog first");
+        return;
+    }
     A____A::WRTYPE = 3;
     Vorn_Functions::Dump_Reqest(UnitMsg::kReqEditDrum, A____A::Cur_SEQ, 0);
     const unsigned request = ++g_writeRequest;

@@ -450,10 +450,14 @@ TEST_F(LSeqTest, CopyAndPasteShortcutsReachTheMenuWhileTheListHasTheFocus) {
 }
 
 TEST_F(LSeqTest, ExpertSongArrangerAndTransmitDrumDataSendNothing) {
+    coretest::ViewGuard view;
     LSeq* w = shownWindow();
     w->FunctionsExpert()->trigger();
     w->SongArrangerMenu()->trigger();
+    EXPECT_TRUE(view.view.status.empty());
     QTest::keyClick(w, Qt::Key_T, Qt::ControlModifier);
+    // Ctrl+T reached the command, which says why nothing is transmitted.
+    EXPECT_EQ(view.view.status.size(), 1u);
     EXPECT_TRUE(sink.sent.empty());
     EXPECT_EQ(M_TRN::existing(), nullptr);
     EXPECT_EQ(A____A::Receive_TYPE, 0);

@@ -11,6 +11,8 @@
 #include "protocol/RenameX.h"
 #include "controls/KCRenEdit.h"
 #include "protocol/VORN_MIDI_Module.h"
+#include "protocol/ZZZZZQt.h"
+#include "../core/CoreTestSupport.h"
 #include "templates/TemplateViews.h"
 
 #include <QAction>
@@ -433,6 +435,35 @@ TEST_F(LSeqListTest, AnUnansweredWriteRequestExpiresAfterTwoSeconds) {
     A____A::WRTYPE = 2;
     writeTimers()[0]();
     EXPECT_EQ(A____A::WRTYPE, 2);
+}
+
+// The main window's Write dialog (a sheet of the main window only) is open
+// with a preset to write: the drum beat window's Write, still usable, must not
+// turn that write into a drum beat write, which would refuse the preset.
+TEST_F(LSeqListTest, WhileAWriteDialogIsOpenTheDrumWriteLeavesItsWriteAlone) {
+    coretest::ViewGuard view;
+    WriteDialog dialog;
+    dialog.open = true;
+    ScopedView<WriteSndView> registered{dialog};
+    LSeq* w = windowWithCurrent(3);
+    const std::string preset = VORN_Code_Module::PackVorn(dumps::presetBlock(7));
+    A____A::WRTYPE = 2;
+    A____A::WriteStr = preset;
+
+    w->PushButton1->click();
+    w->EditWrite()->trigger();
+    EXPECT_EQ(A____A::WRTYPE, 2);
+    EXPECT_TRUE(sink.sent.empty());
+    ASSERT_FALSE(view.view.status.empty());
+    EXPECT_EQ(view.view.status.back(), "Drum beat not written: finish the open Write dialog first");
+
+    // The dialog's OK then writes the preset it was opened for.
+    view.view.status.clear();
+    ZZZZZ::WRITE_TO_VORN(4, "Keep  ");
+    ASSERT_NE(A____A::VORN_PRG[0][4], nullptr);
+    EXPECT_EQ(A____A::VORN_PRG[0][4]->Name, "Keep  ");
+    EXPECT_FALSE(sink.sent.empty());
+    for (const std::string& s : view.view.status) EXPECT_EQ(s.find("damaged"), std::string::npos) << s;
 }
 
 // ---- Pointer box and templates ----

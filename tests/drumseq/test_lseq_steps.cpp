@@ -236,10 +236,13 @@ TEST_F(LSeqStepsTest, AnUnchangedLevelSendsNothing) {
     LSeq* w = shown(beat);
     QWidget* c = w->content();
     press(c, {124, 144});
+    ASSERT_TRUE(w->SliderOn) << "the press holds the hats' thumb";
     move(c, {124, 130 + 18});  // level 3 again
     move(c, {124, 130 + 17});  // 3.33, still 3
-    release(c, {124, 130 + 17});
     EXPECT_TRUE(sink.sent.empty());
+    move(c, {124, 130 + 12});  // level 5: the drag itself does send
+    release(c, {124, 130 + 12});
+    EXPECT_EQ(sentValues(), std::vector<std::string>{"6:=55"});
 }
 
 // Whatever another editor sent last, the first drag point with a level other
