@@ -392,7 +392,7 @@ TEST_F(MenuBar, LoadAndSaveUserDataSuspendSingleKeysAroundTheirDialog) {
         SCOPED_TRACE(item);
         dialogs.keysOff.clear();
         choose(w, item);
-        for (bool off : dialogs.keysOff) EXPECT_TRUE(off);
+        EXPECT_EQ(dialogs.keysOff, std::vector<bool>{true});
         EXPECT_FALSE(Vorn_Functions::KeyDis);
     }
 }
