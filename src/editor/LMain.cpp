@@ -31,6 +31,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTimer>
 
 #include <cstdio>
@@ -336,6 +337,7 @@ LMain::LMain() {
     // The arrow-key list rests on its row "0", unselected, so that the first
     // Up or Down already moves to a step row.
     ArrowK->selectionModel()->setCurrentIndex(ArrowK->model()->index(1, 0), QItemSelectionModel::NoUpdate);
+    ArrowK->installEventFilter(this);
     // The preset list is black below its rows too, as its cells are.
     QPalette list = PrGrid->palette();
     list.setColor(QPalette::Base, Qt::black);
@@ -773,6 +775,18 @@ void LMain::keyPressEvent(QKeyEvent* e) {
     const std::string key = Vorn_Functions::KeyText(*e);
     if (!key.empty()) Event_KeyDown(key);
     e->ignore();
+}
+
+// The arrow-key list goes back to its resting row once it has done with a
+// key. A second key that arrives before that (keys delivered together while
+// the window was busy) would start from the step row and be lost, so each key
+// starts from the resting row.
+bool LMain::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == ArrowK && e->type() == QEvent::KeyPress && ArrowK->currentRow() != 1) {
+        const QSignalBlocker resting(ArrowK);
+        ArrowK->selectRow(1);
+    }
+    return QMainWindow::eventFilter(watched, e);
 }
 
 // ---------------------------------------------------------------- timers

@@ -299,6 +299,8 @@ protected:
     void changeEvent(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    // Puts ArrowK back on its resting row before each key it receives.
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void Layout();

@@ -1,6 +1,7 @@
 #include "editor/MenuLMain.h"
 
 #include "controls/Pictures.h"
+#include "editor/Vorn_FunctionsQt.h"
 
 #include <QAction>
 #include <QApplication>
@@ -94,6 +95,16 @@ void MenuLMain::Untitled5() {
     addItem("KeysMenu", "KeysSnareMuteOnOFF", "I - Snare Mute On/OFF");
     addItem("KeysMenu", "KeysHatsMuteOnOFF", "O - Hats Mute On/OFF");
     addItem("KeysMenu", "KeysPercMuteOnOFF", "P - Perc Mute On/OFF");
+    // Every window has a bar of its own, and only the main window's is told
+    // when single keys go off or on: each bar shows the mark as it stands
+    // whenever its Keys menu opens.
+    if (QMenu* keys = menuNamed("KeysMenu"))
+        connect(keys, &QMenu::aboutToShow, this, [this] {
+            if (QAction* on = item("KeysComputerKeysOn")) {
+                on->setCheckable(true);
+                on->setChecked(!Vorn_Functions::KeyboardOFF);
+            }
+        });
 }
 
 void MenuLMain::Untitled6() {

@@ -178,14 +178,18 @@ TEST_F(BodiesTest, UserBankPopUpPreconditions) {
 
         Menus_Module::Lmenu_mnuPopCopy_Click();
         EXPECT_EQ(A____A::COPY_PRG != clipBefore, c.copies);
-        if (c.copies) EXPECT_EQ(A____A::COPY_PRG->Data, A____A::VORN_PRG[0][9]->Data);
+        if (c.copies) {
+            EXPECT_EQ(A____A::COPY_PRG->Data, A____A::VORN_PRG[0][9]->Data);
+        }
 
         A____A::COPY_PRG = clipBefore;
         wire.sent.clear();
         Menus_Module::Lmenu_mnuPopPaste_Click();
         wire.clock.advance(1000);
         EXPECT_EQ(!wire.sent.empty(), c.writes);
-        if (c.writes) EXPECT_EQ(A____A::VORN_PRG[0][9]->Name, "CLIP");
+        if (c.writes) {
+            EXPECT_EQ(A____A::VORN_PRG[0][9]->Name, "CLIP");
+        }
 
         fillBanksFromUnit();
         c.arrange();

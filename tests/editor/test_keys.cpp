@@ -8,6 +8,7 @@
 #include "controls/ParameterSW.h"
 #include "controls/PictureCanvas.h"
 #include "controls/Selector.h"
+#include "editor/L_Menu_Module.h"
 #include "editor/Vorn_FunctionsQt.h"
 #include "protocol/Cube_Param_Module.h"
 
@@ -175,6 +176,24 @@ TEST_F(Keys, AnUpperCaseLetterActsAsItsLowerCase) {
     EXPECT_EQ(w->ParFX[0]->Value, 1);
     Vorn_Functions::Komputer("U");
     EXPECT_EQ(sink.sent.size(), 2u);
+}
+
+// "s" starts the drum machine while it counts as stopped and stops it while it
+// runs, with Caps Lock too; held modifiers block it.
+TEST_F(Keys, TheSeqKeyAlternatesStartAndStop) {
+    struct Step { const char* key; bool modifier; const char* sent; int32_t running; };
+    const Step steps[] = {
+        {"s", false, "FA 00 00", 1}, {"s", false, "FC 00 00", 0}, {"S", false, "FA 00 00", 1},
+        {"s", true, nullptr, 1},     {"S", true, nullptr, 1},     {"S", false, "FC 00 00", 0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::string(s.key) + (s.modifier ? " with a modifier" : ""));
+        sink.sent.clear();
+        Vorn_Functions::ModifierHeld = [held = s.modifier] { return held; };
+        Vorn_Functions::Komputer(s.key);
+        EXPECT_EQ(sentHex(), s.sent ? std::vector<std::string>{s.sent} : std::vector<std::string>{});
+        EXPECT_EQ(L_Menu_Module::ParLedSeqOn, s.running);
+    }
 }
 
 // Keys outside the table, and the state, stay as they were.

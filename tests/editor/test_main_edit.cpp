@@ -250,6 +250,35 @@ TEST_F(EditTest, ArrowKeysStepTheKnobTheMouseEnteredLast) {
     }
 }
 
+// Keys that reach the hidden list together, before the window has handled the
+// first (a busy window, key repeat), each make their own step.
+TEST_F(EditTest, ArrowKeysDeliveredTogetherEachStep) {
+    activate();
+    struct Case {
+        const char* what;
+        std::vector<Qt::Key> keys;
+        Sent sent;
+    };
+    const Case cases[] = {
+        {"Up, Up", {Qt::Key_Up, Qt::Key_Up}, {param(12, 51), param(12, 52)}},
+        {"Up, Down", {Qt::Key_Up, Qt::Key_Down}, {param(12, 51), param(12, 50)}},
+        {"Down, Down, Down", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}, {param(12, 49), param(12, 48), param(12, 47)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        shown(12, 50);
+        edittest::enter(w->ParC[12]);
+        unit.clearLog();
+        for (Qt::Key key : c.keys) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QApplication::sendEvent(w->ArrowK, &press);
+        }
+        QTest::qWait(1);
+        EXPECT_EQ(received(), c.sent);
+        EXPECT_EQ(w->ArrowK->ListIndex(), 1);
+    }
+}
+
 // A press on the value of a value text opens the value pop-up for that
 // parameter; controls without a list open nothing.
 TEST_F(EditTest, ValueTextsOpenTheirValueLists) {

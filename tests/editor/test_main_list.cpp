@@ -103,7 +103,14 @@ TEST_F(ListTest, BankAndLibraryViews) {
         int waitMs = 0;
     };
     const Case cases[] = {
-        {"Factory with U-17 current", [](LMain*) { A____A::Cur_PST = 17; }, [](LMain* w) { w->PushB[1]->click(); },
+        {"Factory with U-17 current",
+         [](LMain* w) {
+             A____A::Cur_PST = 17;
+             ctest::press(w->ButtonCM[3], 50, 14);  // Sensing latched
+             ctest::release(w->ButtonCM[3], 50, 14);
+             ASSERT_TRUE(w->ReqTimer1->isActive());
+         },
+         [](LMain* w) { w->PushB[1]->click(); },
          {kSelectF17, kAskEditBuffer},
          [this](LMain* w) {
              QStringList numbers, names;
@@ -122,6 +129,8 @@ TEST_F(ListTest, BankAndLibraryViews) {
              EXPECT_GE(arrivals[1] - arrivals[0], 150);
              EXPECT_TRUE(w->UseLoad->isVisible());
              EXPECT_TRUE(w->CatText->isHidden());
+             EXPECT_FALSE(w->ButtonCM[3]->Value);  // a view button ends the polling
+             EXPECT_FALSE(w->ReqTimer1->isActive());
          },
          400},
         {"row 5 of the user bank", [](LMain* w) { w->ButtonCM[3]->Value = true; },

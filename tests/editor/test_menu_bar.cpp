@@ -260,6 +260,30 @@ TEST_F(MenuBar, ABarOfAnotherWindowRunsNoCommand) {
     EXPECT_TRUE(w->KeysComputerKeysOn()->isChecked());
 }
 
+// The bar of another window shows the mark of Computer Keys On as single keys
+// stand when its Keys menu opens, also after the main window switched them.
+TEST_F(MenuBar, ABarOfAnotherWindowShowsTheKeysMarkAsItStands) {
+    LMain* w = openedClean();
+    QMainWindow other;
+    MenuLMain* bar = MenuLMain::make();
+    other.setMenuBar(bar);
+    other.show();
+    QMenu* keys = bar->item("KeysMenu") ? bar->item("KeysMenu")->menu() : nullptr;
+    ASSERT_NE(keys, nullptr);
+    const auto markWhenOpened = [&] {
+        keys->popup(other.mapToGlobal(QPoint(0, 0)));
+        const bool marked = bar->item("KeysComputerKeysOn")->isChecked();
+        keys->hide();
+        return marked;
+    };
+    EXPECT_TRUE(markWhenOpened());
+    choose(w, "KeysComputerKeysOn");
+    EXPECT_FALSE(markWhenOpened());
+    choose(w, "KeysComputerKeysOn");
+    EXPECT_TRUE(markWhenOpened());
+    EXPECT_TRUE(w->KeysComputerKeysOn()->isChecked());
+}
+
 TEST_F(MenuBar, EveryCommandItemRunsItsOwnHandlerAndNoOtherItemRunsAny) {
     LMain* w = openedClean();
     ModalCloser modals;
@@ -392,7 +416,7 @@ TEST_F(MenuBar, LoadAndSaveUserDataSuspendSingleKeysAroundTheirDialog) {
         SCOPED_TRACE(item);
         dialogs.keysOff.clear();
         choose(w, item);
-        for (bool off : dialogs.keysOff) EXPECT_TRUE(off);
+        EXPECT_EQ(dialogs.keysOff, std::vector<bool>{true});
         EXPECT_FALSE(Vorn_Functions::KeyDis);
     }
 }

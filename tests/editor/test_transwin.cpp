@@ -85,7 +85,9 @@ TEST_F(TransWinTest, TheSliderSetsTheTargetsOpacityAndTheSlotDownToTen) {
     }
     // Only the slot being edited.
     for (std::size_t i = 0; i < ZZZZZ::TransPar.size(); ++i)
-        if (i != 5) EXPECT_EQ(ZZZZZ::TransPar[i], 0) << i;
+        if (i != 5) {
+            EXPECT_EQ(ZZZZZ::TransPar[i], 0) << i;
+        }
 }
 
 TEST_F(TransWinTest, LosingActivationHidesItAndTheNextShowingComesBackAtTheStoredValue) {
