@@ -7,6 +7,7 @@
 #include "controls/Pictures.h"
 #include "controls/StaticText.h"
 #include "core/A____A.h"
+#include "core/Views.h"
 #include "core/WindowControls.h"
 #include "drumseq/LSeq.h"
 #include "editor/L_Menu_Module.h"
@@ -154,7 +155,14 @@ bool LMain::CurDNo_MouseDown(int index, int x, int y) {
 
 // ---- Command buttons ----
 
+// While the one Write dialog is open (the drum beat window's, for a drum
+// beat) no preset can be written: the request would only turn that dialog's
+// write into a preset write, which refuses the drum beat's data.
 void LMain::WriteCommand() {
+    if (WriteSndView::get()->isOpen()) {
+        StatusView::get()->setStatus("Preset not written: finish the open Write dialog first");
+        return;
+    }
     A____A::WRTYPE = 2;
     Vorn_Functions::Dump_Reqest(UnitMsg::kReqEditPreset, A____A::Cur_PST, 0);
     if (!A____A::KuvoCube_ON) Menus_Module::Lmenu_mnuTrnC_Click();

@@ -103,6 +103,25 @@ TEST_F(CommandTest, WriteWithTheUnitOpensTheWriteDialogOnlyOnItsDump) {
     EXPECT_EQ(wire.sent.size(), 1u);
 }
 
+// While the drum beat window's Write dialog is open, the main window's Write
+// leaves it alone: nothing is asked, the dialog still writes its drum beat.
+TEST_F(CommandTest, WhileAWriteDialogIsOpenWriteLeavesItAlone) {
+    struct OpenDialog : WriteSndView {
+        bool isOpen() const override { return true; }
+    } dialog;
+    ScopedView<WriteSndView> registered{dialog};
+    LMain* w = open();
+    A____A::WRTYPE = 3;
+    wire.sent.clear();
+
+    click(w->ButtonCM[0], 50, 14);
+    w->EditWrite()->trigger();
+
+    EXPECT_TRUE(wire.sent.empty());
+    EXPECT_EQ(A____A::WRTYPE, 3);
+    EXPECT_EQ(w->Stat->text(), "Preset not written: finish the open Write dialog first");
+}
+
 // Latched, "Sensing" asks for the edit buffer every second.
 TEST_F(CommandTest, SensingPollsEverySecondWhileLatched) {
     LMain* w = open();
