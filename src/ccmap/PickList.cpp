@@ -1,4 +1,5 @@
 #include "ccmap/PickList.h"
+#include "core/WindowAccess.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -81,11 +82,8 @@ int PickList::selectedRow() const {
 
 void PickList::showPick() {
     // A list minimised with its own button was hidden as it lost activation;
-    // shown as it is, it would come back as an icon.
-    setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
-    raise();
-    activateWindow();
+    // it comes back on screen, not as an icon.
+    WindowAccess::bringToFront(this);
 }
 
 void PickList::Event_Resized() { list_->resize(width() - 2, height() - 2); }

@@ -1,11 +1,13 @@
 // The one rule of every window accessor (LMain::get, M_REC::get, About::get,
 // ...): the window is made on first use, and made again only once it has
-// gone; while the program quits (App::isQuitting) none is made.
+// gone; while the program quits (App::isQuitting) none is made. And the one
+// way a command brings a window to the front.
 #pragma once
 #include "core/App.h"
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QWidget>
 
 #include <utility>
 
@@ -25,6 +27,17 @@ template <class W, class Make, class Opened> W* getOrCreate(QPointer<W>& slot, M
 
 template <class W, class Make> W* getOrCreate(QPointer<W>& slot, Make&& make) {
     return getOrCreate(slot, std::forward<Make>(make), [](W*) {});
+}
+
+// Shows w in front of the program's other windows, with the keys. A window
+// the user minimised opens on screen again: shown as it is, it would stay an
+// icon and the command that asked for it would seem to do nothing.
+inline void bringToFront(QWidget* w) {
+    if (!w) return;
+    w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+    w->show();
+    w->raise();
+    w->activateWindow();
 }
 
 }  // namespace WindowAccess

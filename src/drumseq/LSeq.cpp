@@ -482,11 +482,7 @@ bool LSeq::_FileSaveUsesrDataAs_Action() {
 }
 
 bool LSeq::_FileLibrary_Action() {
-    if (Lbank* library = Lbank::get()) {
-        library->show();
-        library->raise();
-        library->activateWindow();
-    }
+    WindowAccess::bringToFront(Lbank::get());
     return false;
 }
 

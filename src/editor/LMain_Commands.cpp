@@ -8,6 +8,7 @@
 #include "controls/StaticText.h"
 #include "core/A____A.h"
 #include "core/Views.h"
+#include "core/WindowAccess.h"
 #include "core/WindowControls.h"
 #include "drumseq/LSeq.h"
 #include "editor/L_Menu_Module.h"
@@ -53,11 +54,7 @@ constexpr int kDrumLabel = 5;
 
 // The drum beat window, brought to the front (made on first use).
 void showDrumWindow() {
-    if (LSeq* w = LSeq::get()) {
-        w->show();
-        w->raise();
-        w->activateWindow();
-    }
+    WindowAccess::bringToFront(LSeq::get());
 }
 
 void setBold(StaticText* t, bool bold) {

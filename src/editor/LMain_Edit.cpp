@@ -15,6 +15,7 @@
 #include "core/A____A.h"
 #include "core/L_File_load.h"
 #include "core/Vorn_Lib_Module.h"
+#include "core/WindowAccess.h"
 #include "editor/Menus_Module.h"
 #include "editor/TransWin.h"
 #include "library/Lbank.h"
@@ -358,10 +359,8 @@ void LMain::PushB_Action(int index) {
             // Drawn anew, which announces the category and fills the list.
             CatText->mValue = -1;
             CatText->SetValue(CatText->Value);
-        } else if (Lbank* library = Lbank::get()) {
-            library->show();
-            library->raise();
-            library->activateWindow();
+        } else {
+            WindowAccess::bringToFront(Lbank::get());
         }
     }
 }

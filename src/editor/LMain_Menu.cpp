@@ -8,6 +8,7 @@
 #include "core/App.h"
 #include "core/L_File_load.h"
 #include "core/SEPref.h"
+#include "core/WindowAccess.h"
 #include "drumseq/LSeq.h"
 #include "editor/About.h"
 #include "editor/KeysSuspended.h"
@@ -22,18 +23,9 @@
 #include <QAction>
 #include <QCheckBox>
 
-namespace {
-
-// Shows a window of another part of the program in front; none while the
-// program quits.
-void showInFront(QWidget* w) {
-    if (!w) return;
-    w->show();
-    w->raise();
-    w->activateWindow();
-}
-
-}  // namespace
+// A window of another part of the program is shown in front; none is made
+// while the program quits.
+using WindowAccess::bringToFront;
 
 QAction* LMain::menuItem(const QString& name) const {
     auto* bar = qobject_cast<MenuLMain*>(menuBar());
@@ -123,7 +115,7 @@ bool LMain::_FilePreloadFactoryUserPresets_Action() {
 }
 
 bool LMain::_LibraryLibrary_Action() {
-    showInFront(Lbank::get());
+    bringToFront(Lbank::get());
     return false;
 }
 
@@ -156,12 +148,12 @@ bool LMain::_EditWrite_Action() {
 }
 
 bool LMain::_EditFilterSequence_Action() {
-    showInFront(SeqFlt::get());
+    bringToFront(SeqFlt::get());
     return false;
 }
 
 bool LMain::_EditDrumBeat_Action() {
-    showInFront(LSeq::get());
+    bringToFront(LSeq::get());
     return false;
 }
 
@@ -198,7 +190,7 @@ bool LMain::_MidiTransmitCurrentData_Action() {
 }
 
 bool LMain::_MidiCntSetup_Action() {
-    showInFront(CntSetup::get());
+    bringToFront(CntSetup::get());
     return false;
 }
 

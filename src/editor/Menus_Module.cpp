@@ -7,6 +7,7 @@
 #include "core/Module1.h"
 #include "core/VTQ_FileM_Module.h"
 #include "core/Views.h"
+#include "core/WindowAccess.h"
 #include "editor/LMain.h"
 #include "filterseq/SeqFiltCont.h"
 #include "filterseq/SeqFlt.h"
@@ -20,7 +21,6 @@
 #include "protocol/ZZZZZQt.h"
 #include "templates/Templates_ModuleQt.h"
 
-#include <QWidget>
 
 namespace Menus_Module {
 
@@ -28,14 +28,6 @@ std::string (*createTempl)(int32_t kind) = Templates_Module::CREATETempl;
 void (*sendTempl)(int32_t kind, const std::string& t) = Templates_Module::SENDTempl;
 
 namespace {
-
-// Brings a window to the front.
-void front(QWidget* w) {
-    if (!w) return;
-    w->show();
-    w->raise();
-    w->activateWindow();
-}
 
 // The user preset the user-bank pop-up was opened on; null while the main
 // window does not show the user bank, has no such row or does not exist.
@@ -116,17 +108,17 @@ void Lmenu_mnuFD_Click(int32_t mode) {
 
 void Lmenu_mnuRUD_Click() {
     A____A::Receive_TYPE = 1;
-    front(M_REC::get());
+    WindowAccess::bringToFront(M_REC::get());
 }
 
 void Lmenu_mnuRFD_Click() {
     A____A::Receive_TYPE = 3;
-    front(M_REC::get());
+    WindowAccess::bringToFront(M_REC::get());
 }
 
 void Lmenu_mnuTUDP_Click() {
     A____A::Receive_TYPE = 1;
-    front(M_TRN::get());
+    WindowAccess::bringToFront(M_TRN::get());
 }
 
 // The Transmit window's Start writes the 100 user presets whatever kind it was
@@ -147,6 +139,6 @@ void Lmenu_mnuSUD_Click() {
     L_File_load::Save_KuvoCube_As();
 }
 
-void Lmenu_mnuMS_Click() { front(MIDI_IO_OSX::get()); }
+void Lmenu_mnuMS_Click() { WindowAccess::bringToFront(MIDI_IO_OSX::get()); }
 
 }  // namespace Menus_Module

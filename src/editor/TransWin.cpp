@@ -69,9 +69,7 @@ void TransWin::ShowMe(QWidget* target, int32_t slot) {
     w->PIndex = slot;
     if (ZZZZZ::TransPar[std::size_t(slot)] > 0) w->Slider1->setValue(ZZZZZ::TransPar[std::size_t(slot)]);
     w->StaticT->setText(QString::number(w->Slider1->value()) + " %");
-    w->show();
-    w->raise();
-    w->activateWindow();
+    WindowAccess::bringToFront(w);
 }
 
 void TransWin::Slider1_ValueChanged(int value) {

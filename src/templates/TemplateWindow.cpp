@@ -1,6 +1,7 @@
 #include "templates/TemplateWindow.h"
 
 #include "core/App.h"
+#include "core/WindowAccess.h"
 #include "core/WindowControls.h"
 #include "protocol/BankWinStyle.h"
 #include "templates/MenuTmp.h"
@@ -213,11 +214,7 @@ void TemplateWindow::selectRow(int32_t row) {
     LbGrid_Change();
 }
 
-void TemplateWindow::show() {
-    QMainWindow::show();
-    raise();
-    activateWindow();
-}
+void TemplateWindow::show() { WindowAccess::bringToFront(this); }
 
 // ---- Handlers ----
 

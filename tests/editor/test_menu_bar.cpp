@@ -475,6 +475,11 @@ TEST_F(MenuBar, WindowItemsShowTheirWindowInFront) {
         choose(w, c.item);
         EXPECT_EQ(c.window(), shown);
         EXPECT_TRUE(shown->isVisible());
+        // And on screen after being minimised, not as an icon.
+        shown->showMinimized();
+        choose(w, c.item);
+        EXPECT_FALSE(shown->isMinimized());
+        EXPECT_TRUE(shown->isVisible());
     }
 }
 

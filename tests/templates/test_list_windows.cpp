@@ -163,6 +163,11 @@ TEST_F(ListWindows, EachAccessorMakesItsWindowHiddenListingItsOwnKind) {
     Templates_Module::SHOWTempl(9);
     EXPECT_EQ(d->TplNo, 9);
     EXPECT_TRUE(d->isVisible());
+    // Shown again after the user minimised it, it is on screen, not an icon.
+    d->showMinimized();
+    Templates_Module::SHOWTempl(9);
+    EXPECT_FALSE(d->isMinimized());
+    EXPECT_TRUE(d->isVisible());
 }
 
 // ---- The list and its edits ----
