@@ -307,7 +307,9 @@ TEST_F(MappingWindow, ControllerAndTargetCellsOpenTheirListWithTheRowsValueHighl
         ASSERT_TRUE(waitFor([&] { return list->isActiveWindow(); }));
         EXPECT_EQ(list->selectedRow(), c.highlighted);
         EXPECT_EQ(w->PIndex, c.row);
-        if (!c.controller) EXPECT_EQ(w->CIndex, c.slot);
+        if (!c.controller) {
+            EXPECT_EQ(w->CIndex, c.slot);
+        }
         // The list stands in front until the mapping window is clicked again.
         w->activateWindow();
         ASSERT_TRUE(waitFor([&] { return !list->isVisible(); }));
