@@ -15,7 +15,6 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScrollBar>
 
 namespace {
 
@@ -50,12 +49,6 @@ std::string keyText(const QKeyEvent& e) {
 // ---- TemplateListBox ----
 
 TemplateListBox::TemplateListBox(QWidget* parent) : ListBox(parent) {}
-
-void TemplateListBox::scrollTo(const QModelIndex& index, ScrollHint hint) {
-    ListBox::scrollTo(index, hint);
-    horizontalScrollBar()->setValue(0);
-}
-
 
 // ---- TemplateNameField ----
 

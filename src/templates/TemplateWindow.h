@@ -37,7 +37,6 @@ class TemplateListBox : public ListBox {
     Q_OBJECT
 public:
     explicit TemplateListBox(QWidget* parent = nullptr);
-    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 };
 
 // The rename field RenTxT. While it has the focus its own editing keys stay
