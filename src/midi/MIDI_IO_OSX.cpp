@@ -170,7 +170,11 @@ void MIDI_IO_OSX::More1_Action() { setFixedSize(kWidth, height() == kShortHeight
 
 void MIDI_IO_OSX::Event_Activate() { MidiSetupKit::activated(CheckMS, MidiClockCheck, gox); }
 
-void MIDI_IO_OSX::Event_Close() { Midi_Module::MSBKillMidi(); }
+void MIDI_IO_OSX::Event_Close() {
+    // What is still queued (a write held behind its pause) leaves before the port closes.
+    Transport::finish();
+    Midi_Module::MSBKillMidi();
+}
 
 void MIDI_IO_OSX::changeEvent(QEvent* e) {
     QDialog::changeEvent(e);

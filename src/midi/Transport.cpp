@@ -1,6 +1,8 @@
 #include "midi/Transport.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace Transport {
 
@@ -18,6 +20,10 @@ int64_t g_holdUntil = 0;  // nothing leaves before this time
 bool g_pumping = false;
 
 }  // namespace
+
+void Scheduler::sleepMs(int64_t ms) {
+    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 void setSink(Sink* s) { g_sink = s; }
 Sink* sink() { return g_sink; }
@@ -67,6 +73,27 @@ void pump() {
         std::string message = std::move(e.bytes);
         g_queue.pop_front();
         if (g_sink) g_sink->deliver(message);
+    }
+}
+
+void finish() {
+    if (g_pumping) return;
+    g_pumping = true;
+    struct Unlock {
+        ~Unlock() { g_pumping = false; }
+    } unlock;
+    while (!g_queue.empty()) {
+        Entry e = std::move(g_queue.front());
+        g_queue.pop_front();
+        if (e.gapMs > 0) {
+            if (g_scheduler) g_holdUntil = std::max(g_holdUntil, g_scheduler->nowMs()) + e.gapMs;
+            continue;
+        }
+        if (g_scheduler) {
+            const int64_t now = g_scheduler->nowMs();
+            if (now < g_holdUntil) g_scheduler->sleepMs(g_holdUntil - now);
+        }
+        if (g_sink) g_sink->deliver(e.bytes);
     }
 }
 

@@ -28,6 +28,8 @@ struct Scheduler {
     // pump() must run once the clock reads at least atMs. A newer request
     // replaces an older one.
     virtual void wakeAt(int64_t atMs) = 0;
+    // Blocks the calling thread for ms milliseconds of this clock (finish()).
+    virtual void sleepMs(int64_t ms);
 };
 
 void setSink(Sink* sink);
@@ -46,6 +48,10 @@ void gap(int milliseconds);
 void pump();
 // Messages still waiting for their turn.
 std::size_t pending();
+// Hands every queued message to the sink now, in order, blocking for what is
+// left of each gap: for the moment before the port closes, when no timer will
+// run again and a held-back write would be lost.
+void finish();
 
 // Empties the queue and forgets the sink and the scheduler.
 void reset();
@@ -55,6 +61,8 @@ class ManualClock : public Scheduler {
 public:
     int64_t nowMs() override { return now_; }
     void wakeAt(int64_t atMs) override { wake_ = atMs; armed_ = true; }
+    // Moves the clock at once.
+    void sleepMs(int64_t ms) override { advance(ms); }
     // Moves the clock forward, stopping at every wake-up on the way.
     void advance(int64_t ms);
     bool armed() const { return armed_; }

@@ -167,12 +167,25 @@ std::string templateName(const TemplateKind& k, const std::string& presetName, c
     return Vorn_Lib_Module::NameStr(name, kNameLen);
 }
 
+// The current drum beat as a packed record. Choosing a drum beat fetches it
+// as a stored dump and edits change only the shown values, so the edit-buffer
+// record may hold an older drum beat or none: the values the drum beat window
+// shows are packed instead, once a drum beat has been shown (value 0, the
+// command byte of the dump that carried it, is then set).
+std::string currentDrumBeat() {
+    if (A____A::GSVal[0] == 0) return A____A::VORN_SED ? A____A::VORN_SED->Data : std::string();
+    std::string block(UnitMsg::kDrumBlockLen, '\0');
+    block[0] = static_cast<char>(UnitMsg::kEditDrum);
+    for (std::size_t i = 1; i < block.size(); ++i) block[i] = static_cast<char>(A____A::GSVal[i]);
+    return VORN_Code_Module::PackVorn(block);
+}
+
 }  // namespace
 
 std::string CREATETempl(int32_t kind) {
     const TemplateKind* k = FindKind(kind);
     if (!k) return {};
-    if (kind == kDrumKind) return A____A::VORN_SED ? A____A::VORN_SED->Data : std::string();
+    if (kind == kDrumKind) return currentDrumBeat();
     std::string data;
     for (int32_t p : k->params) data.push_back(static_cast<char>(A____A::GPVal[static_cast<std::size_t>(p)]));
     return data;

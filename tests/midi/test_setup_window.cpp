@@ -4,6 +4,7 @@
 #include "midi/MIDI_IO_OSX.h"
 
 #include "core/A____A.h"
+#include "core/App.h"
 #include "core/Views.h"
 #include "midi/MidiLoopback.h"
 #include "midi/MidiSetupKit.h"
@@ -217,6 +218,33 @@ TEST_F(SetupWindowTest, MoreCloseAndCloseRequest) {
     w->close();  // not quitting: hides, keeps the window
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(MIDI_IO_OSX::existing(), w);
+}
+
+// A write waits behind its pause in the send queue; quitting in that pause
+// still hands it to the unit before the port closes, after the pause.
+TEST_F(SetupWindowTest, ClosingAtQuitSendsWhatIsStillQueuedFirst) {
+    addPorts();
+    MIDI_IO_OSX* w = MIDI_IO_OSX::get();
+    ASSERT_TRUE(A____A::KuvoCube_ON);
+    Transport::ManualClock clock;
+    Transport::setScheduler(&clock);
+    const std::string select = bytes({0xF0, 0x00, 0x01, 0x05, 0x01, 0x00, 0x02, 0x00, 0x09, 0x01, 0x07, 0xF7});
+    const std::string volume = bytes({0xF0, 0x00, 0x01, 0x05, 0x01, 0x00, 0x02, 0x00, 0x01, 0x02, 0x00, 0x0C,
+                                      0x03, 0x06, 0xF7});
+    unit.clearLog();
+    Transport::send(select);
+    Transport::gap(400);
+    Transport::send(volume);
+    ASSERT_EQ(unit.received(), std::vector<std::string>{select});
+
+    App::setQuitting(true);
+    w->close();
+    App::setQuitting(false);
+    EXPECT_EQ(unit.received(), (std::vector<std::string>{select, volume}));
+    EXPECT_EQ(Transport::pending(), 0u);
+    EXPECT_GE(clock.nowMs(), 400) << "the pause was kept";
+    Transport::send(volume);
+    EXPECT_EQ(unit.received().size(), 2u) << "the port closed afterwards";
 }
 
 TEST_F(SetupWindowTest, NoMidiSystemSaysSoOnceAndGoesOn) {

@@ -3,7 +3,9 @@
 #include "../protocol/FakeViews.h"
 #include "../protocol/test_bankwin_bench.h"
 
+#include "drumseq/LDrum_Seq.h"
 #include "protocol/Cube_Param_Module.h"
+#include "protocol/UnitMsg.h"
 #include "protocol/Vorn_Functions.h"
 #include "templates/Templates_ModuleQt.h"
 
@@ -133,4 +135,39 @@ TEST_F(ApplyToUnit, DrumBeatTemplateBringsItsDrumBeatBack) {
     for (const std::string& m : unit.received()) EXPECT_EQ(hex(m.substr(0, 9)), "F0 00 01 05 01 00 02 00 0D");
     ASSERT_TRUE(A____A::VORN_SED);
     EXPECT_EQ(hex(A____A::VORN_SED->Data), hex(templ.substr(0, 51)));
+}
+
+// A drum beat chosen in the list comes as a stored dump and is then edited on
+// its own values: "Add Current" keeps that drum beat, edits included, and
+// applying the template brings it back after another one was chosen.
+TEST_F(ApplyToUnit, DrumBeatTemplateKeepsTheChosenAndEditedDrumBeat) {
+    Cube_Param_Module::SENDSEQSELECT(5);
+    Vorn_Functions::Dump_Reqest(UnitMsg::kReqStoredDrum, 5, 0);
+    drain();
+    ASSERT_EQ(A____A::GSVal[8], static_cast<unsigned char>(unit.drum(unitsim::User, 5)[8]));
+    ASSERT_FALSE(isFull(A____A::VORN_SED)) << "no edit-buffer dump came";
+    constexpr int kStep0 = 12;
+    const int edited = A____A::GSVal[kStep0] == 85 ? 170 : 85;
+    LDrum_Seq::SENDVORNSEQ(kStep0, edited);
+    drain();
+    std::string wanted = unit.drum(unitsim::User, 5);
+    wanted[kStep0] = static_cast<char>(edited);
+    ASSERT_EQ(hex(unit.editDrum().substr(1)), hex(wanted.substr(1)));
+
+    main.curPName = "Groove";
+    Templates_Module::ADDDCURTempl(1);
+    ASSERT_EQ(A____A::TEMPPARCol[1], 1);
+
+    int other = 6;
+    while (other < 100 && unit.drum(unitsim::User, other).substr(1) == wanted.substr(1)) ++other;
+    ASSERT_LT(other, 100);
+    Cube_Param_Module::SENDSEQSELECT(other);
+    Vorn_Functions::Dump_Reqest(UnitMsg::kReqStoredDrum, other, 0);
+    drain();
+    ASSERT_NE(hex(unit.editDrum().substr(1)), hex(wanted.substr(1)));
+
+    Templates_Module::SENDTempl(1, A____A::TEMPPAR[1][0]);
+    drain();
+    EXPECT_EQ(hex(unit.editDrum().substr(1)), hex(wanted.substr(1)));
+    EXPECT_EQ(A____A::GSVal[kStep0], edited);
 }
