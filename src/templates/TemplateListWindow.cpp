@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPointer>
+#include <QScreen>
 
 namespace {
 
@@ -155,7 +156,16 @@ void TemplateListWindow::attachToDrumBeatWindow() {
     }
     if (seq) {
         const QRect beside = seq->frameGeometry();
-        move(beside.right() + 1, beside.top());
+        QPoint at(beside.right() + 1, beside.top());
+        // Where the screen has no room on the right but has on the left, it
+        // opens on the left.
+        if (const QScreen* screen = seq->screen()) {
+            const QRect room = screen->availableGeometry();
+            const int width = frameGeometry().width();
+            const bool roomRight = at.x() + width - 1 <= room.right();
+            if (!roomRight && beside.left() - width >= room.left()) at.setX(beside.left() - width);
+        }
+        move(at);
     }
 }
 
@@ -166,8 +176,11 @@ bool TemplateListWindow::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void TemplateListWindow::show() {
-    if (frame_ == Frame::Drawer) attachToDrumBeatWindow();
+    const bool drawer = frame_ == Frame::Drawer;
+    if (drawer) attachToDrumBeatWindow();
     TemplateWindow::show();
+    // Placed again once shown: only then is its width its own.
+    if (drawer) attachToDrumBeatWindow();
 }
 
 // ---- Accessors ----

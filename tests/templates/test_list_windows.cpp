@@ -23,8 +23,10 @@
 #include <QApplication>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <filesystem>
 
 using namespace listkit;
@@ -455,6 +457,17 @@ TEST_F(ListWindows, DrumBeatTemplatesOpenBesideTheDrumBeatWindow) {
     EXPECT_TRUE(s->isVisible());
     EXPECT_EQ(s->frameGeometry().left(), seq->frameGeometry().right() + 1);
     EXPECT_EQ(s->frameGeometry().top(), seq->frameGeometry().top());
+
+    // With no room on the right of the screen but room on the left, they
+    // open on the left.
+    s->hide();
+    const QRect room = seq->screen()->availableGeometry();
+    seq->move(std::max(room.left() + s->frameGeometry().width() + 10, room.right() - seq->frameGeometry().width() - 10), 30);
+    ASSERT_GT(seq->frameGeometry().right() + s->frameGeometry().width(), room.right());
+    s = shown(1);
+    EXPECT_EQ(s->frameGeometry().right() + 1, seq->frameGeometry().left());
+    EXPECT_EQ(s->frameGeometry().top(), seq->frameGeometry().top());
+    EXPECT_TRUE(room.contains(s->frameGeometry())) << "on screen";
 
     // Step templates open on their own.
     TemplateListWindow* d = shown(9);
