@@ -115,18 +115,34 @@ TEST_F(Dispatch, UnansweredRequestsExpire) {
     Vorn_Functions::Dump_Reqest(10, 0, 0);
     A____A::COPY_SEQ_ON = true;
     Vorn_Functions::Dump_Reqest(12, 0, 0);
-    ASSERT_EQ(timers.jobs.size(), 3u);
+    A____A::WRTYPE = 2;  // a preset Write
+    Vorn_Functions::Dump_Reqest(10, 0, 0);
+    ASSERT_EQ(timers.jobs.size(), 4u);
     for (const auto& j : timers.jobs) EXPECT_EQ(j.ms, 2000);
     timers.runAll();
     EXPECT_FALSE(A____A::COPY_PRG_ON);
     EXPECT_FALSE(A____A::ADD_TO_LIB_ON);
     EXPECT_FALSE(A____A::COPY_SEQ_ON);
-    // The later, unrelated answers serve nothing.
+    EXPECT_EQ(A____A::WRTYPE, 0);
+    // The later, unrelated answers serve nothing: no copy, no filing, and
+    // no Write dialog out of the blue.
     receive(dumps::preset(0x0B, dumps::presetBlock(1)));
     receive(dumps::drum(0x0D, dumps::drumBlock(0x0D, 120)));
     EXPECT_FALSE(A____A::COPY_PRG);
     EXPECT_FALSE(A____A::COPY_SEQ);
     EXPECT_TRUE(lib.added.empty());
+    EXPECT_TRUE(write.presetOpens.empty());
+}
+
+// The Write dialog, once an answer opened it, stays armed until OK or Cancel
+// however long the user takes.
+TEST_F(Dispatch, AnsweredWriteDoesNotExpireWhileItsDialogIsOpen) {
+    A____A::WRTYPE = 2;
+    Vorn_Functions::Dump_Reqest(10, 0, 0);
+    receive(dumps::preset(0x0B, dumps::presetBlock(1, kName)));
+    ASSERT_EQ(write.presetOpens.size(), 1u);
+    timers.runAll();
+    EXPECT_EQ(A____A::WRTYPE, 2);
 }
 
 TEST_F(Dispatch, AnsweredRequestDoesNotExpireALaterOne) {
