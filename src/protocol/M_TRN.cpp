@@ -2,6 +2,7 @@
 
 #include "core/A____A.h"
 #include "core/WindowAccess.h"
+#include "midi/Transport.h"
 #include "protocol/ZZZZZQt.h"
 
 #include <QLabel>
@@ -39,6 +40,11 @@ void M_TRN::StartCom_Action() {
 
 void M_TRN::TransmitBrv() {
     if (A____A::Receive_TYPE != 1) return;
+    // The last write's dump still waits out its pause: an acknowledgement now
+    // cannot be its own (the unit repeated the one before), and taking it
+    // would start the next write early and end the transmit before every
+    // preset has left.
+    if (TRNINcR > 0 && Transport::pending() > 0) return;
     // A preset whose data is damaged cannot be written and would bring no
     // acknowledgement: it is reported and skipped, so the transmit goes on.
     while (TRNINcR < 100 && !isFull(A____A::VORN_PRG[0][TRNINcR])) {

@@ -41,9 +41,9 @@ void Preset_Dump_U(const std::string& msg);
 void Preset_Dump_F(const std::string& msg);
 void Sequen_Dump_U(const std::string& msg);
 
-// Notes an edit-buffer request (Dump_Reqest 10 or 12): every copy or
-// add-to-library request pending with it expires 2 s later unless a dump
-// serves it first.
+// Notes an edit-buffer request (Dump_Reqest 10 or 12): every copy,
+// add-to-library or preset Write request pending with it expires 2 s later
+// unless a dump serves it first.
 void NoteEditRequest(int32_t cmd);
 
 // Forgets pending expiries.

@@ -90,6 +90,32 @@ void settle(Pending& p) {
     ++p.gen;
 }
 
+// A preset Write waits for the edit-buffer dump that opens its dialog. Left
+// unanswered it expires like the other one-shot requests, so that a dump
+// asked for much later (a preset chosen, Sensing) does not open the dialog
+// out of the blue.
+struct PendingWrite {
+    bool armed = false;
+    unsigned gen = 0;
+} g_write;
+
+void armWrite() {
+    if (A____A::WRTYPE != 2 || WriteSndView::get()->isOpen()) return;
+    if (g_write.armed) return;
+    g_write.armed = true;
+    const unsigned gen = ++g_write.gen;
+    ProtoTimers::after(2000, [gen] {
+        if (g_write.gen != gen) return;
+        g_write.armed = false;
+        if (A____A::WRTYPE == 2 && !WriteSndView::get()->isOpen()) A____A::WRTYPE = 0;
+    });
+}
+
+void settleWrite() {
+    g_write.armed = false;
+    ++g_write.gen;
+}
+
 void showDrumBlock(const std::string& block) {
     A____A::GONOT = true;
     for (std::size_t i = 0; i < block.size() && i < A____A::GSVal.size(); ++i)
@@ -138,7 +164,10 @@ void presetStored(const std::string& msg, int bank) {
         return;
     }
 
-    // Outside a transfer: the current user preset.
+    // Outside a transfer: the current user preset. A factory preset has no
+    // place in the user bank (it is a late answer to a cancelled factory
+    // receive): storing it there would replace a user preset unseen.
+    if (bank != 0) return;
     std::string name = Vorn_Functions::GetPrgName(block);
     if (slotOk(A____A::Cur_PST)) {
         ProgRef& slot = progSlot(0, A____A::Cur_PST);
@@ -162,6 +191,7 @@ void NoteEditRequest(int32_t cmd) {
     if (cmd == kReqEditPreset) {
         arm(g_copyPrg);
         arm(g_addLib);
+        armWrite();
     } else if (cmd == kReqEditDrum) {
         arm(g_copySeq);
     }
@@ -172,6 +202,7 @@ void reset() {
         p->armed = false;
         ++p->gen;
     }
+    settleWrite();
 }
 
 void MidiExclRec() {
@@ -225,6 +256,7 @@ void Preset_Dump_Edit(const std::string& msg) {
     // Once the dialog is open, later dumps leave its data and name alone.
     if (A____A::WRTYPE == 2 && !WriteSndView::get()->isOpen()) {
         A____A::WriteStr = packed;
+        settleWrite();
         WriteSndView::open()->showForPreset(ped->Name);
     }
     if (A____A::COPY_PRG_ON) Module1::copy_program_from(ped);

@@ -2,6 +2,7 @@
 
 #include "controls/KCRenEdit.h"
 #include "core/A____A.h"
+#include "core/App.h"
 #include "core/WindowAccess.h"
 #include "protocol/BankWinStyle.h"
 #include "protocol/ZZZZZQt.h"
@@ -148,8 +149,10 @@ void WriteSnd::showWithin(QWidget* parent) {
 }
 
 void WriteSnd::closeEvent(QCloseEvent* event) {
-    // Only OK and Cancel end the dialog.
-    if (instance_ == this) {
+    // Only OK and Cancel end the dialog, except when the program quits: a
+    // refused close would stop the quit, and the program would go on without
+    // a window and without saving its data.
+    if (instance_ == this && !App::isQuitting()) {
         event->ignore();
         return;
     }

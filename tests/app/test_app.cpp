@@ -20,6 +20,7 @@
 #include "midi/MIDI_IO_PC.h"
 #include "protocol/M_REC.h"
 #include "protocol/M_TRN.h"
+#include "protocol/WriteSnd.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -235,6 +236,30 @@ TEST(AppRun, TheLibraryFileIsWrittenAtQuitOnlyWhenTheLibraryWindowWasMade) {
     EXPECT_EQ(fs::file_size(prefs / "kcubplib.dat"), 41u);
     EXPECT_EQ(readBytes(prefs / "kcubplib.dat"), std::string(1, '\0') + "Kuvo Cube PRESETLIB><Kuvo Cube PRESETLIB");
     delete findWindow<Lbank>();
+    resetAll();
+}
+
+// Closing the main window while the Write dialog waits for OK or Cancel still
+// quits, and the data file gets this run's changes.
+TEST(AppRun, QuittingWithTheWriteDialogOpenEndsTheRunAndSavesTheData) {
+    application();
+    resetAll();
+    const fs::path prefs = freshConfigHome("write-open") / "KuvoCubeSE";
+    // Should the quit be refused, the run is ended after a while, with 99.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    const RunReport r = runOnce([&] {
+        findWindow<LMain>()->ButtonCM_Click(0);  // Write; without a unit the dialog opens at once
+        ASSERT_NE(WriteSnd::existing(), nullptr);
+        ASSERT_TRUE(WriteSnd::existing()->isVisible());
+        A____A::VORN_PRG[0][3]->Name = "Before the quit";
+        watchdog.start(10000);
+    });
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(WriteSnd::existing(), nullptr);
+    ASSERT_TRUE(fs::exists(prefs / "kcub.dat"));
+    EXPECT_NE(readBytes(prefs / "kcub.dat").find("Before the quit"), std::string::npos);
     resetAll();
 }
 

@@ -164,6 +164,29 @@ TEST_F(BankFlow, TransmitLeavesTheUnitsUserBankEqualToTheProgramsOneWritePerAckn
     EXPECT_EQ(A____A::Receive_TYPE, 0);
 }
 
+// A unit that acknowledges every write twice: the second acknowledgement
+// arrives while the next write waits out its pause and starts nothing, so
+// the window closes only once all 100 presets have reached the unit.
+TEST_F(BankFlow, RepeatedAcknowledgementsDoNotHurryTheTransmit) {
+    std::string name;
+    for (int i = 0; i < 100; ++i) {
+        A____A::VORN_PRG[0][i]->Data = ownPreset(i, &name);
+        A____A::VORN_PRG[0][i]->Name = name;
+    }
+    unit.faults.duplicateAcks = true;
+    A____A::Receive_TYPE = 1;
+    M_TRN::get()->StartCom->click();
+    ASSERT_TRUE(runUntil([] { return M_TRN::existing() == nullptr; }, 20000, 50)) << "transmit ended";
+
+    EXPECT_EQ(unit.writes(), 100) << "every preset written when the window says it is done";
+    EXPECT_EQ(Transport::pending(), 0u);
+    ASSERT_EQ(sent.size(), 200u);
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(sent[2 * i], UnitMsg::SelectPreset(1, i)) << i;
+        EXPECT_EQ(sent[2 * i + 1], UnitMsg::PresetDump(0x02, A____A::VORN_PRG[0][i]->Data)) << i;
+    }
+}
+
 TEST_F(BankFlow, SilenceStallsTheTransmitAndCancelEndsIt) {
     std::string name;
     for (int i = 0; i < 100; ++i) {

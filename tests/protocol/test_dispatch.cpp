@@ -115,18 +115,34 @@ TEST_F(Dispatch, UnansweredRequestsExpire) {
     Vorn_Functions::Dump_Reqest(10, 0, 0);
     A____A::COPY_SEQ_ON = true;
     Vorn_Functions::Dump_Reqest(12, 0, 0);
-    ASSERT_EQ(timers.jobs.size(), 3u);
+    A____A::WRTYPE = 2;  // a preset Write
+    Vorn_Functions::Dump_Reqest(10, 0, 0);
+    ASSERT_EQ(timers.jobs.size(), 4u);
     for (const auto& j : timers.jobs) EXPECT_EQ(j.ms, 2000);
     timers.runAll();
     EXPECT_FALSE(A____A::COPY_PRG_ON);
     EXPECT_FALSE(A____A::ADD_TO_LIB_ON);
     EXPECT_FALSE(A____A::COPY_SEQ_ON);
-    // The later, unrelated answers serve nothing.
+    EXPECT_EQ(A____A::WRTYPE, 0);
+    // The later, unrelated answers serve nothing: no copy, no filing, and
+    // no Write dialog out of the blue.
     receive(dumps::preset(0x0B, dumps::presetBlock(1)));
     receive(dumps::drum(0x0D, dumps::drumBlock(0x0D, 120)));
     EXPECT_FALSE(A____A::COPY_PRG);
     EXPECT_FALSE(A____A::COPY_SEQ);
     EXPECT_TRUE(lib.added.empty());
+    EXPECT_TRUE(write.presetOpens.empty());
+}
+
+// The Write dialog, once an answer opened it, stays armed until OK or Cancel
+// however long the user takes.
+TEST_F(Dispatch, AnsweredWriteDoesNotExpireWhileItsDialogIsOpen) {
+    A____A::WRTYPE = 2;
+    Vorn_Functions::Dump_Reqest(10, 0, 0);
+    receive(dumps::preset(0x0B, dumps::presetBlock(1, kName)));
+    ASSERT_EQ(write.presetOpens.size(), 1u);
+    timers.runAll();
+    EXPECT_EQ(A____A::WRTYPE, 2);
 }
 
 TEST_F(Dispatch, AnsweredRequestDoesNotExpireALaterOne) {
@@ -436,7 +452,7 @@ TEST_F(BankReceive, UserDrumBank) {
 // ---- stored dumps outside a bank receive ----
 
 TEST_F(Dispatch, StoredPresetOutsideAReceive) {
-    A____A::Receive_TYPE = 3;  // factory Receive window open, not started
+    A____A::Receive_TYPE = 1;  // user Receive window open, not started
     A____A::Cur_PST = 12;
     A____A::Cur_SEQ = 4;
     const std::string block = dumps::presetBlock(4, kName);
@@ -449,6 +465,23 @@ TEST_F(Dispatch, StoredPresetOutsideAReceive) {
     EXPECT_EQ(A____A::GPVal[1], static_cast<unsigned char>(block[1]));
     ASSERT_EQ(sink.sent.size(), 1u);
     EXPECT_EQ(lastSent(), "F0 00 01 05 01 00 02 00 0C F7");
+}
+
+// A factory preset that arrives while the factory Receive window is open but
+// not started (a late answer to a cancelled receive) leaves the user bank
+// alone: it is no user preset.
+TEST_F(Dispatch, StoredFactoryPresetOutsideAReceiveLeavesTheUserBank) {
+    A____A::Receive_TYPE = 3;
+    A____A::Cur_PST = 12;
+    A____A::VORN_PRG[0][12]->Data = VORN_Code_Module::PackVorn(dumps::presetBlock(9, kName));
+    A____A::VORN_PRG[0][12]->Name = "Mine";
+    const std::string mine = A____A::VORN_PRG[0][12]->Data;
+    receive(dumps::preset(0x02, dumps::presetBlock(4, kName)));
+    EXPECT_EQ(A____A::VORN_PRG[0][12]->Data, mine);
+    EXPECT_EQ(A____A::VORN_PRG[0][12]->Name, "Mine");
+    EXPECT_TRUE(A____A::VORN_PRG[1][12]->Data.empty());
+    EXPECT_TRUE(view.grid.empty());
+    EXPECT_TRUE(sink.sent.empty());
 }
 
 TEST_F(Dispatch, EqualStoredPresetKeepsTheSlot) {
