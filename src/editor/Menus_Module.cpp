@@ -21,7 +21,6 @@
 #include "protocol/ZZZZZQt.h"
 #include "templates/Templates_ModuleQt.h"
 
-
 namespace Menus_Module {
 
 std::string (*createTempl)(int32_t kind) = Templates_Module::CREATETempl;
