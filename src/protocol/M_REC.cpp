@@ -4,6 +4,7 @@
 #include "core/WindowAccess.h"
 #include "midi/Module2.h"
 #include "protocol/UnitMsg.h"
+#include "protocol/VORN_MIDI_Module.h"
 #include "protocol/Vorn_Functions.h"
 
 #include <QLabel>
@@ -101,6 +102,7 @@ void M_REC::Event_Activate() {
 
 void M_REC::Event_Close() {
     Timer1->stop();
+    VORN_MIDI_Module::BankReceiveEnded();
     A____A::Receive_ON = false;
     A____A::Receive_TYPE = 0;
     Module2::BarPosEN = true;

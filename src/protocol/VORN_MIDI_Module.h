@@ -46,6 +46,12 @@ void Sequen_Dump_U(const std::string& msg);
 // unless a dump serves it first.
 void NoteEditRequest(int32_t cmd);
 
+// The Receive window ends: a stored preset it asked for and has not had yet
+// is still on its way. That answer, when it comes within 2 s, is dropped, so
+// it lands neither in the first slot of the next receive nor in the current
+// user preset.
+void BankReceiveEnded();
+
 // Forgets pending expiries.
 void reset();
 

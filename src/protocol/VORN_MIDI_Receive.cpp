@@ -116,6 +116,24 @@ void settleWrite() {
     ++g_write.gen;
 }
 
+// The stored-preset request of a bank receive: whether its answer is still
+// to come, and whether an answer still to come belongs to a receive that has
+// ended.
+struct BankWait {
+    bool awaiting = false;
+    bool stale = false;
+    unsigned gen = 0;
+} g_bank;
+
+// The awaited answer of a receive that has ended: taken out of the way
+// whichever window is open now.
+bool staleAnswer(const std::string& msg) {
+    if (!g_bank.stale || msg.size() != kPresetDumpLen) return false;
+    g_bank.stale = false;
+    ++g_bank.gen;
+    return true;
+}
+
 void showDrumBlock(const std::string& block) {
     A____A::GONOT = true;
     for (std::size_t i = 0; i < block.size() && i < A____A::GSVal.size(); ++i)
@@ -141,6 +159,7 @@ void presetStored(const std::string& msg, int bank) {
 
     if (A____A::Receive_ON) {
         if (!bankItem(bank == 0 ? 1 : 3)) return;
+        g_bank.awaiting = false;
         BankRecvView* rec = BankRecvView::get();
         if (!slotOk(A____A::Rec_PST)) {
             rec->Close();
@@ -194,7 +213,19 @@ void NoteEditRequest(int32_t cmd) {
         armWrite();
     } else if (cmd == kReqEditDrum) {
         arm(g_copySeq);
+    } else if (cmd == kReqStoredPreset) {
+        g_bank.awaiting = true;
     }
+}
+
+void BankReceiveEnded() {
+    if (!g_bank.awaiting) return;
+    g_bank.awaiting = false;
+    g_bank.stale = true;
+    const unsigned gen = ++g_bank.gen;
+    ProtoTimers::after(2000, [gen] {
+        if (g_bank.gen == gen) g_bank.stale = false;
+    });
 }
 
 void reset() {
@@ -203,6 +234,7 @@ void reset() {
         ++p->gen;
     }
     settleWrite();
+    g_bank = BankWait{false, false, g_bank.gen + 1};
 }
 
 void MidiExclRec() {
@@ -217,6 +249,7 @@ void MidiExclRec() {
     } else {
         switch (byteAt(msg, kCommandAt)) {
             case kStoredPreset:
+                if (staleAnswer(msg)) break;
                 if (A____A::Receive_TYPE == 1)
                     Preset_Dump_U(msg);
                 else if (A____A::Receive_TYPE == 3)

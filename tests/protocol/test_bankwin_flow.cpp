@@ -123,6 +123,42 @@ TEST_F(BankFlow, AReplyOfTheWrongLengthStallsTheReceiveUntilCancel) {
     for (int i = 0; i < 10; ++i) EXPECT_EQ(A____A::VORN_PRG[0][i]->Name, unit.presetName(unitsim::User, i)) << i;
 }
 
+// A slow unit: a factory receive is cancelled while the answer to its request
+// for factory preset 5 is still on its way, and the Receive window is opened
+// again at once. That late answer belongs to no slot: neither the first slot
+// of a user receive started meanwhile nor the current user preset.
+TEST_F(BankFlow, TheLateAnswerOfACancelledReceiveLandsInNoSlot) {
+    for (const bool start : {true, false}) {
+        SCOPED_TRACE(start ? "user receive started" : "window open, not started");
+        for (int i = 0; i < 100; ++i) A____A::VORN_PRG[0][i] = newProg();
+        A____A::Cur_PST = 40;
+        A____A::VORN_PRG[0][40]->Data = "kept";
+        unit.faults.slowReply = 0.3;
+        A____A::Receive_TYPE = 3;
+        A____A::TimeIntRP = 1;
+        M_REC* w = M_REC::get();
+        w->StartCom->click();
+        const auto asked = [this] { return sentWith(0x05).size(); };
+        const size_t before = asked();
+        ASSERT_TRUE(runUntil([&] { return asked() == before + 6; }, 40000, 5)) << "request for factory preset 5 sent";
+        w->PushButton1->click();
+        unit.faults.slowReply = 0;  // the answer already queued keeps its delay
+
+        A____A::Receive_TYPE = 1;
+        M_REC* again = M_REC::get();
+        if (start) {
+            again->StartCom->click();
+            ASSERT_TRUE(runUntil([] { return M_REC::existing() == nullptr; }, 40000, 5)) << "user receive ended";
+            for (int i = 0; i < 100; ++i)
+                EXPECT_EQ(A____A::VORN_PRG[0][i]->Name, unit.presetName(unitsim::User, i)) << "slot " << i;
+        } else {
+            for (int i = 0; i < 100; ++i) step(5);
+            EXPECT_EQ(A____A::VORN_PRG[0][40]->Data, "kept");
+            again->PushButton1->click();
+        }
+    }
+}
+
 TEST_F(BankFlow, ReceiveWithoutAnAnswerShowsTheCommunicationHintUntilCancel) {
     unit.faults.silent = true;
     A____A::Receive_TYPE = 3;
