@@ -346,7 +346,7 @@ void LMain::fillLibrary() {
     }
 }
 
-// The library changed: the category shown is filled again. The selected row
+// The library changed: the category shown is named and filled again. The selected row
 // follows its item to its new place, and goes when the item left the
 // category; nothing is sent, as the unit's edit buffer still holds it.
 void LMain::libraryCategoryChanged(int32_t cat) {
@@ -354,6 +354,12 @@ void LMain::libraryCategoryChanged(int32_t cat) {
     const int row = PrGrid->ListIndex();
     const ProgRef selected = row >= 0 && std::size_t(row) < libRows_.size() ? libRows_[std::size_t(row)] : nullptr;
     const int top = PrGrid->verticalScrollBar()->value();
+    {
+        // The selector names the category anew (it may have been renamed).
+        const QSignalBlocker quiet(CatText);
+        CatText->mValue = -1;
+        CatText->SetValue(CatText->Value);
+    }
     fillLibrary();
     const auto at = selected ? std::find(libRows_.begin(), libRows_.end(), selected) : libRows_.end();
     if (at != libRows_.end()) {

@@ -4,6 +4,7 @@
 #include "EditTest.h"
 
 #include "controls/ButtonClass.h"
+#include "controls/EditField.h"
 #include "controls/KCRenEdit.h"
 #include "controls/ListBox.h"
 #include "controls/ParamLib.h"
@@ -567,6 +568,32 @@ TEST_F(ListTest, LibraryViewFollowsTheLibraryWindow) {
             EXPECT_EQ(w->PrGrid->Cell(row, 1), QString::fromLatin1(item->Name.data(), qsizetype(item->Name.size())));
         }
     }
+}
+
+// The category shown renamed in the library window: the selector names it
+// anew as it is typed; the rows and the selection stay, nothing is sent.
+TEST_F(ListTest, LibraryViewNamesARenamedCategory) {
+    threeAndTwo();
+    w->PushB[2]->click();
+    chooseCategory(w, 3);
+    clickRow(w->PrGrid, 1);
+    w->PushB[2]->click();
+    Lbank* l = edittest::libraryWindow();
+    ASSERT_NE(l, nullptr);
+    QTest::qWait(50);
+    unit.clearLog();
+    trace.clear();
+
+    l->CatN_MouseDown(3, 0, 0);
+    l->CatN_DblClick(3);
+    l->RenTxT->setText("Metal");
+
+    EXPECT_EQ(w->CatText->ValueLabel, "Cat: 3 Metal");
+    EXPECT_EQ(trimmedNames(w->PrGrid), QStringList({"LEAD1", "LEAD2"}));
+    EXPECT_EQ(w->PrGrid->ListIndex(), 1);
+    EXPECT_TRUE(traced("PrGrid_Change").empty());
+    QTest::qWait(50);
+    EXPECT_TRUE(received().empty());
 }
 
 // While a bank is shown, library changes leave the list alone.
