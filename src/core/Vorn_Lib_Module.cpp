@@ -44,10 +44,12 @@ bool fileItem(const ProgRef& item, int32_t cat) {
 // After an item of cat came or went: the whole category when it is shown,
 // else only its count label.
 void showChange(int32_t cat) {
-    if (cat == A____A::Cur_Cat)
+    if (cat == A____A::Cur_Cat) {
         Libra_DisplayCat(cat);
-    else
+    } else {
         LibraryView::get()->setCatNuText(cat, CountLabel(cat));
+        Libra_Changed(cat);
+    }
 }
 
 void removeItem(int32_t index, int32_t cat) {
@@ -75,6 +77,7 @@ bool writeLibrary(const std::string& path) { return ZZZZZ::Save_File(path, L_Fil
 void showLibrary() {
     Libra_DispNumsInCat();
     Libra_DisplayCat(A____A::Cur_Cat);
+    Libra_Changed(-1);
 }
 
 }  // namespace
@@ -156,6 +159,11 @@ void Libra_DisplayCat(int32_t cat) {
     else
         view->setLbGridHeight(kListMaxHeight, true);
     view->setLbGridVisible(true);
+    Libra_Changed(cat);
+}
+
+void Libra_Changed(int32_t cat) {
+    if (cat == -1 || validCat(cat)) PresetListView::get()->libraryCategoryChanged(cat);
 }
 
 void Libra_DispNumsInCat() {

@@ -70,6 +70,10 @@ bool DragProgram(const ProgRef& item);
 // item, its count label, and the list's height: 16 per row + 18 while that is
 // below 486 pixels, else 486 with a vertical scroll bar.
 void Libra_DisplayCat(int32_t cat);
+// Tells the main window's library view that category cat changed (-1: any
+// category). Everything here that shows a change tells it too; a caller that
+// changes a category and shows only its count label tells it itself.
+void Libra_Changed(int32_t cat);
 // Writes the count labels of all 32 categories.
 void Libra_DispNumsInCat();
 // The count label of category cat: "-" when empty, else "(" + count + ")".

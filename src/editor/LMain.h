@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class ButtonClass;
 class ListBox;
@@ -282,6 +283,7 @@ public:
     std::string CurPNameText() const override;
     bool catTextVisible() const override;
     void setPrGridName(int row, const std::string& name) override;
+    void libraryCategoryChanged(int32_t cat) override;
     void setSeqButPicture(int index, const std::string& picture) override;
 
     // One row of the window's layout table (LMain.cpp).
@@ -311,7 +313,11 @@ private:
     void showConnection();
     // The preset list filled with bank 0 (user) or 1 (factory); Cur_PBN := bank.
     void fillBank(int bank);
+    // The preset list filled with library category CatText->Value.
+    void fillLibrary();
 
     QWidget* content_ = nullptr;
+    // The items of the library rows, as the list was last filled.
+    std::vector<ProgRef> libRows_;
     MainWindowViews views_{*this};
 };

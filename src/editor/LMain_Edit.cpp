@@ -27,6 +27,7 @@
 #include <QCheckBox>
 #include <QMenu>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
 
@@ -321,22 +322,51 @@ void LMain::CatMenu_Action(const QString& item) {
     if (n >= 0 && n < Vorn_Lib_Module::kCategories) CatText->SetValue(n);
 }
 
-// The library view shows another category: one row per item, numbered from
-// "000". Filled in one pass, so that no dump, timer or wheel step meets a
-// half-built list, and without raising the list's selection change.
-void LMain::CatText_ValueChanged() {
+// The library view shows another category.
+void LMain::CatText_ValueChanged() { fillLibrary(); }
+
+// One row per item of the category, numbered from "000". Filled in one pass,
+// so that no dump, timer or wheel step meets a half-built list, and without
+// raising the list's selection change; no row is selected afterwards.
+void LMain::fillLibrary() {
     const QSignalBlocker quiet(PrGrid);
     PrGrid->DeleteAllRows();
     PrGrid->setColumnCount(3);
     PrGrid->setColumnWidths("40,200,0");
+    libRows_.clear();
     const int cat = CatText->Value;
     if (cat < 0 || cat >= Vorn_Lib_Module::kCategories) return;
-    const int count = Vorn_Lib_Module::LIB_SIZE[std::size_t(cat)];
+    const int count = std::clamp(Vorn_Lib_Module::LIB_SIZE[std::size_t(cat)], 0, Vorn_Lib_Module::kItemsPerCategory);
+    const auto& items = Vorn_Lib_Module::VORN_LIB[std::size_t(cat)];
+    libRows_.assign(items.begin(), items.begin() + count);
     PrGrid->setRowCount(count);
     for (int i = 0; i < count; ++i) {
         PrGrid->setCell(i, 0, numbered("%03d", i));
-        PrGrid->setCell(i, 1, latin1(nameOf(Vorn_Lib_Module::VORN_LIB[std::size_t(cat)][std::size_t(i)])));
+        PrGrid->setCell(i, 1, latin1(nameOf(libRows_[std::size_t(i)])));
     }
+}
+
+// The library changed: the category shown is named and filled again. The selected row
+// follows its item to its new place, and goes when the item left the
+// category; nothing is sent, as the unit's edit buffer still holds it.
+void LMain::libraryCategoryChanged(int32_t cat) {
+    if (CatText->isHidden() || (cat != -1 && cat != CatText->Value)) return;
+    const int row = PrGrid->ListIndex();
+    const ProgRef selected = row >= 0 && std::size_t(row) < libRows_.size() ? libRows_[std::size_t(row)] : nullptr;
+    const int top = PrGrid->verticalScrollBar()->value();
+    {
+        // The selector names the category anew (it may have been renamed).
+        const QSignalBlocker quiet(CatText);
+        CatText->mValue = -1;
+        CatText->SetValue(CatText->Value);
+    }
+    fillLibrary();
+    const auto at = selected ? std::find(libRows_.begin(), libRows_.end(), selected) : libRows_.end();
+    if (at != libRows_.end()) {
+        const QSignalBlocker quiet(PrGrid);
+        PrGrid->selectRow(int(at - libRows_.begin()));
+    }
+    PrGrid->verticalScrollBar()->setValue(top);
 }
 
 // "User", "Factory", "Library". Every press ends the once-a-second polling.

@@ -409,6 +409,7 @@ void Lbank::setLbGridHeight(int height, bool scrollBar) {
 void Lbank::setSelectedName(const std::string& name) {
     const int row = LbGrid->ListIndex();
     if (row >= 0) LbGrid->setCell(row, 1, latin1(name));
+    Vorn_Lib_Module::Libra_Changed(A____A::Cur_Cat);
 }
 
 void Lbank::setListEnabled(bool enabled) { LbGrid->setEnabled(enabled); }

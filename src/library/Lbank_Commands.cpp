@@ -101,6 +101,7 @@ void Lbank::SSCommand1_Action(int32_t index) {
         if (const ProgRef item = rowItem(row, &n); item && fileCounting(item, target, notAdded)) moved.push_back(n);
     }
     LibraryView::get()->setCatNuText(target, Vorn_Lib_Module::CountLabel(target));
+    Vorn_Lib_Module::Libra_Changed(target);
     if (!moved.empty()) removeItems(moved);
     Vorn_Lib_Module::Libra_TellFull(target, notAdded);
 }

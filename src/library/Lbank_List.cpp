@@ -156,6 +156,7 @@ void Lbank::RenTxT_TextChange() {
     const QString name = oneLine(text);
     A____A::CatLabel[std::size_t(RenTxTNo)] = name.toLatin1().toStdString();
     CatN[std::size_t(RenTxTNo)]->setText(name);
+    Vorn_Lib_Module::Libra_Changed(RenTxTNo);
     if (name != text) {
         const int cursor = int(oneLine(text.left(RenTxT->cursorPosition())).size());
         fillingRenTxT_ = true;

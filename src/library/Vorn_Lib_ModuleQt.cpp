@@ -36,6 +36,7 @@ void Libra_NewLibrary() {
         view->setCatNuText(c, "-");
         LIB_SIZE[c] = 0;
     }
+    Libra_Changed(-1);
 }
 
 }  // namespace Vorn_Lib_Module

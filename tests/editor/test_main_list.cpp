@@ -4,17 +4,20 @@
 #include "EditTest.h"
 
 #include "controls/ButtonClass.h"
+#include "controls/EditField.h"
 #include "controls/KCRenEdit.h"
 #include "controls/ListBox.h"
 #include "controls/ParamLib.h"
 #include "controls/Parameter.h"
 #include "controls/StaticText.h"
 #include "core/L_File_load.h"
+#include "core/MesQ.h"
 #include "core/Vorn_Lib_Module.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -418,6 +421,195 @@ TEST_F(ListTest, BankAndLibraryViews) {
         EXPECT_EQ(received(), c.sent);
         if (c.check) c.check(w);
     }
+}
+
+}  // namespace
+
+namespace {
+
+QStringList trimmedNames(ListBox* g) {
+    QStringList out;
+    for (const QString& n : column(g, 1)) out << n.trimmed();
+    return out;
+}
+
+// Presses button `answer` of the question box once it is up.
+void answerQuestion(int answer) {
+    QTimer::singleShot(0, [answer] {
+        if (auto* box = qobject_cast<MesQ*>(QApplication::activeModalWidget()))
+            box->cmdOK[std::size_t(answer)]->click();
+    });
+}
+
+void selectLibraryRow(Lbank* l, int row) {
+    l->LbGrid->selectionModel()->select(l->LbGrid->model()->index(row, 0),
+                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+// The main window's library view follows what the library window does to the
+// category it shows. Category 0 holds LIBA, LIBB, LIBC and category 3 LEAD1,
+// LEAD2; the library window shows category 0. The main window shows category
+// `shown` with row `selected` chosen (its preset already sent).
+TEST_F(ListTest, LibraryViewFollowsTheLibraryWindow) {
+    struct Case {
+        const char* what;
+        int shown;
+        int selected;
+        std::function<void(Lbank*)> act;
+        QStringList names;
+        int selectedAfter;
+    };
+    const Case cases[] = {
+        {"a delete before the selected row", 0, 1,
+         [](Lbank* l) {
+             selectLibraryRow(l, 0);
+             l->EditDelete()->trigger();
+         },
+         {"LIBB", "LIBC"}, 0},
+        {"the selected item deleted", 0, 1,
+         [](Lbank* l) {
+             selectLibraryRow(l, 1);
+             l->EditDelete()->trigger();
+         },
+         {"LIBA", "LIBC"}, -1},
+        {"a move out of the category shown", 0, 2,
+         [](Lbank* l) {
+             selectLibraryRow(l, 0);
+             l->CatNu_MouseDown(3, 0, 0);
+             l->SSCommand1_Action(2);
+         },
+         {"LIBB", "LIBC"}, 1},
+        {"a move into the category shown", 3, 1,
+         [](Lbank* l) {
+             selectLibraryRow(l, 0);
+             l->CatNu_MouseDown(3, 0, 0);
+             l->SSCommand1_Action(2);
+         },
+         {"LEAD1", "LEAD2", "LIBA"}, 1},
+        {"a drop on the category shown", 3, 0,
+         [](Lbank* l) {
+             selectLibraryRow(l, 2);
+             QMimeData data;
+             ASSERT_TRUE(l->LbGrid_DragRow(data, 2));
+             l->CatN_DropObject(3, data, Qt::MoveAction);
+         },
+         {"LEAD1", "LEAD2", "LIBC"}, 0},
+        {"a paste", 0, 0,
+         [](Lbank* l) {
+             selectLibraryRow(l, 2);
+             l->MnuCopy()->trigger();
+             l->EditPaste()->trigger();
+         },
+         {"LIBA", "LIBB", "LIBC", "LIBC"}, 0},
+        {"a preset added from the edit buffer", 0, 2,
+         [](Lbank*) { LibraryStore::get()->Libra_AddItem(prog(8, "ADDED"), A____A::Cur_Cat); },
+         {"LIBA", "LIBB", "LIBC", "ADDED"}, 2},
+        {"a rename", 0, 1,
+         [](Lbank* l) {
+             selectLibraryRow(l, 1);
+             QTimer::singleShot(0, [] {
+                 if (RenameX* d = RenameX::existing()) {
+                     A____A::GONOT = true;  // typed, not a name shown
+                     d->EditF->setText("JAZZ");
+                     A____A::GONOT = false;
+                     d->PushButton2->click();
+                 }
+             });
+             l->EditRename()->trigger();
+         },
+         {"LIBA", "JAZZ", "LIBC"}, 1},
+        {"a library file loaded", 3, 0,
+         [this](Lbank*) {
+             const std::string path = dir->path().toStdString() + "/again.kcl";
+             ASSERT_TRUE(Vorn_Lib_Module::Save_VornLib(path));
+             ASSERT_TRUE(Vorn_Lib_Module::Load_VornLib_File(path));
+         },
+         {"LEAD1", "LEAD2", "LEAD1", "LEAD2"}, 0},
+        {"New Library", 3, 0,
+         [](Lbank* l) {
+             answerQuestion(2);  // "No": not saved
+             l->FileNewLibrary()->trigger();
+         },
+         {}, -1},
+        {"a change to another category", 3, 1,
+         [](Lbank* l) {
+             selectLibraryRow(l, 0);
+             l->EditDelete()->trigger();
+         },
+         {"LEAD1", "LEAD2"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        threeAndTwo();
+        w->PushB[2]->click();
+        chooseCategory(w, c.shown);
+        clickRow(w->PrGrid, c.selected);
+        w->PushB[2]->click();
+        Lbank* l = edittest::libraryWindow();
+        ASSERT_NE(l, nullptr);
+        ASSERT_EQ(A____A::Cur_Cat, 0);
+        QTest::qWait(50);
+        unit.clearLog();
+        trace.clear();
+
+        c.act(l);
+        QTest::qWait(50);
+
+        EXPECT_EQ(trimmedNames(w->PrGrid), c.names);
+        EXPECT_EQ(column(w->PrGrid, 0).size(), c.names.size());
+        EXPECT_EQ(w->PrGrid->ListIndex(), c.selectedAfter);
+        EXPECT_TRUE(traced("PrGrid_Change").empty());
+        EXPECT_TRUE(received().empty());
+        // Every row still sends the preset it names.
+        for (int row = 0; row < w->PrGrid->rowCount(); ++row) {
+            const ProgRef& item = Vorn_Lib_Module::VORN_LIB[std::size_t(c.shown)][std::size_t(row)];
+            ASSERT_TRUE(item);
+            EXPECT_EQ(w->PrGrid->Cell(row, 1), QString::fromLatin1(item->Name.data(), qsizetype(item->Name.size())));
+        }
+    }
+}
+
+// The category shown renamed in the library window: the selector names it
+// anew as it is typed; the rows and the selection stay, nothing is sent.
+TEST_F(ListTest, LibraryViewNamesARenamedCategory) {
+    threeAndTwo();
+    w->PushB[2]->click();
+    chooseCategory(w, 3);
+    clickRow(w->PrGrid, 1);
+    w->PushB[2]->click();
+    Lbank* l = edittest::libraryWindow();
+    ASSERT_NE(l, nullptr);
+    QTest::qWait(50);
+    unit.clearLog();
+    trace.clear();
+
+    l->CatN_MouseDown(3, 0, 0);
+    l->CatN_DblClick(3);
+    l->RenTxT->setText("Metal");
+
+    EXPECT_EQ(w->CatText->ValueLabel, "Cat: 3 Metal");
+    EXPECT_EQ(trimmedNames(w->PrGrid), QStringList({"LEAD1", "LEAD2"}));
+    EXPECT_EQ(w->PrGrid->ListIndex(), 1);
+    EXPECT_TRUE(traced("PrGrid_Change").empty());
+    QTest::qWait(50);
+    EXPECT_TRUE(received().empty());
+}
+
+// While a bank is shown, library changes leave the list alone.
+TEST_F(ListTest, BankViewIgnoresLibraryChanges) {
+    threeAndTwo();
+    w->PushB[2]->click();
+    w->PushB[0]->click();
+    QTest::qWait(300);
+    unit.clearLog();
+    w->PrGrid->selectRow(4);
+    unit.clearLog();
+    Vorn_Lib_Module::Libra_AddItem(prog(8, "ADDED"), 0);
+    Vorn_Lib_Module::Libra_Changed(-1);
+    EXPECT_EQ(w->PrGrid->rowCount(), 100);
+    EXPECT_EQ(w->PrGrid->Cell(4, 1), "User 4");
+    EXPECT_EQ(w->PrGrid->ListIndex(), 4);
 }
 
 }  // namespace
