@@ -140,8 +140,8 @@ public:
     // Name column of row `row`; a row the list does not have is left alone.
     virtual void setPrGridName(int row, const std::string& name) { (void)row; (void)name; }
     // Category cat of the preset library changed (items filed, removed,
-    // moved or renamed, or the category renamed); -1: any category. A library view showing it shows
-    // it again.
+    // moved or renamed, or the category renamed); -1: any category. A
+    // library view showing it shows it again.
     virtual void libraryCategoryChanged(int32_t cat) { (void)cat; }
 };
 

@@ -346,9 +346,10 @@ void LMain::fillLibrary() {
     }
 }
 
-// The library changed: the category shown is named and filled again. The selected row
-// follows its item to its new place, and goes when the item left the
-// category; nothing is sent, as the unit's edit buffer still holds it.
+// The library changed: the category shown is named and filled again. The
+// selected row follows its item to its new place, and goes when the item
+// left the category; nothing is sent, as the unit's edit buffer still holds
+// it.
 void LMain::libraryCategoryChanged(int32_t cat) {
     if (CatText->isHidden() || (cat != -1 && cat != CatText->Value)) return;
     const int row = PrGrid->ListIndex();
