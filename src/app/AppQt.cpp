@@ -135,12 +135,27 @@ void Event_Close() {
     // settings file, nor the other way round.
     bool dataSaved = false;
     Guarded([&] { dataSaved = L_File_load::PreSave_KuvoCube(); });
-    if (!dataSaved && !Pref_Path.empty())
+    if (!dataSaved && !Pref_Path.empty()) {
         std::fprintf(stderr, "KuvoCubeSE: could not write %skcub.dat\n", Pref_Path.c_str());
+        NoteNotSavedAtQuit(Pref_Path + "kcub.dat");
+    }
     bool iniSaved = false;
     Guarded([&] { iniSaved = ReadWriteIni("W"); });
-    if (!iniSaved && !Pref_Path.empty())
+    if (!iniSaved && !Pref_Path.empty()) {
         std::fprintf(stderr, "KuvoCubeSE: could not write %skcubed.ini\n", Pref_Path.c_str());
+        NoteNotSavedAtQuit(Pref_Path + "kcubed.ini");
+    }
+}
+
+int QuitNoticeTimeoutMs = 120000;
+
+void TellNotSavedAtQuit() {
+    const std::string text = NotSavedAtQuitNotice(TakeNotSavedAtQuit());
+    if (text.empty()) return;
+    QMessageBox box(QMessageBox::Warning, "KuvoCube SE", QString::fromStdString(text), QMessageBox::Ok);
+    // Nobody there to answer (the session ending): the program still ends.
+    QTimer::singleShot(QuitNoticeTimeoutMs, &box, &QMessageBox::accept);
+    box.exec();
 }
 
 void Quit() {
@@ -162,6 +177,7 @@ void Quit() {
 
 int Run() {
     setQuitting(false);
+    TakeNotSavedAtQuit();
     // Only the main window's close ends the program (not the splash's).
     QApplication::setQuitOnLastWindowClosed(false);
     VTQ_FileM_Module::useQtDialogs();
@@ -169,6 +185,7 @@ int Run() {
     QTimer::singleShot(0, QCoreApplication::instance(), [] { Guarded(Event_Open); });
     const int rc = QApplication::exec();
     Event_Close();
+    TellNotSavedAtQuit();
     Pictures::releaseAll();
     return rc;
 }

@@ -30,6 +30,12 @@ void Event_Open();
 // The close step: the automatic data file, then the settings file. Each is
 // written on its own, so a failure of the first does not cost the second.
 void Event_Close();
+// After the close step: when saves failed while the program quit (the
+// windows' own files, the data file, the settings file), one message box
+// names those files and says that the changes in them were not saved. It
+// closes itself after QuitNoticeTimeoutMs, so the program always ends.
+void TellNotSavedAtQuit();
+extern int QuitNoticeTimeoutMs;
 // Drops an error that no handler caught: it is written to standard error and
 // nothing else happens. Always true (the program goes on).
 bool Event_UnhandledException(const std::string& what);
@@ -65,7 +71,7 @@ public:
 };
 
 // One whole run on the current QApplication: splash, open step, event loop,
-// close step. Returns the event loop's exit code.
+// close step, the notice of files not saved. Returns the event loop's exit code.
 int Run();
 
 // Runs fn; an exception escaping it goes to Event_UnhandledException.

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <utility>
 
 namespace App {
 
@@ -26,6 +27,7 @@ namespace {
 // quit must not replace it.
 bool g_iniWriteBlocked = false;
 bool g_quitting = false;
+std::vector<std::string> g_notSavedAtQuit;
 }  // namespace
 
 void reset() {
@@ -36,12 +38,31 @@ void reset() {
     g_iniWriteBlocked = false;
     g_quitting = false;
     quitProgram = nullptr;
+    g_notSavedAtQuit.clear();
 }
 
 std::string LongVersion() { return KCUBE_VERSION; }
 
 bool isQuitting() { return g_quitting; }
 void setQuitting(bool quitting) { g_quitting = quitting; }
+
+void NoteNotSavedAtQuit(const std::string& path) {
+    if (path.empty()) return;
+    for (const std::string& known : g_notSavedAtQuit)
+        if (known == path) return;
+    g_notSavedAtQuit.push_back(path);
+}
+
+std::vector<std::string> TakeNotSavedAtQuit() { return std::exchange(g_notSavedAtQuit, {}); }
+
+std::string NotSavedAtQuitNotice(const std::vector<std::string>& paths) {
+    if (paths.empty()) return {};
+    if (paths.size() == 1)
+        return "File not saved: " + paths[0] + "\n\nYour changes in this file were not saved.";
+    std::string text = "Files not saved:";
+    for (const std::string& path : paths) text += "\n" + path;
+    return text + "\n\nYour changes in these files were not saved.";
+}
 
 bool SetPrefFolder(const std::string& folder) {
     Pref_Path.clear();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace App {
 
@@ -79,6 +80,16 @@ void setQuitting(bool quitting);
 // points it at App::Quit (app/AppQt.h); while it is empty (tests that make
 // windows without a whole run) closing the main window ends nothing.
 extern std::function<void()> quitProgram;
+
+// The files whose save failed while the program quits, each once, in the
+// order they failed. Every write of ZZZZZ that fails while isQuitting() adds
+// its path, and so does the close step for a file it would not write (one
+// kept in place because it could not be read). Emptied by a run's start and
+// by TakeNotSavedAtQuit.
+void NoteNotSavedAtQuit(const std::string& path);
+std::vector<std::string> TakeNotSavedAtQuit();
+// What the user is told at quit of those files; "" when there are none.
+std::string NotSavedAtQuitNotice(const std::vector<std::string>& paths);
 
 // Start values (tests).
 void reset();

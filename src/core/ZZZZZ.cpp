@@ -1,5 +1,7 @@
 #include "core/ZZZZZ.h"
 
+#include "core/App.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -53,9 +55,7 @@ int createTemporary(const std::string& path, mode_t mode, std::string& tmp) {
     return -1;
 }
 
-// Replaces the file at path by one holding head followed by data (two
-// writes, so a large data string is never copied to put a byte before it).
-bool replaceWith(const std::string& path, const std::string& head, const std::string& data) {
+bool replaceFile(const std::string& path, const std::string& head, const std::string& data) {
     if (path.empty()) return false;
     // Keep the permissions of the file being replaced.
     mode_t mode = 0666;
@@ -87,6 +87,15 @@ bool replaceWith(const std::string& path, const std::string& head, const std::st
         ::close(dfd);
     }
     return true;
+}
+
+// Replaces the file at path by one holding head followed by data (two
+// writes, so a large data string is never copied to put a byte before it).
+// A failure while the program quits is kept for the user's notice.
+bool replaceWith(const std::string& path, const std::string& head, const std::string& data) {
+    if (replaceFile(path, head, data)) return true;
+    if (App::isQuitting()) App::NoteNotSavedAtQuit(path);
+    return false;
 }
 
 }  // namespace

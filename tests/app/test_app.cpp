@@ -290,10 +290,13 @@ TEST(AppStart, AReadOnlyPreferencesFolderIsToldOnceAndNothingOnDiskChanges) {
     ::chmod(prefs.c_str(), 0755);
 
     EXPECT_EQ(run.exitCode, 0);
-    ASSERT_EQ(notices.texts.size(), 1u);
+    ASSERT_EQ(notices.texts.size(), 2u);
     EXPECT_NE(notices.texts[0].find(prefs.string() + " cannot be written to"), std::string::npos) << notices.texts[0];
     EXPECT_NE(notices.texts[0].find("Settings and presets will not be saved there."), std::string::npos);
-    // The failed saves at quit go to standard error and change nothing.
+    // The failed saves at quit are told (and logged) and change nothing.
+    EXPECT_EQ(notices.texts[1], "Files not saved:\n" + (prefs / "kcub.dat").string() + "\n" +
+                                    (prefs / "kcubed.ini").string() +
+                                    "\n\nYour changes in these files were not saved.");
     EXPECT_NE(err.find("could not write"), std::string::npos) << err;
     EXPECT_EQ(readBytes(prefs / "kcub.dat"), dat);
     EXPECT_EQ(readBytes(prefs / "kcubed.ini"), ini);
@@ -301,6 +304,59 @@ TEST(AppStart, AReadOnlyPreferencesFolderIsToldOnceAndNothingOnDiskChanges) {
     for (const auto& e : fs::directory_iterator(prefs)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"kcub.dat", "kcubed.ini"}));
+    resetAll();
+}
+
+// The folder turns read-only while the program runs: at quit every file the
+// quit would have written is named in one notice, nothing on disk changes,
+// and the notice, left unanswered, does not hold the quit.
+TEST(AppClose, SavesThatFailAtQuitAreToldAndTheQuitStillEnds) {
+    const PermissionsBind permissions;
+    if (!permissions.bound()) GTEST_SKIP() << "folder permissions do not bind this root";
+    application();
+    resetAll();
+    const fs::path prefs = freshConfigHome("read-only-later") / "KuvoCubeSE";
+    ASSERT_TRUE(App::SetPrefFolder(prefs.string()));
+    L_File_load::PreLoadKuvoCube("");
+    ASSERT_TRUE(L_File_load::PreSave_KuvoCube());
+    const std::string dat = readBytes(prefs / "kcub.dat");
+    resetAll();
+
+    // Sees every message box, answers none.
+    std::vector<std::string> shown;
+    QTimer look;
+    look.setInterval(20);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+                if (std::find(shown.begin(), shown.end(), box->text().toStdString()) == shown.end())
+                    shown.push_back(box->text().toStdString());
+    });
+    look.start();
+    const int timeout = App::QuitNoticeTimeoutMs;
+    App::QuitNoticeTimeoutMs = 300;
+    testing::internal::CaptureStderr();
+    const RunReport run = runOnce([&] {
+        ASSERT_NE(Lbank::get(), nullptr);                     // the library file is written at quit
+        ControllerMapping::get()->setCCMapActive(true);        // and the default controller map
+        A____A::VORN_PRG[0][5]->Name = "Lost";
+        ::chmod(prefs.c_str(), 0555);
+    });
+    testing::internal::GetCapturedStderr();
+    ::chmod(prefs.c_str(), 0755);
+    App::QuitNoticeTimeoutMs = timeout;
+
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_EQ(shown.size(), 1u);
+    for (const char* name : {"kcubplib.dat", "defult._cc", "kcub.dat", "kcubed.ini"})
+        EXPECT_NE(shown[0].find((prefs / name).string() + "\n"), std::string::npos) << name << " in " << shown[0];
+    EXPECT_TRUE(shown[0].starts_with("Files not saved:\n")) << shown[0];
+    EXPECT_TRUE(shown[0].ends_with("\n\nYour changes in these files were not saved.")) << shown[0];
+    EXPECT_EQ(readBytes(prefs / "kcub.dat"), dat);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(prefs)) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"kcub.dat"});
+    delete findWindow<Lbank>();
     resetAll();
 }
 
@@ -344,6 +400,7 @@ TEST(AppClose, AFileThatCannotBeWrittenDoesNotCostTheOther) {
         ASSERT_TRUE(fs::is_regular_file(prefs / c.written));
         EXPECT_GT(fs::file_size(prefs / c.written), 0u);
         EXPECT_NE(err.find(c.blocked), std::string::npos) << err;
+        EXPECT_EQ(App::TakeNotSavedAtQuit(), std::vector<std::string>{(prefs / c.blocked).string()});
     }
     resetAll();
 }
