@@ -225,7 +225,12 @@ bool LoadDefaultMap() {
 
 bool SaveDefaultMap() {
     const std::string path = DefaultMapPath();
-    if (path.empty() || g_defaultSaveBlocked) return false;
+    if (path.empty()) return false;
+    if (g_defaultSaveBlocked) {
+        // Left as it is; at quit the user hears that the map was not saved.
+        if (App::isQuitting()) App::NoteNotSavedAtQuit(path);
+        return false;
+    }
     return writeMap(path, ZZZZZ::Save_Settings);
 }
 

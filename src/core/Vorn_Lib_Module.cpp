@@ -258,6 +258,8 @@ bool SaveAutomaticLibrary() {
     if (App::Pref_Path.empty()) return false;
     const std::string path = AutomaticLibraryPath();
     if (g_autoSaveBlocked) {
+        // Left as it is; at quit the user hears that the library was not saved.
+        if (App::isQuitting()) App::NoteNotSavedAtQuit(path);
         std::fprintf(stderr, "KuvoCubeSE: %s was not saved: the file there could not be read and was left as it is\n",
                      path.c_str());
         return false;

@@ -196,7 +196,13 @@ bool CloseAutoTempl(int32_t kind) {
     const TemplateKind* k = FindKind(kind);
     if (!hasAutoFile(k) || A____A::PrefSaveTmp <= 0 || !g_autoOpened[static_cast<std::size_t>(kind)]) return true;
     const std::string path = autoPath(*k);
-    if (g_autoBlocked[static_cast<std::size_t>(kind)] || !SAVETempl(kind, path)) {
+    if (g_autoBlocked[static_cast<std::size_t>(kind)]) {
+        // Left as it is; at quit the user hears that the list was not saved.
+        if (App::isQuitting()) App::NoteNotSavedAtQuit(path);
+        std::fprintf(stderr, "KuvoCubeSE: could not write %s\n", path.c_str());
+        return false;
+    }
+    if (!SAVETempl(kind, path)) {
         std::fprintf(stderr, "KuvoCubeSE: could not write %s\n", path.c_str());
         return false;
     }

@@ -225,6 +225,12 @@ TEST_F(MapFiles, ADefaultMapThatCannotBeMovedAsideIsNeverSavedOver) {
     EXPECT_NE(messages()[0].find(dir + "defult._cc"), std::string::npos) << messages()[0];
     EXPECT_FALSE(SaveCnt(App::Pref_Path + "defult._cc"));
     EXPECT_EQ(coretest::readAll(dir + "defult._cc"), damaged);
+    // Refused at quit, it is named in the quit's notice of files not saved.
+    EXPECT_TRUE(App::TakeNotSavedAtQuit().empty());
+    App::setQuitting(true);
+    EXPECT_FALSE(SaveDefaultMap());
+    App::setQuitting(false);
+    EXPECT_EQ(App::TakeNotSavedAtQuit(), std::vector<std::string>{App::Pref_Path + "defult._cc"});
     // The next opening neither reads it nor tells the user again.
     EXPECT_FALSE(LoadDefaultMap());
     EXPECT_EQ(messages().size(), 1u);

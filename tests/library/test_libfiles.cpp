@@ -323,8 +323,12 @@ TEST_F(LibFiles, DamagedAutomaticFileThatCannotBeMovedAsideIsNotSavedOver) {
     EXPECT_EQ(LIB_SIZE[0], 0);
 
     fill(0, 3);
+    App::setQuitting(true);
     EXPECT_FALSE(SaveAutomaticLibrary());
+    App::setQuitting(false);
     EXPECT_EQ(readAll(autoFile()), bytes);
+    // Named in the quit's notice of files not saved.
+    EXPECT_EQ(App::TakeNotSavedAtQuit(), std::vector<std::string>{autoFile()});
 }
 
 // ---- "Add Current" through the hook ----

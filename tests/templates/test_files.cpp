@@ -438,8 +438,12 @@ TEST_F(AutoFiles, ADamagedFileThatCannotBeMovedIsNeverSavedOver) {
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_NE(messages()[0].find("will not be saved over"), std::string::npos);
     fill(2, {"a"});
+    App::setQuitting(true);
     EXPECT_FALSE(CloseAutoTempl(2));
+    App::setQuitting(false);
     EXPECT_EQ(readAll(dir + "kcubamp.dat"), "damaged");
+    // Named in the quit's notice of files not saved.
+    EXPECT_EQ(App::TakeNotSavedAtQuit(), std::vector<std::string>{dir + "kcubamp.dat"});
     // The next run tries again.
     for (const auto& name : listFolder(dir))
         if (name != "kcubamp.dat") fs::remove(dir + name);
