@@ -47,7 +47,12 @@ void gap(int milliseconds) {
     pump();
 }
 
-void pump() {
+namespace {
+
+// Hands the queued messages to the sink in order. A gap holds the next
+// message back: pump() has the scheduler wake it up then, finish() blocks
+// until then.
+void drain(bool waitOutGaps) {
     // A sink that sends again from inside deliver() only queues; this loop
     // picks the new message up in its turn.
     if (g_pumping) return;
@@ -59,16 +64,19 @@ void pump() {
     while (!g_queue.empty()) {
         Entry& e = g_queue.front();
         if (e.gapMs > 0) {
-            if (g_scheduler) {
-                const int64_t now = g_scheduler->nowMs();
-                g_holdUntil = std::max(g_holdUntil, now) + e.gapMs;
-            }
+            if (g_scheduler) g_holdUntil = std::max(g_holdUntil, g_scheduler->nowMs()) + e.gapMs;
             g_queue.pop_front();
             continue;
         }
-        if (g_scheduler && g_scheduler->nowMs() < g_holdUntil) {
-            g_scheduler->wakeAt(g_holdUntil);
-            break;
+        if (g_scheduler) {
+            const int64_t now = g_scheduler->nowMs();
+            if (now < g_holdUntil) {
+                if (!waitOutGaps) {
+                    g_scheduler->wakeAt(g_holdUntil);
+                    break;
+                }
+                g_scheduler->sleepMs(g_holdUntil - now);
+            }
         }
         std::string message = std::move(e.bytes);
         g_queue.pop_front();
@@ -76,26 +84,11 @@ void pump() {
     }
 }
 
-void finish() {
-    if (g_pumping) return;
-    g_pumping = true;
-    struct Unlock {
-        ~Unlock() { g_pumping = false; }
-    } unlock;
-    while (!g_queue.empty()) {
-        Entry e = std::move(g_queue.front());
-        g_queue.pop_front();
-        if (e.gapMs > 0) {
-            if (g_scheduler) g_holdUntil = std::max(g_holdUntil, g_scheduler->nowMs()) + e.gapMs;
-            continue;
-        }
-        if (g_scheduler) {
-            const int64_t now = g_scheduler->nowMs();
-            if (now < g_holdUntil) g_scheduler->sleepMs(g_holdUntil - now);
-        }
-        if (g_sink) g_sink->deliver(e.bytes);
-    }
-}
+}  // namespace
+
+void pump() { drain(false); }
+
+void finish() { drain(true); }
 
 std::size_t pending() {
     return static_cast<std::size_t>(
