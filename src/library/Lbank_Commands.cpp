@@ -207,8 +207,13 @@ void Lbank::CatN_DropObject(int32_t index, const QMimeData& data, int32_t action
             if (!item || !Vorn_Lib_Module::DragProgram(item)) continue;
             const ProgRef& copy = A____A::Drag_Prg[0];
             copy->Cat = target;
-            if (addCounting(copy, target, notAdded)) moved.push_back(n);
+            if (fileCounting(copy, target, notAdded)) moved.push_back(n);
         }
+        // The target is shown once for the whole drop, as by the move: the
+        // main window may show that category, and filling it again for every
+        // preset would hold the program for as long as rows times items.
+        LibraryView::get()->setCatNuText(target, Vorn_Lib_Module::CountLabel(target));
+        Vorn_Lib_Module::Libra_Changed(target);
         removeItems(moved);
     }
     Vorn_Lib_Module::Libra_TellFull(target, notAdded);

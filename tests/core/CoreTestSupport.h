@@ -68,6 +68,8 @@ struct RecordingView : StatusView, PresetListView {
     void showMessage(const std::string& text) override { messages.push_back(text); }
     bool catTextVisible() const override { return catVisible; }
     void BankLab_Click(int bank) override { bankClicks.push_back(bank); }
+    std::vector<int> libraryChanges;
+    void libraryCategoryChanged(int32_t cat) override { libraryChanges.push_back(cat); }
 };
 
 // A RecordingView, registered for the lifetime of the object.

@@ -6,6 +6,8 @@
 
 #include <QAction>
 
+#include <algorithm>
+
 namespace {
 
 using namespace lbanktest;
@@ -311,6 +313,24 @@ TEST_F(LbankCommands, ThreeSelectedRowsDraggedOntoALabelMoveInRowOrder) {
     EXPECT_EQ(w->CatNu[9]->text(), "(4)");
     EXPECT_EQ(namesOf(0), (Strings{"P0", "P2", "P4"}));
     EXPECT_EQ(rowsOf(w->LbGrid), (Strings{"001 P0 0", "002 P2 1", "003 P4 2"}));
+}
+
+// The main window may show the target category: a drop of many rows has it
+// filled again once, not once per preset (rows times items would freeze the
+// program).
+TEST_F(LbankCommands, ADropOfManyRowsTellsTheMainWindowOnce) {
+    Lbank* w = openWith(0, 6);
+    fillCat(9, 1, named("N"));
+    selectRows(w, {0, 1, 2, 3, 4});
+    auto data = dragRow(w, 0);
+    ASSERT_TRUE(data);
+    main.libraryChanges.clear();
+    dropOn(w->CatN[9], *data);
+    EXPECT_EQ(namesOf(9), (Strings{"N0", "P0", "P1", "P2", "P3", "P4"}));
+    EXPECT_EQ(w->CatNu[9]->text(), "(6)");
+    EXPECT_EQ(std::count(main.libraryChanges.begin(), main.libraryChanges.end(), 9), 1);
+    EXPECT_NE(std::find(main.libraryChanges.begin(), main.libraryChanges.end(), 0), main.libraryChanges.end())
+        << "the category the presets left";
 }
 
 TEST_F(LbankCommands, DropsThatAreNotAMoveToAnotherCategoryChangeNothing) {
