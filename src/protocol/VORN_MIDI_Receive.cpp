@@ -183,10 +183,7 @@ void presetStored(const std::string& msg, int bank) {
         return;
     }
 
-    // Outside a transfer: the current user preset. A factory preset has no
-    // place in the user bank (it is a late answer to a cancelled factory
-    // receive): storing it there would replace a user preset unseen.
-    if (bank != 0) return;
+    // Outside a transfer: the current user preset.
     std::string name = Vorn_Functions::GetPrgName(block);
     if (slotOk(A____A::Cur_PST)) {
         ProgRef& slot = progSlot(0, A____A::Cur_PST);

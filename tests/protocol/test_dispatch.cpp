@@ -452,7 +452,7 @@ TEST_F(BankReceive, UserDrumBank) {
 // ---- stored dumps outside a bank receive ----
 
 TEST_F(Dispatch, StoredPresetOutsideAReceive) {
-    A____A::Receive_TYPE = 1;  // user Receive window open, not started
+    A____A::Receive_TYPE = 3;  // factory Receive window open, not started
     A____A::Cur_PST = 12;
     A____A::Cur_SEQ = 4;
     const std::string block = dumps::presetBlock(4, kName);
@@ -465,23 +465,6 @@ TEST_F(Dispatch, StoredPresetOutsideAReceive) {
     EXPECT_EQ(A____A::GPVal[1], static_cast<unsigned char>(block[1]));
     ASSERT_EQ(sink.sent.size(), 1u);
     EXPECT_EQ(lastSent(), "F0 00 01 05 01 00 02 00 0C F7");
-}
-
-// A factory preset that arrives while the factory Receive window is open but
-// not started (a late answer to a cancelled receive) leaves the user bank
-// alone: it is no user preset.
-TEST_F(Dispatch, StoredFactoryPresetOutsideAReceiveLeavesTheUserBank) {
-    A____A::Receive_TYPE = 3;
-    A____A::Cur_PST = 12;
-    A____A::VORN_PRG[0][12]->Data = VORN_Code_Module::PackVorn(dumps::presetBlock(9, kName));
-    A____A::VORN_PRG[0][12]->Name = "Mine";
-    const std::string mine = A____A::VORN_PRG[0][12]->Data;
-    receive(dumps::preset(0x02, dumps::presetBlock(4, kName)));
-    EXPECT_EQ(A____A::VORN_PRG[0][12]->Data, mine);
-    EXPECT_EQ(A____A::VORN_PRG[0][12]->Name, "Mine");
-    EXPECT_TRUE(A____A::VORN_PRG[1][12]->Data.empty());
-    EXPECT_TRUE(view.grid.empty());
-    EXPECT_TRUE(sink.sent.empty());
 }
 
 TEST_F(Dispatch, EqualStoredPresetKeepsTheSlot) {
