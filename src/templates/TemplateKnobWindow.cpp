@@ -44,6 +44,21 @@ private:
     std::function<void(QPainter&)> paint_;
 };
 
+// What a knob and a switch take from their row alike: name, place, value
+// range and kind, caption and visibility; neither takes the keys.
+template <class Control> void setUpFromRow(Control* c, const char* name, const Row& r, const QRect& place) {
+    WindowControls::name(c, name, r.index);
+    c->setGeometry(place);
+    c->CntType = r.cntType;
+    c->Param = r.param;
+    c->Min = r.min;
+    c->Max = r.max;
+    c->ValueLabWidth = r.valueLabWidth;
+    c->Caption = QString::fromLatin1(r.text);
+    c->setFocusPolicy(Qt::NoFocus);
+    c->setVisible(r.visible);
+}
+
 StaticText* makeText(QWidget* parent, const QString& name, int index, const QRect& place, const QString& text,
                      int points, const QColor& colour, Qt::Alignment align) {
     auto* t = new StaticText(parent);
@@ -132,17 +147,8 @@ void TemplateKnobWindow::create(const Row& r) {
     }
     case What::ParC: {
         auto* c = new Parameter(Group);
-        WindowControls::name(c, "ParC", r.index);
-        c->setGeometry(onPanel);
-        c->CntType = r.cntType;
-        c->Param = r.param;
-        c->Min = r.min;
-        c->Max = r.max;
-        c->ValueLabWidth = r.valueLabWidth;
+        setUpFromRow(c, "ParC", r, onPanel);
         c->offset = r.offset;
-        c->Caption = QString::fromLatin1(r.text);
-        c->setFocusPolicy(Qt::NoFocus);
-        c->setVisible(r.visible);
         // Only these two events are bound: no value pop-up, no click.
         const int index = r.index;
         connect(c, &ParameterBase::ValueChanged, this, [this, index] { ParC_ValueChanged(index); });
@@ -152,17 +158,8 @@ void TemplateKnobWindow::create(const Row& r) {
     }
     case What::ParFX: {
         auto* s = new ParameterSW(Group);
-        WindowControls::name(s, "ParFX", r.index);
-        s->setGeometry(onPanel);
-        s->CntType = r.cntType;
-        s->Param = r.param;
-        s->Min = r.min;
-        s->Max = r.max;
-        s->ValueLabWidth = r.valueLabWidth;
-        s->Caption = QString::fromLatin1(r.text);
-        s->setFocusPolicy(Qt::NoFocus);
+        setUpFromRow(s, "ParFX", r, onPanel);
         s->setToolTip("FX On/Off");
-        s->setVisible(r.visible);
         const int index = r.index;
         connect(s, &Canvas::Paint, this, [this, index] { ParFX_Paint(index); });
         connect(s, &ParameterSW::ValueChanged, this, [this, index] { ParFX_ValueChanged(index); });
