@@ -101,6 +101,10 @@ TEST_F(CommandTest, WriteWithTheUnitOpensTheWriteDialogOnlyOnItsDump) {
     EXPECT_EQ(d->RenTxT->text().toStdString(), unitsim::decodeName(unit.editPreset().substr(32, 6)));
     EXPECT_EQ(A____A::WriteStr, unitsim::pack(unit.editPreset()));
     EXPECT_EQ(wire.sent.size(), 1u);
+    // The name is selected: what is typed replaces it.
+    EXPECT_EQ(d->RenTxT->selectedText(), d->RenTxT->text());
+    QTest::keyClicks(d->RenTxT, "NEW");
+    EXPECT_EQ(d->RenTxT->text(), "NEW");
 }
 
 // Write and Copy Preset against a unit that answers slowly. An answer 2.5 s
