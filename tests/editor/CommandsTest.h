@@ -127,6 +127,16 @@ protected:
         wire.unit = &unit;
         unit.setOutput([](const std::string& chunk) { Module2::SysexFilter(chunk); });
     }
+    // The main window with the unit found and attached, the Write dialog made
+    // as in a run; the globals asked for at the opening have arrived.
+    LMain* openWithTheUnit() {
+        connectWindows();
+        attachUnit();
+        A____A::KuvoCube_ON = true;
+        LMain* w = open();
+        answer();
+        return w;
+    }
     // Every answer the unit has queued arrives, and the program's events run.
     void answer() {
         unit.flush();

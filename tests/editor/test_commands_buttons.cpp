@@ -83,11 +83,7 @@ TEST_F(CommandTest, WriteWithoutTheUnitOpensTheWriteDialogAtOnceWithTheCurrentVa
 // With the unit found, only the request is sent; the dialog waits for the
 // unit's dump and then holds the unit's preset.
 TEST_F(CommandTest, WriteWithTheUnitOpensTheWriteDialogOnlyOnItsDump) {
-    connectWindows();
-    attachUnit();
-    A____A::KuvoCube_ON = true;
-    LMain* w = open();
-    answer();  // the globals asked for at the opening
+    LMain* w = openWithTheUnit();
     wire.sent.clear();
 
     click(w->ButtonCM[0], 50, 14);
@@ -113,11 +109,7 @@ TEST_F(CommandTest, WriteWithTheUnitOpensTheWriteDialogOnlyOnItsDump) {
 // the press, the status line says so, and the late answer opens and fills
 // nothing.
 TEST_F(CommandTest, WriteAndCopyPresetWaitFiveSecondsForTheUnitsAnswer) {
-    connectWindows();
-    attachUnit();
-    A____A::KuvoCube_ON = true;
-    LMain* w = open();
-    answer();
+    LMain* w = openWithTheUnit();
     struct Command {
         const char* name;
         std::function<void()> press;
@@ -166,11 +158,7 @@ TEST_F(CommandTest, WriteAndCopyPresetWaitFiveSecondsForTheUnitsAnswer) {
 // A second press while the request waits starts the 5 s again: the answer to
 // it, 5.5 s after the first press, still opens the Write dialog.
 TEST_F(CommandTest, ASecondWritePressWaitsItsOwnFiveSeconds) {
-    connectWindows();
-    attachUnit();
-    A____A::KuvoCube_ON = true;
-    LMain* w = open();
-    answer();
+    LMain* w = openWithTheUnit();
     timersOnTheWireClock();
     unit.faults.silent = true;  // the first request is lost
     click(w->ButtonCM[0], 50, 14);
