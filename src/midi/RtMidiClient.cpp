@@ -4,9 +4,11 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QObject>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QString>
 
 #include <rtmidi/RtMidi.h>
@@ -250,7 +252,19 @@ Api chosenApi() {
     const QByteArray env = qgetenv("KCUBE_MIDI_API");
     if (!env.isEmpty()) return parse(QString::fromLatin1(env));
     if (!QCoreApplication::instance()) return Api::Auto;
-    QSettings settings(QStringLiteral("KuvoCubeSE"), QStringLiteral("KuvoCubeSE"));
+    // The user's own settings file, read only when it is a regular file (or a
+    // link to one): opening a named pipe there would hold the start-up until
+    // something wrote to it.
+    const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                         QStringLiteral("/KuvoCubeSE/KuvoCubeSE.conf");
+    const QFileInfo file(path);
+    if (!file.exists()) return Api::Auto;
+    if (!file.isFile()) {
+        std::fprintf(stderr, "KuvoCubeSE: %s is not a regular file; the setting midi/api is not read from it\n",
+                     qPrintable(path));
+        return Api::Auto;
+    }
+    QSettings settings(path, QSettings::IniFormat);
     return parse(settings.value(QStringLiteral("midi/api")).toString());
 }
 

@@ -17,7 +17,9 @@ namespace RtMidiClient {
 
 enum class Api { Auto, Alsa, Jack, Loopback };
 
-// The API asked for by KCUBE_MIDI_API or the setting; Auto when neither names one.
+// The API asked for by KCUBE_MIDI_API or the setting midi/api of the user's
+// settings file (KuvoCubeSE/KuvoCubeSE.conf in the configuration folder; not
+// read unless it is a regular file); Auto when neither names one.
 Api chosenApi();
 
 // A client on the chosen API (Auto: ALSA, else JACK; Loopback: a client of
