@@ -121,4 +121,44 @@ TEST(MidiErrors, AlsaWithoutASequencerIsReportedOnceAndGivesNoClient) {
     EXPECT_NE(err.find("on outport"), std::string::npos) << err;
 }
 
+// An environment variable set for a scope, as it was afterwards.
+struct ScopedEnv {
+    ScopedEnv(const char* name, const char* value) : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
+        qputenv(name, value);
+    }
+    ~ScopedEnv() {
+        if (had_) qputenv(name_, old_);
+        else qunsetenv(name_);
+    }
+    const char* name_;
+    bool had_;
+    QByteArray old_;
+};
+
+// A client that cannot open names what it found missing: the systems it
+// tried. The JACK server asked for is one that does not run.
+TEST(MidiErrors, AFailedClientNamesTheSystemsItFoundMissing) {
+    {
+        ScopedEnv alsa("KCUBE_MIDI_API", "alsa");
+        if (RtMidiClient::make()->ok()) GTEST_SKIP() << "this machine has an ALSA sequencer";
+    }
+    ScopedEnv server("JACK_DEFAULT_SERVER", "kcube-test-no-such-server");
+    ScopedEnv noStart("JACK_NO_START_SERVER", "1");
+    struct Case {
+        const char* api;  // "auto" names no system: ALSA, else JACK
+        bool alsaSequencer;
+        bool jackServer;
+    };
+    const Case cases[] = {{"alsa", true, false}, {"jack", false, true}, {"auto", true, true}};
+    for (const Case& c : cases) {
+        ScopedEnv api("KCUBE_MIDI_API", c.api);
+        testing::internal::CaptureStderr();
+        auto client = RtMidiClient::make();
+        testing::internal::GetCapturedStderr();
+        ASSERT_FALSE(client->ok()) << c.api;
+        EXPECT_EQ(client->missing().alsaSequencer, c.alsaSequencer) << c.api;
+        EXPECT_EQ(client->missing().jackServer, c.jackServer) << c.api;
+    }
+}
+
 }  // namespace
