@@ -185,12 +185,11 @@ TEST_F(JackEndToEnd, TheControllerInputIsAClientOnlyWhileAControllerIsChosen) {
 // The notice of a start without a JACK server says so and advises to start
 // one and press Reset: once the server is there, Reset finds the unit.
 TEST_F(JackEndToEnd, AStartWithoutTheServerNamesItAndResetConnectsOnceItRuns) {
-    const QByteArray server = qgetenv("JACK_DEFAULT_SERVER");
-    const bool hadServer = qEnvironmentVariableIsSet("JACK_DEFAULT_SERVER");
-    qputenv("JACK_DEFAULT_SERVER", "kcube-e2e-no-such-server");
-    MIDI_IO_OSX* w = MIDI_IO_OSX::get();
-    if (hadServer) qputenv("JACK_DEFAULT_SERVER", server);
-    else qunsetenv("JACK_DEFAULT_SERVER");
+    MIDI_IO_OSX* w = nullptr;
+    {
+        miditest::ScopedEnv absent("JACK_DEFAULT_SERVER", "kcube-e2e-no-such-server");
+        w = MIDI_IO_OSX::get();
+    }
     ASSERT_NE(w->notice, nullptr);
     EXPECT_EQ(w->notice->informativeText(), MidiSetupKit::noMidiSystemHelp({false, true}));
     EXPECT_TRUE(w->notice->informativeText().contains("then press Reset"));

@@ -1,3 +1,4 @@
+#include "MidiTestKit.h"
 #include "ResetAll.h"
 #include "StuckReaderGuard.h"
 #include "midi/MidiLoopback.h"
@@ -121,23 +122,10 @@ TEST(MidiErrors, AlsaWithoutASequencerIsReportedOnceAndGivesNoClient) {
     EXPECT_NE(err.find("on outport"), std::string::npos) << err;
 }
 
-// An environment variable set for a scope, as it was afterwards.
-struct ScopedEnv {
-    ScopedEnv(const char* name, const char* value) : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
-        qputenv(name, value);
-    }
-    ~ScopedEnv() {
-        if (had_) qputenv(name_, old_);
-        else qunsetenv(name_);
-    }
-    const char* name_;
-    bool had_;
-    QByteArray old_;
-};
-
 // A client that cannot open names what it found missing: the systems it
 // tried. The JACK server asked for is one that does not run.
 TEST(MidiErrors, AFailedClientNamesTheSystemsItFoundMissing) {
+    using miditest::ScopedEnv;
     {
         ScopedEnv alsa("KCUBE_MIDI_API", "alsa");
         if (RtMidiClient::make()->ok()) GTEST_SKIP() << "this machine has an ALSA sequencer";
