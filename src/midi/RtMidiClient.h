@@ -3,6 +3,10 @@
 // the setting "midi/api" of the program's Qt settings, picks one; "loopback"
 // gives the in-process loopback instead (tests that run the whole program).
 //
+// Each RtMidi object is a client of its own in the MIDI system: the output and
+// the unit's input live as long as the client, the controller input only
+// while a controller is connected to it.
+//
 // RtMidi calls back on its own thread; every received message is queued to
 // the UI thread and handed to the port layer there, in arrival order. An
 // RtMidi error leaves a trace on standard error (reportError) and nothing

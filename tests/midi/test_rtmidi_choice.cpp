@@ -1,3 +1,4 @@
+#include "MidiTestKit.h"
 #include "ResetAll.h"
 #include "StuckReaderGuard.h"
 #include "midi/MidiLoopback.h"
@@ -119,6 +120,33 @@ TEST(MidiErrors, AlsaWithoutASequencerIsReportedOnceAndGivesNoClient) {
     EXPECT_FALSE(second->ok());
     EXPECT_EQ(tracedLines(err), 1) << err;
     EXPECT_NE(err.find("on outport"), std::string::npos) << err;
+}
+
+// A client that cannot open names what it found missing: the systems it
+// tried. The JACK server asked for is one that does not run.
+TEST(MidiErrors, AFailedClientNamesTheSystemsItFoundMissing) {
+    using miditest::ScopedEnv;
+    {
+        ScopedEnv alsa("KCUBE_MIDI_API", "alsa");
+        if (RtMidiClient::make()->ok()) GTEST_SKIP() << "this machine has an ALSA sequencer";
+    }
+    ScopedEnv server("JACK_DEFAULT_SERVER", "kcube-test-no-such-server");
+    ScopedEnv noStart("JACK_NO_START_SERVER", "1");
+    struct Case {
+        const char* api;  // "auto" names no system: ALSA, else JACK
+        bool alsaSequencer;
+        bool jackServer;
+    };
+    const Case cases[] = {{"alsa", true, false}, {"jack", false, true}, {"auto", true, true}};
+    for (const Case& c : cases) {
+        ScopedEnv api("KCUBE_MIDI_API", c.api);
+        testing::internal::CaptureStderr();
+        auto client = RtMidiClient::make();
+        testing::internal::GetCapturedStderr();
+        ASSERT_FALSE(client->ok()) << c.api;
+        EXPECT_EQ(client->missing().alsaSequencer, c.alsaSequencer) << c.api;
+        EXPECT_EQ(client->missing().jackServer, c.jackServer) << c.api;
+    }
 }
 
 }  // namespace
