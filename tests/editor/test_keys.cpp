@@ -106,20 +106,28 @@ TEST_F(Keys, DrumSendKeysStartTheirRangeAndLightItsLed) {
     }
 }
 
-TEST_F(Keys, MuteKeysSilenceAVoiceAndGiveItsLevelBack) {
-    struct Case { const char* key; int value; };
-    for (const Case c : {Case{"u", 4}, Case{"i", 5}, Case{"o", 6}, Case{"p", 7}}) {
-        SCOPED_TRACE(c.key);
-        A____A::GSVal[c.value] = 57;  // sample 5 at level 7
+// Each voice sounds at a level of its own; all four are muted, then unmuted,
+// so each key has to give back its own voice's level.
+TEST_F(Keys, MuteKeysSilenceAVoiceAndGiveItsOwnLevelBack) {
+    struct Case { const char* key; int value; int sample; int level; };
+    const Case cases[] = {{"u", 4, 5, 7}, {"i", 5, 2, 3}, {"o", 6, 8, 9}, {"p", 7, 1, 4}};
+    for (const Case& c : cases) A____A::GSVal[c.value] = 10 * c.sample + c.level;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("mute ") + c.key);
         sink.sent.clear();
         Vorn_Functions::Komputer(c.key);
-        EXPECT_EQ(A____A::GSVal[c.value], 50);
-        EXPECT_EQ(Vorn_Functions::MuteSQ[c.value], 7);
-        Vorn_Functions::Komputer(c.key);
-        EXPECT_EQ(A____A::GSVal[c.value], 57);
-        EXPECT_EQ(sentHex(), (std::vector<std::string>{drumValue(c.value, 50), drumValue(c.value, 57)}));
+        EXPECT_EQ(A____A::GSVal[c.value], 10 * c.sample);
+        EXPECT_EQ(Vorn_Functions::MuteSQ[c.value], c.level);
+        EXPECT_EQ(sentHex(), std::vector<std::string>{drumValue(c.value, 10 * c.sample)});
     }
-    // The other voices' values and levels are untouched by each key.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("unmute ") + c.key);
+        sink.sent.clear();
+        Vorn_Functions::Komputer(c.key);
+        EXPECT_EQ(A____A::GSVal[c.value], 10 * c.sample + c.level);
+        EXPECT_EQ(sentHex(), std::vector<std::string>{drumValue(c.value, 10 * c.sample + c.level)});
+    }
+    // Only the four voices' entries are used.
     EXPECT_EQ(Vorn_Functions::MuteSQ[3], 0);
     EXPECT_EQ(Vorn_Functions::MuteSQ[8], 0);
 }

@@ -278,12 +278,14 @@ TEST_F(LbankTest, AutoSendSendsTheItemNamedInTheHiddenColumnOnEverySelectionChan
     A____A::GONOT = true;
     selectOnly(l, 3);
     A____A::GONOT = false;
+    EXPECT_EQ(l->ListIndex(), 3);
+    EXPECT_TRUE(sink.sent.empty()) << "under the echo guard";
     l->clearSelection();
-    Vorn_Lib_Module::Libra_DisplayCat(3);
+    EXPECT_TRUE(sink.sent.empty()) << "no row";
     selectOnly(l, 1);
     sink.sent.clear();
     Vorn_Lib_Module::Libra_DisplayCat(3);
-    EXPECT_TRUE(sink.sent.empty());
+    EXPECT_TRUE(sink.sent.empty()) << "refill";
 }
 
 TEST_F(LbankTest, AnAutoSendWhoseEchoServesAPendingAddCurrentSendsOnce) {
