@@ -126,7 +126,9 @@ SeqFlt::SeqFlt() {
     Layout();
     CreateControls();
     // Every key of the window reaches Event_KeyDown, whichever control has
-    // the focus (see eventFilter).
+    // the focus (see eventFilter), and no button takes the focus, so that
+    // none is pressed by Space or Return.
+    Vorn_Functions::buttonsTakeNoFocus(this);
     installEventFilter(this);
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
     // Centred over the window in front when it is made.

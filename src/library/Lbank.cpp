@@ -137,6 +137,8 @@ int Lbank::rowTop(int i) { return i < 24 ? 19 + 16 * i : 403 + 16 * (31 - i); }
 Lbank::Lbank() {
     Layout();
     CreateControls();
+    // Its keys go to the single-key control, whichever button was clicked.
+    Vorn_Functions::buttonsTakeNoFocus(this);
     AddMenuHandlers();
 }
 

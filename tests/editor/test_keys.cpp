@@ -8,13 +8,16 @@
 #include "controls/ParameterSW.h"
 #include "controls/PictureCanvas.h"
 #include "controls/Selector.h"
+#include "core/L_File_load.h"
 #include "editor/L_Menu_Module.h"
 #include "editor/Vorn_FunctionsQt.h"
+#include "library/Lbank.h"
 #include "protocol/Cube_Param_Module.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -294,6 +297,31 @@ TEST_F(Keys, TypedKeysReachTheControlUnlessATextFieldTakesThem) {
     EXPECT_EQ(switches(), (std::vector<int>{1, 0, 0, 0}));
     EXPECT_EQ(sink.sent.size(), 1u);
     delete field;
+}
+
+// A click on a bank button leaves the keys with the control: Space, Return
+// and Enter typed after it never press the button again (a preset select for
+// the unit, or the library window), and a letter still reaches the control.
+TEST_F(Keys, KeysTypedAfterAClickOnABankButtonNeverPressIt) {
+    L_File_load::PreloadLibDone = true;  // the Library button reads no file here
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w, 30000));
+    for (int b : {0, 1, 2}) {
+        QPushButton* button = w->PushB[b];
+        SCOPED_TRACE(button->text().toStdString());
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_EQ(traced("PushB_Action").size(), 1u);
+        trace.clear();
+        sink.sent.clear();
+        for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(w->windowHandle(), key);
+        EXPECT_TRUE(traced("PushB_Action").empty());
+        EXPECT_TRUE(sink.sent.empty());
+        EXPECT_EQ(Lbank::existing(), nullptr);
+        EXPECT_FALSE(button->hasFocus());
+    }
+    QTest::keyClick(w->windowHandle(), Qt::Key_A);
+    EXPECT_EQ(switches(), (std::vector<int>{1, 0, 0, 0}));
+    delete Lbank::existing();
 }
 
 // What a window's key event hands on: the arrow keys as the codes 28 to 31

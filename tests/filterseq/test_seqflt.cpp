@@ -1,6 +1,7 @@
 // The filter sequencer window: building and layout, closing, keys, the
 // switching of the two sequencer windows' running pointers, and the filter
 // window's pointer under the MIDI clock.
+#include "../controls/ControlsTest.h"
 #include "../protocol/ProtoTest.h"
 
 #include "app/AppQt.h"
@@ -22,6 +23,7 @@
 #include "filterseq/SeqFlt.h"
 #include "midi/Module2.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -30,6 +32,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -436,6 +439,28 @@ TEST_F(SeqFltTest, EveryOtherKeyReachesTheKeyControlOnceWhicheverControlHasTheFo
         EXPECT_EQ(keysHandedOn(), want) << (focus ? focus->objectName().toStdString() : "window");
         EXPECT_TRUE(w->isVisible());
     }
+}
+
+// A click on a button leaves the keys where they were: Space and Return typed
+// after it reach the key control and neither close the window nor switch
+// the pointer.
+TEST_F(SeqFltTest, APressOnAButtonLeavesTheKeysWithTheKeyControl) {
+    SeqFlt* w = SeqFlt::get();
+    bringToFront(w);
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{w->PushButton1, w->CheckBox1}) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        if (QWidget* f = w->focusWidget()) f->clearFocus();
+        QSignalSpy clicks(b, &QAbstractButton::clicked);
+        ctest::pressAndSlideOff(b);
+        EXPECT_FALSE(b->hasFocus());
+        keysHandedOn().clear();
+        QTest::keyClick(w->windowHandle(), Qt::Key_Space);
+        QTest::keyClick(w->windowHandle(), Qt::Key_Return);
+        EXPECT_EQ(clicks.count(), 0);
+        EXPECT_EQ(keysHandedOn(), (std::vector<std::string>{" ", "\r"}));
+        EXPECT_TRUE(w->isVisible());
+    }
+    EXPECT_TRUE(w->CheckBox1->isChecked());
 }
 
 TEST_F(SeqFltTest, AtQuitTheWindowClosesAndNoneIsBuiltAgain) {

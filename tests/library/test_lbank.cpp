@@ -545,7 +545,9 @@ TEST_F(LbankTest, KeysTheControlsDoNotKeepGoToTheSingleKeyControl) {
     fillCat(0, 3);
     Vorn_Lib_Module::Libra_DisplayCat(0);
     w->LbGrid->setFocus();
-    selectOnly(w->LbGrid, 0);
+    QTest::mouseClick(w->LbGrid->viewport(), Qt::LeftButton, {},
+                      w->LbGrid->visualRect(w->LbGrid->model()->index(0, 1)).center());
+    ASSERT_EQ(w->LbGrid->ListIndex(), 0);
     QTest::keyClicks(w->LbGrid, "ux");
     EXPECT_EQ(w->keys, (std::vector<std::string>{"u", "x"}));
     EXPECT_EQ(w->LbGrid->ListIndex(), 0) << "no type-ahead search";
@@ -562,6 +564,29 @@ TEST_F(LbankTest, KeysTheControlsDoNotKeepGoToTheSingleKeyControl) {
     ASSERT_EQ(w->keys.size(), 3u);
     EXPECT_EQ(w->keys[2], std::string(1, '\x1C'));
     EXPECT_FALSE(w->Lbank::Event_KeyDown("a"));
+}
+
+// A click on a button leaves the keys where they were: Space and Return typed
+// after it reach the single-key control and press no button again.
+TEST_F(LbankTest, APressOnAButtonLeavesTheKeysWithTheSingleKeyControl) {
+    auto* w = new KeyedLbank;
+    made = w;
+    w->openAndShow();
+    QApplication::setActiveWindow(w);
+    w->LbGrid->setFocus();
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{w->AutoL, w->RadioButton1[0],
+                                                                      w->RadioButton1[1], w->PushBB[7],
+                                                                      w->PushBB[5], w->PushBB[6], w->PushBB[8]}) {
+        SCOPED_TRACE(b->text().toStdString());
+        QSignalSpy clicks(b, &QAbstractButton::clicked);
+        ctest::pressAndSlideOff(b);
+        EXPECT_EQ(w->focusWidget(), w->LbGrid);
+        w->keys.clear();
+        QTest::keyClick(w->windowHandle(), Qt::Key_Space);
+        QTest::keyClick(w->windowHandle(), Qt::Key_Return);
+        EXPECT_EQ(clicks.count(), 0);
+        EXPECT_EQ(w->keys, (std::vector<std::string>{" ", "\r"}));
+    }
 }
 
 // ---- Opening, hiding, quitting ----
