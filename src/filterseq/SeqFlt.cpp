@@ -7,6 +7,7 @@
 #include "controls/StaticText.h"
 #include "core/A____A.h"
 #include "core/App.h"
+#include "core/ScreenPlace.h"
 #include "core/WindowAccess.h"
 #include "drumseq/LSeq.h"
 #include "drumseq/RunnerS.h"
@@ -131,11 +132,11 @@ SeqFlt::SeqFlt() {
     Vorn_Functions::buttonsTakeNoFocus(this);
     installEventFilter(this);
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
-    // Centred over the window in front when it is made.
+    // Centred over the window in front when it is made, and on the screen.
     ensurePolished();
     layout()->activate();
     if (QWidget* front = QApplication::activeWindow(); front && front != this)
-        move(front->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+        ScreenPlace::moveOnScreen(this, front->frameGeometry().center() - QPoint(width() / 2, height() / 2));
 }
 
 SeqFlt::~SeqFlt() {

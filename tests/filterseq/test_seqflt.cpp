@@ -11,6 +11,7 @@
 #include "core/A____A.h"
 #include "core/VTQ_FileM_Module.h"
 #include "core/App.h"
+#include "core/ScreenPlace.h"
 #include "core/WindowControls.h"
 #include "drumseq/LSeq.h"
 #include "drumseq/RunnerS.h"
@@ -159,6 +160,7 @@ TEST_F(SeqFltTest, TheAccessorBuildsOneHiddenWindowAndAFreshOneAfterAClose) {
 }
 
 TEST_F(SeqFltTest, TheContentIsFixedAt760By178AndTheWindowIsCentredOverTheOneInFront) {
+    const ScreenPlace::ScopedRoom room(QRect(0, 0, 1600, 1000));
     OtherWindow front;
     front.setGeometry(300, 200, 900, 600);
     bringToFront(&front);
@@ -174,6 +176,21 @@ TEST_F(SeqFltTest, TheContentIsFixedAt760By178AndTheWindowIsCentredOverTheOneInF
     EXPECT_NE(shot.pixelColor(700, 5), w->BackColor);
     const QString dir = qEnvironmentVariable("KCUBE_TEST_TMP");
     if (!dir.isEmpty() && QDir().mkpath(dir)) w->grab().save(QDir(dir).filePath("seqflt-created.png"));
+}
+
+// Centred over a window in front that stands by the screen's edge, the window
+// would hang over it: it is moved onto the screen.
+TEST_F(SeqFltTest, CentredOverAWindowByTheScreensEdgeItLiesWhollyOnTheScreen) {
+    const QRect small(0, 0, 1024, 600);
+    const ScreenPlace::ScopedRoom room(small);
+    OtherWindow front;
+    front.setGeometry(900, 520, 100, 60);
+    bringToFront(&front);
+    SeqFlt* w = SeqFlt::get();
+    w->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(small.contains(w->frameGeometry()));
+    EXPECT_EQ(w->frameGeometry().bottomRight(), small.bottomRight());
 }
 
 TEST_F(SeqFltTest, EveryControlIsFoundByNameAndIndexWithItsClass) {
