@@ -38,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <optional>
@@ -193,6 +194,45 @@ TEST_F(SeqFltTest, CentredOverAWindowByTheScreensEdgeItLiesWhollyOnTheScreen) {
     EXPECT_EQ(w->frameGeometry().bottomRight(), small.bottomRight());
 }
 
+// Over each bar the group caption, the bar's name and the step numbers keep
+// rows of their own, and the numbers end above the step lights: no text
+// covers another.
+TEST_F(SeqFltTest, TheCaptionTheBarNamesAndTheStepNumbersDoNotOverlap) {
+    SeqFlt* w = SeqFlt::get();
+    w->show();
+    QApplication::processEvents();
+    const QImage shot = w->content()->grab().toImage();
+    // The first and last row in which a colour shows within the columns of
+    // a bar's name.
+    auto rowsOf = [&](QRect name, const std::function<bool(QColor)>& is) {
+        std::pair<int, int> rows{shot.height(), -1};
+        for (int y = 0; y < 45; ++y)
+            for (int x = name.left(); x <= name.right(); ++x)
+                if (is(shot.pixelColor(x, y))) {
+                    rows.first = std::min(rows.first, y);
+                    rows.second = std::max(rows.second, y);
+                }
+        return rows;
+    };
+    auto caption = [](QColor c) { return c.red() > 140 && c.green() > 180 && c.blue() < 140; };  // yellow-green
+    auto name = [](QColor c) { return c.red() < 110 && c.green() > 160 && c.blue() > 160; };     // cyan
+    auto number = [](QColor c) { return c.red() > 160 && c.green() > 160 && c.blue() > 160; };   // white
+    for (int bar : {0, 1}) {
+        SCOPED_TRACE(w->ParL[bar]->text().toStdString());
+        const QRect place = w->ParL[bar]->geometry();
+        const auto captionRows = rowsOf(place, caption), nameRows = rowsOf(place, name),
+                   numberRows = rowsOf(place, number);
+        ASSERT_GE(captionRows.second, 0);
+        ASSERT_GE(nameRows.second, 0);
+        ASSERT_GE(numberRows.second, 0);
+        EXPECT_LT(captionRows.second, nameRows.first);
+        EXPECT_LT(nameRows.second, numberRows.first);
+        EXPECT_LT(numberRows.second, w->Gen[16 * bar]->y());
+    }
+    // The numbers' place covers no light, so that every press on one reaches it.
+    EXPECT_LE(w->StepNo[0]->geometry().bottom(), w->Gen[0]->y() - 1);
+}
+
 TEST_F(SeqFltTest, EveryControlIsFoundByNameAndIndexWithItsClass) {
     SeqFlt* w = SeqFlt::get();
     constexpr int S = WindowControls::kSingle;
@@ -252,9 +292,9 @@ TEST_F(SeqFltTest, TheControlsStartWhereAndAsTheLayoutPutsThem) {
     };
     const QColor white(0xFF, 0xFF, 0xFF), cyan(0x00, 0xFF, 0xFF);
     const Text texts[] = {
-        {w->ParL[0], {231, 7, 41, 13}, "BAR 1", cyan, 12, true},
+        {w->ParL[0], {231, 11, 41, 13}, "BAR 1", cyan, 12, true},
         {w->BarLab[0], {11, 69, 56, 15}, "Edit", QColor(0xFF, 0xFF, 0x66), 12, true},
-        {w->ParL[1], {562, 7, 41, 13}, "BAR 2", cyan, 12, true},
+        {w->ParL[1], {562, 11, 41, 13}, "BAR 2", cyan, 12, true},
         {w->ParL[2], {51, 152, 28, 13}, "Level", white, 12, false},
         {w->ParGrp[0], {28, -2, 589, 20},
          "Filter Sequence  -EDITING  NOT IMPLEMENTED IN THE CURRENT KUVO CUBE OS VERSION", QColor(0xCC, 0xFF, 0x66),
@@ -280,8 +320,8 @@ TEST_F(SeqFltTest, TheControlsStartWhereAndAsTheLayoutPutsThem) {
     EXPECT_TRUE(numbers.startsWith("1       2      3     4"));
     EXPECT_TRUE(numbers.endsWith("15  16  "));
     EXPECT_EQ(w->StepNo[1]->text(), numbers);
-    EXPECT_EQ(w->StepNo[0]->geometry(), QRect(94, 18, 312, 13));
-    EXPECT_EQ(w->StepNo[1]->geometry(), QRect(424, 18, 312, 13));
+    EXPECT_EQ(w->StepNo[0]->geometry(), QRect(94, 22, 312, 9));
+    EXPECT_EQ(w->StepNo[1]->geometry(), QRect(424, 22, 312, 9));
     EXPECT_EQ(w->StepNo[1]->font().pixelSize(), 9);
 
     for (int i = 0; i < 32; ++i) {

@@ -55,7 +55,7 @@ TEST_F(LbankTest, EveryControlStandsInItsPlaceWithItsTextAndLook) {
     for (int i = 0; i < 32; ++i) {
         table.push_back({"CatN", i, "LbankControls::CatN", {16, Lbank::rowTop(i), 140, 15}, "-", 12, false,
                          QColor(0, 0, 0), ""});
-        table.push_back({"CatNu", i, "LbankControls::CatNu", {163, Lbank::rowTop(i), 34, 15}, "-", 12, false,
+        table.push_back({"CatNu", i, "LbankControls::CatNu", {159, Lbank::rowTop(i), 42, 15}, "-", 12, false,
                          QColor(0, 0, 0), ""});
     }
     for (const Expect& e : table) {
@@ -586,6 +586,24 @@ TEST_F(LbankTest, APressOnAButtonLeavesTheKeysWithTheSingleKeyControl) {
         QTest::keyClick(w->windowHandle(), Qt::Key_Return);
         EXPECT_EQ(clicks.count(), 0);
         EXPECT_EQ(w->keys, (std::vector<std::string>{" ", "\r"}));
+    }
+}
+
+// The count of a full category fits its label, which stays clear of the
+// category's name and of the move target beside it.
+TEST_F(LbankTest, TheCountOfAFullCategoryFitsItsLabel) {
+    Lbank* w = open();
+    LIB_SIZE[5] = Vorn_Lib_Module::kItemsPerCategory;
+    const std::string full = Vorn_Lib_Module::CountLabel(5);
+    LIB_SIZE[5] = 0;
+    ASSERT_EQ(full, "(5001)");
+    for (int i : {0, 5, 23, 24, 31}) {
+        SCOPED_TRACE(i);
+        w->setCatNuText(i, full);
+        const LbankControls::CatNu* count = w->CatNu[std::size_t(i)];
+        EXPECT_LE(QFontMetrics(count->font()).horizontalAdvance(count->text()), count->width());
+        EXPECT_GT(count->x(), w->CatN[std::size_t(i)]->geometry().right());
+        EXPECT_LT(count->geometry().right(), w->SSCommand1[2]->x());
     }
 }
 
