@@ -160,8 +160,8 @@ TEST_F(SeqFltTest, TheAccessorBuildsOneHiddenWindowAndAFreshOneAfterAClose) {
     }
 }
 
-TEST_F(SeqFltTest, TheContentIsFixedAt760By178AndTheWindowIsCentredOverTheOneInFront) {
-    const ScreenPlace::ScopedRoom room(QRect(0, 0, 1600, 1000));
+TEST_F(SeqFltTest, TheContentIsFixedAt760By178AndTheWindowIsCentredOverTheOneInFrontOnTheScreen) {
+    std::optional<ScreenPlace::ScopedRoom> room(std::in_place, QRect(0, 0, 1600, 1000));
     OtherWindow front;
     front.setGeometry(300, 200, 900, 600);
     bringToFront(&front);
@@ -177,17 +177,17 @@ TEST_F(SeqFltTest, TheContentIsFixedAt760By178AndTheWindowIsCentredOverTheOneInF
     EXPECT_NE(shot.pixelColor(700, 5), w->BackColor);
     const QString dir = qEnvironmentVariable("KCUBE_TEST_TMP");
     if (!dir.isEmpty() && QDir().mkpath(dir)) w->grab().save(QDir(dir).filePath("seqflt-created.png"));
-}
 
-// Centred over a window in front that stands by the screen's edge, the window
-// would hang over it: it is moved onto the screen.
-TEST_F(SeqFltTest, CentredOverAWindowByTheScreensEdgeItLiesWhollyOnTheScreen) {
+    // Centred over a window in front by the screen's edge, it would hang over
+    // the edge: it is moved onto the screen.
+    w->close();
+    processDeletes();
     const QRect small(0, 0, 1024, 600);
-    const ScreenPlace::ScopedRoom room(small);
-    OtherWindow front;
-    front.setGeometry(900, 520, 100, 60);
-    bringToFront(&front);
-    SeqFlt* w = SeqFlt::get();
+    room.emplace(small);
+    OtherWindow byTheEdge;
+    byTheEdge.setGeometry(900, 520, 100, 60);
+    bringToFront(&byTheEdge);
+    w = SeqFlt::get();
     w->show();
     QApplication::processEvents();
     EXPECT_TRUE(small.contains(w->frameGeometry()));
