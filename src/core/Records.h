@@ -145,3 +145,23 @@ inline bool isFull(const SeqRef& s) { return s && s->Data.size() == kDrumPackedL
 
 inline ProgRef newProg() { return std::make_shared<Brevano_Prog>(); }
 inline SeqRef newSeq() { return std::make_shared<Brevano_Seq>(); }
+
+// Makes many preset records in few allocations, for a library read whole:
+// they come in blocks of kBlock records, and a block goes when the last of
+// its records goes (a record that stays keeps its block). Each is a fresh
+// record, as newProg() makes.
+class ProgMaker {
+public:
+    static constexpr std::size_t kBlock = 256;
+    ProgRef make() {
+        if (!block_ || used_ == kBlock) {
+            block_ = std::make_shared<Brevano_Prog[]>(kBlock);
+            used_ = 0;
+        }
+        return ProgRef(block_, &block_[used_++]);
+    }
+
+private:
+    std::shared_ptr<Brevano_Prog[]> block_;
+    std::size_t used_ = 0;
+};

@@ -335,6 +335,65 @@ TEST_F(LibFiles, OpenedFileSections) {
     }
 }
 
+// Tags and records across the pieces a file is read in, and sections longer
+// than a piece, sound or damaged at their end.
+TEST_F(LibFiles, SectionsAcrossReadPieces) {
+    const std::size_t piece = kLibraryReadPiece;
+    const auto records = [](int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += record(static_cast<char>('a' + i % 26), "R" + std::to_string(i), 2);
+        return s;
+    };
+    struct Case {
+        std::string what;
+        std::string bytes;
+        int items;
+        bool damaged;
+    };
+    std::vector<Case> cases;
+    for (std::size_t d : {1u, 10u, 19u}) {
+        cases.push_back({"opening tag across, " + std::to_string(d), std::string(piece - d, 'j') + kOpen + records(3) + kClose,
+                         3, false});
+        cases.push_back({"closing tag across, " + std::to_string(d),
+                         std::string(piece - d - 20 - 3 * 125, 'j') + kOpen + records(3) + kClose + "more", 3, false});
+    }
+    const int many = static_cast<int>(3 * piece / 125);
+    cases.push_back({"section of several pieces", kOpen + records(many) + kClose, many, false});
+    cases.push_back({"section of several pieces, last record cut short",
+                     kOpen + records(many) + record('z', "CUT", 2).substr(0, 70) + kClose, many, true});
+    cases.push_back({"section of several pieces, no closing tag", kOpen + records(many), 0, true});
+    enum Read { InPieces, Opened, Automatic };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (Read read : {InPieces, Opened, Automatic}) {
+            SCOPED_TRACE(read);
+            resetAll();
+            App::Pref_Path = dir;
+            main.messages.clear();
+            std::filesystem::remove(autoFile() + ".bad");
+            writeAll(autoFile(), c.bytes);
+            int32_t skipped = -1;
+            if (read == InPieces) {
+                // A sound file is read in pieces; a damaged one is left to be read whole.
+                EXPECT_EQ(ReadLibraryInPieces(autoFile(), skipped), !c.damaged);
+                EXPECT_EQ(L_File_load::PreloadLibDone, !c.damaged);
+                if (c.damaged) {
+                    EXPECT_EQ(LIB_SIZE[2], 0);
+                    continue;
+                }
+                EXPECT_EQ(skipped, 0);
+            } else if (read == Opened) {
+                EXPECT_EQ(Load_VornLib_File(autoFile()), c.items > 0);
+            } else {
+                EXPECT_TRUE(LoadAutomaticLibraryOnce());
+                EXPECT_EQ(main.messages.size(), c.damaged ? 1u : 0u);
+            }
+            ASSERT_EQ(LIB_SIZE[2], c.items);
+            for (int i = 0; i < c.items; ++i) ASSERT_EQ(VORN_LIB[2][i]->Name, NameStr("R" + std::to_string(i), 50));
+        }
+    }
+}
+
 // ---- The automatic library file ----
 
 TEST_F(LibFiles, MissingOrEmptyAutomaticFileReadsNothing) {
