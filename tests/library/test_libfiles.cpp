@@ -61,6 +61,15 @@ protected:
         VTQ_FileM_Module::FileDialogs::set(&dialogs);
     }
     std::string autoFile() const { return dir + "kcubplib.dat"; }
+    // Starts a case afresh, with bytes as the automatic library file and
+    // nothing kept aside.
+    void freshAutomaticFile(const std::string& bytes) {
+        resetAll();
+        App::Pref_Path = dir;
+        std::filesystem::remove(autoFile() + ".bad");
+        main.messages.clear();
+        writeAll(autoFile(), bytes);
+    }
 };
 
 TEST_F(LibFiles, SavedFileIsTheSectionBehindOneZeroByte) {
@@ -367,11 +376,7 @@ TEST_F(LibFiles, SectionsAcrossReadPieces) {
         SCOPED_TRACE(c.what);
         for (Read read : {InPieces, Opened, Automatic}) {
             SCOPED_TRACE(read);
-            resetAll();
-            App::Pref_Path = dir;
-            main.messages.clear();
-            std::filesystem::remove(autoFile() + ".bad");
-            writeAll(autoFile(), c.bytes);
+            freshAutomaticFile(c.bytes);
             int32_t skipped = -1;
             if (read == InPieces) {
                 // A sound file is read in pieces; a damaged one is left to be read whole.
@@ -448,11 +453,7 @@ TEST_F(LibFiles, DamagedAutomaticFileIsKeptAside) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        resetAll();
-        App::Pref_Path = dir;
-        std::filesystem::remove(autoFile() + ".bad");
-        main.messages.clear();
-        writeAll(autoFile(), c.bytes);
+        freshAutomaticFile(c.bytes);
 
         EXPECT_TRUE(LoadAutomaticLibraryOnce());
         EXPECT_EQ(LIB_SIZE[2], c.read);
@@ -473,11 +474,7 @@ TEST_F(LibFiles, DamagedAutomaticFileIsKeptAside) {
 TEST_F(LibFiles, AutomaticFileSections) {
     for (const SectionCase& c : sectionCases()) {
         SCOPED_TRACE(c.what);
-        resetAll();
-        App::Pref_Path = dir;
-        std::filesystem::remove(autoFile() + ".bad");
-        main.messages.clear();
-        writeAll(autoFile(), c.bytes);
+        freshAutomaticFile(c.bytes);
         EXPECT_TRUE(LoadAutomaticLibraryOnce());
         EXPECT_TRUE(L_File_load::PreloadLibDone);
         expectNames(c.names);
