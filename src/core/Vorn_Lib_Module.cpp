@@ -205,7 +205,10 @@ bool Libra_SaveLibrary() {
 }
 
 bool ReadLibraryInPieces(const std::string& path, int32_t& skipped) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // Opened as VTQ_FileM_Module::Read_File opens a file, without waiting;
+    // only a regular file it would read is read here, anything else is left
+    // to it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
