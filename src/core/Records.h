@@ -42,7 +42,9 @@ public:
     }
     ~RecordBytes() { release(); }
 
-    std::string_view view() const noexcept { return onHeap() ? std::string_view(*heap()) : std::string_view(bytes_, len_); }
+    std::string_view view() const noexcept {
+        return onHeap() ? std::string_view(*heap()) : std::string_view(bytes_, len_);
+    }
     operator std::string_view() const noexcept { return view(); }
     operator std::string() const { return std::string(view()); }
 

@@ -219,8 +219,8 @@ bool ReadLibraryInPieces(const std::string& path, int32_t& skipped) {
         std::size_t held = 0;  // bytes at its start that the reader has not used
         auto left = static_cast<std::uintmax_t>(st.st_size);
         while (!reader.done()) {
-            const ssize_t n = ::read(fd, piece.get() + held,
-                                     static_cast<std::size_t>(std::min<std::uintmax_t>(kLibraryReadPiece - held, left)));
+            const auto want = static_cast<std::size_t>(std::min<std::uintmax_t>(kLibraryReadPiece - held, left));
+            const ssize_t n = ::read(fd, piece.get() + held, want);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) {
                 ok = false;

@@ -361,8 +361,8 @@ TEST_F(LibFiles, SectionsAcrossReadPieces) {
     };
     std::vector<Case> cases;
     for (std::size_t d : {1u, 10u, 19u}) {
-        cases.push_back({"opening tag across, " + std::to_string(d), std::string(piece - d, 'j') + kOpen + records(3) + kClose,
-                         3, false});
+        cases.push_back({"opening tag across, " + std::to_string(d),
+                         std::string(piece - d, 'j') + kOpen + records(3) + kClose, 3, false});
         cases.push_back({"closing tag across, " + std::to_string(d),
                          std::string(piece - d - 20 - 3 * 125, 'j') + kOpen + records(3) + kClose + "more", 3, false});
     }
