@@ -1,17 +1,44 @@
-// Reading and building a full preset library: 32 categories of 5001 items, a
-// library section of 20,004,040 bytes; and saving and loading it as a library
-// file of 20,004,041 bytes (the section behind one 00 byte), with no window.
-// Goal: each under 100 ms on one core. The peak resident memory of the
-// process is reported with each result.
+// A full preset library: 32 categories of 5001 items, a library section of
+// 20,004,040 bytes, a library file of 20,004,041 bytes (the section behind
+// one 00 byte), with no window.
+//
+// Building and reading the section, and saving and loading it as a file:
+// each under 100 ms on one core; each reports the peak resident memory of
+// this process.
+//
+// Against the same file, in the same run:
+// - BM_FileToStore (a library file opened) and BM_OpenLibrary (the automatic
+//   library file read at the library window's opening): the file read into
+//   the store takes at most 4 times the CPU of a plain read of the file
+//   ("x_plain_read"), each measured in a fresh process (library_probe), in
+//   turns. Such a process peaks at most at the file's size plus 30 MB
+//   ("loaded_MB" against "limit_MB"); BM_OpenLibrary's "saved_MB" is its
+//   peak after the save at quit too.
+// - BM_SaveAtQuit: the save at quit takes at most 2 times a copy of the file
+//   with fsync, timed in turns with it ("x_copy").
+#include "core/App.h"
 #include "core/L_File_load.h"
 #include "core/Vorn_Lib_Module.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
 #include <system_error>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
@@ -103,5 +130,154 @@ void BM_LoadVornLibFile(benchmark::State& state) {
     state.counters["peak_MiB"] = peakMiB();
 }
 BENCHMARK(BM_LoadVornLibFile)->Unit(benchmark::kMillisecond);
+
+// ---- Against a plain read and a plain copy of the same file ----
+
+double wallMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The automatic library file of a full library, in a folder of its own.
+std::string fullAutomaticFolder() {
+    const std::string dir = benchFolder() + "auto/";
+    std::filesystem::create_directories(dir);
+    fillLibrary();
+    if (!Vorn_Lib_Module::Save_VornLib(dir + "kcubplib.dat")) return {};
+    Vorn_Lib_Module::reset();
+    return dir;
+}
+
+// What library_probe printed: name and number per line.
+using ProbeOutput = std::map<std::string, double>;
+
+// Runs library_probe mode path in a fresh process; empty when it failed.
+ProbeOutput runProbe(const std::string& mode, const std::string& path) {
+    int out[2];
+    if (::pipe(out) != 0) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const std::string probe = KCUBE_LIBRARY_PROBE;
+    char* argv[] = {const_cast<char*>(probe.c_str()), const_cast<char*>(mode.c_str()),
+                    const_cast<char*>(path.c_str()), nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, probe.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    std::string text;
+    char buf[256];
+    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    if (spawned != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+    ProbeOutput values;
+    std::istringstream lines(text);
+    std::string name;
+    double value = 0;
+    while (lines >> name >> value) values[name] = value;
+    return values;
+}
+
+// Each iteration a plain read of file and the load (library_probe's mode on
+// path), each in a fresh process; the benchmark's time is the load's CPU time.
+void againstPlainRead(benchmark::State& state, const std::string& file, const std::string& mode,
+                      const std::string& path) {
+    double plain = 0, loaded = 0;
+    ProbeOutput last;
+    for (auto _ : state) {
+        const ProbeOutput read = runProbe("read", file);
+        last = runProbe(mode, path);
+        if (read.empty() || last.empty()) {
+            state.SkipWithError("library_probe failed");
+            break;
+        }
+        plain += read.at("cpu_ms");
+        loaded += last.at("cpu_ms");
+        state.SetIterationTime(last.at("cpu_ms") / 1e3);
+    }
+    if (last.empty()) return;
+    const double n = static_cast<double>(state.iterations());
+    state.counters["plain_read_ms"] = plain / n;
+    state.counters["load_ms"] = loaded / n;
+    state.counters["x_plain_read"] = loaded / plain;
+    const auto mb = [](double kib) { return kib * 1024.0 / 1e6; };
+    state.counters["start_MB"] = mb(last.at("start_kib"));
+    state.counters["loaded_MB"] = mb(last.at("done_kib"));
+    if (last.count("saved_kib")) state.counters["saved_MB"] = mb(last.at("saved_kib"));
+    state.counters["limit_MB"] = (static_cast<double>(kFullFileSize) + 30e6) / 1e6;
+}
+
+// A library file opened.
+void BM_FileToStore(benchmark::State& state) {
+    const std::string file = fullAutomaticFolder() + "kcubplib.dat";
+    againstPlainRead(state, file, "file", file);
+}
+BENCHMARK(BM_FileToStore)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+// The automatic library file read at the library window's opening, then
+// saved as at quit.
+void BM_OpenLibrary(benchmark::State& state) {
+    const std::string dir = fullAutomaticFolder();
+    againstPlainRead(state, dir + "kcubplib.dat", "open", dir);
+}
+BENCHMARK(BM_OpenLibrary)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+// The whole file into a buffer of its size.
+std::string readWhole(const std::string& path) {
+    std::string bytes;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return bytes;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0) {
+        bytes.assign(static_cast<std::size_t>(st.st_size), '\0');
+        std::size_t done = 0;
+        for (ssize_t n; done < bytes.size() && (n = ::read(fd, bytes.data() + done, bytes.size() - done)) > 0;)
+            done += static_cast<std::size_t>(n);
+        bytes.resize(done);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+// A copy with fsync: the file read whole, written to a new file, synced.
+bool copyWithFsync(const std::string& from, const std::string& to) {
+    const std::string bytes = readWhole(from);
+    const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    std::size_t done = 0;
+    for (ssize_t n; done < bytes.size() && (n = ::write(fd, bytes.data() + done, bytes.size() - done)) > 0;)
+        done += static_cast<std::size_t>(n);
+    const bool ok = done == bytes.size() && ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
+// The save at quit, timed in turns with a copy of the file it writes.
+void BM_SaveAtQuit(benchmark::State& state) {
+    const std::string dir = fullAutomaticFolder();
+    App::Pref_Path = dir;
+    fillLibrary();
+    double copy = 0, saved = 0;
+    for (auto _ : state) {
+        double t = wallMs();
+        if (!copyWithFsync(dir + "kcubplib.dat", dir + "copy.kcl")) state.SkipWithError("not copied");
+        copy += wallMs() - t;
+        t = wallMs();
+        if (!Vorn_Lib_Module::SaveAutomaticLibrary()) state.SkipWithError("not saved");
+        const double took = wallMs() - t;
+        saved += took;
+        state.SetIterationTime(took / 1e3);
+    }
+    std::error_code ec;
+    if (std::filesystem::file_size(dir + "kcubplib.dat", ec) != kFullFileSize) state.SkipWithError("wrong file size");
+    const double n = static_cast<double>(state.iterations());
+    state.counters["copy_ms"] = copy / n;
+    state.counters["save_ms"] = saved / n;
+    state.counters["x_copy"] = saved / copy;
+    state.counters["peak_MiB"] = peakMiB();
+    App::Pref_Path.clear();
+    Vorn_Lib_Module::reset();
+}
+BENCHMARK(BM_SaveAtQuit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 }  // namespace

@@ -70,8 +70,8 @@ std::string openTagOf(const Key& k) { return std::string("Kuvo Cube ") + k.kind 
 std::string closeTagOf(const Key& k) { return std::string("<Kuvo Cube ") + k.kind; }
 
 // Appends s padded with fill or cut to exactly len bytes.
-void appendFixed(std::string& out, const std::string& s, std::size_t len, char fill) {
-    if (s.size() >= len) out.append(s, 0, len);
+void appendFixed(std::string& out, std::string_view s, std::size_t len, char fill) {
+    if (s.size() >= len) out.append(s.substr(0, len));
     else {
         out += s;
         out.append(len - s.size(), fill);
@@ -305,26 +305,82 @@ bool Load_KuvoCube_File(const std::string& path) {
     return true;
 }
 
-int32_t PreloadLib(const std::string& text) {
+namespace {
+
+// Files the library record at rec behind the items of its category; false
+// when it has no place there.
+bool fileRecord(const char* rec, ProgMaker& maker) {
     using namespace Vorn_Lib_Module;
-    PreloadLibDone = true;
-    const std::string body = GetKuvoCubeData(text, "PLIB");
-    int32_t skipped = 0;
-    const std::size_t count = body.size() / kLibRecordLen;
-    for (std::size_t r = 0; r < count; ++r) {
-        const char* rec = body.data() + r * kLibRecordLen;
-        const int c = static_cast<uint8_t>(rec[kLibCatAt]);
-        if (c >= kCategories || LIB_SIZE[c] < 0 || LIB_SIZE[c] >= kItemsPerCategory) {
-            ++skipped;
-            continue;
-        }
-        auto item = newProg();
-        item->Data.assign(rec, kPresetPackedLen);
-        item->Name.assign(rec + kPresetPackedLen, kNameRecordLen);
-        item->Cat = c;
-        VORN_LIB[c][LIB_SIZE[c]++] = std::move(item);
-    }
-    return skipped;
+    const int c = static_cast<uint8_t>(rec[kLibCatAt]);
+    if (c >= kCategories || LIB_SIZE[c] < 0 || LIB_SIZE[c] >= kItemsPerCategory) return false;
+    ProgRef item = maker.make();
+    item->Data.assign(rec, kPresetPackedLen);
+    item->Name.assign(rec + kPresetPackedLen, kNameRecordLen);
+    item->Cat = c;
+    VORN_LIB[c][LIB_SIZE[c]++] = std::move(item);
+    return true;
 }
+
+}  // namespace
+
+LibraryReader::LibraryReader() : before_(Vorn_Lib_Module::LIB_SIZE) {}
+
+std::size_t LibraryReader::take(std::string_view bytes, bool end) {
+    static const std::string open = OpenTag("PLIB"), close = CloseTag("PLIB");
+    std::size_t used = 0;
+    if (state_ == State::Seeking) {
+        const std::size_t at = bytes.find(open);
+        if (at == std::string_view::npos) {
+            // The tag may begin in the last bytes.
+            return end ? bytes.size() : bytes.size() - std::min(bytes.size(), open.size() - 1);
+        }
+        used = at + open.size();
+        state_ = State::Records;
+    }
+    // At each record boundary: the closing tag ends the section, else a
+    // whole record is filed.
+    while (state_ == State::Records) {
+        const std::string_view rest = bytes.substr(used);
+        if (rest.starts_with(close)) {
+            state_ = State::Done;
+        } else if (rest.size() >= kLibRecordLen) {
+            if (!fileRecord(rest.data(), maker_)) ++skipped_;
+            used += kLibRecordLen;
+        } else {
+            break;
+        }
+    }
+    return end || done() ? bytes.size() : used;
+}
+
+void LibraryReader::undo() {
+    using namespace Vorn_Lib_Module;
+    for (int c = 0; c < kCategories; ++c) {
+        for (int32_t i = before_[c]; i < LIB_SIZE[c]; ++i) VORN_LIB[c][i].reset();
+        LIB_SIZE[c] = before_[c];
+    }
+    state_ = State::Seeking;
+    skipped_ = 0;
+}
+
+LibraryRead ReadLibrary(const std::string& text) {
+    PreloadLibDone = true;
+    LibraryReader reader;
+    reader.take(text, true);
+    if (reader.done()) return {true, false, reader.skipped()};
+    // No closing tag on a record boundary: the section, if there is one,
+    // ends inside a record.
+    reader.undo();
+    LibraryRead read;
+    read.holds = HoldsLibrary(text);
+    const std::string body = GetKuvoCubeData(text, "PLIB");
+    read.partial = body.size() % kLibRecordLen != 0;
+    ProgMaker maker;
+    for (std::size_t at = 0; at + kLibRecordLen <= body.size(); at += kLibRecordLen)
+        if (!fileRecord(body.data() + at, maker)) ++read.skipped;
+    return read;
+}
+
+int32_t PreloadLib(const std::string& text) { return ReadLibrary(text).skipped; }
 
 }  // namespace L_File_load

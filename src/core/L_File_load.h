@@ -5,9 +5,12 @@
 // found by their tags, in any order, with nothing else required around them.
 #pragma once
 #include "core/Records.h"
+#include "core/Vorn_Lib_Module.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace L_File_load {
 
@@ -86,6 +89,41 @@ bool Load_KuvoCube_File(const std::string& path);
 // or that finds its category full, is skipped; the number skipped is returned.
 int32_t PreloadLib(const std::string& text);
 extern bool PreloadLibDone;
+
+// What reading a library text found.
+struct LibraryRead {
+    bool holds = false;    // a PLIB section (HoldsLibrary)
+    bool partial = false;  // its body ends inside a record
+    int32_t skipped = 0;   // records without a place, as PreloadLib counts them
+};
+// PreloadLib, telling what it found.
+LibraryRead ReadLibrary(const std::string& text);
+
+// Reads a library text piece by piece as it comes, filing each record as soon
+// as it is whole, so that a file need not be held whole. Where the PLIB
+// section ends on a record boundary, as every saved library does, it files
+// what PreloadLib files; for any other text, done() stays false at the end:
+// the caller then takes back what it filed (undo) and reads the text whole.
+// The flag PreloadLibDone is the caller's.
+class LibraryReader {
+public:
+    LibraryReader();
+    // Takes the text's next bytes: the ones it did not use last time, then
+    // the new ones; end when none follow. Returns how many of them it used.
+    std::size_t take(std::string_view bytes, bool end);
+    // The section ended on a record boundary; what follows it is not needed.
+    bool done() const { return state_ == State::Done; }
+    int32_t skipped() const { return skipped_; }
+    // Takes every record it filed out of the store again.
+    void undo();
+
+private:
+    enum class State { Seeking, Records, Done };
+    State state_ = State::Seeking;
+    int32_t skipped_ = 0;
+    std::array<int32_t, Vorn_Lib_Module::kCategories> before_;
+    ProgMaker maker_;
+};
 
 // Start values (tests).
 void reset();

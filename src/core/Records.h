@@ -2,12 +2,131 @@
 // reference; "no record" (an empty pointer) differs from an empty record.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <string_view>
+
+constexpr std::size_t kPresetPackedLen = 74;
+constexpr std::size_t kDrumPackedLen = 51;
+// The longest name a preset keeps in place (a name as library files hold it).
+constexpr std::size_t kPresetNameInPlace = 50;
+
+// A byte string that a record keeps inside itself: up to Cap bytes in place,
+// so that a preset record takes one allocation, not three; longer contents go
+// to the heap. It converts to std::string and std::string_view, is set from
+// any byte string, and offers the std::string members the program uses.
+template <std::size_t Cap> class RecordBytes {
+    static_assert(Cap >= sizeof(std::string*) && Cap < 255);
+
+public:
+    RecordBytes() noexcept = default;
+    explicit RecordBytes(std::string_view s) { set(s); }
+    RecordBytes(const RecordBytes& other) { set(other.view()); }
+    RecordBytes(RecordBytes&& other) noexcept { take(other); }
+    RecordBytes& operator=(const RecordBytes& other) {
+        if (this != &other) set(other.view());
+        return *this;
+    }
+    RecordBytes& operator=(RecordBytes&& other) noexcept {
+        if (this != &other) {
+            release();
+            take(other);
+        }
+        return *this;
+    }
+    RecordBytes& operator=(std::string_view s) {
+        set(s);
+        return *this;
+    }
+    ~RecordBytes() { release(); }
+
+    std::string_view view() const noexcept {
+        return onHeap() ? std::string_view(*heap()) : std::string_view(bytes_, len_);
+    }
+    operator std::string_view() const noexcept { return view(); }
+    operator std::string() const { return std::string(view()); }
+
+    std::size_t size() const noexcept { return onHeap() ? heap()->size() : len_; }
+    std::size_t length() const noexcept { return size(); }
+    bool empty() const noexcept { return size() == 0; }
+    const char* data() const noexcept { return onHeap() ? heap()->data() : bytes_; }
+    const char* begin() const noexcept { return data(); }
+    const char* end() const noexcept { return data() + size(); }
+    char operator[](std::size_t i) const noexcept { return data()[i]; }
+    char& operator[](std::size_t i) noexcept { return (onHeap() ? heap()->data() : bytes_)[i]; }
+    std::string substr(std::size_t pos = 0, std::size_t n = std::string::npos) const {
+        return std::string(view().substr(pos, n));
+    }
+    void assign(const char* s, std::size_t n) { set(std::string_view(s, n)); }
+    void assign(std::size_t n, char c) { set(std::string(n, c)); }
+    RecordBytes& operator+=(std::string_view s) {
+        set(std::string(view()) += s);
+        return *this;
+    }
+    void pop_back() { set(view().substr(0, size() - 1)); }
+    void resize(std::size_t n, char c = '\0') {
+        std::string s(view());
+        s.resize(n, c);
+        set(s);
+    }
+    void clear() noexcept {
+        release();
+        len_ = 0;
+    }
+
+    friend bool operator==(const RecordBytes& a, const RecordBytes& b) noexcept { return a.view() == b.view(); }
+    friend bool operator==(const RecordBytes& a, std::string_view b) noexcept { return a.view() == b; }
+    friend std::string operator+(const RecordBytes& a, std::string_view b) { return std::string(a.view()) += b; }
+    friend std::string operator+(std::string_view a, const RecordBytes& b) { return std::string(a) += b.view(); }
+    template <std::size_t Other> friend std::string operator+(const RecordBytes& a, const RecordBytes<Other>& b) {
+        return std::string(a.view()) += b.view();
+    }
+    friend std::ostream& operator<<(std::ostream& out, const RecordBytes& b) { return out << b.view(); }
+
+private:
+    // len_ is the number of bytes in place, or kOnHeap: bytes_ then holds a
+    // pointer to a std::string with the contents.
+    static constexpr uint8_t kOnHeap = 255;
+
+    bool onHeap() const noexcept { return len_ == kOnHeap; }
+    std::string* heap() const noexcept {
+        std::string* p;
+        std::memcpy(&p, bytes_, sizeof p);
+        return p;
+    }
+    void release() noexcept {
+        if (onHeap()) delete heap();
+        len_ = 0;
+    }
+    // s may be a view of these very bytes.
+    void set(std::string_view s) {
+        if (s.size() <= Cap) {
+            std::string* old = onHeap() ? heap() : nullptr;
+            std::memmove(bytes_, s.data(), s.size());
+            len_ = static_cast<uint8_t>(s.size());
+            delete old;
+        } else {
+            auto* p = new std::string(s);
+            release();
+            std::memcpy(bytes_, &p, sizeof p);
+            len_ = kOnHeap;
+        }
+    }
+    void take(RecordBytes& other) noexcept {
+        std::memcpy(bytes_, other.bytes_, other.onHeap() ? sizeof(std::string*) : other.len_);
+        len_ = other.len_;
+        other.len_ = 0;
+    }
+
+    char bytes_[Cap];
+    uint8_t len_ = 0;
+};
 
 struct Brevano_Prog {
-    std::string Data;   // 74 packed bytes exactly as a preset dump carries them
-    std::string Name;   // 6 characters from a dump, up to 50 (blank-padded) from a file
+    RecordBytes<kPresetPackedLen> Data;  // 74 packed bytes exactly as a preset dump carries them
+    RecordBytes<kPresetNameInPlace> Name;  // 6 characters from a dump, up to 50 (blank-padded) from a file
     bool NX = false;
     int32_t LK = 0;
     int32_t Cat = 0;    // library category 0 to 31
@@ -23,11 +142,28 @@ struct Brevano_Seq {
 using ProgRef = std::shared_ptr<Brevano_Prog>;
 using SeqRef = std::shared_ptr<Brevano_Seq>;
 
-constexpr std::size_t kPresetPackedLen = 74;
-constexpr std::size_t kDrumPackedLen = 51;
-
 inline bool isFull(const ProgRef& p) { return p && p->Data.size() == kPresetPackedLen; }
 inline bool isFull(const SeqRef& s) { return s && s->Data.size() == kDrumPackedLen; }
 
 inline ProgRef newProg() { return std::make_shared<Brevano_Prog>(); }
 inline SeqRef newSeq() { return std::make_shared<Brevano_Seq>(); }
+
+// Makes many preset records in few allocations, for a library read whole:
+// they come in blocks of kBlock records, and a block goes when the last of
+// its records goes (a record that stays keeps its block). Each is a fresh
+// record, as newProg() makes.
+class ProgMaker {
+public:
+    static constexpr std::size_t kBlock = 256;
+    ProgRef make() {
+        if (!block_ || used_ == kBlock) {
+            block_ = std::make_shared<Brevano_Prog[]>(kBlock);
+            used_ = 0;
+        }
+        return ProgRef(block_, &block_[used_++]);
+    }
+
+private:
+    std::shared_ptr<Brevano_Prog[]> block_;
+    std::size_t used_ = 0;
+};

@@ -9,9 +9,16 @@
 #include "core/ZZZZZ.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Vorn_Lib_Module {
 
@@ -197,17 +204,62 @@ bool Libra_SaveLibrary() {
     return Save_VornLib_As();
 }
 
-bool Load_VornLib_File(const std::string& path) {
-    const auto content = VTQ_FileM_Module::Read_File(path);
-    if (!content || !L_File_load::HoldsLibrary(*content)) {
-        std::error_code ec;
-        const bool unreadable = !content || !std::filesystem::exists(path, ec);
-        StatusView::get()->setStatus("File not loaded");
-        StatusView::get()->showMessage(unreadable ? "This file could not be read and was not loaded:\n" + path
-                                                  : "This file holds no Kuvo Cube library and was not loaded:\n" + path);
+bool ReadLibraryInPieces(const std::string& path, int32_t& skipped) {
+    // Opened as VTQ_FileM_Module::Read_File opens a file, without waiting;
+    // only a regular file it would read is read here, anything else is left
+    // to it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+              static_cast<std::uintmax_t>(st.st_size) <= VTQ_FileM_Module::kMaxFileSize;
+    L_File_load::LibraryReader reader;
+    if (ok) {
+        const auto piece = std::make_unique<char[]>(kLibraryReadPiece);
+        std::size_t held = 0;  // bytes at its start that the reader has not used
+        auto left = static_cast<std::uintmax_t>(st.st_size);
+        while (!reader.done()) {
+            const auto want = static_cast<std::size_t>(std::min<std::uintmax_t>(kLibraryReadPiece - held, left));
+            const ssize_t n = ::read(fd, piece.get() + held, want);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                ok = false;
+                break;
+            }
+            held += static_cast<std::size_t>(n);
+            left -= static_cast<std::uintmax_t>(n);
+            const bool end = n == 0 || left == 0;
+            const std::size_t used = reader.take(std::string_view(piece.get(), held), end);
+            std::memmove(piece.get(), piece.get() + used, held - used);
+            held -= used;
+            if (end) break;
+        }
+    }
+    ::close(fd);
+    if (!ok || !reader.done()) {
+        reader.undo();
         return false;
     }
-    const int32_t skipped = L_File_load::PreloadLib(*content);
+    skipped = reader.skipped();
+    L_File_load::PreloadLibDone = true;
+    return true;
+}
+
+bool Load_VornLib_File(const std::string& path) {
+    int32_t skipped = 0;
+    if (!ReadLibraryInPieces(path, skipped)) {
+        const auto content = VTQ_FileM_Module::Read_File(path);
+        if (!content || !L_File_load::HoldsLibrary(*content)) {
+            std::error_code ec;
+            const bool unreadable = !content || !std::filesystem::exists(path, ec);
+            StatusView::get()->setStatus("File not loaded");
+            StatusView::get()->showMessage(unreadable
+                                               ? "This file could not be read and was not loaded:\n" + path
+                                               : "This file holds no Kuvo Cube library and was not loaded:\n" + path);
+            return false;
+        }
+        skipped = L_File_load::PreloadLib(*content);
+    }
     showLibrary();
     if (skipped > 0)
         StatusView::get()->showMessage(std::to_string(skipped) +
@@ -223,23 +275,25 @@ void Load_VornLib_As() {
 
 bool ReadAutomaticLibraryText(const std::string& text) {
     if (text.empty()) return false;
-    const bool holds = L_File_load::HoldsLibrary(text);
-    const bool partial = L_File_load::GetKuvoCubeData(text, "PLIB").size() % L_File_load::kLibRecordLen != 0;
-    const int32_t skipped = L_File_load::PreloadLib(text);
-    return !holds || partial || skipped > 0;
+    const L_File_load::LibraryRead read = L_File_load::ReadLibrary(text);
+    return !read.holds || read.partial || read.skipped > 0;
 }
 
 bool LoadAutomaticLibraryOnce() {
     if (L_File_load::PreloadLibDone || App::Pref_Path.empty()) return false;
     const std::string path = AutomaticLibraryPath();
-    const auto content = VTQ_FileM_Module::Read_File(path);
-    if (content && content->empty()) return false;  // no file yet: no error
-
     bool damaged = true;
-    if (content)
-        damaged = ReadAutomaticLibraryText(*content);
-    else
-        L_File_load::PreloadLibDone = true;  // tried once this run
+    int32_t skipped = 0;
+    if (ReadLibraryInPieces(path, skipped)) {
+        damaged = skipped > 0;
+    } else {
+        const auto content = VTQ_FileM_Module::Read_File(path);
+        if (content && content->empty()) return false;  // no file yet: no error
+        if (content)
+            damaged = ReadAutomaticLibraryText(*content);
+        else
+            L_File_load::PreloadLibDone = true;  // tried once this run
+    }
     if (damaged) {
         const auto aside = VTQ_FileM_Module::KeepAside(path);
         g_autoSaveBlocked = !aside;

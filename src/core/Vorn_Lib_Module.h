@@ -95,6 +95,17 @@ bool Save_VornLib_As();
 // library was written. The library window's Save and New Library use it.
 bool Libra_SaveLibrary();
 
+// Reads the library file at path into the library in pieces of
+// kLibraryReadPiece bytes, never holding it whole. True when it held a
+// library section that ends on a record boundary, as every saved library
+// does: every record then went where L_File_load::PreloadLib puts it
+// (skipped: those without a place), and PreloadLibDone is set. False, with
+// nothing filed, for anything else (no such file, not a regular file, too
+// large, a read error, a missing or damaged section): the file is then read
+// whole. The two file loads below read this way first.
+bool ReadLibraryInPieces(const std::string& path, int32_t& skipped);
+constexpr std::size_t kLibraryReadPiece = 128 * 1024;
+
 // Adds the items of the library file at path behind the items the library
 // holds, then shows all count labels and the current category. A file that
 // cannot be read, is empty or holds no library is refused: the user is told,

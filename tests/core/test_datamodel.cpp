@@ -101,6 +101,54 @@ TEST_F(DataModel, CopyProgramFromMakesAnIndependentRecord) {
     EXPECT_EQ(A____A::COPY_PRG->Data[0], '\x11');
 }
 
+// A record's bytes hold any contents, in place up to their size or on the
+// heap beyond it, and move between the two as they are set.
+TEST(RecordBytesTest, HoldsAnyLengthInPlaceOrBeyond) {
+    const auto pattern = [](std::size_t n, int seed) {
+        std::string s(n, '\0');
+        for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 37 + seed) & 0xff);
+        return s;
+    };
+    using Bytes = RecordBytes<50>;
+    for (std::size_t len : {0u, 1u, 8u, 49u, 50u, 51u, 74u, 300u}) {
+        SCOPED_TRACE(len);
+        const std::string text = pattern(len, 1);
+        Bytes b;
+        b = text;
+        EXPECT_EQ(b, text);
+        EXPECT_EQ(b.size(), len);
+        EXPECT_EQ(std::string(b), text);
+
+        Bytes copy = b;
+        EXPECT_EQ(copy, text);
+        if (len > 0) {
+            copy[0] = static_cast<char>(copy[0] + 1);
+            EXPECT_EQ(b, text);  // the copy is its own
+            EXPECT_NE(copy, text);
+        }
+        Bytes moved = std::move(copy);
+        EXPECT_TRUE(copy.empty());
+        EXPECT_EQ(moved.size(), len);
+
+        // Set from a part of its own bytes, and to any other length.
+        b = std::string_view(b).substr(len / 2);
+        EXPECT_EQ(b, text.substr(len / 2));
+        for (std::size_t other : {0u, 50u, 51u, 120u}) {
+            b = pattern(other, 2);
+            EXPECT_EQ(b, pattern(other, 2)) << other;
+        }
+        b = text;
+        b.resize(len + 1, 'z');
+        EXPECT_EQ(b, text + "z");
+        b.pop_back();
+        b += "ab";
+        EXPECT_EQ(b, text + "ab");
+        EXPECT_EQ(b.substr(len), "ab");
+        b.clear();
+        EXPECT_TRUE(b.empty());
+    }
+}
+
 TEST_F(DataModel, InitCatFillsOnlyAnEmptyList) {
     EXPECT_TRUE(VTQ_Initial_Module::InitCat());
     EXPECT_EQ(A____A::CatLabel[0], "- Not Assigned -");

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using L_File_load::PreloadLib;
 using L_File_load::SetKuvoCubeData;
 using Vorn_Lib_Module::LIB_SIZE;
@@ -127,4 +130,80 @@ TEST_F(LibraryRecords, RecordsWithoutAPlaceAreSkippedAndCounted) {
     EXPECT_EQ(PreloadLib(kOpen + record(4, 'p') + record(4, 'q') + record(4, 'r') + kClose), 2);
     EXPECT_EQ(LIB_SIZE[4], 5001);
     EXPECT_EQ(VORN_LIB[4][5000]->Data, std::string(74, 'p'));
+}
+
+namespace {
+
+// The store's items, in order, with their bytes.
+std::vector<std::string> storeItems() {
+    std::vector<std::string> items;
+    for (int c = 0; c < Vorn_Lib_Module::kCategories; ++c)
+        for (int i = 0; i < LIB_SIZE[c]; ++i) {
+            const ProgRef& p = VORN_LIB[c][i];
+            items.push_back(std::to_string(c) + ":" + std::string(p->Data) + std::string(p->Name) + ":" +
+                            std::to_string(p->Cat));
+        }
+    return items;
+}
+
+// Hands text to a reader in pieces of at most n new bytes, as a file is read.
+L_File_load::LibraryReader readInPiecesOf(const std::string& text, std::size_t n) {
+    L_File_load::LibraryReader reader;
+    std::string held;
+    for (std::size_t at = 0; !reader.done();) {
+        held += text.substr(at, n);
+        at = std::min(text.size(), at + n);
+        const bool end = at == text.size();
+        held.erase(0, reader.take(held, end));
+        if (end) break;
+    }
+    return reader;
+}
+
+}  // namespace
+
+TEST_F(LibraryRecords, ReadingInPiecesFilesWhatTheWholeTextFiles) {
+    std::string tagInData = record(4, 'q', "TAGDATA");
+    tagInData.replace(30, kClose.size(), kClose);
+    const std::vector<std::string> sound = {
+        kOpen + kClose,
+        std::string(1, '\0') + kOpen + record(0) + record(31, 'e', "LAST") + kClose,
+        "junk" + kOpen.substr(0, 9) + kOpen + record(3, 'a', "x " + kClose) + tagInData + kClose + kOpen + record(5) +
+            kClose,
+        kOpen + record(2) + record(40) + record(7) + record(255) + kClose,
+    };
+    const std::vector<std::string> damaged = {
+        "",
+        kOpen + record(2),
+        kOpen + record(2) + kClose.substr(0, 19),
+        kOpen + record(2) + "x" + kClose,
+        record(2) + kClose,
+        kClose + record(2) + kOpen,
+    };
+    for (std::size_t n : {1u, 2u, 19u, 20u, 21u, 124u, 125u, 126u, 145u, 4096u}) {
+        SCOPED_TRACE(n);
+        for (const std::string& text : sound) {
+            SCOPED_TRACE(text.size());
+            resetAll();
+            add(3, std::string(74, 'o'), "OLD", 3);
+            const int32_t skipped = PreloadLib(text);
+            const auto whole = storeItems();
+            resetAll();
+            add(3, std::string(74, 'o'), "OLD", 3);
+            const auto reader = readInPiecesOf(text, n);
+            EXPECT_TRUE(reader.done());
+            EXPECT_EQ(reader.skipped(), skipped);
+            EXPECT_EQ(storeItems(), whole);
+        }
+        for (const std::string& text : damaged) {
+            SCOPED_TRACE(text.size());
+            resetAll();
+            add(3, std::string(74, 'o'), "OLD", 3);
+            const auto before = storeItems();
+            auto reader = readInPiecesOf(text, n);
+            EXPECT_FALSE(reader.done());
+            reader.undo();
+            EXPECT_EQ(storeItems(), before);
+        }
+    }
 }

@@ -61,6 +61,15 @@ protected:
         VTQ_FileM_Module::FileDialogs::set(&dialogs);
     }
     std::string autoFile() const { return dir + "kcubplib.dat"; }
+    // Starts a case afresh, with bytes as the automatic library file and
+    // nothing kept aside.
+    void freshAutomaticFile(const std::string& bytes) {
+        resetAll();
+        App::Pref_Path = dir;
+        std::filesystem::remove(autoFile() + ".bad");
+        main.messages.clear();
+        writeAll(autoFile(), bytes);
+    }
 };
 
 TEST_F(LibFiles, SavedFileIsTheSectionBehindOneZeroByte) {
@@ -225,6 +234,171 @@ TEST_F(LibFiles, RecordsWithoutAPlaceAreToldOnce) {
     EXPECT_EQ(main.messages[0].rfind("2 presets of this file were not loaded", 0), 0u) << main.messages[0];
 }
 
+// Records whose bytes take every value, tag text inside names and data, and
+// names with and without trailing blanks, in category order as a save writes
+// them.
+std::string everyByteRecords() {
+    std::string records;
+    for (int i = 0; i < 40; ++i) {
+        std::string data(74, '\0');
+        for (int b = 0; b < 74; ++b) data[b] = static_cast<char>((i * 74 + b) & 0xff);
+        std::string name(50, '\0');
+        for (int b = 0; b < 50; ++b) name[b] = static_cast<char>((i * 50 + b + 128) & 0xff);
+        if (i == 3) name = NameStr("a " + kClose + " in a name", 50);
+        if (i == 4) data.replace(7, kClose.size(), kClose);
+        if (i == 5) name = NameStr(kOpen, 50);
+        if (i == 6) name = NameStr("SHORT", 50);
+        records += data + name + static_cast<char>(i * 32 / 40);
+    }
+    return records;
+}
+
+TEST_F(LibFiles, OpenedFileSavesBackByteForByte) {
+    const std::string file = std::string(1, '\0') + kOpen + everyByteRecords() + kClose;
+    writeAll(dir + "in.kcl", file);
+    ASSERT_TRUE(Load_VornLib_File(dir + "in.kcl"));
+    EXPECT_TRUE(main.messages.empty());
+    ASSERT_TRUE(Save_VornLib(dir + "out.kcl"));
+    EXPECT_EQ(readAll(dir + "out.kcl"), file);
+}
+
+TEST_F(LibFiles, RecordsKeepTheirOrderWithinEachCategory) {
+    fill(5, 1);
+    writeAll(dir + "mixed.kcl", kOpen + record('a', "A5", 5) + record('b', "B0", 0) + record('c', "C5", 5) +
+                                    record('d', "D31", 31) + record('e', "E0", 0) + kClose);
+    ASSERT_TRUE(Load_VornLib_File(dir + "mixed.kcl"));
+    ASSERT_EQ(LIB_SIZE[0], 2);
+    ASSERT_EQ(LIB_SIZE[5], 3);
+    ASSERT_EQ(LIB_SIZE[31], 1);
+    EXPECT_EQ(VORN_LIB[5][0]->Name, "P0");
+    EXPECT_EQ(VORN_LIB[5][1]->Name, NameStr("A5", 50));
+    EXPECT_EQ(VORN_LIB[5][2]->Name, NameStr("C5", 50));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(VORN_LIB[5][i]->NX);
+        EXPECT_EQ(VORN_LIB[5][i]->LK, 0);
+        EXPECT_EQ(VORN_LIB[5][i]->Cat, 5);
+    }
+    // A save walks the categories in turn.
+    ASSERT_TRUE(Save_VornLib(dir + "out.kcl"));
+    EXPECT_EQ(readAll(dir + "out.kcl"), std::string(1, '\0') + kOpen + record('b', "B0", 0) + record('e', "E0", 0) +
+                                            record('x', "P0", 5) + record('a', "A5", 5) + record('c', "C5", 5) +
+                                            record('d', "D31", 31) + kClose);
+}
+
+// How a library file is read, whether opened or read at the library window's
+// opening: where its section ends, and what is refused or counts as damage.
+struct SectionCase {
+    const char* what;
+    std::string bytes;
+    bool holds;                       // opened: loaded, not refused
+    std::vector<std::string> names;   // the items read, all of category 2, in order
+    int skipped;                      // records without a place, told when opened
+    bool damaged;                     // the automatic file: kept aside
+};
+
+std::vector<SectionCase> sectionCases() {
+    const auto r = [](char fill, const std::string& name) { return record(fill, name, 2); };
+    std::string tagInData = r('c', "TAGDATA");
+    tagInData.replace(10, kClose.size(), kClose);
+    return {
+        {"empty section", kOpen + kClose, true, {}, 0, false},
+        {"behind other bytes, more after it", "junk" + kOpen + r('a', "A") + kClose + "more", true, {"A"}, 0, false},
+        {"closing tag inside a name", kOpen + r('a', "x " + kClose) + r('b', "B") + kClose, true,
+         {"x " + kClose, "B"}, 0, false},
+        {"closing tag inside data", kOpen + r('a', "A") + tagInData + r('d', "D") + kClose, true,
+         {"A", "TAGDATA", "D"}, 0, false},
+        {"second section ignored", kOpen + r('a', "A") + kClose + kOpen + r('b', "B") + kClose, true, {"A"}, 0, false},
+        {"only closing tags off a record boundary: the first ends it",
+         kOpen + r('a', "A") + r('b', "B") + "xx" + kClose + r('c', "C") + kClose, true, {"A", "B"}, 0, true},
+        {"record cut short", kOpen + r('a', "A") + r('b', "B").substr(0, 100) + kClose, true, {"A"}, 0, true},
+        {"category above 31", kOpen + r('a', "A") + record('b', "B", 32) + kClose, true, {"A"}, 1, true},
+        {"no closing tag", kOpen + r('a', "A"), false, {}, 0, true},
+        {"closing tag torn", kOpen + r('a', "A") + kClose.substr(0, 12), false, {}, 0, true},
+        {"no opening tag", r('a', "A") + kClose, false, {}, 0, true},
+        {"tags swapped", kClose + r('a', "A") + kOpen, false, {}, 0, true},
+    };
+}
+
+void expectNames(const std::vector<std::string>& names) {
+    ASSERT_EQ(LIB_SIZE[2], static_cast<int32_t>(names.size()));
+    for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(VORN_LIB[2][i]->Name, NameStr(names[i], 50)) << i;
+}
+
+TEST_F(LibFiles, OpenedFileSections) {
+    for (const SectionCase& c : sectionCases()) {
+        SCOPED_TRACE(c.what);
+        resetAll();
+        main.messages.clear();
+        writeAll(dir + "case.kcl", c.bytes);
+        EXPECT_EQ(Load_VornLib_File(dir + "case.kcl"), c.holds);
+        EXPECT_EQ(L_File_load::PreloadLibDone, c.holds);
+        expectNames(c.names);
+        if (!c.holds) continue;  // told as refused: RefusedChosenFiles
+        if (c.skipped)
+            EXPECT_EQ(main.messages, std::vector<std::string>{std::to_string(c.skipped) +
+                                                              " presets of this file were not loaded: their category "
+                                                              "does not exist or is full.\n" +
+                                                              dir + "case.kcl"});
+        else
+            EXPECT_TRUE(main.messages.empty());
+    }
+}
+
+// Tags and records across the pieces a file is read in, and sections longer
+// than a piece, sound or damaged at their end.
+TEST_F(LibFiles, SectionsAcrossReadPieces) {
+    const std::size_t piece = kLibraryReadPiece;
+    const auto records = [](int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += record(static_cast<char>('a' + i % 26), "R" + std::to_string(i), 2);
+        return s;
+    };
+    struct Case {
+        std::string what;
+        std::string bytes;
+        int items;
+        bool damaged;
+    };
+    std::vector<Case> cases;
+    for (std::size_t d : {1u, 10u, 19u}) {
+        cases.push_back({"opening tag across, " + std::to_string(d),
+                         std::string(piece - d, 'j') + kOpen + records(3) + kClose, 3, false});
+        cases.push_back({"closing tag across, " + std::to_string(d),
+                         std::string(piece - d - 20 - 3 * 125, 'j') + kOpen + records(3) + kClose + "more", 3, false});
+    }
+    const int many = static_cast<int>(3 * piece / 125);
+    cases.push_back({"section of several pieces", kOpen + records(many) + kClose, many, false});
+    cases.push_back({"section of several pieces, last record cut short",
+                     kOpen + records(many) + record('z', "CUT", 2).substr(0, 70) + kClose, many, true});
+    cases.push_back({"section of several pieces, no closing tag", kOpen + records(many), 0, true});
+    enum Read { InPieces, Opened, Automatic };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (Read read : {InPieces, Opened, Automatic}) {
+            SCOPED_TRACE(read);
+            freshAutomaticFile(c.bytes);
+            int32_t skipped = -1;
+            if (read == InPieces) {
+                // A sound file is read in pieces; a damaged one is left to be read whole.
+                EXPECT_EQ(ReadLibraryInPieces(autoFile(), skipped), !c.damaged);
+                EXPECT_EQ(L_File_load::PreloadLibDone, !c.damaged);
+                if (c.damaged) {
+                    EXPECT_EQ(LIB_SIZE[2], 0);
+                    continue;
+                }
+                EXPECT_EQ(skipped, 0);
+            } else if (read == Opened) {
+                EXPECT_EQ(Load_VornLib_File(autoFile()), c.items > 0);
+            } else {
+                EXPECT_TRUE(LoadAutomaticLibraryOnce());
+                EXPECT_EQ(main.messages.size(), c.damaged ? 1u : 0u);
+            }
+            ASSERT_EQ(LIB_SIZE[2], c.items);
+            for (int i = 0; i < c.items; ++i) ASSERT_EQ(VORN_LIB[2][i]->Name, NameStr("R" + std::to_string(i), 50));
+        }
+    }
+}
+
 // ---- The automatic library file ----
 
 TEST_F(LibFiles, MissingOrEmptyAutomaticFileReadsNothing) {
@@ -279,11 +453,7 @@ TEST_F(LibFiles, DamagedAutomaticFileIsKeptAside) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        resetAll();
-        App::Pref_Path = dir;
-        std::filesystem::remove(autoFile() + ".bad");
-        main.messages.clear();
-        writeAll(autoFile(), c.bytes);
+        freshAutomaticFile(c.bytes);
 
         EXPECT_TRUE(LoadAutomaticLibraryOnce());
         EXPECT_EQ(LIB_SIZE[2], c.read);
@@ -299,6 +469,31 @@ TEST_F(LibFiles, DamagedAutomaticFileIsKeptAside) {
         EXPECT_EQ(readAll(autoFile()), std::string(1, '\0') + kOpen + (c.read ? good : "") + kClose);
         EXPECT_EQ(readAll(autoFile() + ".bad"), c.bytes);
     }
+}
+
+TEST_F(LibFiles, AutomaticFileSections) {
+    for (const SectionCase& c : sectionCases()) {
+        SCOPED_TRACE(c.what);
+        freshAutomaticFile(c.bytes);
+        EXPECT_TRUE(LoadAutomaticLibraryOnce());
+        EXPECT_TRUE(L_File_load::PreloadLibDone);
+        expectNames(c.names);
+        EXPECT_EQ(std::filesystem::exists(autoFile() + ".bad"), c.damaged);
+        EXPECT_EQ(main.messages.size(), c.damaged ? 1u : 0u);
+        // The same bytes handed over as text read the same.
+        resetAll();
+        EXPECT_EQ(ReadAutomaticLibraryText(c.bytes), c.damaged);
+        expectNames(c.names);
+    }
+}
+
+TEST_F(LibFiles, AutomaticFileSavesBackByteForByte) {
+    const std::string file = std::string(1, '\0') + kOpen + everyByteRecords() + kClose;
+    writeAll(autoFile(), file);
+    EXPECT_TRUE(LoadAutomaticLibraryOnce());
+    EXPECT_TRUE(main.messages.empty());
+    ASSERT_TRUE(SaveAutomaticLibrary());
+    EXPECT_EQ(readAll(autoFile()), file);
 }
 
 TEST_F(LibFiles, FullCategoryInTheAutomaticFileIsDamage) {
