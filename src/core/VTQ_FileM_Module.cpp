@@ -17,22 +17,35 @@ namespace fs = std::filesystem;
 
 namespace VTQ_FileM_Module {
 
-std::optional<std::string> Read_File(const std::string& path) {
-    if (path.empty()) return std::string();
+ReadableFile::ReadableFile(const std::string& path) {
     // Opened without waiting: a named pipe in the file's place would hold
     // the open until some writer came. What was opened is then looked at, and
-    // only a regular file (or what a link leads to, when that is one) is read.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? std::optional<std::string>(std::string()) : std::nullopt;
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
+    // only a regular file (or what a link leads to, when that is one) is kept.
+    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        missing = errno == ENOENT || errno == ENOTDIR;
+        return;
+    }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    if (static_cast<std::uintmax_t>(st.st_size) > kMaxFileSize) return std::nullopt;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uintmax_t>(st.st_size) > kMaxFileSize) {
+        ::close(fd);
+        fd = -1;
+        return;
+    }
+    size = static_cast<std::uintmax_t>(st.st_size);
+}
+
+ReadableFile::~ReadableFile() {
+    if (fd >= 0) ::close(fd);
+}
+
+std::optional<std::string> Read_File(const std::string& path) {
+    if (path.empty()) return std::string();
+    const ReadableFile file(path);
+    if (file.fd < 0) return file.missing ? std::optional<std::string>(std::string()) : std::nullopt;
+    const int fd = file.fd;
     std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(st.st_size));
+    bytes.reserve(static_cast<std::size_t>(file.size));
     char buf[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buf, sizeof buf);

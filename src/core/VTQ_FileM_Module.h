@@ -21,6 +21,20 @@ std::string Load_File(const std::string& path);
 std::optional<std::string> Read_File(const std::string& path);
 constexpr std::uintmax_t kMaxFileSize = 64u * 1024u * 1024u;
 
+// A file opened for reading the way Read_File opens it, closed when it goes.
+// fd is -1 when the path could not be opened (missing is then true when
+// nothing is there) or when what was opened is not a regular file of at most
+// kMaxFileSize bytes; size is the file's size when it was opened.
+struct ReadableFile {
+    int fd = -1;
+    bool missing = false;
+    std::uintmax_t size = 0;
+    explicit ReadableFile(const std::string& path);
+    ~ReadableFile();
+    ReadableFile(const ReadableFile&) = delete;
+    ReadableFile& operator=(const ReadableFile&) = delete;
+};
+
 // Moves a file that exists but cannot be read or used out of the way, so that
 // nothing writes over it unseen: the path it now has, or nullopt when it
 // could not be moved (the caller must then not save over it). Every file the

@@ -16,8 +16,6 @@
 #include <memory>
 #include <utility>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Vorn_Lib_Module {
@@ -208,34 +206,30 @@ bool ReadLibraryInPieces(const std::string& path, int32_t& skipped) {
     // Opened as VTQ_FileM_Module::Read_File opens a file, without waiting;
     // only a regular file it would read is read here, anything else is left
     // to it.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-              static_cast<std::uintmax_t>(st.st_size) <= VTQ_FileM_Module::kMaxFileSize;
+    const VTQ_FileM_Module::ReadableFile file(path);
+    if (file.fd < 0) return false;
+    const int fd = file.fd;
+    bool ok = true;
     L_File_load::LibraryReader reader;
-    if (ok) {
-        const auto piece = std::make_unique<char[]>(kLibraryReadPiece);
-        std::size_t held = 0;  // bytes at its start that the reader has not used
-        auto left = static_cast<std::uintmax_t>(st.st_size);
-        while (!reader.done()) {
-            const auto want = static_cast<std::size_t>(std::min<std::uintmax_t>(kLibraryReadPiece - held, left));
-            const ssize_t n = ::read(fd, piece.get() + held, want);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                ok = false;
-                break;
-            }
-            held += static_cast<std::size_t>(n);
-            left -= static_cast<std::uintmax_t>(n);
-            const bool end = n == 0 || left == 0;
-            const std::size_t used = reader.take(std::string_view(piece.get(), held), end);
-            std::memmove(piece.get(), piece.get() + used, held - used);
-            held -= used;
-            if (end) break;
+    const auto piece = std::make_unique<char[]>(kLibraryReadPiece);
+    std::size_t held = 0;  // bytes at its start that the reader has not used
+    auto left = file.size;
+    while (!reader.done()) {
+        const auto want = static_cast<std::size_t>(std::min<std::uintmax_t>(kLibraryReadPiece - held, left));
+        const ssize_t n = ::read(fd, piece.get() + held, want);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ok = false;
+            break;
         }
+        held += static_cast<std::size_t>(n);
+        left -= static_cast<std::uintmax_t>(n);
+        const bool end = n == 0 || left == 0;
+        const std::size_t used = reader.take(std::string_view(piece.get(), held), end);
+        std::memmove(piece.get(), piece.get() + used, held - used);
+        held -= used;
+        if (end) break;
     }
-    ::close(fd);
     if (!ok || !reader.done()) {
         reader.undo();
         return false;
