@@ -5,7 +5,9 @@
 #include "core/WindowAccess.h"
 #include "editor/LMain.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
@@ -47,6 +49,10 @@ void intr::Timer3_Action() {
     if (g3 == 9) {
         Timer3->stop();
         if (LMain* main = LMain::get()) main->show();
+        // A notice that the open step left on screen without waiting for it
+        // (no MIDI system) stays in front of the main window.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<QMessageBox*>(w) && w->isVisible()) w->raise();
         close();
     }
 }

@@ -50,6 +50,11 @@ void KCRenEdit::Event_TextChange() {
     if (SendName) SendNameFun();
 }
 
+void KCRenEdit::selectName() {
+    const int n = static_cast<int>(text().size());
+    setSelection(n, -n);
+}
+
 void KCRenEdit::SendNameFun() {
     const std::string codes = Vorn_Functions::KCRename(Vorn_Lib_Module::NameStr(bytesOf(text()), UnitMsg::kNameLen));
     for (std::size_t i = 0; i < UnitMsg::kNameLen && i < codes.size(); ++i) {

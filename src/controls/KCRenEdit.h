@@ -20,6 +20,11 @@ public:
     // 10 ms after the one before.
     void SendNameFun();
 
+    // Selects the whole text with the cursor at its start: the field shows
+    // the name from its first character (a stored name may carry many
+    // trailing blanks), and the first key typed replaces it.
+    void selectName();
+
 Q_SIGNALS:
     // After every accepted change, once the text has been rewritten.
     void DoneTyping();

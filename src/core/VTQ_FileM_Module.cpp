@@ -8,30 +8,42 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace VTQ_FileM_Module {
 
 std::optional<std::string> Read_File(const std::string& path) {
-    std::error_code ec;
     if (path.empty()) return std::string();
-    auto st = fs::status(path, ec);
-    if (ec || !fs::exists(st)) return std::string();
-    if (fs::is_directory(st)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    in.seekg(0, std::ios::end);
-    auto end = in.tellg();
-    if (end < 0) return std::nullopt;
-    if (static_cast<std::uintmax_t>(end) > kMaxFileSize) return std::nullopt;
-    std::string bytes(static_cast<std::size_t>(end), '\0');
-    in.seekg(0, std::ios::beg);
-    if (!bytes.empty() && !in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
-        return std::nullopt;
+    // Opened without waiting: a named pipe in the file's place would hold
+    // the open until some writer came. What was opened is then looked at, and
+    // only a regular file (or what a link leads to, when that is one) is read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? std::optional<std::string>(std::string()) : std::nullopt;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    if (static_cast<std::uintmax_t>(st.st_size) > kMaxFileSize) return std::nullopt;
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return std::nullopt;
+        }
+        bytes.append(buf, static_cast<std::size_t>(n));
+        if (bytes.size() > kMaxFileSize) return std::nullopt;  // grew while read
+    }
     return bytes;
 }
 

@@ -15,7 +15,9 @@ namespace VTQ_FileM_Module {
 std::string Load_File(const std::string& path);
 
 // Like Load_File, but tells an unreadable file (nullopt) apart from a missing
-// or empty one (""). A file larger than kMaxFileSize counts as unreadable.
+// or empty one (""). It never waits: anything but a regular file (a folder, a
+// named pipe, a device, or a link to one of these) counts as unreadable, and
+// so does a file larger than kMaxFileSize. A link to a regular file is read.
 std::optional<std::string> Read_File(const std::string& path);
 constexpr std::uintmax_t kMaxFileSize = 64u * 1024u * 1024u;
 

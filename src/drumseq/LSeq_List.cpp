@@ -7,9 +7,9 @@
 #include "drumseq/RunnerS.h"
 #include "editor/Menus_Module.h"
 #include "protocol/Cube_Param_Module.h"
-#include "protocol/ProtoTimers.h"
 #include "protocol/RenameX.h"
 #include "protocol/UnitMsg.h"
+#include "protocol/VORN_MIDI_Module.h"
 #include "protocol/Vorn_Functions.h"
 
 #include <QCheckBox>
@@ -24,12 +24,6 @@ namespace {
 constexpr int32_t kPresetDrumBeat = 24;
 constexpr int32_t kGlobalDrumBeat = 1;
 constexpr int32_t kUserDrumBeatBase = 100;
-
-// A write request the unit leaves unanswered this long is dropped, so that a
-// later edit-buffer drum beat (a factory row, a paste) does not open the
-// Write dialog unasked.
-constexpr int kWriteRequestExpiryMs = 2000;
-unsigned g_writeRequest = 0;  // counts write requests; a timer acts only on the latest
 
 const QColor kCellBackground(0x00, 0x00, 0x00);
 const QColor kSelectedText(0x00, 0x00, 0x00);
@@ -154,22 +148,19 @@ void LSeq::BevelB_Action(int32_t index) {
 }
 
 // Asks the unit for its edit-buffer drum beat; its arrival opens the Write
-// dialog (A____A::WRTYPE 3). Unanswered, the request expires. While the one
-// Write dialog is open (the main window's, for a preset) no drum beat can be
-// written: the request would only turn that dialog's write into a drum beat
-// write, which refuses the preset's data.
+// dialog (A____A::WRTYPE 3). Unanswered, the request lapses
+// (VORN_MIDI_Module::AwaitAnswer). While the one Write dialog is open (the
+// main window's, for a preset) no drum beat can be written: the request would
+// only turn that dialog's write into a drum beat write, which refuses the
+// preset's data.
 void LSeq::PushButton1_Action() {
     if (WriteSndView::get()->isOpen()) {
         StatusView::get()->setStatus("Drum beat not written: finish the open Write dialog first");
         return;
     }
     A____A::WRTYPE = 3;
+    VORN_MIDI_Module::AwaitAnswer(VORN_MIDI_Module::EditCommand::WriteDrum);
     Vorn_Functions::Dump_Reqest(UnitMsg::kReqEditDrum, A____A::Cur_SEQ, 0);
-    const unsigned request = ++g_writeRequest;
-    ProtoTimers::after(kWriteRequestExpiryMs, [request] {
-        if (request != g_writeRequest || A____A::WRTYPE != 3 || WriteSndView::get()->isOpen()) return;
-        A____A::WRTYPE = 0;
-    });
 }
 
 void LSeq::CheckBox1_Action() { RunnerS->runpointer = CheckBox1->isChecked(); }

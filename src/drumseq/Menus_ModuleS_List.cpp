@@ -8,6 +8,7 @@
 #include "drumseq/LSeq.h"
 #include "editor/Menus_Module.h"
 #include "protocol/UnitMsg.h"
+#include "protocol/VORN_MIDI_Module.h"
 #include "protocol/Vorn_Functions.h"
 #include "protocol/ZZZZZQt.h"
 #include "templates/Templates_ModuleQt.h"
@@ -55,6 +56,7 @@ void LmenuS_mnuPopSend_Click() {
 
 void LmenuS_mnuSCopy_Click() {
     A____A::COPY_SEQ_ON = true;
+    VORN_MIDI_Module::AwaitAnswer(VORN_MIDI_Module::EditCommand::CopyDrum);
     Vorn_Functions::Dump_Reqest(UnitMsg::kReqEditDrum, A____A::Cur_SEQ, 0);
 }
 

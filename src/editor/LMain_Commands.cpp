@@ -15,6 +15,7 @@
 #include "editor/Menus_Module.h"
 #include "protocol/RenameX.h"
 #include "protocol/UnitMsg.h"
+#include "protocol/VORN_MIDI_Module.h"
 #include "protocol/Vorn_Functions.h"
 
 #include <QAction>
@@ -161,6 +162,7 @@ void LMain::WriteCommand() {
         return;
     }
     A____A::WRTYPE = 2;
+    VORN_MIDI_Module::AwaitAnswer(VORN_MIDI_Module::EditCommand::Write);
     Vorn_Functions::Dump_Reqest(UnitMsg::kReqEditPreset, A____A::Cur_PST, 0);
     if (!A____A::KuvoCube_ON) Menus_Module::Lmenu_mnuTrnC_Click();
 }

@@ -17,6 +17,7 @@
 #include "protocol/M_TRN.h"
 #include "protocol/UnitMsg.h"
 #include "protocol/VORN_Code_Module.h"
+#include "protocol/VORN_MIDI_Module.h"
 #include "protocol/Vorn_Functions.h"
 #include "protocol/ZZZZZQt.h"
 #include "templates/Templates_ModuleQt.h"
@@ -55,6 +56,7 @@ void Lmenu_mnuTrnC_Click() {
 
 void Lmenu_mnuCopy_Click() {
     A____A::COPY_PRG_ON = true;
+    VORN_MIDI_Module::AwaitAnswer(VORN_MIDI_Module::EditCommand::CopyPreset);
     Vorn_Functions::Dump_Reqest(UnitMsg::kReqEditPreset, A____A::Cur_PST, 0);
 }
 

@@ -14,6 +14,7 @@
 #include "library/LbankControls.h"
 #include "library/Vorn_Lib_ModuleQt.h"
 #include "protocol/RenameX.h"
+#include "protocol/VORN_MIDI_Module.h"
 #include "protocol/ZZZZZQt.h"
 
 #include <QCheckBox>
@@ -196,6 +197,7 @@ void Lbank::PushBB_Action(int32_t index) {
     case 7: Vorn_Lib_Module::Libra_NewLibrary(); break;
     case 8:
         A____A::ADD_TO_LIB_ON = true;
+        VORN_MIDI_Module::AwaitAnswer(VORN_MIDI_Module::EditCommand::AddCurrent);
         Menus_Module::Lmenu_mnuRecC_Click();
         break;
     default: break;

@@ -92,7 +92,8 @@ void MIDI_IO_OSX::MidiOSXDevices() {
         // Without a MIDI system the program goes on: everything that needs no
         // unit keeps working.
         noticeShown_ = true;
-        notice = MidiSetupKit::tellNoMidiSystem(this);
+        notice = MidiSetupKit::tellNoMidiSystem(
+            this, Midi_Module::client ? Midi_Module::client->missing() : Midi_Module::Missing{});
     }
     Midi_Module::MSBSetupDestinations();
     Midi_Module::MSBSetupSources();

@@ -142,7 +142,7 @@ void MIDI_IO_PC::MidiPCDevices() {
     midiX = std::make_unique<MidiDevices::DeviceList>();
     if (!midiX->ok() && !noticeShown_) {
         noticeShown_ = true;
-        notice = MidiSetupKit::tellNoMidiSystem(this);
+        notice = MidiSetupKit::tellNoMidiSystem(this, midiX->missing());
     }
     auto addRow = [](QTreeWidget* list, int i, const std::optional<MidiDevices::DeviceInfo>& info) {
         auto* item = new QTreeWidgetItem(list);

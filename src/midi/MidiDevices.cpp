@@ -64,6 +64,9 @@ std::size_t messageLength(unsigned char status) {
 DeviceList::DeviceList() : system_(std::make_shared<System>()) {}
 
 bool DeviceList::ok() const { return system_->ok(); }
+Midi_Module::Missing DeviceList::missing() const {
+    return system_->client ? system_->client->missing() : Midi_Module::Missing{};
+}
 int32_t DeviceList::NumberOfMidiInputDevices() const { return static_cast<int32_t>(system_->inputs.size()); }
 int32_t DeviceList::NumberOfMidiOutputDevices() const { return static_cast<int32_t>(system_->outputs.size()); }
 std::optional<DeviceInfo> DeviceList::InputDevice(int32_t i) const { return info(system_->inputs, i); }

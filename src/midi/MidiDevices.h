@@ -34,6 +34,8 @@ class DeviceList {
 public:
     DeviceList();
     bool ok() const;
+    // Why the MIDI system could not be opened (when ok() is false).
+    Midi_Module::Missing missing() const;
     int32_t NumberOfMidiInputDevices() const;
     int32_t NumberOfMidiOutputDevices() const;
     // nullopt for a number outside the list.

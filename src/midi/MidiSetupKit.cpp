@@ -118,9 +118,32 @@ void chooseUnitPorts(QTreeWidget* cbi, QTreeWidget* Cbo, QTreeWidget* cbk, QChec
     A____A::GONOT = false;
 }
 
-QMessageBox* tellNoMidiSystem(QWidget* parent) {
+QString noMidiSystemHelp(const Midi_Module::Missing& why) {
+    const QString setTo = QStringLiteral("The program is set to use %1 (KCUBE_MIDI_API or the setting midi/api), ");
+    QString reason;
+    if (why.alsaSequencer && why.jackServer)
+        reason = QStringLiteral("This machine has no ALSA sequencer, and no JACK server is running.");
+    else if (why.alsaSequencer)
+        reason = setTo.arg(QStringLiteral("ALSA")) + QStringLiteral("and this machine has no ALSA sequencer.");
+    else if (why.jackServer)
+        reason = setTo.arg(QStringLiteral("JACK")) + QStringLiteral("and no JACK server is running.");
+    else
+        reason = QStringLiteral("No MIDI system could be opened.");
+    // Starting a server helps at once only where JACK is among the systems tried.
+    const QString connect =
+        why.alsaSequencer && !why.jackServer
+            ? QStringLiteral("To connect the unit, start a JACK server or PipeWire and run the program with "
+                             "KCUBE_MIDI_API=jack.")
+            : QStringLiteral("To connect the unit, start a JACK server or PipeWire, then press Reset in "
+                             "Midi > Midi Setup.");
+    return reason + QStringLiteral("\n\n") + connect +
+           QStringLiteral("\n\nTo look around without a unit, run the program with KCUBE_MIDI_API=loopback.");
+}
+
+QMessageBox* tellNoMidiSystem(QWidget* parent, const Midi_Module::Missing& why) {
     auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Midi Setup"),
                                 QStringLiteral("Couldn't create a MIDI Client..."), QMessageBox::Ok, parent);
+    box->setInformativeText(noMidiSystemHelp(why));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
     StatusView::get()->setStatus("Kuvo Cube NOT connected");

@@ -2,6 +2,8 @@
 // frame, controls, port lists and the steps of a scan that do not depend on
 // the MIDI path.
 #pragma once
+#include "midi/Midi_Module.h"
+
 #include <QString>
 #include <Qt>
 
@@ -44,7 +46,10 @@ int findUnit(QTreeWidget* list);
 void chooseUnitPorts(QTreeWidget* cbi, QTreeWidget* Cbo, QTreeWidget* cbk, QCheckBox* ChKbd, int& gox);
 // Tells once that no MIDI system could be opened: a box on the window that
 // does not block, and "Kuvo Cube NOT connected" in the main window's status line.
-QMessageBox* tellNoMidiSystem(QWidget* parent);
+// Below the notice the box says what was missing and what to do.
+QMessageBox* tellNoMidiSystem(QWidget* parent, const Midi_Module::Missing& why);
+// That explanation: why (what was missing), then what to do.
+QString noMidiSystemHelp(const Midi_Module::Missing& why);
 // The window became active: the two switches show their state (gox 1 around
 // it), then the identity request goes out.
 void activated(QCheckBox* CheckMS, QCheckBox* MidiClockCheck, int& gox);

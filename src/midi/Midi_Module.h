@@ -34,6 +34,12 @@ using EndpointRef = std::shared_ptr<const Endpoint>;
 // input "InportKBD".
 enum class InputPort { Unit = 0, Controller = 1 };
 
+// The MIDI systems a client tried and could not open.
+struct Missing {
+    bool alsaSequencer = false;
+    bool jackServer = false;
+};
+
 // The MIDI client of one scan with its output port and its two input ports.
 class Client {
 public:
@@ -41,6 +47,9 @@ public:
     // False when the MIDI system could not be opened; such a client lists
     // nothing and sends nothing.
     virtual bool ok() const = 0;
+    // Why a client is not ok(): the systems it found missing (none named when
+    // the back end has no such systems).
+    virtual Missing missing() const { return {}; }
     // The endpoints present now, in the system's order.
     virtual std::vector<EndpointRef> destinations() = 0;
     virtual std::vector<EndpointRef> sources() = 0;

@@ -4,9 +4,11 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QObject>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QString>
 
 #include <rtmidi/RtMidi.h>
@@ -66,16 +68,18 @@ public:
         if (api == Api::Jack || api == Api::Auto) tries.push_back(RtMidi::UNIX_JACK);
         for (RtMidi::Api a : tries) {
             if (open(a)) {
-                api_ = a;
                 ok_ = true;
+                missing_ = {};
                 return;
             }
             release();
+            (a == RtMidi::LINUX_ALSA ? missing_.alsaSequencer : missing_.jackServer) = true;
         }
     }
     ~RtClient() override { release(); }
 
     bool ok() const override { return ok_; }
+    Midi_Module::Missing missing() const override { return missing_; }
     std::string apiName() const {
         if (!ok_) return {};
         return api_ == RtMidi::LINUX_ALSA ? "ALSA" : "JACK";
@@ -106,14 +110,24 @@ public:
             destOpen_ = out_->isPortOpen();
         });
     }
+    // The controller input exists only while it is connected: every RtMidi
+    // object is a client of its own in the MIDI system, and a JACK client
+    // wakes every period whether or not anything uses it.
     void connectSource(InputPort port, const EndpointRef& s) override {
         if (!ok_) return;
-        RtMidiIn& in = *in_[static_cast<int>(port)];
-        guarded(portOf(kInPorts[static_cast<int>(port)], s), [&] {
+        const int p = static_cast<int>(port);
+        if (!s && port == InputPort::Controller) {
+            dropInput(p);
+            return;
+        }
+        if (!in_[p]) guarded(kInPorts[p], [&] { makeInput(p); });
+        if (!in_[p]) return;
+        RtMidiIn& in = *in_[p];
+        guarded(portOf(kInPorts[p], s), [&] {
             in.closePort();
             if (!s) return;
             const int i = find(in, s->key);
-            if (i >= 0) in.openPort(static_cast<unsigned>(i), kInPorts[static_cast<int>(port)]);
+            if (i >= 0) in.openPort(static_cast<unsigned>(i), kInPorts[p]);
         });
     }
     void send(const std::string& bytes) override {
@@ -142,21 +156,18 @@ private:
         return endpoint ? std::string(own) + " to " + endpoint->key : std::string(own);
     }
 
+    // The output and the unit's input; the controller input waits until a
+    // controller is connected.
     bool open(RtMidi::Api a) {
         failed_ = false;
+        api_ = a;
         receiver_ = std::make_unique<QObject>();
         try {
             opening_ = kOutPort;
             out_ = std::make_unique<RtMidiOut>(a, kClientName);
             out_->setErrorCallback(&RtClient::onError, &errorTags_[0]);
-            for (int p = 0; p < 2; ++p) {
-                opening_ = kInPorts[p];
-                in_[p] = std::make_unique<RtMidiIn>(a, kClientName, 1024);
-                in_[p]->setErrorCallback(&RtClient::onError, &errorTags_[p + 1]);
-                // SysEx and clock pass, active sensing does not.
-                in_[p]->ignoreTypes(false, false, true);
-                in_[p]->setCallback(&RtClient::onMessage, &tags_[p]);
-            }
+            opening_ = kInPorts[0];
+            makeInput(0);
             // JACK reaches its server only here; a missing server is reported
             // through the error callback.
             out_->getPortCount();
@@ -168,14 +179,26 @@ private:
         return !failed_;
     }
 
+    // Throws RtMidiError when the MIDI system refuses the new client.
+    void makeInput(int p) {
+        in_[p] = std::make_unique<RtMidiIn>(api_, kClientName, 1024);
+        in_[p]->setErrorCallback(&RtClient::onError, &errorTags_[p + 1]);
+        // SysEx and clock pass, active sensing does not.
+        in_[p]->ignoreTypes(false, false, true);
+        in_[p]->setCallback(&RtClient::onMessage, &tags_[p]);
+    }
+
+    // Closes an input and its client; after it no callback of it runs any more.
+    void dropInput(int p) {
+        std::unique_ptr<RtMidiIn>& in = in_[p];
+        if (in) guarded(kInPorts[p], [&] { in->cancelCallback(); in->closePort(); });
+        in.reset();
+    }
+
     void release() {
         // The RtMidi objects first: after them no callback runs any more, and
         // the receiver's queued packets go with it.
-        for (int p = 0; p < 2; ++p) {
-            std::unique_ptr<RtMidiIn>& in = in_[p];
-            if (in) guarded(kInPorts[p], [&] { in->cancelCallback(); in->closePort(); });
-            in.reset();
-        }
+        for (int p = 0; p < 2; ++p) dropInput(p);
         if (out_) guarded(kOutPort, [&] { out_->closePort(); });
         out_.reset();
         receiver_.reset();
@@ -235,6 +258,7 @@ private:
     bool ok_ = false;
     bool failed_ = false;
     bool destOpen_ = false;
+    Midi_Module::Missing missing_;
     RtMidi::Api api_ = RtMidi::UNSPECIFIED;
     std::unique_ptr<RtMidiOut> out_;
     std::unique_ptr<RtMidiIn> in_[2];
@@ -250,7 +274,19 @@ Api chosenApi() {
     const QByteArray env = qgetenv("KCUBE_MIDI_API");
     if (!env.isEmpty()) return parse(QString::fromLatin1(env));
     if (!QCoreApplication::instance()) return Api::Auto;
-    QSettings settings(QStringLiteral("KuvoCubeSE"), QStringLiteral("KuvoCubeSE"));
+    // The user's own settings file, read only when it is a regular file (or a
+    // link to one): opening a named pipe there would hold the start-up until
+    // something wrote to it.
+    const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                         QStringLiteral("/KuvoCubeSE/KuvoCubeSE.conf");
+    const QFileInfo file(path);
+    if (!file.exists()) return Api::Auto;
+    if (!file.isFile()) {
+        std::fprintf(stderr, "KuvoCubeSE: %s is not a regular file; the setting midi/api is not read from it\n",
+                     qPrintable(path));
+        return Api::Auto;
+    }
+    QSettings settings(path, QSettings::IniFormat);
     return parse(settings.value(QStringLiteral("midi/api")).toString());
 }
 

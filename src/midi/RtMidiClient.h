@@ -3,6 +3,10 @@
 // the setting "midi/api" of the program's Qt settings, picks one; "loopback"
 // gives the in-process loopback instead (tests that run the whole program).
 //
+// Each RtMidi object is a client of its own in the MIDI system: the output and
+// the unit's input live as long as the client, the controller input only
+// while a controller is connected to it.
+//
 // RtMidi calls back on its own thread; every received message is queued to
 // the UI thread and handed to the port layer there, in arrival order. An
 // RtMidi error leaves a trace on standard error (reportError) and nothing
@@ -17,7 +21,9 @@ namespace RtMidiClient {
 
 enum class Api { Auto, Alsa, Jack, Loopback };
 
-// The API asked for by KCUBE_MIDI_API or the setting; Auto when neither names one.
+// The API asked for by KCUBE_MIDI_API or the setting midi/api of the user's
+// settings file (KuvoCubeSE/KuvoCubeSE.conf in the configuration folder; not
+// read unless it is a regular file); Auto when neither names one.
 Api chosenApi();
 
 // A client on the chosen API (Auto: ALSA, else JACK; Loopback: a client of

@@ -79,6 +79,7 @@ void RenameX::ShowMe(const std::string& name, const std::string& kind, int32_t b
     A____A::GONOT = true;
     EditF->setText(latin1(name));
     A____A::GONOT = false;
+    EditF->selectName();
     A____A::RenTxTType = kind;
     A____A::RenTxTNo = number;
     A____A::RenTxTBn = bank;

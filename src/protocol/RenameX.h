@@ -27,7 +27,8 @@ public:
     void PushButton1_Action();
     void PushButton2_Action();
     void Event_Close();
-    // Shows the dialog modally for one item; returns when it has closed.
+    // Shows the dialog modally for one item, its name selected in the field
+    // (KCRenEdit::selectName); returns when it has closed.
     void ShowMe(const std::string& name, const std::string& kind, int32_t bank, int32_t number);
 
 protected:

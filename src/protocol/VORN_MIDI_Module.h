@@ -41,9 +41,22 @@ void Preset_Dump_U(const std::string& msg);
 void Preset_Dump_F(const std::string& msg);
 void Sequen_Dump_U(const std::string& msg);
 
-// Notes an edit-buffer request (Dump_Reqest 10 or 12): every copy,
-// add-to-library or preset Write request pending with it expires 2 s later
-// unless a dump serves it first.
+// The commands that ask the unit for its edit buffer and act on the answer:
+// the main window's Write and Copy Preset, the library window's Add Current,
+// the drum beat window's Write and Copy.
+enum class EditCommand { Write, CopyPreset, AddCurrent, WriteDrum, CopyDrum };
+
+// One press of such a command, called once its one-shot request is set
+// (A____A::WRTYPE 2 or 3, COPY_PRG_ON, ADD_TO_LIB_ON, COPY_SEQ_ON) and before
+// the edit buffer is asked for. The request lasts until a dump serves it or
+// kAnswerWaitMs after the latest press of its command; then it lapses, so a
+// later dump serves nothing, and the status line says that the unit did not
+// answer that command.
+void AwaitAnswer(EditCommand command);
+constexpr int kAnswerWaitMs = 5000;
+
+// Notes a request sent to the unit (Dump_Reqest): a stored preset asked for
+// is awaited by the bank receive (BankReceiveEnded).
 void NoteEditRequest(int32_t cmd);
 
 // The Receive window ends: a stored preset it asked for and has not had yet

@@ -12,6 +12,8 @@
 #include "protocol/VORN_MIDI_Module.h"
 #include "protocol/Vorn_Functions.h"
 
+#include <iterator>
+
 namespace VORN_MIDI_Module {
 
 using namespace UnitMsg;
@@ -58,63 +60,31 @@ bool bankItem(int32_t type) { return BankRecvView::get()->isOpen() && A____A::Re
 // The main window's list shows bank `bank` (not a library category).
 bool mainListShows(int bank) { return A____A::Cur_PBN == bank && !PresetListView::get()->catTextVisible(); }
 
-// Pending one-shot requests that expire unless a dump serves them in time.
-struct Pending {
-    bool* flag;
-    bool armed = false;
-    unsigned gen = 0;
+// The wait for the answer to each command's latest press. A request left
+// unanswered lapses, so that a dump asked for much later (a preset chosen,
+// Sensing) does not open the Write dialog or fill a clipboard out of the blue.
+struct AnswerWait {
+    bool (*pending)();  // its request is set and not yet served
+    void (*drop)();     // lets the request lapse
+    const char* lapsed;  // the status line then
+    unsigned press = 0;  // counts the presses; only the latest one's time counts
 };
-Pending g_copyPrg{&A____A::COPY_PRG_ON};
-Pending g_addLib{&A____A::ADD_TO_LIB_ON};
-Pending g_copySeq{&A____A::COPY_SEQ_ON};
 
-void arm(Pending& p) {
-    if (!*p.flag) {
-        p.armed = false;
-        ++p.gen;
-        return;
-    }
-    if (p.armed) return;
-    p.armed = true;
-    const unsigned gen = ++p.gen;
-    ProtoTimers::after(2000, [&p, gen] {
-        if (p.gen != gen) return;
-        *p.flag = false;
-        p.armed = false;
-    });
-}
+bool writeDialogOpen() { return WriteSndView::get()->isOpen(); }
 
-void settle(Pending& p) {
-    *p.flag = false;
-    p.armed = false;
-    ++p.gen;
-}
-
-// A preset Write waits for the edit-buffer dump that opens its dialog. Left
-// unanswered it expires like the other one-shot requests, so that a dump
-// asked for much later (a preset chosen, Sensing) does not open the dialog
-// out of the blue.
-struct PendingWrite {
-    bool armed = false;
-    unsigned gen = 0;
-} g_write;
-
-void armWrite() {
-    if (A____A::WRTYPE != 2 || WriteSndView::get()->isOpen()) return;
-    if (g_write.armed) return;
-    g_write.armed = true;
-    const unsigned gen = ++g_write.gen;
-    ProtoTimers::after(2000, [gen] {
-        if (g_write.gen != gen) return;
-        g_write.armed = false;
-        if (A____A::WRTYPE == 2 && !WriteSndView::get()->isOpen()) A____A::WRTYPE = 0;
-    });
-}
-
-void settleWrite() {
-    g_write.armed = false;
-    ++g_write.gen;
-}
+AnswerWait g_waits[] = {
+    {[] { return A____A::WRTYPE == 2 && !writeDialogOpen(); }, [] { A____A::WRTYPE = 0; },
+     "Preset not written: the Kuvo Cube did not answer Write"},
+    {[] { return A____A::COPY_PRG_ON; }, [] { A____A::COPY_PRG_ON = false; },
+     "Preset not copied: the Kuvo Cube did not answer Copy Preset"},
+    {[] { return A____A::ADD_TO_LIB_ON; }, [] { A____A::ADD_TO_LIB_ON = false; },
+     "Preset not added: the Kuvo Cube did not answer Add Current"},
+    {[] { return A____A::WRTYPE == 3 && !writeDialogOpen(); }, [] { A____A::WRTYPE = 0; },
+     "Drum beat not written: the Kuvo Cube did not answer Write"},
+    {[] { return A____A::COPY_SEQ_ON; }, [] { A____A::COPY_SEQ_ON = false; },
+     "Drum beat not copied: the Kuvo Cube did not answer Copy"},
+};
+static_assert(std::size(g_waits) == static_cast<std::size_t>(EditCommand::CopyDrum) + 1);
 
 // The stored-preset request of a bank receive: whether its answer is still
 // to come, and whether an answer still to come belongs to a receive that has
@@ -203,16 +173,18 @@ void presetStored(const std::string& msg, int bank) {
 
 }  // namespace
 
+void AwaitAnswer(EditCommand command) {
+    AnswerWait& wait = g_waits[static_cast<std::size_t>(command)];
+    const unsigned press = ++wait.press;
+    ProtoTimers::after(kAnswerWaitMs, [&wait, press] {
+        if (wait.press != press || !wait.pending()) return;
+        wait.drop();
+        StatusView::get()->setStatus(wait.lapsed);
+    });
+}
+
 void NoteEditRequest(int32_t cmd) {
-    if (cmd == kReqEditPreset) {
-        arm(g_copyPrg);
-        arm(g_addLib);
-        armWrite();
-    } else if (cmd == kReqEditDrum) {
-        arm(g_copySeq);
-    } else if (cmd == kReqStoredPreset) {
-        g_bank.awaiting = true;
-    }
+    if (cmd == kReqStoredPreset) g_bank.awaiting = true;
 }
 
 void BankReceiveEnded() {
@@ -226,11 +198,7 @@ void BankReceiveEnded() {
 }
 
 void reset() {
-    for (Pending* p : {&g_copyPrg, &g_addLib, &g_copySeq}) {
-        p->armed = false;
-        ++p->gen;
-    }
-    settleWrite();
+    for (AnswerWait& wait : g_waits) ++wait.press;
     g_bank = BankWait{false, false, g_bank.gen + 1};
 }
 
@@ -286,13 +254,12 @@ void Preset_Dump_Edit(const std::string& msg) {
     // Once the dialog is open, later dumps leave its data and name alone.
     if (A____A::WRTYPE == 2 && !WriteSndView::get()->isOpen()) {
         A____A::WriteStr = packed;
-        settleWrite();
         WriteSndView::open()->showForPreset(ped->Name);
     }
     if (A____A::COPY_PRG_ON) Module1::copy_program_from(ped);
-    settle(g_copyPrg);
+    A____A::COPY_PRG_ON = false;
     if (A____A::ADD_TO_LIB_ON) {
-        settle(g_addLib);
+        A____A::ADD_TO_LIB_ON = false;
         LibraryStore::get()->Libra_AddItem(ped, A____A::Cur_Cat);
     }
 }
@@ -313,7 +280,7 @@ void Sequen_Dump_Edit(const std::string& msg) {
         A____A::COPY_SEQ = sed;  // clipboard and edit buffer are one record
         SeqView::get()->enableEditPaste();
     }
-    settle(g_copySeq);
+    A____A::COPY_SEQ_ON = false;
     // A drum beat dump does not serve a pending add-to-library request.
 
     if (A____A::WRTYPE == 3 && !WriteSndView::get()->isOpen()) {

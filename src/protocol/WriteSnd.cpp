@@ -88,6 +88,7 @@ WriteSnd::~WriteSnd() { WriteSndView::unset(this); }
 
 void WriteSnd::showForPreset(const std::string& name) {
     RenTxT->setText(latin1(name));
+    RenTxT->selectName();
     showWithin(topWindowOf("LMain"));
 }
 

@@ -41,7 +41,7 @@ public:
     void showWithin(QWidget* parent);
 
     // WriteSndView: open until OK or Cancel. For a preset the name goes into
-    // RenTxT (after the list is filled) and the dialog becomes a sheet of the
+    // RenTxT (after the list is filled), selected, and the dialog becomes a sheet of the
     // main window; for a drum beat, of the drum beat window.
     bool isOpen() const override { return existing() == this; }
     void showForPreset(const std::string& name) override;

@@ -5,6 +5,7 @@
 #include "AppRunKit.h"
 #include "PermissionsBind.h"
 #include "ResetAll.h"
+#include "StuckReaderGuard.h"
 #include "app/AppQt.h"
 #include "app/intr.h"
 #include "ccmap/CNtMapModuleQt.h"
@@ -237,6 +238,63 @@ TEST(AppRun, TheLibraryFileIsWrittenAtQuitOnlyWhenTheLibraryWindowWasMade) {
     EXPECT_EQ(fs::file_size(prefs / "kcubplib.dat"), 41u);
     EXPECT_EQ(readBytes(prefs / "kcubplib.dat"), std::string(1, '\0') + "Kuvo Cube PRESETLIB><Kuvo Cube PRESETLIB");
     delete findWindow<Lbank>();
+    resetAll();
+}
+
+// A named pipe, or a link to one, in the place of the data file or of the
+// library file: the program starts, the library window opens, the pipe is
+// moved aside as an unreadable file and the notice names both places; the
+// quit then writes a new file beside it and nothing into the pipe.
+TEST(AppStart, APipeInThePlaceOfAFileIsMovedAsideAndTold) {
+    application();
+    struct Case {
+        const char* file;
+        bool link;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"kcub.dat", false, "The data file "},
+        {"kcub.dat", true, "The data file "},
+        {"kcubplib.dat", false, "The library file "},
+        {"kcubplib.dat", true, "The library file "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.link ? " as a link to a pipe" : " as a pipe"));
+        resetAll();
+        const fs::path home = freshConfigHome(std::string("pipe-") + c.file + (c.link ? "-link" : ""));
+        const fs::path prefs = home / "KuvoCubeSE";
+        fs::create_directories(prefs);
+        const fs::path file = prefs / c.file;
+        const fs::path pipe = c.link ? home / "pipe" : file;
+        ASSERT_TRUE(makePipe(pipe.string()));
+        if (c.link) fs::create_symlink(pipe, file);
+
+        StuckReaderGuard guard({pipe.string()});
+        NoticeCatcher notices;
+        const bool libraryFile = std::string(c.file) == "kcubplib.dat";
+        const RunReport run = runOnce([&] {
+            ASSERT_NE(Lbank::get(), nullptr);
+            // The library window's notice comes once it is open.
+            QElapsedTimer wait;
+            wait.start();
+            while (libraryFile && notices.texts.empty() && wait.elapsed() < 10000) QTest::qWait(20);
+        });
+        EXPECT_FALSE(guard.freed()) << "the program waited for a writer of the pipe";
+
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_TRUE(run.mainShownAfterSplash);
+        const fs::path aside = prefs / (std::string(c.file) + ".bad");
+        // What was in the file's place is aside as it was: the pipe, or the link to it.
+        EXPECT_EQ(fs::symlink_status(aside).type(), c.link ? fs::file_type::symlink : fs::file_type::fifo);
+        if (c.link) EXPECT_EQ(fs::status(pipe).type(), fs::file_type::fifo);
+        std::vector<std::string> telling;
+        for (const std::string& text : notices.texts)
+            if (text.starts_with(c.notice + file.string()) && text.find(aside.string()) != std::string::npos)
+                telling.push_back(text);
+        EXPECT_EQ(telling.size(), 1u) << ::testing::PrintToString(notices.texts);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file))) << "written anew at quit";
+        delete findWindow<Lbank>();
+    }
     resetAll();
 }
 

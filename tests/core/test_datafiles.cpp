@@ -5,6 +5,7 @@
 #include "core/L_File_load.h"
 #include "core/VTQ_FileM_Module.h"
 #include "CoreTestSupport.h"
+#include "StuckReaderGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -186,7 +187,10 @@ TEST_F(DataFiles, AFileWithoutPresetsIsRefused) {
         {"bank one byte short", "short.kcx", std::string(1, '\0') + section("PRST USER", bytes(7399, 1)), true},
         {"empty", "empty.kcx", "", true},
         {"missing", "missing.kcx", "", false},
+        {"a named pipe", "pipe.kcx", "", false},
     };
+    ASSERT_TRUE(makePipe(dir + "pipe.kcx"));
+    StuckReaderGuard guard({dir + "pipe.kcx"});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         view.view.messages.clear();
@@ -199,6 +203,7 @@ TEST_F(DataFiles, AFileWithoutPresetsIsRefused) {
         EXPECT_EQ(view.view.status.back(), "File not loaded");
     }
     EXPECT_TRUE(view.view.bankClicks.empty());
+    EXPECT_FALSE(guard.freed()) << "the load waited for a writer of the pipe";
 }
 
 TEST_F(DataFiles, SaveFailureIsShown) {

@@ -2,6 +2,7 @@
 #include "core/ZZZZZ.h"
 #include "CoreTestSupport.h"
 #include "PermissionsBind.h"
+#include "StuckReaderGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,35 @@ TEST(WholeFiles, LoadFileGivesEmptyForAbsentOrEmptyFiles) {
     EXPECT_EQ(Load_File(""), "");
     EXPECT_EQ(Read_File(dir + "missing"), std::string());
     EXPECT_EQ(Read_File(dir), std::nullopt);  // a folder is not a readable file
+}
+
+// Only a regular file is read, never waiting: a named pipe, a link to one or
+// a device counts as a file that cannot be read; a link to a regular file is
+// read through, a link to nothing is a missing file.
+TEST(WholeFiles, AnythingButARegularFileIsUnreadableAndNeverWaitedFor) {
+    const std::string dir = coretest::scratch();
+    ASSERT_TRUE(makePipe(dir + "pipe"));
+    std::filesystem::create_symlink(dir + "pipe", dir + "to-pipe");
+    writeAll(dir + "file", "contents");
+    std::filesystem::create_symlink(dir + "file", dir + "to-file");
+    std::filesystem::create_symlink(dir + "nothing", dir + "to-nothing");
+    struct Case {
+        std::string path;
+        std::optional<std::string> read;
+    };
+    const Case cases[] = {
+        {dir + "pipe", std::nullopt},
+        {dir + "to-pipe", std::nullopt},
+        {"/dev/null", std::nullopt},
+        {dir + "to-file", "contents"},
+        {dir + "to-nothing", ""},
+    };
+    StuckReaderGuard guard({dir + "pipe"}, std::chrono::seconds(5));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(Read_File(c.path), c.read);
+    }
+    EXPECT_FALSE(guard.freed()) << "the reader waited for a writer of the pipe";
 }
 
 TEST(WholeFiles, LoadFileKeepsEveryByte) {

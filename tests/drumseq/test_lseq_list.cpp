@@ -383,12 +383,13 @@ struct WriteDialog : WriteSndView {
     }
 };
 
-TEST_F(LSeqListTest, AnUnansweredWriteRequestExpiresAfterTwoSeconds) {
+TEST_F(LSeqListTest, AnUnansweredWriteRequestLapsesFiveSecondsAfterTheLatestPress) {
     struct Job {
         int ms;
         std::function<void()> fn;
     };
     std::vector<Job> jobs;
+    coretest::ViewGuard view;
     ProtoTimers::setRunner([&](int ms, std::function<void()> fn) { jobs.push_back({ms, std::move(fn)}); });
     WriteDialog dialog;
     ScopedView<WriteSndView> registered{dialog};
@@ -396,16 +397,18 @@ TEST_F(LSeqListTest, AnUnansweredWriteRequestExpiresAfterTwoSeconds) {
     auto writeTimers = [&] {
         std::vector<std::function<void()>> t;
         for (const Job& j : jobs)
-            if (j.ms == 2000) t.push_back(j.fn);
+            if (j.ms == 5000) t.push_back(j.fn);
         return t;
     };
 
-    // Unanswered: dropped, and a later edit-buffer dump opens no dialog.
+    // Unanswered: dropped and told, and a later edit-buffer dump opens no dialog.
     w->PushButton1->click();
     EXPECT_EQ(A____A::WRTYPE, 3);
     ASSERT_EQ(writeTimers().size(), 1u);
     writeTimers()[0]();
     EXPECT_EQ(A____A::WRTYPE, 0);
+    ASSERT_FALSE(view.view.status.empty());
+    EXPECT_EQ(view.view.status.back(), "Drum beat not written: the Kuvo Cube did not answer Write");
     unitAnswersEditDrum(100);
     EXPECT_EQ(dialog.drumShows, 0);
 

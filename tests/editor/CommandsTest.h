@@ -17,6 +17,7 @@
 #include "midi/Transport.h"
 #include "protocol/M_REC.h"
 #include "protocol/M_TRN.h"
+#include "protocol/ProtoTimers.h"
 #include "protocol/RenameX.h"
 #include "protocol/WriteSnd.h"
 
@@ -24,6 +25,8 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -124,10 +127,54 @@ protected:
         wire.unit = &unit;
         unit.setOutput([](const std::string& chunk) { Module2::SysexFilter(chunk); });
     }
+    // The main window with the unit found and attached, the Write dialog made
+    // as in a run; the globals asked for at the opening have arrived.
+    LMain* openWithTheUnit() {
+        connectWindows();
+        attachUnit();
+        A____A::KuvoCube_ON = true;
+        LMain* w = open();
+        answer();
+        return w;
+    }
     // Every answer the unit has queued arrives, and the program's events run.
     void answer() {
         unit.flush();
         QCoreApplication::processEvents();
+    }
+
+    // The protocol's timers (the wait for a command's answer) on the wire's
+    // clock, which the unit's time then follows: see passMs.
+    void timersOnTheWireClock() {
+        ProtoTimers::setRunner([this](int ms, std::function<void()> fn) {
+            timers.push_back({wire.clock.nowMs() + ms, std::move(fn)});
+        });
+        // The two clocks agree from here on (a flush may have put the unit's ahead).
+        const auto unitMs = static_cast<int64_t>(std::ceil(unit.now() * 1000.0));
+        if (unitMs > wire.clock.nowMs()) wire.clock.advance(unitMs - wire.clock.nowMs());
+        unit.pump(double(wire.clock.nowMs()) / 1000.0);
+    }
+    // Lets ms milliseconds pass: every answer of the unit and every timer
+    // comes at its own time, in the order of their times, and the program's
+    // events run after each.
+    void passMs(int64_t ms) {
+        const int64_t end = wire.clock.nowMs() + ms;
+        for (;;) {
+            int64_t next = end;
+            for (const Timer& t : timers) next = std::min(next, t.due);
+            if (const double due = unit.nextDue(); std::isfinite(due))
+                next = std::min(next, static_cast<int64_t>(std::ceil(due * 1000.0 - 1e-6)));
+            if (next > wire.clock.nowMs()) wire.clock.advance(next - wire.clock.nowMs());
+            const int64_t now = wire.clock.nowMs();
+            unit.pump(double(now) / 1000.0 + 1e-9);  // what fell due within this millisecond
+            const auto due =
+                std::stable_partition(timers.begin(), timers.end(), [now](const Timer& t) { return t.due > now; });
+            std::vector<Timer> running(std::make_move_iterator(due), std::make_move_iterator(timers.end()));
+            timers.erase(due, timers.end());
+            for (Timer& t : running) t.fn();
+            QCoreApplication::processEvents();
+            if (now >= end) break;
+        }
     }
 
     // Runs the program's events until done() holds, at most ms milliseconds;
@@ -152,6 +199,11 @@ protected:
 
     Wire wire;
     unitsim::Unit unit{11};
+    struct Timer {
+        int64_t due;  // on the wire's clock
+        std::function<void()> fn;
+    };
+    std::vector<Timer> timers;
 };
 
 }  // namespace cmdtest

@@ -83,11 +83,7 @@ TEST_F(CommandTest, WriteWithoutTheUnitOpensTheWriteDialogAtOnceWithTheCurrentVa
 // With the unit found, only the request is sent; the dialog waits for the
 // unit's dump and then holds the unit's preset.
 TEST_F(CommandTest, WriteWithTheUnitOpensTheWriteDialogOnlyOnItsDump) {
-    connectWindows();
-    attachUnit();
-    A____A::KuvoCube_ON = true;
-    LMain* w = open();
-    answer();  // the globals asked for at the opening
+    LMain* w = openWithTheUnit();
     wire.sent.clear();
 
     click(w->ButtonCM[0], 50, 14);
@@ -101,6 +97,85 @@ TEST_F(CommandTest, WriteWithTheUnitOpensTheWriteDialogOnlyOnItsDump) {
     EXPECT_EQ(d->RenTxT->text().toStdString(), unitsim::decodeName(unit.editPreset().substr(32, 6)));
     EXPECT_EQ(A____A::WriteStr, unitsim::pack(unit.editPreset()));
     EXPECT_EQ(wire.sent.size(), 1u);
+    // The name is selected: what is typed replaces it.
+    EXPECT_EQ(d->RenTxT->selectedText(), d->RenTxT->text());
+    QTest::keyClicks(d->RenTxT, "NEW");
+    EXPECT_EQ(d->RenTxT->text(), "NEW");
+}
+
+// Write and Copy Preset against a unit that answers slowly. An answer 2.5 s
+// after the press still opens the Write dialog or fills the clipboard; from a
+// unit that never answers, or only after 6 s, the request lapses 5 s after
+// the press, the status line says so, and the late answer opens and fills
+// nothing.
+TEST_F(CommandTest, WriteAndCopyPresetWaitFiveSecondsForTheUnitsAnswer) {
+    LMain* w = openWithTheUnit();
+    struct Command {
+        const char* name;
+        std::function<void()> press;
+        std::function<bool()> served;
+        const char* lapsed;
+    };
+    const Command commands[] = {
+        {"Write", [w] { click(w->ButtonCM[0], 50, 14); }, [] { return WriteSnd::existing() != nullptr; },
+         "Preset not written: the Kuvo Cube did not answer Write"},
+        {"Copy Preset", [w] { w->EditCopyPreset()->trigger(); }, [] { return isFull(A____A::COPY_PRG); },
+         "Preset not copied: the Kuvo Cube did not answer Copy Preset"},
+    };
+    struct Unit {
+        const char* what;
+        double answerAfter;  // seconds; below 0 never
+    };
+    const Unit units[] = {{"answers after 2.5 s", 2.5}, {"never answers", -1.0}, {"answers after 6 s", 6.0}};
+    for (const Command& c : commands)
+        for (const Unit& u : units) {
+            SCOPED_TRACE(std::string(c.name) + ", the unit " + u.what);
+            cmdtest::closeCommandWindows();
+            A____A::COPY_PRG = nullptr;
+            A____A::WRTYPE = 0;
+            unit.faults.silent = u.answerAfter < 0;
+            unit.replyDelay = std::max(u.answerAfter, 0.0);
+            timersOnTheWireClock();
+            wire.sent.clear();
+
+            c.press();
+            ASSERT_EQ(wire.hexes(), std::vector<std::string>{kHeader + " 0A F7"});
+            const std::string sent = w->Stat->text().toStdString();  // the request, in hex
+            passMs(2499);
+            EXPECT_FALSE(c.served());
+            passMs(1);
+            EXPECT_EQ(c.served(), u.answerAfter == 2.5);
+            passMs(2499);
+            EXPECT_EQ(w->Stat->text().toStdString(), sent) << "before the 5 s are up";
+            passMs(1);
+            EXPECT_EQ(w->Stat->text().toStdString(), u.answerAfter == 2.5 ? sent : c.lapsed);
+            passMs(2000);  // the late answer, if any, has come
+            EXPECT_EQ(c.served(), u.answerAfter == 2.5);
+            EXPECT_EQ(wire.sent.size(), 1u);
+        }
+}
+
+// A second press while the request waits starts the 5 s again: the answer to
+// it, 5.5 s after the first press, still opens the Write dialog.
+TEST_F(CommandTest, ASecondWritePressWaitsItsOwnFiveSeconds) {
+    LMain* w = openWithTheUnit();
+    timersOnTheWireClock();
+    unit.faults.silent = true;  // the first request is lost
+    click(w->ButtonCM[0], 50, 14);
+    passMs(3000);
+    unit.faults.silent = false;
+    unit.replyDelay = 2.5;
+    click(w->ButtonCM[0], 50, 14);
+    const std::string sent = w->Stat->text().toStdString();  // the request, in hex
+    passMs(2000);
+    EXPECT_EQ(w->Stat->text().toStdString(), sent) << "5 s after the first press";
+    EXPECT_EQ(WriteSnd::existing(), nullptr);
+    passMs(500);
+    ASSERT_NE(WriteSnd::existing(), nullptr);
+    EXPECT_TRUE(WriteSnd::existing()->isVisible());
+    passMs(5000);
+    EXPECT_EQ(w->Stat->text().toStdString(), sent);
+    EXPECT_NE(WriteSnd::existing(), nullptr);
 }
 
 // While the drum beat window's Write dialog is open, the main window's Write

@@ -345,6 +345,37 @@ TEST_F(LbankTest, APresetIsRenamedThroughTheDialogByItsHiddenIndex) {
     EXPECT_TRUE(sink.sent.empty());
 }
 
+// A library name is kept blank-padded to 50 characters. The Rename dialog
+// opens with all of it selected from its first character, so the field shows
+// the name, and what is typed at once replaces it.
+TEST_F(LbankTest, TheRenameDialogTypedIntoAtOnceGivesTheTypedName) {
+    Lbank* w = open();
+    const std::string stored = "ROCK" + std::string(46, ' ');
+    fillCat(3, 1, [&](int) { return stored; });
+    Vorn_Lib_Module::Libra_DisplayCat(3);
+    selectOnly(w->LbGrid, 0);
+
+    QString selected;
+    int cursor = -1;
+    bool typedIntoTheField = false;
+    renameAnd([&] { w->LbGrid_DoubleClick(); },
+              [&](RenameX* d) {
+                  selected = d->EditF->selectedText();
+                  cursor = d->EditF->cursorPosition();
+                  EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+                  saveShot(d, "rename-dialog.png");
+                  QWidget* focus = QApplication::focusWidget();
+                  typedIntoTheField = focus == d->EditF;
+                  QTest::keyClicks(focus ? focus : d, "JAZZ");
+                  d->PushButton2->click();
+              });
+    EXPECT_EQ(selected.toStdString(), stored);
+    EXPECT_EQ(cursor, 0);
+    EXPECT_TRUE(typedIntoTheField);
+    EXPECT_EQ(VORN_LIB[3][0]->Name, "JAZZ  ");
+    EXPECT_EQ(w->LbGrid->Cell(0, 1), "JAZZ  ");
+}
+
 TEST_F(LbankTest, EveryEndOfTheRenameDialogGivesTheListBack) {
     Lbank* w = open();
     fillCat(0, 2);

@@ -4,6 +4,7 @@
 #include "../core/CoreTestSupport.h"
 #include "../protocol/Dumps.h"
 #include "LibraryTest.h"
+#include "StuckReaderGuard.h"
 #include "core/App.h"
 #include "core/L_File_load.h"
 #include "core/Templates_Module.h"
@@ -162,6 +163,8 @@ TEST_F(LibFiles, FailedWriteIsReported) {
 
 TEST_F(LibFiles, RefusedChosenFiles) {
     std::filesystem::create_directory(dir + "folder.kcl");
+    ASSERT_TRUE(makePipe(dir + "pipe.kcl"));
+    StuckReaderGuard guard({dir + "pipe.kcl"});
     writeAll(dir + "empty.kcl", "");
     writeAll(dir + "data.kcl", "Kuvo Cube PRST USER>" + std::string(7400, 'u') + "<Kuvo Cube PRST USER");
     writeAll(dir + "open.kcl", kOpen + record('a', "NOCLOSE", 0));
@@ -171,6 +174,7 @@ TEST_F(LibFiles, RefusedChosenFiles) {
     };
     const Case cases[] = {
         {"folder.kcl", "This file could not be read and was not loaded:\n"},
+        {"pipe.kcl", "This file could not be read and was not loaded:\n"},
         {"missing.kcl", "This file could not be read and was not loaded:\n"},
         {"empty.kcl", "This file holds no Kuvo Cube library and was not loaded:\n"},
         {"data.kcl", "This file holds no Kuvo Cube library and was not loaded:\n"},
@@ -190,6 +194,7 @@ TEST_F(LibFiles, RefusedChosenFiles) {
         EXPECT_EQ(LIB_SIZE[0], 1);
         EXPECT_FALSE(L_File_load::PreloadLibDone);
     }
+    EXPECT_FALSE(guard.freed()) << "the load waited for a writer of the pipe";
 }
 
 TEST_F(LibFiles, LoadThroughTheDialog) {

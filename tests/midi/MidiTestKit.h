@@ -8,7 +8,9 @@
 #include "midi/Module2.h"
 #include "midi/Transport.h"
 
+#include <cstdlib>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -36,6 +38,25 @@ struct MapLog : ControllerMapping {
         on = v;
         switched.push_back(v);
     }
+};
+
+// An environment variable set for a scope, and as it was afterwards.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        ::setenv(name, value, 1);
+    }
+    ~ScopedEnv() {
+        if (old_) ::setenv(name_.c_str(), old_->c_str(), 1);
+        else ::unsetenv(name_.c_str());
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string name_;
+    std::optional<std::string> old_;
 };
 
 // Every module back at its start, the port layer on an empty loopback.

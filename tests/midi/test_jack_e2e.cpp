@@ -1,25 +1,35 @@
 // End to end over a JACK server: the program's RtMidi back end and "Midi
 // Setup" window find the unit emulator program's ports by name, send the
-// identity request and show the reply. Skipped when no JACK server is reachable.
+// identity request and show the reply; a controller is chosen and dropped;
+// a start without a server is followed by Reset once it runs. Skipped when no
+// JACK server is reachable.
 #include "ResetAll.h"
 #include "core/A____A.h"
 #include "midi/MIDI_IO_OSX.h"
+#include "midi/MidiSetupKit.h"
 #include "midi/Midi_Module.h"
 #include "midi/Module2.h"
 #include "midi/RtMidiClient.h"
 #include "midi/Transport.h"
 #include "protocol/MIDISYS.h"
+#include "MidiTestKit.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <jack/jack.h>
+#include <rtmidi/RtMidi.h>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -32,42 +42,63 @@ bool waitFor(const std::function<bool()>& done, int ms) {
     return true;
 }
 
-TEST(JackEndToEnd, FindsTheEmulatorByNameAndGetsItsIdentityReply) {
-    qputenv("KCUBE_MIDI_API", "jack");
-    qputenv("JACK_NO_START_SERVER", "1");
-    if (!RtMidiClient::make()->ok()) GTEST_SKIP() << "no JACK server reachable";
+// The unit emulator program on the JACK server, under a name of this run.
+class JackEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qputenv("KCUBE_MIDI_API", "jack");
+        qputenv("JACK_NO_START_SERVER", "1");
+        if (!RtMidiClient::make()->ok()) GTEST_SKIP() << "no JACK server reachable";
 
-    const QString tmp = qEnvironmentVariable("KCUBE_TEST_TMP", QStringLiteral("/tmp"));
+        const QString tmp = qEnvironmentVariable("KCUBE_TEST_TMP", QStringLiteral("/tmp"));
+        QDir().mkpath(tmp);
+        log = tmp + QStringLiteral("/unitsim.log");
+        QFile::remove(log);
+        sim.setProgram(QStringLiteral(KCUBE_UNITSIM));
+        sim.setArguments({"--name", name, "--timeout", "60", "--log", log});
+        sim.start();
+        ASSERT_TRUE(sim.waitForStarted(5000));
+        ASSERT_TRUE(waitFor([&] { return simOut.append(sim.readAllStandardOutput()).contains("ready") ||
+                                         sim.state() != QProcess::Running; },
+                            10000) &&
+                    sim.state() == QProcess::Running)
+            << sim.readAllStandardError().toStdString();
+        resetAll();
+        Midi_Module::clientFactory = RtMidiClient::make;
+    }
+    void TearDown() override {
+        delete MIDI_IO_OSX::existing();
+        resetAll();
+        if (sim.state() != QProcess::NotRunning) {
+            sim.terminate();
+            sim.waitForFinished(5000);
+        }
+    }
+
+    // Activates the window again (a fresh identity request) a few times before
+    // giving up: a dummy JACK server drops MIDI in cycles a busy machine misses.
+    static bool answers(MIDI_IO_OSX* w) {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            w->Event_Activate();
+            if (waitFor([&] { return w->Stat->text() == "KuvoCube Connected"; }, 2000)) return true;
+        }
+        return false;
+    }
+
     const QString name = QStringLiteral("Kuvo Cube midi-e2e %1").arg(QCoreApplication::applicationPid());
-    QDir().mkpath(tmp);
-    const QString log = tmp + QStringLiteral("/unitsim.log");
-    QFile::remove(log);
+    QString log;
+    QByteArray simOut;
     QProcess sim;
-    sim.setProgram(QStringLiteral(KCUBE_UNITSIM));
-    sim.setArguments({"--name", name, "--timeout", "60", "--log", log});
-    sim.start();
-    ASSERT_TRUE(sim.waitForStarted(5000));
-    ASSERT_TRUE(waitFor([&] { return sim.readAllStandardOutput().contains("ready") || sim.state() != QProcess::Running; }, 10000) &&
-                sim.state() == QProcess::Running)
-        << sim.readAllStandardError().toStdString();
+};
 
-    resetAll();
-    Midi_Module::clientFactory = RtMidiClient::make;
-
+TEST_F(JackEndToEnd, FindsTheEmulatorByNameAndGetsItsIdentityReply) {
+    EXPECT_TRUE(simOut.contains("kcube-unitsim: MIDI over JACK\n")) << simOut.toStdString();
     MIDI_IO_OSX* w = MIDI_IO_OSX::get();
     EXPECT_EQ(RtMidiClient::apiName(*Midi_Module::client), "JACK");
     ASSERT_TRUE(A____A::KuvoCube_ON);
     EXPECT_TRUE(w->cbi->topLevelItem(A____A::MDinVal)->text(1).contains(name));
     EXPECT_TRUE(w->Cbo->topLevelItem(A____A::MDoutVal)->text(1).contains(name));
-
-    // A dummy JACK server drops MIDI in cycles a busy machine misses: activate
-    // the window again (a fresh identity request) a few times before giving up.
-    bool connected = false;
-    for (int attempt = 0; attempt < 5 && !connected; ++attempt) {
-        w->Event_Activate();
-        connected = waitFor([&] { return w->Stat->text() == "KuvoCube Connected"; }, 2000);
-    }
-    EXPECT_TRUE(connected) << w->Stat->text().toStdString();
+    EXPECT_TRUE(answers(w)) << w->Stat->text().toStdString();
 
     delete w;
     resetAll();
@@ -76,6 +107,97 @@ TEST(JackEndToEnd, FindsTheEmulatorByNameAndGetsItsIdentityReply) {
     QFile f(log);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().contains("< F0 7E 7F 06 01 F7"));
+}
+
+// How many JACK clients the program's port layer holds: all are named
+// "KuvoCubeSE", which the server makes unique with "-01", "-02", ...
+int programClients(jack_client_t* probe) {
+    int n = 0;
+    for (int i = 0; i < 100; ++i) {
+        const QByteArray name = i ? QStringLiteral("KuvoCubeSE-%1").arg(i, 2, 10, QLatin1Char('0')).toLatin1()
+                                  : QByteArray("KuvoCubeSE");
+        if (char* uuid = jack_get_uuid_for_client_name(probe, name.constData())) {
+            ++n;
+            jack_free(uuid);
+        }
+    }
+    return n;
+}
+
+// The controller input is a JACK client only while a controller is chosen
+// ("Activate" ticked with a row): none at start-up, one while the pedal is
+// chosen, none again once it is dropped; control changes arrive meanwhile.
+TEST_F(JackEndToEnd, TheControllerInputIsAClientOnlyWhileAControllerIsChosen) {
+    const QString pedalName = QStringLiteral("Pedal midi-e2e %1").arg(QCoreApplication::applicationPid());
+    RtMidiOut pedal(RtMidi::UNIX_JACK, pedalName.toStdString());
+    pedal.openVirtualPort(pedalName.toStdString());
+    jack_client_t* probe = jack_client_open("kcube-e2e-probe", JackNoStartServer, nullptr);
+    ASSERT_NE(probe, nullptr);
+    const std::unique_ptr<jack_client_t, int (*)(jack_client_t*)> closeProbe(probe, jack_client_close);
+    const int before = programClients(probe);
+
+    miditest::MapLog map;
+    ScopedView<ControllerMapping> mapReg(map);
+    MIDI_IO_OSX* w = MIDI_IO_OSX::get();
+    ASSERT_TRUE(A____A::KuvoCube_ON);
+    EXPECT_EQ(programClients(probe), before + 2) << "the output and the unit's input only";
+    int row = -1;
+    for (int r = 0; r < w->cbk->topLevelItemCount(); ++r)
+        if (w->cbk->topLevelItem(r)->text(1).contains(pedalName)) row = r;
+    ASSERT_GE(row, 0);
+
+    // A control change from the pedal, sent again until it arrives (the dummy
+    // server may drop a cycle's MIDI).
+    const auto arrives = [&](unsigned char value) {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            const std::vector<unsigned char> cc{0xB3, 7, value};
+            pedal.sendMessage(&cc);
+            if (waitFor([&] { return !map.got.empty(); }, 1000)) break;
+        }
+        return !map.got.empty() && map.got.front() == std::make_tuple(3, 7, int(value));
+    };
+
+    for (int round = 0; round < 2; ++round) {  // choosing again after dropping works as the first time
+        MIDI_IO_OSX::selectRow(w->cbk, row);
+        w->ChKbd->setChecked(true);
+        ASSERT_TRUE(w->ChKbd->isChecked());
+        EXPECT_EQ(programClients(probe), before + 3) << round;
+        map.got.clear();
+        EXPECT_TRUE(arrives(static_cast<unsigned char>(100 + round))) << round;
+
+        w->ChKbd->setChecked(false);
+        EXPECT_EQ(programClients(probe), before + 2) << round;
+        map.got.clear();
+        const std::vector<unsigned char> cc{0xB3, 7, 1};
+        pedal.sendMessage(&cc);
+        waitFor([] { return false; }, 300);
+        EXPECT_TRUE(map.got.empty()) << round;
+    }
+
+    // Reset with the controller chosen opens its input again with the rest.
+    w->ChKbd->setChecked(true);
+    w->Reset1_Action();
+    EXPECT_EQ(programClients(probe), before + 3);
+    map.got.clear();
+    EXPECT_TRUE(arrives(99));
+}
+
+// The notice of a start without a JACK server says so and advises to start
+// one and press Reset: once the server is there, Reset finds the unit.
+TEST_F(JackEndToEnd, AStartWithoutTheServerNamesItAndResetConnectsOnceItRuns) {
+    MIDI_IO_OSX* w = nullptr;
+    {
+        miditest::ScopedEnv absent("JACK_DEFAULT_SERVER", "kcube-e2e-no-such-server");
+        w = MIDI_IO_OSX::get();
+    }
+    ASSERT_NE(w->notice, nullptr);
+    EXPECT_EQ(w->notice->informativeText(), MidiSetupKit::noMidiSystemHelp({false, true}));
+    EXPECT_TRUE(w->notice->informativeText().contains("then press Reset"));
+    EXPECT_FALSE(A____A::KuvoCube_ON);
+
+    w->Reset1_Action();
+    EXPECT_TRUE(A____A::KuvoCube_ON);
+    EXPECT_TRUE(answers(w)) << w->Stat->text().toStdString();
 }
 
 }  // namespace

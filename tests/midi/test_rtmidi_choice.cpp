@@ -1,4 +1,6 @@
+#include "MidiTestKit.h"
 #include "ResetAll.h"
+#include "StuckReaderGuard.h"
 #include "midi/MidiLoopback.h"
 #include "midi/RtMidiClient.h"
 
@@ -7,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <rtmidi/RtMidi.h>
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -29,6 +32,35 @@ TEST(MidiApiChoice, EnvironmentBeforeSetting) {
     }
     qunsetenv("KCUBE_MIDI_API");
     EXPECT_EQ(RtMidiClient::chosenApi(), Api::Jack);  // from the setting
+}
+
+// A named pipe, or a link to one, in the settings file's place is not opened
+// (it would hold the start-up): the choice is Auto at once, and said on
+// standard error.
+TEST(MidiApiChoice, ASettingsFileThatIsNoRegularFileIsNotRead) {
+    namespace fs = std::filesystem;
+    const fs::path home = qEnvironmentVariable("KCUBE_TEST_TMP", QStringLiteral("/tmp")).toStdString() + "/cfg-pipe";
+    fs::remove_all(home);
+    fs::create_directories(home / "KuvoCubeSE");
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home.string()));
+    qunsetenv("KCUBE_MIDI_API");
+    const fs::path file = home / "KuvoCubeSE" / "KuvoCubeSE.conf";
+    const fs::path pipe = home / "pipe";
+    ASSERT_TRUE(makePipe(pipe.string()));
+    for (bool link : {false, true}) {
+        SCOPED_TRACE(link ? "a link to a pipe" : "a pipe");
+        fs::remove(file);
+        if (link)
+            fs::create_symlink(pipe, file);
+        else
+            ASSERT_TRUE(makePipe(file.string()));
+        StuckReaderGuard guard({pipe.string(), file.string()});
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(RtMidiClient::chosenApi(), Api::Auto);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(guard.freed()) << "the settings file was opened";
+        EXPECT_NE(err.find(file.string() + " is not a regular file"), std::string::npos) << err;
+    }
 }
 
 TEST(MidiApiChoice, LoopbackGivesAClientOfTheInProcessSystem) {
@@ -88,6 +120,33 @@ TEST(MidiErrors, AlsaWithoutASequencerIsReportedOnceAndGivesNoClient) {
     EXPECT_FALSE(second->ok());
     EXPECT_EQ(tracedLines(err), 1) << err;
     EXPECT_NE(err.find("on outport"), std::string::npos) << err;
+}
+
+// A client that cannot open names what it found missing: the systems it
+// tried. The JACK server asked for is one that does not run.
+TEST(MidiErrors, AFailedClientNamesTheSystemsItFoundMissing) {
+    using miditest::ScopedEnv;
+    {
+        ScopedEnv alsa("KCUBE_MIDI_API", "alsa");
+        if (RtMidiClient::make()->ok()) GTEST_SKIP() << "this machine has an ALSA sequencer";
+    }
+    ScopedEnv server("JACK_DEFAULT_SERVER", "kcube-test-no-such-server");
+    ScopedEnv noStart("JACK_NO_START_SERVER", "1");
+    struct Case {
+        const char* api;  // "auto" names no system: ALSA, else JACK
+        bool alsaSequencer;
+        bool jackServer;
+    };
+    const Case cases[] = {{"alsa", true, false}, {"jack", false, true}, {"auto", true, true}};
+    for (const Case& c : cases) {
+        ScopedEnv api("KCUBE_MIDI_API", c.api);
+        testing::internal::CaptureStderr();
+        auto client = RtMidiClient::make();
+        testing::internal::GetCapturedStderr();
+        ASSERT_FALSE(client->ok()) << c.api;
+        EXPECT_EQ(client->missing().alsaSequencer, c.alsaSequencer) << c.api;
+        EXPECT_EQ(client->missing().jackServer, c.jackServer) << c.api;
+    }
 }
 
 }  // namespace

@@ -116,6 +116,10 @@ TEST_F(SetupWindowTest, ControlChangeFromTheControllerPortReachesMapCC) {
     w->ChKbd->setChecked(false);  // "Activate" off disconnects the controller port
     MidiLoopback::sendFrom(pedal, bytes({0xB0, 1, 1}));
     EXPECT_EQ(map.got.size(), 2u);
+
+    w->ChKbd->setChecked(true);  // and on again connects it again
+    MidiLoopback::sendFrom(pedal, bytes({0xB0, 1, 2}));
+    EXPECT_EQ(map.got.size(), 3u);
 }
 
 TEST_F(SetupWindowTest, ActivateWithTheUnitRowOrNoRowUnticksAtOnce) {
@@ -252,6 +256,7 @@ TEST_F(SetupWindowTest, NoMidiSystemSaysSoOnceAndGoesOn) {
     MIDI_IO_OSX* w = MIDI_IO_OSX::get();
     ASSERT_NE(w->notice, nullptr);
     EXPECT_EQ(w->notice->text(), "Couldn't create a MIDI Client...");
+    EXPECT_EQ(w->notice->informativeText(), MidiSetupKit::noMidiSystemHelp({}));
     EXPECT_FALSE(A____A::KuvoCube_ON);
     EXPECT_EQ(status.texts, std::vector<std::string>{"Kuvo Cube NOT connected"});
     QMessageBox* first = w->notice;
@@ -328,6 +333,55 @@ TEST(SetupLists, UnitIsTheFirstLabelHoldingKuvoCubeInAnyCase) {
         if (!c.labels.empty()) {
             EXPECT_EQ(list.topLevelItem(0)->text(0), "1");
         }
+    }
+}
+
+// A client that could not open, with the systems it found missing.
+struct UnopenedClient : Midi_Module::Client {
+    explicit UnopenedClient(Midi_Module::Missing m) : why(m) {}
+    Midi_Module::Missing why;
+    bool ok() const override { return false; }
+    Midi_Module::Missing missing() const override { return why; }
+    std::vector<Midi_Module::EndpointRef> destinations() override { return {}; }
+    std::vector<Midi_Module::EndpointRef> sources() override { return {}; }
+    void connectDestination(const Midi_Module::EndpointRef&) override {}
+    void connectSource(Midi_Module::InputPort, const Midi_Module::EndpointRef&) override {}
+    void send(const std::string&) override {}
+    void close() override {}
+};
+
+// Below the notice: why, from what the port layer found missing, and what to do.
+TEST_F(SetupWindowTest, TheNoticeSaysWhatWasMissingAndWhatToDo) {
+    struct Case {
+        Midi_Module::Missing missing;
+        const char* why;
+        const char* todo;
+        const char* absent;  // advice that would not help here
+    };
+    const Case cases[] = {
+        {{true, true}, "This machine has no ALSA sequencer, and no JACK server is running.",
+         "start a JACK server or PipeWire, then press Reset in Midi > Midi Setup", "KCUBE_MIDI_API=jack"},
+        {{false, true}, "set to use JACK (KCUBE_MIDI_API or the setting midi/api), and no JACK server is running.",
+         "start a JACK server or PipeWire, then press Reset in Midi > Midi Setup", "ALSA"},
+        {{true, false}, "set to use ALSA (KCUBE_MIDI_API or the setting midi/api), and this machine has no ALSA sequencer.",
+         "start a JACK server or PipeWire and run the program with KCUBE_MIDI_API=jack", "Reset"},
+        {{false, false}, "No MIDI system could be opened.", "then press Reset", "ALSA"},
+    };
+    for (const Case& c : cases) {
+        delete MIDI_IO_OSX::existing();
+        Midi_Module::clientFactory = [m = c.missing] { return std::make_unique<UnopenedClient>(m); };
+        MIDI_IO_OSX* w = MIDI_IO_OSX::get();
+        ASSERT_NE(w->notice, nullptr) << c.why;
+        EXPECT_EQ(w->notice->text(), "Couldn't create a MIDI Client...");
+        const QString more = w->notice->informativeText();
+        EXPECT_TRUE(more.contains(QLatin1String(c.why))) << more.toStdString();
+        EXPECT_TRUE(more.contains(QLatin1String(c.todo))) << more.toStdString();
+        EXPECT_TRUE(more.endsWith(QLatin1String("To look around without a unit, run the program with "
+                                                "KCUBE_MIDI_API=loopback.")))
+            << more.toStdString();
+        EXPECT_FALSE(more.contains(QLatin1String(c.absent))) << more.toStdString();
+        // The reason sits below the notice, the advice below the reason.
+        EXPECT_LT(more.indexOf(QLatin1String(c.why)), more.indexOf(QLatin1String(c.todo)));
     }
 }
 

@@ -27,6 +27,13 @@ protected:
         EXPECT_TRUE(A____A::minm.empty());
     }
     std::string lastSent() const { return sink.sent.empty() ? "" : Hex(sink.sent.back()); }
+    // What the status line said beside the messages sent.
+    std::vector<std::string> said() const {
+        std::vector<std::string> out;
+        for (const std::string& s : view.status)
+            if (!s.starts_with("F0 ")) out.push_back(s);
+        return out;
+    }
 };
 
 const std::string kName = H("0C 0D 0E 0F 10 11");  // "ABCDEF"
@@ -108,53 +115,93 @@ TEST_F(Dispatch, WriteDialogRequestIsConsumedWhenItOpens) {
     EXPECT_EQ(write.presetOpens.size(), 2u);
 }
 
-TEST_F(Dispatch, UnansweredRequestsExpire) {
-    A____A::COPY_PRG_ON = true;
-    Vorn_Functions::Dump_Reqest(10, 0, 0);
-    A____A::ADD_TO_LIB_ON = true;
-    Vorn_Functions::Dump_Reqest(10, 0, 0);
-    A____A::COPY_SEQ_ON = true;
-    Vorn_Functions::Dump_Reqest(12, 0, 0);
-    A____A::WRTYPE = 2;  // a preset Write
-    Vorn_Functions::Dump_Reqest(10, 0, 0);
-    ASSERT_EQ(timers.jobs.size(), 4u);
-    for (const auto& j : timers.jobs) EXPECT_EQ(j.ms, 2000);
-    timers.runAll();
-    EXPECT_FALSE(A____A::COPY_PRG_ON);
-    EXPECT_FALSE(A____A::ADD_TO_LIB_ON);
-    EXPECT_FALSE(A____A::COPY_SEQ_ON);
-    EXPECT_EQ(A____A::WRTYPE, 0);
-    // The later, unrelated answers serve nothing: no copy, no filing, and
-    // no Write dialog out of the blue.
-    receive(dumps::preset(0x0B, dumps::presetBlock(1)));
-    receive(dumps::drum(0x0D, dumps::drumBlock(0x0D, 120)));
-    EXPECT_FALSE(A____A::COPY_PRG);
-    EXPECT_FALSE(A____A::COPY_SEQ);
-    EXPECT_TRUE(lib.added.empty());
-    EXPECT_TRUE(write.presetOpens.empty());
+// Each command's request, left unanswered, lapses 5 s after the command's
+// press and the status line names the command; the answers that come later
+// serve nothing: no copy, no filing, and no Write dialog out of the blue.
+TEST_F(Dispatch, UnansweredRequestsLapseAndSaySo) {
+    using VORN_MIDI_Module::EditCommand;
+    struct Case {
+        EditCommand command;
+        int32_t request;
+        std::function<void()> press;
+        std::function<bool()> pending;
+        const char* status;
+    };
+    const Case cases[] = {
+        {EditCommand::Write, 10, [] { A____A::WRTYPE = 2; }, [] { return A____A::WRTYPE != 0; },
+         "Preset not written: the Kuvo Cube did not answer Write"},
+        {EditCommand::CopyPreset, 10, [] { A____A::COPY_PRG_ON = true; }, [] { return A____A::COPY_PRG_ON; },
+         "Preset not copied: the Kuvo Cube did not answer Copy Preset"},
+        {EditCommand::AddCurrent, 10, [] { A____A::ADD_TO_LIB_ON = true; }, [] { return A____A::ADD_TO_LIB_ON; },
+         "Preset not added: the Kuvo Cube did not answer Add Current"},
+        {EditCommand::WriteDrum, 12, [] { A____A::WRTYPE = 3; }, [] { return A____A::WRTYPE != 0; },
+         "Drum beat not written: the Kuvo Cube did not answer Write"},
+        {EditCommand::CopyDrum, 12, [] { A____A::COPY_SEQ_ON = true; }, [] { return A____A::COPY_SEQ_ON; },
+         "Drum beat not copied: the Kuvo Cube did not answer Copy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        view.status.clear();
+        c.press();
+        VORN_MIDI_Module::AwaitAnswer(c.command);
+        Vorn_Functions::Dump_Reqest(c.request, 0, 0);
+        ASSERT_EQ(timers.jobs.size(), 1u);
+        EXPECT_EQ(timers.jobs[0].ms, 5000);
+        timers.runAll();
+        EXPECT_FALSE(c.pending());
+        EXPECT_EQ(said(), std::vector<std::string>{c.status});
+
+        receive(dumps::preset(0x0B, dumps::presetBlock(1)));
+        receive(dumps::drum(0x0D, dumps::drumBlock(0x0D, 120)));
+        EXPECT_FALSE(A____A::COPY_PRG);
+        EXPECT_FALSE(A____A::COPY_SEQ);
+        EXPECT_TRUE(lib.added.empty());
+        EXPECT_TRUE(write.presetOpens.empty());
+        EXPECT_EQ(write.drumOpens, 0);
+    }
 }
 
 // The Write dialog, once an answer opened it, stays armed until OK or Cancel
-// however long the user takes.
+// however long the user takes, and nothing is said.
 TEST_F(Dispatch, AnsweredWriteDoesNotExpireWhileItsDialogIsOpen) {
     A____A::WRTYPE = 2;
+    VORN_MIDI_Module::AwaitAnswer(VORN_MIDI_Module::EditCommand::Write);
     Vorn_Functions::Dump_Reqest(10, 0, 0);
     receive(dumps::preset(0x0B, dumps::presetBlock(1, kName)));
     ASSERT_EQ(write.presetOpens.size(), 1u);
     timers.runAll();
     EXPECT_EQ(A____A::WRTYPE, 2);
+    EXPECT_TRUE(said().empty());
 }
 
-TEST_F(Dispatch, AnsweredRequestDoesNotExpireALaterOne) {
-    A____A::COPY_PRG_ON = true;
-    Vorn_Functions::Dump_Reqest(10, 0, 0);
-    receive(dumps::preset(0x0B, dumps::presetBlock(1)));  // served in time
-    A____A::COPY_PRG_ON = true;                          // a second copy
-    Vorn_Functions::Dump_Reqest(10, 0, 0);
-    timers.jobs.front().fn();  // the first request's timer is stale
+// Only the latest press's time counts: a press made while the request waits
+// starts its time again, and the time of a served press lets a later one be.
+TEST_F(Dispatch, EveryPressStartsTheWaitAgain) {
+    auto press = [] {
+        A____A::COPY_PRG_ON = true;
+        VORN_MIDI_Module::AwaitAnswer(VORN_MIDI_Module::EditCommand::CopyPreset);
+        Vorn_Functions::Dump_Reqest(10, 0, 0);
+    };
+    press();
+    press();  // before the answer
+    ASSERT_EQ(timers.jobs.size(), 2u);
+    timers.jobs[0].fn();  // the first press's time is up
+    EXPECT_TRUE(A____A::COPY_PRG_ON);
+    EXPECT_TRUE(said().empty());
+    receive(dumps::preset(0x0B, dumps::presetBlock(1)));  // served within the second press's time
+    ASSERT_TRUE(A____A::COPY_PRG);
+    timers.jobs[1].fn();
+    EXPECT_TRUE(said().empty());
+
+    timers.jobs.clear();
+    press();
+    receive(dumps::preset(0x0B, dumps::presetBlock(2)));  // served in time
+    press();                                            // a second copy
+    timers.jobs.front().fn();                           // the served press's time
     EXPECT_TRUE(A____A::COPY_PRG_ON);
     timers.jobs.back().fn();
     EXPECT_FALSE(A____A::COPY_PRG_ON);
+    EXPECT_EQ(said(), std::vector<std::string>{"Preset not copied: the Kuvo Cube did not answer Copy Preset"});
 }
 
 // ---- edit-buffer drum beat (0D) ----

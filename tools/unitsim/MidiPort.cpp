@@ -1,5 +1,6 @@
 #include "MidiPort.h"
 
+#include <alsa/asoundlib.h>
 #include <rtmidi/RtMidi.h>
 
 #include <algorithm>
@@ -16,6 +17,19 @@ RtMidi::Api chosenApi() {
     if (name == "jack") return RtMidi::UNIX_JACK;
     if (name == "alsa") return RtMidi::LINUX_ALSA;
     return RtMidi::UNSPECIFIED;
+}
+
+void quiet(const char*, int, const char*, int, const char*, ...) {}
+
+// Whether the ALSA sequencer opens, asked without a word on standard error:
+// a machine without one simply takes JACK.
+bool alsaSequencerOpens() {
+    snd_lib_error_set_handler(&quiet);
+    snd_seq_t* seq = nullptr;
+    const bool opens = snd_seq_open(&seq, "default", SND_SEQ_OPEN_DUPLEX, 0) == 0;
+    if (opens) snd_seq_close(seq);
+    snd_lib_error_set_handler(nullptr);
+    return opens;
 }
 
 std::string lower(std::string s) {
@@ -44,23 +58,22 @@ bool MidiPort::create(const std::string& clientName, std::string& error) {
         error = "KCUBE_MIDI_API must be jack or alsa";
         return false;
     }
-    // Without a choice: ALSA where the machine has it, else JACK.
-    std::vector<RtMidi::Api> apis{chosenApi()};
-    if (apis[0] == RtMidi::UNSPECIFIED) apis = {RtMidi::LINUX_ALSA, RtMidi::UNIX_JACK};
-    for (RtMidi::Api api : apis) {
-        try {
-            in_ = std::make_unique<RtMidiIn>(api, clientName, 1000);
-            out_ = std::make_unique<RtMidiOut>(api, clientName);
-            in_->ignoreTypes(false, true, true);
-            in_->setCallback(&MidiPort::onInput, this);
-            return true;
-        } catch (const RtMidiError& e) {
-            error = e.getMessage();
-            in_.reset();
-            out_.reset();
-        }
+    // Without a choice: ALSA where the machine has a sequencer, else JACK.
+    RtMidi::Api api = chosenApi();
+    if (api == RtMidi::UNSPECIFIED) api = alsaSequencerOpens() ? RtMidi::LINUX_ALSA : RtMidi::UNIX_JACK;
+    try {
+        in_ = std::make_unique<RtMidiIn>(api, clientName, 1000);
+        out_ = std::make_unique<RtMidiOut>(api, clientName);
+        in_->ignoreTypes(false, true, true);
+        in_->setCallback(&MidiPort::onInput, this);
+        api_ = api == RtMidi::LINUX_ALSA ? "ALSA" : "JACK";
+        return true;
+    } catch (const RtMidiError& e) {
+        error = e.getMessage();
+        in_.reset();
+        out_.reset();
+        return false;
     }
-    return false;
 }
 
 bool MidiPort::openVirtual(const std::string& clientName, const std::string& portName, std::string& error) {

@@ -30,6 +30,9 @@ public:
     // (case-insensitive).
     bool connect(const std::string& clientName, const std::string& fragment, std::string& error);
 
+    // The MIDI system the ports are on ("ALSA" or "JACK"); empty before.
+    const std::string& api() const { return api_; }
+
     void send(const std::string& bytes);
     // Takes the next received message, waiting at most timeoutSeconds.
     bool next(std::string& message, double timeoutSeconds);
@@ -40,6 +43,7 @@ private:
 
     std::unique_ptr<RtMidiIn> in_;
     std::unique_ptr<RtMidiOut> out_;
+    std::string api_;
     std::mutex lock_;
     std::condition_variable ready_;
     std::deque<std::string> queue_;

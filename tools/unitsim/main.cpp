@@ -2,7 +2,8 @@
 // KCUBE_MIDI_API=jack|alsa). Logs every message it receives and sends, and can
 // write its memory to a file when it stops (on SIGINT/SIGTERM or --timeout).
 // Log lines: seconds since start, "<" for a message received or ">" for a chunk
-// sent, then the bytes in hex. Once its ports are open it prints
+// sent, then the bytes in hex. Once its ports are open it prints the MIDI
+// system it uses ("kcube-unitsim: MIDI over JACK") and then
 // "kcube-unitsim ready: <name>" on standard output.
 #include "MidiPort.h"
 #include "Unit.h"
@@ -152,6 +153,7 @@ int main(int argc, char** argv) {
         log.flush();
     });
 
+    std::cout << "kcube-unitsim: MIDI over " << port.api() << "\n";
     std::cout << "kcube-unitsim ready: " << name << std::endl;
 
     while (!stopRequested && (timeout <= 0 || elapsed() < timeout)) {

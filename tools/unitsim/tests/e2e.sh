@@ -2,7 +2,8 @@
 # End-to-end: the emulator program and a small client exchange the identity
 # request and reply, an edit-buffer request and its dump, a stored-preset
 # request and its dump, and a write with its acknowledgement, over a JACK
-# server. Exits 77 (skipped) when no JACK server is reachable.
+# server; then the emulator left to choose its MIDI system says which one it
+# took and nothing else. Exits 77 (skipped) when no JACK server is reachable.
 # usage: e2e.sh <kcube-unitsim> <kcube-unitsim-client> <scratch folder>
 set -u
 sim=$1 client=$2 tmp=$3
@@ -52,4 +53,13 @@ expect_log "< F0 00 01 05 01 00 02 00 09 01 2A F7"
 expect_log "> F0 00 01 05 01 00 02 00 11 F7"
 written=$(tail -n 1 "$tmp/client.out")
 grep -qxF "$written" "$tmp/state.txt" || { echo "state file lacks the written preset: $written"; fail=1; }
+grep -qx "kcube-unitsim: MIDI over JACK" "$tmp/sim.out" || { echo "emulator did not say it uses JACK"; fail=1; }
+
+# Left to choose, the emulator takes ALSA where the machine has a sequencer,
+# else JACK, and says which; a missing sequencer is no failure to print.
+env -u KCUBE_MIDI_API "$sim" --name "$name auto" --timeout 0.5 --log "$tmp/auto.log" \
+  >"$tmp/auto.out" 2>"$tmp/auto.err" || { echo "emulator without a choice failed:"; cat "$tmp/auto.err"; fail=1; }
+grep -qx "kcube-unitsim: MIDI over \(ALSA\|JACK\)" "$tmp/auto.out" ||
+  { echo "emulator without a choice did not say which system it uses:"; cat "$tmp/auto.out"; fail=1; }
+[ -s "$tmp/auto.err" ] && { echo "emulator without a choice wrote to standard error:"; cat "$tmp/auto.err"; fail=1; }
 exit $fail
