@@ -1,4 +1,5 @@
 #include "ccmap/PickList.h"
+#include "core/ScreenPlace.h"
 #include "core/WindowAccess.h"
 
 #include <QEvent>
@@ -82,7 +83,8 @@ int PickList::selectedRow() const {
 
 void PickList::showPick() {
     // A list minimised with its own button was hidden as it lost activation;
-    // it comes back on screen, not as an icon.
+    // it comes back on screen, not as an icon, and wholly on the screen.
+    ScreenPlace::keepOnScreen(this);
     WindowAccess::bringToFront(this);
 }
 

@@ -17,7 +17,7 @@ public:
     void select(int value);
     // The highlighted row, -1 for none.
     int selectedRow() const;
-    // Shows the list in front, as the active window.
+    // Shows the list in front, as the active window, wholly on the screen.
     void showPick();
 
     void Event_Resized();

@@ -2,6 +2,7 @@
 
 #include "controls/Labels_Module.h"
 #include "core/A____A.h"
+#include "core/ScreenPlace.h"
 #include "core/WindowControls.h"
 #include "core/WindowAccess.h"
 #include "protocol/Cube_Param_Module.h"
@@ -149,14 +150,14 @@ void Selector::placePreset() {
         const QPoint g = screenPlace(grid);
         const int left = g.x() + (grid ? grid->width() : 0) + 20;
         const int top = screenPlace(mainContent()).y() + 60;
-        move(left, top);
+        ScreenPlace::moveOnScreen(this, {left, top});
         return;
     }
     QWidget* c = control("ParC", tag);
     const QPoint at = screenPlace(c);
     int left = at.x();
     if (tag == 4 && A____A::OptDiscl) left = at.x() - (c ? c->width() : 0) - 150;
-    move(left, at.y() + (c ? c->height() : 0));
+    ScreenPlace::moveOnScreen(this, {left, at.y() + (c ? c->height() : 0)});
 }
 
 void Selector::ShowMePR() {
@@ -235,9 +236,9 @@ void Selector::ShowMeGL() {
 
     opt->hide();
     FMList->setGeometry(0, 0, listWidth, listHeight);
-    const QPoint at = screenPlace(c);
-    move(at.x(), at.y() + (c ? c->height() : 0));
     resize(listWidth, listHeight);
+    const QPoint at = screenPlace(c);
+    ScreenPlace::moveOnScreen(this, {at.x(), at.y() + (c ? c->height() : 0)});
 
     TypeX = "G";
     show();
@@ -283,7 +284,7 @@ void Selector::opt_Action(bool open) {
     QWidget* c = control("ParC", tag);
     const QPoint at = screenPlace(c);
     const int left = tag == 4 && open ? at.x() - (c ? c->width() : 0) - 150 : at.x();
-    move(left, y());
+    ScreenPlace::moveOnScreen(this, {left, y()});
 }
 
 void Selector::FMList_DoubleClick() { close(); }

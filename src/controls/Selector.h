@@ -8,7 +8,8 @@
 //
 // It finds its place from the main window's controls: children of the main
 // window's content area with the object names "ParC", "ParM" (members told
-// apart by their "Index" property) and "PrGrid".
+// apart by their "Index" property) and "PrGrid". Where that place would put
+// it partly off the screen, it is moved onto the screen.
 #pragma once
 #include <QWidget>
 

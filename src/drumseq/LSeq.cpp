@@ -218,7 +218,9 @@ LSeq::LSeq() {
     Layout();
     CreateControls();
     // Every key of the window reaches the single-key control, whichever
-    // control has the focus (see eventFilter).
+    // control has the focus (see eventFilter), and no button takes the focus,
+    // so that none is pressed by Space or Return.
+    Vorn_Functions::buttonsTakeNoFocus(this);
     installEventFilter(this);
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
 }

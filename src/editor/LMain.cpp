@@ -334,6 +334,8 @@ QColor LMain::backgroundColour() { return QColor(0x26, 0x25, 0x2E); }
 LMain::LMain() {
     Layout();
     CreateControls();
+    // Its keys go to the single-key control, whichever button was clicked.
+    Vorn_Functions::buttonsTakeNoFocus(this);
     // The arrow-key list rests on its row "0", unselected, so that the first
     // Up or Down already moves to a step row.
     ArrowK->selectionModel()->setCurrentIndex(ArrowK->model()->index(1, 0), QItemSelectionModel::NoUpdate);

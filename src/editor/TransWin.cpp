@@ -1,5 +1,6 @@
 #include "editor/TransWin.h"
 
+#include "core/ScreenPlace.h"
 #include "core/WindowAccess.h"
 #include "core/ZZZZZ.h"
 
@@ -69,6 +70,7 @@ void TransWin::ShowMe(QWidget* target, int32_t slot) {
     w->PIndex = slot;
     if (ZZZZZ::TransPar[std::size_t(slot)] > 0) w->Slider1->setValue(ZZZZZ::TransPar[std::size_t(slot)]);
     w->StaticT->setText(QString::number(w->Slider1->value()) + " %");
+    ScreenPlace::keepOnScreen(w);
     WindowAccess::bringToFront(w);
 }
 

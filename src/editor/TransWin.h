@@ -20,7 +20,8 @@ public:
     // Shows the pop-up for `target`, its value kept in slot `slot` (0 to 10)
     // of ZZZZZ::TransPar: the slider takes the stored value when one was
     // chosen in this run. Nothing changes on the target until the slider
-    // moves. A slot outside 0 to 10 does nothing.
+    // moves. A slot outside 0 to 10 does nothing. Shown again, the pop-up
+    // stays where it was, moved onto the screen where that place is not.
     static void ShowMe(QWidget* target, int32_t slot);
 
     int32_t PIndex = 0;      // the slot of ZZZZZ::TransPar being edited

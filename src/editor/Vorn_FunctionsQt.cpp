@@ -12,6 +12,7 @@
 #include "editor/L_Menu_Module.h"
 #include "protocol/Cube_Param_Module.h"
 
+#include <QAbstractButton>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QString>
@@ -98,6 +99,11 @@ std::string KeyText(const QKeyEvent& e) {
     if (const int arrow = Canvas::arrowKeyCode(e.key())) return std::string(1, static_cast<char>(arrow));
     if (e.key() == Qt::Key_Escape) return std::string(1, '\x1B');
     return e.text().toStdString();
+}
+
+void buttonsTakeNoFocus(QWidget* window) {
+    if (!window) return;
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) b->setFocusPolicy(Qt::NoFocus);
 }
 
 }  // namespace Vorn_Functions

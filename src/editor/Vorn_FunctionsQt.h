@@ -10,6 +10,7 @@
 
 class QKeyEvent;
 class QString;
+class QWidget;
 
 namespace Vorn_Functions {
 
@@ -44,6 +45,12 @@ void Komputer(const std::string& key);
 // (Canvas::arrowKeyCode), Escape as 27, any other key its text in UTF-8, as
 // Komputer reads it ("" for none, e.g. a modifier key alone).
 std::string KeyText(const QKeyEvent& e);
+
+// The buttons (push buttons, check boxes, radio buttons) of a window whose
+// keys go to Komputer take no keyboard focus: a click on one leaves the keys
+// where they were, so Space, Return and the letters reach the control instead
+// of pressing the button clicked last once more.
+void buttonsTakeNoFocus(QWidget* window);
 
 // The flags, MuteSQ and ModifierHeld back to their start values (tests).
 void resetKeys();

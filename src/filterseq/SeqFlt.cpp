@@ -7,6 +7,7 @@
 #include "controls/StaticText.h"
 #include "core/A____A.h"
 #include "core/App.h"
+#include "core/ScreenPlace.h"
 #include "core/WindowAccess.h"
 #include "drumseq/LSeq.h"
 #include "drumseq/RunnerS.h"
@@ -126,14 +127,16 @@ SeqFlt::SeqFlt() {
     Layout();
     CreateControls();
     // Every key of the window reaches Event_KeyDown, whichever control has
-    // the focus (see eventFilter).
+    // the focus (see eventFilter), and no button takes the focus, so that
+    // none is pressed by Space or Return.
+    Vorn_Functions::buttonsTakeNoFocus(this);
     installEventFilter(this);
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
-    // Centred over the window in front when it is made.
+    // Centred over the window in front when it is made, and on the screen.
     ensurePolished();
     layout()->activate();
     if (QWidget* front = QApplication::activeWindow(); front && front != this)
-        move(front->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+        ScreenPlace::moveOnScreen(this, front->frameGeometry().center() - QPoint(width() / 2, height() / 2));
 }
 
 SeqFlt::~SeqFlt() {
@@ -178,7 +181,9 @@ void SeqFlt::CreateControls() {
         return r;
     };
 
-    parL(0, QRect(231, 7, 41, 13), "BAR 1", {.colour = kCyan, .centred = true});
+    // "BAR 1" and "BAR 2" stand in the gaps of their frames' top edges,
+    // clear of the group caption above them and of the step numbers below.
+    parL(0, QRect(231, 11, 41, 13), "BAR 1", {.colour = kCyan, .centred = true});
 
     auto* edit = new SeqFltControls::BarLab(0, c);
     WindowControls::name(edit, "BarLab", 0);
@@ -188,7 +193,7 @@ void SeqFlt::CreateControls() {
     edit->MouseDown = [this, edit](int32_t x, int32_t y) { return BarLab_MouseDown(edit->Index, x, y); };
     BarLab.add(0, edit);
 
-    parL(1, QRect(562, 7, 41, 13), "BAR 2", {.colour = kCyan, .centred = true});
+    parL(1, QRect(562, 11, 41, 13), "BAR 2", {.colour = kCyan, .centred = true});
     parL(2, QRect(51, 152, 28, 13), "Level", {});
 
     auto* group = new SeqFltControls::ParGrp(0, c);
@@ -219,7 +224,9 @@ void SeqFlt::CreateControls() {
         t->setWordStops(std::move(stops));
         StepNo.add(i, t);
     };
-    stepNo(0, QRect(94, 18, 312, 13));
+    // Below the frames' captions and above the lights, which the numbers'
+    // place must not cover.
+    stepNo(0, QRect(94, 22, 312, 9));
 
     Rectangle1 = rect("Rectangle1", QRect(93, 170, 643, 7), QColor(0x99, 0x66, 0x33));
     Rectangle1->MouseDown = [this](int32_t x, int32_t y) { return Rectangle1_MouseDown(x, y); };
@@ -227,7 +234,7 @@ void SeqFlt::CreateControls() {
     RHSV = rect("RHSV", QRect(94, 170, 8, 6), QColor(0xFF, 0xFF, 0x00));
     RHSV->passPressesTo(Rectangle1);
 
-    stepNo(1, QRect(424, 18, 312, 13));
+    stepNo(1, QRect(424, 22, 312, 9));
 
     Rectangle2 = rect("Rectangle2", QRect(749, 46, 7, 106), QColor(0x99, 0x66, 0x33));
     Rectangle2->MouseDown = [this](int32_t x, int32_t y) { return Rectangle2_MouseDown(x, y); };

@@ -77,8 +77,10 @@ const std::vector<ControlSpec>& controlTable() {
             return t.back();
         };
         auto name = [&](int i) { add(Kind::CatN, i, QRect(16, Lbank::rowTop(i), 140, 15), "-"); };
+        // Wide enough for a full category, "(5001)", and centred where the
+        // counts always stood, between the names and the move target.
         auto count = [&](int i) {
-            add(Kind::CatNu, i, QRect(163, Lbank::rowTop(i), 34, 15), "-").align = Qt::AlignHCenter;
+            add(Kind::CatNu, i, QRect(159, Lbank::rowTop(i), 42, 15), "-").align = Qt::AlignHCenter;
         };
         add(Kind::AutoL, 0, QRect(251, 44, 103, 18), "Auto Send").pixels = 10;
         for (int i = 31; i >= 24; --i) name(i);
@@ -137,6 +139,8 @@ int Lbank::rowTop(int i) { return i < 24 ? 19 + 16 * i : 403 + 16 * (31 - i); }
 Lbank::Lbank() {
     Layout();
     CreateControls();
+    // Its keys go to the single-key control, whichever button was clicked.
+    Vorn_Functions::buttonsTakeNoFocus(this);
     AddMenuHandlers();
 }
 

@@ -306,9 +306,21 @@ void TemplateKnobWindow::Event_Paint(QPainter& g) {
     }
 }
 
-// The part of the main window's backdrop behind its effect section.
+// The part of the main window's backdrop behind its effect section. The
+// value windows the backdrop has there belong to the main window's effect
+// knobs; this window's knobs stand elsewhere and draw their own, so each is
+// painted over with the panel beside it (the panel's shading runs from top
+// to bottom): no second box shows behind a knob's value.
 void TemplateKnobWindow::Group_Paint(QPainter& g) {
-    if (Pictures::Picture back = Pictures::kcback()) g.drawImage(QPoint(0, 9), *back, QRect(585, 290, 293, 121));
+    const Pictures::Picture back = Pictures::kcback();
+    if (!back) return;
+    const QRect part(585, 290, 293, 121);
+    const QPoint at(0, 9);
+    g.drawImage(at, *back, part);
+    for (const QRect& box : KnobLayout::kBackdropValueWindows) {
+        const QRect beside(box.left() - 2, box.top(), 1, box.height());
+        g.drawImage(box.translated(at - part.topLeft()), *back, beside);
+    }
 }
 
 void TemplateKnobWindow::Event_Close() { Templates_Module::CloseAutoTempl(kind()); }

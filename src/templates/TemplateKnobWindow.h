@@ -78,6 +78,10 @@ inline constexpr QRect kPushC{494, 226, 60, 20};
 inline constexpr QRect kStaticText1{20, 3, 152, 20};
 inline constexpr QRect kBevelButton1{263, 23, 157, 22};
 inline constexpr QRect kParFX{277, 77, 34, 16};
+// The value windows of the main window's backdrop in the part behind its
+// effect section that the panel shows (under Speed, Depth and FX Dry/Wet),
+// in backdrop coordinates.
+inline constexpr QRect kBackdropValueWindows[] = {{607, 387, 37, 15}, {678, 387, 32, 15}, {815, 387, 34, 15}};
 
 // A control of no array at its place.
 constexpr Row single(What what, QRect place) { return Row{what, WindowControls::kSingle, place}; }

@@ -2,6 +2,7 @@
 
 #include "controls/StaticText.h"
 #include "core/A____A.h"
+#include "core/ScreenPlace.h"
 #include "core/WindowAccess.h"
 #include "protocol/BankWinStyle.h"
 #include "templates/MenuTmp.h"
@@ -10,7 +11,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPointer>
-#include <QScreen>
 
 namespace {
 
@@ -154,19 +154,9 @@ void TemplateListWindow::attachToDrumBeatWindow() {
         if (seq) seq->installEventFilter(this);
         if (visible) QMainWindow::show();
     }
-    if (seq) {
-        const QRect beside = seq->frameGeometry();
-        QPoint at(beside.right() + 1, beside.top());
-        // Where the screen has no room on the right but has on the left, it
-        // opens on the left.
-        if (const QScreen* screen = seq->screen()) {
-            const QRect room = screen->availableGeometry();
-            const int width = frameGeometry().width();
-            const bool roomRight = at.x() + width - 1 <= room.right();
-            if (!roomRight && beside.left() - width >= room.left()) at.setX(beside.left() - width);
-        }
-        move(at);
-    }
+    // On the right of the drum beat window, else on its left, and where the
+    // screen has room on neither side, moved onto the screen.
+    if (seq) ScreenPlace::moveBeside(this, seq);
 }
 
 bool TemplateListWindow::eventFilter(QObject* watched, QEvent* e) {

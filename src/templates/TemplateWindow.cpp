@@ -1,6 +1,7 @@
 #include "templates/TemplateWindow.h"
 
 #include "core/App.h"
+#include "core/ScreenPlace.h"
 #include "core/WindowAccess.h"
 #include "core/WindowControls.h"
 #include "protocol/BankWinStyle.h"
@@ -207,7 +208,10 @@ void TemplateWindow::selectRow(int32_t row) {
     LbGrid_Change();
 }
 
-void TemplateWindow::show() { WindowAccess::bringToFront(this); }
+void TemplateWindow::show() {
+    ScreenPlace::keepOnScreen(this);
+    WindowAccess::bringToFront(this);
+}
 
 // ---- Handlers ----
 

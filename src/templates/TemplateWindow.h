@@ -82,7 +82,7 @@ public:
     // Selects row (-1 or a row the list lacks: none) and runs the row
     // selection once, as a user's click does.
     void selectRow(int32_t row) override;
-    // Shows the window in front.
+    // Shows the window in front, wholly on the screen.
     void show() override;
 
     // ---- Handlers ----

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -59,6 +60,13 @@ inline bool wheel(QWidget* w, int angleY, QPoint at = QPoint(5, 5)) {
                   Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(w, &e);
     return e.isAccepted();
+}
+
+// A press on w, as the platform delivers it (a control that takes the focus on
+// a click takes it here), released off w, so that no click follows.
+inline void pressAndSlideOff(QWidget* w) {
+    QTest::mousePress(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
+    QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(-10, -10));
 }
 
 }  // namespace ctest

@@ -4,6 +4,7 @@
 #include "ControlsTest.h"
 #include "controls/Selector.h"
 #include "core/A____A.h"
+#include "core/ScreenPlace.h"
 #include "midi/Transport.h"
 #include "protocol/UnitMsg.h"
 
@@ -14,6 +15,7 @@
 #include <QToolButton>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -24,7 +26,8 @@ struct Recorder : Transport::Sink {
 };
 
 // The main window's content area at screen place (100, 50) with the controls
-// the pop-up places itself by, at their layout places.
+// the pop-up places itself by, at their layout places, on a screen with room
+// for every list at its place.
 class SelectorTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -77,6 +80,7 @@ protected:
 
     Recorder sink;
     std::unique_ptr<QWidget> content;
+    std::optional<ScreenPlace::ScopedRoom> room{std::in_place, QRect(0, 0, 1600, 1200)};
 };
 
 struct Place {
@@ -114,6 +118,34 @@ TEST_F(SelectorTest, OpensAtItsPlaceWithItsSize) {
         EXPECT_EQ(s->TypeX, p.global ? "G" : "P") << p.what;
     }
     EXPECT_TRUE(sink.sent.empty());  // opening sends nothing
+}
+
+// On a screen smaller than the main window, every list lies wholly inside
+// what the screen has free: moved up from the bottom, in from the right.
+TEST_F(SelectorTest, OnASmallScreenEveryListLiesWhollyOnIt) {
+    room.reset();
+    const QRect small(0, 22, 900, 500);  // a panel above; the main window hangs over the right and the bottom
+    const ScreenPlace::ScopedRoom smallRoom(small);
+    struct Case { const char* what; bool global; int tag; bool descriptions; QPoint at; };
+    const Case cases[] = {
+        {"drum beats: 500 high", false, 17, false, QPoint(100 + 290, 22)},
+        {"FX types, descriptions", false, 4, true, QPoint(900 - 480, 22 + 500 - 200)},
+        {"FX types", false, 4, false, QPoint(900 - 190, 22 + 500 - 200)},
+        {"footswitch 1", true, 3, false, QPoint(900 - 133, 50 + 68)},
+        {"MIDI channel: room enough at its place", true, 12, false, QPoint(100 + 600, 50 + 68)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        A____A::OptDiscl = c.descriptions;
+        Selector* s = c.global ? openGL(c.tag) : openPR(c.tag);
+        EXPECT_TRUE(small.contains(s->frameGeometry())) << s->frameGeometry().x() << "," << s->frameGeometry().y();
+        EXPECT_EQ(s->pos(), c.at);
+    }
+    // The triangle's move too: opened, the list would stand left of its place.
+    A____A::OptDiscl = false;
+    Selector* s = openPR(4);
+    s->opt_Action(true);
+    EXPECT_TRUE(small.contains(s->frameGeometry()));
 }
 
 TEST_F(SelectorTest, TriangleMovesTheEffectListAndIsRemembered) {

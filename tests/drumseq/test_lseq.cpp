@@ -1,6 +1,7 @@
 // The drum beat window: building and layout, closing and quitting, keys, and
 // its menu bar with the commands that act at once.
 #include "LSeqTest.h"
+#include "../controls/ControlsTest.h"
 #include "../core/CoreTestSupport.h"
 
 #include "app/AppQt.h"
@@ -338,6 +339,28 @@ TEST_F(LSeqTest, EveryKeyReachesTheKeyControlOnceWhicheverControlHasTheFocus) {
         EXPECT_EQ(KeyLog::keys(), want) << c.focus;
         EXPECT_TRUE(w->isVisible()) << c.focus;
     }
+}
+
+// A click on a button leaves the keys where they were: Space and Return typed
+// after it reach the key control and press no button again (the Write
+// request, a bank, the library window, the pointer switch).
+TEST_F(LSeqTest, APressOnAButtonLeavesTheKeysWithTheKeyControl) {
+    LSeq* w = shownWindow();
+    w->PrGrid->setFocus();
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{w->PushButton1, w->BevelB[0], w->BevelB[1],
+                                                                      w->BevelB[2], w->CheckBox1}) {
+        SCOPED_TRACE(b->text().toStdString());
+        QSignalSpy clicks(b, &QAbstractButton::clicked);
+        ctest::pressAndSlideOff(b);
+        EXPECT_EQ(w->focusWidget(), w->PrGrid);
+        KeyLog::keys().clear();
+        QTest::keyClick(w->windowHandle(), Qt::Key_Space);
+        QTest::keyClick(w->windowHandle(), Qt::Key_Return);
+        EXPECT_EQ(clicks.count(), 0);
+        const std::vector<std::pair<std::string, bool>> want = {{" ", true}, {"\r", true}};
+        EXPECT_EQ(KeyLog::keys(), want);
+    }
+    EXPECT_TRUE(w->CheckBox1->isChecked());
 }
 
 TEST_F(LSeqTest, LettersTypedIntoTheListSelectNoRow) {

@@ -8,13 +8,16 @@
 #include "controls/ParameterSW.h"
 #include "controls/PictureCanvas.h"
 #include "controls/Selector.h"
+#include "core/L_File_load.h"
 #include "editor/L_Menu_Module.h"
 #include "editor/Vorn_FunctionsQt.h"
+#include "library/Lbank.h"
 #include "protocol/Cube_Param_Module.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -106,20 +109,28 @@ TEST_F(Keys, DrumSendKeysStartTheirRangeAndLightItsLed) {
     }
 }
 
-TEST_F(Keys, MuteKeysSilenceAVoiceAndGiveItsLevelBack) {
-    struct Case { const char* key; int value; };
-    for (const Case c : {Case{"u", 4}, Case{"i", 5}, Case{"o", 6}, Case{"p", 7}}) {
-        SCOPED_TRACE(c.key);
-        A____A::GSVal[c.value] = 57;  // sample 5 at level 7
+// Each voice sounds at a level of its own; all four are muted, then unmuted,
+// so each key has to give back its own voice's level.
+TEST_F(Keys, MuteKeysSilenceAVoiceAndGiveItsOwnLevelBack) {
+    struct Case { const char* key; int value; int sample; int level; };
+    const Case cases[] = {{"u", 4, 5, 7}, {"i", 5, 2, 3}, {"o", 6, 8, 9}, {"p", 7, 1, 4}};
+    for (const Case& c : cases) A____A::GSVal[c.value] = 10 * c.sample + c.level;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("mute ") + c.key);
         sink.sent.clear();
         Vorn_Functions::Komputer(c.key);
-        EXPECT_EQ(A____A::GSVal[c.value], 50);
-        EXPECT_EQ(Vorn_Functions::MuteSQ[c.value], 7);
-        Vorn_Functions::Komputer(c.key);
-        EXPECT_EQ(A____A::GSVal[c.value], 57);
-        EXPECT_EQ(sentHex(), (std::vector<std::string>{drumValue(c.value, 50), drumValue(c.value, 57)}));
+        EXPECT_EQ(A____A::GSVal[c.value], 10 * c.sample);
+        EXPECT_EQ(Vorn_Functions::MuteSQ[c.value], c.level);
+        EXPECT_EQ(sentHex(), std::vector<std::string>{drumValue(c.value, 10 * c.sample)});
     }
-    // The other voices' values and levels are untouched by each key.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("unmute ") + c.key);
+        sink.sent.clear();
+        Vorn_Functions::Komputer(c.key);
+        EXPECT_EQ(A____A::GSVal[c.value], 10 * c.sample + c.level);
+        EXPECT_EQ(sentHex(), std::vector<std::string>{drumValue(c.value, 10 * c.sample + c.level)});
+    }
+    // Only the four voices' entries are used.
     EXPECT_EQ(Vorn_Functions::MuteSQ[3], 0);
     EXPECT_EQ(Vorn_Functions::MuteSQ[8], 0);
 }
@@ -286,6 +297,31 @@ TEST_F(Keys, TypedKeysReachTheControlUnlessATextFieldTakesThem) {
     EXPECT_EQ(switches(), (std::vector<int>{1, 0, 0, 0}));
     EXPECT_EQ(sink.sent.size(), 1u);
     delete field;
+}
+
+// A click on a bank button leaves the keys with the control: Space, Return
+// and Enter typed after it never press the button again (a preset select for
+// the unit, or the library window), and a letter still reaches the control.
+TEST_F(Keys, KeysTypedAfterAClickOnABankButtonNeverPressIt) {
+    L_File_load::PreloadLibDone = true;  // the Library button reads no file here
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w, 30000));
+    for (int b : {0, 1, 2}) {
+        QPushButton* button = w->PushB[b];
+        SCOPED_TRACE(button->text().toStdString());
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_EQ(traced("PushB_Action").size(), 1u);
+        trace.clear();
+        sink.sent.clear();
+        for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(w->windowHandle(), key);
+        EXPECT_TRUE(traced("PushB_Action").empty());
+        EXPECT_TRUE(sink.sent.empty());
+        EXPECT_EQ(Lbank::existing(), nullptr);
+        EXPECT_FALSE(button->hasFocus());
+    }
+    QTest::keyClick(w->windowHandle(), Qt::Key_A);
+    EXPECT_EQ(switches(), (std::vector<int>{1, 0, 0, 0}));
+    delete Lbank::existing();
 }
 
 // What a window's key event hands on: the arrow keys as the codes 28 to 31

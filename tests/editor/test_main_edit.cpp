@@ -250,6 +250,52 @@ TEST_F(EditTest, ArrowKeysStepTheKnobTheMouseEnteredLast) {
     }
 }
 
+// Every knob of the window is on the arrow keys' list: entered, each steps one
+// unit up and one down from a value inside its range, and sends each step (the
+// delay knobs the switch word after it).
+TEST_F(EditTest, ArrowKeysStepEveryKnob) {
+    activate();
+    struct Case {
+        bool global;  // a ParM (global setting) knob, else a ParC (preset parameter) knob
+        int index;
+        int value;
+        bool switchWord;
+    };
+    const Case cases[] = {
+        {false, 1, 40, false},  {false, 2, 40, false},  {false, 3, 40, false},  {false, 5, 40, false},
+        {false, 6, 40, false},  {false, 7, 40, false},  {false, 8, 40, true},   {false, 9, 40, true},
+        {false, 10, 40, true},  {false, 11, 150, false}, {false, 12, 40, false}, {false, 14, 120, false},
+        {false, 16, 40, false}, {false, 19, 40, false}, {false, 20, 40, false}, {false, 21, 2, false},
+        {false, 22, 40, false}, {true, 2, 40, false},   {true, 7, 4, false},    {true, 11, 120, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.global ? "ParM " : "ParC ") + std::to_string(c.index));
+        QWidget* knob = nullptr;
+        if (c.global) {
+            shownGlobal(c.index, c.value);
+            knob = w->ParM[c.index];
+        } else {
+            shown(c.index, c.value);
+            knob = w->ParC[c.index];
+        }
+        ASSERT_NE(knob, nullptr);
+        edittest::enter(knob);
+        auto step = [&](int v) {
+            Sent s{c.global ? global(c.index, v) : param(c.index, v)};
+            if (c.switchWord) s.push_back(param(15, A____A::GPVal[15]));
+            return s;
+        };
+        unit.clearLog();
+        QTest::keyClick(w->windowHandle(), Qt::Key_Up);
+        QTest::qWait(1);
+        EXPECT_EQ(received(), step(c.value + 1));
+        unit.clearLog();
+        QTest::keyClick(w->windowHandle(), Qt::Key_Down);
+        QTest::qWait(1);
+        EXPECT_EQ(received(), step(c.value));
+    }
+}
+
 // Keys that reach the hidden list together, before the window has handled the
 // first (a busy window, key repeat), each make their own step.
 TEST_F(EditTest, ArrowKeysDeliveredTogetherEachStep) {

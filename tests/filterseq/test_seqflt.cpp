@@ -1,6 +1,7 @@
 // The filter sequencer window: building and layout, closing, keys, the
 // switching of the two sequencer windows' running pointers, and the filter
 // window's pointer under the MIDI clock.
+#include "../controls/ControlsTest.h"
 #include "../protocol/ProtoTest.h"
 
 #include "app/AppQt.h"
@@ -10,6 +11,7 @@
 #include "core/A____A.h"
 #include "core/VTQ_FileM_Module.h"
 #include "core/App.h"
+#include "core/ScreenPlace.h"
 #include "core/WindowControls.h"
 #include "drumseq/LSeq.h"
 #include "drumseq/RunnerS.h"
@@ -22,6 +24,7 @@
 #include "filterseq/SeqFlt.h"
 #include "midi/Module2.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -30,10 +33,12 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <optional>
@@ -155,7 +160,8 @@ TEST_F(SeqFltTest, TheAccessorBuildsOneHiddenWindowAndAFreshOneAfterAClose) {
     }
 }
 
-TEST_F(SeqFltTest, TheContentIsFixedAt760By178AndTheWindowIsCentredOverTheOneInFront) {
+TEST_F(SeqFltTest, TheContentIsFixedAt760By178AndTheWindowIsCentredOverTheOneInFrontOnTheScreen) {
+    std::optional<ScreenPlace::ScopedRoom> room(std::in_place, QRect(0, 0, 1600, 1000));
     OtherWindow front;
     front.setGeometry(300, 200, 900, 600);
     bringToFront(&front);
@@ -171,6 +177,60 @@ TEST_F(SeqFltTest, TheContentIsFixedAt760By178AndTheWindowIsCentredOverTheOneInF
     EXPECT_NE(shot.pixelColor(700, 5), w->BackColor);
     const QString dir = qEnvironmentVariable("KCUBE_TEST_TMP");
     if (!dir.isEmpty() && QDir().mkpath(dir)) w->grab().save(QDir(dir).filePath("seqflt-created.png"));
+
+    // Centred over a window in front by the screen's edge, it would hang over
+    // the edge: it is moved onto the screen.
+    w->close();
+    processDeletes();
+    const QRect small(0, 0, 1024, 600);
+    room.emplace(small);
+    OtherWindow byTheEdge;
+    byTheEdge.setGeometry(900, 520, 100, 60);
+    bringToFront(&byTheEdge);
+    w = SeqFlt::get();
+    w->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(small.contains(w->frameGeometry()));
+    EXPECT_EQ(w->frameGeometry().bottomRight(), small.bottomRight());
+}
+
+// Over each bar the group caption, the bar's name and the step numbers keep
+// rows of their own, and the numbers end above the step lights: no text
+// covers another.
+TEST_F(SeqFltTest, TheCaptionTheBarNamesAndTheStepNumbersDoNotOverlap) {
+    SeqFlt* w = SeqFlt::get();
+    w->show();
+    QApplication::processEvents();
+    const QImage shot = w->content()->grab().toImage();
+    // The first and last row in which a colour shows within the columns of
+    // a bar's name.
+    auto rowsOf = [&](QRect name, const std::function<bool(QColor)>& is) {
+        std::pair<int, int> rows{shot.height(), -1};
+        for (int y = 0; y < 45; ++y)
+            for (int x = name.left(); x <= name.right(); ++x)
+                if (is(shot.pixelColor(x, y))) {
+                    rows.first = std::min(rows.first, y);
+                    rows.second = std::max(rows.second, y);
+                }
+        return rows;
+    };
+    auto caption = [](QColor c) { return c.red() > 140 && c.green() > 180 && c.blue() < 140; };  // yellow-green
+    auto name = [](QColor c) { return c.red() < 110 && c.green() > 160 && c.blue() > 160; };     // cyan
+    auto number = [](QColor c) { return c.red() > 160 && c.green() > 160 && c.blue() > 160; };   // white
+    for (int bar : {0, 1}) {
+        SCOPED_TRACE(w->ParL[bar]->text().toStdString());
+        const QRect place = w->ParL[bar]->geometry();
+        const auto captionRows = rowsOf(place, caption), nameRows = rowsOf(place, name),
+                   numberRows = rowsOf(place, number);
+        ASSERT_GE(captionRows.second, 0);
+        ASSERT_GE(nameRows.second, 0);
+        ASSERT_GE(numberRows.second, 0);
+        EXPECT_LT(captionRows.second, nameRows.first);
+        EXPECT_LT(nameRows.second, numberRows.first);
+        EXPECT_LT(numberRows.second, w->Gen[16 * bar]->y());
+    }
+    // The numbers' place covers no light, so that every press on one reaches it.
+    EXPECT_LE(w->StepNo[0]->geometry().bottom(), w->Gen[0]->y() - 1);
 }
 
 TEST_F(SeqFltTest, EveryControlIsFoundByNameAndIndexWithItsClass) {
@@ -232,9 +292,9 @@ TEST_F(SeqFltTest, TheControlsStartWhereAndAsTheLayoutPutsThem) {
     };
     const QColor white(0xFF, 0xFF, 0xFF), cyan(0x00, 0xFF, 0xFF);
     const Text texts[] = {
-        {w->ParL[0], {231, 7, 41, 13}, "BAR 1", cyan, 12, true},
+        {w->ParL[0], {231, 11, 41, 13}, "BAR 1", cyan, 12, true},
         {w->BarLab[0], {11, 69, 56, 15}, "Edit", QColor(0xFF, 0xFF, 0x66), 12, true},
-        {w->ParL[1], {562, 7, 41, 13}, "BAR 2", cyan, 12, true},
+        {w->ParL[1], {562, 11, 41, 13}, "BAR 2", cyan, 12, true},
         {w->ParL[2], {51, 152, 28, 13}, "Level", white, 12, false},
         {w->ParGrp[0], {28, -2, 589, 20},
          "Filter Sequence  -EDITING  NOT IMPLEMENTED IN THE CURRENT KUVO CUBE OS VERSION", QColor(0xCC, 0xFF, 0x66),
@@ -260,8 +320,8 @@ TEST_F(SeqFltTest, TheControlsStartWhereAndAsTheLayoutPutsThem) {
     EXPECT_TRUE(numbers.startsWith("1       2      3     4"));
     EXPECT_TRUE(numbers.endsWith("15  16  "));
     EXPECT_EQ(w->StepNo[1]->text(), numbers);
-    EXPECT_EQ(w->StepNo[0]->geometry(), QRect(94, 18, 312, 13));
-    EXPECT_EQ(w->StepNo[1]->geometry(), QRect(424, 18, 312, 13));
+    EXPECT_EQ(w->StepNo[0]->geometry(), QRect(94, 22, 312, 9));
+    EXPECT_EQ(w->StepNo[1]->geometry(), QRect(424, 22, 312, 9));
     EXPECT_EQ(w->StepNo[1]->font().pixelSize(), 9);
 
     for (int i = 0; i < 32; ++i) {
@@ -436,6 +496,28 @@ TEST_F(SeqFltTest, EveryOtherKeyReachesTheKeyControlOnceWhicheverControlHasTheFo
         EXPECT_EQ(keysHandedOn(), want) << (focus ? focus->objectName().toStdString() : "window");
         EXPECT_TRUE(w->isVisible());
     }
+}
+
+// A click on a button leaves the keys where they were: Space and Return typed
+// after it reach the key control and neither close the window nor switch
+// the pointer.
+TEST_F(SeqFltTest, APressOnAButtonLeavesTheKeysWithTheKeyControl) {
+    SeqFlt* w = SeqFlt::get();
+    bringToFront(w);
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{w->PushButton1, w->CheckBox1}) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        if (QWidget* f = w->focusWidget()) f->clearFocus();
+        QSignalSpy clicks(b, &QAbstractButton::clicked);
+        ctest::pressAndSlideOff(b);
+        EXPECT_FALSE(b->hasFocus());
+        keysHandedOn().clear();
+        QTest::keyClick(w->windowHandle(), Qt::Key_Space);
+        QTest::keyClick(w->windowHandle(), Qt::Key_Return);
+        EXPECT_EQ(clicks.count(), 0);
+        EXPECT_EQ(keysHandedOn(), (std::vector<std::string>{" ", "\r"}));
+        EXPECT_TRUE(w->isVisible());
+    }
+    EXPECT_TRUE(w->CheckBox1->isChecked());
 }
 
 TEST_F(SeqFltTest, AtQuitTheWindowClosesAndNoneIsBuiltAgain) {

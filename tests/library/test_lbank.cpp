@@ -55,7 +55,7 @@ TEST_F(LbankTest, EveryControlStandsInItsPlaceWithItsTextAndLook) {
     for (int i = 0; i < 32; ++i) {
         table.push_back({"CatN", i, "LbankControls::CatN", {16, Lbank::rowTop(i), 140, 15}, "-", 12, false,
                          QColor(0, 0, 0), ""});
-        table.push_back({"CatNu", i, "LbankControls::CatNu", {163, Lbank::rowTop(i), 34, 15}, "-", 12, false,
+        table.push_back({"CatNu", i, "LbankControls::CatNu", {159, Lbank::rowTop(i), 42, 15}, "-", 12, false,
                          QColor(0, 0, 0), ""});
     }
     for (const Expect& e : table) {
@@ -278,12 +278,14 @@ TEST_F(LbankTest, AutoSendSendsTheItemNamedInTheHiddenColumnOnEverySelectionChan
     A____A::GONOT = true;
     selectOnly(l, 3);
     A____A::GONOT = false;
+    EXPECT_EQ(l->ListIndex(), 3);
+    EXPECT_TRUE(sink.sent.empty()) << "under the echo guard";
     l->clearSelection();
-    Vorn_Lib_Module::Libra_DisplayCat(3);
+    EXPECT_TRUE(sink.sent.empty()) << "no row";
     selectOnly(l, 1);
     sink.sent.clear();
     Vorn_Lib_Module::Libra_DisplayCat(3);
-    EXPECT_TRUE(sink.sent.empty());
+    EXPECT_TRUE(sink.sent.empty()) << "refill";
 }
 
 TEST_F(LbankTest, AnAutoSendWhoseEchoServesAPendingAddCurrentSendsOnce) {
@@ -576,7 +578,9 @@ TEST_F(LbankTest, KeysTheControlsDoNotKeepGoToTheSingleKeyControl) {
     fillCat(0, 3);
     Vorn_Lib_Module::Libra_DisplayCat(0);
     w->LbGrid->setFocus();
-    selectOnly(w->LbGrid, 0);
+    QTest::mouseClick(w->LbGrid->viewport(), Qt::LeftButton, {},
+                      w->LbGrid->visualRect(w->LbGrid->model()->index(0, 1)).center());
+    ASSERT_EQ(w->LbGrid->ListIndex(), 0);
     QTest::keyClicks(w->LbGrid, "ux");
     EXPECT_EQ(w->keys, (std::vector<std::string>{"u", "x"}));
     EXPECT_EQ(w->LbGrid->ListIndex(), 0) << "no type-ahead search";
@@ -593,6 +597,47 @@ TEST_F(LbankTest, KeysTheControlsDoNotKeepGoToTheSingleKeyControl) {
     ASSERT_EQ(w->keys.size(), 3u);
     EXPECT_EQ(w->keys[2], std::string(1, '\x1C'));
     EXPECT_FALSE(w->Lbank::Event_KeyDown("a"));
+}
+
+// A click on a button leaves the keys where they were: Space and Return typed
+// after it reach the single-key control and press no button again.
+TEST_F(LbankTest, APressOnAButtonLeavesTheKeysWithTheSingleKeyControl) {
+    auto* w = new KeyedLbank;
+    made = w;
+    w->openAndShow();
+    QApplication::setActiveWindow(w);
+    w->LbGrid->setFocus();
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{w->AutoL, w->RadioButton1[0],
+                                                                      w->RadioButton1[1], w->PushBB[7],
+                                                                      w->PushBB[5], w->PushBB[6], w->PushBB[8]}) {
+        SCOPED_TRACE(b->text().toStdString());
+        QSignalSpy clicks(b, &QAbstractButton::clicked);
+        ctest::pressAndSlideOff(b);
+        EXPECT_EQ(w->focusWidget(), w->LbGrid);
+        w->keys.clear();
+        QTest::keyClick(w->windowHandle(), Qt::Key_Space);
+        QTest::keyClick(w->windowHandle(), Qt::Key_Return);
+        EXPECT_EQ(clicks.count(), 0);
+        EXPECT_EQ(w->keys, (std::vector<std::string>{" ", "\r"}));
+    }
+}
+
+// The count of a full category fits its label, which stays clear of the
+// category's name and of the move target beside it.
+TEST_F(LbankTest, TheCountOfAFullCategoryFitsItsLabel) {
+    Lbank* w = open();
+    LIB_SIZE[5] = Vorn_Lib_Module::kItemsPerCategory;
+    const std::string full = Vorn_Lib_Module::CountLabel(5);
+    LIB_SIZE[5] = 0;
+    ASSERT_EQ(full, "(5001)");
+    for (int i : {0, 5, 23, 24, 31}) {
+        SCOPED_TRACE(i);
+        w->setCatNuText(i, full);
+        const LbankControls::CatNu* count = w->CatNu[std::size_t(i)];
+        EXPECT_LE(QFontMetrics(count->font()).horizontalAdvance(count->text()), count->width());
+        EXPECT_GT(count->x(), w->CatN[std::size_t(i)]->geometry().right());
+        EXPECT_LT(count->geometry().right(), w->SSCommand1[2]->x());
+    }
 }
 
 // ---- Opening, hiding, quitting ----

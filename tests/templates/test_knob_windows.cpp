@@ -13,10 +13,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QPainter>
 #include <QPushButton>
 #include <QTextStream>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -219,6 +221,51 @@ TEST_F(KnobWindows, PaintingShowsTheBackgroundAndThePanelArt) {
     for (QPoint at : {QPoint(2, 12), QPoint(60, 30), QPoint(288, 128)})
         EXPECT_EQ(window.pixel(panel + at), panelArt.pixel(585 + at.x(), 290 + at.y() - 9)) << at.x() << "," << at.y();
     EXPECT_EQ(window.pixel(panel + QPoint(2, 4)), back.pixel(panel.x() + 2 + 5, panel.y() + 4));
+}
+
+// Each knob draws its own value box. The panel shows none of the main
+// window's (they would stand behind a knob's value as a second box), and the
+// longest values, "2103 mS" and "2. MEDIUM", lie within their knob's box.
+TEST_F(KnobWindows, EachValueHasOneBoxThatHoldsIt) {
+    for (int32_t kind : {0, 2, 3, 4}) {
+        SCOPED_TRACE(kind);
+        TemplateKnobWindow* w = shown(kind);
+        QImage panel(w->Group->size(), QImage::Format_ARGB32);
+        panel.fill(Qt::white);
+        {
+            QPainter g(&panel);
+            w->Group_Paint(g);
+        }
+        int boxPixels = 0;  // the value boxes' near-black
+        for (int y = 12; y < panel.height(); ++y)
+            for (int x = 4; x < panel.width() - 4; ++x) {
+                const QColor c = panel.pixelColor(x, y);
+                if (std::max({c.red(), c.green(), c.blue()}) < 0x18) ++boxPixels;
+            }
+        EXPECT_EQ(boxPixels, 0);
+    }
+    struct Case {
+        int32_t kind;
+        int knob;
+        int value;
+        const char* text;
+    };
+    for (const Case& c : {Case{3, 8, 84, "2103 mS"}, Case{4, 21, 2, "2. MEDIUM"}}) {
+        SCOPED_TRACE(c.text);
+        onMain(c.knob, c.value);
+        knobkit::deleteWindows();
+        Parameter* k = shown(c.kind)->ParC[c.knob];
+        ASSERT_EQ(k->ValueLabel, c.text);
+        const QImage face = k->grab().toImage();
+        const QRect box(k->LabWidth, 68, k->ValueLabWidth, 13);
+        int text = 0, outside = 0;  // the value's white
+        for (int y = box.top() - 2; y <= box.bottom() + 2; ++y)
+            for (int x = 0; x < face.width(); ++x)
+                if (const QColor p = face.pixelColor(x, y); std::min({p.red(), p.green(), p.blue()}) > 0xA0)
+                    ++(box.adjusted(1, 0, -1, 0).contains(x, y) ? text : outside);
+        EXPECT_GT(text, 40);
+        EXPECT_EQ(outside, 0);
+    }
 }
 
 // ---- Opening ----

@@ -11,6 +11,7 @@
 #include "controls/Pictures.h"
 #include "controls/StaticText.h"
 #include "core/App.h"
+#include "core/ScreenPlace.h"
 #include "core/Vorn_Lib_Module.h"
 #include "templates/MenuTmp.h"
 #include "templates/TemplateViews.h"
@@ -23,10 +24,9 @@
 #include <QApplication>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 
-#include <algorithm>
+#include <functional>
 #include <filesystem>
 
 using namespace listkit;
@@ -446,28 +446,42 @@ TEST_F(ListWindows, EveryWayOfHidingKeepsTheListAndItsSelection) {
     }
 }
 
+// On the right of the drum beat window where the screen has room there, else
+// on its left, and where it has room on neither side (a 1400-pixel screen),
+// moved onto the screen: the window always lies wholly on it.
 TEST_F(ListWindows, DrumBeatTemplatesOpenBesideTheDrumBeatWindow) {
     LSeq* seq = LSeq::get();
-    seq->move(40, 30);
     seq->show();
-    TemplateListWindow* s = shown(1);
-    EXPECT_EQ(s->parentWidget(), seq);
-    EXPECT_EQ(s->windowType(), Qt::Window);
-    EXPECT_TRUE(s->isWindow());
-    EXPECT_TRUE(s->isVisible());
-    EXPECT_EQ(s->frameGeometry().left(), seq->frameGeometry().right() + 1);
-    EXPECT_EQ(s->frameGeometry().top(), seq->frameGeometry().top());
-
-    // With no room on the right of the screen but room on the left, they
-    // open on the left.
-    s->hide();
-    const QRect room = seq->screen()->availableGeometry();
-    seq->move(std::max(room.left() + s->frameGeometry().width() + 10, room.right() - seq->frameGeometry().width() - 10), 30);
-    ASSERT_GT(seq->frameGeometry().right() + s->frameGeometry().width(), room.right());
-    s = shown(1);
-    EXPECT_EQ(s->frameGeometry().right() + 1, seq->frameGeometry().left());
-    EXPECT_EQ(s->frameGeometry().top(), seq->frameGeometry().top());
-    EXPECT_TRUE(room.contains(s->frameGeometry())) << "on screen";
+    TemplateListWindow* s = nullptr;
+    struct Case {
+        const char* what;
+        QRect room;
+        int seqLeft;
+        int seqTop;
+        std::function<int(QRect seqFrame, int width)> left;
+        int top;
+    };
+    const Case cases[] = {
+        {"room on the right", QRect(0, 0, 1600, 1000), 40, 30, [](QRect f, int) { return f.right() + 1; }, 30},
+        {"room on the left only", QRect(0, 0, 1600, 1000), 1600 - 1000, 30, [](QRect f, int w) { return f.left() - w; },
+         30},
+        {"room on neither side", QRect(0, 0, 1400, 1000), 40, 30, [](QRect, int w) { return 1400 - w; }, 30},
+        {"neither, below a panel", QRect(0, 24, 1400, 700), 40, 10, [](QRect, int w) { return 1400 - w; }, 24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScreenPlace::ScopedRoom room(c.room);
+        if (s) s->hide();
+        seq->move(c.seqLeft, c.seqTop);
+        s = shown(1);
+        EXPECT_EQ(s->parentWidget(), seq);
+        EXPECT_EQ(s->windowType(), Qt::Window);
+        EXPECT_TRUE(s->isWindow());
+        EXPECT_TRUE(s->isVisible());
+        EXPECT_EQ(s->frameGeometry().left(), c.left(seq->frameGeometry(), s->frameGeometry().width()));
+        EXPECT_EQ(s->frameGeometry().top(), c.top);
+        EXPECT_TRUE(c.room.contains(s->frameGeometry())) << "on screen";
+    }
 
     // Step templates open on their own.
     TemplateListWindow* d = shown(9);
