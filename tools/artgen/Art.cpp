@@ -631,9 +631,11 @@ QImage cursorResize() {  // 16 x 16, hot spot at 7, 7: a four-way move cross
 
 // ---------------------------------------------------------------- application icon
 
-// The program's icon: the unit as a cube with its amber knob, on a dark tile.
-// Drawn on a 256 grid and scaled, so every size has the same shapes; the small
-// sizes leave out the knob and draw thicker edges, which would blur otherwise.
+// The program's icon: the unit as a cube with its amber knob and cyan display,
+// on a dark tile. Drawn on a 256 grid and scaled, so every size has the same
+// shapes; below 32 pixels the knob is a plain amber dot, the display and the
+// tile's edge are left out, and the cube's edges are thicker, as fine lines
+// would blur there.
 QImage appIcon(int size) {
     QImage img = blank(size, size);
     Painter p(&img);
@@ -665,7 +667,7 @@ QImage appIcon(int size) {
         p.drawEllipse(QPointF(o.x() + w / 2, o.y() + d / 2 - h / 2), 20, 20);
         return img;
     }
-    // The knob on the right face, with the lit part of its scale.
+    // The knob on the right face: an amber ring and its pointer.
     const QPointF k(o.x() + w / 2, o.y() + d / 2 - h / 2 + 4);
     p.setPen(QPen(kAmber, 10, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(QColor(0x20, 0x1F, 0x27));
