@@ -39,6 +39,8 @@ bool isOpening() { return g_opening > 0; }
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName("KuvoCubeSE");
     setApplicationVersion(QString::fromStdString(LongVersion()));
+    // Every window shows the program's icon (the one its desktop entry names).
+    setWindowIcon(Pictures::appIcon());
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

@@ -2,6 +2,7 @@
 
 #include "core/DefaultData.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QPixmap>
@@ -156,6 +157,14 @@ std::optional<std::string> Source::text(std::string_view type, int id) {
     if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
     const QByteArray b = f.readAll();
     return std::string(b.constData(), std::size_t(b.size()));
+}
+
+QIcon appIcon() {
+    QIcon icon;
+    const QDir sizes(QStringLiteral(":/icons/hicolor"));
+    for (const QString& size : sizes.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        icon.addFile(sizes.filePath(size + QStringLiteral("/apps/kuvocubese.png")));
+    return icon;
 }
 
 void setSource(Source* source) { gSource = source ? source : &gBuiltIn; }

@@ -8,6 +8,7 @@
 // also when it is missing.
 #pragma once
 #include <QCursor>
+#include <QIcon>
 #include <QImage>
 
 #include <array>
@@ -107,6 +108,11 @@ const std::string& kcubdata();
 // resource is missing (reported through *found when given).
 QCursor rs(bool* found = nullptr);
 QCursor rscross(bool* found = nullptr);
+
+// The program's icon for its windows: every size built into the program
+// (":/icons/hicolor/<n>x<n>/apps/kuvocubese.png", the pictures the desktop
+// entry's icon installs). A null icon when none is there.
+QIcon appIcon();
 
 // Drops every cached picture and the cached text (run at quit, and by tests).
 void releaseAll();

@@ -101,10 +101,10 @@ void MenuTmp::bindItems(QMenuBar* bar, QObject* context, const std::vector<std::
         for (QAction* a : m->actions())
             if (!a->isSeparator() && a->property(kAutoEnable).toBool()) a->setEnabled(false);
     }
-    for (const auto& [name, handler] : handlers) {
-        QAction* a = item(bar, name);
-        if (!a || a->menu() || a->isSeparator() || !handler) continue;
+    for (const auto& entry : handlers) {
+        QAction* a = item(bar, entry.first);
+        if (!a || a->menu() || a->isSeparator() || !entry.second) continue;
         a->setEnabled(true);
-        QObject::connect(a, &QAction::triggered, context, [handler] { handler(); });
+        QObject::connect(a, &QAction::triggered, context, [handler = entry.second] { handler(); });
     }
 }

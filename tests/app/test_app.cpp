@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -460,6 +461,29 @@ TEST(AppClose, AFileThatCannotBeWrittenDoesNotCostTheOther) {
         EXPECT_NE(err.find(c.blocked), std::string::npos) << err;
         EXPECT_EQ(App::TakeNotSavedAtQuit(), std::vector<std::string>{(prefs / c.blocked).string()});
     }
+    resetAll();
+}
+
+// The application object gives every window the program's icon, the one the
+// installed desktop entry names, from the smallest size a title bar or task
+// list takes to the largest a launcher shows.
+TEST(AppStart, EveryWindowShowsTheProgramsIcon) {
+    application();
+    const QIcon icon = QApplication::windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    const QList<QSize> sizes = icon.availableSizes();
+    for (const QSize s : {QSize(16, 16), QSize(32, 32), QSize(48, 48), QSize(256, 256)})
+        EXPECT_TRUE(sizes.contains(s)) << s.width();
+    resetAll();
+    freshConfigHome("icon");
+    const RunReport run = runOnce([&] {
+        LMain* main = findWindow<LMain>();
+        ASSERT_NE(main, nullptr);
+        EXPECT_EQ(main->windowIcon().cacheKey(), icon.cacheKey());
+        const QImage shown = main->windowIcon().pixmap(QSize(16, 16)).toImage();
+        EXPECT_EQ(shown.size(), QSize(16, 16));
+    });
+    EXPECT_EQ(run.exitCode, 0);
     resetAll();
 }
 

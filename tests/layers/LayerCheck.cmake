@@ -3,7 +3,7 @@
 #   cmake -DSRC=<src folder> -P LayerCheck.cmake
 # Fails, naming every offending include, when an include goes up, when a
 # folder has no layer, or when a source file lies outside the layer folders.
-# The README's Layout shows the same order.
+# The Layout in docs/ARCHITECTURE.md shows the same order.
 
 # Lowest first; folders on one line share a layer.
 set(layers

@@ -389,7 +389,9 @@ TEST_F(LbankTest, EveryEndOfTheRenameDialogGivesTheListBack) {
         {"Escape", [](RenameX* d) { QTest::keyClick(d, Qt::Key_Escape); }},
         {"close box", [](RenameX* d) { d->close(); }},
     };
-    for (const auto& [how, end] : endings) {
+    for (const auto& ending : endings) {
+        const char* how = ending.first;
+        const auto& end = ending.second;
         bool off = false;
         renameAnd([&] { w->LbGrid_DoubleClick(); },
                   [&](RenameX* d) {

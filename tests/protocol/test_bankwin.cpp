@@ -504,7 +504,9 @@ TEST_F(RenameBench, LibraryListTakesInputAgainWhateverEndsTheDialog) {
         {"close box", [](RenameX* d) { d->close(); }},
         {"Escape", [](RenameX* d) { QTest::keyClick(d, Qt::Key_Escape); }},
     };
-    for (const auto& [how, end] : endings) {
+    for (const auto& ending : endings) {
+        const char* how = ending.first;
+        const auto& end = ending.second;
         library.enabled = false;  // the caller disables the list before opening
         library.selectedName = "unchanged";
         showAnd("LIB", "LBP", 0, 1, [&](RenameX* d) {

@@ -629,6 +629,59 @@ QImage cursorResize() {  // 16 x 16, hot spot at 7, 7: a four-way move cross
     return img;
 }
 
+// ---------------------------------------------------------------- application icon
+
+// The program's icon: the unit as a cube with its amber knob and cyan display,
+// on a dark tile. Drawn on a 256 grid and scaled, so every size has the same
+// shapes; below 32 pixels the knob is a plain amber dot, the display and the
+// tile's edge are left out, and the cube's edges are thicker, as fine lines
+// would blur there.
+QImage appIcon(int size) {
+    QImage img = blank(size, size);
+    Painter p(&img);
+    p.scale(size / 256.0, size / 256.0);
+    const bool small = size < 32;
+    const double edge = small ? 256.0 / size * 0.9 : 5;
+    // Tile.
+    QLinearGradient g(0, 8, 0, 248);
+    g.setColorAt(0, QColor(0x4A, 0x48, 0x5A));
+    g.setColorAt(1, QColor(0x1C, 0x1B, 0x23));
+    p.setPen(small ? Qt::NoPen : QPen(QColor(0x0A, 0x0A, 0x0C), 4));
+    p.setBrush(g);
+    p.drawRoundedRect(QRectF(8, 8, 240, 240), 44, 44);
+    // Cube.
+    const QPointF o(128, 128);
+    const double w = 92, h = 46, d = 98;
+    const QPointF top(o.x(), o.y() - 2 * h), left(o.x() - w, o.y() - h), right(o.x() + w, o.y() - h);
+    const QPointF down(0, d);
+    p.setPen(QPen(QColor(0x0A, 0x0A, 0x0C), edge, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(QColor(0x8A, 0x88, 0x9C));
+    p.drawPolygon(QPolygonF{top, right, o, left});
+    p.setBrush(QColor(0x5A, 0x58, 0x6A));
+    p.drawPolygon(QPolygonF{left, o, o + down, left + down});
+    p.setBrush(QColor(0x3A, 0x39, 0x46));
+    p.drawPolygon(QPolygonF{right, o, o + down, right + down});
+    if (small) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(kAmber);
+        p.drawEllipse(QPointF(o.x() + w / 2, o.y() + d / 2 - h / 2), 20, 20);
+        return img;
+    }
+    // The knob on the right face: an amber ring and its pointer.
+    const QPointF k(o.x() + w / 2, o.y() + d / 2 - h / 2 + 4);
+    p.setPen(QPen(kAmber, 10, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(QColor(0x20, 0x1F, 0x27));
+    p.drawEllipse(k, 26, 26);
+    p.drawLine(k, k + dir(220) * 20);
+    // The LCD on the left face.
+    p.setPen(Qt::NoPen);
+    p.setBrush(kCyan);
+    const QPointF l = left + QPointF(w * 0.22, h * 0.22 + d * 0.3);
+    p.drawPolygon(QPolygonF{l, l + QPointF(w * 0.56, h * 0.56), l + QPointF(w * 0.56, h * 0.56 + d * 0.22),
+                            l + QPointF(0, d * 0.22)});
+    return img;
+}
+
 }  // namespace
 
 namespace Art {
@@ -699,5 +752,12 @@ std::vector<Item> drawAll() {
     add(169, "rscross", cursorCross(), "curs");
     return out;
 }
+
+const std::vector<int>& iconSizes() {
+    static const std::vector<int> sizes{16, 22, 24, 32, 48, 64, 128, 256};
+    return sizes;
+}
+
+QImage drawIcon(int size) { return appIcon(size); }
 
 }  // namespace Art

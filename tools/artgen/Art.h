@@ -17,4 +17,8 @@ struct Item {
 // Every picture and cursor of the catalogue, drawn fresh.
 std::vector<Item> drawAll();
 
+// The program's icon, one square picture per size of iconSizes().
+const std::vector<int>& iconSizes();
+QImage drawIcon(int size);
+
 }  // namespace Art

@@ -1,6 +1,8 @@
 // artgen <resources folder>: writes art/pict/<id>.png and art/curs/<id>.png for
 // every picture and cursor of the skin, and art.cmake listing them for the
-// program's resources.
+// program's resources; and the program's icon in every size as
+// icons/hicolor/<size>x<size>/apps/kuvocubese.png, with icon.cmake that builds
+// it into the program and installs it into the hicolor icon theme.
 #include "Art.h"
 
 #include <QDir>
@@ -10,6 +12,20 @@
 
 #include <algorithm>
 #include <cstdio>
+
+namespace {
+
+bool writeText(const QString& path, const QString& text) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        std::fprintf(stderr, "artgen: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    QTextStream(&f) << text;
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -32,16 +48,29 @@ int main(int argc, char** argv) {
         }
         files << rel;
     }
-    QFile cm(root.filePath("art.cmake"));
-    if (!cm.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        std::fprintf(stderr, "artgen: cannot write art.cmake\n");
-        return 1;
+    QStringList icons;
+    for (int size : Art::iconSizes()) {
+        const QString rel = QString("icons/hicolor/%1x%1/apps/kuvocubese.png").arg(size);
+        if (!root.mkpath(QFileInfo(rel).path()) || !Art::drawIcon(size).save(root.filePath(rel), "PNG")) {
+            std::fprintf(stderr, "artgen: cannot write %s\n", qPrintable(root.filePath(rel)));
+            return 1;
+        }
+        icons << rel;
     }
-    QTextStream out(&cm);
-    out << "# Written by tools/artgen: the pictures and cursors of the skin.\n";
-    out << "qt_add_resources(kcube_ui \"art\" PREFIX \"/\" BASE ${CMAKE_CURRENT_LIST_DIR} FILES\n";
-    for (const QString& f : files) out << "  " << f << "\n";
-    out << ")\n";
-    std::printf("artgen: %d pictures written to %s\n", int(files.size()), qPrintable(root.path()));
+    QString text = "# Written by tools/artgen: the pictures and cursors of the skin.\n"
+                   "qt_add_resources(kcube_ui \"art\" PREFIX \"/\" BASE ${CMAKE_CURRENT_LIST_DIR} FILES\n";
+    for (const QString& f : files) text += "  " + f + "\n";
+    text += ")\n";
+    if (!writeText(root.filePath("art.cmake"), text)) return 1;
+    text = "# Written by tools/artgen: the program's icon, built into the program for its\n"
+           "# windows and installed into the hicolor icon theme.\n"
+           "qt_add_resources(kcube_ui \"icon\" PREFIX \"/\" BASE ${CMAKE_CURRENT_LIST_DIR} FILES\n";
+    for (const QString& f : icons) text += "  " + f + "\n";
+    text += ")\n";
+    for (const QString& f : icons)
+        text += QString("install(FILES ${CMAKE_CURRENT_LIST_DIR}/%1 DESTINATION share/%2)\n").arg(f, QFileInfo(f).path());
+    if (!writeText(root.filePath("icon.cmake"), text)) return 1;
+    std::printf("artgen: %d pictures and %d icon sizes written to %s\n", int(files.size()), int(icons.size()),
+                qPrintable(root.path()));
     return 0;
 }
