@@ -4,6 +4,19 @@
 // beats per minute; goal under 0.1 ms each (the second figure adds the
 // windows' repaint of the two strips).
 //
+// What a clock costs on screen, with both windows shown and a third window in
+// front (so both pointers move), each clock taking the program's path: the
+// receiving side's hold (midi/ClockHold.h), the hand-over to the incoming-MIDI
+// handler when the hold lets it go, the event loop's repaint. Over whole steps
+// of six clocks, per clock: the hand-overs (each wakes the program's thread),
+// the paint events of every widget of the two windows and the pixels they
+// cover, and the bar editor's redraws of its bars; then the share of a core
+// that 96 clocks a second (240 beats per minute) take. Goal: one hand-over
+// a step; a clock that keeps the step repaints nothing, one that moves it
+// repaints the two dots of each strip (what lies under them included) and no
+// bar. Run it with QT_QPA_PLATFORM=xcb on an X display to include the
+// platform's share.
+//
 // The step editing: one position of a rotate drag stores and sends all 32
 // steps and repaints the bars that changed, one slider drag point stores,
 // sends and repaints one bar; goal under 1 ms each, so that the knob and the
@@ -12,15 +25,19 @@
 #include "editor/L_Menu_Module.h"
 #include "filterseq/SeqFiltCont.h"
 #include "filterseq/SeqFlt.h"
+#include "midi/ClockHold.h"
 #include "midi/Module2.h"
 #include "protocol/Vorn_Functions.h"
 #include "controls/Shapes.h"
 #include "core/A____A.h"
 
 #include <QApplication>
+#include <QPaintEvent>
+#include <QWidget>
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <string>
 
 namespace {
@@ -53,6 +70,67 @@ void BM_OneClockOnBothPointersAndRepaint(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OneClockOnBothPointersAndRepaint);
+
+// Counts the paint events that reach the widgets it watches, and their area.
+class PaintCounter : public QObject {
+public:
+    void watch(QWidget* window) {
+        window->installEventFilter(this);
+        for (QWidget* w : window->findChildren<QWidget*>()) w->installEventFilter(this);
+    }
+    long long events = 0;
+    long long pixels = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) {
+            ++events;
+            for (const QRect& r : static_cast<QPaintEvent*>(e)->region()) pixels += r.width() * r.height();
+        }
+        return false;
+    }
+};
+
+void BM_WhatAClockRepaints(benchmark::State& state) {
+    bothWindows(true);
+    QWidget front;
+    front.resize(100, 100);
+    front.show();
+    QApplication::setActiveWindow(&front);
+    QCoreApplication::processEvents();
+    PaintCounter count;
+    count.watch(SeqFlt::get());
+    count.watch(LSeq::get());
+    long long barRedraws = 0;
+    const auto link = QObject::connect(SeqFlt::get()->SFC, &Canvas::Paint, [&] { ++barRedraws; });
+    const std::string clock(1, '\xF8');
+    Module2::SongPos = 0;
+    ClockHold hold;
+    long long clocks = 0;
+    long long handOvers = 0;
+    const std::clock_t cpuStart = std::clock();
+    for (auto _ : state) {
+        for (int i = 0; i < 6; ++i) {
+            const std::string bytes = hold.arrive(clock);
+            if (bytes.empty()) continue;
+            ++handOvers;
+            Module2::SysexFilter(bytes);
+            hold.handled(Module2::clocksBeforeNextStep());
+            QCoreApplication::processEvents();
+        }
+        clocks += 6;
+    }
+    const double cpuSeconds = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    QObject::disconnect(link);
+    const double n = double(clocks);
+    state.counters["handovers_per_clock"] = double(handOvers) / n;
+    state.counters["paints_per_clock"] = double(count.events) / n;
+    state.counters["px_per_clock"] = double(count.pixels) / n;
+    state.counters["bar_redraws_per_clock"] = double(barRedraws) / n;
+    state.counters["core_pct_at_240bpm"] = 100.0 * 96.0 * cpuSeconds / n;
+    bothWindows(false);
+}
+BENCHMARK(BM_WhatAClockRepaints)->MeasureProcessCPUTime();
 
 // A filter window whose steps are 0 to 31.
 SeqFlt* stepsWindow() {

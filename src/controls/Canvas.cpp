@@ -51,10 +51,11 @@ QFont Canvas::currentFont() const {
     return f;
 }
 
-void Canvas::changed() {
+void Canvas::changed(const QRect& area) {
     if (inPaint_) return;
     selfDrawn_ = true;
-    update();
+    if (area.isNull()) update();
+    else update(area);
 }
 
 void Canvas::clearSurface() {
@@ -108,13 +109,15 @@ void Canvas::drawPicture(const QImage* pic, int x, int y) {
     if (!pic || pic->isNull()) return;
     QPainter p(&surf());
     p.drawImage(QPoint(x, y), *pic);
-    changed();
+    changed(QRect(QPoint(x, y), pic->size()));
 }
 
 void Canvas::paintEvent(QPaintEvent*) {
     // The first paint after showing always goes to the host; later ones only
-    // when they were not caused by the control's own drawing.
-    if ((firstPaint_ || !selfDrawn_) && isSignalConnected(QMetaMethod::fromSignal(&Canvas::Paint))) {
+    // when they were not caused by the control's own drawing, and the
+    // control does not keep an up-to-date surface.
+    const bool exposed = !selfDrawn_ && (PaintOnExpose || EraseBackground);
+    if ((firstPaint_ || exposed) && isSignalConnected(QMetaMethod::fromSignal(&Canvas::Paint))) {
         if (EraseBackground) surf().fill(Qt::transparent);
         inPaint_ = true;
         emit Paint();

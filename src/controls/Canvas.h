@@ -7,6 +7,8 @@
 // When the platform asks the control to paint (an expose, not the control's own
 // drawing), the surface is erased and Paint is raised, so that the host can
 // answer with the control's Repaint, which redraws it from its stored state.
+// Each drawing operation repaints what it may have changed: a picture only its
+// own rectangle, anything else the whole control.
 //
 // A canvas may have a backdrop picture: it is painted under the surface at the
 // top left corner, every time the control is painted, and is never erased.
@@ -34,6 +36,11 @@ public:
     int Index = 0;
     // False for a control whose surface is kept when the platform paints it.
     bool EraseBackground = true;
+    // False for a control whose surface is kept (EraseBackground false) and
+    // that draws every change onto it at once: only the first paint after it
+    // is shown raises Paint, and the platform's later paints (a window moved
+    // over it, a control above it that changed) show the kept surface.
+    bool PaintOnExpose = true;
 
     // What the control has drawn so far (also used by tests).
     const QImage& surface() { return surf(); }
@@ -87,7 +94,8 @@ protected:
 
 private:
     QImage& surf();
-    void changed();
+    // The surface changed within area (the whole control when none is given).
+    void changed(const QRect& area = QRect());
 
     QImage surf_;
     std::shared_ptr<QImage> backdrop_;

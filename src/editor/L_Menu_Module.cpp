@@ -20,7 +20,7 @@ void Menu_FUN(int32_t key, int32_t modifier, int32_t context) {
     if (ParLedSeqOn == 0) {
         ParLedSeqOn = 1;
         VORN_MIDI_Module::SendCC(kMidiStart, 0, 0);
-        Module2::SongPos = 0;
+        Module2::restartCount();
         RunnerSView::open()->setVisible(true);
         DrumTransportView::get()->setSeqButPicture(0, "kc_butround_playon");
     } else {

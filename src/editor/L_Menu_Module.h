@@ -10,9 +10,10 @@ namespace L_Menu_Module {
 extern int32_t ParLedSeqOn;
 
 // With 32, 0, 0 the start/stop toggle, chosen by ParLedSeqOn:
-//   start: ParLedSeqOn := 1, FA 00 00 to the unit, Module2::SongPos := 0, the
-//          drum beat window's running pointer shown (the window is made,
-//          hidden, when it does not exist), the Start button's running face;
+//   start: ParLedSeqOn := 1, FA 00 00 to the unit, the clock count from 0
+//          again (Module2::restartCount), the drum beat window's running
+//          pointer shown (the window is made, hidden, when it does not
+//          exist), the Start button's running face;
 //   stop:  FC 00 00 to the unit, ParLedSeqOn := 0, the pointer hidden, the
 //          Start button's stopped face; the clock count stays.
 // Other arguments do nothing. Nothing is reported; the unit's connection is

@@ -270,6 +270,10 @@ void SeqFlt::CreateControls() {
     SFC->setGeometry(88, 45, 659, 122);
     SFC->Mode = 0;
     SFC->EraseBackground = false;
+    // Every level change draws its bar at once (SetValue), so the kept
+    // surface is always whole: the pointer strip above the editor's top row
+    // repaints only its dots, not the 32 bars.
+    SFC->PaintOnExpose = false;
     SFC->setFocusPolicy(Qt::NoFocus);
     SFC->ValueChanged = [this](int32_t bar) { SFC_ValueChanged(bar); };
     connect(SFC, &Canvas::Paint, this, [this] { SFC_Paint(); });

@@ -48,6 +48,8 @@ bool newClient() {
     client = clientFactory ? clientFactory() : nullptr;
     if (!client) return false;
     client->onPacket = packetIn;
+    client->holdableClocks = Module2::clocksBeforeNextStep;
+    Module2::takeHeldClocks = [] { return client ? client->takeHeldClocks() : 0; };
     return client->ok();
 }
 

@@ -73,6 +73,13 @@ public:
     // Set by the port layer: called for every received packet, on the UI
     // thread, one at a time, in arrival order.
     std::function<void(InputPort, const std::string&)> onPacket;
+    // Set by the port layer: how many of the clocks that come next on the
+    // unit's input may be held back (midi/ClockHold.h); asked on the UI
+    // thread after each packet of that input. Unset: none.
+    std::function<int32_t()> holdableClocks;
+    // The clocks of the unit's input held back so far, handed to the caller
+    // (UI thread), which counts them at once; 0 for a client that holds none.
+    virtual int32_t takeHeldClocks() { return 0; }
 };
 
 // Makes the client of a new scan (the program sets the RtMidi one, tests the
@@ -95,7 +102,8 @@ extern std::vector<EndpointRef> realDestinations;
 
 // A new client from the factory (the old one is dropped) with its packets
 // routed: the unit's input to Module2::SysexFilter, the controller input to
-// controllerPacket. Returns whether the MIDI system could be opened.
+// controllerPacket, and the clocks it may hold back told by Module2. Returns
+// whether the MIDI system could be opened.
 bool newClient();
 
 // List the destinations / the sources of the client into the labels and the

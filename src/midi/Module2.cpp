@@ -14,13 +14,17 @@ std::array<int32_t, 32> BSngPos{};
 std::function<void()> onSysex;
 std::function<void()> sendIdentityRequest;
 std::function<void(int32_t)> onParLedSeqOn;
+std::function<int32_t()> takeHeldClocks;
 
 namespace {
 
 bool g_collecting = false;  // an F0 was seen and no end yet
 
+// The count the next clock takes its step from.
+int32_t nextCount() { return SongPos > 191 || SongPos < 0 ? 0 : SongPos; }
+
 void clock() {
-    if (SongPos > 191 || SongPos < 0) SongPos = 0;
+    SongPos = nextCount();
     if (BarPosEN && BarPosON) {
         const int32_t step = SongPos / 6;
         if (A____A::FSeq_Win == 1) Runner1View::get()->RunBar(step);
@@ -56,6 +60,13 @@ void handOver() {
 }
 
 }  // namespace
+
+int32_t clocksBeforeNextStep() { return (6 - nextCount() % 6) % 6; }
+
+void restartCount() {
+    for (int32_t n = takeHeldClocks ? takeHeldClocks() : 0; n > 0; --n) clock();
+    SongPos = 0;
+}
 
 void SysexFilter(const std::string& chunk) {
     bool skipping = false;  // inside a short message: its bytes are not SysEx data
@@ -106,6 +117,7 @@ void reset() {
     onSysex = nullptr;
     sendIdentityRequest = nullptr;
     onParLedSeqOn = nullptr;
+    takeHeldClocks = nullptr;
 }
 
 }  // namespace Module2

@@ -41,6 +41,17 @@ extern std::function<void()> sendIdentityRequest;
 // The clock drives the running step pointers Runner1View and RunnerSView
 // (core/Views.h) that the two sequencer windows register.
 
+// How many of the clocks that come next cannot start a new step: those before
+// the next clock whose step differs from the one before it (0 when the very
+// next clock starts a step). Only such a clock can move a pointer.
+int32_t clocksBeforeNextStep();
+// Takes the clocks that the receiving side holds back (midi/ClockHold.h),
+// for them to be counted now; set by the port layer. Unset: none is held.
+extern std::function<int32_t()> takeHeldClocks;
+// Counts from 0 again (the drum start command): the clocks held back are
+// counted first, as they came before.
+void restartCount();
+
 // A received start (1) or stop (0) sets the drum sequencer's run state
 // L_Menu_Module::ParLedSeqOn through this; the main window's command module
 // sets it when it exists.
@@ -58,7 +69,8 @@ void SysexFilter(const std::string& chunk);
 void Poll();
 
 // Back to the start values (assembly empty, counters 0, switches false, no
-// hooks: no hand-over, no identity request, no run-state hook).
+// hooks: no hand-over, no identity request, no run-state hook, no held
+// clocks).
 void reset();
 
 }  // namespace Module2

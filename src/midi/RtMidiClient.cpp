@@ -1,5 +1,6 @@
 #include "midi/RtMidiClient.h"
 
+#include "midi/ClockHold.h"
 #include "midi/MidiLoopback.h"
 
 #include <QByteArray>
@@ -140,6 +141,7 @@ public:
         release();
         ok_ = false;
     }
+    int32_t takeHeldClocks() override { return hold_.take(); }
 
 private:
     struct Tag {
@@ -240,17 +242,23 @@ private:
             self->failed_ = true;
     }
 
-    // RtMidi's thread: queue the message to the UI thread.
+    // RtMidi's thread: queue the message to the UI thread; the unit's input
+    // holds back the clocks that cannot move a pointer (midi/ClockHold.h).
     static void onMessage(double, std::vector<unsigned char>* message, void* user) {
         auto* tag = static_cast<Tag*>(user);
         RtClient* self = tag->self;
         if (!message || message->empty() || !self->receiver_) return;
         std::string bytes(message->begin(), message->end());
         const InputPort port = tag->port;
+        if (port == InputPort::Unit) {
+            bytes = self->hold_.arrive(bytes);
+            if (bytes.empty()) return;
+        }
         QMetaObject::invokeMethod(
             self->receiver_.get(),
             [self, port, bytes = std::move(bytes)] {
                 if (self->ok_ && self->onPacket) self->onPacket(port, bytes);
+                if (port == InputPort::Unit) self->hold_.handled(self->holdableClocks ? self->holdableClocks() : 0);
             },
             Qt::QueuedConnection);
     }
@@ -262,6 +270,7 @@ private:
     RtMidi::Api api_ = RtMidi::UNSPECIFIED;
     std::unique_ptr<RtMidiOut> out_;
     std::unique_ptr<RtMidiIn> in_[2];
+    ClockHold hold_;
     std::unique_ptr<QObject> receiver_;
     Tag tags_[2] = {{this, InputPort::Unit}, {this, InputPort::Controller}};
     ErrorTag errorTags_[3] = {{this, kOutPort}, {this, kInPorts[0]}, {this, kInPorts[1]}};

@@ -1,18 +1,48 @@
 // The canvas's backdrop picture: under the surface, and kept when the
-// platform's paint erases the surface.
+// platform's paint erases the surface. What a drawing repaints, and when a
+// canvas with a kept surface asks its host to draw.
 #include "controls/Canvas.h"
 
 #include <QApplication>
+#include <QPaintEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
 struct Drawn : Canvas {
+    using Canvas::drawPicture;
     using Canvas::drawRect;
     using Canvas::setColour;
+};
+
+// The regions of the paint events a widget receives.
+struct PaintRegions : QObject {
+    explicit PaintRegions(QWidget* w) { w->installEventFilter(this); }
+    std::vector<QRegion> seen;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) seen.push_back(static_cast<QPaintEvent*>(e)->region());
+        return false;
+    }
+};
+
+// A canvas shown on its own, its first paint done.
+struct ShownCanvas {
+    Drawn c;
+    int paints = 0;
+    ShownCanvas(bool erase, bool paintOnExpose) {
+        c.EraseBackground = erase;
+        c.PaintOnExpose = paintOnExpose;
+        c.resize(40, 20);
+        QObject::connect(&c, &Canvas::Paint, &c, [this] { ++paints; });
+        c.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&c));
+        QApplication::processEvents();
+    }
 };
 
 TEST(CanvasBackdrop, LiesUnderTheSurfaceAndOutlastsAnErase) {
@@ -42,6 +72,52 @@ TEST(CanvasBackdrop, LiesUnderTheSurfaceAndOutlastsAnErase) {
 
     c.setBackdrop(nullptr);
     EXPECT_EQ(c.grab().toImage().pixelColor(4, 4).alpha(), 0);
+}
+
+TEST(CanvasRepaint, APictureRepaintsOnlyItsOwnRectangleAndOtherDrawingTheWholeControl) {
+    ShownCanvas s(true, true);
+    PaintRegions log(&s.c);
+    QImage dot(3, 4, QImage::Format_RGB32);
+    dot.fill(Qt::red);
+    s.c.drawPicture(&dot, 10, 5);
+    s.c.drawPicture(&dot, 30, 0);
+    QApplication::processEvents();
+    ASSERT_EQ(log.seen.size(), 1u);
+    EXPECT_EQ(log.seen[0], QRegion(10, 5, 3, 4) + QRegion(30, 0, 3, 4));
+    EXPECT_EQ(s.paints, 1) << "its own drawing is not an expose";
+
+    log.seen.clear();
+    s.c.setColour(Qt::blue);
+    s.c.drawRect(0, 0, 3, 3);
+    QApplication::processEvents();
+    ASSERT_EQ(log.seen.size(), 1u);
+    EXPECT_EQ(log.seen[0], QRegion(s.c.rect()));
+}
+
+// A kept surface that is always up to date asks the host to draw only on the
+// first paint after showing; a platform paint then shows what it holds.
+TEST(CanvasRepaint, AKeptUpToDateSurfaceRaisesPaintOnlyOnTheFirstPaintAfterShowing) {
+    struct Case {
+        bool erase;
+        bool paintOnExpose;
+        bool exposeRaisesPaint;
+    };
+    for (const Case c : {Case{false, false, false}, Case{false, true, true}, Case{true, false, true}}) {
+        SCOPED_TRACE(testing::Message() << "erase " << c.erase << ", paint on expose " << c.paintOnExpose);
+        ShownCanvas s(c.erase, c.paintOnExpose);
+        EXPECT_EQ(s.paints, 1) << "the first paint";
+        s.c.setColour(Qt::blue);
+        s.c.drawRect(0, 0, 3, 3);
+        QApplication::processEvents();
+        s.c.repaint();  // the platform's
+        EXPECT_EQ(s.paints, c.exposeRaisesPaint ? 2 : 1);
+        EXPECT_EQ(s.c.surface().pixelColor(0, 0), c.erase ? QColor(0, 0, 0, 0) : QColor(Qt::blue));
+        s.c.hide();
+        s.c.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&s.c));
+        QApplication::processEvents();
+        EXPECT_EQ(s.paints, c.exposeRaisesPaint ? 3 : 2) << "shown again";
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "controls/Pictures.h"
 #include "controls/Shapes.h"
 #include "controls/StaticText.h"
+#include "controls/StepPointer.h"
 #include "core/A____A.h"
 #include "core/VTQ_FileM_Module.h"
 #include "core/App.h"
@@ -40,6 +41,8 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
+#include <map>
 #include <functional>
 #include <optional>
 #include <set>
@@ -812,6 +815,131 @@ TEST_F(FilterPointer, ClocksBuildNoWindowAndReachNoneAfterAClose) {
     clocks(7);
     Module2::SysexFilter(std::string(1, '\xFC'));
     EXPECT_EQ(SeqFlt::existing(), nullptr);
+}
+
+
+// Both sequencer windows shown with a third window in front, so that both
+// pointers move, as on screen while the unit's drum machine runs.
+class BothPointers : public FilterPointer {
+protected:
+    void SetUp() override {
+        FilterPointer::SetUp();
+        L_Menu_Module::ParLedSeqOn = 1;
+        filter = SeqFlt::get();
+        drum = LSeq::get();
+        filter->show();
+        drum->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(filter));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(drum));
+        bringToFront(&front);
+        ASSERT_TRUE(filter->Runner1->runpointer);
+        ASSERT_TRUE(drum->RunnerS->runpointer);
+        QApplication::processEvents();
+    }
+
+    // The steps whose dot has the colour c on a strip.
+    static std::vector<int> dotsOf(StepPointer* strip, const std::array<int32_t, 32>& places, int y, QColor c) {
+        std::vector<int> steps;
+        for (int s = 0; s < 32; ++s)
+            if (strip->surface().pixelColor(places[std::size_t(s)], y) == c) steps.push_back(s);
+        return steps;
+    }
+
+    SeqFlt* filter = nullptr;
+    LSeq* drum = nullptr;
+    OtherWindow front;
+};
+
+// The step each clock shows, over two rounds of 192 clocks and into a third:
+// six clocks a step, one lit dot on each strip, the one before it unlit.
+TEST_F(BothPointers, EachClockShowsItsStepOnBothStripsOverTwoRounds) {
+    const QColor drumLit(0xFF, 0x00, 0x00);
+    const QColor drumUnlit(0xC0, 0xC0, 0xC0);
+    for (int n = 1; n <= 2 * 192 + 13; ++n) {
+        clocks(1);
+        if (n % 7 == 0) QApplication::processEvents();  // the platform's paints in between
+        const int step = (n - 1) % 192 / 6;
+        const int before = (step + 31) % 32;
+        ASSERT_EQ(dotsOf(filter->Runner1, Module2::FSngPos, 2, kLit), std::vector<int>{step}) << "clock " << n;
+        ASSERT_EQ(dotsOf(drum->RunnerS, Module2::BSngPos, 2, drumLit), std::vector<int>{step}) << "clock " << n;
+        ASSERT_EQ(filter->Runner1->surface().pixelColor(kDots[std::size_t(before)], 2), kUnlit) << "clock " << n;
+        ASSERT_EQ(drum->RunnerS->surface().pixelColor(Module2::BSngPos[std::size_t(before)], 2), drumUnlit)
+            << "clock " << n;
+    }
+}
+
+// What the paint events of every widget of the watched windows cover, in the
+// coordinates of each window.
+struct PaintLog : QObject {
+    explicit PaintLog(std::initializer_list<QWidget*> windows) {
+        for (QWidget* w : windows) {
+            w->installEventFilter(this);
+            for (QWidget* c : w->findChildren<QWidget*>()) c->installEventFilter(this);
+        }
+    }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::Paint) return false;
+        auto* w = static_cast<QWidget*>(o);
+        painted[w->window()] += static_cast<QPaintEvent*>(e)->region().translated(w->mapTo(w->window(), QPoint()));
+        ++events;
+        return false;
+    }
+    std::map<QWidget*, QRegion> painted;
+    int events = 0;
+};
+
+// A rectangle of a control, in the coordinates of its window.
+QRegion inWindow(QWidget* control, QRect r) {
+    return QRegion(r.intersected(control->rect()).translated(control->mapTo(control->window(), QPoint())));
+}
+
+TEST_F(BothPointers, AClockThatKeepsTheStepRepaintsNothingAndOneThatMovesItOnlyTheDots) {
+    clocks(1);  // step 0
+    QApplication::processEvents();
+    int barRedraws = 0;
+    QObject::connect(filter->SFC, &Canvas::Paint, filter, [&] { ++barRedraws; });
+    PaintLog log({filter, drum});
+    for (int n = 2; n <= 6; ++n) {
+        clocks(1);
+        QApplication::processEvents();
+        EXPECT_EQ(log.events, 0) << "clock " << n;
+    }
+    clocks(1);  // step 1
+    QApplication::processEvents();
+    const QRegion filterDots = inWindow(filter->Runner1, QRect(kDots[0], 0, 2, 4)) +
+                               inWindow(filter->Runner1, QRect(kDots[1], 0, 2, 4));
+    const QRegion drumDots = inWindow(drum->RunnerS, QRect(Module2::BSngPos[0], 0, 3, 6)) +
+                             inWindow(drum->RunnerS, QRect(Module2::BSngPos[1], 0, 3, 6));
+    EXPECT_GT(log.events, 0);
+    EXPECT_EQ(log.painted[filter], filterDots);
+    EXPECT_EQ(log.painted[drum], drumDots);
+    EXPECT_EQ(barRedraws, 0) << "the strip overlaps the bar editor's top row: the editor shows its kept bars";
+}
+
+// A bar that changes repaints that bar only, and the bars stay whole when
+// something over the editor moves.
+TEST_F(BothPointers, TheBarEditorRepaintsOnlyABarThatChanges) {
+    int barRedraws = 0;
+    QObject::connect(filter->SFC, &Canvas::Paint, filter, [&] { ++barRedraws; });
+    const QImage before = filter->SFC->surface();
+    PaintLog log({filter});
+    filter->SFC->SetValue(5, filter->SFC->Value[5] == 40 ? 41 : 40);
+    QApplication::processEvents();
+    const int left = filter->SFC->Thmleft[5];
+    EXPECT_EQ(log.painted[filter], inWindow(filter->SFC, QRect(left, 0, filter->SFC->paintedWidth(5), 109 + 16)));
+    filter->LineM->setEnds({100, 60}, {500, 120});
+    filter->LineM->show();
+    QApplication::processEvents();
+    filter->LineM->hide();
+    QApplication::processEvents();
+    EXPECT_EQ(barRedraws, 0);
+    const QImage after = filter->SFC->surface();
+    for (int b = 0; b < 32; ++b) {
+        if (b == 5) continue;
+        const int x = filter->SFC->Thmleft[std::size_t(b)];
+        EXPECT_EQ(after.copy(x, 0, filter->SFC->paintedWidth(b), 125), before.copy(x, 0, filter->SFC->paintedWidth(b), 125))
+            << b;
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -192,6 +193,44 @@ TEST_F(ClockTest, After193ClocksFromAStartTheStepsRun0To31ThenAgain0) {
     EXPECT_EQ(drum.steps[192], 0);
     EXPECT_EQ(filter.steps, drum.steps);
     EXPECT_EQ(Module2::SongPos, 1);
+}
+
+// The clocks that may be held back are exactly those that repeat the step
+// of the clock before them.
+TEST_F(ClockTest, ClocksBeforeNextStepAreThoseThatKeepTheStep) {
+    const std::pair<int, int> table[] = {{0, 0}, {1, 5}, {5, 1}, {6, 0}, {7, 5}, {191, 1}, {192, 0}, {250, 0}, {-4, 0}};
+    for (auto [count, before] : table) {
+        Module2::SongPos = count;
+        EXPECT_EQ(Module2::clocksBeforeNextStep(), before) << count;
+    }
+    Module2::SongPos = 0;
+    for (int i = 0; i < 2 * 192; ++i) {
+        const int hold = Module2::clocksBeforeNextStep();
+        const std::size_t from = drum.steps.size();
+        clocks(hold + 1);
+        for (int k = 0; k < hold; ++k) ASSERT_EQ(drum.steps[from + k], from ? drum.steps[from - 1] : -1) << i;
+        if (from) {
+            ASSERT_NE(drum.steps.back(), drum.steps[from - 1]) << i;
+        }
+        i += hold;
+    }
+}
+
+TEST_F(ClockTest, ARestartCountsTheHeldClocksFirstThenCountsFromZero) {
+    Module2::SongPos = 10;
+    Module2::restartCount();  // none held
+    EXPECT_EQ(Module2::SongPos, 0);
+    EXPECT_TRUE(drum.steps.empty());
+
+    int held = 3;
+    Module2::takeHeldClocks = [&] { return std::exchange(held, 0); };
+    Module2::SongPos = 10;
+    Module2::restartCount();
+    EXPECT_EQ(drum.steps, (std::vector<int>{1, 1, 2}));
+    EXPECT_EQ(filter.steps, drum.steps);
+    EXPECT_EQ(Module2::SongPos, 0);
+    clocks(1);
+    EXPECT_EQ(drum.steps.back(), 0);
 }
 
 TEST_F(ClockTest, EitherSwitchOffStopsTheDrawingButNotTheCount) {
