@@ -10,8 +10,8 @@ public:
     // closes. nullptr while the program quits and there is none.
     static intr* get();
 
-    QLabel* LCD_ON = nullptr;
-    QTimer* Timer3 = nullptr;
+    QLabel* LCD_ON = nullptr;  // the lit LCD picture, shown from the third tick on
+    QTimer* Timer3 = nullptr;  // the splash's repeating 300 ms tick
 
     // One tick: counts 1, 2, 3 (LCD shown, counter jumps to 7), 8, 9 (hand-over;
     // while the open step still runs, the counter stays at 8 and a later

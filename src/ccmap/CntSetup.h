@@ -54,11 +54,12 @@ public:
 
     // Controls.
     QCheckBox* Check1 = nullptr;  // "Activate CC Mapping"
+    // The map grid: rows 0 to 23, each its number, controller, channel, four targets and on/off.
     QTableWidget* PrGrid = nullptr;
-    QMenu* ChNo = nullptr;        // the channel pop-up, "Chn. 1" to "Chn. 16"
-    QTimer* TimerCH = nullptr;    // opens ChNo 20 ms after a click on a channel cell
-    QCheckBox* CheckL = nullptr;  // "Learn"
-    CntSetupMenu* Menu = nullptr;
+    QMenu* ChNo = nullptr;         // the channel pop-up, "Chn. 1" to "Chn. 16"
+    QTimer* TimerCH = nullptr;     // opens ChNo 20 ms after a click on a channel cell
+    QCheckBox* CheckL = nullptr;   // "Learn"
+    CntSetupMenu* Menu = nullptr;  // the window's menu bar: "&File"
 
     // The content area, parent of the controls.
     QWidget* content() const { return content_; }

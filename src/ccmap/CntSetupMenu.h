@@ -10,10 +10,10 @@ class CntSetupMenu : public NamedMenuBar {
 public:
     explicit CntSetupMenu(QWidget* window);
 
-    QMenu* FileMenu = nullptr;
-    QAction* FileNew = nullptr;
-    QAction* FileLoad = nullptr;
-    QAction* FileSave = nullptr;
+    QMenu* FileMenu = nullptr;         // the "&File" menu
+    QAction* FileNew = nullptr;        // "New CC Map"
+    QAction* FileLoad = nullptr;       // "Load CC Map"
+    QAction* FileSave = nullptr;       // "Save CC Map"
     QAction* UntitledMenu0 = nullptr;  // the separator
-    QAction* FileClosr = nullptr;
+    QAction* FileClosr = nullptr;      // "Close" (Ctrl+W)
 };

@@ -38,6 +38,7 @@ protected:
     virtual void cellClick(int row, int column) = 0;
     virtual void doubleClick() { hide(); }
 
+    // The window's one list of two columns, row r standing for value r (ControlSel's CntNo, ParSelect's CntPar).
     QTreeWidget* list_ = nullptr;
 
     void changeEvent(QEvent* e) override;

@@ -34,8 +34,8 @@ public:
     // "P" for a preset-parameter list, "G" for a global-setting list.
     QString TypeX;
 
-    QTableWidget* FMList = nullptr;
-    QToolButton* opt = nullptr;
+    QTableWidget* FMList = nullptr;  // the value texts, one row per value (with the description column when open)
+    QToolButton* opt = nullptr;      // the triangle that opens or closes the description column
 
     void ShowMePR();
     void ShowMeGL();

@@ -19,8 +19,9 @@ public:
     // the program quits and there is none.
     static MesQ* get();
 
-    QLabel* Label = nullptr;
-    std::array<QPushButton*, 3> cmdOK{};  // index = the answer the button gives
+    QLabel* Label = nullptr;  // the line of question text ("-" until the caller sets it)
+    // The buttons "&NO" (index 2), "&Cancel" (0) and "&OK" (1): index = the answer the button gives.
+    std::array<QPushButton*, 3> cmdOK{};
 
     // The buttons' handler: stores the index in A____A::OKselect and closes.
     void cmdOK_Action(int index);

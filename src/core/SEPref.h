@@ -14,11 +14,13 @@ public:
     // none.
     static SEPref* get();
 
-    QCheckBox* CheckBox1 = nullptr;  // A____A::PrefRec
-    QCheckBox* CheckBox2 = nullptr;  // A____A::PrefDlyBug, never visible
-    QCheckBox* CheckBox3 = nullptr;  // A____A::PrefSaveLib
-    QCheckBox* CheckBox4 = nullptr;  // A____A::PrefSaveTmp
-    QPushButton* PushButton1 = nullptr;
+    QCheckBox* CheckBox1 = nullptr;  // "Receive User Data On start up": A____A::PrefRec
+    // "Delay parameters OS Ver 2.3 sysex command bug fix ": A____A::PrefDlyBug, never visible
+    QCheckBox* CheckBox2 = nullptr;
+    QCheckBox* CheckBox3 = nullptr;  // "Save Librarian on exit": A____A::PrefSaveLib
+    // "Save AMP / FX / Delay and Reverb templates on exit on exit": A____A::PrefSaveTmp
+    QCheckBox* CheckBox4 = nullptr;
+    QPushButton* PushButton1 = nullptr;  // the "OK" button: closes the window
 
     void CheckBox1_Action();
     void CheckBox2_Action();

@@ -65,31 +65,36 @@ public:
     bool SeqFltRun = false;   // the filter window's pointer switch while this one is active
 
     // ---- Controls; an array is indexed by its members' Index ----
-    std::array<LSeqControls::CnT*, 4> CnT{};
-    std::array<LSeqControls::Kick*, 32> Kick{};
-    std::array<LSeqControls::Snare*, 32> Snare{};
-    std::array<LSeqControls::Hat*, 32> Hat{};
-    std::array<LSeqControls::Perc*, 32> Perc{};
-    std::array<LSeqControls::ParGrp*, 7> ParGrp{};  // 1, 4, 5, 6
-    std::array<LSeqControls::ParV*, 18> ParV{};     // 4 to 7, 14 to 17
-    std::array<LSeqControls::ParL*, 38> ParL{};     // 0, 1, 27, 37
-    std::array<LSeqControls::StepNo*, 2> StepNo{};
-    std::array<LSeqControls::ParSVT*, 8> ParSVT{};  // 4 to 7
-    std::array<LSeqControls::BevelB*, 3> BevelB{};
-    ListBox* PrGrid = nullptr;
+    std::array<LSeqControls::CnT*, 4> CnT{};       // the lanes of the step grid: 0 kick, 1 snare, 2 hats, 3 percussion
+    std::array<LSeqControls::Kick*, 32> Kick{};    // the kick's step lights, one per step
+    std::array<LSeqControls::Snare*, 32> Snare{};  // the snare's step lights, one per step
+    std::array<LSeqControls::Hat*, 32> Hat{};      // the hats' step lights, one per step
+    std::array<LSeqControls::Perc*, 32> Perc{};    // the percussion's step lights, one per step
+    // The voice names "Kick" (1), "Snare" (4), "Hats" (5), "Percussion" (6).
+    std::array<LSeqControls::ParGrp*, 7> ParGrp{};
+    // 4 to 7 the voices' level digits; 14 to 17 their sample names, a click on one opens the sample pop-up.
+    std::array<LSeqControls::ParV*, 18> ParV{};
+    // Fixed captions: 0 "BAR 1", 1 "BAR 2", 27 "Drum Sequence Banks", 37 "Pointer".
+    std::array<LSeqControls::ParL*, 38> ParL{};
+    std::array<LSeqControls::StepNo*, 2> StepNo{};  // the step numbers above bar 1 (0) and bar 2 (1)
+    std::array<LSeqControls::ParSVT*, 8> ParSVT{};  // the voices' level thumbs (4 to 7), dragged with the mouse
+    std::array<LSeqControls::BevelB*, 3> BevelB{};  // the bank buttons: 0 "User", 1 "Factory", 2 "Library"
+    ListBox* PrGrid = nullptr;                      // the list of the user or factory drum beats
+    // The user drum beat list's pop-up: copy, paste + write, send to the buffer.
     QMenu* PopBankMenu = nullptr;
-    QPushButton* PushButton1 = nullptr;
-    LSeqControls::Line* Line1 = nullptr;
-    LSeqControls::Line* Line2 = nullptr;
-    LSeqControls::Line* Line3 = nullptr;
-    LSeqControls::Line* Line4 = nullptr;
-    LSeqControls::Line* Line5 = nullptr;
-    LSeqControls::Line* Line6 = nullptr;
-    LSeqControls::Line* Line7 = nullptr;
-    LSeqControls::Line* Line8 = nullptr;
-    QMenu* PopSam = nullptr;
-    ::RunnerS* RunnerS = nullptr;
-    QCheckBox* CheckBox1 = nullptr;
+    QPushButton* PushButton1 = nullptr;  // "Write": fetches the unit's edit-buffer drum beat into the Write dialog
+    // The bar brackets, black lines 1 pixel wide; bar 1 spans steps 0 to 15, bar 2 steps 16 to 31.
+    LSeqControls::Line* Line1 = nullptr;  // the top of bar 1, left of "BAR 1"
+    LSeqControls::Line* Line2 = nullptr;  // the left end of bar 1
+    LSeqControls::Line* Line3 = nullptr;  // the top of bar 1, right of "BAR 1"
+    LSeqControls::Line* Line4 = nullptr;  // the top of bar 2, left of "BAR 2"
+    LSeqControls::Line* Line5 = nullptr;  // the right end of bar 2
+    LSeqControls::Line* Line6 = nullptr;  // the right end of bar 1
+    LSeqControls::Line* Line7 = nullptr;  // the left end of bar 2
+    LSeqControls::Line* Line8 = nullptr;  // the top of bar 2, right of "BAR 2"
+    QMenu* PopSam = nullptr;              // the sample pop-up of a voice: samples 1 to 9
+    ::RunnerS* RunnerS = nullptr;         // the running step pointer above the lanes
+    QCheckBox* CheckBox1 = nullptr;       // the box of the "Pointer" caption: the running pointer on or off
 
     // ---- Building ----
     void Layout();
@@ -203,7 +208,7 @@ private:
     QObject* keyReceiver();
 
     QWidget* content_ = nullptr;
-    MenuSeq* bar_ = nullptr;
+    MenuSeq* bar_ = nullptr;  // the window's menu bar
     // Registered as the LSeqView from its building to its end.
     ScopedView<LSeqView> asView_{*this};
 };

@@ -12,8 +12,8 @@ public:
     // quits and there is none.
     static About* get();
 
-    QLabel* LCD_ON1 = nullptr;
-    QTimer* Timer1 = nullptr;
+    QLabel* LCD_ON1 = nullptr;  // the lit LCD picture, shown from the second tick on
+    QTimer* Timer1 = nullptr;   // the window's repeating 300 ms tick
 
     void Timer1_Action();
 

@@ -67,28 +67,46 @@ public:
     int32_t popProg = 0;
 
     // ---- Controls (placed, in their layout's creation order) ----
+    // BarLab: the "Edit" labels that open a group's pop-up: 5 drum beat (shows the drum beat window instead),
+    //   8 effect, 9 amp, 10 delay, 11 reverb.
+    // CurDName: the current drum beat's name, two hidden copies (0, 1); a click shows the drum beat window.
+    // CurDNo: the current drum beat's number ("U-00"), two hidden copies (0, 1); a click shows the drum beat window.
+    // ParL: fixed captions: 26 "Preset Banks", 201 "To Delay", 31 "To Input", 32 "To Reverb".
+    // Label2: the program's notice line at the bottom left (member 0).
+    // DesC: the group headings: 0 "Amp", 1 "FX", 2 "Delay", 3 "Preset", 4 "Compressor", 5 "Reverb", 6 "Drumbeat",
+    //   7 "Global Settings".
+    // LabC: the knob captions: one knob's (0, 1, 5) or a row of captions centred over several knobs (2, 3, 6, 7).
+    // LabFX: the effect knobs' captions (5, 6, 7), following the effect type.
     ControlArray<StaticText> BarLab, CurDName, CurDNo, ParL, Label2, DesC, LabC, LabFX;
+    // ParLedQ: the drum send LEDs: 0 "To Delay", 1 "To Input", 2 "To Reverb".
+    // SeqBut: the drum sequencer's picture buttons: 0 Start, 1 Pause, 2 Continue.
     ControlArray<PictureCanvas> ParLedQ, SeqBut;
+    // ParC: the preset parameter controls (knobs and value texts); member number = preset parameter.
+    // ParM: the global setting controls (knobs, value texts, switches); member number = global setting.
+    // ParFX: the effect blocks' LED on/off switches: 0 Amp, 1 FX, 2 Delay, 3 Reverb.
     ControlArray<Parameter> ParC;
     ControlArray<ParameterM> ParM;
     ControlArray<ParameterSW> ParFX;
+    // The round command buttons: 0 "Write", 1 "Get Global", 2 "Get Preset", 3 "Sensing", 4 "Send Preset",
+    // 5 "Full Screen".
     ControlArray<ButtonClass> ButtonCM;
-    ControlArray<QPushButton> PushB;
-    StaticText* StatB = nullptr;
-    StaticText* CurPName = nullptr;
-    StaticText* CurPNo = nullptr;
-    StaticText* Stat = nullptr;
-    StaticText* UseLoadCap = nullptr;
-    StaticText* StatKC = nullptr;
-    ListBox* PrGrid = nullptr;
+    ControlArray<QPushButton> PushB;   // the preset list's bank buttons: 0 "User", 1 "Factory", 2 "Library"
+    StaticText* StatB = nullptr;       // a second status text, hidden and unused
+    StaticText* CurPName = nullptr;    // the current preset's name; a click opens the Rename dialog
+    StaticText* CurPNo = nullptr;      // the current preset's number ("U-00", "F-00")
+    StaticText* Stat = nullptr;        // the status line
+    StaticText* UseLoadCap = nullptr;  // the caption "Use Loaded Presets" of UseLoad; a click toggles the box
+    StaticText* StatKC = nullptr;      // "Kuvo Cube NOT connected", shown while no unit was found
+    ListBox* PrGrid = nullptr;         // the preset list: the user or factory bank, or a library category
+    // A one-column list placed out of sight that takes the arrow keys for the knob under the mouse.
     ListBox* ArrowK = nullptr;
-    QCheckBox* UseLoad = nullptr;
-    ParamLib* CatText = nullptr;
-    PictureCanvas* ChangeTrans11 = nullptr;
+    QCheckBox* UseLoad = nullptr;            // the "Use Loaded Presets" box: a chosen row sends its stored preset
+    ParamLib* CatText = nullptr;             // the library category selector over the preset list
+    PictureCanvas* ChangeTrans11 = nullptr;  // the window-transparency button (top left)
     // Contextual menus, built each time one is shown.
-    QMenu* PopMenuPar = nullptr;
-    QMenu* PopMenuBank = nullptr;
-    QMenu* CatMenu = nullptr;
+    QMenu* PopMenuPar = nullptr;   // the group pop-up of the "Edit" labels (copy, paste, templates)
+    QMenu* PopMenuBank = nullptr;  // the user bank's pop-up of the preset list (copy, paste + write, send)
+    QMenu* CatMenu = nullptr;      // the category menu of CatText
     // Timers (modes: WindowControls::setMode).
     QTimer* ReqTimer = nullptr;   // 150 ms, off: the edit buffer after a preset selection
     QTimer* ReqTimer1 = nullptr;  // 1000 ms, once from creation; repeating while "Sensing" is latched

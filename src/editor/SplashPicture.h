@@ -41,6 +41,6 @@ protected:
     // Paints the window: Pic where the mask lets it through.
     virtual void Event_Paint(QPainter& g);
 
-    QLabel* lcd_ = nullptr;
-    QTimer* tick_ = nullptr;
+    QLabel* lcd_ = nullptr;   // the LCD picture, hidden until the window's ticks show it
+    QTimer* tick_ = nullptr;  // the repeating 300 ms tick
 };

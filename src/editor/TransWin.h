@@ -27,8 +27,8 @@ public:
     int32_t PIndex = 0;      // the slot of ZZZZZ::TransPar being edited
     QPointer<QWidget> FFF;   // the window whose opacity the slider sets
 
-    QSlider* Slider1 = nullptr;  // 10 to 100 percent
-    QLabel* StaticT = nullptr;   // the value followed by " %"
+    QSlider* Slider1 = nullptr;  // the opacity slider, 10 to 100 percent
+    QLabel* StaticT = nullptr;   // the slider's value followed by " %"
 
     // The target's opacity := value / 100, the text, and the slot's entry.
     void Slider1_ValueChanged(int value);

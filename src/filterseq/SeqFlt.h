@@ -81,32 +81,36 @@ public:
     bool HasBackColor = true;
 
     // ---- Controls, in creation order; an array is indexed by Index ----
-    ControlArray<SeqFltControls::ParL> ParL;      // 0, 1, 2, 3, 37
-    ControlArray<SeqFltControls::BarLab> BarLab;  // 0
-    ControlArray<SeqFltControls::ParGrp> ParGrp;  // 0
-    ControlArray<SeqFltControls::Gen> Gen;        // 0 to 31
-    ControlArray<SeqFltControls::StepNo> StepNo;  // 0, 1
-    RectShape* Rectangle1 = nullptr;
-    RectShape* RHSV = nullptr;
-    RectShape* Rectangle2 = nullptr;
-    RectShape* RVSV = nullptr;
+    // Fixed captions: 0 "BAR 1", 1 "BAR 2", 2 "Level", 3 "Envelope Generator->", 37 "Pointer".
+    ControlArray<SeqFltControls::ParL> ParL;
+    ControlArray<SeqFltControls::BarLab> BarLab;  // the "Edit" label (0) that opens the pop-up
+    ControlArray<SeqFltControls::ParGrp> ParGrp;  // the window's heading (0)
+    // The envelope-trigger lights, one per step (0 to 31); a click turns the step's trigger over.
+    ControlArray<SeqFltControls::Gen> Gen;
+    ControlArray<SeqFltControls::StepNo> StepNo;  // the step numbers above bar 1 (0) and bar 2 (1)
+    RectShape* Rectangle1 = nullptr;              // the rotate slider's track, below the bars
+    RectShape* RHSV = nullptr;                    // the rotate slider's knob
+    RectShape* Rectangle2 = nullptr;              // the offset slider's track, right of the bars
+    RectShape* RVSV = nullptr;                    // the offset slider's knob
+    // The pop-up of the "Edit" label: the group's copy, paste and templates, and the bar editor's modes.
     QMenu* PopMenuPar = nullptr;
-    QPushButton* PushButton1 = nullptr;
-    LineShape* Line6 = nullptr;
-    LineShape* Line8 = nullptr;
-    LineShape* Line9 = nullptr;
-    LineShape* Line10 = nullptr;
-    LineShape* Line11 = nullptr;
-    LineShape* Line12 = nullptr;
-    LineShape* Line13 = nullptr;
-    LineShape* Line14 = nullptr;
-    LineShape* Line15 = nullptr;
-    LineShape* Line16 = nullptr;
-    SeqFiltCont* SFC = nullptr;
-    LineShape* LineM = nullptr;
-    StaticText* StatV = nullptr;
-    ::Runner* Runner1 = nullptr;
-    QCheckBox* CheckBox1 = nullptr;
+    QPushButton* PushButton1 = nullptr;  // "Close": hides the window
+    // The frames of the two bars, 1 pixel cyan lines; bar 1 spans steps 0 to 15, bar 2 steps 16 to 31.
+    LineShape* Line6 = nullptr;      // the right edge of bar 1
+    LineShape* Line8 = nullptr;      // the top of bar 2, right of "BAR 2"
+    LineShape* Line9 = nullptr;      // the left edge of bar 2
+    LineShape* Line10 = nullptr;     // the top of bar 2, left of "BAR 2"
+    LineShape* Line11 = nullptr;     // the right edge of bar 2
+    LineShape* Line12 = nullptr;     // the left edge of bar 1
+    LineShape* Line13 = nullptr;     // the top of bar 1, left of "BAR 1"
+    LineShape* Line14 = nullptr;     // the top of bar 1, right of "BAR 1"
+    LineShape* Line15 = nullptr;     // the bottom of bar 1
+    LineShape* Line16 = nullptr;     // the bottom of bar 2
+    SeqFiltCont* SFC = nullptr;      // the bar editor of the 32 filter step levels
+    LineShape* LineM = nullptr;      // the line tool's line while it is drawn; hidden otherwise
+    StaticText* StatV = nullptr;     // the line tool's level read-out ("low : high" while drawing); hidden otherwise
+    ::Runner* Runner1 = nullptr;     // the running step pointer above the bars
+    QCheckBox* CheckBox1 = nullptr;  // the box of the "Pointer" caption: the running pointer on or off
 
     // ---- Building ----
     void Layout();
@@ -190,7 +194,7 @@ private:
     void leaveFront();
 
     QWidget* content_ = nullptr;
-    MenuLMain* bar_ = nullptr;
+    MenuLMain* bar_ = nullptr;  // the window's menu bar, the main window's menus (menuBarLMain)
     bool inFront_ = false;  // Event_Activate ran and Event_Deactivate not since
     // Whatever stores a step reaches the bars while the window exists.
     ScopedView<FilterStepsView> stepsView_{*this};

@@ -75,17 +75,21 @@ public:
     int32_t RenTxTNo = 0;      // the category RenTxT renames
 
     // ---- Controls ----
+    // The category name labels, one per category: a click shows the category; presets dropped on it move there.
     std::array<LbankControls::CatN*, 32> CatN{};
+    // The category count labels ("-" or "(count)"): a click makes the category the move target.
     std::array<LbankControls::CatNu*, 32> CatNu{};
-    ControlArray<LbankControls::BankLab> BankLab;            // 1
-    ControlArray<LbankControls::RadioButton1> RadioButton1;  // 0, 1
-    ControlArray<LbankControls::SSCommand1> SSCommand1;      // 2
-    ControlArray<LbankControls::PushBB> PushBB;              // 5 to 8
-    QCheckBox* AutoL = nullptr;
-    ListBox* LbGrid = nullptr;
+    ControlArray<LbankControls::BankLab> BankLab;            // the heading "PRESET CATEGORY:" (1)
+    ControlArray<LbankControls::RadioButton1> RadioButton1;  // the drag modes: 0 "Drag and Drop", 1 "Multi Select"
+    // The move button (2): moves the selected presets to the move target, the category of its row.
+    ControlArray<LbankControls::SSCommand1> SSCommand1;
+    ControlArray<LbankControls::PushBB> PushBB;  // the buttons 5 "Load", 6 "Save", 7 "New", 8 "Add Current"
+    QCheckBox* AutoL = nullptr;                  // "Auto Send": a chosen preset goes to the unit's edit buffer
+    ListBox* LbGrid = nullptr;                   // the list of the current category's presets
+    // The arrow marking the current category's row; a click renames that category in place.
     PopupArrow* CatArr = nullptr;
-    EditField* RenTxT = nullptr;
-    PictureCanvas* Canvas2 = nullptr;
+    EditField* RenTxT = nullptr;       // the field that renames a category in place, over its name label
+    PictureCanvas* Canvas2 = nullptr;  // the small unit picture at the top right
 
     // ---- Building ----
     void Layout();
@@ -237,7 +241,7 @@ private:
     void loadFromUserBank();
     void copyPresetOnly();
 
-    MenuLib* bar_ = nullptr;
+    MenuLib* bar_ = nullptr;  // the window's menu bar: File, Edit, Help
     // The data of the drag this window started last, while that drag lasts:
     // drops of any other data are not this window's.
     QPointer<QMimeData> dragData_;

@@ -37,21 +37,21 @@ public:
     int gox = 0;
 
     // Controls.
-    QLabel* Stat = nullptr;
-    QCheckBox* MidiClockCheck = nullptr;
-    QCheckBox* CheckMS = nullptr;
-    QLabel* StatIn = nullptr;
-    QLabel* StatOut = nullptr;
-    QLabel* StatK = nullptr;
-    QGroupBox* Frame1 = nullptr;
-    QTreeWidget* cbk = nullptr;
-    QCheckBox* ChKbd = nullptr;
-    QPushButton* More1 = nullptr;
-    QPushButton* Reset1 = nullptr;
-    QPushButton* Welcl = nullptr;
-    QTreeWidget* cbi = nullptr;
-    QTreeWidget* Cbo = nullptr;
-    QPushButton* Gtt = nullptr;
+    QLabel* Stat = nullptr;               // status line at the top: "Not Connected", "KuvoCube Connected"
+    QCheckBox* MidiClockCheck = nullptr;  // "Enable Midi Clock sensing"
+    QCheckBox* CheckMS = nullptr;         // "Activate CC Mapping"
+    QLabel* StatIn = nullptr;             // status line of the unit's input port; nothing writes it here
+    QLabel* StatOut = nullptr;            // status line of the unit's output port; nothing writes it here
+    QLabel* StatK = nullptr;              // status line of the controller input port; nothing writes it here
+    QGroupBox* Frame1 = nullptr;          // frame around the controller input list cbk and its box ChKbd
+    QTreeWidget* cbk = nullptr;           // list "MIDI IN (Midi Controller) ": the controller input port
+    QCheckBox* ChKbd = nullptr;           // "Activate": the controller input port on or off
+    QPushButton* More1 = nullptr;         // "More": shows or hides the lower half with the port lists
+    QPushButton* Reset1 = nullptr;        // "Reset": closes the MIDI client, scans and connects again, polls
+    QPushButton* Welcl = nullptr;         // "Close": hides the window
+    QTreeWidget* cbi = nullptr;           // list "MIDI IN PORT": the port the unit sends to the program on
+    QTreeWidget* Cbo = nullptr;           // list "MIDI OUT PORT ": the port the program sends to the unit on
+    QPushButton* Gtt = nullptr;           // "Poll": sends the identity request (placed below the window's lower edge)
 
     // MidiSetupView: the status line.
     void setStat(const std::string& text) override;

@@ -38,25 +38,26 @@ public:
     std::unique_ptr<MidiDevices::OutputPort> output_S; // unit output
     std::unique_ptr<MidiDevices::DeviceList> midiX;
 
-    QGroupBox* Frame1 = nullptr;
-    QCheckBox* MidiClockCheck = nullptr;
-    QCheckBox* Check2 = nullptr;
-    QCheckBox* ChKbd = nullptr;
-    QPushButton* Welcl = nullptr;
-    QPushButton* Gtt = nullptr;
-    QPushButton* okwc = nullptr;
-    QPushButton* cex2 = nullptr;
-    QTreeWidget* cbi = nullptr;
-    QTreeWidget* Cbo = nullptr;
-    QTreeWidget* cbk = nullptr;
-    QTimer* Timer3 = nullptr;
-    QLabel* StatIn = nullptr;
-    QLabel* StatOut = nullptr;
-    QLabel* StatK = nullptr;
-    QLabel* Stat = nullptr;
-    QCheckBox* CheckMS = nullptr;
-    QPushButton* Reset = nullptr;
-    QPushButton* More = nullptr;
+    // Controls. "Poll", "Enable" and "Disable" are placed below the window's lower edge.
+    QGroupBox* Frame1 = nullptr;          // frame around the controller input list cbk and its boxes
+    QCheckBox* MidiClockCheck = nullptr;  // "Enable Midi Clock sensing"
+    QCheckBox* Check2 = nullptr;          // "Status"; no handler
+    QCheckBox* ChKbd = nullptr;           // "Activate": the controller input port on or off
+    QPushButton* Welcl = nullptr;         // "Close": hides the window
+    QPushButton* Gtt = nullptr;           // "Poll": sends the identity request
+    QPushButton* okwc = nullptr;          // "Enable": opens every chosen port and polls
+    QPushButton* cex2 = nullptr;          // "Disable": closes every port
+    QTreeWidget* cbi = nullptr;           // list "MIDI IN PORT": the unit's input device
+    QTreeWidget* Cbo = nullptr;           // list "MIDI OUT PORT ": the unit's output device
+    QTreeWidget* cbk = nullptr;           // list "MIDI IN (Midi Controller) ": the controller input device
+    QTimer* Timer3 = nullptr;             // repeating, 100 ms: the device list's housekeeping (Idle)
+    QLabel* StatIn = nullptr;             // status line of the unit's input port (open, close, errors); hidden
+    QLabel* StatOut = nullptr;            // status line of the unit's output port (open, close, data sent); hidden
+    QLabel* StatK = nullptr;              // status line of the controller port (open, close, errors, long messages)
+    QLabel* Stat = nullptr;               // status line at the top: "Not Connected", "KuvoCube Connected"
+    QCheckBox* CheckMS = nullptr;         // "Activate CC Mapping"
+    QPushButton* Reset = nullptr;         // "Reset": closes the ports, lists the devices again, reopens, polls
+    QPushButton* More = nullptr;          // "More": shows or hides the lower half with the device lists
 
     void setStat(const std::string& text) override;
 

@@ -23,7 +23,7 @@ public:
     static M_REC* existing();
     ~M_REC() override;
 
-    QTimer* Timer1 = nullptr;
+    QTimer* Timer1 = nullptr;  // single-shot: sends the pending dump request after the interval
 
     // The request that the timer sends when it expires.
     int32_t FireReq = 0;

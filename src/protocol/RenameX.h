@@ -20,9 +20,10 @@ public:
     static RenameX* get();
     static RenameX* existing();
 
-    KCRenEdit* EditF = nullptr;
-    QPushButton* PushButton1 = nullptr;  // Cancel
-    QPushButton* PushButton2 = nullptr;  // OK
+    KCRenEdit* EditF = nullptr;          // the preset-name field holding the new name
+    QPushButton* PushButton1 = nullptr;  // "Cancel": closes
+    // "OK": renames the bank or library item in memory (an "EDIT" name has gone out as it was typed), then closes.
+    QPushButton* PushButton2 = nullptr;
 
     void PushButton1_Action();
     void PushButton2_Action();

@@ -16,12 +16,12 @@ class QScrollBar;
 class TransferWindow : public QDialog {
     Q_OBJECT
 public:
-    QProgressBar* PBar = nullptr;
-    QLabel* Stat = nullptr;
-    QScrollBar* HScroll1 = nullptr;
-    QLabel* SSPanel1 = nullptr;
-    QPushButton* PushButton1 = nullptr;
-    QPushButton* StartCom = nullptr;
+    QProgressBar* PBar = nullptr;        // the transfer's progress, 0 to 100
+    QLabel* Stat = nullptr;              // status line of the transfer
+    QScrollBar* HScroll1 = nullptr;      // the interval between requests, 0 to 100 in units of 10 ms
+    QLabel* SSPanel1 = nullptr;          // that interval in milliseconds ("120 mS")
+    QPushButton* PushButton1 = nullptr;  // "Cancel": closes the window
+    QPushButton* StartCom = nullptr;     // "Start": starts the transfer
 
     virtual void StartCom_Action() = 0;
     virtual void HScroll1_ValueChanged(int value) = 0;

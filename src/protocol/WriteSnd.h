@@ -23,13 +23,15 @@ public:
     static WriteSnd* existing();
     ~WriteSnd() override;
 
-    QLabel* Label1 = nullptr;
-    QLabel* CurPNo = nullptr;
-    QLabel* StaticText1 = nullptr;
-    QListWidget* List1 = nullptr;
+    QLabel* Label1 = nullptr;       // caption "Destination:"
+    QLabel* CurPNo = nullptr;       // the chosen user slot, "U-00" to "U-99"
+    QLabel* StaticText1 = nullptr;  // caption "Preset name:" over RenTxT
+    QListWidget* List1 = nullptr;   // the user slots to write into, "U-00" to "U-99" with their names
+    // The preset-name field: the name written with the preset or drum beat (a preset's own name to start with;
+    // empty for a drum beat).
     KCRenEdit* RenTxT = nullptr;
-    QPushButton* scl = nullptr;
-    QPushButton* oks = nullptr;
+    QPushButton* scl = nullptr;  // "Cancel": closes, writing nothing
+    QPushButton* oks = nullptr;  // "OK": writes into the chosen slot, then closes (none chosen: nothing)
 
     void List1_Change();
     void oks_Action();

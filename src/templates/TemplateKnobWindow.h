@@ -115,14 +115,15 @@ public:
     const KnobLayout::Window& layoutTable() const { return layout_; }
 
     // ---- Controls (besides LbGrid, RenTxT, AutoL and PushC) ----
-    QWidget* Group = nullptr;
+    QWidget* Group = nullptr;  // the panel that holds the knobs, the switch and the caption row
+    // Copies of the main window's knobs and selector of the group; member number = preset parameter.
     ControlArray<Parameter> ParC;
-    ControlArray<ParameterSW> ParFX;
-    ControlArray<StaticText> LabFX;
-    StaticText* StaticText1 = nullptr;
-    StaticText* StaticText2 = nullptr;
-    StaticText* StaticText3 = nullptr;
-    QPushButton* BevelButton1 = nullptr;
+    ControlArray<ParameterSW> ParFX;      // the group's LED on/off switch; member number = bit of the on/off word
+    ControlArray<StaticText> LabFX;       // the effect window's knob captions (5, 6, 7), following the effect type
+    StaticText* StaticText1 = nullptr;    // the window's title text at the top left
+    StaticText* StaticText2 = nullptr;    // the caption "Auto Send" of AutoL; a click toggles the box
+    StaticText* StaticText3 = nullptr;    // the row of captions over the knobs (not in the effect window)
+    QPushButton* BevelButton1 = nullptr;  // the "Add Current" button
 
     // ---- Handlers every knob window has in its own form ----
     // Once, when the window is made, after every control has run its own

@@ -54,8 +54,9 @@ public:
     Frame frame() const { return frame_; }
 
     // ---- Controls (besides LbGrid, RenTxT, AutoL and PushC) ----
-    ControlArray<TemplateControls::PushB> PushB;  // 3, 4, 5, 6
-    StaticText* StaticText1 = nullptr;
+    // The push buttons 3 "Up", 4 "Down", 5 "Delete", 6 "Add Current"; member number = the list command.
+    ControlArray<TemplateControls::PushB> PushB;
+    StaticText* StaticText1 = nullptr;  // the window's title text at the top
 
     // ---- Building ----
     void Layout();

@@ -66,10 +66,10 @@ public:
     QAction* menuItem(const QString& name) const;
 
     // ---- Shared controls (nullptr until the window makes them) ----
-    TemplateListBox* LbGrid = nullptr;
-    TemplateNameField* RenTxT = nullptr;
-    QCheckBox* AutoL = nullptr;
-    QPushButton* PushC = nullptr;
+    TemplateListBox* LbGrid = nullptr;    // the list of the window's templates (number and name)
+    TemplateNameField* RenTxT = nullptr;  // the field that renames the selected template
+    QCheckBox* AutoL = nullptr;           // the "Auto Send" box: a selected template is applied at once
+    QPushButton* PushC = nullptr;         // the "Close" button: hides the window (hidden in the knob windows)
 
     // ---- TemplateView: the list as the template logic fills it ----
     // Emptying the list runs no row selection; the rename field is emptied
@@ -138,8 +138,8 @@ protected:
 
 private:
     QWidget* content_ = nullptr;
-    QMenuBar* bar_ = nullptr;
-    QPushButton* default_ = nullptr;
+    QMenuBar* bar_ = nullptr;         // the window's own menu bar from MenuTmp
+    QPushButton* default_ = nullptr;  // the button Return presses
     // While the window itself moves the selection: the list's change is not
     // the user's.
     bool quietSelection_ = false;
