@@ -11,6 +11,7 @@
 # The server is named after $JACK_DEFAULT_SERVER with "-idle" added, so a JACK
 # server that tests use at the same time is not measured and not disturbed.
 set -euo pipefail
+source "$(dirname "$0")/script_helpers.sh"
 build=${1:-build}
 secs=${2:-30}
 settle=5
@@ -28,24 +29,10 @@ export XDG_CONFIG_HOME=$tmp/config
 
 jack_pid="" sim_pid="" prog_pid=""
 stop() {
-  for p in "$prog_pid" "$sim_pid" "$jack_pid"; do
-    [ -n "$p" ] || continue
-    kill "$p" 2>/dev/null || true
-    wait "$p" 2>/dev/null || true
-  done
+  stop_all "$prog_pid" "$sim_pid" "$jack_pid"
   rm -rf "$tmp"
 }
 trap stop EXIT
-
-wait_for() {  # wait_for SECONDS COMMAND...: true once COMMAND succeeds
-  local tries=$(($1 * 10))
-  shift
-  for _ in $(seq "$tries"); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 
 JACK_NO_AUDIO_RESERVATION=1 jackd --no-realtime -t 5000 -d dummy -r 48000 -p 256 >"$tmp/jackd.log" 2>&1 &
 jack_pid=$!

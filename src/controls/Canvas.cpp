@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include <cstring>
 #include <utility>
 
 Canvas::Canvas(QWidget* parent) : QWidget(parent) {
@@ -106,10 +107,26 @@ void Canvas::drawLine(int x1, int y1, int x2, int y2) {
 }
 
 void Canvas::drawPicture(const QImage* pic, int x, int y) {
-    if (!pic || pic->isNull()) return;
-    QPainter p(&surf());
+    if (placePicture(pic, x, y)) changed(QRect(QPoint(x, y), pic->size()));
+}
+
+bool Canvas::placePicture(const QImage* pic, int x, int y) {
+    if (!pic || pic->isNull()) return false;
+    QImage& s = surf();
+    const QRect at(QPoint(x, y), pic->size());
+    if (pic->format() == QImage::Format_RGB32 && s.rect().contains(at)) {
+        // An opaque picture covers what it is drawn over: its pixels are
+        // copied as they are (an RGB32 pixel is its own premultiplied ARGB32
+        // pixel), without setting up a painter for a few small pictures a
+        // second.
+        const qsizetype row = qsizetype(at.width()) * 4;
+        for (int r = 0; r < at.height(); ++r)
+            std::memcpy(s.scanLine(y + r) + qsizetype(x) * 4, pic->constScanLine(r), std::size_t(row));
+        return true;
+    }
+    QPainter p(&s);
     p.drawImage(QPoint(x, y), *pic);
-    changed(QRect(QPoint(x, y), pic->size()));
+    return true;
 }
 
 void Canvas::paintEvent(QPaintEvent*) {

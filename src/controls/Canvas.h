@@ -82,6 +82,9 @@ protected:
     void drawRect(int x, int y, int w, int h);
     void drawLine(int x1, int y1, int x2, int y2);
     void drawPicture(const QImage* pic, int x, int y);
+    // Draws a picture onto the surface as drawPicture does, but repaints
+    // nothing: the caller has the pixels shown. False for no picture.
+    bool placePicture(const QImage* pic, int x, int y);
 
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;

@@ -1,9 +1,39 @@
 #include "controls/StepPointer.h"
 
+#include <QPaintEvent>
+#include <QPainter>
+
+// A shown dot: the strip's pixels of its place, which a dot covers whole.
+class StepPointer::Dot : public QWidget {
+public:
+    explicit Dot(StepPointer* strip) : QWidget(strip), strip_(strip) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+    }
+
+protected:
+    bool event(QEvent* e) override {
+        // Showing a widget asks for its paint only on a later pass of the
+        // event loop; the strip asks for it at once when it shows a dot.
+        if (e->type() == QEvent::UpdateLater) return true;
+        return QWidget::event(e);
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.drawImage(QPoint(0, 0), strip_->surface(), geometry());
+    }
+
+private:
+    StepPointer* strip_;
+};
+
 StepPointer::StepPointer(QWidget* parent) : Canvas(parent) {
+    for (Dot*& d : dots_) d = new Dot(this);
     // The strip draws nothing of its own when the platform repaints it: its
     // surface (the dots) is erased then, and the next clock draws them again.
-    connect(this, &Canvas::Paint, this, [this] { shown_ = -1; });
+    connect(this, &Canvas::Paint, this, [this] { eraseDots(); });
 }
 
 void StepPointer::openDots(QSize size, QColor lit, QColor unlit) {
@@ -17,7 +47,21 @@ void StepPointer::openDots(QSize size, QColor lit, QColor unlit) {
 void StepPointer::showStep(int32_t step, const std::array<int32_t, 32>& places) {
     if (step < 0 || step > 31 || step == shown_) return;
     const int32_t before = step < 1 ? 31 : step - 1;
-    drawPicture(&DotC, places[static_cast<std::size_t>(before)], 0);
-    drawPicture(&DotP, places[static_cast<std::size_t>(step)], 0);
+    showDot(DotC, before, places[static_cast<std::size_t>(before)]);
+    showDot(DotP, step, places[static_cast<std::size_t>(step)]);
     shown_ = step;
+}
+
+void StepPointer::showDot(const QImage& picture, int32_t step, int32_t x) {
+    if (!placePicture(&picture, x, 0)) return;
+    Dot* dot = dots_[static_cast<std::size_t>(step)];
+    const QRect place = QRect(QPoint(x, 0), picture.size()).intersected(rect());
+    if (dot->geometry() != place) dot->setGeometry(place);
+    if (dot->isHidden()) dot->show();
+    dot->update();
+}
+
+void StepPointer::eraseDots() {
+    shown_ = -1;
+    for (Dot* d : dots_) d->hide();
 }

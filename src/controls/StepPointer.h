@@ -8,6 +8,13 @@
 // already on the strip draws nothing, so the six clocks of one step draw once
 // (and after an erase the first of them draws again); each drawing repaints
 // only the two dots' pixels.
+//
+// Each dot place that holds a dot is shown by a small opaque child of the
+// strip, which paints the strip's pixels of its place. A dot covers its place
+// whole, so repainting it needs nothing of what lies under the strip: the
+// platform paints just the child, and neither the window's backdrop nor the
+// controls under the strip (the step numbers, the bar editor's top row) are
+// painted again for it. An erase hides the children.
 #pragma once
 #include "controls/Canvas.h"
 
@@ -40,7 +47,13 @@ protected:
     void showStep(int32_t step, const std::array<int32_t, 32>& places);
 
 private:
+    class Dot;
+    // Puts a dot picture at step's place and shows it.
+    void showDot(const QImage& picture, int32_t step, int32_t x);
+    void eraseDots();
+
     // The step whose two dots are on the surface; -1 when none is (before
     // the first drawing, after an erase).
     int32_t shown_ = -1;
+    std::array<Dot*, 32> dots_{};
 };

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -92,6 +93,42 @@ TEST(CanvasRepaint, APictureRepaintsOnlyItsOwnRectangleAndOtherDrawingTheWholeCo
     QApplication::processEvents();
     ASSERT_EQ(log.seen.size(), 1u);
     EXPECT_EQ(log.seen[0], QRegion(s.c.rect()));
+}
+
+// However a picture is put on the surface (copied when it is opaque and lies
+// inside, else through a painter), the surface ends up as a painter draws it
+// over what was there.
+TEST(CanvasRepaint, APictureEndsUpOnTheSurfaceAsAPainterDrawsIt) {
+    struct Case {
+        const char* what;
+        QImage::Format format;
+        int alpha;
+        QPoint at;
+    };
+    const Case cases[] = {
+        {"opaque, inside", QImage::Format_RGB32, 255, {3, 2}},
+        {"opaque, in the far corner", QImage::Format_RGB32, 255, {35, 15}},
+        {"opaque, over the right and bottom edges", QImage::Format_RGB32, 255, {37, 17}},
+        {"opaque, over the left edge", QImage::Format_RGB32, 255, {-2, 4}},
+        {"half transparent", QImage::Format_ARGB32_Premultiplied, 128, {6, 6}},
+        {"opaque, another format", QImage::Format_RGB888, 255, {8, 1}},
+    };
+    for (const Case& c : cases) {
+        Drawn canvas;
+        canvas.resize(40, 20);
+        canvas.setColour(Qt::blue);
+        canvas.drawRect(0, 0, 40, 20);
+        canvas.drawRect(5, 3, 20, 10);
+        // Every pixel of the picture differs, so a row or column out of
+        // place shows.
+        QImage pic(5, 5, c.format);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 5; ++x) pic.setPixelColor(x, y, QColor(40 * x, 40 * y, 200, c.alpha));
+        QImage want = canvas.surface().copy();
+        QPainter(&want).drawImage(c.at, pic);
+        canvas.drawPicture(&pic, c.at.x(), c.at.y());
+        EXPECT_EQ(canvas.surface(), want) << c.what;
+    }
 }
 
 // A kept surface that is always up to date asks the host to draw only on the

@@ -34,6 +34,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -881,10 +882,12 @@ struct PaintLog : QObject {
         if (e->type() != QEvent::Paint) return false;
         auto* w = static_cast<QWidget*>(o);
         painted[w->window()] += static_cast<QPaintEvent*>(e)->region().translated(w->mapTo(w->window(), QPoint()));
+        widgets.insert(w);
         ++events;
         return false;
     }
     std::map<QWidget*, QRegion> painted;
+    std::set<QWidget*> widgets;
     int events = 0;
 };
 
@@ -914,6 +917,65 @@ TEST_F(BothPointers, AClockThatKeepsTheStepRepaintsNothingAndOneThatMovesItOnlyT
     EXPECT_EQ(log.painted[filter], filterDots);
     EXPECT_EQ(log.painted[drum], drumDots);
     EXPECT_EQ(barRedraws, 0) << "the strip overlaps the bar editor's top row: the editor shows its kept bars";
+}
+
+// A step that moves paints the strips' two dots and nothing under the strips:
+// not the windows' backdrops, not the step numbers, not the bar editor.
+TEST_F(BothPointers, AStepThatMovesPaintsNothingUnderTheStrips) {
+    clocks(1);  // step 0
+    QApplication::processEvents();
+    PaintLog log({filter, drum});
+    clocks(6);  // step 1
+    QApplication::processEvents();
+    EXPECT_EQ(log.events, 4);
+    for (QWidget* w : log.widgets) {
+        const QWidget* strip = w->parentWidget();
+        EXPECT_TRUE(strip == filter->Runner1 || strip == drum->RunnerS)
+            << w->metaObject()->className() << " " << w->objectName().toStdString() << " under "
+            << (strip ? strip->objectName().toStdString() : "nothing");
+    }
+}
+
+// What each window shows at the dot places: the dots the strip's surface
+// holds, over what the window shows there without them; after a platform
+// repaint of a strip, none of its dots until the next step.
+TEST_F(BothPointers, TheWindowsShowTheStripsDotsAndNoneAfterAnErase) {
+    struct Strip {
+        StepPointer* strip;
+        const std::array<int32_t, 32>& places;
+    };
+    const Strip strips[] = {{filter->Runner1, Module2::FSngPos}, {drum->RunnerS, Module2::BSngPos}};
+    // What the platform shows of a window (its backing store).
+    auto shown = [](StepPointer* strip) {
+        return strip->screen()->grabWindow(strip->window()->winId()).toImage();
+    };
+    auto at = [](StepPointer* strip, int x) { return strip->mapTo(strip->window(), QPoint(x, 2)); };
+    std::vector<QImage> plain;
+    for (const Strip& s : strips) plain.push_back(shown(s.strip));
+    auto check = [&](const char* when) {
+        for (std::size_t i = 0; i < 2; ++i) {
+            const QImage now = shown(strips[i].strip);
+            for (int step = 0; step < 32; ++step) {
+                const int x = strips[i].places[std::size_t(step)];
+                const QColor drawn = strips[i].strip->surface().pixelColor(x, 2);
+                const QPoint p = at(strips[i].strip, x);
+                const QColor want = drawn.alpha() == 255 ? drawn : plain[i].pixelColor(p);
+                EXPECT_EQ(now.pixelColor(p), want) << when << ", strip " << i << ", step " << step;
+            }
+        }
+    };
+    clocks(6 * 3 + 1);  // steps 0 to 3
+    QApplication::processEvents();
+    ASSERT_EQ(filter->Runner1->surface().pixelColor(kDots[3], 2), kLit);
+    check("steps 0 to 3");
+    for (const Strip& s : strips) s.strip->repaint();
+    QApplication::processEvents();
+    ASSERT_EQ(filter->Runner1->surface().pixelColor(kDots[3], 2).alpha(), 0);
+    check("erased");
+    clocks(6);  // step 4
+    QApplication::processEvents();
+    ASSERT_EQ(filter->Runner1->surface().pixelColor(kDots[4], 2), kLit);
+    check("step 4 after the erase");
 }
 
 // A bar that changes repaints that bar only, and the bars stay whole when
