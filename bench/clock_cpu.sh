@@ -10,7 +10,9 @@
 # of one core (from the scheduler's run time of all its threads), the main
 # thread's share, the main thread's wakeups a second, and the ratio of the two
 # CPU figures. Variation between rounds is large on a shared or virtual
-# machine: run several rounds and compare medians.
+# machine: run several rounds and compare medians. Then, where it is built,
+# kcube-repaint-floor shows on the same display what the widget toolkit alone
+# costs for the same repaints, without and with the steps.
 #
 # usage: bench/clock_cpu.sh [BUILD_DIR] [SECONDS] [ROUNDS] [BPM]
 #        (defaults: build, 20, 3, 240)
@@ -41,9 +43,9 @@ export JACK_DEFAULT_SERVER=${JACK_DEFAULT_SERVER:-default}-clock
 export JACK_NO_START_SERVER=1 KCUBE_MIDI_API=jack QT_QPA_PLATFORM=xcb
 export XDG_CONFIG_HOME=$tmp/config
 
-x_pid="" jack_pid="" sim_pid="" prog_pid="" send_pid=""
+x_pid="" jack_pid="" sim_pid="" prog_pid="" send_pid="" floor_pid=""
 stop() {
-  stop_all "$send_pid" "$prog_pid" "$sim_pid" "$jack_pid" "$x_pid"
+  stop_all "$floor_pid" "$send_pid" "$prog_pid" "$sim_pid" "$jack_pid" "$x_pid"
   rm -rf "$tmp"
 }
 trap stop EXIT
@@ -89,20 +91,20 @@ xdotool windowmove "$(window "^Drum Beat")" 0 720
 xdotool windowfocus --sync "$main" 2>/dev/null || true
 sleep 3
 
-# CPU time (ms) of all the program's threads, then the main thread's run
-# time (ns) and its voluntary switches (its wakeups).
-usage() {
-  cat /proc/"$prog_pid"/task/*/sched 2>/dev/null | awk '/^se.sum_exec_runtime/ {ms += $3} END {printf "%.3f\n", ms}'
+# CPU time (ms) of all of a process's threads, then its main thread's run
+# time (ms) and voluntary switches (its wakeups).
+usage() {  # usage PID
+  cat /proc/"$1"/task/*/sched 2>/dev/null | awk '/^se.sum_exec_runtime/ {ms += $3} END {printf "%.3f\n", ms}'
 }
-main_usage() {
+main_usage() {  # main_usage PID
   awk '/^se.sum_exec_runtime/ {ms = $3} /^nr_voluntary_switches/ {w = $3} END {printf "%.3f %d\n", ms, w}' \
-    /proc/"$prog_pid"/sched
+    /proc/"$1"/sched
 }
-measure() {  # measure: "CPU% MAIN% WAKES/S" over secs
-  local a b am aw bm bw t0 t1
-  a=$(usage); read -r am aw < <(main_usage); t0=$(date +%s.%N)
+measure() {  # measure [PID]: "CPU% MAIN% WAKES/S" over secs (default: the program)
+  local p=${1:-$prog_pid} a b am aw bm bw t0 t1
+  a=$(usage "$p"); read -r am aw < <(main_usage "$p"); t0=$(date +%s.%N)
   sleep "$secs"
-  b=$(usage); read -r bm bw < <(main_usage); t1=$(date +%s.%N)
+  b=$(usage "$p"); read -r bm bw < <(main_usage "$p"); t1=$(date +%s.%N)
   awk -v a="$a" -v b="$b" -v am="$am" -v bm="$bm" -v w=$((bw - aw)) -v t0="$t0" -v t1="$t1" \
     'BEGIN {s = t1 - t0; printf "%.3f %.3f %.1f\n", (b - a) / 10 / s, (bm - am) / 10 / s, w / s}'
 }
@@ -125,3 +127,26 @@ for r in $(seq "$rounds"); do
     'BEGIN {printf "%5d  %6.3f  %7.3f  %5.2f               %6.3f  %7.3f  %7.1f\n", r, i, c, (i > 0 ? c / i : 0), im, cm, w}'
 done
 kill -0 "$prog_pid" 2>/dev/null || { echo "clock_cpu: the program ended" >&2; cat "$tmp/prog.log" >&2; exit 1; }
+
+# The same display with the program gone: what the widget toolkit alone costs
+# for the repaints of the steps (kcube-repaint-floor), against its windows
+# shown and nothing stepping. Its increase is the least a clock can cost a
+# program that shows both pointers with these widgets on this machine.
+floor=$build/bench/kcube-repaint-floor
+[ -x "$floor" ] || exit 0
+stop_all "$prog_pid"; prog_pid=""
+echo "the widget toolkit alone, the same repaints (kcube-repaint-floor):"
+echo "round  idle %  steps %  increase %"
+for r in $(seq "$rounds"); do
+  "$floor" 0 >/dev/null 2>&1 &
+  floor_pid=$!
+  sleep 2
+  read -r idle _ < <(measure "$floor_pid")
+  stop_all "$floor_pid"
+  "$floor" "$bpm" >/dev/null 2>&1 &
+  floor_pid=$!
+  sleep 2
+  read -r steps _ < <(measure "$floor_pid")
+  stop_all "$floor_pid"; floor_pid=""
+  awk -v r="$r" -v i="$idle" -v s="$steps" 'BEGIN {printf "%5d  %6.3f  %7.3f  %10.3f\n", r, i, s, s - i}'
+done
