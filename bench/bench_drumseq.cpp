@@ -6,12 +6,12 @@
 // clock through the incoming-MIDI handler with the pointer drawing: the unit
 // sends 48 of them a second at 120 beats per minute; goal under 0.1 ms each
 // (the second figure adds the window's repaint of the strip).
-#include "core/A____A.h"
-#include "drumseq/LDrum_Seq.h"
-#include "drumseq/LSeq.h"
-#include "editor/L_Menu_Module.h"
-#include "midi/Module2.h"
-#include "protocol/Vorn_Functions.h"
+#include "core/State.h"
+#include "drumseq/DrumBeat.h"
+#include "drumseq/DrumBeatWindow.h"
+#include "editor/DrumTransport.h"
+#include "midi/MidiInput.h"
+#include "protocol/UnitCodes.h"
 
 #include <QApplication>
 
@@ -36,36 +36,36 @@ std::string beat(int seed) {
 // visible: the window is shown; repaint: the event loop then paints what
 // changed, as it does right after the receive event.
 void showBeats(benchmark::State& state, bool visible, bool repaint) {
-    LSeq* w = LSeq::get();
+    DrumBeatWindow* w = DrumBeatWindow::get();
     w->setVisible(visible);
     QCoreApplication::processEvents();
     const std::string beats[] = {beat(1), beat(2)};
     int n = 0;
     for (auto _ : state) {
-        LDrum_Seq::DISPLAY_SEQ(beats[n]);
+        DrumBeat::showDrumBeat(beats[n]);
         if (repaint) QCoreApplication::processEvents();
         n ^= 1;
-        benchmark::DoNotOptimize(A____A::GSVal.data());
+        benchmark::DoNotOptimize(State::drumBeatValues.data());
     }
-    if (A____A::GONOT) state.SkipWithError("echo guard left set");
+    if (State::echoGuard) state.SkipWithError("echo guard left set");
     w->hide();
 }
 
-void BM_DisplaySeqOnHiddenWindow(benchmark::State& state) { showBeats(state, false, false); }
-BENCHMARK(BM_DisplaySeqOnHiddenWindow)->Unit(benchmark::kMicrosecond);
+void BM_ShowDrumBeatOnHiddenWindow(benchmark::State& state) { showBeats(state, false, false); }
+BENCHMARK(BM_ShowDrumBeatOnHiddenWindow)->Unit(benchmark::kMicrosecond);
 
-void BM_DisplaySeqOnShownWindow(benchmark::State& state) { showBeats(state, true, false); }
-BENCHMARK(BM_DisplaySeqOnShownWindow)->Unit(benchmark::kMicrosecond);
+void BM_ShowDrumBeatOnShownWindow(benchmark::State& state) { showBeats(state, true, false); }
+BENCHMARK(BM_ShowDrumBeatOnShownWindow)->Unit(benchmark::kMicrosecond);
 
-void BM_DisplaySeqOnShownWindowWithRepaint(benchmark::State& state) { showBeats(state, true, true); }
-BENCHMARK(BM_DisplaySeqOnShownWindowWithRepaint)->Unit(benchmark::kMicrosecond);
+void BM_ShowDrumBeatOnShownWindowWithRepaint(benchmark::State& state) { showBeats(state, true, true); }
+BENCHMARK(BM_ShowDrumBeatOnShownWindowWithRepaint)->Unit(benchmark::kMicrosecond);
 
-LSeq* drumWindow(bool shown) {
-    LSeq* w = LSeq::get();
+DrumBeatWindow* drumWindow(bool shown) {
+    DrumBeatWindow* w = DrumBeatWindow::get();
     if (shown) w->show();
-    Module2::BarPosEN = true;
-    Module2::BarPosON = true;
-    L_Menu_Module::ParLedSeqOn = 1;
+    MidiInput::pointersEnabled = true;
+    MidiInput::clockSensing = true;
+    DrumTransport::drumRunState = 1;
     QCoreApplication::processEvents();
     return w;
 }
@@ -73,8 +73,8 @@ LSeq* drumWindow(bool shown) {
 void BM_OneClock(benchmark::State& state) {
     drumWindow(false);
     const std::string clock(1, '\xF8');
-    for (auto _ : state) Module2::SysexFilter(clock);
-    state.counters["step"] = Module2::SongPos / 6;
+    for (auto _ : state) MidiInput::receiveChunk(clock);
+    state.counters["step"] = MidiInput::clockCount / 6;
 }
 BENCHMARK(BM_OneClock);
 
@@ -82,7 +82,7 @@ void BM_OneClockAndRepaint(benchmark::State& state) {
     drumWindow(true);
     const std::string clock(1, '\xF8');
     for (auto _ : state) {
-        Module2::SysexFilter(clock);
+        MidiInput::receiveChunk(clock);
         QCoreApplication::processEvents();
     }
 }
@@ -93,13 +93,13 @@ BENCHMARK(BM_OneClockAndRepaint);
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    Vorn_Functions::Fill_Labels();
+    UnitCodes::fillNameTables();
     // The window is built as the accessor builds it; the drum beat model
     // reaches it through its view.
-    LSeq::get();
+    DrumBeatWindow::get();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    delete LSeq::existing();
+    delete DrumBeatWindow::existing();
     return 0;
 }

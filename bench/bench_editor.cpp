@@ -7,15 +7,15 @@
 // Goal: under 0.2 ms per change.
 #include "app/AppQt.h"
 #include "app/Wiring.h"
-#include "controls/A____AQt.h"
-#include "controls/Labels_Module.h"
+#include "controls/StatePictures.h"
+#include "controls/ValueLabels.h"
 #include "controls/Parameter.h"
 #include "controls/Pictures.h"
-#include "core/A____A.h"
-#include "editor/LMain.h"
-#include "midi/MIDI_IO_OSX.h"
+#include "core/State.h"
+#include "editor/MainWindow.h"
+#include "midi/MidiSetupWindow.h"
 #include "midi/MidiLoopback.h"
-#include "midi/Midi_Module.h"
+#include "midi/MidiPorts.h"
 #include "protocol/UnitMsg.h"
 
 #include <QApplication>
@@ -36,25 +36,25 @@ struct Rig {
     char* argv[2] = {arg0, nullptr};
     std::unique_ptr<QApplication> app;
     long long messages = 0;
-    LMain* main = nullptr;
+    MainWindow* main = nullptr;
 
     Rig() {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QApplication>(argc, argv);
         Pictures::setSource(nullptr);
-        Labels_Module::LoadLabels();
+        ValueLabels::LoadLabels();
         App::LoadKnob();
-        A____A::LedGr = {Pictures::IledGx0(), Pictures::IledGx1(), nullptr};
-        A____A::LedRd = {Pictures::IledR0(), Pictures::IledR1(), nullptr};
-        UnitMsg::SetQHEAD();
+        State::greenLedFaces = {Pictures::IledGx0(), Pictures::IledGx1(), nullptr};
+        State::redLedFaces = {Pictures::IledR0(), Pictures::IledR1(), nullptr};
+        UnitMsg::setMessageHeader();
         Wiring::connectLogic();
-        Midi_Module::clientFactory = MidiLoopback::newClient;
+        MidiPorts::clientFactory = MidiLoopback::newClient;
         MidiLoopback::addDevice("Kuvo Cube", [this](const std::string& m) {
             benchmark::DoNotOptimize(m.data());
             ++messages;
         });
-        MIDI_IO_OSX::get();
-        main = LMain::get();
+        MidiSetupWindow::get();
+        main = MainWindow::get();
         main->ReqTimer1->stop();
         QApplication::processEvents();
         messages = 0;

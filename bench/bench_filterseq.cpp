@@ -21,15 +21,15 @@
 // steps and repaints the bars that changed, one slider drag point stores,
 // sends and repaints one bar; goal under 1 ms each, so that the knob and the
 // bar keep up with the pointer.
-#include "drumseq/LSeq.h"
-#include "editor/L_Menu_Module.h"
-#include "filterseq/SeqFiltCont.h"
-#include "filterseq/SeqFlt.h"
+#include "drumseq/DrumBeatWindow.h"
+#include "editor/DrumTransport.h"
+#include "filterseq/FilterBarEditor.h"
+#include "filterseq/FilterSequencerWindow.h"
 #include "midi/ClockHold.h"
-#include "midi/Module2.h"
-#include "protocol/Vorn_Functions.h"
+#include "midi/MidiInput.h"
+#include "protocol/UnitCodes.h"
 #include "controls/Shapes.h"
-#include "core/A____A.h"
+#include "core/State.h"
 
 #include <QApplication>
 #include <QPaintEvent>
@@ -43,21 +43,21 @@
 namespace {
 
 void bothWindows(bool shown) {
-    SeqFlt* filter = SeqFlt::get();
-    LSeq* drum = LSeq::get();
+    FilterSequencerWindow* filter = FilterSequencerWindow::get();
+    DrumBeatWindow* drum = DrumBeatWindow::get();
     filter->setVisible(shown);
     drum->setVisible(shown);
-    Module2::BarPosEN = true;
-    Module2::BarPosON = true;
-    L_Menu_Module::ParLedSeqOn = 1;
+    MidiInput::pointersEnabled = true;
+    MidiInput::clockSensing = true;
+    DrumTransport::drumRunState = 1;
     QCoreApplication::processEvents();
 }
 
 void BM_OneClockOnBothPointers(benchmark::State& state) {
     bothWindows(false);
     const std::string clock(1, '\xF8');
-    for (auto _ : state) Module2::SysexFilter(clock);
-    state.counters["step"] = Module2::SongPos / 6;
+    for (auto _ : state) MidiInput::receiveChunk(clock);
+    state.counters["step"] = MidiInput::clockCount / 6;
 }
 BENCHMARK(BM_OneClockOnBothPointers);
 
@@ -65,7 +65,7 @@ void BM_OneClockOnBothPointersAndRepaint(benchmark::State& state) {
     bothWindows(true);
     const std::string clock(1, '\xF8');
     for (auto _ : state) {
-        Module2::SysexFilter(clock);
+        MidiInput::receiveChunk(clock);
         QCoreApplication::processEvents();
     }
 }
@@ -99,12 +99,12 @@ void BM_WhatAClockRepaints(benchmark::State& state) {
     QApplication::setActiveWindow(&front);
     QCoreApplication::processEvents();
     PaintCounter count;
-    count.watch(SeqFlt::get());
-    count.watch(LSeq::get());
+    count.watch(FilterSequencerWindow::get());
+    count.watch(DrumBeatWindow::get());
     long long barRedraws = 0;
-    const auto link = QObject::connect(SeqFlt::get()->SFC, &Canvas::Paint, [&] { ++barRedraws; });
+    const auto link = QObject::connect(FilterSequencerWindow::get()->SFC, &Canvas::Paint, [&] { ++barRedraws; });
     const std::string clock(1, '\xF8');
-    Module2::SongPos = 0;
+    MidiInput::clockCount = 0;
     ClockHold hold;
     long long clocks = 0;
     long long handOvers = 0;
@@ -114,8 +114,8 @@ void BM_WhatAClockRepaints(benchmark::State& state) {
             const std::string bytes = hold.arrive(clock);
             if (bytes.empty()) continue;
             ++handOvers;
-            Module2::SysexFilter(bytes);
-            hold.handled(Module2::clocksBeforeNextStep());
+            MidiInput::receiveChunk(bytes);
+            hold.handled(MidiInput::clocksBeforeNextStep());
             QCoreApplication::processEvents();
         }
         clocks += 6;
@@ -133,15 +133,15 @@ void BM_WhatAClockRepaints(benchmark::State& state) {
 BENCHMARK(BM_WhatAClockRepaints)->MeasureProcessCPUTime();
 
 // A filter window whose steps are 0 to 31.
-SeqFlt* stepsWindow() {
-    SeqFlt* w = SeqFlt::get();
-    for (int s = 0; s < 32; ++s) A____A::GPVal[std::size_t(32 + s)] = s;
+FilterSequencerWindow* stepsWindow() {
+    FilterSequencerWindow* w = FilterSequencerWindow::get();
+    for (int s = 0; s < 32; ++s) State::presetValues[std::size_t(32 + s)] = s;
     w->loadSteps();
     return w;
 }
 
 void BM_OneRotatePosition(benchmark::State& state) {
-    SeqFlt* w = stepsWindow();
+    FilterSequencerWindow* w = stepsWindow();
     const int press = w->RHSV->x() + 2 - w->Rectangle1->x();
     if (!w->Rectangle1_MouseDown(press, 2)) state.SkipWithError("the press missed the knob");
     const int at3 = w->Gen[3]->x() + 6 - w->Rectangle1->x();
@@ -155,10 +155,10 @@ void BM_OneRotatePosition(benchmark::State& state) {
 BENCHMARK(BM_OneRotatePosition);
 
 void BM_OneSliderDragPoint(benchmark::State& state) {
-    SeqFlt* w = stepsWindow();
-    SeqFiltCont* c = w->SFC;
+    FilterSequencerWindow* w = stepsWindow();
+    FilterBarEditor* c = w->SFC;
     c->Mode = 0;
-    const int x = c->Thmleft[9] + 5;
+    const int x = c->barLeft[9] + 5;
     c->Event_MouseDown(x, 60);
     int y = 20;
     for (auto _ : state) {
@@ -173,11 +173,11 @@ BENCHMARK(BM_OneSliderDragPoint);
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    Vorn_Functions::Fill_Labels();
+    UnitCodes::fillNameTables();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    delete SeqFlt::existing();
-    delete LSeq::existing();
+    delete FilterSequencerWindow::existing();
+    delete DrumBeatWindow::existing();
     return 0;
 }

@@ -17,8 +17,8 @@
 // - BM_SaveAtQuit: the save at quit takes at most 2 times a copy of the file
 //   with fsync, timed in turns with it ("x_copy").
 #include "core/App.h"
-#include "core/L_File_load.h"
-#include "core/Vorn_Lib_Module.h"
+#include "core/SectionFiles.h"
+#include "core/Library.h"
 
 #include <benchmark/benchmark.h>
 
@@ -49,17 +49,17 @@ double peakMiB() {
 }
 
 void fillLibrary() {
-    using namespace Vorn_Lib_Module;
+    using namespace Library;
     reset();
     for (int c = 0; c < kCategories; ++c) {
         for (int i = 0; i < kItemsPerCategory; ++i) {
-            auto p = newProg();
+            auto p = newPresetRecord();
             p->Data = std::string(74, static_cast<char>((c + i) & 0x7f));
-            p->Name = NameStr("PRESET " + std::to_string(i), 50);
-            p->Cat = c;
-            VORN_LIB[c][i] = std::move(p);
+            p->Name = paddedName("PRESET " + std::to_string(i), 50);
+            p->Category = c;
+            categoryItems[c][i] = std::move(p);
         }
-        LIB_SIZE[c] = kItemsPerCategory;
+        categorySizes[c] = kItemsPerCategory;
     }
 }
 
@@ -67,7 +67,7 @@ void BM_BuildFullLibrary(benchmark::State& state) {
     fillLibrary();
     std::size_t size = 0;
     for (auto _ : state) {
-        std::string section = L_File_load::SetKuvoCubeData("", "PLIB");
+        std::string section = SectionFiles::buildSection("", "PLIB");
         size = section.size();
         benchmark::DoNotOptimize(section.data());
     }
@@ -79,13 +79,13 @@ BENCHMARK(BM_BuildFullLibrary)->Unit(benchmark::kMillisecond);
 
 void BM_ReadFullLibrary(benchmark::State& state) {
     fillLibrary();
-    const std::string text = L_File_load::SetKuvoCubeData("", "PLIB");
-    Vorn_Lib_Module::reset();
+    const std::string text = SectionFiles::buildSection("", "PLIB");
+    Library::reset();
     for (auto _ : state) {
-        L_File_load::PreloadLib(text);
+        SectionFiles::loadLibraryText(text);
         state.PauseTiming();
-        if (Vorn_Lib_Module::LIB_SIZE[31] != Vorn_Lib_Module::kItemsPerCategory) state.SkipWithError("items lost");
-        Vorn_Lib_Module::reset();
+        if (Library::categorySizes[31] != Library::kItemsPerCategory) state.SkipWithError("items lost");
+        Library::reset();
         state.ResumeTiming();
     }
     state.counters["bytes"] = static_cast<double>(text.size());
@@ -102,34 +102,34 @@ std::string benchFolder() {
 
 constexpr std::uintmax_t kFullFileSize = 20'004'041;
 
-void BM_SaveVornLib(benchmark::State& state) {
+void BM_SaveLibraryTo(benchmark::State& state) {
     fillLibrary();
     const std::string path = benchFolder() + "full.kcl";
     for (auto _ : state)
-        if (!Vorn_Lib_Module::Save_VornLib(path)) state.SkipWithError("not written");
+        if (!Library::saveLibraryTo(path)) state.SkipWithError("not written");
     std::error_code ec;
     if (std::filesystem::file_size(path, ec) != kFullFileSize) state.SkipWithError("wrong file size");
     state.counters["bytes"] = static_cast<double>(kFullFileSize);
     state.counters["peak_MiB"] = peakMiB();
 }
-BENCHMARK(BM_SaveVornLib)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveLibraryTo)->Unit(benchmark::kMillisecond);
 
-void BM_LoadVornLibFile(benchmark::State& state) {
+void BM_LoadLibraryFile(benchmark::State& state) {
     fillLibrary();
     const std::string path = benchFolder() + "full.kcl";
-    if (!Vorn_Lib_Module::Save_VornLib(path)) state.SkipWithError("not written");
-    Vorn_Lib_Module::reset();
+    if (!Library::saveLibraryTo(path)) state.SkipWithError("not written");
+    Library::reset();
     for (auto _ : state) {
-        if (!Vorn_Lib_Module::Load_VornLib_File(path)) state.SkipWithError("not loaded");
+        if (!Library::loadLibraryFile(path)) state.SkipWithError("not loaded");
         state.PauseTiming();
-        if (Vorn_Lib_Module::LIB_SIZE[31] != Vorn_Lib_Module::kItemsPerCategory) state.SkipWithError("items lost");
-        Vorn_Lib_Module::reset();
+        if (Library::categorySizes[31] != Library::kItemsPerCategory) state.SkipWithError("items lost");
+        Library::reset();
         state.ResumeTiming();
     }
     state.counters["bytes"] = static_cast<double>(kFullFileSize);
     state.counters["peak_MiB"] = peakMiB();
 }
-BENCHMARK(BM_LoadVornLibFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLibraryFile)->Unit(benchmark::kMillisecond);
 
 // ---- Against a plain read and a plain copy of the same file ----
 
@@ -142,8 +142,8 @@ std::string fullAutomaticFolder() {
     const std::string dir = benchFolder() + "auto/";
     std::filesystem::create_directories(dir);
     fillLibrary();
-    if (!Vorn_Lib_Module::Save_VornLib(dir + "kcubplib.dat")) return {};
-    Vorn_Lib_Module::reset();
+    if (!Library::saveLibraryTo(dir + "kcubplib.dat")) return {};
+    Library::reset();
     return dir;
 }
 
@@ -255,7 +255,7 @@ bool copyWithFsync(const std::string& from, const std::string& to) {
 // The save at quit, timed in turns with a copy of the file it writes.
 void BM_SaveAtQuit(benchmark::State& state) {
     const std::string dir = fullAutomaticFolder();
-    App::Pref_Path = dir;
+    App::preferencesPath = dir;
     fillLibrary();
     double copy = 0, saved = 0;
     for (auto _ : state) {
@@ -263,7 +263,7 @@ void BM_SaveAtQuit(benchmark::State& state) {
         if (!copyWithFsync(dir + "kcubplib.dat", dir + "copy.kcl")) state.SkipWithError("not copied");
         copy += wallMs() - t;
         t = wallMs();
-        if (!Vorn_Lib_Module::SaveAutomaticLibrary()) state.SkipWithError("not saved");
+        if (!Library::SaveAutomaticLibrary()) state.SkipWithError("not saved");
         const double took = wallMs() - t;
         saved += took;
         state.SetIterationTime(took / 1e3);
@@ -275,8 +275,8 @@ void BM_SaveAtQuit(benchmark::State& state) {
     state.counters["save_ms"] = saved / n;
     state.counters["x_copy"] = saved / copy;
     state.counters["peak_MiB"] = peakMiB();
-    App::Pref_Path.clear();
-    Vorn_Lib_Module::reset();
+    App::preferencesPath.clear();
+    Library::reset();
 }
 BENCHMARK(BM_SaveAtQuit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 

@@ -1,9 +1,9 @@
 // Showing a full category (5001 presets) in the library window's list:
-// Vorn_Lib_Module::Libra_DisplayCat rebuilds the real list of a real window,
+// Library::showCategory rebuilds the real list of a real window,
 // offscreen, and the event loop then lays it out once. Goal: under 50 ms.
 #include "controls/ListBox.h"
-#include "core/Vorn_Lib_Module.h"
-#include "library/Lbank.h"
+#include "core/Library.h"
+#include "library/LibraryWindow.h"
 
 #include <QApplication>
 
@@ -14,26 +14,26 @@
 namespace {
 
 void fillCategory(int cat) {
-    using namespace Vorn_Lib_Module;
+    using namespace Library;
     for (int i = 0; i < kItemsPerCategory; ++i) {
-        auto p = newProg();
+        auto p = newPresetRecord();
         p->Data = std::string(74, static_cast<char>(i & 0x7f));
-        p->Name = NameStr("PRESET " + std::to_string(i), 50);
-        AddPresetToLibLg(p, cat);
+        p->Name = paddedName("PRESET " + std::to_string(i), 50);
+        addToCategoryQuietly(p, cat);
     }
 }
 
 void BM_DisplayFullCategoryInTheWindow(benchmark::State& state) {
-    Vorn_Lib_Module::reset();
+    Library::reset();
     fillCategory(5);
-    Lbank* w = Lbank::get();
+    LibraryWindow* w = LibraryWindow::get();
     QApplication::processEvents();
     for (auto _ : state) {
-        Vorn_Lib_Module::Libra_DisplayCat(5);
+        Library::showCategory(5);
         QApplication::processEvents();
     }
-    if (w->LbGrid->rowCount() != Vorn_Lib_Module::kItemsPerCategory) state.SkipWithError("rows missing");
-    state.counters["rows"] = Vorn_Lib_Module::kItemsPerCategory;
+    if (w->LbGrid->rowCount() != Library::kItemsPerCategory) state.SkipWithError("rows missing");
+    state.counters["rows"] = Library::kItemsPerCategory;
 }
 BENCHMARK(BM_DisplayFullCategoryInTheWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -45,6 +45,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    delete Lbank::existing();
+    delete LibraryWindow::existing();
     return 0;
 }

@@ -4,12 +4,12 @@
 // the list refilled. Goal: each under 10 ms of CPU on one core, so the window
 // never visibly stalls (a save's wall time also holds the disk's sync of the
 // new file).
-#include "controls/Labels_Module.h"
-#include "core/A____A.h"
-#include "core/Vorn_Lib_Module.h"
-#include "protocol/VORN_Code_Module.h"
+#include "controls/ValueLabels.h"
+#include "core/State.h"
+#include "core/Library.h"
+#include "protocol/Packing.h"
 #include "templates/TemplateViews.h"
-#include "templates/Templates_ModuleQt.h"
+#include "templates/TemplatesQt.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,11 +36,11 @@ std::string scratchFile() {
 }
 
 void fillAmp() {
-    Templates_Module::resetStore();
-    for (int32_t i = 0; i < Templates_Module::kMaxTemplates; ++i)
-        A____A::TEMPPAR[2][static_cast<std::size_t>(i)] =
-            std::string{char(i % 40), 50, 40, 60, 70} + Vorn_Lib_Module::NameStr("Template " + std::to_string(i), 50);
-    A____A::TEMPPARCol[2] = Templates_Module::kMaxTemplates;
+    Templates::resetStore();
+    for (int32_t i = 0; i < Templates::kMaxTemplates; ++i)
+        State::templateEntries[2][static_cast<std::size_t>(i)] =
+            std::string{char(i % 40), 50, 40, 60, 70} + Library::paddedName("Template " + std::to_string(i), 50);
+    State::templateEntryCounts[2] = Templates::kMaxTemplates;
 }
 
 void BM_LoadFullTemplateFile(benchmark::State& state) {
@@ -48,9 +48,9 @@ void BM_LoadFullTemplateFile(benchmark::State& state) {
     ScopedTemplateView view(2, rows);
     fillAmp();
     const std::string path = scratchFile();
-    if (!Templates_Module::SAVETempl(2, path)) state.SkipWithError("could not write the file");
+    if (!Templates::saveTemplateFile(2, path)) state.SkipWithError("could not write the file");
     for (auto _ : state) {
-        if (!Templates_Module::LOADTempl(2, path)) state.SkipWithError("nothing loaded");
+        if (!Templates::loadTemplateFile(2, path)) state.SkipWithError("nothing loaded");
         benchmark::DoNotOptimize(rows.cells.data());
     }
     if (rows.cells.size() != 1001) state.SkipWithError("wrong row count");
@@ -63,7 +63,7 @@ void BM_SaveFullTemplateFile(benchmark::State& state) {
     fillAmp();
     const std::string path = scratchFile();
     for (auto _ : state)
-        if (!Templates_Module::SAVETempl(2, path)) state.SkipWithError("could not write the file");
+        if (!Templates::saveTemplateFile(2, path)) state.SkipWithError("could not write the file");
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_SaveFullTemplateFile)->Unit(benchmark::kMillisecond);
@@ -73,7 +73,7 @@ void BM_RefillFullList(benchmark::State& state) {
     ScopedTemplateView view(2, rows);
     fillAmp();
     for (auto _ : state) {
-        Templates_Module::DISPLAYALLTempl(2);
+        Templates::showAllTemplates(2);
         benchmark::DoNotOptimize(rows.cells.data());
     }
 }
@@ -86,15 +86,15 @@ void BM_UserBankIntoLongList(benchmark::State& state) {
     for (int i = 0; i < 100; ++i) {
         std::string block(64, '\0');
         for (int p = 0; p < 64; ++p) block[static_cast<std::size_t>(p)] = static_cast<char>((i + p) % 40);
-        auto prog = newProg();
-        prog->Data = VORN_Code_Module::PackVorn(block);
+        auto prog = newPresetRecord();
+        prog->Data = Packing::pack(block);
         prog->Name = "PRE-" + std::to_string(i);
-        A____A::VORN_PRG[0][static_cast<std::size_t>(i)] = prog;
+        State::presetBanks[0][static_cast<std::size_t>(i)] = prog;
     }
-    for (int v = 0; v < 40; ++v) Labels_Module::LBLS[0][static_cast<std::size_t>(v)] = "Amp model " + std::to_string(v);
+    for (int v = 0; v < 40; ++v) ValueLabels::presetValueTexts[0][static_cast<std::size_t>(v)] = "Amp model " + std::to_string(v);
     for (auto _ : state) {
-        A____A::TEMPPARCol[2] = 901;  // the import fills slots 901 to 1000 again
-        Templates_Module::USERBANKTempl(2);
+        State::templateEntryCounts[2] = 901;  // the import fills slots 901 to 1000 again
+        Templates::addUserBankTemplates(2);
         benchmark::DoNotOptimize(rows.cells.data());
     }
     if (rows.cells.size() != 1001) state.SkipWithError("wrong row count");

@@ -9,7 +9,7 @@
 // for open, after the save ("saved_kib"). A library that is not full
 // (32 categories of 5001 items) afterwards makes it fail.
 #include "core/App.h"
-#include "core/Vorn_Lib_Module.h"
+#include "core/Library.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -58,8 +58,8 @@ long plainRead(const char* path) {
 }
 
 bool libraryFull() {
-    for (int32_t n : Vorn_Lib_Module::LIB_SIZE)
-        if (n != Vorn_Lib_Module::kItemsPerCategory) return false;
+    for (int32_t n : Library::categorySizes)
+        if (n != Library::kItemsPerCategory) return false;
     return true;
 }
 
@@ -77,16 +77,16 @@ int main(int argc, char** argv) {
     if (mode == "read") {
         ok = plainRead(argv[2]) > 0;
     } else if (mode == "file") {
-        ok = Vorn_Lib_Module::Load_VornLib_File(argv[2]) && libraryFull();
+        ok = Library::loadLibraryFile(argv[2]) && libraryFull();
     } else if (mode == "open") {
-        App::Pref_Path = argv[2];
-        ok = Vorn_Lib_Module::LoadAutomaticLibraryOnce() && libraryFull();
+        App::preferencesPath = argv[2];
+        ok = Library::LoadAutomaticLibraryOnce() && libraryFull();
     }
     const double used = cpuMs() - t;
     if (!ok) return 1;
     std::printf("cpu_ms %.3f\nstart_kib %ld\ndone_kib %ld\n", used, start, peakKiB());
     if (mode == "open") {
-        if (!Vorn_Lib_Module::SaveAutomaticLibrary()) return 1;
+        if (!Library::SaveAutomaticLibrary()) return 1;
         std::printf("saved_kib %ld\n", peakKiB());
     }
     return 0;

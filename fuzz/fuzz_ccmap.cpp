@@ -1,22 +1,22 @@
 // The controller map reader on any bytes: it takes a map whole or leaves the
 // map in memory exactly as it was, and never stores a field out of its range.
-#include "ccmap/CNtMapModuleQt.h"
+#include "ccmap/ControllerMap.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
-using namespace CNtMapModule;
+using namespace ControllerMap;
 
 namespace {
 
 // A map in memory that no input can produce by accident of being all zeros.
 void knownMap() {
     for (int r = 0; r < kRows; ++r) {
-        CCMapNo[r] = (r * 3) % 128;
-        CCMapCh[r] = (r + 1) % 16;
-        for (int s = 0; s < kSlots; ++s) CCMapPar[s][r] = (r + s) % (kMaxSlot + 1);
-        CCMapOn[r] = (r / 3) % 2;
+        rowControllers[r] = (r * 3) % 128;
+        rowChannels[r] = (r + 1) % 16;
+        for (int s = 0; s < kSlots; ++s) rowTargets[s][r] = (r + s) % (kMaxSlot + 1);
+        rowOn[r] = (r / 3) % 2;
     }
 }
 
@@ -33,9 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     for (int r = 0; r < kRows; ++r) {
-        if (!inRange(CCMapNo[r], 127) || !inRange(CCMapCh[r], 15) || !inRange(CCMapOn[r], 1)) std::abort();
+        if (!inRange(rowControllers[r], 127) || !inRange(rowChannels[r], 15) || !inRange(rowOn[r], 1)) std::abort();
         for (int s = 0; s < kSlots; ++s)
-            if (!inRange(CCMapPar[s][r], kMaxSlot)) std::abort();
+            if (!inRange(rowTargets[s][r], kMaxSlot)) std::abort();
     }
     // What was taken is exactly the records after the first header.
     const std::size_t at = input.find(kMapHeader);

@@ -1,5 +1,5 @@
 // The section reader on any bytes: every key, with the length rules of each.
-#include "core/L_File_load.h"
+#include "core/SectionFiles.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -15,11 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                {"FSB", 5100}, {"USNB", 5000}, {"FSNB", 5000}, {"PLIB", 0},    {"ATMP", 0},
                                {"FTMP", 0},   {"DTMP", 0},    {"RTMP", 0},    {"GLOB", 0},    {"NOPE", 0}};
     for (const Key& k : keys) {
-        const std::string body = L_File_load::GetKuvoCubeData(text, k.key);
+        const std::string body = SectionFiles::sectionBody(text, k.key);
         if (k.exact && !body.empty() && body.size() != k.exact) std::abort();
         if (body.size() > size) std::abort();
         if (!body.empty() && text.find(body) == std::string::npos) std::abort();
     }
-    if (!L_File_load::GetKuvoCubeData(text, "GLOB").empty()) std::abort();
+    if (!SectionFiles::sectionBody(text, "GLOB").empty()) std::abort();
     return 0;
 }

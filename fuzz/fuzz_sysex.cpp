@@ -1,13 +1,13 @@
 // Arbitrary MIDI input chunks through the SysEx assembly into the receive
 // dispatcher, with the transfer state and the windows' open flags taken from
 // the input too, so the bank paths and the pending requests are reached.
-#include "core/A____A.h"
+#include "core/State.h"
 #include "core/Views.h"
-#include "midi/Module2.h"
+#include "midi/MidiInput.h"
 #include "midi/Transport.h"
-#include "protocol/Cube_Param_Module.h"
+#include "protocol/ParameterChange.h"
 #include "protocol/UnitMsg.h"
-#include "protocol/VORN_MIDI_Module.h"
+#include "protocol/UnitLink.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,90 +15,90 @@
 
 namespace {
 
-struct Recv : BankRecvView {
+struct FuzzReceiveWindow : ReceiveWindowView {
     bool open = false;
     bool isOpen() const override { return open; }
     void Close() override {
         open = false;
-        A____A::Receive_ON = false;
-        A____A::Receive_TYPE = 0;
-        Module2::BarPosEN = true;
+        State::transferRunning = false;
+        State::transferKind = 0;
+        MidiInput::pointersEnabled = true;
     }
 };
-struct Trn : BankTrnView {
+struct FuzzTransmitWindow : TransmitWindowView {
     bool open = false;
     bool isOpen() const override { return open; }
 };
-struct Write : WriteSndView {
+struct Write : WriteDialogView {
     bool open = false;
     bool isOpen() const override { return open; }
     void showForPreset(const std::string&) override { open = true; }
     void showForDrum() override { open = true; }
 };
 
-Recv g_recv;
-Trn g_trn;
+FuzzReceiveWindow g_receiveWindow;
+FuzzTransmitWindow g_transmitWindow;
 Write g_write;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // Only what the protocol touches (a full A____A::reset is slow under the
+    // Only what the protocol touches (a full State::reset is slow under the
     // sanitizers).
-    for (auto& bank : A____A::VORN_PRG) bank.fill(nullptr);
-    for (auto& bank : A____A::VORN_SEQ) bank.fill(nullptr);
-    A____A::VORN_PED.reset();
-    A____A::VORN_SED.reset();
-    A____A::COPY_PRG.reset();
-    A____A::COPY_SEQ.reset();
-    A____A::GPVal.fill(0);
-    A____A::GMVal.fill(0);
-    A____A::GSVal.fill(0);
-    A____A::WriteStr.clear();
-    A____A::minm.clear();
-    A____A::GONOT = false;
-    A____A::Cur_Cat = 0;
+    for (auto& bank : State::presetBanks) bank.fill(nullptr);
+    for (auto& bank : State::drumBeatBanks) bank.fill(nullptr);
+    State::editBufferPreset.reset();
+    State::editBufferDrumBeat.reset();
+    State::presetClipboard.reset();
+    State::drumBeatClipboard.reset();
+    State::presetValues.fill(0);
+    State::globalValues.fill(0);
+    State::drumBeatValues.fill(0);
+    State::pendingWriteData.clear();
+    State::currentMessage.clear();
+    State::echoGuard = false;
+    State::currentCategory = 0;
     Transport::reset();
-    Module2::reset();
-    Cube_Param_Module::reset();
-    VORN_MIDI_Module::reset();
-    UnitMsg::SetQHEAD();
-    Module2::BarPosEN = true;
-    Module2::onSysex = VORN_MIDI_Module::MidiExclRec;
-    BankRecvView::set(&g_recv);
-    BankTrnView::set(&g_trn);
-    WriteSndView::set(&g_write);
+    MidiInput::reset();
+    ParameterChange::reset();
+    UnitLink::reset();
+    UnitMsg::setMessageHeader();
+    MidiInput::pointersEnabled = true;
+    MidiInput::onSysex = UnitLink::handleMessage;
+    ReceiveWindowView::set(&g_receiveWindow);
+    TransmitWindowView::set(&g_transmitWindow);
+    WriteDialogView::set(&g_write);
 
     // Four bytes of state, then chunks: a length byte and that many bytes.
     if (size < 4) return 0;
     const uint8_t flags = data[0];
-    A____A::Receive_TYPE = static_cast<int8_t>(data[1]) % 6;
-    A____A::Rec_PST = static_cast<int8_t>(data[2]);
-    A____A::Cur_PST = data[3] % 104;
-    A____A::Cur_SEQ = (data[3] * 7) % 104;
-    A____A::Receive_ON = flags & 1;
-    g_recv.open = flags & 2;
-    g_trn.open = flags & 4;
+    State::transferKind = static_cast<int8_t>(data[1]) % 6;
+    State::transferSlot = static_cast<int8_t>(data[2]);
+    State::currentPreset = data[3] % 104;
+    State::currentDrumBeatNumber = (data[3] * 7) % 104;
+    State::transferRunning = flags & 1;
+    g_receiveWindow.open = flags & 2;
+    g_transmitWindow.open = flags & 4;
     g_write.open = false;
-    A____A::WRTYPE = (flags & 8) ? 2 : (flags & 16) ? 3 : 0;
-    A____A::COPY_PRG_ON = flags & 32;
-    A____A::COPY_SEQ_ON = flags & 64;
-    A____A::ADD_TO_LIB_ON = flags & 128;
-    A____A::Cur_PBN = flags & 1;
-    A____A::Cur_SBN = (flags >> 1) & 1;
+    State::pendingWriteKind = (flags & 8) ? 2 : (flags & 16) ? 3 : 0;
+    State::copyNextPreset = flags & 32;
+    State::copyNextDrumBeat = flags & 64;
+    State::addNextToLibrary = flags & 128;
+    State::shownPresetBank = flags & 1;
+    State::shownDrumBeatBank = (flags >> 1) & 1;
 
     size_t i = 4;
     while (i < size) {
         const size_t n = data[i++];
         const size_t take = n < size - i ? n : size - i;
-        Module2::SysexFilter(std::string(reinterpret_cast<const char*>(data + i), take));
+        MidiInput::receiveChunk(std::string(reinterpret_cast<const char*>(data + i), take));
         i += take;
-        if (A____A::GONOT || !A____A::minm.empty()) __builtin_trap();  // the dispatcher must end clean
+        if (State::echoGuard || !State::currentMessage.empty()) __builtin_trap();  // the dispatcher must end clean
     }
 
-    BankRecvView::set(nullptr);
-    BankTrnView::set(nullptr);
-    WriteSndView::set(nullptr);
-    Module2::reset();
+    ReceiveWindowView::set(nullptr);
+    TransmitWindowView::set(nullptr);
+    WriteDialogView::set(nullptr);
+    MidiInput::reset();
     return 0;
 }

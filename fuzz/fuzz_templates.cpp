@@ -1,9 +1,9 @@
-// Template files on any bytes: LOADTempl of the effect, amp, delay and reverb
+// Template files on any bytes: loadTemplateFile of the effect, amp, delay and reverb
 // kinds. After each load the kind holds at most 1001 entries, every entry is
 // whole (data part and 50-byte name) with its values in range, the slots
 // behind the count are empty, and a refused file left the list as it was.
-#include "core/A____A.h"
-#include "templates/Templates_ModuleQt.h"
+#include "core/State.h"
+#include "templates/TemplatesQt.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -30,7 +30,7 @@ void check(bool ok) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    using namespace Templates_Module;
+    using namespace Templates;
     static const bool ready = [] {
         resetStore();
         return memoryFile() >= 0;
@@ -41,14 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = memoryPath();
     for (int32_t kind : {0, 2, 3, 4}) {
         const TemplateKind& k = *FindKind(kind);
-        auto& slots = A____A::TEMPPAR[static_cast<std::size_t>(kind)];
-        int32_t& count = A____A::TEMPPARCol[static_cast<std::size_t>(kind)];
-        CLEARTempl(kind);
+        auto& slots = State::templateEntries[static_cast<std::size_t>(kind)];
+        int32_t& count = State::templateEntryCounts[static_cast<std::size_t>(kind)];
+        clearTemplates(kind);
         const std::string sentinel = std::string(static_cast<std::size_t>(k.dataLen), '\0') + std::string(50, 's');
         slots[0] = sentinel;
         count = 1;
 
-        if (!LOADTempl(kind, path)) {
+        if (!loadTemplateFile(kind, path)) {
             check(count == 1 && slots[0] == sentinel && slots[1].empty());
             continue;
         }

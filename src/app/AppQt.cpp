@@ -1,21 +1,21 @@
 #include "app/AppQt.h"
 
 #include "app/Wiring.h"
-#include "app/intr.h"
-#include "controls/A____AQt.h"
-#include "controls/Labels_Module.h"
+#include "app/Splash.h"
+#include "controls/StatePictures.h"
+#include "controls/ValueLabels.h"
 #include "controls/Pictures.h"
-#include "core/A____A.h"
+#include "core/State.h"
 #include "core/App.h"
-#include "core/L_File_load.h"
-#include "core/VTQ_FileM_ModuleQt.h"
-#include "midi/MIDI_IO_OSX.h"
-#include "midi/MIDI_IO_PC.h"
-#include "midi/Module2.h"
-#include "protocol/ProtoTimers.h"
+#include "core/SectionFiles.h"
+#include "core/FilesQt.h"
+#include "midi/MidiSetupWindow.h"
+#include "midi/MidiDeviceSetupWindow.h"
+#include "midi/MidiInput.h"
+#include "protocol/RequestTimers.h"
 #include "protocol/UnitMsg.h"
-#include "protocol/Vorn_Functions.h"
-#include "templates/Templates_ModuleQt.h"
+#include "protocol/UnitCodes.h"
+#include "templates/TemplatesQt.h"
 
 #include <QDir>
 #include <QMessageBox>
@@ -61,28 +61,28 @@ void GetSystemFolders() {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     if (folder.isEmpty()) folder = QDir::homePath() + "/.KuvoCubeSE";
     const std::string path = QDir::cleanPath(folder).toStdString();
-    if (!SetPrefFolder(path)) {
+    if (!setPreferencesFolder(path)) {
         std::fprintf(stderr, "KuvoCubeSE: no usable preferences folder (%s); settings and data are not kept\n",
                      path.c_str());
         FolderNotice = UnwritableFolderNotice(path);
     }
 }
 
-void StartMeUp() {
+void startUpFoldersAndSettings() {
     GetSystemFolders();
     // Leftovers of an interrupted save go; a folder that takes no new file is told.
-    PreparePrefFolder();
-    ReadWriteIni("R");
+    preparePreferencesFolder();
+    readWriteSettings("R");
     LoadKnob();
-    A____A::LedGr[0] = Pictures::IledGx0();
-    A____A::LedGr[1] = Pictures::IledGx1();
-    A____A::LedRd[0] = Pictures::IledR0();
-    A____A::LedRd[1] = Pictures::IledR1();
+    State::greenLedFaces[0] = Pictures::IledGx0();
+    State::greenLedFaces[1] = Pictures::IledGx1();
+    State::redLedFaces[0] = Pictures::IledR0();
+    State::redLedFaces[1] = Pictures::IledR1();
 }
 
 void LoadKnob() {
-    for (int n = 0; n <= 56; ++n) A____A::KNOBimg[std::size_t(n)] = Pictures::knb(n);
-    A____A::KNOBimg[57] = Pictures::knb(56);
+    for (int n = 0; n <= 56; ++n) State::knobFrames[std::size_t(n)] = Pictures::knb(n);
+    State::knobFrames[57] = Pictures::knb(56);
 }
 
 void Event_Open() {
@@ -91,43 +91,43 @@ void Event_Open() {
     // the Write dialog made when a dump asks for it, the main window's close.
     Wiring::connectLogic();
     Wiring::connectWindows();
-    os_type = 0;
-    Module2::BarPosEN = true;
-    Module2::BarPosON = true;
+    platformSwitch = 0;
+    MidiInput::pointersEnabled = true;
+    MidiInput::clockSensing = true;
 
-    A____A::COPY_PRG = newProg();
-    A____A::COPY_SEQ = newSeq();
-    A____A::COPY_VORN[0] = newProg();
-    A____A::VORN_PED = newProg();
-    A____A::VORN_SED = newSeq();
+    State::presetClipboard = newPresetRecord();
+    State::drumBeatClipboard = newDrumBeatRecord();
+    State::libraryClipboard[0] = newPresetRecord();
+    State::editBufferPreset = newPresetRecord();
+    State::editBufferDrumBeat = newDrumBeatRecord();
     // The template kinds' data lengths, before any template window exists.
-    Templates_Module::InitKinds();
+    Templates::InitKinds();
 
-    StartMeUp();
+    startUpFoldersAndSettings();
 
-    Vorn_Functions::Fill_Labels();
-    Labels_Module::LoadLabels();
+    UnitCodes::fillNameTables();
+    ValueLabels::LoadLabels();
 
     // The automatic data file into the banks (built-in defaults for what it
     // lacks); a damaged file is kept aside and the user told once, below.
-    L_File_load::LoadAutomaticDataFile();
+    SectionFiles::LoadAutomaticDataFile();
 
-    UnitMsg::SetQHEAD();
-    VTQ_FileM_Module::useQtDialogs();
+    UnitMsg::setMessageHeader();
+    Files::useQtDialogs();
     // Pending one-shot requests that the unit never answers expire on the event loop's timers.
-    ProtoTimers::useQtTimers();
+    RequestTimers::useQtTimers();
 
     // The hidden "Midi Setup" window of the platform connects the unit as it
     // opens; from then on its check-box handlers act.
-    if (os_type == 0) {
-        if (MIDI_IO_OSX* setup = MIDI_IO_OSX::get()) setup->gox = 0;
-    } else if (os_type == 1) {
-        if (MIDI_IO_PC* setup = MIDI_IO_PC::get()) setup->gox = 0;
+    if (platformSwitch == 0) {
+        if (MidiSetupWindow* setup = MidiSetupWindow::get()) setup->boxGuard = 0;
+    } else if (platformSwitch == 1) {
+        if (MidiDeviceSetupWindow* setup = MidiDeviceSetupWindow::get()) setup->boxGuard = 0;
     }
 
     // Said once each: a preferences folder that cannot be written to, and a
     // settings or data file that could not be read and was kept aside.
-    for (const std::string* notice : {&App::FolderNotice, &App::IniNotice, &L_File_load::StartupNotice})
+    for (const std::string* notice : {&App::FolderNotice, &App::settingsNotice, &SectionFiles::StartupNotice})
         if (!notice->empty())
             QMessageBox::warning(nullptr, "KuvoCube SE", QString::fromStdString(*notice));
 }
@@ -136,16 +136,16 @@ void Event_Close() {
     // Each write on its own: a failure of the data file does not cost the
     // settings file, nor the other way round.
     bool dataSaved = false;
-    Guarded([&] { dataSaved = L_File_load::PreSave_KuvoCube(); });
-    if (!dataSaved && !Pref_Path.empty()) {
-        std::fprintf(stderr, "KuvoCubeSE: could not write %skcub.dat\n", Pref_Path.c_str());
-        NoteNotSavedAtQuit(Pref_Path + "kcub.dat");
+    Guarded([&] { dataSaved = SectionFiles::saveAutomaticDataFile(); });
+    if (!dataSaved && !preferencesPath.empty()) {
+        std::fprintf(stderr, "KuvoCubeSE: could not write %skcub.dat\n", preferencesPath.c_str());
+        NoteNotSavedAtQuit(preferencesPath + "kcub.dat");
     }
     bool iniSaved = false;
-    Guarded([&] { iniSaved = ReadWriteIni("W"); });
-    if (!iniSaved && !Pref_Path.empty()) {
-        std::fprintf(stderr, "KuvoCubeSE: could not write %skcubed.ini\n", Pref_Path.c_str());
-        NoteNotSavedAtQuit(Pref_Path + "kcubed.ini");
+    Guarded([&] { iniSaved = readWriteSettings("W"); });
+    if (!iniSaved && !preferencesPath.empty()) {
+        std::fprintf(stderr, "KuvoCubeSE: could not write %skcubed.ini\n", preferencesPath.c_str());
+        NoteNotSavedAtQuit(preferencesPath + "kcubed.ini");
     }
 }
 
@@ -166,7 +166,7 @@ void Quit() {
     // Every window gets its close event, hidden ones too, so that each runs
     // its own close handling before the event loop ends. The "Midi Setup"
     // window goes last: its close releases the MIDI client.
-    QWidget* const midiSetup[] = {MIDI_IO_OSX::existing(), MIDI_IO_PC::existing()};
+    QWidget* const midiSetup[] = {MidiSetupWindow::existing(), MidiDeviceSetupWindow::existing()};
     QList<QPointer<QWidget>> windows;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isWindow() && w != midiSetup[0] && w != midiSetup[1]) windows.append(w);
@@ -182,8 +182,8 @@ int Run() {
     TakeNotSavedAtQuit();
     // Only the main window's close ends the program (not the splash's).
     QApplication::setQuitOnLastWindowClosed(false);
-    VTQ_FileM_Module::useQtDialogs();
-    intr::get();
+    Files::useQtDialogs();
+    Splash::get();
     QTimer::singleShot(0, QCoreApplication::instance(), [] { Guarded(Event_Open); });
     const int rc = QApplication::exec();
     Event_Close();

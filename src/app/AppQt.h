@@ -43,12 +43,12 @@ bool Event_UnhandledException(const std::string& what);
 // Folder, settings and picture part of the open step (GetSystemFolders, the
 // folder's tidying and write check, the settings file, the knob and LED
 // pictures).
-void StartMeUp();
-// Sets App::Pref_Path to Qt's per-user configuration folder of the program
+void startUpFoldersAndSettings();
+// Sets App::preferencesPath to Qt's per-user configuration folder of the program
 // (ending in "/"), creating the folder when it does not exist yet. A folder
 // that cannot be made sets App::FolderNotice.
 void GetSystemFolders();
-// Fills A____A::KNOBimg with the knob frames (part of the start-up):
+// Fills State::knobFrames with the knob frames (part of the start-up):
 // knb0 to knb56, and knb56 again as frame 57.
 void LoadKnob();
 

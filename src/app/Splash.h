@@ -3,12 +3,12 @@
 #pragma once
 #include "editor/SplashPicture.h"
 
-class intr : public SplashPicture {
+class Splash : public SplashPicture {
     Q_OBJECT
 public:
     // The splash, created (and shown) when none exists; destroyed when it
     // closes. nullptr while the program quits and there is none.
-    static intr* get();
+    static Splash* get();
 
     QLabel* LCD_ON = nullptr;  // the lit LCD picture, shown from the third tick on
     QTimer* Timer3 = nullptr;  // the splash's repeating 300 ms tick
@@ -22,6 +22,6 @@ protected:
     void Event_Paint(QPainter& g) override;
 
 private:
-    intr();
+    Splash();
     void Event_Open();
 };

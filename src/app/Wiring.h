@@ -6,11 +6,11 @@
 namespace Wiring {
 
 // The logic layers joined as in a run: the MIDI layer hands each SysEx message
-// to the unit protocol's receive dispatcher (Module2::onSysex) and sends the
-// protocol's identity request (Module2::sendIdentityRequest); a MIDI start or
-// stop received sets the drum transport's run state (L_Menu_Module::
-// ParLedSeqOn); control changes from the controller port go to the controller
-// map (CNtMapModule); the edit-buffer dump parser files into the library store
+// to the unit protocol's receive dispatcher (MidiInput::onSysex) and sends the
+// protocol's identity request (MidiInput::sendIdentityRequest); a MIDI start or
+// stop received sets the drum transport's run state (DrumTransport::
+// drumRunState); control changes from the controller port go to the controller
+// map (ControllerMap); the edit-buffer dump parser files into the library store
 // (LibraryStore). The
 // hooks that connectWindows sets (window makers, the template windows'
 // factories) are taken away. resetAll() of the tests runs it too.
@@ -21,8 +21,8 @@ void connectLogic();
 // - the mapping window is made when learn mode or the "Activate CC Mapping"
 //   box reaches it;
 // - the drum beat window is made (hidden) when a received drum beat, a drum
-//   beat list name or a drum edit reaches it (the protocol's SeqView answered
-//   by SeqViewAdaptor) or the drum transport switches its running pointer;
+//   beat list name or a drum edit reaches it (the protocol's DrumBeatDisplay answered
+//   by DrumBeatViewAdaptor) or the drum transport switches its running pointer;
 // - the value pop-up asks for the edit buffer through the main window's
 //   command;
 // - the template windows answer the template logic of their kinds

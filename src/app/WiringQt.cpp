@@ -1,22 +1,22 @@
 // Wiring::connectWindows, the Qt side of app/Wiring.h.
 #include "app/AppQt.h"
 #include "app/Wiring.h"
-#include "ccmap/CntSetup.h"
-#include "ccmap/CntSetupView.h"
-#include "controls/Selector.h"
+#include "ccmap/ControllerMappingWindow.h"
+#include "ccmap/ControllerMappingView.h"
+#include "controls/ValuePopup.h"
 #include "core/App.h"
 #include "core/Views.h"
-#include "drumseq/LSeq.h"
-#include "drumseq/LSeqView.h"
-#include "drumseq/SeqViewAdaptor.h"
-#include "editor/Menus_Module.h"
+#include "drumseq/DrumBeatWindow.h"
+#include "drumseq/DrumBeatView.h"
+#include "drumseq/DrumBeatViewAdaptor.h"
+#include "editor/MainCommands.h"
 #include "editor/WebPages.h"
-#include "protocol/WriteSnd.h"
-#include "templates/TemplateAMP.h"
-#include "templates/TemplateDly.h"
-#include "templates/TemplateFx.h"
+#include "protocol/WriteDialog.h"
+#include "templates/AmpTemplateWindow.h"
+#include "templates/DelayTemplateWindow.h"
+#include "templates/EffectTemplateWindow.h"
 #include "templates/TemplateListWindow.h"
-#include "templates/TemplateRv.h"
+#include "templates/ReverbTemplateWindow.h"
 #include "templates/TemplateViews.h"
 
 #include <QDesktopServices>
@@ -25,31 +25,31 @@
 namespace Wiring {
 
 void connectWindows() {
-    WriteSndView::setMaker([]() -> WriteSndView* { return WriteSnd::get(); });
+    WriteDialogView::setMaker([]() -> WriteDialogView* { return WriteDialog::get(); });
     // The mapping window is built hidden when learn mode or the "Activate CC
     // Mapping" box reaches it; it answers the view once it registers itself.
-    CntSetupView::setMaker([]() -> CntSetupView* {
-        CntSetup::get();
-        return CntSetupView::get();
+    ControllerMappingView::setMaker([]() -> ControllerMappingView* {
+        ControllerMappingWindow::get();
+        return ControllerMappingView::get();
     });
     // The drum beat window is built hidden when the drum beat model or the
     // unit protocol first shows something in it (a received drum beat, a
     // list name, a mute key).
-    LSeqView::setMaker([]() -> LSeqView* { return LSeq::get(); });
-    SeqViewAdaptor::install();
+    DrumBeatView::setMaker([]() -> DrumBeatView* { return DrumBeatWindow::get(); });
+    DrumBeatViewAdaptor::install();
     // The drum transport switches the pointer of a drum beat window that may
     // not exist yet: the accessor builds it hidden, and its pointer registers.
-    RunnerSView::setMaker([]() -> RunnerSView* { return LSeq::get() ? RunnerSView::get() : nullptr; });
-    Selector::requestPreset = Menus_Module::Lmenu_mnuRecC_Click;
+    DrumStepPointerView::setMaker([]() -> DrumStepPointerView* { return DrumBeatWindow::get() ? DrumStepPointerView::get() : nullptr; });
+    ValuePopup::requestPreset = MainCommands::requestCurrentPreset;
     // The list template windows answer the template logic for their kinds.
-    TemplateViews::setFactory(9, []() -> TemplateView* { return TemplateD::get(); });
-    TemplateViews::setFactory(1, []() -> TemplateView* { return TemplateS::get(); });
+    TemplateViews::setFactory(9, []() -> TemplateView* { return StepTemplateWindow::get(); });
+    TemplateViews::setFactory(1, []() -> TemplateView* { return DrumBeatTemplateWindow::get(); });
     // The knob template windows: made and shown on first use, also when a list
     // refresh or a preview reaches one that was never opened.
-    TemplateViews::setFactory(0, []() -> TemplateView* { return TemplateFx::get(); });
-    TemplateViews::setFactory(2, []() -> TemplateView* { return TemplateAMP::get(); });
-    TemplateViews::setFactory(3, []() -> TemplateView* { return TemplateDly::get(); });
-    TemplateViews::setFactory(4, []() -> TemplateView* { return TemplateRv::get(); });
+    TemplateViews::setFactory(0, []() -> TemplateView* { return EffectTemplateWindow::get(); });
+    TemplateViews::setFactory(2, []() -> TemplateView* { return AmpTemplateWindow::get(); });
+    TemplateViews::setFactory(3, []() -> TemplateView* { return DelayTemplateWindow::get(); });
+    TemplateViews::setFactory(4, []() -> TemplateView* { return ReverbTemplateWindow::get(); });
     App::quitProgram = App::Quit;
     WebPages::openUrl = [](const std::string& url) { QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); };
 }

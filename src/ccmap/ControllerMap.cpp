@@ -1,25 +1,27 @@
-#include "ccmap/CNtMapModuleQt.h"
+#include "ccmap/ControllerMap.h"
 
-#include "ccmap/CntSetupView.h"
-#include "controls/CNtMapModule.h"
-#include "core/A____A.h"
+#include "ccmap/ControllerMappingView.h"
+#include "controls/ControllerMapTables.h"
+#include "core/State.h"
 #include "core/App.h"
-#include "core/Templates_Module.h"
-#include "core/VTQ_FileM_Module.h"
+#include "core/Templates.h"
+#include "core/Files.h"
 #include "core/Views.h"
-#include "core/ZZZZZ.h"
-#include "protocol/Cube_Param_Module.h"
-#include "protocol/Vorn_Functions.h"
+#include "core/AtomicFile.h"
+#include "protocol/ParameterChange.h"
+#include "protocol/UnitCodes.h"
 
 #include <cstdio>
 
-namespace CNtMapModule {
+namespace ControllerMap {
 
-std::array<int32_t, kRows> CCMapNo{};
-std::array<int32_t, kRows> CCMapCh{};
-std::array<std::array<int32_t, kRows>, kSlots> CCMapPar{};
-std::array<int32_t, kRows> CCMapOn{};
-bool CCMapActive = false;
+using namespace ControllerMapTables;
+
+std::array<int32_t, kRows> rowControllers{};
+std::array<int32_t, kRows> rowChannels{};
+std::array<std::array<int32_t, kRows>, kSlots> rowTargets{};
+std::array<int32_t, kRows> rowOn{};
+bool mappingOn = false;
 
 namespace {
 
@@ -80,52 +82,52 @@ bool writeMap(const std::string& path, bool (*writer)(const std::string&, const 
 }
 
 void clearRows() {
-    CCMapNo.fill(0);
-    CCMapCh.fill(0);
-    for (auto& slot : CCMapPar) slot.fill(0);
-    CCMapOn.fill(0);
+    rowControllers.fill(0);
+    rowChannels.fill(0);
+    for (auto& slot : rowTargets) slot.fill(0);
+    rowOn.fill(0);
 }
 
-bool isDefaultPath(const std::string& path) { return path == App::Pref_Path + kDefaultMapName; }
+bool isDefaultPath(const std::string& path) { return path == App::preferencesPath + kDefaultMapName; }
 
 // The ControllerMapping of the MIDI transport and the "Midi Setup" window.
 class Mapping : public ControllerMapping {
 public:
-    void MapCC(int32_t channel, int32_t controller, int32_t value) override {
-        CNtMapModule::MapCC(channel, controller, value);
+    void applyControlChange(int32_t channel, int32_t controller, int32_t value) override {
+        ControllerMap::applyControlChange(channel, controller, value);
     }
-    bool CCMapActive() const override { return CNtMapModule::CCMapActive; }
-    void setCCMapActive(bool on) override {
-        CNtMapModule::CCMapActive = on;
-        CntSetupView::open()->setCheck1(on);
+    bool mappingOn() const override { return ControllerMap::mappingOn; }
+    void setMappingOn(bool on) override {
+        ControllerMap::mappingOn = on;
+        ControllerMappingView::open()->setCheck1(on);
     }
 };
 Mapping g_mapping;
 
 }  // namespace
 
-void MapCC(int32_t channel, int32_t cc, int32_t value) {
-    if (A____A::Learn_ON) {
-        CntSetupView::open()->CntNo_Click(cc);
-        CntSetupView::open()->ChNo_Click(channelText(channel));
+void applyControlChange(int32_t channel, int32_t cc, int32_t value) {
+    if (State::learnMode) {
+        ControllerMappingView::open()->CntNo_Click(cc);
+        ControllerMappingView::open()->ChNo_Click(channelText(channel));
         return;
     }
-    if (!CCMapActive) return;
+    if (!mappingOn) return;
     // Every row is looked at, in order, and read afresh: several rows may fire.
     for (int r = 0; r < kAppliedRows; ++r) {
-        if (CCMapNo[r] != cc || CCMapOn[r] != 1 || CCMapCh[r] != channel || CCMapPar[0][r] <= 0) continue;
-        const int32_t t = CCMapPar[0][r] - 1;
-        if (t >= Vorn_Functions::kTargets) continue;
-        const int32_t lo = SP_Min[t], hi = SP_Max[t];
+        if (rowControllers[r] != cc || rowOn[r] != 1 || rowChannels[r] != channel || rowTargets[0][r] <= 0) continue;
+        const int32_t t = rowTargets[0][r] - 1;
+        if (t >= UnitCodes::kTargets) continue;
+        const int32_t lo = targetMinimums[t], hi = targetMaximums[t];
         const double q = (hi - lo) / 127.0;
         const double x = value * q;
         int32_t v = lo + static_cast<int32_t>(x);
         if (v > hi) v = hi;
         if (v < lo) v = lo;
         if (t <= 2)
-            Cube_Param_Module::SENDVORNMAIN(SP_Inx[t], v);
+            ParameterChange::sendGlobalSetting(targetParameters[t], v);
         else
-            Cube_Param_Module::SENDVORNPAR(SP_Inx[t], v);
+            ParameterChange::sendPresetParameter(targetParameters[t], v);
     }
 }
 
@@ -133,10 +135,10 @@ std::string MapContent() {
     std::string out(kMapHeader, kMapHeaderLen);
     out.reserve(kMapContentLen);
     for (int r = 0; r < kRows; ++r) {
-        out.push_back(static_cast<char>(CCMapNo[r]));
-        out.push_back(static_cast<char>(CCMapCh[r]));
-        for (int s = 0; s < kSlots; ++s) out.push_back(static_cast<char>(CCMapPar[s][r]));
-        out.push_back(static_cast<char>(CCMapOn[r]));
+        out.push_back(static_cast<char>(rowControllers[r]));
+        out.push_back(static_cast<char>(rowChannels[r]));
+        for (int s = 0; s < kSlots; ++s) out.push_back(static_cast<char>(rowTargets[s][r]));
+        out.push_back(static_cast<char>(rowOn[r]));
     }
     return out;
 }
@@ -144,77 +146,77 @@ std::string MapContent() {
 bool ReadMap(const std::string& content) {
     const auto rows = parseMap(content);
     if (!rows) return false;
-    CCMapNo = rows->no;
-    CCMapCh = rows->ch;
-    CCMapPar = rows->par;
-    CCMapOn = rows->on;
+    rowControllers = rows->no;
+    rowChannels = rows->ch;
+    rowTargets = rows->par;
+    rowOn = rows->on;
     return true;
 }
 
-std::optional<std::string> Open_File(const std::string& path) { return VTQ_FileM_Module::Read_File(path); }
+std::optional<std::string> readWholeFile(const std::string& path) { return Files::readFile(path); }
 
-bool LoadCnt(const std::string& path) {
+bool loadMapFile(const std::string& path) {
     if (isDefaultPath(path)) return LoadDefaultMap();
-    const auto content = Open_File(path);
+    const auto content = readWholeFile(path);
     if (!content || !ReadMap(*content)) {
         StatusView::get()->setStatus("File not loaded");
         StatusView::get()->showMessage(content ? "This file holds no controller map and was not loaded:\n" + path
                                                : "This file could not be read and was not loaded:\n" + path);
         return false;
     }
-    CntSetupView::get()->Display_cnt();
+    ControllerMappingView::get()->showMap();
     return true;
 }
 
-void LoadCntAs() {
-    VTQ_FileM_Module::Set_FileDial(kDialogLoad, "");
-    if (!VTQ_FileM_Module::ShowMeOpen(1)) return;
-    const std::string path = Templates_Module::FILEMANFileName;
-    if (path.size() > kMinPathLen) LoadCnt(path);
+void loadMapFileAs() {
+    Files::prepareFileDialog(kDialogLoad, "");
+    if (!Files::showFileDialog(1)) return;
+    const std::string path = Templates::dialogFileName;
+    if (path.size() > kMinPathLen) loadMapFile(path);
 }
 
-bool SaveCnt(const std::string& path) {
+bool saveMapFile(const std::string& path) {
     if (isDefaultPath(path)) return SaveDefaultMap();
-    return writeMap(path, ZZZZZ::Save_Settings);
+    return writeMap(path, AtomicFile::saveSettings);
 }
 
-void SaveCntAs() {
-    VTQ_FileM_Module::Set_FileDial(kDialogSave, "");
-    if (!VTQ_FileM_Module::ShowMeOpen(2)) return;
-    const std::string path = Templates_Module::FILEMANFileName;
-    if (path.size() > kMinPathLen) writeMap(path, ZZZZZ::Save_File);
+void saveMapFileAs() {
+    Files::prepareFileDialog(kDialogSave, "");
+    if (!Files::showFileDialog(2)) return;
+    const std::string path = Templates::dialogFileName;
+    if (path.size() > kMinPathLen) writeMap(path, AtomicFile::saveFile);
 }
 
-void mnuF_Click(int32_t command) {
+void runFileCommand(int32_t command) {
     switch (command) {
         case 0:
-            LoadCntAs();
+            loadMapFileAs();
             break;
         case 1:
-            SaveCntAs();
+            saveMapFileAs();
             break;
         case 2:
             clearRows();
-            CntSetupView::get()->Display_cnt();
+            ControllerMappingView::get()->showMap();
             break;
         default:
             break;
     }
 }
 
-std::string DefaultMapPath() { return App::Pref_Path.empty() ? std::string() : App::Pref_Path + kDefaultMapName; }
+std::string DefaultMapPath() { return App::preferencesPath.empty() ? std::string() : App::preferencesPath + kDefaultMapName; }
 
 bool LoadDefaultMap() {
     const std::string path = DefaultMapPath();
     if (path.empty() || g_defaultSaveBlocked) return false;
-    const auto content = Open_File(path);
+    const auto content = readWholeFile(path);
     if (content && content->empty()) return false;  // missing or empty: a first run
     if (content && ReadMap(*content)) {
-        CntSetupView::get()->Display_cnt();
+        ControllerMappingView::get()->showMap();
         return true;
     }
     // Kept aside, so that the save at the window's close does not replace it unseen.
-    const auto aside = VTQ_FileM_Module::KeepAside(path);
+    const auto aside = Files::KeepAside(path);
     g_defaultSaveBlocked = !aside;
     const std::string what = "The controller map file " + path +
                              (content ? " holds no controller map" : " could not be read");
@@ -231,7 +233,7 @@ bool SaveDefaultMap() {
         if (App::isQuitting()) App::NoteNotSavedAtQuit(path);
         return false;
     }
-    return writeMap(path, ZZZZZ::Save_Settings);
+    return writeMap(path, AtomicFile::saveSettings);
 }
 
 void installMapping() { ControllerMapping::set(&g_mapping); }
@@ -239,8 +241,8 @@ void uninstallMapping() { ControllerMapping::unset(&g_mapping); }
 
 void resetMap() {
     clearRows();
-    CCMapActive = false;
+    mappingOn = false;
     g_defaultSaveBlocked = false;
 }
 
-}  // namespace CNtMapModule
+}  // namespace ControllerMap

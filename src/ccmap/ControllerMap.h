@@ -1,13 +1,13 @@
-// CNtMapModule, the controller map's half; the controller names and the target
-// table it reads are controls/CNtMapModule.h.
+// ControllerMap, the controller map's half; the controller names and the target
+// table it reads are controls/ControllerMapTables.h.
 //
 // The controller map turns control changes from an external MIDI controller
-// into edits of the 24 controller targets: MapCC applies every received
+// into edits of the 24 controller targets: applyControlChange applies every received
 // control change (or, in learn mode, hands it to the mapping window), and the
 // map is kept in map files of one fixed layout:
 //     00, "Controller Map ", then 128 records of 7 bytes
 //     (controller, channel, target slots 0 to 3, on/off), 912 bytes in all.
-// The mapping window (CntSetup) is reached through CntSetupView; its File
+// The mapping window (ControllerMappingWindow) is reached through ControllerMappingView; its File
 // menu, opening and close call the file operations below.
 #pragma once
 #include <array>
@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 
-namespace CNtMapModule {
+namespace ControllerMap {
 
 inline constexpr int kRows = 128;       // rows in memory and in a file
 inline constexpr int kAppliedRows = 24; // rows 0 to 23 are shown and applied
@@ -25,21 +25,21 @@ inline constexpr int kMaxSlot = 24;     // slot value n (1 to 24) = target n - 1
 
 // The map, row 0 to 127: controller number (0 to 127), MIDI channel (0 to 15),
 // target slots (0 to 24), on/off (0 or 1). All 0 at start.
-extern std::array<int32_t, kRows> CCMapNo;
-extern std::array<int32_t, kRows> CCMapCh;
-extern std::array<std::array<int32_t, kRows>, kSlots> CCMapPar;  // [slot][row]
-extern std::array<int32_t, kRows> CCMapOn;
+extern std::array<int32_t, kRows> rowControllers;
+extern std::array<int32_t, kRows> rowChannels;
+extern std::array<std::array<int32_t, kRows>, kSlots> rowTargets;  // [slot][row]
+extern std::array<int32_t, kRows> rowOn;
 // The mapping is switched on ("Activate CC Mapping"). Not saved anywhere.
-extern bool CCMapActive;
+extern bool mappingOn;
 
 // One received control change (channel 0 to 15, controller number, value 0 to
-// 127). In learn mode (A____A::Learn_ON) the controller and the channel go to
+// 127). In learn mode (State::learnMode) the controller and the channel go to
 // the row the mapping window edits and nothing is sent. Otherwise, while the
 // mapping is on, every row 0 to 23 with that controller and channel, switched
 // on and with a target in slot 0 fires, in row order: the value is scaled
-// onto the target's range (truncated) and set through SENDVORNMAIN (targets 0
-// to 2) or SENDVORNPAR.
-void MapCC(int32_t channel, int32_t cc, int32_t value);
+// onto the target's range (truncated) and set through sendGlobalSetting (targets 0
+// to 2) or sendPresetParameter.
+void applyControlChange(int32_t channel, int32_t cc, int32_t value);
 
 // ---- Map files ----
 
@@ -62,26 +62,26 @@ bool ReadMap(const std::string& content);
 
 // The whole file at path: "" for a missing or empty file, nullopt when it
 // cannot be read.
-std::optional<std::string> Open_File(const std::string& path);
+std::optional<std::string> readWholeFile(const std::string& path);
 
 // Loads the map file at path and redraws the window. A file that holds no
 // map is refused with a message and changes nothing. The default map's path
 // loads as LoadDefaultMap does.
-bool LoadCnt(const std::string& path);
-// Open dialog (prepared with dialog code 90), then LoadCnt of the chosen file.
-void LoadCntAs();
+bool loadMapFile(const std::string& path);
+// Open dialog (prepared with dialog code 90), then loadMapFile of the chosen file.
+void loadMapFileAs();
 // Writes the map file at path; a failure shows "File not saved: " and the
 // path on the status line (on standard error while the program quits), and
 // the old file stays. The default map's path saves as SaveDefaultMap does.
-bool SaveCnt(const std::string& path);
+bool saveMapFile(const std::string& path);
 // Save dialog (prepared with dialog code 91, which adds ".ccm"), then the map
 // file at the chosen path.
-void SaveCntAs();
+void saveMapFileAs();
 // The mapping window's File menu: 0 "Load CC Map", 1 "Save CC Map", 2 "New CC
 // Map" (every field of every row 0, no file touched); others do nothing.
-void mnuF_Click(int32_t command);
+void runFileCommand(int32_t command);
 
-// The default map file: App::Pref_Path + "defult._cc", or "" while there is
+// The default map file: App::preferencesPath + "defult._cc", or "" while there is
 // no preferences folder (then it is neither read nor written).
 std::string DefaultMapPath();
 // The mapping window's opening: reads the default map. A missing or empty
@@ -101,7 +101,7 @@ void installMapping();
 void uninstallMapping();
 
 // The map, the switch and the default file's state back to their start values
-// (tests). The tables of controls/CNtMapModule.h keep theirs.
+// (tests). The tables of controls/ControllerMapTables.h keep theirs.
 void resetMap();
 
-}  // namespace CNtMapModule
+}  // namespace ControllerMap

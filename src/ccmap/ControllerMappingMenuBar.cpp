@@ -1,6 +1,6 @@
-#include "ccmap/CntSetupMenu.h"
+#include "ccmap/ControllerMappingMenuBar.h"
 
-CntSetupMenu::CntSetupMenu(QWidget* window) : NamedMenuBar(window) {
+ControllerMappingMenuBar::ControllerMappingMenuBar(QWidget* window) : NamedMenuBar(window) {
     FileMenu = addMenuNamed("", "FileMenu", "&File");
     FileNew = addItem("FileMenu", "FileNew", "New CC Map");
     FileLoad = addItem("FileMenu", "FileLoad", "Load CC Map");

@@ -1,14 +1,14 @@
-// CntSetupMenu, the menu bar of the mapping window: "&File" with "New CC Map",
+// ControllerMappingMenuBar, the menu bar of the mapping window: "&File" with "New CC Map",
 // "Load CC Map", "Save CC Map", a separator and "Close" (Ctrl+W). The items
 // are named as the window's handlers expect them (a NamedMenuBar); the window
 // binds them.
 #pragma once
 #include "controls/NamedMenuBar.h"
 
-class CntSetupMenu : public NamedMenuBar {
+class ControllerMappingMenuBar : public NamedMenuBar {
     Q_OBJECT
 public:
-    explicit CntSetupMenu(QWidget* window);
+    explicit ControllerMappingMenuBar(QWidget* window);
 
     QMenu* FileMenu = nullptr;         // the "&File" menu
     QAction* FileNew = nullptr;        // "New CC Map"

@@ -1,13 +1,13 @@
-#include "ccmap/CntSetup.h"
+#include "ccmap/ControllerMappingWindow.h"
 
-#include "ccmap/CntSetupMenu.h"
-#include "ccmap/ControlSel.h"
-#include "ccmap/ParSelect.h"
-#include "controls/CNtMapModule.h"
-#include "core/A____A.h"
+#include "ccmap/ControllerMappingMenuBar.h"
+#include "ccmap/ControllerPickList.h"
+#include "ccmap/ParameterPickList.h"
+#include "controls/ControllerMapTables.h"
+#include "core/State.h"
 #include "core/App.h"
 #include "core/WindowAccess.h"
-#include "protocol/Vorn_Functions.h"
+#include "protocol/UnitCodes.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -22,17 +22,17 @@
 #include <QTableWidget>
 #include <QTimer>
 
-using namespace CNtMapModule;
+using namespace ControllerMap;
 
 namespace {
 
-QPointer<CntSetup> g_window;
+QPointer<ControllerMappingWindow> g_window;
 
 constexpr int kChannels = 16;
 constexpr int kPopUpDelayMs = 20;
 constexpr int kRowHeight = 20;
-constexpr int kColumnWidths[CntSetup::kColumns] = {34, 140, 34, 140, 0, 0, 0, 50};
-const char* const kHeadings[CntSetup::kColumns] = {"No.",         "Controller No.", "Chn",         "Parameter ",
+constexpr int kColumnWidths[ControllerMappingWindow::kColumns] = {34, 140, 34, 140, 0, 0, 0, 50};
+const char* const kHeadings[ControllerMappingWindow::kColumns] = {"No.",         "Controller No.", "Chn",         "Parameter ",
                                                    "Parameter 2", "Parameter 3",    "Parameter 4", "On/Off"};
 constexpr int kFirstSlotColumn = 3;
 constexpr int kOnOffColumn = 7;
@@ -63,7 +63,7 @@ protected:
 // layout counts it.
 class Content : public QWidget {
 public:
-    explicit Content(CntSetup* owner) : QWidget(owner), owner_(owner) {}
+    explicit Content(ControllerMappingWindow* owner) : QWidget(owner), owner_(owner) {}
 
 protected:
     void resizeEvent(QResizeEvent* e) override {
@@ -72,7 +72,7 @@ protected:
     }
 
 private:
-    CntSetup* owner_;
+    ControllerMappingWindow* owner_;
 };
 
 QFont systemFont12() {
@@ -92,19 +92,19 @@ std::string threeDigits(int n) { return PickList::threeDigits(n).toStdString(); 
 
 // The controller cell: "007 Main Volume".
 std::string controllerText(int32_t n) {
-    const std::string name = n >= 0 && n < static_cast<int32_t>(CCCol.size()) ? CCCol[std::size_t(n)] : "";
+    const std::string name = n >= 0 && n < static_cast<int32_t>(ControllerMapTables::controllerNames.size()) ? ControllerMapTables::controllerNames[std::size_t(n)] : "";
     return threeDigits(n) + " " + name;
 }
 
 }  // namespace
 
-CntSetup* CntSetup::get() {
-    return WindowAccess::getOrCreate(g_window, [] { return new CntSetup; }, [](CntSetup* w) { w->Event_Open(); });
+ControllerMappingWindow* ControllerMappingWindow::get() {
+    return WindowAccess::getOrCreate(g_window, [] { return new ControllerMappingWindow; }, [](ControllerMappingWindow* w) { w->Event_Open(); });
 }
 
-CntSetup* CntSetup::existing() { return g_window; }
+ControllerMappingWindow* ControllerMappingWindow::existing() { return g_window; }
 
-CntSetup::CntSetup() {
+ControllerMappingWindow::ControllerMappingWindow() {
     setWindowTitle(QStringLiteral("Continuous Controllers Mapping "));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
                    Qt::CustomizeWindowHint);
@@ -112,7 +112,7 @@ CntSetup::CntSetup() {
     content_->setMinimumSize(kWidth, kMinHeight);
     content_->setMaximumSize(kWidth, kMaxHeight);
     setCentralWidget(content_);
-    Menu = new CntSetupMenu(this);
+    Menu = new ControllerMappingMenuBar(this);
     setMenuBar(Menu);
     // The limits are the content's; the menu bar comes on top.
     const int bar = Menu->sizeHint().height();
@@ -124,11 +124,11 @@ CntSetup::CntSetup() {
     view_.emplace(*this);
 }
 
-CntSetup::~CntSetup() {
+ControllerMappingWindow::~ControllerMappingWindow() {
     if (g_window == this) g_window = nullptr;
 }
 
-void CntSetup::CreateControls() {
+void ControllerMappingWindow::CreateControls() {
     Check1 = checkBox(content_, "Activate CC Mapping", 9, 0, 191, 19);
 
     PrGrid = new QTableWidget(content_);
@@ -181,21 +181,21 @@ void CntSetup::CreateControls() {
 
 // ---- Opening, drawing, sizing ----
 
-void CntSetup::Event_Open() {
+void ControllerMappingWindow::Event_Open() {
     // The default map first: the grid has no rows yet, so its redraw changes nothing.
-    LoadCnt(App::Pref_Path + kDefaultMapName);
+    loadMapFile(App::preferencesPath + kDefaultMapName);
     for (int c = 1; c <= kChannels; ++c) ChNo->addAction(QStringLiteral("Chn. %1").arg(c));
-    OnF = {"-", "ON"};
-    CntParList[0] = "     -";
+    onOffTexts = {"-", "ON"};
+    targetTexts[0] = "     -";
     for (int n = 1; n <= kMaxSlot; ++n)
-        CntParList[std::size_t(n)] = threeDigits(n - 1) + " " + Vorn_Functions::SndLab[std::size_t(n - 1)];
+        targetTexts[std::size_t(n)] = threeDigits(n - 1) + " " + UnitCodes::targetLabels[std::size_t(n - 1)];
     PrGrid->setRowCount(kAppliedRows);
     for (int r = 0; r < kAppliedRows; ++r) setCell(r, 0, threeDigits(r + 1));
-    Display_cnt();
+    showMap();
     Event_Resized();
 }
 
-void CntSetup::setCell(int row, int column, const std::string& text) {
+void ControllerMappingWindow::setCell(int row, int column, const std::string& text) {
     if (row < 0 || row >= PrGrid->rowCount()) return;
     const QString t = QString::fromLatin1(text.c_str());
     if (QTableWidgetItem* item = PrGrid->item(row, column)) {
@@ -207,43 +207,43 @@ void CntSetup::setCell(int row, int column, const std::string& text) {
     PrGrid->setItem(row, column, item);
 }
 
-void CntSetup::Display_cnt() {
+void ControllerMappingWindow::showMap() {
     for (int r = 0; r < kAppliedRows && r < PrGrid->rowCount(); ++r) {
-        setCell(r, 1, controllerText(CCMapNo[r]));
-        setCell(r, 2, std::to_string(CCMapCh[r] + 1));
+        setCell(r, 1, controllerText(rowControllers[r]));
+        setCell(r, 2, std::to_string(rowChannels[r] + 1));
         for (int s = 0; s < kSlots; ++s) {
-            const int32_t v = CCMapPar[s][r];
-            setCell(r, kFirstSlotColumn + s, v >= 0 && v <= kMaxSlot ? CntParList[std::size_t(v)] : "");
+            const int32_t v = rowTargets[s][r];
+            setCell(r, kFirstSlotColumn + s, v >= 0 && v <= kMaxSlot ? targetTexts[std::size_t(v)] : "");
         }
-        setCell(r, kOnOffColumn, CCMapOn[r] == 1 ? OnF[1] : OnF[0]);
+        setCell(r, kOnOffColumn, rowOn[r] == 1 ? onOffTexts[1] : onOffTexts[0]);
     }
 }
 
-void CntSetup::Event_Resized() {
+void ControllerMappingWindow::Event_Resized() {
     if (!PrGrid) return;
     PrGrid->setGeometry(1, kGridTop, content_->width() - 2, content_->height() - kGridTop - 1);
 }
 
 // ---- The grid ----
 
-bool CntSetup::PrGrid_CellClick(int32_t row, int32_t column) {
+bool ControllerMappingWindow::PrGrid_CellClick(int32_t row, int32_t column) {
     PrGrid_Click(row, column);
     return false;  // the grid goes on to select the row
 }
 
-void CntSetup::PrGrid_Click(int32_t row, int32_t column) {
+void ControllerMappingWindow::PrGrid_Click(int32_t row, int32_t column) {
     if (row < 0 || row >= kAppliedRows) return;
     switch (column) {
         case 0:
         case 1:
-            if (ControlSel* list = ControlSel::get()) {
-                list->select(CCMapNo[row]);
-                PIndex = row;
+            if (ControllerPickList* list = ControllerPickList::get()) {
+                list->select(rowControllers[row]);
+                editedRow = row;
                 list->showPick();
             }
             break;
         case 2:
-            PIndex = row;
+            editedRow = row;
             // The pop-up opens once the click has been handled.
             TimerCH->start();
             break;
@@ -251,78 +251,78 @@ void CntSetup::PrGrid_Click(int32_t row, int32_t column) {
         case 4:
         case 5:
         case 6:
-            PIndex = row;
-            CIndex = column - kFirstSlotColumn;
-            if (ParSelect* list = ParSelect::get()) {
-                list->select(CCMapPar[CIndex][row]);
+            editedRow = row;
+            editedSlot = column - kFirstSlotColumn;
+            if (ParameterPickList* list = ParameterPickList::get()) {
+                list->select(rowTargets[editedSlot][row]);
                 list->showPick();
             }
             break;
         case kOnOffColumn:
-            CCMapOn[row] = CCMapOn[row] == 0 ? 1 : 0;
-            setCell(row, kOnOffColumn, OnF[std::size_t(CCMapOn[row])]);
+            rowOn[row] = rowOn[row] == 0 ? 1 : 0;
+            setCell(row, kOnOffColumn, onOffTexts[std::size_t(rowOn[row])]);
             break;
         default:
             break;
     }
 }
 
-void CntSetup::TimerCH_Action() { ChNo->popup(QCursor::pos()); }
+void ControllerMappingWindow::TimerCH_Action() { ChNo->popup(QCursor::pos()); }
 
-void CntSetup::ChNo_Action(const QString& text) { ChNo_Click(text.toStdString()); }
+void ControllerMappingWindow::ChNo_Action(const QString& text) { ChNo_Click(text.toStdString()); }
 
 // ---- Values into the row being edited ----
 
-void CntSetup::ChNo_Click(const std::string& text) {
+void ControllerMappingWindow::ChNo_Click(const std::string& text) {
     // The last two characters: " 7" of "Chn. 7", "12" of "Chn. 12", "05" from learn mode.
     const int32_t n = App::LineNumber(text.size() > 2 ? text.substr(text.size() - 2) : text);
     if (n < 1 || n > kChannels) return;  // 0: no channel; others cannot be stored
-    CCMapCh[PIndex] = n - 1;
-    setCell(PIndex, 2, std::to_string(CCMapCh[PIndex] + 1));
+    rowChannels[editedRow] = n - 1;
+    setCell(editedRow, 2, std::to_string(rowChannels[editedRow] + 1));
 }
 
-void CntSetup::CntNo_Click(int32_t n) {
-    if (n < 0 || n >= static_cast<int32_t>(CCCol.size())) return;  // -1: no row
-    CCMapNo[PIndex] = n;
-    setCell(PIndex, 1, controllerText(n));
+void ControllerMappingWindow::CntNo_Click(int32_t n) {
+    if (n < 0 || n >= static_cast<int32_t>(ControllerMapTables::controllerNames.size())) return;  // -1: no row
+    rowControllers[editedRow] = n;
+    setCell(editedRow, 1, controllerText(n));
 }
 
-void CntSetup::Cntpar_Click(int32_t n) {
+void ControllerMappingWindow::CntPar_Click(int32_t n) {
     if (n < 0 || n > kMaxSlot) return;  // -1: no row
-    CCMapPar[CIndex][PIndex] = n;
-    setCell(PIndex, kFirstSlotColumn + CIndex, CntParList[std::size_t(n)]);
+    rowTargets[editedSlot][editedRow] = n;
+    setCell(editedRow, kFirstSlotColumn + editedSlot, targetTexts[std::size_t(n)]);
 }
 
 // ---- Switches ----
 
-void CntSetup::setCheck1(bool on) { Check1->setChecked(on); }
+void ControllerMappingWindow::setCheck1(bool on) { Check1->setChecked(on); }
 
-void CntSetup::Check1_Action() { CCMapActive = Check1->isChecked(); }
+void ControllerMappingWindow::Check1_Action() { mappingOn = Check1->isChecked(); }
 
-void CntSetup::CheckL_Action() { A____A::Learn_ON = CheckL->isChecked(); }
+void ControllerMappingWindow::CheckL_Action() { State::learnMode = CheckL->isChecked(); }
 
 // ---- Window events ----
 
-void CntSetup::Event_Activate() { Check1->setChecked(CCMapActive); }
+void ControllerMappingWindow::Event_Activate() { Check1->setChecked(mappingOn); }
 
 // Learn mode lasts only while this window is in front: a pick list shown
 // over it ends it too.
-void CntSetup::Event_Deactivate() { CheckL->setChecked(false); }
+void ControllerMappingWindow::Event_Deactivate() { CheckL->setChecked(false); }
 
-bool CntSetup::Event_KeyDown(int key) {
+bool ControllerMappingWindow::Event_KeyDown(int key) {
     if (key == 27) close();
     return false;
 }
 
-void CntSetup::Event_Close() {
-    SaveCnt(App::Pref_Path + kDefaultMapName);
-    A____A::Learn_ON = false;
+void ControllerMappingWindow::Event_Close() {
+    saveMapFile(App::preferencesPath + kDefaultMapName);
+    State::learnMode = false;
     // A pick list left open would write into a window that is gone.
-    if (ControlSel* list = ControlSel::existing()) list->hide();
-    if (ParSelect* list = ParSelect::existing()) list->hide();
+    if (ControllerPickList* list = ControllerPickList::existing()) list->hide();
+    if (ParameterPickList* list = ParameterPickList::existing()) list->hide();
 }
 
-void CntSetup::changeEvent(QEvent* e) {
+void ControllerMappingWindow::changeEvent(QEvent* e) {
     QMainWindow::changeEvent(e);
     if (e->type() != QEvent::ActivationChange) return;
     if (isActiveWindow())
@@ -331,13 +331,13 @@ void CntSetup::changeEvent(QEvent* e) {
         Event_Deactivate();
 }
 
-void CntSetup::keyPressEvent(QKeyEvent* e) {
+void ControllerMappingWindow::keyPressEvent(QKeyEvent* e) {
     const QString text = e->text();
     Event_KeyDown(e->key() == Qt::Key_Escape ? 27 : text.isEmpty() ? 0 : text.at(0).unicode());
     e->ignore();
 }
 
-void CntSetup::closeEvent(QCloseEvent* e) {
+void ControllerMappingWindow::closeEvent(QCloseEvent* e) {
     Event_Close();
     e->accept();
     // Gone from now on: the next use builds a fresh window.
@@ -348,27 +348,27 @@ void CntSetup::closeEvent(QCloseEvent* e) {
 
 // ---- The File menu ----
 
-bool CntSetup::_FileNew_Action() {
-    mnuF_Click(2);
+bool ControllerMappingWindow::_FileNew_Action() {
+    runFileCommand(2);
     return false;
 }
 
-bool CntSetup::_FileLoad_Action() {
-    mnuF_Click(0);
+bool ControllerMappingWindow::_FileLoad_Action() {
+    runFileCommand(0);
     return false;
 }
 
-bool CntSetup::_FileSave_Action() {
-    mnuF_Click(1);
+bool ControllerMappingWindow::_FileSave_Action() {
+    runFileCommand(1);
     return false;
 }
 
-bool CntSetup::_FileClosr_Action() {
+bool ControllerMappingWindow::_FileClosr_Action() {
     close();
     return false;
 }
 
-bool CntSetup::_FileQuit_Action() {
+bool ControllerMappingWindow::_FileQuit_Action() {
     hide();
     return false;
 }

@@ -5,12 +5,12 @@
 // A click on a cell edits it: the controller cells open "Controller Select",
 // the target cells "Parameter Select" (with the row's value highlighted), the
 // channel cell a pop-up of the 16 channels, the on/off cell toggles. The row
-// clicked last is the row being edited (PIndex): the pick lists and learn
+// clicked last is the row being edited (editedRow): the pick lists and learn
 // mode write into it. Edits change the map in memory only; building the
 // window loads the default map file and closing it writes that file back.
 #pragma once
-#include "ccmap/CNtMapModuleQt.h"
-#include "ccmap/CntSetupView.h"
+#include "ccmap/ControllerMap.h"
+#include "ccmap/ControllerMappingView.h"
 
 #include <QMainWindow>
 
@@ -19,22 +19,22 @@
 #include <optional>
 #include <string>
 
-class CntSetupMenu;
+class ControllerMappingMenuBar;
 class QCheckBox;
 class QMenu;
 class QTableWidget;
 class QTimer;
 
-class CntSetup : public QMainWindow, public CntSetupView {
+class ControllerMappingWindow : public QMainWindow, public ControllerMappingView {
     Q_OBJECT
 public:
     // The single window, built hidden on the first call (its opening loads
     // the default map); a fresh one after a close; nullptr while the program
     // quits and there is none.
-    static CntSetup* get();
+    static ControllerMappingWindow* get();
     // The window if there is one, without building it.
-    static CntSetup* existing();
-    ~CntSetup() override;
+    static ControllerMappingWindow* existing();
+    ~ControllerMappingWindow() override;
 
     // The content area (below the menu bar): width fixed, height 64 to 533.
     static constexpr int kWidth = 406;
@@ -44,13 +44,13 @@ public:
     static constexpr int kColumns = 8;
 
     // The map row being edited (0 to 23), and its target slot (0 to 3).
-    int32_t PIndex = 0;
-    int32_t CIndex = 0;
+    int32_t editedRow = 0;
+    int32_t editedSlot = 0;
     // On/off texts: "-" and "ON".
-    std::array<std::string, 2> OnF;
+    std::array<std::string, 2> onOffTexts;
     // Target texts of the grid: entry 0 "     -" (no target), entry n the
     // target n - 1 as "000", a blank and its label.
-    std::array<std::string, CNtMapModule::kMaxSlot + 1> CntParList;
+    std::array<std::string, ControllerMap::kMaxSlot + 1> targetTexts;
 
     // Controls.
     QCheckBox* Check1 = nullptr;  // "Activate CC Mapping"
@@ -59,19 +59,19 @@ public:
     QMenu* ChNo = nullptr;         // the channel pop-up, "Chn. 1" to "Chn. 16"
     QTimer* TimerCH = nullptr;     // opens ChNo 20 ms after a click on a channel cell
     QCheckBox* CheckL = nullptr;   // "Learn"
-    CntSetupMenu* Menu = nullptr;  // the window's menu bar: "&File"
+    ControllerMappingMenuBar* Menu = nullptr;  // the window's menu bar: "&File"
 
     // The content area, parent of the controls.
     QWidget* content() const { return content_; }
 
-    // CntSetupView.
+    // ControllerMappingView.
     void CntNo_Click(int32_t n) override;
     void ChNo_Click(const std::string& text) override;
-    void Display_cnt() override;
+    void showMap() override;
     void setCheck1(bool on) override;
 
     // Target value n (0 to 24) into the slot being edited; -1 is ignored.
-    void Cntpar_Click(int32_t n);
+    void CntPar_Click(int32_t n);
 
     // Handlers.
     void Check1_Action();
@@ -98,10 +98,10 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    CntSetup();
+    ControllerMappingWindow();
     void CreateControls();
     void setCell(int row, int column, const std::string& text);
 
     QWidget* content_ = nullptr;
-    std::optional<ScopedView<CntSetupView>> view_;
+    std::optional<ScopedView<ControllerMappingView>> view_;
 };

@@ -6,15 +6,15 @@
 
 #include <cstdint>
 
-class ControlSel : public PickList {
+class ControllerPickList : public PickList {
     Q_OBJECT
 public:
     // The single list, built and shown on the first call; nullptr while the
     // program quits and there is none.
-    static ControlSel* get();
+    static ControllerPickList* get();
     // The list if there is one, without building it.
-    static ControlSel* existing();
-    ~ControlSel() override;
+    static ControllerPickList* existing();
+    ~ControllerPickList() override;
 
     static constexpr int kWidth = 274;
     static constexpr int kHeight = 413;
@@ -34,5 +34,5 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    ControlSel();
+    ControllerPickList();
 };

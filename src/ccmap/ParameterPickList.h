@@ -6,15 +6,15 @@
 
 #include <cstdint>
 
-class ParSelect : public PickList {
+class ParameterPickList : public PickList {
     Q_OBJECT
 public:
     // The single list, built and shown on the first call; nullptr while the
     // program quits and there is none.
-    static ParSelect* get();
+    static ParameterPickList* get();
     // The list if there is one, without building it.
-    static ParSelect* existing();
-    ~ParSelect() override;
+    static ParameterPickList* existing();
+    ~ParameterPickList() override;
 
     static constexpr int kWidth = 210;
     static constexpr int kHeight = 376;
@@ -35,5 +35,5 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    ParSelect();
+    ParameterPickList();
 };

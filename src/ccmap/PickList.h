@@ -1,5 +1,5 @@
 // What the two pick lists of the mapping window share ("Controller Select",
-// ControlSel, and "Parameter Select", ParSelect): a small window holding one
+// ControllerPickList, and "Parameter Select", ParameterPickList): a small window holding one
 // two-column list in which row r stands for value r. A mouse press on a row
 // hands r to the mapping window; the window stays open for further picks and
 // hides itself on a double-click or as soon as another window becomes active.
@@ -38,7 +38,7 @@ protected:
     virtual void cellClick(int row, int column) = 0;
     virtual void doubleClick() { hide(); }
 
-    // The window's one list of two columns, row r standing for value r (ControlSel's CntNo, ParSelect's CntPar).
+    // The window's one list of two columns, row r standing for value r (ControllerPickList's CntNo, ParameterPickList's CntPar).
     QTreeWidget* list_ = nullptr;
 
     void changeEvent(QEvent* e) override;

@@ -11,8 +11,8 @@
 
 Canvas::Canvas(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
-    surf_ = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
-    surf_.fill(Qt::transparent);
+    surface_ = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+    surface_.fill(Qt::transparent);
 }
 
 int Canvas::arrowKeyCode(int qtKey) {
@@ -60,12 +60,12 @@ void Canvas::changed(const QRect& area) {
 }
 
 void Canvas::clearSurface() {
-    surf().fill(Qt::transparent);
+    writableSurface().fill(Qt::transparent);
     changed();
 }
 
 void Canvas::drawText(const QString& text, int x, int baseline) {
-    QPainter p(&surf());
+    QPainter p(&writableSurface());
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setFont(currentFont());
     p.setPen(colour_);
@@ -74,7 +74,7 @@ void Canvas::drawText(const QString& text, int x, int baseline) {
 }
 
 void Canvas::fillRoundRect(int x, int y, int w, int h, int arcW, int arcH) {
-    QPainter p(&surf());
+    QPainter p(&writableSurface());
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(colour_);
@@ -83,7 +83,7 @@ void Canvas::fillRoundRect(int x, int y, int w, int h, int arcW, int arcH) {
 }
 
 void Canvas::drawRoundRect(int x, int y, int w, int h, int arcW, int arcH) {
-    QPainter p(&surf());
+    QPainter p(&writableSurface());
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(colour_, 1));
     p.setBrush(Qt::NoBrush);
@@ -92,7 +92,7 @@ void Canvas::drawRoundRect(int x, int y, int w, int h, int arcW, int arcH) {
 }
 
 void Canvas::drawRect(int x, int y, int w, int h) {
-    QPainter p(&surf());
+    QPainter p(&writableSurface());
     p.setPen(QPen(colour_, 1));
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRect(x, y, w - 1, h - 1));
@@ -100,7 +100,7 @@ void Canvas::drawRect(int x, int y, int w, int h) {
 }
 
 void Canvas::drawLine(int x1, int y1, int x2, int y2) {
-    QPainter p(&surf());
+    QPainter p(&writableSurface());
     p.setPen(QPen(colour_, 1));
     p.drawLine(x1, y1, x2, y2);
     changed();
@@ -112,7 +112,7 @@ void Canvas::drawPicture(const QImage* pic, int x, int y) {
 
 bool Canvas::placePicture(const QImage* pic, int x, int y) {
     if (!pic || pic->isNull()) return false;
-    QImage& s = surf();
+    QImage& s = writableSurface();
     const QRect at(QPoint(x, y), pic->size());
     if (pic->format() == QImage::Format_RGB32 && s.rect().contains(at)) {
         // An opaque picture covers what it is drawn over: its pixels are
@@ -135,7 +135,7 @@ void Canvas::paintEvent(QPaintEvent*) {
     // control does not keep an up-to-date surface.
     const bool exposed = !selfDrawn_ && (PaintOnExpose || EraseBackground);
     if ((firstPaint_ || exposed) && isSignalConnected(QMetaMethod::fromSignal(&Canvas::Paint))) {
-        if (EraseBackground) surf().fill(Qt::transparent);
+        if (EraseBackground) writableSurface().fill(Qt::transparent);
         inPaint_ = true;
         emit Paint();
         inPaint_ = false;
@@ -144,7 +144,7 @@ void Canvas::paintEvent(QPaintEvent*) {
     firstPaint_ = false;
     QPainter p(this);
     if (backdrop_ && !backdrop_->isNull()) p.drawImage(QPoint(0, 0), *backdrop_);
-    p.drawImage(QPoint(0, 0), surf());
+    p.drawImage(QPoint(0, 0), writableSurface());
 }
 
 void Canvas::setBackdrop(std::shared_ptr<QImage> picture) {
@@ -152,21 +152,21 @@ void Canvas::setBackdrop(std::shared_ptr<QImage> picture) {
     update();
 }
 
-QImage& Canvas::surf() {
+QImage& Canvas::writableSurface() {
     const QSize want = size().expandedTo(QSize(1, 1));
-    if (surf_.size() != want) {
+    if (surface_.size() != want) {
         QImage next(want, QImage::Format_ARGB32_Premultiplied);
         next.fill(Qt::transparent);
         QPainter p(&next);
-        p.drawImage(QPoint(0, 0), surf_);
+        p.drawImage(QPoint(0, 0), surface_);
         p.end();
-        surf_ = next;
+        surface_ = next;
     }
-    return surf_;
+    return surface_;
 }
 
 void Canvas::resizeEvent(QResizeEvent* e) {
-    surf();
+    writableSurface();
     QWidget::resizeEvent(e);
 }
 

@@ -43,7 +43,7 @@ public:
     bool PaintOnExpose = true;
 
     // What the control has drawn so far (also used by tests).
-    const QImage& surface() { return surf(); }
+    const QImage& surface() { return writableSurface(); }
 
     // The backdrop picture (none: nothing under the surface). Setting it
     // repaints the control.
@@ -96,11 +96,11 @@ protected:
     QFont currentFont() const;
 
 private:
-    QImage& surf();
+    QImage& writableSurface();
     // The surface changed within area (the whole control when none is given).
     void changed(const QRect& area = QRect());
 
-    QImage surf_;
+    QImage surface_;
     std::shared_ptr<QImage> backdrop_;
     QString fontName_ = "system";
     int textSize_ = 12;

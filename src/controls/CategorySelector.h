@@ -5,33 +5,33 @@
 #pragma once
 #include "controls/Canvas.h"
 
-class ParamLib : public Canvas {
+class CategorySelector : public Canvas {
     Q_OBJECT
 public:
-    explicit ParamLib(QWidget* parent = nullptr);
+    explicit CategorySelector(QWidget* parent = nullptr);
 
     int32_t Value = 0;
     int32_t Min = 0;
     int32_t Max = 0;
     QString Caption;
-    int32_t Param = 0;
+    int32_t TextStyle = 0;
     float Range = 0;
-    int32_t ValueLabWidth = 0;
+    int32_t ValueLabelWidth = 0;
     QString ValueLabel;
-    int32_t CntType = 0;
-    int32_t ValueLabIndex = 0;
+    int32_t ControlType = 0;
+    int32_t ValueLabelRow = 0;
     int32_t SliderZone = 0;
     int32_t offset = 0;
     int32_t KnobIndex = 0;
-    int32_t mValue = 0;
-    int32_t LabWidth = 0;
+    int32_t paintedValue = 0;
+    int32_t ValueLabelLeft = 0;
 
     bool Event_KeyDown(int key);
     void Event_Open();
     bool Event_MouseDown(int32_t x, int32_t y);
     bool Event_MouseWheel(int32_t x, int32_t y, int32_t deltaX, int32_t deltaY);
     void SetMinMax(int32_t lo, int32_t hi);
-    void ValueLab(const QString& s);
+    void SetValueLabel(const QString& s);
     void Increment(int32_t step);
     void Repaint();
     void SetValue(int32_t v);

@@ -1,17 +1,17 @@
-#include "controls/CNtMapModule.h"
+#include "controls/ControllerMapTables.h"
 
-namespace CNtMapModule {
+namespace ControllerMapTables {
 
-std::array<std::string, 128> CCCol;
-std::array<int32_t, 41> SP_Inx{};
-std::array<int32_t, 41> SP_Min{};
-std::array<int32_t, 41> SP_Max{};
+std::array<std::string, 128> controllerNames;
+std::array<int32_t, 41> targetParameters{};
+std::array<int32_t, 41> targetMinimums{};
+std::array<int32_t, 41> targetMaximums{};
 
 void reset() {
-    for (auto& s : CCCol) s.clear();
-    SP_Inx.fill(0);
-    SP_Min.fill(0);
-    SP_Max.fill(0);
+    for (auto& s : controllerNames) s.clear();
+    targetParameters.fill(0);
+    targetMinimums.fill(0);
+    targetMaximums.fill(0);
 }
 
-}  // namespace CNtMapModule
+}  // namespace ControllerMapTables

@@ -1,22 +1,22 @@
-// CNtMapModule's tables; the controller map and its files are ccmap/CNtMapModuleQt.h.
+// ControllerMapTables's tables; the controller map and its files are ccmap/ControllerMap.h.
 // The names of the MIDI controllers and the controller target table, filled
-// once at start-up by Vorn_Functions::Fill_Labels and read only afterwards.
+// once at start-up by UnitCodes::fillNameTables and read only afterwards.
 #pragma once
 #include <array>
 #include <cstdint>
 #include <string>
 
-namespace CNtMapModule {
+namespace ControllerMapTables {
 
-// CCCol[n]: name of MIDI continuous controller n.
-extern std::array<std::string, 128> CCCol;
+// controllerNames[n]: name of MIDI continuous controller n.
+extern std::array<std::string, 128> controllerNames;
 // Controller target t (0 to 23 used): parameter number, lowest and highest value.
 // Targets 0 to 2 are global settings, 3 to 23 preset parameters.
-extern std::array<int32_t, 41> SP_Inx;
-extern std::array<int32_t, 41> SP_Min;
-extern std::array<int32_t, 41> SP_Max;
+extern std::array<int32_t, 41> targetParameters;
+extern std::array<int32_t, 41> targetMinimums;
+extern std::array<int32_t, 41> targetMaximums;
 
 // Empties the four tables (tests).
 void reset();
 
-}  // namespace CNtMapModule
+}  // namespace ControllerMapTables

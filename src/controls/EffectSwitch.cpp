@@ -1,6 +1,6 @@
-#include "controls/ParameterSW.h"
+#include "controls/EffectSwitch.h"
 
-#include "controls/A____AQt.h"
+#include "controls/StatePictures.h"
 #include "controls/Pictures.h"
 
 #include <QKeyEvent>
@@ -9,28 +9,28 @@
 
 namespace {
 const QImage* face(int32_t v) {
-    if (v < 0 || v >= int32_t(A____A::LedRd.size())) return nullptr;
-    return A____A::LedRd[std::size_t(v)].get();
+    if (v < 0 || v >= int32_t(State::redLedFaces.size())) return nullptr;
+    return State::redLedFaces[std::size_t(v)].get();
 }
-bool steps(int32_t cntType) { return cntType >= 1 && cntType <= 4; }
+bool steps(int32_t controlType) { return controlType >= 1 && controlType <= 4; }
 }  // namespace
 
-ParameterSW::ParameterSW(QWidget* parent) : Canvas(parent) {}
+EffectSwitch::EffectSwitch(QWidget* parent) : Canvas(parent) {}
 
-bool ParameterSW::Event_KeyDown(int key) {
-    if (!steps(CntType)) return false;
+bool EffectSwitch::Event_KeyDown(int key) {
+    if (!steps(ControlType)) return false;
     if (const int step = arrowStep(key)) Increment(step);
     return false;
 }
 
-void ParameterSW::Event_Open() {
-    mValue = -99;
+void EffectSwitch::Event_Open() {
+    paintedValue = -99;
     Value = Min;
     SetMinMax(Min, Max);
 }
 
-bool ParameterSW::Event_MouseDown(int32_t x, int32_t) {
-    if (CntType != 1) return false;
+bool EffectSwitch::Event_MouseDown(int32_t x, int32_t) {
+    if (ControlType != 1) return false;
     const QImage* f = face(Value);
     const int w = f ? f->width() : 0, h = f ? f->height() : 0;
     if (x > w) return false;
@@ -43,66 +43,66 @@ bool ParameterSW::Event_MouseDown(int32_t x, int32_t) {
     return true;
 }
 
-bool ParameterSW::Event_MouseWheel(int32_t, int32_t, int32_t, int32_t deltaY) {
+bool EffectSwitch::Event_MouseWheel(int32_t, int32_t, int32_t, int32_t deltaY) {
     if (deltaY < 0) Increment(-1);
     else if (deltaY > 0) Increment(1);
     return false;
 }
 
-void ParameterSW::Event_MouseUp(int32_t, int32_t) { Increment(Value > 0 ? -1 : 1); }
+void EffectSwitch::Event_MouseUp(int32_t, int32_t) { Increment(Value > 0 ? -1 : 1); }
 
-void ParameterSW::SetMinMax(int32_t lo, int32_t hi) {
+void EffectSwitch::SetMinMax(int32_t lo, int32_t hi) {
     Min = lo;
     Max = hi;
-    if (CntType == 1) {
+    if (ControlType == 1) {
         Min = 0;
         Max = 1;
     }
 }
 
-void ParameterSW::Increment(int32_t step) {
+void EffectSwitch::Increment(int32_t step) {
     const int32_t v = Value + step;
     if (v < Min || v > Max) return;
-    if (v == mValue) return;
+    if (v == paintedValue) return;
     Value = v;
     emit ValueChanged();
-    if (steps(CntType)) SetValue(Value);
+    if (steps(ControlType)) SetValue(Value);
 }
 
-void ParameterSW::Repaint() {
-    if (CntType == 1) PaintSwitch();
+void EffectSwitch::Repaint() {
+    if (ControlType == 1) PaintSwitch();
 }
 
-void ParameterSW::PaintSwitch() { drawPicture(face(Value), 0, 0); }
+void EffectSwitch::PaintSwitch() { drawPicture(face(Value), 0, 0); }
 
-void ParameterSW::SetValue(int32_t v) {
+void EffectSwitch::SetValue(int32_t v) {
     Value = v;
-    if (v != mValue && CntType == 1) {
-        mValue = v;
+    if (v != paintedValue && ControlType == 1) {
+        paintedValue = v;
         PaintSwitch();
     }
 }
 
-void ParameterSW::keyPressEvent(QKeyEvent* e) {
+void EffectSwitch::keyPressEvent(QKeyEvent* e) {
     Event_KeyDown(arrowKeyCode(e->key()));
     e->ignore();  // the window still sees the key
 }
 
-void ParameterSW::mousePressEvent(QMouseEvent* e) {
+void EffectSwitch::mousePressEvent(QMouseEvent* e) {
     const QPoint p = e->position().toPoint();
     held_ = Event_MouseDown(p.x(), p.y());
     if (held_) e->accept();
     else e->ignore();
 }
 
-void ParameterSW::mouseReleaseEvent(QMouseEvent* e) {
+void EffectSwitch::mouseReleaseEvent(QMouseEvent* e) {
     if (!held_) return e->ignore();
     held_ = false;
     const QPoint p = e->position().toPoint();
     Event_MouseUp(p.x(), p.y());
 }
 
-void ParameterSW::wheelEvent(QWheelEvent* e) {
+void EffectSwitch::wheelEvent(QWheelEvent* e) {
     const QPoint p = e->position().toPoint();
     Event_MouseWheel(p.x(), p.y(), 0, wheelDeltaY(e));
     e->ignore();

@@ -4,22 +4,22 @@
 #pragma once
 #include "controls/Canvas.h"
 
-class ParameterSW : public Canvas {
+class EffectSwitch : public Canvas {
     Q_OBJECT
 public:
-    explicit ParameterSW(QWidget* parent = nullptr);
+    explicit EffectSwitch(QWidget* parent = nullptr);
 
     int32_t Value = 0;
     int32_t Min = 0;
     int32_t Max = 0;
     QString Caption;
-    int32_t mValue = 0;
+    int32_t paintedValue = 0;
     float Range = 0;
-    int32_t ValueLabWidth = 0;
+    int32_t ValueLabelWidth = 0;
     QString ValueLabel;
-    int32_t Param = 0;
-    int32_t CntType = 1;
-    int32_t ValueLabIndex = 0;
+    int32_t TextStyle = 0;
+    int32_t ControlType = 1;
+    int32_t ValueLabelRow = 0;
     int32_t SliderZone = 0;
 
     // Character codes of the arrow keys: 28 left, 29 right, 30 up, 31 down.

@@ -1,8 +1,8 @@
 #include "controls/Parameter.h"
 
-#include "controls/A____AQt.h"
+#include "controls/StatePictures.h"
 #include "controls/KnobMath.h"
-#include "controls/Labels_Module.h"
+#include "controls/ValueLabels.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -18,13 +18,13 @@ constexpr int32_t kKnobTop = 16;
 // A value outside the label table (a value the unit should never send) is shown
 // as its number; a row outside the table shows nothing.
 QString tableText(const std::string& cell, int32_t v) {
-    if (v < 0 || v >= Labels_Module::kValues) return QString::number(v);
+    if (v < 0 || v >= ValueLabels::kValues) return QString::number(v);
     return QString::fromStdString(cell);
 }
 
 const QImage* ledFace(int32_t v) {
-    if (v < 0 || v >= int32_t(A____A::LedGr.size())) return nullptr;
-    return A____A::LedGr[std::size_t(v)].get();
+    if (v < 0 || v >= int32_t(State::greenLedFaces.size())) return nullptr;
+    return State::greenLedFaces[std::size_t(v)].get();
 }
 
 }  // namespace
@@ -32,35 +32,35 @@ const QImage* ledFace(int32_t v) {
 ParameterBase::ParameterBase(QWidget* parent) : Canvas(parent) {}
 
 void ParameterBase::Event_Open() {
-    mValue = -99;
+    paintedValue = -99;
     Value = Min;
     SetMinMax(Min, Max);
-    LabWidth = width() / 2 - ValueLabWidth / 2;
-    if (CntType == 3) {
-        auto strip = std::make_shared<QImage>(std::max(ValueLabWidth, 1), kValueBoxHeight, QImage::Format_ARGB32_Premultiplied);
+    ValueLabelLeft = width() / 2 - ValueLabelWidth / 2;
+    if (ControlType == 3) {
+        auto strip = std::make_shared<QImage>(std::max(ValueLabelWidth, 1), kValueBoxHeight, QImage::Format_ARGB32_Premultiplied);
         strip->fill(Qt::black);
         if (Pictures::Picture back = Pictures::kcback()) {
             QPainter p(strip.get());
-            p.drawImage(QPoint(0, 0), *back, QRect(x() + LabWidth, y() + kValueBoxTop, ValueLabWidth, kValueBoxHeight));
+            p.drawImage(QPoint(0, 0), *back, QRect(x() + ValueLabelLeft, y() + kValueBoxTop, ValueLabelWidth, kValueBoxHeight));
         }
-        PicX = strip;
+        ValueBackdrop = strip;
     }
 }
 
-std::optional<int32_t> ParameterBase::KnobImg_Turn(int32_t x, int32_t y, int32_t c) const {
+std::optional<int32_t> ParameterBase::KnobOffsetAt(int32_t x, int32_t y, int32_t c) const {
     return KnobMath::turn(x, y, c, Range);
 }
 
 void ParameterBase::Event_MouseDrag(int32_t x, int32_t y) {
-    if (CntType != 3) return;
+    if (ControlType != 3) return;
     const int32_t c = KnobMath::toInt(width() / 2.0);
-    std::optional<int32_t> t = KnobImg_Turn(x, y, c);
+    std::optional<int32_t> t = KnobOffsetAt(x, y, c);
     if (!t) return;  // exactly at the centre: no angle, no step
     int32_t v = *t + Min;
     if (v < Min) v = Min;
     if (v > Max) v = Max;
-    if (v == mValue) return;
-    if (KnobMath::blocksJump(v, mValue, Min, Max, jumpMidpoint())) return;
+    if (v == paintedValue) return;
+    if (KnobMath::blocksJump(v, paintedValue, Min, Max, jumpMidpoint())) return;
     SetValue(v);
     emit ValueChanged();
 }
@@ -78,44 +78,44 @@ void ParameterBase::Event_MouseUp(int32_t, int32_t) { released(); }
 void ParameterBase::SetMinMax(int32_t min, int32_t max) {
     Min = min;
     Max = max;
-    if (CntType == 1) {
+    if (ControlType == 1) {
         Min = 0;
         Max = 1;
-    } else if (CntType == 3) {
+    } else if (ControlType == 3) {
         Range = float(Max - Min);
     }
 }
 
-void ParameterBase::ValueLab(const QString& text) {
-    if (CntType == 0) {
+void ParameterBase::SetValueLabel(const QString& text) {
+    if (ControlType == 0) {
         ValueLabel = text;
         drawValueText(text);
-    } else if (CntType == 3) {
+    } else if (ControlType == 3) {
         ValueLabel = text;
         setFontName("system");
         setTextSize(12);
-        drawPicture(PicX.get(), LabWidth, kValueBoxTop);
+        drawPicture(ValueBackdrop.get(), ValueLabelLeft, kValueBoxTop);
         setColour(Qt::white);
-        drawText(text, LabWidth + 5, 79);
+        drawText(text, ValueLabelLeft + 5, 79);
     }
 }
 
 void ParameterBase::Increment(int32_t step) {
     const int32_t n = Value + step;
     if (n < Min || n > Max) return;
-    if (n == mValue) return;
+    if (n == paintedValue) return;
     Value = n;
     emit ValueChanged();
-    if (CntType == 1 || CntType == 3) SetValue(n);
+    if (ControlType == 1 || ControlType == 3) SetValue(n);
 }
 
 void ParameterBase::toggleSwitch() { Increment(Value < 1 ? 1 : -1); }
 
 void ParameterBase::Repaint() {
-    switch (CntType) {
+    switch (ControlType) {
     case 0:
         SetCaption(Caption);
-        ValueLab(ValueLabel);
+        SetValueLabel(ValueLabel);
         break;
     case 1:
         SetCaption(Caption);
@@ -123,7 +123,7 @@ void ParameterBase::Repaint() {
         break;
     case 3:
         PaintKnob();
-        ValueLab(ValueLabel);
+        SetValueLabel(ValueLabel);
         break;
     default:
         break;
@@ -134,18 +134,18 @@ void ParameterBase::PaintSwitch() { drawPicture(ledFace(Value), 0, 3); }
 
 void ParameterBase::SetValue(int32_t v) {
     Value = v;
-    if (v == mValue) return;
-    mValue = v;
-    switch (CntType) {
+    if (v == paintedValue) return;
+    paintedValue = v;
+    switch (ControlType) {
     case 0:
-        ValueLab(LabelFor(v));
+        SetValueLabel(LabelFor(v));
         break;
     case 1:
         PaintSwitch();
         break;
     case 3:
         PaintKnob();
-        ValueLab(LabelFor(v));
+        SetValueLabel(LabelFor(v));
         break;
     default:
         break;
@@ -154,9 +154,9 @@ void ParameterBase::SetValue(int32_t v) {
 
 void ParameterBase::SetCaption(const QString& text) {
     Caption = text;
-    if (CntType == 0) {
+    if (ControlType == 0) {
         drawTextCaption(text);
-    } else if (CntType == 1) {
+    } else if (ControlType == 1) {
         setFontName("system");
         setTextSize(11);
         setColour(Qt::white);
@@ -167,7 +167,7 @@ void ParameterBase::SetCaption(const QString& text) {
 
 void ParameterBase::PaintKnob() {
     KnobIndex = KnobMath::frameIndex(Value, Min, Range);
-    const QImage* frame = A____A::KNOBimg[std::size_t(KnobIndex)].get();
+    const QImage* frame = State::knobFrames[std::size_t(KnobIndex)].get();
     if (!frame) return;
     const int32_t h = frame->width() / 2;
     drawPicture(frame, KnobMath::toInt(width() / 2.0 - h), kKnobTop);
@@ -202,11 +202,11 @@ void ParameterBase::wheelEvent(QWheelEvent* e) {
 
 // ------------------------------------------------------------------ Parameter
 
-QString Parameter::LabelFor(int32_t v) const { return tableText(Labels_Module::LBLSText(ValueLabIndex, v), v); }
+QString Parameter::LabelFor(int32_t v) const { return tableText(ValueLabels::presetValueText(ValueLabelRow, v), v); }
 
 bool Parameter::pressed(int32_t, int32_t y) {
     knobHeld_ = false;
-    switch (CntType) {
+    switch (ControlType) {
     case 0:
         if (y > kCaptionLine) emit ShowMenu();
         return false;
@@ -225,10 +225,10 @@ bool Parameter::pressed(int32_t, int32_t y) {
 }
 
 void Parameter::released() {
-    if (CntType == 3 && knobHeld_) {
+    if (ControlType == 3 && knobHeld_) {
         knobHeld_ = false;
         emit ValueChanged();
-    } else if (CntType == 1) {
+    } else if (ControlType == 1) {
         toggleSwitch();
     }
 }
@@ -237,7 +237,7 @@ void Parameter::drawValueText(const QString& text) {
     setColour(Qt::black);
     fillRoundRect(0, 17, width() - 1, 15, 6, 6);
     setFontName("system");
-    switch (Param) {
+    switch (TextStyle) {
     case 1:
         setBold(true);
         setTextSize(12);
@@ -269,12 +269,12 @@ void Parameter::drawTextCaption(const QString& text) {
     drawText(text, offset, 13);
 }
 
-// ------------------------------------------------------------------ ParameterM
+// ------------------------------------------------------------------ GlobalParameter
 
-QString ParameterM::LabelFor(int32_t v) const { return tableText(Labels_Module::LBLMText(ValueLabIndex, v), v); }
+QString GlobalParameter::LabelFor(int32_t v) const { return tableText(ValueLabels::globalValueText(ValueLabelRow, v), v); }
 
-bool ParameterM::pressed(int32_t, int32_t y) {
-    switch (CntType) {
+bool GlobalParameter::pressed(int32_t, int32_t y) {
+    switch (ControlType) {
     case 0:
         if (y > kCaptionLine) emit ShowMenu();
         return false;
@@ -288,7 +288,7 @@ bool ParameterM::pressed(int32_t, int32_t y) {
     }
 }
 
-void ParameterM::drawValueText(const QString& text) {
+void GlobalParameter::drawValueText(const QString& text) {
     setFontName("system");
     setTextSize(12);
     setColour(QColor(0x00, 0x00, 0x24));
@@ -299,7 +299,7 @@ void ParameterM::drawValueText(const QString& text) {
     drawText(text, 6, 29);
 }
 
-void ParameterM::drawTextCaption(const QString& text) {
+void GlobalParameter::drawTextCaption(const QString& text) {
     setFontName("arial");
     setTextSize(11);
     setColour(Qt::white);

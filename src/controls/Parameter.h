@@ -1,11 +1,11 @@
 // The parameter controls: Parameter shows and edits one preset parameter,
-// ParameterM one global setting. Each is, by CntType, a value text that asks
+// GlobalParameter one global setting. Each is, by ControlType, a value text that asks
 // for the value pop-up (0), an LED switch (1) or a knob drawn from the shared
 // knob frames (3); 2 and 4 are reserved slider forms that draw nothing.
 //
 // User changes raise ValueChanged (the host then reads Value); values from
 // elsewhere are shown with SetValue, which never raises an event and draws
-// only when the value differs from the one last painted (mValue).
+// only when the value differs from the one last painted (paintedValue).
 #pragma once
 #include "controls/Canvas.h"
 #include "controls/Pictures.h"
@@ -22,19 +22,19 @@ public:
     int32_t Min = 0;
     int32_t Max = 0;
     QString Caption;
-    int32_t mValue = 0;
+    int32_t paintedValue = 0;
     float Range = 0;
-    int32_t ValueLabWidth = 0;
+    int32_t ValueLabelWidth = 0;
     QString ValueLabel;
-    int32_t Param = 0;
-    int32_t CntType = 0;
-    int32_t ValueLabIndex = 0;
+    int32_t TextStyle = 0;
+    int32_t ControlType = 0;
+    int32_t ValueLabelRow = 0;
     int32_t SliderZone = 0;
     int32_t offset = 0;
     int32_t KnobIndex = 0;
-    int32_t LabWidth = 0;
+    int32_t ValueLabelLeft = 0;
     // Copy of the window backdrop under a knob's value box.
-    Pictures::Picture PicX;
+    Pictures::Picture ValueBackdrop;
 
     void Event_Open();
     void Event_MouseDrag(int32_t x, int32_t y);
@@ -43,7 +43,7 @@ public:
     void Event_MouseUp(int32_t x, int32_t y);
     void SetMinMax(int32_t min, int32_t max);
     void PaintSlider() {}
-    void ValueLab(const QString& text);
+    void SetValueLabel(const QString& text);
     void Increment(int32_t step);
     void Repaint();
     void PaintSwitch();
@@ -51,8 +51,8 @@ public:
     void SetCaption(const QString& text);
     void PaintKnob();
     // Value offset 0..Range of a pointer position; none exactly at the centre.
-    std::optional<int32_t> KnobImg_Turn(int32_t x, int32_t y, int32_t c) const;
-    void PaintVertic() {}
+    std::optional<int32_t> KnobOffsetAt(int32_t x, int32_t y, int32_t c) const;
+    void PaintVertical() {}
 
     // Display text of a value in this control's label row (bounds-checked).
     virtual QString LabelFor(int32_t v) const = 0;
@@ -78,7 +78,7 @@ private:
     bool held_ = false;
 };
 
-// One preset parameter; texts from Labels_Module::LBLS.
+// One preset parameter; texts from ValueLabels::presetValueTexts.
 class Parameter : public ParameterBase {
     Q_OBJECT
 public:
@@ -100,16 +100,16 @@ private:
     bool knobHeld_ = false;
 };
 
-// One global setting; texts from Labels_Module::LBLM.
-class ParameterM : public ParameterBase {
+// One global setting; texts from ValueLabels::globalValueTexts.
+class GlobalParameter : public ParameterBase {
     Q_OBJECT
 public:
-    explicit ParameterM(QWidget* parent = nullptr) : ParameterBase(parent) {}
+    explicit GlobalParameter(QWidget* parent = nullptr) : ParameterBase(parent) {}
     QString LabelFor(int32_t v) const override;
 
     // The names this class gives to the caption place and the backdrop strip.
     int32_t& Offset = offset;
-    Pictures::Picture& picx = PicX;
+    Pictures::Picture& valueBackdrop = ValueBackdrop;
 
 protected:
     bool pressed(int32_t x, int32_t y) override;

@@ -152,7 +152,7 @@ QImage Source::cursor(int id, QPoint* hotSpot) {
 
 std::optional<std::string> Source::text(std::string_view type, int id) {
     // The built-in default data is compiled into the program.
-    if (type == "TEXT" && id == 168) return ::kcubdata();
+    if (type == "TEXT" && id == 168) return ::defaultData();
     QFile f(QString(":/%1/%2").arg(QString::fromLatin1(type.data(), int(type.size()))).arg(id));
     if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
     const QByteArray b = f.readAll();
@@ -236,7 +236,7 @@ KCUBE_PICTURE(RoundTMask)
 KCUBE_PICTURE(RoundT)
 #undef KCUBE_PICTURE
 
-const std::string& kcubdata() {
+const std::string& defaultData() {
     if (!gTextRead) {
         gText = gSource->text("TEXT", 168).value_or(std::string());
         gTextRead = true;
@@ -244,8 +244,8 @@ const std::string& kcubdata() {
     return gText;
 }
 
-QCursor rs(bool* found) { return loadCursor(168, found); }
-QCursor rscross(bool* found) { return loadCursor(169, found); }
+QCursor resizeCursor(bool* found) { return loadCursor(168, found); }
+QCursor crossCursor(bool* found) { return loadCursor(169, found); }
 
 void releaseAll() {
     gCache.clear();

@@ -102,12 +102,12 @@ Picture RoundTMask();
 Picture RoundT();
 
 // The built-in default data (text resource "TEXT" 168); empty when missing.
-const std::string& kcubdata();
+const std::string& defaultData();
 
 // Cursors, read from the resources on every call; the default arrow when the
 // resource is missing (reported through *found when given).
-QCursor rs(bool* found = nullptr);
-QCursor rscross(bool* found = nullptr);
+QCursor resizeCursor(bool* found = nullptr);
+QCursor crossCursor(bool* found = nullptr);
 
 // The program's icon for its windows: every size built into the program
 // (":/icons/hicolor/<n>x<n>/apps/kuvocubese.png", the pictures the desktop

@@ -1,11 +1,11 @@
-#include "controls/KCRenEdit.h"
+#include "controls/PresetNameField.h"
 
-#include "core/A____A.h"
-#include "core/Vorn_Lib_Module.h"
+#include "core/State.h"
+#include "core/Library.h"
 #include "midi/Transport.h"
-#include "protocol/Cube_Param_Module.h"
+#include "protocol/ParameterChange.h"
 #include "protocol/UnitMsg.h"
-#include "protocol/Vorn_Functions.h"
+#include "protocol/UnitCodes.h"
 
 #include <string>
 
@@ -22,24 +22,24 @@ std::string bytesOf(const QString& s) {
 
 }  // namespace
 
-KCRenEdit::KCRenEdit(QWidget* parent) : QLineEdit(parent) {
+PresetNameField::PresetNameField(QWidget* parent) : QLineEdit(parent) {
     connect(this, &QLineEdit::textChanged, this, [this] { Event_TextChange(); });
 }
 
-void KCRenEdit::Event_TextChange() {
+void PresetNameField::Event_TextChange() {
     // Setting the rewritten text raises the change again; that pass would
     // change nothing and only send the name twice.
-    if (rewriting_ || A____A::GONOT) return;
+    if (rewriting_ || State::echoGuard) return;
     const QString before = text();
     const qsizetype n = before.size();
     if (n == 0) {
         // An emptied name is six blanks in the unit, as the field shows it.
-        if (SendName) SendNameFun();
+        if (SendName) sendNameToUnit();
         return;
     }
     // Through the name code and back, as the name's place in a preset block.
-    const std::string decoded = Vorn_Functions::GetPrgName(std::string(UnitMsg::kNameAt, ' ') +
-                                                           Vorn_Functions::KCRename(bytesOf(before)));
+    const std::string decoded = UnitCodes::readPresetName(std::string(UnitMsg::kNameAt, ' ') +
+                                                           UnitCodes::toNameCode(bytesOf(before)));
     const std::string kept =
         decoded.substr(0, static_cast<std::size_t>(std::min<qsizetype>(n, static_cast<qsizetype>(UnitMsg::kNameLen))));
     rewriting_ = true;
@@ -47,18 +47,18 @@ void KCRenEdit::Event_TextChange() {
     setCursorPosition(static_cast<int>(std::min<qsizetype>(n, text().size())));
     rewriting_ = false;
     Q_EMIT DoneTyping();
-    if (SendName) SendNameFun();
+    if (SendName) sendNameToUnit();
 }
 
-void KCRenEdit::selectName() {
+void PresetNameField::selectName() {
     const int n = static_cast<int>(text().size());
     setSelection(n, -n);
 }
 
-void KCRenEdit::SendNameFun() {
-    const std::string codes = Vorn_Functions::KCRename(Vorn_Lib_Module::NameStr(bytesOf(text()), UnitMsg::kNameLen));
+void PresetNameField::sendNameToUnit() {
+    const std::string codes = UnitCodes::toNameCode(Library::paddedName(bytesOf(text()), UnitMsg::kNameLen));
     for (std::size_t i = 0; i < UnitMsg::kNameLen && i < codes.size(); ++i) {
         Transport::gap(10);
-        Cube_Param_Module::SENDVORNPAR(static_cast<int32_t>(UnitMsg::kNameAt + i), static_cast<unsigned char>(codes[i]));
+        ParameterChange::sendPresetParameter(static_cast<int32_t>(UnitMsg::kNameAt + i), static_cast<unsigned char>(codes[i]));
     }
 }

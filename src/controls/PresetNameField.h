@@ -5,20 +5,20 @@
 #pragma once
 #include <QLineEdit>
 
-class KCRenEdit : public QLineEdit {
+class PresetNameField : public QLineEdit {
     Q_OBJECT
 public:
-    explicit KCRenEdit(QWidget* parent = nullptr);
+    explicit PresetNameField(QWidget* parent = nullptr);
 
     // Send the name to the unit after every accepted change.
     bool SendName = false;
 
-    // Runs after every change of the text; does nothing while A____A::GONOT
+    // Runs after every change of the text; does nothing while State::echoGuard
     // is set.
     void Event_TextChange();
     // Sends the text, padded to six characters, as parameters 32 to 37, each
     // 10 ms after the one before.
-    void SendNameFun();
+    void sendNameToUnit();
 
     // Selects the whole text with the cursor at its start: the field shows
     // the name from its first character (a stored name may carry many

@@ -1,4 +1,4 @@
-#include "controls/ButtonClass.h"
+#include "controls/RoundButton.h"
 
 #include "controls/Pictures.h"
 
@@ -6,20 +6,20 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-ButtonClass::ButtonClass(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TranslucentBackground); }
+RoundButton::RoundButton(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TranslucentBackground); }
 
-void ButtonClass::showLook(Look l) {
+void RoundButton::showLook(Look l) {
     look_ = l;
     lookPending_ = true;
     update();
 }
 
-void ButtonClass::Event_Paint() { showLook(Value ? Look::Latched : Look::Normal); }
-void ButtonClass::Event_MouseEnter() { showLook(Value ? Look::Latched : Look::Hover); }
-void ButtonClass::Event_MouseExit() { showLook(Value ? Look::Latched : Look::Normal); }
-void ButtonClass::Event_MouseDown(int32_t, int32_t) { showLook(Look::Pressed); }
+void RoundButton::Event_Paint() { showLook(Value ? Look::Latched : Look::Normal); }
+void RoundButton::Event_MouseEnter() { showLook(Value ? Look::Latched : Look::Hover); }
+void RoundButton::Event_MouseExit() { showLook(Value ? Look::Latched : Look::Normal); }
+void RoundButton::Event_MouseDown(int32_t, int32_t) { showLook(Look::Pressed); }
 
-void ButtonClass::Event_MouseUp(int32_t x, int32_t y) {
+void RoundButton::Event_MouseUp(int32_t x, int32_t y) {
     showLook(Look::Normal);
     if (x >= 0 && x <= width() && y >= 0 && y <= height()) {
         emit Click();
@@ -27,14 +27,14 @@ void ButtonClass::Event_MouseUp(int32_t x, int32_t y) {
     }
 }
 
-void ButtonClass::Reset() {
+void RoundButton::Reset() {
     if (!Value) return;
     Value = false;
     showLook(Look::AfterReset);
     emit OnReset();
 }
 
-void ButtonClass::paintEvent(QPaintEvent*) {
+void RoundButton::paintEvent(QPaintEvent*) {
     // A paint the platform asks for shows the resting look; a look that a
     // handler chose stays until then.
     if (!lookPending_) look_ = Value ? Look::Latched : Look::Normal;
@@ -62,23 +62,23 @@ void ButtonClass::paintEvent(QPaintEvent*) {
     p.drawText(QPoint(offset, baseline), Caption);
 }
 
-void ButtonClass::mousePressEvent(QMouseEvent* e) {
+void RoundButton::mousePressEvent(QMouseEvent* e) {
     const QPoint p = e->position().toPoint();
     Event_MouseDown(p.x(), p.y());
     e->accept();
 }
 
-void ButtonClass::mouseReleaseEvent(QMouseEvent* e) {
+void RoundButton::mouseReleaseEvent(QMouseEvent* e) {
     const QPoint p = e->position().toPoint();
     Event_MouseUp(p.x(), p.y());
 }
 
-void ButtonClass::enterEvent(QEnterEvent* e) {
+void RoundButton::enterEvent(QEnterEvent* e) {
     Event_MouseEnter();
     QWidget::enterEvent(e);
 }
 
-void ButtonClass::leaveEvent(QEvent* e) {
+void RoundButton::leaveEvent(QEvent* e) {
     Event_MouseExit();
     QWidget::leaveEvent(e);
 }

@@ -9,10 +9,10 @@
 
 #include <cstdint>
 
-class ButtonClass : public QWidget {
+class RoundButton : public QWidget {
     Q_OBJECT
 public:
-    explicit ButtonClass(QWidget* parent = nullptr);
+    explicit RoundButton(QWidget* parent = nullptr);
 
     QString Caption;
     int32_t offset = 0;

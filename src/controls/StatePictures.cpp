@@ -1,9 +1,9 @@
-#include "controls/A____AQt.h"
+#include "controls/StatePictures.h"
 
-namespace A____A {
+namespace State {
 
-std::array<Pictures::Picture, 61> KNOBimg;
-std::array<Pictures::Picture, 3> LedGr;
-std::array<Pictures::Picture, 3> LedRd;
+std::array<Pictures::Picture, 61> knobFrames;
+std::array<Pictures::Picture, 3> greenLedFaces;
+std::array<Pictures::Picture, 3> redLedFaces;
 
-}  // namespace A____A
+}  // namespace State

@@ -37,18 +37,18 @@ StepPointer::StepPointer(QWidget* parent) : Canvas(parent) {
 }
 
 void StepPointer::openDots(QSize size, QColor lit, QColor unlit) {
-    DotP = QImage(size, QImage::Format_RGB32);
-    DotP.fill(lit);
-    DotC = QImage(size, QImage::Format_RGB32);
-    DotC.fill(unlit);
-    runpointer = true;
+    litDot = QImage(size, QImage::Format_RGB32);
+    litDot.fill(lit);
+    unlitDot = QImage(size, QImage::Format_RGB32);
+    unlitDot.fill(unlit);
+    pointerOn = true;
 }
 
 void StepPointer::showStep(int32_t step, const std::array<int32_t, 32>& places) {
     if (step < 0 || step > 31 || step == shown_) return;
     const int32_t before = step < 1 ? 31 : step - 1;
-    showDot(DotC, before, places[static_cast<std::size_t>(before)]);
-    showDot(DotP, step, places[static_cast<std::size_t>(step)]);
+    showDot(unlitDot, before, places[static_cast<std::size_t>(before)]);
+    showDot(litDot, step, places[static_cast<std::size_t>(step)]);
     shown_ = step;
 }
 

@@ -31,10 +31,10 @@ public:
     explicit StepPointer(QWidget* parent = nullptr);
 
     // Drawing switched on; false until the strip's opening.
-    bool runpointer = false;
+    bool pointerOn = false;
     // The lit and the unlit dot; made by the opening.
-    QImage DotP;
-    QImage DotC;
+    QImage litDot;
+    QImage unlitDot;
 
 protected:
     // The opening's part: makes the two dots, of one size, and switches

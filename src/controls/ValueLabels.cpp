@@ -1,12 +1,12 @@
-#include "controls/Labels_Module.h"
+#include "controls/ValueLabels.h"
 
-#include "core/A____A.h"
+#include "core/State.h"
 
-namespace Labels_Module {
+namespace ValueLabels {
 
-std::array<std::array<std::string, kValues>, kPresetRows> LBLS;
-std::array<std::array<std::string, kValues>, kGlobalRows> LBLM;
-std::array<std::string, kValues> Lab_FXPd;
+std::array<std::array<std::string, kValues>, kPresetRows> presetValueTexts;
+std::array<std::array<std::string, kValues>, kGlobalRows> globalValueTexts;
+std::array<std::string, kValues> pedalTargetDescriptions;
 
 namespace {
 
@@ -215,18 +215,18 @@ constexpr const char* const kTempoSource[3] = {
     "PRESET", "DRUMBEAT", "GLOBAL",
 };
 
-std::string dec(int n) { return std::to_string(n); }
+std::string decimal(int n) { return std::to_string(n); }
 
 // Plain numbers from lo to hi.
 void numbers(std::array<std::string, kValues>& row, int lo, int hi) {
-    for (int v = lo; v <= hi; ++v) row[v] = dec(v);
+    for (int v = lo; v <= hi; ++v) row[v] = decimal(v);
 }
 
 // The three runs of sequence FX types: "<v><sep><v - base>" for v = first..first + 18.
 void sequenceRun(int first, const char* sep, int base, const char* text) {
     for (int v = first; v <= first + 18; ++v) {
-        LBLS[4][v] = dec(v) + sep + dec(v - base);
-        A____A::lab_FXd[v] = text;
+        presetValueTexts[4][v] = decimal(v) + sep + decimal(v - base);
+        State::effectTypeDescriptions[v] = text;
     }
 }
 
@@ -235,122 +235,122 @@ void sequenceRun(int first, const char* sep, int base, const char* text) {
 void LoadLabels() {
     // Row 0: amp models, with their descriptions.
     for (int v = 0; v < 40; ++v) {
-        LBLS[0][v] = kAmpModels[v].label;
-        A____A::lab_AMd[v] = kAmpModels[v].text;
+        presetValueTexts[0][v] = kAmpModels[v].label;
+        State::ampModelDescriptions[v] = kAmpModels[v].text;
     }
-    numbers(LBLS[1], 0, 99);  // drive
-    numbers(LBLS[2], 0, 99);  // bass
-    numbers(LBLS[3], 0, 99);  // treble
+    numbers(presetValueTexts[1], 0, 99);  // drive
+    numbers(presetValueTexts[2], 0, 99);  // bass
+    numbers(presetValueTexts[3], 0, 99);  // treble
 
     // Row 4: FX types. The descriptions are this builder's alone: every cell
     // is written, those past the last type empty.
-    for (auto& d : A____A::lab_FXd) d.clear();
+    for (auto& d : State::effectTypeDescriptions) d.clear();
     for (const FxType& f : kFxTypes) {
-        LBLS[4][f.value] = f.label;
-        A____A::lab_FXd[f.value] = f.text;
+        presetValueTexts[4][f.value] = f.label;
+        State::effectTypeDescriptions[f.value] = f.text;
     }
     sequenceRun(56, ".TRSQ ", 54, "TRSQ  preset tremolo sequences");
     sequenceRun(76, ". FLSQ ", 74, "FLSQ 20 20 preset Filter sequences");
     sequenceRun(96, ".ARSQ ", 94, "ARPG preset arpeggio sequences");
 
     // Row 5: FX speed, numbers then note values.
-    numbers(LBLS[5], 0, 99);
-    for (int i = 0; i < 15; ++i) LBLS[5][100 + i] = kFxSpeedNotes[i];
+    numbers(presetValueTexts[5], 0, 99);
+    for (int i = 0; i < 15; ++i) presetValueTexts[5][100 + i] = kFxSpeedNotes[i];
 
     // Row 6: FX depth, -99 to 99.
-    for (int v = 0; v <= 198; ++v) LBLS[6][v] = dec(v - 99);
+    for (int v = 0; v <= 198; ++v) presetValueTexts[6][v] = decimal(v - 99);
 
     // Row 7: FX dry/wet.
-    LBLS[7][0] = "DRY";
-    numbers(LBLS[7], 1, 98);
-    LBLS[7][99] = "WET";
+    presetValueTexts[7][0] = "DRY";
+    numbers(presetValueTexts[7], 1, 98);
+    presetValueTexts[7][99] = "WET";
 
     // Row 8: delay time, milliseconds then note values.
-    for (int v = 0; v < 100; ++v) LBLS[8][v] = dec(kDelayMs[v]) + " mS";
-    for (int i = 0; i < 19; ++i) LBLS[8][100 + i] = kDelayNotes[i];
+    for (int v = 0; v < 100; ++v) presetValueTexts[8][v] = decimal(kDelayMs[v]) + " mS";
+    for (int i = 0; i < 19; ++i) presetValueTexts[8][100 + i] = kDelayNotes[i];
 
-    numbers(LBLS[9], 0, 99);   // delay repeats
-    numbers(LBLS[10], 0, 99);  // delay volume
+    numbers(presetValueTexts[9], 0, 99);   // delay repeats
+    numbers(presetValueTexts[10], 0, 99);  // delay volume
 
     // Row 11: drum send, three segments: to delay, to input, to reverb.
-    for (int v = 0; v <= 99; ++v) LBLS[11][v] = dec(v) + ">D";
-    for (int v = 100; v <= 199; ++v) LBLS[11][v] = dec(v - 100) + ">I";
-    for (int v = 200; v <= 249; ++v) LBLS[11][v] = dec(v - 200) + ">R";
+    for (int v = 0; v <= 99; ++v) presetValueTexts[11][v] = decimal(v) + ">D";
+    for (int v = 100; v <= 199; ++v) presetValueTexts[11][v] = decimal(v - 100) + ">I";
+    for (int v = 200; v <= 249; ++v) presetValueTexts[11][v] = decimal(v - 200) + ">R";
 
-    numbers(LBLS[12], 0, 99);  // volume
+    numbers(presetValueTexts[12], 0, 99);  // volume
 
     // Row 13: expression-pedal targets, with their descriptions.
     for (int v = 0; v < 11; ++v) {
-        LBLS[13][v] = kPedalTargets[v].label;
-        Lab_FXPd[v] = kPedalTargets[v].text;
+        presetValueTexts[13][v] = kPedalTargets[v].label;
+        pedalTargetDescriptions[v] = kPedalTargets[v].text;
     }
 
     // Row 14: drum tempo.
-    for (int v = 30; v <= 250; ++v) LBLS[14][v] = dec(v) + " BMP";
+    for (int v = 30; v <= 250; ++v) presetValueTexts[14][v] = decimal(v) + " BMP";
 
-    numbers(LBLS[16], 0, 99);  // amp mid
+    numbers(presetValueTexts[16], 0, 99);  // amp mid
 
     // Row 17: factory drum beats, "NN NAME".
     for (int v = 0; v < 100; ++v)
-        LBLS[17][v] = (v < 10 ? "0" : "") + dec(v) + " " + kDrumBeats[v];
+        presetValueTexts[17][v] = (v < 10 ? "0" : "") + decimal(v) + " " + kDrumBeats[v];
 
     // Row 19: compressor.
-    LBLS[19][0] = "OFF";
-    numbers(LBLS[19], 1, 99);
+    presetValueTexts[19][0] = "OFF";
+    numbers(presetValueTexts[19], 1, 99);
 
-    numbers(LBLS[20], 0, 99);  // reverb volume
-    for (int v = 0; v < 5; ++v) LBLS[21][v] = kReverbTimes[v];
-    numbers(LBLS[22], 0, 99);  // reverb high frequency
+    numbers(presetValueTexts[20], 0, 99);  // reverb volume
+    for (int v = 0; v < 5; ++v) presetValueTexts[21][v] = kReverbTimes[v];
+    numbers(presetValueTexts[22], 0, 99);  // reverb high frequency
 
     // Global settings.
-    for (int v = 0; v <= 49; ++v) LBLM[2][v] = "G " + dec(50 - v);
-    LBLM[2][50] = "EQU";
-    for (int v = 51; v <= 100; ++v) LBLM[2][v] = "D " + dec(v - 50);
-    LBLM[2][101] = "SEP";
+    for (int v = 0; v <= 49; ++v) globalValueTexts[2][v] = "G " + decimal(50 - v);
+    globalValueTexts[2][50] = "EQU";
+    for (int v = 51; v <= 100; ++v) globalValueTexts[2][v] = "D " + decimal(v - 50);
+    globalValueTexts[2][101] = "SEP";
 
-    for (const Coded& f : kFootswitch) LBLM[3][f.code] = f.text;
-    for (const Coded& f : kFootswitch) LBLM[4][f.code] = f.text;
+    for (const Coded& f : kFootswitch) globalValueTexts[3][f.code] = f.text;
+    for (const Coded& f : kFootswitch) globalValueTexts[4][f.code] = f.text;
 
-    for (int v = 0; v < 2; ++v) LBLM[5][v] = kFxSyncSource[v];
-    for (int v = 0; v < 6; ++v) LBLM[6][v] = kFxInputSource[v];
+    for (int v = 0; v < 2; ++v) globalValueTexts[5][v] = kFxSyncSource[v];
+    for (int v = 0; v < 6; ++v) globalValueTexts[6][v] = kFxInputSource[v];
 
-    LBLM[7][0] = "OFF";
-    numbers(LBLM[7], 1, 9);
+    globalValueTexts[7][0] = "OFF";
+    numbers(globalValueTexts[7], 1, 9);
 
-    for (int v = 0; v < 2; ++v) LBLM[8][v] = kOffOn[v];
-    for (int v = 0; v < 2; ++v) LBLM[9][v] = kOffOn[v];
-    for (int v = 0; v < 3; ++v) LBLM[10][v] = kTempoSource[v];
+    for (int v = 0; v < 2; ++v) globalValueTexts[8][v] = kOffOn[v];
+    for (int v = 0; v < 2; ++v) globalValueTexts[9][v] = kOffOn[v];
+    for (int v = 0; v < 3; ++v) globalValueTexts[10][v] = kTempoSource[v];
 
     // The global tempo reads like the drum tempo.
-    for (int v = 30; v <= 250; ++v) LBLM[11][v] = LBLS[14][v];
+    for (int v = 30; v <= 250; ++v) globalValueTexts[11][v] = presetValueTexts[14][v];
 
-    LBLM[12][0] = "ALL";
-    for (int v = 1; v <= 16; ++v) LBLM[12][v] = "Chn. " + dec(v);
+    globalValueTexts[12][0] = "ALL";
+    for (int v = 1; v <= 16; ++v) globalValueTexts[12][v] = "Chn. " + decimal(v);
 }
 
 namespace {
 const std::string kEmpty;
 }
 
-const std::string& LBLSText(int32_t r, int32_t v) {
+const std::string& presetValueText(int32_t r, int32_t v) {
     if (r < 0 || r >= kPresetRows || v < 0 || v >= kValues) return kEmpty;
-    return LBLS[r][v];
+    return presetValueTexts[r][v];
 }
 
-const std::string& LBLMText(int32_t r, int32_t v) {
+const std::string& globalValueText(int32_t r, int32_t v) {
     if (r < 0 || r >= kGlobalRows || v < 0 || v >= kValues) return kEmpty;
-    return LBLM[r][v];
+    return globalValueTexts[r][v];
 }
 
-const std::string& FXPdText(int32_t i) {
+const std::string& pedalTargetDescription(int32_t i) {
     if (i < 0 || i >= kValues) return kEmpty;
-    return Lab_FXPd[i];
+    return pedalTargetDescriptions[i];
 }
 
 void reset() {
-    for (auto& row : LBLS) for (auto& c : row) c.clear();
-    for (auto& row : LBLM) for (auto& c : row) c.clear();
-    for (auto& c : Lab_FXPd) c.clear();
+    for (auto& row : presetValueTexts) for (auto& c : row) c.clear();
+    for (auto& row : globalValueTexts) for (auto& c : row) c.clear();
+    for (auto& c : pedalTargetDescriptions) c.clear();
 }
 
-}  // namespace Labels_Module
+}  // namespace ValueLabels

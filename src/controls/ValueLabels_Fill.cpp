@@ -1,17 +1,17 @@
-// Vorn_Functions::Fill_Labels: the small fixed name tables (declared in
-// protocol/Vorn_Functions.h).
-#include "controls/CNtMapModule.h"
-#include "core/A____A.h"
-#include "protocol/Vorn_Functions.h"
+// UnitCodes::fillNameTables: the small fixed name tables (declared in
+// protocol/UnitCodes.h).
+#include "controls/ControllerMapTables.h"
+#include "core/State.h"
+#include "protocol/UnitCodes.h"
 
-namespace Vorn_Functions {
+namespace UnitCodes {
 
-std::array<std::string, 41> SndLab;
+std::array<std::string, 41> targetLabels;
 
 namespace {
 
 struct Coded { int code; const char* text; };
-struct Target { const char* label; int32_t param; int32_t min; int32_t max; };
+struct Target { const char* label; int32_t parameterNumber; int32_t min; int32_t max; };
 
 constexpr const char* const kTimeBases[5] = {
     "8N", "8T", "16N", "16H", "16S",
@@ -110,31 +110,31 @@ std::string unnamedController(int n) {
 
 }  // namespace
 
-void Fill_Labels() {
-    for (int v = 0; v < 5; ++v) A____A::lab_TB[v] = kTimeBases[v];
+void fillNameTables() {
+    for (int v = 0; v < 5; ++v) State::drumTimeBaseNames[v] = kTimeBases[v];
 
     for (int s = 0; s < 10; ++s) {
         for (int voice = 0; voice < 4; ++voice) {
-            A____A::lab_SAM[voice][s] = kSampleNames[s][voice];
-            A____A::lab_SAMS[voice][s] = kSampleCodes[s][voice];
+            State::drumSampleNames[voice][s] = kSampleNames[s][voice];
+            State::drumSampleCodes[voice][s] = kSampleCodes[s][voice];
         }
     }
 
-    for (int level = 0; level < 4; ++level) A____A::SeqMap[level] = kLevelRow[level];
+    for (int level = 0; level < 4; ++level) State::drumLevelToRow[level] = kLevelRow[level];
 
-    for (int n = 0; n < 128; ++n) CNtMapModule::CCCol[n] = unnamedController(n);
-    for (const Coded& c : kControllerNames) CNtMapModule::CCCol[c.code] = c.text;
+    for (int n = 0; n < 128; ++n) ControllerMapTables::controllerNames[n] = unnamedController(n);
+    for (const Coded& c : kControllerNames) ControllerMapTables::controllerNames[c.code] = c.text;
 
     for (int t = 0; t < kTargets; ++t) {
-        SndLab[t] = kTargetTable[t].label;
-        CNtMapModule::SP_Inx[t] = kTargetTable[t].param;
-        CNtMapModule::SP_Min[t] = kTargetTable[t].min;
-        CNtMapModule::SP_Max[t] = kTargetTable[t].max;
+        targetLabels[t] = kTargetTable[t].label;
+        ControllerMapTables::targetParameters[t] = kTargetTable[t].parameterNumber;
+        ControllerMapTables::targetMinimums[t] = kTargetTable[t].min;
+        ControllerMapTables::targetMaximums[t] = kTargetTable[t].max;
     }
 }
 
 void reset() {
-    for (auto& s : SndLab) s.clear();
+    for (auto& s : targetLabels) s.clear();
 }
 
-}  // namespace Vorn_Functions
+}  // namespace UnitCodes

@@ -1,13 +1,13 @@
-#include "controls/Selector.h"
+#include "controls/ValuePopup.h"
 
-#include "controls/Labels_Module.h"
-#include "core/A____A.h"
+#include "controls/ValueLabels.h"
+#include "core/State.h"
 #include "core/ScreenPlace.h"
 #include "core/WindowControls.h"
 #include "core/WindowAccess.h"
-#include "protocol/Cube_Param_Module.h"
+#include "protocol/ParameterChange.h"
 #include "protocol/UnitMsg.h"
-#include "protocol/Vorn_Functions.h"
+#include "protocol/UnitCodes.h"
 
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -18,7 +18,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 
-const int32_t Selector::kFootswitchCodes[12] = {33, 34, 36, 40, 48, 80, 35, 76, 193, 194, 196, 200};
+const int32_t ValuePopup::kFootswitchCodes[12] = {33, 34, 36, 40, 48, 80, 35, 76, 193, 194, 196, 200};
 
 namespace {
 
@@ -31,7 +31,7 @@ constexpr int kOpenListWidth = 450;
 constexpr int kTriangleWidth = 20;
 constexpr int kTriangleMargin = 10;
 
-QPointer<Selector> gSelector;
+QPointer<ValuePopup> gValuePopup;
 QPointer<QWidget> gContent;
 
 // Cell colours: white values, light blue descriptions, black on the highlight.
@@ -62,20 +62,20 @@ QString text(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
-std::function<void()> Selector::requestPreset;
+std::function<void()> ValuePopup::requestPreset;
 
-Selector* Selector::get() {
-    return WindowAccess::getOrCreate(gSelector, [] { return new Selector(); });
+ValuePopup* ValuePopup::get() {
+    return WindowAccess::getOrCreate(gValuePopup, [] { return new ValuePopup(); });
 }
 
-Selector* Selector::current() { return gSelector; }
+ValuePopup* ValuePopup::current() { return gValuePopup; }
 
-void Selector::setMainContent(QWidget* content) {
+void ValuePopup::setMainContent(QWidget* content) {
     gContent = content;
 }
 
-Selector::Selector() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
-    setObjectName("Selector");
+ValuePopup::ValuePopup() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
+    setObjectName("ValuePopup");
     resize(300, 300);
     // No minimum size: the two- and three-row lists are 32 and 45 high, and
     // the window is exactly as high as its list.
@@ -133,9 +133,9 @@ Selector::Selector() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
     connect(opt, &QToolButton::clicked, this, [this](bool open) { opt_Action(open); });
 }
 
-Selector::~Selector() = default;
+ValuePopup::~ValuePopup() = default;
 
-void Selector::setColumns(bool open) {
+void ValuePopup::setColumns(bool open) {
     const int listWidth = open ? kOpenListWidth : kClosedListWidth;
     FMList->resize(listWidth, FMList->height());
     FMList->setColumnWidth(0, open ? 100 : 160);
@@ -143,8 +143,8 @@ void Selector::setColumns(bool open) {
     opt->setArrowType(open ? Qt::DownArrow : Qt::LeftArrow);
 }
 
-void Selector::placePreset() {
-    const int tag = A____A::ListTag;
+void ValuePopup::placePreset() {
+    const int tag = State::popupControlIndex;
     if (tag == 17) {
         QWidget* grid = control("PrGrid");
         const QPoint g = screenPlace(grid);
@@ -156,15 +156,15 @@ void Selector::placePreset() {
     QWidget* c = control("ParC", tag);
     const QPoint at = screenPlace(c);
     int left = at.x();
-    if (tag == 4 && A____A::OptDiscl) left = at.x() - (c ? c->width() : 0) - 150;
+    if (tag == 4 && State::popupShowsDescriptions) left = at.x() - (c ? c->width() : 0) - 150;
     ScreenPlace::moveOnScreen(this, {left, at.y() + (c ? c->height() : 0)});
 }
 
-void Selector::ShowMePR() {
-    const int tag = A____A::ListTag;
+void ValuePopup::showPresetList() {
+    const int tag = State::popupControlIndex;
     requested_ = false;
     FMList->setRowCount(0);
-    setColumns(A____A::OptDiscl);
+    setColumns(State::popupShowsDescriptions);
 
     int rows = 0;
     switch (tag) {
@@ -177,15 +177,15 @@ void Selector::ShowMePR() {
     // The list is filled in one go (no other event is handled meanwhile).
     FMList->setRowCount(rows);
     for (int v = 0; v < rows; ++v) {
-        FMList->setItem(v, 0, new QTableWidgetItem(text(Labels_Module::LBLSText(tag, v))));
+        FMList->setItem(v, 0, new QTableWidgetItem(text(ValueLabels::presetValueText(tag, v))));
         QString description;
-        if (tag == 0) description = text(A____A::lab_AMd[std::size_t(v)]);
-        else if (tag == 4) description = text(A____A::lab_FXd[std::size_t(v)]);
-        else if (tag == 13) description = text(Labels_Module::FXPdText(v));
+        if (tag == 0) description = text(State::ampModelDescriptions[std::size_t(v)]);
+        else if (tag == 4) description = text(State::effectTypeDescriptions[std::size_t(v)]);
+        else if (tag == 13) description = text(ValueLabels::pedalTargetDescription(v));
         FMList->setItem(v, 1, new QTableWidgetItem(description));
     }
 
-    opt->setChecked(A____A::OptDiscl);
+    opt->setChecked(State::popupShowsDescriptions);
     opt->show();
     const int listLeft = kTriangleWidth + kTriangleMargin;
     const int listHeight = tag == 17 ? 500 : 200;
@@ -193,22 +193,22 @@ void Selector::ShowMePR() {
     resize(FMList->width() + kTriangleWidth + kTriangleMargin, listHeight);
     placePreset();
 
-    TypeX = "P";
+    ListKind = "P";
     show();
     raise();
     activateWindow();
 
-    A____A::GONOT = true;
-    const int32_t current = tag >= 0 && tag < 64 ? A____A::GPVal[std::size_t(tag)] : -1;
+    State::echoGuard = true;
+    const int32_t current = tag >= 0 && tag < 64 ? State::presetValues[std::size_t(tag)] : -1;
     if (current >= 0 && current < rows) {
         FMList->selectRow(current);
         FMList->scrollToItem(FMList->item(current, 0));
     }
-    A____A::GONOT = false;
+    State::echoGuard = false;
 }
 
-void Selector::ShowMeGL() {
-    const int tag = A____A::ListTag;
+void ValuePopup::showGlobalList() {
+    const int tag = State::popupControlIndex;
     requested_ = false;
     QWidget* c = control("ParM", tag);
     const int listWidth = (c ? c->width() : 0) + 40;
@@ -230,7 +230,7 @@ void Selector::ShowMeGL() {
     const bool footswitch = tag == 3 || tag == 4;
     for (int r = 0; r < rows; ++r) {
         const int32_t value = footswitch ? kFootswitchCodes[r] : r;
-        FMList->setItem(r, 0, new QTableWidgetItem(text(Labels_Module::LBLMText(tag, value))));
+        FMList->setItem(r, 0, new QTableWidgetItem(text(ValueLabels::globalValueText(tag, value))));
         FMList->setItem(r, 1, new QTableWidgetItem(footswitch ? QString::number(value) : QString()));
     }
 
@@ -240,13 +240,13 @@ void Selector::ShowMeGL() {
     const QPoint at = screenPlace(c);
     ScreenPlace::moveOnScreen(this, {at.x(), at.y() + (c ? c->height() : 0)});
 
-    TypeX = "G";
+    ListKind = "G";
     show();
     raise();
     activateWindow();
 
-    A____A::GONOT = true;
-    const int32_t current = tag >= 0 && tag < 64 ? A____A::GMVal[std::size_t(tag)] : -1;
+    State::echoGuard = true;
+    const int32_t current = tag >= 0 && tag < 64 ? State::globalValues[std::size_t(tag)] : -1;
     int row = -1;
     if (footswitch) {
         for (int r = 0; r < rows; ++r)
@@ -255,31 +255,31 @@ void Selector::ShowMeGL() {
         row = current;
     }
     if (row >= 0) FMList->selectRow(row);
-    A____A::GONOT = false;
+    State::echoGuard = false;
 }
 
-void Selector::FMList_Change() {
+void ValuePopup::FMList_Change() {
     const QModelIndexList sel = FMList->selectionModel()->selectedRows();
-    if (sel.isEmpty() || A____A::GONOT) return;
+    if (sel.isEmpty() || State::echoGuard) return;
     const int row = sel.first().row();
-    const int32_t tag = A____A::ListTag;
-    if (TypeX == "P") {
-        Cube_Param_Module::SENDVORNPAR(tag, row);
-    } else if (TypeX == "G") {
+    const int32_t tag = State::popupControlIndex;
+    if (ListKind == "P") {
+        ParameterChange::sendPresetParameter(tag, row);
+    } else if (ListKind == "G") {
         if (tag == 3 || tag == 4) {
             const QTableWidgetItem* code = FMList->item(row, 1);
-            if (code) Cube_Param_Module::SENDVORNMAIN(tag, code->text().toInt());
+            if (code) ParameterChange::sendGlobalSetting(tag, code->text().toInt());
         } else {
-            Cube_Param_Module::SENDVORNMAIN(tag, row);
+            ParameterChange::sendGlobalSetting(tag, row);
         }
     }
 }
 
-void Selector::opt_Action(bool open) {
-    A____A::OptDiscl = open;
+void ValuePopup::opt_Action(bool open) {
+    State::popupShowsDescriptions = open;
     setColumns(open);
     resize(FMList->width() + kTriangleWidth + kTriangleMargin, height());
-    const int tag = A____A::ListTag;
+    const int tag = State::popupControlIndex;
     if (tag == 17) return;
     QWidget* c = control("ParC", tag);
     const QPoint at = screenPlace(c);
@@ -287,53 +287,53 @@ void Selector::opt_Action(bool open) {
     ScreenPlace::moveOnScreen(this, {left, y()});
 }
 
-void Selector::FMList_DoubleClick() { close(); }
+void ValuePopup::FMList_DoubleClick() { close(); }
 
 // The unit is asked for what it now holds, so the main window shows it.
-void Selector::request() {
+void ValuePopup::request() {
     if (requested_) return;
     requested_ = true;
-    if (TypeX == "P") {
+    if (ListKind == "P") {
         if (requestPreset) requestPreset();
-        else Vorn_Functions::Dump_Reqest(UnitMsg::kReqEditPreset, 0, 0);
-    } else if (TypeX == "G") {
-        Vorn_Functions::Dump_Reqest(UnitMsg::kReqGlobal, 0, 0);
+        else UnitCodes::requestDump(UnitMsg::kRequestEditPreset, 0, 0);
+    } else if (ListKind == "G") {
+        UnitCodes::requestDump(UnitMsg::kRequestGlobal, 0, 0);
     }
 }
 
-void Selector::Event_Deactivate() {
+void ValuePopup::Event_Deactivate() {
     request();
     hide();
 }
 
-bool Selector::Event_KeyDown(int key) {
+bool ValuePopup::Event_KeyDown(int key) {
     if (key == 27) close();
     return false;
 }
 
-void Selector::Event_Close() {
+void ValuePopup::Event_Close() {
     request();
     hide();
 }
 
-void Selector::keyPressEvent(QKeyEvent* e) {
+void ValuePopup::keyPressEvent(QKeyEvent* e) {
     Event_KeyDown(e->key() == Qt::Key_Escape ? 27 : 0);
     e->ignore();
 }
 
-void Selector::changeEvent(QEvent* e) {
+void ValuePopup::changeEvent(QEvent* e) {
     if (e->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow()) Event_Deactivate();
     QWidget::changeEvent(e);
 }
 
-void Selector::closeEvent(QCloseEvent* e) {
+void ValuePopup::closeEvent(QCloseEvent* e) {
     Event_Close();
     e->accept();
-    if (gSelector == this) gSelector = nullptr;
+    if (gValuePopup == this) gValuePopup = nullptr;
     deleteLater();
 }
 
-bool Selector::eventFilter(QObject* watched, QEvent* e) {
+bool ValuePopup::eventFilter(QObject* watched, QEvent* e) {
     if (watched == FMList && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
         Event_KeyDown(27);
         return true;

@@ -1,6 +1,6 @@
 // The value pop-up: a borderless window under a clicked value display that
 // lists every value text of one parameter (preset parameters 0, 4, 13, 17 or
-// global settings 3, 4, 5, 6, 10, 12, number in A____A::ListTag) and sends each
+// global settings 3, 4, 5, 6, 10, 12, number in State::popupControlIndex) and sends each
 // row the user selects at once. It can show a description column for amp
 // models, FX types and pedal targets. When it loses the focus it asks the unit
 // for the edit-buffer preset (preset lists) or the global settings, and hides;
@@ -19,26 +19,26 @@
 class QTableWidget;
 class QToolButton;
 
-class Selector : public QWidget {
+class ValuePopup : public QWidget {
     Q_OBJECT
 public:
     // The one pop-up, built from its layout when there is none; nullptr while
     // the program quits and there is none.
-    static Selector* get();
+    static ValuePopup* get();
     // The pop-up if one exists (tests).
-    static Selector* current();
+    static ValuePopup* current();
     // The main window's content area the pop-up places itself by: the main
     // window gives its own when it is made, tests give theirs.
     static void setMainContent(QWidget* content);
 
     // "P" for a preset-parameter list, "G" for a global-setting list.
-    QString TypeX;
+    QString ListKind;
 
     QTableWidget* FMList = nullptr;  // the value texts, one row per value (with the description column when open)
     QToolButton* opt = nullptr;      // the triangle that opens or closes the description column
 
-    void ShowMePR();
-    void ShowMeGL();
+    void showPresetList();
+    void showGlobalList();
 
     void FMList_DoubleClick();
     void FMList_Change();
@@ -62,10 +62,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 public:
-    ~Selector() override;
+    ~ValuePopup() override;
 
 private:
-    Selector();
+    ValuePopup();
     void setColumns(bool open);
     void placePreset();
     void request();

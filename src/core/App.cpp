@@ -1,8 +1,8 @@
 #include "core/App.h"
 
-#include "core/A____A.h"
-#include "core/VTQ_FileM_Module.h"
-#include "core/ZZZZZ.h"
+#include "core/State.h"
+#include "core/Files.h"
+#include "core/AtomicFile.h"
 
 #include <array>
 #include <cstdint>
@@ -16,26 +16,26 @@ namespace App {
 #define KCUBE_VERSION "0"
 #endif
 
-int32_t os_type = 0;
-std::string Pref_Path;
-std::string IniNotice;
+int32_t platformSwitch = 0;
+std::string preferencesPath;
+std::string settingsNotice;
 std::string FolderNotice;
 std::function<void()> quitProgram;
 
 namespace {
 // Set when an unreadable settings file could not be moved aside: the write at
 // quit must not replace it.
-bool g_iniWriteBlocked = false;
+bool g_settingsWriteBlocked = false;
 bool g_quitting = false;
 std::vector<std::string> g_notSavedAtQuit;
 }  // namespace
 
 void reset() {
-    os_type = 0;
-    Pref_Path.clear();
-    IniNotice.clear();
+    platformSwitch = 0;
+    preferencesPath.clear();
+    settingsNotice.clear();
     FolderNotice.clear();
-    g_iniWriteBlocked = false;
+    g_settingsWriteBlocked = false;
     g_quitting = false;
     quitProgram = nullptr;
     g_notSavedAtQuit.clear();
@@ -64,14 +64,14 @@ std::string NotSavedAtQuitNotice(const std::vector<std::string>& paths) {
     return text + "\n\nYour changes in these files were not saved.";
 }
 
-bool SetPrefFolder(const std::string& folder) {
-    Pref_Path.clear();
+bool setPreferencesFolder(const std::string& folder) {
+    preferencesPath.clear();
     if (folder.empty()) return false;
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (!std::filesystem::is_directory(folder, ec)) return false;
-    Pref_Path = folder;
-    if (Pref_Path.back() != '/') Pref_Path += '/';
+    preferencesPath = folder;
+    if (preferencesPath.back() != '/') preferencesPath += '/';
     return true;
 }
 
@@ -82,11 +82,11 @@ std::string UnwritableFolderNotice(const std::string& folder) {
            " cannot be written to. Settings and presets will not be saved there.";
 }
 
-bool PreparePrefFolder() {
-    if (Pref_Path.empty()) return false;
-    ZZZZZ::RemoveStaleTemporaries(Pref_Path, kOwnFiles);
-    if (ZZZZZ::CanCreateBeside(Pref_Path + std::string(kOwnFiles[0]))) return true;
-    FolderNotice = UnwritableFolderNotice(Pref_Path);
+bool preparePreferencesFolder() {
+    if (preferencesPath.empty()) return false;
+    AtomicFile::RemoveStaleTemporaries(preferencesPath, kOwnFiles);
+    if (AtomicFile::CanCreateBeside(preferencesPath + std::string(kOwnFiles[0]))) return true;
+    FolderNotice = UnwritableFolderNotice(preferencesPath);
     return false;
 }
 
@@ -102,19 +102,19 @@ struct Line {
 };
 
 std::array<Line, 54> lineTable() {
-    using namespace A____A;
+    using namespace State;
     std::array<Line, 54> t{};
     int i = 0;
     auto num = [&](int32_t& v) { t[i++] = {Kind::Number, &v, nullptr}; };
     auto txt = [&](std::string& s) { t[i++] = {Kind::Text, nullptr, &s}; };
-    num(MDinVal); num(MDoutVal); num(MDkbdVal); num(NoInI);
-    num(TimeIntRP); num(TimeIntRW); num(TimeIntTP); num(TimeIntTW);
-    num(TimeIntRC); num(TimeIntTC); num(TimeIntRE); num(TimeIntTE);
-    for (auto& name : CatLabel) txt(name);
+    num(unitInputRow); num(unitOutputRow); num(controllerInputRow); num(spareSetting);
+    num(receiveInterval); num(receiveInterval2); num(transmitInterval); num(transmitInterval2);
+    num(receiveInterval3); num(transmitInterval3); num(receiveInterval4); num(transmitInterval4);
+    for (auto& name : categoryLabels) txt(name);
     // Kind 9 (filter steps) stands before kind 4 (reverb).
-    txt(TEMPPARFile[0]); txt(TEMPPARFile[1]); txt(TEMPPARFile[2]);
-    txt(TEMPPARFile[3]); txt(TEMPPARFile[9]); txt(TEMPPARFile[4]);
-    num(PrefRec); num(PrefDlyBug); num(PrefSaveLib); num(PrefSaveTmp);
+    txt(templateFilePaths[0]); txt(templateFilePaths[1]); txt(templateFilePaths[2]);
+    txt(templateFilePaths[3]); txt(templateFilePaths[9]); txt(templateFilePaths[4]);
+    num(receiveAtStartup); num(delayBugFix); num(saveLibraryOnExit); num(saveTemplatesOnExit);
     return t;
 }
 
@@ -143,9 +143,9 @@ int32_t LineNumber(const std::string& line) {
     return static_cast<int32_t>(value);
 }
 
-void ParseIni(const std::string& content) {
-    using A____A::sss;
-    for (auto& line : sss) line.clear();
+void parseSettings(const std::string& content) {
+    using State::settingsLines;
+    for (auto& line : settingsLines) line.clear();
     std::size_t n = 0, pos = 0;
     // At least one line is read: an empty file gives one empty line.
     do {
@@ -158,22 +158,22 @@ void ParseIni(const std::string& content) {
             next = end + 1;
             if (content[end] == '\r' && next < content.size() && content[next] == '\n') ++next;
         }
-        sss[n++] = content.substr(pos, end - pos);
+        settingsLines[n++] = content.substr(pos, end - pos);
         pos = next;
-    } while (pos < content.size() && n < sss.size());
+    } while (pos < content.size() && n < settingsLines.size());
 
     auto table = lineTable();
     for (std::size_t k = 0; k < table.size(); ++k) {
-        const std::string& line = sss[k + 2];
+        const std::string& line = settingsLines[k + 2];
         if (table[k].kind == Kind::Number) *table[k].number = LineNumber(line);
         else *table[k].text = line;
     }
 }
 
-std::string BuildIni() {
+std::string buildSettings() {
     std::string out;
-    out += oneLine(A____A::sss[0]) + '\n';
-    out += oneLine(A____A::sss[1]) + '\n';
+    out += oneLine(State::settingsLines[0]) + '\n';
+    out += oneLine(State::settingsLines[1]) + '\n';
     for (const auto& line : lineTable()) {
         if (line.kind == Kind::Number) out += std::to_string(*line.number);
         else out += oneLine(*line.text);
@@ -182,27 +182,27 @@ std::string BuildIni() {
     return out;
 }
 
-bool ReadWriteIni(const std::string& mode) {
-    if (Pref_Path.empty()) return mode != "W";
-    const std::string path = Pref_Path + "kcubed.ini";
+bool readWriteSettings(const std::string& mode) {
+    if (preferencesPath.empty()) return mode != "W";
+    const std::string path = preferencesPath + "kcubed.ini";
     if (mode == "R") {
-        g_iniWriteBlocked = false;
+        g_settingsWriteBlocked = false;
         std::error_code ec;
         if (!std::filesystem::exists(path, ec)) return true;
-        auto content = VTQ_FileM_Module::Read_File(path);
+        auto content = Files::readFile(path);
         if (!content) {
             // Kept aside, so the rewrite at quit does not replace it unseen.
-            const auto aside = VTQ_FileM_Module::KeepAside(path);
-            g_iniWriteBlocked = !aside;
-            IniNotice = "The settings file " + path + " could not be read" +
+            const auto aside = Files::KeepAside(path);
+            g_settingsWriteBlocked = !aside;
+            settingsNotice = "The settings file " + path + " could not be read" +
                         (aside ? "; it was kept as " + *aside + "."
                                : std::string(". It is left as it is and will not be saved over."));
             return true;
         }
-        ParseIni(*content);
+        parseSettings(*content);
         return true;
     }
-    if (mode == "W") return !g_iniWriteBlocked && ZZZZZ::WriteWhole(path, BuildIni());
+    if (mode == "W") return !g_settingsWriteBlocked && AtomicFile::WriteWhole(path, buildSettings());
     return true;
 }
 

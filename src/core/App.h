@@ -11,16 +11,16 @@
 namespace App {
 
 // Platform switch: 0 for this build's MIDI path; nothing sets it otherwise.
-extern int32_t os_type;
+extern int32_t platformSwitch;
 // The user's preferences folder, ending in "/"; every automatic file is this
 // path followed by its file name. Empty while no folder is known, and then no
 // automatic file is read or written.
-extern std::string Pref_Path;
+extern std::string preferencesPath;
 
-// Sets Pref_Path from folder (adding the trailing "/") and creates the folder
+// Sets preferencesPath from folder (adding the trailing "/") and creates the folder
 // when it does not exist. An empty folder, or one that cannot be created,
-// leaves Pref_Path empty. Returns whether a usable folder was set.
-bool SetPrefFolder(const std::string& folder);
+// leaves preferencesPath empty. Returns whether a usable folder was set.
+bool setPreferencesFolder(const std::string& folder);
 
 // Every file the program keeps in the preferences folder, by name: the
 // settings, the data file, the library, the four knob template files and the
@@ -30,12 +30,12 @@ inline constexpr std::array<std::string_view, 8> kOwnFiles = {
     "kcubamp.dat", "kcubdly.dat", "kcubrev.dat",  "defult._cc",
 };
 
-// The start-up's care of the preferences folder, once Pref_Path is set: the
+// The start-up's care of the preferences folder, once preferencesPath is set: the
 // temporaries that an interrupted write of one of kOwnFiles left behind are
 // removed, then the folder is checked to take a new file (a probe temporary
 // is created and removed). When it cannot, FolderNotice tells the user so,
 // once. Returns whether the folder takes new files; false without a folder.
-bool PreparePrefFolder();
+bool preparePreferencesFolder();
 // Set at start-up when the preferences folder cannot take new files or could
 // not be made: names the folder and says that settings and presets will not
 // be saved there.
@@ -43,25 +43,25 @@ extern std::string FolderNotice;
 // The text of FolderNotice for folder.
 std::string UnwritableFolderNotice(const std::string& folder);
 
-// Mode "R" reads the settings file into the settings values of A____A, "W"
+// Mode "R" reads the settings file into the settings values of State, "W"
 // rewrites it from them; any other mode does nothing. Returns false only when
 // a write failed or was refused (the old file is then left as it was).
-bool ReadWriteIni(const std::string& mode);
+bool readWriteSettings(const std::string& mode);
 // Set by mode "R" when the settings file exists but cannot be read: it is then
-// kept aside (VTQ_FileM_Module::KeepAside, "kcubed.ini.bad" or the next free
+// kept aside (Files::KeepAside, "kcubed.ini.bad" or the next free
 // name) and this text, naming the copy, tells the user so, once. When it
 // cannot be moved aside, mode "W" leaves it in place and returns false.
-extern std::string IniNotice;
+extern std::string settingsNotice;
 
 // The number of lines the program writes.
-constexpr int kIniLines = 56;
+constexpr int kSettingsLines = 56;
 
-// Splits content into lines (LF, CR LF or CR ends a line) into A____A::sss,
+// Splits content into lines (LF, CR LF or CR ends a line) into State::settingsLines,
 // at most 101 lines, and converts lines 3 to 56 into the settings values.
-void ParseIni(const std::string& content);
+void parseSettings(const std::string& content);
 // The 56 lines of the settings file, each ended by LF. A CR or LF inside a
 // stored text is written as a blank, so it cannot shift the lines after it.
-std::string BuildIni();
+std::string buildSettings();
 // The integer at the start of a number line: optional blanks, an optional
 // sign and digits; a fraction is dropped and the value is held to the int32
 // range. 0 when the line does not start with a number.
@@ -82,7 +82,7 @@ void setQuitting(bool quitting);
 extern std::function<void()> quitProgram;
 
 // The files whose save failed while the program quits, each once, in the
-// order they failed. Every write of ZZZZZ that fails while isQuitting() adds
+// order they failed. Every write of AtomicFile that fails while isQuitting() adds
 // its path, and so does the close step for a file it would not write (one
 // kept in place because it could not be read). Emptied by a run's start and
 // by TakeNotSavedAtQuit.

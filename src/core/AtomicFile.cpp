@@ -1,4 +1,4 @@
-#include "core/ZZZZZ.h"
+#include "core/AtomicFile.h"
 
 #include "core/App.h"
 
@@ -14,7 +14,7 @@
 
 namespace fs = std::filesystem;
 
-namespace ZZZZZ {
+namespace AtomicFile {
 
 namespace {
 
@@ -137,14 +137,14 @@ bool CanCreateBeside(const std::string& path) {
 
 bool WriteWhole(const std::string& path, const std::string& data) { return replaceWith(path, std::string(), data); }
 
-bool Save_File(const std::string& path, const std::string& data) {
+bool saveFile(const std::string& path, const std::string& data) {
     return replaceWith(path, std::string(1, '\0'), data);
 }
 
-bool Save_Settings(const std::string& path, const std::string& data) { return Save_File(path, data); }
+bool saveSettings(const std::string& path, const std::string& data) { return saveFile(path, data); }
 
-std::array<int32_t, 11> TransPar{};
+std::array<int32_t, 11> chosenOpacity{};
 
-void reset() { TransPar.fill(0); }
+void reset() { chosenOpacity.fill(0); }
 
-}  // namespace ZZZZZ
+}  // namespace AtomicFile

@@ -1,4 +1,4 @@
-// ZZZZZ's file writes; its sends to the unit are in protocol/ZZZZZQt.h.
+// AtomicFile's file writes; its sends to the unit are in protocol/UnitWrites.h.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -6,13 +6,13 @@
 #include <string>
 #include <string_view>
 
-namespace ZZZZZ {
+namespace AtomicFile {
 
 // Both replace the file at path by a new file holding one 00 byte followed by
 // data. The new file is written beside the old one, synced and renamed over
 // it, so a failed write returns false and leaves the old file as it was.
-bool Save_File(const std::string& path, const std::string& data);
-bool Save_Settings(const std::string& path, const std::string& data);
+bool saveFile(const std::string& path, const std::string& data);
+bool saveSettings(const std::string& path, const std::string& data);
 
 // The same atomic replace, the file holding exactly data.
 bool WriteWhole(const std::string& path, const std::string& data);
@@ -36,9 +36,9 @@ bool CanCreateBeside(const std::string& path);
 // Window opacity in percent (10 to 100) per window slot, as last chosen with
 // the transparency pop-up in this run; 0: none chosen. Slot 5 is the main
 // window. Kept in no file.
-extern std::array<int32_t, 11> TransPar;
+extern std::array<int32_t, 11> chosenOpacity;
 
-// TransPar back to zeros (tests).
+// chosenOpacity back to zeros (tests).
 void reset();
 
-}  // namespace ZZZZZ
+}  // namespace AtomicFile

@@ -1,17 +1,17 @@
-#include "core/VTQ_Initial_Module.h"
+#include "core/CategoryNames.h"
 
-#include "core/A____A.h"
+#include "core/State.h"
 
-namespace VTQ_Initial_Module {
+namespace CategoryNames {
 
-bool InitCat() {
-    for (const auto& name : A____A::CatLabel)
+bool writeDefaults() {
+    for (const auto& name : State::categoryLabels)
         if (!name.empty()) return false;
     static const char* const names[13] = {
         "- Not Assigned -", "Pop", "Rock", "Lead", "Clean", "Bass", "Chords",
         "Reggae", "Classic", "Spanish", "Electric", "Dance", "Soft"};
-    for (int i = 0; i < 32; ++i) A____A::CatLabel[i] = i < 13 ? names[i] : "-";
+    for (int i = 0; i < 32; ++i) State::categoryLabels[i] = i < 13 ? names[i] : "-";
     return true;
 }
 
-}  // namespace VTQ_Initial_Module
+}  // namespace CategoryNames

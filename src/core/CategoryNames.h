@@ -1,11 +1,11 @@
 // The default names of the library categories.
 #pragma once
 
-namespace VTQ_Initial_Module {
+namespace CategoryNames {
 
-// Writes the 32 default category names into A____A::CatLabel, but only when
+// Writes the 32 default category names into State::categoryLabels, but only when
 // every stored name is empty, so a partly named list is never overwritten.
 // Returns whether it wrote.
-bool InitCat();
+bool writeDefaults();
 
-}  // namespace VTQ_Initial_Module
+}  // namespace CategoryNames

@@ -4,4 +4,4 @@
 #include <string>
 
 // The whole default data as one byte string; the same text on every call.
-const std::string& kcubdata();
+const std::string& defaultData();

@@ -13,14 +13,14 @@ const std::array<DocType, 8> All = {{
     {"application/kuvocube syx", "syx", "", "BR88", "application/x-kuvocube-syx"},
 }};
 
-const DocType& pApplicationkuvocubekcx = All[0];
-const DocType& pApplicationkuvocubekcl = All[1];
-const DocType& pApplicationkuvocubekcf = All[2];
-const DocType& pApplicationkuvocubekca = All[3];
-const DocType& pApplicationkuvocubekcd = All[4];
-const DocType& pApplicationkuvocubekcr = All[5];
-const DocType& pApplicationkuvocubeCcm = All[6];
-const DocType& pApplicationkuvocubeSyx = All[7];
+const DocType& userDataType = All[0];
+const DocType& libraryType = All[1];
+const DocType& effectTemplateType = All[2];
+const DocType& ampTemplateType = All[3];
+const DocType& delayTemplateType = All[4];
+const DocType& reverbTemplateType = All[5];
+const DocType& controllerMapType = All[6];
+const DocType& sysexType = All[7];
 
 const DocType* byName(const std::string& name) {
     for (const auto& t : All)

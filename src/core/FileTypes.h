@@ -17,14 +17,14 @@ struct DocType {
 // In the order they are registered.
 extern const std::array<DocType, 8> All;
 
-extern const DocType& pApplicationkuvocubekcx;
-extern const DocType& pApplicationkuvocubekcl;
-extern const DocType& pApplicationkuvocubekcf;
-extern const DocType& pApplicationkuvocubekca;
-extern const DocType& pApplicationkuvocubekcd;
-extern const DocType& pApplicationkuvocubekcr;
-extern const DocType& pApplicationkuvocubeCcm;
-extern const DocType& pApplicationkuvocubeSyx;
+extern const DocType& userDataType;
+extern const DocType& libraryType;
+extern const DocType& effectTemplateType;
+extern const DocType& ampTemplateType;
+extern const DocType& delayTemplateType;
+extern const DocType& reverbTemplateType;
+extern const DocType& controllerMapType;
+extern const DocType& sysexType;
 
 // The type of that name, or nullptr (the drum-beat and filter-step template
 // filters name no registered type).

@@ -1,6 +1,6 @@
-#include "core/VTQ_FileM_Module.h"
+#include "core/Files.h"
 
-#include "core/Templates_Module.h"
+#include "core/Templates.h"
 #include "core/Views.h"
 
 #include <algorithm>
@@ -15,7 +15,7 @@
 
 namespace fs = std::filesystem;
 
-namespace VTQ_FileM_Module {
+namespace Files {
 
 ReadableFile::ReadableFile(const std::string& path) {
     // Opened without waiting: a named pipe in the file's place would hold
@@ -39,7 +39,7 @@ ReadableFile::~ReadableFile() {
     if (fd >= 0) ::close(fd);
 }
 
-std::optional<std::string> Read_File(const std::string& path) {
+std::optional<std::string> readFile(const std::string& path) {
     if (path.empty()) return std::string();
     const ReadableFile file(path);
     if (file.fd < 0) return file.missing ? std::optional<std::string>(std::string()) : std::nullopt;
@@ -60,8 +60,8 @@ std::optional<std::string> Read_File(const std::string& path) {
     return bytes;
 }
 
-std::string Load_File(const std::string& path) {
-    auto bytes = Read_File(path);
+std::string loadFile(const std::string& path) {
+    auto bytes = readFile(path);
     return bytes ? std::move(*bytes) : std::string();
 }
 
@@ -141,29 +141,29 @@ const DialogCode* FindDialogCode(int32_t code) {
     return nullptr;
 }
 
-void Set_FileDial(int32_t code, const std::string& name) {
-    using namespace Templates_Module;
+void prepareFileDialog(int32_t code, const std::string& name) {
+    using namespace Templates;
     if (const DialogCode* row = FindDialogCode(code)) {
-        FILEMANDefaultExt = row->ext;
-        FILEMANFilter = row->filter;
-        FILEMANDialogTitle = row->title;
+        dialogExtension = row->extension;
+        dialogFilter = row->filter;
+        dialogTitle = row->title;
     }
-    FILEMANFileName = name;
+    dialogFileName = name;
 }
 
-bool ShowMeOpen(int32_t mode) {
-    using namespace Templates_Module;
+bool showFileDialog(int32_t mode) {
+    using namespace Templates;
     FileDialogs* dialogs = FileDialogs::get();
     if (mode == 2) {
         std::optional<std::string> chosen;
-        if (dialogs) chosen = dialogs->askSave(FILEMANDialogTitle, FILEMANFilter, FILEMANDefaultExt);
+        if (dialogs) chosen = dialogs->askSave(dialogTitle, dialogFilter, dialogExtension);
         if (!chosen) {
             StatusView::get()->setStatus("File not saved");
             return false;
         }
         std::string path = *chosen;
-        if (lastFourLower(path) != FILEMANDefaultExt) {
-            path += FILEMANDefaultExt;
+        if (lastFourLower(path) != dialogExtension) {
+            path += dialogExtension;
             // The dialog asked about the name as typed; a different existing
             // file is only replaced when the user says so.
             std::error_code ec;
@@ -172,20 +172,20 @@ bool ShowMeOpen(int32_t mode) {
                 return false;
             }
         }
-        FILEMANFileName = path;
-        StatusView::get()->setStatus(FILEMANFileName);
+        dialogFileName = path;
+        StatusView::get()->setStatus(dialogFileName);
         return true;
     }
     std::optional<std::string> chosen;
-    if (dialogs) chosen = dialogs->askOpen(FILEMANDialogTitle, FILEMANFilter, FILEMANDefaultExt);
+    if (dialogs) chosen = dialogs->askOpen(dialogTitle, dialogFilter, dialogExtension);
     if (!chosen) {
         StatusView::get()->setStatus("File not loaded");
         return false;
     }
-    FILEMANFileName = *chosen;
-    if (lastFourLower(FILEMANFileName) != FILEMANDefaultExt) return false;
-    StatusView::get()->setStatus(FILEMANFileName);
+    dialogFileName = *chosen;
+    if (lastFourLower(dialogFileName) != dialogExtension) return false;
+    StatusView::get()->setStatus(dialogFileName);
     return true;
 }
 
-}  // namespace VTQ_FileM_Module
+}  // namespace Files

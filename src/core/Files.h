@@ -1,27 +1,27 @@
-// VTQ_FileM_Module; its Qt dialogs are in core/VTQ_FileM_ModuleQt.h.
+// Files; its Qt dialogs are in core/FilesQt.h.
 // Whole-file reading and the open and save dialogs of every file command. A
-// file command calls Set_FileDial with its dialog code, then ShowMeOpen, and
-// on true takes the chosen path from Templates_Module::FILEMANFileName
-// (core/Templates_Module.h). The atomic file writes are ZZZZZ's (core/ZZZZZ.h).
+// file command calls prepareFileDialog with its dialog code, then showFileDialog, and
+// on true takes the chosen path from Templates::dialogFileName
+// (core/Templates.h). The atomic file writes are AtomicFile's (core/AtomicFile.h).
 #pragma once
 #include <cstdint>
 #include <optional>
 #include <string>
 
-namespace VTQ_FileM_Module {
+namespace Files {
 
 // The whole content of the file at path; empty when the file is missing,
 // empty or unreadable.
-std::string Load_File(const std::string& path);
+std::string loadFile(const std::string& path);
 
-// Like Load_File, but tells an unreadable file (nullopt) apart from a missing
+// Like loadFile, but tells an unreadable file (nullopt) apart from a missing
 // or empty one (""). It never waits: anything but a regular file (a folder, a
 // named pipe, a device, or a link to one of these) counts as unreadable, and
 // so does a file larger than kMaxFileSize. A link to a regular file is read.
-std::optional<std::string> Read_File(const std::string& path);
+std::optional<std::string> readFile(const std::string& path);
 constexpr std::uintmax_t kMaxFileSize = 64u * 1024u * 1024u;
 
-// A file opened for reading the way Read_File opens it, closed when it goes.
+// A file opened for reading the way readFile opens it, closed when it goes.
 // fd is -1 when the path could not be opened (missing is then true when
 // nothing is there) or when what was opened is not a regular file of at most
 // kMaxFileSize bytes; size is the file's size when it was opened.
@@ -48,7 +48,7 @@ constexpr int kKeepAsideNames = 1000;
 // One row of the dialog-code table.
 struct DialogCode {
     int32_t code;
-    const char* ext;     // ".kcx"
+    const char* extension;     // ".kcx"
     const char* filter;  // document-type name
     const char* title;
 };
@@ -56,25 +56,25 @@ struct DialogCode {
 const DialogCode* FindDialogCode(int32_t code);
 
 // Prepares the next dialog: extension, filter and title from the code's row
-// (an unknown code keeps the previous ones), and name into FILEMANFileName.
-void Set_FileDial(int32_t code, const std::string& name);
+// (an unknown code keeps the previous ones), and name into dialogFileName.
+void prepareFileDialog(int32_t code, const std::string& name);
 
 // Shows the save dialog for mode 2, the open dialog otherwise. True when a
-// file was chosen and accepted; its path is then in FILEMANFileName.
-bool ShowMeOpen(int32_t mode);
+// file was chosen and accepted; its path is then in dialogFileName.
+bool showFileDialog(int32_t mode);
 
-// What ShowMeOpen asks of the platform. The program installs the Qt dialogs;
+// What showFileDialog asks of the platform. The program installs the Qt dialogs;
 // tests install a fake. With none installed every dialog is cancelled.
 class FileDialogs {
 public:
     virtual ~FileDialogs() = default;
-    // The chosen absolute path, or nullopt when the user cancels. ext is the
+    // The chosen absolute path, or nullopt when the user cancels. extension is the
     // extension with its point; a save dialog appends it to a name typed
     // without an extension before it asks about replacing an existing file.
     virtual std::optional<std::string> askOpen(const std::string& title, const std::string& filter,
-                                               const std::string& ext) = 0;
+                                               const std::string& extension) = 0;
     virtual std::optional<std::string> askSave(const std::string& title, const std::string& filter,
-                                               const std::string& ext) = 0;
+                                               const std::string& extension) = 0;
     // Asked when the extension had to be appended after the dialog and the
     // file so named exists already; true replaces it.
     virtual bool confirmReplace(const std::string& path) = 0;
@@ -83,4 +83,4 @@ public:
     static void set(FileDialogs* dialogs);
 };
 
-}  // namespace VTQ_FileM_Module
+}  // namespace Files

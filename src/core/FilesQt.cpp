@@ -1,4 +1,4 @@
-#include "core/VTQ_FileM_ModuleQt.h"
+#include "core/FilesQt.h"
 
 #include "core/FileTypes.h"
 
@@ -6,16 +6,16 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-namespace VTQ_FileM_Module {
+namespace Files {
 
 namespace {
 
 // "application/kuvocube kcx (*.kcx)": the type's name with its extension as the
 // pattern; a name without a registered type gets the dialog's extension.
-QString nameFilter(const std::string& filter, const std::string& ext) {
+QString nameFilter(const std::string& filter, const std::string& extension) {
     QString pattern;
     if (const auto* type = FileTypes::byName(filter)) pattern = QStringLiteral("*.") + QString::fromLatin1(type->Extensions);
-    else pattern = QStringLiteral("*") + QString::fromStdString(ext);
+    else pattern = QStringLiteral("*") + QString::fromStdString(extension);
     return QString::fromStdString(filter) + QStringLiteral(" (") + pattern + QStringLiteral(")");
 }
 
@@ -29,26 +29,26 @@ std::optional<std::string> run(QFileDialog& dialog) {
 }  // namespace
 
 std::optional<std::string> QtFileDialogs::askOpen(const std::string& title, const std::string& filter,
-                                                  const std::string& ext) {
+                                                  const std::string& extension) {
     QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(title));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(nameFilter(filter, ext));
+    dialog.setNameFilter(nameFilter(filter, extension));
     return run(dialog);
 }
 
 std::optional<std::string> QtFileDialogs::askSave(const std::string& title, const std::string& filter,
-                                                  const std::string& ext) {
+                                                  const std::string& extension) {
     QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(title));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(nameFilter(filter, ext));
+    dialog.setNameFilter(nameFilter(filter, extension));
     // A name typed without an extension gets it before the dialog asks about
     // replacing an existing file. Qt's own dialog does this in that order; a
     // desktop's native one may ask about the name as typed and add the
     // extension afterwards, replacing a file unasked, so it is not used.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setDefaultSuffix(QString::fromStdString(ext).mid(1));
+    dialog.setDefaultSuffix(QString::fromStdString(extension).mid(1));
     return run(dialog);
 }
 
@@ -65,4 +65,4 @@ void useQtDialogs() {
     FileDialogs::set(&dialogs);
 }
 
-}  // namespace VTQ_FileM_Module
+}  // namespace Files

@@ -1,10 +1,10 @@
-// Vorn_Lib_Module; the question box and New Library are in library/Vorn_Lib_ModuleQt.h.
+// Library; the question box and New Library are in library/LibraryQt.h.
 // The preset library store: 32 categories of up to 5001 presets each, the
 // operations on it, the library files (".kcl" and the automatic library file
 // "kcubplib.dat") and the library save command. What the store shows goes to
 // the library window through LibraryView (core/Views.h); messages the user
 // must acknowledge and the status line go to the main window (StatusView).
-// A category outside 0 to 31, or an item index not below its LIB_SIZE, makes
+// A category outside 0 to 31, or an item index not below its categorySizes, makes
 // every operation do nothing.
 #pragma once
 #include "core/Records.h"
@@ -13,93 +13,93 @@
 #include <cstdint>
 #include <string>
 
-namespace Vorn_Lib_Module {
+namespace Library {
 
 constexpr int kCategories = 32;
 constexpr int kItemsPerCategory = 5001;
-// Entries of the drag buffer A____A::Drag_Prg.
+// Entries of the drag buffer State::draggedPresets.
 constexpr int kDragEntries = 10001;
 // Height of one list row, of the list's heading, and the list's tallest height.
 constexpr int kRowHeight = 16;
 constexpr int kListExtra = 18;
 constexpr int kListMaxHeight = 486;
 
-// (category, item): item i of category c is valid for i below LIB_SIZE[c].
-extern std::array<std::array<ProgRef, kItemsPerCategory>, kCategories> VORN_LIB;
+// (category, item): item i of category c is valid for i below categorySizes[c].
+extern std::array<std::array<PresetRef, kItemsPerCategory>, kCategories> categoryItems;
 // Items held per category, 0 to 5001.
-extern std::array<int32_t, kCategories> LIB_SIZE;
+extern std::array<int32_t, kCategories> categorySizes;
 
 // s with blanks appended up to n bytes, then cut to its first n bytes.
-std::string NameStr(const std::string& s, int32_t n);
+std::string paddedName(const std::string& s, int32_t n);
 
 // ---- The store ----
 
-// Files a copy of item (its Data and Name, Cat = cat) at the end of category
+// Files a copy of item (its Data and Name, Category = cat) at the end of category
 // cat, then shows it: the whole category again when cat is the current one
-// (A____A::Cur_Cat), else only cat's count label. Nothing is filed or shown
+// (State::currentCategory), else only cat's count label. Nothing is filed or shown
 // for an absent item, Data that is not exactly 74 bytes, or a full category.
 // True when the item was filed. A caller that files several presets counts
-// those refused by a full category and tells the user once (Libra_TellFull).
-bool Libra_AddItem(const ProgRef& item, int32_t cat);
+// those refused by a full category and tells the user once (tellCategoryFull).
+bool addToCategory(const PresetRef& item, int32_t cat);
 // The same filing without showing anything. A caller that removes the source
 // afterwards (the move) must keep every item for which this gave false.
-bool AddPresetToLibLg(const ProgRef& item, int32_t cat);
+bool addToCategoryQuietly(const PresetRef& item, int32_t cat);
 // Whether category cat holds 5001 items and takes no more.
 bool CategoryFull(int32_t cat);
 // "The category <name> is full (5001 presets); <notAdded> not added.", shown
 // once as a message the user must acknowledge.
-void Libra_TellFull(int32_t cat, int32_t notAdded);
+void tellCategoryFull(int32_t cat, int32_t notAdded);
 
 // Removes item index of category cat; the items behind it move down one
-// place. Libra_DeleteItem then shows it as Libra_AddItem does; Libra_DeleteItems
+// place. removeFromCategory then shows it as addToCategory does; removeFromCategoryQuietly
 // (for loops that show the category once at their end) shows nothing.
-void Libra_DeleteItem(int32_t index, int32_t cat);
-void Libra_DeleteItems(int32_t index, int32_t cat);
+void removeFromCategory(int32_t index, int32_t cat);
+void removeFromCategoryQuietly(int32_t index, int32_t cat);
 
 // True when any category holds an item; else says "Nothing in the Library!"
 // and gives false.
-bool Libra_CheckYes();
+bool checkNotEmpty();
 
-// Appends a copy of item (Data, Name and Cat) to the drag buffer
-// A____A::Drag_Prg. False, changing nothing, for an absent item or a full
+// Appends a copy of item (Data, Name and Category) to the drag buffer
+// State::draggedPresets. False, changing nothing, for an absent item or a full
 // buffer (10001 entries).
-bool DragProgram(const ProgRef& item);
+bool DragProgram(const PresetRef& item);
 
 // Makes cat the current category and shows it: category labels (the current
 // one bold, size 13), the arrow beside it, the list rebuilt with one row per
 // item, its count label, and the list's height: 16 per row + 18 while that is
 // below 486 pixels, else 486 with a vertical scroll bar.
-void Libra_DisplayCat(int32_t cat);
+void showCategory(int32_t cat);
 // Tells the main window's library view that category cat changed (-1: any
 // category). Everything here that shows a change tells it too; a caller that
 // changes a category and shows only its count label tells it itself.
-void Libra_Changed(int32_t cat);
+void tellCategoryChanged(int32_t cat);
 // Writes the count labels of all 32 categories.
-void Libra_DispNumsInCat();
+void showCategoryCounts();
 // The count label of category cat: "-" when empty, else "(" + count + ")".
 std::string CountLabel(int32_t cat);
 
 // ---- Library files ----
 
-// The automatic library file: App::Pref_Path + "kcubplib.dat".
+// The automatic library file: App::preferencesPath + "kcubplib.dat".
 std::string AutomaticLibraryPath();
 
 // Writes the whole library to path (replacing any file there). A failed write
 // says "File not saved: " + path on the status line and gives false.
-bool Save_VornLib(const std::string& path);
+bool saveLibraryTo(const std::string& path);
 // The save dialog (prepared by the caller with dialog code 6), then
-// Save_VornLib. True when the library was written.
-bool Save_VornLib_As();
+// saveLibraryTo. True when the library was written.
+bool saveLibraryAs();
 // The library save command: nothing when the library is empty (the user is
 // told), else the save dialog for a library file and the write. True when the
 // library was written. The library window's Save and New Library use it.
-bool Libra_SaveLibrary();
+bool saveLibrary();
 
 // Reads the library file at path into the library in pieces of
 // kLibraryReadPiece bytes, never holding it whole. True when it held a
 // library section that ends on a record boundary, as every saved library
-// does: every record then went where L_File_load::PreloadLib puts it
-// (skipped: those without a place), and PreloadLibDone is set. False, with
+// does: every record then went where SectionFiles::loadLibraryText puts it
+// (skipped: those without a place), and libraryTextLoaded is set. False, with
 // nothing filed, for anything else (no such file, not a regular file, too
 // large, a read error, a missing or damaged section): the file is then read
 // whole. The two file loads below read this way first.
@@ -111,27 +111,27 @@ constexpr std::size_t kLibraryReadPiece = 128 * 1024;
 // cannot be read, is empty or holds no library is refused: the user is told,
 // the status line says "File not loaded", and it gives false. Records that
 // found no place (category above 31, or a full category) are told once.
-bool Load_VornLib_File(const std::string& path);
+bool loadLibraryFile(const std::string& path);
 // The open dialog (prepared by the caller with dialog code 5), then
-// Load_VornLib_File.
-void Load_VornLib_As();
+// loadLibraryFile.
+void openLibraryFile();
 
 // Loads the automatic library file, once a run: the library window's opening
 // and the main window's Library button call it. Does nothing once a library
-// text has been read this run (L_File_load::PreloadLibDone), and while
-// Pref_Path is empty. A missing or empty file reads nothing and leaves
-// PreloadLibDone false. A file that cannot be read, holds no library, or whose
-// records could not all be read is moved aside (VTQ_FileM_Module::KeepAside)
+// text has been read this run (SectionFiles::libraryTextLoaded), and while
+// preferencesPath is empty. A missing or empty file reads nothing and leaves
+// libraryTextLoaded false. A file that cannot be read, holds no library, or whose
+// records could not all be read is moved aside (Files::KeepAside)
 // and the user told once; what was read stays in the library. False when it
 // did nothing (already read, no folder, no file or an empty one); otherwise
 // the count labels and the current category have been shown.
 bool LoadAutomaticLibraryOnce();
 // Reads the bytes of the automatic library file into the library (as
-// L_File_load::PreloadLib does); true when they are damaged: no library
+// SectionFiles::loadLibraryText does); true when they are damaged: no library
 // section, records that found no place, or a partial record at the end.
 bool ReadAutomaticLibraryText(const std::string& text);
 // Writes the whole library, even an empty one, to the automatic library file:
-// the library window's close at quit calls it. Refused while Pref_Path is
+// the library window's close at quit calls it. Refused while preferencesPath is
 // empty, and when a damaged file could not be moved aside. A failure is
 // written to standard error. True when the file was written.
 bool SaveAutomaticLibrary();
@@ -139,4 +139,4 @@ bool SaveAutomaticLibrary();
 // Empties every category and forgets a refused automatic file.
 void reset();
 
-}  // namespace Vorn_Lib_Module
+}  // namespace Library

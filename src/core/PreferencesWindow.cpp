@@ -1,6 +1,6 @@
-#include "core/SEPref.h"
+#include "core/PreferencesWindow.h"
 
-#include "core/A____A.h"
+#include "core/State.h"
 #include "core/WindowAccess.h"
 
 #include <QCheckBox>
@@ -9,14 +9,14 @@
 #include <QPushButton>
 
 namespace {
-QPointer<SEPref> g_window;
+QPointer<PreferencesWindow> g_window;
 }
 
-SEPref* SEPref::get() {
-    return WindowAccess::getOrCreate(g_window, [] { return new SEPref; });
+PreferencesWindow* PreferencesWindow::get() {
+    return WindowAccess::getOrCreate(g_window, [] { return new PreferencesWindow; });
 }
 
-SEPref::SEPref() : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+PreferencesWindow::PreferencesWindow() : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(true);
     setWindowTitle("Kuvo Cube SE Preferences");
@@ -41,35 +41,35 @@ SEPref::SEPref() : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::Windo
     PushButton1->setAutoDefault(false);
 
     // clicked comes from the user only, never from Event_Activate's setChecked.
-    connect(CheckBox1, &QCheckBox::clicked, this, &SEPref::CheckBox1_Action);
-    connect(CheckBox2, &QCheckBox::clicked, this, &SEPref::CheckBox2_Action);
-    connect(CheckBox3, &QCheckBox::clicked, this, &SEPref::CheckBox3_Action);
-    connect(CheckBox4, &QCheckBox::clicked, this, &SEPref::CheckBox4_Action);
-    connect(PushButton1, &QPushButton::clicked, this, &SEPref::PushButton1_Action);
+    connect(CheckBox1, &QCheckBox::clicked, this, &PreferencesWindow::CheckBox1_Action);
+    connect(CheckBox2, &QCheckBox::clicked, this, &PreferencesWindow::CheckBox2_Action);
+    connect(CheckBox3, &QCheckBox::clicked, this, &PreferencesWindow::CheckBox3_Action);
+    connect(CheckBox4, &QCheckBox::clicked, this, &PreferencesWindow::CheckBox4_Action);
+    connect(PushButton1, &QPushButton::clicked, this, &PreferencesWindow::PushButton1_Action);
 }
 
-void SEPref::CheckBox1_Action() { A____A::PrefRec = CheckBox1->isChecked() ? 1 : 0; }
-void SEPref::CheckBox2_Action() { A____A::PrefDlyBug = CheckBox2->isChecked() ? 1 : 0; }
-void SEPref::CheckBox3_Action() { A____A::PrefSaveLib = CheckBox3->isChecked() ? 1 : 0; }
-void SEPref::CheckBox4_Action() { A____A::PrefSaveTmp = CheckBox4->isChecked() ? 1 : 0; }
+void PreferencesWindow::CheckBox1_Action() { State::receiveAtStartup = CheckBox1->isChecked() ? 1 : 0; }
+void PreferencesWindow::CheckBox2_Action() { State::delayBugFix = CheckBox2->isChecked() ? 1 : 0; }
+void PreferencesWindow::CheckBox3_Action() { State::saveLibraryOnExit = CheckBox3->isChecked() ? 1 : 0; }
+void PreferencesWindow::CheckBox4_Action() { State::saveTemplatesOnExit = CheckBox4->isChecked() ? 1 : 0; }
 
-void SEPref::PushButton1_Action() { close(); }
+void PreferencesWindow::PushButton1_Action() { close(); }
 
-void SEPref::Event_Activate() {
-    CheckBox1->setChecked(A____A::PrefRec == 1);
-    CheckBox2->setChecked(A____A::PrefDlyBug == 1);
-    CheckBox3->setChecked(A____A::PrefSaveLib == 1);
-    CheckBox4->setChecked(A____A::PrefSaveTmp == 1);
+void PreferencesWindow::Event_Activate() {
+    CheckBox1->setChecked(State::receiveAtStartup == 1);
+    CheckBox2->setChecked(State::delayBugFix == 1);
+    CheckBox3->setChecked(State::saveLibraryOnExit == 1);
+    CheckBox4->setChecked(State::saveTemplatesOnExit == 1);
 }
 
-bool SEPref::event(QEvent* e) {
+bool PreferencesWindow::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate) Event_Activate();
     return QDialog::event(e);
 }
 
 // Some platforms (offscreen among them) do not activate a window when it is
 // shown; the boxes must show the stored values before the user sees them.
-void SEPref::showEvent(QShowEvent* e) {
+void PreferencesWindow::showEvent(QShowEvent* e) {
     Event_Activate();
     QDialog::showEvent(e);
 }

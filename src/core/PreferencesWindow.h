@@ -1,4 +1,4 @@
-// The preferences window: four on/off preferences of A____A, one of them
+// The preferences window: four on/off preferences of State, one of them
 // hidden. A tick or untick is stored at once; OK only closes the window.
 #pragma once
 #include <QDialog>
@@ -6,19 +6,19 @@
 class QCheckBox;
 class QPushButton;
 
-class SEPref : public QDialog {
+class PreferencesWindow : public QDialog {
     Q_OBJECT
 public:
     // The single preferences window, created hidden on first reference and
     // destroyed when it closes. nullptr while the program quits and there is
     // none.
-    static SEPref* get();
+    static PreferencesWindow* get();
 
-    QCheckBox* CheckBox1 = nullptr;  // "Receive User Data On start up": A____A::PrefRec
-    // "Delay parameters OS Ver 2.3 sysex command bug fix ": A____A::PrefDlyBug, never visible
+    QCheckBox* CheckBox1 = nullptr;  // "Receive User Data On start up": State::receiveAtStartup
+    // "Delay parameters OS Ver 2.3 sysex command bug fix ": State::delayBugFix, never visible
     QCheckBox* CheckBox2 = nullptr;
-    QCheckBox* CheckBox3 = nullptr;  // "Save Librarian on exit": A____A::PrefSaveLib
-    // "Save AMP / FX / Delay and Reverb templates on exit on exit": A____A::PrefSaveTmp
+    QCheckBox* CheckBox3 = nullptr;  // "Save Librarian on exit": State::saveLibraryOnExit
+    // "Save AMP / FX / Delay and Reverb templates on exit on exit": State::saveTemplatesOnExit
     QCheckBox* CheckBox4 = nullptr;
     QPushButton* PushButton1 = nullptr;  // the "OK" button: closes the window
 
@@ -35,5 +35,5 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    SEPref();
+    PreferencesWindow();
 };

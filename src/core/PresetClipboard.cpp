@@ -1,17 +1,17 @@
-#include "core/Module1.h"
+#include "core/PresetClipboard.h"
 
-#include "core/A____A.h"
+#include "core/State.h"
 
-namespace Module1 {
+namespace PresetClipboard {
 
-void copy_program_from(const ProgRef& prog) {
-    auto copy = newProg();
+void copyPreset(const PresetRef& prog) {
+    auto copy = newPresetRecord();
     if (prog) {
         copy->Data = prog->Data;
-        copy->Cat = prog->Cat;
+        copy->Category = prog->Category;
         copy->Name = prog->Name;
     }
-    A____A::COPY_PRG = copy;
+    State::presetClipboard = copy;
 }
 
-}  // namespace Module1
+}  // namespace PresetClipboard

@@ -2,9 +2,9 @@
 #pragma once
 #include "core/Records.h"
 
-namespace Module1 {
+namespace PresetClipboard {
 
-// Replaces the preset clipboard A____A::COPY_PRG by an independent copy of prog.
-void copy_program_from(const ProgRef& prog);
+// Replaces the preset clipboard State::presetClipboard by an independent copy of prog.
+void copyPreset(const PresetRef& prog);
 
-}  // namespace Module1
+}  // namespace PresetClipboard

@@ -1,6 +1,6 @@
-#include "core/MesQ.h"
+#include "core/QuestionBox.h"
 
-#include "core/A____A.h"
+#include "core/State.h"
 #include "core/WindowAccess.h"
 
 #include <QFont>
@@ -9,14 +9,14 @@
 #include <QPushButton>
 
 namespace {
-QPointer<MesQ> g_box;
+QPointer<QuestionBox> g_box;
 }
 
-MesQ* MesQ::get() {
-    return WindowAccess::getOrCreate(g_box, [] { return new MesQ; });
+QuestionBox* QuestionBox::get() {
+    return WindowAccess::getOrCreate(g_box, [] { return new QuestionBox; });
 }
 
-MesQ::MesQ() : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+QuestionBox::QuestionBox() : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(true);
     setWindowTitle("KuvoCube SE");
@@ -46,7 +46,7 @@ MesQ::MesQ() : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowClo
     cmdOK[1]->setDefault(true);
 }
 
-void MesQ::cmdOK_Action(int index) {
-    A____A::OKselect = index;
+void QuestionBox::cmdOK_Action(int index) {
+    State::questionAnswer = index;
     close();
 }

@@ -124,46 +124,46 @@ private:
     uint8_t len_ = 0;
 };
 
-struct Brevano_Prog {
+struct PresetRecord {
     RecordBytes<kPresetPackedLen> Data;  // 74 packed bytes exactly as a preset dump carries them
     RecordBytes<kPresetNameInPlace> Name;  // 6 characters from a dump, up to 50 (blank-padded) from a file
-    bool NX = false;
-    int32_t LK = 0;
-    int32_t Cat = 0;    // library category 0 to 31
+    bool SpareFlag = false;
+    int32_t SpareNumber = 0;
+    int32_t Category = 0;    // library category 0 to 31
 };
 
-struct Brevano_Seq {
+struct DrumBeatRecord {
     std::string Data;   // 51 packed bytes of a drum beat
     std::string Name;
-    bool NX = false;
-    int32_t Cat = 0;
+    bool SpareFlag = false;
+    int32_t Category = 0;
 };
 
-using ProgRef = std::shared_ptr<Brevano_Prog>;
-using SeqRef = std::shared_ptr<Brevano_Seq>;
+using PresetRef = std::shared_ptr<PresetRecord>;
+using DrumBeatRef = std::shared_ptr<DrumBeatRecord>;
 
-inline bool isFull(const ProgRef& p) { return p && p->Data.size() == kPresetPackedLen; }
-inline bool isFull(const SeqRef& s) { return s && s->Data.size() == kDrumPackedLen; }
+inline bool isFull(const PresetRef& p) { return p && p->Data.size() == kPresetPackedLen; }
+inline bool isFull(const DrumBeatRef& s) { return s && s->Data.size() == kDrumPackedLen; }
 
-inline ProgRef newProg() { return std::make_shared<Brevano_Prog>(); }
-inline SeqRef newSeq() { return std::make_shared<Brevano_Seq>(); }
+inline PresetRef newPresetRecord() { return std::make_shared<PresetRecord>(); }
+inline DrumBeatRef newDrumBeatRecord() { return std::make_shared<DrumBeatRecord>(); }
 
 // Makes many preset records in few allocations, for a library read whole:
 // they come in blocks of kBlock records, and a block goes when the last of
 // its records goes (a record that stays keeps its block). Each is a fresh
-// record, as newProg() makes.
+// record, as newPresetRecord() makes.
 class ProgMaker {
 public:
     static constexpr std::size_t kBlock = 256;
-    ProgRef make() {
+    PresetRef make() {
         if (!block_ || used_ == kBlock) {
-            block_ = std::make_shared<Brevano_Prog[]>(kBlock);
+            block_ = std::make_shared<PresetRecord[]>(kBlock);
             used_ = 0;
         }
-        return ProgRef(block_, &block_[used_++]);
+        return PresetRef(block_, &block_[used_++]);
     }
 
 private:
-    std::shared_ptr<Brevano_Prog[]> block_;
+    std::shared_ptr<PresetRecord[]> block_;
     std::size_t used_ = 0;
 };

@@ -1,23 +1,23 @@
-#include "core/L_File_load.h"
+#include "core/SectionFiles.h"
 
-#include "core/A____A.h"
+#include "core/State.h"
 #include "core/App.h"
 #include "core/DefaultData.h"
-#include "core/Templates_Module.h"
-#include "core/VTQ_FileM_Module.h"
+#include "core/Templates.h"
+#include "core/Files.h"
 #include "core/Views.h"
-#include "core/Vorn_Lib_Module.h"
-#include "core/ZZZZZ.h"
+#include "core/Library.h"
+#include "core/AtomicFile.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
 
-namespace L_File_load {
+namespace SectionFiles {
 
 std::string StartupNotice;
-bool PreloadLibDone = false;
+bool libraryTextLoaded = false;
 
 namespace {
 // Set when a damaged automatic data file could not be moved aside: the save at
@@ -27,7 +27,7 @@ bool g_autoSaveBlocked = false;
 
 void reset() {
     StartupNotice.clear();
-    PreloadLibDone = false;
+    libraryTextLoaded = false;
     g_autoSaveBlocked = false;
 }
 
@@ -50,7 +50,7 @@ const Key kKeys[] = {
     {"FSB", "SEQR FACT", kDrumBankLen, kDrumPackedLen, true},
     {"USNB", "SEQN USER", kNameBankLen, kNameRecordLen, true},
     {"FSNB", "SEQN FACT", kNameBankLen, kNameRecordLen, true},
-    {"PLIB", "PRESETLIB", 0, kLibRecordLen, true},
+    {"PLIB", "PRESETLIB", 0, kLibraryRecordLen, true},
     {"ATMP", "AMP TEMPL", 0, 55, true},
     {"FTMP", "EFF TEMPL", 0, 54, true},
     {"DTMP", "DLY TEMPL", 0, 53, true},
@@ -80,38 +80,38 @@ void appendFixed(std::string& out, std::string_view s, std::size_t len, char fil
 
 void appendPresetBank(std::string& out, int bank) {
     for (int slot = 0; slot < 100; ++slot) {
-        const ProgRef& p = A____A::VORN_PRG[bank][slot];
+        const PresetRef& p = State::presetBanks[bank][slot];
         appendFixed(out, p ? p->Data : std::string(), kPresetPackedLen, '\0');
     }
 }
 
 void appendNameBank(std::string& out, int bank) {
     for (int slot = 0; slot < 100; ++slot) {
-        const ProgRef& p = A____A::VORN_PRG[bank][slot];
-        out += Vorn_Lib_Module::NameStr(p ? p->Name : std::string(), kNameRecordLen);
+        const PresetRef& p = State::presetBanks[bank][slot];
+        out += Library::paddedName(p ? p->Name : std::string(), kNameRecordLen);
     }
 }
 
 void appendLibrary(std::string& out) {
-    using namespace Vorn_Lib_Module;
+    using namespace Library;
     std::size_t total = 0;
-    for (int c = 0; c < kCategories; ++c) total += static_cast<std::size_t>(std::clamp(LIB_SIZE[c], 0, kItemsPerCategory));
-    out.reserve(out.size() + total * kLibRecordLen + kTagLen);
+    for (int c = 0; c < kCategories; ++c) total += static_cast<std::size_t>(std::clamp(categorySizes[c], 0, kItemsPerCategory));
+    out.reserve(out.size() + total * kLibraryRecordLen + kTagLen);
     for (int c = 0; c < kCategories; ++c) {
-        const int n = std::clamp(LIB_SIZE[c], 0, kItemsPerCategory);
+        const int n = std::clamp(categorySizes[c], 0, kItemsPerCategory);
         for (int i = 0; i < n; ++i) {
-            const ProgRef& item = VORN_LIB[c][i];
+            const PresetRef& item = categoryItems[c][i];
             if (!item) continue;
             appendFixed(out, item->Data, kPresetPackedLen, '\0');
             appendFixed(out, item->Name, kNameRecordLen, ' ');
-            out.push_back(static_cast<char>(static_cast<uint8_t>(item->Cat)));
+            out.push_back(static_cast<char>(static_cast<uint8_t>(item->Category)));
         }
     }
 }
 
 void appendTemplates(std::string& out, int kind, std::size_t entryLen) {
-    const int n = std::clamp(A____A::TEMPPARCol[kind], 0, static_cast<int32_t>(A____A::TEMPPAR[kind].size()));
-    for (int i = 0; i < n; ++i) appendFixed(out, A____A::TEMPPAR[kind][i], entryLen, ' ');
+    const int n = std::clamp(State::templateEntryCounts[kind], 0, static_cast<int32_t>(State::templateEntries[kind].size()));
+    for (int i = 0; i < n; ++i) appendFixed(out, State::templateEntries[kind][i], entryLen, ' ');
 }
 
 }  // namespace
@@ -126,7 +126,7 @@ std::string CloseTag(const std::string& key) {
     return k ? closeTagOf(*k) : std::string();
 }
 
-std::string GetKuvoCubeData(const std::string& text, const std::string& key) {
+std::string sectionBody(const std::string& text, const std::string& key) {
     const Key* k = findKey(key);
     if (!k || !k->readable) return {};
     const std::string open = openTagOf(*k);
@@ -148,7 +148,7 @@ std::string GetKuvoCubeData(const std::string& text, const std::string& key) {
     return text.substr(start, first - start);
 }
 
-std::string SetKuvoCubeData(const std::string& /*ignored*/, const std::string& key) {
+std::string buildSection(const std::string& /*ignored*/, const std::string& key) {
     const Key* k = findKey(key);
     if (!k) return {};
     const std::string up = k->key;
@@ -163,7 +163,7 @@ std::string SetKuvoCubeData(const std::string& /*ignored*/, const std::string& k
     else if (up == "DTMP") appendTemplates(out, 3, 53);
     else if (up == "RTMP") appendTemplates(out, 4, 53);
     else if (up == "GLOB") {
-        for (int i = 0; i < 16; ++i) out.push_back(static_cast<char>(static_cast<uint8_t>(A____A::GMVal[i])));
+        for (int i = 0; i < 16; ++i) out.push_back(static_cast<char>(static_cast<uint8_t>(State::globalValues[i])));
     } else {
         return {};  // a drum section is read, never built
     }
@@ -179,26 +179,26 @@ std::string record(const std::string& body, std::size_t i, std::size_t len) {
 }
 
 void loadKey(const std::string& text, const std::string& defaults, const char* key, const char* defaultKey) {
-    std::string body = GetKuvoCubeData(text, key);
-    if (body.empty()) body = GetKuvoCubeData(defaults, defaultKey);
+    std::string body = sectionBody(text, key);
+    if (body.empty()) body = sectionBody(defaults, defaultKey);
     const int bank = key[0] == 'F' ? 1 : 0;
     const std::string k = key;
     for (std::size_t i = 0; i < 100; ++i) {
         if (k == "FPB" || k == "UPB") {
-            auto p = newProg();
+            auto p = newPresetRecord();
             p->Data = record(body, i, kPresetPackedLen);
-            A____A::VORN_PRG[bank][i] = p;
+            State::presetBanks[bank][i] = p;
         } else if (k == "FPNB" || k == "UPNB") {
-            auto& p = A____A::VORN_PRG[bank][i];
-            if (!p) p = newProg();
+            auto& p = State::presetBanks[bank][i];
+            if (!p) p = newPresetRecord();
             p->Name = record(body, i, kNameRecordLen);
         } else if (k == "FSB" || k == "USB") {
-            auto s = newSeq();
+            auto s = newDrumBeatRecord();
             s->Data = record(body, i, kDrumPackedLen);
-            A____A::VORN_SEQ[bank][i] = s;
+            State::drumBeatBanks[bank][i] = s;
         } else {
-            auto& s = A____A::VORN_SEQ[bank][i];
-            if (!s) s = newSeq();
+            auto& s = State::drumBeatBanks[bank][i];
+            if (!s) s = newDrumBeatRecord();
             s->Name = record(body, i, kNameRecordLen);
         }
     }
@@ -206,7 +206,7 @@ void loadKey(const std::string& text, const std::string& defaults, const char* k
 
 }  // namespace
 
-void PreLoadKuvoCubeWith(const std::string& text, const std::string& defaults, bool drums) {
+void loadBanksWith(const std::string& text, const std::string& defaults, bool drums) {
     loadKey(text, defaults, "FPB", "UPB");
     loadKey(text, defaults, "FPNB", "UPNB");
     if (drums) {
@@ -221,10 +221,10 @@ void PreLoadKuvoCubeWith(const std::string& text, const std::string& defaults, b
     }
 }
 
-void PreLoadKuvoCube(const std::string& text) { PreLoadKuvoCubeWith(text, kcubdata(), true); }
+void loadBanks(const std::string& text) { loadBanksWith(text, defaultData(), true); }
 
 bool HoldsPresets(const std::string& text) {
-    return !GetKuvoCubeData(text, "UPB").empty() || !GetKuvoCubeData(text, "FPB").empty();
+    return !sectionBody(text, "UPB").empty() || !sectionBody(text, "FPB").empty();
 }
 
 bool HoldsLibrary(const std::string& text) {
@@ -235,26 +235,26 @@ bool HoldsLibrary(const std::string& text) {
 }
 
 namespace {
-std::string autoDataPath() { return App::Pref_Path + "kcub.dat"; }
+std::string automaticDataPath() { return App::preferencesPath + "kcub.dat"; }
 }  // namespace
 
 std::string LoadAutomaticDataFile() {
     StartupNotice.clear();
     g_autoSaveBlocked = false;
-    if (App::Pref_Path.empty()) {
-        PreLoadKuvoCube(std::string());
+    if (App::preferencesPath.empty()) {
+        loadBanks(std::string());
         return {};
     }
-    const std::string path = autoDataPath();
-    auto content = VTQ_FileM_Module::Read_File(path);
+    const std::string path = automaticDataPath();
+    auto content = Files::readFile(path);
     std::string text = content ? *content : std::string();
     bool bad = !content;
     if (content && !content->empty()) {
         for (const char* key : {"UPB", "FPB", "UPNB", "FPNB"})
-            if (GetKuvoCubeData(*content, key).empty()) bad = true;
+            if (sectionBody(*content, key).empty()) bad = true;
     }
     if (bad) {
-        const auto aside = VTQ_FileM_Module::KeepAside(path);
+        const auto aside = Files::KeepAside(path);
         if (!aside) {
             g_autoSaveBlocked = true;
             StartupNotice = "The data file " + path +
@@ -264,43 +264,43 @@ std::string LoadAutomaticDataFile() {
                             "; the presets it lacked come from the built-in data.";
         }
     }
-    PreLoadKuvoCube(text);
+    loadBanks(text);
     return StartupNotice;
 }
 
-bool PreSave_KuvoCube() {
-    if (App::Pref_Path.empty() || g_autoSaveBlocked) return false;
-    std::string data = SetKuvoCubeData("", "UPB") + SetKuvoCubeData("", "FPB") + SetKuvoCubeData("", "UPNB") +
-                       SetKuvoCubeData("", "FPNB");
-    return ZZZZZ::Save_Settings(autoDataPath(), data);
+bool saveAutomaticDataFile() {
+    if (App::preferencesPath.empty() || g_autoSaveBlocked) return false;
+    std::string data = buildSection("", "UPB") + buildSection("", "FPB") + buildSection("", "UPNB") +
+                       buildSection("", "FPNB");
+    return AtomicFile::saveSettings(automaticDataPath(), data);
 }
 
-bool Save_KuvoCube(const std::string& path) {
-    std::string data = SetKuvoCubeData("", "UPB") + SetKuvoCubeData("", "FPB") + SetKuvoCubeData("", "UPNB") +
-                       SetKuvoCubeData("", "FPNB") + SetKuvoCubeData("", "GLOB");
-    if (ZZZZZ::Save_File(path, data)) return true;
+bool writeDataFile(const std::string& path) {
+    std::string data = buildSection("", "UPB") + buildSection("", "FPB") + buildSection("", "UPNB") +
+                       buildSection("", "FPNB") + buildSection("", "GLOB");
+    if (AtomicFile::saveFile(path, data)) return true;
     StatusView::get()->setStatus("File not saved: " + path);
     return false;
 }
 
-void Save_KuvoCube_As() {
-    if (VTQ_FileM_Module::ShowMeOpen(2)) Save_KuvoCube(Templates_Module::FILEMANFileName);
+void saveDataFileAs() {
+    if (Files::showFileDialog(2)) writeDataFile(Templates::dialogFileName);
 }
 
-void Load_KuvoCube_All() {
-    if (VTQ_FileM_Module::ShowMeOpen(1)) Load_KuvoCube_File(Templates_Module::FILEMANFileName);
+void openDataFile() {
+    if (Files::showFileDialog(1)) loadDataFile(Templates::dialogFileName);
 }
 
-bool Load_KuvoCube_File(const std::string& path) {
-    auto content = VTQ_FileM_Module::Read_File(path);
+bool loadDataFile(const std::string& path) {
+    auto content = Files::readFile(path);
     if (!content || !HoldsPresets(*content)) {
         StatusView::get()->setStatus("File not loaded");
         StatusView::get()->showMessage(content ? "This file holds no Kuvo Cube presets and was not loaded:\n" + path
                                              : "This file could not be read and was not loaded:\n" + path);
         return false;
     }
-    PreLoadKuvoCubeWith(*content, kcubdata(), false);
-    if (!PresetListView::get()->catTextVisible()) PresetListView::get()->BankLab_Click(A____A::Cur_PBN);
+    loadBanksWith(*content, defaultData(), false);
+    if (!PresetListView::get()->catTextVisible()) PresetListView::get()->BankLab_Click(State::shownPresetBank);
     StatusView::get()->setStatus(" Loaded: " + path);
     return true;
 }
@@ -310,20 +310,20 @@ namespace {
 // Files the library record at rec behind the items of its category; false
 // when it has no place there.
 bool fileRecord(const char* rec, ProgMaker& maker) {
-    using namespace Vorn_Lib_Module;
-    const int c = static_cast<uint8_t>(rec[kLibCatAt]);
-    if (c >= kCategories || LIB_SIZE[c] < 0 || LIB_SIZE[c] >= kItemsPerCategory) return false;
-    ProgRef item = maker.make();
+    using namespace Library;
+    const int c = static_cast<uint8_t>(rec[kLibraryCategoryAt]);
+    if (c >= kCategories || categorySizes[c] < 0 || categorySizes[c] >= kItemsPerCategory) return false;
+    PresetRef item = maker.make();
     item->Data.assign(rec, kPresetPackedLen);
     item->Name.assign(rec + kPresetPackedLen, kNameRecordLen);
-    item->Cat = c;
-    VORN_LIB[c][LIB_SIZE[c]++] = std::move(item);
+    item->Category = c;
+    categoryItems[c][categorySizes[c]++] = std::move(item);
     return true;
 }
 
 }  // namespace
 
-LibraryReader::LibraryReader() : before_(Vorn_Lib_Module::LIB_SIZE) {}
+LibraryReader::LibraryReader() : before_(Library::categorySizes) {}
 
 std::size_t LibraryReader::take(std::string_view bytes, bool end) {
     static const std::string open = OpenTag("PLIB"), close = CloseTag("PLIB");
@@ -343,9 +343,9 @@ std::size_t LibraryReader::take(std::string_view bytes, bool end) {
         const std::string_view rest = bytes.substr(used);
         if (rest.starts_with(close)) {
             state_ = State::Done;
-        } else if (rest.size() >= kLibRecordLen) {
+        } else if (rest.size() >= kLibraryRecordLen) {
             if (!fileRecord(rest.data(), maker_)) ++skipped_;
-            used += kLibRecordLen;
+            used += kLibraryRecordLen;
         } else {
             break;
         }
@@ -354,17 +354,17 @@ std::size_t LibraryReader::take(std::string_view bytes, bool end) {
 }
 
 void LibraryReader::undo() {
-    using namespace Vorn_Lib_Module;
+    using namespace Library;
     for (int c = 0; c < kCategories; ++c) {
-        for (int32_t i = before_[c]; i < LIB_SIZE[c]; ++i) VORN_LIB[c][i].reset();
-        LIB_SIZE[c] = before_[c];
+        for (int32_t i = before_[c]; i < categorySizes[c]; ++i) categoryItems[c][i].reset();
+        categorySizes[c] = before_[c];
     }
     state_ = State::Seeking;
     skipped_ = 0;
 }
 
 LibraryRead ReadLibrary(const std::string& text) {
-    PreloadLibDone = true;
+    libraryTextLoaded = true;
     LibraryReader reader;
     reader.take(text, true);
     if (reader.done()) return {true, false, reader.skipped()};
@@ -373,14 +373,14 @@ LibraryRead ReadLibrary(const std::string& text) {
     reader.undo();
     LibraryRead read;
     read.holds = HoldsLibrary(text);
-    const std::string body = GetKuvoCubeData(text, "PLIB");
-    read.partial = body.size() % kLibRecordLen != 0;
+    const std::string body = sectionBody(text, "PLIB");
+    read.partial = body.size() % kLibraryRecordLen != 0;
     ProgMaker maker;
-    for (std::size_t at = 0; at + kLibRecordLen <= body.size(); at += kLibRecordLen)
+    for (std::size_t at = 0; at + kLibraryRecordLen <= body.size(); at += kLibraryRecordLen)
         if (!fileRecord(body.data() + at, maker)) ++read.skipped;
     return read;
 }
 
-int32_t PreloadLib(const std::string& text) { return ReadLibrary(text).skipped; }
+int32_t loadLibraryText(const std::string& text) { return ReadLibrary(text).skipped; }
 
-}  // namespace L_File_load
+}  // namespace SectionFiles

@@ -5,21 +5,21 @@
 // found by their tags, in any order, with nothing else required around them.
 #pragma once
 #include "core/Records.h"
-#include "core/Vorn_Lib_Module.h"
+#include "core/Library.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-namespace L_File_load {
+namespace SectionFiles {
 
 // Records of the sections: a packed preset (kPresetPackedLen, 74 bytes) or
 // drum beat (kDrumPackedLen, 51), a name of 50 blank-padded bytes, and a
 // library item: packed preset, name, category byte.
 constexpr std::size_t kNameRecordLen = 50;
-constexpr std::size_t kLibRecordLen = kPresetPackedLen + kNameRecordLen + 1;  // 125
-constexpr std::size_t kLibCatAt = kLibRecordLen - 1;
+constexpr std::size_t kLibraryRecordLen = kPresetPackedLen + kNameRecordLen + 1;  // 125
+constexpr std::size_t kLibraryCategoryAt = kLibraryRecordLen - 1;
 // Fixed body lengths of the bank sections (100 records each).
 constexpr std::size_t kPresetBankLen = kPresetPackedLen * 100;  // UPB, FPB
 constexpr std::size_t kDrumBankLen = kDrumPackedLen * 100;      // USB, FSB
@@ -37,74 +37,74 @@ std::string CloseTag(const std::string& key);
 // a bank section ends exactly at its length, and a section of records
 // prefers a closing tag that falls on a record boundary, so tag text inside
 // a name cannot cut a section short.
-std::string GetKuvoCubeData(const std::string& text, const std::string& key);
+std::string sectionBody(const std::string& text, const std::string& key);
 
 // The whole section (tags and body) for UPB, FPB, UPNB, FPNB, PLIB, ATMP,
 // FTMP, DTMP, RTMP or GLOB, built from the current data; "" for any other key.
 // Every record is padded or cut to its exact length (data with 00 bytes,
 // names and template entries with blanks), so one bad record cannot shift the
 // records after it. The first argument is not used.
-std::string SetKuvoCubeData(const std::string& ignored, const std::string& key);
+std::string buildSection(const std::string& ignored, const std::string& key);
 
 // Replaces slots 0 to 99 of both preset banks and both drum banks from text,
 // section by section, each missing section from the built-in default data's
 // user section of the same kind.
-void PreLoadKuvoCube(const std::string& text);
+void loadBanks(const std::string& text);
 // The same with the default data given; with drums false the drum banks are
 // left as they are.
-void PreLoadKuvoCubeWith(const std::string& text, const std::string& defaults, bool drums);
+void loadBanksWith(const std::string& text, const std::string& defaults, bool drums);
 
 // Whether text holds a usable UPB or FPB section.
 bool HoldsPresets(const std::string& text);
 // Whether text holds a PLIB section (an empty one too: an empty library).
 bool HoldsLibrary(const std::string& text);
 
-// Reads Pref_Path + "kcub.dat" into the banks. A file that exists but cannot
+// Reads preferencesPath + "kcub.dat" into the banks. A file that exists but cannot
 // be read, or lacks any of its four sections, is kept aside
-// (VTQ_FileM_Module::KeepAside: "kcub.dat.bad" or the next free name) so the
+// (Files::KeepAside: "kcub.dat.bad" or the next free name) so the
 // save at quit cannot overwrite it; the returned text (also kept in
 // StartupNotice) names the copy and tells the user so, once. "" when all is
 // well.
 std::string LoadAutomaticDataFile();
 extern std::string StartupNotice;
 
-// Writes Pref_Path + "kcub.dat" from the preset banks (UPB, FPB, UPNB, FPNB).
+// Writes preferencesPath + "kcub.dat" from the preset banks (UPB, FPB, UPNB, FPNB).
 // False when the file could not be written; the old file then stays.
-bool PreSave_KuvoCube();
+bool saveAutomaticDataFile();
 
 // Writes a user data file (UPB, FPB, UPNB, FPNB, GLOB) at path; on failure
 // says so in the main window's status line and returns false.
-bool Save_KuvoCube(const std::string& path);
-// Save dialog (prepared by the caller with dialog code 14), then Save_KuvoCube.
-void Save_KuvoCube_As();
-// Open dialog (prepared by the caller with dialog code 13), then Load_KuvoCube_File.
-void Load_KuvoCube_All();
+bool writeDataFile(const std::string& path);
+// Save dialog (prepared by the caller with dialog code 14), then writeDataFile.
+void saveDataFileAs();
+// Open dialog (prepared by the caller with dialog code 13), then loadDataFile.
+void openDataFile();
 // Loads the preset banks from a user data file and shows " Loaded: " + path.
 // A file that cannot be read or holds no usable preset section is refused
 // with a message and changes nothing. The drum banks are kept.
-bool Load_KuvoCube_File(const std::string& path);
+bool loadDataFile(const std::string& path);
 
 // Library files: every record of text's PLIB section is added behind the
 // items its category already holds. A record whose category byte is above 31,
 // or that finds its category full, is skipped; the number skipped is returned.
-int32_t PreloadLib(const std::string& text);
-extern bool PreloadLibDone;
+int32_t loadLibraryText(const std::string& text);
+extern bool libraryTextLoaded;
 
 // What reading a library text found.
 struct LibraryRead {
     bool holds = false;    // a PLIB section (HoldsLibrary)
     bool partial = false;  // its body ends inside a record
-    int32_t skipped = 0;   // records without a place, as PreloadLib counts them
+    int32_t skipped = 0;   // records without a place, as loadLibraryText counts them
 };
-// PreloadLib, telling what it found.
+// loadLibraryText, telling what it found.
 LibraryRead ReadLibrary(const std::string& text);
 
 // Reads a library text piece by piece as it comes, filing each record as soon
 // as it is whole, so that a file need not be held whole. Where the PLIB
 // section ends on a record boundary, as every saved library does, it files
-// what PreloadLib files; for any other text, done() stays false at the end:
+// what loadLibraryText files; for any other text, done() stays false at the end:
 // the caller then takes back what it filed (undo) and reads the text whole.
-// The flag PreloadLibDone is the caller's.
+// The flag libraryTextLoaded is the caller's.
 class LibraryReader {
 public:
     LibraryReader();
@@ -121,11 +121,11 @@ private:
     enum class State { Seeking, Records, Done };
     State state_ = State::Seeking;
     int32_t skipped_ = 0;
-    std::array<int32_t, Vorn_Lib_Module::kCategories> before_;
+    std::array<int32_t, Library::kCategories> before_;
     ProgMaker maker_;
 };
 
 // Start values (tests).
 void reset();
 
-}  // namespace L_File_load
+}  // namespace SectionFiles

@@ -1,91 +1,91 @@
-#include "core/A____A.h"
+#include "core/State.h"
 
-namespace A____A {
+namespace State {
 
-Arr<Arr<ProgRef, 101>, 2> VORN_PRG;
-Arr<Arr<SeqRef, 101>, 2> VORN_SEQ;
-ProgRef VORN_PED;
-SeqRef VORN_SED;
+Array<Array<PresetRef, 101>, 2> presetBanks;
+Array<Array<DrumBeatRef, 101>, 2> drumBeatBanks;
+PresetRef editBufferPreset;
+DrumBeatRef editBufferDrumBeat;
 
-Arr<int32_t, 64> GPVal{};
-Arr<int32_t, 64> GMVal{};
-Arr<int32_t, 64> GSVal{};
-Arr<int32_t, 11> GSSVal{};
-Arr<int32_t, 11> LSeqParSV{};
-Arr<Arr<int32_t, 4>, 32> DMVal{};
-Arr<int32_t, 32> SeqLimX{};
-Arr<int32_t, 4> SeqLimY{};
-Arr<int32_t, 4> SeqMap{};
+Array<int32_t, 64> presetValues{};
+Array<int32_t, 64> globalValues{};
+Array<int32_t, 64> drumBeatValues{};
+Array<int32_t, 11> drumSampleNumbers{};
+Array<int32_t, 11> drumLevels{};
+Array<Array<int32_t, 4>, 32> drumStepLevels{};
+Array<int32_t, 32> drumStepColumnX{};
+Array<int32_t, 4> drumLevelRowY{};
+Array<int32_t, 4> drumLevelToRow{};
 
-ProgRef COPY_PRG;
-SeqRef COPY_SEQ;
-Arr<ProgRef, 10001> COPY_VORN;
-int32_t copy_vorn_COUNT = 0;
-Arr<ProgRef, 10001> Drag_Prg;
-int32_t drag_prg_count = 0;
-Arr<std::string, 10> COPYPAR;
-int32_t COPYPARTYPE = 0;
+PresetRef presetClipboard;
+DrumBeatRef drumBeatClipboard;
+Array<PresetRef, 10001> libraryClipboard;
+int32_t libraryClipboardCount = 0;
+Array<PresetRef, 10001> draggedPresets;
+int32_t draggedPresetCount = 0;
+Array<std::string, 10> parameterClipboard;
+int32_t parameterClipboardKind = 0;
 
-int32_t Cur_PST = 0;
-int32_t Cur_PBN = 0;
-int32_t Cur_SEQ = 0;
-int32_t Cur_SBN = 0;
-int32_t Cur_Cat = 0;
-Arr<std::string, 32> CatLabel;
-int32_t ListTag = 0;
-int32_t MenuTag = 0;
-int32_t ValTab = 0;
-std::string RenTxTType;
-int32_t RenTxTNo = 0;
-int32_t RenTxTBn = 0;
+int32_t currentPreset = 0;
+int32_t shownPresetBank = 0;
+int32_t currentDrumBeatNumber = 0;
+int32_t shownDrumBeatBank = 0;
+int32_t currentCategory = 0;
+Array<std::string, 32> categoryLabels;
+int32_t popupControlIndex = 0;
+int32_t sampleMenuValue = 0;
+int32_t lastSentValue = 0;
+std::string renameKind;
+int32_t renameNumber = 0;
+int32_t renameBank = 0;
 
-bool GONOT = false;
-bool KuvoCube_ON = false;
-int32_t WRTYPE = 0;
-std::string WriteStr;
-bool COPY_PRG_ON = false;
-bool COPY_SEQ_ON = false;
-bool ADD_TO_LIB_ON = false;
-int32_t OKselect = 0;
-int32_t FSeq_Win = 0;
-int32_t LSeq_Win = 0;
-bool Learn_ON = false;
-bool OptDiscl = false;
+bool echoGuard = false;
+bool unitPortsFound = false;
+int32_t pendingWriteKind = 0;
+std::string pendingWriteData;
+bool copyNextPreset = false;
+bool copyNextDrumBeat = false;
+bool addNextToLibrary = false;
+int32_t questionAnswer = 0;
+int32_t filterSequencerOpen = 0;
+int32_t drumBeatWindowOpen = 0;
+bool learnMode = false;
+bool popupShowsDescriptions = false;
 
-std::string QHEAD;
-std::string minm;
-int32_t Receive_TYPE = 0;
-bool Receive_ON = false;
-int32_t Rec_PST = 0;
+std::string messageHeader;
+std::string currentMessage;
+int32_t transferKind = 0;
+bool transferRunning = false;
+int32_t transferSlot = 0;
 
-Arr<Arr<std::string, 1001>, 10> TEMPPAR;
-Arr<int32_t, 10> TEMPPARCol{};
-Arr<int32_t, 10> TPLLEN{};
-Arr<std::string, 10> TEMPPARFile;
+Array<Array<std::string, 1001>, 10> templateEntries;
+Array<int32_t, 10> templateEntryCounts{};
+Array<int32_t, 10> templateEntryLengths{};
+Array<std::string, 10> templateFilePaths;
 
-Arr<std::string, 129> lab_FXd;
-Arr<std::string, 129> lab_AMd;
-Arr<std::string, 129> lab_TB;
-Arr<Arr<std::string, 11>, 4> lab_SAM;
-Arr<Arr<std::string, 11>, 4> lab_SAMS;
+Array<std::string, 129> effectTypeDescriptions;
+Array<std::string, 129> ampModelDescriptions;
+Array<std::string, 129> drumTimeBaseNames;
+Array<Array<std::string, 11>, 4> drumSampleNames;
+Array<Array<std::string, 11>, 4> drumSampleCodes;
 
-Arr<std::string, 101> sss;
-int32_t MDinVal = 0;
-int32_t MDoutVal = 0;
-int32_t MDkbdVal = 0;
-int32_t NoInI = 0;
-int32_t TimeIntRP = 0;
-int32_t TimeIntRW = 0;
-int32_t TimeIntTP = 0;
-int32_t TimeIntTW = 0;
-int32_t TimeIntRC = 0;
-int32_t TimeIntTC = 0;
-int32_t TimeIntRE = 0;
-int32_t TimeIntTE = 0;
-int32_t PrefRec = 0;
-int32_t PrefDlyBug = 0;
-int32_t PrefSaveLib = 0;
-int32_t PrefSaveTmp = 0;
+Array<std::string, 101> settingsLines;
+int32_t unitInputRow = 0;
+int32_t unitOutputRow = 0;
+int32_t controllerInputRow = 0;
+int32_t spareSetting = 0;
+int32_t receiveInterval = 0;
+int32_t receiveInterval2 = 0;
+int32_t transmitInterval = 0;
+int32_t transmitInterval2 = 0;
+int32_t receiveInterval3 = 0;
+int32_t transmitInterval3 = 0;
+int32_t receiveInterval4 = 0;
+int32_t transmitInterval4 = 0;
+int32_t receiveAtStartup = 0;
+int32_t delayBugFix = 0;
+int32_t saveLibraryOnExit = 0;
+int32_t saveTemplatesOnExit = 0;
 
 namespace {
 template <typename A> void clearAll(A& a) {
@@ -94,39 +94,39 @@ template <typename A> void clearAll(A& a) {
 }  // namespace
 
 void reset() {
-    for (auto& bank : VORN_PRG) clearAll(bank);
-    for (auto& bank : VORN_SEQ) clearAll(bank);
-    VORN_PED.reset();
-    VORN_SED.reset();
-    clearAll(GPVal); clearAll(GMVal); clearAll(GSVal);
-    clearAll(GSSVal); clearAll(LSeqParSV);
-    for (auto& row : DMVal) clearAll(row);
-    clearAll(SeqLimX); clearAll(SeqLimY); clearAll(SeqMap);
-    COPY_PRG.reset(); COPY_SEQ.reset();
-    clearAll(COPY_VORN); copy_vorn_COUNT = 0;
-    clearAll(Drag_Prg); drag_prg_count = 0;
-    clearAll(COPYPAR); COPYPARTYPE = 0;
-    Cur_PST = Cur_PBN = Cur_SEQ = Cur_SBN = Cur_Cat = 0;
-    clearAll(CatLabel);
-    ListTag = MenuTag = ValTab = 0;
-    RenTxTType.clear(); RenTxTNo = RenTxTBn = 0;
-    GONOT = KuvoCube_ON = false;
-    WRTYPE = 0; WriteStr.clear();
-    COPY_PRG_ON = COPY_SEQ_ON = ADD_TO_LIB_ON = false;
-    OKselect = FSeq_Win = LSeq_Win = 0;
-    Learn_ON = OptDiscl = false;
-    QHEAD.clear(); minm.clear();
-    Receive_TYPE = 0; Receive_ON = false; Rec_PST = 0;
-    for (auto& kind : TEMPPAR) clearAll(kind);
-    clearAll(TEMPPARCol); clearAll(TPLLEN); clearAll(TEMPPARFile);
-    clearAll(lab_FXd); clearAll(lab_AMd); clearAll(lab_TB);
-    for (auto& v : lab_SAM) clearAll(v);
-    for (auto& v : lab_SAMS) clearAll(v);
-    clearAll(sss);
-    MDinVal = MDoutVal = MDkbdVal = NoInI = 0;
-    TimeIntRP = TimeIntRW = TimeIntTP = TimeIntTW = 0;
-    TimeIntRC = TimeIntTC = TimeIntRE = TimeIntTE = 0;
-    PrefRec = PrefDlyBug = PrefSaveLib = PrefSaveTmp = 0;
+    for (auto& bank : presetBanks) clearAll(bank);
+    for (auto& bank : drumBeatBanks) clearAll(bank);
+    editBufferPreset.reset();
+    editBufferDrumBeat.reset();
+    clearAll(presetValues); clearAll(globalValues); clearAll(drumBeatValues);
+    clearAll(drumSampleNumbers); clearAll(drumLevels);
+    for (auto& row : drumStepLevels) clearAll(row);
+    clearAll(drumStepColumnX); clearAll(drumLevelRowY); clearAll(drumLevelToRow);
+    presetClipboard.reset(); drumBeatClipboard.reset();
+    clearAll(libraryClipboard); libraryClipboardCount = 0;
+    clearAll(draggedPresets); draggedPresetCount = 0;
+    clearAll(parameterClipboard); parameterClipboardKind = 0;
+    currentPreset = shownPresetBank = currentDrumBeatNumber = shownDrumBeatBank = currentCategory = 0;
+    clearAll(categoryLabels);
+    popupControlIndex = sampleMenuValue = lastSentValue = 0;
+    renameKind.clear(); renameNumber = renameBank = 0;
+    echoGuard = unitPortsFound = false;
+    pendingWriteKind = 0; pendingWriteData.clear();
+    copyNextPreset = copyNextDrumBeat = addNextToLibrary = false;
+    questionAnswer = filterSequencerOpen = drumBeatWindowOpen = 0;
+    learnMode = popupShowsDescriptions = false;
+    messageHeader.clear(); currentMessage.clear();
+    transferKind = 0; transferRunning = false; transferSlot = 0;
+    for (auto& kind : templateEntries) clearAll(kind);
+    clearAll(templateEntryCounts); clearAll(templateEntryLengths); clearAll(templateFilePaths);
+    clearAll(effectTypeDescriptions); clearAll(ampModelDescriptions); clearAll(drumTimeBaseNames);
+    for (auto& v : drumSampleNames) clearAll(v);
+    for (auto& v : drumSampleCodes) clearAll(v);
+    clearAll(settingsLines);
+    unitInputRow = unitOutputRow = controllerInputRow = spareSetting = 0;
+    receiveInterval = receiveInterval2 = transmitInterval = transmitInterval2 = 0;
+    receiveInterval3 = transmitInterval3 = receiveInterval4 = transmitInterval4 = 0;
+    receiveAtStartup = delayBugFix = saveLibraryOnExit = saveTemplatesOnExit = 0;
 }
 
-}  // namespace A____A
+}  // namespace State

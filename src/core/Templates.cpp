@@ -1,17 +1,17 @@
-#include "core/Templates_Module.h"
+#include "core/Templates.h"
 
-namespace Templates_Module {
+namespace Templates {
 
-std::string FILEMANFileName;
-std::string FILEMANDefaultExt;
-std::string FILEMANFilter;
-std::string FILEMANDialogTitle;
+std::string dialogFileName;
+std::string dialogExtension;
+std::string dialogFilter;
+std::string dialogTitle;
 
 void reset() {
-    FILEMANFileName.clear();
-    FILEMANDefaultExt.clear();
-    FILEMANFilter.clear();
-    FILEMANDialogTitle.clear();
+    dialogFileName.clear();
+    dialogExtension.clear();
+    dialogFilter.clear();
+    dialogTitle.clear();
 }
 
-}  // namespace Templates_Module
+}  // namespace Templates

@@ -1,18 +1,18 @@
-// Templates_Module's core half; the template store and the template files are
-// the templates' half, templates/Templates_ModuleQt.h.
+// Templates's core half; the template store and the template files are
+// the templates' half, templates/TemplatesQt.h.
 // The state of the file dialogs, kept from one dialog to the next (see
-// VTQ_FileM_Module::Set_FileDial and ShowMeOpen).
+// Files::prepareFileDialog and showFileDialog).
 #pragma once
 #include <string>
 
-namespace Templates_Module {
+namespace Templates {
 
-extern std::string FILEMANFileName;
-extern std::string FILEMANDefaultExt;
-extern std::string FILEMANFilter;
-extern std::string FILEMANDialogTitle;
+extern std::string dialogFileName;
+extern std::string dialogExtension;
+extern std::string dialogFilter;
+extern std::string dialogTitle;
 
 // Empties the four strings (tests).
 void reset();
 
-}  // namespace Templates_Module
+}  // namespace Templates

@@ -79,7 +79,7 @@ private:
     std::tuple<V*...> views_;
 };
 
-// ---- The main window LMain ----
+// ---- The main window MainWindow ----
 
 // The status line at the bottom of the main window, and a message box the
 // user must acknowledge (a refused file, a data file kept aside).
@@ -157,7 +157,7 @@ public:
 // The main window registers as all five.
 using MainWindowViews = ScopedView<StatusView, PresetControlsView, CurrentItemView, PresetListView, DrumTransportView>;
 
-// ---- The "Midi Setup" window (MIDI_IO_OSX, or MIDI_IO_PC) ----
+// ---- The "Midi Setup" window (MidiSetupWindow, or MidiDeviceSetupWindow) ----
 
 class MidiSetupView : public RegisteredView<MidiSetupView> {
 public:
@@ -169,33 +169,33 @@ public:
 // ---- The running step pointers of the two sequencer windows ----
 
 // A pointer as the MIDI clock drives it. It is only driven while its window's
-// flag (A____A::FSeq_Win, A____A::LSeq_Win) is 1.
+// flag (State::filterSequencerOpen, State::drumBeatWindowOpen) is 1.
 class RunningPointer {
 public:
     virtual ~RunningPointer() = default;
     virtual void RunBar(int32_t step) { (void)step; }
     virtual void setVisible(bool visible) { (void)visible; }
 };
-// "Runner1" of the filter sequencer window SeqFlt.
-class Runner1View : public RunningPointer, public RegisteredView<Runner1View> {};
-// "RunnerS" of the drum beat window LSeq.
-class RunnerSView : public RunningPointer, public RegisteredView<RunnerSView> {};
+// "Runner1" of the filter sequencer window FilterSequencerWindow.
+class FilterStepPointerView : public RunningPointer, public RegisteredView<FilterStepPointerView> {};
+// "DrumStepPointer" of the drum beat window DrumBeatWindow.
+class DrumStepPointerView : public RunningPointer, public RegisteredView<DrumStepPointerView> {};
 
-// ---- The drum beat window LSeq ----
+// ---- The drum beat window DrumBeatWindow ----
 
-class SeqView : public RegisteredView<SeqView> {
+class DrumBeatDisplay : public RegisteredView<DrumBeatDisplay> {
 public:
-    virtual ~SeqView() = default;
-    // Shows an unpacked drum beat (44 values; already stored in A____A::GSVal)
+    virtual ~DrumBeatDisplay() = default;
+    // Shows an unpacked drum beat (44 values; already stored in State::drumBeatValues)
     // without sending anything.
-    virtual void DISPLAY_SEQ(const std::string& block) { (void)block; }
+    virtual void showDrumBeat(const std::string& block) { (void)block; }
     // Name column of row `row` of the drum beat list.
     virtual void setPrGridName(int row, const std::string& name) { (void)row; (void)name; }
     // Enables Edit > Paste.
     virtual void enableEditPaste() {}
 };
 
-// ---- The filter sequencer window SeqFlt ----
+// ---- The filter sequencer window FilterSequencerWindow ----
 
 // The bars of the filter sequencer window, which show the current preset's 32
 // filter steps (preset parameters 32 to 63). Whatever stores a step tells
@@ -203,16 +203,16 @@ public:
 class FilterStepsView : public RegisteredView<FilterStepsView> {
 public:
     virtual ~FilterStepsView() = default;
-    // A____A::GPVal(32 + step) now holds value (step 0 to 31).
+    // State::presetValues(32 + step) now holds value (step 0 to 31).
     virtual void stepStored(int32_t step, int32_t value) { (void)step; (void)value; }
 };
 
 // ---- The protocol's windows ----
 
-// The Write dialog WriteSnd. It has a maker: a dump that asks for it opens it.
-class WriteSndView : public RegisteredView<WriteSndView> {
+// The Write dialog WriteDialog. It has a maker: a dump that asks for it opens it.
+class WriteDialogView : public RegisteredView<WriteDialogView> {
 public:
-    virtual ~WriteSndView() = default;
+    virtual ~WriteDialogView() = default;
     virtual bool isOpen() const { return false; }
     // Opens it for a preset, as a sheet of the main window, with `name` in its
     // name field RenTxT.
@@ -221,25 +221,25 @@ public:
     virtual void showForDrum() {}
 };
 
-// The bank Receive window M_REC, reached only while it is open.
-class BankRecvView : public RegisteredView<BankRecvView> {
+// The bank Receive window ReceiveWindow, reached only while it is open.
+class ReceiveWindowView : public RegisteredView<ReceiveWindowView> {
 public:
-    virtual ~BankRecvView() = default;
+    virtual ~ReceiveWindowView() = default;
     virtual bool isOpen() const { return false; }
     virtual void setPBar(int value) { (void)value; }
     virtual void setStat(const std::string& text) { (void)text; }
-    // Sends Dump_Reqest(req, hh, ll) once, after the window's interval.
-    virtual void Fire_Req(int32_t req, int32_t hh, int32_t ll) { (void)req; (void)hh; (void)ll; }
+    // Sends requestDump(command, firstArg, secondArg) once, after the window's interval.
+    virtual void requestLater(int32_t command, int32_t firstArg, int32_t secondArg) { (void)command; (void)firstArg; (void)secondArg; }
     virtual void Close() {}
 };
 
-// The bank Transmit window M_TRN, reached only while it is open.
-class BankTrnView : public RegisteredView<BankTrnView> {
+// The bank Transmit window TransmitWindow, reached only while it is open.
+class TransmitWindowView : public RegisteredView<TransmitWindowView> {
 public:
-    virtual ~BankTrnView() = default;
+    virtual ~TransmitWindowView() = default;
     virtual bool isOpen() const { return false; }
     // Writes the next user preset (called for each write acknowledgement).
-    virtual void TransmitBrv() {}
+    virtual void transmitNext() {}
 };
 
 // ---- The library (src/library) ----
@@ -251,10 +251,10 @@ class LibraryStore : public RegisteredView<LibraryStore> {
 public:
     virtual ~LibraryStore() = default;
     // Files a copy of item (its Data and Name) at the end of category cat.
-    virtual void Libra_AddItem(const ProgRef& item, int32_t cat) { (void)item; (void)cat; }
+    virtual void addToCategory(const PresetRef& item, int32_t cat) { (void)item; (void)cat; }
 };
 
-// The library window Lbank as the library store shows it (core/Vorn_Lib_Module.h):
+// The library window LibraryWindow as the library store shows it (core/Library.h):
 // the category name labels CatN(0 to 31), the count labels CatNu(0 to 31),
 // the marker arrow CatArr and the list LbGrid of the current category. While
 // no window is registered the store changes and nothing is shown.
@@ -293,20 +293,20 @@ public:
 // ---- The controller mapping (src/ccmap) ----
 
 // What the MIDI transport uses of the controller mapping. The controller map
-// (CNtMapModule, src/ccmap) registers at start-up; until then the do-nothing
+// (ControllerMap, src/ccmap) registers at start-up; until then the do-nothing
 // view keeps the switch.
 class ControllerMapping : public RegisteredView<ControllerMapping> {
 public:
     virtual ~ControllerMapping() = default;
-    // CNtMapModule::MapCC (channel 0 to 15, controller number, value 0 to 127).
-    virtual void MapCC(int32_t channel, int32_t controller, int32_t value) {
+    // ControllerMap::applyControlChange (channel 0 to 15, controller number, value 0 to 127).
+    virtual void applyControlChange(int32_t channel, int32_t controller, int32_t value) {
         (void)channel; (void)controller; (void)value;
     }
-    // CNtMapModule::CCMapActive.
-    virtual bool CCMapActive() const { return active_; }
-    // CNtMapModule::CCMapActive := on, and the box "Activate CC Mapping" of the
+    // ControllerMap::mappingOn.
+    virtual bool mappingOn() const { return active_; }
+    // ControllerMap::mappingOn := on, and the box "Activate CC Mapping" of the
     // controller-mapping window (created hidden on first use) shows the same.
-    virtual void setCCMapActive(bool on) { active_ = on; }
+    virtual void setMappingOn(bool on) { active_ = on; }
 
 private:
     bool active_ = false;

@@ -1,4 +1,4 @@
-// The one rule of every window accessor (LMain::get, M_REC::get, About::get,
+// The one rule of every window accessor (MainWindow::get, ReceiveWindow::get, About::get,
 // ...): the window is made on first use, and made again only once it has
 // gone; while the program quits (App::isQuitting) none is made. And the one
 // way a command brings a window to the front.

@@ -1,80 +1,80 @@
 // The drum beat window's list, clipboard, template and file bodies.
 //
 // The contextual commands act on the row the menu was opened on (the
-// window's popProg), and only while the list shows the user bank.
-#include "core/A____A.h"
-#include "core/L_File_load.h"
-#include "core/VTQ_FileM_Module.h"
-#include "drumseq/LSeq.h"
-#include "editor/Menus_Module.h"
+// window's popupRow), and only while the list shows the user bank.
+#include "core/State.h"
+#include "core/SectionFiles.h"
+#include "core/Files.h"
+#include "drumseq/DrumBeatWindow.h"
+#include "editor/MainCommands.h"
 #include "protocol/UnitMsg.h"
-#include "protocol/VORN_MIDI_Module.h"
-#include "protocol/Vorn_Functions.h"
-#include "protocol/ZZZZZQt.h"
-#include "templates/Templates_ModuleQt.h"
+#include "protocol/UnitLink.h"
+#include "protocol/UnitCodes.h"
+#include "protocol/UnitWrites.h"
+#include "templates/TemplatesQt.h"
 
-namespace Menus_Module {
+namespace MainCommands {
 
 namespace {
 
 // The user row the contextual menu names, or -1 while the factory bank is
 // shown (or there is no window).
 int32_t contextRow() {
-    const LSeq* w = LSeq::existing();
-    if (!w || A____A::Cur_SBN != 0) return -1;
-    return w->popProg >= 0 && w->popProg <= 99 ? w->popProg : -1;
+    const DrumBeatWindow* w = DrumBeatWindow::existing();
+    if (!w || State::shownDrumBeatBank != 0) return -1;
+    return w->popupRow >= 0 && w->popupRow <= 99 ? w->popupRow : -1;
 }
 
 }  // namespace
 
 // A new record: the clipboard may be the edit-buffer record itself (after an
 // answered Edit > Copy), which must not change.
-void LmenuS_mnuPopCopy_Click() {
+void copyClickedDrumBeat() {
     const int32_t row = contextRow();
     if (row < 0) return;
-    const SeqRef& rec = A____A::VORN_SEQ[0][row];
+    const DrumBeatRef& rec = State::drumBeatBanks[0][row];
     if (!rec) return;
-    auto copy = newSeq();
+    auto copy = newDrumBeatRecord();
     copy->Data = rec->Data;
     copy->Name = rec->Name;
-    copy->NX = rec->NX;
-    A____A::COPY_SEQ = copy;
+    copy->SpareFlag = rec->SpareFlag;
+    State::drumBeatClipboard = copy;
 }
 
-void LmenuS_mnuPopPaste_Click() {
+void pasteOverClickedDrumBeat() {
     const int32_t row = contextRow();
-    if (row < 0 || !isFull(A____A::COPY_SEQ)) return;
-    const SeqRef clip = A____A::COPY_SEQ;  // held for the whole write
-    ZZZZZ::Send_Write_Drum(clip->Data, row, clip->Name);
+    if (row < 0 || !isFull(State::drumBeatClipboard)) return;
+    const DrumBeatRef clip = State::drumBeatClipboard;  // held for the whole write
+    UnitWrites::writeDrumBeat(clip->Data, row, clip->Name);
 }
 
-void LmenuS_mnuPopSend_Click() {
+void sendClickedDrumBeat() {
     const int32_t row = contextRow();
-    if (row < 0 || !isFull(A____A::VORN_SEQ[0][row])) return;
-    ZZZZZ::Send_Edit_Drum(A____A::VORN_SEQ[0][row]);
+    if (row < 0 || !isFull(State::drumBeatBanks[0][row])) return;
+    UnitWrites::sendEditDrumBeat(State::drumBeatBanks[0][row]);
 }
 
-void LmenuS_mnuSCopy_Click() {
-    A____A::COPY_SEQ_ON = true;
-    VORN_MIDI_Module::AwaitAnswer(VORN_MIDI_Module::EditCommand::CopyDrum);
-    Vorn_Functions::Dump_Reqest(UnitMsg::kReqEditDrum, A____A::Cur_SEQ, 0);
+void copyCurrentDrumBeat() {
+    State::copyNextDrumBeat = true;
+    UnitLink::AwaitAnswer(UnitLink::EditCommand::CopyDrum);
+    UnitCodes::requestDump(UnitMsg::kRequestEditDrum, State::currentDrumBeatNumber, 0);
 }
 
-void LmenuS_mnuSPaste_Click() {
-    if (!isFull(A____A::COPY_SEQ)) return;
-    ZZZZZ::Send_Edit_Drum(A____A::COPY_SEQ);
+void pasteDrumBeat() {
+    if (!isFull(State::drumBeatClipboard)) return;
+    UnitWrites::sendEditDrumBeat(State::drumBeatClipboard);
 }
 
-void LmenuS_mnuDBT_Click() { Templates_Module::SHOWTempl(1); }
+void showDrumBeatTemplates() { Templates::showTemplateWindow(1); }
 
-void LmenuS_mnuLUD_Click() {
-    VTQ_FileM_Module::Set_FileDial(13, "");
-    L_File_load::Load_KuvoCube_All();
+void loadUserDataFromDrumBeatWindow() {
+    Files::prepareFileDialog(13, "");
+    SectionFiles::openDataFile();
 }
 
-void LmenuS_mnuSUD_Click() {
-    VTQ_FileM_Module::Set_FileDial(14, "");
-    L_File_load::Save_KuvoCube_As();
+void saveUserDataAsFromDrumBeatWindow() {
+    Files::prepareFileDialog(14, "");
+    SectionFiles::saveDataFileAs();
 }
 
-}  // namespace Menus_Module
+}  // namespace MainCommands

@@ -1,26 +1,26 @@
-#include "drumseq/MenuSeq.h"
+#include "drumseq/DrumBeatMenuBar.h"
 
 #include <QPointer>
 
 namespace {
-QPointer<MenuSeq> g_bar;
+QPointer<DrumBeatMenuBar> g_bar;
 }  // namespace
 
-MenuSeq* MenuSeq::get() {
-    if (!g_bar) g_bar = new MenuSeq;
+DrumBeatMenuBar* DrumBeatMenuBar::get() {
+    if (!g_bar) g_bar = new DrumBeatMenuBar;
     return g_bar;
 }
 
-MenuSeq::MenuSeq() {
-    setObjectName("MenuSeq");
-    Untitled0();
-    Untitled2();
-    Untitled3();
-    Untitled4();
-    Untitled5();
+DrumBeatMenuBar::DrumBeatMenuBar() {
+    setObjectName("DrumBeatMenuBar");
+    buildFileMenu();
+    buildEditMenu();
+    buildMidiMenu();
+    buildFunctionsMenu();
+    buildSongArrangerMenu();
 }
 
-void MenuSeq::Untitled0() {
+void DrumBeatMenuBar::buildFileMenu() {
     addMenuNamed("", "FileMenu", "&File");
     addItem("FileMenu", "FileLoadUserData", "Load User Data", "Cmd+O");
     addItem("FileMenu", "FileSaveUsesrDataAs", "Save Usesr Data As", "Cmd+S");
@@ -31,7 +31,7 @@ void MenuSeq::Untitled0() {
     addItem("FileMenu", "FileClose", "Close", "Cmd+E");
 }
 
-void MenuSeq::Untitled2() {
+void DrumBeatMenuBar::buildEditMenu() {
     addMenuNamed("", "EditMenu", "&Edit");
     addItem("EditMenu", "EditCopy", "&Copy", "Cmd+C");
     addItem("EditMenu", "EditPaste", "&Paste", "Cmd+V");
@@ -39,14 +39,14 @@ void MenuSeq::Untitled2() {
     addItem("EditMenu", "EditWrite", "Write", "Cmd+W");
 }
 
-void MenuSeq::Untitled3() {
+void DrumBeatMenuBar::buildMidiMenu() {
     addMenuNamed("", "MidiMenu", "Midi");
     addItem("MidiMenu", "MidiMidiSetup", "Midi Setup", "Cmd+M");
     addItem("MidiMenu", "MidiTransmitUserDrumSequenceData", "Transmit User Drum Sequence Data", "Cmd+T");
     addItem("MidiMenu", "MidiReceiveUserData", "Receive User Data", "Cmd+R");
 }
 
-void MenuSeq::Untitled4() {
+void DrumBeatMenuBar::buildFunctionsMenu() {
     addMenuNamed("", "FunctionsMenu", "Functions");
     addMenuNamed("FunctionsMenu", "FunctionsReset", "Reset");
     addItem("FunctionsReset", "ResetAllSteps", "All Steps");
@@ -57,4 +57,4 @@ void MenuSeq::Untitled4() {
     addItem("FunctionsMenu", "FunctionsExpert", "Expert");
 }
 
-void MenuSeq::Untitled5() { addMenuNamed("", "SongArrangerMenu", "Song Arranger"); }
+void DrumBeatMenuBar::buildSongArrangerMenu() { addMenuNamed("", "SongArrangerMenu", "Song Arranger"); }

@@ -1,11 +1,11 @@
-// LSeqView: the drum beat window LSeq as the drum beat model
-// (drumseq/LDrum_Seq.h) shows the current drum beat in it (the level thumbs
+// DrumBeatView: the drum beat window DrumBeatWindow as the drum beat model
+// (drumseq/DrumBeat.h) shows the current drum beat in it (the level thumbs
 // with their digits, the sample names, the step lights) and as the unit
-// protocol reaches it through SeqView (drumseq/SeqViewAdaptor.h): names in
+// protocol reaches it through DrumBeatDisplay (drumseq/DrumBeatViewAdaptor.h): names in
 // its list, Edit > Paste.
 //
 // The window registers itself while it exists. The start-up installs a maker
-// that builds it hidden, so the logic reaches it with LSeqView::open() and
+// that builds it hidden, so the logic reaches it with DrumBeatView::open() and
 // what was shown before anyone opened the window is there when it is opened.
 #pragma once
 #include "core/Views.h"
@@ -13,12 +13,12 @@
 #include <cstdint>
 #include <string>
 
-class LSeqView : public RegisteredView<LSeqView> {
+class DrumBeatView : public RegisteredView<DrumBeatView> {
 public:
-    virtual ~LSeqView() = default;
+    virtual ~DrumBeatView() = default;
     // Moves the level thumb ParSVT(i) (4 to 7) to the level and writes the
     // level as a number into ParV(i).
-    virtual void ParLevSlid(int32_t i, int32_t level) { (void)i; (void)level; }
+    virtual void showLevel(int32_t i, int32_t level) { (void)i; (void)level; }
     // The text of ParV(i): 14 to 17, a voice's sample name.
     virtual void setParVText(int32_t i, const std::string& text) { (void)i; (void)text; }
     // The top of lane CnT(voice) in window coordinates.

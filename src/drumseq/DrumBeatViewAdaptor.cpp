@@ -1,31 +1,31 @@
-#include "drumseq/SeqViewAdaptor.h"
+#include "drumseq/DrumBeatViewAdaptor.h"
 
 #include "core/Views.h"
-#include "drumseq/LDrum_Seq.h"
-#include "drumseq/LSeqView.h"
+#include "drumseq/DrumBeat.h"
+#include "drumseq/DrumBeatView.h"
 
-namespace SeqViewAdaptor {
+namespace DrumBeatViewAdaptor {
 
 namespace {
 
 constexpr int kListRows = 100;
 
-class Adaptor : public SeqView {
+class Adaptor : public DrumBeatDisplay {
 public:
-    void DISPLAY_SEQ(const std::string& block) override { LDrum_Seq::DISPLAY_SEQ(block); }
+    void showDrumBeat(const std::string& block) override { DrumBeat::showDrumBeat(block); }
     void setPrGridName(int row, const std::string& name) override {
         if (row < 0 || row >= kListRows) return;
-        LSeqView::open()->setPrGridName(row, name);
+        DrumBeatView::open()->setPrGridName(row, name);
     }
-    void enableEditPaste() override { LSeqView::open()->enableEditPaste(); }
+    void enableEditPaste() override { DrumBeatView::open()->enableEditPaste(); }
 };
 
 Adaptor g_adaptor;
 
 }  // namespace
 
-void install() { SeqView::set(&g_adaptor); }
+void install() { DrumBeatDisplay::set(&g_adaptor); }
 
-void uninstall() { SeqView::unset(&g_adaptor); }
+void uninstall() { DrumBeatDisplay::unset(&g_adaptor); }
 
-}  // namespace SeqViewAdaptor
+}  // namespace DrumBeatViewAdaptor

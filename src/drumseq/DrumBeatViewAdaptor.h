@@ -1,15 +1,15 @@
-// SeqViewAdaptor: the unit protocol's SeqView answered by the drum beat model
-// and window. A displayed drum beat goes to LDrum_Seq::DISPLAY_SEQ; a list
-// name (rows 0 to 99) and Edit > Paste go to the window through LSeqView, so
+// DrumBeatViewAdaptor: the unit protocol's DrumBeatDisplay answered by the drum beat model
+// and window. A displayed drum beat goes to DrumBeat::showDrumBeat; a list
+// name (rows 0 to 99) and Edit > Paste go to the window through DrumBeatView, so
 // each builds the window hidden when there is none (once the start-up has
-// installed LSeqView's maker).
+// installed DrumBeatView's maker).
 #pragma once
 
-namespace SeqViewAdaptor {
+namespace DrumBeatViewAdaptor {
 
-// Registers the adaptor as the SeqView (the start-up's window wiring).
+// Registers the adaptor as the DrumBeatDisplay (the start-up's window wiring).
 void install();
-// Takes it away again, unless another SeqView was registered since.
+// Takes it away again, unless another DrumBeatDisplay was registered since.
 void uninstall();
 
-}  // namespace SeqViewAdaptor
+}  // namespace DrumBeatViewAdaptor

@@ -1,17 +1,17 @@
 // The drum beat window: building, opening, closing, keys and the menu bar.
-#include "drumseq/LSeq.h"
+#include "drumseq/DrumBeatWindow.h"
 
 #include "controls/Pictures.h"
-#include "core/A____A.h"
+#include "core/State.h"
 #include "core/App.h"
 #include "core/WindowAccess.h"
-#include "drumseq/MenuSeq.h"
-#include "drumseq/RunnerS.h"
+#include "drumseq/DrumBeatMenuBar.h"
+#include "drumseq/DrumStepPointer.h"
 #include "editor/KeysSuspended.h"
-#include "editor/Menus_Module.h"
-#include "editor/Vorn_FunctionsQt.h"
-#include "library/Lbank.h"
-#include "midi/Module2.h"
+#include "editor/MainCommands.h"
+#include "editor/ComputerKeys.h"
+#include "library/LibraryWindow.h"
+#include "midi/MidiInput.h"
 #include "protocol/BankWinStyle.h"
 
 #include <QAction>
@@ -28,17 +28,17 @@
 
 #include <vector>
 
-void (*LSeq::keyControl)(const std::string& key) = &Vorn_Functions::Komputer;
+void (*DrumBeatWindow::keyControl)(const std::string& key) = &ComputerKeys::handleKey;
 
 namespace {
 
-QPointer<LSeq> g_seq;
+QPointer<DrumBeatWindow> g_drumBeatWindow;
 
 // The content area: the backdrop, and the window's own mouse events. Drags
 // and the release reach the window only after a press it took.
-class LSeqContent : public QWidget {
+class DrumBeatWindowContent : public QWidget {
 public:
-    explicit LSeqContent(LSeq* owner) : QWidget(owner), owner_(owner) {}
+    explicit DrumBeatWindowContent(DrumBeatWindow* owner) : QWidget(owner), owner_(owner) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -63,7 +63,7 @@ protected:
     }
 
 private:
-    LSeq* owner_;
+    DrumBeatWindow* owner_;
     bool held_ = false;
 };
 
@@ -73,7 +73,7 @@ private:
 // clang-format off
 enum class Kind {
     CnT, Kick, Snare, Hat, Perc, ParGrp, ParV, ParL, PrGrid, PopBankMenu, PushButton1, StepNo, Line, ParSVT,
-    PopSam, BevelB, RunnerS, CheckBox1
+    PopSam, BevelB, DrumStepPointer, CheckBox1
 };
 // clang-format on
 
@@ -168,7 +168,7 @@ const std::vector<ControlSpec>& controlTable() {
         const int bankLefts[] = {793, 860, 926};
         for (int i = 0; i < 3; ++i) add(Kind::BevelB, "BevelB", i, QRect(bankLefts[i], 18, 60, 20), banks[i]);
         // 17. The running pointer, 18. its box, 19. the box's label.
-        add(Kind::RunnerS, "RunnerS", 0, QRect(134, 36, 653, 6));
+        add(Kind::DrumStepPointer, "DrumStepPointer", 0, QRect(134, 36, 653, 6));
         add(Kind::CheckBox1, "CheckBox1", 0, QRect(25, 26, 15, 15), "Untitled");
         ControlSpec& pointer = add(Kind::ParL, "ParL", 37, QRect(48, 26, 48, 15), "Pointer");
         pointer.points = 10;
@@ -208,33 +208,33 @@ bool isModifierOnly(int key) {
 
 // ---- Building ----
 
-LSeq* LSeq::get() {
-    return WindowAccess::getOrCreate(g_seq, [] { return new LSeq; }, [](LSeq* w) { w->open(); });
+DrumBeatWindow* DrumBeatWindow::get() {
+    return WindowAccess::getOrCreate(g_drumBeatWindow, [] { return new DrumBeatWindow; }, [](DrumBeatWindow* w) { w->open(); });
 }
 
-LSeq* LSeq::existing() { return g_seq; }
+DrumBeatWindow* DrumBeatWindow::existing() { return g_drumBeatWindow; }
 
-LSeq::LSeq() {
+DrumBeatWindow::DrumBeatWindow() {
     Layout();
     CreateControls();
     // Every key of the window reaches the single-key control, whichever
     // control has the focus (see eventFilter), and no button takes the focus,
     // so that none is pressed by Space or Return.
-    Vorn_Functions::buttonsTakeNoFocus(this);
+    ComputerKeys::buttonsTakeNoFocus(this);
     installEventFilter(this);
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
 }
 
-LSeq::~LSeq() = default;
+DrumBeatWindow::~DrumBeatWindow() = default;
 
-void LSeq::Layout() {
+void DrumBeatWindow::Layout() {
     setWindowTitle("Drum Beat  -EDITING  NOT IMPLEMENTED IN THE CURRENT KUVO CUBE OS VERSION");
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMinimizeButtonHint);
-    content_ = new LSeqContent(this);
+    content_ = new DrumBeatWindowContent(this);
     content_->setFixedSize(kContentWidth, kContentHeight);
     setCentralWidget(content_);
-    bar_ = MenuSeq::get();
+    bar_ = DrumBeatMenuBar::get();
     setMenuBar(bar_);
     AddMenuHandlers();
     // The window keeps its content size below the bar; the user cannot
@@ -242,31 +242,31 @@ void LSeq::Layout() {
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void LSeq::CreateControls() {
-    using namespace LSeqControls;
+void DrumBeatWindow::CreateControls() {
+    using namespace DrumBeatWindowControls;
     for (const ControlSpec& c : controlTable()) {
         const int i = c.index;
         switch (c.kind) {
         case Kind::CnT: {
-            auto* w = placed(new LSeqControls::CnT(i, content_), c);
+            auto* w = placed(new DrumBeatWindowControls::CnT(i, content_), c);
             w->Open = [this, w] { CnT_Open(w->Index); };
             w->MouseDown = [this, w](int x, int y) { return CnT_MouseDown(w->Index, x, y); };
             CnT[i] = w;
             break;
         }
-        case Kind::Kick: Kick[i] = placed(new LSeqControls::Kick(i, content_), c); break;
-        case Kind::Snare: Snare[i] = placed(new LSeqControls::Snare(i, content_), c); break;
-        case Kind::Hat: Hat[i] = placed(new LSeqControls::Hat(i, content_), c); break;
-        case Kind::Perc: Perc[i] = placed(new LSeqControls::Perc(i, content_), c); break;
+        case Kind::Kick: Kick[i] = placed(new DrumBeatWindowControls::Kick(i, content_), c); break;
+        case Kind::Snare: Snare[i] = placed(new DrumBeatWindowControls::Snare(i, content_), c); break;
+        case Kind::Hat: Hat[i] = placed(new DrumBeatWindowControls::Hat(i, content_), c); break;
+        case Kind::Perc: Perc[i] = placed(new DrumBeatWindowControls::Perc(i, content_), c); break;
         case Kind::ParGrp: {
-            auto* w = placed(new LSeqControls::ParGrp(i, content_), c);
+            auto* w = placed(new DrumBeatWindowControls::ParGrp(i, content_), c);
             applyText(w, c);
             w->setText(c.text);
             ParGrp[i] = w;
             break;
         }
         case Kind::ParV: {
-            auto* w = placed(new LSeqControls::ParV(i, content_), c);
+            auto* w = placed(new DrumBeatWindowControls::ParV(i, content_), c);
             applyText(w, c);
             if (c.centred) w->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
             w->setText(c.text);
@@ -275,7 +275,7 @@ void LSeq::CreateControls() {
             break;
         }
         case Kind::ParL: {
-            auto* w = placed(new LSeqControls::ParL(i, content_), c);
+            auto* w = placed(new DrumBeatWindowControls::ParL(i, content_), c);
             applyText(w, c);
             if (c.centred) w->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
             w->setText(c.text);
@@ -283,7 +283,7 @@ void LSeq::CreateControls() {
             break;
         }
         case Kind::StepNo: {
-            auto* w = placed(new LSeqControls::StepNo(i, content_), c);
+            auto* w = placed(new DrumBeatWindowControls::StepNo(i, content_), c);
             applyText(w, c);
             w->setText(c.text);
             StepNo[i] = w;
@@ -336,22 +336,22 @@ void LSeq::CreateControls() {
             break;
         }
         case Kind::Line: {
-            auto* w = new LSeqControls::Line(c.place.topLeft(), c.to, content_);
+            auto* w = new DrumBeatWindowControls::Line(c.place.topLeft(), c.to, content_);
             w->setObjectName(c.name);
-            LSeqControls::Line** slot[] = {&Line1, &Line2, &Line3, &Line4, &Line5, &Line6, &Line7, &Line8};
+            DrumBeatWindowControls::Line** slot[] = {&Line1, &Line2, &Line3, &Line4, &Line5, &Line6, &Line7, &Line8};
             *slot[QString(c.name).mid(4).toInt() - 1] = w;
             break;
         }
-        case Kind::ParSVT: ParSVT[i] = placed(new LSeqControls::ParSVT(i, content_), c); break;
+        case Kind::ParSVT: ParSVT[i] = placed(new DrumBeatWindowControls::ParSVT(i, content_), c); break;
         case Kind::BevelB: {
-            auto* w = placed(new LSeqControls::BevelB(i, content_), c);
+            auto* w = placed(new DrumBeatWindowControls::BevelB(i, content_), c);
             w->setFont(BankWinStyle::systemFont(c.points));
             w->setText(c.text);
             w->Action = [this, w] { BevelB_Action(w->Index); };
             BevelB[i] = w;
             break;
         }
-        case Kind::RunnerS: RunnerS = placed(new ::RunnerS(content_), c); break;
+        case Kind::DrumStepPointer: DrumStepPointer = placed(new ::DrumStepPointer(content_), c); break;
         case Kind::CheckBox1: {
             auto* w = placed(new QCheckBox(c.text, content_), c);
             w->setFont(BankWinStyle::systemFont(c.points));
@@ -364,14 +364,14 @@ void LSeq::CreateControls() {
     }
 }
 
-void LSeq::open() {
-    for (LSeqControls::CnT* lane : CnT)
+void DrumBeatWindow::open() {
+    for (DrumBeatWindowControls::CnT* lane : CnT)
         if (lane->Open) lane->Open();
-    RunnerS->Event_Open();
+    DrumStepPointer->Event_Open();
     Event_Open();
 }
 
-QObject* LSeq::control(const QString& name, int index) const {
+QObject* DrumBeatWindow::control(const QString& name, int index) const {
     for (QObject* o : content_->findChildren<QObject*>(name, Qt::FindDirectChildrenOnly))
         if (o->property("Index").toInt() == index) return o;
     return nullptr;
@@ -379,33 +379,33 @@ QObject* LSeq::control(const QString& name, int index) const {
 
 // ---- Window events ----
 
-void LSeq::Event_Open() {
-    A____A::LSeq_Win = 1;
+void DrumBeatWindow::Event_Open() {
+    State::drumBeatWindowOpen = 1;
     PrGrid->setColumnCount(3);
     PrGrid->setColumnWidths("40,150,0");
-    for (int r = 0; r < 4; ++r) A____A::SeqLimY[r] = 12 * r;
+    for (int r = 0; r < 4; ++r) State::drumLevelRowY[r] = 12 * r;
     // The x of each step's dot inside the pointer strip (left 134): 8 pixels
     // right of the left edge of the step's light.
-    for (int i = 0; i < 32; ++i) Module2::BSngPos[i] = Kick[i]->x() - 126;
-    for (int i = 0; i < 32; ++i) A____A::SeqLimX[i] = 20 * i + 4 * (i / 8);
+    for (int i = 0; i < 32; ++i) MidiInput::drumPointerPositions[i] = Kick[i]->x() - 126;
+    for (int i = 0; i < 32; ++i) State::drumStepColumnX[i] = 20 * i + 4 * (i / 8);
     BankLab_Click(0);
 }
 
-bool LSeq::Event_CancelClose(bool quitting) {
+bool DrumBeatWindow::Event_CancelClose(bool quitting) {
     if (quitting) return false;
     hide();
     return true;
 }
 
-void LSeq::Event_Close() { A____A::LSeq_Win = 0; }
+void DrumBeatWindow::Event_Close() { State::drumBeatWindowOpen = 0; }
 
-bool LSeq::Event_KeyDown(const std::string& key) {
+bool DrumBeatWindow::Event_KeyDown(const std::string& key) {
     keyControl(key);
     if (key.size() == 1 && key[0] == '\x1B') hide();
     return false;
 }
 
-void LSeq::closeEvent(QCloseEvent* e) {
+void DrumBeatWindow::closeEvent(QCloseEvent* e) {
     if (Event_CancelClose(App::isQuitting())) {
         e->ignore();
         return;
@@ -414,7 +414,7 @@ void LSeq::closeEvent(QCloseEvent* e) {
     Event_Close();
 }
 
-void LSeq::changeEvent(QEvent* e) {
+void DrumBeatWindow::changeEvent(QEvent* e) {
     if (e->type() == QEvent::ActivationChange) {
         if (isActiveWindow())
             Event_Activate();
@@ -424,7 +424,7 @@ void LSeq::changeEvent(QEvent* e) {
     QMainWindow::changeEvent(e);
 }
 
-QObject* LSeq::keyReceiver() {
+QObject* DrumBeatWindow::keyReceiver() {
     QWidget* f = focusWidget();
     return f ? static_cast<QObject*>(f) : this;
 }
@@ -432,124 +432,124 @@ QObject* LSeq::keyReceiver() {
 // A key press travels from the focus widget up to the window, and a control
 // may take it on the way (a button the space bar, the list its arrows): the
 // window sees it where it starts.
-bool LSeq::eventFilter(QObject* watched, QEvent* e) {
+bool DrumBeatWindow::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::KeyPress && watched == keyReceiver()) {
         const auto* k = static_cast<QKeyEvent*>(e);
-        if (!isModifierOnly(k->key())) Event_KeyDown(Vorn_Functions::KeyText(*k));
+        if (!isModifierOnly(k->key())) Event_KeyDown(ComputerKeys::KeyText(*k));
     }
     return QMainWindow::eventFilter(watched, e);
 }
 
 // ---- Menu bar ----
 
-QAction* LSeq::menuItem(const QString& name) const { return bar_ ? bar_->item(name) : nullptr; }
+QAction* DrumBeatWindow::menuItem(const QString& name) const { return bar_ ? bar_->item(name) : nullptr; }
 
-void LSeq::AddMenuHandlers() {
+void DrumBeatWindow::AddMenuHandlers() {
     const struct {
         const char* name;
-        bool (LSeq::*handler)();
+        bool (DrumBeatWindow::*handler)();
     } handlers[] = {
-        {"FileLoadUserData", &LSeq::_FileLoadUserData_Action},
-        {"FileSaveUsesrDataAs", &LSeq::_FileSaveUsesrDataAs_Action},
-        {"FileLibrary", &LSeq::_FileLibrary_Action},
-        {"FileDrumBeatTemplates", &LSeq::_FileDrumBeatTemplates_Action},
-        {"FileClose", &LSeq::_FileClose_Action},
-        {"EditCopy", &LSeq::_EditCopy_Action},
-        {"EditPaste", &LSeq::_EditPaste_Action},
-        {"EditWrite", &LSeq::_EditWrite_Action},
-        {"MidiMidiSetup", &LSeq::_MidiMidiSetup_Action},
-        {"MidiTransmitUserDrumSequenceData", &LSeq::_MidiTransmitUserDrumSequenceData_Action},
-        {"MidiReceiveUserData", &LSeq::_MidiReceiveUserData_Action},
-        {"ResetAllSteps", &LSeq::_ResetAllSteps_Action},
-        {"ResetKick", &LSeq::_ResetKick_Action},
-        {"ResetSnare", &LSeq::_ResetSnare_Action},
-        {"ResetHats", &LSeq::_ResetHats_Action},
-        {"ResetPerc", &LSeq::_ResetPerc_Action},
+        {"FileLoadUserData", &DrumBeatWindow::_FileLoadUserData_Action},
+        {"FileSaveUsesrDataAs", &DrumBeatWindow::_FileSaveUsesrDataAs_Action},
+        {"FileLibrary", &DrumBeatWindow::_FileLibrary_Action},
+        {"FileDrumBeatTemplates", &DrumBeatWindow::_FileDrumBeatTemplates_Action},
+        {"FileClose", &DrumBeatWindow::_FileClose_Action},
+        {"EditCopy", &DrumBeatWindow::_EditCopy_Action},
+        {"EditPaste", &DrumBeatWindow::_EditPaste_Action},
+        {"EditWrite", &DrumBeatWindow::_EditWrite_Action},
+        {"MidiMidiSetup", &DrumBeatWindow::_MidiMidiSetup_Action},
+        {"MidiTransmitUserDrumSequenceData", &DrumBeatWindow::_MidiTransmitUserDrumSequenceData_Action},
+        {"MidiReceiveUserData", &DrumBeatWindow::_MidiReceiveUserData_Action},
+        {"ResetAllSteps", &DrumBeatWindow::_ResetAllSteps_Action},
+        {"ResetKick", &DrumBeatWindow::_ResetKick_Action},
+        {"ResetSnare", &DrumBeatWindow::_ResetSnare_Action},
+        {"ResetHats", &DrumBeatWindow::_ResetHats_Action},
+        {"ResetPerc", &DrumBeatWindow::_ResetPerc_Action},
     };
     for (const auto& h : handlers)
         if (QAction* item = menuItem(h.name))
             connect(item, &QAction::triggered, this, [this, fn = h.handler] { (this->*fn)(); });
 }
 
-bool LSeq::_FileLoadUserData_Action() {
+bool DrumBeatWindow::_FileLoadUserData_Action() {
     KeysSuspended keysOff;
-    Menus_Module::LmenuS_mnuLUD_Click();
+    MainCommands::loadUserDataFromDrumBeatWindow();
     return false;
 }
 
-bool LSeq::_FileSaveUsesrDataAs_Action() {
+bool DrumBeatWindow::_FileSaveUsesrDataAs_Action() {
     KeysSuspended keysOff;
-    Menus_Module::LmenuS_mnuSUD_Click();
+    MainCommands::saveUserDataAsFromDrumBeatWindow();
     return false;
 }
 
-bool LSeq::_FileLibrary_Action() {
-    WindowAccess::bringToFront(Lbank::get());
+bool DrumBeatWindow::_FileLibrary_Action() {
+    WindowAccess::bringToFront(LibraryWindow::get());
     return false;
 }
 
-bool LSeq::_FileDrumBeatTemplates_Action() {
-    Menus_Module::LmenuS_mnuDBT_Click();
+bool DrumBeatWindow::_FileDrumBeatTemplates_Action() {
+    MainCommands::showDrumBeatTemplates();
     return false;
 }
 
-bool LSeq::_FileClose_Action() {
+bool DrumBeatWindow::_FileClose_Action() {
     hide();
     return false;
 }
 
-bool LSeq::_EditCopy_Action() {
-    Menus_Module::LmenuS_mnuSCopy_Click();
+bool DrumBeatWindow::_EditCopy_Action() {
+    MainCommands::copyCurrentDrumBeat();
     return false;
 }
 
-bool LSeq::_EditPaste_Action() {
-    Menus_Module::LmenuS_mnuSPaste_Click();
+bool DrumBeatWindow::_EditPaste_Action() {
+    MainCommands::pasteDrumBeat();
     return false;
 }
 
 // The same command as the Write button.
-bool LSeq::_EditWrite_Action() {
+bool DrumBeatWindow::_EditWrite_Action() {
     PushButton1_Action();
     return false;
 }
 
-bool LSeq::_MidiMidiSetup_Action() {
-    Menus_Module::Lmenu_mnuMS_Click();
+bool DrumBeatWindow::_MidiMidiSetup_Action() {
+    MainCommands::showMidiSetup();
     return false;
 }
 
-bool LSeq::_MidiTransmitUserDrumSequenceData_Action() {
-    Menus_Module::Lmenu_mnuTUDD_Click();
+bool DrumBeatWindow::_MidiTransmitUserDrumSequenceData_Action() {
+    MainCommands::transmitUserDrumBeats();
     return false;
 }
 
-bool LSeq::_MidiReceiveUserData_Action() {
-    Menus_Module::Lmenu_mnuRUD_Click();
+bool DrumBeatWindow::_MidiReceiveUserData_Action() {
+    MainCommands::receiveUserData();
     return false;
 }
 
-bool LSeq::_ResetAllSteps_Action() {
-    Menus_Module::LmenuS_mnuDrstA_Click();
+bool DrumBeatWindow::_ResetAllSteps_Action() {
+    MainCommands::resetAllVoices();
     return false;
 }
 
-bool LSeq::_ResetKick_Action() {
-    Menus_Module::LmenuS_mnuDrst_Click(0);
+bool DrumBeatWindow::_ResetKick_Action() {
+    MainCommands::resetVoiceSteps(0);
     return false;
 }
 
-bool LSeq::_ResetSnare_Action() {
-    Menus_Module::LmenuS_mnuDrst_Click(1);
+bool DrumBeatWindow::_ResetSnare_Action() {
+    MainCommands::resetVoiceSteps(1);
     return false;
 }
 
-bool LSeq::_ResetHats_Action() {
-    Menus_Module::LmenuS_mnuDrst_Click(2);
+bool DrumBeatWindow::_ResetHats_Action() {
+    MainCommands::resetVoiceSteps(2);
     return false;
 }
 
-bool LSeq::_ResetPerc_Action() {
-    Menus_Module::LmenuS_mnuDrst_Click(3);
+bool DrumBeatWindow::_ResetPerc_Action() {
+    MainCommands::resetVoiceSteps(3);
     return false;
 }

@@ -7,15 +7,15 @@
 // call, and closing it (close box, Escape, File > Close) only hides it, with
 // everything it shows kept, until the program quits.
 //
-// The window's handlers sit in files by subject: LSeq.cpp (building, opening,
-// closing, keys, menu bar), LSeq_Steps.cpp (lanes, thumbs, sample pop-up,
-// and what the drum beat model shows through LSeqView),
-// LSeq_List.cpp (drum beat list, bank buttons, Write, Pointer) and
-// LSeq_Activation.cpp (activation).
+// The window's handlers sit in files by subject: DrumBeatWindow.cpp (building, opening,
+// closing, keys, menu bar), DrumBeatWindow_Steps.cpp (lanes, thumbs, sample pop-up,
+// and what the drum beat model shows through DrumBeatView),
+// DrumBeatWindow_List.cpp (drum beat list, bank buttons, Write, Pointer) and
+// DrumBeatWindow_Activation.cpp (activation).
 #pragma once
 #include "controls/ListBox.h"
-#include "drumseq/LSeqControls.h"
-#include "drumseq/LSeqView.h"
+#include "drumseq/DrumBeatWindowControls.h"
+#include "drumseq/DrumBeatView.h"
 
 #include <QMainWindow>
 
@@ -28,19 +28,19 @@ class QCheckBox;
 class QMenu;
 class QPainter;
 class QPushButton;
-class RunnerS;
-class MenuSeq;
+class DrumStepPointer;
+class DrumBeatMenuBar;
 
-class LSeq : public QMainWindow, public LSeqView {
+class DrumBeatWindow : public QMainWindow, public DrumBeatView {
     Q_OBJECT
 public:
     // The single drum beat window, built hidden on the first call (its
     // opening runs then). While the program quits none is built: the call
     // then returns the existing window or nullptr.
-    static LSeq* get();
+    static DrumBeatWindow* get();
     // The window when it exists, without building it.
-    static LSeq* existing();
-    ~LSeq() override;
+    static DrumBeatWindow* existing();
+    ~DrumBeatWindow() override;
 
     static constexpr int kContentWidth = 992;
     static constexpr int kContentHeight = 204;
@@ -53,54 +53,54 @@ public:
     // member), or nullptr.
     QObject* control(const QString& name, int index = 0) const;
 
-    // Where the window hands every key (Vorn_Functions::Komputer; tests put a
+    // Where the window hands every key (ComputerKeys::handleKey; tests put a
     // recorder here).
     static void (*keyControl)(const std::string& key);
 
     // ---- Window properties ----
     bool SliderOn = false;    // a level thumb is being dragged
     int32_t SliderIndex = 0;  // the thumb under the drag (4 to 7)
-    int32_t popProg = 0;      // list row of the last contextual click
-    int32_t popbank = 0;      // its bank (always the user bank)
-    bool SeqFltRun = false;   // the filter window's pointer switch while this one is active
+    int32_t popupRow = 0;      // list row of the last contextual click
+    int32_t popupBank = 0;      // its bank (always the user bank)
+    bool filterPointerWasOn = false;   // the filter window's pointer switch while this one is active
 
     // ---- Controls; an array is indexed by its members' Index ----
-    std::array<LSeqControls::CnT*, 4> CnT{};       // the lanes of the step grid: 0 kick, 1 snare, 2 hats, 3 percussion
-    std::array<LSeqControls::Kick*, 32> Kick{};    // the kick's step lights, one per step
-    std::array<LSeqControls::Snare*, 32> Snare{};  // the snare's step lights, one per step
-    std::array<LSeqControls::Hat*, 32> Hat{};      // the hats' step lights, one per step
-    std::array<LSeqControls::Perc*, 32> Perc{};    // the percussion's step lights, one per step
+    std::array<DrumBeatWindowControls::CnT*, 4> CnT{};       // the lanes of the step grid: 0 kick, 1 snare, 2 hats, 3 percussion
+    std::array<DrumBeatWindowControls::Kick*, 32> Kick{};    // the kick's step lights, one per step
+    std::array<DrumBeatWindowControls::Snare*, 32> Snare{};  // the snare's step lights, one per step
+    std::array<DrumBeatWindowControls::Hat*, 32> Hat{};      // the hats' step lights, one per step
+    std::array<DrumBeatWindowControls::Perc*, 32> Perc{};    // the percussion's step lights, one per step
     // The voice names "Kick" (1), "Snare" (4), "Hats" (5), "Percussion" (6).
-    std::array<LSeqControls::ParGrp*, 7> ParGrp{};
+    std::array<DrumBeatWindowControls::ParGrp*, 7> ParGrp{};
     // 4 to 7 the voices' level digits; 14 to 17 their sample names, a click on one opens the sample pop-up.
-    std::array<LSeqControls::ParV*, 18> ParV{};
+    std::array<DrumBeatWindowControls::ParV*, 18> ParV{};
     // Fixed captions: 0 "BAR 1", 1 "BAR 2", 27 "Drum Sequence Banks", 37 "Pointer".
-    std::array<LSeqControls::ParL*, 38> ParL{};
-    std::array<LSeqControls::StepNo*, 2> StepNo{};  // the step numbers above bar 1 (0) and bar 2 (1)
-    std::array<LSeqControls::ParSVT*, 8> ParSVT{};  // the voices' level thumbs (4 to 7), dragged with the mouse
-    std::array<LSeqControls::BevelB*, 3> BevelB{};  // the bank buttons: 0 "User", 1 "Factory", 2 "Library"
+    std::array<DrumBeatWindowControls::ParL*, 38> ParL{};
+    std::array<DrumBeatWindowControls::StepNo*, 2> StepNo{};  // the step numbers above bar 1 (0) and bar 2 (1)
+    std::array<DrumBeatWindowControls::ParSVT*, 8> ParSVT{};  // the voices' level thumbs (4 to 7), dragged with the mouse
+    std::array<DrumBeatWindowControls::BevelB*, 3> BevelB{};  // the bank buttons: 0 "User", 1 "Factory", 2 "Library"
     ListBox* PrGrid = nullptr;                      // the list of the user or factory drum beats
     // The user drum beat list's pop-up: copy, paste + write, send to the buffer.
     QMenu* PopBankMenu = nullptr;
     QPushButton* PushButton1 = nullptr;  // "Write": fetches the unit's edit-buffer drum beat into the Write dialog
     // The bar brackets, black lines 1 pixel wide; bar 1 spans steps 0 to 15, bar 2 steps 16 to 31.
-    LSeqControls::Line* Line1 = nullptr;  // the top of bar 1, left of "BAR 1"
-    LSeqControls::Line* Line2 = nullptr;  // the left end of bar 1
-    LSeqControls::Line* Line3 = nullptr;  // the top of bar 1, right of "BAR 1"
-    LSeqControls::Line* Line4 = nullptr;  // the top of bar 2, left of "BAR 2"
-    LSeqControls::Line* Line5 = nullptr;  // the right end of bar 2
-    LSeqControls::Line* Line6 = nullptr;  // the right end of bar 1
-    LSeqControls::Line* Line7 = nullptr;  // the left end of bar 2
-    LSeqControls::Line* Line8 = nullptr;  // the top of bar 2, right of "BAR 2"
+    DrumBeatWindowControls::Line* Line1 = nullptr;  // the top of bar 1, left of "BAR 1"
+    DrumBeatWindowControls::Line* Line2 = nullptr;  // the left end of bar 1
+    DrumBeatWindowControls::Line* Line3 = nullptr;  // the top of bar 1, right of "BAR 1"
+    DrumBeatWindowControls::Line* Line4 = nullptr;  // the top of bar 2, left of "BAR 2"
+    DrumBeatWindowControls::Line* Line5 = nullptr;  // the right end of bar 2
+    DrumBeatWindowControls::Line* Line6 = nullptr;  // the right end of bar 1
+    DrumBeatWindowControls::Line* Line7 = nullptr;  // the left end of bar 2
+    DrumBeatWindowControls::Line* Line8 = nullptr;  // the top of bar 2, right of "BAR 2"
     QMenu* PopSam = nullptr;              // the sample pop-up of a voice: samples 1 to 9
-    ::RunnerS* RunnerS = nullptr;         // the running step pointer above the lanes
+    ::DrumStepPointer* DrumStepPointer = nullptr;         // the running step pointer above the lanes
     QCheckBox* CheckBox1 = nullptr;       // the box of the "Pointer" caption: the running pointer on or off
 
     // ---- Building ----
     void Layout();
     void CreateControls();
 
-    // ---- Lanes, step lights, thumbs and samples (LSeq_Steps.cpp) ----
+    // ---- Lanes, step lights, thumbs and samples (DrumBeatWindow_Steps.cpp) ----
     void CnT_Open(int32_t index);
     bool CnT_MouseDown(int32_t index, int32_t x, int32_t y);
     bool ParV_MouseDown(int32_t index, int32_t x, int32_t y);
@@ -108,17 +108,17 @@ public:
     bool Event_MouseDown(int32_t x, int32_t y);
     void Event_MouseDrag(int32_t x, int32_t y);
     void Event_MouseUp(int32_t x, int32_t y);
-    void Seq_Button(int32_t voice, int32_t x, int32_t y);
+    void toggleStep(int32_t voice, int32_t x, int32_t y);
 
-    // ---- What the drum beat model and the unit protocol show (LSeqView) ----
-    void ParLevSlid(int32_t i, int32_t level) override;
+    // ---- What the drum beat model and the unit protocol show (DrumBeatView) ----
+    void showLevel(int32_t i, int32_t level) override;
     void setParVText(int32_t i, const std::string& text) override;
     int32_t CnTTop(int32_t voice) const override;
     void setLight(int32_t voice, int32_t step, bool visible, int32_t top) override;
     void setPrGridName(int32_t row, const std::string& name) override;
     void enableEditPaste() override;
 
-    // ---- Drum beat list, bank buttons, Write, Pointer (LSeq_List.cpp) ----
+    // ---- Drum beat list, bank buttons, Write, Pointer (DrumBeatWindow_List.cpp) ----
     bool PrGrid_CellClick(int32_t row, int32_t column, int32_t x, int32_t y);
     bool PrGrid_CellTextPaint(QPainter& g, int32_t row, int32_t column, int32_t x, int32_t y);
     bool PrGrid_CellBackgroundPaint(QPainter& g, int32_t row, int32_t column);
@@ -131,7 +131,7 @@ public:
     // Fills the list with bank 0 (user) or 1 (factory); any other bank does
     // nothing.
     void BankLab_Click(int32_t bank);
-    void SEQ_CHANGE(int32_t row);
+    void selectDrumBeatOfRow(int32_t row);
 
     // ---- Window events ----
     void Event_Open();
@@ -141,8 +141,8 @@ public:
     // Every key goes to the single-key control first; Escape then hides the
     // window. Never takes the key (false).
     bool Event_KeyDown(const std::string& key);
-    void Event_Activate();    // LSeq_Activation.cpp
-    void Event_Deactivate();  // LSeq_Activation.cpp
+    void Event_Activate();    // DrumBeatWindow_Activation.cpp
+    void Event_Deactivate();  // DrumBeatWindow_Activation.cpp
 
     // ---- Menu bar ----
     // The item of a name from the window's bar (submenus included), or nullptr.
@@ -201,14 +201,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    LSeq();
+    DrumBeatWindow();
     // The controls' openings, then the window's own (run once by the accessor).
     void open();
     // The widget that key presses reach first: the focus widget, else the window.
     QObject* keyReceiver();
 
     QWidget* content_ = nullptr;
-    MenuSeq* bar_ = nullptr;  // the window's menu bar
-    // Registered as the LSeqView from its building to its end.
-    ScopedView<LSeqView> asView_{*this};
+    DrumBeatMenuBar* bar_ = nullptr;  // the window's menu bar
+    // Registered as the DrumBeatView from its building to its end.
+    ScopedView<DrumBeatView> asView_{*this};
 };

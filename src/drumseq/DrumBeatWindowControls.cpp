@@ -1,11 +1,11 @@
-#include "drumseq/LSeqControls.h"
+#include "drumseq/DrumBeatWindowControls.h"
 
 #include "controls/Pictures.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
-namespace LSeqControls {
+namespace DrumBeatWindowControls {
 
 // ---- Picture canvases ----
 
@@ -82,4 +82,4 @@ void Line::paintEvent(QPaintEvent*) {
     p.drawLine(from_ - pos(), to_ - pos());
 }
 
-}  // namespace LSeqControls
+}  // namespace DrumBeatWindowControls

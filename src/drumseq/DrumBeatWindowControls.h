@@ -1,4 +1,4 @@
-// The control classes of the drum beat window LSeq, one per control array,
+// The control classes of the drum beat window DrumBeatWindow, one per control array,
 // and the plain line it needs besides Qt's own controls (its list is the
 // shared list box, controls/ListBox.h).
 //
@@ -14,7 +14,7 @@
 
 #include <functional>
 
-namespace LSeqControls {
+namespace DrumBeatWindowControls {
 
 // ---- Picture canvases ----
 
@@ -142,4 +142,4 @@ private:
     QPoint from_, to_;
 };
 
-}  // namespace LSeqControls
+}  // namespace DrumBeatWindowControls

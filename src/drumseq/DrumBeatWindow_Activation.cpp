@@ -2,18 +2,18 @@
 // running pointer stands still: its switch is kept here and given back when
 // this window leaves the front. The filter window is built, hidden, when it
 // does not exist.
-#include "drumseq/LSeq.h"
+#include "drumseq/DrumBeatWindow.h"
 
-#include "filterseq/Runner.h"
-#include "filterseq/SeqFlt.h"
+#include "filterseq/FilterStepPointer.h"
+#include "filterseq/FilterSequencerWindow.h"
 
-void LSeq::Event_Activate() {
-    if (SeqFlt* filter = SeqFlt::get()) {
-        SeqFltRun = filter->Runner1->runpointer;
-        filter->Runner1->runpointer = false;
+void DrumBeatWindow::Event_Activate() {
+    if (FilterSequencerWindow* filter = FilterSequencerWindow::get()) {
+        filterPointerWasOn = filter->Runner1->pointerOn;
+        filter->Runner1->pointerOn = false;
     }
 }
 
-void LSeq::Event_Deactivate() {
-    if (SeqFlt* filter = SeqFlt::get()) filter->Runner1->runpointer = SeqFltRun;
+void DrumBeatWindow::Event_Deactivate() {
+    if (FilterSequencerWindow* filter = FilterSequencerWindow::get()) filter->Runner1->pointerOn = filterPointerWasOn;
 }

@@ -1,13 +1,13 @@
 // The drum beat window's step editing: the lanes, the level thumbs, the
 // sample names with their pop-up, and what the drum beat model shows in them.
-// The handlers change the model only through LDrum_Seq::SENDVORNSEQ, which
+// The handlers change the model only through DrumBeat::sendDrumBeatValue, which
 // redraws; none of them draws anything itself.
-#include "drumseq/LSeq.h"
+#include "drumseq/DrumBeatWindow.h"
 
 #include "controls/Pictures.h"
-#include "core/A____A.h"
-#include "drumseq/LDrum_Seq.h"
-#include "editor/Menus_Module.h"
+#include "core/State.h"
+#include "drumseq/DrumBeat.h"
+#include "editor/MainCommands.h"
 
 #include <QAction>
 #include <QMenu>
@@ -16,12 +16,12 @@
 
 namespace {
 
-using LDrum_Seq::kFirstStepValue;
+using DrumBeat::kFirstStepValue;
 // Thumb i, and its level digit ParV(i), belong to voice value i.
-constexpr int32_t kFirstThumb = LDrum_Seq::kFirstVoiceValue;
-constexpr int32_t kLastThumb = LDrum_Seq::kLastVoiceValue;
-constexpr int32_t kFirstSampleName = kFirstThumb + LDrum_Seq::kSampleNameOffset;
-constexpr int32_t kLastSampleName = kLastThumb + LDrum_Seq::kSampleNameOffset;
+constexpr int32_t kFirstThumb = DrumBeat::kFirstVoiceValue;
+constexpr int32_t kLastThumb = DrumBeat::kLastVoiceValue;
+constexpr int32_t kFirstSampleName = kFirstThumb + DrumBeat::kSampleNameOffset;
+constexpr int32_t kLastSampleName = kLastThumb + DrumBeat::kSampleNameOffset;
 
 bool isThumb(int32_t i) { return i >= kFirstThumb && i <= kLastThumb; }
 
@@ -29,15 +29,15 @@ bool isThumb(int32_t i) { return i >= kFirstThumb && i <= kLastThumb; }
 
 // ---- Lanes ----
 
-void LSeq::CnT_Open(int32_t index) {
+void DrumBeatWindow::CnT_Open(int32_t index) {
     if (index >= 0 && index < static_cast<int32_t>(CnT.size()))
-        CnT[static_cast<std::size_t>(index)]->setCursor(Pictures::rscross());
+        CnT[static_cast<std::size_t>(index)]->setCursor(Pictures::crossCursor());
 }
 
 // A press on a step light reaches the lane beneath at the same place (the
 // lights take no mouse input), so a lit step is cleared by pressing it.
-bool LSeq::CnT_MouseDown(int32_t index, int32_t x, int32_t y) {
-    Seq_Button(index, x, y);
+bool DrumBeatWindow::CnT_MouseDown(int32_t index, int32_t x, int32_t y) {
+    toggleStep(index, x, y);
     return false;
 }
 
@@ -45,10 +45,10 @@ bool LSeq::CnT_MouseDown(int32_t index, int32_t x, int32_t y) {
 // x, the row the last whose offset lies above y: rows 1 to 12 set level 3,
 // 13 to 24 level 2, 25 to 36 level 1, and the top edge clears. A press on the
 // level the voice already has at that step clears it.
-void LSeq::Seq_Button(int32_t voice, int32_t x, int32_t y) {
+void DrumBeatWindow::toggleStep(int32_t voice, int32_t x, int32_t y) {
     if (voice < 0 || voice > 3) return;
-    const auto& limX = A____A::SeqLimX;
-    const auto& limY = A____A::SeqLimY;
+    const auto& limX = State::drumStepColumnX;
+    const auto& limY = State::drumLevelRowY;
     if (x < 0 || y < 0 || x > limX[31] + 20 || y > limY[3]) return;
     int32_t step = 0;
     for (int32_t s = 0; s < 32; ++s)
@@ -56,9 +56,9 @@ void LSeq::Seq_Button(int32_t voice, int32_t x, int32_t y) {
     int32_t level = 0;
     for (int32_t r = 0; r < 4; ++r)
         if (limY[static_cast<std::size_t>(r)] < y) level = 3 - r;
-    int32_t& at = A____A::DMVal[static_cast<std::size_t>(step)][static_cast<std::size_t>(voice)];
+    int32_t& at = State::drumStepLevels[static_cast<std::size_t>(step)][static_cast<std::size_t>(voice)];
     at = at == level ? 0 : level;
-    LDrum_Seq::SENDVORNSEQ(kFirstStepValue + step, LDrum_Seq::StepValue(step));
+    DrumBeat::sendDrumBeatValue(kFirstStepValue + step, DrumBeat::StepValue(step));
 }
 
 // ---- Level thumbs (the window's own mouse events, content coordinates) ----
@@ -66,10 +66,10 @@ void LSeq::Seq_Button(int32_t voice, int32_t x, int32_t y) {
 // A press on a thumb, edges included, holds it. The held thumb starts from
 // its voice's present level, so that the first drag point with another level
 // is always sent, whatever another editor sent last.
-bool LSeq::Event_MouseDown(int32_t x, int32_t y) {
+bool DrumBeatWindow::Event_MouseDown(int32_t x, int32_t y) {
     SliderOn = false;
     for (int32_t i = kFirstThumb; i <= kLastThumb; ++i) {
-        const LSeqControls::ParSVT* thumb = ParSVT[static_cast<std::size_t>(i)];
+        const DrumBeatWindowControls::ParSVT* thumb = ParSVT[static_cast<std::size_t>(i)];
         if (thumb->x() <= x && x <= thumb->x() + thumb->width() && thumb->y() <= y &&
             y <= thumb->y() + thumb->height()) {
             SliderIndex = i;
@@ -78,24 +78,24 @@ bool LSeq::Event_MouseDown(int32_t x, int32_t y) {
     }
     if (SliderOn) {
         ParSVT[static_cast<std::size_t>(SliderIndex)]->setBackdrop(Pictures::Sqthumb1());
-        A____A::ValTab = A____A::LSeqParSV[static_cast<std::size_t>(SliderIndex)];
+        State::lastSentValue = State::drumLevels[static_cast<std::size_t>(SliderIndex)];
     }
     return SliderOn;
 }
 
 // Level 9 at y = 50 + 40 (i - 4), one level less each 3 pixels lower, level 0
 // from 27 pixels lower on; the fraction is cut off toward zero.
-void LSeq::Event_MouseDrag(int32_t x, int32_t y) {
+void DrumBeatWindow::Event_MouseDrag(int32_t x, int32_t y) {
     (void)x;
     if (!SliderOn || !isThumb(SliderIndex)) return;
     const double exact = 9.0 - (y - 50 - 40 * (SliderIndex - kFirstThumb)) / 3.0;
     const int32_t level = std::clamp(static_cast<int32_t>(exact), 0, 9);
-    if (level == A____A::ValTab) return;
-    A____A::ValTab = level;
-    LDrum_Seq::SENDVORNSEQ(SliderIndex, level + 10 * A____A::GSSVal[static_cast<std::size_t>(SliderIndex)]);
+    if (level == State::lastSentValue) return;
+    State::lastSentValue = level;
+    DrumBeat::sendDrumBeatValue(SliderIndex, level + 10 * State::drumSampleNumbers[static_cast<std::size_t>(SliderIndex)]);
 }
 
-void LSeq::Event_MouseUp(int32_t x, int32_t y) {
+void DrumBeatWindow::Event_MouseUp(int32_t x, int32_t y) {
     (void)x;
     (void)y;
     if (isThumb(SliderIndex)) ParSVT[static_cast<std::size_t>(SliderIndex)]->setBackdrop(Pictures::Sqthumb0());
@@ -105,11 +105,11 @@ void LSeq::Event_MouseUp(int32_t x, int32_t y) {
 
 // A press on a sample name offers samples 1 to 9 of its voice; a press on a
 // level digit does nothing.
-bool LSeq::ParV_MouseDown(int32_t index, int32_t x, int32_t y) {
+bool DrumBeatWindow::ParV_MouseDown(int32_t index, int32_t x, int32_t y) {
     if (index < kFirstSampleName || index > kLastSampleName) return false;
-    A____A::MenuTag = index - LDrum_Seq::kSampleNameOffset;
+    State::sampleMenuValue = index - DrumBeat::kSampleNameOffset;
     PopSam->clear();
-    const auto& names = A____A::lab_SAM[static_cast<std::size_t>(index - kFirstSampleName)];
+    const auto& names = State::drumSampleNames[static_cast<std::size_t>(index - kFirstSampleName)];
     for (int k = 1; k <= 9; ++k)
         PopSam->addAction(QString::number(k) + "  " + QString::fromLatin1(names[static_cast<std::size_t>(k)]));
     PopSam->popup(ParV[static_cast<std::size_t>(index)]->mapToGlobal(QPoint(x, y)));
@@ -117,43 +117,43 @@ bool LSeq::ParV_MouseDown(int32_t index, int32_t x, int32_t y) {
 }
 
 // The row's first character is the sample's number.
-void LSeq::PopSam_Action(const QString& item) {
+void DrumBeatWindow::PopSam_Action(const QString& item) {
     if (item.isEmpty() || !item[0].isDigit()) return;
-    Menus_Module::LmenuS_mnuSAM_Click(item[0].digitValue() - 1);
+    MainCommands::chooseSample(item[0].digitValue() - 1);
 }
 
 // ---- What the drum beat model and the unit protocol show ----
 
-void LSeq::ParLevSlid(int32_t i, int32_t level) {
+void DrumBeatWindow::showLevel(int32_t i, int32_t level) {
     if (!isThumb(i)) return;
-    LSeqControls::ParSVT* thumb = ParSVT[static_cast<std::size_t>(i)];
+    DrumBeatWindowControls::ParSVT* thumb = ParSVT[static_cast<std::size_t>(i)];
     thumb->move(thumb->x(), 70 + 40 * (i - kFirstThumb) - 3 * level);
     ParV[static_cast<std::size_t>(i)]->setText(QString::number(level));
 }
 
-void LSeq::setParVText(int32_t i, const std::string& text) {
+void DrumBeatWindow::setParVText(int32_t i, const std::string& text) {
     if (i < 0 || i >= static_cast<int32_t>(ParV.size())) return;
-    if (LSeqControls::ParV* label = ParV[static_cast<std::size_t>(i)])
+    if (DrumBeatWindowControls::ParV* label = ParV[static_cast<std::size_t>(i)])
         label->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
 }
 
-int32_t LSeq::CnTTop(int32_t voice) const {
+int32_t DrumBeatWindow::CnTTop(int32_t voice) const {
     return voice >= 0 && voice < static_cast<int32_t>(CnT.size()) ? CnT[static_cast<std::size_t>(voice)]->y() : 0;
 }
 
-void LSeq::setLight(int32_t voice, int32_t step, bool visible, int32_t top) {
+void DrumBeatWindow::setLight(int32_t voice, int32_t step, bool visible, int32_t top) {
     if (voice < 0 || voice > 3 || step < 0 || step > 31) return;
     const auto s = static_cast<std::size_t>(step);
-    LSeqControls::StepLight* lights[] = {Kick[s], Snare[s], Hat[s], Perc[s]};
-    LSeqControls::StepLight* light = lights[voice];
+    DrumBeatWindowControls::StepLight* lights[] = {Kick[s], Snare[s], Hat[s], Perc[s]};
+    DrumBeatWindowControls::StepLight* light = lights[voice];
     light->setVisible(visible);
     light->move(light->x(), top);
 }
 
-void LSeq::setPrGridName(int32_t row, const std::string& name) {
+void DrumBeatWindow::setPrGridName(int32_t row, const std::string& name) {
     PrGrid->setCell(row, 1, QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
 }
 
-void LSeq::enableEditPaste() {
+void DrumBeatWindow::enableEditPaste() {
     if (QAction* paste = EditPaste()) paste->setEnabled(true);
 }

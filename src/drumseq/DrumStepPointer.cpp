@@ -1,16 +1,16 @@
-#include "drumseq/RunnerS.h"
+#include "drumseq/DrumStepPointer.h"
 
-#include "editor/L_Menu_Module.h"
-#include "midi/Module2.h"
+#include "editor/DrumTransport.h"
+#include "midi/MidiInput.h"
 
-RunnerS::RunnerS(QWidget* parent) : StepPointer(parent) { RunnerSView::set(this); }
+DrumStepPointer::DrumStepPointer(QWidget* parent) : StepPointer(parent) { DrumStepPointerView::set(this); }
 
-RunnerS::~RunnerS() { RunnerSView::unset(this); }
+DrumStepPointer::~DrumStepPointer() { DrumStepPointerView::unset(this); }
 
-void RunnerS::Event_Open() { openDots(QSize(3, 6), QColor(0xFF, 0x00, 0x00), QColor(0xC0, 0xC0, 0xC0)); }
+void DrumStepPointer::Event_Open() { openDots(QSize(3, 6), QColor(0xFF, 0x00, 0x00), QColor(0xC0, 0xC0, 0xC0)); }
 
-void RunnerS::RunBar(int32_t step) {
-    if (runpointer && L_Menu_Module::ParLedSeqOn != 0) showStep(step, Module2::BSngPos);
+void DrumStepPointer::RunBar(int32_t step) {
+    if (pointerOn && DrumTransport::drumRunState != 0) showStep(step, MidiInput::drumPointerPositions);
 }
 
-void RunnerS::setVisible(bool visible) { StepPointer::setVisible(visible); }
+void DrumStepPointer::setVisible(bool visible) { StepPointer::setVisible(visible); }

@@ -34,8 +34,8 @@ void About::Event_Open() {
 }
 
 void About::Timer1_Action() {
-    ++g3;
-    if (g3 == 2) LCD_ON1->setVisible(true);
+    ++tickCount;
+    if (tickCount == 2) LCD_ON1->setVisible(true);
 }
 
 // Return and Escape close the window; every key is reported as not handled.

@@ -1,7 +1,7 @@
-// Vorn_Functions, the editor's half: the single-key control of the computer
-// keyboard. The protocol's half is protocol/Vorn_Functions.h. The flags live
-// in the logic library (Vorn_FunctionsKeys.cpp), Komputer with the windows
-// (Vorn_FunctionsQt.cpp).
+// ComputerKeys, the editor's half: the single-key control of the computer
+// keyboard. The protocol's half is protocol/ComputerKeys.h. The flags live
+// in the logic library (ComputerKeys_Flags.cpp), handleKey with the windows
+// (ComputerKeys.cpp).
 #pragma once
 #include <array>
 #include <cstdint>
@@ -12,15 +12,15 @@ class QKeyEvent;
 class QString;
 class QWidget;
 
-namespace Vorn_Functions {
+namespace ComputerKeys {
 
 // True while a file dialog or a library file action runs: keys do nothing.
-extern bool KeyDis;
+extern bool keysDisabled;
 // True while the user has switched the single-key control off (Keys menu).
-extern bool KeyboardOFF;
-// MuteSQ[n] (n 4 to 7): the level drum-beat value n had when its mute key
+extern bool keysSwitchedOff;
+// mutedLevels[n] (n 4 to 7): the level drum-beat value n had when its mute key
 // last muted it. It belongs to the voice, not to a drum beat.
-extern std::array<int32_t, 11> MuteSQ;
+extern std::array<int32_t, 11> mutedLevels;
 
 // Whether Shift, Control or Alt is held down at this moment. Empty: the
 // platform's asynchronous state of the keys is read. Tests put their own.
@@ -28,9 +28,9 @@ extern std::function<bool()> ModifierHeld;
 
 // One key (normally one character) of the main, library, drum beat or filter
 // sequencer window, or the letter of a Keys menu item. Does nothing while
-// KeyDis or KeyboardOFF is set or a modifier is held; otherwise, by the
+// keysDisabled or keysSwitchedOff is set or a modifier is held; otherwise, by the
 // lower-cased first character:
-//   s       starts or stops the drum machine (L_Menu_Module::Menu_FUN)
+//   s       starts or stops the drum machine (DrumTransport::startOrStop)
 //   a h k r toggles the Amp, FX, Delay or Reverb switch and sends them all
 //   m x     opens the value pop-up on the amp model or the FX type
 //   d f g   drum send to the delay, the input or the reverb (parameter 11
@@ -38,21 +38,21 @@ extern std::function<bool()> ModifierHeld;
 //   u i o p mutes or unmutes the kick, snare, hats or percussion voice of the
 //           current drum beat (its level to 0, or back to the level it had)
 // Any other key does nothing.
-void Komputer(const std::string& key);
+void handleKey(const std::string& key);
 
 // The key of a window's key event as the windows hand it on (their
 // Event_KeyDown): an arrow key as the one character 28 to 31
 // (Canvas::arrowKeyCode), Escape as 27, any other key its text in UTF-8, as
-// Komputer reads it ("" for none, e.g. a modifier key alone).
+// handleKey reads it ("" for none, e.g. a modifier key alone).
 std::string KeyText(const QKeyEvent& e);
 
 // The buttons (push buttons, check boxes, radio buttons) of a window whose
-// keys go to Komputer take no keyboard focus: a click on one leaves the keys
+// keys go to handleKey take no keyboard focus: a click on one leaves the keys
 // where they were, so Space, Return and the letters reach the control instead
 // of pressing the button clicked last once more.
 void buttonsTakeNoFocus(QWidget* window);
 
-// The flags, MuteSQ and ModifierHeld back to their start values (tests).
+// The flags, mutedLevels and ModifierHeld back to their start values (tests).
 void resetKeys();
 
-}  // namespace Vorn_Functions
+}  // namespace ComputerKeys

@@ -1,18 +1,18 @@
-// The single-key control's flags (editor/Vorn_FunctionsQt.h).
-#include "editor/Vorn_FunctionsQt.h"
+// The single-key control's flags (editor/ComputerKeys.h).
+#include "editor/ComputerKeys.h"
 
-namespace Vorn_Functions {
+namespace ComputerKeys {
 
-bool KeyDis = false;
-bool KeyboardOFF = false;
-std::array<int32_t, 11> MuteSQ{};
+bool keysDisabled = false;
+bool keysSwitchedOff = false;
+std::array<int32_t, 11> mutedLevels{};
 std::function<bool()> ModifierHeld;
 
 void resetKeys() {
-    KeyDis = false;
-    KeyboardOFF = false;
-    MuteSQ.fill(0);
+    keysDisabled = false;
+    keysSwitchedOff = false;
+    mutedLevels.fill(0);
     ModifierHeld = nullptr;
 }
 
-}  // namespace Vorn_Functions
+}  // namespace ComputerKeys

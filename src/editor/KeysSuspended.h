@@ -2,12 +2,12 @@
 // or drum beat window's file commands, with their question boxes), and on
 // again afterwards, whatever way the command ends.
 #pragma once
-#include "editor/Vorn_FunctionsQt.h"
+#include "editor/ComputerKeys.h"
 
 class KeysSuspended {
 public:
-    KeysSuspended() { Vorn_Functions::KeyDis = true; }
-    ~KeysSuspended() { Vorn_Functions::KeyDis = false; }
+    KeysSuspended() { ComputerKeys::keysDisabled = true; }
+    ~KeysSuspended() { ComputerKeys::keysDisabled = false; }
     KeysSuspended(const KeysSuspended&) = delete;
     KeysSuspended& operator=(const KeysSuspended&) = delete;
 };

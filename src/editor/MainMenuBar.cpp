@@ -1,7 +1,7 @@
-#include "editor/MenuLMain.h"
+#include "editor/MainMenuBar.h"
 
 #include "controls/Pictures.h"
-#include "editor/Vorn_FunctionsQt.h"
+#include "editor/ComputerKeys.h"
 
 #include <QAction>
 #include <QApplication>
@@ -9,25 +9,25 @@
 #include <QMenu>
 #include <QPixmap>
 
-MenuLMain* MenuLMain::make() { return new MenuLMain; }
+MainMenuBar* MainMenuBar::make() { return new MainMenuBar; }
 
-MenuLMain::MenuLMain() {
-    setObjectName("MenuLMain");
+MainMenuBar::MainMenuBar() {
+    setObjectName("MainMenuBar");
     // The bar keeps the desktop's colours: a window that paints itself dark
     // (the main window) would otherwise hand it a dark ground under dark
     // text.
     QPalette own = QApplication::palette(this);
     own.setResolveMask(~QPalette::ResolveMask(0));
     setPalette(own);
-    Untitled0();
-    Untitled2();
-    Untitled3();
-    Untitled4();
-    Untitled5();
-    Untitled6();
+    buildFileMenu();
+    buildEditMenu();
+    buildMidiMenu();
+    buildTemplatesMenu();
+    buildKeysMenu();
+    buildHelpMenu();
 }
 
-void MenuLMain::Untitled0() {
+void MainMenuBar::buildFileMenu() {
     addMenuNamed("FileMenu", "&File");
     addItem("FileMenu", "FileLoadUserData", "Load User Data", "Cmd+O", "i_open");
     addItem("FileMenu", "FileSaveUserDataAs", "Save User Data As", "Cmd+S", "i_save");
@@ -41,7 +41,7 @@ void MenuLMain::Untitled0() {
     addItem("FileMenu", "FileQuit", "Quit", "Cmd+Q");
 }
 
-void MenuLMain::Untitled2() {
+void MainMenuBar::buildEditMenu() {
     addMenuNamed("EditMenu", "&Edit");
     addItem("EditMenu", "EditCopyPreset", "Copy Preset", "Cmd+C", "i_copy");
     addItem("EditMenu", "EditPastePreset", "Paste Preset", "Cmd+V", "i_paste");
@@ -52,7 +52,7 @@ void MenuLMain::Untitled2() {
     addItem("EditMenu", "EditDrumBeat", "Drum Beat");
 }
 
-void MenuLMain::Untitled3() {
+void MainMenuBar::buildMidiMenu() {
     addMenuNamed("MidiMenu", "Midi");
     addItem("MidiMenu", "MidiMidiSetup", "Midi Setup", "Cmd+M", "i_ms");
     addItem("MidiMenu", "MidiReceiveUserData", "Receive User Data", "Cmd+R", "i_rec");
@@ -65,7 +65,7 @@ void MenuLMain::Untitled3() {
     addItem("MidiMenu", "MidiCntSetup", "Controller Setup");
 }
 
-void MenuLMain::Untitled4() {
+void MainMenuBar::buildTemplatesMenu() {
     addMenuNamed("TemplatesMenu", "Templates");
     addItem("TemplatesMenu", "TrmplatesAMP", "AMP", "Cmd+U");
     addItem("TemplatesMenu", "TrmplatesFX", "FX", "Cmd+I");
@@ -75,7 +75,7 @@ void MenuLMain::Untitled4() {
     addItem("TemplatesMenu", "TemplatesReverb", "Reverb", "Cmd+P");
 }
 
-void MenuLMain::Untitled5() {
+void MainMenuBar::buildKeysMenu() {
     addMenuNamed("KeysMenu", "Keys");
     addItem("KeysMenu", "KeysComputerKeysOn", "Computer Keys On", "Cmd+k");
     addItem("KeysMenu", "UntitledSeparator0", "-");
@@ -102,25 +102,25 @@ void MenuLMain::Untitled5() {
         connect(keys, &QMenu::aboutToShow, this, [this] {
             if (QAction* on = item("KeysComputerKeysOn")) {
                 on->setCheckable(true);
-                on->setChecked(!Vorn_Functions::KeyboardOFF);
+                on->setChecked(!ComputerKeys::keysSwitchedOff);
             }
         });
 }
 
-void MenuLMain::Untitled6() {
+void MainMenuBar::buildHelpMenu() {
     addMenuNamed("HelpMenu", "Help");
     addItem("HelpMenu", "EditorWebPage", "Editor Web Page", "Cmd+H");
     addItem("HelpMenu", "HelpOnlineHelp", "On-line Help");
     addItem("HelpMenu", "AppleAbout", "About Kuvo Cube SE");
 }
 
-QMenu* MenuLMain::addMenuNamed(const QString& name, const QString& text) {
+QMenu* MainMenuBar::addMenuNamed(const QString& name, const QString& text) {
     QMenu* menu = NamedMenuBar::addMenuNamed("", name, text);
     menu->menuAction()->setMenuRole(QAction::NoRole);
     return menu;
 }
 
-void MenuLMain::addItem(const QString& menu, const QString& name, const QString& text, const QString& shortcut,
+void MainMenuBar::addItem(const QString& menu, const QString& name, const QString& text, const QString& shortcut,
                         const char* icon) {
     QAction* a = NamedMenuBar::addItem(menu, name, text, shortcut);
     if (!a) return;

@@ -1,31 +1,31 @@
-// MenuLMain: the main menu bar, with the menus File, Edit, Midi, Templates,
+// MainMenuBar: the main menu bar, with the menus File, Edit, Midi, Templates,
 // Keys and Help. Every entry (menus and separators too) is a QAction whose
 // object name is the entry's name (a NamedMenuBar); a window binds its
-// handlers to those names (LMain::AddMenuHandlers). A Qt bar belongs to one window, so each window
+// handlers to those names (MainWindow::AddMenuHandlers). A Qt bar belongs to one window, so each window
 // that shows this bar makes its own with make(): the main window binds its
 // handlers, the filter sequencer window binds none.
 #pragma once
 #include "controls/NamedMenuBar.h"
 
-class MenuLMain : public NamedMenuBar {
+class MainMenuBar : public NamedMenuBar {
     Q_OBJECT
 public:
     // A new bar with every menu and item; the window that sets it as its menu
     // bar owns it.
-    static MenuLMain* make();
+    static MainMenuBar* make();
 
     // item(name), the entry of a name, comes from NamedMenuBar.
 
     // The builders, in the order the constructor runs them.
-    void Untitled0();  // File
-    void Untitled2();  // Edit
-    void Untitled3();  // Midi
-    void Untitled4();  // Templates
-    void Untitled5();  // Keys
-    void Untitled6();  // Help
+    void buildFileMenu();  // File
+    void buildEditMenu();  // Edit
+    void buildMidiMenu();  // Midi
+    void buildTemplatesMenu();  // Templates
+    void buildKeysMenu();  // Keys
+    void buildHelpMenu();  // Help
 
 private:
-    MenuLMain();
+    MainMenuBar();
     // A menu of the bar, kept out of the platform's own menus.
     QMenu* addMenuNamed(const QString& name, const QString& text);
     // Appends an item to the menu named `menu`: text "-" makes a separator;

@@ -1,24 +1,24 @@
 // The main window's layout, creation, event routing, opening, timers and the
 // operations of its views.
-#include "editor/LMain.h"
+#include "editor/MainWindow.h"
 
-#include "controls/ButtonClass.h"
+#include "controls/RoundButton.h"
 #include "controls/ListBox.h"
-#include "controls/ParamLib.h"
+#include "controls/CategorySelector.h"
 #include "controls/Parameter.h"
-#include "controls/ParameterSW.h"
+#include "controls/EffectSwitch.h"
 #include "controls/PictureCanvas.h"
 #include "controls/Pictures.h"
-#include "controls/Selector.h"
+#include "controls/ValuePopup.h"
 #include "controls/StaticText.h"
-#include "core/A____A.h"
+#include "core/State.h"
 #include "core/App.h"
-#include "core/VTQ_Initial_Module.h"
+#include "core/CategoryNames.h"
 #include "core/WindowAccess.h"
-#include "editor/MenuLMain.h"
-#include "editor/Menus_Module.h"
-#include "editor/Vorn_FunctionsQt.h"
-#include "protocol/Vorn_Functions.h"
+#include "editor/MainMenuBar.h"
+#include "editor/MainCommands.h"
+#include "editor/ComputerKeys.h"
+#include "protocol/UnitCodes.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -40,16 +40,16 @@
 using WindowControls::kSingle;
 using WindowControls::TimerMode;
 
-std::function<void(const char*, int)> LMain::traceHandlers;
+std::function<void(const char*, int)> MainWindow::traceHandlers;
 
 namespace {
 
-QPointer<LMain> g_main;
+QPointer<MainWindow> g_main;
 
 // The content area; its painting belongs to the window.
-class LMainContent : public QWidget {
+class MainWindowContent : public QWidget {
 public:
-    LMainContent(LMain* owner) : QWidget(owner), owner_(owner) {}
+    MainWindowContent(MainWindow* owner) : QWidget(owner), owner_(owner) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -58,12 +58,12 @@ protected:
     }
 
 private:
-    LMain* owner_;
+    MainWindow* owner_;
 };
 
 // ---------------------------------------------------------------- the layout
 
-enum class Kind { Text, Param, ParamM, Switch, Category, RoundButton, Push, Check, List, Picture, Menu, Timer };
+enum class Kind { Text, TextStyle, GlobalSetting, Switch, Category, CommandButton, Push, Check, List, Picture, Menu, Timer };
 enum Align { Left, Centre, Right };
 
 struct Font {
@@ -72,22 +72,22 @@ struct Font {
     bool bold;
 };
 constexpr Font kNoFont{nullptr, 0, false};
-constexpr Font S10{"System", 10, false};
-constexpr Font S11{"System", 11, false};
-constexpr Font S12{"System", 12, false};
-constexpr Font S12b{"System", 12, true};
-constexpr Font S14{"System", 14, false};
-constexpr Font S15b{"System", 15, true};
-constexpr Font S18b{"System", 18, true};
-constexpr Font A12{"Arial", 12, false};
-constexpr Font A18b{"Arial", 18, true};
+constexpr Font kSystem10{"System", 10, false};
+constexpr Font kSystem11{"System", 11, false};
+constexpr Font kSystem12{"System", 12, false};
+constexpr Font kSystem12Bold{"System", 12, true};
+constexpr Font kSystem14{"System", 14, false};
+constexpr Font kSystem15Bold{"System", 15, true};
+constexpr Font kSystem18Bold{"System", 18, true};
+constexpr Font kArial12{"Arial", 12, false};
+constexpr Font kArial18Bold{"Arial", 18, true};
 
 constexpr int kNoColour = -1;
 
 // What a class adds to the common columns.
 struct Props {
     // The parameter family (ParC, ParM, ParFX, CatText).
-    int cnt = 0, min = 0, max = 0, vlw = 0, off = 0, param = 0;
+    int controlType = 0, min = 0, max = 0, valueLabWidth = 0, offset = 0, param = 0;
     bool erase = true;
     // ButtonCM: x of the caption.
     int captionX = 0;
@@ -108,7 +108,7 @@ struct Props {
 // One control: name, member number (kSingle: no array), class, place and
 // size, text or caption, font, colour, alignment, visibility, help tag,
 // backdrop picture, and what its class adds.
-struct LMain::Row {
+struct MainWindow::Row {
     const char* name;
     int index;
     Kind kind;
@@ -132,119 +132,119 @@ const char* const kNotice = "Kuvo Cube SoundEditor - editor and librarian";
 
 // Every control of the window, in creation order: a later control lies above
 // an earlier one where they overlap.
-const LMain::Row kLayout[] = {
+const MainWindow::Row kLayout[] = {
     // name        idx  class          left  top  width height text  font  colour  align  visible  tip  picture  props
-    {"BarLab", 10, K::Text, 523, 428, 48, 15, "Edit", S11, 0xFFCC66, Centre, true, "", nullptr, {}},
-    {"BarLab", 9, K::Text, 523, 302, 48, 15, "Edit", S11, 0xFFCC66, Centre, true, "", nullptr, {}},
-    {"BarLab", 8, K::Text, 812, 302, 58, 15, "Edit", S11, 0xFFCC66, Centre, true, "", nullptr, {}},
-    {"CurDName", 1, K::Text, 278, 361, 15, 17, "E", S14, 0xFF0080, Left, false, "", nullptr, {}},
-    {"CurDNo", 1, K::Text, 114, 426, 32, 16, "U-00", S12b, 0xFF8000, Right, false, "", nullptr, {}},
-    {"StatB", S, K::Text, 298, 648, 261, 13, "-", S12, 0xCCFF66, Left, false, "", nullptr, {}},
+    {"BarLab", 10, K::Text, 523, 428, 48, 15, "Edit", kSystem11, 0xFFCC66, Centre, true, "", nullptr, {}},
+    {"BarLab", 9, K::Text, 523, 302, 48, 15, "Edit", kSystem11, 0xFFCC66, Centre, true, "", nullptr, {}},
+    {"BarLab", 8, K::Text, 812, 302, 58, 15, "Edit", kSystem11, 0xFFCC66, Centre, true, "", nullptr, {}},
+    {"CurDName", 1, K::Text, 278, 361, 15, 17, "E", kSystem14, 0xFF0080, Left, false, "", nullptr, {}},
+    {"CurDNo", 1, K::Text, 114, 426, 32, 16, "U-00", kSystem12Bold, 0xFF8000, Right, false, "", nullptr, {}},
+    {"StatB", S, K::Text, 298, 648, 261, 13, "-", kSystem12, 0xCCFF66, Left, false, "", nullptr, {}},
     {"ParLedQ", 1, K::Picture, 219, 471, 17, 10, "", kNoFont, kNoColour, Left, true, "", "IledGx0", {}},
-    {"ParL", 31, K::Text, 160, 469, 53, 13, "To Input", S11, 0xFFFFFF, Left, true, "", nullptr, {}},
+    {"ParL", 31, K::Text, 160, 469, 53, 13, "To Input", kSystem11, 0xFFFFFF, Left, true, "", nullptr, {}},
     {"ParLedQ", 0, K::Picture, 219, 455, 17, 10, "", kNoFont, kNoColour, Left, true, "", "IledGx0", {}},
-    {"ParL", 201, K::Text, 160, 453, 55, 15, "To Delay", S11, 0xFFFFFF, Left, true, "", nullptr, {}},
-    {"ParL", 26, K::Text, 24, 135, 109, 16, "Preset Banks", S15b, 0xFFFFFF, Left, true, "", nullptr, {}},
-    {"BarLab", 5, K::Text, 24, 411, 42, 13, "Edit", S11, 0xFFFF66, Centre, true, "Edit Drum Sequencer", nullptr, {}},
-    {"CurDNo", 0, K::Text, 455, 590, 44, 16, "U-00", S12b, 0xFF8000, Right, false, "", nullptr, {}},
-    {"CurDName", 0, K::Text, 507, 588, 133, 17, "---", S14, 0x00FF00, Left, false, "", nullptr, {}},
-    {"Label2", 0, K::Text, 17, 547, 276, 13, kNotice, S12, 0x378DA6, Left, true, "", nullptr, {}},
-    {"CurPName", S, K::Text, 437, 134, 107, 19, "BYPASS", A18b, 0x000000, Left, true, "Preset Name", nullptr, {}},
-    {"CurPNo", S, K::Text, 376, 133, 51, 19, "U-00", S18b, 0x24BFDB, Left, true, "", nullptr, {}},
-    {"Stat", S, K::Text, 313, 547, 381, 13, "-", S12, 0xECBD1C, Left, true, "", nullptr, {}},
-    {"PrGrid", S, K::List, 24, 185, 246, 213, "", A12, kNoColour, Left, true, "", nullptr,
+    {"ParL", 201, K::Text, 160, 453, 55, 15, "To Delay", kSystem11, 0xFFFFFF, Left, true, "", nullptr, {}},
+    {"ParL", 26, K::Text, 24, 135, 109, 16, "Preset Banks", kSystem15Bold, 0xFFFFFF, Left, true, "", nullptr, {}},
+    {"BarLab", 5, K::Text, 24, 411, 42, 13, "Edit", kSystem11, 0xFFFF66, Centre, true, "Edit Drum Sequencer", nullptr, {}},
+    {"CurDNo", 0, K::Text, 455, 590, 44, 16, "U-00", kSystem12Bold, 0xFF8000, Right, false, "", nullptr, {}},
+    {"CurDName", 0, K::Text, 507, 588, 133, 17, "---", kSystem14, 0x00FF00, Left, false, "", nullptr, {}},
+    {"Label2", 0, K::Text, 17, 547, 276, 13, kNotice, kSystem12, 0x378DA6, Left, true, "", nullptr, {}},
+    {"CurPName", S, K::Text, 437, 134, 107, 19, "BYPASS", kArial18Bold, 0x000000, Left, true, "Preset Name", nullptr, {}},
+    {"CurPNo", S, K::Text, 376, 133, 51, 19, "U-00", kSystem18Bold, 0x24BFDB, Left, true, "", nullptr, {}},
+    {"Stat", S, K::Text, 313, 547, 381, 13, "-", kSystem12, 0xECBD1C, Left, true, "", nullptr, {}},
+    {"PrGrid", S, K::List, 24, 185, 246, 213, "", kArial12, kNoColour, Left, true, "", nullptr,
      {.columns = 2, .rows = "No.\tPreset"}},
     {"PopMenuPar", S, K::Menu, 0, 0, 0, 0, "", kNoFont, kNoColour, Left, false, "", nullptr, {}},
     {"PopMenuBank", S, K::Menu, 0, 0, 0, 0, "", kNoFont, kNoColour, Left, false, "", nullptr, {}},
-    {"ParC", 0, K::Param, 395, 283, 116, 38, "", kNoFont, kNoColour, Left, true, "", nullptr,
-     {.cnt = 0, .min = 0, .max = 39, .vlw = 0, .off = 0, .param = 1}},
-    {"ParC", 1, K::Param, 301, 320, 70, 84, "", kNoFont, kNoColour, Left, true, "", nullptr,
-     {.cnt = 3, .min = 0, .max = 99, .vlw = 30, .off = 18}},
-    {"DesC", 0, K::Text, 350, 300, 35, 16, "Amp", S15b, 0xFFFFFF, Left, true, "", nullptr, {}},
-    {"ParC", 2, K::Param, 370, 320, 70, 84, "", kNoFont, kNoColour, Left, true, "", nullptr,
-     {.cnt = 3, .min = 0, .max = 99, .vlw = 30, .off = 24}},
-    {"ParC", 3, K::Param, 508, 320, 70, 84, "", kNoFont, kNoColour, Left, true, "", nullptr,
-     {.cnt = 3, .min = 0, .max = 99, .vlw = 30, .off = 21}},
-    {"ParC", 16, K::Param, 439, 320, 70, 84, "", kNoFont, kNoColour, Left, true, "", nullptr,
-     {.cnt = 3, .min = 0, .max = 99, .vlw = 30, .off = 27}},
-    {"DesC", 1, K::Text, 648, 300, 35, 16, "FX", S15b, 0xFFFFFF, Left, true, "", nullptr, {}},
-    {"ParC", 4, K::Param, 676, 283, 116, 38, "", kNoFont, kNoColour, Left, true, "", nullptr,
-     {.cnt = 0, .min = 0, .max = 120, .vlw = 0, .off = 0, .param = 1}},
-    {"ParC", 5, K::Param, 590, 320, 70, 84, "Speed", kNoFont, kNoColour, Left, true, "", nullptr,
-     {.cnt = 3, .min = 0, .max = 99, .vlw = 35, .off = 18}},
-    {"ParC", 6, K::Param, 659, 320, 70, 84, "Depth", kNoFont, kNoColour, Left, true, "", nullptr,
-     {.cnt = 3, .min = 0, .max = 99, .vlw = 30, .off = 18}},
-    {"ParC", 7, K::Param, 797, 320, 70, 84, "FX Dry/Wet", kNoFont, kNoColour, Left, true, "", nullptr,
-     {.cnt = 3, .min = 0, .max = 99, .vlw = 32, .off = 10}},
-    {"DesC", 2, K::Text, 350, 425, 44, 19, "Delay", S15b, 0xFFFFFF, Left, true, "", nullptr, {}},
-    {"ParC", 8, K::Param, 302, 445, 70, 84, "", kNoFont, kNoColour, Left, true, "", nullptr,
-     {.cnt = 3, .min = 0, .max = 118, .vlw = 60, .off = 24}},
-    {"ParC", 9, K::Param, 371, 445, 70, 84, "", kNoFont, kNoColour, Left, true, "", nullptr,
-     {.cnt = 3, .min = 0, .max = 99, .vlw = 30, .off = 15}},
-    {"ParC", 10, K::Param, 508, 445, 70, 84, "", kNoFont, kNoColour, Left, true, "", nullptr,
-     {.cnt = 3, .min = 0, .max = 99, .vlw = 30, .off = 18}},
-    {"DesC", 3, K::Text, 325, 134, 56, 16, "Preset", S15b, 0xFFFFFF, Left, true, "", nullptr, {}},
-    {"ParC", 11, K::Param, 82, 445, 70, 84, "", kNoFont, kNoColour, Left, true, "", nullptr,
-     {.cnt = 3, .min = 0, .max = 249, .vlw = 40, .off = 11}},
-    {"ParC", 12, K::Param, 298, 194, 70, 84, "", kNoFont, kNoColour, Left, true, "", nullptr,
-     {.cnt = 3, .min = 0, .max = 99, .vlw = 30, .off = 18, .erase = false}},
-    {"ParC", 13, K::Param, 395, 194, 101, 38, "Exp. Pedal Assign", kNoFont, kNoColour, Left, true, "", nullptr,
-     {.cnt = 0, .min = 0, .max = 10, .vlw = 0, .off = 3}},
-    {"ParC", 14, K::Param, 15, 445, 68, 84, "", kNoFont, kNoColour, Left, true, "", nullptr,
-     {.cnt = 3, .min = 30, .max = 250, .vlw = 58, .off = 18}},
-    {"DesC", 4, K::Text, 648, 174, 94, 16, "Compressor", S15b, 0xFFFFFF, Left, true, "", nullptr, {}},
-    {"ParC", 19, K::Param, 595, 194, 70, 84, "", kNoFont, kNoColour, Left, true, "", nullptr,
-     {.cnt = 3, .min = 0, .max = 99, .vlw = 30, .off = 22}},
-    {"DesC", 5, K::Text, 648, 425, 85, 16, "Reverb", S15b, 0xFFFFFF, Left, true, "", nullptr, {}},
-    {"ParC", 20, K::Param, 797, 445, 70, 84, "", kNoFont, kNoColour, Left, true, "", nullptr,
-     {.cnt = 3, .min = 0, .max = 99, .vlw = 30, .off = 18}},
-    {"ParC", 21, K::Param, 590, 445, 70, 84, "", kNoFont, kNoColour, Left, true, "", nullptr,
-     {.cnt = 3, .min = 0, .max = 4, .vlw = 65, .off = 24}},
-    {"ParC", 22, K::Param, 659, 445, 70, 84, "", kNoFont, kNoColour, Left, true, "", nullptr,
-     {.cnt = 3, .min = 0, .max = 99, .vlw = 30, .off = 13}},
-    {"DesC", 6, K::Text, 27, 425, 89, 16, "Drumbeat", S15b, 0xFFFFFF, Left, true, "", nullptr, {}},
+    {"ParC", 0, K::TextStyle, 395, 283, 116, 38, "", kNoFont, kNoColour, Left, true, "", nullptr,
+     {.controlType = 0, .min = 0, .max = 39, .valueLabWidth = 0, .offset = 0, .param = 1}},
+    {"ParC", 1, K::TextStyle, 301, 320, 70, 84, "", kNoFont, kNoColour, Left, true, "", nullptr,
+     {.controlType = 3, .min = 0, .max = 99, .valueLabWidth = 30, .offset = 18}},
+    {"DesC", 0, K::Text, 350, 300, 35, 16, "Amp", kSystem15Bold, 0xFFFFFF, Left, true, "", nullptr, {}},
+    {"ParC", 2, K::TextStyle, 370, 320, 70, 84, "", kNoFont, kNoColour, Left, true, "", nullptr,
+     {.controlType = 3, .min = 0, .max = 99, .valueLabWidth = 30, .offset = 24}},
+    {"ParC", 3, K::TextStyle, 508, 320, 70, 84, "", kNoFont, kNoColour, Left, true, "", nullptr,
+     {.controlType = 3, .min = 0, .max = 99, .valueLabWidth = 30, .offset = 21}},
+    {"ParC", 16, K::TextStyle, 439, 320, 70, 84, "", kNoFont, kNoColour, Left, true, "", nullptr,
+     {.controlType = 3, .min = 0, .max = 99, .valueLabWidth = 30, .offset = 27}},
+    {"DesC", 1, K::Text, 648, 300, 35, 16, "FX", kSystem15Bold, 0xFFFFFF, Left, true, "", nullptr, {}},
+    {"ParC", 4, K::TextStyle, 676, 283, 116, 38, "", kNoFont, kNoColour, Left, true, "", nullptr,
+     {.controlType = 0, .min = 0, .max = 120, .valueLabWidth = 0, .offset = 0, .param = 1}},
+    {"ParC", 5, K::TextStyle, 590, 320, 70, 84, "Speed", kNoFont, kNoColour, Left, true, "", nullptr,
+     {.controlType = 3, .min = 0, .max = 99, .valueLabWidth = 35, .offset = 18}},
+    {"ParC", 6, K::TextStyle, 659, 320, 70, 84, "Depth", kNoFont, kNoColour, Left, true, "", nullptr,
+     {.controlType = 3, .min = 0, .max = 99, .valueLabWidth = 30, .offset = 18}},
+    {"ParC", 7, K::TextStyle, 797, 320, 70, 84, "FX Dry/Wet", kNoFont, kNoColour, Left, true, "", nullptr,
+     {.controlType = 3, .min = 0, .max = 99, .valueLabWidth = 32, .offset = 10}},
+    {"DesC", 2, K::Text, 350, 425, 44, 19, "Delay", kSystem15Bold, 0xFFFFFF, Left, true, "", nullptr, {}},
+    {"ParC", 8, K::TextStyle, 302, 445, 70, 84, "", kNoFont, kNoColour, Left, true, "", nullptr,
+     {.controlType = 3, .min = 0, .max = 118, .valueLabWidth = 60, .offset = 24}},
+    {"ParC", 9, K::TextStyle, 371, 445, 70, 84, "", kNoFont, kNoColour, Left, true, "", nullptr,
+     {.controlType = 3, .min = 0, .max = 99, .valueLabWidth = 30, .offset = 15}},
+    {"ParC", 10, K::TextStyle, 508, 445, 70, 84, "", kNoFont, kNoColour, Left, true, "", nullptr,
+     {.controlType = 3, .min = 0, .max = 99, .valueLabWidth = 30, .offset = 18}},
+    {"DesC", 3, K::Text, 325, 134, 56, 16, "Preset", kSystem15Bold, 0xFFFFFF, Left, true, "", nullptr, {}},
+    {"ParC", 11, K::TextStyle, 82, 445, 70, 84, "", kNoFont, kNoColour, Left, true, "", nullptr,
+     {.controlType = 3, .min = 0, .max = 249, .valueLabWidth = 40, .offset = 11}},
+    {"ParC", 12, K::TextStyle, 298, 194, 70, 84, "", kNoFont, kNoColour, Left, true, "", nullptr,
+     {.controlType = 3, .min = 0, .max = 99, .valueLabWidth = 30, .offset = 18, .erase = false}},
+    {"ParC", 13, K::TextStyle, 395, 194, 101, 38, "Exp. Pedal Assign", kNoFont, kNoColour, Left, true, "", nullptr,
+     {.controlType = 0, .min = 0, .max = 10, .valueLabWidth = 0, .offset = 3}},
+    {"ParC", 14, K::TextStyle, 15, 445, 68, 84, "", kNoFont, kNoColour, Left, true, "", nullptr,
+     {.controlType = 3, .min = 30, .max = 250, .valueLabWidth = 58, .offset = 18}},
+    {"DesC", 4, K::Text, 648, 174, 94, 16, "Compressor", kSystem15Bold, 0xFFFFFF, Left, true, "", nullptr, {}},
+    {"ParC", 19, K::TextStyle, 595, 194, 70, 84, "", kNoFont, kNoColour, Left, true, "", nullptr,
+     {.controlType = 3, .min = 0, .max = 99, .valueLabWidth = 30, .offset = 22}},
+    {"DesC", 5, K::Text, 648, 425, 85, 16, "Reverb", kSystem15Bold, 0xFFFFFF, Left, true, "", nullptr, {}},
+    {"ParC", 20, K::TextStyle, 797, 445, 70, 84, "", kNoFont, kNoColour, Left, true, "", nullptr,
+     {.controlType = 3, .min = 0, .max = 99, .valueLabWidth = 30, .offset = 18}},
+    {"ParC", 21, K::TextStyle, 590, 445, 70, 84, "", kNoFont, kNoColour, Left, true, "", nullptr,
+     {.controlType = 3, .min = 0, .max = 4, .valueLabWidth = 65, .offset = 24}},
+    {"ParC", 22, K::TextStyle, 659, 445, 70, 84, "", kNoFont, kNoColour, Left, true, "", nullptr,
+     {.controlType = 3, .min = 0, .max = 99, .valueLabWidth = 30, .offset = 13}},
+    {"DesC", 6, K::Text, 27, 425, 89, 16, "Drumbeat", kSystem15Bold, 0xFFFFFF, Left, true, "", nullptr, {}},
     {"ParLedQ", 2, K::Picture, 219, 487, 17, 10, "", kNoFont, kNoColour, Left, true, "", "IledGx0", {}},
-    {"ParL", 32, K::Text, 160, 485, 53, 13, "To Reverb", S11, 0xFFFFFF, Left, true, "", nullptr, {}},
-    {"DesC", 7, K::Text, 325, 6, 131, 21, "Global Settings", S15b, 0xFFFFFF, Left, true, "", nullptr, {}},
-    {"ParM", 2, K::ParamM, 298, 31, 78, 84, "Gtr/Drum Bal", kNoFont, kNoColour, Left, true, "Guitar/Drum Balance",
-     nullptr, {.cnt = 3, .min = 0, .max = 101, .vlw = 35, .off = 8}},
-    {"ParM", 3, K::ParamM, 766, 30, 93, 38, "Footswitch 1 Asn.", kNoFont, kNoColour, Left, true, "", nullptr,
-     {.cnt = 0, .min = 33, .max = 34, .vlw = 30, .off = 4}},
-    {"ParM", 4, K::ParamM, 766, 67, 93, 38, "Footswitch 2 Asn.", kNoFont, kNoColour, Left, true, "", nullptr,
-     {.cnt = 0, .min = 33, .max = 34, .vlw = 30, .off = 4}},
-    {"ParM", 5, K::ParamM, 669, 30, 93, 38, "FX Sync Source", kNoFont, kNoColour, Left, true, "", nullptr,
-     {.cnt = 0, .min = 0, .max = 1, .vlw = 30, .off = 4}},
-    {"ParM", 6, K::ParamM, 669, 67, 93, 38, "FX Input Source", kNoFont, kNoColour, Left, true, "", nullptr,
-     {.cnt = 0, .min = 0, .max = 5, .vlw = 30, .off = 4}},
-    {"ParM", 7, K::ParamM, 368, 31, 78, 84, "Noice Gate", kNoFont, kNoColour, Left, true, "", nullptr,
-     {.cnt = 3, .min = 0, .max = 9, .vlw = 30, .off = 11}},
-    {"ParM", 8, K::ParamM, 518, 67, 142, 19, "Send Midi Clock", kNoFont, kNoColour, Left, true, "", nullptr,
-     {.cnt = 1, .min = 0, .max = 1, .vlw = 30, .off = 0}},
-    {"ParM", 10, K::ParamM, 518, 30, 77, 38, "Tempo Source", kNoFont, kNoColour, Left, true, "", nullptr,
-     {.cnt = 0, .min = 0, .max = 2, .vlw = 30, .off = 2}},
-    {"ParM", 9, K::ParamM, 518, 84, 142, 19, "Preset Sets Drum Beat", kNoFont, kNoColour, Left, true, "", nullptr,
-     {.cnt = 1, .min = 0, .max = 1, .vlw = 30, .off = 0}},
-    {"ParM", 11, K::ParamM, 437, 31, 78, 84, "Global Tempo", kNoFont, kNoColour, Left, true, "", nullptr,
-     {.cnt = 3, .min = 30, .max = 250, .vlw = 58, .off = 8}},
-    {"ParM", 12, K::ParamM, 600, 30, 64, 38, "Midi Channel", kNoFont, kNoColour, Left, true, "", nullptr,
-     {.cnt = 0, .min = 0, .max = 16, .vlw = 30, .off = 2}},
+    {"ParL", 32, K::Text, 160, 485, 53, 13, "To Reverb", kSystem11, 0xFFFFFF, Left, true, "", nullptr, {}},
+    {"DesC", 7, K::Text, 325, 6, 131, 21, "Global Settings", kSystem15Bold, 0xFFFFFF, Left, true, "", nullptr, {}},
+    {"ParM", 2, K::GlobalSetting, 298, 31, 78, 84, "Gtr/Drum Bal", kNoFont, kNoColour, Left, true, "Guitar/Drum Balance",
+     nullptr, {.controlType = 3, .min = 0, .max = 101, .valueLabWidth = 35, .offset = 8}},
+    {"ParM", 3, K::GlobalSetting, 766, 30, 93, 38, "Footswitch 1 Asn.", kNoFont, kNoColour, Left, true, "", nullptr,
+     {.controlType = 0, .min = 33, .max = 34, .valueLabWidth = 30, .offset = 4}},
+    {"ParM", 4, K::GlobalSetting, 766, 67, 93, 38, "Footswitch 2 Asn.", kNoFont, kNoColour, Left, true, "", nullptr,
+     {.controlType = 0, .min = 33, .max = 34, .valueLabWidth = 30, .offset = 4}},
+    {"ParM", 5, K::GlobalSetting, 669, 30, 93, 38, "FX Sync Source", kNoFont, kNoColour, Left, true, "", nullptr,
+     {.controlType = 0, .min = 0, .max = 1, .valueLabWidth = 30, .offset = 4}},
+    {"ParM", 6, K::GlobalSetting, 669, 67, 93, 38, "FX Input Source", kNoFont, kNoColour, Left, true, "", nullptr,
+     {.controlType = 0, .min = 0, .max = 5, .valueLabWidth = 30, .offset = 4}},
+    {"ParM", 7, K::GlobalSetting, 368, 31, 78, 84, "Noice Gate", kNoFont, kNoColour, Left, true, "", nullptr,
+     {.controlType = 3, .min = 0, .max = 9, .valueLabWidth = 30, .offset = 11}},
+    {"ParM", 8, K::GlobalSetting, 518, 67, 142, 19, "Send Midi Clock", kNoFont, kNoColour, Left, true, "", nullptr,
+     {.controlType = 1, .min = 0, .max = 1, .valueLabWidth = 30, .offset = 0}},
+    {"ParM", 10, K::GlobalSetting, 518, 30, 77, 38, "Tempo Source", kNoFont, kNoColour, Left, true, "", nullptr,
+     {.controlType = 0, .min = 0, .max = 2, .valueLabWidth = 30, .offset = 2}},
+    {"ParM", 9, K::GlobalSetting, 518, 84, 142, 19, "Preset Sets Drum Beat", kNoFont, kNoColour, Left, true, "", nullptr,
+     {.controlType = 1, .min = 0, .max = 1, .valueLabWidth = 30, .offset = 0}},
+    {"ParM", 11, K::GlobalSetting, 437, 31, 78, 84, "Global Tempo", kNoFont, kNoColour, Left, true, "", nullptr,
+     {.controlType = 3, .min = 30, .max = 250, .valueLabWidth = 58, .offset = 8}},
+    {"ParM", 12, K::GlobalSetting, 600, 30, 64, 38, "Midi Channel", kNoFont, kNoColour, Left, true, "", nullptr,
+     {.controlType = 0, .min = 0, .max = 16, .valueLabWidth = 30, .offset = 2}},
     {"ReqTimer", S, K::Timer, 0, 0, 0, 0, "", kNoFont, kNoColour, Left, false, "", nullptr,
      {.period = 150, .mode = TimerMode::Off}},
-    {"ParFX", 0, K::Switch, 313, 302, 34, 16, "", kNoFont, kNoColour, Left, true, "Amp On/Off", nullptr, {.cnt = 1}},
-    {"ParFX", 1, K::Switch, 600, 302, 34, 16, "", kNoFont, kNoColour, Left, true, "FX On/Off", nullptr, {.cnt = 1}},
-    {"ParFX", 2, K::Switch, 313, 427, 34, 16, "", kNoFont, kNoColour, Left, true, "Delay On/Off", nullptr, {.cnt = 1}},
-    {"ParFX", 3, K::Switch, 603, 427, 34, 16, "", kNoFont, kNoColour, Left, true, "Reverb On/Off", nullptr, {.cnt = 1}},
-    {"BarLab", 11, K::Text, 812, 427, 58, 15, "Edit", S11, 0xFFCC66, Centre, true, "", nullptr, {}},
-    {"ButtonCM", 0, K::RoundButton, 149, 84, 110, 28, "Write", kNoFont, kNoColour, Left, true, "Write Preset", nullptr,
+    {"ParFX", 0, K::Switch, 313, 302, 34, 16, "", kNoFont, kNoColour, Left, true, "Amp On/Off", nullptr, {.controlType = 1}},
+    {"ParFX", 1, K::Switch, 600, 302, 34, 16, "", kNoFont, kNoColour, Left, true, "FX On/Off", nullptr, {.controlType = 1}},
+    {"ParFX", 2, K::Switch, 313, 427, 34, 16, "", kNoFont, kNoColour, Left, true, "Delay On/Off", nullptr, {.controlType = 1}},
+    {"ParFX", 3, K::Switch, 603, 427, 34, 16, "", kNoFont, kNoColour, Left, true, "Reverb On/Off", nullptr, {.controlType = 1}},
+    {"BarLab", 11, K::Text, 812, 427, 58, 15, "Edit", kSystem11, 0xFFCC66, Centre, true, "", nullptr, {}},
+    {"ButtonCM", 0, K::CommandButton, 149, 84, 110, 28, "Write", kNoFont, kNoColour, Left, true, "Write Preset", nullptr,
      {.captionX = 20}},
-    {"ButtonCM", 1, K::RoundButton, 32, 50, 110, 28, "Get Global", kNoFont, kNoColour, Left, true,
+    {"ButtonCM", 1, K::CommandButton, 32, 50, 110, 28, "Get Global", kNoFont, kNoColour, Left, true,
      "Receive Global Settings", nullptr, {.captionX = 12}},
-    {"ButtonCM", 2, K::RoundButton, 149, 17, 110, 28, "Get Preset", kNoFont, kNoColour, Left, true,
+    {"ButtonCM", 2, K::CommandButton, 149, 17, 110, 28, "Get Preset", kNoFont, kNoColour, Left, true,
      "Receive Current  Preset from the Kuvo Kube", nullptr, {.captionX = 11}},
-    {"UseLoad", S, K::Check, 127, 135, 15, 16, "Untitled", S12, kNoColour, Left, true, "", nullptr, {}},
-    {"UseLoadCap", S, K::Text, 145, 136, 108, 15, "Use Loaded Presets", S10, 0x77BBFF, Left, true, "", nullptr, {}},
-    {"ParC", 17, K::Param, 154, 411, 116, 38, "", kNoFont, kNoColour, Left, true, "", nullptr,
-     {.cnt = 0, .min = 0, .max = 100, .vlw = 0, .off = 0, .param = 2}},
+    {"UseLoad", S, K::Check, 127, 135, 15, 16, "Untitled", kSystem12, kNoColour, Left, true, "", nullptr, {}},
+    {"UseLoadCap", S, K::Text, 145, 136, 108, 15, "Use Loaded Presets", kSystem10, 0x77BBFF, Left, true, "", nullptr, {}},
+    {"ParC", 17, K::TextStyle, 154, 411, 116, 38, "", kNoFont, kNoColour, Left, true, "", nullptr,
+     {.controlType = 0, .min = 0, .max = 100, .valueLabWidth = 0, .offset = 0, .param = 2}},
     {"SeqBut", 0, K::Picture, 168, 503, 28, 28, "", kNoFont, kNoColour, Left, true,
      "Sequencer Start - only when Midi Clock enabled", "kc_butround_play", {}},
     {"SeqBut", 1, K::Picture, 202, 503, 28, 28, "", kNoFont, kNoColour, Left, true,
@@ -252,37 +252,37 @@ const LMain::Row kLayout[] = {
     {"SeqBut", 2, K::Picture, 236, 503, 28, 28, "", kNoFont, kNoColour, Left, true,
      "Sequencer Continue - only when Midi Clock enabled\r", "kc_butround_cont", {}},
     {"CatText", S, K::Category, 128, 137, 139, 17, "", kNoFont, kNoColour, Left, false, "", nullptr,
-     {.cnt = 0, .min = 0, .max = 31}},
+     {.controlType = 0, .min = 0, .max = 31}},
     {"CatMenu", S, K::Menu, 0, 0, 0, 0, "", kNoFont, kNoColour, Left, false, "", nullptr, {}},
-    {"ButtonCM", 3, K::RoundButton, 32, 84, 110, 28, "Sensing", kNoFont, kNoColour, Left, true,
+    {"ButtonCM", 3, K::CommandButton, 32, 84, 110, 28, "Sensing", kNoFont, kNoColour, Left, true,
      "Request Current Preset every 1 sec.", nullptr, {.captionX = 15}},
     {"ReqTimer1", S, K::Timer, 0, 0, 0, 0, "", kNoFont, kNoColour, Left, false, "", nullptr,
      {.period = 1000, .mode = TimerMode::Single}},
-    {"ButtonCM", 4, K::RoundButton, 149, 50, 110, 28, "Send Preset", kNoFont, kNoColour, Left, true,
+    {"ButtonCM", 4, K::CommandButton, 149, 50, 110, 28, "Send Preset", kNoFont, kNoColour, Left, true,
      "Transmit Current  Preset to the Kuvo Kube", nullptr, {.captionX = 11}},
-    {"PushB", 0, K::Push, 25, 156, 76, 22, "User", S12, kNoColour, Left, true, "", nullptr, {}},
-    {"PushB", 1, K::Push, 109, 156, 76, 22, "Factory", S12, kNoColour, Left, true, "", nullptr, {}},
-    {"PushB", 2, K::Push, 193, 156, 76, 22, "Library", S12, kNoColour, Left, true, "", nullptr, {}},
-    {"ArrowK", S, K::List, 882, -88, 100, 64, "", S12, kNoColour, Left, true, "", nullptr,
+    {"PushB", 0, K::Push, 25, 156, 76, 22, "User", kSystem12, kNoColour, Left, true, "", nullptr, {}},
+    {"PushB", 1, K::Push, 109, 156, 76, 22, "Factory", kSystem12, kNoColour, Left, true, "", nullptr, {}},
+    {"PushB", 2, K::Push, 193, 156, 76, 22, "Library", kSystem12, kNoColour, Left, true, "", nullptr, {}},
+    {"ArrowK", S, K::List, 882, -88, 100, 64, "", kSystem12, kNoColour, Left, true, "", nullptr,
      {.columns = 1, .rows = "1\n0\n-1"}},
-    {"ButtonCM", 5, K::RoundButton, 32, 17, 110, 28, "Full Screen", kNoFont, kNoColour, Left, true, "", nullptr,
+    {"ButtonCM", 5, K::CommandButton, 32, 17, 110, 28, "Full Screen", kNoFont, kNoColour, Left, true, "", nullptr,
      {.captionX = 15}},
-    {"LabC", 0, K::Text, 301, 192, 67, 20, "Volume", S11, 0xFFFFFF, Centre, true, "", nullptr, {}},
-    {"LabC", 1, K::Text, 595, 192, 70, 20, "Level", S11, 0xFFFFFF, Centre, true, "", nullptr, {}},
-    {"LabC", 2, K::Text, 322, 320, 259, 16, "Drive            Bass               Mid           Treble", S11, 0xFFFFFF,
+    {"LabC", 0, K::Text, 301, 192, 67, 20, "Volume", kSystem11, 0xFFFFFF, Centre, true, "", nullptr, {}},
+    {"LabC", 1, K::Text, 595, 192, 70, 20, "Level", kSystem11, 0xFFFFFF, Centre, true, "", nullptr, {}},
+    {"LabC", 2, K::Text, 322, 320, 259, 16, "Drive            Bass               Mid           Treble", kSystem11, 0xFFFFFF,
      Left, true, "", nullptr, {.over = "ParC 1 2 16 3"}},
     {"LabC", 3, K::Text, 325, 444, 404, 16,
-     "Time         Repeats                           Volume               Time        High Freq.", S11, 0xFFFFFF, Left,
+     "Time         Repeats                           Volume               Time        High Freq.", kSystem11, 0xFFFFFF, Left,
      true, "", nullptr, {.over = "ParC 8 9 10 21 22"}},
-    {"LabC", 5, K::Text, 797, 444, 67, 16, "Volume", S11, 0xFFFFFF, Centre, true, "", nullptr, {}},
-    {"LabFX", 5, K::Text, 587, 320, 75, 16, "Volume", S11, 0xFFFFFF, Centre, true, "", nullptr, {}},
-    {"LabFX", 6, K::Text, 656, 320, 76, 16, "Volume", S11, 0xFFFFFF, Centre, true, "", nullptr, {}},
-    {"LabFX", 7, K::Text, 796, 320, 74, 16, "FX Dry/Wet", S11, 0xFFFFFF, Centre, true, "", nullptr, {}},
-    {"LabC", 6, K::Text, 31, 444, 123, 16, "Tempo      Send To FX", S11, 0xFFFFFF, Left, true, "", nullptr,
+    {"LabC", 5, K::Text, 797, 444, 67, 16, "Volume", kSystem11, 0xFFFFFF, Centre, true, "", nullptr, {}},
+    {"LabFX", 5, K::Text, 587, 320, 75, 16, "Volume", kSystem11, 0xFFFFFF, Centre, true, "", nullptr, {}},
+    {"LabFX", 6, K::Text, 656, 320, 76, 16, "Volume", kSystem11, 0xFFFFFF, Centre, true, "", nullptr, {}},
+    {"LabFX", 7, K::Text, 796, 320, 74, 16, "FX Dry/Wet", kSystem11, 0xFFFFFF, Centre, true, "", nullptr, {}},
+    {"LabC", 6, K::Text, 31, 444, 123, 16, "Tempo      Send To FX", kSystem11, 0xFFFFFF, Left, true, "", nullptr,
      {.over = "ParC 14 11"}},
-    {"LabC", 7, K::Text, 303, 31, 228, 16, "Gr/Dm Bal    Noise Gate   Global Tempo", S11, 0xFFFFFF, Left, true, "",
+    {"LabC", 7, K::Text, 303, 31, 228, 16, "Gr/Dm Bal    Noise Gate   Global Tempo", kSystem11, 0xFFFFFF, Left, true, "",
      nullptr, {.over = "ParM 2 7 11"}},
-    {"StatKC", S, K::Text, 706, 547, 178, 13, "Kuvo Cube NOT connected", S12, 0x00FF00, Left, true, "", nullptr, {}},
+    {"StatKC", S, K::Text, 706, 547, 178, 13, "Kuvo Cube NOT connected", kSystem12, 0x00FF00, Left, true, "", nullptr, {}},
     {"TimerReqD", S, K::Timer, 0, 0, 0, 0, "", kNoFont, kNoColour, Left, false, "", nullptr,
      {.period = 200, .mode = TimerMode::Off}},
     {"ChangeTrans11", S, K::Picture, 14, 8, 17, 18, "", kNoFont, kNoColour, Left, true, "Window Transparency", "RoundT",
@@ -320,22 +320,22 @@ QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), qsiz
 
 // ---------------------------------------------------------------- the window
 
-LMain* LMain::get() {
-    return WindowAccess::getOrCreate(g_main, [] { return new LMain; }, [](LMain* w) {
+MainWindow* MainWindow::get() {
+    return WindowAccess::getOrCreate(g_main, [] { return new MainWindow; }, [](MainWindow* w) {
         w->Event_Open();
         w->show();
     });
 }
 
-LMain* LMain::existing() { return g_main; }
+MainWindow* MainWindow::existing() { return g_main; }
 
-QColor LMain::backgroundColour() { return QColor(0x26, 0x25, 0x2E); }
+QColor MainWindow::backgroundColour() { return QColor(0x26, 0x25, 0x2E); }
 
-LMain::LMain() {
+MainWindow::MainWindow() {
     Layout();
     CreateControls();
     // Its keys go to the single-key control, whichever button was clicked.
-    Vorn_Functions::buttonsTakeNoFocus(this);
+    ComputerKeys::buttonsTakeNoFocus(this);
     // The arrow-key list rests on its row "0", unselected, so that the first
     // Up or Down already moves to a step row.
     ArrowK->selectionModel()->setCurrentIndex(ArrowK->model()->index(1, 0), QItemSelectionModel::NoUpdate);
@@ -344,18 +344,18 @@ LMain::LMain() {
     QPalette list = PrGrid->palette();
     list.setColor(QPalette::Base, Qt::black);
     PrGrid->setPalette(list);
-    Selector::setMainContent(content_);
+    ValuePopup::setMainContent(content_);
 }
 
-LMain::~LMain() = default;
+MainWindow::~MainWindow() = default;
 
-void LMain::Layout() {
+void MainWindow::Layout() {
     setWindowTitle("Kuvo Cube SoundEditor");
-    content_ = new LMainContent(this);
+    content_ = new MainWindowContent(this);
     content_->setFixedSize(kContentWidth, kContentHeight);
     content_->setAutoFillBackground(false);
     setCentralWidget(content_);
-    setMenuBar(MenuLMain::make());
+    setMenuBar(MainMenuBar::make());
     AddMenuHandlers();
     QPalette pal = palette();
     pal.setColor(QPalette::Window, backgroundColour());
@@ -365,7 +365,7 @@ void LMain::Layout() {
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void LMain::CreateControls() {
+void MainWindow::CreateControls() {
     for (const Row& row : kLayout) create(row);
 }
 
@@ -373,7 +373,7 @@ void LMain::CreateControls() {
 // name and member number, given its backdrop, given its layout values (and
 // opened, for the parameter controls), and bound to its handlers last, so that
 // applying the start values raises no handler.
-void LMain::create(const Row& r) {
+void MainWindow::create(const Row& r) {
     const QString name = QString::fromLatin1(r.name);
     const Props& p = r.props;
     QObject* made = nullptr;
@@ -413,37 +413,37 @@ void LMain::create(const Row& r) {
         made = widget = t;
         break;
     }
-    case K::Param:
-    case K::ParamM: {
+    case K::TextStyle:
+    case K::GlobalSetting: {
         ParameterBase* c = nullptr;
-        if (r.kind == K::Param) {
+        if (r.kind == K::TextStyle) {
             auto* pc = new Parameter(content_);
             ParC.add(r.index, pc);
             c = pc;
         } else {
-            auto* pm = new ParameterM(content_);
+            auto* pm = new GlobalParameter(content_);
             ParM.add(r.index, pm);
             c = pm;
         }
         WindowControls::name(c, name, r.index);
         c->setGeometry(r.left, r.top, r.width, r.height);
         c->Caption = QString::fromLatin1(r.text);
-        c->CntType = p.cnt;
+        c->ControlType = p.controlType;
         c->Min = p.min;
         c->Max = p.max;
-        c->ValueLabWidth = p.vlw;
-        c->offset = p.off;
-        c->Param = p.param;
+        c->ValueLabelWidth = p.valueLabWidth;
+        c->offset = p.offset;
+        c->TextStyle = p.param;
         c->EraseBackground = p.erase;
         c->Event_Open();
         made = widget = c;
         break;
     }
     case K::Switch: {
-        auto* c = new ParameterSW(content_);
+        auto* c = new EffectSwitch(content_);
         WindowControls::name(c, name, r.index);
         c->setGeometry(r.left, r.top, r.width, r.height);
-        c->CntType = p.cnt;
+        c->ControlType = p.controlType;
         c->Min = p.min;
         c->Max = p.max;
         c->Event_Open();
@@ -452,10 +452,10 @@ void LMain::create(const Row& r) {
         break;
     }
     case K::Category: {
-        auto* c = new ParamLib(content_);
+        auto* c = new CategorySelector(content_);
         WindowControls::name(c, name, r.index);
         c->setGeometry(r.left, r.top, r.width, r.height);
-        c->CntType = p.cnt;
+        c->ControlType = p.controlType;
         c->Min = p.min;
         c->Max = p.max;
         c->Event_Open();
@@ -463,8 +463,8 @@ void LMain::create(const Row& r) {
         made = widget = c;
         break;
     }
-    case K::RoundButton: {
-        auto* b = new ButtonClass(content_);
+    case K::CommandButton: {
+        auto* b = new RoundButton(content_);
         WindowControls::name(b, name, r.index);
         b->Caption = QString::fromLatin1(r.text);
         b->offset = p.captionX;
@@ -547,7 +547,7 @@ void LMain::create(const Row& r) {
     }
 
     if (widget) {
-        if (r.kind != K::Param && r.kind != K::ParamM && r.kind != K::Switch && r.kind != K::Category)
+        if (r.kind != K::TextStyle && r.kind != K::GlobalSetting && r.kind != K::Switch && r.kind != K::Category)
             widget->setGeometry(r.left, r.top, r.width, r.height);
         widget->setToolTip(QString::fromLatin1(r.tip));
         widget->setVisible(r.visible);
@@ -563,7 +563,7 @@ namespace {
 // raised the event, then the handler.
 template <class F> auto enter(const char* handler, const QObject* control, F&& call) {
     const int index = WindowControls::indexOf(control);
-    if (LMain::traceHandlers) LMain::traceHandlers(handler, index);
+    if (MainWindow::traceHandlers) MainWindow::traceHandlers(handler, index);
     return call(index);
 }
 
@@ -572,7 +572,7 @@ template <class F> auto enter(const char* handler, const QObject* control, F&& c
 // The routing table: which events of a control reach which handler. Events not
 // bound here (a Parameter's Click, a switch's ShowMenu, every caption's mouse)
 // reach no code of the window.
-void LMain::bind(QObject* c) {
+void MainWindow::bind(QObject* c) {
     const QString n = c->objectName();
     auto text = [&](auto&& down, auto&& up, auto&& entered, auto&& exited, const char* downName, const char* upName,
                     const char* enterName, const char* exitName) {
@@ -589,17 +589,17 @@ void LMain::bind(QObject* c) {
         if (exited)
             t->MouseExit = [this, t, exited, exitName] { enter(exitName, t, [&](int i) { (this->*exited)(i); }); };
     };
-    using Down = bool (LMain::*)(int, int, int);
-    using Up = void (LMain::*)(int, int, int);
-    using One = void (LMain::*)(int);
+    using Down = bool (MainWindow::*)(int, int, int);
+    using Up = void (MainWindow::*)(int, int, int);
+    using One = void (MainWindow::*)(int);
 
     if (n == "BarLab") {
-        text(&LMain::BarLab_MouseDown, &LMain::BarLab_MouseUp, &LMain::BarLab_MouseEnter, &LMain::BarLab_MouseExit,
+        text(&MainWindow::BarLab_MouseDown, &MainWindow::BarLab_MouseUp, &MainWindow::BarLab_MouseEnter, &MainWindow::BarLab_MouseExit,
              "BarLab_MouseDown", "BarLab_MouseUp", "BarLab_MouseEnter", "BarLab_MouseExit");
     } else if (n == "CurDName") {
-        text(&LMain::CurDName_MouseDown, Up(nullptr), One(nullptr), One(nullptr), "CurDName_MouseDown", "", "", "");
+        text(&MainWindow::CurDName_MouseDown, Up(nullptr), One(nullptr), One(nullptr), "CurDName_MouseDown", "", "", "");
     } else if (n == "CurDNo") {
-        text(&LMain::CurDNo_MouseDown, Up(nullptr), One(nullptr), One(nullptr), "CurDNo_MouseDown", "", "", "");
+        text(&MainWindow::CurDNo_MouseDown, Up(nullptr), One(nullptr), One(nullptr), "CurDNo_MouseDown", "", "", "");
     } else if (n == "CurPName") {
         auto* t = static_cast<StaticText*>(c);
         t->MouseDown = [this, t](int x, int y) {
@@ -613,8 +613,8 @@ void LMain::bind(QObject* c) {
     } else if (n == "ParLedQ" || n == "SeqBut") {
         auto* p = static_cast<PictureCanvas*>(c);
         const bool led = n == "ParLedQ";
-        const Down down = led ? &LMain::ParLedQ_MouseDown : &LMain::SeqBut_MouseDown;
-        const Up up = led ? &LMain::ParLedQ_MouseUp : &LMain::SeqBut_MouseUp;
+        const Down down = led ? &MainWindow::ParLedQ_MouseDown : &MainWindow::SeqBut_MouseDown;
+        const Up up = led ? &MainWindow::ParLedQ_MouseUp : &MainWindow::SeqBut_MouseUp;
         const char* downName = led ? "ParLedQ_MouseDown" : "SeqBut_MouseDown";
         const char* upName = led ? "ParLedQ_MouseUp" : "SeqBut_MouseUp";
         p->MouseDown = [this, p, down, downName](int x, int y) {
@@ -636,7 +636,7 @@ void LMain::bind(QObject* c) {
         connect(k, &Canvas::MouseEnter, this,
                 [this, k] { enter("ParC_MouseEnter", k, [&](int i) { ParC_MouseEnter(i); }); });
     } else if (n == "ParM") {
-        auto* k = static_cast<ParameterM*>(c);
+        auto* k = static_cast<GlobalParameter*>(c);
         connect(k, &Canvas::Paint, this, [this, k] { enter("ParM_Paint", k, [&](int i) { ParM_Paint(i); }); });
         connect(k, &ParameterBase::ValueChanged, this,
                 [this, k] { enter("ParM_ValueChanged", k, [&](int i) { ParM_ValueChanged(i); }); });
@@ -645,15 +645,15 @@ void LMain::bind(QObject* c) {
         connect(k, &Canvas::MouseEnter, this,
                 [this, k] { enter("ParM_MouseEnter", k, [&](int i) { ParM_MouseEnter(i); }); });
     } else if (n == "ParFX") {
-        auto* s = static_cast<ParameterSW*>(c);
-        connect(s, &ParameterSW::ValueChanged, this,
+        auto* s = static_cast<EffectSwitch*>(c);
+        connect(s, &EffectSwitch::ValueChanged, this,
                 [this, s] { enter("ParFX_ValueChanged", s, [&](int i) { ParFX_ValueChanged(i); }); });
         connect(s, &Canvas::Paint, this, [this, s] { enter("ParFX_Paint", s, [&](int i) { ParFX_Paint(i); }); });
     } else if (n == "ButtonCM") {
-        auto* b = static_cast<ButtonClass*>(c);
-        connect(b, &ButtonClass::Click, this,
+        auto* b = static_cast<RoundButton*>(c);
+        connect(b, &RoundButton::Click, this,
                 [this, b] { enter("ButtonCM_Click", b, [&](int i) { ButtonCM_Click(i); }); });
-        connect(b, &ButtonClass::OnReset, this,
+        connect(b, &RoundButton::OnReset, this,
                 [this, b] { enter("ButtonCM_OnReset", b, [&](int i) { ButtonCM_OnReset(i); }); });
     } else if (n == "PushB") {
         auto* b = static_cast<QPushButton*>(c);
@@ -680,16 +680,16 @@ void LMain::bind(QObject* c) {
         auto* l = static_cast<ListBox*>(c);
         l->Change = [this, l] { enter("ArrowK_Change", l, [&](int) { ArrowK_Change(); }); };
     } else if (n == "CatText") {
-        auto* s = static_cast<ParamLib*>(c);
-        connect(s, &ParamLib::ShowMenu, this,
+        auto* s = static_cast<CategorySelector*>(c);
+        connect(s, &CategorySelector::ShowMenu, this,
                 [this, s] { enter("CatText_ShowMenu", s, [&](int) { CatText_ShowMenu(); }); });
-        connect(s, &ParamLib::ValueChanged, this,
+        connect(s, &CategorySelector::ValueChanged, this,
                 [this, s] { enter("CatText_ValueChanged", s, [&](int) { CatText_ValueChanged(); }); });
     } else if (n == "PopMenuPar" || n == "PopMenuBank" || n == "CatMenu") {
         auto* m = static_cast<QMenu*>(c);
-        void (LMain::*action)(const QString&) = n == "PopMenuPar"    ? &LMain::PopMenuPar_Action
-                                               : n == "PopMenuBank" ? &LMain::PopMenuBank_Action
-                                                                    : &LMain::CatMenu_Action;
+        void (MainWindow::*action)(const QString&) = n == "PopMenuPar"    ? &MainWindow::PopMenuPar_Action
+                                               : n == "PopMenuBank" ? &MainWindow::PopMenuBank_Action
+                                                                    : &MainWindow::CatMenu_Action;
         const char* handler = n == "PopMenuPar" ? "PopMenuPar_Action"
                               : n == "PopMenuBank" ? "PopMenuBank_Action"
                                                    : "CatMenu_Action";
@@ -699,9 +699,9 @@ void LMain::bind(QObject* c) {
         });
     } else if (n == "ReqTimer" || n == "ReqTimer1" || n == "TimerReqD") {
         auto* t = static_cast<QTimer*>(c);
-        void (LMain::*action)() = n == "ReqTimer"    ? &LMain::ReqTimer_Action
-                                  : n == "ReqTimer1" ? &LMain::ReqTimer1_Action
-                                                     : &LMain::TimerReqD_Action;
+        void (MainWindow::*action)() = n == "ReqTimer"    ? &MainWindow::ReqTimer_Action
+                                  : n == "ReqTimer1" ? &MainWindow::ReqTimer1_Action
+                                                     : &MainWindow::TimerReqD_Action;
         const char* handler = n == "ReqTimer" ? "ReqTimer_Action" : n == "ReqTimer1" ? "ReqTimer1_Action" : "TimerReqD_Action";
         connect(t, &QTimer::timeout, this, [this, t, action, handler] { enter(handler, t, [&](int) { (this->*action)(); }); });
     }
@@ -714,48 +714,48 @@ void LMain::bind(QObject* c) {
 // names get their defaults when none are stored, the preset list shows the
 // user bank, and the unit is asked for its global settings. The list is filled in one pass: nothing else runs meanwhile, so no
 // dump, timer or command can meet a half-built list.
-void LMain::Event_Open() {
+void MainWindow::Event_Open() {
     if (QAction* keys = KeysComputerKeysOn()) {
         keys->setCheckable(true);
         keys->setChecked(true);
     }
-    for (const auto& [i, m] : ParM.members()) m->ValueLabIndex = i;
-    for (const auto& [i, c] : ParC.members()) c->ValueLabIndex = i;
+    for (const auto& [i, m] : ParM.members()) m->ValueLabelRow = i;
+    for (const auto& [i, c] : ParC.members()) c->ValueLabelRow = i;
 
-    if (A____A::CatLabel[0].empty()) VTQ_Initial_Module::InitCat();
+    if (State::categoryLabels[0].empty()) CategoryNames::writeDefaults();
 
     fillBank(0);
 
-    Vorn_Functions::Dump_Reqest(14, 0, 0);
+    UnitCodes::requestDump(14, 0, 0);
 }
 
-void LMain::showConnection() { StatKC->setVisible(!A____A::KuvoCube_ON); }
+void MainWindow::showConnection() { StatKC->setVisible(!State::unitPortsFound); }
 
-void LMain::Event_Activate() { showConnection(); }
+void MainWindow::Event_Activate() { showConnection(); }
 
-void LMain::Event_Deactivate() { ButtonCM[3]->Reset(); }
+void MainWindow::Event_Deactivate() { ButtonCM[3]->Reset(); }
 
-void LMain::Event_Paint(QPainter& g) {
+void MainWindow::Event_Paint(QPainter& g) {
     g.fillRect(content_->rect(), backgroundColour());
     if (Pictures::Picture back = Pictures::kcback()) g.drawImage(QPoint(0, 0), *back);
     if (Pictures::Picture lcd = Pictures::LCDBlue()) g.drawImage(QPoint(432, 133), *lcd);
 }
 
-bool LMain::Event_KeyDown(const std::string& key) {
-    Vorn_Functions::Komputer(key);
+bool MainWindow::Event_KeyDown(const std::string& key) {
+    ComputerKeys::handleKey(key);
     return false;
 }
 
-void LMain::Event_Close() {
+void MainWindow::Event_Close() {
     if (App::quitProgram) App::quitProgram();
 }
 
-void LMain::closeEvent(QCloseEvent* e) {
+void MainWindow::closeEvent(QCloseEvent* e) {
     e->accept();
     if (!App::isQuitting()) Event_Close();
 }
 
-void LMain::changeEvent(QEvent* e) {
+void MainWindow::changeEvent(QEvent* e) {
     QMainWindow::changeEvent(e);
     if (e->type() != QEvent::ActivationChange) return;
     if (isActiveWindow())
@@ -766,15 +766,15 @@ void LMain::changeEvent(QEvent* e) {
 
 // A window that opens where nothing activates it (a hidden desktop) still
 // tells whether the unit was found.
-void LMain::showEvent(QShowEvent* e) {
+void MainWindow::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
     showConnection();
 }
 
 // Every typed character, whichever control has the focus (the lists pass on
 // all but their navigation keys); the arrow keys as the codes 28 to 31.
-void LMain::keyPressEvent(QKeyEvent* e) {
-    const std::string key = Vorn_Functions::KeyText(*e);
+void MainWindow::keyPressEvent(QKeyEvent* e) {
+    const std::string key = ComputerKeys::KeyText(*e);
     if (!key.empty()) Event_KeyDown(key);
     e->ignore();
 }
@@ -783,7 +783,7 @@ void LMain::keyPressEvent(QKeyEvent* e) {
 // key. A second key that arrives before that (keys delivered together while
 // the window was busy) would start from the step row and be lost, so each key
 // starts from the resting row.
-bool LMain::eventFilter(QObject* watched, QEvent* e) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
     if (watched == ArrowK && e->type() == QEvent::KeyPress && ArrowK->currentRow() != 1) {
         const QSignalBlocker resting(ArrowK);
         ArrowK->selectRow(1);
@@ -793,101 +793,101 @@ bool LMain::eventFilter(QObject* watched, QEvent* e) {
 
 // ---------------------------------------------------------------- timers
 
-void LMain::ReqTimer_Action() { Vorn_Functions::Dump_Reqest(10, A____A::Cur_PST, 0); }
+void MainWindow::ReqTimer_Action() { UnitCodes::requestDump(10, State::currentPreset, 0); }
 
-void LMain::ReqTimer1_Action() { Vorn_Functions::Dump_Reqest(10, A____A::Cur_PST, 0); }
+void MainWindow::ReqTimer1_Action() { UnitCodes::requestDump(10, State::currentPreset, 0); }
 
-void LMain::TimerReqD_Action() { Menus_Module::Lmenu_mnuRecC_Click(); }
+void MainWindow::TimerReqD_Action() { MainCommands::requestCurrentPreset(); }
 
 // ---------------------------------------------------------------- the views
 
-void LMain::setStatus(const std::string& text) { Stat->setText(QString::fromStdString(text)); }
+void MainWindow::setStatus(const std::string& text) { Stat->setText(QString::fromStdString(text)); }
 
 // A message the user must acknowledge; the window stays responsive meanwhile.
-void LMain::showMessage(const std::string& text) {
+void MainWindow::showMessage(const std::string& text) {
     auto* box = new QMessageBox(QMessageBox::Warning, "KuvoCube SE", QString::fromStdString(text), QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     box->open();
 }
 
-void LMain::setParCValue(int i, int v) {
+void MainWindow::setParCValue(int i, int v) {
     if (Parameter* c = ParC[i]) c->SetValue(v);
 }
 
-void LMain::setParCMinMax(int i, int min, int max) {
+void MainWindow::setParCMinMax(int i, int min, int max) {
     if (Parameter* c = ParC[i]) c->SetMinMax(min, max);
 }
 
 // A new row draws the next value from that row, even when the value stays.
-void LMain::setParCLabelRow(int i, int row) {
+void MainWindow::setParCLabelRow(int i, int row) {
     Parameter* c = ParC[i];
-    if (!c || c->ValueLabIndex == row) return;
-    c->ValueLabIndex = row;
+    if (!c || c->ValueLabelRow == row) return;
+    c->ValueLabelRow = row;
     // Drawn again at once from the new row: a type change made elsewhere (a
     // template window) sends no value for this knob, and the old row's text
     // would stay until its next value.
-    c->mValue = -1;
+    c->paintedValue = -1;
     c->SetValue(c->Value);
 }
 
-void LMain::setParCVisible(int i, bool visible) {
+void MainWindow::setParCVisible(int i, bool visible) {
     if (Parameter* c = ParC[i]) c->setVisible(visible);
 }
 
-void LMain::setParCStyle(int i, int style) {
+void MainWindow::setParCStyle(int i, int style) {
     if (Parameter* c = ParC[i]) {
-        c->Param = style;
+        c->TextStyle = style;
         c->Repaint();
     }
 }
 
-void LMain::setLabFXCaption(int i, const std::string& text) {
+void MainWindow::setLabFXCaption(int i, const std::string& text) {
     if (StaticText* t = LabFX[i]) t->setText(latin1(text));
 }
 
-void LMain::setLabFXVisible(int i, bool visible) {
+void MainWindow::setLabFXVisible(int i, bool visible) {
     if (StaticText* t = LabFX[i]) t->setVisible(visible);
 }
 
-void LMain::setParFXValue(int i, int v) {
-    if (ParameterSW* s = ParFX[i]) s->SetValue(v);
+void MainWindow::setParFXValue(int i, int v) {
+    if (EffectSwitch* s = ParFX[i]) s->SetValue(v);
 }
 
-int LMain::ParFXValue(int i) const {
-    const ParameterSW* s = ParFX[i];
+int MainWindow::ParFXValue(int i) const {
+    const EffectSwitch* s = ParFX[i];
     return s ? s->Value : 0;
 }
 
-void LMain::setParLedQ(int i, bool on) {
+void MainWindow::setParLedQ(int i, bool on) {
     if (PictureCanvas* led = ParLedQ[i]) led->setBackdrop(on ? Pictures::IledGx1() : Pictures::IledGx0());
 }
 
-void LMain::setParMValue(int g, int v) {
-    if (ParameterM* m = ParM[g]) m->SetValue(v);
+void MainWindow::setParMValue(int g, int v) {
+    if (GlobalParameter* m = ParM[g]) m->SetValue(v);
 }
 
-void LMain::setCurPNo(const std::string& text) { CurPNo->setText(latin1(text)); }
+void MainWindow::setCurPNo(const std::string& text) { CurPNo->setText(latin1(text)); }
 
-void LMain::setCurPName(const std::string& text) { CurPName->setText(latin1(text)); }
+void MainWindow::setCurPName(const std::string& text) { CurPName->setText(latin1(text)); }
 
-void LMain::setCurDNo(int i, const std::string& text) {
+void MainWindow::setCurDNo(int i, const std::string& text) {
     if (StaticText* t = CurDNo[i]) t->setText(latin1(text));
 }
 
-void LMain::setCurDName(int i, const std::string& text) {
+void MainWindow::setCurDName(int i, const std::string& text) {
     if (StaticText* t = CurDName[i]) t->setText(latin1(text));
 }
 
-std::string LMain::CurPNameText() const { return CurPName->text().toLatin1().toStdString(); }
+std::string MainWindow::CurPNameText() const { return CurPName->text().toLatin1().toStdString(); }
 
 // The control's own flag: the window itself may be hidden.
-bool LMain::catTextVisible() const { return !CatText->isHidden(); }
+bool MainWindow::catTextVisible() const { return !CatText->isHidden(); }
 
-void LMain::setPrGridName(int row, const std::string& name) {
+void MainWindow::setPrGridName(int row, const std::string& name) {
     if (row >= 0 && row < PrGrid->rowCount()) PrGrid->setCell(row, 1, latin1(name));
 }
 
-void LMain::setSeqButPicture(int index, const std::string& picture) {
+void MainWindow::setSeqButPicture(int index, const std::string& picture) {
     if (PictureCanvas* b = SeqBut[index]) b->setBackdrop(Pictures::byName(picture));
 }

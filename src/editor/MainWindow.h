@@ -3,14 +3,14 @@
 // program.
 //
 // Its controls are made once, from one layout table, when the window is made
-// (LMain.cpp); each carries its name and member number (core/WindowControls.h)
+// (MainWindow.cpp); each carries its name and member number (core/WindowControls.h)
 // and is also held here as a member of its name (an array as ParC[i]). The
 // events of each control reach the handlers below, named control_event; an
 // array's handler receives the member number of the control that raised the
-// event. The handlers live by role in LMain.cpp (window events, timers),
-// LMain_Edit.cpp (parameter editing, preset list and bank views),
-// LMain_Commands.cpp (command buttons, group pop-ups, drum transport) and
-// LMain_Menu.cpp (menu items).
+// event. The handlers live by role in MainWindow.cpp (window events, timers),
+// MainWindow_Edit.cpp (parameter editing, preset list and bank views),
+// MainWindow_Commands.cpp (command buttons, group pop-ups, drum transport) and
+// MainWindow_Menu.cpp (menu items).
 #pragma once
 #include "core/Views.h"
 #include "core/WindowControls.h"
@@ -21,12 +21,12 @@
 #include <functional>
 #include <vector>
 
-class ButtonClass;
+class RoundButton;
 class ListBox;
-class ParamLib;
+class CategorySelector;
 class Parameter;
-class ParameterM;
-class ParameterSW;
+class GlobalParameter;
+class EffectSwitch;
 class PictureCanvas;
 class QAction;
 class QCheckBox;
@@ -37,7 +37,7 @@ class QTimer;
 class StaticText;
 
 // It answers the five main-window views (core/Views.h) while it exists.
-class LMain : public QMainWindow,
+class MainWindow : public QMainWindow,
               public StatusView,
               public PresetControlsView,
               public CurrentItemView,
@@ -49,10 +49,10 @@ public:
     // runs Event_Open and shows it before it returns. While the program quits
     // it is never made again: the call then returns the existing window or
     // nullptr.
-    static LMain* get();
+    static MainWindow* get();
     // The window when the accessor has made it, without making it.
-    static LMain* existing();
-    ~LMain() override;
+    static MainWindow* existing();
+    ~MainWindow() override;
 
     static constexpr int kContentWidth = 887;
     static constexpr int kContentHeight = 569;
@@ -62,9 +62,9 @@ public:
     QWidget* content() const { return content_; }
 
     // ---- The window's own state ----
-    int32_t ActCnt = 0;   // the control the arrow keys step (ParC i, 100 + ParM i, 0 none)
-    int32_t popBank = 0;  // bank and row of the last contextual click in the preset list
-    int32_t popProg = 0;
+    int32_t activeControl = 0;   // the control the arrow keys step (ParC i, 100 + ParM i, 0 none)
+    int32_t popupBank = 0;  // bank and row of the last contextual click in the preset list
+    int32_t popupRow = 0;
 
     // ---- Controls (placed, in their layout's creation order) ----
     // BarLab: the "Edit" labels that open a group's pop-up: 5 drum beat (shows the drum beat window instead),
@@ -85,11 +85,11 @@ public:
     // ParM: the global setting controls (knobs, value texts, switches); member number = global setting.
     // ParFX: the effect blocks' LED on/off switches: 0 Amp, 1 FX, 2 Delay, 3 Reverb.
     ControlArray<Parameter> ParC;
-    ControlArray<ParameterM> ParM;
-    ControlArray<ParameterSW> ParFX;
+    ControlArray<GlobalParameter> ParM;
+    ControlArray<EffectSwitch> ParFX;
     // The round command buttons: 0 "Write", 1 "Get Global", 2 "Get Preset", 3 "Sensing", 4 "Send Preset",
     // 5 "Full Screen".
-    ControlArray<ButtonClass> ButtonCM;
+    ControlArray<RoundButton> ButtonCM;
     ControlArray<QPushButton> PushB;   // the preset list's bank buttons: 0 "User", 1 "Factory", 2 "Library"
     StaticText* StatB = nullptr;       // a second status text, hidden and unused
     StaticText* CurPName = nullptr;    // the current preset's name; a click opens the Rename dialog
@@ -101,7 +101,7 @@ public:
     // A one-column list placed out of sight that takes the arrow keys for the knob under the mouse.
     ListBox* ArrowK = nullptr;
     QCheckBox* UseLoad = nullptr;            // the "Use Loaded Presets" box: a chosen row sends its stored preset
-    ParamLib* CatText = nullptr;             // the library category selector over the preset list
+    CategorySelector* CatText = nullptr;             // the library category selector over the preset list
     PictureCanvas* ChangeTrans11 = nullptr;  // the window-transparency button (top left)
     // Contextual menus, built each time one is shown.
     QMenu* PopMenuPar = nullptr;   // the group pop-up of the "Edit" labels (copy, paste, templates)
@@ -217,7 +217,7 @@ public:
     bool _HelpOnlineHelp_Action();
     bool _AppleAbout_Action();
 
-    // ---- The menu bar (MenuLMain) ----
+    // ---- The menu bar (MainMenuBar) ----
     // The item of a name from the window's bar, or nullptr.
     QAction* menuItem(const QString& name) const;
     QAction* FileMenu() const { return menuItem("FileMenu"); }
@@ -304,7 +304,7 @@ public:
     void libraryCategoryChanged(int32_t cat) override;
     void setSeqButPicture(int index, const std::string& picture) override;
 
-    // One row of the window's layout table (LMain.cpp).
+    // One row of the window's layout table (MainWindow.cpp).
     struct Row;
 
     // Tests: called with the handler's name and the member number (kSingle for
@@ -313,7 +313,7 @@ public:
 
 protected:
     // Tests make their own window; the program uses get().
-    LMain();
+    MainWindow();
 
     void closeEvent(QCloseEvent* e) override;
     void changeEvent(QEvent* e) override;
@@ -329,13 +329,13 @@ private:
     void bind(QObject* control);
     // Applies the StatKC rule: shown exactly while no unit was found.
     void showConnection();
-    // The preset list filled with bank 0 (user) or 1 (factory); Cur_PBN := bank.
+    // The preset list filled with bank 0 (user) or 1 (factory); shownPresetBank := bank.
     void fillBank(int bank);
     // The preset list filled with library category CatText->Value.
     void fillLibrary();
 
     QWidget* content_ = nullptr;
     // The items of the library rows, as the list was last filled.
-    std::vector<ProgRef> libRows_;
+    std::vector<PresetRef> libRows_;
     MainWindowViews views_{*this};
 };

@@ -1,22 +1,22 @@
 // The main window's command buttons, its "Edit" labels with the group pop-up,
 // the click on the preset name and the drum transport buttons.
-#include "editor/LMain.h"
+#include "editor/MainWindow.h"
 
-#include "controls/ButtonClass.h"
+#include "controls/RoundButton.h"
 #include "controls/PictureCanvas.h"
 #include "controls/Pictures.h"
 #include "controls/StaticText.h"
-#include "core/A____A.h"
+#include "core/State.h"
 #include "core/Views.h"
 #include "core/WindowAccess.h"
 #include "core/WindowControls.h"
-#include "drumseq/LSeq.h"
-#include "editor/L_Menu_Module.h"
-#include "editor/Menus_Module.h"
-#include "protocol/RenameX.h"
+#include "drumseq/DrumBeatWindow.h"
+#include "editor/DrumTransport.h"
+#include "editor/MainCommands.h"
+#include "protocol/RenameDialog.h"
 #include "protocol/UnitMsg.h"
-#include "protocol/VORN_MIDI_Module.h"
-#include "protocol/Vorn_Functions.h"
+#include "protocol/UnitLink.h"
+#include "protocol/UnitCodes.h"
 
 #include <QAction>
 #include <QLayout>
@@ -29,7 +29,7 @@ using WindowControls::TimerMode;
 namespace {
 
 // The parameter groups of the "Edit" labels: the label's member number, the
-// group's template kind (A____A::COPYPARTYPE) and the word the pop-up's items
+// group's template kind (State::parameterClipboardKind) and the word the pop-up's items
 // are built from.
 struct Group {
     int label;
@@ -55,7 +55,7 @@ constexpr int kDrumLabel = 5;
 
 // The drum beat window, brought to the front (made on first use).
 void showDrumWindow() {
-    WindowAccess::bringToFront(LSeq::get());
+    WindowAccess::bringToFront(DrumBeatWindow::get());
 }
 
 void setBold(StaticText* t, bool bold) {
@@ -70,7 +70,7 @@ void setBold(StaticText* t, bool bold) {
 // ---- "Edit" labels and the group pop-up ----
 
 // Keeps the press, so that the release arrives.
-bool LMain::BarLab_MouseDown(int index, int x, int y) {
+bool MainWindow::BarLab_MouseDown(int index, int x, int y) {
     (void)index;
     (void)x;
     (void)y;
@@ -79,7 +79,7 @@ bool LMain::BarLab_MouseDown(int index, int x, int y) {
 
 // The release runs the label's command wherever the pointer now is; the group
 // pop-up opens under the pointer.
-void LMain::BarLab_MouseUp(int index, int x, int y) {
+void MainWindow::BarLab_MouseUp(int index, int x, int y) {
     if (index == kDrumLabel) {
         showDrumWindow();
         return;
@@ -91,20 +91,20 @@ void LMain::BarLab_MouseUp(int index, int x, int y) {
     PopMenuPar->popup(label->mapToGlobal(QPoint(x, y)));
 }
 
-void LMain::BarLab_MouseEnter(int index) { setBold(BarLab[index], true); }
+void MainWindow::BarLab_MouseEnter(int index) { setBold(BarLab[index], true); }
 
-void LMain::BarLab_MouseExit(int index) { setBold(BarLab[index], false); }
+void MainWindow::BarLab_MouseExit(int index) { setBold(BarLab[index], false); }
 
 // Builds the group pop-up anew: Copy, Paste (an empty row that does nothing
 // while the group's clipboard entry is empty) and the group's templates.
-void LMain::ParGrp_Click(int kind) {
+void MainWindow::ParGrp_Click(int kind) {
     const Group* g = groupOfKind(kind);
     if (!g) return;
-    A____A::COPYPARTYPE = kind;
+    State::parameterClipboardKind = kind;
     const QString name = QString::fromLatin1(g->name);
     PopMenuPar->clear();
     PopMenuPar->addAction("Copy " + name);
-    if (A____A::COPYPAR[std::size_t(kind)].empty())
+    if (State::parameterClipboard[std::size_t(kind)].empty())
         PopMenuPar->addAction(QString())->setEnabled(false);
     else
         PopMenuPar->addAction("Paste " + name);
@@ -113,29 +113,29 @@ void LMain::ParGrp_Click(int kind) {
 
 // The chosen item's first four characters pick the command; the group is the
 // one the pop-up was built for.
-void LMain::PopMenuPar_Action(const QString& item) {
+void MainWindow::PopMenuPar_Action(const QString& item) {
     const QString key = item.left(4).toLower();
-    if (key == "copy") Menus_Module::Lmenu_mnuCopyPar_Click();
-    else if (key == "past") Menus_Module::Lmenu_mnuPastePar_Click();
+    if (key == "copy") MainCommands::copyGroup();
+    else if (key == "past") MainCommands::pasteGroup();
     else if (key == "effe" || key == "amp " || key == "dela" || key == "reve" || key == "filt")
-        Menus_Module::Lmenu_mnuTempl_Click();
-    else if (key == "slid") Menus_Module::Lmenu_mnuFD_Click(0);
-    else if (key == "draw") Menus_Module::Lmenu_mnuFD_Click(1);
-    else if (key == "line") Menus_Module::Lmenu_mnuFD_Click(2);
+        MainCommands::showGroupTemplates();
+    else if (key == "slid") MainCommands::setFilterTool(0);
+    else if (key == "draw") MainCommands::setFilterTool(1);
+    else if (key == "line") MainCommands::setFilterTool(2);
 }
 
 // ---- The preset name and the drum beat labels ----
 
 // Renames the edit buffer live: each change is sent as it is typed, and the
 // name shows here when the dialog closes.
-bool LMain::CurPName_MouseDown(int x, int y) {
+bool MainWindow::CurPName_MouseDown(int x, int y) {
     (void)x;
     (void)y;
-    if (RenameX* r = RenameX::get()) r->ShowMe(CurPNameText(), "EDIT", 0, 0);
+    if (RenameDialog* r = RenameDialog::get()) r->showFor(CurPNameText(), "EDIT", 0, 0);
     return false;
 }
 
-bool LMain::CurDName_MouseDown(int index, int x, int y) {
+bool MainWindow::CurDName_MouseDown(int index, int x, int y) {
     (void)index;
     (void)x;
     (void)y;
@@ -143,7 +143,7 @@ bool LMain::CurDName_MouseDown(int index, int x, int y) {
     return false;
 }
 
-bool LMain::CurDNo_MouseDown(int index, int x, int y) {
+bool MainWindow::CurDNo_MouseDown(int index, int x, int y) {
     (void)index;
     (void)x;
     (void)y;
@@ -156,29 +156,29 @@ bool LMain::CurDNo_MouseDown(int index, int x, int y) {
 // While the one Write dialog is open (the drum beat window's, for a drum
 // beat) no preset can be written: the request would only turn that dialog's
 // write into a preset write, which refuses the drum beat's data.
-void LMain::WriteCommand() {
-    if (WriteSndView::get()->isOpen()) {
+void MainWindow::WriteCommand() {
+    if (WriteDialogView::get()->isOpen()) {
         StatusView::get()->setStatus("Preset not written: finish the open Write dialog first");
         return;
     }
-    A____A::WRTYPE = 2;
-    VORN_MIDI_Module::AwaitAnswer(VORN_MIDI_Module::EditCommand::Write);
-    Vorn_Functions::Dump_Reqest(UnitMsg::kReqEditPreset, A____A::Cur_PST, 0);
-    if (!A____A::KuvoCube_ON) Menus_Module::Lmenu_mnuTrnC_Click();
+    State::pendingWriteKind = 2;
+    UnitLink::AwaitAnswer(UnitLink::EditCommand::Write);
+    UnitCodes::requestDump(UnitMsg::kRequestEditPreset, State::currentPreset, 0);
+    if (!State::unitPortsFound) MainCommands::sendCurrentPreset();
 }
 
-void LMain::ButtonCM_Click(int index) {
-    ButtonClass* b = ButtonCM[index];
+void MainWindow::ButtonCM_Click(int index) {
+    RoundButton* b = ButtonCM[index];
     if (!b) return;
     switch (index) {
     case 0: WriteCommand(); break;
-    case 1: Vorn_Functions::Dump_Reqest(UnitMsg::kReqGlobal, 0, 0); break;
-    case 2: Menus_Module::Lmenu_mnuRecC_Click(); break;
+    case 1: UnitCodes::requestDump(UnitMsg::kRequestGlobal, 0, 0); break;
+    case 2: MainCommands::requestCurrentPreset(); break;
     case 3:  // "Sensing": the edit buffer every second while latched
         b->Value = !b->Value;
         WindowControls::setMode(ReqTimer1, b->Value ? TimerMode::Multiple : TimerMode::Off);
         break;
-    case 4: Menus_Module::Lmenu_mnuTrnC_Click(); break;
+    case 4: MainCommands::sendCurrentPreset(); break;
     case 5: {  // "Full Screen"
         b->Value = !b->Value;
         // The window keeps its size only while it is not full screen.
@@ -195,7 +195,7 @@ void LMain::ButtonCM_Click(int index) {
 }
 
 // Only "Sensing" is ever released by code; its polling stops with it.
-void LMain::ButtonCM_OnReset(int index) {
+void MainWindow::ButtonCM_OnReset(int index) {
     (void)index;
     WindowControls::setMode(ReqTimer1, TimerMode::Off);
 }
@@ -203,7 +203,7 @@ void LMain::ButtonCM_OnReset(int index) {
 // ---- Drum transport ----
 
 // The pressed look: the button's own face one pixel right and down.
-bool LMain::SeqBut_MouseDown(int index, int x, int y) {
+bool MainWindow::SeqBut_MouseDown(int index, int x, int y) {
     (void)x;
     (void)y;
     PictureCanvas* b = SeqBut[index];
@@ -218,7 +218,7 @@ bool LMain::SeqBut_MouseDown(int index, int x, int y) {
 // Start and Pause set the run state first, so that the toggle always starts
 // (Start) or always stops (Pause). Continue only ends its pressed look: the
 // unit is never sent a MIDI continue.
-void LMain::SeqBut_MouseUp(int index, int x, int y) {
+void MainWindow::SeqBut_MouseUp(int index, int x, int y) {
     (void)x;
     (void)y;
     PictureCanvas* b = SeqBut[index];
@@ -226,13 +226,13 @@ void LMain::SeqBut_MouseUp(int index, int x, int y) {
     switch (index) {
     case 0:
         b->setBackdrop(Pictures::kc_butround_play());
-        L_Menu_Module::ParLedSeqOn = 0;
-        L_Menu_Module::Menu_FUN(32, 0, 0);
+        DrumTransport::drumRunState = 0;
+        DrumTransport::startOrStop(32, 0, 0);
         break;
     case 1:
         b->setBackdrop(Pictures::kc_butround_pause());
-        L_Menu_Module::ParLedSeqOn = 1;
-        L_Menu_Module::Menu_FUN(32, 0, 0);
+        DrumTransport::drumRunState = 1;
+        DrumTransport::startOrStop(32, 0, 0);
         break;
     case 2: b->setBackdrop(Pictures::kc_butround_cont()); break;
     default: break;

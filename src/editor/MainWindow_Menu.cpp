@@ -1,24 +1,24 @@
 // The main window's menu bar: the binding of its items to the handlers, and
 // the handlers, each running its item's command and returning false.
-#include "editor/LMain.h"
+#include "editor/MainWindow.h"
 
-#include "ccmap/CntSetup.h"
-#include "controls/ParamLib.h"
+#include "ccmap/ControllerMappingWindow.h"
+#include "controls/CategorySelector.h"
 #include "controls/StaticText.h"
 #include "core/App.h"
-#include "core/L_File_load.h"
-#include "core/SEPref.h"
+#include "core/SectionFiles.h"
+#include "core/PreferencesWindow.h"
 #include "core/WindowAccess.h"
-#include "drumseq/LSeq.h"
+#include "drumseq/DrumBeatWindow.h"
 #include "editor/About.h"
 #include "editor/KeysSuspended.h"
-#include "editor/MenuLMain.h"
-#include "editor/Menus_Module.h"
-#include "editor/Vorn_FunctionsQt.h"
+#include "editor/MainMenuBar.h"
+#include "editor/MainCommands.h"
+#include "editor/ComputerKeys.h"
 #include "editor/WebPages.h"
-#include "filterseq/SeqFlt.h"
-#include "library/Lbank.h"
-#include "templates/Templates_ModuleQt.h"
+#include "filterseq/FilterSequencerWindow.h"
+#include "library/LibraryWindow.h"
+#include "templates/TemplatesQt.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -27,55 +27,55 @@
 // while the program quits.
 using WindowAccess::bringToFront;
 
-QAction* LMain::menuItem(const QString& name) const {
-    auto* bar = qobject_cast<MenuLMain*>(menuBar());
+QAction* MainWindow::menuItem(const QString& name) const {
+    auto* bar = qobject_cast<MainMenuBar*>(menuBar());
     return bar ? bar->item(name) : nullptr;
 }
 
 // The four mute items of the Keys menu only name their keys: no handler.
-void LMain::AddMenuHandlers() {
+void MainWindow::AddMenuHandlers() {
     const struct {
         const char* item;
         const char* handler;
-        bool (LMain::*action)();
+        bool (MainWindow::*action)();
     } handlers[] = {
-        {"FileLoadUserData", "_FileLoadUserData_Action", &LMain::_FileLoadUserData_Action},
-        {"FileSaveUserDataAs", "_FileSaveUserDataAs_Action", &LMain::_FileSaveUserDataAs_Action},
+        {"FileLoadUserData", "_FileLoadUserData_Action", &MainWindow::_FileLoadUserData_Action},
+        {"FileSaveUserDataAs", "_FileSaveUserDataAs_Action", &MainWindow::_FileSaveUserDataAs_Action},
         {"FilePreloadFactoryUserPresets", "_FilePreloadFactoryUserPresets_Action",
-         &LMain::_FilePreloadFactoryUserPresets_Action},
-        {"LibraryLibrary", "_LibraryLibrary_Action", &LMain::_LibraryLibrary_Action},
-        {"FilePreferences", "_FilePreferences_Action", &LMain::_FilePreferences_Action},
-        {"FileQuit", "_FileQuit_Action", &LMain::_FileQuit_Action},
-        {"EditCopyPreset", "_EditCopyPreset_Action", &LMain::_EditCopyPreset_Action},
-        {"EditPastePreset", "_EditPastePreset_Action", &LMain::_EditPastePreset_Action},
-        {"EditWrite", "_EditWrite_Action", &LMain::_EditWrite_Action},
-        {"EditFilterSequence", "_EditFilterSequence_Action", &LMain::_EditFilterSequence_Action},
-        {"EditDrumBeat", "_EditDrumBeat_Action", &LMain::_EditDrumBeat_Action},
-        {"MidiMidiSetup", "_MidiMidiSetup_Action", &LMain::_MidiMidiSetup_Action},
-        {"MidiReceiveUserData", "_MidiReceiveUserData_Action", &LMain::_MidiReceiveUserData_Action},
-        {"TransmitUserPresetData", "_TransmitUserPresetData_Action", &LMain::_TransmitUserPresetData_Action},
-        {"MidiReceiveFactoryData", "_MidiReceiveFactoryData_Action", &LMain::_MidiReceiveFactoryData_Action},
-        {"MidiReceiveCurrentPreset", "_MidiReceiveCurrentPreset_Action", &LMain::_MidiReceiveCurrentPreset_Action},
-        {"MidiTransmitCurrentData", "_MidiTransmitCurrentData_Action", &LMain::_MidiTransmitCurrentData_Action},
-        {"MidiCntSetup", "_MidiCntSetup_Action", &LMain::_MidiCntSetup_Action},
-        {"TrmplatesAMP", "_TrmplatesAMP_Action", &LMain::_TrmplatesAMP_Action},
-        {"TrmplatesFX", "_TrmplatesFX_Action", &LMain::_TrmplatesFX_Action},
-        {"TemplatesDelay", "_TemplatesDelay_Action", &LMain::_TemplatesDelay_Action},
-        {"TemplatesReverb", "_TemplatesReverb_Action", &LMain::_TemplatesReverb_Action},
-        {"KeysComputerKeysOn", "_KeysComputerKeysOn_Action", &LMain::_KeysComputerKeysOn_Action},
-        {"KeysAmpModulation", "_KeysAmpModulation_Action", &LMain::_KeysAmpModulation_Action},
-        {"KeysAmpOnOff", "_KeysAmpOnOff_Action", &LMain::_KeysAmpOnOff_Action},
-        {"KeysFXType", "_KeysFXType_Action", &LMain::_KeysFXType_Action},
-        {"KeysFXOnOff", "_KeysFXOnOff_Action", &LMain::_KeysFXOnOff_Action},
-        {"KeysDelayOnOff", "_KeysDelayOnOff_Action", &LMain::_KeysDelayOnOff_Action},
-        {"KeysReverbOnOff", "_KeysReverbOnOff_Action", &LMain::_KeysReverbOnOff_Action},
-        {"KeysSeqOnOff", "_KeysSeqOnOff_Action", &LMain::_KeysSeqOnOff_Action},
-        {"KeysToDelay", "_KeysToDelay_Action", &LMain::_KeysToDelay_Action},
-        {"KeysToInput", "_KeysToInput_Action", &LMain::_KeysToInput_Action},
-        {"KeysToReverb", "_KeysToReverb_Action", &LMain::_KeysToReverb_Action},
-        {"EditorWebPage", "_EditorWebPage_Action", &LMain::_EditorWebPage_Action},
-        {"HelpOnlineHelp", "_HelpOnlineHelp_Action", &LMain::_HelpOnlineHelp_Action},
-        {"AppleAbout", "_AppleAbout_Action", &LMain::_AppleAbout_Action},
+         &MainWindow::_FilePreloadFactoryUserPresets_Action},
+        {"LibraryLibrary", "_LibraryLibrary_Action", &MainWindow::_LibraryLibrary_Action},
+        {"FilePreferences", "_FilePreferences_Action", &MainWindow::_FilePreferences_Action},
+        {"FileQuit", "_FileQuit_Action", &MainWindow::_FileQuit_Action},
+        {"EditCopyPreset", "_EditCopyPreset_Action", &MainWindow::_EditCopyPreset_Action},
+        {"EditPastePreset", "_EditPastePreset_Action", &MainWindow::_EditPastePreset_Action},
+        {"EditWrite", "_EditWrite_Action", &MainWindow::_EditWrite_Action},
+        {"EditFilterSequence", "_EditFilterSequence_Action", &MainWindow::_EditFilterSequence_Action},
+        {"EditDrumBeat", "_EditDrumBeat_Action", &MainWindow::_EditDrumBeat_Action},
+        {"MidiMidiSetup", "_MidiMidiSetup_Action", &MainWindow::_MidiMidiSetup_Action},
+        {"MidiReceiveUserData", "_MidiReceiveUserData_Action", &MainWindow::_MidiReceiveUserData_Action},
+        {"TransmitUserPresetData", "_TransmitUserPresetData_Action", &MainWindow::_TransmitUserPresetData_Action},
+        {"MidiReceiveFactoryData", "_MidiReceiveFactoryData_Action", &MainWindow::_MidiReceiveFactoryData_Action},
+        {"MidiReceiveCurrentPreset", "_MidiReceiveCurrentPreset_Action", &MainWindow::_MidiReceiveCurrentPreset_Action},
+        {"MidiTransmitCurrentData", "_MidiTransmitCurrentData_Action", &MainWindow::_MidiTransmitCurrentData_Action},
+        {"MidiCntSetup", "_MidiCntSetup_Action", &MainWindow::_MidiCntSetup_Action},
+        {"TrmplatesAMP", "_TrmplatesAMP_Action", &MainWindow::_TrmplatesAMP_Action},
+        {"TrmplatesFX", "_TrmplatesFX_Action", &MainWindow::_TrmplatesFX_Action},
+        {"TemplatesDelay", "_TemplatesDelay_Action", &MainWindow::_TemplatesDelay_Action},
+        {"TemplatesReverb", "_TemplatesReverb_Action", &MainWindow::_TemplatesReverb_Action},
+        {"KeysComputerKeysOn", "_KeysComputerKeysOn_Action", &MainWindow::_KeysComputerKeysOn_Action},
+        {"KeysAmpModulation", "_KeysAmpModulation_Action", &MainWindow::_KeysAmpModulation_Action},
+        {"KeysAmpOnOff", "_KeysAmpOnOff_Action", &MainWindow::_KeysAmpOnOff_Action},
+        {"KeysFXType", "_KeysFXType_Action", &MainWindow::_KeysFXType_Action},
+        {"KeysFXOnOff", "_KeysFXOnOff_Action", &MainWindow::_KeysFXOnOff_Action},
+        {"KeysDelayOnOff", "_KeysDelayOnOff_Action", &MainWindow::_KeysDelayOnOff_Action},
+        {"KeysReverbOnOff", "_KeysReverbOnOff_Action", &MainWindow::_KeysReverbOnOff_Action},
+        {"KeysSeqOnOff", "_KeysSeqOnOff_Action", &MainWindow::_KeysSeqOnOff_Action},
+        {"KeysToDelay", "_KeysToDelay_Action", &MainWindow::_KeysToDelay_Action},
+        {"KeysToInput", "_KeysToInput_Action", &MainWindow::_KeysToInput_Action},
+        {"KeysToReverb", "_KeysToReverb_Action", &MainWindow::_KeysToReverb_Action},
+        {"EditorWebPage", "_EditorWebPage_Action", &MainWindow::_EditorWebPage_Action},
+        {"HelpOnlineHelp", "_HelpOnlineHelp_Action", &MainWindow::_HelpOnlineHelp_Action},
+        {"AppleAbout", "_AppleAbout_Action", &MainWindow::_AppleAbout_Action},
     };
     for (const auto& h : handlers)
         if (QAction* item = menuItem(h.item))
@@ -87,15 +87,15 @@ void LMain::AddMenuHandlers() {
 
 // ---------------------------------------------------------------- File
 
-bool LMain::_FileLoadUserData_Action() {
+bool MainWindow::_FileLoadUserData_Action() {
     KeysSuspended keysOff;
-    Menus_Module::Lmenu_mnuLUD_Click();
+    MainCommands::loadUserData();
     return false;
 }
 
-bool LMain::_FileSaveUserDataAs_Action() {
+bool MainWindow::_FileSaveUserDataAs_Action() {
     KeysSuspended keysOff;
-    Menus_Module::Lmenu_mnuSUD_Click();
+    MainCommands::saveUserDataAs();
     return false;
 }
 
@@ -103,8 +103,8 @@ bool LMain::_FileSaveUserDataAs_Action() {
 // the user bank. From the library view the window goes over to the user bank
 // view as "User" does, before the list is refilled, so that no row of the
 // user bank is taken for a library item.
-bool LMain::_FilePreloadFactoryUserPresets_Action() {
-    L_File_load::PreLoadKuvoCube("");
+bool MainWindow::_FilePreloadFactoryUserPresets_Action() {
+    SectionFiles::loadBanks("");
     if (catTextVisible()) {
         CatText->setVisible(false);
         UseLoad->setVisible(true);
@@ -114,105 +114,105 @@ bool LMain::_FilePreloadFactoryUserPresets_Action() {
     return false;
 }
 
-bool LMain::_LibraryLibrary_Action() {
-    bringToFront(Lbank::get());
+bool MainWindow::_LibraryLibrary_Action() {
+    bringToFront(LibraryWindow::get());
     return false;
 }
 
-bool LMain::_FilePreferences_Action() {
-    if (SEPref* prefs = SEPref::get()) prefs->exec();
+bool MainWindow::_FilePreferences_Action() {
+    if (PreferencesWindow* prefs = PreferencesWindow::get()) prefs->exec();
     return false;
 }
 
 // The normal shut-down, as closing the window.
-bool LMain::_FileQuit_Action() {
+bool MainWindow::_FileQuit_Action() {
     if (App::quitProgram) App::quitProgram();
     return false;
 }
 
 // ---------------------------------------------------------------- Edit
 
-bool LMain::_EditCopyPreset_Action() {
-    Menus_Module::Lmenu_mnuCopy_Click();
+bool MainWindow::_EditCopyPreset_Action() {
+    MainCommands::copyCurrentPreset();
     return false;
 }
 
-bool LMain::_EditPastePreset_Action() {
-    Menus_Module::Lmenu_mnuPaste_Click();
+bool MainWindow::_EditPastePreset_Action() {
+    MainCommands::pastePreset();
     return false;
 }
 
-bool LMain::_EditWrite_Action() {
+bool MainWindow::_EditWrite_Action() {
     WriteCommand();
     return false;
 }
 
-bool LMain::_EditFilterSequence_Action() {
-    bringToFront(SeqFlt::get());
+bool MainWindow::_EditFilterSequence_Action() {
+    bringToFront(FilterSequencerWindow::get());
     return false;
 }
 
-bool LMain::_EditDrumBeat_Action() {
-    bringToFront(LSeq::get());
+bool MainWindow::_EditDrumBeat_Action() {
+    bringToFront(DrumBeatWindow::get());
     return false;
 }
 
 // ---------------------------------------------------------------- Midi
 
-bool LMain::_MidiMidiSetup_Action() {
-    Menus_Module::Lmenu_mnuMS_Click();
+bool MainWindow::_MidiMidiSetup_Action() {
+    MainCommands::showMidiSetup();
     return false;
 }
 
-bool LMain::_MidiReceiveUserData_Action() {
-    Menus_Module::Lmenu_mnuRUD_Click();
+bool MainWindow::_MidiReceiveUserData_Action() {
+    MainCommands::receiveUserData();
     return false;
 }
 
-bool LMain::_TransmitUserPresetData_Action() {
-    Menus_Module::Lmenu_mnuTUDP_Click();
+bool MainWindow::_TransmitUserPresetData_Action() {
+    MainCommands::transmitUserPresets();
     return false;
 }
 
-bool LMain::_MidiReceiveFactoryData_Action() {
-    Menus_Module::Lmenu_mnuRFD_Click();
+bool MainWindow::_MidiReceiveFactoryData_Action() {
+    MainCommands::receiveFactoryData();
     return false;
 }
 
-bool LMain::_MidiReceiveCurrentPreset_Action() {
-    Menus_Module::Lmenu_mnuRecC_Click();
+bool MainWindow::_MidiReceiveCurrentPreset_Action() {
+    MainCommands::requestCurrentPreset();
     return false;
 }
 
-bool LMain::_MidiTransmitCurrentData_Action() {
-    Menus_Module::Lmenu_mnuTrnC_Click();
+bool MainWindow::_MidiTransmitCurrentData_Action() {
+    MainCommands::sendCurrentPreset();
     return false;
 }
 
-bool LMain::_MidiCntSetup_Action() {
-    bringToFront(CntSetup::get());
+bool MainWindow::_MidiCntSetup_Action() {
+    bringToFront(ControllerMappingWindow::get());
     return false;
 }
 
 // ---------------------------------------------------------------- Templates
 
-bool LMain::_TrmplatesAMP_Action() {
-    Templates_Module::SHOWTempl(2);
+bool MainWindow::_TrmplatesAMP_Action() {
+    Templates::showTemplateWindow(2);
     return false;
 }
 
-bool LMain::_TrmplatesFX_Action() {
-    Templates_Module::SHOWTempl(0);
+bool MainWindow::_TrmplatesFX_Action() {
+    Templates::showTemplateWindow(0);
     return false;
 }
 
-bool LMain::_TemplatesDelay_Action() {
-    Templates_Module::SHOWTempl(3);
+bool MainWindow::_TemplatesDelay_Action() {
+    Templates::showTemplateWindow(3);
     return false;
 }
 
-bool LMain::_TemplatesReverb_Action() {
-    Templates_Module::SHOWTempl(4);
+bool MainWindow::_TemplatesReverb_Action() {
+    Templates::showTemplateWindow(4);
     return false;
 }
 
@@ -220,79 +220,79 @@ bool LMain::_TemplatesReverb_Action() {
 
 // Switches the single-key control off or on; the mark shows it on. It does
 // not go through the control, so it works while the control is off.
-bool LMain::_KeysComputerKeysOn_Action() {
-    Vorn_Functions::KeyboardOFF = !Vorn_Functions::KeyboardOFF;
+bool MainWindow::_KeysComputerKeysOn_Action() {
+    ComputerKeys::keysSwitchedOff = !ComputerKeys::keysSwitchedOff;
     if (QAction* keys = KeysComputerKeysOn()) {
         keys->setCheckable(true);
-        keys->setChecked(!Vorn_Functions::KeyboardOFF);
+        keys->setChecked(!ComputerKeys::keysSwitchedOff);
     }
     return false;
 }
 
 // Each letter item does what typing its letter does.
-bool LMain::_KeysAmpModulation_Action() {
-    Vorn_Functions::Komputer("m");
+bool MainWindow::_KeysAmpModulation_Action() {
+    ComputerKeys::handleKey("m");
     return false;
 }
 
-bool LMain::_KeysAmpOnOff_Action() {
-    Vorn_Functions::Komputer("a");
+bool MainWindow::_KeysAmpOnOff_Action() {
+    ComputerKeys::handleKey("a");
     return false;
 }
 
-bool LMain::_KeysFXType_Action() {
-    Vorn_Functions::Komputer("x");
+bool MainWindow::_KeysFXType_Action() {
+    ComputerKeys::handleKey("x");
     return false;
 }
 
-bool LMain::_KeysFXOnOff_Action() {
-    Vorn_Functions::Komputer("h");
+bool MainWindow::_KeysFXOnOff_Action() {
+    ComputerKeys::handleKey("h");
     return false;
 }
 
-bool LMain::_KeysDelayOnOff_Action() {
-    Vorn_Functions::Komputer("k");
+bool MainWindow::_KeysDelayOnOff_Action() {
+    ComputerKeys::handleKey("k");
     return false;
 }
 
-bool LMain::_KeysReverbOnOff_Action() {
-    Vorn_Functions::Komputer("r");
+bool MainWindow::_KeysReverbOnOff_Action() {
+    ComputerKeys::handleKey("r");
     return false;
 }
 
-bool LMain::_KeysSeqOnOff_Action() {
-    Vorn_Functions::Komputer("s");
+bool MainWindow::_KeysSeqOnOff_Action() {
+    ComputerKeys::handleKey("s");
     return false;
 }
 
-bool LMain::_KeysToDelay_Action() {
-    Vorn_Functions::Komputer("d");
+bool MainWindow::_KeysToDelay_Action() {
+    ComputerKeys::handleKey("d");
     return false;
 }
 
-bool LMain::_KeysToInput_Action() {
-    Vorn_Functions::Komputer("f");
+bool MainWindow::_KeysToInput_Action() {
+    ComputerKeys::handleKey("f");
     return false;
 }
 
-bool LMain::_KeysToReverb_Action() {
-    Vorn_Functions::Komputer("g");
+bool MainWindow::_KeysToReverb_Action() {
+    ComputerKeys::handleKey("g");
     return false;
 }
 
 // ---------------------------------------------------------------- Help
 
-bool LMain::_EditorWebPage_Action() {
+bool MainWindow::_EditorWebPage_Action() {
     WebPages::Open(WebPages::kEditorPage);
     return false;
 }
 
-bool LMain::_HelpOnlineHelp_Action() {
+bool MainWindow::_HelpOnlineHelp_Action() {
     WebPages::Open(WebPages::kOnlineHelp);
     return false;
 }
 
-bool LMain::_AppleAbout_Action() {
+bool MainWindow::_AppleAbout_Action() {
     if (About* about = About::get()) about->exec();
     return false;
 }

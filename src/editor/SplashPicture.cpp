@@ -49,17 +49,17 @@ SplashPicture::SplashPicture(Qt::WindowFlags flags, const Layout& layout) : QDia
 void SplashPicture::InitSplash() {
     const QPixmap picture = SplashPicture::kcflash();
     if (picture.isNull()) return;  // nothing to shape with: the layout size stays
-    Pic = picture;
+    shapedPicture = picture;
     const QPixmap maskPicture = SplashPicture::kcflashmask();
     QBitmap mask;
     if (!maskPicture.isNull())
         mask = QBitmap::fromImage(maskPicture.toImage().convertToFormat(QImage::Format_Mono, Qt::ThresholdDither));
-    if (!mask.isNull()) Pic.setMask(mask);
+    if (!mask.isNull()) shapedPicture.setMask(mask);
 
-    resize(Pic.size());
+    resize(shapedPicture.size());
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect s = screen->geometry();
-        move(s.x() + static_cast<int>((s.width() - Pic.width()) / 2.0), y());
+        move(s.x() + static_cast<int>((s.width() - shapedPicture.width()) / 2.0), y());
     }
 
     if (mask.isNull()) {
@@ -78,5 +78,5 @@ void SplashPicture::paintEvent(QPaintEvent*) {
 }
 
 void SplashPicture::Event_Paint(QPainter& g) {
-    if (!Pic.isNull()) g.drawPixmap(0, 0, Pic);
+    if (!shapedPicture.isNull()) g.drawPixmap(0, 0, shapedPicture);
 }

@@ -1,4 +1,4 @@
-// What the splash window intr and the About window share: a borderless window
+// What the splash window Splash and the About window share: a borderless window
 // shaped like the splash picture, with the version text and the LCD picture
 // that appears after a few ticks of a 300 ms timer.
 #pragma once
@@ -15,8 +15,8 @@ public:
     QTimer* timer() const { return tick_; }
     QLabel* lcd() const { return lcd_; }
 
-    int g3 = 0;          // tick counter
-    QPixmap Pic;         // the splash picture with its mask; null until shaped
+    int tickCount = 0;          // tick counter
+    QPixmap shapedPicture;         // the splash picture with its mask; null until shaped
     bool shaped = false; // the window has taken the shape of the picture
 
     // The shaping step: takes the splash picture and its mask, gives the
@@ -38,7 +38,7 @@ protected:
     };
     SplashPicture(Qt::WindowFlags flags, const Layout& layout);
     void paintEvent(QPaintEvent* e) override;
-    // Paints the window: Pic where the mask lets it through.
+    // Paints the window: shapedPicture where the mask lets it through.
     virtual void Event_Paint(QPainter& g);
 
     QLabel* lcd_ = nullptr;   // the LCD picture, hidden until the window's ticks show it

@@ -1,8 +1,8 @@
-#include "editor/TransWin.h"
+#include "editor/TransparencyPopup.h"
 
 #include "core/ScreenPlace.h"
 #include "core/WindowAccess.h"
-#include "core/ZZZZZ.h"
+#include "core/AtomicFile.h"
 
 #include <QEvent>
 #include <QFontDatabase>
@@ -10,30 +10,30 @@
 #include <QSlider>
 
 namespace {
-QPointer<TransWin> g_transwin;
+QPointer<TransparencyPopup> g_transparencyPopup;
 }
 
-TransWin* TransWin::get() {
-    return WindowAccess::getOrCreate(g_transwin, [] { return new TransWin; }, [](TransWin* w) {
+TransparencyPopup* TransparencyPopup::get() {
+    return WindowAccess::getOrCreate(g_transparencyPopup, [] { return new TransparencyPopup; }, [](TransparencyPopup* w) {
         w->Event_Open();
         w->show();
     });
 }
 
-TransWin::TransWin() {
+TransparencyPopup::TransparencyPopup() {
     Layout();
     CreateControls();
 }
 
 // No title bar, no buttons, not resizable; the window system places it.
-void TransWin::Layout() {
+void TransparencyPopup::Layout() {
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setWindowTitle(QString());
 }
 
 // The slider's start value is set before its change is bound, so making the
 // pop-up changes no window.
-void TransWin::CreateControls() {
+void TransparencyPopup::CreateControls() {
     Slider1 = new QSlider(Qt::Horizontal, this);
     Slider1->setObjectName("Slider1");
     Slider1->setGeometry(9, 6, 100, 23);
@@ -57,32 +57,32 @@ void TransWin::CreateControls() {
     StaticT->setPalette(pal);
     StaticT->setAlignment(Qt::AlignCenter);
 
-    connect(Slider1, &QSlider::valueChanged, this, &TransWin::Slider1_ValueChanged);
+    connect(Slider1, &QSlider::valueChanged, this, &TransparencyPopup::Slider1_ValueChanged);
 }
 
-void TransWin::Event_Open() { setFixedSize(160, 35); }
+void TransparencyPopup::Event_Open() { setFixedSize(160, 35); }
 
-void TransWin::ShowMe(QWidget* target, int32_t slot) {
-    if (slot < 0 || slot >= int32_t(ZZZZZ::TransPar.size())) return;
-    TransWin* w = get();
+void TransparencyPopup::showFor(QWidget* target, int32_t slot) {
+    if (slot < 0 || slot >= int32_t(AtomicFile::chosenOpacity.size())) return;
+    TransparencyPopup* w = get();
     if (!w) return;
-    w->FFF = target;
-    w->PIndex = slot;
-    if (ZZZZZ::TransPar[std::size_t(slot)] > 0) w->Slider1->setValue(ZZZZZ::TransPar[std::size_t(slot)]);
+    w->targetWindow = target;
+    w->transparencySlot = slot;
+    if (AtomicFile::chosenOpacity[std::size_t(slot)] > 0) w->Slider1->setValue(AtomicFile::chosenOpacity[std::size_t(slot)]);
     w->StaticT->setText(QString::number(w->Slider1->value()) + " %");
     ScreenPlace::keepOnScreen(w);
     WindowAccess::bringToFront(w);
 }
 
-void TransWin::Slider1_ValueChanged(int value) {
+void TransparencyPopup::Slider1_ValueChanged(int value) {
     StaticT->setText(QString::number(value) + " %");
-    if (FFF) FFF->setWindowOpacity(value / 100.0);
-    ZZZZZ::TransPar[std::size_t(PIndex)] = value;
+    if (targetWindow) targetWindow->setWindowOpacity(value / 100.0);
+    AtomicFile::chosenOpacity[std::size_t(transparencySlot)] = value;
 }
 
-void TransWin::Event_Deactivate() { hide(); }
+void TransparencyPopup::Event_Deactivate() { hide(); }
 
-void TransWin::changeEvent(QEvent* e) {
+void TransparencyPopup::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && !isActiveWindow()) Event_Deactivate();
 }

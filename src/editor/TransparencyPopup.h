@@ -1,6 +1,6 @@
 // The window-transparency pop-up: a small borderless window with one slider
 // that sets a window's opacity, 10 to 100 percent, and keeps the value for the
-// rest of the run in ZZZZZ::TransPar. It hides as soon as it loses activation.
+// rest of the run in AtomicFile::chosenOpacity. It hides as soon as it loses activation.
 #pragma once
 #include <QPointer>
 #include <QWidget>
@@ -10,22 +10,22 @@
 class QLabel;
 class QSlider;
 
-class TransWin : public QWidget {
+class TransparencyPopup : public QWidget {
     Q_OBJECT
 public:
     // The single pop-up, made (and shown) on the first call; nullptr while the
     // program quits and there is none.
-    static TransWin* get();
+    static TransparencyPopup* get();
 
     // Shows the pop-up for `target`, its value kept in slot `slot` (0 to 10)
-    // of ZZZZZ::TransPar: the slider takes the stored value when one was
+    // of AtomicFile::chosenOpacity: the slider takes the stored value when one was
     // chosen in this run. Nothing changes on the target until the slider
     // moves. A slot outside 0 to 10 does nothing. Shown again, the pop-up
     // stays where it was, moved onto the screen where that place is not.
-    static void ShowMe(QWidget* target, int32_t slot);
+    static void showFor(QWidget* target, int32_t slot);
 
-    int32_t PIndex = 0;      // the slot of ZZZZZ::TransPar being edited
-    QPointer<QWidget> FFF;   // the window whose opacity the slider sets
+    int32_t transparencySlot = 0;      // the slot of AtomicFile::chosenOpacity being edited
+    QPointer<QWidget> targetWindow;   // the window whose opacity the slider sets
 
     QSlider* Slider1 = nullptr;  // the opacity slider, 10 to 100 percent
     QLabel* StaticT = nullptr;   // the slider's value followed by " %"
@@ -39,7 +39,7 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
-    TransWin();
+    TransparencyPopup();
     void Layout();
     void CreateControls();
 };

@@ -1,4 +1,4 @@
-#include "filterseq/SeqFiltCont.h"
+#include "filterseq/FilterBarEditor.h"
 
 #include "controls/Pictures.h"
 
@@ -27,45 +27,45 @@ constexpr std::array<int32_t, 8> kGroupGap = {0, 2, 4, 6, 12, 14, 16, 18};
 
 }  // namespace
 
-SeqFiltCont::SeqFiltCont(QWidget* parent) : Canvas(parent) {
+FilterBarEditor::FilterBarEditor(QWidget* parent) : Canvas(parent) {
     // Moves with the button up reach the line tool's read-out.
     setMouseTracking(true);
 }
 
-void SeqFiltCont::Event_Open() {
+void FilterBarEditor::Event_Open() {
     for (int32_t i = 0; i <= kBars; ++i)
-        Thmleft[std::size_t(i)] = 20 * i + kGroupGap[std::size_t(std::min<int32_t>(i / 4, 7))];
+        barLeft[std::size_t(i)] = 20 * i + kGroupGap[std::size_t(std::min<int32_t>(i / 4, 7))];
 }
 
-int32_t SeqFiltCont::barAt(int32_t x) const {
+int32_t FilterBarEditor::barAt(int32_t x) const {
     for (int32_t i = 0; i < kBars; ++i)
-        if (Thmleft[std::size_t(i)] < x && x < Thmleft[std::size_t(i + 1)]) return i;
+        if (barLeft[std::size_t(i)] < x && x < barLeft[std::size_t(i + 1)]) return i;
     return -1;
 }
 
-int32_t SeqFiltCont::levelAt(int32_t y) { return std::clamp(kBarHeight - y, 0, 99); }
+int32_t FilterBarEditor::levelAt(int32_t y) { return std::clamp(kBarHeight - y, 0, 99); }
 
-int32_t SeqFiltCont::paintedWidth(int32_t bar) const {
+int32_t FilterBarEditor::paintedWidth(int32_t bar) const {
     if (bar == kHalfEndBar) return kHalfEndWidth;
-    return Thmleft[std::size_t(bar + 1)] - Thmleft[std::size_t(bar)];
+    return barLeft[std::size_t(bar + 1)] - barLeft[std::size_t(bar)];
 }
 
 // ---- Mouse ----
 
-bool SeqFiltCont::Event_MouseDown(int32_t x, int32_t y) {
+bool FilterBarEditor::Event_MouseDown(int32_t x, int32_t y) {
     if (const int32_t bar = barAt(x); bar >= 0) BarIndex = bar;
     if (Mode == 2) {
-        YYY1 = levelAt(y);
-        XXX1 = BarIndex;
-        if (LineON) LineON(BarIndex, YYY1);
+        lineStartLevel = levelAt(y);
+        lineStartBar = BarIndex;
+        if (LineON) LineON(BarIndex, lineStartLevel);
     }
     return true;
 }
 
-void SeqFiltCont::Event_MouseDrag(int32_t x, int32_t y) {
-    if (x == mx && y == my) return;
-    mx = x;
-    my = y;
+void FilterBarEditor::Event_MouseDrag(int32_t x, int32_t y) {
+    if (x == dragX && y == dragY) return;
+    dragX = x;
+    dragY = y;
     if (Mode == 2) {
         if (const int32_t bar = barAt(x); bar >= 0 && LineDRAG) LineDRAG(bar, levelAt(y));
         return;
@@ -76,7 +76,7 @@ void SeqFiltCont::Event_MouseDrag(int32_t x, int32_t y) {
     if (ValueChanged) ValueChanged(bar);
 }
 
-bool SeqFiltCont::Event_MouseWheel(int32_t x, int32_t y, int32_t deltaX, int32_t deltaY) {
+bool FilterBarEditor::Event_MouseWheel(int32_t x, int32_t y, int32_t deltaX, int32_t deltaY) {
     (void)y;
     (void)deltaX;
     int32_t bar = 0;
@@ -87,19 +87,19 @@ bool SeqFiltCont::Event_MouseWheel(int32_t x, int32_t y, int32_t deltaX, int32_t
     return false;
 }
 
-void SeqFiltCont::Event_MouseUp(int32_t x, int32_t y) {
+void FilterBarEditor::Event_MouseUp(int32_t x, int32_t y) {
     if (Mode != 2) return;
     const int32_t bar = barAt(x);
     if (bar < 0) {
         if (LineCancel) LineCancel();
         return;
     }
-    YYY2 = levelAt(y);
-    XXX2 = bar;
-    if (LineOFF) LineOFF(XXX2, YYY2);
+    lineEndLevel = levelAt(y);
+    lineEndBar = bar;
+    if (LineOFF) LineOFF(lineEndBar, lineEndLevel);
 }
 
-void SeqFiltCont::Event_MouseMove(int32_t x, int32_t y) {
+void FilterBarEditor::Event_MouseMove(int32_t x, int32_t y) {
     if (Mode != 2) return;
     const int32_t bar = barAt(x);
     if (bar < 0) {
@@ -109,14 +109,14 @@ void SeqFiltCont::Event_MouseMove(int32_t x, int32_t y) {
     }
 }
 
-void SeqFiltCont::mousePressEvent(QMouseEvent* e) {
+void FilterBarEditor::mousePressEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return e->ignore();
     const QPoint at = e->position().toPoint();
     pressed_ = Event_MouseDown(at.x(), at.y());
     if (!pressed_) e->ignore();
 }
 
-void SeqFiltCont::mouseMoveEvent(QMouseEvent* e) {
+void FilterBarEditor::mouseMoveEvent(QMouseEvent* e) {
     const QPoint at = e->position().toPoint();
     if (e->buttons() & Qt::LeftButton) {
         if (pressed_) Event_MouseDrag(at.x(), at.y());
@@ -125,47 +125,47 @@ void SeqFiltCont::mouseMoveEvent(QMouseEvent* e) {
     }
 }
 
-void SeqFiltCont::mouseReleaseEvent(QMouseEvent* e) {
+void FilterBarEditor::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton || !pressed_) return;
     pressed_ = false;
     const QPoint at = e->position().toPoint();
     Event_MouseUp(at.x(), at.y());
 }
 
-void SeqFiltCont::wheelEvent(QWheelEvent* e) {
+void FilterBarEditor::wheelEvent(QWheelEvent* e) {
     const QPoint at = e->position().toPoint();
     const int32_t dx = e->angleDelta().x() > 0 ? 1 : (e->angleDelta().x() < 0 ? -1 : 0);
     if (!Event_MouseWheel(at.x(), at.y(), dx, wheelDeltaY(e))) e->ignore();
 }
 
-void SeqFiltCont::leaveEvent(QEvent* e) {
+void FilterBarEditor::leaveEvent(QEvent* e) {
     if (MouseExit) MouseExit();
     Canvas::leaveEvent(e);
 }
 
 // ---- Levels and drawing ----
 
-void SeqFiltCont::SetValue(int32_t bar, int32_t level) {
+void FilterBarEditor::SetValue(int32_t bar, int32_t level) {
     if (bar < 0 || bar >= kBars) return;
     const auto b = std::size_t(bar);
     Value[b] = level;
-    if (Value[b] != mValue[b]) {
-        mValue[b] = Value[b];
+    if (Value[b] != paintedLevel[b]) {
+        paintedLevel[b] = Value[b];
         PaintMe(bar);
     }
 }
 
-void SeqFiltCont::Increment(int32_t bar, int32_t delta) {
+void FilterBarEditor::Increment(int32_t bar, int32_t delta) {
     if (bar < 0 || bar >= kBars) return;
     const auto b = std::size_t(bar);
     const int32_t n = Value[b] + delta;
-    if (n < 0 || n > 99 || n == mValue[b]) return;
+    if (n < 0 || n > 99 || n == paintedLevel[b]) return;
     Value[b] = n;
     if (ValueChanged) ValueChanged(bar);
     SetValue(bar, Value[b]);
 }
 
-void SeqFiltCont::PaintMe(int32_t bar) {
+void FilterBarEditor::PaintMe(int32_t bar) {
     if (bar < 0 || bar >= kBars) return;
     const auto b = std::size_t(bar);
     const int w = paintedWidth(bar);
@@ -179,7 +179,7 @@ void SeqFiltCont::PaintMe(int32_t bar) {
         QPainter p(&level);
         p.drawImage(QPoint(1, kPictureZero - Value[b]), *top);
     }
-    drawPicture(&level, Thmleft[b], 0);
+    drawPicture(&level, barLeft[b], 0);
 
     // The number box below it.
     QImage number(w, kNumberHeight, QImage::Format_RGB32);
@@ -195,5 +195,5 @@ void SeqFiltCont::PaintMe(int32_t bar) {
         p.setPen(Qt::white);
         p.drawText(QPoint(4, 12), QString::number(Value[b]));
     }
-    drawPicture(&number, Thmleft[b], kBarHeight);
+    drawPicture(&number, barLeft[b], kBarHeight);
 }

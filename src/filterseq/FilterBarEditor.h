@@ -10,10 +10,10 @@
 //   and applies the line; no level of the editor changes.
 // The wheel steps one bar by one level (up raises).
 //
-// Geometry, in the editor's own coordinates: bar i runs from Thmleft(i) to
-// Thmleft(i + 1), in groups of four with 2 pixels more from one group to the
+// Geometry, in the editor's own coordinates: bar i runs from barLeft(i) to
+// barLeft(i + 1), in groups of four with 2 pixels more from one group to the
 // next and 6 more between bars 15 and 16. A point lies over bar i when
-// Thmleft(i) < x < Thmleft(i + 1): a point on an edge lies over no bar. The
+// barLeft(i) < x < barLeft(i + 1): a point on an edge lies over no bar. The
 // level at height y is 109 - y, within 0 to 99.
 //
 // It holds its own levels and tells its window about every change through its
@@ -25,10 +25,10 @@
 #include <cstdint>
 #include <functional>
 
-class SeqFiltCont : public Canvas {
+class FilterBarEditor : public Canvas {
     Q_OBJECT
 public:
-    explicit SeqFiltCont(QWidget* parent = nullptr);
+    explicit FilterBarEditor(QWidget* parent = nullptr);
 
     // The editor's opening, run once when its window has made it: the bar
     // edges.
@@ -36,9 +36,9 @@ public:
 
     // ---- Properties (0 at creation) ----
     // x of the left edge of each bar (32: the right edge of bar 31).
-    std::array<int32_t, 33> Thmleft{};
+    std::array<int32_t, 33> barLeft{};
     // The level last painted for each bar.
-    std::array<int32_t, 32> mValue{};
+    std::array<int32_t, 32> paintedLevel{};
     // The current level of each bar, 0 to 99.
     std::array<int32_t, 32> Value{};
     // The tool: 0 slider, 1 draw, 2 line.
@@ -46,14 +46,14 @@ public:
     // The bar of the last press.
     int32_t BarIndex = 0;
     // The point of the last drag handled.
-    int32_t mx = 0;
-    int32_t my = 0;
+    int32_t dragX = 0;
+    int32_t dragY = 0;
     // Line tool: the bar and level where the line starts (press) and ends
     // (release).
-    int32_t XXX1 = 0;
-    int32_t XXX2 = 0;
-    int32_t YYY2 = 0;
-    int32_t YYY1 = 0;
+    int32_t lineStartBar = 0;
+    int32_t lineEndBar = 0;
+    int32_t lineEndLevel = 0;
+    int32_t lineStartLevel = 0;
 
     // ---- Events, each bound by the window ----
     // A slider or draw drag has set Value(bar), or a wheel step changed it.

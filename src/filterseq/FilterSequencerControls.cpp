@@ -1,10 +1,10 @@
-#include "filterseq/SeqFltControls.h"
+#include "filterseq/FilterSequencerControls.h"
 
 #include "controls/Pictures.h"
 
 #include <QMouseEvent>
 
-namespace SeqFltControls {
+namespace FilterSequencerControls {
 
 IndexedText::IndexedText(int index, QWidget* parent) : StaticText(parent), Index(index) {
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -31,4 +31,4 @@ void Gen::mousePressEvent(QMouseEvent* e) {
     MouseDown(at.x(), at.y());
 }
 
-}  // namespace SeqFltControls
+}  // namespace FilterSequencerControls

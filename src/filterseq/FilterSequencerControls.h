@@ -1,4 +1,4 @@
-// The control classes of the filter sequencer window SeqFlt, one per control
+// The control classes of the filter sequencer window FilterSequencerWindow, one per control
 // array: the captions ParL, BarLab, ParGrp and StepNo (static texts) and the
 // envelope lights Gen (canvases). Each member carries its Index; the window
 // binds an event of the class (the std::function members named after the
@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <functional>
 
-namespace SeqFltControls {
+namespace FilterSequencerControls {
 
 // A caption with an Index, drawn from its top left (or centred across it).
 class IndexedText : public StaticText {
@@ -62,4 +62,4 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
 };
 
-}  // namespace SeqFltControls
+}  // namespace FilterSequencerControls

@@ -1,21 +1,21 @@
 // The filter sequencer window: building, opening, closing, keys, activation,
 // the "Close" button, the "Pointer" box and the slider knobs' cursors.
-#include "filterseq/SeqFlt.h"
+#include "filterseq/FilterSequencerWindow.h"
 
 #include "controls/Pictures.h"
 #include "controls/Shapes.h"
 #include "controls/StaticText.h"
-#include "core/A____A.h"
+#include "core/State.h"
 #include "core/App.h"
 #include "core/ScreenPlace.h"
 #include "core/WindowAccess.h"
-#include "drumseq/LSeq.h"
-#include "drumseq/RunnerS.h"
-#include "editor/MenuLMain.h"
-#include "editor/Vorn_FunctionsQt.h"
-#include "filterseq/Runner.h"
-#include "filterseq/SeqFiltCont.h"
-#include "midi/Module2.h"
+#include "drumseq/DrumBeatWindow.h"
+#include "drumseq/DrumStepPointer.h"
+#include "editor/MainMenuBar.h"
+#include "editor/ComputerKeys.h"
+#include "filterseq/FilterStepPointer.h"
+#include "filterseq/FilterBarEditor.h"
+#include "midi/MidiInput.h"
 #include "protocol/BankWinStyle.h"
 
 #include <QAction>
@@ -32,18 +32,18 @@
 
 #include <vector>
 
-void (*SeqFlt::keyControl)(const std::string& key) = &Vorn_Functions::Komputer;
+void (*FilterSequencerWindow::keyControl)(const std::string& key) = &ComputerKeys::handleKey;
 
 namespace {
 
-QPointer<SeqFlt> g_window;
+QPointer<FilterSequencerWindow> g_window;
 
 // The content area: the window's own colour while it uses one, else the
 // window's surface, a dark slate on which the white, cyan and green captions
 // and the orange line read.
-class SeqFltContent : public QWidget {
+class FilterSequencerWindowContent : public QWidget {
 public:
-    explicit SeqFltContent(SeqFlt* owner) : QWidget(owner), owner_(owner) {}
+    explicit FilterSequencerWindowContent(FilterSequencerWindow* owner) : QWidget(owner), owner_(owner) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -61,7 +61,7 @@ protected:
     }
 
 private:
-    SeqFlt* owner_;
+    FilterSequencerWindow* owner_;
 };
 
 // Left edge of the envelope light of each step.
@@ -117,19 +117,19 @@ const QColor kCyan(0x00, 0xFF, 0xFF);
 
 // ---- Building ----
 
-SeqFlt* SeqFlt::get() {
-    return WindowAccess::getOrCreate(g_window, [] { return new SeqFlt; }, [](SeqFlt* w) { w->open(); });
+FilterSequencerWindow* FilterSequencerWindow::get() {
+    return WindowAccess::getOrCreate(g_window, [] { return new FilterSequencerWindow; }, [](FilterSequencerWindow* w) { w->open(); });
 }
 
-SeqFlt* SeqFlt::existing() { return g_window; }
+FilterSequencerWindow* FilterSequencerWindow::existing() { return g_window; }
 
-SeqFlt::SeqFlt() {
+FilterSequencerWindow::FilterSequencerWindow() {
     Layout();
     CreateControls();
     // Every key of the window reaches Event_KeyDown, whichever control has
     // the focus (see eventFilter), and no button takes the focus, so that
     // none is pressed by Space or Return.
-    Vorn_Functions::buttonsTakeNoFocus(this);
+    ComputerKeys::buttonsTakeNoFocus(this);
     installEventFilter(this);
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
     // Centred over the window in front when it is made, and on the screen.
@@ -139,17 +139,17 @@ SeqFlt::SeqFlt() {
         ScreenPlace::moveOnScreen(this, front->frameGeometry().center() - QPoint(width() / 2, height() / 2));
 }
 
-SeqFlt::~SeqFlt() {
+FilterSequencerWindow::~FilterSequencerWindow() {
     if (g_window == this) g_window = nullptr;
 }
 
-void SeqFlt::Layout() {
-    bar_ = MenuLMain::make();
+void FilterSequencerWindow::Layout() {
+    bar_ = MainMenuBar::make();
     setMenuBar(bar_);
     setWindowTitle("Filter Sequencer  - EDITING  NOT IMPLEMENTED IN THE CURRENT KUVO CUBE OS VERSION");
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMinimizeButtonHint);
-    content_ = new SeqFltContent(this);
+    content_ = new FilterSequencerWindowContent(this);
     content_->setFixedSize(kContentWidth, kContentHeight);
     setCentralWidget(content_);
     AddMenuHandlers();
@@ -158,10 +158,10 @@ void SeqFlt::Layout() {
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void SeqFlt::CreateControls() {
+void FilterSequencerWindow::CreateControls() {
     QWidget* c = content_;
     auto parL = [&](int i, QRect place, const char* text, TextLook look) {
-        auto* t = new SeqFltControls::ParL(i, c);
+        auto* t = new FilterSequencerControls::ParL(i, c);
         WindowControls::name(t, "ParL", i);
         setUp(t, place, QString::fromLatin1(text), look);
         ParL.add(i, t);
@@ -185,7 +185,7 @@ void SeqFlt::CreateControls() {
     // clear of the group caption above them and of the step numbers below.
     parL(0, QRect(231, 11, 41, 13), "BAR 1", {.colour = kCyan, .centred = true});
 
-    auto* edit = new SeqFltControls::BarLab(0, c);
+    auto* edit = new FilterSequencerControls::BarLab(0, c);
     WindowControls::name(edit, "BarLab", 0);
     setUp(edit, QRect(11, 69, 56, 15), "Edit", {.colour = QColor(0xFF, 0xFF, 0x66), .centred = true});
     edit->MouseEnter = [this, edit] { BarLab_MouseEnter(edit->Index); };
@@ -196,7 +196,7 @@ void SeqFlt::CreateControls() {
     parL(1, QRect(562, 11, 41, 13), "BAR 2", {.colour = kCyan, .centred = true});
     parL(2, QRect(51, 152, 28, 13), "Level", {});
 
-    auto* group = new SeqFltControls::ParGrp(0, c);
+    auto* group = new FilterSequencerControls::ParGrp(0, c);
     WindowControls::name(group, "ParGrp", 0);
     setUp(group, QRect(28, -2, 589, 20),
           "Filter Sequence  -EDITING  NOT IMPLEMENTED IN THE CURRENT KUVO CUBE OS VERSION",
@@ -206,7 +206,7 @@ void SeqFlt::CreateControls() {
     parL(3, QRect(5, 15, 77, 30), "Envelope Generator->", {})->setWordWrap(true);
 
     for (int i = 0; i < 32; ++i) {
-        auto* light = new SeqFltControls::Gen(i, c);
+        auto* light = new FilterSequencerControls::Gen(i, c);
         WindowControls::name(light, "Gen", i);
         light->setGeometry(kGenLeft[std::size_t(i)], 31, 12, 10);
         light->MouseDown = [this, light](int32_t x, int32_t y) { return Gen_MouseDown(light->Index, x, y); };
@@ -214,7 +214,7 @@ void SeqFlt::CreateControls() {
     }
 
     auto stepNo = [&](int i, QRect place) {
-        auto* t = new SeqFltControls::StepNo(i, c);
+        auto* t = new FilterSequencerControls::StepNo(i, c);
         WindowControls::name(t, "StepNo", i);
         setUp(t, place, stepNumbers(), {.points = 9, .stretch = QFont::Unstretched});
         // Each number stands centred over its step's light, whatever the
@@ -265,7 +265,7 @@ void SeqFlt::CreateControls() {
     Line15 = line("Line15", {83, 168}, {412, 168});
     Line16 = line("Line16", {417, 168}, {747, 168});
 
-    SFC = new SeqFiltCont(c);
+    SFC = new FilterBarEditor(c);
     WindowControls::name(SFC, "SFC");
     SFC->setGeometry(88, 45, 659, 122);
     SFC->Mode = 0;
@@ -293,7 +293,7 @@ void SeqFlt::CreateControls() {
     setUp(StatV, QRect(51, 131, 36, 12), "0,0", {.points = 11, .colour = QColor(0x00, 0xFF, 0x00), .centred = true});
     StatV->hide();
 
-    Runner1 = new ::Runner(c);
+    Runner1 = new ::FilterStepPointer(c);
     WindowControls::name(Runner1, "Runner1");
     Runner1->setGeometry(88, 42, 659, 4);
 
@@ -306,7 +306,7 @@ void SeqFlt::CreateControls() {
     parL(37, QRect(28, 47, 48, 15), "Pointer", {.points = 10})->setToolTip("Running pointer");
 }
 
-void SeqFlt::open() {
+void FilterSequencerWindow::open() {
     RHSV_Open();
     RVSV_Open();
     SFC->Event_Open();
@@ -315,11 +315,11 @@ void SeqFlt::open() {
     loadSteps();
 }
 
-QAction* SeqFlt::menuItem(const QString& name) const { return bar_ ? bar_->item(name) : nullptr; }
+QAction* FilterSequencerWindow::menuItem(const QString& name) const { return bar_ ? bar_->item(name) : nullptr; }
 
 // The quit item's platform role quits nothing by itself here: it is bound to
 // the program's quit, the one item of this bar that acts.
-void SeqFlt::AddMenuHandlers() {
+void FilterSequencerWindow::AddMenuHandlers() {
     if (QAction* quit = menuItem("FileQuit"))
         connect(quit, &QAction::triggered, this, [] {
             if (App::quitProgram) App::quitProgram();
@@ -328,14 +328,14 @@ void SeqFlt::AddMenuHandlers() {
 
 // ---- Window events ----
 
-void SeqFlt::Event_Open() {
-    A____A::FSeq_Win = 1;
-    for (int i = 0; i < 32; ++i) Module2::FSngPos[std::size_t(i)] = Gen[i]->x() - kDotFromLight;
+void FilterSequencerWindow::Event_Open() {
+    State::filterSequencerOpen = 1;
+    for (int i = 0; i < 32; ++i) MidiInput::filterPointerPositions[std::size_t(i)] = Gen[i]->x() - kDotFromLight;
     HasBackColor = false;
     content_->update();
 }
 
-bool SeqFlt::Event_KeyDown(const std::string& key) {
+bool FilterSequencerWindow::Event_KeyDown(const std::string& key) {
     if (!key.empty() && key[0] == '\x1B')
         close();
     else
@@ -343,28 +343,28 @@ bool SeqFlt::Event_KeyDown(const std::string& key) {
     return false;
 }
 
-void SeqFlt::Event_Close() { A____A::FSeq_Win = 0; }
+void FilterSequencerWindow::Event_Close() { State::filterSequencerOpen = 0; }
 
 // The drum beat window's pointer stands still while this window is in front;
 // the drum beat window is built, hidden, when it does not exist.
-void SeqFlt::Event_Activate() {
-    if (LSeq* drum = LSeq::get()) {
-        LSeqRun = drum->RunnerS->runpointer;
-        drum->RunnerS->runpointer = false;
+void FilterSequencerWindow::Event_Activate() {
+    if (DrumBeatWindow* drum = DrumBeatWindow::get()) {
+        drumPointerWasOn = drum->DrumStepPointer->pointerOn;
+        drum->DrumStepPointer->pointerOn = false;
     }
 }
 
-void SeqFlt::Event_Deactivate() {
-    if (LSeq* drum = LSeq::get()) drum->RunnerS->runpointer = LSeqRun;
+void FilterSequencerWindow::Event_Deactivate() {
+    if (DrumBeatWindow* drum = DrumBeatWindow::get()) drum->DrumStepPointer->pointerOn = drumPointerWasOn;
 }
 
-void SeqFlt::leaveFront() {
+void FilterSequencerWindow::leaveFront() {
     if (!inFront_) return;
     inFront_ = false;
     Event_Deactivate();
 }
 
-void SeqFlt::changeEvent(QEvent* e) {
+void FilterSequencerWindow::changeEvent(QEvent* e) {
     if (e->type() == QEvent::ActivationChange) {
         if (isActiveWindow() && isVisible()) {
             if (!inFront_) {
@@ -380,20 +380,20 @@ void SeqFlt::changeEvent(QEvent* e) {
 
 // Hidden while in front ("Close", minimised): the other window's pointer gets
 // its switch back at once, whatever the platform does about the front.
-void SeqFlt::hideEvent(QHideEvent* e) {
+void FilterSequencerWindow::hideEvent(QHideEvent* e) {
     leaveFront();
     QMainWindow::hideEvent(e);
 }
 
 // Shown again: the bars show the preset's steps as they are now.
-void SeqFlt::showEvent(QShowEvent* e) {
+void FilterSequencerWindow::showEvent(QShowEvent* e) {
     loadSteps();
     QMainWindow::showEvent(e);
 }
 
 // The close box or Escape: the instance goes, and the next call of the
 // accessor builds a fresh window.
-void SeqFlt::closeEvent(QCloseEvent* e) {
+void FilterSequencerWindow::closeEvent(QCloseEvent* e) {
     leaveFront();
     Event_Close();
     e->accept();
@@ -401,16 +401,16 @@ void SeqFlt::closeEvent(QCloseEvent* e) {
     deleteLater();
 }
 
-QObject* SeqFlt::keyReceiver() {
+QObject* FilterSequencerWindow::keyReceiver() {
     QWidget* f = focusWidget();
     return f ? static_cast<QObject*>(f) : this;
 }
 
 // A key press travels from the focus widget up to the window, and a control
 // may take it on the way: the window sees it where it starts.
-bool SeqFlt::eventFilter(QObject* watched, QEvent* e) {
+bool FilterSequencerWindow::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::KeyPress && watched == keyReceiver()) {
-        const std::string key = Vorn_Functions::KeyText(*static_cast<QKeyEvent*>(e));
+        const std::string key = ComputerKeys::KeyText(*static_cast<QKeyEvent*>(e));
         if (!key.empty()) Event_KeyDown(key);
     }
     return QMainWindow::eventFilter(watched, e);
@@ -418,10 +418,10 @@ bool SeqFlt::eventFilter(QObject* watched, QEvent* e) {
 
 // ---- Controls handled here ----
 
-void SeqFlt::PushButton1_Action() { hide(); }
+void FilterSequencerWindow::PushButton1_Action() { hide(); }
 
-void SeqFlt::CheckBox1_Action() { Runner1->runpointer = CheckBox1->isChecked(); }
+void FilterSequencerWindow::CheckBox1_Action() { Runner1->pointerOn = CheckBox1->isChecked(); }
 
-void SeqFlt::RHSV_Open() { RHSV->setCursor(Pictures::rs()); }
+void FilterSequencerWindow::RHSV_Open() { RHSV->setCursor(Pictures::resizeCursor()); }
 
-void SeqFlt::RVSV_Open() { RVSV->setCursor(Pictures::rs()); }
+void FilterSequencerWindow::RVSV_Open() { RVSV->setCursor(Pictures::resizeCursor()); }

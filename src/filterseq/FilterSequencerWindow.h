@@ -7,11 +7,11 @@
 //
 // One window at a time: the accessor builds it hidden on the first call and
 // hands out the same one until it closes. "Close" only hides it; its close
-// box and Escape close it (the instance goes, A____A::FSeq_Win back to 0),
+// box and Escape close it (the instance goes, State::filterSequencerOpen back to 0),
 // and the next call builds a fresh one in its start state.
 //
 // While this window is in front the drum beat window's pointer stands still,
-// and the other way round (Event_Activate here, drumseq/LSeq_Activation.cpp).
+// and the other way round (Event_Activate here, drumseq/DrumBeatWindow_Activation.cpp).
 //
 // The bars show the current preset's steps: they are loaded when the window
 // is built and shown, and follow every step stored while the window exists
@@ -19,13 +19,13 @@
 // FilterStepsView that the window registers. The sliders start from what the
 // bars show.
 //
-// The handlers sit in files by subject: SeqFlt.cpp (building, opening,
+// The handlers sit in files by subject: FilterSequencerWindow.cpp (building, opening,
 // closing, keys, activation, the button, the box and the knobs' cursors) and
-// SeqFlt_Steps.cpp (the lights, sliders, pop-up and the bar editor's events).
+// FilterSequencerWindow_Steps.cpp (the lights, sliders, pop-up and the bar editor's events).
 #pragma once
 #include "core/Views.h"
 #include "core/WindowControls.h"
-#include "filterseq/SeqFltControls.h"
+#include "filterseq/FilterSequencerControls.h"
 
 #include <QColor>
 #include <QMainWindow>
@@ -35,27 +35,27 @@
 #include <string>
 
 class LineShape;
-class MenuLMain;
+class MainMenuBar;
 class QAction;
 class QCheckBox;
 class QMenu;
 class QPushButton;
 class RectShape;
-class Runner;
-class SeqFiltCont;
+class FilterStepPointer;
+class FilterBarEditor;
 class StaticText;
 
-class SeqFlt : public QMainWindow, public FilterStepsView {
+class FilterSequencerWindow : public QMainWindow, public FilterStepsView {
     Q_OBJECT
 public:
     // The single filter sequencer window, built hidden on the first call (its
     // opening runs then), and again at the first call after it closed. While
     // the program quits none is built: the call then returns the existing
     // window or nullptr.
-    static SeqFlt* get();
+    static FilterSequencerWindow* get();
     // The window when it exists, without building it.
-    static SeqFlt* existing();
-    ~SeqFlt() override;
+    static FilterSequencerWindow* existing();
+    ~FilterSequencerWindow() override;
 
     static constexpr int kContentWidth = 760;
     static constexpr int kContentHeight = 178;
@@ -64,17 +64,17 @@ public:
     // the frame of the window coordinates the handlers use.
     QWidget* content() const { return content_; }
 
-    // Where the window hands every key but Escape (Vorn_Functions::Komputer;
+    // Where the window hands every key but Escape (ComputerKeys::handleKey;
     // tests put a recorder here).
     static void (*keyControl)(const std::string& key);
 
     // ---- Window properties ----
-    int32_t HSValue = 0;                // rotate slider position, a step 0 to 31
-    std::array<int32_t, 32> HSMem{};    // bar levels saved when a knob is pressed
-    int32_t VSValue = 0;                // offset slider position, 0 to 99
-    int32_t HS1Mem = 0;                 // offset position when its knob was pressed
-    int32_t xv = 0;                     // position last applied by either slider
-    bool LSeqRun = false;               // the drum window's pointer switch while this one is in front
+    int32_t rotateStep = 0;                // rotate slider position, a step 0 to 31
+    std::array<int32_t, 32> levelsAtRotatePress{};    // bar levels saved when a knob is pressed
+    int32_t offsetLevel = 0;                // offset slider position, 0 to 99
+    int32_t offsetAtPress = 0;                 // offset position when its knob was pressed
+    int32_t lastSliderPosition = 0;                     // position last applied by either slider
+    bool drumPointerWasOn = false;               // the drum window's pointer switch while this one is in front
     // The window's own background colour, and whether it is used (the
     // opening switches it off: the window then shows its surface).
     QColor BackColor{0x00, 0x00, 0x40};
@@ -82,12 +82,12 @@ public:
 
     // ---- Controls, in creation order; an array is indexed by Index ----
     // Fixed captions: 0 "BAR 1", 1 "BAR 2", 2 "Level", 3 "Envelope Generator->", 37 "Pointer".
-    ControlArray<SeqFltControls::ParL> ParL;
-    ControlArray<SeqFltControls::BarLab> BarLab;  // the "Edit" label (0) that opens the pop-up
-    ControlArray<SeqFltControls::ParGrp> ParGrp;  // the window's heading (0)
+    ControlArray<FilterSequencerControls::ParL> ParL;
+    ControlArray<FilterSequencerControls::BarLab> BarLab;  // the "Edit" label (0) that opens the pop-up
+    ControlArray<FilterSequencerControls::ParGrp> ParGrp;  // the window's heading (0)
     // The envelope-trigger lights, one per step (0 to 31); a click turns the step's trigger over.
-    ControlArray<SeqFltControls::Gen> Gen;
-    ControlArray<SeqFltControls::StepNo> StepNo;  // the step numbers above bar 1 (0) and bar 2 (1)
+    ControlArray<FilterSequencerControls::Gen> Gen;
+    ControlArray<FilterSequencerControls::StepNo> StepNo;  // the step numbers above bar 1 (0) and bar 2 (1)
     RectShape* Rectangle1 = nullptr;              // the rotate slider's track, below the bars
     RectShape* RHSV = nullptr;                    // the rotate slider's knob
     RectShape* Rectangle2 = nullptr;              // the offset slider's track, right of the bars
@@ -106,17 +106,17 @@ public:
     LineShape* Line14 = nullptr;     // the top of bar 1, right of "BAR 1"
     LineShape* Line15 = nullptr;     // the bottom of bar 1
     LineShape* Line16 = nullptr;     // the bottom of bar 2
-    SeqFiltCont* SFC = nullptr;      // the bar editor of the 32 filter step levels
+    FilterBarEditor* SFC = nullptr;      // the bar editor of the 32 filter step levels
     LineShape* LineM = nullptr;      // the line tool's line while it is drawn; hidden otherwise
     StaticText* StatV = nullptr;     // the line tool's level read-out ("low : high" while drawing); hidden otherwise
-    ::Runner* Runner1 = nullptr;     // the running step pointer above the bars
+    ::FilterStepPointer* Runner1 = nullptr;     // the running step pointer above the bars
     QCheckBox* CheckBox1 = nullptr;  // the box of the "Pointer" caption: the running pointer on or off
 
     // ---- Building ----
     void Layout();
     void CreateControls();
 
-    // ---- Lights, sliders, pop-up (SeqFlt_Steps.cpp) ----
+    // ---- Lights, sliders, pop-up (FilterSequencerWindow_Steps.cpp) ----
     void BarLab_MouseExit(int32_t index);
     void BarLab_MouseEnter(int32_t index);
     bool BarLab_MouseDown(int32_t index, int32_t x, int32_t y);
@@ -131,7 +131,7 @@ public:
     // Hides the window; it stays, with its state.
     void PushButton1_Action();
 
-    // ---- The bar editor's events (SeqFlt_Steps.cpp) ----
+    // ---- The bar editor's events (FilterSequencerWindow_Steps.cpp) ----
     void SFC_ValueChanged(int32_t bar);
     void SFC_Paint();
     void SFC_LineDRAG(int32_t bar, int32_t value);
@@ -145,11 +145,11 @@ public:
     void CheckBox1_Action();
 
     // ---- Menu bar ----
-    // The window's own main menu bar (MenuLMain): the main window's menus,
+    // The window's own main menu bar (MainMenuBar): the main window's menus,
     // items and shortcuts. No item has a handler here, so while this window
     // is in front choosing one does nothing, except File > "Quit", which
     // quits the program.
-    MenuLMain* menuBarLMain() const { return bar_; }
+    MainMenuBar* mainMenuBar() const { return bar_; }
     // The item of a name from the bar (submenus included), or nullptr.
     QAction* menuItem(const QString& name) const;
     // Binds no item handler; only the quit item reaches the program's quit.
@@ -164,12 +164,12 @@ public:
     void Event_Deactivate();
     void Event_Close();
 
-    // ---- Step commands (SeqFlt_Steps.cpp) ----
+    // ---- Step commands (FilterSequencerWindow_Steps.cpp) ----
     // Fills the pop-up with the parameter-group rows of a kind (0, 2, 3, 4
     // or 9; any other does nothing).
     void ParGrp_Click(int32_t kind);
     // Stores a level into a step, keeping the step's flag, and sends it.
-    void ParVS(int32_t step, int32_t level);
+    void storeStepLevel(int32_t step, int32_t level);
 
     // The bar of a step shows the level of what the step now holds.
     void stepStored(int32_t step, int32_t value) override;
@@ -184,7 +184,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    SeqFlt();
+    FilterSequencerWindow();
     // The controls' openings, then the window's own (run once by the accessor).
     void open();
     // The widget that key presses reach first: the focus widget, else the window.
@@ -194,7 +194,7 @@ private:
     void leaveFront();
 
     QWidget* content_ = nullptr;
-    MenuLMain* bar_ = nullptr;  // the window's menu bar, the main window's menus (menuBarLMain)
+    MainMenuBar* bar_ = nullptr;  // the window's menu bar, the main window's menus (mainMenuBar)
     bool inFront_ = false;  // Event_Activate ran and Event_Deactivate not since
     // Whatever stores a step reaches the bars while the window exists.
     ScopedView<FilterStepsView> stepsView_{*this};

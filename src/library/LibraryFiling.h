@@ -9,7 +9,7 @@ public:
     // The one instance the wiring registers.
     static LibraryFiling& instance();
 
-    // Vorn_Lib_Module::Libra_AddItem. A category that is full is told once
+    // Library::addToCategory. A category that is full is told once
     // the received dump has been handled, never from inside the MIDI handler.
-    void Libra_AddItem(const ProgRef& item, int32_t cat) override;
+    void addToCategory(const PresetRef& item, int32_t cat) override;
 };

@@ -1,24 +1,24 @@
-#include "library/MenuLib.h"
+#include "library/LibraryMenuBar.h"
 
 #include <QPointer>
 
 namespace {
-QPointer<MenuLib> g_bar;
+QPointer<LibraryMenuBar> g_bar;
 }  // namespace
 
-MenuLib* MenuLib::get() {
-    if (!g_bar) g_bar = new MenuLib;
+LibraryMenuBar* LibraryMenuBar::get() {
+    if (!g_bar) g_bar = new LibraryMenuBar;
     return g_bar;
 }
 
-MenuLib::MenuLib() {
-    setObjectName("MenuLib");
-    Untitled1();
-    Untitled2();
-    Untitled3();
+LibraryMenuBar::LibraryMenuBar() {
+    setObjectName("LibraryMenuBar");
+    buildFileMenu();
+    buildEditMenu();
+    buildHelpMenu();
 }
 
-void MenuLib::Untitled1() {
+void LibraryMenuBar::buildFileMenu() {
     addMenuNamed("", "FileMenu", "&File");
     addItem("FileMenu", "FileNewLibrary", "New Library", "Cmd+N");
     addItem("FileMenu", "UntitledMenu4", "-");
@@ -30,7 +30,7 @@ void MenuLib::Untitled1() {
     addItem("FileMenu", "FileExit", "Exit", "Cmd+E");
 }
 
-void MenuLib::Untitled2() {
+void LibraryMenuBar::buildEditMenu() {
     addMenuNamed("", "EditMenu", "&Edit");
     addItem("EditMenu", "EditPaste", "&Paste", "Cmd+V");
     addItem("EditMenu", "MnuCopy", "Copy", "Cmd+C");
@@ -46,7 +46,7 @@ void MenuLib::Untitled2() {
     addItem("EditMenu", "EditCopyDrumBeatOnly", "Copy Drum Beat Only");
 }
 
-void MenuLib::Untitled3() {
+void LibraryMenuBar::buildHelpMenu() {
     addMenuNamed("", "HelpMenu", "Help");
     addItem("HelpMenu", "HelpEditorWebPage", "Editor Web Page");
 }

@@ -1,29 +1,29 @@
-#include "library/Vorn_Lib_ModuleQt.h"
+#include "library/LibraryQt.h"
 
-#include "core/A____A.h"
-#include "core/MesQ.h"
+#include "core/State.h"
+#include "core/QuestionBox.h"
 #include "core/Views.h"
-#include "core/Vorn_Lib_Module.h"
+#include "core/Library.h"
 
 #include <QLabel>
 #include <QString>
 
-namespace Vorn_Lib_Module {
+namespace Library {
 
-void MqBOX(const std::string& text) {
-    A____A::OKselect = 0;
-    MesQ* box = MesQ::get();
+void askQuestion(const std::string& text) {
+    State::questionAnswer = 0;
+    QuestionBox* box = QuestionBox::get();
     if (!box) return;  // the program quits
     box->Label->setText(QString::fromStdString(text));
     box->exec();
 }
 
-void Libra_NewLibrary() {
-    if (Libra_CheckYes()) {
-        MqBOX("Would you like to save changes to the library?");
-        switch (A____A::OKselect) {
+void startNewLibrary() {
+    if (checkNotEmpty()) {
+        askQuestion("Would you like to save changes to the library?");
+        switch (State::questionAnswer) {
             case 1:
-                if (!Libra_SaveLibrary()) return;
+                if (!saveLibrary()) return;
                 break;
             case 2: break;
             default: return;
@@ -34,9 +34,9 @@ void Libra_NewLibrary() {
     view->setLbGridHeight(kListExtra, false);
     for (int c = 0; c < kCategories; ++c) {
         view->setCatNuText(c, "-");
-        LIB_SIZE[c] = 0;
+        categorySizes[c] = 0;
     }
-    Libra_Changed(-1);
+    tellCategoryChanged(-1);
 }
 
-}  // namespace Vorn_Lib_Module
+}  // namespace Library

@@ -1,21 +1,21 @@
 // The library window: building, opening, closing, the window's own mouse and
 // keys, and the operations of its views.
-#include "library/Lbank.h"
+#include "library/LibraryWindow.h"
 
 #include "controls/EditField.h"
 #include "controls/ListBox.h"
 #include "controls/PictureCanvas.h"
 #include "controls/Pictures.h"
 #include "controls/PopupArrow.h"
-#include "core/A____A.h"
+#include "core/State.h"
 #include "core/App.h"
-#include "core/L_File_load.h"
-#include "core/VTQ_Initial_Module.h"
-#include "core/Vorn_Lib_Module.h"
+#include "core/SectionFiles.h"
+#include "core/CategoryNames.h"
+#include "core/Library.h"
 #include "core/WindowAccess.h"
-#include "editor/Vorn_FunctionsQt.h"
-#include "library/LbankControls.h"
-#include "library/MenuLib.h"
+#include "editor/ComputerKeys.h"
+#include "library/LibraryWindowControls.h"
+#include "library/LibraryMenuBar.h"
 #include "protocol/BankWinStyle.h"
 
 #include <QAction>
@@ -32,15 +32,15 @@
 
 namespace {
 
-QPointer<Lbank> g_lbank;
+QPointer<LibraryWindow> g_libraryWindow;
 
 QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 
 // The content area: the window's own mouse presses, where no control took
 // them.
-class LbankContent : public QWidget {
+class LibraryWindowContent : public QWidget {
 public:
-    explicit LbankContent(Lbank* owner) : QWidget(owner), owner_(owner) {}
+    explicit LibraryWindowContent(LibraryWindow* owner) : QWidget(owner), owner_(owner) {}
 
 protected:
     void mousePressEvent(QMouseEvent* e) override {
@@ -49,7 +49,7 @@ protected:
     }
 
 private:
-    Lbank* owner_;
+    LibraryWindow* owner_;
 };
 
 // ---- The controls, in creation order (a later control lies above an earlier
@@ -76,11 +76,11 @@ const std::vector<ControlSpec>& controlTable() {
             t.push_back({.kind = kind, .index = index, .place = place, .text = std::move(text)});
             return t.back();
         };
-        auto name = [&](int i) { add(Kind::CatN, i, QRect(16, Lbank::rowTop(i), 140, 15), "-"); };
+        auto name = [&](int i) { add(Kind::CatN, i, QRect(16, LibraryWindow::rowTop(i), 140, 15), "-"); };
         // Wide enough for a full category, "(5001)", and centred where the
         // counts always stood, between the names and the move target.
         auto count = [&](int i) {
-            add(Kind::CatNu, i, QRect(159, Lbank::rowTop(i), 42, 15), "-").align = Qt::AlignHCenter;
+            add(Kind::CatNu, i, QRect(159, LibraryWindow::rowTop(i), 42, 15), "-").align = Qt::AlignHCenter;
         };
         add(Kind::AutoL, 0, QRect(251, 44, 103, 18), "Auto Send").pixels = 10;
         for (int i = 31; i >= 24; --i) name(i);
@@ -124,43 +124,43 @@ void applyText(StaticText* w, const ControlSpec& c) {
 
 // ---- Building ----
 
-Lbank* Lbank::get() {
-    return WindowAccess::getOrCreate(g_lbank, [] { return new Lbank; },
-                                     [](Lbank* w) {
+LibraryWindow* LibraryWindow::get() {
+    return WindowAccess::getOrCreate(g_libraryWindow, [] { return new LibraryWindow; },
+                                     [](LibraryWindow* w) {
                                          w->open();
                                          w->show();
                                      });
 }
 
-Lbank* Lbank::existing() { return g_lbank; }
+LibraryWindow* LibraryWindow::existing() { return g_libraryWindow; }
 
-int Lbank::rowTop(int i) { return i < 24 ? 19 + 16 * i : 403 + 16 * (31 - i); }
+int LibraryWindow::rowTop(int i) { return i < 24 ? 19 + 16 * i : 403 + 16 * (31 - i); }
 
-Lbank::Lbank() {
+LibraryWindow::LibraryWindow() {
     Layout();
     CreateControls();
     // Its keys go to the single-key control, whichever button was clicked.
-    Vorn_Functions::buttonsTakeNoFocus(this);
+    ComputerKeys::buttonsTakeNoFocus(this);
     AddMenuHandlers();
 }
 
-Lbank::~Lbank() = default;
+LibraryWindow::~LibraryWindow() = default;
 
-void Lbank::Layout() {
-    bar_ = MenuLib::get();
+void LibraryWindow::Layout() {
+    bar_ = LibraryMenuBar::get();
     setMenuBar(bar_);
     setWindowTitle("Preset Library");
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMinimizeButtonHint);
-    content_ = new LbankContent(this);
+    content_ = new LibraryWindowContent(this);
     content_->setFixedSize(kContentWidth, kContentHeight);
     setCentralWidget(content_);
     // The window keeps its content size; the user cannot resize it.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void Lbank::CreateControls() {
-    using namespace LbankControls;
+void LibraryWindow::CreateControls() {
+    using namespace LibraryWindowControls;
     for (const ControlSpec& c : controlTable()) {
         const int i = c.index;
         switch (c.kind) {
@@ -173,7 +173,7 @@ void Lbank::CreateControls() {
             break;
         }
         case Kind::CatN: {
-            auto* w = new LbankControls::CatN(i, content_);
+            auto* w = new LibraryWindowControls::CatN(i, content_);
             w->setGeometry(c.place);
             applyText(w, c);
             w->MouseEnter = [this, i] { CatN_MouseEnter(i); };
@@ -184,7 +184,7 @@ void Lbank::CreateControls() {
             break;
         }
         case Kind::CatNu: {
-            auto* w = new LbankControls::CatNu(i, content_);
+            auto* w = new LibraryWindowControls::CatNu(i, content_);
             w->setGeometry(c.place);
             applyText(w, c);
             w->MouseDown = [this, i](int x, int y) { return CatNu_MouseDown(i, x, y); };
@@ -192,7 +192,7 @@ void Lbank::CreateControls() {
             break;
         }
         case Kind::BankLab: {
-            auto* w = new LbankControls::BankLab(i, content_);
+            auto* w = new LibraryWindowControls::BankLab(i, content_);
             w->setGeometry(c.place);
             applyText(w, c);
             BankLab.add(i, w);
@@ -208,13 +208,13 @@ void Lbank::CreateControls() {
             l->setColumnWidths("40,200,0");
             l->horizontalHeader()->setStretchLastSection(true);
             l->horizontalHeader()->setFont(BankWinStyle::systemFont(c.pixels));
-            l->horizontalHeader()->setFixedHeight(Vorn_Lib_Module::kRowHeight);
+            l->horizontalHeader()->setFixedHeight(Library::kRowHeight);
             l->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             l->verticalHeader()->setMinimumSectionSize(1);
-            l->verticalHeader()->setDefaultSectionSize(Vorn_Lib_Module::kRowHeight);
+            l->verticalHeader()->setDefaultSectionSize(Library::kRowHeight);
             // Heading and frame together take kListExtra pixels.
             l->setFrameStyle(QFrame::Box | QFrame::Plain);
-            l->setLineWidth((Vorn_Lib_Module::kListExtra - Vorn_Lib_Module::kRowHeight) / 2);
+            l->setLineWidth((Library::kListExtra - Library::kRowHeight) / 2);
             l->setShowGrid(false);
             l->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
             l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -257,7 +257,7 @@ void Lbank::CreateControls() {
             break;
         }
         case Kind::RadioButton1: {
-            auto* w = new LbankControls::RadioButton1(i, content_);
+            auto* w = new LibraryWindowControls::RadioButton1(i, content_);
             w->setGeometry(c.place);
             w->setText(c.text);
             w->setFont(BankWinStyle::systemFont(c.pixels));
@@ -268,7 +268,7 @@ void Lbank::CreateControls() {
             break;
         }
         case Kind::SSCommand1: {
-            auto* w = new LbankControls::SSCommand1(i, content_);
+            auto* w = new LibraryWindowControls::SSCommand1(i, content_);
             w->setGeometry(c.place);
             w->setText(c.text);
             if (const Pictures::Picture arrow = Pictures::ArrowRedLeft()) {
@@ -281,7 +281,7 @@ void Lbank::CreateControls() {
             break;
         }
         case Kind::PushBB: {
-            auto* w = new LbankControls::PushBB(i, content_);
+            auto* w = new LibraryWindowControls::PushBB(i, content_);
             w->setGeometry(c.place);
             w->setText(c.text);
             w->setFont(BankWinStyle::systemFont(c.pixels));
@@ -301,8 +301,8 @@ void Lbank::CreateControls() {
     }
 }
 
-void Lbank::open() {
-    for (int i = 0; i < Vorn_Lib_Module::kCategories; ++i) CatN_Open(i);
+void LibraryWindow::open() {
+    for (int i = 0; i < Library::kCategories; ++i) CatN_Open(i);
     LbGrid_Open();
     Event_Open();
 }
@@ -311,46 +311,46 @@ void Lbank::open() {
 
 // Paste off, the category names (the defaults when none are stored), then the
 // library: read from the automatic file the first time, else shown as it is.
-void Lbank::Event_Open() {
+void LibraryWindow::Event_Open() {
     // Paste offers nothing until a Copy or Cut has copied.
     if (QAction* paste = EditPaste()) paste->setEnabled(false);
-    if (A____A::CatLabel[0].empty()) VTQ_Initial_Module::InitCat();
-    for (int i = 0; i < Vorn_Lib_Module::kCategories; ++i) CatN[std::size_t(i)]->setText(latin1(A____A::CatLabel[std::size_t(i)]));
-    if (Vorn_Lib_Module::LoadAutomaticLibraryOnce()) return;
+    if (State::categoryLabels[0].empty()) CategoryNames::writeDefaults();
+    for (int i = 0; i < Library::kCategories; ++i) CatN[std::size_t(i)]->setText(latin1(State::categoryLabels[std::size_t(i)]));
+    if (Library::LoadAutomaticLibraryOnce()) return;
     // Without a file read this run the window keeps its creation look.
-    if (!L_File_load::PreloadLibDone) return;
-    Vorn_Lib_Module::Libra_DispNumsInCat();
-    Vorn_Lib_Module::Libra_DisplayCat(A____A::Cur_Cat);
+    if (!SectionFiles::libraryTextLoaded) return;
+    Library::showCategoryCounts();
+    Library::showCategory(State::currentCategory);
 }
 
-bool Lbank::Event_CancelClose(bool quitting) {
+bool LibraryWindow::Event_CancelClose(bool quitting) {
     if (quitting) return false;
     hide();
     return true;
 }
 
-void Lbank::Event_Close() { Vorn_Lib_Module::SaveAutomaticLibrary(); }
+void LibraryWindow::Event_Close() { Library::SaveAutomaticLibrary(); }
 
-bool Lbank::Event_MouseDown(int32_t x, int32_t y) {
-    LbankControls::SSCommand1* b = SSCommand1[2];
+bool LibraryWindow::Event_MouseDown(int32_t x, int32_t y) {
+    LibraryWindowControls::SSCommand1* b = SSCommand1[2];
     if (!b || !(b->x() < x && x < b->x() + b->width())) return false;
-    for (int i = 0; i < Vorn_Lib_Module::kCategories; ++i) {
+    for (int i = 0; i < Library::kCategories; ++i) {
         const int top = CatNu[std::size_t(i)]->y();
-        if (top < y && y < top + Vorn_Lib_Module::kRowHeight) {
+        if (top < y && y < top + Library::kRowHeight) {
             b->move(b->x(), top);
-            Cur_MoveTo = i;
+            moveTarget = i;
             break;
         }
     }
     return false;
 }
 
-bool Lbank::Event_KeyDown(const std::string& key) {
-    Vorn_Functions::Komputer(key);
+bool LibraryWindow::Event_KeyDown(const std::string& key) {
+    ComputerKeys::handleKey(key);
     return false;
 }
 
-void Lbank::closeEvent(QCloseEvent* e) {
+void LibraryWindow::closeEvent(QCloseEvent* e) {
     if (Event_CancelClose(App::isQuitting())) {
         e->ignore();
         return;
@@ -362,58 +362,58 @@ void Lbank::closeEvent(QCloseEvent* e) {
 // Every typed character that no control kept (the list keeps only its
 // navigation keys, the rename field every key); the arrow keys as the codes
 // 28 to 31.
-void Lbank::keyPressEvent(QKeyEvent* e) {
-    const std::string key = Vorn_Functions::KeyText(*e);
+void LibraryWindow::keyPressEvent(QKeyEvent* e) {
+    const std::string key = ComputerKeys::KeyText(*e);
     if (!key.empty()) Event_KeyDown(key);
     e->ignore();
 }
 
 // ---- LibraryView ----
 
-void Lbank::setCatNStyle(int i, bool bold, int size) {
-    if (i < 0 || i >= Vorn_Lib_Module::kCategories) return;
+void LibraryWindow::setCatNStyle(int i, bool bold, int size) {
+    if (i < 0 || i >= Library::kCategories) return;
     CatN[std::size_t(i)]->setFont(BankWinStyle::systemFont(size, bold));
 }
 
-int Lbank::CatNTop(int i) const {
-    if (i < 0 || i >= Vorn_Lib_Module::kCategories) return 0;
+int LibraryWindow::CatNTop(int i) const {
+    if (i < 0 || i >= Library::kCategories) return 0;
     return CatN[std::size_t(i)]->y();
 }
 
-void Lbank::setCatArrTop(int top) { CatArr->move(CatArr->x(), top); }
+void LibraryWindow::setCatArrTop(int top) { CatArr->move(CatArr->x(), top); }
 
-void Lbank::setCatNuText(int i, const std::string& text) {
-    if (i < 0 || i >= Vorn_Lib_Module::kCategories) return;
+void LibraryWindow::setCatNuText(int i, const std::string& text) {
+    if (i < 0 || i >= Library::kCategories) return;
     CatNu[std::size_t(i)]->setText(latin1(text));
 }
 
-void Lbank::setLbGridVisible(bool visible) { LbGrid->setVisible(visible); }
+void LibraryWindow::setLbGridVisible(bool visible) { LbGrid->setVisible(visible); }
 
 // A refill changes the selection without the user: it raises no Change, so it
 // never sends a preset.
-void Lbank::clearLbGrid() {
+void LibraryWindow::clearLbGrid() {
     const QSignalBlocker quiet(LbGrid);
     LbGrid->DeleteAllRows();
 }
 
-void Lbank::addLbGridRow(const std::string& number, const std::string& name, const std::string& index) {
+void LibraryWindow::addLbGridRow(const std::string& number, const std::string& name, const std::string& index) {
     const QSignalBlocker quiet(LbGrid);
     const int row = LbGrid->AddRow(QString::fromStdString(number));
     LbGrid->setCell(row, 1, latin1(name));
     LbGrid->setCell(row, 2, QString::fromStdString(index));
 }
 
-void Lbank::setLbGridHeight(int height, bool scrollBar) {
+void LibraryWindow::setLbGridHeight(int height, bool scrollBar) {
     LbGrid->resize(LbGrid->width(), height);
     LbGrid->setVerticalScrollBarPolicy(scrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
 }
 
 // ---- LibraryListView ----
 
-void Lbank::setSelectedName(const std::string& name) {
+void LibraryWindow::setSelectedName(const std::string& name) {
     const int row = LbGrid->ListIndex();
     if (row >= 0) LbGrid->setCell(row, 1, latin1(name));
-    Vorn_Lib_Module::Libra_Changed(A____A::Cur_Cat);
+    Library::tellCategoryChanged(State::currentCategory);
 }
 
-void Lbank::setListEnabled(bool enabled) { LbGrid->setEnabled(enabled); }
+void LibraryWindow::setListEnabled(bool enabled) { LbGrid->setEnabled(enabled); }

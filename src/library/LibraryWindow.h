@@ -8,13 +8,13 @@
 // until the program quits, when it writes the automatic library file.
 //
 // The window holds no library data: the store and what it shows are
-// Vorn_Lib_Module's (core/Vorn_Lib_Module.h), which reaches the window through
+// Library's (core/Library.h), which reaches the window through
 // LibraryView; the Rename dialog reaches its list through LibraryListView.
 //
-// The handlers sit in files by subject: Lbank.cpp (building, opening,
-// closing, the window's mouse and keys, the views), Lbank_List.cpp (the list,
+// The handlers sit in files by subject: LibraryWindow.cpp (building, opening,
+// closing, the window's mouse and keys, the views), LibraryWindow_List.cpp (the list,
 // its painting and selection, Auto Send, renaming, the mode switches and the
-// push buttons) and Lbank_Commands.cpp (the editing commands, drag and drop
+// push buttons) and LibraryWindow_Commands.cpp (the editing commands, drag and drop
 // and the menu bar).
 #pragma once
 #include "core/Views.h"
@@ -31,33 +31,33 @@
 
 class EditField;
 class ListBox;
-class MenuLib;
+class LibraryMenuBar;
 class QAction;
 class PictureCanvas;
 class PopupArrow;
 class QCheckBox;
 class QPainter;
 
-namespace LbankControls {
+namespace LibraryWindowControls {
 class CatN;
 class CatNu;
 class BankLab;
 class RadioButton1;
 class SSCommand1;
 class PushBB;
-}  // namespace LbankControls
+}  // namespace LibraryWindowControls
 
-class Lbank : public QMainWindow, public LibraryView, public LibraryListView {
+class LibraryWindow : public QMainWindow, public LibraryView, public LibraryListView {
     Q_OBJECT
 public:
     // The single library window. The first call makes it, opens it and shows
     // it before it returns; later calls return it, shown or hidden. While the
     // program quits none is made: the call then returns the existing window
     // or nullptr.
-    static Lbank* get();
+    static LibraryWindow* get();
     // The window when it exists, without making it.
-    static Lbank* existing();
-    ~Lbank() override;
+    static LibraryWindow* existing();
+    ~LibraryWindow() override;
 
     static constexpr int kContentWidth = 535;
     static constexpr int kContentHeight = 619;
@@ -69,21 +69,21 @@ public:
     QWidget* content() const { return content_; }
 
     // ---- Window properties ----
-    int32_t Cur_MoveTo = 0;    // the category the move button moves to
+    int32_t moveTarget = 0;    // the category the move button moves to
     int32_t dragPosition = 0;  // item index of the row whose drag started last
-    int32_t RenTxTType = 0;    // 2 once a category name has been edited in place
-    int32_t RenTxTNo = 0;      // the category RenTxT renames
+    int32_t renameMode = 0;    // 2 once a category name has been edited in place
+    int32_t renamedCategory = 0;      // the category RenTxT renames
 
     // ---- Controls ----
     // The category name labels, one per category: a click shows the category; presets dropped on it move there.
-    std::array<LbankControls::CatN*, 32> CatN{};
+    std::array<LibraryWindowControls::CatN*, 32> CatN{};
     // The category count labels ("-" or "(count)"): a click makes the category the move target.
-    std::array<LbankControls::CatNu*, 32> CatNu{};
-    ControlArray<LbankControls::BankLab> BankLab;            // the heading "PRESET CATEGORY:" (1)
-    ControlArray<LbankControls::RadioButton1> RadioButton1;  // the drag modes: 0 "Drag and Drop", 1 "Multi Select"
+    std::array<LibraryWindowControls::CatNu*, 32> CatNu{};
+    ControlArray<LibraryWindowControls::BankLab> BankLab;            // the heading "PRESET CATEGORY:" (1)
+    ControlArray<LibraryWindowControls::RadioButton1> RadioButton1;  // the drag modes: 0 "Drag and Drop", 1 "Multi Select"
     // The move button (2): moves the selected presets to the move target, the category of its row.
-    ControlArray<LbankControls::SSCommand1> SSCommand1;
-    ControlArray<LbankControls::PushBB> PushBB;  // the buttons 5 "Load", 6 "Save", 7 "New", 8 "Add Current"
+    ControlArray<LibraryWindowControls::SSCommand1> SSCommand1;
+    ControlArray<LibraryWindowControls::PushBB> PushBB;  // the buttons 5 "Load", 6 "Save", 7 "New", 8 "Add Current"
     QCheckBox* AutoL = nullptr;                  // "Auto Send": a chosen preset goes to the unit's edit buffer
     ListBox* LbGrid = nullptr;                   // the list of the current category's presets
     // The arrow marking the current category's row; a click renames that category in place.
@@ -96,7 +96,7 @@ public:
     void CreateControls();
 
     // ---- Category labels, the list, renaming, switches, push buttons
-    // (Lbank_List.cpp) ----
+    // (LibraryWindow_List.cpp) ----
     void AutoL_Action();
     void CatN_MouseExit(int32_t index);
     void CatN_MouseEnter(int32_t index);
@@ -113,14 +113,14 @@ public:
     void RadioButton1_Action(int32_t index);
     void PushBB_Action(int32_t index);
     // Auto Send of the preset of list row `row`.
-    void Change_LibSelection(int32_t row);
+    void handleSelectedRow(int32_t row);
     // Starts renaming category `index` in place, in RenTxT over its label.
     void CatN_DblClick(int32_t index);
     // Renames the preset of the selection-index row through the Rename dialog
     // (mode 1; other modes do nothing).
     void LbGrid_DblClick(int32_t mode);
 
-    // ---- Editing commands, drag and drop (Lbank_Commands.cpp) ----
+    // ---- Editing commands, drag and drop (LibraryWindow_Commands.cpp) ----
     // A name label shows its category from the first row; a count label makes
     // its category the move target.
     bool CatN_MouseDown(int32_t index, int32_t x, int32_t y);
@@ -133,23 +133,23 @@ public:
     // A drag of list row `row` starts: its item goes into the drag buffer and
     // data gets the library's drag text; false refuses the drag.
     bool LbGrid_DragRow(QMimeData& data, int32_t row);
-    // The move button: the selected presets move to Cur_MoveTo.
+    // The move button: the selected presets move to moveTarget.
     void SSCommand1_Action(int32_t index);
     // The selected presets replace the library clipboard (Paste is offered
     // from then on); Paste appends the clipboard to the current category;
     // Delete removes the selected presets.
-    void mnuLCopyAction();
-    void mnuLPaste_Click();
-    void mnuLDelAction();
+    void copySelection();
+    void pasteClipboard();
+    void deleteSelection();
     // Files the edit-buffer preset into the current category (Add Current
     // answered by a drum beat dump).
-    void AddCurrentPrDb();
+    void fileEditBufferPreset();
     // The library save command (the "Save" button, the File menu, New
     // Library's question).
-    void mnuLibSave_Click();
+    void runSaveCommand();
 
-    // ---- Menu bar (Lbank_Commands.cpp) ----
-    // The item of a name in the window's bar (MenuLib), or nullptr.
+    // ---- Menu bar (LibraryWindow_Commands.cpp) ----
+    // The item of a name in the window's bar (LibraryMenuBar), or nullptr.
     QAction* menuItem(const QString& name) const;
     QAction* HelpMenu() const { return menuItem("HelpMenu"); }
     QAction* HelpEditorWebPage() const { return menuItem("HelpEditorWebPage"); }
@@ -221,7 +221,7 @@ public:
 
 protected:
     // Made, not opened or shown (the accessor does both; tests make their own).
-    Lbank();
+    LibraryWindow();
     // The controls' openings, then the window's own.
     void open();
 
@@ -231,7 +231,7 @@ protected:
 private:
     // The library item of list row `row` (through its index in column 2), or
     // nullptr; n is set to the item's index.
-    ProgRef rowItem(int32_t row, int32_t* n = nullptr) const;
+    PresetRef rowItem(int32_t row, int32_t* n = nullptr) const;
     // The selected rows, in increasing row number.
     std::vector<int32_t> selectedRows() const;
     // Removes these items of the current category (item indexes, any order,
@@ -241,7 +241,7 @@ private:
     void loadFromUserBank();
     void copyPresetOnly();
 
-    MenuLib* bar_ = nullptr;  // the window's menu bar: File, Edit, Help
+    LibraryMenuBar* bar_ = nullptr;  // the window's menu bar: File, Edit, Help
     // The data of the drag this window started last, while that drag lasts:
     // drops of any other data are not this window's.
     QPointer<QMimeData> dragData_;

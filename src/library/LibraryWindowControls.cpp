@@ -1,8 +1,8 @@
-#include "library/LbankControls.h"
+#include "library/LibraryWindowControls.h"
 
 #include "core/WindowControls.h"
 
-namespace LbankControls {
+namespace LibraryWindowControls {
 
 CatN::CatN(int index, QWidget* parent) : StaticText(parent) { WindowControls::name(this, "CatN", index); }
 
@@ -34,4 +34,4 @@ PushBB::PushBB(int index, QWidget* parent) : QPushButton(parent) {
     });
 }
 
-}  // namespace LbankControls
+}  // namespace LibraryWindowControls

@@ -1,4 +1,4 @@
-// The control classes of the library window Lbank, one per control array.
+// The control classes of the library window LibraryWindow, one per control array.
 // None adds behaviour to its base: each member carries its name and Index
 // (core/WindowControls.h) from its construction, and the window binds its
 // events (the std::function members) to the handler the array shares.
@@ -10,7 +10,7 @@
 
 #include <functional>
 
-namespace LbankControls {
+namespace LibraryWindowControls {
 
 // The name label of category Index.
 class CatN : public StaticText {
@@ -60,4 +60,4 @@ public:
     std::function<void()> Action;
 };
 
-}  // namespace LbankControls
+}  // namespace LibraryWindowControls

@@ -1,21 +1,21 @@
 // The library window's category labels, the list of the current category (its
 // painting, selection and Auto Send), the renaming of a preset and of a
 // category, the drag mode switches and the push buttons.
-#include "library/Lbank.h"
+#include "library/LibraryWindow.h"
 
 #include "controls/EditField.h"
 #include "controls/ListBox.h"
-#include "core/A____A.h"
-#include "core/VTQ_FileM_Module.h"
-#include "core/Vorn_Lib_Module.h"
+#include "core/State.h"
+#include "core/Files.h"
+#include "core/Library.h"
 #include "editor/KeysSuspended.h"
-#include "editor/Menus_Module.h"
-#include "editor/Vorn_FunctionsQt.h"
-#include "library/LbankControls.h"
-#include "library/Vorn_Lib_ModuleQt.h"
-#include "protocol/RenameX.h"
-#include "protocol/VORN_MIDI_Module.h"
-#include "protocol/ZZZZZQt.h"
+#include "editor/MainCommands.h"
+#include "editor/ComputerKeys.h"
+#include "library/LibraryWindowControls.h"
+#include "library/LibraryQt.h"
+#include "protocol/RenameDialog.h"
+#include "protocol/UnitLink.h"
+#include "protocol/UnitWrites.h"
 
 #include <QCheckBox>
 #include <QPainter>
@@ -39,34 +39,34 @@ QString oneLine(QString text) {
 
 }  // namespace
 
-ProgRef Lbank::rowItem(int32_t row, int32_t* n) const {
+PresetRef LibraryWindow::rowItem(int32_t row, int32_t* n) const {
     if (row < 0 || row >= LbGrid->rowCount()) return nullptr;
-    const int32_t cat = A____A::Cur_Cat;
-    if (cat < 0 || cat >= Vorn_Lib_Module::kCategories) return nullptr;
+    const int32_t cat = State::currentCategory;
+    if (cat < 0 || cat >= Library::kCategories) return nullptr;
     bool ok = false;
     const int32_t index = LbGrid->Cell(row, 2).toInt(&ok);
-    if (!ok || index < 0 || index >= Vorn_Lib_Module::LIB_SIZE[std::size_t(cat)]) return nullptr;
+    if (!ok || index < 0 || index >= Library::categorySizes[std::size_t(cat)]) return nullptr;
     if (n) *n = index;
-    return Vorn_Lib_Module::VORN_LIB[std::size_t(cat)][std::size_t(index)];
+    return Library::categoryItems[std::size_t(cat)][std::size_t(index)];
 }
 
 // ---- Category labels ----
 
-void Lbank::CatN_MouseExit(int32_t index) { CatN[std::size_t(index)]->setTextColour(kText); }
+void LibraryWindow::CatN_MouseExit(int32_t index) { CatN[std::size_t(index)]->setTextColour(kText); }
 
-void Lbank::CatN_MouseEnter(int32_t index) { CatN[std::size_t(index)]->setTextColour(kHover); }
+void LibraryWindow::CatN_MouseEnter(int32_t index) { CatN[std::size_t(index)]->setTextColour(kHover); }
 
-void Lbank::CatN_Open(int32_t index) { CatN[std::size_t(index)]->AcceptRawDataDrop(kDragFormat); }
+void LibraryWindow::CatN_Open(int32_t index) { CatN[std::size_t(index)]->AcceptRawDataDrop(kDragFormat); }
 
 // ---- The list ----
 
-void Lbank::LbGrid_Open() { LbGrid->AcceptRawDataDrop(kDragFormat); }
+void LibraryWindow::LbGrid_Open() { LbGrid->AcceptRawDataDrop(kDragFormat); }
 
-void Lbank::LbGrid_DoubleClick() { LbGrid_DblClick(1); }
+void LibraryWindow::LbGrid_DoubleClick() { LbGrid_DblClick(1); }
 
 // Green text on black; the row at the selection index in black on the
 // highlight, further selected rows keep their green.
-bool Lbank::LbGrid_CellTextPaint(QPainter& g, int32_t row, int32_t column, int32_t x, int32_t y) {
+bool LibraryWindow::LbGrid_CellTextPaint(QPainter& g, int32_t row, int32_t column, int32_t x, int32_t y) {
     (void)column;
     (void)x;
     (void)y;
@@ -74,73 +74,73 @@ bool Lbank::LbGrid_CellTextPaint(QPainter& g, int32_t row, int32_t column, int32
     return false;
 }
 
-bool Lbank::LbGrid_CellBackgroundPaint(QPainter& g, int32_t row, int32_t column) {
+bool LibraryWindow::LbGrid_CellBackgroundPaint(QPainter& g, int32_t row, int32_t column) {
     (void)row;
     (void)column;
     g.fillRect(g.clipBoundingRect(), kListBack);
     return false;
 }
 
-void Lbank::LbGrid_Change() {
-    if (A____A::GONOT) return;
+void LibraryWindow::LbGrid_Change() {
+    if (State::echoGuard) return;
     const int row = LbGrid->ListIndex();
     if (row < 0 || LbGrid->rowCount() == 0) return;
-    Change_LibSelection(row);
+    handleSelectedRow(row);
 }
 
 // With "Auto Send" ticked the chosen preset goes into the unit's edit buffer
 // and onto the main window: a copy of its Data and Name, never the item.
-void Lbank::Change_LibSelection(int32_t row) {
+void LibraryWindow::handleSelectedRow(int32_t row) {
     if (row < 0 || LbGrid->rowCount() == 0) return;
-    const ProgRef item = rowItem(row);
+    const PresetRef item = rowItem(row);
     if (!item || !AutoL->isChecked() || item->Data.empty()) return;
-    auto ped = newProg();
-    ped->Data = item->Data;
-    ped->Name = item->Name;
-    A____A::VORN_PED = ped;
-    ZZZZZ::Send_Edit_Preset(A____A::VORN_PED);
+    auto preset = newPresetRecord();
+    preset->Data = item->Data;
+    preset->Name = item->Name;
+    State::editBufferPreset = preset;
+    UnitWrites::sendEditPreset(State::editBufferPreset);
 }
 
 // ---- Renaming a preset ----
 
-void Lbank::LbGrid_DblClick(int32_t mode) {
+void LibraryWindow::LbGrid_DblClick(int32_t mode) {
     if (LbGrid->rowCount() == 0) return;
     const int row = LbGrid->ListIndex();
     if (row < 0 || mode != 1) return;
     int32_t n = 0;
-    const ProgRef item = rowItem(row, &n);
+    const PresetRef item = rowItem(row, &n);
     if (!item) return;
-    RenameX* dialog = RenameX::get();
+    RenameDialog* dialog = RenameDialog::get();
     if (!dialog) return;
     LbGrid->setEnabled(false);
-    dialog->ShowMe(item->Name, "LBP", 0, n);
+    dialog->showFor(item->Name, "LBP", 0, n);
     // However the dialog ended, the list takes input again.
     LbGrid->setEnabled(true);
 }
 
 // ---- Renaming a category in place ----
 
-bool Lbank::CatArr_MouseDown(int32_t x, int32_t y) {
+bool LibraryWindow::CatArr_MouseDown(int32_t x, int32_t y) {
     (void)x;
     (void)y;
     return true;
 }
 
-void Lbank::CatArr_MouseUp(int32_t x, int32_t y) {
+void LibraryWindow::CatArr_MouseUp(int32_t x, int32_t y) {
     (void)x;
     (void)y;
-    CatN_DblClick(A____A::Cur_Cat);
+    CatN_DblClick(State::currentCategory);
 }
 
 // The field covers the label of category index and starts with its caption;
 // putting the caption there renames nothing.
-void Lbank::CatN_DblClick(int32_t index) {
-    if (index < 0 || index >= Vorn_Lib_Module::kCategories) return;
-    if (!RenTxT->isHidden() && RenTxTType == 2) RenTxT->hide();
-    const LbankControls::CatN* label = CatN[std::size_t(index)];
+void LibraryWindow::CatN_DblClick(int32_t index) {
+    if (index < 0 || index >= Library::kCategories) return;
+    if (!RenTxT->isHidden() && renameMode == 2) RenTxT->hide();
+    const LibraryWindowControls::CatN* label = CatN[std::size_t(index)];
     RenTxT->setGeometry(label->x(), label->y(), label->width(), RenTxT->height());
-    RenTxTType = 2;
-    RenTxTNo = A____A::Cur_Cat;
+    renameMode = 2;
+    renamedCategory = State::currentCategory;
     fillingRenTxT_ = true;
     RenTxT->setText(label->text().trimmed());
     fillingRenTxT_ = false;
@@ -150,14 +150,14 @@ void Lbank::CatN_DblClick(int32_t index) {
 
 // The name follows every change of the text; line breaks (pasted ones) are
 // left out.
-void Lbank::RenTxT_TextChange() {
-    if (fillingRenTxT_ || RenTxTType != 2) return;
-    if (RenTxTNo < 0 || RenTxTNo >= Vorn_Lib_Module::kCategories) return;
+void LibraryWindow::RenTxT_TextChange() {
+    if (fillingRenTxT_ || renameMode != 2) return;
+    if (renamedCategory < 0 || renamedCategory >= Library::kCategories) return;
     const QString text = RenTxT->text();
     const QString name = oneLine(text);
-    A____A::CatLabel[std::size_t(RenTxTNo)] = name.toLatin1().toStdString();
-    CatN[std::size_t(RenTxTNo)]->setText(name);
-    Vorn_Lib_Module::Libra_Changed(RenTxTNo);
+    State::categoryLabels[std::size_t(renamedCategory)] = name.toLatin1().toStdString();
+    CatN[std::size_t(renamedCategory)]->setText(name);
+    Library::tellCategoryChanged(renamedCategory);
     if (name != text) {
         const int cursor = int(oneLine(text.left(RenTxT->cursorPosition())).size());
         fillingRenTxT_ = true;
@@ -167,41 +167,41 @@ void Lbank::RenTxT_TextChange() {
     }
 }
 
-bool Lbank::RenTxT_KeyDown(const std::string& key) {
+bool LibraryWindow::RenTxT_KeyDown(const std::string& key) {
     if (key == "\r") RenTxT->hide();
     return false;
 }
 
-void Lbank::AutoL_Action() { RenTxT->hide(); }
+void LibraryWindow::AutoL_Action() { RenTxT->hide(); }
 
 // ---- Drag mode ----
 
-void Lbank::RadioButton1_Action(int32_t index) {
+void LibraryWindow::RadioButton1_Action(int32_t index) {
     (void)index;
-    LbankControls::RadioButton1* dragAndDrop = RadioButton1[0];
+    LibraryWindowControls::RadioButton1* dragAndDrop = RadioButton1[0];
     LbGrid->setRowDragging(dragAndDrop && dragAndDrop->isChecked());
 }
 
 // ---- Push buttons ----
 
-void Lbank::PushBB_Action(int32_t index) {
+void LibraryWindow::PushBB_Action(int32_t index) {
     KeysSuspended keysOff;
     switch (index) {
     case 5:
-        VTQ_FileM_Module::Set_FileDial(5, "");
-        Vorn_Lib_Module::Load_VornLib_As();
+        Files::prepareFileDialog(5, "");
+        Library::openLibraryFile();
         break;
     case 6:
-        if (Vorn_Lib_Module::Libra_CheckYes()) mnuLibSave_Click();
+        if (Library::checkNotEmpty()) runSaveCommand();
         break;
-    case 7: Vorn_Lib_Module::Libra_NewLibrary(); break;
+    case 7: Library::startNewLibrary(); break;
     case 8:
-        A____A::ADD_TO_LIB_ON = true;
-        VORN_MIDI_Module::AwaitAnswer(VORN_MIDI_Module::EditCommand::AddCurrent);
-        Menus_Module::Lmenu_mnuRecC_Click();
+        State::addNextToLibrary = true;
+        UnitLink::AwaitAnswer(UnitLink::EditCommand::AddCurrent);
+        MainCommands::requestCurrentPreset();
         break;
     default: break;
     }
 }
 
-void Lbank::mnuLibSave_Click() { Vorn_Lib_Module::Libra_SaveLibrary(); }
+void LibraryWindow::runSaveCommand() { Library::saveLibrary(); }

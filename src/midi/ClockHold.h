@@ -6,10 +6,10 @@
 // Only a packet that is one clock (F8) alone is held. Any other packet takes
 // the held clocks along in front of its own bytes, so that nothing changes
 // order, and the clock that may start a new step goes at once with the ones
-// held before it: every clock reaches Module2::SysexFilter, in order, and the
+// held before it: every clock reaches MidiInput::receiveChunk, in order, and the
 // pointers draw the same steps at the same clocks as without the hold. After
 // each hand-over the program's thread says how many of the coming clocks may
-// be held (Module2::clocksBeforeNextStep); while a hand-over is on its way
+// be held (MidiInput::clocksBeforeNextStep); while a hand-over is on its way
 // none is, as its clocks are not counted yet.
 #pragma once
 #include <cstdint>

@@ -1,11 +1,11 @@
-#include "midi/MIDI_IO_PC.h"
+#include "midi/MidiDeviceSetupWindow.h"
 
-#include "core/A____A.h"
+#include "core/State.h"
 #include "core/App.h"
 #include "core/WindowAccess.h"
 #include "midi/MidiSetupKit.h"
-#include "midi/Midi_Module.h"
-#include "midi/Module2.h"
+#include "midi/MidiPorts.h"
+#include "midi/MidiInput.h"
 #include "midi/RtMidiClient.h"
 #include "midi/Transport.h"
 #include "midi/TransportTimer.h"
@@ -21,23 +21,23 @@
 
 namespace {
 
-QPointer<MIDI_IO_PC> g_window;
+QPointer<MidiDeviceSetupWindow> g_window;
 
 // Every message to the unit goes out through the window's output port.
-struct PcSink : Transport::Sink {
+struct DeviceOutputSink : Transport::Sink {
     void deliver(const std::string& m) override {
-        MIDI_IO_PC* w = MIDI_IO_PC::existing();
-        if (!w || !w->output_S) return;
+        MidiDeviceSetupWindow* w = MidiDeviceSetupWindow::existing();
+        if (!w || !w->unitOutputPort) return;
         const auto first = static_cast<unsigned char>(m[0]);
         if (m.size() == 3 && first != 0xF0)
-            w->output_S->SendMessage(first, static_cast<unsigned char>(m[1]), static_cast<unsigned char>(m[2]));
+            w->unitOutputPort->SendMessage(first, static_cast<unsigned char>(m[1]), static_cast<unsigned char>(m[2]));
         else
-            w->output_S->SendData(m);
+            w->unitOutputPort->SendData(m);
     }
 };
-PcSink g_sink;
+DeviceOutputSink g_sink;
 
-QString q(const std::string& s) { return QString::fromLatin1(s.c_str(), static_cast<int>(s.size())); }
+QString latin1Text(const std::string& s) { return QString::fromLatin1(s.c_str(), static_cast<int>(s.size())); }
 
 std::string tagOf(QTreeWidget* list, int row) {
     QTreeWidgetItem* item = list->topLevelItem(row);
@@ -46,32 +46,32 @@ std::string tagOf(QTreeWidget* list, int row) {
 
 }  // namespace
 
-MIDI_IO_PC* MIDI_IO_PC::get() {
-    return WindowAccess::getOrCreate(g_window, [] { return new MIDI_IO_PC(); },
-                                     [](MIDI_IO_PC* w) { w->InitializeM(); });  // the opening
+MidiDeviceSetupWindow* MidiDeviceSetupWindow::get() {
+    return WindowAccess::getOrCreate(g_window, [] { return new MidiDeviceSetupWindow(); },
+                                     [](MidiDeviceSetupWindow* w) { w->scanPorts(); });  // the opening
 }
 
-MIDI_IO_PC* MIDI_IO_PC::existing() { return g_window; }
+MidiDeviceSetupWindow* MidiDeviceSetupWindow::existing() { return g_window; }
 
-MIDI_IO_PC::MIDI_IO_PC() {
+MidiDeviceSetupWindow::MidiDeviceSetupWindow() {
     MidiSetupKit::frame(this, kWidth, kShortHeight);
     CreateControls();
     MidiSetupView::set(this);
     TransportTimer::install();
     Transport::setSink(&g_sink);
-    if (!Midi_Module::clientFactory) Midi_Module::clientFactory = RtMidiClient::make;
+    if (!MidiPorts::clientFactory) MidiPorts::clientFactory = RtMidiClient::make;
 }
 
-MIDI_IO_PC::~MIDI_IO_PC() {
+MidiDeviceSetupWindow::~MidiDeviceSetupWindow() {
     MidiSetupView::unset(this);
     if (Transport::sink() == &g_sink) Transport::setSink(nullptr);
-    input_K.reset();
-    input_S.reset();
-    output_S.reset();
+    controllerInputPort.reset();
+    unitInputPort.reset();
+    unitOutputPort.reset();
     if (g_window == this) g_window = nullptr;
 }
 
-void MIDI_IO_PC::CreateControls() {
+void MidiDeviceSetupWindow::CreateControls() {
     Frame1 = new QGroupBox(QStringLiteral("-"), this);
     Frame1->setGeometry(281, 13, 291, 136);
     using namespace MidiSetupKit;
@@ -123,9 +123,9 @@ void MIDI_IO_PC::CreateControls() {
     Timer3->start();
 }
 
-void MIDI_IO_PC::setStat(const std::string& text) { Stat->setText(q(text)); }
+void MidiDeviceSetupWindow::setStat(const std::string& text) { Stat->setText(latin1Text(text)); }
 
-void MIDI_IO_PC::message(const QString& text) {
+void MidiDeviceSetupWindow::message(const QString& text) {
     lastMessage = text;
     auto* box = new QMessageBox(QMessageBox::NoIcon, windowTitle(), text, QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -134,68 +134,68 @@ void MIDI_IO_PC::message(const QString& text) {
 
 // ---- Devices and ports ----
 
-void MIDI_IO_PC::MidiPCDevices() {
+void MidiDeviceSetupWindow::listDevices() {
     for (QTreeWidget* list : {cbk, cbi, Cbo}) {
         const QSignalBlocker block(list);
         list->clear();
     }
-    midiX = std::make_unique<MidiDevices::DeviceList>();
-    if (!midiX->ok() && !noticeShown_) {
+    deviceList = std::make_unique<MidiDevices::DeviceList>();
+    if (!deviceList->ok() && !noticeShown_) {
         noticeShown_ = true;
-        notice = MidiSetupKit::tellNoMidiSystem(this, midiX->missing());
+        notice = MidiSetupKit::tellNoMidiSystem(this, deviceList->missing());
     }
     auto addRow = [](QTreeWidget* list, int i, const std::optional<MidiDevices::DeviceInfo>& info) {
         auto* item = new QTreeWidgetItem(list);
         item->setText(0, QString::number(i + 1));
         if (info) {
-            item->setText(1, q(info->Name));
-            item->setText(2, q(MidiDevices::hex(info->DriverVersion)));
+            item->setText(1, latin1Text(info->Name));
+            item->setText(2, latin1Text(MidiDevices::hex(info->DriverVersion)));
         }
     };
-    for (int i = 0; i < midiX->NumberOfMidiInputDevices(); ++i) {
-        const auto info = midiX->InputDevice(i);
+    for (int i = 0; i < deviceList->NumberOfMidiInputDevices(); ++i) {
+        const auto info = deviceList->InputDevice(i);
         const QSignalBlocker b1(cbk), b2(cbi);
         addRow(cbk, i, info);
         addRow(cbi, i, info);
     }
-    for (int i = 0; i < midiX->NumberOfMidiOutputDevices(); ++i) {
+    for (int i = 0; i < deviceList->NumberOfMidiOutputDevices(); ++i) {
         const QSignalBlocker b(Cbo);
-        addRow(Cbo, i, midiX->OutputDevice(i));
+        addRow(Cbo, i, deviceList->OutputDevice(i));
     }
 }
 
-void MIDI_IO_PC::InitializeM() {
-    A____A::Receive_TYPE = -1;
-    gox = 1;
-    gox = 0;
-    MidiPCDevices();
-    MidiSetupKit::chooseUnitPorts(cbi, Cbo, cbk, ChKbd, gox);
-    MIDIINS_PC_ACTIVATE();
-    MIDIOUT_PC_ACTIVATE();
-    if (ChKbd->isChecked()) MIDIINK_PC_ACTIVATE();
+void MidiDeviceSetupWindow::scanPorts() {
+    State::transferKind = -1;
+    boxGuard = 1;
+    boxGuard = 0;
+    listDevices();
+    MidiSetupKit::chooseUnitPorts(cbi, Cbo, cbk, ChKbd, boxGuard);
+    openUnitInput();
+    openUnitOutput();
+    if (ChKbd->isChecked()) openControllerInput();
 }
 
-void MIDI_IO_PC::hookInput(MidiDevices::InputPort& port, QLabel* line, bool controller) {
+void MidiDeviceSetupWindow::hookInput(MidiDevices::InputPort& port, QLabel* line, bool controller) {
     MidiDevices::InputPort* p = &port;
-    port.DeviceOpen = [p, line] { line->setText(q(p->Tag + " Open")); };
-    port.DeviceClose = [p, line] { line->setText(q(p->Tag + " Close")); };
+    port.DeviceOpen = [p, line] { line->setText(latin1Text(p->Tag + " Open")); };
+    port.DeviceClose = [p, line] { line->setText(latin1Text(p->Tag + " Close")); };
     port.DeviceError = [p, line](int32_t n, int32_t s, int32_t d1, int32_t d2) {
         using MidiDevices::hex;
-        line->setText(q(p->Tag + " Error Sh" + hex(s) + " " + hex(d1) + " " + hex(d2) + " " + hex(n)));
+        line->setText(latin1Text(p->Tag + " Error Sh" + hex(s) + " " + hex(d1) + " " + hex(d2) + " " + hex(n)));
     };
     port.DeviceLongError = [p, line](int32_t n, const std::string& bytes) {
         if (bytes.size() > 12)
-            line->setText(q(p->Tag + " SYSEX SIZE: " + std::to_string(bytes.size())));
+            line->setText(latin1Text(p->Tag + " SYSEX SIZE: " + std::to_string(bytes.size())));
         else
-            line->setText(q(p->Tag + " Error Lg" + MidiDevices::hex(n) + " " + MidiDevices::hex(bytes)));
+            line->setText(latin1Text(p->Tag + " Error Lg" + MidiDevices::hex(n) + " " + MidiDevices::hex(bytes)));
     };
     if (controller) {
         port.DeviceData = [](int32_t, int32_t s, int32_t d1, int32_t d2) {
             std::string m{static_cast<char>(s), static_cast<char>(d1), static_cast<char>(d2)};
-            Midi_Module::controllerPacket(m);
+            MidiPorts::controllerPacket(m);
         };
         port.DeviceLongData = [line](int32_t n, const std::string& bytes) {
-            line->setText(q(MidiDevices::hex(n) + " " + MidiDevices::hex(bytes)));
+            line->setText(latin1Text(MidiDevices::hex(n) + " " + MidiDevices::hex(bytes)));
         };
     } else {
         // A short message goes on as its own bytes: a real-time message alone,
@@ -206,157 +206,157 @@ void MIDI_IO_PC::hookInput(MidiDevices::InputPort& port, QLabel* line, bool cont
                 m.push_back(static_cast<char>(d1));
                 m.push_back(static_cast<char>(d2));
             }
-            Module2::SysexFilter(m);
+            MidiInput::receiveChunk(m);
         };
-        port.DeviceLongData = [](int32_t, const std::string& bytes) { Module2::SysexFilter(bytes); };
+        port.DeviceLongData = [](int32_t, const std::string& bytes) { MidiInput::receiveChunk(bytes); };
     }
 }
 
-void MIDI_IO_PC::MIDIINS_PC_ACTIVATE() {
-    MIDIINS_PC_DEACTIVATE();
-    if (A____A::MDinVal < 0 || !midiX) return;
-    input_S = std::make_unique<MidiDevices::InputPort>(midiX->system(), Midi_Module::InputPort::Unit);
-    input_S->Tag = tagOf(cbi, A____A::MDinVal);
-    hookInput(*input_S, StatIn, false);
-    input_S->Open(A____A::MDinVal, 65536);
-    if (input_S->Lasterror != 0) {
-        message(QString::number(input_S->Lasterror));
+void MidiDeviceSetupWindow::openUnitInput() {
+    closeUnitInput();
+    if (State::unitInputRow < 0 || !deviceList) return;
+    unitInputPort = std::make_unique<MidiDevices::InputPort>(deviceList->system(), MidiPorts::InputPort::Unit);
+    unitInputPort->Tag = tagOf(cbi, State::unitInputRow);
+    hookInput(*unitInputPort, StatIn, false);
+    unitInputPort->Open(State::unitInputRow, 65536);
+    if (unitInputPort->lastError != 0) {
+        message(QString::number(unitInputPort->lastError));
         return;
     }
-    input_S->Start();
-    if (input_S->Lasterror != 0) message(QStringLiteral("Midi In Port Error ") + QString::number(input_S->Lasterror));
+    unitInputPort->Start();
+    if (unitInputPort->lastError != 0) message(QStringLiteral("Midi In Port Error ") + QString::number(unitInputPort->lastError));
 }
 
-void MIDI_IO_PC::MIDIINK_PC_ACTIVATE() {
-    if (A____A::MDkbdVal < 0 || A____A::MDkbdVal == A____A::MDinVal || !midiX) return;
-    MIDIINK_PC_DEACTIVATE();
-    input_K = std::make_unique<MidiDevices::InputPort>(midiX->system(), Midi_Module::InputPort::Controller);
-    input_K->Tag = tagOf(cbk, A____A::MDkbdVal);
-    hookInput(*input_K, StatK, true);
-    input_K->Open(A____A::MDkbdVal, 65536);
-    if (input_K->Lasterror != 0) {
-        message(QString::number(input_K->Lasterror));
+void MidiDeviceSetupWindow::openControllerInput() {
+    if (State::controllerInputRow < 0 || State::controllerInputRow == State::unitInputRow || !deviceList) return;
+    closeControllerInput();
+    controllerInputPort = std::make_unique<MidiDevices::InputPort>(deviceList->system(), MidiPorts::InputPort::Controller);
+    controllerInputPort->Tag = tagOf(cbk, State::controllerInputRow);
+    hookInput(*controllerInputPort, StatK, true);
+    controllerInputPort->Open(State::controllerInputRow, 65536);
+    if (controllerInputPort->lastError != 0) {
+        message(QString::number(controllerInputPort->lastError));
         return;
     }
-    input_K->Start();
-    if (input_K->Lasterror != 0) message(QStringLiteral("Midi In Port Error ") + QString::number(input_K->Lasterror));
+    controllerInputPort->Start();
+    if (controllerInputPort->lastError != 0) message(QStringLiteral("Midi In Port Error ") + QString::number(controllerInputPort->lastError));
 }
 
-void MIDI_IO_PC::MIDIOUT_PC_ACTIVATE() {
-    MIDIOUT_PC_DEACTIVATE();
-    if (A____A::MDoutVal < 0 || !midiX) return;
-    output_S = std::make_unique<MidiDevices::OutputPort>(midiX->system());
-    output_S->Tag = tagOf(Cbo, A____A::MDoutVal);
-    MidiDevices::OutputPort* p = output_S.get();
+void MidiDeviceSetupWindow::openUnitOutput() {
+    closeUnitOutput();
+    if (State::unitOutputRow < 0 || !deviceList) return;
+    unitOutputPort = std::make_unique<MidiDevices::OutputPort>(deviceList->system());
+    unitOutputPort->Tag = tagOf(Cbo, State::unitOutputRow);
+    MidiDevices::OutputPort* p = unitOutputPort.get();
     QLabel* line = StatOut;
-    output_S->DeviceOpen = [p, line] { line->setText(q(p->Tag + " Open")); };
-    output_S->DeviceClose = [p, line] { line->setText(q(p->Tag + " Close")); };
-    output_S->DeviceDataSent = [p, line] { line->setText(q(p->Tag + " Data sent")); };
-    output_S->Open(A____A::MDoutVal);
-    if (output_S->Lasterror != 0) message(QStringLiteral("Midi Out Port Error ") + QString::number(output_S->Lasterror));
+    unitOutputPort->DeviceOpen = [p, line] { line->setText(latin1Text(p->Tag + " Open")); };
+    unitOutputPort->DeviceClose = [p, line] { line->setText(latin1Text(p->Tag + " Close")); };
+    unitOutputPort->DeviceDataSent = [p, line] { line->setText(latin1Text(p->Tag + " Data sent")); };
+    unitOutputPort->Open(State::unitOutputRow);
+    if (unitOutputPort->lastError != 0) message(QStringLiteral("Midi Out Port Error ") + QString::number(unitOutputPort->lastError));
 }
 
-void MIDI_IO_PC::MIDIINS_PC_DEACTIVATE() {
-    if (input_S) input_S->Close();
+void MidiDeviceSetupWindow::closeUnitInput() {
+    if (unitInputPort) unitInputPort->Close();
 }
-void MIDI_IO_PC::MIDIINK_PC_DEACTIVATE() {
-    if (input_K) input_K->Close();
+void MidiDeviceSetupWindow::closeControllerInput() {
+    if (controllerInputPort) controllerInputPort->Close();
 }
-void MIDI_IO_PC::MIDIOUT_PC_DEACTIVATE() {
-    if (output_S) output_S->Close();
+void MidiDeviceSetupWindow::closeUnitOutput() {
+    if (unitOutputPort) unitOutputPort->Close();
 }
 
-void MIDI_IO_PC::ACTIVATE_Click(bool on) {
-    A____A::MDinVal = MidiSetupKit::selectedRow(cbi);
-    A____A::MDoutVal = MidiSetupKit::selectedRow(Cbo);
-    A____A::MDkbdVal = MidiSetupKit::selectedRow(cbk);
+void MidiDeviceSetupWindow::setPortsEnabled(bool on) {
+    State::unitInputRow = MidiSetupKit::selectedRow(cbi);
+    State::unitOutputRow = MidiSetupKit::selectedRow(Cbo);
+    State::controllerInputRow = MidiSetupKit::selectedRow(cbk);
     if (on) {
-        MIDIOUT_PC_ACTIVATE();
-        MIDIINS_PC_ACTIVATE();
-        if (ChKbd->isChecked()) MIDIINK_PC_ACTIVATE();
-        Module2::Poll();
+        openUnitOutput();
+        openUnitInput();
+        if (ChKbd->isChecked()) openControllerInput();
+        MidiInput::Poll();
     } else {
-        MIDIOUT_PC_DEACTIVATE();
-        MIDIINS_PC_DEACTIVATE();
-        MIDIINK_PC_DEACTIVATE();  // "Disable" closes every port
+        closeUnitOutput();
+        closeUnitInput();
+        closeControllerInput();  // "Disable" closes every port
     }
 }
 
 // ---- Handlers ----
 
-void MIDI_IO_PC::MidiClockCheck_Action() { Module2::BarPosON = MidiClockCheck->isChecked(); }
+void MidiDeviceSetupWindow::MidiClockCheck_Action() { MidiInput::clockSensing = MidiClockCheck->isChecked(); }
 
-void MIDI_IO_PC::ChKbd_Action() {
-    if (gox == 1) return;
+void MidiDeviceSetupWindow::ChKbd_Action() {
+    if (boxGuard == 1) return;
     if (MidiSetupKit::selectedRow(cbi) == MidiSetupKit::selectedRow(cbk)) {
         ChKbd->setChecked(false);
         return;
     }
-    if (ChKbd->isChecked()) MIDIINK_PC_ACTIVATE();
-    else MIDIINK_PC_DEACTIVATE();
+    if (ChKbd->isChecked()) openControllerInput();
+    else closeControllerInput();
 }
 
-void MIDI_IO_PC::ChKbd_MouseUp() {
-    if (ChKbd->isChecked()) ACTIVATE_Click(true);
+void MidiDeviceSetupWindow::ChKbd_MouseUp() {
+    if (ChKbd->isChecked()) setPortsEnabled(true);
 }
 
-void MIDI_IO_PC::Welcl_Action() { hide(); }
-void MIDI_IO_PC::Gtt_Action() { Module2::Poll(); }
-void MIDI_IO_PC::okwc_Action() { ACTIVATE_Click(true); }
-void MIDI_IO_PC::cex2_Action() { ACTIVATE_Click(false); }
+void MidiDeviceSetupWindow::Welcl_Action() { hide(); }
+void MidiDeviceSetupWindow::Gtt_Action() { MidiInput::Poll(); }
+void MidiDeviceSetupWindow::okwc_Action() { setPortsEnabled(true); }
+void MidiDeviceSetupWindow::cex2_Action() { setPortsEnabled(false); }
 
-void MIDI_IO_PC::cbi_Change() {
-    if (A____A::GONOT) return;
-    A____A::MDinVal = MidiSetupKit::selectedRow(cbi);
-    MIDIINS_PC_ACTIVATE();
-    Module2::Poll();
+void MidiDeviceSetupWindow::cbi_Change() {
+    if (State::echoGuard) return;
+    State::unitInputRow = MidiSetupKit::selectedRow(cbi);
+    openUnitInput();
+    MidiInput::Poll();
 }
 
-void MIDI_IO_PC::Cbo_Change() {
-    if (A____A::GONOT) return;
-    A____A::MDoutVal = MidiSetupKit::selectedRow(Cbo);
-    MIDIOUT_PC_ACTIVATE();
-    Module2::Poll();
+void MidiDeviceSetupWindow::Cbo_Change() {
+    if (State::echoGuard) return;
+    State::unitOutputRow = MidiSetupKit::selectedRow(Cbo);
+    openUnitOutput();
+    MidiInput::Poll();
 }
 
-void MIDI_IO_PC::cbk_Change() {
-    if (A____A::GONOT || !ChKbd->isChecked()) return;
-    ACTIVATE_Click(true);
+void MidiDeviceSetupWindow::cbk_Change() {
+    if (State::echoGuard || !ChKbd->isChecked()) return;
+    setPortsEnabled(true);
 }
 
-void MIDI_IO_PC::Timer3_Action() {
-    if (midiX) midiX->Idle();
+void MidiDeviceSetupWindow::Timer3_Action() {
+    if (deviceList) deviceList->Idle();
 }
 
-void MIDI_IO_PC::CheckMS_Action() {
-    if (gox == 1) return;
-    ControllerMapping::get()->setCCMapActive(CheckMS->isChecked());
+void MidiDeviceSetupWindow::CheckMS_Action() {
+    if (boxGuard == 1) return;
+    ControllerMapping::get()->setMappingOn(CheckMS->isChecked());
 }
 
-void MIDI_IO_PC::Reset_Action() {
-    MIDIINK_PC_DEACTIVATE();
-    MIDIINS_PC_DEACTIVATE();
-    MIDIOUT_PC_DEACTIVATE();
-    InitializeM();
-    Module2::Poll();
+void MidiDeviceSetupWindow::Reset_Action() {
+    closeControllerInput();
+    closeUnitInput();
+    closeUnitOutput();
+    scanPorts();
+    MidiInput::Poll();
 }
 
-void MIDI_IO_PC::More_Action() { setFixedSize(kWidth, height() == kShortHeight ? kTallHeight : kShortHeight); }
+void MidiDeviceSetupWindow::More_Action() { setFixedSize(kWidth, height() == kShortHeight ? kTallHeight : kShortHeight); }
 
-void MIDI_IO_PC::Event_Activate() { MidiSetupKit::activated(CheckMS, MidiClockCheck, gox); }
+void MidiDeviceSetupWindow::Event_Activate() { MidiSetupKit::activated(CheckMS, MidiClockCheck, boxGuard); }
 
-void MIDI_IO_PC::Event_Close() {
-    MIDIINK_PC_DEACTIVATE();
-    MIDIINS_PC_DEACTIVATE();
-    MIDIOUT_PC_DEACTIVATE();
+void MidiDeviceSetupWindow::Event_Close() {
+    closeControllerInput();
+    closeUnitInput();
+    closeUnitOutput();
 }
 
-void MIDI_IO_PC::changeEvent(QEvent* e) {
+void MidiDeviceSetupWindow::changeEvent(QEvent* e) {
     QDialog::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow()) Event_Activate();
 }
 
-void MIDI_IO_PC::closeEvent(QCloseEvent* e) {
+void MidiDeviceSetupWindow::closeEvent(QCloseEvent* e) {
     if (!App::isQuitting()) {
         hide();
         e->ignore();
@@ -366,4 +366,4 @@ void MIDI_IO_PC::closeEvent(QCloseEvent* e) {
     e->accept();
 }
 
-void MIDI_IO_PC::reject() { hide(); }
+void MidiDeviceSetupWindow::reject() { hide(); }

@@ -1,5 +1,5 @@
 // The second "Midi Setup" window, for the platform switch at 1: the same
-// choices as MIDI_IO_OSX on numbered devices (midi/MidiDevices.h), with port
+// choices as MidiSetupWindow on numbered devices (midi/MidiDevices.h), with port
 // objects that the window opens, starts and closes itself, "Enable" and
 // "Disable", and a status line per port.
 #pragma once
@@ -19,24 +19,24 @@ class QPushButton;
 class QTimer;
 class QTreeWidget;
 
-class MIDI_IO_PC : public QDialog, public MidiSetupView {
+class MidiDeviceSetupWindow : public QDialog, public MidiSetupView {
     Q_OBJECT
 public:
     // The single window, created hidden on first use; its opening lists the
     // devices and opens the unit's ports. Not created again while quitting.
-    static MIDI_IO_PC* get();
-    static MIDI_IO_PC* existing();
-    ~MIDI_IO_PC() override;
+    static MidiDeviceSetupWindow* get();
+    static MidiDeviceSetupWindow* existing();
+    ~MidiDeviceSetupWindow() override;
 
     static constexpr int kWidth = 585;
     static constexpr int kShortHeight = 192;
     static constexpr int kTallHeight = 302;
 
-    int gox = 0;
-    std::unique_ptr<MidiDevices::InputPort> input_K;   // controller input
-    std::unique_ptr<MidiDevices::InputPort> input_S;   // unit input
-    std::unique_ptr<MidiDevices::OutputPort> output_S; // unit output
-    std::unique_ptr<MidiDevices::DeviceList> midiX;
+    int boxGuard = 0;
+    std::unique_ptr<MidiDevices::InputPort> controllerInputPort;   // controller input
+    std::unique_ptr<MidiDevices::InputPort> unitInputPort;   // unit input
+    std::unique_ptr<MidiDevices::OutputPort> unitOutputPort; // unit output
+    std::unique_ptr<MidiDevices::DeviceList> deviceList;
 
     // Controls. "Poll", "Enable" and "Disable" are placed below the window's lower edge.
     QGroupBox* Frame1 = nullptr;          // frame around the controller input list cbk and its boxes
@@ -61,15 +61,15 @@ public:
 
     void setStat(const std::string& text) override;
 
-    void MidiPCDevices();
-    void InitializeM();
-    void MIDIINS_PC_ACTIVATE();
-    void MIDIINK_PC_ACTIVATE();
-    void MIDIOUT_PC_ACTIVATE();
-    void MIDIINS_PC_DEACTIVATE();
-    void MIDIINK_PC_DEACTIVATE();
-    void MIDIOUT_PC_DEACTIVATE();
-    void ACTIVATE_Click(bool on);
+    void listDevices();
+    void scanPorts();
+    void openUnitInput();
+    void openControllerInput();
+    void openUnitOutput();
+    void closeUnitInput();
+    void closeControllerInput();
+    void closeUnitOutput();
+    void setPortsEnabled(bool on);
 
     void MidiClockCheck_Action();
     void ChKbd_Action();
@@ -98,7 +98,7 @@ protected:
     void reject() override;
 
 private:
-    MIDI_IO_PC();
+    MidiDeviceSetupWindow();
     void CreateControls();
     void message(const QString& text);
     void hookInput(MidiDevices::InputPort& port, QLabel* line, bool controller);

@@ -4,16 +4,16 @@
 
 namespace MidiDevices {
 
-using Midi_Module::EndpointRef;
+using MidiPorts::EndpointRef;
 
 class System {
 public:
     System() {
-        if (Midi_Module::clientFactory) client = Midi_Module::clientFactory();
+        if (MidiPorts::clientFactory) client = MidiPorts::clientFactory();
         if (!client || !client->ok()) return;
         inputs = client->sources();
         outputs = client->destinations();
-        client->onPacket = [this](Midi_Module::InputPort slot, const std::string& bytes) {
+        client->onPacket = [this](MidiPorts::InputPort slot, const std::string& bytes) {
             if (InputPort* p = listener[static_cast<int>(slot)]) p->packet(bytes);
         };
     }
@@ -22,7 +22,7 @@ public:
     }
     bool ok() const { return client && client->ok(); }
 
-    std::unique_ptr<Midi_Module::Client> client;
+    std::unique_ptr<MidiPorts::Client> client;
     std::vector<EndpointRef> inputs;
     std::vector<EndpointRef> outputs;
     InputPort* listener[2] = {nullptr, nullptr};
@@ -33,7 +33,7 @@ namespace {
 
 std::optional<DeviceInfo> info(const std::vector<EndpointRef>& list, int32_t i) {
     if (i < 0 || static_cast<std::size_t>(i) >= list.size() || !list[static_cast<std::size_t>(i)]) return std::nullopt;
-    return DeviceInfo{Midi_Module::label(*list[static_cast<std::size_t>(i)]), 0};
+    return DeviceInfo{MidiPorts::label(*list[static_cast<std::size_t>(i)]), 0};
 }
 
 EndpointRef at(const std::vector<EndpointRef>& list, int32_t i) {
@@ -64,8 +64,8 @@ std::size_t messageLength(unsigned char status) {
 DeviceList::DeviceList() : system_(std::make_shared<System>()) {}
 
 bool DeviceList::ok() const { return system_->ok(); }
-Midi_Module::Missing DeviceList::missing() const {
-    return system_->client ? system_->client->missing() : Midi_Module::Missing{};
+MidiPorts::Missing DeviceList::missing() const {
+    return system_->client ? system_->client->missing() : MidiPorts::Missing{};
 }
 int32_t DeviceList::NumberOfMidiInputDevices() const { return static_cast<int32_t>(system_->inputs.size()); }
 int32_t DeviceList::NumberOfMidiOutputDevices() const { return static_cast<int32_t>(system_->outputs.size()); }
@@ -74,7 +74,7 @@ std::optional<DeviceInfo> DeviceList::OutputDevice(int32_t i) const { return inf
 
 // ---- Input ----
 
-InputPort::InputPort(SystemRef system, Midi_Module::InputPort slot) : system_(std::move(system)), slot_(slot) {}
+InputPort::InputPort(SystemRef system, MidiPorts::InputPort slot) : system_(std::move(system)), slot_(slot) {}
 
 InputPort::~InputPort() {
     if (system_ && system_->listener[static_cast<int>(slot_)] == this) {
@@ -85,12 +85,12 @@ InputPort::~InputPort() {
 
 void InputPort::Open(int32_t device, int32_t) {
     if (!system_ || !system_->ok()) {
-        Lasterror = kNoMidiSystem;
+        lastError = kNoMidiSystem;
         return;
     }
     const EndpointRef source = at(system_->inputs, device);
     if (!source) {
-        Lasterror = kBadDevice;
+        lastError = kBadDevice;
         return;
     }
     InputPort*& owner = system_->listener[static_cast<int>(slot_)];
@@ -99,17 +99,17 @@ void InputPort::Open(int32_t device, int32_t) {
     system_->client->connectSource(slot_, source);
     open_ = true;
     started_ = false;
-    Lasterror = kNoError;
+    lastError = kNoError;
     if (DeviceOpen) DeviceOpen();
 }
 
 void InputPort::Start() {
     if (!open_) {
-        Lasterror = kNotOpen;
+        lastError = kNotOpen;
         return;
     }
     started_ = true;
-    Lasterror = kNoError;
+    lastError = kNoError;
 }
 
 void InputPort::Close() {
@@ -167,19 +167,19 @@ OutputPort::~OutputPort() {
 
 void OutputPort::Open(int32_t device) {
     if (!system_ || !system_->ok()) {
-        Lasterror = kNoMidiSystem;
+        lastError = kNoMidiSystem;
         return;
     }
     const EndpointRef destination = at(system_->outputs, device);
     if (!destination) {
-        Lasterror = kBadDevice;
+        lastError = kBadDevice;
         return;
     }
     if (system_->sender && system_->sender != this) system_->sender->Close();
     system_->sender = this;
     system_->client->connectDestination(destination);
     open_ = true;
-    Lasterror = kNoError;
+    lastError = kNoError;
     if (DeviceOpen) DeviceOpen();
 }
 

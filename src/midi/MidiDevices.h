@@ -1,10 +1,10 @@
 // Numbered MIDI devices over the port layer, for the second "Midi Setup"
-// window (MIDI_IO_PC): input device i is source i and output device i is
+// window (MidiDeviceSetupWindow): input device i is source i and output device i is
 // destination i of the MIDI system as listed when the device list was made.
 // Ports are objects that are opened by device number, started (inputs) and
 // closed, and that report what happens through their events.
 #pragma once
-#include "midi/Midi_Module.h"
+#include "midi/MidiPorts.h"
 
 #include <cstdint>
 #include <functional>
@@ -15,7 +15,7 @@
 
 namespace MidiDevices {
 
-// Lasterror codes.
+// lastError codes.
 inline constexpr int32_t kNoError = 0;
 inline constexpr int32_t kNoMidiSystem = 1;  // no MIDI system could be opened
 inline constexpr int32_t kBadDevice = 2;     // no device with that number
@@ -35,7 +35,7 @@ public:
     DeviceList();
     bool ok() const;
     // Why the MIDI system could not be opened (when ok() is false).
-    Midi_Module::Missing missing() const;
+    MidiPorts::Missing missing() const;
     int32_t NumberOfMidiInputDevices() const;
     int32_t NumberOfMidiOutputDevices() const;
     // nullopt for a number outside the list.
@@ -52,13 +52,13 @@ private:
 // An input port: the unit's input or the controller input of the system.
 class InputPort {
 public:
-    InputPort(SystemRef system, Midi_Module::InputPort slot);
+    InputPort(SystemRef system, MidiPorts::InputPort slot);
     ~InputPort();
     InputPort(const InputPort&) = delete;
     InputPort& operator=(const InputPort&) = delete;
 
     std::string Tag;
-    int32_t Lasterror = kNoError;
+    int32_t lastError = kNoError;
 
     // Opens device i (flags are kept for the caller's sake and not used).
     void Open(int32_t device, int32_t flags);
@@ -84,7 +84,7 @@ public:
 
 private:
     SystemRef system_;
-    Midi_Module::InputPort slot_;
+    MidiPorts::InputPort slot_;
     bool open_ = false;
     bool started_ = false;
     int32_t events_ = 0;
@@ -99,7 +99,7 @@ public:
     OutputPort& operator=(const OutputPort&) = delete;
 
     std::string Tag;
-    int32_t Lasterror = kNoError;
+    int32_t lastError = kNoError;
 
     void Open(int32_t device);
     void Close();

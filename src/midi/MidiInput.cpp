@@ -1,19 +1,19 @@
-#include "midi/Module2.h"
+#include "midi/MidiInput.h"
 
-#include "core/A____A.h"
+#include "core/State.h"
 #include "core/Views.h"
 
-namespace Module2 {
+namespace MidiInput {
 
-std::string midimex;
-int32_t SongPos = 0;
-bool BarPosEN = false;
-bool BarPosON = false;
-std::array<int32_t, 32> FSngPos{};
-std::array<int32_t, 32> BSngPos{};
+std::string partialMessage;
+int32_t clockCount = 0;
+bool pointersEnabled = false;
+bool clockSensing = false;
+std::array<int32_t, 32> filterPointerPositions{};
+std::array<int32_t, 32> drumPointerPositions{};
 std::function<void()> onSysex;
 std::function<void()> sendIdentityRequest;
-std::function<void(int32_t)> onParLedSeqOn;
+std::function<void(int32_t)> onDrumRunState;
 std::function<int32_t()> takeHeldClocks;
 
 namespace {
@@ -21,40 +21,40 @@ namespace {
 bool g_collecting = false;  // an F0 was seen and no end yet
 
 // The count the next clock takes its step from.
-int32_t nextCount() { return SongPos > 191 || SongPos < 0 ? 0 : SongPos; }
+int32_t nextCount() { return clockCount > 191 || clockCount < 0 ? 0 : clockCount; }
 
 void clock() {
-    SongPos = nextCount();
-    if (BarPosEN && BarPosON) {
-        const int32_t step = SongPos / 6;
-        if (A____A::FSeq_Win == 1) Runner1View::get()->RunBar(step);
-        if (A____A::LSeq_Win == 1) RunnerSView::get()->RunBar(step);
+    clockCount = nextCount();
+    if (pointersEnabled && clockSensing) {
+        const int32_t step = clockCount / 6;
+        if (State::filterSequencerOpen == 1) FilterStepPointerView::get()->RunBar(step);
+        if (State::drumBeatWindowOpen == 1) DrumStepPointerView::get()->RunBar(step);
     }
-    ++SongPos;
+    ++clockCount;
 }
 
 void start() {
-    SongPos = 0;
+    clockCount = 0;
     // A start shows both pointers again: a stop hides the filter window's.
-    if (A____A::FSeq_Win == 1) Runner1View::get()->setVisible(true);
-    if (A____A::LSeq_Win == 1) RunnerSView::get()->setVisible(true);
-    if (onParLedSeqOn) onParLedSeqOn(1);
+    if (State::filterSequencerOpen == 1) FilterStepPointerView::get()->setVisible(true);
+    if (State::drumBeatWindowOpen == 1) DrumStepPointerView::get()->setVisible(true);
+    if (onDrumRunState) onDrumRunState(1);
     DrumTransportView::get()->setSeqButPicture(0, "kc_butround_playon");
 }
 
 void stop() {
-    if (A____A::FSeq_Win == 1) Runner1View::get()->setVisible(false);
-    if (onParLedSeqOn) onParLedSeqOn(0);
+    if (State::filterSequencerOpen == 1) FilterStepPointerView::get()->setVisible(false);
+    if (onDrumRunState) onDrumRunState(0);
     DrumTransportView::get()->setSeqButPicture(0, "kc_butround_play");
 }
 
 void drop() {
-    midimex.clear();
+    partialMessage.clear();
     g_collecting = false;
 }
 
 void handOver() {
-    A____A::minm = std::move(midimex);
+    State::currentMessage = std::move(partialMessage);
     drop();
     if (onSysex) onSysex();
 }
@@ -65,10 +65,10 @@ int32_t clocksBeforeNextStep() { return (6 - nextCount() % 6) % 6; }
 
 void restartCount() {
     for (int32_t n = takeHeldClocks ? takeHeldClocks() : 0; n > 0; --n) clock();
-    SongPos = 0;
+    clockCount = 0;
 }
 
-void SysexFilter(const std::string& chunk) {
+void receiveChunk(const std::string& chunk) {
     bool skipping = false;  // inside a short message: its bytes are not SysEx data
     for (const char ch : chunk) {
         const auto b = static_cast<unsigned char>(ch);
@@ -79,7 +79,7 @@ void SysexFilter(const std::string& chunk) {
             continue;
         }
         if (b == 0xF0) {  // a new message; an unfinished one is dropped
-            midimex.assign(1, ch);
+            partialMessage.assign(1, ch);
             g_collecting = true;
             skipping = false;
             continue;
@@ -90,15 +90,15 @@ void SysexFilter(const std::string& chunk) {
         }
         if (skipping || !g_collecting) continue;  // data outside SysEx
         if (b == 0xF7) {
-            midimex.push_back(ch);
+            partialMessage.push_back(ch);
             handOver();
             continue;
         }
-        if (midimex.size() + 1 >= kSysexCap) {  // no room left for the F7
+        if (partialMessage.size() + 1 >= kSysexCap) {  // no room left for the F7
             drop();
             continue;
         }
-        midimex.push_back(ch);
+        partialMessage.push_back(ch);
     }
 }
 
@@ -109,15 +109,15 @@ void Poll() {
 
 void reset() {
     drop();
-    SongPos = 0;
-    BarPosEN = false;
-    BarPosON = false;
-    FSngPos.fill(0);
-    BSngPos.fill(0);
+    clockCount = 0;
+    pointersEnabled = false;
+    clockSensing = false;
+    filterPointerPositions.fill(0);
+    drumPointerPositions.fill(0);
     onSysex = nullptr;
     sendIdentityRequest = nullptr;
-    onParLedSeqOn = nullptr;
+    onDrumRunState = nullptr;
     takeHeldClocks = nullptr;
 }
 
-}  // namespace Module2
+}  // namespace MidiInput

@@ -8,37 +8,37 @@
 #include <functional>
 #include <string>
 
-namespace Module2 {
+namespace MidiInput {
 
 // The longest SysEx message collected; a longer one is dropped whole.
 inline constexpr std::size_t kSysexCap = 64 * 1024;
 
 // The SysEx message collected so far (empty while nothing is collected).
-extern std::string midimex;
-// Clocks counted since the last start; the step shown is SongPos / 6 (0 to 31).
-extern int32_t SongPos;
+extern std::string partialMessage;
+// Clocks counted since the last start; the step shown is clockCount / 6 (0 to 31).
+extern int32_t clockCount;
 // Clock may move the running pointers (cleared while a received message is
 // handled and while a bank is received).
-extern bool BarPosEN;
+extern bool pointersEnabled;
 // The user's switch "Enable Midi Clock sensing".
-extern bool BarPosON;
+extern bool clockSensing;
 // Horizontal position of each step within the pointer control of the filter
-// sequencer window (FSngPos) and of the drum beat window (BSngPos); the windows
+// sequencer window (filterPointerPositions) and of the drum beat window (drumPointerPositions); the windows
 // fill them when they open.
-extern std::array<int32_t, 32> FSngPos;
-extern std::array<int32_t, 32> BSngPos;
+extern std::array<int32_t, 32> filterPointerPositions;
+extern std::array<int32_t, 32> drumPointerPositions;
 
-// Hand-over of one complete SysEx message to the unit protocol: SysexFilter
-// puts the message into A____A::minm and calls this. The start-up wiring
+// Hand-over of one complete SysEx message to the unit protocol: receiveChunk
+// puts the message into State::currentMessage and calls this. The start-up wiring
 // (app/Wiring.h) sets the unit protocol's receive dispatcher
-// VORN_MIDI_Module::MidiExclRec; tests may put another handler here. Every
+// UnitLink::handleMessage; tests may put another handler here. Every
 // message handed over begins with F0 and ends with F7.
 extern std::function<void()> onSysex;
 // Sends the universal identity request to the unit (set by the start-up
 // wiring: the unit protocol's sender, which also shows it on the status line).
 extern std::function<void()> sendIdentityRequest;
 
-// The clock drives the running step pointers Runner1View and RunnerSView
+// The clock drives the running step pointers FilterStepPointerView and DrumStepPointerView
 // (core/Views.h) that the two sequencer windows register.
 
 // How many of the clocks that come next cannot start a new step: those before
@@ -53,9 +53,9 @@ extern std::function<int32_t()> takeHeldClocks;
 void restartCount();
 
 // A received start (1) or stop (0) sets the drum sequencer's run state
-// L_Menu_Module::ParLedSeqOn through this; the main window's command module
+// DrumTransport::drumRunState through this; the main window's command module
 // sets it when it exists.
-extern std::function<void(int32_t)> onParLedSeqOn;
+extern std::function<void(int32_t)> onDrumRunState;
 
 // Handles one received chunk: the bytes of one packet, in order. SysEx data
 // is collected after F0 up to its F7 (a chunk may hold part of a message or
@@ -63,7 +63,7 @@ extern std::function<void(int32_t)> onParLedSeqOn;
 // messages and never become part of a SysEx message; any other message (a
 // status byte and the rest of the chunk up to the next F0) and data outside a
 // SysEx message are dropped, and collecting goes on with the next chunk.
-void SysexFilter(const std::string& chunk);
+void receiveChunk(const std::string& chunk);
 
 // "Not Connected" on the "Midi Setup" window, then the identity request.
 void Poll();
@@ -73,4 +73,4 @@ void Poll();
 // clocks).
 void reset();
 
-}  // namespace Module2
+}  // namespace MidiInput

@@ -4,7 +4,7 @@
 // the destination's handler inside the call, a sendFrom reaches every input port
 // connected to the source inside the call.
 #pragma once
-#include "midi/Midi_Module.h"
+#include "midi/MidiPorts.h"
 
 #include <functional>
 #include <memory>
@@ -18,24 +18,24 @@ void reset();
 void setAvailable(bool available);
 
 // A destination: what a client sends to it arrives in onData, one packet a call.
-Midi_Module::EndpointRef addDestination(Midi_Module::Endpoint endpoint,
+MidiPorts::EndpointRef addDestination(MidiPorts::Endpoint endpoint,
                                         std::function<void(const std::string&)> onData);
 // A source: sendFrom() hands a packet to every input port connected to it.
-Midi_Module::EndpointRef addSource(Midi_Module::Endpoint endpoint);
-void sendFrom(const Midi_Module::EndpointRef& source, const std::string& packet);
+MidiPorts::EndpointRef addSource(MidiPorts::Endpoint endpoint);
+void sendFrom(const MidiPorts::EndpointRef& source, const std::string& packet);
 // The endpoint is gone from the system (a later scan no longer lists it).
-void remove(const Midi_Module::EndpointRef& endpoint);
+void remove(const MidiPorts::EndpointRef& endpoint);
 // A MIDI object that connection data can name by its unique ID.
 void addObject(int32_t uniqueId, std::string name);
 
 // A new client of this system (the port layer's client factory in tests).
-std::unique_ptr<Midi_Module::Client> newClient();
+std::unique_ptr<MidiPorts::Client> newClient();
 
 // Shorthand for a device with one source and one destination of the same name
 // (model "Loopback"): sends to it reach onData; source() emits from it.
 struct Device {
-    Midi_Module::EndpointRef in;   // destination: the device's input
-    Midi_Module::EndpointRef out;  // source: the device's output
+    MidiPorts::EndpointRef in;   // destination: the device's input
+    MidiPorts::EndpointRef out;  // source: the device's output
     void send(const std::string& packet) const { sendFrom(out, packet); }
 };
 Device addDevice(const std::string& name, std::function<void(const std::string&)> onData);

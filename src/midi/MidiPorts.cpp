@@ -1,27 +1,27 @@
-#include "midi/Midi_Module.h"
+#include "midi/MidiPorts.h"
 
-#include "core/A____A.h"
+#include "core/State.h"
 #include "core/Views.h"
-#include "midi/Module2.h"
+#include "midi/MidiInput.h"
 
-namespace Midi_Module {
+namespace MidiPorts {
 
 std::function<std::unique_ptr<Client>()> clientFactory;
 std::unique_ptr<Client> client;
-EndpointRef currentDest;
+EndpointRef currentDestination;
 EndpointRef currentSource;
-EndpointRef currentSourceKBD;
-std::vector<std::string> MidiPort_IN(1);
-std::vector<std::string> MidiPort_Out(1);
-int32_t MidiPort_IN_Count = 0;
-int32_t MidiPort_OUT_Count = 0;
+EndpointRef currentControllerSource;
+std::vector<std::string> sourceLabels(1);
+std::vector<std::string> destinationLabels(1);
+int32_t sourceCount = 0;
+int32_t destinationCount = 0;
 std::vector<EndpointRef> realSources;
 std::vector<EndpointRef> realDestinations;
 
 namespace {
 
 struct PortSink : Transport::Sink {
-    void deliver(const std::string& message) override { MSBMidiActionOutSYX(message); }
+    void deliver(const std::string& message) override { sendPacket(message); }
 };
 PortSink g_portSink;
 
@@ -48,22 +48,22 @@ bool newClient() {
     client = clientFactory ? clientFactory() : nullptr;
     if (!client) return false;
     client->onPacket = packetIn;
-    client->holdableClocks = Module2::clocksBeforeNextStep;
-    Module2::takeHeldClocks = [] { return client ? client->takeHeldClocks() : 0; };
+    client->holdableClocks = MidiInput::clocksBeforeNextStep;
+    MidiInput::takeHeldClocks = [] { return client ? client->takeHeldClocks() : 0; };
     return client->ok();
 }
 
-void MSBSetupDestinations() {
+void listDestinations() {
     fill(client && client->ok() ? client->destinations() : std::vector<EndpointRef>{}, realDestinations,
-         MidiPort_Out, MidiPort_OUT_Count);
+         destinationLabels, destinationCount);
 }
 
-void MSBSetupSources() {
-    fill(client && client->ok() ? client->sources() : std::vector<EndpointRef>{}, realSources, MidiPort_IN,
-         MidiPort_IN_Count);
+void listSources() {
+    fill(client && client->ok() ? client->sources() : std::vector<EndpointRef>{}, realSources, sourceLabels,
+         sourceCount);
 }
 
-std::string MSBGetDeviceNames(const Endpoint& endpoint) {
+std::string deviceName(const Endpoint& endpoint) {
     const std::string& data = endpoint.connection;
     if (!client) return {};
     for (std::size_t at = 0; at + 4 <= data.size(); at += 4) {
@@ -77,48 +77,48 @@ std::string MSBGetDeviceNames(const Endpoint& endpoint) {
 }
 
 std::string label(const Endpoint& endpoint) {
-    const std::string devices = MSBGetDeviceNames(endpoint);
+    const std::string devices = deviceName(endpoint);
     std::string text = endpoint.model + ":" + endpoint.name;
     if (!devices.empty()) text += ":" + devices;
     return text;
 }
 
-void MSBMakeConDes() {
-    currentDest = atRow(realDestinations, A____A::MDoutVal);
-    if (client) client->connectDestination(currentDest);
+void connectUnitOutput() {
+    currentDestination = atRow(realDestinations, State::unitOutputRow);
+    if (client) client->connectDestination(currentDestination);
 }
 
-void MSBMakeConSour() {
-    currentSource = atRow(realSources, A____A::MDinVal);
+void connectUnitInput() {
+    currentSource = atRow(realSources, State::unitInputRow);
     if (client) client->connectSource(InputPort::Unit, currentSource);
 }
 
-void MSBMakeConSourKbd() {
-    if (A____A::MDkbdVal < 0 || A____A::MDkbdVal == A____A::MDinVal) return;
-    currentSourceKBD = atRow(realSources, A____A::MDkbdVal);
-    if (client) client->connectSource(InputPort::Controller, currentSourceKBD);
+void connectControllerInput() {
+    if (State::controllerInputRow < 0 || State::controllerInputRow == State::unitInputRow) return;
+    currentControllerSource = atRow(realSources, State::controllerInputRow);
+    if (client) client->connectSource(InputPort::Controller, currentControllerSource);
 }
 
-void disconnectKbd() {
+void disconnectControllerInput() {
     if (client) client->connectSource(InputPort::Controller, nullptr);
 }
 
-void MSBKillMidi() {
+void closeClient() {
     if (!client) return;
     client->close();
 }
 
-void MSBMidiActionOutSYX(const std::string& msg) {
-    if (!client || !client->ok() || !currentDest || msg.empty()) return;
+void sendPacket(const std::string& msg) {
+    if (!client || !client->ok() || !currentDestination || msg.empty()) return;
     client->send(msg);
 }
 
-void MSBMidiActionOutCC(int32_t status, int32_t data1, int32_t data2) {
+void sendShortPacket(int32_t status, int32_t data1, int32_t data2) {
     std::string m;
     m.push_back(static_cast<char>(status & 0xFF));
     m.push_back(static_cast<char>(data1 & 0xFF));
     m.push_back(static_cast<char>(data2 & 0xFF));
-    MSBMidiActionOutSYX(m);
+    sendPacket(m);
 }
 
 Transport::Sink* portSink() { return &g_portSink; }
@@ -130,27 +130,27 @@ void controllerPacket(const std::string& packet) {
     const auto value = static_cast<unsigned char>(packet[2]);
     if (status < 0xB0 || status > 0xBF) return;
     if (controller >= 0x80 || value >= 0x80) return;
-    ControllerMapping::get()->MapCC(status & 0x0F, controller, value);
+    ControllerMapping::get()->applyControlChange(status & 0x0F, controller, value);
 }
 
 void packetIn(InputPort port, const std::string& packet) {
-    if (port == InputPort::Unit) Module2::SysexFilter(packet);
+    if (port == InputPort::Unit) MidiInput::receiveChunk(packet);
     else controllerPacket(packet);
 }
 
 void reset() {
     if (Transport::sink() == &g_portSink) Transport::setSink(nullptr);
     client.reset();
-    currentDest.reset();
+    currentDestination.reset();
     currentSource.reset();
-    currentSourceKBD.reset();
-    MidiPort_IN.assign(1, std::string());
-    MidiPort_Out.assign(1, std::string());
-    MidiPort_IN_Count = 0;
-    MidiPort_OUT_Count = 0;
+    currentControllerSource.reset();
+    sourceLabels.assign(1, std::string());
+    destinationLabels.assign(1, std::string());
+    sourceCount = 0;
+    destinationCount = 0;
     realSources.clear();
     realDestinations.clear();
     clientFactory = nullptr;
 }
 
-}  // namespace Midi_Module
+}  // namespace MidiPorts

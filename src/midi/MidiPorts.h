@@ -2,7 +2,7 @@
 // label each, connects the unit's output, the unit's input and the controller
 // input by row, sends one message as one packet, and closes the client.
 //
-// A back end (Midi_Module::Client) stands for the MIDI system: RtMidi with
+// A back end (MidiPorts::Client) stands for the MIDI system: RtMidi with
 // ALSA or JACK in the program (midi/RtMidiClient.h), an in-process loopback in
 // tests (midi/MidiLoopback.h).
 #pragma once
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace Midi_Module {
+namespace MidiPorts {
 
 // One MIDI endpoint as the MIDI system shows it. A part the system does not
 // give is the empty text.
@@ -88,55 +88,55 @@ extern std::function<std::unique_ptr<Client>()> clientFactory;
 
 // ---- State of the latest scan ----
 extern std::unique_ptr<Client> client;
-extern EndpointRef currentDest;       // where every send goes; nullptr: none
+extern EndpointRef currentDestination;       // where every send goes; nullptr: none
 extern EndpointRef currentSource;     // connected to the unit's input port
-extern EndpointRef currentSourceKBD;  // connected to the controller input port
+extern EndpointRef currentControllerSource;  // connected to the controller input port
 // Labels: element i (1 to the count) is the label of endpoint i - 1 of the
 // latest scan; element 0 is not used. No fixed number of ports.
-extern std::vector<std::string> MidiPort_IN;
-extern std::vector<std::string> MidiPort_Out;
-extern int32_t MidiPort_IN_Count;
-extern int32_t MidiPort_OUT_Count;
+extern std::vector<std::string> sourceLabels;
+extern std::vector<std::string> destinationLabels;
+extern int32_t sourceCount;
+extern int32_t destinationCount;
 extern std::vector<EndpointRef> realSources;
 extern std::vector<EndpointRef> realDestinations;
 
 // A new client from the factory (the old one is dropped) with its packets
-// routed: the unit's input to Module2::SysexFilter, the controller input to
-// controllerPacket, and the clocks it may hold back told by Module2. Returns
+// routed: the unit's input to MidiInput::receiveChunk, the controller input to
+// controllerPacket, and the clocks it may hold back told by MidiInput. Returns
 // whether the MIDI system could be opened.
 bool newClient();
 
 // List the destinations / the sources of the client into the labels and the
 // endpoint lists.
-void MSBSetupDestinations();
-void MSBSetupSources();
+void listDestinations();
+void listSources();
 // Name of the first device in the endpoint's connection data that names an
 // existing object, or empty.
-std::string MSBGetDeviceNames(const Endpoint& endpoint);
+std::string deviceName(const Endpoint& endpoint);
 // model + ":" + name, and + ":" + device when a device is connected.
 std::string label(const Endpoint& endpoint);
 
-// Connect by the rows A____A::MDoutVal, A____A::MDinVal, A____A::MDkbdVal. A
+// Connect by the rows State::unitOutputRow, State::unitInputRow, State::controllerInputRow. A
 // row of -1 or outside the latest scan means no port.
-void MSBMakeConDes();
-void MSBMakeConSour();
+void connectUnitOutput();
+void connectUnitInput();
 // Does nothing when the controller row is -1 or the unit's input row.
-void MSBMakeConSourKbd();
+void connectControllerInput();
 // Disconnects the controller input (the "Activate" box unticked).
-void disconnectKbd();
+void disconnectControllerInput();
 // Closes the client; nothing is sent any more until the next scan.
-void MSBKillMidi();
+void closeClient();
 
 // Send one whole message, or one three-byte message, as one packet at once.
 // With no client or no destination nothing is sent.
-void MSBMidiActionOutSYX(const std::string& msg);
-void MSBMidiActionOutCC(int32_t status, int32_t data1, int32_t data2);
+void sendPacket(const std::string& msg);
+void sendShortPacket(int32_t status, int32_t data1, int32_t data2);
 
-// The transport's sink that sends through MSBMidiActionOutSYX.
+// The transport's sink that sends through sendPacket.
 Transport::Sink* portSink();
 
 // One packet from the controller input: a control change (B0 to BF) with two
-// data bytes below 80 goes to ControllerMapping::MapCC (core/Views.h) as
+// data bytes below 80 goes to ControllerMapping::applyControlChange (core/Views.h) as
 // (channel, controller, value); anything else, shorter packets included, is
 // ignored. Only the first message of a packet is looked at.
 void controllerPacket(const std::string& packet);
@@ -147,4 +147,4 @@ void packetIn(InputPort port, const std::string& packet);
 // Drops the client and the factory and empties every list (tests).
 void reset();
 
-}  // namespace Midi_Module
+}  // namespace MidiPorts

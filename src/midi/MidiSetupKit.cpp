@@ -1,8 +1,8 @@
 #include "midi/MidiSetupKit.h"
 
-#include "core/A____A.h"
+#include "core/State.h"
 #include "core/Views.h"
-#include "midi/Module2.h"
+#include "midi/MidiInput.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -95,30 +95,30 @@ int findUnit(QTreeWidget* list) {
     return -1;
 }
 
-void chooseUnitPorts(QTreeWidget* cbi, QTreeWidget* Cbo, QTreeWidget* cbk, QCheckBox* ChKbd, int& gox) {
-    A____A::MDinVal = findUnit(cbi);
-    A____A::MDoutVal = findUnit(Cbo);
-    A____A::GONOT = true;
-    if (A____A::MDinVal == -1 || A____A::MDoutVal == -1) {
-        A____A::KuvoCube_ON = false;
+void chooseUnitPorts(QTreeWidget* cbi, QTreeWidget* Cbo, QTreeWidget* cbk, QCheckBox* ChKbd, int& boxGuard) {
+    State::unitInputRow = findUnit(cbi);
+    State::unitOutputRow = findUnit(Cbo);
+    State::echoGuard = true;
+    if (State::unitInputRow == -1 || State::unitOutputRow == -1) {
+        State::unitPortsFound = false;
         cbi->clearSelection();
         Cbo->clearSelection();
     } else {
-        selectRow(cbi, A____A::MDinVal);
-        selectRow(Cbo, A____A::MDoutVal);
-        A____A::KuvoCube_ON = true;
+        selectRow(cbi, State::unitInputRow);
+        selectRow(Cbo, State::unitOutputRow);
+        State::unitPortsFound = true;
     }
-    if (cbk->topLevelItemCount() > 0 && A____A::MDkbdVal < cbk->topLevelItemCount()) {
-        selectRow(cbk, A____A::MDkbdVal);
+    if (cbk->topLevelItemCount() > 0 && State::controllerInputRow < cbk->topLevelItemCount()) {
+        selectRow(cbk, State::controllerInputRow);
     } else {
-        gox = 1;
+        boxGuard = 1;
         ChKbd->setChecked(false);
-        gox = 0;
+        boxGuard = 0;
     }
-    A____A::GONOT = false;
+    State::echoGuard = false;
 }
 
-QString noMidiSystemHelp(const Midi_Module::Missing& why) {
+QString noMidiSystemHelp(const MidiPorts::Missing& why) {
     const QString setTo = QStringLiteral("The program is set to use %1 (KCUBE_MIDI_API or the setting midi/api), ");
     QString reason;
     if (why.alsaSequencer && why.jackServer)
@@ -140,7 +140,7 @@ QString noMidiSystemHelp(const Midi_Module::Missing& why) {
            QStringLiteral("\n\nTo look around without a unit, run the program with KCUBE_MIDI_API=loopback.");
 }
 
-QMessageBox* tellNoMidiSystem(QWidget* parent, const Midi_Module::Missing& why) {
+QMessageBox* tellNoMidiSystem(QWidget* parent, const MidiPorts::Missing& why) {
     auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Midi Setup"),
                                 QStringLiteral("Couldn't create a MIDI Client..."), QMessageBox::Ok, parent);
     box->setInformativeText(noMidiSystemHelp(why));
@@ -150,13 +150,13 @@ QMessageBox* tellNoMidiSystem(QWidget* parent, const Midi_Module::Missing& why) 
     return box;
 }
 
-void activated(QCheckBox* CheckMS, QCheckBox* MidiClockCheck, int& gox) {
-    gox = 1;
-    CheckMS->setChecked(ControllerMapping::get()->CCMapActive());
-    MidiClockCheck->setChecked(Module2::BarPosON);
-    Module2::BarPosON = MidiClockCheck->isChecked();  // its action, whether or not the tick changed
-    gox = 0;
-    Module2::Poll();
+void activated(QCheckBox* CheckMS, QCheckBox* MidiClockCheck, int& boxGuard) {
+    boxGuard = 1;
+    CheckMS->setChecked(ControllerMapping::get()->mappingOn());
+    MidiClockCheck->setChecked(MidiInput::clockSensing);
+    MidiInput::clockSensing = MidiClockCheck->isChecked();  // its action, whether or not the tick changed
+    boxGuard = 0;
+    MidiInput::Poll();
 }
 
 void frame(QDialog* window, int width, int height) {

@@ -1,8 +1,8 @@
-// What both "Midi Setup" windows (MIDI_IO_OSX and MIDI_IO_PC) share: their
+// What both "Midi Setup" windows (MidiSetupWindow and MidiDeviceSetupWindow) share: their
 // frame, controls, port lists and the steps of a scan that do not depend on
 // the MIDI path.
 #pragma once
-#include "midi/Midi_Module.h"
+#include "midi/MidiPorts.h"
 
 #include <QString>
 #include <Qt>
@@ -40,17 +40,17 @@ void fill(QTreeWidget* list, const std::vector<std::string>& labels, int count);
 // First row whose column-1 text, lower-cased, contains "kuvo cube"; -1 when none.
 int findUnit(QTreeWidget* list);
 // The automatic choice of a scan once the lists are filled: the unit's rows
-// by name (A____A::MDinVal, MDoutVal), selected and A____A::KuvoCube_ON set
+// by name (State::unitInputRow, unitOutputRow), selected and State::unitPortsFound set
 // when both are found; the saved controller row selected, or "Activate"
-// unticked (gox 1 around it) when that row is not in the list.
-void chooseUnitPorts(QTreeWidget* cbi, QTreeWidget* Cbo, QTreeWidget* cbk, QCheckBox* ChKbd, int& gox);
+// unticked (boxGuard 1 around it) when that row is not in the list.
+void chooseUnitPorts(QTreeWidget* cbi, QTreeWidget* Cbo, QTreeWidget* cbk, QCheckBox* ChKbd, int& boxGuard);
 // Tells once that no MIDI system could be opened: a box on the window that
 // does not block, and "Kuvo Cube NOT connected" in the main window's status line.
 // Below the notice the box says what was missing and what to do.
-QMessageBox* tellNoMidiSystem(QWidget* parent, const Midi_Module::Missing& why);
+QMessageBox* tellNoMidiSystem(QWidget* parent, const MidiPorts::Missing& why);
 // That explanation: why (what was missing), then what to do.
-QString noMidiSystemHelp(const Midi_Module::Missing& why);
-// The window became active: the two switches show their state (gox 1 around
+QString noMidiSystemHelp(const MidiPorts::Missing& why);
+// The window became active: the two switches show their state (boxGuard 1 around
 // it), then the identity request goes out.
-void activated(QCheckBox* CheckMS, QCheckBox* MidiClockCheck, int& gox);
+void activated(QCheckBox* CheckMS, QCheckBox* MidiClockCheck, int& boxGuard);
 }  // namespace MidiSetupKit

@@ -1,11 +1,11 @@
-#include "midi/MIDI_IO_OSX.h"
+#include "midi/MidiSetupWindow.h"
 
-#include "core/A____A.h"
+#include "core/State.h"
 #include "core/App.h"
 #include "core/WindowAccess.h"
 #include "midi/MidiSetupKit.h"
-#include "midi/Midi_Module.h"
-#include "midi/Module2.h"
+#include "midi/MidiPorts.h"
+#include "midi/MidiInput.h"
 #include "midi/RtMidiClient.h"
 #include "midi/Transport.h"
 #include "midi/TransportTimer.h"
@@ -20,33 +20,33 @@
 #include <QTreeWidget>
 
 namespace {
-QPointer<MIDI_IO_OSX> g_window;
+QPointer<MidiSetupWindow> g_window;
 }  // namespace
 
 // ---- The window ----
 
-MIDI_IO_OSX* MIDI_IO_OSX::get() {
-    return WindowAccess::getOrCreate(g_window, [] { return new MIDI_IO_OSX(); },
-                                     [](MIDI_IO_OSX* w) { w->InitializeM(); });  // the opening
+MidiSetupWindow* MidiSetupWindow::get() {
+    return WindowAccess::getOrCreate(g_window, [] { return new MidiSetupWindow(); },
+                                     [](MidiSetupWindow* w) { w->scanPorts(); });  // the opening
 }
 
-MIDI_IO_OSX* MIDI_IO_OSX::existing() { return g_window; }
+MidiSetupWindow* MidiSetupWindow::existing() { return g_window; }
 
-MIDI_IO_OSX::MIDI_IO_OSX() {
+MidiSetupWindow::MidiSetupWindow() {
     MidiSetupKit::frame(this, kWidth, kShortHeight);
     CreateControls();
     MidiSetupView::set(this);
     TransportTimer::install();
-    Transport::setSink(Midi_Module::portSink());
-    if (!Midi_Module::clientFactory) Midi_Module::clientFactory = RtMidiClient::make;
+    Transport::setSink(MidiPorts::portSink());
+    if (!MidiPorts::clientFactory) MidiPorts::clientFactory = RtMidiClient::make;
 }
 
-MIDI_IO_OSX::~MIDI_IO_OSX() {
+MidiSetupWindow::~MidiSetupWindow() {
     MidiSetupView::unset(this);
     if (g_window == this) g_window = nullptr;
 }
 
-void MIDI_IO_OSX::CreateControls() {
+void MidiSetupWindow::CreateControls() {
     Frame1 = new QGroupBox(QStringLiteral("-"), this);
     Frame1->setGeometry(276, 7, 301, 135);
     using namespace MidiSetupKit;
@@ -81,45 +81,45 @@ void MIDI_IO_OSX::CreateControls() {
     connect(More1, &QPushButton::clicked, this, [this] { More1_Action(); });
 }
 
-void MIDI_IO_OSX::setStat(const std::string& text) { Stat->setText(QString::fromLatin1(text.c_str())); }
+void MidiSetupWindow::setStat(const std::string& text) { Stat->setText(QString::fromLatin1(text.c_str())); }
 
-int MIDI_IO_OSX::selectedRow(QTreeWidget* list) { return MidiSetupKit::selectedRow(list); }
+int MidiSetupWindow::selectedRow(QTreeWidget* list) { return MidiSetupKit::selectedRow(list); }
 
-void MIDI_IO_OSX::selectRow(QTreeWidget* list, int row) { MidiSetupKit::selectRow(list, row); }
+void MidiSetupWindow::selectRow(QTreeWidget* list, int row) { MidiSetupKit::selectRow(list, row); }
 
-void MIDI_IO_OSX::MidiOSXDevices() {
-    if (!Midi_Module::newClient() && !noticeShown_) {
+void MidiSetupWindow::listPorts() {
+    if (!MidiPorts::newClient() && !noticeShown_) {
         // Without a MIDI system the program goes on: everything that needs no
         // unit keeps working.
         noticeShown_ = true;
         notice = MidiSetupKit::tellNoMidiSystem(
-            this, Midi_Module::client ? Midi_Module::client->missing() : Midi_Module::Missing{});
+            this, MidiPorts::client ? MidiPorts::client->missing() : MidiPorts::Missing{});
     }
-    Midi_Module::MSBSetupDestinations();
-    Midi_Module::MSBSetupSources();
+    MidiPorts::listDestinations();
+    MidiPorts::listSources();
     // Emptying the lists is no choice of the user's: the handlers do not see it.
     for (QTreeWidget* list : {cbk, cbi, Cbo}) {
         const QSignalBlocker block(list);
         list->clear();
     }
-    MidiSetupKit::fill(cbk, Midi_Module::MidiPort_IN, Midi_Module::MidiPort_IN_Count);
-    MidiSetupKit::fill(cbi, Midi_Module::MidiPort_IN, Midi_Module::MidiPort_IN_Count);
-    MidiSetupKit::fill(Cbo, Midi_Module::MidiPort_Out, Midi_Module::MidiPort_OUT_Count);
+    MidiSetupKit::fill(cbk, MidiPorts::sourceLabels, MidiPorts::sourceCount);
+    MidiSetupKit::fill(cbi, MidiPorts::sourceLabels, MidiPorts::sourceCount);
+    MidiSetupKit::fill(Cbo, MidiPorts::destinationLabels, MidiPorts::destinationCount);
 }
 
-void MIDI_IO_OSX::InitializeM() {
-    A____A::Receive_TYPE = -1;
-    MidiOSXDevices();
-    MidiSetupKit::chooseUnitPorts(cbi, Cbo, cbk, ChKbd, gox);
-    Midi_Module::MSBMakeConDes();
-    Midi_Module::MSBMakeConSour();
-    if (ChKbd->isChecked()) Midi_Module::MSBMakeConSourKbd();
+void MidiSetupWindow::scanPorts() {
+    State::transferKind = -1;
+    listPorts();
+    MidiSetupKit::chooseUnitPorts(cbi, Cbo, cbk, ChKbd, boxGuard);
+    MidiPorts::connectUnitOutput();
+    MidiPorts::connectUnitInput();
+    if (ChKbd->isChecked()) MidiPorts::connectControllerInput();
 }
 
-void MIDI_IO_OSX::MidiClockCheck_Action() { Module2::BarPosON = MidiClockCheck->isChecked(); }
+void MidiSetupWindow::MidiClockCheck_Action() { MidiInput::clockSensing = MidiClockCheck->isChecked(); }
 
-void MIDI_IO_OSX::ChKbd_Action() {
-    if (gox == 1) return;
+void MidiSetupWindow::ChKbd_Action() {
+    if (boxGuard == 1) return;
     const int in = selectedRow(cbi);
     const int kbd = selectedRow(cbk);
     if (in == kbd) {
@@ -127,62 +127,62 @@ void MIDI_IO_OSX::ChKbd_Action() {
         return;
     }
     if (kbd < 0) return;
-    A____A::MDkbdVal = kbd;
-    if (ChKbd->isChecked()) Midi_Module::MSBMakeConSourKbd();
-    else Midi_Module::disconnectKbd();
+    State::controllerInputRow = kbd;
+    if (ChKbd->isChecked()) MidiPorts::connectControllerInput();
+    else MidiPorts::disconnectControllerInput();
 }
 
-void MIDI_IO_OSX::Welcl_Action() { hide(); }
+void MidiSetupWindow::Welcl_Action() { hide(); }
 
-void MIDI_IO_OSX::Gtt_Action() { Module2::Poll(); }
+void MidiSetupWindow::Gtt_Action() { MidiInput::Poll(); }
 
-void MIDI_IO_OSX::cbi_Change() {
+void MidiSetupWindow::cbi_Change() {
     const int row = selectedRow(cbi);
-    if (row < 0 || A____A::GONOT) return;
-    A____A::MDinVal = row;
-    Midi_Module::MSBMakeConSour();
+    if (row < 0 || State::echoGuard) return;
+    State::unitInputRow = row;
+    MidiPorts::connectUnitInput();
 }
 
-void MIDI_IO_OSX::Cbo_Change() {
+void MidiSetupWindow::Cbo_Change() {
     const int row = selectedRow(Cbo);
-    if (row < 0 || A____A::GONOT) return;
-    A____A::MDoutVal = row;
-    Midi_Module::MSBMakeConDes();
+    if (row < 0 || State::echoGuard) return;
+    State::unitOutputRow = row;
+    MidiPorts::connectUnitOutput();
 }
 
-void MIDI_IO_OSX::cbk_Change() {
-    if (A____A::GONOT) return;
-    A____A::MDkbdVal = selectedRow(cbk);
-    if (ChKbd->isChecked()) Midi_Module::MSBMakeConSourKbd();
+void MidiSetupWindow::cbk_Change() {
+    if (State::echoGuard) return;
+    State::controllerInputRow = selectedRow(cbk);
+    if (ChKbd->isChecked()) MidiPorts::connectControllerInput();
 }
 
-void MIDI_IO_OSX::CheckMS_Action() {
-    if (gox == 1) return;
-    ControllerMapping::get()->setCCMapActive(CheckMS->isChecked());
+void MidiSetupWindow::CheckMS_Action() {
+    if (boxGuard == 1) return;
+    ControllerMapping::get()->setMappingOn(CheckMS->isChecked());
 }
 
-void MIDI_IO_OSX::Reset1_Action() {
-    Midi_Module::MSBKillMidi();
-    InitializeM();
-    Module2::Poll();
+void MidiSetupWindow::Reset1_Action() {
+    MidiPorts::closeClient();
+    scanPorts();
+    MidiInput::Poll();
 }
 
-void MIDI_IO_OSX::More1_Action() { setFixedSize(kWidth, height() == kShortHeight ? kTallHeight : kShortHeight); }
+void MidiSetupWindow::More1_Action() { setFixedSize(kWidth, height() == kShortHeight ? kTallHeight : kShortHeight); }
 
-void MIDI_IO_OSX::Event_Activate() { MidiSetupKit::activated(CheckMS, MidiClockCheck, gox); }
+void MidiSetupWindow::Event_Activate() { MidiSetupKit::activated(CheckMS, MidiClockCheck, boxGuard); }
 
-void MIDI_IO_OSX::Event_Close() {
+void MidiSetupWindow::Event_Close() {
     // What is still queued (a write held behind its pause) leaves before the port closes.
     Transport::finish();
-    Midi_Module::MSBKillMidi();
+    MidiPorts::closeClient();
 }
 
-void MIDI_IO_OSX::changeEvent(QEvent* e) {
+void MidiSetupWindow::changeEvent(QEvent* e) {
     QDialog::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow()) Event_Activate();
 }
 
-void MIDI_IO_OSX::closeEvent(QCloseEvent* e) {
+void MidiSetupWindow::closeEvent(QCloseEvent* e) {
     if (!App::isQuitting()) {  // only hides; lists, ticks and height stay
         hide();
         e->ignore();
@@ -192,4 +192,4 @@ void MIDI_IO_OSX::closeEvent(QCloseEvent* e) {
     e->accept();
 }
 
-void MIDI_IO_OSX::reject() { hide(); }
+void MidiSetupWindow::reject() { hide(); }

@@ -1,4 +1,4 @@
-// The "Midi Setup" window this build opens; MIDI_IO_PC is the numbered-device one.
+// The "Midi Setup" window this build opens; MidiDeviceSetupWindow is the numbered-device one.
 // It scans the MIDI ports, picks the unit's input and output by the name
 // "kuvo cube", lets the user choose ports and a controller input, switches
 // clock sensing and controller mapping, and shows whether the unit answers the
@@ -18,23 +18,23 @@ class QMessageBox;
 class QPushButton;
 class QTreeWidget;
 
-class MIDI_IO_OSX : public QDialog, public MidiSetupView {
+class MidiSetupWindow : public QDialog, public MidiSetupView {
     Q_OBJECT
 public:
     // The single window, created hidden on first use; its opening scans and
     // connects the ports before this returns. While the program quits it is
     // not created again (nullptr then).
-    static MIDI_IO_OSX* get();
+    static MidiSetupWindow* get();
     // The window if it exists, without creating it.
-    static MIDI_IO_OSX* existing();
-    ~MIDI_IO_OSX() override;
+    static MidiSetupWindow* existing();
+    ~MidiSetupWindow() override;
 
     static constexpr int kWidth = 589;
     static constexpr int kShortHeight = 192;
     static constexpr int kTallHeight = 302;
 
     // 1 while the window's own code sets its check boxes.
-    int gox = 0;
+    int boxGuard = 0;
 
     // Controls.
     QLabel* Stat = nullptr;               // status line at the top: "Not Connected", "KuvoCube Connected"
@@ -57,8 +57,8 @@ public:
     void setStat(const std::string& text) override;
 
     // Scan: client and ports, lists, automatic choice by name, connections.
-    void InitializeM();
-    void MidiOSXDevices();
+    void scanPorts();
+    void listPorts();
 
     // Handlers.
     void MidiClockCheck_Action();
@@ -87,7 +87,7 @@ protected:
     void reject() override;
 
 private:
-    MIDI_IO_OSX();
+    MidiSetupWindow();
     void CreateControls();
     bool noticeShown_ = false;
 };

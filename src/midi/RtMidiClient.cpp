@@ -20,8 +20,8 @@
 
 namespace RtMidiClient {
 
-using Midi_Module::EndpointRef;
-using Midi_Module::InputPort;
+using MidiPorts::EndpointRef;
+using MidiPorts::InputPort;
 
 namespace {
 
@@ -37,8 +37,8 @@ Api parse(const QString& text) {
 
 // "client:port ..." as RtMidi names ports: the part before the first colon
 // stands for the model, the rest for the port's name.
-Midi_Module::Endpoint endpointOf(const std::string& portName) {
-    Midi_Module::Endpoint e;
+MidiPorts::Endpoint endpointOf(const std::string& portName) {
+    MidiPorts::Endpoint e;
     const auto colon = portName.find(':');
     if (colon == std::string::npos) {
         e.name = portName;
@@ -61,7 +61,7 @@ const char* kindName(int kind) {
 constexpr const char* kOutPort = "outport";
 constexpr const char* kInPorts[2] = {"inport", "InportKBD"};
 
-class RtClient : public Midi_Module::Client {
+class RtClient : public MidiPorts::Client {
 public:
     explicit RtClient(Api api) {
         std::vector<RtMidi::Api> tries;
@@ -80,7 +80,7 @@ public:
     ~RtClient() override { release(); }
 
     bool ok() const override { return ok_; }
-    Midi_Module::Missing missing() const override { return missing_; }
+    MidiPorts::Missing missing() const override { return missing_; }
     std::string apiName() const {
         if (!ok_) return {};
         return api_ == RtMidi::LINUX_ALSA ? "ALSA" : "JACK";
@@ -89,13 +89,13 @@ public:
     std::vector<EndpointRef> destinations() override {
         std::vector<EndpointRef> list;
         if (!ok_) return list;
-        for (const std::string& n : names(*out_)) list.push_back(std::make_shared<const Midi_Module::Endpoint>(endpointOf(n)));
+        for (const std::string& n : names(*out_)) list.push_back(std::make_shared<const MidiPorts::Endpoint>(endpointOf(n)));
         return list;
     }
     std::vector<EndpointRef> sources() override {
         std::vector<EndpointRef> list;
         if (!ok_) return list;
-        for (const std::string& n : names(*in_[0])) list.push_back(std::make_shared<const Midi_Module::Endpoint>(endpointOf(n)));
+        for (const std::string& n : names(*in_[0])) list.push_back(std::make_shared<const MidiPorts::Endpoint>(endpointOf(n)));
         return list;
     }
 
@@ -103,12 +103,12 @@ public:
         if (!ok_) return;
         guarded(portOf(kOutPort, d), [&] {
             out_->closePort();
-            destOpen_ = false;
+            destinationOpen_ = false;
             if (!d) return;
             const int i = find(*out_, d->key);
             if (i < 0) return;
             out_->openPort(static_cast<unsigned>(i), "outport");
-            destOpen_ = out_->isPortOpen();
+            destinationOpen_ = out_->isPortOpen();
         });
     }
     // The controller input exists only while it is connected: every RtMidi
@@ -132,7 +132,7 @@ public:
         });
     }
     void send(const std::string& bytes) override {
-        if (!ok_ || !destOpen_ || bytes.empty()) return;
+        if (!ok_ || !destinationOpen_ || bytes.empty()) return;
         guarded(kOutPort, [&] {
             out_->sendMessage(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
         });
@@ -204,7 +204,7 @@ private:
         if (out_) guarded(kOutPort, [&] { out_->closePort(); });
         out_.reset();
         receiver_.reset();
-        destOpen_ = false;
+        destinationOpen_ = false;
     }
 
     template <typename F> void guarded(const std::string& port, F&& f) {
@@ -265,8 +265,8 @@ private:
 
     bool ok_ = false;
     bool failed_ = false;
-    bool destOpen_ = false;
-    Midi_Module::Missing missing_;
+    bool destinationOpen_ = false;
+    MidiPorts::Missing missing_;
     RtMidi::Api api_ = RtMidi::UNSPECIFIED;
     std::unique_ptr<RtMidiOut> out_;
     std::unique_ptr<RtMidiIn> in_[2];
@@ -299,7 +299,7 @@ Api chosenApi() {
     return parse(settings.value(QStringLiteral("midi/api")).toString());
 }
 
-std::unique_ptr<Midi_Module::Client> make() {
+std::unique_ptr<MidiPorts::Client> make() {
     const Api api = chosenApi();
     if (api == Api::Loopback) return MidiLoopback::newClient();
     return std::make_unique<RtClient>(api);
@@ -314,7 +314,7 @@ bool reportError(int kind, const std::string& port, const std::string& message) 
     return true;
 }
 
-std::string apiName(const Midi_Module::Client& client) {
+std::string apiName(const MidiPorts::Client& client) {
     const auto* rt = dynamic_cast<const RtClient*>(&client);
     return rt ? rt->apiName() : std::string();
 }

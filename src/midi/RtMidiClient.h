@@ -12,7 +12,7 @@
 // RtMidi error leaves a trace on standard error (reportError) and nothing
 // else: the client goes on, or reports ok() false when it could not open.
 #pragma once
-#include "midi/Midi_Module.h"
+#include "midi/MidiPorts.h"
 
 #include <memory>
 #include <string>
@@ -29,10 +29,10 @@ Api chosenApi();
 // A client on the chosen API (Auto: ALSA, else JACK; Loopback: a client of
 // midi/MidiLoopback.h). When no MIDI system can be opened the client's ok()
 // is false.
-std::unique_ptr<Midi_Module::Client> make();
+std::unique_ptr<MidiPorts::Client> make();
 
 // Name of the API the client runs on ("ALSA", "JACK"), empty when none.
-std::string apiName(const Midi_Module::Client& client);
+std::string apiName(const MidiPorts::Client& client);
 
 // Writes "KuvoCubeSE: MIDI error (<kind>) on <port>: <message>" to standard
 // error for the first error of each kind (RtMidiError::Type) in a run; later

@@ -1,17 +1,17 @@
-#include "protocol/MIDISYS.h"
+#include "protocol/MessageText.h"
 
-#include "core/A____A.h"
+#include "core/State.h"
 #include "core/Views.h"
 #include "protocol/UnitMsg.h"
 
-namespace MIDISYS {
+namespace MessageText {
 
 namespace {
 // The byte at offset i (from 0) of a message, or -1 when the message is too short.
 int byteAt(const std::string& m, std::size_t i) { return i < m.size() ? static_cast<unsigned char>(m[i]) : -1; }
 }  // namespace
 
-std::string Display_SYSEX(const std::string& msg) {
+std::string hexText(const std::string& msg) {
     static const char digits[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(msg.size() * 3);
@@ -24,12 +24,12 @@ std::string Display_SYSEX(const std::string& msg) {
     return out;
 }
 
-void DeviceInq() {
-    const std::string& m = A____A::minm;
+void checkIdentityReply() {
+    const std::string& m = State::currentMessage;
     using namespace UnitMsg;
     const bool identityReply = byteAt(m, kUniversalAt) == kUniversalNonRealTime &&
                                byteAt(m, kSubId1At) == kGeneralInformation && byteAt(m, kSubId2At) == kIdentityReply;
     MidiSetupView::get()->setStat(identityReply && byteAt(m, kFamilyAt) == kUnitFamily ? "KuvoCube Connected" : "");
 }
 
-}  // namespace MIDISYS
+}  // namespace MessageText

@@ -2,15 +2,15 @@
 #pragma once
 #include <string>
 
-namespace MIDISYS {
+namespace MessageText {
 
 // Every byte in upper-case hex without leading zeros, one blank between bytes:
 // "F0 0 1 5 1 0 2 0 A F7". Empty message, empty text.
-std::string Display_SYSEX(const std::string& msg);
+std::string hexText(const std::string& msg);
 
-// For a received universal message in A____A::minm: "KuvoCube Connected" when
+// For a received universal message in State::currentMessage: "KuvoCube Connected" when
 // it is an identity reply (F0 7E dev 06 02 ...) whose byte 11 is 02, else the
 // empty text, on the "Midi Setup" window (MidiSetupView).
-void DeviceInq();
+void checkIdentityReply();
 
-}  // namespace MIDISYS
+}  // namespace MessageText

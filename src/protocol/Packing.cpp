@@ -1,12 +1,12 @@
-#include "protocol/VORN_Code_Module.h"
+#include "protocol/Packing.h"
 
 #include "protocol/UnitMsg.h"
 
-namespace VORN_Code_Module {
+namespace Packing {
 
 using namespace UnitMsg;
 
-std::string PackVorn(const std::string& raw) {
+std::string pack(const std::string& raw) {
     if (raw.size() != kPresetBlockLen && raw.size() != kDrumBlockLen) return {};
     std::string out;
     out.reserve(raw.size() == kPresetBlockLen ? kPresetPackedLen : kDrumPackedLen);
@@ -22,7 +22,7 @@ std::string PackVorn(const std::string& raw) {
     return out;
 }
 
-std::string UnPackVorn(const std::string& packed) {
+std::string unpack(const std::string& packed) {
     std::size_t count;
     switch (packed.size()) {
         case kGlobalPackedLen: count = kGlobalBlockLen; break;
@@ -54,4 +54,4 @@ std::string UnPackVorn(const std::string& packed) {
     return out;
 }
 
-}  // namespace VORN_Code_Module
+}  // namespace Packing

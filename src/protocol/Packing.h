@@ -4,13 +4,13 @@
 #pragma once
 #include <string>
 
-namespace VORN_Code_Module {
+namespace Packing {
 
 // 64 raw bytes -> 74, 44 -> 51; any other length gives "".
-std::string PackVorn(const std::string& raw);
+std::string pack(const std::string& raw);
 
 // 74 packed bytes -> 64, 51 -> 44, 20 -> 16 (a global dump's payload with its
 // end byte); any other length gives "".
-std::string UnPackVorn(const std::string& packed);
+std::string unpack(const std::string& packed);
 
-}  // namespace VORN_Code_Module
+}  // namespace Packing

@@ -1,14 +1,14 @@
-#include "protocol/Cube_Param_Module.h"
+#include "protocol/ParameterChange.h"
 
-#include "core/A____A.h"
+#include "core/State.h"
 #include "core/Views.h"
-#include "protocol/LProg_Module.h"
+#include "protocol/PresetBlock.h"
 #include "protocol/UnitMsg.h"
-#include "protocol/VORN_MIDI_Module.h"
+#include "protocol/UnitLink.h"
 
-namespace Cube_Param_Module {
+namespace ParameterChange {
 
-int32_t SeqFXSwitch = 0;
+int32_t sendToEffectRange = 0;
 
 namespace {
 
@@ -47,26 +47,26 @@ void effectKnobs(PresetControlsView* w, int32_t v) {
 // Parameter 11: the knob's range and the lit LED follow the range of v; a
 // value outside the three ranges keeps both.
 void drumSend(PresetControlsView* w, int32_t v) {
-    w->setParLedQ(SeqFXSwitch, false);
+    w->setParLedQ(sendToEffectRange, false);
     if (in(v, 0, 99)) {
-        SeqFXSwitch = 0;
+        sendToEffectRange = 0;
         w->setParCMinMax(11, 0, 99);
     } else if (in(v, 100, 199)) {
-        SeqFXSwitch = 1;
+        sendToEffectRange = 1;
         w->setParCMinMax(11, 100, 199);
     } else if (in(v, 200, 249)) {
-        SeqFXSwitch = 2;
+        sendToEffectRange = 2;
         w->setParCMinMax(11, 200, 249);
     }
     w->setParCValue(11, v);
-    w->setParLedQ(SeqFXSwitch, true);
+    w->setParLedQ(sendToEffectRange, true);
 }
 
 }  // namespace
 
-void SENDVORNPAR(int32_t p, int32_t v) {
+void sendPresetParameter(int32_t p, int32_t v) {
     if (!in(p, 0, 63)) return;
-    A____A::GPVal[p] = v;
+    State::presetValues[p] = v;
     PresetControlsView* w = PresetControlsView::get();
     switch (p) {
         case 0: case 1: case 2: case 3: case 5: case 6: case 7: case 8: case 9: case 10:
@@ -89,38 +89,38 @@ void SENDVORNPAR(int32_t p, int32_t v) {
     // 32 to 63, the filter steps: the filter sequencer's bars follow them.
     constexpr auto firstStep = static_cast<int32_t>(UnitMsg::kFilterStepsAt);
     if (p >= firstStep) FilterStepsView::get()->stepStored(p - firstStep, v);
-    if (A____A::GONOT) return;
+    if (State::echoGuard) return;
     if (p == 17)
-        SENDSEQSELECT(v);
+        sendDrumBeatSelect(v);
     else
-        LProg_Module::SendLMP(0, p, v);
+        PresetBlock::sendParameterChange(0, p, v);
 }
 
-void SENDVORNMAIN(int32_t p, int32_t v) {
+void sendGlobalSetting(int32_t p, int32_t v) {
     if (!in(p, 0, 63)) return;
-    A____A::GMVal[p] = v;
+    State::globalValues[p] = v;
     PresetControlsView* w = PresetControlsView::get();
     if (in(p, 2, 12)) w->setParMValue(p, v);
     if (p == 9) w->setParCStyle(17, v == 0 ? 22 : 2);
-    if (!A____A::GONOT) LProg_Module::SendLMP(2, p, v);
+    if (!State::echoGuard) PresetBlock::sendParameterChange(2, p, v);
 }
 
-void SetFXSwitch() {
+void setEffectSwitches() {
     const PresetControlsView* w = PresetControlsView::get();
     int32_t word = 0;
     for (int i = 0; i < 4; ++i) word += (w->ParFXValue(i) ? 1 : 0) << i;
-    SENDVORNPAR(15, word);
+    sendPresetParameter(15, word);
 }
 
-void DISPLAY_MAIN(const std::string& block) {
-    A____A::GONOT = true;
+void showGlobalSettings(const std::string& block) {
+    State::echoGuard = true;
     for (std::size_t i = 0; i <= 12 && i < block.size(); ++i)
-        SENDVORNMAIN(static_cast<int32_t>(i), static_cast<unsigned char>(block[i]));
-    A____A::GONOT = false;
+        sendGlobalSetting(static_cast<int32_t>(i), static_cast<unsigned char>(block[i]));
+    State::echoGuard = false;
 }
 
-void SENDSEQSELECT(int32_t n) { VORN_MIDI_Module::Send_sysex(UnitMsg::SelectDrum(n)); }
+void sendDrumBeatSelect(int32_t n) { UnitLink::sendSysex(UnitMsg::SelectDrum(n)); }
 
-void reset() { SeqFXSwitch = 0; }
+void reset() { sendToEffectRange = 0; }
 
-}  // namespace Cube_Param_Module
+}  // namespace ParameterChange

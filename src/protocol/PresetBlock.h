@@ -3,19 +3,19 @@
 #include <cstdint>
 #include <string>
 
-namespace LProg_Module {
+namespace PresetBlock {
 
 // Sends the parameter change header 01 02 kind p (v mod 16) (v div 16) F7:
 // kind 0 preset parameter, 2 global setting.
-void SendLMP(int32_t kind, int32_t p, int32_t v);
+void sendParameterChange(int32_t kind, int32_t p, int32_t v);
 
 // Shows an unpacked 64-byte preset block: parameters 0 to 22 through the
 // setters with the echo guard set (nothing is sent), 23 to 63 only stored.
 // Ends with the guard clear. A block of another length is ignored.
-void DISPLAY_PST(const std::string& block);
+void showPreset(const std::string& block);
 
-// The current preset as 64 bytes (byte i = A____A::GPVal[i]); a drum tempo
+// The current preset as 64 bytes (byte i = State::presetValues[i]); a drum tempo
 // below 30 is first raised to 30 in the table.
-std::string Collect_PST();
+std::string collectPreset();
 
-}  // namespace LProg_Module
+}  // namespace PresetBlock

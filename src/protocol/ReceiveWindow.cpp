@@ -1,11 +1,11 @@
-#include "protocol/M_REC.h"
+#include "protocol/ReceiveWindow.h"
 
-#include "core/A____A.h"
+#include "core/State.h"
 #include "core/WindowAccess.h"
-#include "midi/Module2.h"
+#include "midi/MidiInput.h"
 #include "protocol/UnitMsg.h"
-#include "protocol/VORN_MIDI_Module.h"
-#include "protocol/Vorn_Functions.h"
+#include "protocol/UnitLink.h"
+#include "protocol/UnitCodes.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -15,15 +15,15 @@
 
 #include <algorithm>
 
-QPointer<M_REC> M_REC::instance_;
+QPointer<ReceiveWindow> ReceiveWindow::instance_;
 
-M_REC* M_REC::get() {
-    return WindowAccess::getOrCreate(instance_, [] { return new M_REC; }, [](M_REC* w) { w->show(); });
+ReceiveWindow* ReceiveWindow::get() {
+    return WindowAccess::getOrCreate(instance_, [] { return new ReceiveWindow; }, [](ReceiveWindow* w) { w->show(); });
 }
 
-M_REC* M_REC::existing() { return instance_; }
+ReceiveWindow* ReceiveWindow::existing() { return instance_; }
 
-M_REC::M_REC()
+ReceiveWindow::ReceiveWindow()
     : TransferWindow(Layout{"Receive", QSize(397, 109), QRect(15, 8, 367, 17), QRect(15, 27, 260, 15),
                             QRect(13, 73, 116, 16), QRect(138, 74, 49, 15), QRect(215, 70, 75, 20),
                             QRect(302, 70, 75, 20)}) {
@@ -32,81 +32,81 @@ M_REC::M_REC()
     Timer1->setTimerType(Qt::PreciseTimer);
     Timer1->setInterval(5);
     Timer1->setObjectName("Timer1");
-    connect(Timer1, &QTimer::timeout, this, &M_REC::Timer1_Action);
-    BankRecvView::set(this);
+    connect(Timer1, &QTimer::timeout, this, &ReceiveWindow::Timer1_Action);
+    ReceiveWindowView::set(this);
 }
 
-M_REC::~M_REC() { BankRecvView::unset(this); }
+ReceiveWindow::~ReceiveWindow() { ReceiveWindowView::unset(this); }
 
-void M_REC::StartCom_Action() {
-    A____A::Receive_ON = true;
-    switch (A____A::Receive_TYPE) {
+void ReceiveWindow::StartCom_Action() {
+    State::transferRunning = true;
+    switch (State::transferKind) {
     case 1:
         PBar->setMaximum(100);
         Stat->setText("Requesting User Preset Bank ");
-        A____A::Rec_PST = 0;
-        Vorn_Functions::Dump_Reqest(UnitMsg::kReqStoredPreset, UnitMsg::kBankUser, 0);
+        State::transferSlot = 0;
+        UnitCodes::requestDump(UnitMsg::kRequestStoredPreset, UnitMsg::kBankUser, 0);
         break;
     case 3:
         PBar->setMaximum(100);
         Stat->setText("Requesting Factory Preset Bank ");
-        A____A::Rec_PST = 0;
-        Vorn_Functions::Dump_Reqest(UnitMsg::kReqStoredPreset, UnitMsg::kBankFactory, 0);
+        State::transferSlot = 0;
+        UnitCodes::requestDump(UnitMsg::kRequestStoredPreset, UnitMsg::kBankFactory, 0);
         break;
     default:
         break;
     }
     Stat->setText("Check Kuvo Cube Communication");
-    // One receive per window: a second Start would put Rec_PST back to 0
+    // One receive per window: a second Start would put transferSlot back to 0
     // while replies to earlier requests are still on their way.
     StartCom->setEnabled(false);
 }
 
-void M_REC::Fire_Req(int32_t req, int32_t hh, int32_t ll) {
-    FireReq = req;
-    FireHH = hh;
-    FireLL = ll;
+void ReceiveWindow::requestLater(int32_t command, int32_t firstArg, int32_t secondArg) {
+    pendingCommand = command;
+    pendingFirstArg = firstArg;
+    pendingSecondArg = secondArg;
     Timer1->start();
 }
 
-void M_REC::setPBar(int value) { PBar->setValue(std::clamp(value, PBar->minimum(), PBar->maximum())); }
+void ReceiveWindow::setPBar(int value) { PBar->setValue(std::clamp(value, PBar->minimum(), PBar->maximum())); }
 
-void M_REC::setStat(const std::string& text) {
+void ReceiveWindow::setStat(const std::string& text) {
     Stat->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
 }
 
-void M_REC::Timer1_Action() {
+void ReceiveWindow::Timer1_Action() {
     Timer1->stop();
-    Vorn_Functions::Dump_Reqest(FireReq, FireHH, FireLL);
+    UnitCodes::requestDump(pendingCommand, pendingFirstArg, pendingSecondArg);
 }
 
-void M_REC::HScroll1_ValueChanged(int) { HScroll1_Change(); }
+void ReceiveWindow::HScroll1_ValueChanged(int) { HScroll1_Change(); }
 
-void M_REC::HScroll1_Change() {
-    if (A____A::Receive_TYPE < 1 || A____A::Receive_TYPE > 4) return;
+void ReceiveWindow::HScroll1_Change() {
+    if (State::transferKind < 1 || State::transferKind > 4) return;
     const int v = HScroll1->value();
-    A____A::TimeIntRP = v;
+    State::receiveInterval = v;
     SSPanel1->setText(QString::number(v * 10) + " mS");
     Timer1->setInterval(v * 10 + 1);
 }
 
-void M_REC::Event_Activate() {
-    Module2::BarPosEN = false;
-    if (A____A::Receive_TYPE >= 1 && A____A::Receive_TYPE <= 4) {
+void ReceiveWindow::Event_Activate() {
+    MidiInput::pointersEnabled = false;
+    if (State::transferKind >= 1 && State::transferKind <= 4) {
         // Applies like a user move, also when the value does not change.
         const QSignalBlocker block(HScroll1);
-        HScroll1->setValue(A____A::TimeIntRP);
+        HScroll1->setValue(State::receiveInterval);
         HScroll1_Change();
     }
 }
 
-void M_REC::Event_Close() {
+void ReceiveWindow::Event_Close() {
     Timer1->stop();
-    VORN_MIDI_Module::BankReceiveEnded();
-    A____A::Receive_ON = false;
-    A____A::Receive_TYPE = 0;
-    Module2::BarPosEN = true;
+    UnitLink::BankReceiveEnded();
+    State::transferRunning = false;
+    State::transferKind = 0;
+    MidiInput::pointersEnabled = true;
     // The next reference makes a fresh window, even before this one is gone.
     if (instance_ == this) instance_ = nullptr;
-    BankRecvView::unset(this);
+    ReceiveWindowView::unset(this);
 }

@@ -2,7 +2,7 @@
 // dump at a time. It starts the transfer, paces the requests with its
 // single-shot timer and ends the transfer on Cancel or the close box; the
 // storing of each reply (and the closing after the last one) is done by the
-// stored-dump parsers, which reach the window through its view BankRecvView
+// stored-dump parsers, which reach the window through its view ReceiveWindowView
 // while it is open.
 #pragma once
 #include "core/Views.h"
@@ -13,22 +13,22 @@
 
 class QTimer;
 
-class M_REC : public TransferWindow, public BankRecvView {
+class ReceiveWindow : public TransferWindow, public ReceiveWindowView {
     Q_OBJECT
 public:
     // The one Receive window, created and shown when there is none. Returns
     // nullptr only while the program quits.
-    static M_REC* get();
+    static ReceiveWindow* get();
     // The open window, or nullptr; never creates one.
-    static M_REC* existing();
-    ~M_REC() override;
+    static ReceiveWindow* existing();
+    ~ReceiveWindow() override;
 
     QTimer* Timer1 = nullptr;  // single-shot: sends the pending dump request after the interval
 
     // The request that the timer sends when it expires.
-    int32_t FireReq = 0;
-    int32_t FireHH = 0;
-    int32_t FireLL = 0;
+    int32_t pendingCommand = 0;
+    int32_t pendingFirstArg = 0;
+    int32_t pendingSecondArg = 0;
 
     void StartCom_Action() override;
     void Timer1_Action();
@@ -37,18 +37,18 @@ public:
     void Event_Close() override;
     // Schedules one dump request after the window's interval; a second call
     // before the timer expires replaces the arguments, one request goes out.
-    void Fire_Req(int32_t req, int32_t hh, int32_t ll) override;
+    void requestLater(int32_t command, int32_t firstArg, int32_t secondArg) override;
     void HScroll1_Change();
 
     // What the storing of each reply shows: the progress value and the
     // status text (bytes, shown as Latin-1).
     void setPBar(int value) override;
     void setStat(const std::string& text) override;
-    // BankRecvView: open until its close step has run; Close closes it.
+    // ReceiveWindowView: open until its close step has run; Close closes it.
     bool isOpen() const override { return existing() == this; }
     void Close() override { close(); }
 
 private:
-    M_REC();
-    static QPointer<M_REC> instance_;
+    ReceiveWindow();
+    static QPointer<ReceiveWindow> instance_;
 };

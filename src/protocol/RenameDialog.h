@@ -10,17 +10,17 @@
 #include <string>
 
 class QPushButton;
-class KCRenEdit;
+class PresetNameField;
 
-class RenameX : public QDialog {
+class RenameDialog : public QDialog {
     Q_OBJECT
 public:
     // The one Rename dialog, created invisible when there is none. Returns
     // nullptr only while the program quits.
-    static RenameX* get();
-    static RenameX* existing();
+    static RenameDialog* get();
+    static RenameDialog* existing();
 
-    KCRenEdit* EditF = nullptr;          // the preset-name field holding the new name
+    PresetNameField* EditF = nullptr;          // the preset-name field holding the new name
     QPushButton* PushButton1 = nullptr;  // "Cancel": closes
     // "OK": renames the bank or library item in memory (an "EDIT" name has gone out as it was typed), then closes.
     QPushButton* PushButton2 = nullptr;
@@ -29,15 +29,15 @@ public:
     void PushButton2_Action();
     void Event_Close();
     // Shows the dialog modally for one item, its name selected in the field
-    // (KCRenEdit::selectName); returns when it has closed.
-    void ShowMe(const std::string& name, const std::string& kind, int32_t bank, int32_t number);
+    // (PresetNameField::selectName); returns when it has closed.
+    void showFor(const std::string& name, const std::string& kind, int32_t bank, int32_t number);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void done(int result) override;
 
 private:
-    explicit RenameX(QWidget* parent = nullptr);
+    explicit RenameDialog(QWidget* parent = nullptr);
     bool closed_ = false;
-    static QPointer<RenameX> instance_;
+    static QPointer<RenameDialog> instance_;
 };

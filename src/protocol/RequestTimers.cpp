@@ -1,6 +1,6 @@
-#include "protocol/ProtoTimers.h"
+#include "protocol/RequestTimers.h"
 
-namespace ProtoTimers {
+namespace RequestTimers {
 
 namespace {
 Runner g_runner;
@@ -12,4 +12,4 @@ void after(int ms, std::function<void()> fn) {
     if (g_runner) g_runner(ms, std::move(fn));
 }
 
-}  // namespace ProtoTimers
+}  // namespace RequestTimers

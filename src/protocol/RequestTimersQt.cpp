@@ -1,9 +1,9 @@
-#include "protocol/ProtoTimers.h"
+#include "protocol/RequestTimers.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 
-namespace ProtoTimers {
+namespace RequestTimers {
 
 void useQtTimers() {
     setRunner([](int ms, std::function<void()> fn) {
@@ -11,4 +11,4 @@ void useQtTimers() {
     });
 }
 
-}  // namespace ProtoTimers
+}  // namespace RequestTimers

@@ -1,10 +1,10 @@
-#include "protocol/Vorn_Functions.h"
+#include "protocol/UnitCodes.h"
 
-#include "core/A____A.h"
+#include "core/State.h"
 #include "protocol/UnitMsg.h"
-#include "protocol/VORN_MIDI_Module.h"
+#include "protocol/UnitLink.h"
 
-namespace Vorn_Functions {
+namespace UnitCodes {
 
 namespace {
 // Characters of codes 38 to 50, in code order.
@@ -29,34 +29,34 @@ char charOf(unsigned char code) {
 }
 }  // namespace
 
-void Dump_Reqest(int32_t cmd, int32_t a, int32_t b) {
+void requestDump(int32_t cmd, int32_t a, int32_t b) {
     const std::string m = UnitMsg::DumpRequest(cmd, a, b);
     if (m.empty()) return;
-    VORN_MIDI_Module::NoteEditRequest(cmd);
-    VORN_MIDI_Module::Send_sysex(m);
+    UnitLink::NoteEditRequest(cmd);
+    UnitLink::sendSysex(m);
 }
 
-std::string KCRename(const std::string& text) {
+std::string toNameCode(const std::string& text) {
     std::string out;
     out.reserve(text.size());
     for (unsigned char c : text) out.push_back(static_cast<char>(codeOf(c)));
     return out;
 }
 
-std::string GetPrgName(const std::string& block) {
+std::string readPresetName(const std::string& block) {
     std::string out;
     for (std::size_t i = UnitMsg::kNameAt; i < UnitMsg::kNameAt + UnitMsg::kNameLen; ++i)
         out.push_back(i < block.size() ? charOf(static_cast<unsigned char>(block[i])) : ' ');
     return out;
 }
 
-std::string GetSeqName(const std::string& block) {
+std::string drumBeatCaption(const std::string& block) {
     std::string out;
     for (int voice = 0; voice < 4; ++voice) {
         const std::size_t i = 4 + static_cast<std::size_t>(voice);
         const int sample = i < block.size() ? static_cast<unsigned char>(block[i]) / 10 : 0;
         // The table has codes for samples 0 to 9 only; anything above reads "-".
-        out += sample <= 9 ? A____A::lab_SAMS[voice][sample] : std::string("-");
+        out += sample <= 9 ? State::drumSampleCodes[voice][sample] : std::string("-");
     }
     const int tempo = block.size() > 8 ? static_cast<unsigned char>(block[8]) : 0;
     out += std::to_string(tempo);
@@ -64,4 +64,4 @@ std::string GetSeqName(const std::string& block) {
     return out;
 }
 
-}  // namespace Vorn_Functions
+}  // namespace UnitCodes

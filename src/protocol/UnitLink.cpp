@@ -1,18 +1,18 @@
-#include "protocol/VORN_MIDI_Module.h"
+#include "protocol/UnitLink.h"
 
 #include "core/Views.h"
 #include "midi/Transport.h"
-#include "protocol/MIDISYS.h"
+#include "protocol/MessageText.h"
 #include "protocol/UnitMsg.h"
 
-namespace VORN_MIDI_Module {
+namespace UnitLink {
 
-void Send_sysex(const std::string& msg) {
+void sendSysex(const std::string& msg) {
     Transport::send(msg);
-    StatusView::get()->setStatus(MIDISYS::Display_SYSEX(msg));
+    StatusView::get()->setStatus(MessageText::hexText(msg));
 }
 
-void SendCC(int32_t status, int32_t data1, int32_t data2) {
+void sendShortMessage(int32_t status, int32_t data1, int32_t data2) {
     std::string m;
     m.push_back(static_cast<char>(static_cast<uint8_t>(status)));
     m.push_back(static_cast<char>(static_cast<uint8_t>(data1)));
@@ -20,8 +20,8 @@ void SendCC(int32_t status, int32_t data1, int32_t data2) {
     Transport::send(m);
 }
 
-void Select_User_Preset(int32_t bank, int32_t n) { Send_sysex(UnitMsg::SelectPreset(bank, n)); }
+void selectPreset(int32_t bank, int32_t n) { sendSysex(UnitMsg::SelectPreset(bank, n)); }
 
-void Select_User_Drum(int32_t n) { Send_sysex(UnitMsg::SelectDrum(n)); }
+void selectDrumBeat(int32_t n) { sendSysex(UnitMsg::SelectDrum(n)); }
 
-}  // namespace VORN_MIDI_Module
+}  // namespace UnitLink

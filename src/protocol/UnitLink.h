@@ -4,42 +4,42 @@
 #include <cstdint>
 #include <string>
 
-namespace VORN_MIDI_Module {
+namespace UnitLink {
 
 // Queues msg on the transport as one packet and shows it in hex on the main
 // window's status line. Sends whatever it is given.
-void Send_sysex(const std::string& msg);
+void sendSysex(const std::string& msg);
 // Queues the three bytes as one short message; the status line is left alone.
-void SendCC(int32_t status, int32_t data1, int32_t data2);
+void sendShortMessage(int32_t status, int32_t data1, int32_t data2);
 
 // Select messages: 09 bank n (bank 1 user, 0 factory), 08 n.
-void Select_User_Preset(int32_t bank, int32_t n);
-void Select_User_Drum(int32_t n);
+void selectPreset(int32_t bank, int32_t n);
+void selectDrumBeat(int32_t n);
 
-// Handles the complete SysEx message in A____A::minm (F0 to F7): universal
+// Handles the complete SysEx message in State::currentMessage (F0 to F7): universal
 // messages go to the identity check, the others by their command byte (byte 9)
 // to the dump parsers, the write acknowledgement to a running bank transmit.
 // Runs with the echo guard set and clock-driven pointers held; ends with the
-// guard clear and minm empty. A message too short for its command byte
+// guard clear and currentMessage empty. A message too short for its command byte
 // matches nothing.
-void MidiExclRec();
+void handleMessage();
 
 // Edit-buffer dumps: preset (0B, exactly 85 bytes), drum beat (0D, 59 bytes
 // once a missing F7 is added), global settings (0F, 30 bytes likewise). Each
 // makes the new edit-buffer record, shows it, and serves the pending requests
 // (Write dialog, clipboard copy, filing into the library).
-void Preset_Dump_Edit(const std::string& msg);
-void Sequen_Dump_Edit(const std::string& msg);
-void Main_Dump_U(const std::string& msg);
+void handleEditPresetDump(const std::string& msg);
+void handleEditDrumBeatDump(const std::string& msg);
+void handleGlobalDump(const std::string& msg);
 
 // Stored dumps: preset (02) for the user (_U) or factory (_F) bank receive,
 // drum beat (03). While a bank receive of that kind runs, the item goes into
-// slot A____A::Rec_PST and the next one is requested; while any other transfer
+// slot State::transferSlot and the next one is requested; while any other transfer
 // runs it is dropped; outside a transfer it goes into the current user slot
 // and is shown.
-void Preset_Dump_U(const std::string& msg);
-void Preset_Dump_F(const std::string& msg);
-void Sequen_Dump_U(const std::string& msg);
+void handleUserPresetDump(const std::string& msg);
+void handleFactoryPresetDump(const std::string& msg);
+void handleStoredDrumBeatDump(const std::string& msg);
 
 // The commands that ask the unit for its edit buffer and act on the answer:
 // the main window's Write and Copy Preset, the library window's Add Current,
@@ -47,7 +47,7 @@ void Sequen_Dump_U(const std::string& msg);
 enum class EditCommand { Write, CopyPreset, AddCurrent, WriteDrum, CopyDrum };
 
 // One press of such a command, called once its one-shot request is set
-// (A____A::WRTYPE 2 or 3, COPY_PRG_ON, ADD_TO_LIB_ON, COPY_SEQ_ON) and before
+// (State::pendingWriteKind 2 or 3, copyNextPreset, addNextToLibrary, copyNextDrumBeat) and before
 // the edit buffer is asked for. The request lasts until a dump serves it or
 // kAnswerWaitMs after the latest press of its command; then it lapses, so a
 // later dump serves nothing, and the status line says that the unit did not
@@ -55,7 +55,7 @@ enum class EditCommand { Write, CopyPreset, AddCurrent, WriteDrum, CopyDrum };
 void AwaitAnswer(EditCommand command);
 constexpr int kAnswerWaitMs = 5000;
 
-// Notes a request sent to the unit (Dump_Reqest): a stored preset asked for
+// Notes a request sent to the unit (requestDump): a stored preset asked for
 // is awaited by the bank receive (BankReceiveEnded).
 void NoteEditRequest(int32_t cmd);
 
@@ -68,4 +68,4 @@ void BankReceiveEnded();
 // Forgets pending expiries.
 void reset();
 
-}  // namespace VORN_MIDI_Module
+}  // namespace UnitLink

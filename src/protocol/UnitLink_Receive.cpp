@@ -1,20 +1,20 @@
 // The receive dispatcher and the dump parsers.
-#include "core/A____A.h"
-#include "core/Module1.h"
+#include "core/State.h"
+#include "core/PresetClipboard.h"
 #include "core/Views.h"
-#include "midi/Module2.h"
-#include "protocol/Cube_Param_Module.h"
-#include "protocol/LProg_Module.h"
-#include "protocol/MIDISYS.h"
-#include "protocol/ProtoTimers.h"
+#include "midi/MidiInput.h"
+#include "protocol/ParameterChange.h"
+#include "protocol/PresetBlock.h"
+#include "protocol/MessageText.h"
+#include "protocol/RequestTimers.h"
 #include "protocol/UnitMsg.h"
-#include "protocol/VORN_Code_Module.h"
-#include "protocol/VORN_MIDI_Module.h"
-#include "protocol/Vorn_Functions.h"
+#include "protocol/Packing.h"
+#include "protocol/UnitLink.h"
+#include "protocol/UnitCodes.h"
 
 #include <iterator>
 
-namespace VORN_MIDI_Module {
+namespace UnitLink {
 
 using namespace UnitMsg;
 
@@ -39,26 +39,26 @@ std::string numberText(bool user, int32_t n) {
 
 bool slotOk(int32_t n) { return n >= 0 && n <= 99; }
 
-ProgRef& progSlot(int bank, int32_t n) {
-    ProgRef& r = A____A::VORN_PRG[bank][n];
-    if (!r) r = newProg();
+PresetRef& presetSlot(int bank, int32_t n) {
+    PresetRef& r = State::presetBanks[bank][n];
+    if (!r) r = newPresetRecord();
     return r;
 }
 
-SeqRef& seqSlot(int32_t n) {
-    SeqRef& r = A____A::VORN_SEQ[0][n];
-    if (!r) r = newSeq();
+DrumBeatRef& drumBeatSlot(int32_t n) {
+    DrumBeatRef& r = State::drumBeatBanks[0][n];
+    if (!r) r = newDrumBeatRecord();
     return r;
 }
 
-// While a transfer runs (Receive_ON), a stored dump is either the next item of
+// While a transfer runs (transferRunning), a stored dump is either the next item of
 // a bank receive of kind `type` (the Receive window open and started) or it is
 // dropped: a transmit, a receive of the other kind or a stray dump never
 // stores into a slot.
-bool bankItem(int32_t type) { return BankRecvView::get()->isOpen() && A____A::Receive_TYPE == type; }
+bool bankItem(int32_t type) { return ReceiveWindowView::get()->isOpen() && State::transferKind == type; }
 
 // The main window's list shows bank `bank` (not a library category).
-bool mainListShows(int bank) { return A____A::Cur_PBN == bank && !PresetListView::get()->catTextVisible(); }
+bool mainListShows(int bank) { return State::shownPresetBank == bank && !PresetListView::get()->catTextVisible(); }
 
 // The wait for the answer to each command's latest press. A request left
 // unanswered lapses, so that a dump asked for much later (a preset chosen,
@@ -70,18 +70,18 @@ struct AnswerWait {
     unsigned press = 0;  // counts the presses; only the latest one's time counts
 };
 
-bool writeDialogOpen() { return WriteSndView::get()->isOpen(); }
+bool writeDialogOpen() { return WriteDialogView::get()->isOpen(); }
 
 AnswerWait g_waits[] = {
-    {[] { return A____A::WRTYPE == 2 && !writeDialogOpen(); }, [] { A____A::WRTYPE = 0; },
+    {[] { return State::pendingWriteKind == 2 && !writeDialogOpen(); }, [] { State::pendingWriteKind = 0; },
      "Preset not written: the Kuvo Cube did not answer Write"},
-    {[] { return A____A::COPY_PRG_ON; }, [] { A____A::COPY_PRG_ON = false; },
+    {[] { return State::copyNextPreset; }, [] { State::copyNextPreset = false; },
      "Preset not copied: the Kuvo Cube did not answer Copy Preset"},
-    {[] { return A____A::ADD_TO_LIB_ON; }, [] { A____A::ADD_TO_LIB_ON = false; },
+    {[] { return State::addNextToLibrary; }, [] { State::addNextToLibrary = false; },
      "Preset not added: the Kuvo Cube did not answer Add Current"},
-    {[] { return A____A::WRTYPE == 3 && !writeDialogOpen(); }, [] { A____A::WRTYPE = 0; },
+    {[] { return State::pendingWriteKind == 3 && !writeDialogOpen(); }, [] { State::pendingWriteKind = 0; },
      "Drum beat not written: the Kuvo Cube did not answer Write"},
-    {[] { return A____A::COPY_SEQ_ON; }, [] { A____A::COPY_SEQ_ON = false; },
+    {[] { return State::copyNextDrumBeat; }, [] { State::copyNextDrumBeat = false; },
      "Drum beat not copied: the Kuvo Cube did not answer Copy"},
 };
 static_assert(std::size(g_waits) == static_cast<std::size_t>(EditCommand::CopyDrum) + 1);
@@ -105,11 +105,11 @@ bool staleAnswer(const std::string& msg) {
 }
 
 void showDrumBlock(const std::string& block) {
-    A____A::GONOT = true;
-    for (std::size_t i = 0; i < block.size() && i < A____A::GSVal.size(); ++i)
-        A____A::GSVal[i] = static_cast<unsigned char>(block[i]);
-    SeqView::get()->DISPLAY_SEQ(block);
-    A____A::GONOT = false;
+    State::echoGuard = true;
+    for (std::size_t i = 0; i < block.size() && i < State::drumBeatValues.size(); ++i)
+        State::drumBeatValues[i] = static_cast<unsigned char>(block[i]);
+    DrumBeatDisplay::get()->showDrumBeat(block);
+    State::echoGuard = false;
 }
 
 void showCurrentDrum(const std::string& number, const std::string& name) {
@@ -124,51 +124,51 @@ void showCurrentDrum(const std::string& number, const std::string& name) {
 void presetStored(const std::string& msg, int bank) {
     if (msg.size() != kPresetDumpLen) return;
     const std::string packed = msg.substr(kPresetDataAt, kPresetPackedLen);
-    const std::string block = VORN_Code_Module::UnPackVorn(packed);
+    const std::string block = Packing::unpack(packed);
     PresetListView* list = PresetListView::get();
 
-    if (A____A::Receive_ON) {
+    if (State::transferRunning) {
         if (!bankItem(bank == 0 ? 1 : 3)) return;
         g_bank.awaiting = false;
-        BankRecvView* rec = BankRecvView::get();
-        if (!slotOk(A____A::Rec_PST)) {
+        ReceiveWindowView* rec = ReceiveWindowView::get();
+        if (!slotOk(State::transferSlot)) {
             rec->Close();
             return;
         }
-        ProgRef& slot = progSlot(bank, A____A::Rec_PST);
+        PresetRef& slot = presetSlot(bank, State::transferSlot);
         slot->Data = packed;
-        slot->Name = Vorn_Functions::GetPrgName(block);
-        if (mainListShows(bank)) list->setPrGridName(A____A::Rec_PST, slot->Name);
-        ++A____A::Rec_PST;
-        rec->setPBar(A____A::Rec_PST);
+        slot->Name = UnitCodes::readPresetName(block);
+        if (mainListShows(bank)) list->setPrGridName(State::transferSlot, slot->Name);
+        ++State::transferSlot;
+        rec->setPBar(State::transferSlot);
         const char* kind = bank == 0 ? "User" : "Factory";
-        if (A____A::Rec_PST < 100) {
-            rec->setStat(std::string("Receiving ") + kind + " Bank Preset: " + std::to_string(A____A::Rec_PST));
-            rec->Fire_Req(kReqStoredPreset, bank == 0 ? kBankUser : kBankFactory, A____A::Rec_PST);
+        if (State::transferSlot < 100) {
+            rec->setStat(std::string("Receiving ") + kind + " Bank Preset: " + std::to_string(State::transferSlot));
+            rec->requestLater(kRequestStoredPreset, bank == 0 ? kBankUser : kBankFactory, State::transferSlot);
         } else {
             rec->setStat(std::string(kind) + " Preset Bank Received");
-            A____A::Rec_PST = 0;
+            State::transferSlot = 0;
             rec->Close();
         }
         return;
     }
 
     // Outside a transfer: the current user preset.
-    std::string name = Vorn_Functions::GetPrgName(block);
-    if (slotOk(A____A::Cur_PST)) {
-        ProgRef& slot = progSlot(0, A____A::Cur_PST);
+    std::string name = UnitCodes::readPresetName(block);
+    if (slotOk(State::currentPreset)) {
+        PresetRef& slot = presetSlot(0, State::currentPreset);
         if (slot->Data != packed) {
             slot->Data = packed;
             slot->Name = name;
         }
         name = slot->Name;
-        if (mainListShows(0)) list->setPrGridName(A____A::Cur_PST, name);
+        if (mainListShows(0)) list->setPrGridName(State::currentPreset, name);
     }
-    LProg_Module::DISPLAY_PST(block);
+    PresetBlock::showPreset(block);
     CurrentItemView* w = CurrentItemView::get();
-    w->setCurPNo(numberText(true, A____A::Cur_PST));
+    w->setCurPNo(numberText(true, State::currentPreset));
     w->setCurPName(name);
-    Vorn_Functions::Dump_Reqest(kReqEditDrum, A____A::Cur_SEQ, 0);
+    UnitCodes::requestDump(kRequestEditDrum, State::currentDrumBeatNumber, 0);
 }
 
 }  // namespace
@@ -176,7 +176,7 @@ void presetStored(const std::string& msg, int bank) {
 void AwaitAnswer(EditCommand command) {
     AnswerWait& wait = g_waits[static_cast<std::size_t>(command)];
     const unsigned press = ++wait.press;
-    ProtoTimers::after(kAnswerWaitMs, [&wait, press] {
+    RequestTimers::after(kAnswerWaitMs, [&wait, press] {
         if (wait.press != press || !wait.pending()) return;
         wait.drop();
         StatusView::get()->setStatus(wait.lapsed);
@@ -184,7 +184,7 @@ void AwaitAnswer(EditCommand command) {
 }
 
 void NoteEditRequest(int32_t cmd) {
-    if (cmd == kReqStoredPreset) g_bank.awaiting = true;
+    if (cmd == kRequestStoredPreset) g_bank.awaiting = true;
 }
 
 void BankReceiveEnded() {
@@ -192,7 +192,7 @@ void BankReceiveEnded() {
     g_bank.awaiting = false;
     g_bank.stale = true;
     const unsigned gen = ++g_bank.gen;
-    ProtoTimers::after(2000, [gen] {
+    RequestTimers::after(2000, [gen] {
         if (g_bank.gen == gen) g_bank.stale = false;
     });
 }
@@ -202,127 +202,127 @@ void reset() {
     g_bank = BankWait{false, false, g_bank.gen + 1};
 }
 
-void MidiExclRec() {
-    A____A::GONOT = true;
-    const bool clockWas = Module2::BarPosEN;
-    Module2::BarPosEN = false;
+void handleMessage() {
+    State::echoGuard = true;
+    const bool clockWas = MidiInput::pointersEnabled;
+    MidiInput::pointersEnabled = false;
 
-    const std::string msg = A____A::minm;
+    const std::string msg = State::currentMessage;
     if (byteAt(msg, kUniversalAt) == kUniversalNonRealTime) {
         // Universal messages carry no unit header, so byte 9 is no command.
-        MIDISYS::DeviceInq();
+        MessageText::checkIdentityReply();
     } else {
         switch (byteAt(msg, kCommandAt)) {
             case kStoredPreset:
                 if (staleAnswer(msg)) break;
-                if (A____A::Receive_TYPE == 1)
-                    Preset_Dump_U(msg);
-                else if (A____A::Receive_TYPE == 3)
-                    Preset_Dump_F(msg);
+                if (State::transferKind == 1)
+                    handleUserPresetDump(msg);
+                else if (State::transferKind == 3)
+                    handleFactoryPresetDump(msg);
                 break;
-            case kStoredDrum: Sequen_Dump_U(msg); break;
-            case kEditPreset: Preset_Dump_Edit(msg); break;
-            case kEditDrum: Sequen_Dump_Edit(msg); break;
-            case kGlobalDump: Main_Dump_U(msg); break;
+            case kStoredDrum: handleStoredDrumBeatDump(msg); break;
+            case kEditPreset: handleEditPresetDump(msg); break;
+            case kEditDrum: handleEditDrumBeatDump(msg); break;
+            case kGlobalDump: handleGlobalDump(msg); break;
             case kWriteAck:
-                if (A____A::Receive_ON && BankTrnView::get()->isOpen()) BankTrnView::get()->TransmitBrv();
+                if (State::transferRunning && TransmitWindowView::get()->isOpen()) TransmitWindowView::get()->transmitNext();
                 break;
             default: break;  // selects, 10, unknown commands, too short
         }
     }
 
     // Give the clock back only if nobody (the Receive window closing) set it meanwhile.
-    if (!Module2::BarPosEN) Module2::BarPosEN = clockWas;
-    A____A::GONOT = false;
-    A____A::minm.clear();
+    if (!MidiInput::pointersEnabled) MidiInput::pointersEnabled = clockWas;
+    State::echoGuard = false;
+    State::currentMessage.clear();
 }
 
-void Preset_Dump_Edit(const std::string& msg) {
+void handleEditPresetDump(const std::string& msg) {
     if (msg.size() != kPresetDumpLen) return;  // a wrong length serves no request either
     const std::string packed = msg.substr(kPresetDataAt, kPresetPackedLen);
-    const std::string block = VORN_Code_Module::UnPackVorn(packed);
-    auto ped = newProg();
+    const std::string block = Packing::unpack(packed);
+    auto ped = newPresetRecord();
     ped->Data = packed;
-    ped->Name = Vorn_Functions::GetPrgName(block);
-    A____A::VORN_PED = ped;
-    LProg_Module::DISPLAY_PST(block);
+    ped->Name = UnitCodes::readPresetName(block);
+    State::editBufferPreset = ped;
+    PresetBlock::showPreset(block);
 
     CurrentItemView* w = CurrentItemView::get();
-    w->setCurPNo(numberText(A____A::Cur_PBN == 0, A____A::Cur_PST));
+    w->setCurPNo(numberText(State::shownPresetBank == 0, State::currentPreset));
     w->setCurPName(ped->Name);
 
     // Once the dialog is open, later dumps leave its data and name alone.
-    if (A____A::WRTYPE == 2 && !WriteSndView::get()->isOpen()) {
-        A____A::WriteStr = packed;
-        WriteSndView::open()->showForPreset(ped->Name);
+    if (State::pendingWriteKind == 2 && !WriteDialogView::get()->isOpen()) {
+        State::pendingWriteData = packed;
+        WriteDialogView::open()->showForPreset(ped->Name);
     }
-    if (A____A::COPY_PRG_ON) Module1::copy_program_from(ped);
-    A____A::COPY_PRG_ON = false;
-    if (A____A::ADD_TO_LIB_ON) {
-        A____A::ADD_TO_LIB_ON = false;
-        LibraryStore::get()->Libra_AddItem(ped, A____A::Cur_Cat);
+    if (State::copyNextPreset) PresetClipboard::copyPreset(ped);
+    State::copyNextPreset = false;
+    if (State::addNextToLibrary) {
+        State::addNextToLibrary = false;
+        LibraryStore::get()->addToCategory(ped, State::currentCategory);
     }
 }
 
-void Sequen_Dump_Edit(const std::string& msg) {
+void handleEditDrumBeatDump(const std::string& msg) {
     const std::string m = withF7(msg);
     if (m.size() != kDrumDumpLen) return;
     const std::string record = m.substr(kDrumRecordAt, kDrumPackedLen);
-    const std::string block = VORN_Code_Module::UnPackVorn(record);
-    auto sed = newSeq();
+    const std::string block = Packing::unpack(record);
+    auto sed = newDrumBeatRecord();
     sed->Data = record;
-    sed->Name = Vorn_Functions::GetSeqName(block);
-    A____A::VORN_SED = sed;
+    sed->Name = UnitCodes::drumBeatCaption(block);
+    State::editBufferDrumBeat = sed;
     showDrumBlock(block);
-    showCurrentDrum(numberText(A____A::Cur_SBN == 0, A____A::Cur_SEQ), sed->Name);
+    showCurrentDrum(numberText(State::shownDrumBeatBank == 0, State::currentDrumBeatNumber), sed->Name);
 
-    if (A____A::COPY_SEQ_ON) {
-        A____A::COPY_SEQ = sed;  // clipboard and edit buffer are one record
-        SeqView::get()->enableEditPaste();
+    if (State::copyNextDrumBeat) {
+        State::drumBeatClipboard = sed;  // clipboard and edit buffer are one record
+        DrumBeatDisplay::get()->enableEditPaste();
     }
-    A____A::COPY_SEQ_ON = false;
+    State::copyNextDrumBeat = false;
     // A drum beat dump does not serve a pending add-to-library request.
 
-    if (A____A::WRTYPE == 3 && !WriteSndView::get()->isOpen()) {
-        A____A::WriteStr = record;
-        WriteSndView::open()->showForDrum();
+    if (State::pendingWriteKind == 3 && !WriteDialogView::get()->isOpen()) {
+        State::pendingWriteData = record;
+        WriteDialogView::open()->showForDrum();
     }
 }
 
-void Main_Dump_U(const std::string& msg) {
+void handleGlobalDump(const std::string& msg) {
     const std::string m = withF7(msg);
     if (m.size() != kGlobalDumpLen) return;
-    Cube_Param_Module::DISPLAY_MAIN(VORN_Code_Module::UnPackVorn(m.substr(kGlobalDataAt, kGlobalPackedLen)));
+    ParameterChange::showGlobalSettings(Packing::unpack(m.substr(kGlobalDataAt, kGlobalPackedLen)));
 }
 
-void Preset_Dump_U(const std::string& msg) { presetStored(msg, 0); }
+void handleUserPresetDump(const std::string& msg) { presetStored(msg, 0); }
 
-void Preset_Dump_F(const std::string& msg) { presetStored(msg, 1); }
+void handleFactoryPresetDump(const std::string& msg) { presetStored(msg, 1); }
 
-void Sequen_Dump_U(const std::string& msg) {
+void handleStoredDrumBeatDump(const std::string& msg) {
     const std::string m = withF7(msg);
     if (m.size() != kDrumDumpLen) return;
     const std::string record = m.substr(kDrumRecordAt, kDrumPackedLen);
-    const std::string block = VORN_Code_Module::UnPackVorn(record);
+    const std::string block = Packing::unpack(record);
 
-    if (A____A::Receive_ON) {
+    if (State::transferRunning) {
         if (!bankItem(4)) return;
-        BankRecvView* rec = BankRecvView::get();
-        if (!slotOk(A____A::Rec_PST)) {
+        ReceiveWindowView* rec = ReceiveWindowView::get();
+        if (!slotOk(State::transferSlot)) {
             rec->Close();
             return;
         }
-        SeqRef& slot = seqSlot(A____A::Rec_PST);
+        DrumBeatRef& slot = drumBeatSlot(State::transferSlot);
         if (slot->Data != record) {
             slot->Data = record;
-            slot->Name = Vorn_Functions::GetSeqName(block);
+            slot->Name = UnitCodes::drumBeatCaption(block);
         }
-        if (A____A::Cur_SBN == 0) SeqView::get()->setPrGridName(A____A::Rec_PST, slot->Name);
-        ++A____A::Rec_PST;
-        rec->setPBar(A____A::Rec_PST + 100);
-        if (A____A::Rec_PST < 100) {
-            rec->setStat("Receiving User Bank Drum: " + std::to_string(A____A::Rec_PST));
-            rec->Fire_Req(kReqStoredDrum, A____A::Rec_PST, 0);
+        if (State::shownDrumBeatBank == 0) DrumBeatDisplay::get()->setPrGridName(State::transferSlot, slot->Name);
+        ++State::transferSlot;
+        rec->setPBar(State::transferSlot + 100);
+        if (State::transferSlot < 100) {
+            rec->setStat("Receiving User Bank Drum: " + std::to_string(State::transferSlot));
+            rec->requestLater(kRequestStoredDrum, State::transferSlot, 0);
         } else {
             rec->Close();
         }
@@ -331,19 +331,19 @@ void Sequen_Dump_U(const std::string& msg) {
 
     // Outside a transfer: the current user drum beat, when the drum beat
     // window lists the user bank.
-    if (A____A::Cur_SBN != 0) return;
-    std::string name = Vorn_Functions::GetSeqName(block);
-    if (slotOk(A____A::Cur_SEQ)) {
-        SeqRef& slot = seqSlot(A____A::Cur_SEQ);
+    if (State::shownDrumBeatBank != 0) return;
+    std::string name = UnitCodes::drumBeatCaption(block);
+    if (slotOk(State::currentDrumBeatNumber)) {
+        DrumBeatRef& slot = drumBeatSlot(State::currentDrumBeatNumber);
         if (slot->Data != record) {
             slot->Data = record;
             slot->Name = name;
         }
         name = slot->Name;
-        SeqView::get()->setPrGridName(A____A::Cur_SEQ, name);
+        DrumBeatDisplay::get()->setPrGridName(State::currentDrumBeatNumber, name);
     }
     showDrumBlock(block);
-    showCurrentDrum(numberText(true, A____A::Cur_SEQ), name);
+    showCurrentDrum(numberText(true, State::currentDrumBeatNumber), name);
 }
 
-}  // namespace VORN_MIDI_Module
+}  // namespace UnitLink

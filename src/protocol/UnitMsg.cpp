@@ -1,6 +1,6 @@
 #include "protocol/UnitMsg.h"
 
-#include "core/A____A.h"
+#include "core/State.h"
 
 namespace UnitMsg {
 
@@ -8,41 +8,41 @@ namespace {
 char b(int32_t v) { return static_cast<char>(static_cast<uint8_t>(v)); }
 
 std::string withHead(uint8_t cmd) {
-    std::string m = A____A::QHEAD;
+    std::string m = State::messageHeader;
     m.push_back(static_cast<char>(cmd));
     return m;
 }
 }  // namespace
 
-void SetQHEAD() { A____A::QHEAD = std::string("\xF0\x00\x01\x05\x01\x00\x02\x00", kHeaderLen); }
+void setMessageHeader() { State::messageHeader = std::string("\xF0\x00\x01\x05\x01\x00\x02\x00", kHeaderLen); }
 
-std::string ParamChange(int32_t kind, int32_t p, int32_t v) {
-    std::string m = withHead(kParamChange);
+std::string ParameterChangeMessage(int32_t kind, int32_t p, int32_t v) {
+    std::string m = withHead(kParameterChange);
     m += {'\x02', b(kind), b(p), b(v % 16), b(v / 16), '\xF7'};
     return m;
 }
 
-std::string DrumParamChange(int32_t i, int32_t v) {
-    std::string m = withHead(kParamChange);
+std::string DrumValueChangeMessage(int32_t i, int32_t v) {
+    std::string m = withHead(kParameterChange);
     m += {'\x01', '\x01', b(i), b(v % 16), b(v / 16), '\xF7'};
     return m;
 }
 
 std::string DumpRequest(int32_t cmd, int32_t a, int32_t bb) {
     switch (cmd) {
-        case kReqStoredPreset: {
-            std::string m = withHead(kReqStoredPreset);
+        case kRequestStoredPreset: {
+            std::string m = withHead(kRequestStoredPreset);
             m += {b(a), b(bb), '\xF7'};
             return m;
         }
-        case kReqStoredDrum: {
-            std::string m = withHead(kReqStoredDrum);
+        case kRequestStoredDrum: {
+            std::string m = withHead(kRequestStoredDrum);
             m += {b(a), b(bb), '\xF7'};
             return m;
         }
-        case kReqEditPreset: return withHead(kReqEditPreset) + '\xF7';
-        case kReqEditDrum: return withHead(kReqEditDrum) + '\xF7';
-        case kReqGlobal: return withHead(kReqGlobal) + '\xF7';
+        case kRequestEditPreset: return withHead(kRequestEditPreset) + '\xF7';
+        case kRequestEditDrum: return withHead(kRequestEditDrum) + '\xF7';
+        case kRequestGlobal: return withHead(kRequestGlobal) + '\xF7';
         default: return {};
     }
 }

@@ -15,7 +15,7 @@ namespace UnitMsg {
 // ---- Layout (offsets count from 0, the F0) ----
 
 // Every message to and from the unit but the universal ones begins with the
-// 8-byte header A____A::QHEAD; byte 9 is the command.
+// 8-byte header State::messageHeader; byte 9 is the command.
 inline constexpr std::size_t kHeaderLen = 8;
 inline constexpr std::size_t kCommandAt = kHeaderLen;
 
@@ -65,35 +65,35 @@ inline constexpr uint8_t kUnitFamily = 0x02;
 inline constexpr int32_t kBankUser = 1;
 inline constexpr int32_t kBankFactory = 0;
 
-// A____A::QHEAD := F0 00 01 05 01 00 02 00. Start-up calls it once, before
+// State::messageHeader := F0 00 01 05 01 00 02 00. Start-up calls it once, before
 // the MIDI ports open.
-void SetQHEAD();
+void setMessageHeader();
 
-// Command bytes. A dump request (Vorn_Functions::Dump_Reqest) is asked for by
-// its command byte: kReqStoredPreset, kReqStoredDrum, kReqEditPreset,
-// kReqEditDrum, kReqGlobal.
+// Command bytes. A dump request (UnitCodes::requestDump) is asked for by
+// its command byte: kRequestStoredPreset, kRequestStoredDrum, kRequestEditPreset,
+// kRequestEditDrum, kRequestGlobal.
 enum : uint8_t {
-    kParamChange = 0x01,
+    kParameterChange = 0x01,
     kStoredPreset = 0x02,
     kStoredDrum = 0x03,
-    kReqStoredPreset = 0x05,
-    kReqStoredDrum = 0x06,
+    kRequestStoredPreset = 0x05,
+    kRequestStoredDrum = 0x06,
     kSelectDrum = 0x08,
     kSelectPreset = 0x09,
-    kReqEditPreset = 0x0A,
+    kRequestEditPreset = 0x0A,
     kEditPreset = 0x0B,
-    kReqEditDrum = 0x0C,
+    kRequestEditDrum = 0x0C,
     kEditDrum = 0x0D,
-    kReqGlobal = 0x0E,
+    kRequestGlobal = 0x0E,
     kGlobalDump = 0x0F,
     kWriteAck = 0x11,
 };
 
 // Parameter change, 15 bytes: header 01 02 kind p lo hi F7, with kind 0 for a
 // preset parameter and 2 for a global setting; v goes as v mod 16, v div 16.
-std::string ParamChange(int32_t kind, int32_t p, int32_t v);
+std::string ParameterChangeMessage(int32_t kind, int32_t p, int32_t v);
 // Drum beat value change, 15 bytes: header 01 01 01 i lo hi F7.
-std::string DrumParamChange(int32_t i, int32_t v);
+std::string DrumValueChangeMessage(int32_t i, int32_t v);
 
 // Dump request by its command byte: 5 (header 05 a b F7), 6 (header 06 a b
 // F7), 10 (header 0A F7), 12 (header 0C F7), 14 (header 0E F7). Any other

@@ -1,11 +1,11 @@
-#include "protocol/WriteSnd.h"
+#include "protocol/WriteDialog.h"
 
-#include "controls/KCRenEdit.h"
-#include "core/A____A.h"
+#include "controls/PresetNameField.h"
+#include "core/State.h"
 #include "core/App.h"
 #include "core/WindowAccess.h"
 #include "protocol/BankWinStyle.h"
-#include "protocol/ZZZZZQt.h"
+#include "protocol/UnitWrites.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -14,7 +14,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
-QPointer<WriteSnd> WriteSnd::instance_;
+QPointer<WriteDialog> WriteDialog::instance_;
 
 namespace {
 QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
@@ -32,13 +32,13 @@ QWidget* topWindowOf(const char* className) {
 }
 }  // namespace
 
-WriteSnd* WriteSnd::get() {
-    return WindowAccess::getOrCreate(instance_, [] { return new WriteSnd(); });
+WriteDialog* WriteDialog::get() {
+    return WindowAccess::getOrCreate(instance_, [] { return new WriteDialog(); });
 }
 
-WriteSnd* WriteSnd::existing() { return instance_; }
+WriteDialog* WriteDialog::existing() { return instance_; }
 
-WriteSnd::WriteSnd(QWidget* parent) : QDialog(parent) {
+WriteDialog::WriteDialog(QWidget* parent) : QDialog(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle("Write");
     // Left only through OK or Cancel: no close box.
@@ -57,7 +57,7 @@ WriteSnd::WriteSnd(QWidget* parent) : QDialog(parent) {
     List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     List1->setDragEnabled(false);
 
-    RenTxT = new KCRenEdit(this);
+    RenTxT = new PresetNameField(this);
     RenTxT->setGeometry(210, 29, 126, 31);
     RenTxT->setFont(BankWinStyle::systemFont(18, true));
     RenTxT->setFrame(true);
@@ -76,34 +76,34 @@ WriteSnd::WriteSnd(QWidget* parent) : QDialog(parent) {
     scl->setObjectName("scl");
     oks->setObjectName("oks");
 
-    connect(List1, &QListWidget::itemSelectionChanged, this, &WriteSnd::List1_Change);
-    connect(oks, &QPushButton::clicked, this, &WriteSnd::oks_Action);
-    connect(scl, &QPushButton::clicked, this, &WriteSnd::scl_Action);
+    connect(List1, &QListWidget::itemSelectionChanged, this, &WriteDialog::List1_Change);
+    connect(oks, &QPushButton::clicked, this, &WriteDialog::oks_Action);
+    connect(scl, &QPushButton::clicked, this, &WriteDialog::scl_Action);
 
     Event_Open();
-    WriteSndView::set(this);
+    WriteDialogView::set(this);
 }
 
-WriteSnd::~WriteSnd() { WriteSndView::unset(this); }
+WriteDialog::~WriteDialog() { WriteDialogView::unset(this); }
 
-void WriteSnd::showForPreset(const std::string& name) {
+void WriteDialog::showForPreset(const std::string& name) {
     RenTxT->setText(latin1(name));
     RenTxT->selectName();
-    showWithin(topWindowOf("LMain"));
+    showWithin(topWindowOf("MainWindow"));
 }
 
-void WriteSnd::showForDrum() { showWithin(topWindowOf("LSeq")); }
+void WriteDialog::showForDrum() { showWithin(topWindowOf("DrumBeatWindow")); }
 
-void WriteSnd::Event_Open() {
+void WriteDialog::Event_Open() {
     List1->clear();
-    kind_ = A____A::WRTYPE;
+    kind_ = State::pendingWriteKind;
     if (kind_ != 2 && kind_ != 3) return;
     for (int i = 0; i < 100; ++i) {
         std::string name;
         if (kind_ == 2) {
-            if (const ProgRef& p = A____A::VORN_PRG[0][i]) name = p->Name;
+            if (const PresetRef& p = State::presetBanks[0][i]) name = p->Name;
         } else {
-            if (const SeqRef& s = A____A::VORN_SEQ[0][i]) name = s->Name;
+            if (const DrumBeatRef& s = State::drumBeatBanks[0][i]) name = s->Name;
         }
         List1->addItem(slotText(i) + "  " + latin1(name));
     }
@@ -111,35 +111,35 @@ void WriteSnd::Event_Open() {
     List1->clearSelection();
 }
 
-void WriteSnd::List1_Change() {
+void WriteDialog::List1_Change() {
     const QList<QListWidgetItem*> sel = List1->selectedItems();
     if (sel.isEmpty()) return;
     CurPNo->setText(slotText(List1->row(sel.first())));
-    A____A::GONOT = false;
+    State::echoGuard = false;
 }
 
-void WriteSnd::oks_Action() {
+void WriteDialog::oks_Action() {
     const QList<QListWidgetItem*> sel = List1->selectedItems();
     if (sel.isEmpty()) return;
     oks->setEnabled(false);
     const int32_t n = List1->row(sel.first());
     const std::string name = bytes(RenTxT->text());
-    ZZZZZ::WRITE_TO_VORN(n, name);
+    UnitWrites::writePendingItem(n, name);
     finish();
 }
 
-void WriteSnd::scl_Action() {
-    A____A::WRTYPE = 0;
+void WriteDialog::scl_Action() {
+    State::pendingWriteKind = 0;
     finish();
 }
 
-void WriteSnd::finish() {
+void WriteDialog::finish() {
     if (instance_ == this) instance_ = nullptr;
-    WriteSndView::unset(this);
+    WriteDialogView::unset(this);
     close();
 }
 
-void WriteSnd::showWithin(QWidget* parent) {
+void WriteDialog::showWithin(QWidget* parent) {
     if (parent && parentWidget() != parent) {
         setParent(parent, windowFlags() | Qt::Sheet);
         setWindowModality(Qt::WindowModal);
@@ -149,7 +149,7 @@ void WriteSnd::showWithin(QWidget* parent) {
     show();
 }
 
-void WriteSnd::closeEvent(QCloseEvent* event) {
+void WriteDialog::closeEvent(QCloseEvent* event) {
     // Only OK and Cancel end the dialog, except when the program quits: a
     // refused close would stop the quit, and the program would go on without
     // a window and without saving its data.
@@ -160,7 +160,7 @@ void WriteSnd::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
 }
 
-void WriteSnd::keyPressEvent(QKeyEvent* event) {
+void WriteDialog::keyPressEvent(QKeyEvent* event) {
     // Escape is bound to no button.
     if (event->key() == Qt::Key_Escape) {
         event->accept();

@@ -1,6 +1,6 @@
 // The Write dialog: the user picks the user slot, and for a preset the name,
 // under which the unit's edit buffer is written. It opens when an edit-buffer
-// dump answers a pending write (through its view WriteSndView, whose maker
+// dump answers a pending write (through its view WriteDialogView, whose maker
 // makes it) and is left only through OK or Cancel.
 #pragma once
 #include "core/Views.h"
@@ -12,16 +12,16 @@
 class QLabel;
 class QListWidget;
 class QPushButton;
-class KCRenEdit;
+class PresetNameField;
 
-class WriteSnd : public QDialog, public WriteSndView {
+class WriteDialog : public QDialog, public WriteDialogView {
     Q_OBJECT
 public:
     // The one Write dialog, created (hidden, its list filled for the pending
     // kind) when there is none. Returns nullptr only while the program quits.
-    static WriteSnd* get();
-    static WriteSnd* existing();
-    ~WriteSnd() override;
+    static WriteDialog* get();
+    static WriteDialog* existing();
+    ~WriteDialog() override;
 
     QLabel* Label1 = nullptr;       // caption "Destination:"
     QLabel* CurPNo = nullptr;       // the chosen user slot, "U-00" to "U-99"
@@ -29,7 +29,7 @@ public:
     QListWidget* List1 = nullptr;   // the user slots to write into, "U-00" to "U-99" with their names
     // The preset-name field: the name written with the preset or drum beat (a preset's own name to start with;
     // empty for a drum beat).
-    KCRenEdit* RenTxT = nullptr;
+    PresetNameField* RenTxT = nullptr;
     QPushButton* scl = nullptr;  // "Cancel": closes, writing nothing
     QPushButton* oks = nullptr;  // "OK": writes into the chosen slot, then closes (none chosen: nothing)
 
@@ -42,7 +42,7 @@ public:
     // Without a parent it is modal to the whole program.
     void showWithin(QWidget* parent);
 
-    // WriteSndView: open until OK or Cancel. For a preset the name goes into
+    // WriteDialogView: open until OK or Cancel. For a preset the name goes into
     // RenTxT (after the list is filled), selected, and the dialog becomes a sheet of the
     // main window; for a drum beat, of the drum beat window.
     bool isOpen() const override { return existing() == this; }
@@ -57,8 +57,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    explicit WriteSnd(QWidget* parent = nullptr);
+    explicit WriteDialog(QWidget* parent = nullptr);
     void finish();
     int32_t kind_ = 0;
-    static QPointer<WriteSnd> instance_;
+    static QPointer<WriteDialog> instance_;
 };

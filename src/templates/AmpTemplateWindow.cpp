@@ -1,8 +1,8 @@
-#include "templates/TemplateAMP.h"
+#include "templates/AmpTemplateWindow.h"
 
 #include "controls/Parameter.h"
 #include "core/WindowAccess.h"
-#include "templates/Templates_ModuleQt.h"
+#include "templates/TemplatesQt.h"
 
 #include <QPointer>
 
@@ -10,7 +10,7 @@ using namespace KnobLayout;
 
 namespace {
 
-QPointer<TemplateAMP> g_window;
+QPointer<AmpTemplateWindow> g_window;
 
 constexpr Row kRows[] = {
     single(What::Group, kGroup),
@@ -31,28 +31,28 @@ constexpr Row kRows[] = {
 };
 constexpr int kCaptionsOver[] = {1, 2, 16, 3};
 
-const Window kWindow{2, "TemplateAMP", "Amp Templates", 566, 253, 0, kCaptionsOver, kRows};
+const Window kWindow{2, "AmpTemplateWindow", "Amp Templates", 566, 253, 0, kCaptionsOver, kRows};
 
 }  // namespace
 
-TemplateAMP::TemplateAMP() : TemplateKnobWindow(kWindow) {}
+AmpTemplateWindow::AmpTemplateWindow() : TemplateKnobWindow(kWindow) {}
 
-TemplateAMP* TemplateAMP::get() {
-    return WindowAccess::getOrCreate(g_window, [] { return new TemplateAMP; }, [](TemplateAMP* w) { w->open(); });
+AmpTemplateWindow* AmpTemplateWindow::get() {
+    return WindowAccess::getOrCreate(g_window, [] { return new AmpTemplateWindow; }, [](AmpTemplateWindow* w) { w->open(); });
 }
 
-TemplateAMP* TemplateAMP::existing() { return g_window; }
+AmpTemplateWindow* AmpTemplateWindow::existing() { return g_window; }
 
-void TemplateAMP::Event_Open() {
+void AmpTemplateWindow::Event_Open() {
     LbGrid->setColumnCount(3);
     LbGrid->setColumnWidths("40,320,0");
     for (int i : {0, 1, 2, 3}) mirror(i, {Mirror::Picture, Mirror::LabelRow, Mirror::Range, Mirror::Value, Mirror::Visibility});
     mirror(0, {Mirror::Caption});
     mirror(16, {Mirror::Picture, Mirror::LabelRow, Mirror::Range, Mirror::Value, Mirror::Visibility});
-    Templates_Module::OpenAutoTempl(kind());
+    Templates::loadAutomaticTemplates(kind());
 }
 
-void TemplateAMP::ParC_ValueChanged(int index) {
+void AmpTemplateWindow::ParC_ValueChanged(int index) {
     if (!sendKnob(index)) return;
     // A wheel step changes the selector's value without drawing it.
     if (index == 0) mirror(0, {Mirror::Value});

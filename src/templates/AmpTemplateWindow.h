@@ -6,13 +6,13 @@
 #pragma once
 #include "templates/TemplateKnobWindow.h"
 
-class TemplateAMP final : public TemplateKnobWindow {
+class AmpTemplateWindow final : public TemplateKnobWindow {
     Q_OBJECT
 public:
     // The window, made and shown on the first call (its opening runs then);
     // never made while the program quits (nullptr then when there is none).
-    static TemplateAMP* get();
-    static TemplateAMP* existing();
+    static AmpTemplateWindow* get();
+    static AmpTemplateWindow* existing();
 
     // Mirrors the selector and the four knobs from the main window (the
     // selector also its caption), then loads the automatic template file.
@@ -22,5 +22,5 @@ public:
     void ParC_ValueChanged(int index) override;
 
 private:
-    TemplateAMP();
+    AmpTemplateWindow();
 };

@@ -1,8 +1,8 @@
-#include "templates/TemplateDly.h"
+#include "templates/DelayTemplateWindow.h"
 
 #include "core/WindowAccess.h"
-#include "protocol/Cube_Param_Module.h"
-#include "templates/Templates_ModuleQt.h"
+#include "protocol/ParameterChange.h"
+#include "templates/TemplatesQt.h"
 
 #include <QPointer>
 
@@ -10,7 +10,7 @@ using namespace KnobLayout;
 
 namespace {
 
-QPointer<TemplateDly> g_window;
+QPointer<DelayTemplateWindow> g_window;
 
 constexpr Row kRows[] = {
     single(What::Group, kGroup),
@@ -29,27 +29,27 @@ constexpr Row kRows[] = {
 };
 constexpr int kCaptionsOver[] = {8, 9, 10};
 
-const Window kWindow{3, "TemplateDly", "Delay Templates", 566, 253, 2, kCaptionsOver, kRows};
+const Window kWindow{3, "DelayTemplateWindow", "Delay Templates", 566, 253, 2, kCaptionsOver, kRows};
 
 }  // namespace
 
-TemplateDly::TemplateDly() : TemplateKnobWindow(kWindow) {}
+DelayTemplateWindow::DelayTemplateWindow() : TemplateKnobWindow(kWindow) {}
 
-TemplateDly* TemplateDly::get() {
-    return WindowAccess::getOrCreate(g_window, [] { return new TemplateDly; }, [](TemplateDly* w) { w->open(); });
+DelayTemplateWindow* DelayTemplateWindow::get() {
+    return WindowAccess::getOrCreate(g_window, [] { return new DelayTemplateWindow; }, [](DelayTemplateWindow* w) { w->open(); });
 }
 
-TemplateDly* TemplateDly::existing() { return g_window; }
+DelayTemplateWindow* DelayTemplateWindow::existing() { return g_window; }
 
-void TemplateDly::Event_Open() {
+void DelayTemplateWindow::Event_Open() {
     LbGrid->setColumnCount(3);
     LbGrid->setColumnWidths("40,320,0");
     for (int i : {8, 9, 10})
-        mirror(i, {Mirror::Picture, Mirror::ValueLabWidth, Mirror::LabelRow, Mirror::Range, Mirror::Value,
+        mirror(i, {Mirror::Picture, Mirror::ValueLabelWidth, Mirror::LabelRow, Mirror::Range, Mirror::Value,
                    Mirror::Visibility});
-    Templates_Module::OpenAutoTempl(kind());
+    Templates::loadAutomaticTemplates(kind());
 }
 
-void TemplateDly::ParC_ValueChanged(int index) {
-    if (sendKnob(index)) Cube_Param_Module::SetFXSwitch();
+void DelayTemplateWindow::ParC_ValueChanged(int index) {
+    if (sendKnob(index)) ParameterChange::setEffectSwitches();
 }

@@ -6,13 +6,13 @@
 #pragma once
 #include "templates/TemplateKnobWindow.h"
 
-class TemplateDly final : public TemplateKnobWindow {
+class DelayTemplateWindow final : public TemplateKnobWindow {
     Q_OBJECT
 public:
     // The window, made and shown on the first call (its opening runs then);
     // never made while the program quits (nullptr then when there is none).
-    static TemplateDly* get();
-    static TemplateDly* existing();
+    static DelayTemplateWindow* get();
+    static DelayTemplateWindow* existing();
 
     // Mirrors the three knobs (their value box width too) from the main
     // window, then loads the automatic template file.
@@ -22,5 +22,5 @@ public:
     void ParC_ValueChanged(int index) override;
 
 private:
-    TemplateDly();
+    DelayTemplateWindow();
 };

@@ -1,4 +1,4 @@
-#include "templates/TemplateFx.h"
+#include "templates/EffectTemplateWindow.h"
 
 #include "core/WindowAccess.h"
 
@@ -8,7 +8,7 @@ using namespace KnobLayout;
 
 namespace {
 
-QPointer<TemplateFx> g_window;
+QPointer<EffectTemplateWindow> g_window;
 
 constexpr Row kRows[] = {
     single(What::Group, kGroup),
@@ -30,14 +30,14 @@ constexpr Row kRows[] = {
     single(What::BevelButton1, kBevelButton1),
 };
 
-const Window kWindow{0, "TemplateFx", "Effect Templates", 566, 258, 1, {}, kRows};
+const Window kWindow{0, "EffectTemplateWindow", "Effect Templates", 566, 258, 1, {}, kRows};
 
 }  // namespace
 
-TemplateFx::TemplateFx() : TemplateKnobWindow(kWindow) {}
+EffectTemplateWindow::EffectTemplateWindow() : TemplateKnobWindow(kWindow) {}
 
-TemplateFx* TemplateFx::get() {
-    return WindowAccess::getOrCreate(g_window, [] { return new TemplateFx; }, [](TemplateFx* w) { w->open(); });
+EffectTemplateWindow* EffectTemplateWindow::get() {
+    return WindowAccess::getOrCreate(g_window, [] { return new EffectTemplateWindow; }, [](EffectTemplateWindow* w) { w->open(); });
 }
 
-TemplateFx* TemplateFx::existing() { return g_window; }
+EffectTemplateWindow* EffectTemplateWindow::existing() { return g_window; }

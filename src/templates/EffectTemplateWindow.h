@@ -6,22 +6,22 @@
 //
 // The frame (layout, drawing, switch, Auto Send, Add Current, rename field,
 // menu, hiding, the file at quit) is the knob windows' own. Its opening,
-// knob change and row selection are in TemplateFx_Effect.cpp.
+// knob change and row selection are in EffectTemplateWindow_Effect.cpp.
 #pragma once
 #include "templates/TemplateKnobWindow.h"
 
-class TemplateFx final : public TemplateKnobWindow {
+class EffectTemplateWindow final : public TemplateKnobWindow {
     Q_OBJECT
 public:
     // The window, made and shown on the first call (its opening runs then);
     // never made while the program quits (nullptr then when there is none).
-    static TemplateFx* get();
-    static TemplateFx* existing();
+    static EffectTemplateWindow* get();
+    static EffectTemplateWindow* existing();
 
     void Event_Open() override;
     void ParC_ValueChanged(int index) override;
-    void Change_LibSelection(int32_t row) override;
+    void handleSelectedRow(int32_t row) override;
 
 private:
-    TemplateFx();
+    EffectTemplateWindow();
 };

@@ -6,12 +6,12 @@
 //
 // Each moment copies in its own order, and the order matters: SetMinMax
 // never clamps nor redraws, and SetValue draws only a value that differs from
-// the one last drawn (mValue) unless a reset (mValue -1) came first.
-#include "templates/TemplateFx.h"
+// the one last drawn (paintedValue) unless a reset (paintedValue -1) came first.
+#include "templates/EffectTemplateWindow.h"
 
 #include "controls/Parameter.h"
-#include "core/A____A.h"
-#include "templates/Templates_ModuleQt.h"
+#include "core/State.h"
+#include "templates/TemplatesQt.h"
 
 #include <QCheckBox>
 
@@ -23,20 +23,20 @@ constexpr int kLastKnob = 7;
 
 }  // namespace
 
-void TemplateFx::Event_Open() {
+void EffectTemplateWindow::Event_Open() {
     LbGrid->setColumnCount(3);
     LbGrid->setColumnWidths("40,320,0");
     for (int j = kTypeSelector; j <= kLastKnob; ++j)
         mirror(j, {Mirror::Picture, Mirror::Reset, Mirror::LabelRow, Mirror::Range, Mirror::Value, Mirror::Visibility});
     mirror(kTypeSelector, {Mirror::Caption});
     for (int j = kFirstKnob; j <= kLastKnob; ++j) mirrorLabFX(j);
-    Templates_Module::OpenAutoTempl(kind());
+    Templates::loadAutomaticTemplates(kind());
 }
 
 // A knob sends its own parameter and nothing more. A new effect type is sent,
 // then the four controls and three captions take what the main window made of
 // it. No edit-buffer request follows (that is the main window's selector's).
-void TemplateFx::ParC_ValueChanged(int index) {
+void EffectTemplateWindow::ParC_ValueChanged(int index) {
     if (!sendKnob(index) || index != kTypeSelector) return;
     for (int j = kTypeSelector; j <= kLastKnob; ++j) {
         // A knob whose value texts come from another row now redraws its
@@ -51,16 +51,16 @@ void TemplateFx::ParC_ValueChanged(int index) {
 // nothing; with Auto Send ticked the template is applied. Then, either way,
 // the four controls and the captions show the main window's effect settings,
 // each redrawn: without Auto Send nothing is previewed.
-void TemplateFx::Change_LibSelection(int32_t row) {
+void EffectTemplateWindow::handleSelectedRow(int32_t row) {
     if (row < 0 || LbGrid->rowCount() == 0) {
         showRowName(-1);
         return;
     }
-    if (row >= Templates_Module::kMaxTemplates) return;
-    const std::string entry = A____A::TEMPPAR[static_cast<std::size_t>(kind())][static_cast<std::size_t>(row)];
+    if (row >= Templates::kMaxTemplates) return;
+    const std::string entry = State::templateEntries[static_cast<std::size_t>(kind())][static_cast<std::size_t>(row)];
     if (entry.empty()) return;
     showRowName(row);
-    if (AutoL->isChecked()) Templates_Module::SENDTempl(kind(), entry);
+    if (AutoL->isChecked()) Templates::applyTemplate(kind(), entry);
     for (int j = kFirstKnob; j <= kLastKnob; ++j)
         if (Parameter* knob = ParC[j]) knob->setVisible(false);
     for (int j = kTypeSelector; j <= kLastKnob; ++j)

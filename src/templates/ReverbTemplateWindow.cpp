@@ -1,7 +1,7 @@
-#include "templates/TemplateRv.h"
+#include "templates/ReverbTemplateWindow.h"
 
 #include "core/WindowAccess.h"
-#include "templates/Templates_ModuleQt.h"
+#include "templates/TemplatesQt.h"
 
 #include <QPointer>
 
@@ -9,7 +9,7 @@ using namespace KnobLayout;
 
 namespace {
 
-QPointer<TemplateRv> g_window;
+QPointer<ReverbTemplateWindow> g_window;
 
 constexpr Row kRows[] = {
     single(What::Group, kGroup),
@@ -28,25 +28,25 @@ constexpr Row kRows[] = {
 };
 constexpr int kCaptionsOver[] = {21, 22, 20};
 
-const Window kWindow{4, "TemplateRv", "Reverb Templates", 566, 253, 3, kCaptionsOver, kRows};
+const Window kWindow{4, "ReverbTemplateWindow", "Reverb Templates", 566, 253, 3, kCaptionsOver, kRows};
 
 }  // namespace
 
-TemplateRv::TemplateRv() : TemplateKnobWindow(kWindow) {}
+ReverbTemplateWindow::ReverbTemplateWindow() : TemplateKnobWindow(kWindow) {}
 
-TemplateRv* TemplateRv::get() {
-    return WindowAccess::getOrCreate(g_window, [] { return new TemplateRv; }, [](TemplateRv* w) { w->open(); });
+ReverbTemplateWindow* ReverbTemplateWindow::get() {
+    return WindowAccess::getOrCreate(g_window, [] { return new ReverbTemplateWindow; }, [](ReverbTemplateWindow* w) { w->open(); });
 }
 
-TemplateRv* TemplateRv::existing() { return g_window; }
+ReverbTemplateWindow* ReverbTemplateWindow::existing() { return g_window; }
 
-void TemplateRv::Event_Open() {
+void ReverbTemplateWindow::Event_Open() {
     LbGrid->setColumnCount(3);
     LbGrid->setColumnWidths("40,320,0");
     for (int i : {20, 21, 22})
-        mirror(i, {Mirror::Picture, Mirror::ValueLabWidth, Mirror::LabelRow, Mirror::Range, Mirror::Value,
+        mirror(i, {Mirror::Picture, Mirror::ValueLabelWidth, Mirror::LabelRow, Mirror::Range, Mirror::Value,
                    Mirror::Visibility});
-    Templates_Module::OpenAutoTempl(kind());
+    Templates::loadAutomaticTemplates(kind());
 }
 
-void TemplateRv::ParC_ValueChanged(int index) { sendKnob(index); }
+void ReverbTemplateWindow::ParC_ValueChanged(int index) { sendKnob(index); }

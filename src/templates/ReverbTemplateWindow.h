@@ -6,13 +6,13 @@
 #pragma once
 #include "templates/TemplateKnobWindow.h"
 
-class TemplateRv final : public TemplateKnobWindow {
+class ReverbTemplateWindow final : public TemplateKnobWindow {
     Q_OBJECT
 public:
     // The window, made and shown on the first call (its opening runs then);
     // never made while the program quits (nullptr then when there is none).
-    static TemplateRv* get();
-    static TemplateRv* existing();
+    static ReverbTemplateWindow* get();
+    static ReverbTemplateWindow* existing();
 
     // Mirrors the three knobs (their value box width too) from the main
     // window, then loads the automatic template file.
@@ -21,5 +21,5 @@ public:
     void ParC_ValueChanged(int index) override;
 
 private:
-    TemplateRv();
+    ReverbTemplateWindow();
 };

@@ -1,15 +1,15 @@
-// Templates_Module: the template files, user files through the dialogs and
-// the knob windows' automatic files (templates/Templates_ModuleQt.h).
-#include "templates/Templates_ModuleQt.h"
+// Templates: the template files, user files through the dialogs and
+// the knob windows' automatic files (templates/TemplatesQt.h).
+#include "templates/TemplatesQt.h"
 
-#include "core/A____A.h"
+#include "core/State.h"
 #include "core/App.h"
-#include "core/L_File_load.h"
-#include "core/Templates_Module.h"
-#include "core/VTQ_FileM_Module.h"
+#include "core/SectionFiles.h"
+#include "core/Templates.h"
+#include "core/Files.h"
 #include "core/Views.h"
-#include "core/Vorn_Lib_Module.h"
-#include "core/ZZZZZ.h"
+#include "core/Library.h"
+#include "core/AtomicFile.h"
 
 #include <algorithm>
 #include <array>
@@ -17,7 +17,7 @@
 #include <optional>
 #include <vector>
 
-namespace Templates_Module {
+namespace Templates {
 
 namespace {
 
@@ -45,9 +45,9 @@ struct Outcome {
 
 // Whether text holds the key's opening tag with a closing tag after it.
 bool sectionFound(const std::string& text, const std::string& key) {
-    const std::string open = L_File_load::OpenTag(key);
+    const std::string open = SectionFiles::OpenTag(key);
     const std::size_t at = text.find(open);
-    return at != std::string::npos && text.find(L_File_load::CloseTag(key), at + open.size()) != std::string::npos;
+    return at != std::string::npos && text.find(SectionFiles::CloseTag(key), at + open.size()) != std::string::npos;
 }
 
 // Holds every value of the data part to its parameter's range.
@@ -73,7 +73,7 @@ std::vector<std::string> cutEntries(const TemplateKind& k, const std::string& bo
         std::string entry = body.substr(at, len);
         if (entry.size() < len) {
             if (entry.size() < dataLen) break;
-            entry = entry.substr(0, dataLen) + Vorn_Lib_Module::NameStr(entry.substr(dataLen), kNameLen);
+            entry = entry.substr(0, dataLen) + Library::paddedName(entry.substr(dataLen), kNameLen);
         }
         holdValues(k, entry);
         entries.push_back(std::move(entry));
@@ -81,36 +81,36 @@ std::vector<std::string> cutEntries(const TemplateKind& k, const std::string& bo
     return entries;
 }
 
-// LOADTempl on a file's content (nullopt: it could not be read).
+// loadTemplateFile on a file's content (nullopt: it could not be read).
 Outcome loadContent(const TemplateKind& k, const std::optional<std::string>& content) {
     if (!content) return {Found::Unreadable};
     if (content->empty()) return {Found::Nothing};
     if (!*k.key || !sectionFound(*content, k.key)) return {Found::NoSection};
-    const std::string body = L_File_load::GetKuvoCubeData(*content, k.key);
+    const std::string body = SectionFiles::sectionBody(*content, k.key);
     if (body.size() < kMinBody) return {Found::Short};
     Outcome outcome{Found::Loaded};
     std::vector<std::string> entries = cutEntries(k, body, outcome.overfull);
     if (entries.empty()) return {Found::Short};
 
-    CLEARTempl(k.kind);
-    auto& store = A____A::TEMPPAR[static_cast<std::size_t>(k.kind)];
+    clearTemplates(k.kind);
+    auto& store = State::templateEntries[static_cast<std::size_t>(k.kind)];
     for (std::size_t i = 0; i < entries.size(); ++i) store[i] = std::move(entries[i]);
-    A____A::TEMPPARCol[static_cast<std::size_t>(k.kind)] = static_cast<int32_t>(entries.size());
-    DISPLAYALLTempl(k.kind);
+    State::templateEntryCounts[static_cast<std::size_t>(k.kind)] = static_cast<int32_t>(entries.size());
+    showAllTemplates(k.kind);
     if (outcome.overfull) StatusView::get()->setStatus("Only the first 1001 templates were loaded");
     return outcome;
 }
 
 bool holdsAnEntry(int32_t kind) {
-    const int32_t count = std::clamp(A____A::TEMPPARCol[static_cast<std::size_t>(kind)], 0, kMaxTemplates);
+    const int32_t count = std::clamp(State::templateEntryCounts[static_cast<std::size_t>(kind)], 0, kMaxTemplates);
     for (int32_t i = 0; i < count; ++i)
-        if (!A____A::TEMPPAR[static_cast<std::size_t>(kind)][static_cast<std::size_t>(i)].empty()) return true;
+        if (!State::templateEntries[static_cast<std::size_t>(kind)][static_cast<std::size_t>(i)].empty()) return true;
     return false;
 }
 
-std::string autoPath(const TemplateKind& k) { return App::Pref_Path + k.autoFile; }
+std::string autoPath(const TemplateKind& k) { return App::preferencesPath + k.autoFile; }
 
-bool hasAutoFile(const TemplateKind* k) { return k && *k->autoFile && !App::Pref_Path.empty(); }
+bool hasAutoFile(const TemplateKind* k) { return k && *k->autoFile && !App::preferencesPath.empty(); }
 
 }  // namespace
 
@@ -120,32 +120,32 @@ void resetStore() {
     g_autoBlocked.fill(false);
 }
 
-bool LOADTempl(int32_t kind, const std::string& path) {
+bool loadTemplateFile(int32_t kind, const std::string& path) {
     const TemplateKind* k = FindKind(kind);
     if (!k) return false;
-    return loadContent(*k, VTQ_FileM_Module::Read_File(path)).found == Found::Loaded;
+    return loadContent(*k, Files::readFile(path)).found == Found::Loaded;
 }
 
-bool SAVETempl(int32_t kind, const std::string& path) {
+bool saveTemplateFile(int32_t kind, const std::string& path) {
     const TemplateKind* k = FindKind(kind);
     if (!k || !*k->key) return false;
-    const std::string section = L_File_load::SetKuvoCubeData("", k->key);
+    const std::string section = SectionFiles::buildSection("", k->key);
     if (section.empty()) return false;
-    return ZZZZZ::Save_File(path, section);
+    return AtomicFile::saveFile(path, section);
 }
 
-void LOADTemplAs(int32_t kind) {
+void loadTemplateFileAs(int32_t kind) {
     const TemplateKind* k = FindKind(kind);
     if (!k) return;
     if (*k->memoryOnly) {
         StatusView::get()->setStatus(k->memoryOnly);
         return;
     }
-    std::string& remembered = A____A::TEMPPARFile[static_cast<std::size_t>(kind)];
-    VTQ_FileM_Module::Set_FileDial(k->loadCode, remembered);
-    const std::string& chosen = FILEMANFileName;
-    if (VTQ_FileM_Module::ShowMeOpen(1)) {
-        if (LOADTempl(kind, chosen)) remembered = chosen;
+    std::string& remembered = State::templateFilePaths[static_cast<std::size_t>(kind)];
+    Files::prepareFileDialog(k->loadCode, remembered);
+    const std::string& chosen = dialogFileName;
+    if (Files::showFileDialog(1)) {
+        if (loadTemplateFile(kind, chosen)) remembered = chosen;
         else StatusView::get()->setStatus("File not loaded: " + chosen);
     } else if (chosen != remembered) {
         // A file was chosen but refused for its extension.
@@ -153,7 +153,7 @@ void LOADTemplAs(int32_t kind) {
     }
 }
 
-void SAVETemplAs(int32_t kind) {
+void saveTemplateFileAs(int32_t kind) {
     const TemplateKind* k = FindKind(kind);
     if (!k) return;
     if (*k->memoryOnly) {
@@ -161,24 +161,24 @@ void SAVETemplAs(int32_t kind) {
         return;
     }
     if (!holdsAnEntry(kind)) return;
-    std::string& remembered = A____A::TEMPPARFile[static_cast<std::size_t>(kind)];
-    VTQ_FileM_Module::Set_FileDial(k->saveCode, remembered);
-    if (!VTQ_FileM_Module::ShowMeOpen(2)) return;
-    const std::string& chosen = FILEMANFileName;
-    if (SAVETempl(kind, chosen)) remembered = chosen;
+    std::string& remembered = State::templateFilePaths[static_cast<std::size_t>(kind)];
+    Files::prepareFileDialog(k->saveCode, remembered);
+    if (!Files::showFileDialog(2)) return;
+    const std::string& chosen = dialogFileName;
+    if (saveTemplateFile(kind, chosen)) remembered = chosen;
     else StatusView::get()->setStatus("File not saved: " + chosen);
 }
 
-void OpenAutoTempl(int32_t kind) {
+void loadAutomaticTemplates(int32_t kind) {
     const TemplateKind* k = FindKind(kind);
     if (!hasAutoFile(k)) return;
     g_autoOpened[static_cast<std::size_t>(kind)] = true;
     const std::string path = autoPath(*k);
-    const Outcome outcome = loadContent(*k, VTQ_FileM_Module::Read_File(path));
+    const Outcome outcome = loadContent(*k, Files::readFile(path));
     const bool damaged = outcome.found == Found::Unreadable || outcome.found == Found::NoSection;
     if (!damaged && !outcome.overfull) return;
 
-    const std::optional<std::string> aside = VTQ_FileM_Module::KeepAside(path);
+    const std::optional<std::string> aside = Files::KeepAside(path);
     if (!aside) g_autoBlocked[static_cast<std::size_t>(kind)] = true;
     std::string text = "The template file " + path;
     if (damaged) {
@@ -192,9 +192,9 @@ void OpenAutoTempl(int32_t kind) {
     StatusView::get()->showMessage(text);
 }
 
-bool CloseAutoTempl(int32_t kind) {
+bool saveAutomaticTemplates(int32_t kind) {
     const TemplateKind* k = FindKind(kind);
-    if (!hasAutoFile(k) || A____A::PrefSaveTmp <= 0 || !g_autoOpened[static_cast<std::size_t>(kind)]) return true;
+    if (!hasAutoFile(k) || State::saveTemplatesOnExit <= 0 || !g_autoOpened[static_cast<std::size_t>(kind)]) return true;
     const std::string path = autoPath(*k);
     if (g_autoBlocked[static_cast<std::size_t>(kind)]) {
         // Left as it is; at quit the user hears that the list was not saved.
@@ -202,11 +202,11 @@ bool CloseAutoTempl(int32_t kind) {
         std::fprintf(stderr, "KuvoCubeSE: could not write %s\n", path.c_str());
         return false;
     }
-    if (!SAVETempl(kind, path)) {
+    if (!saveTemplateFile(kind, path)) {
         std::fprintf(stderr, "KuvoCubeSE: could not write %s\n", path.c_str());
         return false;
     }
     return true;
 }
 
-}  // namespace Templates_Module
+}  // namespace Templates

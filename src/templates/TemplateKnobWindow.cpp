@@ -1,15 +1,15 @@
 #include "templates/TemplateKnobWindow.h"
 
 #include "controls/Parameter.h"
-#include "controls/ParameterSW.h"
+#include "controls/EffectSwitch.h"
 #include "controls/Pictures.h"
 #include "controls/StaticText.h"
-#include "core/A____A.h"
-#include "editor/LMain.h"
+#include "core/State.h"
+#include "editor/MainWindow.h"
 #include "protocol/BankWinStyle.h"
-#include "protocol/Cube_Param_Module.h"
-#include "templates/MenuTmp.h"
-#include "templates/Templates_ModuleQt.h"
+#include "protocol/ParameterChange.h"
+#include "templates/TemplateMenuBar.h"
+#include "templates/TemplatesQt.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -49,11 +49,11 @@ private:
 template <class Control> void setUpFromRow(Control* c, const char* name, const Row& r, const QRect& place) {
     WindowControls::name(c, name, r.index);
     c->setGeometry(place);
-    c->CntType = r.cntType;
-    c->Param = r.param;
+    c->ControlType = r.controlType;
+    c->TextStyle = r.param;
     c->Min = r.min;
     c->Max = r.max;
-    c->ValueLabWidth = r.valueLabWidth;
+    c->ValueLabelWidth = r.valueLabWidth;
     c->Caption = QString::fromLatin1(r.text);
     c->setFocusPolicy(Qt::NoFocus);
     c->setVisible(r.visible);
@@ -157,12 +157,12 @@ void TemplateKnobWindow::create(const Row& r) {
         break;
     }
     case What::ParFX: {
-        auto* s = new ParameterSW(Group);
+        auto* s = new EffectSwitch(Group);
         setUpFromRow(s, "ParFX", r, onPanel);
         s->setToolTip("FX On/Off");
         const int index = r.index;
         connect(s, &Canvas::Paint, this, [this, index] { ParFX_Paint(index); });
-        connect(s, &ParameterSW::ValueChanged, this, [this, index] { ParFX_ValueChanged(index); });
+        connect(s, &EffectSwitch::ValueChanged, this, [this, index] { ParFX_ValueChanged(index); });
         ParFX.add(r.index, s);
         break;
     }
@@ -188,7 +188,7 @@ void TemplateKnobWindow::create(const Row& r) {
 }
 
 void TemplateKnobWindow::AddMenuHandlers() {
-    MenuTmp::bindItems(menuBar(), this,
+    TemplateMenuBar::bindItems(menuBar(), this,
                        {
                            {"FileSaveTemplate", [this] { _FileSaveTemplate_Action(); }},
                            {"FileLoadTemplate", [this] { _FileLoadTemplate_Action(); }},
@@ -214,17 +214,17 @@ void TemplateKnobWindow::open() {
 // ---- The main window's controls ----
 
 Parameter* TemplateKnobWindow::mainParC(int index) {
-    LMain* m = LMain::existing();
+    MainWindow* m = MainWindow::existing();
     return m ? RuntimeWindowControlByNameIndex<Parameter>(m, "ParC", index) : nullptr;
 }
 
-ParameterSW* TemplateKnobWindow::mainParFX(int index) {
-    LMain* m = LMain::existing();
-    return m ? RuntimeWindowControlByNameIndex<ParameterSW>(m, "ParFX", index) : nullptr;
+EffectSwitch* TemplateKnobWindow::mainParFX(int index) {
+    MainWindow* m = MainWindow::existing();
+    return m ? RuntimeWindowControlByNameIndex<EffectSwitch>(m, "ParFX", index) : nullptr;
 }
 
 StaticText* TemplateKnobWindow::mainLabFX(int index) {
-    LMain* m = LMain::existing();
+    MainWindow* m = MainWindow::existing();
     return m ? RuntimeWindowControlByNameIndex<StaticText>(m, "LabFX", index) : nullptr;
 }
 
@@ -234,14 +234,14 @@ void TemplateKnobWindow::mirror(int index, std::initializer_list<Mirror> steps) 
     if (!own || !main) return;
     for (Mirror step : steps) {
         switch (step) {
-        case Mirror::Picture: own->PicX = main->PicX; break;
-        case Mirror::Reset: own->mValue = -1; break;
-        case Mirror::ValueLabWidth: own->ValueLabWidth = main->ValueLabWidth; break;
-        case Mirror::LabelRow: own->ValueLabIndex = main->ValueLabIndex; break;
+        case Mirror::Picture: own->ValueBackdrop = main->ValueBackdrop; break;
+        case Mirror::Reset: own->paintedValue = -1; break;
+        case Mirror::ValueLabelWidth: own->ValueLabelWidth = main->ValueLabelWidth; break;
+        case Mirror::LabelRow: own->ValueLabelRow = main->ValueLabelRow; break;
         case Mirror::LabelRowRedrawn:
-            if (own->ValueLabIndex != main->ValueLabIndex) {
-                own->ValueLabIndex = main->ValueLabIndex;
-                own->mValue = -1;
+            if (own->ValueLabelRow != main->ValueLabelRow) {
+                own->ValueLabelRow = main->ValueLabelRow;
+                own->paintedValue = -1;
             }
             break;
         case Mirror::Range: own->SetMinMax(main->Min, main->Max); break;
@@ -264,17 +264,17 @@ void TemplateKnobWindow::mirrorLabFX(int index) {
 
 bool TemplateKnobWindow::sendKnob(int index) {
     Parameter* c = ParC[index];
-    if (A____A::GONOT || !c) return false;
-    A____A::ValTab = c->Value;
-    Cube_Param_Module::SENDVORNPAR(index, c->Value);
+    if (State::echoGuard || !c) return false;
+    State::lastSentValue = c->Value;
+    ParameterChange::sendPresetParameter(index, c->Value);
     return true;
 }
 
 // ---- Handlers ----
 
 void TemplateKnobWindow::Event_Activate() {
-    ParameterSW* own = ParFX[switchIndex()];
-    if (const ParameterSW* main = mainParFX(switchIndex()); own && main) own->SetValue(main->Value);
+    EffectSwitch* own = ParFX[switchIndex()];
+    if (const EffectSwitch* main = mainParFX(switchIndex()); own && main) own->SetValue(main->Value);
 }
 
 void TemplateKnobWindow::ParC_Paint(int index) {
@@ -282,14 +282,14 @@ void TemplateKnobWindow::ParC_Paint(int index) {
 }
 
 void TemplateKnobWindow::ParFX_Paint(int index) {
-    if (ParameterSW* s = ParFX[index]) s->Repaint();
+    if (EffectSwitch* s = ParFX[index]) s->Repaint();
 }
 
 void TemplateKnobWindow::ParFX_ValueChanged(int index) {
-    const ParameterSW* own = ParFX[index];
+    const EffectSwitch* own = ParFX[index];
     if (!own) return;
-    if (ParameterSW* main = mainParFX(index)) main->SetValue(own->Value);
-    Cube_Param_Module::SetFXSwitch();
+    if (EffectSwitch* main = mainParFX(index)) main->SetValue(own->Value);
+    ParameterChange::setEffectSwitches();
 }
 
 bool TemplateKnobWindow::StaticText2_MouseDown(int32_t, int32_t) {
@@ -297,7 +297,7 @@ bool TemplateKnobWindow::StaticText2_MouseDown(int32_t, int32_t) {
     return false;
 }
 
-void TemplateKnobWindow::BevelButton1_Action() { Templates_Module::BarMenu(kind(), 6, LbGrid->ListIndex()); }
+void TemplateKnobWindow::BevelButton1_Action() { Templates::BarMenu(kind(), 6, LbGrid->ListIndex()); }
 
 void TemplateKnobWindow::Event_Paint(QPainter& g) {
     if (Pictures::Picture back = Pictures::silverBack()) {
@@ -323,27 +323,27 @@ void TemplateKnobWindow::Group_Paint(QPainter& g) {
     }
 }
 
-void TemplateKnobWindow::Event_Close() { Templates_Module::CloseAutoTempl(kind()); }
+void TemplateKnobWindow::Event_Close() { Templates::saveAutomaticTemplates(kind()); }
 
-void TemplateKnobWindow::Change_LibSelection(int32_t row) {
+void TemplateKnobWindow::handleSelectedRow(int32_t row) {
     if (row < 0 || LbGrid->rowCount() == 0) {
         showRowName(-1);
         return;
     }
-    if (row >= Templates_Module::kMaxTemplates) return;
-    const std::string entry = A____A::TEMPPAR[static_cast<std::size_t>(kind())][static_cast<std::size_t>(row)];
+    if (row >= Templates::kMaxTemplates) return;
+    const std::string entry = State::templateEntries[static_cast<std::size_t>(kind())][static_cast<std::size_t>(row)];
     if (entry.empty()) return;
     showRowName(row);
     if (AutoL->isChecked())
-        Templates_Module::SENDTempl(kind(), entry);
+        Templates::applyTemplate(kind(), entry);
     else
-        Templates_Module::UPDTempl(kind(), entry);
+        Templates::previewTemplate(kind(), entry);
 }
 
 // ---- Menu items ----
 
 bool TemplateKnobWindow::_FileSaveTemplate_Action() {
-    if (LbGrid->rowCount() > 0) Templates_Module::BarMenu(kind(), 1, LbGrid->ListIndex());
+    if (LbGrid->rowCount() > 0) Templates::BarMenu(kind(), 1, LbGrid->ListIndex());
     return false;
 }
 
@@ -353,39 +353,39 @@ bool TemplateKnobWindow::_FileClose_Action() {
 }
 
 bool TemplateKnobWindow::_FileLoadTemplate_Action() {
-    Templates_Module::BarMenu(kind(), 0, LbGrid->ListIndex());
+    Templates::BarMenu(kind(), 0, LbGrid->ListIndex());
     showRowName(LbGrid->rowCount() > 0 ? LbGrid->ListIndex() : -1);
     return false;
 }
 
 bool TemplateKnobWindow::_FileClearAll_Action() {
-    Templates_Module::BarMenu(kind(), 2, LbGrid->ListIndex());
+    Templates::BarMenu(kind(), 2, LbGrid->ListIndex());
     RenTxT->setText(QString());
     return false;
 }
 
 bool TemplateKnobWindow::_FileLoadsettingsfromtheUserBank_Action() {
-    Templates_Module::USERBANKTempl(kind());
+    Templates::addUserBankTemplates(kind());
     return false;
 }
 
 bool TemplateKnobWindow::_EditAddCurrent_Action() {
-    Templates_Module::BarMenu(kind(), 6, LbGrid->ListIndex());
+    Templates::BarMenu(kind(), 6, LbGrid->ListIndex());
     return false;
 }
 
 bool TemplateKnobWindow::_EditMoveUp_Action() {
-    Templates_Module::BarMenu(kind(), 3, LbGrid->ListIndex());
+    Templates::BarMenu(kind(), 3, LbGrid->ListIndex());
     return false;
 }
 
 bool TemplateKnobWindow::_EditMoveDown_Action() {
-    Templates_Module::BarMenu(kind(), 4, LbGrid->ListIndex());
+    Templates::BarMenu(kind(), 4, LbGrid->ListIndex());
     return false;
 }
 
 bool TemplateKnobWindow::_EditDelete_Action() {
-    Templates_Module::BarMenu(kind(), 5, LbGrid->ListIndex());
+    Templates::BarMenu(kind(), 5, LbGrid->ListIndex());
     return false;
 }
 

@@ -1,6 +1,6 @@
-// What the four knob template windows share: "Amp Templates" (TemplateAMP),
-// "Effect Templates" (TemplateFx), "Reverb Templates" (TemplateRv) and "Delay
-// Templates" (TemplateDly). Each lists the templates of one kind beside live
+// What the four knob template windows share: "Amp Templates" (AmpTemplateWindow),
+// "Effect Templates" (EffectTemplateWindow), "Reverb Templates" (ReverbTemplateWindow) and "Delay
+// Templates" (DelayTemplateWindow). Each lists the templates of one kind beside live
 // copies of the main window's controls of that kind's parameter group: knobs
 // and a selector (ParC, index = preset parameter), the group's on/off switch
 // (ParFX, index = bit of the on/off word, preset parameter 15) and, in the
@@ -31,7 +31,7 @@
 #include <span>
 
 class Parameter;
-class ParameterSW;
+class EffectSwitch;
 class QPainter;
 class QPushButton;
 class StaticText;
@@ -48,7 +48,7 @@ struct Row {
     int index;  // member number of ParC, ParFX, LabFX; WindowControls::kSingle otherwise
     QRect place;  // window coordinates
     const char* text = "";  // title, caption or the knob's stored Caption
-    int cntType = 0;
+    int controlType = 0;
     int param = 0;
     int min = 0;
     int max = 0;
@@ -118,7 +118,7 @@ public:
     QWidget* Group = nullptr;  // the panel that holds the knobs, the switch and the caption row
     // Copies of the main window's knobs and selector of the group; member number = preset parameter.
     ControlArray<Parameter> ParC;
-    ControlArray<ParameterSW> ParFX;      // the group's LED on/off switch; member number = bit of the on/off word
+    ControlArray<EffectSwitch> ParFX;      // the group's LED on/off switch; member number = bit of the on/off word
     ControlArray<StaticText> LabFX;       // the effect window's knob captions (5, 6, 7), following the effect type
     StaticText* StaticText1 = nullptr;    // the window's title text at the top left
     StaticText* StaticText2 = nullptr;    // the caption "Auto Send" of AutoL; a click toggles the box
@@ -136,7 +136,7 @@ public:
     // The rename field shows the row's name (none: emptied); an empty entry
     // changes nothing. With Auto Send ticked the template is applied, else
     // only the knobs show it. (The effect window has its own.)
-    void Change_LibSelection(int32_t row) override;
+    void handleSelectedRow(int32_t row) override;
     // The switch takes the main window's switch of the same member.
     void Event_Activate();
     // Each member redraws itself from what it holds.
@@ -180,16 +180,16 @@ protected:
     // ---- The main window's controls of the same name and member (nullptr
     // while there is no main window) ----
     static Parameter* mainParC(int index);
-    static ParameterSW* mainParFX(int index);
+    static EffectSwitch* mainParFX(int index);
     static StaticText* mainLabFX(int index);
 
     // One step of mirroring ParC (index) from the main window's ParC (index).
     enum class Mirror {
-        Picture,        // PicX, the main control's picture itself (shared)
-        Reset,          // mValue := -1, so that the next SetValue redraws
-        ValueLabWidth,  // the width only; the value box stays where it is
-        LabelRow,       // ValueLabIndex
-        // ValueLabIndex; when that is a new row, also mValue := -1, so that
+        Picture,        // ValueBackdrop, the main control's picture itself (shared)
+        Reset,          // paintedValue := -1, so that the next SetValue redraws
+        ValueLabelWidth,  // the width only; the value box stays where it is
+        LabelRow,       // ValueLabelRow
+        // ValueLabelRow; when that is a new row, also paintedValue := -1, so that
         // the next SetValue draws the value's text from the new row
         LabelRowRedrawn,
         Range,          // SetMinMax (main Min, main Max)
@@ -204,7 +204,7 @@ protected:
     void mirrorLabFX(int index);
 
     // The common part of a knob change: nothing while the echo guard is set;
-    // else ValTab and the parameter setter take the knob's value. False when
+    // else lastSentValue and the parameter setter take the knob's value. False when
     // nothing was sent.
     bool sendKnob(int index);
 

@@ -1,12 +1,12 @@
 #include "templates/TemplateListWindow.h"
 
 #include "controls/StaticText.h"
-#include "core/A____A.h"
+#include "core/State.h"
 #include "core/ScreenPlace.h"
 #include "core/WindowAccess.h"
 #include "protocol/BankWinStyle.h"
-#include "templates/MenuTmp.h"
-#include "templates/Templates_ModuleQt.h"
+#include "templates/TemplateMenuBar.h"
+#include "templates/TemplatesQt.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -43,8 +43,8 @@ PushB::PushB(int index, const QString& caption, QWidget* parent) : QPushButton(c
 }  // namespace TemplateControls
 
 TemplateListWindow::TemplateListWindow(int32_t kind, Frame frame)
-    : TemplateWindow(nullptr, frameFlags(Qt::Window)), TplNo(kind), frame_(frame) {
-    setObjectName(frame == Frame::Drawer ? "TemplateS" : "TemplateD");
+    : TemplateWindow(nullptr, frameFlags(Qt::Window)), listedKind(kind), frame_(frame) {
+    setObjectName(frame == Frame::Drawer ? "DrumBeatTemplateWindow" : "StepTemplateWindow");
     Layout();
     CreateControls();
     AddMenuHandlers();
@@ -54,7 +54,7 @@ TemplateListWindow::~TemplateListWindow() = default;
 
 void TemplateListWindow::Layout() {
     attachMenuBar();
-    const Templates_Module::TemplateKind* k = Templates_Module::FindKind(TplNo);
+    const Templates::TemplateKind* k = Templates::FindKind(listedKind);
     setWindowTitle(k ? k->title : "");
     setContentSize(kWidth, kHeight);
 }
@@ -88,7 +88,7 @@ void TemplateListWindow::CreateControls() {
 }
 
 void TemplateListWindow::AddMenuHandlers() {
-    MenuTmp::bindItems(menuBar(), this,
+    TemplateMenuBar::bindItems(menuBar(), this,
                        {
                            {"FileSaveTemplate", [this] { _FileSaveTemplate_Action(); }},
                            {"FileLoadTemplate", [this] { _FileLoadTemplate_Action(); }},
@@ -104,32 +104,32 @@ void TemplateListWindow::Event_Open() {
     LbGrid->setColumnWidths("40,320,0");
 }
 
-void TemplateListWindow::PushB_Action(int32_t index) { Templates_Module::BarMenu(TplNo, index, LbGrid->ListIndex()); }
+void TemplateListWindow::PushB_Action(int32_t index) { Templates::BarMenu(listedKind, index, LbGrid->ListIndex()); }
 
-void TemplateListWindow::Change_LibSelection(int32_t row) {
+void TemplateListWindow::handleSelectedRow(int32_t row) {
     if (row < 0 || LbGrid->rowCount() == 0) {
         showRowName(-1);
         return;
     }
     showRowName(row);
-    if (!AutoL->isChecked() || row >= Templates_Module::kMaxTemplates || TplNo < 0 || TplNo > 9) return;
-    const std::string entry = A____A::TEMPPAR[static_cast<std::size_t>(TplNo)][static_cast<std::size_t>(row)];
-    if (!entry.empty()) Templates_Module::SENDTempl(TplNo, entry);
+    if (!AutoL->isChecked() || row >= Templates::kMaxTemplates || listedKind < 0 || listedKind > 9) return;
+    const std::string entry = State::templateEntries[static_cast<std::size_t>(listedKind)][static_cast<std::size_t>(row)];
+    if (!entry.empty()) Templates::applyTemplate(listedKind, entry);
 }
 
 bool TemplateListWindow::_FileSaveTemplate_Action() {
-    if (LbGrid->rowCount() > 0) Templates_Module::BarMenu(TplNo, 1, LbGrid->ListIndex());
+    if (LbGrid->rowCount() > 0) Templates::BarMenu(listedKind, 1, LbGrid->ListIndex());
     return false;
 }
 
 bool TemplateListWindow::_FileLoadTemplate_Action() {
-    Templates_Module::BarMenu(TplNo, 0, LbGrid->ListIndex());
+    Templates::BarMenu(listedKind, 0, LbGrid->ListIndex());
     showRowName(LbGrid->rowCount() > 0 ? LbGrid->ListIndex() : -1);
     return false;
 }
 
 bool TemplateListWindow::_FileClearAll_Action() {
-    Templates_Module::BarMenu(TplNo, 2, LbGrid->ListIndex());
+    Templates::BarMenu(listedKind, 2, LbGrid->ListIndex());
     RenTxT->setText(QString());
     return false;
 }
@@ -142,21 +142,21 @@ bool TemplateListWindow::_FileClose_Action() {
 // ---- Showing ----
 
 void TemplateListWindow::attachToDrumBeatWindow() {
-    QWidget* seq = shownWindowOf("LSeq");
-    if (parentWidget() != seq) {
+    QWidget* drumWindow = shownWindowOf("DrumBeatWindow");
+    if (parentWidget() != drumWindow) {
         if (parentWidget()) parentWidget()->removeEventFilter(this);
         // A window owned by the drum beat window (kept above it, hidden and
         // gone with it), else a window of its own. Not a tool window: while a
         // tool window is in front, its owner's shortcuts act too, and those
         // the two bars share (Ctrl+S, Ctrl+L, Ctrl+E) would then do nothing.
         const bool visible = isVisible();
-        setParent(seq, frameFlags(Qt::Window));
-        if (seq) seq->installEventFilter(this);
+        setParent(drumWindow, frameFlags(Qt::Window));
+        if (drumWindow) drumWindow->installEventFilter(this);
         if (visible) QMainWindow::show();
     }
     // On the right of the drum beat window, else on its left, and where the
     // screen has room on neither side, moved onto the screen.
-    if (seq) ScreenPlace::moveBeside(this, seq);
+    if (drumWindow) ScreenPlace::moveBeside(this, drumWindow);
 }
 
 bool TemplateListWindow::eventFilter(QObject* watched, QEvent* e) {
@@ -175,20 +175,20 @@ void TemplateListWindow::show() {
 
 // ---- Accessors ----
 
-namespace TemplateD {
+namespace StepTemplateWindow {
 TemplateListWindow* get() {
     return WindowAccess::getOrCreate(
         g_steps, [] { return new TemplateListWindow(9, TemplateListWindow::Frame::Sheet); },
         [](TemplateListWindow* w) { w->Event_Open(); });
 }
 TemplateListWindow* existing() { return g_steps; }
-}  // namespace TemplateD
+}  // namespace StepTemplateWindow
 
-namespace TemplateS {
+namespace DrumBeatTemplateWindow {
 TemplateListWindow* get() {
     return WindowAccess::getOrCreate(
         g_drumBeats, [] { return new TemplateListWindow(1, TemplateListWindow::Frame::Drawer); },
         [](TemplateListWindow* w) { w->Event_Open(); });
 }
 TemplateListWindow* existing() { return g_drumBeats; }
-}  // namespace TemplateS
+}  // namespace DrumBeatTemplateWindow

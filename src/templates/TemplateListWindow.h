@@ -1,15 +1,15 @@
-// The list template windows, one design built once: TemplateD, "Step
-// Templates" (kind 9, the 32 filter steps), and TemplateS, "Drum Beat
+// The list template windows, one design built once: StepTemplateWindow, "Step
+// Templates" (kind 9, the 32 filter steps), and DrumBeatTemplateWindow, "Drum Beat
 // Templates" (kind 1, a whole drum beat). Each lists the templates of its kind
-// (TplNo) with the rename field, the "Auto Send" box and the push buttons "Add
+// (listedKind) with the rename field, the "Auto Send" box and the push buttons "Add
 // Current", "Up", "Down" and "Delete", whose member numbers are the
-// Templates_Module::BarMenu commands they issue. Selecting a row shows its name
+// Templates::BarMenu commands they issue. Selecting a row shows its name
 // in the rename field and, with Auto Send ticked, applies the template. Of the
 // template menu bar they answer "Save Template", "Load Template", "Clear All"
 // and "Close"; the other items do nothing here.
 //
-// Each window is made hidden by its accessor, with TplNo already its own kind,
-// and shown by Templates_Module::SHOWTempl: TemplateD on its own, TemplateS as
+// Each window is made hidden by its accessor, with listedKind already its own kind,
+// and shown by Templates::showTemplateWindow: StepTemplateWindow on its own, DrumBeatTemplateWindow as
 // a window owned by the drum beat window, flush against its right edge and
 // hidden when that window hides (on its own while no drum beat window is
 // shown). Closing hides a window until the
@@ -48,9 +48,9 @@ public:
     ~TemplateListWindow() override;
 
     // The kind listed; every store operation of the window passes it.
-    int32_t TplNo = 0;
-    int32_t kind() const override { return TplNo; }
-    void setTplNo(int32_t kind) override { TplNo = kind; }
+    int32_t listedKind = 0;
+    int32_t kind() const override { return listedKind; }
+    void setListedKind(int32_t kind) override { listedKind = kind; }
     Frame frame() const { return frame_; }
 
     // ---- Controls (besides LbGrid, RenTxT, AutoL and PushC) ----
@@ -65,11 +65,11 @@ public:
 
     // ---- Handlers ----
     void Event_Open();
-    // BarMenu (TplNo, index, selected row).
+    // BarMenu (listedKind, index, selected row).
     void PushB_Action(int32_t index);
     // The name of row in the rename field (none: emptied); with Auto Send
     // ticked the row's template is applied.
-    void Change_LibSelection(int32_t row) override;
+    void handleSelectedRow(int32_t row) override;
 
     // ---- Menu items; each returns false ----
     bool _FileSaveTemplate_Action();
@@ -93,12 +93,12 @@ private:
 // The two windows' accessors: the window, made hidden on the first call (its
 // opening runs then); never made while the program quits (nullptr then when
 // there is none).
-namespace TemplateD {
+namespace StepTemplateWindow {
 TemplateListWindow* get();
 TemplateListWindow* existing();
-}  // namespace TemplateD
+}  // namespace StepTemplateWindow
 
-namespace TemplateS {
+namespace DrumBeatTemplateWindow {
 TemplateListWindow* get();
 TemplateListWindow* existing();
-}  // namespace TemplateS
+}  // namespace DrumBeatTemplateWindow

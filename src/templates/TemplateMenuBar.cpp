@@ -1,4 +1,4 @@
-#include "templates/MenuTmp.h"
+#include "templates/TemplateMenuBar.h"
 
 #include "controls/NamedMenuBar.h"
 
@@ -12,22 +12,22 @@ constexpr char kBuilder[] = "MenuTmpBuilder";
 constexpr char kAutoEnable[] = "AutoEnable";
 }  // namespace
 
-MenuTmp* MenuTmp::get() {
-    static MenuTmp instance;
+TemplateMenuBar* TemplateMenuBar::get() {
+    static TemplateMenuBar instance;
     return &instance;
 }
 
-MenuTmp::MenuTmp() {
-    Untitled1();
-    Untitled2();
+TemplateMenuBar::TemplateMenuBar() {
+    buildFileMenu();
+    buildEditMenu();
 }
 
-void MenuTmp::add(const QString& menu, const QString& name, const QString& caption, const QString& shortcut,
+void TemplateMenuBar::add(const QString& menu, const QString& name, const QString& caption, const QString& shortcut,
                   bool autoEnable) {
     items_.push_back({menu, name, caption, shortcut, autoEnable});
 }
 
-void MenuTmp::Untitled1() {
+void TemplateMenuBar::buildFileMenu() {
     add("", "FileMenu", "&File", "", false);
     add("FileMenu", "FileSaveTemplate", "Save Template", "Cmd+S", true);
     add("FileMenu", "FileLoadTemplate", "Load Template", "Cmd+L", true);
@@ -38,7 +38,7 @@ void MenuTmp::Untitled1() {
     add("FileMenu", "FileClose", "Close", "Cmd+E", true);
 }
 
-void MenuTmp::Untitled2() {
+void TemplateMenuBar::buildEditMenu() {
     add("", "EditMenu", "Edit", "", true);
     add("EditMenu", "EditAddCurrent", "Add Current", "Cmd+A", true);
     add("EditMenu", "EditMoveUp", "Move Up", "Cmd+U", true);
@@ -48,11 +48,11 @@ void MenuTmp::Untitled2() {
     add("EditMenu", "FileClearAll", "Clear All", "Cmd+K", true);
 }
 
-QKeySequence MenuTmp::shortcutOf(const QString& text) { return NamedMenuBar::shortcutOf(text); }
+QKeySequence TemplateMenuBar::shortcutOf(const QString& text) { return NamedMenuBar::shortcutOf(text); }
 
-QMenuBar* MenuTmp::barFor(QWidget* window) const {
+QMenuBar* TemplateMenuBar::barFor(QWidget* window) const {
     auto* bar = new QMenuBar(window);
-    bar->setObjectName("MenuTmp");
+    bar->setObjectName("TemplateMenuBar");
     bar->setProperty(kBuilder, QVariant::fromValue(reinterpret_cast<quintptr>(this)));
     for (const Item& it : items_) {
         if (it.menu.isEmpty()) {
@@ -76,13 +76,13 @@ QMenuBar* MenuTmp::barFor(QWidget* window) const {
     return bar;
 }
 
-const MenuTmp* MenuTmp::builderOf(const QMenuBar* bar) {
+const TemplateMenuBar* TemplateMenuBar::builderOf(const QMenuBar* bar) {
     if (!bar) return nullptr;
     const QVariant v = bar->property(kBuilder);
-    return v.isValid() ? reinterpret_cast<const MenuTmp*>(v.value<quintptr>()) : nullptr;
+    return v.isValid() ? reinterpret_cast<const TemplateMenuBar*>(v.value<quintptr>()) : nullptr;
 }
 
-QAction* MenuTmp::item(const QMenuBar* bar, const QString& name) {
+QAction* TemplateMenuBar::item(const QMenuBar* bar, const QString& name) {
     if (!bar) return nullptr;
     for (QAction* top : bar->actions()) {
         if (top->objectName() == name) return top;
@@ -93,7 +93,7 @@ QAction* MenuTmp::item(const QMenuBar* bar, const QString& name) {
     return nullptr;
 }
 
-void MenuTmp::bindItems(QMenuBar* bar, QObject* context, const std::vector<std::pair<QString, Handler>>& handlers) {
+void TemplateMenuBar::bindItems(QMenuBar* bar, QObject* context, const std::vector<std::pair<QString, Handler>>& handlers) {
     if (!bar) return;
     for (QAction* top : bar->actions()) {
         QMenu* m = top->menu();

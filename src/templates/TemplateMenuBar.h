@@ -1,6 +1,6 @@
-// MenuTmp, the menu bar of the six template windows: "&File" and "Edit".
+// TemplateMenuBar, the menu bar of the six template windows: "&File" and "Edit".
 //
-// A Qt menu bar belongs to one window, so the one MenuTmp holds the bar's item
+// A Qt menu bar belongs to one window, so the one TemplateMenuBar holds the bar's item
 // table and builds each template window its own bar from it (barFor). Every
 // entry of a built bar (the two menus and the separators too) is a QAction
 // whose object name is the item's name. A window binds its handlers to the
@@ -25,7 +25,7 @@
 class QAction;
 class QWidget;
 
-class MenuTmp {
+class TemplateMenuBar {
 public:
     struct Item {
         QString menu;      // name of the menu it stands in; "" for a menu of the bar
@@ -36,15 +36,15 @@ public:
     };
 
     // The one instance, made on the first call; it lives until the program ends.
-    static MenuTmp* get();
+    static TemplateMenuBar* get();
 
     // The bar's entries in order: each menu, then its items.
     const std::vector<Item>& items() const { return items_; }
 
     // A new bar built from the table, for window (which owns it from then on).
     QMenuBar* barFor(QWidget* window) const;
-    // The MenuTmp that built bar, or nullptr for a bar it did not build.
-    static const MenuTmp* builderOf(const QMenuBar* bar);
+    // The TemplateMenuBar that built bar, or nullptr for a bar it did not build.
+    static const TemplateMenuBar* builderOf(const QMenuBar* bar);
 
     // The entry of a name in bar (menus and separators included), or nullptr
     // for a name the bar does not hold.
@@ -56,15 +56,15 @@ public:
     static void bindItems(QMenuBar* bar, QObject* context, const std::vector<std::pair<QString, Handler>>& handlers);
 
     // The two builders, run by the constructor in this order.
-    void Untitled1();  // File
-    void Untitled2();  // Edit
+    void buildFileMenu();  // File
+    void buildEditMenu();  // Edit
 
     // The key sequence of a shortcut text: "Cmd+" is Control here, "Del" the
     // delete key.
     static QKeySequence shortcutOf(const QString& text);
 
 private:
-    MenuTmp();
+    TemplateMenuBar();
     void add(const QString& menu, const QString& name, const QString& caption, const QString& shortcut,
              bool autoEnable);
 

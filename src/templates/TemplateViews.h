@@ -1,12 +1,12 @@
-// The template windows as the template logic (templates/Templates_ModuleQt.h)
+// The template windows as the template logic (templates/TemplatesQt.h)
 // sees them: one TemplateView per template kind, reached through
 // TemplateViews::get(kind).
 //
-// Each template window (TemplateFx, TemplateS, TemplateAMP, TemplateDly,
-// TemplateRv, TemplateD) derives from TemplateView, and the start-up wiring
+// Each template window (EffectTemplateWindow, DrumBeatTemplateWindow, AmpTemplateWindow, DelayTemplateWindow,
+// ReverbTemplateWindow, StepTemplateWindow) derives from TemplateView, and the start-up wiring
 // installs a factory per kind: the window's accessor, which makes the window
 // on first use and returns the same one afterwards. A knob window reads its
-// automatic template file (Templates_Module::OpenAutoTempl) in its opening
+// automatic template file (Templates::loadAutomaticTemplates) in its opening
 // step, once its accessor already returns it, never from its constructor: the
 // load refills the list through this same accessor.
 //
@@ -41,9 +41,9 @@ public:
     // ---- The knob of preset parameter p: shows v, raises no change.
     virtual void setParCValue(int32_t p, int32_t v) { (void)p; (void)v; }
 
-    // The kind a list window (TemplateD, TemplateS) lists from now on, its
-    // TplNo; the knob windows list their own kind and ignore it.
-    virtual void setTplNo(int32_t kind) { (void)kind; }
+    // The kind a list window (StepTemplateWindow, DrumBeatTemplateWindow) lists from now on, its
+    // listedKind; the knob windows list their own kind and ignore it.
+    virtual void setListedKind(int32_t kind) { (void)kind; }
     // Shows the window in front (kind 1: beside the drum beat window).
     virtual void show() {}
 };

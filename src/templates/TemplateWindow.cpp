@@ -5,8 +5,8 @@
 #include "core/WindowAccess.h"
 #include "core/WindowControls.h"
 #include "protocol/BankWinStyle.h"
-#include "templates/MenuTmp.h"
-#include "templates/Templates_ModuleQt.h"
+#include "templates/TemplateMenuBar.h"
+#include "templates/TemplatesQt.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -33,8 +33,8 @@ bool fieldEditingKey(const QKeyEvent& e) {
 // A shortcut of the template menu bar.
 bool barShortcut(const QKeyEvent& e) {
     const QKeySequence pressed(e.keyCombination());
-    for (const MenuTmp::Item& it : MenuTmp::get()->items())
-        if (!it.shortcut.isEmpty() && MenuTmp::shortcutOf(it.shortcut) == pressed) return true;
+    for (const TemplateMenuBar::Item& it : TemplateMenuBar::get()->items())
+        if (!it.shortcut.isEmpty() && TemplateMenuBar::shortcutOf(it.shortcut) == pressed) return true;
     return false;
 }
 
@@ -111,11 +111,11 @@ void TemplateWindow::setContentSize(int width, int height) {
 }
 
 void TemplateWindow::attachMenuBar() {
-    bar_ = MenuTmp::get()->barFor(this);
+    bar_ = TemplateMenuBar::get()->barFor(this);
     setMenuBar(bar_);
 }
 
-QAction* TemplateWindow::menuItem(const QString& name) const { return MenuTmp::item(bar_, name); }
+QAction* TemplateWindow::menuItem(const QString& name) const { return TemplateMenuBar::item(bar_, name); }
 
 TemplateListBox* TemplateWindow::makeList(const QRect& place, int points) {
     auto* w = new TemplateListBox(content_);
@@ -215,7 +215,7 @@ void TemplateWindow::show() {
 
 // ---- Handlers ----
 
-void TemplateWindow::LbGrid_Change() { Change_LibSelection(LbGrid ? LbGrid->ListIndex() : -1); }
+void TemplateWindow::LbGrid_Change() { handleSelectedRow(LbGrid ? LbGrid->ListIndex() : -1); }
 
 bool TemplateWindow::RenTxT_KeyDown() {
     if (!LbGrid || !RenTxT) return false;
@@ -224,7 +224,7 @@ bool TemplateWindow::RenTxT_KeyDown() {
         return false;
     }
     const int32_t row = LbGrid->ListIndex();
-    if (row >= 0) Templates_Module::RENAMETempl(kind(), row, nameBytes(RenTxT->text()));
+    if (row >= 0) Templates::renameTemplate(kind(), row, nameBytes(RenTxT->text()));
     return false;
 }
 

@@ -1,6 +1,6 @@
 // What every template window shares, the list windows (TemplateListWindow.h)
 // and the knob windows alike:
-//   - its own menu bar built by MenuTmp, items found by name (menuItem);
+//   - its own menu bar built by TemplateMenuBar, items found by name (menuItem);
 //   - the list LbGrid (a click below the last row clears the selection), the
 //     rename field RenTxT, the Auto Send box AutoL and the Close button PushC,
 //     made by the make* helpers at the place the window's layout gives;
@@ -12,9 +12,9 @@
 //     (closing hides the window until the program quits);
 //   - Return presses the window's default button, wherever the focus is.
 //
-// A derived window gives kind(), its own row selection (Change_LibSelection),
+// A derived window gives kind(), its own row selection (handleSelectedRow),
 // builds its controls in its constructor and binds its menu items with
-// MenuTmp::bindItems.
+// TemplateMenuBar::bindItems.
 #pragma once
 #include "controls/ListBox.h"
 #include "templates/TemplateViews.h"
@@ -86,9 +86,9 @@ public:
     void show() override;
 
     // ---- Handlers ----
-    // The list's selection changed: Change_LibSelection with the selected row.
+    // The list's selection changed: handleSelectedRow with the selected row.
     void LbGrid_Change();
-    virtual void Change_LibSelection(int32_t row) = 0;
+    virtual void handleSelectedRow(int32_t row) = 0;
     // After each edit of the field by the user: an empty list keeps the field
     // empty; else the selected template takes the field's text as its name;
     // with no row selected nothing happens. Never takes the key (false).
@@ -116,7 +116,7 @@ protected:
     static Qt::WindowFlags frameFlags(Qt::WindowType type = Qt::Window);
 
     // Layout: the window's content size (fixed; the window cannot be resized)
-    // and its own menu bar from MenuTmp.
+    // and its own menu bar from TemplateMenuBar.
     void setContentSize(int width, int height);
     void attachMenuBar();
 
@@ -138,7 +138,7 @@ protected:
 
 private:
     QWidget* content_ = nullptr;
-    QMenuBar* bar_ = nullptr;         // the window's own menu bar from MenuTmp
+    QMenuBar* bar_ = nullptr;         // the window's own menu bar from TemplateMenuBar
     QPushButton* default_ = nullptr;  // the button Return presses
     // While the window itself moves the selection: the list's change is not
     // the user's.

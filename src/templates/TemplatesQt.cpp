@@ -1,18 +1,18 @@
-// Templates_Module: the kinds; building, applying and previewing templates,
+// Templates: the kinds; building, applying and previewing templates,
 // and templates from the user bank; showing a kind's window, list editing and
 // list display. The template files are in TemplateFiles.cpp.
-#include "templates/Templates_ModuleQt.h"
+#include "templates/TemplatesQt.h"
 
-#include "controls/Labels_Module.h"
-#include "core/A____A.h"
+#include "controls/ValueLabels.h"
+#include "core/State.h"
 #include "core/Records.h"
 #include "core/Views.h"
-#include "core/Vorn_Lib_Module.h"
+#include "core/Library.h"
 #include "midi/Transport.h"
-#include "protocol/Cube_Param_Module.h"
+#include "protocol/ParameterChange.h"
 #include "protocol/UnitMsg.h"
-#include "protocol/VORN_Code_Module.h"
-#include "protocol/ZZZZZQt.h"
+#include "protocol/Packing.h"
+#include "protocol/UnitWrites.h"
 #include "templates/TemplateViews.h"
 
 #include <algorithm>
@@ -20,7 +20,7 @@
 #include <cstdio>
 #include <utility>
 
-namespace Templates_Module {
+namespace Templates {
 
 // ---- The kinds ----
 
@@ -28,8 +28,8 @@ namespace {
 
 constexpr int32_t kFxParams[] = {4, 5, 6, 7};
 constexpr int32_t kAmpParams[] = {0, 1, 2, 3, 16};
-constexpr int32_t kDlyParams[] = {8, 9, 10};
-constexpr int32_t kRevParams[] = {20, 21, 22};
+constexpr int32_t kDelayParams[] = {8, 9, 10};
+constexpr int32_t kReverbParams[] = {20, 21, 22};
 constexpr auto kStepParams = [] {
     std::array<int32_t, 32> steps{};
     for (int32_t s = 0; s < 32; ++s) steps[static_cast<std::size_t>(s)] = 32 + s;
@@ -39,21 +39,21 @@ constexpr auto kStepParams = [] {
 constexpr int32_t lengthOf(std::span<const int32_t> params) { return static_cast<int32_t>(params.size()); }
 
 const TemplateKind kKinds[] = {
-    {0, kFxParams, lengthOf(kFxParams), "TemplateFx", "Effect Templates", "FTMP", "kcubfx.dat", 100, 200, ""},
-    {1, {}, static_cast<int32_t>(kDrumPackedLen), "TemplateS", "Drum Beat Templates", "", "", 101, 201,
+    {0, kFxParams, lengthOf(kFxParams), "EffectTemplateWindow", "Effect Templates", "FTMP", "kcubfx.dat", 100, 200, ""},
+    {1, {}, static_cast<int32_t>(kDrumPackedLen), "DrumBeatTemplateWindow", "Drum Beat Templates", "", "", 101, 201,
      "Drum Beat Templates are kept in memory only"},
-    {2, kAmpParams, lengthOf(kAmpParams), "TemplateAMP", "Amp Templates", "ATMP", "kcubamp.dat", 102, 202, ""},
-    {3, kDlyParams, lengthOf(kDlyParams), "TemplateDly", "Delay Templates", "DTMP", "kcubdly.dat", 103, 203, ""},
-    {4, kRevParams, lengthOf(kRevParams), "TemplateRv", "Reverb Templates", "RTMP", "kcubrev.dat", 104, 204, ""},
-    {9, kStepParams, lengthOf(kStepParams), "TemplateD", "Step Templates", "", "", 109, 209,
+    {2, kAmpParams, lengthOf(kAmpParams), "AmpTemplateWindow", "Amp Templates", "ATMP", "kcubamp.dat", 102, 202, ""},
+    {3, kDelayParams, lengthOf(kDelayParams), "DelayTemplateWindow", "Delay Templates", "DTMP", "kcubdly.dat", 103, 203, ""},
+    {4, kReverbParams, lengthOf(kReverbParams), "ReverbTemplateWindow", "Reverb Templates", "RTMP", "kcubrev.dat", 104, 204, ""},
+    {9, kStepParams, lengthOf(kStepParams), "StepTemplateWindow", "Step Templates", "", "", 109, 209,
      "Step Templates are kept in memory only"},
 };
 
 // Slots 0 to count - 1 of a kind hold its entries.
-int32_t countOf(int32_t kind) { return std::clamp(A____A::TEMPPARCol[static_cast<std::size_t>(kind)], 0, kMaxTemplates); }
+int32_t countOf(int32_t kind) { return std::clamp(State::templateEntryCounts[static_cast<std::size_t>(kind)], 0, kMaxTemplates); }
 
 std::string& slot(int32_t kind, int32_t row) {
-    return A____A::TEMPPAR[static_cast<std::size_t>(kind)][static_cast<std::size_t>(row)];
+    return State::templateEntries[static_cast<std::size_t>(kind)][static_cast<std::size_t>(row)];
 }
 
 // A row that holds an entry of the kind.
@@ -93,9 +93,9 @@ int32_t ValueMax(int32_t p) {
 }
 
 void InitKinds() {
-    for (std::size_t kind = 0; kind < A____A::TPLLEN.size(); ++kind) {
+    for (std::size_t kind = 0; kind < State::templateEntryLengths.size(); ++kind) {
         const TemplateKind* k = FindKind(static_cast<int32_t>(kind));
-        A____A::TPLLEN[kind] = k ? k->dataLen : 0;
+        State::templateEntryLengths[kind] = k ? k->dataLen : 0;
     }
 }
 
@@ -129,31 +129,31 @@ bool holdsData(const TemplateKind& k, const std::string& t) {
     return t.size() >= static_cast<std::size_t>(k.dataLen);
 }
 
-// One pass of SENDTempl.
+// One pass of applyTemplate.
 void applyPass(const TemplateKind& k, const std::string& t) {
     if (k.kind == kDrumKind) {
-        // Send_Edit_Drum sends whatever GONOT is, so the drum beat leaves in
+        // sendEditDrumBeat sends whatever echoGuard is, so the drum beat leaves in
         // both passes; its echo names the current drum beat from its own data.
         if (t.size() != static_cast<std::size_t>(k.entryLen())) return;
-        SeqRef seq = newSeq();
+        DrumBeatRef seq = newDrumBeatRecord();
         seq->Data = t.substr(0, kDrumPackedLen);
         seq->Name = t.substr(kDrumPackedLen);
-        ZZZZZ::Send_Edit_Drum(seq);
+        UnitWrites::sendEditDrumBeat(seq);
         return;
     }
     if (k.kind == kStepKind) {
         // Under the caller's guard: only the first pass sends.
-        for (std::size_t i = 0; i < k.params.size(); ++i) Cube_Param_Module::SENDVORNPAR(k.params[i], valueAt(t, i));
+        for (std::size_t i = 0; i < k.params.size(); ++i) ParameterChange::sendPresetParameter(k.params[i], valueAt(t, i));
         return;
     }
-    A____A::GONOT = true;
-    for (std::size_t i = 0; i < k.params.size(); ++i) Cube_Param_Module::SENDVORNPAR(k.params[i], valueAt(t, i));
-    A____A::GONOT = false;
+    State::echoGuard = true;
+    for (std::size_t i = 0; i < k.params.size(); ++i) ParameterChange::sendPresetParameter(k.params[i], valueAt(t, i));
+    State::echoGuard = false;
     for (std::size_t i = 0; i < k.params.size(); ++i) {
-        Cube_Param_Module::SENDVORNPAR(k.params[i], valueAt(t, i));
+        ParameterChange::sendPresetParameter(k.params[i], valueAt(t, i));
         Transport::gap(gapAfter(k.kind, i));
     }
-    if (k.kind == kDelayKind) Cube_Param_Module::SetFXSwitch();
+    if (k.kind == kDelayKind) ParameterChange::setEffectSwitches();
 }
 
 // The name of a new template of kind k made from a preset named presetName
@@ -163,8 +163,8 @@ void applyPass(const TemplateKind& k, const std::string& t) {
 std::string templateName(const TemplateKind& k, const std::string& presetName, const std::string& data) {
     std::string name = presetName;
     if ((k.kind == kEffectKind || k.kind == kAmpKind) && !data.empty())
-        name = presetName.substr(0, 6) + "   " + Labels_Module::LBLSText(k.params[0], valueAt(data, 0));
-    return Vorn_Lib_Module::NameStr(name, kNameLen);
+        name = presetName.substr(0, 6) + "   " + ValueLabels::presetValueText(k.params[0], valueAt(data, 0));
+    return Library::paddedName(name, kNameLen);
 }
 
 // The current drum beat as a packed record. Choosing a drum beat fetches it
@@ -173,44 +173,44 @@ std::string templateName(const TemplateKind& k, const std::string& presetName, c
 // shows are packed instead, once a drum beat has been shown (value 0, the
 // command byte of the dump that carried it, is then set).
 std::string currentDrumBeat() {
-    if (A____A::GSVal[0] == 0) return A____A::VORN_SED ? A____A::VORN_SED->Data : std::string();
+    if (State::drumBeatValues[0] == 0) return State::editBufferDrumBeat ? State::editBufferDrumBeat->Data : std::string();
     std::string block(UnitMsg::kDrumBlockLen, '\0');
     block[0] = static_cast<char>(UnitMsg::kEditDrum);
-    for (std::size_t i = 1; i < block.size(); ++i) block[i] = static_cast<char>(A____A::GSVal[i]);
-    return VORN_Code_Module::PackVorn(block);
+    for (std::size_t i = 1; i < block.size(); ++i) block[i] = static_cast<char>(State::drumBeatValues[i]);
+    return Packing::pack(block);
 }
 
 }  // namespace
 
-std::string CREATETempl(int32_t kind) {
+std::string buildTemplate(int32_t kind) {
     const TemplateKind* k = FindKind(kind);
     if (!k) return {};
     if (kind == kDrumKind) return currentDrumBeat();
     std::string data;
-    for (int32_t p : k->params) data.push_back(static_cast<char>(A____A::GPVal[static_cast<std::size_t>(p)]));
+    for (int32_t p : k->params) data.push_back(static_cast<char>(State::presetValues[static_cast<std::size_t>(p)]));
     return data;
 }
 
-void SENDTempl(int32_t kind, const std::string& t) {
+void applyTemplate(int32_t kind, const std::string& t) {
     if (t.empty()) return;
     const TemplateKind* k = FindKind(kind);
     if (k && kind != kDrumKind && !holdsData(*k, t)) return;
     for (int pass = 0; pass < 2; ++pass) {
         if (k) applyPass(*k, t);
-        A____A::GONOT = true;
+        State::echoGuard = true;
     }
-    A____A::GONOT = false;
-    UPDTempl(kind, t);
+    State::echoGuard = false;
+    previewTemplate(kind, t);
 }
 
-void UPDTempl(int32_t kind, const std::string& t) {
+void previewTemplate(int32_t kind, const std::string& t) {
     const TemplateKind* k = FindKind(kind);
     if (!k || kind == kDrumKind || kind == kStepKind || t.empty() || !holdsData(*k, t)) return;
     TemplateView* window = TemplateViews::get(kind);
     for (std::size_t i = 0; i < k->params.size(); ++i) window->setParCValue(k->params[i], valueAt(t, i));
 }
 
-void ADDDCURTempl(int32_t kind) {
+void addCurrentTemplate(int32_t kind) {
     const TemplateKind* k = FindKind(kind);
     if (!k) return;
     const int32_t count = countOf(kind);
@@ -218,25 +218,25 @@ void ADDDCURTempl(int32_t kind) {
     // bank fill the list, and slot 1000 is the last there is.
     constexpr int32_t kAddCurrentStop = 999;
     if (count == kAddCurrentStop || count >= kMaxTemplates) return;
-    const std::string data = CREATETempl(kind);
+    const std::string data = buildTemplate(kind);
     // Without a whole drum beat the template would be a bare name that could
     // never be applied.
     if (kind == kDrumKind && data.size() != kDrumPackedLen) return;
     slot(kind, count) = data + templateName(*k, CurrentItemView::get()->CurPNameText(), data);
-    DISPLAYADDTempl(kind, count);
-    A____A::TEMPPARCol[static_cast<std::size_t>(kind)] = count + 1;
+    showAddedTemplate(kind, count);
+    State::templateEntryCounts[static_cast<std::size_t>(kind)] = count + 1;
 }
 
-void USERBANKTempl(int32_t kind) {
+void addUserBankTemplates(int32_t kind) {
     const TemplateKind* k = FindKind(kind);
     if (!k || kind == kDrumKind || kind == kStepKind) return;
     constexpr int32_t kUserPresets = 100;
     int32_t added = 0;
     bool full = false;
     for (int32_t i = 0; i < kUserPresets; ++i) {
-        const ProgRef& prog = A____A::VORN_PRG[0][static_cast<std::size_t>(i)];
-        if (!isFull(prog)) continue;
-        const std::string block = VORN_Code_Module::UnPackVorn(prog->Data);
+        const PresetRef& preset = State::presetBanks[0][static_cast<std::size_t>(i)];
+        if (!isFull(preset)) continue;
+        const std::string block = Packing::unpack(preset->Data);
         if (block.size() != UnitMsg::kPresetBlockLen) continue;
         const int32_t count = countOf(kind);
         if (count >= kMaxTemplates) {
@@ -245,20 +245,20 @@ void USERBANKTempl(int32_t kind) {
         }
         std::string data;
         for (int32_t p : k->params) data.push_back(block[static_cast<std::size_t>(p)]);
-        slot(kind, count) = data + templateName(*k, prog->Name, data);
-        A____A::TEMPPARCol[static_cast<std::size_t>(kind)] = count + 1;
+        slot(kind, count) = data + templateName(*k, preset->Name, data);
+        State::templateEntryCounts[static_cast<std::size_t>(kind)] = count + 1;
         ++added;
     }
     if (full)
         StatusView::get()->setStatus("Template list full: " + std::to_string(added) + " of " +
                                      std::to_string(kUserPresets) + " user presets added");
-    DISPLAYALLTempl(kind);
+    showAllTemplates(kind);
 }
 
-void SHOWTempl(int32_t kind) {
+void showTemplateWindow(int32_t kind) {
     if (!FindKind(kind)) return;
     TemplateView* window = TemplateViews::get(kind);
-    window->setTplNo(kind);
+    window->setListedKind(kind);
     window->show();
 }
 
@@ -266,61 +266,61 @@ void SHOWTempl(int32_t kind) {
 
 void BarMenu(int32_t kind, int32_t command, int32_t row) {
     switch (command) {
-    case 0: LOADTemplAs(kind); break;
-    case 1: SAVETemplAs(kind); break;
-    case 2: CLEARTempl(kind); break;
-    case 3: UPTempl(kind, row); break;
-    case 4: DNTempl(kind, row); break;
-    case 5: DELETETempl(kind, row); break;
-    case 6: ADDDCURTempl(kind); break;
+    case 0: loadTemplateFileAs(kind); break;
+    case 1: saveTemplateFileAs(kind); break;
+    case 2: clearTemplates(kind); break;
+    case 3: moveTemplateUp(kind, row); break;
+    case 4: moveTemplateDown(kind, row); break;
+    case 5: deleteTemplate(kind, row); break;
+    case 6: addCurrentTemplate(kind); break;
     default: break;
     }
 }
 
-void RENAMETempl(int32_t kind, int32_t row, const std::string& name) {
+void renameTemplate(int32_t kind, int32_t row, const std::string& name) {
     const TemplateKind* k = FindKind(kind);
     if (!k || !holdsEntry(kind, row)) return;
     std::string& entry = slot(kind, row);
-    entry = entry.substr(0, static_cast<std::size_t>(k->dataLen)) + Vorn_Lib_Module::NameStr(name, kNameLen);
-    DISPLAYONETempl(kind, row);
+    entry = entry.substr(0, static_cast<std::size_t>(k->dataLen)) + Library::paddedName(name, kNameLen);
+    showTemplateRow(kind, row);
 }
 
-void UPTempl(int32_t kind, int32_t row) {
+void moveTemplateUp(int32_t kind, int32_t row) {
     if (!FindKind(kind) || row <= 0 || row >= countOf(kind)) return;
     std::swap(slot(kind, row - 1), slot(kind, row));
-    DISPLAYONETempl(kind, row);
-    DISPLAYONETempl(kind, row - 1);
+    showTemplateRow(kind, row);
+    showTemplateRow(kind, row - 1);
     // The selection follows the moved entry.
     TemplateViews::get(kind)->selectRow(row - 1);
 }
 
-void DNTempl(int32_t kind, int32_t row) {
+void moveTemplateDown(int32_t kind, int32_t row) {
     if (!FindKind(kind) || row < 0 || row >= countOf(kind) - 1) return;
     std::swap(slot(kind, row), slot(kind, row + 1));
-    DISPLAYONETempl(kind, row);
-    DISPLAYONETempl(kind, row + 1);
+    showTemplateRow(kind, row);
+    showTemplateRow(kind, row + 1);
     TemplateViews::get(kind)->selectRow(row + 1);
 }
 
-void DELETETempl(int32_t kind, int32_t row) {
+void deleteTemplate(int32_t kind, int32_t row) {
     const int32_t count = FindKind(kind) ? countOf(kind) : 0;
     if (row < 0 || row >= count) return;
     for (int32_t i = row; i < count - 1; ++i) slot(kind, i) = std::move(slot(kind, i + 1));
     slot(kind, count - 1).clear();
-    A____A::TEMPPARCol[static_cast<std::size_t>(kind)] = count - 1;
-    DISPLAYALLTempl(kind);
+    State::templateEntryCounts[static_cast<std::size_t>(kind)] = count - 1;
+    showAllTemplates(kind);
 }
 
-void CLEARTempl(int32_t kind) {
+void clearTemplates(int32_t kind) {
     if (!FindKind(kind)) return;
-    for (std::string& entry : A____A::TEMPPAR[static_cast<std::size_t>(kind)]) entry.clear();
-    A____A::TEMPPARCol[static_cast<std::size_t>(kind)] = 0;
-    DISPLAYALLTempl(kind);
+    for (std::string& entry : State::templateEntries[static_cast<std::size_t>(kind)]) entry.clear();
+    State::templateEntryCounts[static_cast<std::size_t>(kind)] = 0;
+    showAllTemplates(kind);
 }
 
 // ---- List display ----
 
-void DISPLAYALLTempl(int32_t kind) {
+void showAllTemplates(int32_t kind) {
     const TemplateKind* k = FindKind(kind);
     if (!k) return;
     TemplateView* list = TemplateViews::get(kind);
@@ -331,7 +331,7 @@ void DISPLAYALLTempl(int32_t kind) {
     }
 }
 
-void DISPLAYONETempl(int32_t kind, int32_t row) {
+void showTemplateRow(int32_t kind, int32_t row) {
     const TemplateKind* k = FindKind(kind);
     if (!k || row < 0 || row >= kMaxTemplates) return;
     TemplateView* list = TemplateViews::get(kind);
@@ -340,7 +340,7 @@ void DISPLAYONETempl(int32_t kind, int32_t row) {
     list->setCell(row, 1, namePart(*k, slot(kind, row)));
 }
 
-void DISPLAYADDTempl(int32_t kind, int32_t index) {
+void showAddedTemplate(int32_t kind, int32_t index) {
     const TemplateKind* k = FindKind(kind);
     if (!k || index < 0 || index >= kMaxTemplates) return;
     TemplateView* list = TemplateViews::get(kind);
@@ -349,4 +349,4 @@ void DISPLAYADDTempl(int32_t kind, int32_t index) {
     list->setCell(index, 1, namePart(*k, slot(kind, index)));
 }
 
-}  // namespace Templates_Module
+}  // namespace Templates

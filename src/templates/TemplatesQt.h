@@ -1,8 +1,8 @@
-// Templates_Module, the templates' half; the file dialogs' state is the core
-// half, core/Templates_Module.h.
+// Templates, the templates' half; the file dialogs' state is the core
+// half, core/Templates.h.
 //
 // The template store: per template kind an ordered list of up to 1001
-// entries in A____A::TEMPPAR (kind, row), the count in A____A::TEMPPARCol.
+// entries in State::templateEntries (kind, row), the count in State::templateEntryCounts.
 // An entry is the kind's data part (one byte per value of its group, or the
 // packed drum beat) followed by the name padded or cut to 50 bytes. The kinds
 // and every length come from one table (FindKind). Row r of a kind's window
@@ -14,7 +14,7 @@
 #include <span>
 #include <string>
 
-namespace Templates_Module {
+namespace Templates {
 
 // ---- The kinds ----
 
@@ -31,8 +31,8 @@ struct TemplateKind {
     const char* window;    // the window's class
     const char* title;     // its title
     const char* key;       // section key of its template files; "" for none
-    const char* autoFile;  // automatic template file in App::Pref_Path; "" for none
-    int32_t loadCode;      // dialog codes (VTQ_FileM_Module::Set_FileDial)
+    const char* autoFile;  // automatic template file in App::preferencesPath; "" for none
+    int32_t loadCode;      // dialog codes (Files::prepareFileDialog)
     int32_t saveCode;
     // Kinds without template files: the status text of Load and Save Template.
     const char* memoryOnly;
@@ -47,12 +47,12 @@ const TemplateKind* FindKind(int32_t kind);
 // The highest value preset parameter p takes (the lowest is 0).
 int32_t ValueMax(int32_t p);
 
-// Fills A____A::TPLLEN from the table (0 for the kinds not in it). The
+// Fills State::templateEntryLengths from the table (0 for the kinds not in it). The
 // start-up runs it before any window; nothing changes it afterwards.
 void InitKinds();
 
-// Start values (tests): TPLLEN filled, no damaged automatic file noted, no
-// automatic file read. The store itself is A____A's (A____A::reset).
+// Start values (tests): templateEntryLengths filled, no damaged automatic file noted, no
+// automatic file read. The store itself is State's (State::reset).
 void resetStore();
 
 // ---- Building, applying, showing ----
@@ -61,31 +61,31 @@ void resetStore();
 // character per value of its group in the table's order (kind 1: the current
 // drum beat's packed bytes, empty before any drum beat); any other kind gives
 // the empty text. Changes nothing.
-std::string CREATETempl(int32_t kind);
+std::string buildTemplate(int32_t kind);
 // Applies template t of `kind` (an entry or a data part alone) to the current
-// preset, the main window and the unit, then previews it (UPDTempl). Two
-// passes, each showing the group with A____A::GONOT set and then sending it,
+// preset, the main window and the unit, then previews it (previewTemplate). Two
+// passes, each showing the group with State::echoGuard set and then sending it,
 // every value followed by its pause as a gap of the send queue (the UI never
 // waits): effect 50, 10, 10, 10 ms; amp 5 ms after 0 to 3, none after 16;
 // delay 5 ms each, then the switches' word (parameter 15); reverb 5 ms each.
-// Filter steps are sent under the caller's GONOT and so leave once. A drum
+// Filter steps are sent under the caller's echoGuard and so leave once. A drum
 // beat template of exactly 101 characters becomes the current drum beat and
 // goes out as a whole dump in both passes; any other length sends nothing.
-// Afterwards GONOT is false. An empty t, or one shorter than the kind's data
-// part, changes nothing at all (GONOT included).
-void SENDTempl(int32_t kind, const std::string& t);
+// Afterwards echoGuard is false. An empty t, or one shorter than the kind's data
+// part, changes nothing at all (echoGuard included).
+void applyTemplate(int32_t kind, const std::string& t);
 // Shows template t on the knobs of the kind's window (kinds 0, 2, 3, 4),
 // making the window when it was never made; stores, shows elsewhere and sends
 // nothing. Kinds 1, 9 and any other, an empty t and one shorter than the data
 // part do nothing.
-void UPDTempl(int32_t kind, const std::string& t);
+void previewTemplate(int32_t kind, const std::string& t);
 // "Add Current": appends a template of the current values to the kind's
 // list, named after the current preset (CurPName): effect and amp the first 6
 // characters, three blanks and the effect type's (amp model's) value text,
 // the other kinds the whole name. Adds nothing at 999 entries (only a file or
 // the user bank fill the list past that) nor at 1001, and no drum beat
 // template while no whole drum beat is current.
-void ADDDCURTempl(int32_t kind);
+void addCurrentTemplate(int32_t kind);
 // "Load settings from the User Bank" of the knob windows (kinds 0, 2, 3, 4;
 // others do nothing): appends one template per user preset U-00 to U-99, in
 // order, its data part taken from the preset and named by the rule of "Add
@@ -93,11 +93,11 @@ void ADDDCURTempl(int32_t kind);
 // preset or one whose data is not a whole packed preset is skipped. Presets
 // that no longer fit in the list are left out and the status line says how
 // many were added.
-void USERBANKTempl(int32_t kind);
+void addUserBankTemplates(int32_t kind);
 // Shows the template window of `kind` (0, 1, 2, 3, 4, 9), making it on first
-// use, after setting the kind it lists (TemplateView::setTplNo); any other
+// use, after setting the kind it lists (TemplateView::setListedKind); any other
 // kind shows nothing.
-void SHOWTempl(int32_t kind);
+void showTemplateWindow(int32_t kind);
 
 // ---- List editing ----
 // Rows count from 0; a window passes its list's selected row, -1 for none. A
@@ -108,29 +108,29 @@ void SHOWTempl(int32_t kind);
 // command does nothing.
 void BarMenu(int32_t kind, int32_t command, int32_t row);
 // Gives the entry in row the name (padded or cut to 50) and shows it.
-void RENAMETempl(int32_t kind, int32_t row, const std::string& name);
+void renameTemplate(int32_t kind, int32_t row, const std::string& name);
 // Exchange the entry in row with the one above (below), show both rows and
 // select the moved entry in code, which runs the window's row selection.
-void UPTempl(int32_t kind, int32_t row);
-void DNTempl(int32_t kind, int32_t row);
+void moveTemplateUp(int32_t kind, int32_t row);
+void moveTemplateDown(int32_t kind, int32_t row);
 // Removes the entry in row; later entries move up; the list is refilled with
 // no row selected.
-void DELETETempl(int32_t kind, int32_t row);
+void deleteTemplate(int32_t kind, int32_t row);
 // Removes every entry of the kind; the list is emptied.
-void CLEARTempl(int32_t kind);
+void clearTemplates(int32_t kind);
 
 // ---- List display ----
 // None selects a row or runs the window's row selection.
 
 // Refills the kind's list from the store: column 0 the number from 1 ("001",
 // "042", "1000"), column 1 the name part as stored.
-void DISPLAYALLTempl(int32_t kind);
+void showAllTemplates(int32_t kind);
 // Rewrites both cells of an existing row; a row the list does not have is
 // left alone.
-void DISPLAYONETempl(int32_t kind, int32_t row);
+void showTemplateRow(int32_t kind, int32_t row);
 // Appends the row of entry index, just stored at the end of the kind's list;
 // only when the list holds exactly index rows.
-void DISPLAYADDTempl(int32_t kind, int32_t index);
+void showAddedTemplate(int32_t kind, int32_t index);
 
 // ---- Template files ----
 // Kinds 0, 2, 3 and 4 have files: one section of whole entries.
@@ -142,29 +142,29 @@ void DISPLAYADDTempl(int32_t kind, int32_t index);
 // the whole data part is kept with its name padded, a shorter one dropped.
 // Values are held to their parameter's range. Of more than 1001 entries the
 // first 1001 load and the status line says so.
-bool LOADTempl(int32_t kind, const std::string& path);
+bool loadTemplateFile(int32_t kind, const std::string& path);
 // Writes the kind's list as a template file at path (atomic replace); false
 // when the kind has no files or the file could not be written.
-bool SAVETempl(int32_t kind, const std::string& path);
-// The open (save) dialog, then LOADTempl (SAVETempl); the chosen path becomes
-// the kind's A____A::TEMPPARFile when that succeeds, else the status line
+bool saveTemplateFile(int32_t kind, const std::string& path);
+// The open (save) dialog, then loadTemplateFile (saveTemplateFile); the chosen path becomes
+// the kind's State::templateFilePaths when that succeeds, else the status line
 // says "File not loaded: " ("File not saved: ") and the path. Saving a kind
 // with no entries opens no dialog. Kinds 1 and 9 open none either: the status
 // line says their templates are kept in memory only.
-void LOADTemplAs(int32_t kind);
-void SAVETemplAs(int32_t kind);
+void loadTemplateFileAs(int32_t kind);
+void saveTemplateFileAs(int32_t kind);
 
-// A knob window's automatic template file, App::Pref_Path + its name. Both
-// do nothing while Pref_Path is empty or for a kind without such a file.
+// A knob window's automatic template file, App::preferencesPath + its name. Both
+// do nothing while preferencesPath is empty or for a kind without such a file.
 // Opening: loads it. A file that cannot be read, holds no section of the kind
-// or more than 1001 entries is kept aside (VTQ_FileM_Module::KeepAside; an
+// or more than 1001 entries is kept aside (Files::KeepAside; an
 // over-full one still loads its first 1001) and the user told once; one that
 // could not be moved aside is never saved over.
-void OpenAutoTempl(int32_t kind);
-// Closing at quit: writes the file when A____A::PrefSaveTmp > 0, once
-// OpenAutoTempl has run for the kind in this run (a window that never opened
+void loadAutomaticTemplates(int32_t kind);
+// Closing at quit: writes the file when State::saveTemplatesOnExit > 0, once
+// loadAutomaticTemplates has run for the kind in this run (a window that never opened
 // leaves its file alone). False when a write was due and failed or was
 // refused.
-bool CloseAutoTempl(int32_t kind);
+bool saveAutomaticTemplates(int32_t kind);
 
-}  // namespace Templates_Module
+}  // namespace Templates

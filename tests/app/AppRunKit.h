@@ -2,8 +2,8 @@
 // configuration folder and one run from the splash to the main window's close.
 #pragma once
 #include "app/AppQt.h"
-#include "app/intr.h"
-#include "editor/LMain.h"
+#include "app/Splash.h"
+#include "editor/MainWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -61,9 +61,9 @@ inline RunReport runOnce(const std::function<void()>& duringRun) {
     QTimer poll;
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        LMain* main = findWindow<LMain>();
+        MainWindow* main = findWindow<MainWindow>();
         const bool mainUp = main && main->isVisible();
-        intr* splash = findWindow<intr>();
+        Splash* splash = findWindow<Splash>();
         if (!mainUp) {
             if (splash && splash->isVisible()) r.splashShownFirst = true;
             return;
@@ -72,7 +72,7 @@ inline RunReport runOnce(const std::function<void()>& duringRun) {
         r.mainShownAfterSplash = r.splashShownFirst;
         r.handOverMs = clock.elapsed();
         QTimer::singleShot(50, [&r, &duringRun, main] {
-            r.splashGoneAtHandOver = findWindow<intr>() == nullptr;
+            r.splashGoneAtHandOver = findWindow<Splash>() == nullptr;
             duringRun();
             main->close();
         });

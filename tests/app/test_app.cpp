@@ -7,21 +7,21 @@
 #include "ResetAll.h"
 #include "StuckReaderGuard.h"
 #include "app/AppQt.h"
-#include "app/intr.h"
-#include "ccmap/CNtMapModuleQt.h"
-#include "ccmap/CntSetup.h"
-#include "controls/A____AQt.h"
+#include "app/Splash.h"
+#include "ccmap/ControllerMap.h"
+#include "ccmap/ControllerMappingWindow.h"
+#include "controls/StatePictures.h"
 #include "controls/Pictures.h"
-#include "core/A____A.h"
+#include "core/State.h"
 #include "core/App.h"
-#include "core/L_File_load.h"
-#include "editor/LMain.h"
-#include "library/Lbank.h"
-#include "midi/MIDI_IO_OSX.h"
-#include "midi/MIDI_IO_PC.h"
-#include "protocol/M_REC.h"
-#include "protocol/M_TRN.h"
-#include "protocol/WriteSnd.h"
+#include "core/SectionFiles.h"
+#include "editor/MainWindow.h"
+#include "library/LibraryWindow.h"
+#include "midi/MidiSetupWindow.h"
+#include "midi/MidiDeviceSetupWindow.h"
+#include "protocol/ReceiveWindow.h"
+#include "protocol/TransmitWindow.h"
+#include "protocol/WriteDialog.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -133,39 +133,39 @@ TEST(AppRun, FirstRunWritesBothFilesAtQuitAndTheSecondRunReadsThemBack) {
     ASSERT_TRUE(watch.ok());
 
     std::string userPreset0;
-    A____A::TPLLEN.fill(0);  // as a fresh process has them
+    State::templateEntryLengths.fill(0);  // as a fresh process has them
     const RunReport first = runOnce([&] {
         // The open step has run: folder, header, banks from the built-in data.
-        EXPECT_EQ(App::Pref_Path, prefs.string() + "/");
-        EXPECT_EQ(App::os_type, 0);
+        EXPECT_EQ(App::preferencesPath, prefs.string() + "/");
+        EXPECT_EQ(App::platformSwitch, 0);
         // Only this platform's "Midi Setup" window, created hidden.
-        ASSERT_NE(MIDI_IO_OSX::existing(), nullptr);
-        EXPECT_FALSE(MIDI_IO_OSX::existing()->isVisible());
-        EXPECT_EQ(MIDI_IO_OSX::existing()->gox, 0);
-        EXPECT_EQ(MIDI_IO_PC::existing(), nullptr);
-        EXPECT_EQ(A____A::QHEAD, std::string("\xF0\x00\x01\x05\x01\x00\x02\x00", 8));
-        ASSERT_TRUE(isFull(A____A::VORN_PRG[0][0]));
-        ASSERT_TRUE(isFull(A____A::VORN_PRG[1][99]));
-        EXPECT_EQ(A____A::VORN_PRG[1][0]->Data, A____A::VORN_PRG[0][0]->Data);
-        ASSERT_NE(A____A::COPY_PRG, nullptr);
-        EXPECT_TRUE(A____A::COPY_PRG->Data.empty());
-        ASSERT_NE(A____A::VORN_SED, nullptr);
-        ASSERT_NE(A____A::KNOBimg[57], nullptr);
-        EXPECT_EQ(A____A::KNOBimg[57], A____A::KNOBimg[56]);
-        EXPECT_EQ(A____A::PrefSaveTmp, 0);
+        ASSERT_NE(MidiSetupWindow::existing(), nullptr);
+        EXPECT_FALSE(MidiSetupWindow::existing()->isVisible());
+        EXPECT_EQ(MidiSetupWindow::existing()->boxGuard, 0);
+        EXPECT_EQ(MidiDeviceSetupWindow::existing(), nullptr);
+        EXPECT_EQ(State::messageHeader, std::string("\xF0\x00\x01\x05\x01\x00\x02\x00", 8));
+        ASSERT_TRUE(isFull(State::presetBanks[0][0]));
+        ASSERT_TRUE(isFull(State::presetBanks[1][99]));
+        EXPECT_EQ(State::presetBanks[1][0]->Data, State::presetBanks[0][0]->Data);
+        ASSERT_NE(State::presetClipboard, nullptr);
+        EXPECT_TRUE(State::presetClipboard->Data.empty());
+        ASSERT_NE(State::editBufferDrumBeat, nullptr);
+        ASSERT_NE(State::knobFrames[57], nullptr);
+        EXPECT_EQ(State::knobFrames[57], State::knobFrames[56]);
+        EXPECT_EQ(State::saveTemplatesOnExit, 0);
         // Control changes go to the controller map; its switch builds the
         // mapping window, hidden.
-        EXPECT_EQ(findWindow<CntSetup>(), nullptr);
-        ControllerMapping::get()->setCCMapActive(true);
-        EXPECT_TRUE(CNtMapModule::CCMapActive);
-        ASSERT_NE(findWindow<CntSetup>(), nullptr);
-        EXPECT_FALSE(findWindow<CntSetup>()->isVisible());
-        EXPECT_EQ(A____A::TPLLEN, (std::array<int32_t, 10>{4, 51, 5, 3, 3, 0, 0, 0, 0, 32}));
+        EXPECT_EQ(findWindow<ControllerMappingWindow>(), nullptr);
+        ControllerMapping::get()->setMappingOn(true);
+        EXPECT_TRUE(ControllerMap::mappingOn);
+        ASSERT_NE(findWindow<ControllerMappingWindow>(), nullptr);
+        EXPECT_FALSE(findWindow<ControllerMappingWindow>()->isVisible());
+        EXPECT_EQ(State::templateEntryLengths, (std::array<int32_t, 10>{4, 51, 5, 3, 3, 0, 0, 0, 0, 32}));
         // Changes of this run that the next one must find again.
-        A____A::PrefSaveTmp = 1;
-        A____A::CatLabel[3] = "Crunch";
-        A____A::VORN_PRG[0][5]->Name = "Second run";
-        userPreset0 = A____A::VORN_PRG[0][0]->Data;
+        State::saveTemplatesOnExit = 1;
+        State::categoryLabels[3] = "Crunch";
+        State::presetBanks[0][5]->Name = "Second run";
+        userPreset0 = State::presetBanks[0][0]->Data;
     });
     EXPECT_EQ(first.exitCode, 0);
     EXPECT_TRUE(first.splashShownFirst);
@@ -174,8 +174,8 @@ TEST(AppRun, FirstRunWritesBothFilesAtQuitAndTheSecondRunReadsThemBack) {
     EXPECT_GE(first.handOverMs, 1300);  // five ticks of 300 ms
     // While the program quits (the close step included) no window comes back.
     EXPECT_TRUE(App::isQuitting());
-    EXPECT_EQ(M_REC::get(), nullptr);
-    EXPECT_EQ(M_TRN::get(), nullptr);
+    EXPECT_EQ(ReceiveWindow::get(), nullptr);
+    EXPECT_EQ(TransmitWindow::get(), nullptr);
 
     ASSERT_TRUE(fs::exists(prefs / "kcub.dat"));
     ASSERT_TRUE(fs::exists(prefs / "kcubed.ini"));
@@ -200,11 +200,11 @@ TEST(AppRun, FirstRunWritesBothFilesAtQuitAndTheSecondRunReadsThemBack) {
     const RunReport second = runOnce([&] {
         EXPECT_FALSE(fs::exists(stale));
         EXPECT_TRUE(fs::exists(other));
-        EXPECT_EQ(A____A::PrefSaveTmp, 1);
-        EXPECT_EQ(A____A::CatLabel[3], "Crunch");
-        ASSERT_TRUE(isFull(A____A::VORN_PRG[0][5]));
-        EXPECT_EQ(A____A::VORN_PRG[0][5]->Name.substr(0, 10), "Second run");
-        EXPECT_EQ(A____A::VORN_PRG[0][0]->Data, userPreset0);
+        EXPECT_EQ(State::saveTemplatesOnExit, 1);
+        EXPECT_EQ(State::categoryLabels[3], "Crunch");
+        ASSERT_TRUE(isFull(State::presetBanks[0][5]));
+        EXPECT_EQ(State::presetBanks[0][5]->Name.substr(0, 10), "Second run");
+        EXPECT_EQ(State::presetBanks[0][0]->Data, userPreset0);
     });
     EXPECT_EQ(second.exitCode, 0);
     EXPECT_TRUE(second.splashShownFirst);
@@ -220,14 +220,14 @@ TEST(AppRun, TheLibraryFileIsWrittenAtQuitOnlyWhenTheLibraryWindowWasMade) {
     application();
     resetAll();
     const fs::path prefs = freshConfigHome("library-run") / "KuvoCubeSE";
-    const RunReport without = runOnce([] { EXPECT_EQ(findWindow<Lbank>(), nullptr); });
+    const RunReport without = runOnce([] { EXPECT_EQ(findWindow<LibraryWindow>(), nullptr); });
     EXPECT_EQ(without.exitCode, 0);
     EXPECT_TRUE(fs::exists(prefs / "kcub.dat"));
     EXPECT_FALSE(fs::exists(prefs / "kcubplib.dat"));
 
     resetAll();
     const RunReport with = runOnce([] {
-        Lbank* w = Lbank::get();
+        LibraryWindow* w = LibraryWindow::get();
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(w->isVisible());
         w->close();
@@ -237,7 +237,7 @@ TEST(AppRun, TheLibraryFileIsWrittenAtQuitOnlyWhenTheLibraryWindowWasMade) {
     ASSERT_TRUE(fs::exists(prefs / "kcubplib.dat"));
     EXPECT_EQ(fs::file_size(prefs / "kcubplib.dat"), 41u);
     EXPECT_EQ(readBytes(prefs / "kcubplib.dat"), std::string(1, '\0') + "Kuvo Cube PRESETLIB><Kuvo Cube PRESETLIB");
-    delete findWindow<Lbank>();
+    delete findWindow<LibraryWindow>();
     resetAll();
 }
 
@@ -273,7 +273,7 @@ TEST(AppStart, APipeInThePlaceOfAFileIsMovedAsideAndTold) {
         NoticeCatcher notices;
         const bool libraryFile = std::string(c.file) == "kcubplib.dat";
         const RunReport run = runOnce([&] {
-            ASSERT_NE(Lbank::get(), nullptr);
+            ASSERT_NE(LibraryWindow::get(), nullptr);
             // The library window's notice comes once it is open.
             QElapsedTimer wait;
             wait.start();
@@ -293,7 +293,7 @@ TEST(AppStart, APipeInThePlaceOfAFileIsMovedAsideAndTold) {
                 telling.push_back(text);
         EXPECT_EQ(telling.size(), 1u) << ::testing::PrintToString(notices.texts);
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file))) << "written anew at quit";
-        delete findWindow<Lbank>();
+        delete findWindow<LibraryWindow>();
     }
     resetAll();
 }
@@ -309,14 +309,14 @@ TEST(AppRun, QuittingWithTheWriteDialogOpenEndsTheRunAndSavesTheData) {
     watchdog.setSingleShot(true);
     QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
     const RunReport r = runOnce([&] {
-        findWindow<LMain>()->ButtonCM_Click(0);  // Write; without a unit the dialog opens at once
-        ASSERT_NE(WriteSnd::existing(), nullptr);
-        ASSERT_TRUE(WriteSnd::existing()->isVisible());
-        A____A::VORN_PRG[0][3]->Name = "Before the quit";
+        findWindow<MainWindow>()->ButtonCM_Click(0);  // Write; without a unit the dialog opens at once
+        ASSERT_NE(WriteDialog::existing(), nullptr);
+        ASSERT_TRUE(WriteDialog::existing()->isVisible());
+        State::presetBanks[0][3]->Name = "Before the quit";
         watchdog.start(10000);
     });
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(WriteSnd::existing(), nullptr);
+    EXPECT_EQ(WriteDialog::existing(), nullptr);
     ASSERT_TRUE(fs::exists(prefs / "kcub.dat"));
     EXPECT_NE(readBytes(prefs / "kcub.dat").find("Before the quit"), std::string::npos);
     resetAll();
@@ -330,10 +330,10 @@ TEST(AppStart, AReadOnlyPreferencesFolderIsToldOnceAndNothingOnDiskChanges) {
     const fs::path home = freshConfigHome("read-only");
     const fs::path prefs = home / "KuvoCubeSE";
     // Both files as an earlier run left them.
-    ASSERT_TRUE(App::SetPrefFolder(prefs.string()));
-    L_File_load::PreLoadKuvoCube("");
-    ASSERT_TRUE(L_File_load::PreSave_KuvoCube());
-    ASSERT_TRUE(App::ReadWriteIni("W"));
+    ASSERT_TRUE(App::setPreferencesFolder(prefs.string()));
+    SectionFiles::loadBanks("");
+    ASSERT_TRUE(SectionFiles::saveAutomaticDataFile());
+    ASSERT_TRUE(App::readWriteSettings("W"));
     const std::string dat = readBytes(prefs / "kcub.dat");
     const std::string ini = readBytes(prefs / "kcubed.ini");
     resetAll();
@@ -342,8 +342,8 @@ TEST(AppStart, AReadOnlyPreferencesFolderIsToldOnceAndNothingOnDiskChanges) {
     NoticeCatcher notices;
     testing::internal::CaptureStderr();
     const RunReport run = runOnce([] {
-        A____A::CatLabel[3] = "Lost";
-        A____A::VORN_PRG[0][5]->Name = "Lost";
+        State::categoryLabels[3] = "Lost";
+        State::presetBanks[0][5]->Name = "Lost";
     });
     const std::string err = testing::internal::GetCapturedStderr();
     ::chmod(prefs.c_str(), 0755);
@@ -375,9 +375,9 @@ TEST(AppClose, SavesThatFailAtQuitAreToldAndTheQuitStillEnds) {
     application();
     resetAll();
     const fs::path prefs = freshConfigHome("read-only-later") / "KuvoCubeSE";
-    ASSERT_TRUE(App::SetPrefFolder(prefs.string()));
-    L_File_load::PreLoadKuvoCube("");
-    ASSERT_TRUE(L_File_load::PreSave_KuvoCube());
+    ASSERT_TRUE(App::setPreferencesFolder(prefs.string()));
+    SectionFiles::loadBanks("");
+    ASSERT_TRUE(SectionFiles::saveAutomaticDataFile());
     const std::string dat = readBytes(prefs / "kcub.dat");
     resetAll();
 
@@ -396,9 +396,9 @@ TEST(AppClose, SavesThatFailAtQuitAreToldAndTheQuitStillEnds) {
     App::QuitNoticeTimeoutMs = 300;
     testing::internal::CaptureStderr();
     const RunReport run = runOnce([&] {
-        ASSERT_NE(Lbank::get(), nullptr);                     // the library file is written at quit
-        ControllerMapping::get()->setCCMapActive(true);        // and the default controller map
-        A____A::VORN_PRG[0][5]->Name = "Lost";
+        ASSERT_NE(LibraryWindow::get(), nullptr);                     // the library file is written at quit
+        ControllerMapping::get()->setMappingOn(true);        // and the default controller map
+        State::presetBanks[0][5]->Name = "Lost";
         ::chmod(prefs.c_str(), 0555);
     });
     testing::internal::GetCapturedStderr();
@@ -415,7 +415,7 @@ TEST(AppClose, SavesThatFailAtQuitAreToldAndTheQuitStillEnds) {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(prefs)) names.push_back(e.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"kcub.dat"});
-    delete findWindow<Lbank>();
+    delete findWindow<LibraryWindow>();
     resetAll();
 }
 
@@ -429,7 +429,7 @@ TEST(AppStart, APreferencesFolderThatCannotBeMadeIsToldOnce) {
 
     NoticeCatcher notices;
     testing::internal::CaptureStderr();
-    const RunReport run = runOnce([] { EXPECT_EQ(App::Pref_Path, ""); });
+    const RunReport run = runOnce([] { EXPECT_EQ(App::preferencesPath, ""); });
     testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(run.exitCode, 0);
@@ -448,8 +448,8 @@ TEST(AppClose, AFileThatCannotBeWrittenDoesNotCostTheOther) {
         SCOPED_TRACE(c.blocked);
         resetAll();
         const fs::path prefs = scratch(std::string("close-") + c.blocked);
-        ASSERT_TRUE(App::SetPrefFolder(prefs.string()));
-        L_File_load::PreLoadKuvoCube("");
+        ASSERT_TRUE(App::setPreferencesFolder(prefs.string()));
+        SectionFiles::loadBanks("");
         // A folder in the file's place: the write must fail.
         fs::create_directories(prefs / c.blocked / "keep");
         testing::internal::CaptureStderr();
@@ -477,7 +477,7 @@ TEST(AppStart, EveryWindowShowsTheProgramsIcon) {
     resetAll();
     freshConfigHome("icon");
     const RunReport run = runOnce([&] {
-        LMain* main = findWindow<LMain>();
+        MainWindow* main = findWindow<MainWindow>();
         ASSERT_NE(main, nullptr);
         EXPECT_EQ(main->windowIcon().cacheKey(), icon.cacheKey());
         const QImage shown = main->windowIcon().pixmap(QSize(16, 16)).toImage();
@@ -533,6 +533,6 @@ int main(int argc, char** argv) {
     App::Application app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     const int rc = RUN_ALL_TESTS();
-    delete LMain::get();
+    delete MainWindow::get();
     return rc;
 }

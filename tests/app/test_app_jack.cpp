@@ -10,18 +10,18 @@
 #include "ResetAll.h"
 #include "Unit.h"
 #include "app/AppQt.h"
-#include "controls/Labels_Module.h"
+#include "controls/ValueLabels.h"
 #include "controls/ListBox.h"
 #include "controls/Parameter.h"
 #include "controls/StaticText.h"
-#include "core/A____A.h"
+#include "core/State.h"
 #include "core/App.h"
-#include "core/L_File_load.h"
-#include "editor/LMain.h"
-#include "midi/MIDI_IO_OSX.h"
+#include "core/SectionFiles.h"
+#include "editor/MainWindow.h"
+#include "midi/MidiSetupWindow.h"
 #include "midi/RtMidiClient.h"
-#include "protocol/M_REC.h"
-#include "protocol/Vorn_Functions.h"
+#include "protocol/ReceiveWindow.h"
+#include "protocol/UnitCodes.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -168,11 +168,11 @@ template <typename W> W* findWindow() {
 
 // One whole run: duringRun gets the main window once it is up, then the main
 // window is closed as the user would. Returns the program's exit code.
-int runOnce(const std::function<void(LMain*)>& duringRun) {
+int runOnce(const std::function<void(MainWindow*)>& duringRun) {
     QTimer poll;
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        LMain* main = findWindow<LMain>();
+        MainWindow* main = findWindow<MainWindow>();
         if (!main || !main->isVisible()) return;
         poll.stop();
         QTimer::singleShot(0, [&duringRun, main] {
@@ -215,8 +215,8 @@ protected:
     // The windows as the unit's answers leave them: the globals and the edit
     // buffer on the main window's controls, and, once the user opens "Midi
     // Setup", the identity reply there.
-    void expectTheUnitShown(LMain* main) {
-        EXPECT_TRUE(A____A::KuvoCube_ON);
+    void expectTheUnitShown(MainWindow* main) {
+        EXPECT_TRUE(State::unitPortsFound);
         EXPECT_TRUE(main->StatKC->isHidden());
 
         const std::string edit = unit.editPreset();
@@ -227,7 +227,7 @@ protected:
                 if (c->Value != static_cast<unsigned char>(edit[std::size_t(i)])) return false;
             return true;
         };
-        EXPECT_TRUE(waitAsking(editShown, [] { Vorn_Functions::Dump_Reqest(10, 0, 0); }, 3000));
+        EXPECT_TRUE(waitAsking(editShown, [] { UnitCodes::requestDump(10, 0, 0); }, 3000));
         for (const auto& [i, c] : main->ParC.members())
             EXPECT_EQ(c->Value, static_cast<unsigned char>(edit[std::size_t(i)])) << "ParC " << i;
         EXPECT_EQ(main->CurPName->text().toStdString(), name);
@@ -238,18 +238,18 @@ protected:
                 if (m->Value != static_cast<unsigned char>(globals[std::size_t(g)])) return false;
             return true;
         };
-        EXPECT_TRUE(waitAsking(globalsShown, [] { Vorn_Functions::Dump_Reqest(14, 0, 0); }, 3000));
+        EXPECT_TRUE(waitAsking(globalsShown, [] { UnitCodes::requestDump(14, 0, 0); }, 3000));
         for (const auto& [g, m] : main->ParM.members())
             EXPECT_EQ(m->Value, static_cast<unsigned char>(globals[std::size_t(g)])) << "ParM " << g;
         // The footswitch boxes name the unit's functions.
         for (int g : {3, 4}) {
             const int code = static_cast<unsigned char>(globals[std::size_t(g)]);
-            EXPECT_FALSE(Labels_Module::LBLM[std::size_t(g)][std::size_t(code)].empty()) << "footswitch " << g;
-            EXPECT_EQ(main->ParM[g]->ValueLabel.toStdString(), Labels_Module::LBLM[std::size_t(g)][std::size_t(code)]);
+            EXPECT_FALSE(ValueLabels::globalValueTexts[std::size_t(g)][std::size_t(code)].empty()) << "footswitch " << g;
+            EXPECT_EQ(main->ParM[g]->ValueLabel.toStdString(), ValueLabels::globalValueTexts[std::size_t(g)][std::size_t(code)]);
         }
 
         // Shown, the set-up window asks who is there and tells the answer.
-        MIDI_IO_OSX* setup = MIDI_IO_OSX::existing();
+        MidiSetupWindow* setup = MidiSetupWindow::existing();
         ASSERT_NE(setup, nullptr);
         setup->show();
         setup->activateWindow();
@@ -265,7 +265,7 @@ protected:
 };
 
 TEST_F(WholeProgramOnJack, StartsOnTheUnitAsksForItsSettingsAndPresetAndShowsThem) {
-    const int rc = runOnce([&](LMain* main) {
+    const int rc = runOnce([&](MainWindow* main) {
         // The set-up window is opened once the edit buffer has been asked for.
         EXPECT_TRUE(waitFor([&] { return Emulator::first(emulator->received(), kEditRequest) != nullptr; }, 5000));
         expectTheUnitShown(main);
@@ -291,7 +291,7 @@ TEST_F(WholeProgramOnJack, StartsOnTheUnitAsksForItsSettingsAndPresetAndShowsThe
 
 TEST_F(WholeProgramOnJack, AnEditReachesTheUnitAndItsUserBankComesOverIntoTheDataFile) {
     int edited = -1;
-    const int rc = runOnce([&](LMain* main) {
+    const int rc = runOnce([&](MainWindow* main) {
         expectTheUnitShown(main);
 
         // One wheel step on the knob of preset parameter 12.
@@ -301,13 +301,13 @@ TEST_F(WholeProgramOnJack, AnEditReachesTheUnitAndItsUserBankComesOverIntoTheDat
         ctest::wheel(knob, before < knob->Max ? 120 : -120);
         edited = knob->Value;
         EXPECT_NE(edited, before);
-        EXPECT_EQ(A____A::GPVal[12], edited);
+        EXPECT_EQ(State::presetValues[12], edited);
 
         // Midi > Receive User Data, Start.
         main->MidiReceiveUserData()->trigger();
-        M_REC* rec = M_REC::existing();
+        ReceiveWindow* rec = ReceiveWindow::existing();
         ASSERT_NE(rec, nullptr);
-        EXPECT_EQ(A____A::Receive_TYPE, 1);
+        EXPECT_EQ(State::transferKind, 1);
         EXPECT_TRUE(rec->isVisible());
         rec->StartCom->click();
         // The window closes itself once the 100th preset is stored. A request
@@ -315,27 +315,27 @@ TEST_F(WholeProgramOnJack, AnEditReachesTheUnitAndItsUserBankComesOverIntoTheDat
         QElapsedTimer stalled;
         stalled.start();
         const QDeadlineTimer deadline(120000);
-        for (int last = -1; M_REC::existing() && !deadline.hasExpired();) {
-            if (A____A::Rec_PST != last) {
-                last = A____A::Rec_PST;
+        for (int last = -1; ReceiveWindow::existing() && !deadline.hasExpired();) {
+            if (State::transferSlot != last) {
+                last = State::transferSlot;
                 stalled.restart();
-            } else if (stalled.elapsed() > 3000 && A____A::Receive_ON) {
-                Vorn_Functions::Dump_Reqest(5, 1, A____A::Rec_PST);
+            } else if (stalled.elapsed() > 3000 && State::transferRunning) {
+                UnitCodes::requestDump(5, 1, State::transferSlot);
                 stalled.restart();
             }
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         }
-        EXPECT_EQ(M_REC::existing(), nullptr);
+        EXPECT_EQ(ReceiveWindow::existing(), nullptr);
         std::vector<std::string> bank, unitBank;
         for (int i = 0; i < 100; ++i) {
-            bank.push_back(unitsim::hex(A____A::VORN_PRG[0][std::size_t(i)]->Data));
+            bank.push_back(unitsim::hex(State::presetBanks[0][std::size_t(i)]->Data));
             unitBank.push_back(unitsim::hex(unitsim::pack(unit.preset(unitsim::User, i))));
         }
         EXPECT_EQ(bank, unitBank);
         std::vector<std::string> expected, stored, listed;
         for (int i = 0; i < 100; ++i) {
             expected.push_back(unit.presetName(unitsim::User, i));
-            stored.push_back(A____A::VORN_PRG[0][std::size_t(i)]->Name);
+            stored.push_back(State::presetBanks[0][std::size_t(i)]->Name);
             listed.push_back(main->PrGrid->Cell(i, 1).toStdString());
         }
         EXPECT_EQ(stored, expected);
@@ -351,8 +351,8 @@ TEST_F(WholeProgramOnJack, AnEditReachesTheUnitAndItsUserBankComesOverIntoTheDat
 
     // The data file written at quit holds the unit's user presets and names.
     const std::string file = readBytes(dir / "config" / "KuvoCubeSE" / "kcub.dat");
-    const std::string presets = L_File_load::GetKuvoCubeData(file, "UPB");
-    const std::string names = L_File_load::GetKuvoCubeData(file, "UPNB");
+    const std::string presets = SectionFiles::sectionBody(file, "UPB");
+    const std::string names = SectionFiles::sectionBody(file, "UPNB");
     ASSERT_EQ(presets.size(), 7400u);
     ASSERT_EQ(names.size(), 5000u);
     std::vector<std::string> filedPresets, filedNames, unitPresets, unitNames;
@@ -372,6 +372,6 @@ int main(int argc, char** argv) {
     App::Application app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     const int rc = RUN_ALL_TESTS();
-    delete LMain::get();
+    delete MainWindow::get();
     return rc;
 }

@@ -5,15 +5,15 @@
 #include "AppRunKit.h"
 #include "ResetAll.h"
 #include "Unit.h"
-#include "ccmap/CNtMapModuleQt.h"
-#include "ccmap/CntSetup.h"
-#include "ccmap/ControlSel.h"
-#include "ccmap/ParSelect.h"
+#include "ccmap/ControllerMap.h"
+#include "ccmap/ControllerMappingWindow.h"
+#include "ccmap/ControllerPickList.h"
+#include "ccmap/ParameterPickList.h"
 #include "controls/Parameter.h"
-#include "core/A____A.h"
+#include "core/State.h"
 #include "core/Views.h"
-#include "editor/LMain.h"
-#include "midi/MIDI_IO_OSX.h"
+#include "editor/MainWindow.h"
+#include "midi/MidiSetupWindow.h"
 #include "midi/MidiLoopback.h"
 
 #include <QCheckBox>
@@ -57,7 +57,7 @@ struct ControlsSpy : PresetControlsView {
     }
 };
 
-void clickCell(CntSetup* w, int row, int column) {
+void clickCell(ControllerMappingWindow* w, int row, int column) {
     const QRect r = w->PrGrid->visualRect(w->PrGrid->model()->index(row, column));
     QTest::mouseClick(w->PrGrid->viewport(), Qt::LeftButton, {}, r.center());
 }
@@ -72,7 +72,7 @@ void clickRow(QTreeWidget* list, int row) {
 
 TEST(AppRunController, AKnobOnTheControllerPortSetsTheUnitsVolumeThroughTheMap) {
     application();
-    delete MIDI_IO_OSX::existing();  // a run before this one may have left it; this run scans afresh
+    delete MidiSetupWindow::existing();  // a run before this one may have left it; this run scans afresh
     resetAll();
     const fs::path prefs = freshConfigHome("controller-run") / "KuvoCubeSE";
     qputenv("KCUBE_MIDI_API", "loopback");
@@ -80,39 +80,39 @@ TEST(AppRunController, AKnobOnTheControllerPortSetsTheUnitsVolumeThroughTheMap) 
     const MidiLoopback::Device unitPort =
         MidiLoopback::addDevice("Kuvo Cube", [&](const std::string& m) { unit.receive(m); });
     unit.setOutput([&](const std::string& chunk) { unitPort.send(chunk); });
-    const Midi_Module::EndpointRef knobs = MidiLoopback::addSource({"Knob Box", "Loopback", "", "Knob Box"});
+    const MidiPorts::EndpointRef knobs = MidiLoopback::addSource({"Knob Box", "Loopback", "", "Knob Box"});
     const std::string volume99 = bytes({0xF0, 0x00, 0x01, 0x05, 0x01, 0x00, 0x02, 0x00, 0x01, 0x02, 0x00, 0x0C, 0x03,
                                         0x06, 0xF7});
 
     const RunReport run = runOnce([&] {
         // "Midi Setup": the unit found by its name, the knob box as controller input.
-        MIDI_IO_OSX* setup = MIDI_IO_OSX::existing();
+        MidiSetupWindow* setup = MidiSetupWindow::existing();
         ASSERT_NE(setup, nullptr);
-        ASSERT_TRUE(A____A::KuvoCube_ON);
+        ASSERT_TRUE(State::unitPortsFound);
         int knobRow = -1;
         for (int r = 0; r < setup->cbk->topLevelItemCount(); ++r)
             if (setup->cbk->topLevelItem(r)->text(1).contains("Knob Box")) knobRow = r;
         ASSERT_GE(knobRow, 0);
-        MIDI_IO_OSX::selectRow(setup->cbk, knobRow);
+        MidiSetupWindow::selectRow(setup->cbk, knobRow);
         setup->ChKbd->setChecked(true);
 
         // Map row 0 as the user builds it: controller 7, channel 1, "Volume", on, mapping on.
-        CntSetup* w = CntSetup::get();
+        ControllerMappingWindow* w = ControllerMappingWindow::get();
         ASSERT_NE(w, nullptr);
         w->show();
         clickCell(w, 0, 1);
-        ASSERT_NE(ControlSel::existing(), nullptr);
-        clickRow(ControlSel::existing()->CntNo, 7);
+        ASSERT_NE(ControllerPickList::existing(), nullptr);
+        clickRow(ControllerPickList::existing()->CntNo, 7);
         clickCell(w, 0, 3);
-        ASSERT_NE(ParSelect::existing(), nullptr);
-        clickRow(ParSelect::existing()->CntPar, 24);
+        ASSERT_NE(ParameterPickList::existing(), nullptr);
+        clickRow(ParameterPickList::existing()->CntPar, 24);
         clickCell(w, 0, 7);
         QTest::mouseClick(w->Check1, Qt::LeftButton);
         EXPECT_EQ(w->PrGrid->item(0, 1)->text(), "007 Main Volume");
         EXPECT_EQ(w->PrGrid->item(0, 2)->text(), "1");
         EXPECT_EQ(w->PrGrid->item(0, 3)->text(), "023 Volume");
         EXPECT_EQ(w->PrGrid->item(0, 7)->text(), "ON");
-        ASSERT_TRUE(CNtMapModule::CCMapActive);
+        ASSERT_TRUE(ControllerMap::mappingOn);
 
         ControlsSpy spy;
         spy.main = PresetControlsView::get();
@@ -126,11 +126,11 @@ TEST(AppRunController, AKnobOnTheControllerPortSetsTheUnitsVolumeThroughTheMap) 
         };
         EXPECT_TRUE(waitFor(reached)) << "the unit received no volume change";
         EXPECT_EQ(static_cast<unsigned char>(unit.editPreset()[12]), 99);
-        EXPECT_EQ(A____A::GPVal[12], 99);
+        EXPECT_EQ(State::presetValues[12], 99);
         EXPECT_EQ(spy.values, (std::vector<std::pair<int, int>>{{12, 99}}));
         PresetControlsView::set(spy.main);
         // The main window's "Volume" knob shows the new value.
-        LMain* main = LMain::get();
+        MainWindow* main = MainWindow::get();
         ASSERT_NE(main, nullptr);
         ASSERT_NE(main->ParC[12], nullptr);
         EXPECT_EQ(main->ParC[12]->Value, 99);

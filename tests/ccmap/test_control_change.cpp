@@ -1,49 +1,49 @@
-// MapCC: the control changes of the controller port applied through the map,
+// applyControlChange: the control changes of the controller port applied through the map,
 // seen in the parameter changes that the setters send to the unit.
-#include "ccmap/CNtMapModuleQt.h"
-#include "ccmap/CntSetupView.h"
-#include "controls/CNtMapModule.h"
-#include "core/A____A.h"
-#include "midi/Midi_Module.h"
-#include "protocol/Vorn_Functions.h"
+#include "ccmap/ControllerMap.h"
+#include "ccmap/ControllerMappingView.h"
+#include "controls/ControllerMapTables.h"
+#include "core/State.h"
+#include "midi/MidiPorts.h"
+#include "protocol/UnitCodes.h"
 
-#include "ProtoTest.h"
+#include "ProtocolTest.h"
 
 #include <vector>
 
-using namespace CNtMapModule;
+using namespace ControllerMap;
 
 namespace {
 
 // Learn mode's calls on the mapping window, in order.
-struct FakeCntSetup : CntSetupView {
+struct FakeControllerMappingWindow : ControllerMappingView {
     std::vector<std::string> calls;
     void CntNo_Click(int32_t n) override { calls.push_back("CntNo " + std::to_string(n)); }
     void ChNo_Click(const std::string& t) override { calls.push_back("ChNo " + t); }
-    void Display_cnt() override { calls.push_back("Display"); }
+    void showMap() override { calls.push_back("Display"); }
     void setCheck1(bool on) override { calls.push_back(on ? "Check1 on" : "Check1 off"); }
 };
 
-class MapCCTest : public ProtoTest {
+class ControlChangeTest : public ProtocolTest {
 protected:
     void SetUp() override {
-        ProtoTest::SetUp();
-        Vorn_Functions::Fill_Labels();
-        CCMapActive = true;
+        ProtocolTest::SetUp();
+        UnitCodes::fillNameTables();
+        mappingOn = true;
     }
     // Row r: controller cc on channel ch, slot 0 = target + 1, switched on.
     static void row(int r, int cc, int ch, int target, int on = 1) {
-        CCMapNo[r] = cc;
-        CCMapCh[r] = ch;
-        CCMapPar[0][r] = target + 1;
-        CCMapOn[r] = on;
+        rowControllers[r] = cc;
+        rowChannels[r] = ch;
+        rowTargets[0][r] = target + 1;
+        rowOn[r] = on;
     }
     // The parameter changes sent, as "P p=v" (preset) or "G p=v" (global).
     std::vector<std::string> sent() const {
         std::vector<std::string> out;
         for (const std::string& m : sink.sent) {
             const auto b = [&](std::size_t i) { return static_cast<unsigned char>(m[i]); };
-            if (m.size() != 15 || b(8) != UnitMsg::kParamChange) {
+            if (m.size() != 15 || b(8) != UnitMsg::kParameterChange) {
                 out.push_back("other " + Hex(m));
                 continue;
             }
@@ -57,7 +57,7 @@ protected:
 
 }  // namespace
 
-TEST_F(MapCCTest, ScalesOntoTheTargetsRange) {
+TEST_F(ControlChangeTest, ScalesOntoTheTargetsRange) {
     struct Case {
         int target, value;
         const char* want;
@@ -77,122 +77,122 @@ TEST_F(MapCCTest, ScalesOntoTheTargetsRange) {
     for (const Case& c : cases) {
         sink.sent.clear();
         row(0, 21, 3, c.target);
-        MapCC(3, 21, c.value);
+        applyControlChange(3, 21, c.value);
         EXPECT_EQ(sent(), Sent{c.want}) << "target " << c.target << " value " << c.value;
     }
 }
 
 // The floating-point scaling must give exactly the minimum at 0 and the maximum
 // at 127 for every target, so truncation never loses the top value.
-TEST_F(MapCCTest, EveryTargetReachesBothEnds) {
-    for (int t = 0; t < Vorn_Functions::kTargets; ++t) {
+TEST_F(ControlChangeTest, EveryTargetReachesBothEnds) {
+    for (int t = 0; t < UnitCodes::kTargets; ++t) {
         const std::string kind = t <= 2 ? "G " : "P ";
-        const std::string p = std::to_string(SP_Inx[t]);
+        const std::string p = std::to_string(ControllerMapTables::targetParameters[t]);
         sink.sent.clear();
         row(0, 1, 0, t);
-        MapCC(0, 1, 0);
-        MapCC(0, 1, 127);
-        EXPECT_EQ(sent(), (Sent{kind + p + "=" + std::to_string(SP_Min[t]), kind + p + "=" + std::to_string(SP_Max[t])}))
+        applyControlChange(0, 1, 0);
+        applyControlChange(0, 1, 127);
+        EXPECT_EQ(sent(), (Sent{kind + p + "=" + std::to_string(ControllerMapTables::targetMinimums[t]), kind + p + "=" + std::to_string(ControllerMapTables::targetMaximums[t])}))
             << "target " << t;
     }
-    EXPECT_EQ(A____A::GPVal[12], 99);   // Volume, last target, stored too
+    EXPECT_EQ(State::presetValues[12], 99);   // Volume, last target, stored too
 }
 
-TEST_F(MapCCTest, RowsWithTheControllerAndChannelFireInRowOrder) {
+TEST_F(ControlChangeTest, RowsWithTheControllerAndChannelFireInRowOrder) {
     row(5, 7, 0, 23);   // Volume
     row(2, 7, 0, 5);    // AMP - Bass
     row(9, 7, 1, 22);   // Compressor, on another channel
     row(3, 8, 0, 22);   // another controller
-    MapCC(0, 7, 127);
+    applyControlChange(0, 7, 127);
     EXPECT_EQ(sent(), (Sent{"P 2=99", "P 12=99"}));
     sink.sent.clear();
-    MapCC(1, 7, 0);
+    applyControlChange(1, 7, 0);
     EXPECT_EQ(sent(), (Sent{"P 19=0"}));
 }
 
-TEST_F(MapCCTest, RowsThatMayNotFire) {
+TEST_F(ControlChangeTest, RowsThatMayNotFire) {
     // Slot 0 empty, whatever the hidden slots hold.
     row(0, 7, 0, -1);
-    for (int s = 1; s < kSlots; ++s) CCMapPar[s][0] = 24;
+    for (int s = 1; s < kSlots; ++s) rowTargets[s][0] = 24;
     // Switched off.
     row(1, 7, 0, 23, 0);
     // Rows beyond the 24 shown, all matching.
     for (int r = kAppliedRows; r < kRows; ++r) row(r, 7, 0, 23);
-    MapCC(0, 7, 100);
+    applyControlChange(0, 7, 100);
     EXPECT_TRUE(sink.sent.empty());
 }
 
-TEST_F(MapCCTest, NothingIsSentWhileTheMappingIsOff) {
+TEST_F(ControlChangeTest, NothingIsSentWhileTheMappingIsOff) {
     row(0, 7, 0, 23);
-    CCMapActive = false;
-    MapCC(0, 7, 100);
+    mappingOn = false;
+    applyControlChange(0, 7, 100);
     EXPECT_TRUE(sink.sent.empty());
-    CCMapActive = true;
-    MapCC(0, 7, 100);
+    mappingOn = true;
+    applyControlChange(0, 7, 100);
     EXPECT_EQ(sent(), Sent{"P 12=77"});
 }
 
-TEST_F(MapCCTest, TheSameValueTwiceIsAppliedTwice) {
+TEST_F(ControlChangeTest, TheSameValueTwiceIsAppliedTwice) {
     row(0, 7, 0, 23);
-    MapCC(0, 7, 64);
-    MapCC(0, 7, 64);
+    applyControlChange(0, 7, 64);
+    applyControlChange(0, 7, 64);
     EXPECT_EQ(sent(), (Sent{"P 12=49", "P 12=49"}));
 }
 
-TEST_F(MapCCTest, LearnHandsControllerAndChannelToTheWindowAndSendsNothing) {
-    FakeCntSetup window;
-    ScopedView<CntSetupView> reg(window);
+TEST_F(ControlChangeTest, LearnHandsControllerAndChannelToTheWindowAndSendsNothing) {
+    FakeControllerMappingWindow window;
+    ScopedView<ControllerMappingView> reg(window);
     row(0, 74, 15, 23);
-    A____A::Learn_ON = true;
+    State::learnMode = true;
     for (bool active : {true, false}) {
         window.calls.clear();
-        CCMapActive = active;
+        mappingOn = active;
         // Status BF: channel 16, through the controller port's parsing.
-        Midi_Module::controllerPacket(H("BF 4A 40"));
+        MidiPorts::controllerPacket(H("BF 4A 40"));
         EXPECT_EQ(window.calls, (Sent{"CntNo 74", "ChNo 16"})) << "mapping " << active;
     }
     window.calls.clear();
-    MapCC(0, 21, 1);
+    applyControlChange(0, 21, 1);
     EXPECT_EQ(window.calls, (Sent{"CntNo 21", "ChNo 01"}));
     EXPECT_TRUE(sink.sent.empty());
-    EXPECT_EQ(CCMapNo[0], 74);  // the map itself is the window's to change
+    EXPECT_EQ(rowControllers[0], 74);  // the map itself is the window's to change
 }
 
 // Learn mode and the switch build the window, hidden, when there is none.
-TEST_F(MapCCTest, LearnAndTheSwitchOpenTheWindow) {
-    FakeCntSetup window;
+TEST_F(ControlChangeTest, LearnAndTheSwitchOpenTheWindow) {
+    FakeControllerMappingWindow window;
     int made = 0;
-    CntSetupView::setMaker([&]() -> CntSetupView* {
+    ControllerMappingView::setMaker([&]() -> ControllerMappingView* {
         ++made;
         return &window;
     });
-    A____A::Learn_ON = true;
-    MapCC(4, 1, 0);
+    State::learnMode = true;
+    applyControlChange(4, 1, 0);
     EXPECT_EQ(window.calls, (Sent{"CntNo 1", "ChNo 05"}));
     window.calls.clear();
-    ControllerMapping::get()->setCCMapActive(true);
-    EXPECT_TRUE(CCMapActive);
+    ControllerMapping::get()->setMappingOn(true);
+    EXPECT_TRUE(mappingOn);
     EXPECT_EQ(window.calls, Sent{"Check1 on"});
     EXPECT_EQ(made, 3);
-    CntSetupView::setMaker(nullptr);
+    ControllerMappingView::setMaker(nullptr);
 }
 
 // The transport's view of the mapping is this map from the start-up wiring
 // (resetAll wires as the start-up does) until it is uninstalled.
-TEST_F(MapCCTest, TheWiredMappingIsThisMap) {
+TEST_F(ControlChangeTest, TheWiredMappingIsThisMap) {
     row(0, 7, 2, 23);
-    Midi_Module::controllerPacket(H("B2 07 7F"));
+    MidiPorts::controllerPacket(H("B2 07 7F"));
     EXPECT_EQ(sent(), Sent{"P 12=99"});
-    EXPECT_TRUE(ControllerMapping::get()->CCMapActive());
-    ControllerMapping::get()->setCCMapActive(false);
-    EXPECT_FALSE(CCMapActive);
+    EXPECT_TRUE(ControllerMapping::get()->mappingOn());
+    ControllerMapping::get()->setMappingOn(false);
+    EXPECT_FALSE(mappingOn);
 
     uninstallMapping();
     sink.sent.clear();
-    CCMapActive = true;
-    Midi_Module::controllerPacket(H("B2 07 7F"));
+    mappingOn = true;
+    MidiPorts::controllerPacket(H("B2 07 7F"));
     EXPECT_TRUE(sink.sent.empty());
-    EXPECT_FALSE(ControllerMapping::get()->CCMapActive());
+    EXPECT_FALSE(ControllerMapping::get()->mappingOn());
     installMapping();
-    EXPECT_TRUE(ControllerMapping::get()->CCMapActive());
+    EXPECT_TRUE(ControllerMapping::get()->mappingOn());
 }

@@ -3,17 +3,17 @@
 // learn mode, the switch shared with "Midi Setup", closing and the File menu.
 #include "ResetAll.h"
 #include "app/Wiring.h"
-#include "ccmap/CNtMapModuleQt.h"
-#include "ccmap/CntSetup.h"
-#include "ccmap/CntSetupMenu.h"
-#include "ccmap/ControlSel.h"
-#include "ccmap/ParSelect.h"
-#include "core/A____A.h"
+#include "ccmap/ControllerMap.h"
+#include "ccmap/ControllerMappingWindow.h"
+#include "ccmap/ControllerMappingMenuBar.h"
+#include "ccmap/ControllerPickList.h"
+#include "ccmap/ParameterPickList.h"
+#include "core/State.h"
 #include "core/App.h"
 #include "core/Views.h"
-#include "midi/MIDI_IO_OSX.h"
+#include "midi/MidiSetupWindow.h"
 #include "midi/Transport.h"
-#include "protocol/Vorn_Functions.h"
+#include "protocol/UnitCodes.h"
 
 #include "CoreTestSupport.h"
 
@@ -35,7 +35,7 @@
 #include <string>
 #include <vector>
 
-using namespace CNtMapModule;
+using namespace ControllerMap;
 namespace fs = std::filesystem;
 
 namespace {
@@ -58,38 +58,38 @@ protected:
         closeAll();
         resetAll();
         dir = coretest::scratch();
-        App::Pref_Path = dir;
-        Vorn_Functions::Fill_Labels();
+        App::preferencesPath = dir;
+        UnitCodes::fillNameTables();
         Wiring::connectWindows();  // learn mode and the switch build the window
         Transport::setSink(&sink);
-        VTQ_FileM_Module::FileDialogs::set(&dialogs);
+        Files::FileDialogs::set(&dialogs);
     }
     void TearDown() override {
         closeAll();
         resetAll();
     }
     static void closeAll() {
-        delete CntSetup::existing();
-        delete ControlSel::existing();
-        delete ParSelect::existing();
-        delete MIDI_IO_OSX::existing();
+        delete ControllerMappingWindow::existing();
+        delete ControllerPickList::existing();
+        delete ParameterPickList::existing();
+        delete MidiSetupWindow::existing();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // The window built, shown and in front.
-    static CntSetup* openInFront() {
-        CntSetup* w = CntSetup::get();
+    static ControllerMappingWindow* openInFront() {
+        ControllerMappingWindow* w = ControllerMappingWindow::get();
         w->show();
         w->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(w));
         return w;
     }
-    static QString cell(CntSetup* w, int row, int column) {
+    static QString cell(ControllerMappingWindow* w, int row, int column) {
         const QTableWidgetItem* item = w->PrGrid->item(row, column);
         return item ? item->text() : QStringLiteral("<none>");
     }
     // A mouse click on a grid cell, as the user makes it.
-    static void clickCell(CntSetup* w, int row, int column) {
+    static void clickCell(ControllerMappingWindow* w, int row, int column) {
         const QRect r = w->PrGrid->visualRect(w->PrGrid->model()->index(row, column));
         ASSERT_FALSE(r.isEmpty()) << "cell " << row << "," << column << " cannot be clicked";
         QTest::mouseClick(w->PrGrid->viewport(), Qt::LeftButton, {}, r.center());
@@ -109,7 +109,7 @@ protected:
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
     }
-    static QAction* channelItem(CntSetup* w, int channel) { return w->ChNo->actions().value(channel - 1); }
+    static QAction* channelItem(ControllerMappingWindow* w, int channel) { return w->ChNo->actions().value(channel - 1); }
 
     // A map file with row 0 set, as the program writes it.
     static std::string fileWithRow0(int cc, int ch, int target, int on) {
@@ -127,9 +127,9 @@ protected:
 // ---- Building and showing ----
 
 TEST_F(MappingWindow, FirstBuildWithoutADefaultMapShowsTheEmptyMapHidden) {
-    CntSetup* w = CntSetup::get();
+    ControllerMappingWindow* w = ControllerMappingWindow::get();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(CntSetup::get(), w);
+    EXPECT_EQ(ControllerMappingWindow::get(), w);
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "Continuous Controllers Mapping ");
     EXPECT_EQ(w->width(), 406);
@@ -140,14 +140,14 @@ TEST_F(MappingWindow, FirstBuildWithoutADefaultMapShowsTheEmptyMapHidden) {
     EXPECT_EQ(w->CheckL->text(), "Learn");
     EXPECT_EQ(w->CheckL->toolTip(), "When Enabled, the editor selects received CC number automaticaly.");
     EXPECT_FALSE(w->CheckL->isChecked());
-    EXPECT_EQ(w->PIndex, 0);
-    EXPECT_EQ(w->CIndex, 0);
+    EXPECT_EQ(w->editedRow, 0);
+    EXPECT_EQ(w->editedSlot, 0);
 
     QStringList headings;
-    for (int c = 0; c < CntSetup::kColumns; ++c) headings << w->PrGrid->horizontalHeaderItem(c)->text();
+    for (int c = 0; c < ControllerMappingWindow::kColumns; ++c) headings << w->PrGrid->horizontalHeaderItem(c)->text();
     EXPECT_EQ(headings.join('\t'), "No.\tController No.\tChn\tParameter \tParameter 2\tParameter 3\tParameter 4\tOn/Off");
     const int widths[] = {34, 140, 34, 140, 0, 0, 0, 50};
-    for (int c = 0; c < CntSetup::kColumns; ++c) EXPECT_EQ(w->PrGrid->columnWidth(c), widths[c]) << c;
+    for (int c = 0; c < ControllerMappingWindow::kColumns; ++c) EXPECT_EQ(w->PrGrid->columnWidth(c), widths[c]) << c;
 
     ASSERT_EQ(w->PrGrid->rowCount(), 24);
     for (int r = 0; r < 24; ++r) {
@@ -160,8 +160,8 @@ TEST_F(MappingWindow, FirstBuildWithoutADefaultMapShowsTheEmptyMapHidden) {
     }
     ASSERT_EQ(w->ChNo->actions().size(), 16);
     for (int c = 1; c <= 16; ++c) EXPECT_EQ(channelItem(w, c)->text(), QStringLiteral("Chn. %1").arg(c));
-    EXPECT_EQ(w->CntParList[1], "000 GLOBAL - Balance/SEP");
-    EXPECT_EQ(w->CntParList[24], "023 Volume");
+    EXPECT_EQ(w->targetTexts[1], "000 GLOBAL - Balance/SEP");
+    EXPECT_EQ(w->targetTexts[24], "023 Volume");
     // Opening reads the default map and writes nothing.
     EXPECT_TRUE(coretest::listFolder(dir).empty());
     EXPECT_TRUE(status.view.messages.empty());
@@ -169,7 +169,7 @@ TEST_F(MappingWindow, FirstBuildWithoutADefaultMapShowsTheEmptyMapHidden) {
 
 TEST_F(MappingWindow, OpensWithTheDefaultMapLoadedBeforeItsRowsExist) {
     coretest::writeAll(dir + "defult._cc", fileWithRow0(7, 0, 24, 1));
-    CntSetup* w = CntSetup::get();
+    ControllerMappingWindow* w = ControllerMappingWindow::get();
     EXPECT_EQ(cell(w, 0, 1), "007 Main Volume");
     EXPECT_EQ(cell(w, 0, 2), "1");
     EXPECT_EQ(cell(w, 0, 3), "023 Volume");
@@ -179,8 +179,8 @@ TEST_F(MappingWindow, OpensWithTheDefaultMapLoadedBeforeItsRowsExist) {
 
 TEST_F(MappingWindow, ADamagedDefaultMapStillOpensTheWindowWithTheMapInMemory) {
     coretest::writeAll(dir + "defult._cc", std::string(1, '\0') + "Controller Map " + std::string(20, '\x7F'));
-    CCMapNo[2] = 64;
-    CntSetup* w = CntSetup::get();
+    rowControllers[2] = 64;
+    ControllerMappingWindow* w = ControllerMappingWindow::get();
     ASSERT_EQ(w->PrGrid->rowCount(), 24);
     EXPECT_EQ(cell(w, 2, 1), "064 Sustain Ped");
     EXPECT_EQ(status.view.messages.size(), 1u);
@@ -189,14 +189,14 @@ TEST_F(MappingWindow, ADamagedDefaultMapStillOpensTheWindowWithTheMapInMemory) {
 
 TEST_F(MappingWindow, NoWindowIsBuiltWhileTheProgramQuits) {
     App::setQuitting(true);
-    EXPECT_EQ(CntSetup::get(), nullptr);
-    EXPECT_EQ(ControlSel::get(), nullptr);
-    EXPECT_EQ(ParSelect::get(), nullptr);
+    EXPECT_EQ(ControllerMappingWindow::get(), nullptr);
+    EXPECT_EQ(ControllerPickList::get(), nullptr);
+    EXPECT_EQ(ParameterPickList::get(), nullptr);
     App::setQuitting(false);
 }
 
 TEST_F(MappingWindow, TheGridFollowsTheHeightAndTheWidthStaysFixed) {
-    CntSetup* w = openInFront();
+    ControllerMappingWindow* w = openInFront();
     const int bar = w->height() - w->content()->height();
     struct Case {
         QSize asked;
@@ -213,9 +213,9 @@ TEST_F(MappingWindow, TheGridFollowsTheHeightAndTheWidthStaysFixed) {
 }
 
 TEST_F(MappingWindow, CellsAreCreamWithBlackTextOnTheSelectedRowAndGreyElsewhere) {
-    CCMapNo[0] = 11;  // "011 Expression"
-    CCMapNo[1] = 11;
-    CntSetup* w = openInFront();
+    rowControllers[0] = 11;  // "011 Expression"
+    rowControllers[1] = 11;
+    ControllerMappingWindow* w = openInFront();
     w->PrGrid->selectRow(1);
     QCoreApplication::processEvents();
     const QImage shot = w->PrGrid->viewport()->grab().toImage();
@@ -241,49 +241,49 @@ TEST_F(MappingWindow, CellsAreCreamWithBlackTextOnTheSelectedRowAndGreyElsewhere
 // ---- Cells ----
 
 TEST_F(MappingWindow, TheChannelCellOpensThePopUpAfterTheClickAndAChannelIsStored) {
-    CntSetup* w = openInFront();
+    ControllerMappingWindow* w = openInFront();
     QElapsedTimer since;
     since.start();
     clickCell(w, 4, 2);  // the row numbered 005
     EXPECT_FALSE(w->ChNo->isVisible()) << "the pop-up opens after the click has been handled";
-    EXPECT_EQ(w->PIndex, 4);
+    EXPECT_EQ(w->editedRow, 4);
     ASSERT_TRUE(waitFor([&] { return w->ChNo->isVisible(); }));
     EXPECT_GE(since.elapsed(), 19);
 
     QAction* twelve = channelItem(w, 12);
     QTest::mouseClick(w->ChNo, Qt::LeftButton, {}, w->ChNo->actionGeometry(twelve).center());
-    EXPECT_EQ(CCMapCh[4], 11);
+    EXPECT_EQ(rowChannels[4], 11);
     EXPECT_EQ(cell(w, 4, 2), "12");
-    for (int r : {3, 5}) EXPECT_EQ(CCMapCh[r], 0) << r;
+    for (int r : {3, 5}) EXPECT_EQ(rowChannels[r], 0) << r;
 
     // Dismissed without a choice: nothing changes.
     clickCell(w, 4, 2);
     ASSERT_TRUE(waitFor([&] { return w->ChNo->isVisible(); }));
     QTest::keyClick(w->ChNo, Qt::Key_Escape);
     EXPECT_FALSE(w->ChNo->isVisible());
-    EXPECT_EQ(CCMapCh[4], 11);
+    EXPECT_EQ(rowChannels[4], 11);
     EXPECT_EQ(cell(w, 4, 2), "12");
 }
 
 TEST_F(MappingWindow, TheOnOffCellTogglesAndKeepsTheRowBeingEdited) {
-    CntSetup* w = openInFront();
-    w->PIndex = 2;
+    ControllerMappingWindow* w = openInFront();
+    w->editedRow = 2;
     clickCell(w, 5, 7);
-    EXPECT_EQ(CCMapOn[5], 1);
+    EXPECT_EQ(rowOn[5], 1);
     EXPECT_EQ(cell(w, 5, 7), "ON");
-    EXPECT_EQ(w->PIndex, 2);
+    EXPECT_EQ(w->editedRow, 2);
     clickCell(w, 5, 7);
-    EXPECT_EQ(CCMapOn[5], 0);
+    EXPECT_EQ(rowOn[5], 0);
     EXPECT_EQ(cell(w, 5, 7), "-");
-    EXPECT_EQ(w->PIndex, 2);
+    EXPECT_EQ(w->editedRow, 2);
 }
 
 TEST_F(MappingWindow, ControllerAndTargetCellsOpenTheirListWithTheRowsValueHighlighted) {
-    CCMapNo[3] = 7;
-    CCMapNo[5] = 100;
-    CCMapPar[0][8] = 24;
-    CCMapPar[2][9] = 5;
-    CntSetup* w = openInFront();
+    rowControllers[3] = 7;
+    rowControllers[5] = 100;
+    rowTargets[0][8] = 24;
+    rowTargets[2][9] = 5;
+    ControllerMappingWindow* w = openInFront();
     struct Case {
         int row, column;
         bool controller;
@@ -301,14 +301,14 @@ TEST_F(MappingWindow, ControllerAndTargetCellsOpenTheirListWithTheRowsValueHighl
             clickCell(w, c.row, c.column);
         else
             w->PrGrid_Click(c.row, c.column);
-        PickList* list = c.controller ? static_cast<PickList*>(ControlSel::existing())
-                                      : static_cast<PickList*>(ParSelect::existing());
+        PickList* list = c.controller ? static_cast<PickList*>(ControllerPickList::existing())
+                                      : static_cast<PickList*>(ParameterPickList::existing());
         ASSERT_NE(list, nullptr);
         ASSERT_TRUE(waitFor([&] { return list->isActiveWindow(); }));
         EXPECT_EQ(list->selectedRow(), c.highlighted);
-        EXPECT_EQ(w->PIndex, c.row);
+        EXPECT_EQ(w->editedRow, c.row);
         if (!c.controller) {
-            EXPECT_EQ(w->CIndex, c.slot);
+            EXPECT_EQ(w->editedSlot, c.slot);
         }
         // The list stands in front until the mapping window is clicked again.
         w->activateWindow();
@@ -317,61 +317,61 @@ TEST_F(MappingWindow, ControllerAndTargetCellsOpenTheirListWithTheRowsValueHighl
 }
 
 TEST_F(MappingWindow, PicksGoIntoTheRowAndSlotBeingEdited) {
-    CntSetup* w = openInFront();
+    ControllerMappingWindow* w = openInFront();
     clickCell(w, 3, 1);
-    ControlSel* controllers = ControlSel::existing();
+    ControllerPickList* controllers = ControllerPickList::existing();
     ASSERT_NE(controllers, nullptr);
     clickRow(controllers->CntNo, 9);
-    EXPECT_EQ(CCMapNo[3], 9);
+    EXPECT_EQ(rowControllers[3], 9);
     EXPECT_EQ(cell(w, 3, 1), "009 CC# 09");
     EXPECT_TRUE(controllers->isVisible());  // open for further picks
     clickRow(controllers->CntNo, 68);
     EXPECT_EQ(cell(w, 3, 1), "068 CC# 68");
 
     clickCell(w, 3, 3);
-    ParSelect* targets = ParSelect::existing();
+    ParameterPickList* targets = ParameterPickList::existing();
     ASSERT_NE(targets, nullptr);
     clickRow(targets->CntPar, 24);
-    EXPECT_EQ(CCMapPar[0][3], 24);
+    EXPECT_EQ(rowTargets[0][3], 24);
     EXPECT_EQ(cell(w, 3, 3), "023 Volume");
     clickRow(targets->CntPar, 0);
-    EXPECT_EQ(CCMapPar[0][3], 0);
+    EXPECT_EQ(rowTargets[0][3], 0);
     EXPECT_EQ(cell(w, 3, 3), "     -");
 
     // A hidden slot (its column has no width) takes the pick; slot 0 keeps its own.
-    CCMapPar[0][3] = 2;
+    rowTargets[0][3] = 2;
     w->PrGrid_Click(3, 6);
     clickRow(targets->CntPar, 5);
-    EXPECT_EQ(CCMapPar[3][3], 5);
-    EXPECT_EQ(cell(w, 3, 6), QString::fromStdString(w->CntParList[5]));
-    EXPECT_EQ(CCMapPar[0][3], 2);
-    for (int r : {2, 4}) EXPECT_EQ(CCMapNo[r], 0) << r;
+    EXPECT_EQ(rowTargets[3][3], 5);
+    EXPECT_EQ(cell(w, 3, 6), QString::fromStdString(w->targetTexts[5]));
+    EXPECT_EQ(rowTargets[0][3], 2);
+    for (int r : {2, 4}) EXPECT_EQ(rowControllers[r], 0) << r;
 }
 
 TEST_F(MappingWindow, OnlyAMouseClickOnARowPicks) {
-    CntSetup* w = openInFront();
+    ControllerMappingWindow* w = openInFront();
     clickCell(w, 1, 1);
-    ControlSel* list = ControlSel::existing();
+    ControllerPickList* list = ControllerPickList::existing();
     ASSERT_TRUE(waitFor([&] { return list->isActiveWindow(); }));
     list->CntNo->setFocus();
     QTest::keyClick(list->CntNo, Qt::Key_Down);
     QTest::keyClick(list->CntNo, Qt::Key_Down);
     EXPECT_EQ(list->selectedRow(), 2);
     list->select(40);
-    EXPECT_EQ(CCMapNo[1], 0);
+    EXPECT_EQ(rowControllers[1], 0);
     EXPECT_EQ(cell(w, 1, 1), "000 Bank Change");
 
     // A double-click passes the row through its first press, then hides.
     doubleClickRow(list->CntNo, 12);
-    EXPECT_EQ(CCMapNo[1], 12);
+    EXPECT_EQ(rowControllers[1], 12);
     EXPECT_FALSE(list->isVisible());
-    EXPECT_EQ(ControlSel::existing(), list);  // only hidden
+    EXPECT_EQ(ControllerPickList::existing(), list);  // only hidden
 }
 
 TEST_F(MappingWindow, ValuesWithoutARowOrChannelAreIgnored) {
-    CntSetup* w = CntSetup::get();
-    w->PIndex = 4;
-    w->CIndex = 1;
+    ControllerMappingWindow* w = ControllerMappingWindow::get();
+    w->editedRow = 4;
+    w->editedSlot = 1;
     struct Case {
         const char* what;
         std::function<void()> call;
@@ -380,9 +380,9 @@ TEST_F(MappingWindow, ValuesWithoutARowOrChannelAreIgnored) {
         {"controller 9", [&] { w->CntNo_Click(9); }, 9, 0, 0},
         {"controller -1", [&] { w->CntNo_Click(-1); }, 9, 0, 0},
         {"controller 128", [&] { w->CntNo_Click(128); }, 9, 0, 0},
-        {"target 24", [&] { w->Cntpar_Click(24); }, 9, 0, 24},
-        {"target -1", [&] { w->Cntpar_Click(-1); }, 9, 0, 24},
-        {"target 25", [&] { w->Cntpar_Click(25); }, 9, 0, 24},
+        {"target 24", [&] { w->CntPar_Click(24); }, 9, 0, 24},
+        {"target -1", [&] { w->CntPar_Click(-1); }, 9, 0, 24},
+        {"target 25", [&] { w->CntPar_Click(25); }, 9, 0, 24},
         {"\"Chn. 7\"", [&] { w->ChNo_Click("Chn. 7"); }, 9, 6, 24},
         {"learn's \"16\"", [&] { w->ChNo_Click("16"); }, 9, 15, 24},
         {"\"05\"", [&] { w->ChNo_Click("05"); }, 9, 4, 24},
@@ -393,9 +393,9 @@ TEST_F(MappingWindow, ValuesWithoutARowOrChannelAreIgnored) {
     };
     for (const Case& c : cases) {
         c.call();
-        EXPECT_EQ(CCMapNo[4], c.no) << c.what;
-        EXPECT_EQ(CCMapCh[4], c.ch) << c.what;
-        EXPECT_EQ(CCMapPar[1][4], c.par) << c.what;
+        EXPECT_EQ(rowControllers[4], c.no) << c.what;
+        EXPECT_EQ(rowChannels[4], c.ch) << c.what;
+        EXPECT_EQ(rowTargets[1][4], c.par) << c.what;
         EXPECT_EQ(cell(w, 4, 2), QString::number(c.ch + 1)) << c.what;
     }
     EXPECT_EQ(cell(w, 4, 1), "009 CC# 09");
@@ -406,50 +406,50 @@ TEST_F(MappingWindow, ValuesWithoutARowOrChannelAreIgnored) {
 
 TEST_F(MappingWindow, LearnFillsTheRowBeingEditedAndSendsNothing) {
     // Row 0 would fire for this message, were learn mode not on.
-    CCMapNo[0] = 21, CCMapCh[0] = 1, CCMapPar[0][0] = 24, CCMapOn[0] = 1;
-    CCMapActive = true;
-    CntSetup* w = openInFront();
-    w->PIndex = 2;  // the row numbered 003
+    rowControllers[0] = 21, rowChannels[0] = 1, rowTargets[0][0] = 24, rowOn[0] = 1;
+    mappingOn = true;
+    ControllerMappingWindow* w = openInFront();
+    w->editedRow = 2;  // the row numbered 003
     QTest::mouseClick(w->CheckL, Qt::LeftButton);
-    ASSERT_TRUE(A____A::Learn_ON);
+    ASSERT_TRUE(State::learnMode);
 
-    ControllerMapping::get()->MapCC(1, 21, 100);  // B1 15 64 from the controller port
+    ControllerMapping::get()->applyControlChange(1, 21, 100);  // B1 15 64 from the controller port
     EXPECT_EQ(cell(w, 2, 1), "021 CC# 21");
     EXPECT_EQ(cell(w, 2, 2), "2");
-    EXPECT_EQ(CCMapNo[2], 21);
-    EXPECT_EQ(CCMapCh[2], 1);
+    EXPECT_EQ(rowControllers[2], 21);
+    EXPECT_EQ(rowChannels[2], 1);
     EXPECT_TRUE(sink.sent.empty());
 
     QTest::mouseClick(w->CheckL, Qt::LeftButton);
-    EXPECT_FALSE(A____A::Learn_ON);
-    ControllerMapping::get()->MapCC(1, 21, 100);
+    EXPECT_FALSE(State::learnMode);
+    ControllerMapping::get()->applyControlChange(1, 21, 100);
     EXPECT_EQ(sink.sent.size(), 1u);  // applied again
 }
 
 TEST_F(MappingWindow, LearnEndsWhenAPickListOpens) {
-    CntSetup* w = openInFront();
+    ControllerMappingWindow* w = openInFront();
     QTest::mouseClick(w->CheckL, Qt::LeftButton);
-    ASSERT_TRUE(A____A::Learn_ON);
+    ASSERT_TRUE(State::learnMode);
     clickCell(w, 0, 1);
-    ASSERT_TRUE(waitFor([] { return ControlSel::existing() && ControlSel::existing()->isActiveWindow(); }));
+    ASSERT_TRUE(waitFor([] { return ControllerPickList::existing() && ControllerPickList::existing()->isActiveWindow(); }));
     EXPECT_FALSE(w->CheckL->isChecked());
-    EXPECT_FALSE(A____A::Learn_ON);
+    EXPECT_FALSE(State::learnMode);
 }
 
 TEST_F(MappingWindow, ActivateCCMappingFollowsMidiSetupAndTheOtherWayRound) {
-    MIDI_IO_OSX* setup = MIDI_IO_OSX::get();
+    MidiSetupWindow* setup = MidiSetupWindow::get();
     ASSERT_NE(setup, nullptr);
-    EXPECT_EQ(CntSetup::existing(), nullptr);
+    EXPECT_EQ(ControllerMappingWindow::existing(), nullptr);
     setup->CheckMS->setChecked(true);
-    CntSetup* w = CntSetup::existing();
+    ControllerMappingWindow* w = ControllerMappingWindow::existing();
     ASSERT_NE(w, nullptr) << "the box builds the mapping window";
     EXPECT_FALSE(w->isVisible());
     EXPECT_TRUE(w->Check1->isChecked());
-    EXPECT_TRUE(CCMapActive);
+    EXPECT_TRUE(mappingOn);
 
     w = openInFront();
     QTest::mouseClick(w->Check1, Qt::LeftButton);
-    EXPECT_FALSE(CCMapActive);
+    EXPECT_FALSE(mappingOn);
     setup->Event_Activate();
     EXPECT_FALSE(setup->CheckMS->isChecked());
 
@@ -457,7 +457,7 @@ TEST_F(MappingWindow, ActivateCCMappingFollowsMidiSetupAndTheOtherWayRound) {
     setup->show();
     setup->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(setup));
-    CCMapActive = true;
+    mappingOn = true;
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     EXPECT_TRUE(w->Check1->isChecked());
@@ -468,50 +468,50 @@ TEST_F(MappingWindow, ActivateCCMappingFollowsMidiSetupAndTheOtherWayRound) {
 TEST_F(MappingWindow, ClosingWritesTheDefaultMapAndTheNextWindowShowsIt) {
     struct Case {
         const char* how;
-        std::function<void(CntSetup*)> close;
+        std::function<void(ControllerMappingWindow*)> close;
     } cases[] = {
-        {"Escape", [](CntSetup* w) { QTest::keyClick(w->PrGrid, Qt::Key_Escape); }},
-        {"Ctrl+W", [](CntSetup* w) { QTest::keyClick(w->PrGrid, Qt::Key_W, Qt::ControlModifier); }},
-        {"File > Close", [](CntSetup* w) { w->Menu->FileClosr->trigger(); }},
-        {"close box", [](CntSetup* w) { w->close(); }},
+        {"Escape", [](ControllerMappingWindow* w) { QTest::keyClick(w->PrGrid, Qt::Key_Escape); }},
+        {"Ctrl+W", [](ControllerMappingWindow* w) { QTest::keyClick(w->PrGrid, Qt::Key_W, Qt::ControlModifier); }},
+        {"File > Close", [](ControllerMappingWindow* w) { w->Menu->FileClosr->trigger(); }},
+        {"close box", [](ControllerMappingWindow* w) { w->close(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         fs::remove(dir + "defult._cc");
         resetMap();
-        CntSetup* w = openInFront();
-        w->PIndex = 6;
+        ControllerMappingWindow* w = openInFront();
+        w->editedRow = 6;
         w->CntNo_Click(74);
         w->ChNo_Click("Chn. 3");
-        w->Cntpar_Click(9);
+        w->CntPar_Click(9);
         w->PrGrid_Click(6, 7);
         QTest::mouseClick(w->CheckL, Qt::LeftButton);
         const std::string map = MapContent();
 
         c.close(w);
-        EXPECT_EQ(CntSetup::existing(), nullptr);
-        EXPECT_FALSE(A____A::Learn_ON);
+        EXPECT_EQ(ControllerMappingWindow::existing(), nullptr);
+        EXPECT_FALSE(State::learnMode);
         EXPECT_EQ(coretest::readAll(dir + "defult._cc"), std::string(1, '\0') + map);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
         resetMap();  // so that the next window can only have it from the file
-        w = CntSetup::get();
+        w = ControllerMappingWindow::get();
         EXPECT_EQ(cell(w, 6, 1), "074 CC# 74");
         EXPECT_EQ(cell(w, 6, 2), "3");
         EXPECT_EQ(cell(w, 6, 3), "008 DLY - Time");
         EXPECT_EQ(cell(w, 6, 7), "ON");
-        EXPECT_EQ(w->PIndex, 0);
+        EXPECT_EQ(w->editedRow, 0);
         delete w;
     }
 }
 
 TEST_F(MappingWindow, AfterTheWindowClosesNoListIsVisibleAndAPickChangesNoRow) {
-    CntSetup* w = openInFront();
+    ControllerMappingWindow* w = openInFront();
     clickCell(w, 0, 1);
-    ControlSel* controllers = ControlSel::existing();
+    ControllerPickList* controllers = ControllerPickList::existing();
     ASSERT_TRUE(waitFor([&] { return controllers->isVisible(); }));
     w->PrGrid_Click(0, 3);
-    ParSelect* targets = ParSelect::existing();
+    ParameterPickList* targets = ParameterPickList::existing();
     ASSERT_TRUE(targets->isVisible());
     controllers->showPick();
     ASSERT_TRUE(controllers->isVisible());
@@ -526,18 +526,18 @@ TEST_F(MappingWindow, AfterTheWindowClosesNoListIsVisibleAndAPickChangesNoRow) {
     targets->showPick();
     clickRow(targets->CntPar, 4);
     EXPECT_EQ(MapContent(), before);
-    EXPECT_EQ(CntSetup::existing(), nullptr) << "a pick builds no mapping window";
+    EXPECT_EQ(ControllerMappingWindow::existing(), nullptr) << "a pick builds no mapping window";
 }
 
 TEST_F(MappingWindow, TheFileMenuRunsTheMapCommands) {
-    CntSetup* w = openInFront();
+    ControllerMappingWindow* w = openInFront();
     QStringList items;
     for (QAction* a : w->Menu->FileMenu->actions()) items << (a->isSeparator() ? "-" : a->text());
     EXPECT_EQ(w->Menu->FileMenu->title(), "&File");
     EXPECT_EQ(items.join('|'), "New CC Map|Load CC Map|Save CC Map|-|Close");
     EXPECT_EQ(w->Menu->FileClosr->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W));
 
-    w->PIndex = 1;
+    w->editedRow = 1;
     w->CntNo_Click(93);
     w->PrGrid_Click(1, 7);
     dialogs.answer = dir + "mine";
@@ -545,7 +545,7 @@ TEST_F(MappingWindow, TheFileMenuRunsTheMapCommands) {
     ASSERT_TRUE(fs::exists(dir + "mine.ccm"));
 
     w->Menu->FileNew->trigger();
-    EXPECT_EQ(CCMapNo[1], 0);
+    EXPECT_EQ(rowControllers[1], 0);
     EXPECT_EQ(cell(w, 1, 1), "000 Bank Change");
     EXPECT_EQ(cell(w, 1, 7), "-");
 
@@ -557,13 +557,13 @@ TEST_F(MappingWindow, TheFileMenuRunsTheMapCommands) {
 
     EXPECT_FALSE(w->_FileQuit_Action());
     EXPECT_FALSE(w->isVisible());
-    EXPECT_EQ(CntSetup::existing(), w);  // hidden only
+    EXPECT_EQ(ControllerMappingWindow::existing(), w);  // hidden only
 }
 
 // ---- The pick lists on their own ----
 
 TEST_F(MappingWindow, TheListsHoldEveryValueInRowOrder) {
-    ControlSel* c = ControlSel::get();
+    ControllerPickList* c = ControllerPickList::get();
     ASSERT_NE(c, nullptr);
     EXPECT_TRUE(c->isVisible());
     EXPECT_EQ(c->windowTitle(), "Controller Select");
@@ -573,7 +573,7 @@ TEST_F(MappingWindow, TheListsHoldEveryValueInRowOrder) {
     EXPECT_EQ(c->CntNo->headerItem()->text(1), "Controler");
     EXPECT_EQ(c->CntNo->topLevelItemCount(), 128);
 
-    ParSelect* p = ParSelect::get();
+    ParameterPickList* p = ParameterPickList::get();
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(p->isVisible());
     EXPECT_EQ(p->windowTitle(), "Parameter Select");
@@ -602,14 +602,14 @@ TEST_F(MappingWindow, TheListsHoldEveryValueInRowOrder) {
 }
 
 TEST_F(MappingWindow, AValueWithNoRowHighlightsNothing) {
-    ControlSel* c = ControlSel::get();
+    ControllerPickList* c = ControllerPickList::get();
     c->select(30);
     EXPECT_EQ(c->selectedRow(), 30);
     for (int value : {128, -1}) {
         c->select(value);
         EXPECT_EQ(c->selectedRow(), -1) << value;
     }
-    ParSelect* p = ParSelect::get();
+    ParameterPickList* p = ParameterPickList::get();
     p->select(25);
     EXPECT_EQ(p->selectedRow(), -1);
 }
@@ -619,18 +619,18 @@ TEST_F(MappingWindow, AListHidesWhenAnotherWindowComesToTheFrontAndItsCloseBoxEn
     other.show();
     for (const bool controllers : {true, false}) {
         SCOPED_TRACE(controllers);
-        PickList* list = controllers ? static_cast<PickList*>(ControlSel::get()) : ParSelect::get();
+        PickList* list = controllers ? static_cast<PickList*>(ControllerPickList::get()) : ParameterPickList::get();
         list->showPick();
         ASSERT_TRUE(QTest::qWaitForWindowActive(list));
         other.activateWindow();
         ASSERT_TRUE(waitFor([&] { return !list->isVisible(); }));
-        EXPECT_EQ(controllers ? static_cast<PickList*>(ControlSel::existing()) : ParSelect::existing(), list);
+        EXPECT_EQ(controllers ? static_cast<PickList*>(ControllerPickList::existing()) : ParameterPickList::existing(), list);
 
         list->showPick();
         list->close();
-        EXPECT_EQ(controllers ? static_cast<PickList*>(ControlSel::existing()) : ParSelect::existing(), nullptr);
+        EXPECT_EQ(controllers ? static_cast<PickList*>(ControllerPickList::existing()) : ParameterPickList::existing(), nullptr);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        PickList* again = controllers ? static_cast<PickList*>(ControlSel::get()) : ParSelect::get();
+        PickList* again = controllers ? static_cast<PickList*>(ControllerPickList::get()) : ParameterPickList::get();
         ASSERT_NE(again, nullptr);
         EXPECT_TRUE(again->isVisible());
     }
@@ -639,9 +639,9 @@ TEST_F(MappingWindow, AListHidesWhenAnotherWindowComesToTheFrontAndItsCloseBoxEn
 // A list minimised with its own button hides once the mapping window is in
 // front again; the next cell click must bring it back on screen, not as an icon.
 TEST_F(MappingWindow, AMinimisedListOpensAgainOnScreen) {
-    CntSetup* w = openInFront();
+    ControllerMappingWindow* w = openInFront();
     clickCell(w, 1, 1);
-    ControlSel* list = ControlSel::existing();
+    ControllerPickList* list = ControllerPickList::existing();
     ASSERT_TRUE(waitFor([&] { return list->isActiveWindow(); }));
     list->showMinimized();
     w->activateWindow();
@@ -656,8 +656,8 @@ TEST_F(MappingWindow, AMinimisedListOpensAgainOnScreen) {
 TEST_F(MappingWindow, MaximisingAListKeepsItsWidth) {
     for (const bool controllers : {true, false}) {
         SCOPED_TRACE(controllers);
-        PickList* list = controllers ? static_cast<PickList*>(ControlSel::get()) : ParSelect::get();
-        QTreeWidget* rows = controllers ? ControlSel::existing()->CntNo : ParSelect::existing()->CntPar;
+        PickList* list = controllers ? static_cast<PickList*>(ControllerPickList::get()) : ParameterPickList::get();
+        QTreeWidget* rows = controllers ? ControllerPickList::existing()->CntNo : ParameterPickList::existing()->CntPar;
         const int width = list->width();
         list->showMaximized();
         ASSERT_TRUE(waitFor([&] { return list->height() > 500; }));
@@ -669,15 +669,15 @@ TEST_F(MappingWindow, MaximisingAListKeepsItsWidth) {
 }
 
 TEST_F(MappingWindow, ReopeningFromAnotherRowHighlightsThatRowsValue) {
-    CCMapNo[1] = 10;
-    CCMapNo[2] = 20;
-    CntSetup* w = openInFront();
+    rowControllers[1] = 10;
+    rowControllers[2] = 20;
+    ControllerMappingWindow* w = openInFront();
     clickCell(w, 1, 1);
-    ControlSel* list = ControlSel::existing();
+    ControllerPickList* list = ControllerPickList::existing();
     EXPECT_EQ(list->selectedRow(), 10);
     doubleClickRow(list->CntNo, 33);
     EXPECT_FALSE(list->isVisible());
-    EXPECT_EQ(CCMapNo[1], 33);
+    EXPECT_EQ(rowControllers[1], 33);
     clickCell(w, 2, 0);
     EXPECT_TRUE(list->isVisible());
     EXPECT_EQ(list->selectedRow(), 20);

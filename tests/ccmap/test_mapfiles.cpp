@@ -1,10 +1,10 @@
 // Map files: the byte layout, reading whole or not at all, the default map in
 // the preferences folder, the dialogs and the File menu commands.
 #include "ResetAll.h"
-#include "ccmap/CNtMapModuleQt.h"
-#include "ccmap/CntSetupView.h"
+#include "ccmap/ControllerMap.h"
+#include "ccmap/ControllerMappingView.h"
 #include "core/App.h"
-#include "core/VTQ_FileM_Module.h"
+#include "core/Files.h"
 
 #include "CoreTestSupport.h"
 
@@ -12,16 +12,16 @@
 
 #include <filesystem>
 
-using namespace CNtMapModule;
+using namespace ControllerMap;
 namespace fs = std::filesystem;
 
 namespace {
 
 const std::string kHead = "Controller Map ";
 
-struct FakeCntSetup : CntSetupView {
+struct FakeControllerMappingWindow : ControllerMappingView {
     int displays = 0;
-    void Display_cnt() override { ++displays; }
+    void showMap() override { ++displays; }
 };
 
 class MapFiles : public ::testing::Test {
@@ -33,18 +33,18 @@ protected:
     // Every module at its start, the preferences folder and the dialogs set.
     void restart() {
         resetAll();
-        App::Pref_Path = dir;
-        VTQ_FileM_Module::FileDialogs::set(&dialogs);
+        App::preferencesPath = dir;
+        Files::FileDialogs::set(&dialogs);
     }
     void TearDown() override { resetAll(); }
 
     // Every row and field differs from its neighbours, hidden slots included.
     static void pattern() {
         for (int r = 0; r < kRows; ++r) {
-            CCMapNo[r] = (r * 5 + 3) % 128;
-            CCMapCh[r] = r % 16;
-            for (int s = 0; s < kSlots; ++s) CCMapPar[s][r] = (r + 7 * s) % 25;
-            CCMapOn[r] = r % 2;
+            rowControllers[r] = (r * 5 + 3) % 128;
+            rowChannels[r] = r % 16;
+            for (int s = 0; s < kSlots; ++s) rowTargets[s][r] = (r + 7 * s) % 25;
+            rowOn[r] = r % 2;
         }
     }
     // A valid file's bytes for the pattern, with its leading 00.
@@ -55,8 +55,8 @@ protected:
 
     std::string dir;
     coretest::ViewGuard view;
-    FakeCntSetup window;
-    ScopedView<CntSetupView> windowReg{window};
+    FakeControllerMappingWindow window;
+    ScopedView<ControllerMappingView> windowReg{window};
     coretest::FakeDialogs dialogs;
     std::vector<std::string>& messages() { return view.view.messages; }
     std::vector<std::string>& status() { return view.view.status; }
@@ -65,28 +65,28 @@ protected:
 }  // namespace
 
 TEST_F(MapFiles, AnEmptyMapIs912Bytes) {
-    ASSERT_TRUE(SaveCnt(dir + "empty.ccm"));
+    ASSERT_TRUE(saveMapFile(dir + "empty.ccm"));
     EXPECT_EQ(coretest::readAll(dir + "empty.ccm"), std::string(1, '\0') + kHead + std::string(896, '\0'));
 }
 
 TEST_F(MapFiles, RowsAreWrittenInOrderAndReadBackWhole) {
     pattern();
-    CCMapNo[0] = 7, CCMapCh[0] = 0, CCMapPar[0][0] = 24, CCMapOn[0] = 1;
-    CCMapPar[1][0] = CCMapPar[2][0] = CCMapPar[3][0] = 0;
-    CCMapNo[127] = 127, CCMapCh[127] = 15, CCMapOn[127] = 1;
-    CCMapPar[0][127] = 1, CCMapPar[1][127] = 2, CCMapPar[2][127] = 3, CCMapPar[3][127] = 24;
+    rowControllers[0] = 7, rowChannels[0] = 0, rowTargets[0][0] = 24, rowOn[0] = 1;
+    rowTargets[1][0] = rowTargets[2][0] = rowTargets[3][0] = 0;
+    rowControllers[127] = 127, rowChannels[127] = 15, rowOn[127] = 1;
+    rowTargets[0][127] = 1, rowTargets[1][127] = 2, rowTargets[2][127] = 3, rowTargets[3][127] = 24;
     const std::string saved = MapContent();
-    ASSERT_TRUE(SaveCnt(dir + "map.ccm"));
+    ASSERT_TRUE(saveMapFile(dir + "map.ccm"));
     const std::string file = coretest::readAll(dir + "map.ccm");
     ASSERT_EQ(file.size(), 912u);
     EXPECT_EQ(file.substr(0, 16), std::string(1, '\0') + kHead);
     EXPECT_EQ(file.substr(16, 7), std::string("\x07\x00\x18\x00\x00\x00\x01", 7));
     EXPECT_EQ(file.substr(16 + 7 * 127), std::string("\x7F\x0F\x01\x02\x03\x18\x01", 7));
 
-    mnuF_Click(2);
+    runFileCommand(2);
     EXPECT_EQ(MapContent(), kHead + std::string(896, '\0'));
     window.displays = 0;
-    ASSERT_TRUE(LoadCnt(dir + "map.ccm"));
+    ASSERT_TRUE(loadMapFile(dir + "map.ccm"));
     EXPECT_EQ(MapContent(), saved);
     EXPECT_EQ(window.displays, 1);
     EXPECT_TRUE(messages().empty());
@@ -102,7 +102,7 @@ TEST_F(MapFiles, TheHeaderIsFoundWhereverItStarts) {
     for (const auto& [what, bytes] : accepted) {
         restart();
         coretest::writeAll(dir + "a.ccm", bytes);
-        EXPECT_TRUE(LoadCnt(dir + "a.ccm")) << what;
+        EXPECT_TRUE(loadMapFile(dir + "a.ccm")) << what;
         EXPECT_EQ(MapContent(), want) << what;
     }
 }
@@ -132,13 +132,13 @@ TEST_F(MapFiles, AFileThatHoldsNoMapIsRefusedWhole) {
         const std::string path = dir + "bad.ccm";
         fs::remove(path);
         if (bytes) coretest::writeAll(path, *bytes);
-        CCMapNo.fill(9);  // the map in memory, which must survive
+        rowControllers.fill(9);  // the map in memory, which must survive
         const std::string before = MapContent();
         messages().clear();
         status().clear();
         window.displays = 0;
 
-        EXPECT_FALSE(LoadCnt(path)) << what;
+        EXPECT_FALSE(loadMapFile(path)) << what;
         EXPECT_EQ(MapContent(), before) << what;
         EXPECT_EQ(messages(), std::vector<std::string>{"This file holds no controller map and was not loaded:\n" + path})
             << what;
@@ -151,7 +151,7 @@ TEST_F(MapFiles, AnUnreadableFileIsRefused) {
     fs::create_directory(dir + "folder.ccm");
     pattern();
     const std::string before = MapContent();
-    EXPECT_FALSE(LoadCnt(dir + "folder.ccm"));
+    EXPECT_FALSE(loadMapFile(dir + "folder.ccm"));
     EXPECT_EQ(MapContent(), before);
     EXPECT_EQ(messages(), std::vector<std::string>{"This file could not be read and was not loaded:\n" + dir + "folder.ccm"});
 }
@@ -164,12 +164,12 @@ TEST_F(MapFiles, TheDefaultMapLoadsAndSaves) {
     coretest::writeAll(dir + "defult._cc", file);
     restart();
     // As the window's opening and close call it, by path.
-    EXPECT_TRUE(LoadCnt(App::Pref_Path + "defult._cc"));
+    EXPECT_TRUE(loadMapFile(App::preferencesPath + "defult._cc"));
     EXPECT_EQ(MapContent(), want);
     EXPECT_EQ(window.displays, 1);
-    mnuF_Click(2);
+    runFileCommand(2);
     EXPECT_EQ(coretest::readAll(dir + "defult._cc"), file);  // New touches no file
-    EXPECT_TRUE(SaveCnt(App::Pref_Path + "defult._cc"));
+    EXPECT_TRUE(saveMapFile(App::preferencesPath + "defult._cc"));
     EXPECT_EQ(coretest::readAll(dir + "defult._cc"), std::string(1, '\0') + kHead + std::string(896, '\0'));
     EXPECT_TRUE(messages().empty());
 }
@@ -179,9 +179,9 @@ TEST_F(MapFiles, AMissingOrEmptyDefaultMapIsAFirstRun) {
         restart();
         fs::remove(dir + "defult._cc");
         if (empty) coretest::writeAll(dir + "defult._cc", "");
-        CCMapNo[3] = 21;
+        rowControllers[3] = 21;
         EXPECT_FALSE(LoadDefaultMap());
-        EXPECT_EQ(CCMapNo[3], 21);
+        EXPECT_EQ(rowControllers[3], 21);
         EXPECT_TRUE(messages().empty());
         EXPECT_EQ(coretest::listFolder(dir), empty ? std::vector<std::string>{"defult._cc"} : std::vector<std::string>{});
         EXPECT_TRUE(SaveDefaultMap());
@@ -192,9 +192,9 @@ TEST_F(MapFiles, AMissingOrEmptyDefaultMapIsAFirstRun) {
 TEST_F(MapFiles, ARefusedDefaultMapIsKeptAsideAndTheUserTold) {
     const std::string damaged = std::string(1, '\0') + kHead + std::string(40, '\x7F');
     coretest::writeAll(dir + "defult._cc", damaged);
-    CCMapNo[3] = 21;
-    EXPECT_FALSE(LoadCnt(App::Pref_Path + "defult._cc"));
-    EXPECT_EQ(CCMapNo[3], 21);
+    rowControllers[3] = 21;
+    EXPECT_FALSE(loadMapFile(App::preferencesPath + "defult._cc"));
+    EXPECT_EQ(rowControllers[3], 21);
     EXPECT_EQ(coretest::listFolder(dir), std::vector<std::string>{"defult._cc.bad"});
     EXPECT_EQ(coretest::readAll(dir + "defult._cc.bad"), damaged);
     ASSERT_EQ(messages().size(), 1u);
@@ -202,7 +202,7 @@ TEST_F(MapFiles, ARefusedDefaultMapIsKeptAsideAndTheUserTold) {
     EXPECT_TRUE(status().empty());
 
     // The close writes a new default map beside the kept one.
-    EXPECT_TRUE(SaveCnt(App::Pref_Path + "defult._cc"));
+    EXPECT_TRUE(saveMapFile(App::preferencesPath + "defult._cc"));
     EXPECT_EQ(coretest::readAll(dir + "defult._cc.bad"), damaged);
     EXPECT_EQ(coretest::readAll(dir + "defult._cc").size(), 912u);
     // The next opening reads it without a word.
@@ -213,42 +213,42 @@ TEST_F(MapFiles, ARefusedDefaultMapIsKeptAsideAndTheUserTold) {
 // Every name the damaged file could be kept under is taken: it stays where it
 // is, the user is told once, and no close writes over it.
 TEST_F(MapFiles, ADefaultMapThatCannotBeMovedAsideIsNeverSavedOver) {
-    for (int n = 0; n < VTQ_FileM_Module::kKeepAsideNames; ++n)
+    for (int n = 0; n < Files::kKeepAsideNames; ++n)
         coretest::writeAll(dir + "defult._cc.bad" + (n == 0 ? std::string() : "." + std::to_string(n)), "x");
     const std::string damaged = std::string(1, '\0') + kHead + std::string(40, '\x7F');
     coretest::writeAll(dir + "defult._cc", damaged);
-    CCMapNo[3] = 21;
+    rowControllers[3] = 21;
 
-    EXPECT_FALSE(LoadCnt(App::Pref_Path + "defult._cc"));
-    EXPECT_EQ(CCMapNo[3], 21);
+    EXPECT_FALSE(loadMapFile(App::preferencesPath + "defult._cc"));
+    EXPECT_EQ(rowControllers[3], 21);
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_NE(messages()[0].find(dir + "defult._cc"), std::string::npos) << messages()[0];
-    EXPECT_FALSE(SaveCnt(App::Pref_Path + "defult._cc"));
+    EXPECT_FALSE(saveMapFile(App::preferencesPath + "defult._cc"));
     EXPECT_EQ(coretest::readAll(dir + "defult._cc"), damaged);
     // Refused at quit, it is named in the quit's notice of files not saved.
     EXPECT_TRUE(App::TakeNotSavedAtQuit().empty());
     App::setQuitting(true);
     EXPECT_FALSE(SaveDefaultMap());
     App::setQuitting(false);
-    EXPECT_EQ(App::TakeNotSavedAtQuit(), std::vector<std::string>{App::Pref_Path + "defult._cc"});
+    EXPECT_EQ(App::TakeNotSavedAtQuit(), std::vector<std::string>{App::preferencesPath + "defult._cc"});
     // The next opening neither reads it nor tells the user again.
     EXPECT_FALSE(LoadDefaultMap());
     EXPECT_EQ(messages().size(), 1u);
-    EXPECT_EQ(CCMapNo[3], 21);
+    EXPECT_EQ(rowControllers[3], 21);
     EXPECT_EQ(coretest::readAll(dir + "defult._cc"), damaged);
 }
 
 TEST_F(MapFiles, WithoutAPreferencesFolderTheDefaultMapIsNeitherReadNorWritten) {
     const fs::path cwd = fs::current_path();
     fs::current_path(dir);
-    App::Pref_Path.clear();
+    App::preferencesPath.clear();
     coretest::writeAll(dir + "defult._cc", patternFile());
     resetAll();
     EXPECT_EQ(DefaultMapPath(), "");
-    EXPECT_FALSE(LoadCnt(App::Pref_Path + "defult._cc"));
-    EXPECT_EQ(CCMapNo[1], 0);
+    EXPECT_FALSE(loadMapFile(App::preferencesPath + "defult._cc"));
+    EXPECT_EQ(rowControllers[1], 0);
     fs::remove(dir + "defult._cc");
-    EXPECT_FALSE(SaveCnt(App::Pref_Path + "defult._cc"));
+    EXPECT_FALSE(saveMapFile(App::preferencesPath + "defult._cc"));
     EXPECT_FALSE(fs::exists(dir + "defult._cc"));
     EXPECT_TRUE(messages().empty());
     fs::current_path(cwd);
@@ -258,14 +258,14 @@ TEST_F(MapFiles, WithoutAPreferencesFolderTheDefaultMapIsNeitherReadNorWritten) 
 
 TEST_F(MapFiles, AFailedWriteIsReported) {
     const std::string path = dir + "no/folder/x.ccm";
-    EXPECT_FALSE(SaveCnt(path));
+    EXPECT_FALSE(saveMapFile(path));
     EXPECT_EQ(status(), std::vector<std::string>{"File not saved: " + path});
 
     // While the program quits there is no status line to read it.
     status().clear();
     App::setQuitting(true);
     ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(SaveCnt(path));
+    EXPECT_FALSE(saveMapFile(path));
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("File not saved: " + path), std::string::npos) << err;
     EXPECT_TRUE(status().empty());
@@ -288,7 +288,7 @@ TEST_F(MapFiles, SaveCCMapThroughTheDialog) {
         for (const auto& f : coretest::listFolder(dir)) fs::remove(dir + f);
         dialogs.answer = c.answer;
         dialogs.asked.clear();
-        mnuF_Click(1);
+        runFileCommand(1);
         EXPECT_EQ(dialogs.asked, std::vector<std::string>{"save|Save Control Map Template|application/kuvocube ccm|.ccm"});
         EXPECT_EQ(coretest::listFolder(dir), c.files);
         for (const auto& f : c.files) EXPECT_EQ(coretest::readAll(dir + f), want) << f;
@@ -301,7 +301,7 @@ TEST_F(MapFiles, LoadCCMapThroughTheDialog) {
     const std::string want = MapContent();
     restart();
     dialogs.answer = dir + "mine.ccm";
-    mnuF_Click(0);
+    runFileCommand(0);
     EXPECT_EQ(dialogs.asked, std::vector<std::string>{"open|Load Control Map Template|application/kuvocube ccm|.ccm"});
     EXPECT_EQ(MapContent(), want);
     EXPECT_EQ(window.displays, 1);
@@ -315,10 +315,10 @@ TEST_F(MapFiles, DialogAnswersThatDoNothing) {
     const std::optional<std::string> answers[] = {".ccm", std::nullopt};
     for (const auto& answer : answers) {
         dialogs.answer = answer;
-        CCMapNo[2] = 33;
-        mnuF_Click(0);
-        mnuF_Click(1);
-        EXPECT_EQ(CCMapNo[2], 33);
+        rowControllers[2] = 33;
+        runFileCommand(0);
+        runFileCommand(1);
+        EXPECT_EQ(rowControllers[2], 33);
         EXPECT_TRUE(coretest::listFolder(dir).empty());
         EXPECT_TRUE(messages().empty());
     }
@@ -328,12 +328,12 @@ TEST_F(MapFiles, DialogAnswersThatDoNothing) {
 
 TEST_F(MapFiles, NewCCMapEmptiesEveryRow) {
     pattern();
-    CCMapActive = true;
-    mnuF_Click(2);
+    mappingOn = true;
+    runFileCommand(2);
     EXPECT_EQ(MapContent(), kHead + std::string(896, '\0'));
-    EXPECT_TRUE(CCMapActive);  // the switch is no part of the map
+    EXPECT_TRUE(mappingOn);  // the switch is no part of the map
     EXPECT_EQ(window.displays, 1);
     EXPECT_TRUE(coretest::listFolder(dir).empty());
-    mnuF_Click(3);
+    runFileCommand(3);
     EXPECT_EQ(window.displays, 1);
 }

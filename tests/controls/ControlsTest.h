@@ -2,10 +2,10 @@
 // mouse and wheel events delivered straight to one control.
 #pragma once
 #include "app/AppQt.h"
-#include "controls/A____AQt.h"
-#include "controls/Labels_Module.h"
+#include "controls/StatePictures.h"
+#include "controls/ValueLabels.h"
 #include "controls/Pictures.h"
-#include "core/A____A.h"
+#include "core/State.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -20,10 +20,10 @@ namespace ctest {
 inline void loadSkin() {
     Pictures::setSource(nullptr);
     Pictures::releaseAll();
-    Labels_Module::LoadLabels();
+    ValueLabels::LoadLabels();
     App::LoadKnob();
-    A____A::LedGr = {Pictures::IledGx0(), Pictures::IledGx1(), nullptr};
-    A____A::LedRd = {Pictures::IledR0(), Pictures::IledR1(), nullptr};
+    State::greenLedFaces = {Pictures::IledGx0(), Pictures::IledGx1(), nullptr};
+    State::redLedFaces = {Pictures::IledR0(), Pictures::IledR1(), nullptr};
 }
 
 // Returns whether the control took the press.

@@ -1,8 +1,8 @@
 // The library category selector.
 #include "ResetAll.h"
 #include "ControlsTest.h"
-#include "controls/ParamLib.h"
-#include "core/A____A.h"
+#include "controls/CategorySelector.h"
+#include "core/State.h"
 
 #include <QSignalSpy>
 
@@ -10,17 +10,17 @@
 
 namespace {
 
-class ParamLibTest : public ::testing::Test {
+class CategorySelectorTest : public ::testing::Test {
 protected:
     void SetUp() override {
         resetAll();
-        A____A::CatLabel[0] = "- Not Assigned -";
-        A____A::CatLabel[5] = "Bass";
-        A____A::CatLabel[6] = "Chords";
-        A____A::CatLabel[31] = "-";
+        State::categoryLabels[0] = "- Not Assigned -";
+        State::categoryLabels[5] = "Bass";
+        State::categoryLabels[6] = "Chords";
+        State::categoryLabels[31] = "-";
         host = std::make_unique<QWidget>();
         host->resize(300, 300);
-        sel = new ParamLib(host.get());
+        sel = new CategorySelector(host.get());
         sel->setGeometry(128, 137, 139, 17);
         sel->Max = 31;
         sel->hide();
@@ -37,41 +37,41 @@ protected:
         return last + 1;
     }
     std::unique_ptr<QWidget> host;
-    ParamLib* sel = nullptr;
+    CategorySelector* sel = nullptr;
 };
 
-TEST_F(ParamLibTest, ShowsNothingUntilTheFirstSetValue) {
-    EXPECT_EQ(sel->mValue, -99);
+TEST_F(CategorySelectorTest, ShowsNothingUntilTheFirstSetValue) {
+    EXPECT_EQ(sel->paintedValue, -99);
     EXPECT_EQ(sel->Value, 0);
     EXPECT_EQ(inkedWidth(), 0);
-    QSignalSpy changed(sel, &ParamLib::ValueChanged);
+    QSignalSpy changed(sel, &CategorySelector::ValueChanged);
     sel->SetValue(0);
     EXPECT_EQ(sel->ValueLabel, "Cat: 0 - Not Assigned -");
     EXPECT_EQ(changed.count(), 1);
     EXPECT_TRUE(sel->isVisible());  // shown again whatever it was
 }
 
-TEST_F(ParamLibTest, SetValueOfTheDrawnCategoryDoesNothingUnlessForced) {
+TEST_F(CategorySelectorTest, SetValueOfTheDrawnCategoryDoesNothingUnlessForced) {
     sel->SetValue(5);
-    QSignalSpy changed(sel, &ParamLib::ValueChanged);
+    QSignalSpy changed(sel, &CategorySelector::ValueChanged);
     sel->ValueLabel = "marker";
     sel->SetValue(5);
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(sel->ValueLabel, "marker");
-    sel->mValue = -1;
+    sel->paintedValue = -1;
     sel->SetValue(sel->Value);
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(sel->ValueLabel, "Cat: 5 Bass");
 }
 
-TEST_F(ParamLibTest, WheelStepsWithinTheCategories) {
+TEST_F(CategorySelectorTest, WheelStepsWithinTheCategories) {
     struct Case { int from, angle, to, events; };
     // Away from the user (positive angle) counts up.
     for (Case c : {Case{5, 120, 6, 1}, Case{31, 120, 31, 0}, Case{0, -120, 0, 0}, Case{6, -120, 5, 1}}) {
         sel->SetValue(c.from);
-        QSignalSpy changed(sel, &ParamLib::ValueChanged);
+        QSignalSpy changed(sel, &CategorySelector::ValueChanged);
         int valueAtEvent = -1;
-        auto conn = QObject::connect(sel, &ParamLib::ValueChanged, [&] { valueAtEvent = sel->Value; });
+        auto conn = QObject::connect(sel, &CategorySelector::ValueChanged, [&] { valueAtEvent = sel->Value; });
         ctest::wheel(sel, c.angle);
         QObject::disconnect(conn);
         EXPECT_EQ(sel->Value, c.to) << c.from;
@@ -82,9 +82,9 @@ TEST_F(ParamLibTest, WheelStepsWithinTheCategories) {
     }
 }
 
-TEST_F(ParamLibTest, PressAsksForTheMenuOnly) {
+TEST_F(CategorySelectorTest, PressAsksForTheMenuOnly) {
     sel->SetValue(5);
-    QSignalSpy menu(sel, &ParamLib::ShowMenu), changed(sel, &ParamLib::ValueChanged);
+    QSignalSpy menu(sel, &CategorySelector::ShowMenu), changed(sel, &CategorySelector::ValueChanged);
     EXPECT_FALSE(ctest::press(sel, 100, 3));
     EXPECT_FALSE(ctest::press(sel, 0, 16));
     EXPECT_EQ(menu.count(), 2);
@@ -92,15 +92,15 @@ TEST_F(ParamLibTest, PressAsksForTheMenuOnly) {
     EXPECT_EQ(sel->Value, 5);
 }
 
-TEST_F(ParamLibTest, ArrowKeysNeverChangeTheCategory) {
+TEST_F(CategorySelectorTest, ArrowKeysNeverChangeTheCategory) {
     sel->SetValue(5);
     for (int key : {28, 29, 30, 31}) EXPECT_FALSE(sel->Event_KeyDown(key));
     EXPECT_EQ(sel->Value, 5);
 }
 
-TEST_F(ParamLibTest, ShortNameLeavesNoRemainsOfALongOne) {
-    A____A::CatLabel[7] = "A very long category name";
-    A____A::CatLabel[8] = "X";
+TEST_F(CategorySelectorTest, ShortNameLeavesNoRemainsOfALongOne) {
+    State::categoryLabels[7] = "A very long category name";
+    State::categoryLabels[8] = "X";
     sel->SetValue(7);
     const int longWidth = inkedWidth();
     sel->SetValue(8);

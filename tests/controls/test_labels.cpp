@@ -1,10 +1,10 @@
 // Value-label and name tables: filled ranges, boundary texts, composed rows
 // and the relations between tables.
 #include "ResetAll.h"
-#include "controls/CNtMapModule.h"
-#include "controls/Labels_Module.h"
-#include "core/A____A.h"
-#include "protocol/Vorn_Functions.h"
+#include "controls/ControllerMapTables.h"
+#include "controls/ValueLabels.h"
+#include "core/State.h"
+#include "protocol/UnitCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +15,16 @@
 
 namespace {
 
-using Labels_Module::LBLM;
-using Labels_Module::LBLS;
+using ValueLabels::globalValueTexts;
+using ValueLabels::presetValueTexts;
 
 // Builds the tables the way start-up does, from empty.
 class Labels : public ::testing::Test {
 protected:
     void SetUp() override {
         resetAll();
-        Vorn_Functions::Fill_Labels();
-        Labels_Module::LoadLabels();
+        UnitCodes::fillNameTables();
+        ValueLabels::LoadLabels();
     }
     void TearDown() override { resetAll(); }
 };
@@ -49,33 +49,33 @@ const Range* findRange(const std::vector<Range>& t, int row) {
 }
 
 TEST_F(Labels, PresetRowsHoldTextExactlyInTheirFilledRange) {
-    for (int r = 0; r < Labels_Module::kPresetRows; ++r) {
+    for (int r = 0; r < ValueLabels::kPresetRows; ++r) {
         const Range* f = findRange(kPresetFilled, r);
-        for (int v = 0; v < Labels_Module::kValues; ++v) {
+        for (int v = 0; v < ValueLabels::kValues; ++v) {
             bool filled = f && v >= f->lo && v <= f->hi;
-            EXPECT_EQ(!LBLS[r][v].empty(), filled) << "LBLS(" << r << ", " << v << ")";
+            EXPECT_EQ(!presetValueTexts[r][v].empty(), filled) << "presetValueTexts(" << r << ", " << v << ")";
         }
     }
 }
 
 TEST_F(Labels, GlobalRowsHoldTextExactlyInTheirFilledRange) {
-    for (int r = 0; r < Labels_Module::kGlobalRows; ++r) {
+    for (int r = 0; r < ValueLabels::kGlobalRows; ++r) {
         const Range* f = findRange(kGlobalFilled, r);
-        for (int v = 0; v < Labels_Module::kValues; ++v) {
+        for (int v = 0; v < ValueLabels::kValues; ++v) {
             bool filled = (r == 3 || r == 4) ? kFootswitchCodes.count(v) > 0
                                              : f && v >= f->lo && v <= f->hi;
-            EXPECT_EQ(!LBLM[r][v].empty(), filled) << "LBLM(" << r << ", " << v << ")";
+            EXPECT_EQ(!globalValueTexts[r][v].empty(), filled) << "globalValueTexts(" << r << ", " << v << ")";
         }
     }
 }
 
 TEST_F(Labels, DescriptionsHoldTextExactlyInTheirFilledRange) {
     for (int i = 0; i < 129; ++i) {
-        EXPECT_EQ(!A____A::lab_AMd[i].empty(), i < 40) << i;
-        EXPECT_EQ(!A____A::lab_FXd[i].empty(), i < 121) << i;
+        EXPECT_EQ(!State::ampModelDescriptions[i].empty(), i < 40) << i;
+        EXPECT_EQ(!State::effectTypeDescriptions[i].empty(), i < 121) << i;
     }
-    for (int i = 0; i < Labels_Module::kValues; ++i)
-        EXPECT_EQ(!Labels_Module::Lab_FXPd[i].empty(), i < 11) << i;
+    for (int i = 0; i < ValueLabels::kValues; ++i)
+        EXPECT_EQ(!ValueLabels::pedalTargetDescriptions[i].empty(), i < 11) << i;
 }
 
 struct Cell { bool global; int row, value; const char* text; };
@@ -122,31 +122,31 @@ const std::vector<Cell> kCells = {
 
 TEST_F(Labels, BoundaryCellsReadExactly) {
     for (const Cell& c : kCells) {
-        const std::string& got = c.global ? LBLM[c.row][c.value] : LBLS[c.row][c.value];
-        EXPECT_EQ(got, c.text) << (c.global ? "LBLM(" : "LBLS(") << c.row << ", " << c.value << ")";
+        const std::string& got = c.global ? globalValueTexts[c.row][c.value] : presetValueTexts[c.row][c.value];
+        EXPECT_EQ(got, c.text) << (c.global ? "globalValueTexts(" : "presetValueTexts(") << c.row << ", " << c.value << ")";
     }
 }
 
 TEST_F(Labels, GlobalTempoReadsLikeDrumTempo) {
-    for (int v = 0; v < Labels_Module::kValues; ++v) EXPECT_EQ(LBLM[11][v], LBLS[14][v]) << v;
+    for (int v = 0; v < ValueLabels::kValues; ++v) EXPECT_EQ(globalValueTexts[11][v], presetValueTexts[14][v]) << v;
 }
 
 TEST_F(Labels, BothFootswitchRowsAreTheSame) {
-    for (int v = 0; v < Labels_Module::kValues; ++v) EXPECT_EQ(LBLM[3][v], LBLM[4][v]) << v;
+    for (int v = 0; v < ValueLabels::kValues; ++v) EXPECT_EQ(globalValueTexts[3][v], globalValueTexts[4][v]) << v;
 }
 
 TEST_F(Labels, AmpModelTextsAreNumberedFromOne) {
     for (int v = 0; v < 40; ++v) {
         std::string prefix = (v < 9 ? " " : "") + std::to_string(v + 1) + ". ";
-        EXPECT_EQ(LBLS[0][v].compare(0, prefix.size(), prefix), 0) << LBLS[0][v];
+        EXPECT_EQ(presetValueTexts[0][v].compare(0, prefix.size(), prefix), 0) << presetValueTexts[0][v];
     }
-    EXPECT_EQ(A____A::lab_AMd[28], "Custom model with a\xE2\x80\x98" "60s twangy tone");
-    EXPECT_EQ(A____A::lab_AMd[13], "(Studio 1970s)Mesa Bogie Mark IIc");
+    EXPECT_EQ(State::ampModelDescriptions[28], "Custom model with a\xE2\x80\x98" "60s twangy tone");
+    EXPECT_EQ(State::ampModelDescriptions[13], "(Studio 1970s)Mesa Bogie Mark IIc");
 }
 
 TEST_F(Labels, FxTypeTextsCarryTheirNumberAndBlanks) {
     for (int v = 0; v <= 120; ++v) {
-        const std::string& t = LBLS[4][v];
+        const std::string& t = presetValueTexts[4][v];
         if (v != 95) {
             std::string prefix = (v < 10 ? " " : "") + std::to_string(v) + ".";
             EXPECT_EQ(t.compare(0, prefix.size(), prefix), 0) << t;
@@ -157,18 +157,18 @@ TEST_F(Labels, FxTypeTextsCarryTheirNumberAndBlanks) {
 }
 
 TEST_F(Labels, SequenceFxTypesShareOneDescriptionPerRun) {
-    for (int v = 56; v <= 74; ++v) EXPECT_EQ(A____A::lab_FXd[v], "TRSQ  preset tremolo sequences");
-    for (int v = 76; v <= 94; ++v) EXPECT_EQ(A____A::lab_FXd[v], "FLSQ 20 20 preset Filter sequences");
-    for (int v = 96; v <= 114; ++v) EXPECT_EQ(A____A::lab_FXd[v], "ARPG preset arpeggio sequences");
-    EXPECT_EQ(A____A::lab_FXd[55], "TRSQ 20 20 preset tremolo sequences");
-    EXPECT_EQ(A____A::lab_FXd[95], "ARPG 20 20 preset arpeggio sequences");
-    EXPECT_EQ(A____A::lab_FXd[120], "MIDI controllers 1 (mod wheel), 11, 16, 70 or 74 modulate Flanger freq");
+    for (int v = 56; v <= 74; ++v) EXPECT_EQ(State::effectTypeDescriptions[v], "TRSQ  preset tremolo sequences");
+    for (int v = 76; v <= 94; ++v) EXPECT_EQ(State::effectTypeDescriptions[v], "FLSQ 20 20 preset Filter sequences");
+    for (int v = 96; v <= 114; ++v) EXPECT_EQ(State::effectTypeDescriptions[v], "ARPG preset arpeggio sequences");
+    EXPECT_EQ(State::effectTypeDescriptions[55], "TRSQ 20 20 preset tremolo sequences");
+    EXPECT_EQ(State::effectTypeDescriptions[95], "ARPG 20 20 preset arpeggio sequences");
+    EXPECT_EQ(State::effectTypeDescriptions[120], "MIDI controllers 1 (mod wheel), 11, 16, 70 or 74 modulate Flanger freq");
 }
 
 TEST_F(Labels, DelayTimesRiseInSteps) {
     std::vector<int> ms;
     for (int v = 0; v < 100; ++v) {
-        const std::string& t = LBLS[8][v];
+        const std::string& t = presetValueTexts[8][v];
         ASSERT_GT(t.size(), 3u);
         ASSERT_EQ(t.substr(t.size() - 3), " mS") << t;
         ms.push_back(std::stoi(t));
@@ -185,55 +185,55 @@ TEST_F(Labels, DelayTimesRiseInSteps) {
 TEST_F(Labels, DrumBeatTextsStartWithTwoDigitNumber) {
     std::vector<std::string> names;
     for (int v = 0; v < 100; ++v) {
-        const std::string& t = LBLS[17][v];
+        const std::string& t = presetValueTexts[17][v];
         char num[4] = {char('0' + v / 10), char('0' + v % 10), ' ', 0};
         ASSERT_EQ(t.compare(0, 3, num), 0) << t;
         names.push_back(t.substr(3));
     }
     EXPECT_EQ(std::count(names.begin(), names.end(), "SNRON4"), 3);
     EXPECT_EQ(std::count(names.begin(), names.end(), "4BASS"), 2);
-    EXPECT_EQ(LBLS[17][21], "21 SNRON4");
-    EXPECT_EQ(LBLS[17][52], "52 SNRON4");
-    EXPECT_EQ(LBLS[17][96], "96 4BASS");
+    EXPECT_EQ(presetValueTexts[17][21], "21 SNRON4");
+    EXPECT_EQ(presetValueTexts[17][52], "52 SNRON4");
+    EXPECT_EQ(presetValueTexts[17][96], "96 4BASS");
 }
 
 TEST_F(Labels, LoadLabelsOwnsTheFxDescriptions) {
-    A____A::lab_FXd[5] = "stale";
-    A____A::lab_FXd[121] = "stale";
-    A____A::lab_FXd[128] = "stale";
-    Labels_Module::LoadLabels();
-    EXPECT_EQ(A____A::lab_FXd[5], "Left-to-right only stereo panning");
-    EXPECT_EQ(A____A::lab_FXd[121], "");
-    EXPECT_EQ(A____A::lab_FXd[128], "");
+    State::effectTypeDescriptions[5] = "stale";
+    State::effectTypeDescriptions[121] = "stale";
+    State::effectTypeDescriptions[128] = "stale";
+    ValueLabels::LoadLabels();
+    EXPECT_EQ(State::effectTypeDescriptions[5], "Left-to-right only stereo panning");
+    EXPECT_EQ(State::effectTypeDescriptions[121], "");
+    EXPECT_EQ(State::effectTypeDescriptions[128], "");
 }
 
 TEST_F(Labels, CheckedReadersGiveEmptyTextOutsideTheTables) {
-    EXPECT_EQ(Labels_Module::LBLSText(0, 0), " 1. BASMAN");
-    EXPECT_EQ(Labels_Module::LBLMText(12, 16), "Chn. 16");
-    EXPECT_EQ(Labels_Module::FXPdText(10), "Drums send to reverb");
+    EXPECT_EQ(ValueLabels::presetValueText(0, 0), " 1. BASMAN");
+    EXPECT_EQ(ValueLabels::globalValueText(12, 16), "Chn. 16");
+    EXPECT_EQ(ValueLabels::pedalTargetDescription(10), "Drums send to reverb");
     for (auto [r, v] : std::vector<std::pair<int, int>>{{-1, 0}, {64, 0}, {0, -1}, {0, 257}, {1, 1000}})
-        EXPECT_EQ(Labels_Module::LBLSText(r, v), "") << r << "," << v;
+        EXPECT_EQ(ValueLabels::presetValueText(r, v), "") << r << "," << v;
     for (auto [r, v] : std::vector<std::pair<int, int>>{{-1, 2}, {17, 0}, {12, -5}, {12, 257}})
-        EXPECT_EQ(Labels_Module::LBLMText(r, v), "") << r << "," << v;
-    EXPECT_EQ(Labels_Module::FXPdText(-1), "");
-    EXPECT_EQ(Labels_Module::FXPdText(257), "");
+        EXPECT_EQ(ValueLabels::globalValueText(r, v), "") << r << "," << v;
+    EXPECT_EQ(ValueLabels::pedalTargetDescription(-1), "");
+    EXPECT_EQ(ValueLabels::pedalTargetDescription(257), "");
 }
 
 // ---- Short names and the controller tables ----
 
 TEST_F(Labels, DrumTimeBasesAndSamples) {
-    for (int i = 0; i < 129; ++i) EXPECT_EQ(!A____A::lab_TB[i].empty(), i < 5) << i;
-    EXPECT_EQ(A____A::lab_TB[0], "8N");
-    EXPECT_EQ(A____A::lab_TB[4], "16S");
+    for (int i = 0; i < 129; ++i) EXPECT_EQ(!State::drumTimeBaseNames[i].empty(), i < 5) << i;
+    EXPECT_EQ(State::drumTimeBaseNames[0], "8N");
+    EXPECT_EQ(State::drumTimeBaseNames[4], "16S");
     for (int voice = 0; voice < 4; ++voice) {
-        EXPECT_EQ(A____A::lab_SAM[voice][0], "-");
-        EXPECT_EQ(A____A::lab_SAMS[voice][0], "-");
-        EXPECT_EQ(A____A::lab_SAM[voice][10], "");
-        EXPECT_EQ(A____A::lab_SAMS[voice][10], "");
+        EXPECT_EQ(State::drumSampleNames[voice][0], "-");
+        EXPECT_EQ(State::drumSampleCodes[voice][0], "-");
+        EXPECT_EQ(State::drumSampleNames[voice][10], "");
+        EXPECT_EQ(State::drumSampleCodes[voice][10], "");
         for (int s = 1; s < 10; ++s) {
-            const std::string& code = A____A::lab_SAMS[voice][s];
+            const std::string& code = State::drumSampleCodes[voice][s];
             bool none = voice == 3 && s >= 6;
-            EXPECT_EQ(A____A::lab_SAM[voice][s] == "-", none) << voice << "," << s;
+            EXPECT_EQ(State::drumSampleNames[voice][s] == "-", none) << voice << "," << s;
             if (none) {
                 EXPECT_EQ(code, "-");
             } else {
@@ -243,13 +243,13 @@ TEST_F(Labels, DrumTimeBasesAndSamples) {
             }
         }
     }
-    EXPECT_EQ(A____A::lab_SAM[3][1], "Shaker/Clap/Hihat");
-    EXPECT_EQ(A____A::lab_SAMS[2][9], "TMB ");
-    EXPECT_EQ(A____A::lab_SAM[0][9], "Vorn 9000");
+    EXPECT_EQ(State::drumSampleNames[3][1], "Shaker/Clap/Hihat");
+    EXPECT_EQ(State::drumSampleCodes[2][9], "TMB ");
+    EXPECT_EQ(State::drumSampleNames[0][9], "Vorn 9000");
 }
 
 TEST_F(Labels, LoudestStepLevelIsDrawnOnTheTopRow) {
-    EXPECT_EQ(A____A::SeqMap, (std::array<int32_t, 4>{0, 2, 1, 0}));
+    EXPECT_EQ(State::drumLevelToRow, (std::array<int32_t, 4>{0, 2, 1, 0}));
 }
 
 TEST_F(Labels, ControllerNames) {
@@ -257,11 +257,11 @@ TEST_F(Labels, ControllerNames) {
         {0, "Bank Change"}, {7, "Main Volume"}, {9, "CC# 09"}, {12, "CC# 12"},
         {32, "BankSelLSB"}, {68, "CC# 68"}, {69, "Hold 2"}, {97, "Data Decr"},
         {98, "CC# 98"}, {100, "CC# 100"}, {127, "CC# 127"}};
-    for (auto [n, name] : cases) EXPECT_EQ(CNtMapModule::CCCol[n], name) << n;
+    for (auto [n, name] : cases) EXPECT_EQ(ControllerMapTables::controllerNames[n], name) << n;
 
     int named = 0;
     for (int n = 0; n < 128; ++n) {
-        const std::string& c = CNtMapModule::CCCol[n];
+        const std::string& c = ControllerMapTables::controllerNames[n];
         ASSERT_FALSE(c.empty()) << n;
         if (c.rfind("CC# ", 0) == 0) {
             std::string num = c.substr(4);
@@ -275,22 +275,22 @@ TEST_F(Labels, ControllerNames) {
 }
 
 // The parameter number of each controller target, in target order.
-const int kTargetParam[Vorn_Functions::kTargets] = {
+const int kTargetParameter[UnitCodes::kTargets] = {
     2, 7, 11, 0, 1, 2, 16, 3, 8, 9, 10, 20, 21, 22, 4, 5, 6, 7, 14, 11, 11, 11, 19, 12};
 
 TEST_F(Labels, ControllerTargetsNameTheirParameterAndItsRange) {
-    for (int t = 0; t < Vorn_Functions::kTargets; ++t) {
-        int p = CNtMapModule::SP_Inx[t];
-        EXPECT_EQ(p, kTargetParam[t]) << t;
+    for (int t = 0; t < UnitCodes::kTargets; ++t) {
+        int p = ControllerMapTables::targetParameters[t];
+        EXPECT_EQ(p, kTargetParameter[t]) << t;
         bool global = t < 3;
-        EXPECT_EQ(Vorn_Functions::SndLab[t].rfind("GLOBAL - ", 0) == 0, global) << t;
+        EXPECT_EQ(UnitCodes::targetLabels[t].rfind("GLOBAL - ", 0) == 0, global) << t;
 
         // The range is the whole filled range of the parameter's value texts,
         // except the FX speed and depth (whose texts reach further) and the
         // three bands of the drum send.
         const Range* f = findRange(global ? kGlobalFilled : kPresetFilled, p);
         ASSERT_NE(f, nullptr) << t;
-        int lo = CNtMapModule::SP_Min[t], hi = CNtMapModule::SP_Max[t];
+        int lo = ControllerMapTables::targetMinimums[t], hi = ControllerMapTables::targetMaximums[t];
         EXPECT_GE(lo, f->lo) << t;
         EXPECT_LE(hi, f->hi) << t;
         EXPECT_LT(lo, hi) << t;
@@ -299,30 +299,30 @@ TEST_F(Labels, ControllerTargetsNameTheirParameterAndItsRange) {
             EXPECT_EQ(hi, f->hi) << t;
         }
     }
-    EXPECT_EQ(Vorn_Functions::SndLab[15], "FX - Speed/Frq");
-    EXPECT_EQ(CNtMapModule::SP_Max[15], 99);
-    EXPECT_EQ(CNtMapModule::SP_Max[16], 99);
-    EXPECT_EQ(Vorn_Functions::SndLab[2], "GLOBAL - Global Tempo");
-    EXPECT_EQ(Vorn_Functions::SndLab[23], "Volume");
+    EXPECT_EQ(UnitCodes::targetLabels[15], "FX - Speed/Frq");
+    EXPECT_EQ(ControllerMapTables::targetMaximums[15], 99);
+    EXPECT_EQ(ControllerMapTables::targetMaximums[16], 99);
+    EXPECT_EQ(UnitCodes::targetLabels[2], "GLOBAL - Global Tempo");
+    EXPECT_EQ(UnitCodes::targetLabels[23], "Volume");
 }
 
 TEST_F(Labels, DrumSendTargetsSplitItsThreeBands) {
     const std::vector<std::tuple<int, const char*, int, int>> bands = {
         {19, "DRM - To Delay", 0, 99}, {20, "DRM - To Input", 100, 199}, {21, "DRM - To Reverb", 200, 249}};
     for (auto [t, label, lo, hi] : bands) {
-        EXPECT_EQ(Vorn_Functions::SndLab[t], label);
-        EXPECT_EQ(CNtMapModule::SP_Inx[t], 11);
-        EXPECT_EQ(CNtMapModule::SP_Min[t], lo) << t;
-        EXPECT_EQ(CNtMapModule::SP_Max[t], hi) << t;
+        EXPECT_EQ(UnitCodes::targetLabels[t], label);
+        EXPECT_EQ(ControllerMapTables::targetParameters[t], 11);
+        EXPECT_EQ(ControllerMapTables::targetMinimums[t], lo) << t;
+        EXPECT_EQ(ControllerMapTables::targetMaximums[t], hi) << t;
     }
 }
 
 TEST_F(Labels, TargetRowsPastTheLastStayEmpty) {
-    for (int t = Vorn_Functions::kTargets; t <= 40; ++t) {
-        EXPECT_EQ(Vorn_Functions::SndLab[t], "") << t;
-        EXPECT_EQ(CNtMapModule::SP_Inx[t], 0) << t;
-        EXPECT_EQ(CNtMapModule::SP_Min[t], 0) << t;
-        EXPECT_EQ(CNtMapModule::SP_Max[t], 0) << t;
+    for (int t = UnitCodes::kTargets; t <= 40; ++t) {
+        EXPECT_EQ(UnitCodes::targetLabels[t], "") << t;
+        EXPECT_EQ(ControllerMapTables::targetParameters[t], 0) << t;
+        EXPECT_EQ(ControllerMapTables::targetMinimums[t], 0) << t;
+        EXPECT_EQ(ControllerMapTables::targetMaximums[t], 0) << t;
     }
 }
 

@@ -26,11 +26,11 @@ protected:
     C* make(int left, int top, int w, int h, int type, int min, int max, int boxWidth = 30, int param = 0) {
         auto* c = new C(host.get());
         c->setGeometry(left, top, w, h);
-        c->CntType = type;
+        c->ControlType = type;
         c->Min = min;
         c->Max = max;
-        c->ValueLabWidth = boxWidth;
-        c->Param = param;
+        c->ValueLabelWidth = boxWidth;
+        c->TextStyle = param;
         c->Event_Open();
         return c;
     }
@@ -42,23 +42,23 @@ protected:
 
 TEST_F(ParameterTest, OpenSetsStartStateAndCopiesTheBackdropStrip) {
     auto* tempo = make<Parameter>(15, 445, 68, 84, 3, 30, 250, 58);
-    EXPECT_EQ(tempo->mValue, -99);
+    EXPECT_EQ(tempo->paintedValue, -99);
     EXPECT_EQ(tempo->Value, 30);
     EXPECT_FLOAT_EQ(tempo->Range, 220.0f);
-    EXPECT_EQ(tempo->LabWidth, 34 - 29);
-    ASSERT_TRUE(tempo->PicX);
-    ASSERT_EQ(tempo->PicX->size(), QSize(58, 13));
+    EXPECT_EQ(tempo->ValueLabelLeft, 34 - 29);
+    ASSERT_TRUE(tempo->ValueBackdrop);
+    ASSERT_EQ(tempo->ValueBackdrop->size(), QSize(58, 13));
     const QImage back = Pictures::kcback()->convertToFormat(QImage::Format_ARGB32);
-    const QImage strip = tempo->PicX->convertToFormat(QImage::Format_ARGB32);
+    const QImage strip = tempo->ValueBackdrop->convertToFormat(QImage::Format_ARGB32);
     for (int x : {0, 20, 57})
         for (int y : {0, 6, 12}) EXPECT_EQ(strip.pixel(x, y), back.pixel(15 + 5 + x, 445 + 68 + y)) << x << "," << y;
 
     auto* text = make<Parameter>(395, 283, 116, 38, 0, 0, 39);
-    EXPECT_FALSE(text->PicX);  // only a knob keeps a strip
+    EXPECT_FALSE(text->ValueBackdrop);  // only a knob keeps a strip
 }
 
 TEST_F(ParameterTest, SetMinMaxByForm) {
-    auto* led = make<ParameterM>(518, 67, 142, 19, 1, 0, 1);
+    auto* led = make<GlobalParameter>(518, 67, 142, 19, 1, 0, 1);
     led->SetMinMax(5, 9);
     EXPECT_EQ(led->Min, 0);
     EXPECT_EQ(led->Max, 1);
@@ -68,7 +68,7 @@ TEST_F(ParameterTest, SetMinMaxByForm) {
     knob->SetMinMax(0, 4);
     EXPECT_FLOAT_EQ(knob->Range, 4.0f);
     EXPECT_EQ(knob->Value, 80);  // neither clamped nor repainted
-    EXPECT_EQ(knob->mValue, 80);
+    EXPECT_EQ(knob->paintedValue, 80);
 }
 
 // ---------------------------------------------------------------- press zones
@@ -110,7 +110,7 @@ TEST_F(ParameterTest, KnobPressZones) {
 
 TEST_F(ParameterTest, GlobalKnobTakesEveryPressAndRaisesNothingOnRelease) {
     for (int y : {10, 67, 68, 80}) {
-        auto* c = make<ParameterM>(437, 31, 78, 84, 3, 30, 250, 58);
+        auto* c = make<GlobalParameter>(437, 31, 78, 84, 3, 30, 250, 58);
         QSignalSpy changed(c, &ParameterBase::ValueChanged);
         EXPECT_TRUE(press(c, 10, y)) << y;
         release(c, 10, y);
@@ -132,7 +132,7 @@ TEST_F(ParameterTest, KnobDragRaisesOncePerChangedStepAndOnceAtRelease) {
     drag(c, 35, 35);   // the centre: no angle, nothing
     release(c, 35, 35);
     EXPECT_EQ(seen, (std::vector<int>{80, 50, 50}));
-    EXPECT_EQ(c->mValue, 50);
+    EXPECT_EQ(c->paintedValue, 50);
     EXPECT_EQ(c->KnobIndex, 28);
 }
 
@@ -155,7 +155,7 @@ TEST_F(ParameterTest, MidpointOfTheNoJumpRuleDiffersBetweenTheTwoClasses) {
     // compares with (30 + 250) / 2 = 140 and takes it; the global one compares
     // with 250 / 2 = 125 and refuses it.
     auto* preset = make<Parameter>(15, 445, 70, 84, 3, 30, 250, 58);
-    auto* global = make<ParameterM>(437, 31, 70, 84, 3, 30, 250, 58);
+    auto* global = make<GlobalParameter>(437, 31, 70, 84, 3, 30, 250, 58);
     for (ParameterBase* c : {static_cast<ParameterBase*>(preset), static_cast<ParameterBase*>(global)}) {
         c->SetValue(30);
         ASSERT_TRUE(press(c, 35, 10));
@@ -189,7 +189,7 @@ TEST_F(ParameterTest, IncrementAndWheelSteps) {
     EXPECT_EQ(changed.count(), 0);
     c->Increment(1);
     EXPECT_EQ(c->Value, 1);
-    EXPECT_EQ(c->mValue, 1);  // a knob paints after the event
+    EXPECT_EQ(c->paintedValue, 1);  // a knob paints after the event
     EXPECT_EQ(changed.count(), 1);
     c->SetValue(99);
     c->Increment(1);  // above Max
@@ -211,7 +211,7 @@ TEST_F(ParameterTest, ValueTextStepIsNotRepaintedByTheControl) {
     c->Increment(1);
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(c->Value, 4);
-    EXPECT_EQ(c->mValue, 3);
+    EXPECT_EQ(c->paintedValue, 3);
     EXPECT_EQ(c->ValueLabel, shown);
     c->SetValue(4);  // the host passes it back
     EXPECT_EQ(c->ValueLabel, c->LabelFor(4));
@@ -221,24 +221,24 @@ TEST_F(ParameterTest, ValueTextStepIsNotRepaintedByTheControl) {
 
 TEST_F(ParameterTest, SetValueNeverRaisesAndDrawsOnlyANewValue) {
     auto* c = make<Parameter>(301, 320, 70, 84, 3, 0, 99);
-    c->ValueLabIndex = 1;
+    c->ValueLabelRow = 1;
     QSignalSpy changed(c, &ParameterBase::ValueChanged);
     c->SetValue(10);
-    EXPECT_EQ(c->ValueLabel, QString::fromStdString(Labels_Module::LBLSText(1, 10)));
+    EXPECT_EQ(c->ValueLabel, QString::fromStdString(ValueLabels::presetValueText(1, 10)));
     c->ValueLabel = "marker";
     c->SetValue(10);  // the value last painted: nothing drawn
     EXPECT_EQ(c->ValueLabel, "marker");
-    c->mValue = -1;   // the owner forces the next one
+    c->paintedValue = -1;   // the owner forces the next one
     c->SetValue(10);
-    EXPECT_EQ(c->ValueLabel, QString::fromStdString(Labels_Module::LBLSText(1, 10)));
+    EXPECT_EQ(c->ValueLabel, QString::fromStdString(ValueLabels::presetValueText(1, 10)));
     c->SetValue(300);  // no clamping
     EXPECT_EQ(c->Value, 300);
     EXPECT_EQ(changed.count(), 0);
 }
 
 TEST_F(ParameterTest, LabelRowOutsideTheTableShowsNothing) {
-    auto* c = make<ParameterM>(669, 30, 93, 38, 0, 0, 1);
-    c->ValueLabIndex = 40;  // LBLM has 17 rows
+    auto* c = make<GlobalParameter>(669, 30, 93, 38, 0, 0, 1);
+    c->ValueLabelRow = 40;  // globalValueTexts has 17 rows
     c->SetValue(1);
     EXPECT_EQ(c->ValueLabel, "");
 }
@@ -246,7 +246,7 @@ TEST_F(ParameterTest, LabelRowOutsideTheTableShowsNothing) {
 // ---------------------------------------------------------------- LED switch forms
 
 TEST_F(ParameterTest, GlobalSwitchTogglesAtThePress) {
-    auto* c = make<ParameterM>(518, 67, 142, 19, 1, 0, 1);
+    auto* c = make<GlobalParameter>(518, 67, 142, 19, 1, 0, 1);
     QSignalSpy changed(c, &ParameterBase::ValueChanged);
     EXPECT_TRUE(press(c, 5, 8));
     EXPECT_EQ(changed.count(), 1);
@@ -274,10 +274,10 @@ TEST_F(ParameterTest, PresetSwitchTogglesAtTheRelease) {
 
 TEST_F(ParameterTest, ValueTextBoxColours) {
     auto* preset = make<Parameter>(395, 283, 116, 38, 0, 0, 39, 0, 1);
-    auto* global = make<ParameterM>(669, 30, 93, 38, 0, 0, 1);
-    global->Param = 1;  // not consulted
-    preset->ValueLab("");
-    global->ValueLab("");
+    auto* global = make<GlobalParameter>(669, 30, 93, 38, 0, 0, 1);
+    global->TextStyle = 1;  // not consulted
+    preset->SetValueLabel("");
+    global->SetValueLabel("");
     EXPECT_EQ(preset->surface().pixelColor(60, 24), QColor(0, 0, 0));
     EXPECT_EQ(global->surface().pixelColor(60, 24), QColor(0x00, 0x00, 0x24));
     EXPECT_EQ(preset->surface().pixelColor(60, 10).alpha(), 0);  // nothing above the box
@@ -293,20 +293,20 @@ TEST_F(ParameterTest, LongestTextsAreNotClipped) {
                 if (s.pixelColor(x, y).alpha() > 0) return x;
         return -1;
     };
-    auto* sets = make<ParameterM>(518, 84, 142, 19, 1, 0, 1);
+    auto* sets = make<GlobalParameter>(518, 84, 142, 19, 1, 0, 1);
     sets->SetCaption("Preset Sets Drum Beat");
     EXPECT_EQ(inkFrom(sets, 141, 0, 18), -1);
 
-    auto* channel = make<ParameterM>(600, 30, 64, 38, 0, 0, 16);
+    auto* channel = make<GlobalParameter>(600, 30, 64, 38, 0, 0, 16);
     channel->offset = 2;
     channel->SetCaption("Midi Channel");
     EXPECT_EQ(inkFrom(channel, 63, 0, 16), -1);
 
     auto* reverbTime = make<Parameter>(590, 445, 70, 84, 3, 0, 4, 65);
-    reverbTime->ValueLabIndex = 21;
+    reverbTime->ValueLabelRow = 21;
     reverbTime->SetValue(2);
     ASSERT_EQ(reverbTime->ValueLabel, "2. MEDIUM");
-    EXPECT_EQ(inkFrom(reverbTime, reverbTime->LabWidth + 65, 68, 80), -1);
+    EXPECT_EQ(inkFrom(reverbTime, reverbTime->ValueLabelLeft + 65, 68, 80), -1);
 }
 
 TEST_F(ParameterTest, KnobDrawsNoCaption) {

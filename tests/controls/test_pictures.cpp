@@ -114,33 +114,33 @@ TEST_F(PicturesTest, MissingMaskLeavesThePictureWhole) {
 }
 
 TEST_F(PicturesTest, TextIsReadAtMostOnceEvenWhenMissing) {
-    EXPECT_EQ(Pictures::kcubdata(), "");
-    EXPECT_EQ(Pictures::kcubdata(), "");
+    EXPECT_EQ(Pictures::defaultData(), "");
+    EXPECT_EQ(Pictures::defaultData(), "");
     EXPECT_EQ(src.textReads, 1);
     Pictures::releaseAll();
     src.textBody = "Kuvo Cube ...";
-    EXPECT_EQ(Pictures::kcubdata(), "Kuvo Cube ...");
-    EXPECT_EQ(Pictures::kcubdata(), "Kuvo Cube ...");
+    EXPECT_EQ(Pictures::defaultData(), "Kuvo Cube ...");
+    EXPECT_EQ(Pictures::defaultData(), "Kuvo Cube ...");
     EXPECT_EQ(src.textReads, 2);
 }
 
 TEST_F(PicturesTest, CursorsAreReadOnEveryRequest) {
     bool found = false;
-    Pictures::rs(&found);
+    Pictures::resizeCursor(&found);
     EXPECT_TRUE(found);
-    Pictures::rs();
-    Pictures::rscross();
+    Pictures::resizeCursor();
+    Pictures::crossCursor();
     EXPECT_EQ(src.cursorReads, 3);
 }
 
 TEST_F(PicturesTest, LoadKnobFillsTheFrameTable) {
     for (int n = 0; n < 57; ++n) src.pictures[Pictures::find("knb" + std::to_string(n))->id] = filled(2, 2, QColor(n, 0, 0));
     App::LoadKnob();
-    for (int n = 0; n < 57; ++n) EXPECT_EQ(A____A::KNOBimg[std::size_t(n)].get(), Pictures::knb(n).get()) << n;
-    EXPECT_EQ(A____A::KNOBimg[57].get(), A____A::KNOBimg[56].get());
-    EXPECT_FALSE(A____A::KNOBimg[58]);
-    EXPECT_FALSE(A____A::KNOBimg[60]);
-    EXPECT_EQ(A____A::KNOBimg[30]->pixelColor(0, 0).red(), 30);
+    for (int n = 0; n < 57; ++n) EXPECT_EQ(State::knobFrames[std::size_t(n)].get(), Pictures::knb(n).get()) << n;
+    EXPECT_EQ(State::knobFrames[57].get(), State::knobFrames[56].get());
+    EXPECT_FALSE(State::knobFrames[58]);
+    EXPECT_FALSE(State::knobFrames[60]);
+    EXPECT_EQ(State::knobFrames[30]->pixelColor(0, 0).red(), 30);
 }
 
 // ---------------------------------------------------------------- the built-in artwork
@@ -154,13 +154,13 @@ TEST(BuiltInArt, EveryCatalogueEntryIsPresentWithItsOwnId) {
         EXPECT_TRUE(Pictures::byName(e.name)) << e.name << " (" << e.id << ") missing";
     }
     bool rsFound = false, crossFound = false;
-    Pictures::rs(&rsFound);
-    Pictures::rscross(&crossFound);
+    Pictures::resizeCursor(&rsFound);
+    Pictures::crossCursor(&crossFound);
     EXPECT_TRUE(rsFound);
     EXPECT_TRUE(crossFound);
     // The text resource is the built-in default data.
-    EXPECT_FALSE(Pictures::kcubdata().empty());
-    EXPECT_EQ(Pictures::kcubdata(), ::kcubdata());
+    EXPECT_FALSE(Pictures::defaultData().empty());
+    EXPECT_EQ(Pictures::defaultData(), ::defaultData());
 }
 
 TEST(BuiltInArt, KnobFramesShareOneShapeAndFitTheKnobControls) {

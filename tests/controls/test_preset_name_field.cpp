@@ -1,8 +1,8 @@
 // The preset-name field: caret and pushing-out rules, one DoneTyping per
 // change, and the six name messages with their 10 ms spacing.
 #include "ResetAll.h"
-#include "controls/KCRenEdit.h"
-#include "core/A____A.h"
+#include "controls/PresetNameField.h"
+#include "core/State.h"
 #include "midi/Transport.h"
 #include "protocol/UnitMsg.h"
 
@@ -26,14 +26,14 @@ protected:
         resetAll();
         Transport::setSink(&sink);
         Transport::setScheduler(&clock);
-        UnitMsg::SetQHEAD();
-        QObject::connect(&field, &KCRenEdit::DoneTyping, [this] { ++done; });
+        UnitMsg::setMessageHeader();
+        QObject::connect(&field, &PresetNameField::DoneTyping, [this] { ++done; });
     }
     void TearDown() override { resetAll(); }
 
     Recorder sink;
     Transport::ManualClock clock;
-    KCRenEdit field;
+    PresetNameField field;
     int done = 0;
 };
 
@@ -71,8 +71,8 @@ TEST_F(NameFieldTest, SendNameSendsTheSixCodesTenMillisecondsApart) {
     QTest::keyClick(&field, Qt::Key_B);
     EXPECT_EQ(field.text(), "AB");
     const std::vector<std::string> want = {
-        UnitMsg::ParamChange(0, 32, 12), UnitMsg::ParamChange(0, 33, 13), UnitMsg::ParamChange(0, 34, 0),
-        UnitMsg::ParamChange(0, 35, 0),  UnitMsg::ParamChange(0, 36, 0),  UnitMsg::ParamChange(0, 37, 0)};
+        UnitMsg::ParameterChangeMessage(0, 32, 12), UnitMsg::ParameterChangeMessage(0, 33, 13), UnitMsg::ParameterChangeMessage(0, 34, 0),
+        UnitMsg::ParameterChangeMessage(0, 35, 0),  UnitMsg::ParameterChangeMessage(0, 36, 0),  UnitMsg::ParameterChangeMessage(0, 37, 0)};
     // Nothing leaves before the first pause; then one message every 10 ms.
     EXPECT_TRUE(sink.sent.empty());
     for (std::size_t i = 0; i < want.size(); ++i) {
@@ -84,8 +84,8 @@ TEST_F(NameFieldTest, SendNameSendsTheSixCodesTenMillisecondsApart) {
     }
     clock.advance(1000);
     EXPECT_EQ(sink.sent.size(), 6u);  // one change, one name
-    EXPECT_EQ(A____A::GPVal[32], 12);
-    EXPECT_EQ(A____A::GPVal[33], 13);
+    EXPECT_EQ(State::presetValues[32], 12);
+    EXPECT_EQ(State::presetValues[33], 13);
 }
 
 }  // namespace

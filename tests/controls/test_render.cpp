@@ -2,9 +2,9 @@
 // platform's paint path (erase, Paint, the host's Repaint). The pictures go to
 // the test's scratch folder for review.
 #include "ControlsTest.h"
-#include "controls/ButtonClass.h"
+#include "controls/RoundButton.h"
 #include "controls/Parameter.h"
-#include "controls/ParameterSW.h"
+#include "controls/EffectSwitch.h"
 
 #include <QDir>
 #include <QPainter>
@@ -57,21 +57,21 @@ protected:
         ctest::loadSkin();
         window = std::make_unique<Backdrop>();
         for (const Layout& l : kPreset) preset.push_back(make<Parameter>(l));
-        for (const Layout& l : kGlobal) global.push_back(make<ParameterM>(l));
+        for (const Layout& l : kGlobal) global.push_back(make<GlobalParameter>(l));
         const QPoint fx[] = {{313, 302}, {600, 302}, {313, 427}, {603, 427}};
         for (const QPoint& at : fx) {
-            auto* s = new ParameterSW(window.get());
+            auto* s = new EffectSwitch(window.get());
             s->setGeometry(at.x(), at.y(), 34, 16);
-            s->CntType = 1;
+            s->ControlType = 1;
             s->Event_Open();
-            QObject::connect(s, &Canvas::Paint, s, &ParameterSW::Repaint);
+            QObject::connect(s, &Canvas::Paint, s, &EffectSwitch::Repaint);
             switches.push_back(s);
         }
         const struct { const char* caption; int offset, left, top; } buttons[] = {
             {"Write", 20, 149, 84}, {"Get Global", 12, 32, 50}, {"Get Preset", 11, 149, 17},
             {"Sensing", 15, 32, 84}, {"Send Preset", 11, 149, 50}, {"Full Screen", 15, 32, 17}};
         for (const auto& b : buttons) {
-            auto* c = new ButtonClass(window.get());
+            auto* c = new RoundButton(window.get());
             c->setGeometry(b.left, b.top, 110, 28);
             c->Caption = b.caption;
             c->offset = b.offset;
@@ -82,15 +82,15 @@ protected:
     template <typename C> C* make(const Layout& l) {
         auto* c = new C(window.get());
         c->setGeometry(l.left, l.top, l.w, l.h);
-        c->CntType = l.type;
+        c->ControlType = l.type;
         c->Min = l.min;
         c->Max = l.max;
-        c->ValueLabWidth = l.box;
+        c->ValueLabelWidth = l.box;
         c->offset = l.offset;
-        c->Param = l.param;
+        c->TextStyle = l.param;
         c->Caption = l.caption;
         c->Event_Open();
-        c->ValueLabIndex = l.index;
+        c->ValueLabelRow = l.index;
         QObject::connect(c, &Canvas::Paint, c, &ParameterBase::Repaint);
         return c;
     }
@@ -118,8 +118,8 @@ protected:
 
     std::unique_ptr<Backdrop> window;
     std::vector<ParameterBase*> preset, global;
-    std::vector<ParameterSW*> switches;
-    std::vector<ButtonClass*> commands;
+    std::vector<EffectSwitch*> switches;
+    std::vector<RoundButton*> commands;
 };
 
 TEST_F(RenderTest, ControlsRedrawThemselvesWhenThePlatformPaints) {
@@ -130,7 +130,7 @@ TEST_F(RenderTest, ControlsRedrawThemselvesWhenThePlatformPaints) {
     // Every knob's face area changed with its value; the erase-and-Repaint path
     // left no control blank.
     for (ParameterBase* c : preset) {
-        if (c->CntType != 3) continue;
+        if (c->ControlType != 3) continue;
         const QRect knob(c->x() + c->width() / 2 - 20, c->y() + 16, 40, 40);
         EXPECT_NE(a.copy(knob), b.copy(knob)) << "knob at " << c->x() << "," << c->y();
         EXPECT_NE(a.pixelColor(knob.center()), QColor(0x26, 0x25, 0x2E));

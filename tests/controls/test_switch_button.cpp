@@ -1,7 +1,7 @@
 // The red LED switch of the effect blocks and the round push button.
 #include "ControlsTest.h"
-#include "controls/ButtonClass.h"
-#include "controls/ParameterSW.h"
+#include "controls/RoundButton.h"
+#include "controls/EffectSwitch.h"
 
 #include <QSignalSpy>
 
@@ -17,20 +17,20 @@ protected:
     void SetUp() override {
         ctest::loadSkin();
         host = std::make_unique<QWidget>();
-        sw = new ParameterSW(host.get());
+        sw = new EffectSwitch(host.get());
         sw->setGeometry(313, 302, 34, 16);
-        sw->CntType = 1;
+        sw->ControlType = 1;
         sw->Min = 0;
         sw->Max = 0;  // as the layout gives it
         sw->Event_Open();
-        faceWidth = A____A::LedRd[0]->width();
+        faceWidth = State::redLedFaces[0]->width();
     }
 
     // True when the surface shows the lit face (a bright red lamp in the middle).
     bool lit() { return sw->surface().pixelColor(faceWidth / 2, 7).red() > 200; }
 
     std::unique_ptr<QWidget> host;
-    ParameterSW* sw = nullptr;
+    EffectSwitch* sw = nullptr;
     int faceWidth = 0;
 };
 
@@ -38,9 +38,9 @@ TEST_F(SwitchTest, OpensOffWithTheRangeWidened) {
     EXPECT_EQ(sw->Value, 0);
     EXPECT_EQ(sw->Min, 0);
     EXPECT_EQ(sw->Max, 1);
-    EXPECT_EQ(sw->mValue, -99);
+    EXPECT_EQ(sw->paintedValue, -99);
     sw->SetValue(0);
-    EXPECT_EQ(sw->mValue, 0);
+    EXPECT_EQ(sw->paintedValue, 0);
     EXPECT_GT(sw->surface().pixelColor(faceWidth / 2, 7).alpha(), 0);  // the off face is drawn
     EXPECT_FALSE(lit());
 }
@@ -49,7 +49,7 @@ TEST_F(SwitchTest, PressZoneEndsAtTheFaceWidth) {
     struct Case { int x; bool taken; };
     for (Case c : {Case{0, true}, Case{faceWidth, true}, Case{faceWidth + 1, false}, Case{33, false}}) {
         SetUp();
-        QSignalSpy changed(sw, &ParameterSW::ValueChanged);
+        QSignalSpy changed(sw, &EffectSwitch::ValueChanged);
         EXPECT_EQ(press(sw, c.x, 8), c.taken) << c.x;
         if (!c.taken) {
             EXPECT_EQ(sw->surface().pixelColor(0, 0).alpha(), 0) << "nothing drawn at " << c.x;
@@ -62,7 +62,7 @@ TEST_F(SwitchTest, PressZoneEndsAtTheFaceWidth) {
 
 TEST_F(SwitchTest, ClickTogglesAfterTheEventAndReleaseOutsideCounts) {
     std::vector<std::pair<int, bool>> atEvent;  // Value and face while the handler runs
-    QObject::connect(sw, &ParameterSW::ValueChanged, [&] { atEvent.push_back({sw->Value, lit()}); });
+    QObject::connect(sw, &EffectSwitch::ValueChanged, [&] { atEvent.push_back({sw->Value, lit()}); });
     sw->SetValue(0);
     ASSERT_TRUE(press(sw, 5, 5));
     EXPECT_EQ(sw->surface().pixelColor(0, 0), QColor(0, 0, 0));  // pushed-in look: dark top-left edge
@@ -77,7 +77,7 @@ TEST_F(SwitchTest, ClickTogglesAfterTheEventAndReleaseOutsideCounts) {
 }
 
 TEST_F(SwitchTest, WheelAndKeysStepWithinTheRange) {
-    QSignalSpy changed(sw, &ParameterSW::ValueChanged);
+    QSignalSpy changed(sw, &EffectSwitch::ValueChanged);
     sw->SetValue(1);
     ctest::wheel(sw, 120);  // away from the user: +1, above Max
     EXPECT_EQ(sw->Value, 1);
@@ -97,7 +97,7 @@ TEST_F(SwitchTest, ArrowKeysOfTheKeyboardStepTheSwitch) {
     for (Case c : {Case{Qt::Key_Right, 0, 1}, Case{Qt::Key_Down, 0, 1}, Case{Qt::Key_Left, 1, 0},
                    Case{Qt::Key_Up, 1, 0}, Case{Qt::Key_Space, 0, 0}, Case{Qt::Key_A, 1, 1}}) {
         sw->SetValue(c.from);
-        QSignalSpy changed(sw, &ParameterSW::ValueChanged);
+        QSignalSpy changed(sw, &EffectSwitch::ValueChanged);
         QKeyEvent e(QEvent::KeyPress, c.key, Qt::NoModifier);
         QApplication::sendEvent(sw, &e);
         EXPECT_EQ(sw->Value, c.to) << c.key;
@@ -107,13 +107,13 @@ TEST_F(SwitchTest, ArrowKeysOfTheKeyboardStepTheSwitch) {
 }
 
 TEST_F(SwitchTest, SetValueShowsWithoutEvents) {
-    QSignalSpy changed(sw, &ParameterSW::ValueChanged);
+    QSignalSpy changed(sw, &EffectSwitch::ValueChanged);
     sw->SetValue(0);
     sw->SetValue(1);
     EXPECT_TRUE(lit());
     sw->Value = 0;  // written directly: the face stays
     EXPECT_TRUE(lit());
-    sw->SetValue(1);  // equals mValue: nothing drawn
+    sw->SetValue(1);  // equals paintedValue: nothing drawn
     EXPECT_TRUE(lit());
     sw->SetValue(0);
     EXPECT_FALSE(lit());
@@ -125,10 +125,10 @@ TEST_F(SwitchTest, SetValueShowsWithoutEvents) {
 
 TEST_F(SwitchTest, ClickToTheValueLastPaintedChangesNothing) {
     sw->SetValue(0);
-    sw->Value = 1;  // directly, while mValue is 0
-    QSignalSpy changed(sw, &ParameterSW::ValueChanged);
+    sw->Value = 1;  // directly, while paintedValue is 0
+    QSignalSpy changed(sw, &EffectSwitch::ValueChanged);
     ASSERT_TRUE(press(sw, 5, 5));
-    release(sw, 5, 5);  // steps to 0, which equals mValue
+    release(sw, 5, 5);  // steps to 0, which equals paintedValue
     EXPECT_EQ(sw->Value, 1);
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(sw->surface().pixelColor(0, 0), QColor(0, 0, 0));  // the pushed-in look stays
@@ -140,20 +140,20 @@ TEST_F(SwitchTest, SetMinMaxKeepsTheSwitchRange) {
     EXPECT_EQ(sw->Max, 1);
 }
 
-// ---------------------------------------------------------------- ButtonClass
+// ---------------------------------------------------------------- RoundButton
 
 class ButtonTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ctest::loadSkin();
         host = std::make_unique<QWidget>();
-        b = new ButtonClass(host.get());
+        b = new RoundButton(host.get());
         b->setGeometry(32, 84, 110, 28);
         b->Caption = "Sensing";
         b->offset = 15;
     }
     std::unique_ptr<QWidget> host;
-    ButtonClass* b = nullptr;
+    RoundButton* b = nullptr;
 };
 
 TEST_F(ButtonTest, ReleaseOverTheButtonEdgesIncludedClicks) {
@@ -161,28 +161,28 @@ TEST_F(ButtonTest, ReleaseOverTheButtonEdgesIncludedClicks) {
     const Case cases[] = {{0, 0, 1},  {110, 28, 1}, {110, 0, 1},  {0, 28, 1}, {55, 14, 1},
                           {-1, 5, 0}, {5, -1, 0},   {111, 5, 0},  {5, 29, 0}};
     for (const Case& c : cases) {
-        QSignalSpy click(b, &ButtonClass::Click);
+        QSignalSpy click(b, &RoundButton::Click);
         press(b, 10, 10);
-        EXPECT_EQ(b->look(), ButtonClass::Look::Pressed);
+        EXPECT_EQ(b->look(), RoundButton::Look::Pressed);
         release(b, c.x, c.y);
         EXPECT_EQ(click.count(), c.clicks) << c.x << "," << c.y;
-        EXPECT_EQ(b->look(), ButtonClass::Look::Normal) << c.x << "," << c.y;
+        EXPECT_EQ(b->look(), RoundButton::Look::Normal) << c.x << "," << c.y;
     }
 }
 
 TEST_F(ButtonTest, LatchFollowsTheClickHandler) {
-    QObject::connect(b, &ButtonClass::Click, [&] { b->Value = !b->Value; });
+    QObject::connect(b, &RoundButton::Click, [&] { b->Value = !b->Value; });
     press(b, 10, 10);
     release(b, 10, 10);
     EXPECT_TRUE(b->Value);
-    EXPECT_EQ(b->look(), ButtonClass::Look::Latched);
+    EXPECT_EQ(b->look(), RoundButton::Look::Latched);
     b->Event_MouseEnter();  // the pointer over a latched button changes nothing
-    EXPECT_EQ(b->look(), ButtonClass::Look::Latched);
+    EXPECT_EQ(b->look(), RoundButton::Look::Latched);
     press(b, 10, 10);
-    EXPECT_EQ(b->look(), ButtonClass::Look::Pressed);
+    EXPECT_EQ(b->look(), RoundButton::Look::Pressed);
     release(b, 10, 10);
     EXPECT_FALSE(b->Value);
-    EXPECT_EQ(b->look(), ButtonClass::Look::Normal);
+    EXPECT_EQ(b->look(), RoundButton::Look::Normal);
 }
 
 TEST_F(ButtonTest, LatchedReleasedOutsideShowsNormalUntilExit) {
@@ -190,32 +190,32 @@ TEST_F(ButtonTest, LatchedReleasedOutsideShowsNormalUntilExit) {
     press(b, 10, 10);
     release(b, 300, 300);
     EXPECT_TRUE(b->Value);
-    EXPECT_EQ(b->look(), ButtonClass::Look::Normal);
+    EXPECT_EQ(b->look(), RoundButton::Look::Normal);
     b->Event_MouseExit();
-    EXPECT_EQ(b->look(), ButtonClass::Look::Latched);
+    EXPECT_EQ(b->look(), RoundButton::Look::Latched);
 }
 
 TEST_F(ButtonTest, HoverOnlyWhenNotLatched) {
     b->Event_MouseEnter();
-    EXPECT_EQ(b->look(), ButtonClass::Look::Hover);
+    EXPECT_EQ(b->look(), RoundButton::Look::Hover);
     b->Event_MouseExit();
-    EXPECT_EQ(b->look(), ButtonClass::Look::Normal);
+    EXPECT_EQ(b->look(), RoundButton::Look::Normal);
 }
 
 TEST_F(ButtonTest, ResetReleasesOnlyALatchedButton) {
-    QSignalSpy reset(b, &ButtonClass::OnReset);
+    QSignalSpy reset(b, &RoundButton::OnReset);
     b->Event_MouseEnter();
     b->Reset();  // not latched: nothing drawn, nothing raised
     EXPECT_EQ(reset.count(), 0);
-    EXPECT_EQ(b->look(), ButtonClass::Look::Hover);
+    EXPECT_EQ(b->look(), RoundButton::Look::Hover);
     b->Value = true;
     bool valueAtEvent = true;
-    QObject::connect(b, &ButtonClass::OnReset, [&] { valueAtEvent = b->Value; });
+    QObject::connect(b, &RoundButton::OnReset, [&] { valueAtEvent = b->Value; });
     b->Reset();
     EXPECT_EQ(reset.count(), 1);
     EXPECT_FALSE(b->Value);
     EXPECT_FALSE(valueAtEvent);
-    EXPECT_EQ(b->look(), ButtonClass::Look::AfterReset);
+    EXPECT_EQ(b->look(), RoundButton::Look::AfterReset);
 }
 
 TEST_F(ButtonTest, PaintShowsTheFaceAndCaption) {

@@ -2,8 +2,8 @@
 // for each selection change and what it requests when it goes away.
 #include "ResetAll.h"
 #include "ControlsTest.h"
-#include "controls/Selector.h"
-#include "core/A____A.h"
+#include "controls/ValuePopup.h"
+#include "core/State.h"
 #include "core/ScreenPlace.h"
 #include "midi/Transport.h"
 #include "protocol/UnitMsg.h"
@@ -28,13 +28,13 @@ struct Recorder : Transport::Sink {
 // The main window's content area at screen place (100, 50) with the controls
 // the pop-up places itself by, at their layout places, on a screen with room
 // for every list at its place.
-class SelectorTest : public ::testing::Test {
+class ValuePopupTest : public ::testing::Test {
 protected:
     void SetUp() override {
         resetAll();
-        Labels_Module::LoadLabels();
+        ValueLabels::LoadLabels();
         Transport::setSink(&sink);
-        UnitMsg::SetQHEAD();
+        UnitMsg::setMessageHeader();
         content = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint);
         content->setGeometry(100, 50, 887, 569);
         add("ParC", 0, 395, 283, 116, 38);
@@ -48,11 +48,11 @@ protected:
         add("ParM", 6, 669, 67, 93, 38);
         add("ParM", 10, 518, 30, 77, 38);
         add("ParM", 12, 600, 30, 64, 38);
-        Selector::setMainContent(content.get());
+        ValuePopup::setMainContent(content.get());
     }
     void TearDown() override {
-        if (Selector* s = Selector::current()) delete s;
-        Selector::setMainContent(nullptr);
+        if (ValuePopup* s = ValuePopup::current()) delete s;
+        ValuePopup::setMainContent(nullptr);
         resetAll();
     }
     void add(const char* name, int index, int l, int t, int w, int h) {
@@ -61,19 +61,19 @@ protected:
         if (index >= 0) c->setProperty("Index", index);
         c->setGeometry(l, t, w, h);
     }
-    Selector* openPR(int tag) {
-        A____A::ListTag = tag;
-        Selector* s = Selector::get();
-        s->ShowMePR();
+    ValuePopup* openPresetList(int tag) {
+        State::popupControlIndex = tag;
+        ValuePopup* s = ValuePopup::get();
+        s->showPresetList();
         return s;
     }
-    Selector* openGL(int tag) {
-        A____A::ListTag = tag;
-        Selector* s = Selector::get();
-        s->ShowMeGL();
+    ValuePopup* openGlobalList(int tag) {
+        State::popupControlIndex = tag;
+        ValuePopup* s = ValuePopup::get();
+        s->showGlobalList();
         return s;
     }
-    static int selectedRow(Selector* s) {
+    static int selectedRow(ValuePopup* s) {
         const auto rows = s->FMList->selectionModel()->selectedRows();
         return rows.isEmpty() ? -1 : rows.first().row();
     }
@@ -92,7 +92,7 @@ struct Place {
     int rows;
 };
 
-TEST_F(SelectorTest, OpensAtItsPlaceWithItsSize) {
+TEST_F(ValuePopupTest, OpensAtItsPlaceWithItsSize) {
     const Place places[] = {
         {"amp models", false, 0, false, QRect(100 + 395, 50 + 321, 190, 200), 40},
         {"amp models, descriptions", false, 0, true, QRect(100 + 395, 50 + 321, 480, 200), 40},
@@ -108,21 +108,21 @@ TEST_F(SelectorTest, OpensAtItsPlaceWithItsSize) {
         {"MIDI channel", true, 12, false, QRect(100 + 600, 50 + 68, 104, 255), 17},
     };
     for (const Place& p : places) {
-        A____A::OptDiscl = p.descriptions;
-        Selector* s = p.global ? openGL(p.tag) : openPR(p.tag);
+        State::popupShowsDescriptions = p.descriptions;
+        ValuePopup* s = p.global ? openGlobalList(p.tag) : openPresetList(p.tag);
         EXPECT_EQ(s->geometry(), p.want) << p.what;
         EXPECT_EQ(s->FMList->rowCount(), p.rows) << p.what;
         EXPECT_EQ(s->opt->isVisible(), !p.global) << p.what;
         EXPECT_EQ(s->FMList->x(), p.global ? 0 : 30) << p.what;
         EXPECT_EQ(s->FMList->columnWidth(1), p.descriptions ? 350 : 0) << p.what;
-        EXPECT_EQ(s->TypeX, p.global ? "G" : "P") << p.what;
+        EXPECT_EQ(s->ListKind, p.global ? "G" : "P") << p.what;
     }
     EXPECT_TRUE(sink.sent.empty());  // opening sends nothing
 }
 
 // On a screen smaller than the main window, every list lies wholly inside
 // what the screen has free: moved up from the bottom, in from the right.
-TEST_F(SelectorTest, OnASmallScreenEveryListLiesWhollyOnIt) {
+TEST_F(ValuePopupTest, OnASmallScreenEveryListLiesWhollyOnIt) {
     room.reset();
     const QRect small(0, 22, 900, 500);  // a panel above; the main window hangs over the right and the bottom
     const ScreenPlace::ScopedRoom smallRoom(small);
@@ -136,160 +136,160 @@ TEST_F(SelectorTest, OnASmallScreenEveryListLiesWhollyOnIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        A____A::OptDiscl = c.descriptions;
-        Selector* s = c.global ? openGL(c.tag) : openPR(c.tag);
+        State::popupShowsDescriptions = c.descriptions;
+        ValuePopup* s = c.global ? openGlobalList(c.tag) : openPresetList(c.tag);
         EXPECT_TRUE(small.contains(s->frameGeometry())) << s->frameGeometry().x() << "," << s->frameGeometry().y();
         EXPECT_EQ(s->pos(), c.at);
     }
     // The triangle's move too: opened, the list would stand left of its place.
-    A____A::OptDiscl = false;
-    Selector* s = openPR(4);
+    State::popupShowsDescriptions = false;
+    ValuePopup* s = openPresetList(4);
     s->opt_Action(true);
     EXPECT_TRUE(small.contains(s->frameGeometry()));
 }
 
-TEST_F(SelectorTest, TriangleMovesTheEffectListAndIsRemembered) {
-    Selector* s = openPR(4);
+TEST_F(ValuePopupTest, TriangleMovesTheEffectListAndIsRemembered) {
+    ValuePopup* s = openPresetList(4);
     s->opt_Action(true);
-    EXPECT_TRUE(A____A::OptDiscl);
+    EXPECT_TRUE(State::popupShowsDescriptions);
     EXPECT_EQ(s->geometry(), QRect(100 + 676 - 116 - 150, 50 + 321, 480, 200));
     s->opt_Action(false);
     EXPECT_EQ(s->geometry(), QRect(100 + 676, 50 + 321, 190, 200));
     s->opt_Action(true);
     s->Event_Deactivate();
-    s = openPR(0);  // another preset list opens with the column open
+    s = openPresetList(0);  // another preset list opens with the column open
     EXPECT_EQ(s->width(), 480);
-    EXPECT_EQ(s->FMList->item(3, 1)->text(), QString::fromStdString(A____A::lab_AMd[3]));
+    EXPECT_EQ(s->FMList->item(3, 1)->text(), QString::fromStdString(State::ampModelDescriptions[3]));
     s->Event_Deactivate();
-    s = openPR(17);  // the drum beat list does not move
+    s = openPresetList(17);  // the drum beat list does not move
     const QPoint before = s->pos();
     s->opt_Action(false);
     EXPECT_EQ(s->pos(), before);
 }
 
-TEST_F(SelectorTest, FootswitchRowsCarryTheFunctionCodes) {
-    A____A::GMVal[3] = 48;
-    Selector* s = openGL(3);
+TEST_F(ValuePopupTest, FootswitchRowsCarryTheFunctionCodes) {
+    State::globalValues[3] = 48;
+    ValuePopup* s = openGlobalList(3);
     ASSERT_EQ(s->FMList->rowCount(), 12);
     EXPECT_EQ(selectedRow(s), 4);  // "Tap Tempo", highlighted without a send
-    EXPECT_EQ(s->FMList->item(4, 0)->text(), QString::fromStdString(Labels_Module::LBLMText(3, 48)));
+    EXPECT_EQ(s->FMList->item(4, 0)->text(), QString::fromStdString(ValueLabels::globalValueText(3, 48)));
     EXPECT_TRUE(sink.sent.empty());
     const int codes[12] = {33, 34, 36, 40, 48, 80, 35, 76, 193, 194, 196, 200};
     for (int r : {0, 5, 8, 11}) {
         s->FMList->selectRow(r);
         ASSERT_FALSE(sink.sent.empty());
-        EXPECT_EQ(sink.sent.back(), UnitMsg::ParamChange(2, 3, codes[r])) << r;
+        EXPECT_EQ(sink.sent.back(), UnitMsg::ParameterChangeMessage(2, 3, codes[r])) << r;
     }
     EXPECT_EQ(sink.sent.size(), 4u);
     EXPECT_EQ(s->FMList->columnWidth(1), 0);  // the code column stays hidden
 }
 
-TEST_F(SelectorTest, CodeNotInTheTableHighlightsNothing) {
-    A____A::GMVal[4] = 99;
-    Selector* s = openGL(4);
+TEST_F(ValuePopupTest, CodeNotInTheTableHighlightsNothing) {
+    State::globalValues[4] = 99;
+    ValuePopup* s = openGlobalList(4);
     EXPECT_EQ(selectedRow(s), -1);
-    A____A::GPVal[17] = 100;  // drum beat 100: no such row
-    s = openPR(17);
+    State::presetValues[17] = 100;  // drum beat 100: no such row
+    s = openPresetList(17);
     EXPECT_EQ(s->FMList->rowCount(), 100);
     EXPECT_EQ(selectedRow(s), -1);
     EXPECT_TRUE(sink.sent.empty());
 }
 
-TEST_F(SelectorTest, EverySelectionChangeSendsOnce) {
-    A____A::GPVal[0] = 2;
-    Selector* s = openPR(0);
+TEST_F(ValuePopupTest, EverySelectionChangeSendsOnce) {
+    State::presetValues[0] = 2;
+    ValuePopup* s = openPresetList(0);
     EXPECT_EQ(selectedRow(s), 2);
     s->FMList->setFocus();
     QTest::keyClick(s->FMList, Qt::Key_Down);
     QTest::keyClick(s->FMList, Qt::Key_Down);
     QTest::keyClick(s->FMList, Qt::Key_Up);
-    const std::vector<std::string> want = {UnitMsg::ParamChange(0, 0, 3), UnitMsg::ParamChange(0, 0, 4),
-                                           UnitMsg::ParamChange(0, 0, 3)};
+    const std::vector<std::string> want = {UnitMsg::ParameterChangeMessage(0, 0, 3), UnitMsg::ParameterChangeMessage(0, 0, 4),
+                                           UnitMsg::ParameterChangeMessage(0, 0, 3)};
     EXPECT_EQ(sink.sent, want);
-    EXPECT_EQ(A____A::GPVal[0], 3);
+    EXPECT_EQ(State::presetValues[0], 3);
     // The drum beat list selects the beat on the unit.
     s->Event_Deactivate();
     sink.sent.clear();
-    s = openPR(17);
+    s = openPresetList(17);
     s->FMList->selectRow(42);
     ASSERT_EQ(sink.sent.size(), 1u);
     EXPECT_EQ(sink.sent[0], UnitMsg::SelectDrum(42));
     // Global lists other than the footswitches send the row.
     s->Event_Deactivate();
     sink.sent.clear();
-    s = openGL(12);
+    s = openGlobalList(12);
     s->FMList->selectRow(16);
     ASSERT_EQ(sink.sent.size(), 1u);
-    EXPECT_EQ(sink.sent[0], UnitMsg::ParamChange(2, 12, 16));
+    EXPECT_EQ(sink.sent[0], UnitMsg::ParameterChangeMessage(2, 12, 16));
 }
 
-TEST_F(SelectorTest, DeactivationRequestsWhatTheUnitHoldsAndHides) {
-    Selector* s = openPR(13);
+TEST_F(ValuePopupTest, DeactivationRequestsWhatTheUnitHoldsAndHides) {
+    ValuePopup* s = openPresetList(13);
     s->Event_Deactivate();
     EXPECT_FALSE(s->isVisible());
     ASSERT_EQ(sink.sent.size(), 1u);
     EXPECT_EQ(sink.sent[0], UnitMsg::DumpRequest(10, 0, 0));
-    EXPECT_EQ(Selector::get(), s);  // only hidden: the next opening reuses it
+    EXPECT_EQ(ValuePopup::get(), s);  // only hidden: the next opening reuses it
     sink.sent.clear();
-    s = openGL(10);
+    s = openGlobalList(10);
     s->Event_Deactivate();
     ASSERT_EQ(sink.sent.size(), 1u);
     EXPECT_EQ(sink.sent[0], UnitMsg::DumpRequest(14, 0, 0));
 }
 
-TEST_F(SelectorTest, EscapeClosesRequestsAndDiscards) {
-    A____A::GPVal[4] = 7;
-    Selector* s = openPR(4);
+TEST_F(ValuePopupTest, EscapeClosesRequestsAndDiscards) {
+    State::presetValues[4] = 7;
+    ValuePopup* s = openPresetList(4);
     s->FMList->setFocus();
     QTest::keyClick(s->FMList, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(Selector::current(), nullptr);
+    EXPECT_EQ(ValuePopup::current(), nullptr);
     ASSERT_EQ(sink.sent.size(), 1u);  // no value, only the request
     EXPECT_EQ(sink.sent[0], UnitMsg::DumpRequest(10, 0, 0));
 }
 
-TEST_F(SelectorTest, DoubleClickSendsANewRowOnceThenCloses) {
-    A____A::GMVal[5] = 0;
-    Selector* s = openGL(5);
+TEST_F(ValuePopupTest, DoubleClickSendsANewRowOnceThenCloses) {
+    State::globalValues[5] = 0;
+    ValuePopup* s = openGlobalList(5);
     s->FMList->selectRow(1);  // the double-click's first click
     s->FMList_DoubleClick();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    const std::vector<std::string> want = {UnitMsg::ParamChange(2, 5, 1), UnitMsg::DumpRequest(14, 0, 0)};
+    const std::vector<std::string> want = {UnitMsg::ParameterChangeMessage(2, 5, 1), UnitMsg::DumpRequest(14, 0, 0)};
     EXPECT_EQ(sink.sent, want);
-    EXPECT_EQ(Selector::current(), nullptr);
+    EXPECT_EQ(ValuePopup::current(), nullptr);
     // On the highlighted row: no value, the request only.
     sink.sent.clear();
-    A____A::GMVal[5] = 1;
-    s = openGL(5);
+    State::globalValues[5] = 1;
+    s = openGlobalList(5);
     s->FMList->selectRow(1);
     s->FMList_DoubleClick();
     EXPECT_EQ(sink.sent, std::vector<std::string>{UnitMsg::DumpRequest(14, 0, 0)});
 }
 
-TEST_F(SelectorTest, GlobalListAfterAHiddenPresetListHasNoTriangle) {
-    A____A::OptDiscl = true;
-    Selector* s = openPR(0);
+TEST_F(ValuePopupTest, GlobalListAfterAHiddenPresetListHasNoTriangle) {
+    State::popupShowsDescriptions = true;
+    ValuePopup* s = openPresetList(0);
     s->Event_Deactivate();
-    s = openGL(6);
+    s = openGlobalList(6);
     EXPECT_FALSE(s->opt->isVisible());
     EXPECT_EQ(s->FMList->x(), 0);
     EXPECT_EQ(s->FMList->columnWidth(1), 0);
-    EXPECT_EQ(s->FMList->item(0, 0)->text(), QString::fromStdString(Labels_Module::LBLMText(6, 0)));
+    EXPECT_EQ(s->FMList->item(0, 0)->text(), QString::fromStdString(ValueLabels::globalValueText(6, 0)));
 }
 
-TEST_F(SelectorTest, NothingIsSentWhileTheEchoGuardIsSet) {
-    Selector* s = openPR(0);
-    A____A::GONOT = true;
+TEST_F(ValuePopupTest, NothingIsSentWhileTheEchoGuardIsSet) {
+    ValuePopup* s = openPresetList(0);
+    State::echoGuard = true;
     s->FMList->selectRow(9);
-    A____A::GONOT = false;
+    State::echoGuard = false;
     EXPECT_TRUE(sink.sent.empty());
 }
 
-TEST_F(SelectorTest, ScreenshotOfThePopUp) {
+TEST_F(ValuePopupTest, ScreenshotOfThePopUp) {
     // For review: the pop-up over a dark window, description column open.
-    A____A::OptDiscl = true;
-    A____A::GPVal[4] = 12;
-    Selector* s = openPR(4);
+    State::popupShowsDescriptions = true;
+    State::presetValues[4] = 12;
+    ValuePopup* s = openPresetList(4);
     const QString dir = qEnvironmentVariable("KCUBE_TEST_TMP");
     if (!dir.isEmpty() && QDir().mkpath(dir)) s->grab().save(QDir(dir).filePath("selector-fx.png"));
     EXPECT_EQ(selectedRow(s), 12);

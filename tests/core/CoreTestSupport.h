@@ -2,7 +2,7 @@
 // folder per test, a main-window fake that records what the logic shows, and
 // file dialogs that answer with a prepared path.
 #pragma once
-#include "core/VTQ_FileM_Module.h"
+#include "core/Files.h"
 #include "core/Views.h"
 
 #include <gtest/gtest.h>
@@ -50,10 +50,10 @@ inline std::vector<std::string> listFolder(const std::string& dir) {
     return names;
 }
 
-// Puts a file at every name VTQ_FileM_Module::KeepAside could give path, so
+// Puts a file at every name Files::KeepAside could give path, so
 // that it cannot keep path aside.
 inline void takeEveryAsideName(const std::string& path) {
-    for (int n = 0; n < VTQ_FileM_Module::kKeepAsideNames; ++n)
+    for (int n = 0; n < Files::kKeepAsideNames; ++n)
         writeAll(path + ".bad" + (n == 0 ? std::string() : "." + std::to_string(n)), "taken");
 }
 
@@ -80,7 +80,7 @@ struct ViewGuard {
 
 // Answers each dialog with a prepared path (or a cancel) and records what it
 // was asked.
-struct FakeDialogs : VTQ_FileM_Module::FileDialogs {
+struct FakeDialogs : Files::FileDialogs {
     std::optional<std::string> answer;
     bool replace = false;
     std::vector<std::string> asked;  // "open|title|filter|ext", "save|...", "replace|path"

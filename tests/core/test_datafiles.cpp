@@ -1,9 +1,9 @@
 #include "ResetAll.h"
-#include "core/A____A.h"
+#include "core/State.h"
 #include "core/App.h"
 #include "core/DefaultData.h"
-#include "core/L_File_load.h"
-#include "core/VTQ_FileM_Module.h"
+#include "core/SectionFiles.h"
+#include "core/Files.h"
 #include "CoreTestSupport.h"
 #include "StuckReaderGuard.h"
 
@@ -14,8 +14,8 @@
 using coretest::listFolder;
 using coretest::readAll;
 using coretest::writeAll;
-using L_File_load::GetKuvoCubeData;
-using L_File_load::SetKuvoCubeData;
+using SectionFiles::sectionBody;
+using SectionFiles::buildSection;
 
 namespace {
 
@@ -24,7 +24,7 @@ protected:
     void SetUp() override {
         resetAll();
         dir = coretest::scratch();
-        ASSERT_TRUE(App::SetPrefFolder(dir));
+        ASSERT_TRUE(App::setPreferencesFolder(dir));
     }
     void TearDown() override { resetAll(); }
     std::string dir;
@@ -44,7 +44,7 @@ std::string bytes(std::size_t n, int seed) {
 const std::string& defaults(const char* key) {
     static std::map<std::string, std::string> cache;
     auto& s = cache[key];
-    if (s.empty()) s = GetKuvoCubeData(kcubdata(), key);
+    if (s.empty()) s = sectionBody(defaultData(), key);
     return s;
 }
 
@@ -54,12 +54,12 @@ std::string rec(const std::string& body, int i, std::size_t len) { return body.s
 }  // namespace
 
 TEST_F(DataFiles, DefaultDataFillsAllFourBanks) {
-    A____A::VORN_PRG[1][100] = newProg();
-    L_File_load::PreLoadKuvoCube("");
+    State::presetBanks[1][100] = newPresetRecord();
+    SectionFiles::loadBanks("");
     for (int bank = 0; bank < 2; ++bank) {
         for (int i = 0; i < 100; ++i) {
-            const auto& p = A____A::VORN_PRG[bank][i];
-            const auto& s = A____A::VORN_SEQ[bank][i];
+            const auto& p = State::presetBanks[bank][i];
+            const auto& s = State::drumBeatBanks[bank][i];
             ASSERT_TRUE(p && s);
             EXPECT_EQ(p->Data, rec(defaults("UPB"), i, 74));
             EXPECT_EQ(p->Name, rec(defaults("UPNB"), i, 50));
@@ -67,15 +67,15 @@ TEST_F(DataFiles, DefaultDataFillsAllFourBanks) {
             EXPECT_EQ(s->Name, rec(defaults("USNB"), i, 50));
         }
     }
-    EXPECT_NE(A____A::VORN_PRG[0][5], A____A::VORN_PRG[1][5]);  // equal, but distinct records
-    EXPECT_EQ(A____A::VORN_PRG[0][100], nullptr);
-    EXPECT_NE(A____A::VORN_PRG[1][100], nullptr);  // slot 100 keeps what it held
-    EXPECT_EQ(A____A::VORN_SEQ[0][100], nullptr);
+    EXPECT_NE(State::presetBanks[0][5], State::presetBanks[1][5]);  // equal, but distinct records
+    EXPECT_EQ(State::presetBanks[0][100], nullptr);
+    EXPECT_NE(State::presetBanks[1][100], nullptr);  // slot 100 keeps what it held
+    EXPECT_EQ(State::drumBeatBanks[0][100], nullptr);
 }
 
 TEST_F(DataFiles, AutomaticDataFileFromTheDefaults) {
-    L_File_load::PreLoadKuvoCube("");
-    ASSERT_TRUE(L_File_load::PreSave_KuvoCube());
+    SectionFiles::loadBanks("");
+    ASSERT_TRUE(SectionFiles::saveAutomaticDataFile());
     const std::string file = readAll(dir + "kcub.dat");
     ASSERT_EQ(file.size(), 24961u);
     EXPECT_EQ(file[0], '\0');
@@ -106,34 +106,34 @@ TEST_F(DataFiles, EachMissingOrBadSectionFallsBackOnItsOwn) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        A____A::reset();
-        L_File_load::PreLoadKuvoCube(c.text);
+        State::reset();
+        SectionFiles::loadBanks(c.text);
         for (int i : {0, 42, 99}) {
-            EXPECT_EQ(A____A::VORN_PRG[1][i]->Data, rec(c.factoryData, i, 74));
-            EXPECT_EQ(A____A::VORN_PRG[1][i]->Name, rec(c.factoryNames, i, 50));
-            EXPECT_EQ(A____A::VORN_PRG[0][i]->Data, rec(c.userData, i, 74));
-            EXPECT_EQ(A____A::VORN_PRG[0][i]->Name, rec(c.userNames, i, 50));
-            EXPECT_EQ(A____A::VORN_SEQ[1][i]->Data, rec(defaults("USB"), i, 51));
+            EXPECT_EQ(State::presetBanks[1][i]->Data, rec(c.factoryData, i, 74));
+            EXPECT_EQ(State::presetBanks[1][i]->Name, rec(c.factoryNames, i, 50));
+            EXPECT_EQ(State::presetBanks[0][i]->Data, rec(c.userData, i, 74));
+            EXPECT_EQ(State::presetBanks[0][i]->Name, rec(c.userNames, i, 50));
+            EXPECT_EQ(State::drumBeatBanks[1][i]->Data, rec(defaults("USB"), i, 51));
         }
     }
 }
 
 TEST_F(DataFiles, DefaultDataWithoutASectionGivesEmptyFields) {
-    L_File_load::PreLoadKuvoCubeWith("", section("PRST USER", bytes(7400, 9)), true);
-    EXPECT_EQ(A____A::VORN_PRG[1][3]->Data, rec(bytes(7400, 9), 3, 74));
-    EXPECT_EQ(A____A::VORN_PRG[1][3]->Name, "");
-    ASSERT_TRUE(A____A::VORN_SEQ[0][3]);
-    EXPECT_EQ(A____A::VORN_SEQ[0][3]->Data, "");
+    SectionFiles::loadBanksWith("", section("PRST USER", bytes(7400, 9)), true);
+    EXPECT_EQ(State::presetBanks[1][3]->Data, rec(bytes(7400, 9), 3, 74));
+    EXPECT_EQ(State::presetBanks[1][3]->Name, "");
+    ASSERT_TRUE(State::drumBeatBanks[0][3]);
+    EXPECT_EQ(State::drumBeatBanks[0][3]->Data, "");
 }
 
 TEST_F(DataFiles, UserDataFileRoundTrip) {
-    L_File_load::PreLoadKuvoCube("");
-    A____A::VORN_PRG[0][7]->Data = bytes(74, 77);
-    A____A::VORN_PRG[0][7]->Name = "MYNAME";
-    A____A::VORN_PRG[1][99]->Name = std::string(60, 'N');
-    for (int i = 0; i < 16; ++i) A____A::GMVal[i] = i + 100;
+    SectionFiles::loadBanks("");
+    State::presetBanks[0][7]->Data = bytes(74, 77);
+    State::presetBanks[0][7]->Name = "MYNAME";
+    State::presetBanks[1][99]->Name = std::string(60, 'N');
+    for (int i = 0; i < 16; ++i) State::globalValues[i] = i + 100;
     const std::string path = dir + "mine.kcx";
-    ASSERT_TRUE(L_File_load::Save_KuvoCube(path));
+    ASSERT_TRUE(SectionFiles::writeDataFile(path));
     const std::string file = readAll(path);
     EXPECT_EQ(file.size(), 1u + 24960u + 56u);
     EXPECT_EQ(file.substr(file.size() - 56, 20), "Kuvo Cube GLOBAL ST>");
@@ -142,20 +142,20 @@ TEST_F(DataFiles, UserDataFileRoundTrip) {
     EXPECT_EQ(file.substr(file.size() - 36, 16), block);  // the global block as it was
 
     // Change everything, then load the file back.
-    const auto drums = A____A::VORN_SEQ[0][3];
+    const auto drums = State::drumBeatBanks[0][3];
     drums->Name = "session beat";
-    for (int i = 0; i < 16; ++i) A____A::GMVal[i] = 1;
+    for (int i = 0; i < 16; ++i) State::globalValues[i] = 1;
     for (int bank = 0; bank < 2; ++bank)
-        for (int i = 0; i < 100; ++i) A____A::VORN_PRG[bank][i] = newProg();
-    A____A::Cur_PBN = 1;
-    ASSERT_TRUE(L_File_load::Load_KuvoCube_File(path));
+        for (int i = 0; i < 100; ++i) State::presetBanks[bank][i] = newPresetRecord();
+    State::shownPresetBank = 1;
+    ASSERT_TRUE(SectionFiles::loadDataFile(path));
 
-    EXPECT_EQ(A____A::VORN_PRG[0][7]->Data, bytes(74, 77));
-    EXPECT_EQ(A____A::VORN_PRG[0][7]->Name, "MYNAME" + std::string(44, ' '));
-    EXPECT_EQ(A____A::VORN_PRG[1][99]->Name, std::string(50, 'N'));
-    EXPECT_EQ(A____A::VORN_PRG[1][0]->Data, rec(defaults("UPB"), 0, 74));
-    EXPECT_EQ(A____A::GMVal[0], 1);                  // the global block is not loaded
-    EXPECT_EQ(A____A::VORN_SEQ[0][3], drums);        // the session's drum beats stay
+    EXPECT_EQ(State::presetBanks[0][7]->Data, bytes(74, 77));
+    EXPECT_EQ(State::presetBanks[0][7]->Name, "MYNAME" + std::string(44, ' '));
+    EXPECT_EQ(State::presetBanks[1][99]->Name, std::string(50, 'N'));
+    EXPECT_EQ(State::presetBanks[1][0]->Data, rec(defaults("UPB"), 0, 74));
+    EXPECT_EQ(State::globalValues[0], 1);                  // the global block is not loaded
+    EXPECT_EQ(State::drumBeatBanks[0][3], drums);        // the session's drum beats stay
     EXPECT_EQ(drums->Name, "session beat");
     EXPECT_EQ(view.view.bankClicks, std::vector<int>{1});
     EXPECT_EQ(view.view.status.back(), " Loaded: " + path);
@@ -163,18 +163,18 @@ TEST_F(DataFiles, UserDataFileRoundTrip) {
 }
 
 TEST_F(DataFiles, LoadingWhileTheLibraryIsShownLeavesTheList) {
-    L_File_load::PreLoadKuvoCube("");
+    SectionFiles::loadBanks("");
     const std::string path = dir + "a.kcx";
-    ASSERT_TRUE(L_File_load::Save_KuvoCube(path));
+    ASSERT_TRUE(SectionFiles::writeDataFile(path));
     view.view.catVisible = true;
-    ASSERT_TRUE(L_File_load::Load_KuvoCube_File(path));
+    ASSERT_TRUE(SectionFiles::loadDataFile(path));
     EXPECT_TRUE(view.view.bankClicks.empty());
     EXPECT_EQ(view.view.status.back(), " Loaded: " + path);
 }
 
 TEST_F(DataFiles, AFileWithoutPresetsIsRefused) {
-    L_File_load::PreLoadKuvoCube("");
-    const auto before = A____A::VORN_PRG[0][0];
+    SectionFiles::loadBanks("");
+    const auto before = State::presetBanks[0][0];
     struct Case {
         const char* what;
         const char* name;
@@ -196,8 +196,8 @@ TEST_F(DataFiles, AFileWithoutPresetsIsRefused) {
         view.view.messages.clear();
         const std::string path = dir + c.name;
         if (c.create) writeAll(path, c.content);
-        EXPECT_FALSE(L_File_load::Load_KuvoCube_File(path));
-        EXPECT_EQ(A____A::VORN_PRG[0][0], before);
+        EXPECT_FALSE(SectionFiles::loadDataFile(path));
+        EXPECT_EQ(State::presetBanks[0][0], before);
         ASSERT_EQ(view.view.messages.size(), 1u);
         EXPECT_NE(view.view.messages[0].find(path), std::string::npos);
         EXPECT_EQ(view.view.status.back(), "File not loaded");
@@ -207,13 +207,13 @@ TEST_F(DataFiles, AFileWithoutPresetsIsRefused) {
 }
 
 TEST_F(DataFiles, SaveFailureIsShown) {
-    L_File_load::PreLoadKuvoCube("");
-    EXPECT_FALSE(L_File_load::Save_KuvoCube(dir + "no/folder/x.kcx"));
+    SectionFiles::loadBanks("");
+    EXPECT_FALSE(SectionFiles::writeDataFile(dir + "no/folder/x.kcx"));
     EXPECT_EQ(view.view.status.back(), "File not saved: " + dir + "no/folder/x.kcx");
 }
 
 TEST_F(DataFiles, SaveAndLoadThroughTheDialogs) {
-    struct Fake : VTQ_FileM_Module::FileDialogs {
+    struct Fake : Files::FileDialogs {
         std::string path;
         std::optional<std::string> askOpen(const std::string&, const std::string&, const std::string&) override {
             return path;
@@ -223,94 +223,94 @@ TEST_F(DataFiles, SaveAndLoadThroughTheDialogs) {
         }
         bool confirmReplace(const std::string&) override { return false; }
     } fake;
-    VTQ_FileM_Module::FileDialogs::set(&fake);
-    L_File_load::PreLoadKuvoCube("");
-    A____A::VORN_PRG[0][1]->Name = "VIA DIALOG";
+    Files::FileDialogs::set(&fake);
+    SectionFiles::loadBanks("");
+    State::presetBanks[0][1]->Name = "VIA DIALOG";
     fake.path = dir + "bank";
-    VTQ_FileM_Module::Set_FileDial(14, "");
-    L_File_load::Save_KuvoCube_As();
+    Files::prepareFileDialog(14, "");
+    SectionFiles::saveDataFileAs();
     ASSERT_TRUE(std::filesystem::exists(dir + "bank.kcx"));
 
-    A____A::VORN_PRG[0][1]->Name = "CHANGED";
+    State::presetBanks[0][1]->Name = "CHANGED";
     fake.path = dir + "bank.kcx";
-    VTQ_FileM_Module::Set_FileDial(13, "");
-    L_File_load::Load_KuvoCube_All();
-    EXPECT_EQ(A____A::VORN_PRG[0][1]->Name.substr(0, 10), "VIA DIALOG");
+    Files::prepareFileDialog(13, "");
+    SectionFiles::openDataFile();
+    EXPECT_EQ(State::presetBanks[0][1]->Name.substr(0, 10), "VIA DIALOG");
 }
 
 TEST_F(DataFiles, GoodAutomaticFileLoadsWithoutNotice) {
-    L_File_load::PreLoadKuvoCube("");
-    A____A::VORN_PRG[0][9]->Name = "KEPT";
-    ASSERT_TRUE(L_File_load::PreSave_KuvoCube());
-    A____A::reset();
-    EXPECT_EQ(L_File_load::LoadAutomaticDataFile(), "");
-    EXPECT_EQ(A____A::VORN_PRG[0][9]->Name, "KEPT" + std::string(46, ' '));
+    SectionFiles::loadBanks("");
+    State::presetBanks[0][9]->Name = "KEPT";
+    ASSERT_TRUE(SectionFiles::saveAutomaticDataFile());
+    State::reset();
+    EXPECT_EQ(SectionFiles::LoadAutomaticDataFile(), "");
+    EXPECT_EQ(State::presetBanks[0][9]->Name, "KEPT" + std::string(46, ' '));
     EXPECT_EQ(listFolder(dir), std::vector<std::string>{"kcub.dat"});
 }
 
 TEST_F(DataFiles, MissingAutomaticFileGivesTheDefaults) {
-    EXPECT_EQ(L_File_load::LoadAutomaticDataFile(), "");
-    EXPECT_EQ(A____A::VORN_PRG[1][0]->Data, rec(defaults("UPB"), 0, 74));
+    EXPECT_EQ(SectionFiles::LoadAutomaticDataFile(), "");
+    EXPECT_EQ(State::presetBanks[1][0]->Data, rec(defaults("UPB"), 0, 74));
     EXPECT_TRUE(listFolder(dir).empty());
 }
 
 TEST_F(DataFiles, DamagedAutomaticFileIsKeptAside) {
-    L_File_load::PreLoadKuvoCube("");
-    A____A::VORN_PRG[0][2]->Name = "SURVIVOR";
-    ASSERT_TRUE(L_File_load::PreSave_KuvoCube());
+    SectionFiles::loadBanks("");
+    State::presetBanks[0][2]->Name = "SURVIVOR";
+    ASSERT_TRUE(SectionFiles::saveAutomaticDataFile());
     std::string file = readAll(dir + "kcub.dat");
     file.erase(100, 1);  // the user bank loses one byte
     writeAll(dir + "kcub.dat", file);
 
-    A____A::reset();
-    const std::string notice = L_File_load::LoadAutomaticDataFile();
+    State::reset();
+    const std::string notice = SectionFiles::LoadAutomaticDataFile();
     EXPECT_NE(notice.find("kcub.dat.bad"), std::string::npos);
-    EXPECT_EQ(L_File_load::StartupNotice, notice);
+    EXPECT_EQ(SectionFiles::StartupNotice, notice);
     EXPECT_EQ(readAll(dir + "kcub.dat.bad"), file);
     EXPECT_FALSE(std::filesystem::exists(dir + "kcub.dat"));
     // What was still readable is used; the rest comes from the defaults.
-    EXPECT_EQ(A____A::VORN_PRG[0][2]->Name, "SURVIVOR" + std::string(42, ' '));
-    EXPECT_EQ(A____A::VORN_PRG[0][2]->Data, rec(defaults("UPB"), 2, 74));
+    EXPECT_EQ(State::presetBanks[0][2]->Name, "SURVIVOR" + std::string(42, ' '));
+    EXPECT_EQ(State::presetBanks[0][2]->Data, rec(defaults("UPB"), 2, 74));
     // The save at quit writes a new file and leaves the damaged one aside.
-    ASSERT_TRUE(L_File_load::PreSave_KuvoCube());
+    ASSERT_TRUE(SectionFiles::saveAutomaticDataFile());
     EXPECT_EQ(listFolder(dir), (std::vector<std::string>{"kcub.dat", "kcub.dat.bad"}));
     EXPECT_EQ(readAll(dir + "kcub.dat.bad"), file);
 }
 
 TEST_F(DataFiles, UnreadableAutomaticFileIsKeptAside) {
     std::filesystem::create_directory(dir + "kcub.dat");  // exists, cannot be read as a file
-    EXPECT_NE(L_File_load::LoadAutomaticDataFile(), "");
+    EXPECT_NE(SectionFiles::LoadAutomaticDataFile(), "");
     EXPECT_TRUE(std::filesystem::is_directory(dir + "kcub.dat.bad"));
-    ASSERT_TRUE(A____A::VORN_PRG[0][0]);
-    EXPECT_EQ(A____A::VORN_PRG[0][0]->Data, rec(defaults("UPB"), 0, 74));
+    ASSERT_TRUE(State::presetBanks[0][0]);
+    EXPECT_EQ(State::presetBanks[0][0]->Data, rec(defaults("UPB"), 0, 74));
 }
 
 TEST_F(DataFiles, ASecondDamagedFileNeverReplacesTheFirstCopy) {
     writeAll(dir + "kcub.dat", "first damaged file");
-    const std::string first = L_File_load::LoadAutomaticDataFile();
-    ASSERT_TRUE(L_File_load::PreSave_KuvoCube());  // the quit writes a sound file
+    const std::string first = SectionFiles::LoadAutomaticDataFile();
+    ASSERT_TRUE(SectionFiles::saveAutomaticDataFile());  // the quit writes a sound file
     writeAll(dir + "kcub.dat", "second damaged file");
-    A____A::reset();
-    const std::string second = L_File_load::LoadAutomaticDataFile();
+    State::reset();
+    const std::string second = SectionFiles::LoadAutomaticDataFile();
 
     EXPECT_NE(first.find(dir + "kcub.dat.bad;"), std::string::npos) << first;
     EXPECT_NE(second.find(dir + "kcub.dat.bad.1;"), std::string::npos) << second;
     EXPECT_EQ(readAll(dir + "kcub.dat.bad"), "first damaged file");
     EXPECT_EQ(readAll(dir + "kcub.dat.bad.1"), "second damaged file");
-    ASSERT_TRUE(L_File_load::PreSave_KuvoCube());
+    ASSERT_TRUE(SectionFiles::saveAutomaticDataFile());
     EXPECT_EQ(listFolder(dir), (std::vector<std::string>{"kcub.dat", "kcub.dat.bad", "kcub.dat.bad.1"}));
 }
 
 TEST_F(DataFiles, DamagedAutomaticFileThatCannotBeMovedAsideIsNotSavedOver) {
     writeAll(dir + "kcub.dat", "not a data file");
     coretest::takeEveryAsideName(dir + "kcub.dat");
-    EXPECT_NE(L_File_load::LoadAutomaticDataFile().find("will not be saved over"), std::string::npos);
-    ASSERT_TRUE(A____A::VORN_PRG[0][0]);  // the banks come from the defaults all the same
-    EXPECT_FALSE(L_File_load::PreSave_KuvoCube());
+    EXPECT_NE(SectionFiles::LoadAutomaticDataFile().find("will not be saved over"), std::string::npos);
+    ASSERT_TRUE(State::presetBanks[0][0]);  // the banks come from the defaults all the same
+    EXPECT_FALSE(SectionFiles::saveAutomaticDataFile());
     EXPECT_EQ(readAll(dir + "kcub.dat"), "not a data file");
     // A new start (here: the reset that tests use) no longer holds the block.
-    L_File_load::reset();
+    SectionFiles::reset();
     std::filesystem::remove(dir + "kcub.dat");
-    EXPECT_TRUE(L_File_load::PreSave_KuvoCube());
+    EXPECT_TRUE(SectionFiles::saveAutomaticDataFile());
     EXPECT_EQ(readAll(dir + "kcub.dat.bad"), "taken");
 }

@@ -1,7 +1,7 @@
 #include "ResetAll.h"
-#include "core/A____A.h"
-#include "core/Module1.h"
-#include "core/VTQ_Initial_Module.h"
+#include "core/State.h"
+#include "core/PresetClipboard.h"
+#include "core/CategoryNames.h"
 
 #include <gtest/gtest.h>
 
@@ -12,93 +12,93 @@ protected:
 };
 
 TEST_F(DataModel, BoundsAndStartValues) {
-    EXPECT_EQ(A____A::VORN_PRG.size(), 2u);
-    EXPECT_EQ(A____A::VORN_PRG[0].size(), 101u);
-    EXPECT_EQ(A____A::VORN_SEQ[1].size(), 101u);
-    EXPECT_EQ(A____A::COPY_VORN.size(), 10001u);
-    EXPECT_EQ(A____A::TEMPPAR.size(), 10u);
-    EXPECT_EQ(A____A::TEMPPAR[9].size(), 1001u);
-    EXPECT_EQ(A____A::sss.size(), 101u);
-    EXPECT_EQ(A____A::lab_SAMS[3].size(), 11u);
-    EXPECT_EQ(A____A::DMVal.size(), 32u);
-    EXPECT_EQ(A____A::DMVal[0].size(), 4u);
+    EXPECT_EQ(State::presetBanks.size(), 2u);
+    EXPECT_EQ(State::presetBanks[0].size(), 101u);
+    EXPECT_EQ(State::drumBeatBanks[1].size(), 101u);
+    EXPECT_EQ(State::libraryClipboard.size(), 10001u);
+    EXPECT_EQ(State::templateEntries.size(), 10u);
+    EXPECT_EQ(State::templateEntries[9].size(), 1001u);
+    EXPECT_EQ(State::settingsLines.size(), 101u);
+    EXPECT_EQ(State::drumSampleCodes[3].size(), 11u);
+    EXPECT_EQ(State::drumStepLevels.size(), 32u);
+    EXPECT_EQ(State::drumStepLevels[0].size(), 4u);
     struct Bound {
         const char* name;
         std::size_t size, expected;
     };
-    for (Bound b : {Bound{"GMVal", A____A::GMVal.size(), 64}, Bound{"GSVal", A____A::GSVal.size(), 64},
-                    Bound{"GSSVal", A____A::GSSVal.size(), 11}, Bound{"LSeqParSV", A____A::LSeqParSV.size(), 11},
-                    Bound{"SeqLimX", A____A::SeqLimX.size(), 32}, Bound{"SeqLimY", A____A::SeqLimY.size(), 4},
-                    Bound{"SeqMap", A____A::SeqMap.size(), 4}, Bound{"Drag_Prg", A____A::Drag_Prg.size(), 10001},
-                    Bound{"COPYPAR", A____A::COPYPAR.size(), 10}, Bound{"CatLabel", A____A::CatLabel.size(), 32},
-                    Bound{"TEMPPARCol", A____A::TEMPPARCol.size(), 10}, Bound{"TPLLEN", A____A::TPLLEN.size(), 10},
-                    Bound{"TEMPPARFile", A____A::TEMPPARFile.size(), 10}, Bound{"lab_FXd", A____A::lab_FXd.size(), 129},
-                    Bound{"lab_AMd", A____A::lab_AMd.size(), 129}, Bound{"lab_TB", A____A::lab_TB.size(), 129},
-                    Bound{"lab_SAM", A____A::lab_SAM.size() * A____A::lab_SAM[0].size(), 44}})
+    for (Bound b : {Bound{"globalValues", State::globalValues.size(), 64}, Bound{"drumBeatValues", State::drumBeatValues.size(), 64},
+                    Bound{"drumSampleNumbers", State::drumSampleNumbers.size(), 11}, Bound{"drumLevels", State::drumLevels.size(), 11},
+                    Bound{"drumStepColumnX", State::drumStepColumnX.size(), 32}, Bound{"drumLevelRowY", State::drumLevelRowY.size(), 4},
+                    Bound{"drumLevelToRow", State::drumLevelToRow.size(), 4}, Bound{"draggedPresets", State::draggedPresets.size(), 10001},
+                    Bound{"parameterClipboard", State::parameterClipboard.size(), 10}, Bound{"categoryLabels", State::categoryLabels.size(), 32},
+                    Bound{"templateEntryCounts", State::templateEntryCounts.size(), 10}, Bound{"templateEntryLengths", State::templateEntryLengths.size(), 10},
+                    Bound{"templateFilePaths", State::templateFilePaths.size(), 10}, Bound{"effectTypeDescriptions", State::effectTypeDescriptions.size(), 129},
+                    Bound{"ampModelDescriptions", State::ampModelDescriptions.size(), 129}, Bound{"drumTimeBaseNames", State::drumTimeBaseNames.size(), 129},
+                    Bound{"drumSampleNames", State::drumSampleNames.size() * State::drumSampleNames[0].size(), 44}})
         EXPECT_EQ(b.size, b.expected) << b.name;
-    for (const auto& bank : A____A::VORN_PRG)
+    for (const auto& bank : State::presetBanks)
         for (const auto& slot : bank) EXPECT_EQ(slot, nullptr);
-    for (const auto& bank : A____A::VORN_SEQ)
+    for (const auto& bank : State::drumBeatBanks)
         for (const auto& slot : bank) EXPECT_EQ(slot, nullptr);
-    EXPECT_EQ(A____A::VORN_PED, nullptr);
-    EXPECT_EQ(A____A::COPY_SEQ, nullptr);
-    for (const auto& name : A____A::CatLabel) EXPECT_TRUE(name.empty());
-    EXPECT_EQ(A____A::MDinVal, 0);
-    EXPECT_EQ(A____A::PrefSaveTmp, 0);
-    EXPECT_EQ(A____A::COPY_PRG, nullptr);
-    EXPECT_FALSE(A____A::GONOT);
-    EXPECT_EQ(A____A::Receive_TYPE, 0);
-    EXPECT_TRUE(A____A::QHEAD.empty());
-    for (int v : A____A::GPVal) EXPECT_EQ(v, 0);
+    EXPECT_EQ(State::editBufferPreset, nullptr);
+    EXPECT_EQ(State::drumBeatClipboard, nullptr);
+    for (const auto& name : State::categoryLabels) EXPECT_TRUE(name.empty());
+    EXPECT_EQ(State::unitInputRow, 0);
+    EXPECT_EQ(State::saveTemplatesOnExit, 0);
+    EXPECT_EQ(State::presetClipboard, nullptr);
+    EXPECT_FALSE(State::echoGuard);
+    EXPECT_EQ(State::transferKind, 0);
+    EXPECT_TRUE(State::messageHeader.empty());
+    for (int v : State::presetValues) EXPECT_EQ(v, 0);
 }
 
 TEST_F(DataModel, ResetClearsWhatATestChanged) {
-    A____A::VORN_PRG[0][5] = newProg();
-    A____A::GPVal[63] = 9;
-    A____A::CatLabel[31] = "x";
-    A____A::GONOT = true;
-    A____A::reset();
-    EXPECT_EQ(A____A::VORN_PRG[0][5], nullptr);
-    EXPECT_EQ(A____A::GPVal[63], 0);
-    EXPECT_TRUE(A____A::CatLabel[31].empty());
-    EXPECT_FALSE(A____A::GONOT);
+    State::presetBanks[0][5] = newPresetRecord();
+    State::presetValues[63] = 9;
+    State::categoryLabels[31] = "x";
+    State::echoGuard = true;
+    State::reset();
+    EXPECT_EQ(State::presetBanks[0][5], nullptr);
+    EXPECT_EQ(State::presetValues[63], 0);
+    EXPECT_TRUE(State::categoryLabels[31].empty());
+    EXPECT_FALSE(State::echoGuard);
 }
 
 TEST_F(DataModel, NewRecordsAreEmptyAndNotFull) {
-    auto p = newProg();
+    auto p = newPresetRecord();
     EXPECT_TRUE(p->Data.empty());
-    EXPECT_FALSE(p->NX);
-    EXPECT_EQ(p->LK, 0);
-    EXPECT_EQ(p->Cat, 0);
+    EXPECT_FALSE(p->SpareFlag);
+    EXPECT_EQ(p->SpareNumber, 0);
+    EXPECT_EQ(p->Category, 0);
     EXPECT_FALSE(isFull(p));
     p->Data.assign(74, '\0');
     EXPECT_TRUE(isFull(p));
-    auto s = newSeq();
+    auto s = newDrumBeatRecord();
     EXPECT_FALSE(isFull(s));
     s->Data.assign(51, '\x7f');
     EXPECT_TRUE(isFull(s));
-    EXPECT_FALSE(isFull(ProgRef{}));
+    EXPECT_FALSE(isFull(PresetRef{}));
 }
 
-TEST_F(DataModel, CopyProgramFromMakesAnIndependentRecord) {
-    auto src = newProg();
+TEST_F(DataModel, CopyPresetMakesAnIndependentRecord) {
+    auto src = newPresetRecord();
     src->Data = std::string(74, '\x11');
     src->Name = "ROCK 1";
-    src->Cat = 7;
-    src->NX = true;
-    src->LK = 3;
-    Module1::copy_program_from(src);
-    ASSERT_NE(A____A::COPY_PRG, nullptr);
-    EXPECT_NE(A____A::COPY_PRG, src);
-    EXPECT_EQ(A____A::COPY_PRG->Data, src->Data);
-    EXPECT_EQ(A____A::COPY_PRG->Name, "ROCK 1");
-    EXPECT_EQ(A____A::COPY_PRG->Cat, 7);
-    EXPECT_FALSE(A____A::COPY_PRG->NX);
-    EXPECT_EQ(A____A::COPY_PRG->LK, 0);
+    src->Category = 7;
+    src->SpareFlag = true;
+    src->SpareNumber = 3;
+    PresetClipboard::copyPreset(src);
+    ASSERT_NE(State::presetClipboard, nullptr);
+    EXPECT_NE(State::presetClipboard, src);
+    EXPECT_EQ(State::presetClipboard->Data, src->Data);
+    EXPECT_EQ(State::presetClipboard->Name, "ROCK 1");
+    EXPECT_EQ(State::presetClipboard->Category, 7);
+    EXPECT_FALSE(State::presetClipboard->SpareFlag);
+    EXPECT_EQ(State::presetClipboard->SpareNumber, 0);
     src->Name = "RENAME";
     src->Data[0] = 0;
-    EXPECT_EQ(A____A::COPY_PRG->Name, "ROCK 1");
-    EXPECT_EQ(A____A::COPY_PRG->Data[0], '\x11');
+    EXPECT_EQ(State::presetClipboard->Name, "ROCK 1");
+    EXPECT_EQ(State::presetClipboard->Data[0], '\x11');
 }
 
 // A record's bytes hold any contents, in place up to their size or on the
@@ -149,17 +149,17 @@ TEST(RecordBytesTest, HoldsAnyLengthInPlaceOrBeyond) {
     }
 }
 
-TEST_F(DataModel, InitCatFillsOnlyAnEmptyList) {
-    EXPECT_TRUE(VTQ_Initial_Module::InitCat());
-    EXPECT_EQ(A____A::CatLabel[0], "- Not Assigned -");
-    EXPECT_EQ(A____A::CatLabel[12], "Soft");
-    EXPECT_EQ(A____A::CatLabel[13], "-");
-    EXPECT_EQ(A____A::CatLabel[31], "-");
+TEST_F(DataModel, WriteDefaultsFillsOnlyAnEmptyList) {
+    EXPECT_TRUE(CategoryNames::writeDefaults());
+    EXPECT_EQ(State::categoryLabels[0], "- Not Assigned -");
+    EXPECT_EQ(State::categoryLabels[12], "Soft");
+    EXPECT_EQ(State::categoryLabels[13], "-");
+    EXPECT_EQ(State::categoryLabels[31], "-");
 
     // A list whose first name was cleared keeps every other name.
-    A____A::CatLabel[0].clear();
-    A____A::CatLabel[5] = "My Bass";
-    EXPECT_FALSE(VTQ_Initial_Module::InitCat());
-    EXPECT_EQ(A____A::CatLabel[5], "My Bass");
-    EXPECT_TRUE(A____A::CatLabel[0].empty());
+    State::categoryLabels[0].clear();
+    State::categoryLabels[5] = "My Bass";
+    EXPECT_FALSE(CategoryNames::writeDefaults());
+    EXPECT_EQ(State::categoryLabels[5], "My Bass");
+    EXPECT_TRUE(State::categoryLabels[0].empty());
 }

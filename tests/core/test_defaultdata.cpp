@@ -1,7 +1,7 @@
 // The built-in default data: every section the loader reads is there at its
 // exact length, and every preset and drum beat holds values the unit accepts.
 #include "core/DefaultData.h"
-#include "core/L_File_load.h"
+#include "core/SectionFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -31,21 +31,21 @@ char nameChar(int code) {
 }  // namespace
 
 TEST(DefaultData, HoldsTheUserSectionsAtTheirLengths) {
-    const std::string& data = kcubdata();
-    EXPECT_EQ(&data, &kcubdata());
-    EXPECT_EQ(L_File_load::GetKuvoCubeData(data, "UPB").size(), 7400u);
-    EXPECT_EQ(L_File_load::GetKuvoCubeData(data, "UPNB").size(), 5000u);
-    EXPECT_EQ(L_File_load::GetKuvoCubeData(data, "USB").size(), 5100u);
-    EXPECT_EQ(L_File_load::GetKuvoCubeData(data, "USNB").size(), 5000u);
-    EXPECT_EQ(L_File_load::GetKuvoCubeData(data, "FPB").size(), 7400u);
-    EXPECT_EQ(L_File_load::GetKuvoCubeData(data, "FSB").size(), 5100u);
+    const std::string& data = defaultData();
+    EXPECT_EQ(&data, &defaultData());
+    EXPECT_EQ(SectionFiles::sectionBody(data, "UPB").size(), 7400u);
+    EXPECT_EQ(SectionFiles::sectionBody(data, "UPNB").size(), 5000u);
+    EXPECT_EQ(SectionFiles::sectionBody(data, "USB").size(), 5100u);
+    EXPECT_EQ(SectionFiles::sectionBody(data, "USNB").size(), 5000u);
+    EXPECT_EQ(SectionFiles::sectionBody(data, "FPB").size(), 7400u);
+    EXPECT_EQ(SectionFiles::sectionBody(data, "FSB").size(), 5100u);
 }
 
 TEST(DefaultData, PresetsHoldValidValuesAndTheirNames) {
     for (const char* pair : {"U", "F"}) {
         const bool user = pair[0] == 'U';
-        const std::string presets = L_File_load::GetKuvoCubeData(kcubdata(), user ? "UPB" : "FPB");
-        const std::string names = L_File_load::GetKuvoCubeData(kcubdata(), user ? "UPNB" : "FPNB");
+        const std::string presets = SectionFiles::sectionBody(defaultData(), user ? "UPB" : "FPB");
+        const std::string names = SectionFiles::sectionBody(defaultData(), user ? "UPNB" : "FPNB");
         for (int i = 0; i < 100; ++i) {
             SCOPED_TRACE(std::string(pair) + std::to_string(i));
             const std::string packed = presets.substr(i * 74, 74);
@@ -75,7 +75,7 @@ TEST(DefaultData, PresetsHoldValidValuesAndTheirNames) {
 }
 
 TEST(DefaultData, DrumBeatsHoldValidValues) {
-    const std::string beats = L_File_load::GetKuvoCubeData(kcubdata(), "USB");
+    const std::string beats = SectionFiles::sectionBody(defaultData(), "USB");
     for (int i = 0; i < 100; ++i) {
         SCOPED_TRACE(i);
         const std::string packed = beats.substr(i * 51, 51);

@@ -1,16 +1,16 @@
 #include "ResetAll.h"
 #include "core/FileTypes.h"
-#include "core/Templates_Module.h"
-#include "core/VTQ_FileM_Module.h"
+#include "core/Templates.h"
+#include "core/Files.h"
 #include "CoreTestSupport.h"
 
 #include <gtest/gtest.h>
 
-using namespace VTQ_FileM_Module;
-using Templates_Module::FILEMANDefaultExt;
-using Templates_Module::FILEMANDialogTitle;
-using Templates_Module::FILEMANFileName;
-using Templates_Module::FILEMANFilter;
+using namespace Files;
+using Templates::dialogExtension;
+using Templates::dialogTitle;
+using Templates::dialogFileName;
+using Templates::dialogFilter;
 
 namespace {
 
@@ -31,7 +31,7 @@ protected:
 TEST_F(Dialogs, EveryDialogCode) {
     struct Row {
         int code;
-        const char* ext;
+        const char* extension;
         const char* filter;
         const char* title;
     };
@@ -58,23 +58,23 @@ TEST_F(Dialogs, EveryDialogCode) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.code);
-        Set_FileDial(r.code, "name" + std::to_string(r.code));
-        EXPECT_EQ(FILEMANDefaultExt, r.ext);
-        EXPECT_EQ(FILEMANFilter, r.filter);
-        EXPECT_EQ(FILEMANDialogTitle, r.title);
-        EXPECT_EQ(FILEMANFileName, "name" + std::to_string(r.code));
+        prepareFileDialog(r.code, "name" + std::to_string(r.code));
+        EXPECT_EQ(dialogExtension, r.extension);
+        EXPECT_EQ(dialogFilter, r.filter);
+        EXPECT_EQ(dialogTitle, r.title);
+        EXPECT_EQ(dialogFileName, "name" + std::to_string(r.code));
         // Every filter but the two template ones names a registered type.
-        const bool registered = std::string(r.ext) != ".tp4" && std::string(r.ext) != ".tp5";
+        const bool registered = std::string(r.extension) != ".tp4" && std::string(r.extension) != ".tp5";
         EXPECT_EQ(FileTypes::byName(r.filter) != nullptr, registered);
     }
 }
 
 TEST_F(Dialogs, UnknownCodeKeepsThePreviousDialogButStoresTheName) {
-    Set_FileDial(202, "/t/amp.kca");
-    Set_FileDial(105, "other");
-    EXPECT_EQ(FILEMANDefaultExt, ".kca");
-    EXPECT_EQ(FILEMANDialogTitle, "Save Amp Templates");
-    EXPECT_EQ(FILEMANFileName, "other");
+    prepareFileDialog(202, "/t/amp.kca");
+    prepareFileDialog(105, "other");
+    EXPECT_EQ(dialogExtension, ".kca");
+    EXPECT_EQ(dialogTitle, "Save Amp Templates");
+    EXPECT_EQ(dialogFileName, "other");
 }
 
 TEST_F(Dialogs, SaveAppendsTheExtensionUnlessTheNameEndsInIt) {
@@ -85,10 +85,10 @@ TEST_F(Dialogs, SaveAppendsTheExtensionUnlessTheNameEndsInIt) {
     for (const Case& c : {Case{dir + "mybank", dir + "mybank.kcx"}, Case{dir + "mybank.KCX", dir + "mybank.KCX"},
                           Case{dir + "mybank.txt", dir + "mybank.txt.kcx"}, Case{dir + "b.kcx", dir + "b.kcx"}}) {
         SCOPED_TRACE(c.typed);
-        Set_FileDial(14, "");
+        prepareFileDialog(14, "");
         fake.answer = c.typed;
-        ASSERT_TRUE(ShowMeOpen(2));
-        EXPECT_EQ(FILEMANFileName, c.stored);
+        ASSERT_TRUE(showFileDialog(2));
+        EXPECT_EQ(dialogFileName, c.stored);
         EXPECT_EQ(status().back(), c.stored);
     }
     EXPECT_EQ(fake.asked.front(), "save|Save Kuvo Cube Data|application/kuvocube kcx|.kcx");
@@ -97,55 +97,55 @@ TEST_F(Dialogs, SaveAppendsTheExtensionUnlessTheNameEndsInIt) {
 TEST_F(Dialogs, AnAppendedExtensionNeverReplacesAFileUnasked) {
     const std::string dir = coretest::scratch();
     coretest::writeAll(dir + "mybank.txt.kcx", "keep");
-    Set_FileDial(14, "");
+    prepareFileDialog(14, "");
     fake.answer = dir + "mybank.txt";
     fake.replace = false;
-    EXPECT_FALSE(ShowMeOpen(2));
+    EXPECT_FALSE(showFileDialog(2));
     EXPECT_EQ(fake.asked.back(), "replace|" + dir + "mybank.txt.kcx");
     EXPECT_EQ(status().back(), "File not saved");
-    EXPECT_EQ(FILEMANFileName, "");
+    EXPECT_EQ(dialogFileName, "");
     fake.replace = true;
-    EXPECT_TRUE(ShowMeOpen(2));
-    EXPECT_EQ(FILEMANFileName, dir + "mybank.txt.kcx");
+    EXPECT_TRUE(showFileDialog(2));
+    EXPECT_EQ(dialogFileName, dir + "mybank.txt.kcx");
 }
 
 TEST_F(Dialogs, CancelledDialogsKeepTheGivenName) {
-    Set_FileDial(202, "/t/last.kca");
+    prepareFileDialog(202, "/t/last.kca");
     fake.answer.reset();
-    EXPECT_FALSE(ShowMeOpen(2));
+    EXPECT_FALSE(showFileDialog(2));
     EXPECT_EQ(status().back(), "File not saved");
-    EXPECT_EQ(FILEMANFileName, "/t/last.kca");
-    Set_FileDial(102, "/t/last.kca");
-    EXPECT_FALSE(ShowMeOpen(1));
+    EXPECT_EQ(dialogFileName, "/t/last.kca");
+    prepareFileDialog(102, "/t/last.kca");
+    EXPECT_FALSE(showFileDialog(1));
     EXPECT_EQ(status().back(), "File not loaded");
-    EXPECT_EQ(FILEMANFileName, "/t/last.kca");
+    EXPECT_EQ(dialogFileName, "/t/last.kca");
 }
 
 TEST_F(Dialogs, OpenAcceptsOnlyTheDialogsExtension) {
-    Set_FileDial(5, "");
+    prepareFileDialog(5, "");
     fake.answer = "/x/lib.KCL";
-    EXPECT_TRUE(ShowMeOpen(1));
+    EXPECT_TRUE(showFileDialog(1));
     EXPECT_EQ(status().back(), "/x/lib.KCL");
     status().clear();
     fake.answer = "/x/lib.kcx";
-    EXPECT_FALSE(ShowMeOpen(1));
+    EXPECT_FALSE(showFileDialog(1));
     EXPECT_TRUE(status().empty());
-    EXPECT_EQ(FILEMANFileName, "/x/lib.kcx");
+    EXPECT_EQ(dialogFileName, "/x/lib.kcx");
     EXPECT_EQ(fake.asked.back(), "open|Load Kuvo Cube Library|application/kuvocube kcl|.kcl");
 }
 
 TEST_F(Dialogs, WithoutDialogsEveryDialogIsCancelled) {
     FileDialogs::set(nullptr);
-    Set_FileDial(13, "");
-    EXPECT_FALSE(ShowMeOpen(1));
-    EXPECT_FALSE(ShowMeOpen(2));
+    prepareFileDialog(13, "");
+    EXPECT_FALSE(showFileDialog(1));
+    EXPECT_FALSE(showFileDialog(2));
     EXPECT_EQ(status(), (std::vector<std::string>{"File not loaded", "File not saved"}));
 }
 
 TEST(DocumentTypes, TheEightTypes) {
     struct Row {
         const char* name;
-        const char* ext;
+        const char* extension;
         const char* type;
         const char* creator;
     };
@@ -160,13 +160,13 @@ TEST(DocumentTypes, TheEightTypes) {
         SCOPED_TRACE(rows[i].name);
         const auto& t = FileTypes::All[i];
         EXPECT_STREQ(t.Name, rows[i].name);
-        EXPECT_STREQ(t.Extensions, rows[i].ext);
+        EXPECT_STREQ(t.Extensions, rows[i].extension);
         EXPECT_STREQ(t.MacType, rows[i].type);
         EXPECT_STREQ(t.MacCreator, rows[i].creator);
-        EXPECT_EQ(std::string(t.Mime), std::string("application/x-kuvocube-") + rows[i].ext);
+        EXPECT_EQ(std::string(t.Mime), std::string("application/x-kuvocube-") + rows[i].extension);
         EXPECT_EQ(FileTypes::byName(rows[i].name), &t);
     }
-    EXPECT_EQ(&FileTypes::pApplicationkuvocubeSyx, &FileTypes::All[7]);
+    EXPECT_EQ(&FileTypes::sysexType, &FileTypes::All[7]);
     EXPECT_EQ(FileTypes::byName("application/kuvocube tp4"), nullptr);
 }
 

@@ -1,6 +1,6 @@
 // The Qt save dialog completes a name typed without the extension before it
 // asks about replacing a file, so the question is about the file written.
-#include "core/VTQ_FileM_ModuleQt.h"
+#include "core/FilesQt.h"
 #include "CoreTestSupport.h"
 
 #include <QAbstractButton>
@@ -41,7 +41,7 @@ TEST(QtFileDialogs, SaveAppendsTheExtensionToATypedName) {
         typeName(dialog, dir, "mybank");
         QMetaObject::invokeMethod(dialog, "accept");
     });
-    VTQ_FileM_Module::QtFileDialogs dialogs;
+    Files::QtFileDialogs dialogs;
     auto chosen = dialogs.askSave("Save Kuvo Cube Data", "application/kuvocube kcx", ".kcx");
     ASSERT_TRUE(chosen);
     EXPECT_EQ(*chosen, dir + "mybank.kcx");
@@ -60,7 +60,7 @@ TEST(QtFileDialogs, ReplacingTheCompletedNameIsAskedFirst) {
         });
         QMetaObject::invokeMethod(dialog, "accept");
     });
-    VTQ_FileM_Module::QtFileDialogs dialogs;
+    Files::QtFileDialogs dialogs;
     EXPECT_FALSE(dialogs.askSave("Save Kuvo Cube Data", "application/kuvocube kcx", ".kcx"));
     EXPECT_TRUE(asked);
     EXPECT_EQ(coretest::readAll(dir + "mybank.kcx"), "keep");

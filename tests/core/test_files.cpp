@@ -1,5 +1,5 @@
-#include "core/VTQ_FileM_Module.h"
-#include "core/ZZZZZ.h"
+#include "core/Files.h"
+#include "core/AtomicFile.h"
 #include "CoreTestSupport.h"
 #include "PermissionsBind.h"
 #include "StuckReaderGuard.h"
@@ -17,18 +17,18 @@
 using coretest::listFolder;
 using coretest::readAll;
 using coretest::writeAll;
-using VTQ_FileM_Module::Load_File;
-using VTQ_FileM_Module::Read_File;
+using Files::loadFile;
+using Files::readFile;
 
 TEST(WholeFiles, LoadFileGivesEmptyForAbsentOrEmptyFiles) {
     const std::string dir = coretest::scratch();
     writeAll(dir + "empty", "");
-    EXPECT_EQ(Load_File(dir + "empty"), "");
-    EXPECT_EQ(Load_File(dir + "missing"), "");
-    EXPECT_EQ(Load_File(dir + "no/such/folder/file"), "");
-    EXPECT_EQ(Load_File(""), "");
-    EXPECT_EQ(Read_File(dir + "missing"), std::string());
-    EXPECT_EQ(Read_File(dir), std::nullopt);  // a folder is not a readable file
+    EXPECT_EQ(loadFile(dir + "empty"), "");
+    EXPECT_EQ(loadFile(dir + "missing"), "");
+    EXPECT_EQ(loadFile(dir + "no/such/folder/file"), "");
+    EXPECT_EQ(loadFile(""), "");
+    EXPECT_EQ(readFile(dir + "missing"), std::string());
+    EXPECT_EQ(readFile(dir), std::nullopt);  // a folder is not a readable file
 }
 
 // Only a regular file is read, never waiting: a named pipe, a link to one or
@@ -55,7 +55,7 @@ TEST(WholeFiles, AnythingButARegularFileIsUnreadableAndNeverWaitedFor) {
     StuckReaderGuard guard({dir + "pipe"}, std::chrono::seconds(5));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        EXPECT_EQ(Read_File(c.path), c.read);
+        EXPECT_EQ(readFile(c.path), c.read);
     }
     EXPECT_FALSE(guard.freed()) << "the reader waited for a writer of the pipe";
 }
@@ -66,18 +66,18 @@ TEST(WholeFiles, LoadFileKeepsEveryByte) {
     for (int i = 0; i < 256; ++i) bytes.push_back(static_cast<char>(i));
     bytes += std::string("\r\n\0\x1a", 4);
     writeAll(dir + "all", bytes);
-    EXPECT_EQ(Load_File(dir + "all"), bytes);
+    EXPECT_EQ(loadFile(dir + "all"), bytes);
 }
 
 TEST(WholeFiles, SaveWritesOneLeadingZeroByteThenTheData) {
     const std::string dir = coretest::scratch();
     const std::string path = dir + "out.dat";
     writeAll(path, std::string(5000, 'o'));
-    ASSERT_TRUE(ZZZZZ::Save_File(path, std::string("ab\0c", 4)));
+    ASSERT_TRUE(AtomicFile::saveFile(path, std::string("ab\0c", 4)));
     EXPECT_EQ(readAll(path), std::string("\0ab\0c", 5));
-    ASSERT_TRUE(ZZZZZ::Save_Settings(path, "xyz"));
-    EXPECT_EQ(Load_File(path), std::string("\0xyz", 4));
-    ASSERT_TRUE(ZZZZZ::Save_File(path, ""));
+    ASSERT_TRUE(AtomicFile::saveSettings(path, "xyz"));
+    EXPECT_EQ(loadFile(path), std::string("\0xyz", 4));
+    ASSERT_TRUE(AtomicFile::saveFile(path, ""));
     EXPECT_EQ(readAll(path), std::string(1, '\0'));
     EXPECT_EQ(listFolder(dir), std::vector<std::string>{"out.dat"});  // no temporary file left
 }
@@ -87,7 +87,7 @@ TEST(WholeFiles, ReplacingKeepsTheFilesPermissions) {
     const std::string path = dir + "p.dat";
     writeAll(path, "old");
     ::chmod(path.c_str(), 0640);
-    ASSERT_TRUE(ZZZZZ::Save_File(path, "new"));
+    ASSERT_TRUE(AtomicFile::saveFile(path, "new"));
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -96,11 +96,11 @@ TEST(WholeFiles, ReplacingKeepsTheFilesPermissions) {
 TEST(WholeFiles, FailedWritesLeaveTheOldFileAndReportFailure) {
     const std::string dir = coretest::scratch();
     // A path inside a folder that does not exist, and a folder in the file's place.
-    EXPECT_FALSE(ZZZZZ::Save_File(dir + "nofolder/x.dat", "data"));
+    EXPECT_FALSE(AtomicFile::saveFile(dir + "nofolder/x.dat", "data"));
     std::filesystem::create_directory(dir + "taken");
-    EXPECT_FALSE(ZZZZZ::Save_File(dir + "taken", "data"));
+    EXPECT_FALSE(AtomicFile::saveFile(dir + "taken", "data"));
     EXPECT_TRUE(std::filesystem::is_directory(dir + "taken"));
-    EXPECT_FALSE(ZZZZZ::Save_File("", "data"));
+    EXPECT_FALSE(AtomicFile::saveFile("", "data"));
     EXPECT_EQ(listFolder(dir), std::vector<std::string>{"taken"});
 }
 
@@ -115,7 +115,7 @@ TEST(WholeFiles, WriteThatRunsOutOfSpaceLeavesTheOldFile) {
     struct rlimit small = old;
     small.rlim_cur = 100;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool ok = ZZZZZ::Save_File(path, std::string(5000, 'n'));
+    const bool ok = AtomicFile::saveFile(path, std::string(5000, 'n'));
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_FALSE(ok);
@@ -130,7 +130,7 @@ TEST(WholeFiles, ReadOnlyFolderLeavesTheOldFileAndReportsFailure) {
     const std::string path = dir + "kcub.dat";
     writeAll(path, "the old content");
     ::chmod(dir.c_str(), 0555);
-    const bool ok = ZZZZZ::Save_File(path, "new");
+    const bool ok = AtomicFile::saveFile(path, "new");
     ::chmod(dir.c_str(), 0755);
     EXPECT_FALSE(ok);
     EXPECT_EQ(readAll(path), "the old content");
@@ -164,7 +164,7 @@ TEST(KeepAside, TakesTheFirstFreeNameAndLeavesEveryEarlierCopy) {
         writeAll(path, "damaged");
         for (const std::string& t : c.takenFiles) writeAll(path + t, "earlier" + t);
 
-        EXPECT_EQ(VTQ_FileM_Module::KeepAside(path), path + c.expected);
+        EXPECT_EQ(Files::KeepAside(path), path + c.expected);
         EXPECT_FALSE(std::filesystem::exists(path));
         EXPECT_EQ(readAll(path + c.expected), "damaged");
         for (const std::string& t : c.takenFiles) EXPECT_EQ(readAll(path + t), "earlier" + t);
@@ -179,14 +179,14 @@ TEST(KeepAside, ANameHeldByAFolderOrADanglingLinkIsTaken) {
     const std::string folder = dir + "kcubed.ini";
     std::filesystem::create_directories(folder + "/mine");
     std::filesystem::create_directory(folder + ".bad");
-    EXPECT_EQ(VTQ_FileM_Module::KeepAside(folder), folder + ".bad.1");
+    EXPECT_EQ(Files::KeepAside(folder), folder + ".bad.1");
     EXPECT_TRUE(std::filesystem::is_empty(folder + ".bad"));
     EXPECT_TRUE(std::filesystem::is_directory(folder + ".bad.1/mine"));
 
     const std::string file = dir + "kcub.dat";
     writeAll(file, "damaged");
     std::filesystem::create_symlink(dir + "nowhere", file + ".bad");
-    EXPECT_EQ(VTQ_FileM_Module::KeepAside(file), file + ".bad.1");
+    EXPECT_EQ(Files::KeepAside(file), file + ".bad.1");
     EXPECT_TRUE(std::filesystem::is_symlink(file + ".bad"));
     EXPECT_FALSE(std::filesystem::exists(dir + "nowhere"));
     EXPECT_EQ(readAll(file + ".bad.1"), "damaged");
@@ -197,15 +197,15 @@ TEST(KeepAside, NoFreeNameOrNoFileLeavesEverythingAsItIs) {
     const std::string path = dir + "kcub.dat";
     writeAll(path, "damaged");
     coretest::takeEveryAsideName(path);
-    EXPECT_EQ(VTQ_FileM_Module::KeepAside(path), std::nullopt);
+    EXPECT_EQ(Files::KeepAside(path), std::nullopt);
     EXPECT_EQ(readAll(path), "damaged");
     EXPECT_EQ(readAll(path + ".bad.999"), "taken");
-    EXPECT_EQ(listFolder(dir).size(), std::size_t(VTQ_FileM_Module::kKeepAsideNames) + 1);
+    EXPECT_EQ(listFolder(dir).size(), std::size_t(Files::kKeepAsideNames) + 1);
 
     const std::string other = dir + "other/";
     std::filesystem::create_directory(other);
-    EXPECT_EQ(VTQ_FileM_Module::KeepAside(other + "missing"), std::nullopt);
-    EXPECT_EQ(VTQ_FileM_Module::KeepAside(""), std::nullopt);
+    EXPECT_EQ(Files::KeepAside(other + "missing"), std::nullopt);
+    EXPECT_EQ(Files::KeepAside(""), std::nullopt);
     EXPECT_TRUE(listFolder(other).empty());
 }
 
@@ -221,8 +221,8 @@ TEST(WriteTemporaries, OnlyTheWritersOwnNamesArePicked) {
         {"xkcub.dat.tmp0123abcd", false}, {"kcub.dat", false},             {"kcub.dax.tmp0123abcd", false},
         {"kcub.dat.TMP0123abcd", false},  {"kcub.dat.bad", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(ZZZZZ::IsTemporaryOf(c.name, "kcub.dat"), c.temporary) << c.name;
-    EXPECT_FALSE(ZZZZZ::IsTemporaryOf(".tmp0123abcd", ""));
+    for (const Case& c : cases) EXPECT_EQ(AtomicFile::IsTemporaryOf(c.name, "kcub.dat"), c.temporary) << c.name;
+    EXPECT_FALSE(AtomicFile::IsTemporaryOf(".tmp0123abcd", ""));
 
 }
 
@@ -238,7 +238,7 @@ TEST(WriteTemporaries, ASaveKilledBeforeItsRenameLeavesATemporaryThatIsCleared) 
         std::signal(SIGXFSZ, SIG_DFL);
         const struct rlimit small {100, 100};
         ::setrlimit(RLIMIT_FSIZE, &small);
-        ZZZZZ::Save_File(path, std::string(5000, 'n'));
+        AtomicFile::saveFile(path, std::string(5000, 'n'));
         ::_exit(0);
     }
     int status = 0;
@@ -246,18 +246,18 @@ TEST(WriteTemporaries, ASaveKilledBeforeItsRenameLeavesATemporaryThatIsCleared) 
     ASSERT_TRUE(WIFSIGNALED(status));
     const std::vector<std::string> left = listFolder(dir);
     ASSERT_EQ(left.size(), 2u);
-    EXPECT_TRUE(ZZZZZ::IsTemporaryOf(left[1], "kcub.dat")) << left[1];
+    EXPECT_TRUE(AtomicFile::IsTemporaryOf(left[1], "kcub.dat")) << left[1];
 
     const std::string_view own[] = {"kcubed.ini", "kcub.dat"};
-    EXPECT_EQ(ZZZZZ::RemoveStaleTemporaries(dir, own), 1);
+    EXPECT_EQ(AtomicFile::RemoveStaleTemporaries(dir, own), 1);
     EXPECT_EQ(listFolder(dir), std::vector<std::string>{"kcub.dat"});
     EXPECT_EQ(readAll(path), "the old content");
 }
 
 TEST(WriteTemporaries, TheWriteCheckLeavesNothingBehind) {
     const std::string dir = coretest::scratch();
-    ASSERT_TRUE(ZZZZZ::CanCreateBeside(dir + "kcub.dat"));
+    ASSERT_TRUE(AtomicFile::CanCreateBeside(dir + "kcub.dat"));
     EXPECT_TRUE(listFolder(dir).empty());
-    EXPECT_FALSE(ZZZZZ::CanCreateBeside(dir + "nofolder/kcub.dat"));
-    EXPECT_FALSE(ZZZZZ::CanCreateBeside(""));
+    EXPECT_FALSE(AtomicFile::CanCreateBeside(dir + "nofolder/kcub.dat"));
+    EXPECT_FALSE(AtomicFile::CanCreateBeside(""));
 }

@@ -1,17 +1,17 @@
 #include "ResetAll.h"
-#include "core/L_File_load.h"
-#include "core/Vorn_Lib_Module.h"
+#include "core/SectionFiles.h"
+#include "core/Library.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
-using L_File_load::PreloadLib;
-using L_File_load::SetKuvoCubeData;
-using Vorn_Lib_Module::LIB_SIZE;
-using Vorn_Lib_Module::NameStr;
-using Vorn_Lib_Module::VORN_LIB;
+using SectionFiles::loadLibraryText;
+using SectionFiles::buildSection;
+using Library::categorySizes;
+using Library::paddedName;
+using Library::categoryItems;
 
 namespace {
 
@@ -25,25 +25,25 @@ const std::string kOpen = "Kuvo Cube PRESETLIB>";
 const std::string kClose = "<Kuvo Cube PRESETLIB";
 
 std::string record(int category, char fill = 'd', const std::string& name = "NAME") {
-    return std::string(74, fill) + NameStr(name, 50) + static_cast<char>(category);
+    return std::string(74, fill) + paddedName(name, 50) + static_cast<char>(category);
 }
 
 void add(int cat, const std::string& data, const std::string& name, int ownCat) {
-    auto p = newProg();
+    auto p = newPresetRecord();
     p->Data = data;
     p->Name = name;
-    p->Cat = ownCat;
-    VORN_LIB[cat][LIB_SIZE[cat]++] = p;
+    p->Category = ownCat;
+    categoryItems[cat][categorySizes[cat]++] = p;
 }
 
 }  // namespace
 
-TEST(NameStrTest, PadsOrCuts) {
-    EXPECT_EQ(NameStr("ROCK", 6), "ROCK  ");
-    EXPECT_EQ(NameStr("ABCDEFGH", 6), "ABCDEF");
-    EXPECT_EQ(NameStr("", 3), "   ");
-    EXPECT_EQ(NameStr("x", 0), "");
-    EXPECT_EQ(NameStr(std::string(60, 'a'), 50).size(), 50u);
+TEST(PaddedNameTest, PadsOrCuts) {
+    EXPECT_EQ(paddedName("ROCK", 6), "ROCK  ");
+    EXPECT_EQ(paddedName("ABCDEFGH", 6), "ABCDEF");
+    EXPECT_EQ(paddedName("", 3), "   ");
+    EXPECT_EQ(paddedName("x", 0), "");
+    EXPECT_EQ(paddedName(std::string(60, 'a'), 50).size(), 50u);
 }
 
 TEST_F(LibraryRecords, WholeRecordsOnly) {
@@ -53,83 +53,83 @@ TEST_F(LibraryRecords, WholeRecordsOnly) {
     };
     for (Case c : {Case{0, 0}, Case{124, 0}, Case{125, 1}, Case{250, 2}, Case{260, 2}}) {
         SCOPED_TRACE(c.bodyLen);
-        Vorn_Lib_Module::reset();
+        Library::reset();
         std::string body;
         while (body.size() < c.bodyLen) body += record(0);
         body.resize(c.bodyLen);
-        EXPECT_EQ(PreloadLib(kOpen + body + kClose), 0);
-        EXPECT_EQ(LIB_SIZE[0], c.items);
-        EXPECT_TRUE(L_File_load::PreloadLibDone);
+        EXPECT_EQ(loadLibraryText(kOpen + body + kClose), 0);
+        EXPECT_EQ(categorySizes[0], c.items);
+        EXPECT_TRUE(SectionFiles::libraryTextLoaded);
     }
 }
 
 TEST_F(LibraryRecords, TextWithoutALibrarySetsTheFlagOnly) {
-    EXPECT_FALSE(L_File_load::PreloadLibDone);
-    PreloadLib("Kuvo Cube PRST USER>whatever");
-    EXPECT_TRUE(L_File_load::PreloadLibDone);
-    for (int c = 0; c < 32; ++c) EXPECT_EQ(LIB_SIZE[c], 0);
+    EXPECT_FALSE(SectionFiles::libraryTextLoaded);
+    loadLibraryText("Kuvo Cube PRST USER>whatever");
+    EXPECT_TRUE(SectionFiles::libraryTextLoaded);
+    for (int c = 0; c < 32; ++c) EXPECT_EQ(categorySizes[c], 0);
 }
 
 TEST_F(LibraryRecords, RecordsJoinTheirCategoryBehindItsItems) {
     add(5, std::string(74, 'a'), "OLD", 5);
     const std::string text = "junk" + kOpen + record(5, 'b', "NEW") + record(0, 'c', "ZERO") + kClose;
-    PreloadLib(text);
-    ASSERT_EQ(LIB_SIZE[5], 2);
-    EXPECT_EQ(VORN_LIB[5][0]->Name, "OLD");
-    EXPECT_EQ(VORN_LIB[5][1]->Data, std::string(74, 'b'));
-    EXPECT_EQ(VORN_LIB[5][1]->Name, "NEW" + std::string(47, ' '));
-    EXPECT_EQ(VORN_LIB[5][1]->Cat, 5);
-    EXPECT_FALSE(VORN_LIB[5][1]->NX);
-    EXPECT_EQ(LIB_SIZE[0], 1);
-    PreloadLib(text);  // the same file again doubles what it adds
-    EXPECT_EQ(LIB_SIZE[5], 3);
-    EXPECT_EQ(LIB_SIZE[0], 2);
+    loadLibraryText(text);
+    ASSERT_EQ(categorySizes[5], 2);
+    EXPECT_EQ(categoryItems[5][0]->Name, "OLD");
+    EXPECT_EQ(categoryItems[5][1]->Data, std::string(74, 'b'));
+    EXPECT_EQ(categoryItems[5][1]->Name, "NEW" + std::string(47, ' '));
+    EXPECT_EQ(categoryItems[5][1]->Category, 5);
+    EXPECT_FALSE(categoryItems[5][1]->SpareFlag);
+    EXPECT_EQ(categorySizes[0], 1);
+    loadLibraryText(text);  // the same file again doubles what it adds
+    EXPECT_EQ(categorySizes[5], 3);
+    EXPECT_EQ(categorySizes[0], 2);
 }
 
 TEST_F(LibraryRecords, BuildingWalksCategoriesAndKeepsEachItemsCategory) {
     add(0, std::string(74, '1'), "ONE", 0);
     add(0, std::string(74, '2'), "TWO", 0);
     add(2, std::string(74, '3'), "THREE", 2);
-    const std::string section = SetKuvoCubeData("", "PLIB");
+    const std::string section = buildSection("", "PLIB");
     ASSERT_EQ(section.size(), 40u + 375u);
     const std::string body = section.substr(20, 375);
     EXPECT_EQ(body[124], 0);
     EXPECT_EQ(body[249], 0);
     EXPECT_EQ(body[374], 2);
     EXPECT_EQ(body.substr(0, 74), std::string(74, '1'));
-    EXPECT_EQ(body.substr(74, 50), NameStr("ONE", 50));
+    EXPECT_EQ(body.substr(74, 50), paddedName("ONE", 50));
     EXPECT_EQ(body.substr(250, 74), std::string(74, '3'));
 
     // The category byte is the item's own.
-    Vorn_Lib_Module::reset();
+    Library::reset();
     add(1, std::string(74, 'x'), "MOVED", 7);
-    Vorn_Lib_Module::VORN_LIB[1][0]->Data = "short";  // padded to 74 bytes
-    const std::string moved = SetKuvoCubeData("", "PLIB");
+    Library::categoryItems[1][0]->Data = "short";  // padded to 74 bytes
+    const std::string moved = buildSection("", "PLIB");
     ASSERT_EQ(moved.size(), 40u + 125u);
-    Vorn_Lib_Module::reset();
-    PreloadLib(moved);
-    EXPECT_EQ(LIB_SIZE[1], 0);
-    ASSERT_EQ(LIB_SIZE[7], 1);
-    EXPECT_EQ(VORN_LIB[7][0]->Data, "short" + std::string(69, '\0'));
+    Library::reset();
+    loadLibraryText(moved);
+    EXPECT_EQ(categorySizes[1], 0);
+    ASSERT_EQ(categorySizes[7], 1);
+    EXPECT_EQ(categoryItems[7][0]->Data, "short" + std::string(69, '\0'));
 }
 
 TEST_F(LibraryRecords, EmptyLibraryIsFortyBytesAndLoadsNothing) {
-    const std::string section = SetKuvoCubeData("", "PLIB");
+    const std::string section = buildSection("", "PLIB");
     EXPECT_EQ(section, kOpen + kClose);
-    EXPECT_EQ(PreloadLib(section), 0);
-    for (int c = 0; c < 32; ++c) EXPECT_EQ(LIB_SIZE[c], 0);
+    EXPECT_EQ(loadLibraryText(section), 0);
+    for (int c = 0; c < 32; ++c) EXPECT_EQ(categorySizes[c], 0);
 }
 
 TEST_F(LibraryRecords, RecordsWithoutAPlaceAreSkippedAndCounted) {
     std::string body = record(32) + record(3) + record(255) + record(31);
-    EXPECT_EQ(PreloadLib(kOpen + body + kClose), 2);
-    EXPECT_EQ(LIB_SIZE[3], 1);
-    EXPECT_EQ(LIB_SIZE[31], 1);
+    EXPECT_EQ(loadLibraryText(kOpen + body + kClose), 2);
+    EXPECT_EQ(categorySizes[3], 1);
+    EXPECT_EQ(categorySizes[31], 1);
 
-    LIB_SIZE[4] = Vorn_Lib_Module::kItemsPerCategory - 1;
-    EXPECT_EQ(PreloadLib(kOpen + record(4, 'p') + record(4, 'q') + record(4, 'r') + kClose), 2);
-    EXPECT_EQ(LIB_SIZE[4], 5001);
-    EXPECT_EQ(VORN_LIB[4][5000]->Data, std::string(74, 'p'));
+    categorySizes[4] = Library::kItemsPerCategory - 1;
+    EXPECT_EQ(loadLibraryText(kOpen + record(4, 'p') + record(4, 'q') + record(4, 'r') + kClose), 2);
+    EXPECT_EQ(categorySizes[4], 5001);
+    EXPECT_EQ(categoryItems[4][5000]->Data, std::string(74, 'p'));
 }
 
 namespace {
@@ -137,18 +137,18 @@ namespace {
 // The store's items, in order, with their bytes.
 std::vector<std::string> storeItems() {
     std::vector<std::string> items;
-    for (int c = 0; c < Vorn_Lib_Module::kCategories; ++c)
-        for (int i = 0; i < LIB_SIZE[c]; ++i) {
-            const ProgRef& p = VORN_LIB[c][i];
+    for (int c = 0; c < Library::kCategories; ++c)
+        for (int i = 0; i < categorySizes[c]; ++i) {
+            const PresetRef& p = categoryItems[c][i];
             items.push_back(std::to_string(c) + ":" + std::string(p->Data) + std::string(p->Name) + ":" +
-                            std::to_string(p->Cat));
+                            std::to_string(p->Category));
         }
     return items;
 }
 
 // Hands text to a reader in pieces of at most n new bytes, as a file is read.
-L_File_load::LibraryReader readInPiecesOf(const std::string& text, std::size_t n) {
-    L_File_load::LibraryReader reader;
+SectionFiles::LibraryReader readInPiecesOf(const std::string& text, std::size_t n) {
+    SectionFiles::LibraryReader reader;
     std::string held;
     for (std::size_t at = 0; !reader.done();) {
         held += text.substr(at, n);
@@ -186,7 +186,7 @@ TEST_F(LibraryRecords, ReadingInPiecesFilesWhatTheWholeTextFiles) {
             SCOPED_TRACE(text.size());
             resetAll();
             add(3, std::string(74, 'o'), "OLD", 3);
-            const int32_t skipped = PreloadLib(text);
+            const int32_t skipped = loadLibraryText(text);
             const auto whole = storeItems();
             resetAll();
             add(3, std::string(74, 'o'), "OLD", 3);

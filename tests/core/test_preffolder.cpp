@@ -20,12 +20,12 @@ using coretest::writeAll;
 
 namespace {
 
-class PrefFolder : public ::testing::Test {
+class PreferencesFolder : public ::testing::Test {
 protected:
     void SetUp() override {
         resetAll();
         dir = coretest::scratch();
-        ASSERT_TRUE(App::SetPrefFolder(dir));
+        ASSERT_TRUE(App::setPreferencesFolder(dir));
     }
     void TearDown() override {
         ::chmod(dir.c_str(), 0755);
@@ -36,7 +36,7 @@ protected:
 
 }  // namespace
 
-TEST_F(PrefFolder, StaleTemporariesOfTheProgramsFilesAreRemovedAndNothingElse) {
+TEST_F(PreferencesFolder, StaleTemporariesOfTheProgramsFilesAreRemovedAndNothingElse) {
     const std::vector<std::string> stale = {"kcub.dat.tmp0123abcd", "kcubed.ini.tmpffffffff", "kcubplib.dat.tmp00000000",
                                             "defult._cc.tmp9a8b7c6d"};
     const std::vector<std::string> kept = {
@@ -53,7 +53,7 @@ TEST_F(PrefFolder, StaleTemporariesOfTheProgramsFilesAreRemovedAndNothingElse) {
     writeAll(outside, "mine");
     std::filesystem::create_symlink(outside, dir + "kcubed.ini.tmp76543210");
 
-    EXPECT_TRUE(App::PreparePrefFolder());
+    EXPECT_TRUE(App::preparePreferencesFolder());
 
     std::vector<std::string> expected = kept;
     expected.push_back("kcub.dat.tmp89abcdef");
@@ -67,20 +67,20 @@ TEST_F(PrefFolder, StaleTemporariesOfTheProgramsFilesAreRemovedAndNothingElse) {
     EXPECT_EQ(App::FolderNotice, "");
 }
 
-TEST_F(PrefFolder, AWritableFolderGivesNoNoticeAndKeepsNoProbe) {
+TEST_F(PreferencesFolder, AWritableFolderGivesNoNoticeAndKeepsNoProbe) {
     writeAll(dir + "kcub.dat", "mine");
-    EXPECT_TRUE(App::PreparePrefFolder());
+    EXPECT_TRUE(App::preparePreferencesFolder());
     EXPECT_EQ(App::FolderNotice, "");
     EXPECT_EQ(listFolder(dir), std::vector<std::string>{"kcub.dat"});
 }
 
-TEST_F(PrefFolder, AReadOnlyFolderIsToldOnceByName) {
+TEST_F(PreferencesFolder, AReadOnlyFolderIsToldOnceByName) {
     const PermissionsBind permissions;
     if (!permissions.bound()) GTEST_SKIP() << "folder permissions do not bind this root";
     writeAll(dir + "kcub.dat", "mine");
     writeAll(dir + "kcub.dat.tmp0123abcd", "half written");  // cannot be removed either
     ::chmod(dir.c_str(), 0555);
-    EXPECT_FALSE(App::PreparePrefFolder());
+    EXPECT_FALSE(App::preparePreferencesFolder());
     const std::string folder = dir.substr(0, dir.size() - 1);
     EXPECT_EQ(App::FolderNotice, "The preferences folder " + folder +
                                      " cannot be written to. Settings and presets will not be saved there.");
@@ -88,8 +88,8 @@ TEST_F(PrefFolder, AReadOnlyFolderIsToldOnceByName) {
     EXPECT_EQ(listFolder(dir), (std::vector<std::string>{"kcub.dat", "kcub.dat.tmp0123abcd"}));
 }
 
-TEST_F(PrefFolder, NoFolderNoCheck) {
-    App::Pref_Path.clear();
-    EXPECT_FALSE(App::PreparePrefFolder());
+TEST_F(PreferencesFolder, NoFolderNoCheck) {
+    App::preferencesPath.clear();
+    EXPECT_FALSE(App::preparePreferencesFolder());
     EXPECT_EQ(App::FolderNotice, "");
 }

@@ -6,14 +6,14 @@
 #include "../controls/ControlsTest.h"
 
 #include "app/Wiring.h"
-#include "ccmap/ControlSel.h"
-#include "ccmap/ParSelect.h"
+#include "ccmap/ControllerPickList.h"
+#include "ccmap/ParameterPickList.h"
 #include "core/ScreenPlace.h"
-#include "core/Templates_Module.h"
-#include "editor/TransWin.h"
-#include "templates/TemplateAMP.h"
+#include "core/Templates.h"
+#include "editor/TransparencyPopup.h"
+#include "templates/AmpTemplateWindow.h"
 #include "templates/TemplateListWindow.h"
-#include "templates/Templates_ModuleQt.h"
+#include "templates/TemplatesQt.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -82,11 +82,11 @@ protected:
     }
     void TearDown() override {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<TransWin*>(w)) delete w;
-        delete ControlSel::existing();
-        delete ParSelect::existing();
-        delete TemplateAMP::existing();
-        delete TemplateD::existing();
+            if (qobject_cast<TransparencyPopup*>(w)) delete w;
+        delete ControllerPickList::existing();
+        delete ParameterPickList::existing();
+        delete AmpTemplateWindow::existing();
+        delete StepTemplateWindow::existing();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         resetAll();
     }
@@ -103,30 +103,30 @@ TEST_F(Placement, WindowsShownAgainLieWhollyOnASmallerScreen) {
     const Case cases[] = {
         {"transparency pop-up",
          [](QWidget& target) {
-             TransWin::ShowMe(&target, 5);
-             return static_cast<QWidget*>(TransWin::get());
+             TransparencyPopup::showFor(&target, 5);
+             return static_cast<QWidget*>(TransparencyPopup::get());
          }},
         {"Controller Select",
          [](QWidget&) {
-             ControlSel* l = ControlSel::get();
+             ControllerPickList* l = ControllerPickList::get();
              l->showPick();
              return static_cast<QWidget*>(l);
          }},
         {"Parameter Select",
          [](QWidget&) {
-             ParSelect* l = ParSelect::get();
+             ParameterPickList* l = ParameterPickList::get();
              l->showPick();
              return static_cast<QWidget*>(l);
          }},
         {"Amp Templates",
          [](QWidget&) {
-             Templates_Module::SHOWTempl(2);
-             return static_cast<QWidget*>(TemplateAMP::existing());
+             Templates::showTemplateWindow(2);
+             return static_cast<QWidget*>(AmpTemplateWindow::existing());
          }},
         {"Step Templates",
          [](QWidget&) {
-             Templates_Module::SHOWTempl(9);
-             return static_cast<QWidget*>(TemplateD::get());
+             Templates::showTemplateWindow(9);
+             return static_cast<QWidget*>(StepTemplateWindow::get());
          }},
     };
     for (const Case& c : cases) {

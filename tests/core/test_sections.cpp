@@ -1,12 +1,12 @@
 #include "ResetAll.h"
-#include "core/A____A.h"
-#include "core/L_File_load.h"
-#include "core/Vorn_Lib_Module.h"
+#include "core/State.h"
+#include "core/SectionFiles.h"
+#include "core/Library.h"
 
 #include <gtest/gtest.h>
 
-using L_File_load::GetKuvoCubeData;
-using L_File_load::SetKuvoCubeData;
+using SectionFiles::sectionBody;
+using SectionFiles::buildSection;
 
 namespace {
 
@@ -29,10 +29,10 @@ std::string pattern(std::size_t n, int seed = 0) {
 
 void fillPresetBank(int bank) {
     for (int i = 0; i < 100; ++i) {
-        auto p = newProg();
+        auto p = newPresetRecord();
         p->Data = pattern(74, i + 100 * bank);
         p->Name = "P" + std::to_string(bank) + "-" + std::to_string(i);
-        A____A::VORN_PRG[bank][i] = p;
+        State::presetBanks[bank][i] = p;
     }
 }
 
@@ -51,11 +51,11 @@ TEST_F(Sections, TagsAreTwentyBytesForEveryKey) {
                    Case{"FTMP", "Kuvo Cube EFF TEMPL>"}, Case{"DTMP", "Kuvo Cube DLY TEMPL>"},
                    Case{"RTMP", "Kuvo Cube REV TEMPL>"}, Case{"GLOB", "Kuvo Cube GLOBAL ST>"}}) {
         SCOPED_TRACE(c.key);
-        EXPECT_EQ(L_File_load::OpenTag(c.key), c.open);
-        EXPECT_EQ(L_File_load::OpenTag(c.key).size(), 20u);
-        EXPECT_EQ(L_File_load::CloseTag(c.key), "<" + std::string(c.open).substr(0, 19));
+        EXPECT_EQ(SectionFiles::OpenTag(c.key), c.open);
+        EXPECT_EQ(SectionFiles::OpenTag(c.key).size(), 20u);
+        EXPECT_EQ(SectionFiles::CloseTag(c.key), "<" + std::string(c.open).substr(0, 19));
     }
-    EXPECT_EQ(L_File_load::OpenTag("XYZ"), "");
+    EXPECT_EQ(SectionFiles::OpenTag("XYZ"), "");
 }
 
 TEST_F(Sections, ReadingBankBodies) {
@@ -86,57 +86,57 @@ TEST_F(Sections, ReadingBankBodies) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(GetKuvoCubeData(c.text, c.key), c.expected);
+        EXPECT_EQ(sectionBody(c.text, c.key), c.expected);
     }
 }
 
 TEST_F(Sections, ReadingRecordSectionsOfAnyLength) {
     const std::string open = "Kuvo Cube PRESETLIB>", close = "<Kuvo Cube PRESETLIB";
-    EXPECT_EQ(GetKuvoCubeData(open + close, "PLIB"), "");
-    EXPECT_EQ(GetKuvoCubeData(open + pattern(260) + close, "plib"), pattern(260));
-    EXPECT_EQ(GetKuvoCubeData(open + pattern(260), "PLIB"), "");
-    EXPECT_EQ(GetKuvoCubeData(close + open + pattern(10), "PLIB"), "");
+    EXPECT_EQ(sectionBody(open + close, "PLIB"), "");
+    EXPECT_EQ(sectionBody(open + pattern(260) + close, "plib"), pattern(260));
+    EXPECT_EQ(sectionBody(open + pattern(260), "PLIB"), "");
+    EXPECT_EQ(sectionBody(close + open + pattern(10), "PLIB"), "");
     // The closing tag is looked for after the opening tag.
-    EXPECT_EQ(GetKuvoCubeData(close + open + pattern(125) + close, "PLIB"), pattern(125));
-    EXPECT_EQ(GetKuvoCubeData("Kuvo Cube AMP TEMPL><Kuvo Cube AMP TEMPL", "ATMP"), "");
+    EXPECT_EQ(sectionBody(close + open + pattern(125) + close, "PLIB"), pattern(125));
+    EXPECT_EQ(sectionBody("Kuvo Cube AMP TEMPL><Kuvo Cube AMP TEMPL", "ATMP"), "");
 }
 
 TEST_F(Sections, GlobalSectionIsNeverRead) {
-    A____A::GMVal[0] = 1;
-    const std::string glob = SetKuvoCubeData("", "GLOB");
-    EXPECT_EQ(GetKuvoCubeData(glob, "GLOB"), "");
+    State::globalValues[0] = 1;
+    const std::string glob = buildSection("", "GLOB");
+    EXPECT_EQ(sectionBody(glob, "GLOB"), "");
 }
 
 TEST_F(Sections, TagTextInsideANameCannotCutASectionShort) {
     fillPresetBank(0);
-    A____A::VORN_PRG[0][3]->Name = "evil <Kuvo Cube PRNM USER name";
-    const std::string names = SetKuvoCubeData("", "UPNB");
-    const std::string body = GetKuvoCubeData(names, "UPNB");
+    State::presetBanks[0][3]->Name = "evil <Kuvo Cube PRNM USER name";
+    const std::string names = buildSection("", "UPNB");
+    const std::string body = sectionBody(names, "UPNB");
     ASSERT_EQ(body.size(), 5000u);
-    EXPECT_EQ(body.substr(150, 50), Vorn_Lib_Module::NameStr("evil <Kuvo Cube PRNM USER name", 50));
+    EXPECT_EQ(body.substr(150, 50), Library::paddedName("evil <Kuvo Cube PRNM USER name", 50));
 
-    auto item = newProg();
+    auto item = newPresetRecord();
     item->Data = pattern(74);
     item->Name = "a <Kuvo Cube PRESETLIB in a name";
-    Vorn_Lib_Module::VORN_LIB[0][0] = item;
-    Vorn_Lib_Module::VORN_LIB[0][1] = item;
-    Vorn_Lib_Module::LIB_SIZE[0] = 2;
-    EXPECT_EQ(GetKuvoCubeData(SetKuvoCubeData("", "PLIB"), "PLIB").size(), 250u);
+    Library::categoryItems[0][0] = item;
+    Library::categoryItems[0][1] = item;
+    Library::categorySizes[0] = 2;
+    EXPECT_EQ(sectionBody(buildSection("", "PLIB"), "PLIB").size(), 250u);
 }
 
 TEST_F(Sections, BuildingNameAndGlobalSections) {
     fillPresetBank(0);
-    A____A::VORN_PRG[0][0]->Name = "ROCK 1";
-    A____A::VORN_PRG[0][1]->Name = std::string(60, 'x');
-    const std::string names = SetKuvoCubeData("", "UPNB");
+    State::presetBanks[0][0]->Name = "ROCK 1";
+    State::presetBanks[0][1]->Name = std::string(60, 'x');
+    const std::string names = buildSection("", "UPNB");
     ASSERT_EQ(names.size(), 5040u);
     EXPECT_EQ(names.substr(20, 50), "ROCK 1" + std::string(44, ' '));
     EXPECT_EQ(names.substr(70, 50), std::string(50, 'x'));
-    EXPECT_EQ(SetKuvoCubeData("", "upnb"), names);
+    EXPECT_EQ(buildSection("", "upnb"), names);
 
-    for (int i = 0; i < 16; ++i) A____A::GMVal[i] = i * 16 + 1;
-    A____A::GMVal[16] = 99;  // not part of the block
-    const std::string glob = SetKuvoCubeData("", "GLOB");
+    for (int i = 0; i < 16; ++i) State::globalValues[i] = i * 16 + 1;
+    State::globalValues[16] = 99;  // not part of the block
+    const std::string glob = buildSection("", "GLOB");
     ASSERT_EQ(glob.size(), 56u);
     EXPECT_EQ(glob.substr(0, 20), "Kuvo Cube GLOBAL ST>");
     EXPECT_EQ(static_cast<uint8_t>(glob[20 + 15]), 241);
@@ -144,69 +144,69 @@ TEST_F(Sections, BuildingNameAndGlobalSections) {
 }
 
 TEST_F(Sections, EmptyTemplateSectionIsItsTwoTags) {
-    EXPECT_EQ(SetKuvoCubeData("", "ATMP"), "Kuvo Cube AMP TEMPL><Kuvo Cube AMP TEMPL");
+    EXPECT_EQ(buildSection("", "ATMP"), "Kuvo Cube AMP TEMPL><Kuvo Cube AMP TEMPL");
 }
 
 TEST_F(Sections, KeysThatAreNotBuilt) {
-    for (const char* key : {"USB", "FSB", "USNB", "FSNB", "XYZ", ""}) EXPECT_EQ(SetKuvoCubeData("", key), "") << key;
+    for (const char* key : {"USB", "FSB", "USNB", "FSNB", "XYZ", ""}) EXPECT_EQ(buildSection("", key), "") << key;
 }
 
 TEST_F(Sections, BuiltSectionsReadBackAsTheirBodies) {
     fillPresetBank(0);
     fillPresetBank(1);
     for (int k = 0; k < 10; ++k) {
-        auto item = newProg();
+        auto item = newPresetRecord();
         item->Data = pattern(74, k);
         item->Name = "item" + std::to_string(k);
-        item->Cat = k % 3;
-        Vorn_Lib_Module::VORN_LIB[k % 3][Vorn_Lib_Module::LIB_SIZE[k % 3]++] = item;
+        item->Category = k % 3;
+        Library::categoryItems[k % 3][Library::categorySizes[k % 3]++] = item;
     }
-    struct Tpl {
+    struct TemplateSection {
         int kind;
         const char* key;
         std::size_t len;
     };
-    for (Tpl t : {Tpl{2, "ATMP", 55}, Tpl{0, "FTMP", 54}, Tpl{3, "DTMP", 53}, Tpl{4, "RTMP", 53}}) {
-        A____A::TEMPPARCol[t.kind] = 2;
-        A____A::TEMPPAR[t.kind][0] = pattern(t.len - 50, t.kind) + Vorn_Lib_Module::NameStr("T", 50);
-        A____A::TEMPPAR[t.kind][1] = pattern(t.len - 50, t.kind + 1) + Vorn_Lib_Module::NameStr("U", 50);
+    for (TemplateSection t : {TemplateSection{2, "ATMP", 55}, TemplateSection{0, "FTMP", 54}, TemplateSection{3, "DTMP", 53}, TemplateSection{4, "RTMP", 53}}) {
+        State::templateEntryCounts[t.kind] = 2;
+        State::templateEntries[t.kind][0] = pattern(t.len - 50, t.kind) + Library::paddedName("T", 50);
+        State::templateEntries[t.kind][1] = pattern(t.len - 50, t.kind + 1) + Library::paddedName("U", 50);
     }
     for (const char* key : {"UPB", "FPB", "UPNB", "FPNB", "PLIB", "ATMP", "FTMP", "DTMP", "RTMP"}) {
         SCOPED_TRACE(key);
-        const std::string section = SetKuvoCubeData("", key);
+        const std::string section = buildSection("", key);
         const std::string body = section.substr(20, section.size() - 40);
-        EXPECT_EQ(GetKuvoCubeData("xx" + section + "yy", key), body);
+        EXPECT_EQ(sectionBody("xx" + section + "yy", key), body);
         EXPECT_FALSE(body.empty());
     }
-    EXPECT_EQ(SetKuvoCubeData("", "FPB").substr(20, 74), pattern(74, 100));
-    EXPECT_EQ(SetKuvoCubeData("", "ATMP").size(), 40u + 2 * 55);
+    EXPECT_EQ(buildSection("", "FPB").substr(20, 74), pattern(74, 100));
+    EXPECT_EQ(buildSection("", "ATMP").size(), 40u + 2 * 55);
 }
 
 TEST_F(Sections, BadRecordsArePaddedOrCutToTheirLength) {
     fillPresetBank(0);
-    A____A::VORN_PRG[0][0]->Data = pattern(70);
-    A____A::VORN_PRG[0][1]->Data = pattern(80);
-    A____A::VORN_PRG[0][2].reset();
-    const std::string section = SetKuvoCubeData("", "UPB");
+    State::presetBanks[0][0]->Data = pattern(70);
+    State::presetBanks[0][1]->Data = pattern(80);
+    State::presetBanks[0][2].reset();
+    const std::string section = buildSection("", "UPB");
     ASSERT_EQ(section.size(), 7440u);
-    const std::string body = GetKuvoCubeData(section, "UPB");
+    const std::string body = sectionBody(section, "UPB");
     ASSERT_EQ(body.size(), 7400u);
     EXPECT_EQ(body.substr(0, 74), pattern(70) + std::string(4, '\0'));
     EXPECT_EQ(body.substr(74, 74), pattern(80).substr(0, 74));
     EXPECT_EQ(body.substr(148, 74), std::string(74, '\0'));
     EXPECT_EQ(body.substr(222, 74), pattern(74, 3));
-    EXPECT_EQ(SetKuvoCubeData("", "UPNB").substr(20 + 100, 50), std::string(50, ' '));
+    EXPECT_EQ(buildSection("", "UPNB").substr(20 + 100, 50), std::string(50, ' '));
 
-    A____A::TEMPPARCol[3] = 2;
-    A____A::TEMPPAR[3][0] = "abc";
-    A____A::TEMPPAR[3][1] = std::string(60, 'z');
-    const std::string dly = SetKuvoCubeData("", "DTMP");
+    State::templateEntryCounts[3] = 2;
+    State::templateEntries[3][0] = "abc";
+    State::templateEntries[3][1] = std::string(60, 'z');
+    const std::string dly = buildSection("", "DTMP");
     ASSERT_EQ(dly.size(), 40u + 2 * 53);
     EXPECT_EQ(dly.substr(20, 53), "abc" + std::string(50, ' '));
     EXPECT_EQ(dly.substr(73, 53), std::string(53, 'z'));
 }
 
 TEST_F(Sections, TemplateCountBeyondTheStoreIsHeldToIt) {
-    A____A::TEMPPARCol[4] = 5000;
-    EXPECT_EQ(SetKuvoCubeData("", "RTMP").size(), 40u + 1001u * 53u);
+    State::templateEntryCounts[4] = 5000;
+    EXPECT_EQ(buildSection("", "RTMP").size(), 40u + 1001u * 53u);
 }

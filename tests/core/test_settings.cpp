@@ -1,7 +1,7 @@
 #include "ResetAll.h"
-#include "core/A____A.h"
+#include "core/State.h"
 #include "core/App.h"
-#include "core/VTQ_FileM_Module.h"
+#include "core/Files.h"
 #include "CoreTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +19,8 @@ protected:
     void SetUp() override {
         resetAll();
         dir = coretest::scratch();
-        ASSERT_TRUE(App::SetPrefFolder(dir));
-        path = App::Pref_Path + "kcubed.ini";
+        ASSERT_TRUE(App::setPreferencesFolder(dir));
+        path = App::preferencesPath + "kcubed.ini";
     }
     void TearDown() override { resetAll(); }
     std::string dir, path;
@@ -54,14 +54,14 @@ std::string numberedFile(int n, const char* eol = "\n") {
 void expectLine(int k, int available) {
     const bool present = k <= available;
     switch (k) {
-    case 3: EXPECT_EQ(A____A::MDinVal, present ? 3 : 0); break;
-    case 14: EXPECT_EQ(A____A::TimeIntTE, present ? 14 : 0); break;
-    case 15: EXPECT_EQ(A____A::CatLabel[0], present ? "T15" : ""); break;
-    case 46: EXPECT_EQ(A____A::CatLabel[31], present ? "T46" : ""); break;
-    case 47: EXPECT_EQ(A____A::TEMPPARFile[0], present ? "T47" : ""); break;
-    case 51: EXPECT_EQ(A____A::TEMPPARFile[9], present ? "T51" : ""); break;
-    case 52: EXPECT_EQ(A____A::TEMPPARFile[4], present ? "T52" : ""); break;
-    case 56: EXPECT_EQ(A____A::PrefSaveTmp, present ? 56 : 0); break;
+    case 3: EXPECT_EQ(State::unitInputRow, present ? 3 : 0); break;
+    case 14: EXPECT_EQ(State::transmitInterval4, present ? 14 : 0); break;
+    case 15: EXPECT_EQ(State::categoryLabels[0], present ? "T15" : ""); break;
+    case 46: EXPECT_EQ(State::categoryLabels[31], present ? "T46" : ""); break;
+    case 47: EXPECT_EQ(State::templateFilePaths[0], present ? "T47" : ""); break;
+    case 51: EXPECT_EQ(State::templateFilePaths[9], present ? "T51" : ""); break;
+    case 52: EXPECT_EQ(State::templateFilePaths[4], present ? "T52" : ""); break;
+    case 56: EXPECT_EQ(State::saveTemplatesOnExit, present ? 56 : 0); break;
     default: break;
     }
 }
@@ -69,11 +69,11 @@ void expectLine(int k, int available) {
 }  // namespace
 
 TEST_F(Settings, MissingFileKeepsStartValuesAndWritesFiftySixLines) {
-    A____A::MDkbdVal = -1;  // what the program held before reading
-    ASSERT_TRUE(App::ReadWriteIni("R"));
-    EXPECT_EQ(A____A::MDkbdVal, -1);
-    EXPECT_TRUE(A____A::sss[0].empty());
-    ASSERT_TRUE(App::ReadWriteIni("W"));
+    State::controllerInputRow = -1;  // what the program held before reading
+    ASSERT_TRUE(App::readWriteSettings("R"));
+    EXPECT_EQ(State::controllerInputRow, -1);
+    EXPECT_TRUE(State::settingsLines[0].empty());
+    ASSERT_TRUE(App::readWriteSettings("W"));
     auto lines = splitLines(readAll(path));
     ASSERT_EQ(lines.size(), 56u);
     EXPECT_EQ(lines[0], "");
@@ -90,24 +90,24 @@ TEST_F(Settings, FilesOfEveryLengthReadLineByLine) {
     for (Case c : {Case{1, "\n"}, Case{10, "\n"}, Case{56, "\n"}, Case{56, "\r\n"}, Case{56, "\r"}, Case{80, "\n"},
                    Case{150, "\n"}}) {
         SCOPED_TRACE(std::to_string(c.lines) + " lines, eol " + std::to_string(std::string(c.eol).size()));
-        A____A::reset();
+        State::reset();
         writeAll(path, numberedFile(c.lines, c.eol));
-        App::ReadWriteIni("R");
-        EXPECT_EQ(A____A::sss[0], "T1");
+        App::readWriteSettings("R");
+        EXPECT_EQ(State::settingsLines[0], "T1");
         for (int k : {3, 14, 15, 46, 47, 51, 52, 56}) expectLine(k, c.lines);
         // The table holds at most 101 lines; later ones are not read.
-        EXPECT_EQ(A____A::sss[100], c.lines >= 101 ? "101" : "");
-        ASSERT_TRUE(App::ReadWriteIni("W"));
+        EXPECT_EQ(State::settingsLines[100], c.lines >= 101 ? "101" : "");
+        ASSERT_TRUE(App::readWriteSettings("W"));
         EXPECT_EQ(splitLines(readAll(path)).size(), 56u);
     }
 }
 
 TEST_F(Settings, EmptyFileGivesOneEmptyLine) {
     writeAll(path, "");
-    A____A::PrefRec = 7;
-    App::ReadWriteIni("R");
-    EXPECT_EQ(A____A::PrefRec, 0);  // absent lines read as 0
-    EXPECT_EQ(A____A::sss[0], "");
+    State::receiveAtStartup = 7;
+    App::readWriteSettings("R");
+    EXPECT_EQ(State::receiveAtStartup, 0);  // absent lines read as 0
+    EXPECT_EQ(State::settingsLines[0], "");
 }
 
 TEST_F(Settings, NumberLines) {
@@ -125,23 +125,23 @@ TEST_F(Settings, NumberLines) {
 }
 
 TEST_F(Settings, RoundTripOfFiftySixLines) {
-    A____A::sss[0] = "first reserved";
-    A____A::sss[1] = "second reserved";
-    A____A::MDinVal = -1;
-    A____A::MDoutVal = 2;
-    A____A::MDkbdVal = -1;
-    A____A::NoInI = 4;
-    A____A::TimeIntRP = 25;
-    A____A::TimeIntTE = -9;
-    for (int c = 0; c < 32; ++c) A____A::CatLabel[c] = "Cat " + std::to_string(c);
-    A____A::CatLabel[3] = "  spaced  ";
+    State::settingsLines[0] = "first reserved";
+    State::settingsLines[1] = "second reserved";
+    State::unitInputRow = -1;
+    State::unitOutputRow = 2;
+    State::controllerInputRow = -1;
+    State::spareSetting = 4;
+    State::receiveInterval = 25;
+    State::transmitInterval4 = -9;
+    for (int c = 0; c < 32; ++c) State::categoryLabels[c] = "Cat " + std::to_string(c);
+    State::categoryLabels[3] = "  spaced  ";
     const int kinds[] = {0, 1, 2, 3, 9, 4};
-    for (int k : kinds) A____A::TEMPPARFile[k] = "/home/u/kind" + std::to_string(k) + ".tpl";
-    A____A::PrefRec = 1;
-    A____A::PrefDlyBug = 0;
-    A____A::PrefSaveLib = 1;
-    A____A::PrefSaveTmp = 1;
-    ASSERT_TRUE(App::ReadWriteIni("W"));
+    for (int k : kinds) State::templateFilePaths[k] = "/home/u/kind" + std::to_string(k) + ".tpl";
+    State::receiveAtStartup = 1;
+    State::delayBugFix = 0;
+    State::saveLibraryOnExit = 1;
+    State::saveTemplatesOnExit = 1;
+    ASSERT_TRUE(App::readWriteSettings("W"));
 
     const std::string written = readAll(path);
     auto lines = splitLines(written);
@@ -150,71 +150,71 @@ TEST_F(Settings, RoundTripOfFiftySixLines) {
     for (int i = 0; i < 6; ++i) EXPECT_EQ(lines[46 + i], "/home/u/kind" + std::to_string(kinds[i]) + ".tpl");
     EXPECT_EQ(lines[17], "  spaced  ");
 
-    A____A::reset();
-    ASSERT_TRUE(App::ReadWriteIni("R"));
-    EXPECT_EQ(A____A::sss[0], "first reserved");
-    EXPECT_EQ(A____A::sss[1], "second reserved");
-    EXPECT_EQ(A____A::MDinVal, -1);
-    EXPECT_EQ(A____A::MDoutVal, 2);
-    EXPECT_EQ(A____A::MDkbdVal, -1);
-    EXPECT_EQ(A____A::TimeIntRP, 25);
-    EXPECT_EQ(A____A::TimeIntTE, -9);
-    EXPECT_EQ(A____A::CatLabel[3], "  spaced  ");
-    EXPECT_EQ(A____A::CatLabel[31], "Cat 31");
-    EXPECT_EQ(A____A::TEMPPARFile[9], "/home/u/kind9.tpl");
-    EXPECT_EQ(A____A::TEMPPARFile[4], "/home/u/kind4.tpl");
-    EXPECT_EQ(A____A::PrefSaveTmp, 1);
-    ASSERT_TRUE(App::ReadWriteIni("W"));
+    State::reset();
+    ASSERT_TRUE(App::readWriteSettings("R"));
+    EXPECT_EQ(State::settingsLines[0], "first reserved");
+    EXPECT_EQ(State::settingsLines[1], "second reserved");
+    EXPECT_EQ(State::unitInputRow, -1);
+    EXPECT_EQ(State::unitOutputRow, 2);
+    EXPECT_EQ(State::controllerInputRow, -1);
+    EXPECT_EQ(State::receiveInterval, 25);
+    EXPECT_EQ(State::transmitInterval4, -9);
+    EXPECT_EQ(State::categoryLabels[3], "  spaced  ");
+    EXPECT_EQ(State::categoryLabels[31], "Cat 31");
+    EXPECT_EQ(State::templateFilePaths[9], "/home/u/kind9.tpl");
+    EXPECT_EQ(State::templateFilePaths[4], "/home/u/kind4.tpl");
+    EXPECT_EQ(State::saveTemplatesOnExit, 1);
+    ASSERT_TRUE(App::readWriteSettings("W"));
     EXPECT_EQ(readAll(path), written);
 }
 
 TEST_F(Settings, LineBreaksInsideTextsCannotShiftLaterLines) {
-    A____A::CatLabel[0] = "Rock\r\nand\nRoll\r";
-    A____A::TEMPPARFile[0] = "/tmp/a\nb.kcf";
-    A____A::PrefSaveTmp = 1;
-    ASSERT_TRUE(App::ReadWriteIni("W"));
+    State::categoryLabels[0] = "Rock\r\nand\nRoll\r";
+    State::templateFilePaths[0] = "/tmp/a\nb.kcf";
+    State::saveTemplatesOnExit = 1;
+    ASSERT_TRUE(App::readWriteSettings("W"));
     EXPECT_EQ(splitLines(readAll(path)).size(), 56u);
-    A____A::reset();
-    App::ReadWriteIni("R");
-    EXPECT_EQ(A____A::CatLabel[0], "Rock  and Roll ");
-    EXPECT_EQ(A____A::TEMPPARFile[0], "/tmp/a b.kcf");
-    EXPECT_EQ(A____A::PrefSaveTmp, 1);
+    State::reset();
+    App::readWriteSettings("R");
+    EXPECT_EQ(State::categoryLabels[0], "Rock  and Roll ");
+    EXPECT_EQ(State::templateFilePaths[0], "/tmp/a b.kcf");
+    EXPECT_EQ(State::saveTemplatesOnExit, 1);
 }
 
 TEST_F(Settings, OtherModesAndNoFolderDoNothing) {
-    App::ReadWriteIni("X");
+    App::readWriteSettings("X");
     EXPECT_TRUE(coretest::listFolder(dir).empty());
-    App::Pref_Path.clear();
-    EXPECT_FALSE(App::ReadWriteIni("W"));
+    App::preferencesPath.clear();
+    EXPECT_FALSE(App::readWriteSettings("W"));
     EXPECT_TRUE(coretest::listFolder(dir).empty());
 }
 
 TEST_F(Settings, UnreadableFileIsKeptAsideNotOverwritten) {
     std::filesystem::create_directory(path);  // exists, but is no readable file
-    ASSERT_TRUE(App::ReadWriteIni("R"));
-    EXPECT_NE(App::IniNotice.find("kcubed.ini.bad"), std::string::npos);
+    ASSERT_TRUE(App::readWriteSettings("R"));
+    EXPECT_NE(App::settingsNotice.find("kcubed.ini.bad"), std::string::npos);
     EXPECT_TRUE(std::filesystem::is_directory(path + ".bad"));
-    ASSERT_TRUE(App::ReadWriteIni("W"));
+    ASSERT_TRUE(App::readWriteSettings("W"));
     EXPECT_EQ(splitLines(readAll(path)).size(), 56u);
 }
 
 TEST_F(Settings, ASecondUnreadableFileNeverReplacesTheFirstCopy) {
     std::filesystem::create_directories(path + "/first");
-    ASSERT_TRUE(App::ReadWriteIni("R"));
-    const std::string first = App::IniNotice;
-    ASSERT_TRUE(App::ReadWriteIni("W"));
+    ASSERT_TRUE(App::readWriteSettings("R"));
+    const std::string first = App::settingsNotice;
+    ASSERT_TRUE(App::readWriteSettings("W"));
     std::filesystem::remove(path);
     std::filesystem::create_directories(path + "/second");
     App::reset();
-    ASSERT_TRUE(App::SetPrefFolder(dir));
-    ASSERT_TRUE(App::ReadWriteIni("R"));
-    const std::string second = App::IniNotice;
+    ASSERT_TRUE(App::setPreferencesFolder(dir));
+    ASSERT_TRUE(App::readWriteSettings("R"));
+    const std::string second = App::settingsNotice;
 
     EXPECT_NE(first.find(path + ".bad."), std::string::npos) << first;  // the name ends the sentence
     EXPECT_NE(second.find(path + ".bad.1."), std::string::npos) << second;
     EXPECT_TRUE(std::filesystem::is_directory(path + ".bad/first"));
     EXPECT_TRUE(std::filesystem::is_directory(path + ".bad.1/second"));
-    ASSERT_TRUE(App::ReadWriteIni("W"));
+    ASSERT_TRUE(App::readWriteSettings("W"));
     EXPECT_EQ(splitLines(readAll(path)).size(), 56u);
 }
 
@@ -222,12 +222,12 @@ TEST_F(Settings, UnreadableFileThatCannotBeMovedAsideIsNotSavedOver) {
     // Too large to be read (a sparse file takes no room), and every name it
     // could be kept under is taken, so it cannot be moved.
     writeAll(path, "kept");
-    std::filesystem::resize_file(path, VTQ_FileM_Module::kMaxFileSize + 1);
+    std::filesystem::resize_file(path, Files::kMaxFileSize + 1);
     coretest::takeEveryAsideName(path);
-    ASSERT_TRUE(App::ReadWriteIni("R"));
-    EXPECT_NE(App::IniNotice.find("will not be saved over"), std::string::npos);
-    EXPECT_FALSE(App::ReadWriteIni("W"));
-    EXPECT_EQ(std::filesystem::file_size(path), VTQ_FileM_Module::kMaxFileSize + 1);
+    ASSERT_TRUE(App::readWriteSettings("R"));
+    EXPECT_NE(App::settingsNotice.find("will not be saved over"), std::string::npos);
+    EXPECT_FALSE(App::readWriteSettings("W"));
+    EXPECT_EQ(std::filesystem::file_size(path), Files::kMaxFileSize + 1);
     std::ifstream in(path, std::ios::binary);
     char head[4] = {};
     in.read(head, 4);

@@ -3,15 +3,15 @@
 // frame; and the rule every window accessor keeps while the program quits.
 #include "ResetAll.h"
 #include "app/AppQt.h"
-#include "app/intr.h"
+#include "app/Splash.h"
 #include "controls/Pictures.h"
-#include "controls/Selector.h"
-#include "core/A____A.h"
+#include "controls/ValuePopup.h"
+#include "core/State.h"
 #include "core/App.h"
-#include "core/MesQ.h"
-#include "core/SEPref.h"
+#include "core/QuestionBox.h"
+#include "core/PreferencesWindow.h"
 #include "editor/About.h"
-#include "editor/LMain.h"
+#include "editor/MainWindow.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -36,12 +36,12 @@ void whenModalUp(std::function<void(QWidget*)> action) {
 }
 
 // Asks question the way the library does: answer 0 first, then the box.
-int ask(const QString& question, std::function<void(MesQ*)> user) {
-    A____A::OKselect = 0;
-    MesQ::get()->Label->setText(question);
-    whenModalUp([user](QWidget* w) { user(qobject_cast<MesQ*>(w)); });
-    MesQ::get()->exec();
-    return A____A::OKselect;
+int ask(const QString& question, std::function<void(QuestionBox*)> user) {
+    State::questionAnswer = 0;
+    QuestionBox::get()->Label->setText(question);
+    whenModalUp([user](QWidget* w) { user(qobject_cast<QuestionBox*>(w)); });
+    QuestionBox::get()->exec();
+    return State::questionAnswer;
 }
 
 void processDeletes() {
@@ -51,8 +51,8 @@ void processDeletes() {
 
 }  // namespace
 
-TEST(MesQ, LayoutReadsNoCancelOkFromLeftToRight) {
-    QPointer<MesQ> box = MesQ::get();
+TEST(QuestionBox, LayoutReadsNoCancelOkFromLeftToRight) {
+    QPointer<QuestionBox> box = QuestionBox::get();
     EXPECT_EQ(box->windowTitle(), "KuvoCube SE");
     EXPECT_EQ(box->size(), QSize(327, 96));
     EXPECT_EQ(box->Label->text(), "-");
@@ -66,10 +66,10 @@ TEST(MesQ, LayoutReadsNoCancelOkFromLeftToRight) {
     processDeletes();
 }
 
-TEST(MesQ, EachButtonLeavesItsAnswerAndClosesTheBox) {
+TEST(QuestionBox, EachButtonLeavesItsAnswerAndClosesTheBox) {
     for (int index : {0, 1, 2}) {
         SCOPED_TRACE(index);
-        const int answer = ask("Would you like to save changes to the library?", [index](MesQ* box) {
+        const int answer = ask("Would you like to save changes to the library?", [index](QuestionBox* box) {
             ASSERT_NE(box, nullptr);
             EXPECT_EQ(box->Label->text(), "Would you like to save changes to the library?");
             QTest::mouseClick(box->cmdOK[index], Qt::LeftButton);
@@ -80,8 +80,8 @@ TEST(MesQ, EachButtonLeavesItsAnswerAndClosesTheBox) {
     }
 }
 
-TEST(MesQ, ReturnAnswersOkEvenWithTheFocusOnAnotherButton) {
-    const int answer = ask("Q", [](MesQ* box) {
+TEST(QuestionBox, ReturnAnswersOkEvenWithTheFocusOnAnotherButton) {
+    const int answer = ask("Q", [](QuestionBox* box) {
         box->cmdOK[2]->setFocus();
         QTest::keyClick(box, Qt::Key_Return);
     });
@@ -89,33 +89,33 @@ TEST(MesQ, ReturnAnswersOkEvenWithTheFocusOnAnotherButton) {
     processDeletes();
 }
 
-TEST(MesQ, ClosingWithoutAButtonKeepsWhatTheCallerStored) {
+TEST(QuestionBox, ClosingWithoutAButtonKeepsWhatTheCallerStored) {
     // The library stores 0 first: closing counts as Cancel.
-    EXPECT_EQ(ask("Q", [](MesQ* box) { box->close(); }), 0);
+    EXPECT_EQ(ask("Q", [](QuestionBox* box) { box->close(); }), 0);
     processDeletes();
 
     // The box itself never writes 0: without the caller's 0, a close leaves
     // the previous answer.
-    A____A::OKselect = 2;
-    MesQ::get()->Label->setText("Q");
+    State::questionAnswer = 2;
+    QuestionBox::get()->Label->setText("Q");
     whenModalUp([](QWidget* w) { w->close(); });
-    MesQ::get()->exec();
-    EXPECT_EQ(A____A::OKselect, 2);
+    QuestionBox::get()->exec();
+    EXPECT_EQ(State::questionAnswer, 2);
     processDeletes();
 }
 
-TEST(MesQ, EveryQuestionGetsAFreshBox) {
-    QPointer<MesQ> first = MesQ::get();
+TEST(QuestionBox, EveryQuestionGetsAFreshBox) {
+    QPointer<QuestionBox> first = QuestionBox::get();
     first->Label->setText("first question");
     first->cmdOK_Action(1);
     processDeletes();
     EXPECT_TRUE(first.isNull());
-    EXPECT_EQ(MesQ::get()->Label->text(), "-");
-    MesQ::get()->close();
+    EXPECT_EQ(QuestionBox::get()->Label->text(), "-");
+    QuestionBox::get()->close();
     processDeletes();
 }
 
-class SEPrefTest : public ::testing::Test {
+class PreferencesWindowTest : public ::testing::Test {
 protected:
     void SetUp() override { resetAll(); }
     void TearDown() override {
@@ -125,8 +125,8 @@ protected:
     }
 };
 
-TEST_F(SEPrefTest, LayoutShowsThreeBoxesAndOk) {
-    SEPref* w = SEPref::get();
+TEST_F(PreferencesWindowTest, LayoutShowsThreeBoxesAndOk) {
+    PreferencesWindow* w = PreferencesWindow::get();
     EXPECT_FALSE(w->isVisible());  // created hidden
     w->show();
     EXPECT_EQ(w->windowTitle(), "Kuvo Cube SE Preferences");
@@ -146,33 +146,33 @@ TEST_F(SEPrefTest, LayoutShowsThreeBoxesAndOk) {
     w->close();
 }
 
-TEST_F(SEPrefTest, BoxesShowTheStoredValuesOnlyOneCountsAsTicked) {
-    A____A::PrefRec = 1;
-    A____A::PrefDlyBug = 1;
-    A____A::PrefSaveLib = 2;  // only an edited settings file holds this
-    A____A::PrefSaveTmp = 0;
-    SEPref* w = SEPref::get();
+TEST_F(PreferencesWindowTest, BoxesShowTheStoredValuesOnlyOneCountsAsTicked) {
+    State::receiveAtStartup = 1;
+    State::delayBugFix = 1;
+    State::saveLibraryOnExit = 2;  // only an edited settings file holds this
+    State::saveTemplatesOnExit = 0;
+    PreferencesWindow* w = PreferencesWindow::get();
     w->show();
     EXPECT_TRUE(w->CheckBox1->isChecked());
     EXPECT_TRUE(w->CheckBox2->isChecked());  // the hidden box follows its value
     EXPECT_FALSE(w->CheckBox3->isChecked());
     EXPECT_FALSE(w->CheckBox4->isChecked());
     // Showing stores nothing.
-    EXPECT_EQ(A____A::PrefSaveLib, 2);
+    EXPECT_EQ(State::saveLibraryOnExit, 2);
     // The next click on the odd value stores 1.
     QTest::mouseClick(w->CheckBox3, Qt::LeftButton);
-    EXPECT_EQ(A____A::PrefSaveLib, 1);
+    EXPECT_EQ(State::saveLibraryOnExit, 1);
     w->close();
 }
 
-TEST_F(SEPrefTest, EachTickIsStoredAtOnceAndKeptWhateverClosesTheWindow) {
-    struct Case { QCheckBox* SEPref::*box; int32_t* value; };
-    const Case cases[] = {{&SEPref::CheckBox1, &A____A::PrefRec},
-                          {&SEPref::CheckBox3, &A____A::PrefSaveLib},
-                          {&SEPref::CheckBox4, &A____A::PrefSaveTmp}};
+TEST_F(PreferencesWindowTest, EachTickIsStoredAtOnceAndKeptWhateverClosesTheWindow) {
+    struct Case { QCheckBox* PreferencesWindow::*box; int32_t* value; };
+    const Case cases[] = {{&PreferencesWindow::CheckBox1, &State::receiveAtStartup},
+                          {&PreferencesWindow::CheckBox3, &State::saveLibraryOnExit},
+                          {&PreferencesWindow::CheckBox4, &State::saveTemplatesOnExit}};
     for (const Case& c : cases) {
         // Ticked, then closed by the close box.
-        SEPref* w = SEPref::get();
+        PreferencesWindow* w = PreferencesWindow::get();
         w->show();
         QTest::mouseClick(w->*c.box, Qt::LeftButton);
         EXPECT_EQ(*c.value, 1);
@@ -181,7 +181,7 @@ TEST_F(SEPrefTest, EachTickIsStoredAtOnceAndKeptWhateverClosesTheWindow) {
         EXPECT_EQ(*c.value, 1);
 
         // Reopened: shows the stored tick; unticked and closed by OK.
-        w = SEPref::get();
+        w = PreferencesWindow::get();
         w->show();
         EXPECT_TRUE((w->*c.box)->isChecked());
         QTest::mouseClick(w->*c.box, Qt::LeftButton);
@@ -190,24 +190,24 @@ TEST_F(SEPrefTest, EachTickIsStoredAtOnceAndKeptWhateverClosesTheWindow) {
         processDeletes();
         EXPECT_EQ(*c.value, 0);
     }
-    EXPECT_EQ(A____A::PrefDlyBug, 0);  // no other value moved
+    EXPECT_EQ(State::delayBugFix, 0);  // no other value moved
 }
 
-TEST_F(SEPrefTest, ModalShowReturnsWhenOkCloses) {
-    A____A::PrefSaveTmp = 1;
+TEST_F(PreferencesWindowTest, ModalShowReturnsWhenOkCloses) {
+    State::saveTemplatesOnExit = 1;
     whenModalUp([](QWidget* w) {
-        auto* pref = qobject_cast<SEPref*>(w);
+        auto* pref = qobject_cast<PreferencesWindow*>(w);
         ASSERT_NE(pref, nullptr);
         EXPECT_TRUE(pref->CheckBox4->isChecked());
         QTest::mouseClick(pref->CheckBox4, Qt::LeftButton);
         QTest::mouseClick(pref->PushButton1, Qt::LeftButton);
     });
-    SEPref::get()->exec();
-    EXPECT_EQ(A____A::PrefSaveTmp, 0);
+    PreferencesWindow::get()->exec();
+    EXPECT_EQ(State::saveTemplatesOnExit, 0);
 }
 
 TEST(Splash, TicksCountOneTwoSevenEightNineAndHandOverAtTheFifth) {
-    QPointer<intr> splash = intr::get();
+    QPointer<Splash> splash = Splash::get();
     EXPECT_TRUE(splash->isVisible());
     EXPECT_EQ(splash->Timer3->interval(), 300);
     EXPECT_FALSE(splash->Timer3->isSingleShot());
@@ -216,35 +216,35 @@ TEST(Splash, TicksCountOneTwoSevenEightNineAndHandOverAtTheFifth) {
     // The test gives the ticks itself, from the start (on a loaded machine a
     // real tick may already have come).
     splash->Timer3->stop();
-    splash->g3 = 0;
+    splash->tickCount = 0;
     splash->LCD_ON->setVisible(false);
 
     const int expected[] = {1, 2, 7, 8};
     const bool lcd[] = {false, false, true, true};
     for (int i = 0; i < 4; ++i) {
         splash->Timer3_Action();
-        EXPECT_EQ(splash->g3, expected[i]) << "tick " << i + 1;
+        EXPECT_EQ(splash->tickCount, expected[i]) << "tick " << i + 1;
         EXPECT_EQ(splash->LCD_ON->isVisibleTo(splash), lcd[i]) << "tick " << i + 1;
         EXPECT_TRUE(splash->isVisible());
     }
     splash->Timer3->start();
     splash->Timer3_Action();
     EXPECT_FALSE(splash->Timer3->isActive());
-    ASSERT_NE(LMain::get(), nullptr);
-    EXPECT_TRUE(LMain::get()->isVisible());
+    ASSERT_NE(MainWindow::get(), nullptr);
+    EXPECT_TRUE(MainWindow::get()->isVisible());
     processDeletes();
     EXPECT_TRUE(splash.isNull());
-    LMain::get()->hide();
+    MainWindow::get()->hide();
 }
 
 TEST(Splash, HandOverWaitsWhileTheOpenStepStillRuns) {
-    QPointer<intr> splash = intr::get();
+    QPointer<Splash> splash = Splash::get();
     splash->Timer3->stop();
-    splash->g3 = 0;
+    splash->tickCount = 0;
     {
         const App::OpenStepRunning opening;  // e.g. a message box of the open step is up
         for (int tick = 0; tick < 8; ++tick) splash->Timer3_Action();
-        EXPECT_EQ(splash->g3, 8);
+        EXPECT_EQ(splash->tickCount, 8);
         processDeletes();
         ASSERT_FALSE(splash.isNull());
         EXPECT_TRUE(splash->isVisible());
@@ -252,17 +252,17 @@ TEST(Splash, HandOverWaitsWhileTheOpenStepStillRuns) {
     splash->Timer3_Action();
     processDeletes();
     EXPECT_TRUE(splash.isNull());
-    ASSERT_NE(LMain::get(), nullptr);
-    EXPECT_TRUE(LMain::get()->isVisible());
-    LMain::get()->hide();
+    ASSERT_NE(MainWindow::get(), nullptr);
+    EXPECT_TRUE(MainWindow::get()->isVisible());
+    MainWindow::get()->hide();
 }
 
 TEST(Splash, TakesTheSizeOfItsPicture) {
-    QPointer<intr> splash = intr::get();
+    QPointer<Splash> splash = Splash::get();
     const QPixmap picture = SplashPicture::kcflash();
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(splash->size(), picture.size());
-    EXPECT_FALSE(splash->Pic.isNull());
+    EXPECT_FALSE(splash->shapedPicture.isNull());
     splash->Timer3->stop();
     splash->close();
     processDeletes();
@@ -273,7 +273,7 @@ TEST(AboutWindow, ShowsTheLcdAtTheSecondTickAndFreshOnEveryOpening) {
         QPointer<About> w = About::get();
         EXPECT_TRUE(w->Timer1->isActive());
         w->Timer1->stop();  // the test gives the ticks itself
-        EXPECT_EQ(w->g3, 0);
+        EXPECT_EQ(w->tickCount, 0);
         EXPECT_EQ(w->Timer1->interval(), 300);
         EXPECT_FALSE(w->LCD_ON1->isVisibleTo(w));
         w->show();
@@ -282,7 +282,7 @@ TEST(AboutWindow, ShowsTheLcdAtTheSecondTickAndFreshOnEveryOpening) {
         w->Timer1_Action();
         EXPECT_TRUE(w->LCD_ON1->isVisibleTo(w));
         w->Timer1_Action();
-        EXPECT_EQ(w->g3, 3);
+        EXPECT_EQ(w->tickCount, 3);
         EXPECT_TRUE(w->LCD_ON1->isVisibleTo(w));
         w->close();
         processDeletes();
@@ -347,12 +347,12 @@ TEST(AboutWindow, ModalOpeningReturnsOnceClosed) {
 }
 
 TEST(MainWindowFrame, TitleFixedContentSizeAndBackground) {
-    LMain* w = LMain::get();
+    MainWindow* w = MainWindow::get();
     ASSERT_NE(w, nullptr);
     w->show();
     EXPECT_EQ(w->windowTitle(), "Kuvo Cube SoundEditor");
-    EXPECT_EQ(w->content()->size(), QSize(LMain::kContentWidth, LMain::kContentHeight));
-    EXPECT_EQ(QSize(887, 569), QSize(LMain::kContentWidth, LMain::kContentHeight));
+    EXPECT_EQ(w->content()->size(), QSize(MainWindow::kContentWidth, MainWindow::kContentHeight));
+    EXPECT_EQ(QSize(887, 569), QSize(MainWindow::kContentWidth, MainWindow::kContentHeight));
     EXPECT_EQ(w->minimumSize(), w->maximumSize());  // the user cannot resize it
     // The backdrop covers the plain background colour.
     const QImage shot = w->content()->grab().toImage();
@@ -360,7 +360,7 @@ TEST(MainWindowFrame, TitleFixedContentSizeAndBackground) {
     ASSERT_TRUE(back);
     EXPECT_EQ(shot.pixelColor(10, 10), back->pixelColor(10, 10));
     EXPECT_EQ(shot.pixelColor(880, 565), back->pixelColor(880, 565));
-    EXPECT_EQ(LMain::get(), w);  // one window
+    EXPECT_EQ(MainWindow::get(), w);  // one window
     EXPECT_EQ(StatusView::get(), static_cast<StatusView*>(w));
     EXPECT_EQ(PresetControlsView::get(), static_cast<PresetControlsView*>(w));
     EXPECT_EQ(CurrentItemView::get(), static_cast<CurrentItemView*>(w));
@@ -375,9 +375,9 @@ TEST(WindowAccessors, NoWindowIsMadeWhileTheProgramQuitsAnExistingOneIsStillFoun
         std::function<QWidget*()> get;
     };
     const Case cases[] = {
-        {"MesQ", [] { return MesQ::get(); }},         {"SEPref", [] { return SEPref::get(); }},
-        {"About", [] { return About::get(); }},       {"intr", [] { return intr::get(); }},
-        {"Selector", [] { return Selector::get(); }}, {"LMain", [] { return LMain::get(); }},
+        {"QuestionBox", [] { return QuestionBox::get(); }},         {"PreferencesWindow", [] { return PreferencesWindow::get(); }},
+        {"About", [] { return About::get(); }},       {"Splash", [] { return Splash::get(); }},
+        {"ValuePopup", [] { return ValuePopup::get(); }}, {"MainWindow", [] { return MainWindow::get(); }},
     };
     for (const Case& c : cases) {
         delete c.get();  // start without one

@@ -3,11 +3,11 @@
 // window hands on recorded instead of reaching the single-key control.
 #pragma once
 #include "../protocol/Dumps.h"
-#include "../protocol/ProtoTest.h"
+#include "../protocol/ProtocolTest.h"
 
 #include "controls/Pictures.h"
-#include "drumseq/LSeq.h"
-#include "editor/Vorn_FunctionsQt.h"
+#include "drumseq/DrumBeatWindow.h"
+#include "editor/ComputerKeys.h"
 
 #include <QApplication>
 #include <QTest>
@@ -23,7 +23,7 @@ struct KeyLog {
         return k;
     }
     static void record(const std::string& key) {
-        const LSeq* w = LSeq::existing();
+        const DrumBeatWindow* w = DrumBeatWindow::existing();
         keys().emplace_back(key, w && w->isVisible());
     }
 };
@@ -39,28 +39,28 @@ inline void processDeletes() {
     QCoreApplication::processEvents();
 }
 
-class LSeqTest : public ProtoTest {
+class DrumBeatWindowTest : public ProtocolTest {
 protected:
     void SetUp() override {
-        ProtoTest::SetUp();
+        ProtocolTest::SetUp();
         Pictures::setSource(nullptr);
-        delete LSeq::existing();
-        delete topWindowOf("Lbank");
+        delete DrumBeatWindow::existing();
+        delete topWindowOf("LibraryWindow");
         processDeletes();
         KeyLog::keys().clear();
-        LSeq::keyControl = &KeyLog::record;
+        DrumBeatWindow::keyControl = &KeyLog::record;
     }
     void TearDown() override {
-        LSeq::keyControl = &Vorn_Functions::Komputer;
-        delete LSeq::existing();
-        delete topWindowOf("Lbank");
+        DrumBeatWindow::keyControl = &ComputerKeys::handleKey;
+        delete DrumBeatWindow::existing();
+        delete topWindowOf("LibraryWindow");
         processDeletes();
-        ProtoTest::TearDown();
+        ProtocolTest::TearDown();
     }
 
     // The window shown and active, so that its shortcuts act.
-    LSeq* shownWindow() {
-        LSeq* w = LSeq::get();
+    DrumBeatWindow* shownWindow() {
+        DrumBeatWindow* w = DrumBeatWindow::get();
         w->show();
         QApplication::setActiveWindow(w);
         EXPECT_TRUE(QTest::qWaitForWindowActive(w));
@@ -72,22 +72,22 @@ protected:
 
 // Where the mouse presses a row of the drum beat list (its name column),
 // scrolled into view first.
-inline QPoint rowPoint(LSeq* w, int row) {
+inline QPoint rowPoint(DrumBeatWindow* w, int row) {
     w->PrGrid->scrollTo(w->PrGrid->model()->index(row, 1));
     return w->PrGrid->visualRect(w->PrGrid->model()->index(row, 1)).center();
 }
 
 // A click on a row of the drum beat list; the right button is the
 // contextual click.
-inline void clickRow(LSeq* w, int row, Qt::MouseButton button = Qt::LeftButton) {
+inline void clickRow(DrumBeatWindow* w, int row, Qt::MouseButton button = Qt::LeftButton) {
     QTest::mouseClick(w->PrGrid->viewport(), button, {}, rowPoint(w, row));
 }
 
 // A drum beat record: recognisable packed data (the tempo tells them apart)
 // and a name.
-inline SeqRef drumRecord(int tempo, const std::string& name) {
-    auto rec = newSeq();
-    rec->Data = VORN_Code_Module::PackVorn(dumps::drumBlock(0x03, tempo));
+inline DrumBeatRef drumRecord(int tempo, const std::string& name) {
+    auto rec = newDrumBeatRecord();
+    rec->Data = Packing::pack(dumps::drumBlock(0x03, tempo));
     rec->Name = name;
     return rec;
 }

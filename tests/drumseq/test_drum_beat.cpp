@@ -1,14 +1,14 @@
 // The drum beat model: storing, decoding, showing and sending drum beat
-// values, shown through a recording window view; and the protocol's SeqView
+// values, shown through a recording window view; and the protocol's DrumBeatDisplay
 // answered by the model.
-#include "../protocol/ProtoTest.h"
+#include "../protocol/ProtocolTest.h"
 
-#include "core/A____A.h"
+#include "core/State.h"
 #include "core/Views.h"
-#include "drumseq/LDrum_Seq.h"
-#include "drumseq/LSeqView.h"
-#include "drumseq/SeqViewAdaptor.h"
-#include "protocol/Vorn_Functions.h"
+#include "drumseq/DrumBeat.h"
+#include "drumseq/DrumBeatView.h"
+#include "drumseq/DrumBeatViewAdaptor.h"
+#include "protocol/UnitCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -22,19 +22,19 @@ namespace {
 
 // The window as the model sees it: lanes at their layout tops, and every
 // call remembered.
-struct RecordingSeq : LSeqView {
+struct RecordingDrumBeatView : DrumBeatView {
     struct Light {
         bool visible = true;
         int32_t top = -1;
     };
-    std::map<int32_t, int32_t> thumbLevel;          // ParLevSlid(i, level)
+    std::map<int32_t, int32_t> thumbLevel;          // showLevel(i, level)
     std::map<int32_t, std::string> text;            // ParV(i)
     std::map<std::pair<int32_t, int32_t>, Light> lights;  // (voice, step)
     std::map<int32_t, std::string> listNames;
     int pasteEnabled = 0;
     int calls = 0;
 
-    void ParLevSlid(int32_t i, int32_t level) override {
+    void showLevel(int32_t i, int32_t level) override {
         thumbLevel[i] = level;
         ++calls;
     }
@@ -57,20 +57,20 @@ struct RecordingSeq : LSeqView {
     }
 };
 
-class LDrumSeqTest : public ProtoTest {
+class DrumBeatTest : public ProtocolTest {
 protected:
-    RecordingSeq view;
-    std::optional<ScopedView<LSeqView>> viewReg;
+    RecordingDrumBeatView view;
+    std::optional<ScopedView<DrumBeatView>> viewReg;
 
     void SetUp() override {
-        ProtoTest::SetUp();
-        Vorn_Functions::Fill_Labels();  // sample names and the level rows
-        A____A::SeqLimY = {0, 12, 24, 36};  // as the window's opening sets them
+        ProtocolTest::SetUp();
+        UnitCodes::fillNameTables();  // sample names and the level rows
+        State::drumLevelRowY = {0, 12, 24, 36};  // as the window's opening sets them
         viewReg.emplace(view);
     }
     void TearDown() override {
         viewReg.reset();
-        ProtoTest::TearDown();
+        ProtocolTest::TearDown();
     }
 
     // A beat with every value distinct and within a byte.
@@ -83,7 +83,7 @@ protected:
 
 // ---- Step values ----
 
-TEST_F(LDrumSeqTest, AStepValueLightsEachVoiceInTheRowOfItsLevel) {
+TEST_F(DrumBeatTest, AStepValueLightsEachVoiceInTheRowOfItsLevel) {
     constexpr int kHidden = -1;  // row offset standing for a hidden light
     struct Case {
         int32_t value;
@@ -98,12 +98,12 @@ TEST_F(LDrumSeqTest, AStepValueLightsEachVoiceInTheRowOfItsLevel) {
         {64, 16, {0, 0, 0, 1}, {kHidden, kHidden, kHidden, 24}},
     };
     for (const Case& c : cases) {
-        LDrum_Seq::SENDVORNSEQ(12 + c.step, c.value);
-        EXPECT_EQ(A____A::GSVal[12 + c.step], c.value);
+        DrumBeat::sendDrumBeatValue(12 + c.step, c.value);
+        EXPECT_EQ(State::drumBeatValues[12 + c.step], c.value);
         for (int v = 0; v < 4; ++v) {
-            EXPECT_EQ(A____A::DMVal[c.step][v], c.levels[v]) << c.value << " voice " << v;
+            EXPECT_EQ(State::drumStepLevels[c.step][v], c.levels[v]) << c.value << " voice " << v;
             ASSERT_TRUE(view.lights.count({v, c.step})) << c.value << " voice " << v;
-            const RecordingSeq::Light light = view.lights[{v, c.step}];
+            const RecordingDrumBeatView::Light light = view.lights[{v, c.step}];
             const int laneTop = 43 + 40 * v;
             EXPECT_EQ(light.visible, c.rowOffset[v] != kHidden) << c.value << " voice " << v;
             // A hidden light waits at the lane's top + 2.
@@ -115,7 +115,7 @@ TEST_F(LDrumSeqTest, AStepValueLightsEachVoiceInTheRowOfItsLevel) {
 
 // ---- Samples and levels ----
 
-TEST_F(LDrumSeqTest, AVoiceValueShowsItsLevelAndSampleName) {
+TEST_F(DrumBeatTest, AVoiceValueShowsItsLevelAndSampleName) {
     struct Case {
         int32_t i, value;
         int32_t level, sample;
@@ -132,19 +132,19 @@ TEST_F(LDrumSeqTest, AVoiceValueShowsItsLevelAndSampleName) {
     };
     for (const Case& c : cases) {
         view.text.erase(c.i + 10);
-        LDrum_Seq::SENDVORNSEQ(c.i, c.value);
+        DrumBeat::sendDrumBeatValue(c.i, c.value);
         EXPECT_EQ(view.thumbLevel[c.i], c.level) << c.value;
         EXPECT_EQ(view.text[c.i + 10], c.name) << c.value;
-        EXPECT_EQ(A____A::LSeqParSV[c.i], c.level) << c.value;
-        EXPECT_EQ(A____A::GSSVal[c.i], c.sample) << c.value;
-        EXPECT_EQ(A____A::GSVal[c.i], c.value);
+        EXPECT_EQ(State::drumLevels[c.i], c.level) << c.value;
+        EXPECT_EQ(State::drumSampleNumbers[c.i], c.sample) << c.value;
+        EXPECT_EQ(State::drumBeatValues[c.i], c.value);
     }
 }
 
-TEST_F(LDrumSeqTest, ValuesOutsideSamplesAndStepsAreStoredAndSentButNotShown) {
+TEST_F(DrumBeatTest, ValuesOutsideSamplesAndStepsAreStoredAndSentButNotShown) {
     for (int32_t i : {0, 3, 8, 11, 44, 63}) {
-        LDrum_Seq::SENDVORNSEQ(i, 200);
-        EXPECT_EQ(A____A::GSVal[i], 200) << i;
+        DrumBeat::sendDrumBeatValue(i, 200);
+        EXPECT_EQ(State::drumBeatValues[i], 200) << i;
     }
     EXPECT_EQ(view.calls, 0);
     EXPECT_EQ(sink.sent.size(), 6u);
@@ -152,44 +152,44 @@ TEST_F(LDrumSeqTest, ValuesOutsideSamplesAndStepsAreStoredAndSentButNotShown) {
 
 // ---- Messages ----
 
-TEST_F(LDrumSeqTest, OneStepEditSendsTheFifteenByteDrumMessage) {
-    LDrum_Seq::SENDVORNSEQ(12, 64);
+TEST_F(DrumBeatTest, OneStepEditSendsTheFifteenByteDrumMessage) {
+    DrumBeat::sendDrumBeatValue(12, 64);
     EXPECT_EQ(sink.hex(), std::vector<std::string>{"F0 00 01 05 01 00 02 00 01 01 01 0C 00 04 F7"});
 }
 
-TEST_F(LDrumSeqTest, EveryValueSetWithTheGuardClearIsSentInOrder) {
+TEST_F(DrumBeatTest, EveryValueSetWithTheGuardClearIsSentInOrder) {
     const std::string b = beat();
-    for (int i = 0; i < 44; ++i) LDrum_Seq::SENDVORNSEQ(i, static_cast<unsigned char>(b[i]));
+    for (int i = 0; i < 44; ++i) DrumBeat::sendDrumBeatValue(i, static_cast<unsigned char>(b[i]));
     ASSERT_EQ(sink.sent.size(), 44u);
     for (int i = 0; i < 44; ++i) {
         const int v = static_cast<unsigned char>(b[i]);
-        EXPECT_EQ(sink.sent[i], A____A::QHEAD + H("01 01 01") + char(i) + char(v % 16) + char(v / 16) + '\xF7')
+        EXPECT_EQ(sink.sent[i], State::messageHeader + H("01 01 01") + char(i) + char(v % 16) + char(v / 16) + '\xF7')
             << i;
     }
 }
 
-TEST_F(LDrumSeqTest, WithTheGuardSetAValueIsStoredAndShownButNotSent) {
-    A____A::GONOT = true;
-    LDrum_Seq::SENDVORNSEQ(20, 3);
-    EXPECT_EQ(A____A::GSVal[20], 3);
+TEST_F(DrumBeatTest, WithTheGuardSetAValueIsStoredAndShownButNotSent) {
+    State::echoGuard = true;
+    DrumBeat::sendDrumBeatValue(20, 3);
+    EXPECT_EQ(State::drumBeatValues[20], 3);
     EXPECT_TRUE(view.lights.count({0, 8}));
     EXPECT_TRUE(sink.sent.empty());
-    EXPECT_TRUE(A____A::GONOT);  // a single store leaves the guard alone
+    EXPECT_TRUE(State::echoGuard);  // a single store leaves the guard alone
 }
 
 // ---- Showing a whole drum beat ----
 
-TEST_F(LDrumSeqTest, ADisplayedBeatIsStoredAndShownWithoutSendingAndClearsTheGuard) {
+TEST_F(DrumBeatTest, ADisplayedBeatIsStoredAndShownWithoutSendingAndClearsTheGuard) {
     for (bool guardBefore : {false, true}) {
-        view = RecordingSeq();
-        A____A::GONOT = guardBefore;
+        view = RecordingDrumBeatView();
+        State::echoGuard = guardBefore;
         std::string b = beat();
         b[5] = 73;
         b[12 + 9] = 39;
-        LDrum_Seq::DISPLAY_SEQ(b);
+        DrumBeat::showDrumBeat(b);
         EXPECT_TRUE(sink.sent.empty()) << guardBefore;
-        EXPECT_FALSE(A____A::GONOT) << guardBefore;
-        for (int i = 0; i < 44; ++i) EXPECT_EQ(A____A::GSVal[i], static_cast<unsigned char>(b[i])) << i;
+        EXPECT_FALSE(State::echoGuard) << guardBefore;
+        for (int i = 0; i < 44; ++i) EXPECT_EQ(State::drumBeatValues[i], static_cast<unsigned char>(b[i])) << i;
         EXPECT_EQ(view.text[15], "TR 909");
         EXPECT_EQ(view.thumbLevel.size(), 4u);
         EXPECT_EQ(view.lights.size(), 128u);
@@ -197,25 +197,25 @@ TEST_F(LDrumSeqTest, ADisplayedBeatIsStoredAndShownWithoutSendingAndClearsTheGua
     }
 }
 
-TEST_F(LDrumSeqTest, WrongIndicesAndBlockLengthsChangeNothing) {
-    A____A::GSVal.fill(9);
-    LDrum_Seq::SENDVORNSEQ(64, 1);
-    LDrum_Seq::SENDVORNSEQ(-1, 1);
-    for (std::size_t length : {0u, 43u, 45u}) LDrum_Seq::DISPLAY_SEQ(std::string(length, '\x01'));
-    for (int i = 0; i < 64; ++i) EXPECT_EQ(A____A::GSVal[i], 9) << i;
+TEST_F(DrumBeatTest, WrongIndicesAndBlockLengthsChangeNothing) {
+    State::drumBeatValues.fill(9);
+    DrumBeat::sendDrumBeatValue(64, 1);
+    DrumBeat::sendDrumBeatValue(-1, 1);
+    for (std::size_t length : {0u, 43u, 45u}) DrumBeat::showDrumBeat(std::string(length, '\x01'));
+    for (int i = 0; i < 64; ++i) EXPECT_EQ(State::drumBeatValues[i], 9) << i;
     EXPECT_EQ(view.calls, 0);
     EXPECT_TRUE(sink.sent.empty());
-    EXPECT_FALSE(A____A::GONOT);
+    EXPECT_FALSE(State::echoGuard);
 }
 
-// ---- The protocol's SeqView ----
+// ---- The protocol's DrumBeatDisplay ----
 
-TEST_F(LDrumSeqTest, TheAdaptorAnswersTheProtocolThroughTheModelAndTheWindow) {
-    SeqViewAdaptor::install();
-    SeqView* seq = SeqView::get();
+TEST_F(DrumBeatTest, TheAdaptorAnswersTheProtocolThroughTheModelAndTheWindow) {
+    DrumBeatViewAdaptor::install();
+    DrumBeatDisplay* seq = DrumBeatDisplay::get();
     std::string b = beat();
     b[6] = 52;
-    seq->DISPLAY_SEQ(b);
+    seq->showDrumBeat(b);
     EXPECT_EQ(view.thumbLevel[6], 2);
     EXPECT_EQ(view.text[16], "Ride Cymb");
     EXPECT_TRUE(sink.sent.empty());
@@ -223,27 +223,27 @@ TEST_F(LDrumSeqTest, TheAdaptorAnswersTheProtocolThroughTheModelAndTheWindow) {
     EXPECT_EQ(view.listNames, (std::map<int32_t, std::string>{{0, "Name 0"}, {99, "Name 99"}}));
     seq->enableEditPaste();
     EXPECT_EQ(view.pasteEnabled, 1);
-    SeqViewAdaptor::uninstall();
-    EXPECT_NE(SeqView::get(), seq);
+    DrumBeatViewAdaptor::uninstall();
+    EXPECT_NE(DrumBeatDisplay::get(), seq);
 }
 
-TEST_F(LDrumSeqTest, TakingTheAdaptorAwayLeavesAnotherSeqViewInPlace) {
-    struct Other : SeqView {} other;
-    SeqViewAdaptor::install();
-    SeqView::set(&other);
-    SeqViewAdaptor::uninstall();
-    EXPECT_EQ(SeqView::get(), &other);
-    SeqView::unset(&other);
+TEST_F(DrumBeatTest, TakingTheAdaptorAwayLeavesAnotherSeqViewInPlace) {
+    struct Other : DrumBeatDisplay {} other;
+    DrumBeatViewAdaptor::install();
+    DrumBeatDisplay::set(&other);
+    DrumBeatViewAdaptor::uninstall();
+    EXPECT_EQ(DrumBeatDisplay::get(), &other);
+    DrumBeatDisplay::unset(&other);
 }
 
 // Until the start-up installs the window's maker, the model shows nothing
 // and still stores and sends.
-TEST_F(LDrumSeqTest, WithoutAWindowOrMakerTheModelStoresAndSends) {
+TEST_F(DrumBeatTest, WithoutAWindowOrMakerTheModelStoresAndSends) {
     viewReg.reset();
-    LDrum_Seq::SENDVORNSEQ(4, 37);
-    LDrum_Seq::SENDVORNSEQ(12, 3);
-    EXPECT_EQ(A____A::GSSVal[4], 3);
-    EXPECT_EQ(A____A::DMVal[0][0], 3);
+    DrumBeat::sendDrumBeatValue(4, 37);
+    DrumBeat::sendDrumBeatValue(12, 3);
+    EXPECT_EQ(State::drumSampleNumbers[4], 3);
+    EXPECT_EQ(State::drumStepLevels[0][0], 3);
     EXPECT_EQ(sink.sent.size(), 2u);
     EXPECT_EQ(view.calls, 0);
 }

@@ -1,20 +1,20 @@
 // The drum beat window: building and layout, closing and quitting, keys, and
 // its menu bar with the commands that act at once.
-#include "LSeqTest.h"
+#include "DrumBeatWindowTest.h"
 #include "../controls/ControlsTest.h"
 #include "../core/CoreTestSupport.h"
 
 #include "app/AppQt.h"
 #include "controls/Pictures.h"
-#include "core/A____A.h"
+#include "core/State.h"
 #include "core/App.h"
-#include "core/VTQ_FileM_Module.h"
-#include "drumseq/LSeq.h"
-#include "drumseq/MenuSeq.h"
-#include "drumseq/RunnerS.h"
-#include "editor/Vorn_FunctionsQt.h"
-#include "midi/Module2.h"
-#include "protocol/M_TRN.h"
+#include "core/Files.h"
+#include "drumseq/DrumBeatWindow.h"
+#include "drumseq/DrumBeatMenuBar.h"
+#include "drumseq/DrumStepPointer.h"
+#include "editor/ComputerKeys.h"
+#include "midi/MidiInput.h"
+#include "protocol/TransmitWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,19 +41,19 @@ namespace {
 
 // ---- Building ----
 
-TEST_F(LSeqTest, TheAccessorBuildsOneHiddenWindowAndRunsItsOpening) {
+TEST_F(DrumBeatWindowTest, TheAccessorBuildsOneHiddenWindowAndRunsItsOpening) {
     for (int r = 0; r < 100; ++r) {
-        A____A::VORN_SEQ[0][r] = newSeq();
-        A____A::VORN_SEQ[0][r]->Name = "User beat " + std::to_string(r);
+        State::drumBeatBanks[0][r] = newDrumBeatRecord();
+        State::drumBeatBanks[0][r]->Name = "User beat " + std::to_string(r);
     }
-    A____A::Cur_SBN = 1;
+    State::shownDrumBeatBank = 1;
 
-    LSeq* w = LSeq::get();
+    DrumBeatWindow* w = DrumBeatWindow::get();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(LSeq::get(), w);
+    EXPECT_EQ(DrumBeatWindow::get(), w);
     EXPECT_TRUE(w->isHidden());
-    EXPECT_TRUE(w->inherits("LSeq"));  // the Write dialog finds its parent by this name
-    EXPECT_EQ(A____A::LSeq_Win, 1);
+    EXPECT_TRUE(w->inherits("DrumBeatWindow"));  // the Write dialog finds its parent by this name
+    EXPECT_EQ(State::drumBeatWindowOpen, 1);
     EXPECT_EQ(w->windowTitle(), "Drum Beat  -EDITING  NOT IMPLEMENTED IN THE CURRENT KUVO CUBE OS VERSION");
     const Qt::WindowFlags flags = w->windowFlags();
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
@@ -61,18 +61,18 @@ TEST_F(LSeqTest, TheAccessorBuildsOneHiddenWindowAndRunsItsOpening) {
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
 
     // Step geometry and the pointer's dots.
-    EXPECT_EQ(A____A::SeqLimX[0], 0);
-    EXPECT_EQ(A____A::SeqLimX[7], 140);
-    EXPECT_EQ(A____A::SeqLimX[8], 164);
-    EXPECT_EQ(A____A::SeqLimX[31], 632);
-    EXPECT_EQ(A____A::SeqLimY, (std::array<int32_t, 4>{0, 12, 24, 36}));
-    EXPECT_EQ(Module2::BSngPos[0], 10);
-    EXPECT_EQ(Module2::BSngPos[7], 150);
-    EXPECT_EQ(Module2::BSngPos[8], 174);
-    EXPECT_EQ(Module2::BSngPos[31], 642);
+    EXPECT_EQ(State::drumStepColumnX[0], 0);
+    EXPECT_EQ(State::drumStepColumnX[7], 140);
+    EXPECT_EQ(State::drumStepColumnX[8], 164);
+    EXPECT_EQ(State::drumStepColumnX[31], 632);
+    EXPECT_EQ(State::drumLevelRowY, (std::array<int32_t, 4>{0, 12, 24, 36}));
+    EXPECT_EQ(MidiInput::drumPointerPositions[0], 10);
+    EXPECT_EQ(MidiInput::drumPointerPositions[7], 150);
+    EXPECT_EQ(MidiInput::drumPointerPositions[8], 174);
+    EXPECT_EQ(MidiInput::drumPointerPositions[31], 642);
 
     // The list shows the user bank, with the third column hidden.
-    EXPECT_EQ(A____A::Cur_SBN, 0);
+    EXPECT_EQ(State::shownDrumBeatBank, 0);
     ListBox* list = w->PrGrid;
     ASSERT_EQ(list->rowCount(), 100);
     EXPECT_EQ(list->Cell(0, 0), "U-00");
@@ -92,29 +92,29 @@ TEST_F(LSeqTest, TheAccessorBuildsOneHiddenWindowAndRunsItsOpening) {
     EXPECT_TRUE(sink.sent.empty());  // building sends nothing
 }
 
-TEST_F(LSeqTest, TheFactoryBankFillsTheListAndAnUnknownBankChangesNothing) {
-    A____A::VORN_SEQ[1][3] = newSeq();
-    A____A::VORN_SEQ[1][3]->Name = "Shuffle   ";
-    LSeq* w = LSeq::get();
+TEST_F(DrumBeatWindowTest, TheFactoryBankFillsTheListAndAnUnknownBankChangesNothing) {
+    State::drumBeatBanks[1][3] = newDrumBeatRecord();
+    State::drumBeatBanks[1][3]->Name = "Shuffle   ";
+    DrumBeatWindow* w = DrumBeatWindow::get();
     w->BankLab_Click(1);
-    EXPECT_EQ(A____A::Cur_SBN, 1);
+    EXPECT_EQ(State::shownDrumBeatBank, 1);
     EXPECT_EQ(w->PrGrid->Cell(0, 0), "F-00");
     EXPECT_EQ(w->PrGrid->Cell(3, 1), "Shuffle   ");  // as stored, not trimmed
     EXPECT_EQ(w->PrGrid->Cell(3, 2), "1");
     EXPECT_EQ(w->PrGrid->Cell(4, 1), "");  // a slot without a record
     w->BankLab_Click(2);
-    EXPECT_EQ(A____A::Cur_SBN, 1);
+    EXPECT_EQ(State::shownDrumBeatBank, 1);
     EXPECT_EQ(w->PrGrid->Cell(0, 0), "F-00");
     EXPECT_TRUE(sink.sent.empty());
 }
 
-TEST_F(LSeqTest, TheContentAreaIsFixedBelowTheMenuBarOnTheSurfacePicture) {
-    LSeq* w = LSeq::get();
+TEST_F(DrumBeatWindowTest, TheContentAreaIsFixedBelowTheMenuBarOnTheSurfacePicture) {
+    DrumBeatWindow* w = DrumBeatWindow::get();
     w->show();
     QApplication::processEvents();
     EXPECT_EQ(w->content()->size(), QSize(992, 204));
     EXPECT_EQ(w->minimumSize(), w->maximumSize());
-    EXPECT_EQ(w->menuBar(), MenuSeq::get());  // the one bar
+    EXPECT_EQ(w->menuBar(), DrumBeatMenuBar::get());  // the one bar
     EXPECT_GE(w->content()->y(), w->menuBar()->height());
     // Where no control stands, the window shows the surface picture.
     const QImage shot = w->content()->grab().toImage();
@@ -126,8 +126,8 @@ TEST_F(LSeqTest, TheContentAreaIsFixedBelowTheMenuBarOnTheSurfacePicture) {
     if (!dir.isEmpty() && QDir().mkpath(dir)) w->grab().save(QDir(dir).filePath("lseq-created.png"));
 }
 
-TEST_F(LSeqTest, EveryControlIsFoundByNameAndIndex) {
-    LSeq* w = LSeq::get();
+TEST_F(DrumBeatWindowTest, EveryControlIsFoundByNameAndIndex) {
+    DrumBeatWindow* w = DrumBeatWindow::get();
     struct Array {
         const char* name;
         std::set<int> indices;
@@ -139,19 +139,19 @@ TEST_F(LSeqTest, EveryControlIsFoundByNameAndIndex) {
         return s;
     };
     const Array arrays[] = {
-        {"CnT", range(0, 3), "LSeqControls::CnT"},         {"Kick", range(0, 31), "LSeqControls::Kick"},
-        {"Snare", range(0, 31), "LSeqControls::Snare"},    {"Hat", range(0, 31), "LSeqControls::Hat"},
-        {"Perc", range(0, 31), "LSeqControls::Perc"},      {"ParGrp", {1, 4, 5, 6}, "LSeqControls::ParGrp"},
-        {"ParV", {4, 5, 6, 7, 14, 15, 16, 17}, "LSeqControls::ParV"},
-        {"ParL", {0, 1, 27, 37}, "LSeqControls::ParL"},    {"StepNo", {0, 1}, "LSeqControls::StepNo"},
-        {"ParSVT", range(4, 7), "LSeqControls::ParSVT"},   {"BevelB", range(0, 2), "LSeqControls::BevelB"},
+        {"CnT", range(0, 3), "DrumBeatWindowControls::CnT"},         {"Kick", range(0, 31), "DrumBeatWindowControls::Kick"},
+        {"Snare", range(0, 31), "DrumBeatWindowControls::Snare"},    {"Hat", range(0, 31), "DrumBeatWindowControls::Hat"},
+        {"Perc", range(0, 31), "DrumBeatWindowControls::Perc"},      {"ParGrp", {1, 4, 5, 6}, "DrumBeatWindowControls::ParGrp"},
+        {"ParV", {4, 5, 6, 7, 14, 15, 16, 17}, "DrumBeatWindowControls::ParV"},
+        {"ParL", {0, 1, 27, 37}, "DrumBeatWindowControls::ParL"},    {"StepNo", {0, 1}, "DrumBeatWindowControls::StepNo"},
+        {"ParSVT", range(4, 7), "DrumBeatWindowControls::ParSVT"},   {"BevelB", range(0, 2), "DrumBeatWindowControls::BevelB"},
         {"PrGrid", {0}, "ListBox"},                        {"PopBankMenu", {0}, "QMenu"},
         {"PushButton1", {0}, "QPushButton"},               {"PopSam", {0}, "QMenu"},
-        {"RunnerS", {0}, "RunnerS"},                       {"CheckBox1", {0}, "QCheckBox"},
-        {"Line1", {0}, "LSeqControls::Line"},              {"Line2", {0}, "LSeqControls::Line"},
-        {"Line3", {0}, "LSeqControls::Line"},              {"Line4", {0}, "LSeqControls::Line"},
-        {"Line5", {0}, "LSeqControls::Line"},              {"Line6", {0}, "LSeqControls::Line"},
-        {"Line7", {0}, "LSeqControls::Line"},              {"Line8", {0}, "LSeqControls::Line"},
+        {"DrumStepPointer", {0}, "DrumStepPointer"},                       {"CheckBox1", {0}, "QCheckBox"},
+        {"Line1", {0}, "DrumBeatWindowControls::Line"},              {"Line2", {0}, "DrumBeatWindowControls::Line"},
+        {"Line3", {0}, "DrumBeatWindowControls::Line"},              {"Line4", {0}, "DrumBeatWindowControls::Line"},
+        {"Line5", {0}, "DrumBeatWindowControls::Line"},              {"Line6", {0}, "DrumBeatWindowControls::Line"},
+        {"Line7", {0}, "DrumBeatWindowControls::Line"},              {"Line8", {0}, "DrumBeatWindowControls::Line"},
     };
     std::size_t total = 0;
     for (const Array& a : arrays) {
@@ -176,11 +176,11 @@ TEST_F(LSeqTest, EveryControlIsFoundByNameAndIndex) {
     EXPECT_EQ(w->control("Kick", 9), w->Kick[9]);
     EXPECT_EQ(w->control("ParV", 15), w->ParV[15]);
     EXPECT_EQ(w->control("Line5"), w->Line5);
-    EXPECT_EQ(w->control("RunnerS"), w->RunnerS);
+    EXPECT_EQ(w->control("DrumStepPointer"), w->DrumStepPointer);
 }
 
-TEST_F(LSeqTest, TheCreationStateStandsWhereTheLayoutPutsIt) {
-    LSeq* w = LSeq::get();
+TEST_F(DrumBeatWindowTest, TheCreationStateStandsWhereTheLayoutPutsIt) {
+    DrumBeatWindow* w = DrumBeatWindow::get();
     // Lanes, and every light visible on its lane's middle row.
     const int laneTops[] = {43, 83, 123, 163};
     for (int v = 0; v < 4; ++v) {
@@ -188,7 +188,7 @@ TEST_F(LSeqTest, TheCreationStateStandsWhereTheLayoutPutsIt) {
         EXPECT_EQ(w->CnT[v]->backdrop(), Pictures::grid());
     }
     for (int s = 0; s < 32; ++s) {
-        const LSeqControls::StepLight* lights[] = {w->Kick[s], w->Snare[s], w->Hat[s], w->Perc[s]};
+        const DrumBeatWindowControls::StepLight* lights[] = {w->Kick[s], w->Snare[s], w->Hat[s], w->Perc[s]};
         for (int v = 0; v < 4; ++v) {
             EXPECT_FALSE(lights[v]->isHidden()) << v << " " << s;
             EXPECT_EQ(lights[v]->y(), laneTops[v] + 14) << v << " " << s;
@@ -244,21 +244,21 @@ TEST_F(LSeqTest, TheCreationStateStandsWhereTheLayoutPutsIt) {
     EXPECT_EQ(w->BevelB[1]->text(), "Factory");
     EXPECT_EQ(w->BevelB[2]->geometry(), QRect(926, 18, 60, 20));
     EXPECT_EQ(w->PrGrid->geometry(), QRect(793, 42, 193, 158));
-    EXPECT_EQ(w->RunnerS->geometry(), QRect(134, 36, 653, 6));
-    EXPECT_FALSE(w->RunnerS->isHidden());
+    EXPECT_EQ(w->DrumStepPointer->geometry(), QRect(134, 36, 653, 6));
+    EXPECT_FALSE(w->DrumStepPointer->isHidden());
     EXPECT_TRUE(w->CheckBox1->isChecked());
     EXPECT_EQ(w->CheckBox1->geometry(), QRect(25, 26, 15, 15));
 }
 
-TEST_F(LSeqTest, LightsLieAboveTheLanesAndPassPressesToThemThumbsToTheWindow) {
-    LSeq* w = LSeq::get();
+TEST_F(DrumBeatWindowTest, LightsLieAboveTheLanesAndPassPressesToThemThumbsToTheWindow) {
+    DrumBeatWindow* w = DrumBeatWindow::get();
     const QObjectList order = w->content()->children();
     for (int s : {0, 1, 31}) {
         EXPECT_GT(order.indexOf(w->Kick[s]), order.indexOf(w->CnT[0]));
         EXPECT_GT(order.indexOf(w->Perc[s]), order.indexOf(w->CnT[3]));
     }
     // A press on a light hits the lane under it; one on a thumb the window.
-    const LSeqControls::StepLight* lights[] = {w->Kick[5], w->Snare[8], w->Hat[20], w->Perc[31]};
+    const DrumBeatWindowControls::StepLight* lights[] = {w->Kick[5], w->Snare[8], w->Hat[20], w->Perc[31]};
     for (int v = 0; v < 4; ++v)
         EXPECT_EQ(w->content()->childAt(lights[v]->geometry().center()), w->CnT[v]) << v;
     for (int i = 4; i <= 7; ++i) EXPECT_EQ(w->content()->childAt(w->ParSVT[i]->geometry().center()), nullptr) << i;
@@ -266,22 +266,22 @@ TEST_F(LSeqTest, LightsLieAboveTheLanesAndPassPressesToThemThumbsToTheWindow) {
 
 // ---- Closing and quitting ----
 
-TEST_F(LSeqTest, CloseBoxEscapeAndFileCloseOnlyHideTheWindowWithItsState) {
-    const std::vector<std::pair<const char*, std::function<void(LSeq*)>>> ways = {
-        {"close box", [](LSeq* w) { w->close(); }},
-        {"Escape", [](LSeq* w) { QTest::keyClick(w->PrGrid, Qt::Key_Escape); }},
-        {"File > Close", [](LSeq* w) { w->FileClose()->trigger(); }},
+TEST_F(DrumBeatWindowTest, CloseBoxEscapeAndFileCloseOnlyHideTheWindowWithItsState) {
+    const std::vector<std::pair<const char*, std::function<void(DrumBeatWindow*)>>> ways = {
+        {"close box", [](DrumBeatWindow* w) { w->close(); }},
+        {"Escape", [](DrumBeatWindow* w) { QTest::keyClick(w->PrGrid, Qt::Key_Escape); }},
+        {"File > Close", [](DrumBeatWindow* w) { w->FileClose()->trigger(); }},
     };
     for (const auto& [way, hide] : ways) {
-        LSeq* w = shownWindow();
+        DrumBeatWindow* w = shownWindow();
         w->PrGrid->setFocus();
         w->Kick[3]->move(w->Kick[3]->x(), 45);
         w->Snare[9]->hide();
         w->PrGrid->selectRow(12);
         hide(w);
         EXPECT_TRUE(w->isHidden()) << way;
-        EXPECT_EQ(A____A::LSeq_Win, 1) << way;
-        EXPECT_EQ(LSeq::get(), w) << way;
+        EXPECT_EQ(State::drumBeatWindowOpen, 1) << way;
+        EXPECT_EQ(DrumBeatWindow::get(), w) << way;
         w->show();
         EXPECT_EQ(w->Kick[3]->y(), 45) << way;
         EXPECT_TRUE(w->Snare[9]->isHidden()) << way;
@@ -291,25 +291,25 @@ TEST_F(LSeqTest, CloseBoxEscapeAndFileCloseOnlyHideTheWindowWithItsState) {
     }
 }
 
-TEST_F(LSeqTest, AtQuitTheWindowClosesAndNoneIsBuiltAgain) {
-    QPointer<LSeq> w = LSeq::get();
+TEST_F(DrumBeatWindowTest, AtQuitTheWindowClosesAndNoneIsBuiltAgain) {
+    QPointer<DrumBeatWindow> w = DrumBeatWindow::get();
     w->show();
     App::Quit();
     EXPECT_TRUE(App::isQuitting());
-    EXPECT_EQ(A____A::LSeq_Win, 0);
+    EXPECT_EQ(State::drumBeatWindowOpen, 0);
     EXPECT_FALSE(w->isVisible());
-    EXPECT_EQ(LSeq::get(), w.data());  // the closed window, not a new one
+    EXPECT_EQ(DrumBeatWindow::get(), w.data());  // the closed window, not a new one
     delete w.data();
     processDeletes();
-    EXPECT_EQ(LSeq::get(), nullptr);
-    EXPECT_EQ(topWindowOf("LSeq"), nullptr);
+    EXPECT_EQ(DrumBeatWindow::get(), nullptr);
+    EXPECT_EQ(topWindowOf("DrumBeatWindow"), nullptr);
     App::setQuitting(false);
 }
 
 // ---- Keys ----
 
-TEST_F(LSeqTest, EscapeReachesTheKeyControlBeforeTheWindowHides) {
-    LSeq* w = shownWindow();
+TEST_F(DrumBeatWindowTest, EscapeReachesTheKeyControlBeforeTheWindowHides) {
+    DrumBeatWindow* w = shownWindow();
     w->PrGrid->setFocus();
     QTest::keyClick(w->PrGrid, Qt::Key_Escape);
     ASSERT_EQ(KeyLog::keys().size(), 1u);
@@ -318,8 +318,8 @@ TEST_F(LSeqTest, EscapeReachesTheKeyControlBeforeTheWindowHides) {
     EXPECT_TRUE(w->isHidden());
 }
 
-TEST_F(LSeqTest, EveryKeyReachesTheKeyControlOnceWhicheverControlHasTheFocus) {
-    LSeq* w = shownWindow();
+TEST_F(DrumBeatWindowTest, EveryKeyReachesTheKeyControlOnceWhicheverControlHasTheFocus) {
+    DrumBeatWindow* w = shownWindow();
     struct Case {
         const char* focus;
         QWidget* widget;
@@ -344,8 +344,8 @@ TEST_F(LSeqTest, EveryKeyReachesTheKeyControlOnceWhicheverControlHasTheFocus) {
 // A click on a button leaves the keys where they were: Space and Return typed
 // after it reach the key control and press no button again (the Write
 // request, a bank, the library window, the pointer switch).
-TEST_F(LSeqTest, APressOnAButtonLeavesTheKeysWithTheKeyControl) {
-    LSeq* w = shownWindow();
+TEST_F(DrumBeatWindowTest, APressOnAButtonLeavesTheKeysWithTheKeyControl) {
+    DrumBeatWindow* w = shownWindow();
     w->PrGrid->setFocus();
     for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{w->PushButton1, w->BevelB[0], w->BevelB[1],
                                                                       w->BevelB[2], w->CheckBox1}) {
@@ -363,8 +363,8 @@ TEST_F(LSeqTest, APressOnAButtonLeavesTheKeysWithTheKeyControl) {
     EXPECT_TRUE(w->CheckBox1->isChecked());
 }
 
-TEST_F(LSeqTest, LettersTypedIntoTheListSelectNoRow) {
-    LSeq* w = shownWindow();
+TEST_F(DrumBeatWindowTest, LettersTypedIntoTheListSelectNoRow) {
+    DrumBeatWindow* w = shownWindow();
     w->PrGrid->setFocus();
     QSignalSpy changes(w->PrGrid, &QTableWidget::itemSelectionChanged);
     for (Qt::Key k : {Qt::Key_U, Qt::Key_F, Qt::Key_0}) QTest::keyClick(w->PrGrid, k);
@@ -375,8 +375,8 @@ TEST_F(LSeqTest, LettersTypedIntoTheListSelectNoRow) {
 
 // ---- Menu bar ----
 
-TEST_F(LSeqTest, TheMenuBarHoldsEveryEntryInOrderWithItsTextAndShortcut) {
-    LSeq* w = LSeq::get();
+TEST_F(DrumBeatWindowTest, TheMenuBarHoldsEveryEntryInOrderWithItsTextAndShortcut) {
+    DrumBeatWindow* w = DrumBeatWindow::get();
     struct Entry {
         const char* parent;
         const char* name;
@@ -438,30 +438,30 @@ TEST_F(LSeqTest, TheMenuBarHoldsEveryEntryInOrderWithItsTextAndShortcut) {
     EXPECT_EQ(w->menuItem("NoSuchItem"), nullptr);
 }
 
-TEST_F(LSeqTest, CtrlWAsksForTheEditBufferDrumBeatToWriteAndKeepsTheWindow) {
-    A____A::Cur_SEQ = 17;
-    LSeq* w = shownWindow();
+TEST_F(DrumBeatWindowTest, CtrlWAsksForTheEditBufferDrumBeatToWriteAndKeepsTheWindow) {
+    State::currentDrumBeatNumber = 17;
+    DrumBeatWindow* w = shownWindow();
     QTest::keyClick(w, Qt::Key_W, Qt::ControlModifier);
-    EXPECT_EQ(A____A::WRTYPE, 3);
+    EXPECT_EQ(State::pendingWriteKind, 3);
     EXPECT_EQ(sink.hex(), std::vector<std::string>{"F0 00 01 05 01 00 02 00 0C F7"});
     EXPECT_TRUE(w->isVisible());
     // The Write button is the same command.
     sink.sent.clear();
-    A____A::WRTYPE = 0;
+    State::pendingWriteKind = 0;
     w->PushButton1->click();
-    EXPECT_EQ(A____A::WRTYPE, 3);
+    EXPECT_EQ(State::pendingWriteKind, 3);
     EXPECT_EQ(sink.hex(), std::vector<std::string>{"F0 00 01 05 01 00 02 00 0C F7"});
 }
 
-TEST_F(LSeqTest, CtrlEHidesTheWindow) {
-    LSeq* w = shownWindow();
+TEST_F(DrumBeatWindowTest, CtrlEHidesTheWindow) {
+    DrumBeatWindow* w = shownWindow();
     QTest::keyClick(w, Qt::Key_E, Qt::ControlModifier);
     EXPECT_TRUE(w->isHidden());
-    EXPECT_EQ(A____A::LSeq_Win, 1);
+    EXPECT_EQ(State::drumBeatWindowOpen, 1);
 }
 
-TEST_F(LSeqTest, CopyAndPasteShortcutsReachTheMenuWhileTheListHasTheFocus) {
-    LSeq* w = shownWindow();
+TEST_F(DrumBeatWindowTest, CopyAndPasteShortcutsReachTheMenuWhileTheListHasTheFocus) {
+    DrumBeatWindow* w = shownWindow();
     w->PrGrid->selectRow(4);
     w->PrGrid->setFocus();
     QSignalSpy copy(w->EditCopy(), &QAction::triggered);
@@ -472,9 +472,9 @@ TEST_F(LSeqTest, CopyAndPasteShortcutsReachTheMenuWhileTheListHasTheFocus) {
     EXPECT_EQ(paste.count(), 1);
 }
 
-TEST_F(LSeqTest, ExpertSongArrangerAndTransmitDrumDataSendNothing) {
+TEST_F(DrumBeatWindowTest, ExpertSongArrangerAndTransmitDrumDataSendNothing) {
     coretest::ViewGuard view;
-    LSeq* w = shownWindow();
+    DrumBeatWindow* w = shownWindow();
     w->FunctionsExpert()->trigger();
     w->SongArrangerMenu()->trigger();
     EXPECT_TRUE(view.view.status.empty());
@@ -482,30 +482,30 @@ TEST_F(LSeqTest, ExpertSongArrangerAndTransmitDrumDataSendNothing) {
     // Ctrl+T reached the command, which says why nothing is transmitted.
     EXPECT_EQ(view.view.status.size(), 1u);
     EXPECT_TRUE(sink.sent.empty());
-    EXPECT_EQ(M_TRN::existing(), nullptr);
-    EXPECT_EQ(A____A::Receive_TYPE, 0);
+    EXPECT_EQ(TransmitWindow::existing(), nullptr);
+    EXPECT_EQ(State::transferKind, 0);
     EXPECT_TRUE(w->isVisible());
 }
 
-TEST_F(LSeqTest, LibraryShowsTheLibraryWindow) {
-    LSeq* w = LSeq::get();
+TEST_F(DrumBeatWindowTest, LibraryShowsTheLibraryWindow) {
+    DrumBeatWindow* w = DrumBeatWindow::get();
     w->FileLibrary()->trigger();
-    QWidget* library = topWindowOf("Lbank");
+    QWidget* library = topWindowOf("LibraryWindow");
     ASSERT_NE(library, nullptr);
     EXPECT_TRUE(library->isVisible());
     library->hide();
     w->FileLibrary()->trigger();  // shown again, the same window
-    EXPECT_EQ(topWindowOf("Lbank"), library);
+    EXPECT_EQ(topWindowOf("LibraryWindow"), library);
     EXPECT_TRUE(library->isVisible());
 }
 
 // A file dialog that notes whether single keys were off while it was open.
-struct KeysWatchingDialogs : VTQ_FileM_Module::FileDialogs {
+struct KeysWatchingDialogs : Files::FileDialogs {
     enum class Answer { Cancel, Choose, Fail } answer = Answer::Cancel;
     std::string path;
-    std::vector<std::string> asked;  // title, KeyDis while open
+    std::vector<std::string> asked;  // title, keysDisabled while open
     std::optional<std::string> ask(const std::string& title) {
-        asked.push_back(title + (Vorn_Functions::KeyDis ? " / keys off" : " / keys on"));
+        asked.push_back(title + (ComputerKeys::keysDisabled ? " / keys off" : " / keys on"));
         if (answer == Answer::Fail) throw std::runtime_error("dialog failed");
         if (answer == Answer::Cancel) return std::nullopt;
         return path;
@@ -519,12 +519,12 @@ struct KeysWatchingDialogs : VTQ_FileM_Module::FileDialogs {
     bool confirmReplace(const std::string&) override { return true; }
 };
 
-TEST_F(LSeqTest, SingleKeysAreOffWhileAFileDialogOfTheMenuRunsAndOnAfterwards) {
+TEST_F(DrumBeatWindowTest, SingleKeysAreOffWhileAFileDialogOfTheMenuRunsAndOnAfterwards) {
     coretest::ViewGuard view;
     KeysWatchingDialogs dialogs;
-    VTQ_FileM_Module::FileDialogs::set(&dialogs);
+    Files::FileDialogs::set(&dialogs);
     const std::string dir = coretest::scratch();
-    LSeq* w = LSeq::get();
+    DrumBeatWindow* w = DrumBeatWindow::get();
     struct Case {
         const char* item;
         KeysWatchingDialogs::Answer answer;
@@ -549,11 +549,11 @@ TEST_F(LSeqTest, SingleKeysAreOffWhileAFileDialogOfTheMenuRunsAndOnAfterwards) {
             w->menuItem(c.item)->trigger();
         }
         EXPECT_EQ(dialogs.asked, std::vector<std::string>{std::string(c.title) + " / keys off"}) << c.item;
-        EXPECT_FALSE(Vorn_Functions::KeyDis) << c.item;
+        EXPECT_FALSE(ComputerKeys::keysDisabled) << c.item;
     }
     // Saving, then loading, went through to the file.
     EXPECT_TRUE(std::filesystem::exists(dir + "user.kcx"));
-    VTQ_FileM_Module::FileDialogs::set(nullptr);
+    Files::FileDialogs::set(nullptr);
 }
 
 }  // namespace

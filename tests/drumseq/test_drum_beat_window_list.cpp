@@ -2,16 +2,16 @@
 // the contextual menu and its commands, Edit > Copy and Paste, renaming, the
 // write request and its expiry, the bank buttons, the "Pointer" box and the
 // templates item.
-#include "LSeqTest.h"
+#include "DrumBeatWindowTest.h"
 
-#include "core/A____A.h"
-#include "drumseq/RunnerS.h"
-#include "editor/Menus_Module.h"
-#include "protocol/ProtoTimers.h"
-#include "protocol/RenameX.h"
-#include "controls/KCRenEdit.h"
-#include "protocol/VORN_MIDI_Module.h"
-#include "protocol/ZZZZZQt.h"
+#include "core/State.h"
+#include "drumseq/DrumStepPointer.h"
+#include "editor/MainCommands.h"
+#include "protocol/RequestTimers.h"
+#include "protocol/RenameDialog.h"
+#include "controls/PresetNameField.h"
+#include "protocol/UnitLink.h"
+#include "protocol/UnitWrites.h"
 #include "../core/CoreTestSupport.h"
 #include "templates/TemplateViews.h"
 
@@ -32,36 +32,36 @@ namespace {
 
 const std::string kHead = "F0 00 01 05 01 00 02 00 ";
 
-class LSeqListTest : public LSeqTest {
+class DrumBeatWindowListTest : public DrumBeatWindowTest {
 protected:
     void SetUp() override {
-        LSeqTest::SetUp();
+        DrumBeatWindowTest::SetUp();
         for (int b = 0; b < 2; ++b)
             for (int i = 0; i < 100; ++i)
-                A____A::VORN_SEQ[b][i] = drumRecord(60 + i, (b == 0 ? "  Beat " : " Factory ") + std::to_string(i) + "  ");
-        A____A::VORN_SED = newSeq();
-        A____A::COPY_SEQ = newSeq();
+                State::drumBeatBanks[b][i] = drumRecord(60 + i, (b == 0 ? "  Beat " : " Factory ") + std::to_string(i) + "  ");
+        State::editBufferDrumBeat = newDrumBeatRecord();
+        State::drumBeatClipboard = newDrumBeatRecord();
     }
 
     // The window shown with user row `current` chosen, and nothing recorded yet.
-    LSeq* windowWithCurrent(int current) {
-        LSeq* w = LSeq::get();
+    DrumBeatWindow* windowWithCurrent(int current) {
+        DrumBeatWindow* w = DrumBeatWindow::get();
         w->show();
         w->PrGrid->clearSelection();
         clickRow(w, current);
-        EXPECT_EQ(A____A::Cur_SEQ, current);
+        EXPECT_EQ(State::currentDrumBeatNumber, current);
         sink.sent.clear();
         return w;
     }
 
-    static QStringList menuTexts(LSeq* w) {
+    static QStringList menuTexts(DrumBeatWindow* w) {
         QStringList t;
         for (QAction* a : w->PopBankMenu->actions()) t << a->text();
         return t;
     }
 
     // The contextual menu opened on row, then its item `item` chosen.
-    static void chooseFromMenu(LSeq* w, int row, int item) {
+    static void chooseFromMenu(DrumBeatWindow* w, int row, int item) {
         clickRow(w, row, Qt::RightButton);
         ASSERT_TRUE(w->PopBankMenu->isVisible());
         w->PopBankMenu->actions().at(item)->trigger();
@@ -70,14 +70,14 @@ protected:
 
     // The edit-buffer drum beat dump as the unit answers a request.
     static void unitAnswersEditDrum(int tempo) {
-        A____A::minm = dumps::drum(0x0D, dumps::drumBlock(0x0D, tempo));
-        VORN_MIDI_Module::MidiExclRec();
+        State::currentMessage = dumps::drum(0x0D, dumps::drumBlock(0x0D, tempo));
+        UnitLink::handleMessage();
     }
 };
 
 // ---- Choosing a drum beat ----
 
-TEST_F(LSeqListTest, ChoosingARowSelectsThatDrumBeatOnTheUnitAndAsksForIt) {
+TEST_F(DrumBeatWindowListTest, ChoosingARowSelectsThatDrumBeatOnTheUnitAndAsksForIt) {
     struct Case {
         int bank;
         int value;  // the unit's number of the drum beat
@@ -87,7 +87,7 @@ TEST_F(LSeqListTest, ChoosingARowSelectsThatDrumBeatOnTheUnitAndAsksForIt) {
         {0, 105, {kHead + "01 02 00 18 09 06 F7", kHead + "01 02 02 01 09 06 F7", kHead + "06 05 00 F7"}},
         {1, 5, {kHead + "01 02 00 18 05 00 F7", kHead + "01 02 02 01 05 00 F7", kHead + "0C F7"}},
     };
-    LSeq* w = LSeq::get();
+    DrumBeatWindow* w = DrumBeatWindow::get();
     w->show();
     for (const Case& c : cases) {
         w->BevelB[c.bank]->click();
@@ -96,49 +96,49 @@ TEST_F(LSeqListTest, ChoosingARowSelectsThatDrumBeatOnTheUnitAndAsksForIt) {
         EXPECT_EQ(w->PrGrid->ListIndex(), 5);
         EXPECT_EQ(w->PrGrid->columnViewportPosition(0), 0) << "the numbers stay in view";
         EXPECT_EQ(sink.hex(), c.sent) << c.bank;
-        EXPECT_EQ(A____A::Cur_SEQ, 5);
-        EXPECT_EQ(A____A::Cur_SBN, c.bank);
-        EXPECT_EQ(A____A::GPVal[24], c.value);
-        EXPECT_EQ(A____A::GMVal[1], c.value);
+        EXPECT_EQ(State::currentDrumBeatNumber, 5);
+        EXPECT_EQ(State::shownDrumBeatBank, c.bank);
+        EXPECT_EQ(State::presetValues[24], c.value);
+        EXPECT_EQ(State::globalValues[1], c.value);
     }
 }
 
-TEST_F(LSeqListTest, ARefillAndASelectionUnderTheEchoGuardSendNothing) {
-    LSeq* w = windowWithCurrent(7);
+TEST_F(DrumBeatWindowListTest, ARefillAndASelectionUnderTheEchoGuardSendNothing) {
+    DrumBeatWindow* w = windowWithCurrent(7);
     for (int bank : {1, 0}) {
         w->BevelB[bank]->click();
-        EXPECT_EQ(A____A::Cur_SBN, bank);
+        EXPECT_EQ(State::shownDrumBeatBank, bank);
         EXPECT_EQ(w->PrGrid->ListIndex(), -1);
         EXPECT_EQ(w->PrGrid->rowCount(), 100);
     }
-    A____A::GONOT = true;  // as while a received drum beat is shown
+    State::echoGuard = true;  // as while a received drum beat is shown
     w->PrGrid->selectRow(3);
-    A____A::GONOT = false;
+    State::echoGuard = false;
     EXPECT_EQ(w->PrGrid->ListIndex(), 3);
     EXPECT_TRUE(sink.sent.empty());
-    EXPECT_EQ(A____A::Cur_SEQ, 7);
+    EXPECT_EQ(State::currentDrumBeatNumber, 7);
 }
 
-TEST_F(LSeqListTest, TheLibraryButtonShowsTheLibraryWindow) {
-    LSeq* w = LSeq::get();
+TEST_F(DrumBeatWindowListTest, TheLibraryButtonShowsTheLibraryWindow) {
+    DrumBeatWindow* w = DrumBeatWindow::get();
     w->BevelB[2]->click();
-    QWidget* library = topWindowOf("Lbank");
+    QWidget* library = topWindowOf("LibraryWindow");
     ASSERT_NE(library, nullptr);
     EXPECT_TRUE(library->isVisible());
-    EXPECT_EQ(A____A::Cur_SBN, 0);
+    EXPECT_EQ(State::shownDrumBeatBank, 0);
     EXPECT_TRUE(sink.sent.empty());
 }
 
-TEST_F(LSeqListTest, CellsAreBlackWithGreenTextAndTheSelectedRowHasBlackTextOnTheHighlight) {
-    LSeq* w = LSeq::get();
+TEST_F(DrumBeatWindowListTest, CellsAreBlackWithGreenTextAndTheSelectedRowHasBlackTextOnTheHighlight) {
+    DrumBeatWindow* w = DrumBeatWindow::get();
     const QColor highlight(0x80, 0x80, 0xFF);
     QPalette p = w->PrGrid->palette();
     p.setColor(QPalette::Highlight, highlight);
     w->PrGrid->setPalette(p);
     w->show();
-    A____A::GONOT = true;
+    State::echoGuard = true;
     w->PrGrid->selectRow(1);
-    A____A::GONOT = false;
+    State::echoGuard = false;
     const QImage shot = w->PrGrid->viewport()->grab().toImage();
     // The part of a cell the list shows (the name column runs under the scroll bar).
     auto cell = [&](int row, int column) {
@@ -167,8 +167,8 @@ TEST_F(LSeqListTest, CellsAreBlackWithGreenTextAndTheSelectedRowHasBlackTextOnTh
 
 // ---- The contextual menu ----
 
-TEST_F(LSeqListTest, TheContextualMenuNamesTheClickedRowAndChoosesNothing) {
-    LSeq* w = windowWithCurrent(7);
+TEST_F(DrumBeatWindowListTest, TheContextualMenuNamesTheClickedRowAndChoosesNothing) {
+    DrumBeatWindow* w = windowWithCurrent(7);
 
     // The factory bank has no menu, and the click chooses no row there either.
     w->BevelB[1]->click();
@@ -184,16 +184,16 @@ TEST_F(LSeqListTest, TheContextualMenuNamesTheClickedRowAndChoosesNothing) {
     clickRow(w, 4, Qt::RightButton);
     ASSERT_TRUE(w->PopBankMenu->isVisible());
     EXPECT_EQ(menuTexts(w), (QStringList{"Copy Beat 4", "", "Send Beat 4 to buffer"}));
-    EXPECT_EQ(w->popProg, 4);
-    EXPECT_EQ(w->popbank, 0);
+    EXPECT_EQ(w->popupRow, 4);
+    EXPECT_EQ(w->popupBank, 0);
     EXPECT_EQ(w->PrGrid->ListIndex(), 7) << "the click does not select its row";
     w->PopBankMenu->actions().at(1)->trigger();
     w->PopBankMenu->hide();
-    EXPECT_TRUE(A____A::COPY_SEQ->Data.empty());
+    EXPECT_TRUE(State::drumBeatClipboard->Data.empty());
     EXPECT_TRUE(sink.sent.empty());
-    EXPECT_EQ(A____A::Cur_SEQ, 7);
+    EXPECT_EQ(State::currentDrumBeatNumber, 7);
 
-    A____A::COPY_SEQ = drumRecord(99, "   Clip 1 ");
+    State::drumBeatClipboard = drumRecord(99, "   Clip 1 ");
     clickRow(w, 11, Qt::RightButton);
     EXPECT_EQ(menuTexts(w), (QStringList{"Copy Beat 11", "Paste + Write Clip 1", "Send Beat 11 to buffer"}));
     const QString dir = qEnvironmentVariable("KCUBE_TEST_TMP");
@@ -202,10 +202,10 @@ TEST_F(LSeqListTest, TheContextualMenuNamesTheClickedRowAndChoosesNothing) {
     EXPECT_TRUE(sink.sent.empty());
 }
 
-TEST_F(LSeqListTest, EachContextualCommandActsOnTheClickedRowWhileAnotherIsCurrent) {
-    A____A::VORN_SEQ[0][4]->NX = true;
-    const SeqRef row4 = A____A::VORN_SEQ[0][4];
-    const SeqRef clip = drumRecord(99, "Clip");
+TEST_F(DrumBeatWindowListTest, EachContextualCommandActsOnTheClickedRowWhileAnotherIsCurrent) {
+    State::drumBeatBanks[0][4]->SpareFlag = true;
+    const DrumBeatRef row4 = State::drumBeatBanks[0][4];
+    const DrumBeatRef clip = drumRecord(99, "Clip");
     struct Case {
         const char* item;
         int index;
@@ -214,74 +214,74 @@ TEST_F(LSeqListTest, EachContextualCommandActsOnTheClickedRowWhileAnotherIsCurre
     const Case cases[] = {
         {"Copy", 0,
          [&](RecordingSink& s) {
-             EXPECT_EQ(A____A::COPY_SEQ->Data, row4->Data);
-             EXPECT_EQ(A____A::COPY_SEQ->Name, row4->Name);
-             EXPECT_TRUE(A____A::COPY_SEQ->NX);
-             EXPECT_NE(A____A::COPY_SEQ, row4) << "a copy, not the bank's record";
+             EXPECT_EQ(State::drumBeatClipboard->Data, row4->Data);
+             EXPECT_EQ(State::drumBeatClipboard->Name, row4->Name);
+             EXPECT_TRUE(State::drumBeatClipboard->SpareFlag);
+             EXPECT_NE(State::drumBeatClipboard, row4) << "a copy, not the bank's record";
              EXPECT_TRUE(s.sent.empty());
-             EXPECT_EQ(A____A::Cur_SEQ, 7);
+             EXPECT_EQ(State::currentDrumBeatNumber, 7);
          }},
         {"Paste + Write", 1,
          [&](RecordingSink& s) {
-             const SeqRef& slot = A____A::VORN_SEQ[0][4];
+             const DrumBeatRef& slot = State::drumBeatBanks[0][4];
              EXPECT_EQ(slot->Data, clip->Data);
              EXPECT_EQ(slot->Name, "Clip");
-             EXPECT_EQ(A____A::VORN_SEQ[0][7]->Name, "  Beat 7  ");
+             EXPECT_EQ(State::drumBeatBanks[0][7]->Name, "  Beat 7  ");
              ASSERT_EQ(s.sent.size(), 2u);
              EXPECT_EQ(Hex(s.sent[0]), kHead + "08 04 F7");
              EXPECT_EQ(s.sent[1], UnitMsg::DrumDump(UnitMsg::kStoredDrum, clip->Data));
-             EXPECT_EQ(A____A::Cur_SEQ, 4);
+             EXPECT_EQ(State::currentDrumBeatNumber, 4);
          }},
         {"Send", 2,
          [&](RecordingSink& s) {
              ASSERT_EQ(s.sent.size(), 1u);
              EXPECT_EQ(s.sent[0], UnitMsg::DrumDump(UnitMsg::kEditDrum, row4->Data));
-             EXPECT_EQ(A____A::Cur_SEQ, 7);
+             EXPECT_EQ(State::currentDrumBeatNumber, 7);
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
-        A____A::COPY_SEQ = clip;
-        LSeq* w = windowWithCurrent(7);
+        State::drumBeatClipboard = clip;
+        DrumBeatWindow* w = windowWithCurrent(7);
         chooseFromMenu(w, 4, c.index);
         c.check(sink);
     }
 }
 
-TEST_F(LSeqListTest, ContextualCommandsDoNothingWhileTheFactoryBankIsShown) {
-    LSeq* w = windowWithCurrent(7);
-    A____A::COPY_SEQ = drumRecord(99, "Clip");
+TEST_F(DrumBeatWindowListTest, ContextualCommandsDoNothingWhileTheFactoryBankIsShown) {
+    DrumBeatWindow* w = windowWithCurrent(7);
+    State::drumBeatClipboard = drumRecord(99, "Clip");
     chooseFromMenu(w, 4, 2);  // Send, to see the menu's row is kept
     sink.sent.clear();
     w->BevelB[1]->click();
-    const SeqRef clip = A____A::COPY_SEQ;
-    const std::string before = A____A::VORN_SEQ[0][4]->Data;
-    Menus_Module::LmenuS_mnuPopCopy_Click();
-    Menus_Module::LmenuS_mnuPopPaste_Click();
-    Menus_Module::LmenuS_mnuPopSend_Click();
-    EXPECT_EQ(A____A::COPY_SEQ, clip);
-    EXPECT_EQ(A____A::VORN_SEQ[0][4]->Data, before);
+    const DrumBeatRef clip = State::drumBeatClipboard;
+    const std::string before = State::drumBeatBanks[0][4]->Data;
+    MainCommands::copyClickedDrumBeat();
+    MainCommands::pasteOverClickedDrumBeat();
+    MainCommands::sendClickedDrumBeat();
+    EXPECT_EQ(State::drumBeatClipboard, clip);
+    EXPECT_EQ(State::drumBeatBanks[0][4]->Data, before);
     EXPECT_TRUE(sink.sent.empty());
 }
 
-TEST_F(LSeqListTest, AContextualCopyAfterAnAnsweredEditCopyLeavesTheEditBufferAlone) {
-    LSeq* w = windowWithCurrent(7);
+TEST_F(DrumBeatWindowListTest, AContextualCopyAfterAnAnsweredEditCopyLeavesTheEditBufferAlone) {
+    DrumBeatWindow* w = windowWithCurrent(7);
     w->EditCopy()->trigger();
     EXPECT_EQ(sink.hex(), std::vector<std::string>{kHead + "0C F7"});
-    EXPECT_TRUE(A____A::COPY_SEQ_ON);
+    EXPECT_TRUE(State::copyNextDrumBeat);
     unitAnswersEditDrum(90);
-    ASSERT_EQ(A____A::COPY_SEQ, A____A::VORN_SED) << "the answer is the clipboard and the edit buffer";
-    const std::string data = A____A::VORN_SED->Data, name = A____A::VORN_SED->Name;
+    ASSERT_EQ(State::drumBeatClipboard, State::editBufferDrumBeat) << "the answer is the clipboard and the edit buffer";
+    const std::string data = State::editBufferDrumBeat->Data, name = State::editBufferDrumBeat->Name;
 
     chooseFromMenu(w, 4, 0);
-    EXPECT_EQ(A____A::VORN_SED->Data, data);
-    EXPECT_EQ(A____A::VORN_SED->Name, name);
-    EXPECT_EQ(A____A::COPY_SEQ->Data, A____A::VORN_SEQ[0][4]->Data);
+    EXPECT_EQ(State::editBufferDrumBeat->Data, data);
+    EXPECT_EQ(State::editBufferDrumBeat->Name, name);
+    EXPECT_EQ(State::drumBeatClipboard->Data, State::drumBeatBanks[0][4]->Data);
 }
 
 // ---- Edit > Paste ----
 
-TEST_F(LSeqListTest, EditPasteSendsAWholeClipboardToTheEditBufferInEitherBank) {
+TEST_F(DrumBeatWindowListTest, EditPasteSendsAWholeClipboardToTheEditBufferInEitherBank) {
     struct Case {
         const char* what;
         int bank;
@@ -295,12 +295,12 @@ TEST_F(LSeqListTest, EditPasteSendsAWholeClipboardToTheEditBufferInEitherBank) {
         {"empty clipboard", 1, "", false},
         {"one byte short", 0, whole.substr(1), false},
     };
-    LSeq* w = LSeq::get();
+    DrumBeatWindow* w = DrumBeatWindow::get();
     for (const Case& c : cases) {
         w->BankLab_Click(c.bank);
-        A____A::COPY_SEQ = newSeq();
-        A____A::COPY_SEQ->Data = c.data;
-        A____A::COPY_SEQ->Name = "Clip";
+        State::drumBeatClipboard = newDrumBeatRecord();
+        State::drumBeatClipboard->Data = c.data;
+        State::drumBeatClipboard->Name = "Clip";
         sink.sent.clear();
         w->EditPaste()->trigger();
         if (c.sent) {
@@ -313,20 +313,20 @@ TEST_F(LSeqListTest, EditPasteSendsAWholeClipboardToTheEditBufferInEitherBank) {
 
 // ---- Renaming ----
 
-TEST_F(LSeqListTest, ADoubleClickWithoutARowOpensNothing) {
-    LSeq* w = LSeq::get();
+TEST_F(DrumBeatWindowListTest, ADoubleClickWithoutARowOpensNothing) {
+    DrumBeatWindow* w = DrumBeatWindow::get();
     w->show();
     // Should a dialog open, it is closed again, so the test cannot hang.
     QTimer::singleShot(0, [] {
-        if (RenameX* d = RenameX::existing()) d->PushButton1->click();
+        if (RenameDialog* d = RenameDialog::existing()) d->PushButton1->click();
     });
     w->PrGrid_DoubleClick();
-    EXPECT_EQ(RenameX::existing(), nullptr);
-    EXPECT_EQ(A____A::RenTxTType, "");
+    EXPECT_EQ(RenameDialog::existing(), nullptr);
+    EXPECT_EQ(State::renameKind, "");
     EXPECT_TRUE(sink.sent.empty());
 }
 
-TEST_F(LSeqListTest, ADoubleClickedRowIsRenamedOnOkAndKeptOnCancel) {
+TEST_F(DrumBeatWindowListTest, ADoubleClickedRowIsRenamedOnOkAndKeptOnCancel) {
     struct Case {
         int bank;
         bool ok;
@@ -339,15 +339,15 @@ TEST_F(LSeqListTest, ADoubleClickedRowIsRenamedOnOkAndKeptOnCancel) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.bank) + (c.ok ? " OK" : " Cancel"));
-        A____A::VORN_SEQ[0][12]->Name = "  Beat 12  ";
-        LSeq* w = LSeq::get();
+        State::drumBeatBanks[0][12]->Name = "  Beat 12  ";
+        DrumBeatWindow* w = DrumBeatWindow::get();
         w->show();
         w->BankLab_Click(c.bank);
-        const std::string before = A____A::VORN_SEQ[c.bank][12]->Name;
+        const std::string before = State::drumBeatBanks[c.bank][12]->Name;
         QString shown;
         std::size_t sentAtOpen = 0;  // choosing the row sent its selection
         QTimer::singleShot(0, [&] {
-            RenameX* d = RenameX::existing();
+            RenameDialog* d = RenameDialog::existing();
             ASSERT_NE(d, nullptr);
             sentAtOpen = sink.sent.size();
             shown = d->EditF->text();
@@ -356,24 +356,24 @@ TEST_F(LSeqListTest, ADoubleClickedRowIsRenamedOnOkAndKeptOnCancel) {
         });
         QTest::mouseDClick(w->PrGrid->viewport(), Qt::LeftButton, {}, rowPoint(w, 12));
         EXPECT_EQ(shown.toStdString(), before);
-        EXPECT_EQ(A____A::RenTxTType, "SEQ");
-        EXPECT_EQ(A____A::RenTxTBn, c.bank);
-        EXPECT_EQ(A____A::RenTxTNo, 12);
+        EXPECT_EQ(State::renameKind, "SEQ");
+        EXPECT_EQ(State::renameBank, c.bank);
+        EXPECT_EQ(State::renameNumber, 12);
         const std::string want = c.ok ? c.name : before;
-        EXPECT_EQ(A____A::VORN_SEQ[c.bank][12]->Name, want);
+        EXPECT_EQ(State::drumBeatBanks[c.bank][12]->Name, want);
         EXPECT_EQ(w->PrGrid->Cell(12, 1).toStdString(), want);
-        EXPECT_EQ(RenameX::existing(), nullptr);
+        EXPECT_EQ(RenameDialog::existing(), nullptr);
         QTest::qWait(1);
         EXPECT_EQ(sink.sent.size(), sentAtOpen) << "a rename sends nothing";
         sink.sent.clear();
     }
-    EXPECT_EQ(A____A::VORN_SEQ[1][11]->Name, " Factory 11  ") << "only the clicked record";
+    EXPECT_EQ(State::drumBeatBanks[1][11]->Name, " Factory 11  ") << "only the clicked record";
 }
 
 // ---- Write ----
 
 // The Write dialog as the edit-buffer dump opens it.
-struct WriteDialog : WriteSndView {
+struct FakeWriteDialog : WriteDialogView {
     bool open = false;
     int drumShows = 0;
     bool isOpen() const override { return open; }
@@ -383,17 +383,17 @@ struct WriteDialog : WriteSndView {
     }
 };
 
-TEST_F(LSeqListTest, AnUnansweredWriteRequestLapsesFiveSecondsAfterTheLatestPress) {
+TEST_F(DrumBeatWindowListTest, AnUnansweredWriteRequestLapsesFiveSecondsAfterTheLatestPress) {
     struct Job {
         int ms;
         std::function<void()> fn;
     };
     std::vector<Job> jobs;
     coretest::ViewGuard view;
-    ProtoTimers::setRunner([&](int ms, std::function<void()> fn) { jobs.push_back({ms, std::move(fn)}); });
-    WriteDialog dialog;
-    ScopedView<WriteSndView> registered{dialog};
-    LSeq* w = LSeq::get();
+    RequestTimers::setRunner([&](int ms, std::function<void()> fn) { jobs.push_back({ms, std::move(fn)}); });
+    FakeWriteDialog dialog;
+    ScopedView<WriteDialogView> registered{dialog};
+    DrumBeatWindow* w = DrumBeatWindow::get();
     auto writeTimers = [&] {
         std::vector<std::function<void()>> t;
         for (const Job& j : jobs)
@@ -403,10 +403,10 @@ TEST_F(LSeqListTest, AnUnansweredWriteRequestLapsesFiveSecondsAfterTheLatestPres
 
     // Unanswered: dropped and told, and a later edit-buffer dump opens no dialog.
     w->PushButton1->click();
-    EXPECT_EQ(A____A::WRTYPE, 3);
+    EXPECT_EQ(State::pendingWriteKind, 3);
     ASSERT_EQ(writeTimers().size(), 1u);
     writeTimers()[0]();
-    EXPECT_EQ(A____A::WRTYPE, 0);
+    EXPECT_EQ(State::pendingWriteKind, 0);
     ASSERT_FALSE(view.view.status.empty());
     EXPECT_EQ(view.view.status.back(), "Drum beat not written: the Kuvo Cube did not answer Write");
     unitAnswersEditDrum(100);
@@ -418,9 +418,9 @@ TEST_F(LSeqListTest, AnUnansweredWriteRequestLapsesFiveSecondsAfterTheLatestPres
     unitAnswersEditDrum(100);
     EXPECT_EQ(dialog.drumShows, 1);
     writeTimers()[0]();
-    EXPECT_EQ(A____A::WRTYPE, 3);
+    EXPECT_EQ(State::pendingWriteKind, 3);
     dialog.open = false;
-    A____A::WRTYPE = 0;
+    State::pendingWriteKind = 0;
 
     // Asked again: only the latest request's time counts.
     jobs.clear();
@@ -428,67 +428,67 @@ TEST_F(LSeqListTest, AnUnansweredWriteRequestLapsesFiveSecondsAfterTheLatestPres
     w->PushButton1->click();
     ASSERT_EQ(writeTimers().size(), 2u);
     writeTimers()[0]();
-    EXPECT_EQ(A____A::WRTYPE, 3);
+    EXPECT_EQ(State::pendingWriteKind, 3);
     writeTimers()[1]();
-    EXPECT_EQ(A____A::WRTYPE, 0);
+    EXPECT_EQ(State::pendingWriteKind, 0);
 
     // Another write asked meanwhile (the main window's, 2) is left alone.
     jobs.clear();
     w->PushButton1->click();
-    A____A::WRTYPE = 2;
+    State::pendingWriteKind = 2;
     writeTimers()[0]();
-    EXPECT_EQ(A____A::WRTYPE, 2);
+    EXPECT_EQ(State::pendingWriteKind, 2);
 }
 
 // The main window's Write dialog (a sheet of the main window only) is open
 // with a preset to write: the drum beat window's Write, still usable, must not
 // turn that write into a drum beat write, which would refuse the preset.
-TEST_F(LSeqListTest, WhileAWriteDialogIsOpenTheDrumWriteLeavesItsWriteAlone) {
+TEST_F(DrumBeatWindowListTest, WhileAWriteDialogIsOpenTheDrumWriteLeavesItsWriteAlone) {
     coretest::ViewGuard view;
-    WriteDialog dialog;
+    FakeWriteDialog dialog;
     dialog.open = true;
-    ScopedView<WriteSndView> registered{dialog};
-    LSeq* w = windowWithCurrent(3);
-    const std::string preset = VORN_Code_Module::PackVorn(dumps::presetBlock(7));
-    A____A::WRTYPE = 2;
-    A____A::WriteStr = preset;
+    ScopedView<WriteDialogView> registered{dialog};
+    DrumBeatWindow* w = windowWithCurrent(3);
+    const std::string preset = Packing::pack(dumps::presetBlock(7));
+    State::pendingWriteKind = 2;
+    State::pendingWriteData = preset;
 
     w->PushButton1->click();
     w->EditWrite()->trigger();
-    EXPECT_EQ(A____A::WRTYPE, 2);
+    EXPECT_EQ(State::pendingWriteKind, 2);
     EXPECT_TRUE(sink.sent.empty());
     ASSERT_FALSE(view.view.status.empty());
     EXPECT_EQ(view.view.status.back(), "Drum beat not written: finish the open Write dialog first");
 
     // The dialog's OK then writes the preset it was opened for.
     view.view.status.clear();
-    ZZZZZ::WRITE_TO_VORN(4, "Keep  ");
-    ASSERT_NE(A____A::VORN_PRG[0][4], nullptr);
-    EXPECT_EQ(A____A::VORN_PRG[0][4]->Name, "Keep  ");
+    UnitWrites::writePendingItem(4, "Keep  ");
+    ASSERT_NE(State::presetBanks[0][4], nullptr);
+    EXPECT_EQ(State::presetBanks[0][4]->Name, "Keep  ");
     EXPECT_FALSE(sink.sent.empty());
     for (const std::string& s : view.view.status) EXPECT_EQ(s.find("damaged"), std::string::npos) << s;
 }
 
 // ---- Pointer box and templates ----
 
-TEST_F(LSeqListTest, ThePointerBoxSwitchesTheRunningPointer) {
-    LSeq* w = LSeq::get();
+TEST_F(DrumBeatWindowListTest, ThePointerBoxSwitchesTheRunningPointer) {
+    DrumBeatWindow* w = DrumBeatWindow::get();
     w->show();
-    EXPECT_TRUE(w->RunnerS->runpointer);
+    EXPECT_TRUE(w->DrumStepPointer->pointerOn);
     w->CheckBox1->click();
-    EXPECT_FALSE(w->RunnerS->runpointer);
+    EXPECT_FALSE(w->DrumStepPointer->pointerOn);
     w->CheckBox1->click();
-    EXPECT_TRUE(w->RunnerS->runpointer);
+    EXPECT_TRUE(w->DrumStepPointer->pointerOn);
 }
 
-TEST_F(LSeqListTest, DrumBeatTemplatesShowsTheDrumBeatTemplateWindow) {
+TEST_F(DrumBeatWindowListTest, DrumBeatTemplatesShowsTheDrumBeatTemplateWindow) {
     struct Shown : TemplateView {
         int shows = 0;
         void show() override { ++shows; }
     } drumTemplates, stepTemplates;
     ScopedTemplateView drum{1, drumTemplates};
     ScopedTemplateView steps{9, stepTemplates};
-    LSeq::get()->FileDrumBeatTemplates()->trigger();
+    DrumBeatWindow::get()->FileDrumBeatTemplates()->trigger();
     EXPECT_EQ(drumTemplates.shows, 1);
     EXPECT_EQ(stepTemplates.shows, 0);
 }

@@ -3,17 +3,17 @@
 // the level thumbs, the sample pop-up, Functions > Reset; and a drum beat
 // received before the window exists.
 #include "../protocol/Dumps.h"
-#include "../protocol/ProtoTest.h"
+#include "../protocol/ProtocolTest.h"
 
 #include "app/Wiring.h"
 #include "controls/Pictures.h"
 #include "core/App.h"
-#include "core/A____A.h"
-#include "drumseq/LDrum_Seq.h"
-#include "drumseq/LSeq.h"
-#include "editor/Vorn_FunctionsQt.h"
-#include "midi/Module2.h"
-#include "protocol/Vorn_Functions.h"
+#include "core/State.h"
+#include "drumseq/DrumBeat.h"
+#include "drumseq/DrumBeatWindow.h"
+#include "editor/ComputerKeys.h"
+#include "midi/MidiInput.h"
+#include "protocol/UnitCodes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,32 +31,32 @@ namespace {
 
 void ignoreKey(const std::string&) {}
 
-class LSeqStepsTest : public ProtoTest {
+class DrumBeatWindowStepsTest : public ProtocolTest {
 protected:
     void SetUp() override {
-        ProtoTest::SetUp();
+        ProtocolTest::SetUp();
         Pictures::setSource(nullptr);
         dropWindow();
-        Vorn_Functions::Fill_Labels();
-        LSeq::keyControl = &ignoreKey;
+        UnitCodes::fillNameTables();
+        DrumBeatWindow::keyControl = &ignoreKey;
     }
     void TearDown() override {
         dropWindow();
-        LSeq::keyControl = &Vorn_Functions::Komputer;
-        ProtoTest::TearDown();
+        DrumBeatWindow::keyControl = &ComputerKeys::handleKey;
+        ProtocolTest::TearDown();
     }
 
     static void dropWindow() {
-        delete LSeq::existing();
+        delete DrumBeatWindow::existing();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // The window shown, with the drum beat `block` displayed (nothing sent).
-    LSeq* shown(const std::string& block = std::string(44, '\0')) {
-        LSeq* w = LSeq::get();
+    DrumBeatWindow* shown(const std::string& block = std::string(44, '\0')) {
+        DrumBeatWindow* w = DrumBeatWindow::get();
         w->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
-        LDrum_Seq::DISPLAY_SEQ(block);
+        DrumBeat::showDrumBeat(block);
         sink.sent.clear();
         return w;
     }
@@ -92,7 +92,7 @@ protected:
 
 // ---- Lanes ----
 
-TEST_F(LSeqStepsTest, APressOnALaneEditsTheStepUnderIt) {
+TEST_F(DrumBeatWindowStepsTest, APressOnALaneEditsTheStepUnderIt) {
     struct Case {
         int x, y;
         int step;  // -1: nothing
@@ -101,9 +101,9 @@ TEST_F(LSeqStepsTest, APressOnALaneEditsTheStepUnderIt) {
         {0, 5, 0},   {10, 5, 0},   {20, 5, 0},    {21, 5, 1},   {141, 5, 7},
         {164, 5, 7}, {165, 5, 8},  {652, 5, 31},  {653, 5, -1}, {10, 37, -1},
     };
-    LSeq* w = shown();
+    DrumBeatWindow* w = shown();
     for (const Case& c : cases) {
-        LDrum_Seq::DISPLAY_SEQ(std::string(44, '\0'));
+        DrumBeat::showDrumBeat(std::string(44, '\0'));
         sink.sent.clear();
         click(w->CnT[0], {c.x, c.y});
         const std::vector<std::string> want =
@@ -112,10 +112,10 @@ TEST_F(LSeqStepsTest, APressOnALaneEditsTheStepUnderIt) {
     }
 }
 
-TEST_F(LSeqStepsTest, ThePressedRowSetsOrClearsTheLevelKeepingTheOtherVoices) {
+TEST_F(DrumBeatWindowStepsTest, ThePressedRowSetsOrClearsTheLevelKeepingTheOtherVoices) {
     std::string beat(44, '\0');
     beat[12 + 4] = 4;  // snare at level 1 on step 4, kick off
-    LSeq* w = shown(beat);
+    DrumBeatWindow* w = shown(beat);
     struct Press {
         int y;
         int value;     // step 4's value sent
@@ -144,10 +144,10 @@ TEST_F(LSeqStepsTest, ThePressedRowSetsOrClearsTheLevelKeepingTheOtherVoices) {
     EXPECT_FALSE(w->Snare[4]->isHidden());
 }
 
-TEST_F(LSeqStepsTest, APressOnALitLightClearsIt) {
+TEST_F(DrumBeatWindowStepsTest, APressOnALitLightClearsIt) {
     std::string beat(44, '\0');
     beat[12 + 9] = 3 + 4 * 1;  // kick 3 (top row), snare 1 (bottom row)
-    LSeq* w = shown(beat);
+    DrumBeatWindow* w = shown(beat);
     click(w->Snare[9], w->Snare[9]->rect().center());
     EXPECT_EQ(sentValues(), std::vector<std::string>{"21:=3"});
     EXPECT_TRUE(w->Snare[9]->isHidden());
@@ -157,10 +157,10 @@ TEST_F(LSeqStepsTest, APressOnALitLightClearsIt) {
     EXPECT_TRUE(w->Kick[9]->isHidden());
 }
 
-TEST_F(LSeqStepsTest, TheLanesShowTheCrosshairCursor) {
-    LSeq* w = LSeq::get();
+TEST_F(DrumBeatWindowStepsTest, TheLanesShowTheCrosshairCursor) {
+    DrumBeatWindow* w = DrumBeatWindow::get();
     bool found = false;
-    const QCursor cross = Pictures::rscross(&found);
+    const QCursor cross = Pictures::crossCursor(&found);
     ASSERT_TRUE(found);
     for (int v = 0; v < 4; ++v) {
         const QCursor lane = w->CnT[v]->cursor();
@@ -172,10 +172,10 @@ TEST_F(LSeqStepsTest, TheLanesShowTheCrosshairCursor) {
 
 // ---- Level thumbs ----
 
-TEST_F(LSeqStepsTest, DraggingAThumbSetsTheLevelKeepingTheSample) {
+TEST_F(DrumBeatWindowStepsTest, DraggingAThumbSetsTheLevelKeepingTheSample) {
     std::string beat(44, '\0');
     beat[5] = 20;  // snare: sample 2, level 0
-    LSeq* w = shown(beat);
+    DrumBeatWindow* w = shown(beat);
     QWidget* c = w->content();
     ASSERT_EQ(w->ParSVT[5]->y(), 110);
     press(c, {124, 113});
@@ -209,8 +209,8 @@ TEST_F(LSeqStepsTest, DraggingAThumbSetsTheLevelKeepingTheSample) {
     EXPECT_EQ(w->ParV[15]->text(), "Ambient");
 }
 
-TEST_F(LSeqStepsTest, AThumbIsHeldByAPressOnItOrItsEdges) {
-    LSeq* w = shown();
+TEST_F(DrumBeatWindowStepsTest, AThumbIsHeldByAPressOnItOrItsEdges) {
+    DrumBeatWindow* w = shown();
     QWidget* c = w->content();
     struct Case {
         int x, y;
@@ -230,10 +230,10 @@ TEST_F(LSeqStepsTest, AThumbIsHeldByAPressOnItOrItsEdges) {
     EXPECT_TRUE(sink.sent.empty());
 }
 
-TEST_F(LSeqStepsTest, AnUnchangedLevelSendsNothing) {
+TEST_F(DrumBeatWindowStepsTest, AnUnchangedLevelSendsNothing) {
     std::string beat(44, '\0');
     beat[6] = 53;  // hats: sample 5, level 3, thumb top 150 - 9
-    LSeq* w = shown(beat);
+    DrumBeatWindow* w = shown(beat);
     QWidget* c = w->content();
     press(c, {124, 144});
     ASSERT_TRUE(w->SliderOn) << "the press holds the hats' thumb";
@@ -247,25 +247,25 @@ TEST_F(LSeqStepsTest, AnUnchangedLevelSendsNothing) {
 
 // Whatever another editor sent last, the first drag point with a level other
 // than the voice's own is sent.
-TEST_F(LSeqStepsTest, TheFirstDragAwayFromTheVoicesLevelIsSentWhateverWasSentBefore) {
+TEST_F(DrumBeatWindowStepsTest, TheFirstDragAwayFromTheVoicesLevelIsSentWhateverWasSentBefore) {
     std::string beat(44, '\0');
     beat[5] = 23;  // snare: sample 2, level 3, thumb top 101
-    LSeq* w = shown(beat);
-    A____A::ValTab = 5;  // a knob sent 5 last
+    DrumBeatWindow* w = shown(beat);
+    State::lastSentValue = 5;  // a knob sent 5 last
     QWidget* c = w->content();
     press(c, {124, 104});
     move(c, {124, 102});  // level 5
     release(c, {124, 102});
     EXPECT_EQ(sentValues(), std::vector<std::string>{"5:=25"});
-    EXPECT_EQ(A____A::GSVal[5], 25);
+    EXPECT_EQ(State::drumBeatValues[5], 25);
 }
 
 // ---- Sample pop-up ----
 
-TEST_F(LSeqStepsTest, TheSamplePopUpOffersNineSamplesAndSendsTheChosenOneWithTheLevel) {
+TEST_F(DrumBeatWindowStepsTest, TheSamplePopUpOffersNineSamplesAndSendsTheChosenOneWithTheLevel) {
     std::string beat(44, '\0');
     beat[5] = 24;  // snare: sample 2, level 4
-    LSeq* w = shown(beat);
+    DrumBeatWindow* w = shown(beat);
     click(w->ParV[15], {5, 5});
     QMenu* pop = w->PopSam;
     ASSERT_TRUE(pop->isVisible());
@@ -274,18 +274,18 @@ TEST_F(LSeqStepsTest, TheSamplePopUpOffersNineSamplesAndSendsTheChosenOneWithThe
     EXPECT_EQ(rows[0]->text(), "1  Rim");
     EXPECT_EQ(rows[6]->text(), "7  TR 909");
     EXPECT_EQ(rows[8]->text(), "9  Vorn 9000");
-    EXPECT_EQ(A____A::MenuTag, 5);
+    EXPECT_EQ(State::sampleMenuValue, 5);
     QTest::mouseClick(pop, Qt::LeftButton, {}, pop->actionGeometry(rows[6]).center());
     EXPECT_EQ(sentValues(), std::vector<std::string>{"5:=74"});
     EXPECT_EQ(w->ParV[15]->text(), "TR 909");
     EXPECT_EQ(w->ParV[5]->text(), "4");
 }
 
-TEST_F(LSeqStepsTest, ALevelDigitOpensNoPopUpAndADismissedPopUpSendsNothing) {
-    LSeq* w = shown();
+TEST_F(DrumBeatWindowStepsTest, ALevelDigitOpensNoPopUpAndADismissedPopUpSendsNothing) {
+    DrumBeatWindow* w = shown();
     click(w->ParV[5], {5, 5});
     EXPECT_FALSE(w->PopSam->isVisible());
-    EXPECT_EQ(A____A::MenuTag, 0);
+    EXPECT_EQ(State::sampleMenuValue, 0);
     click(w->ParV[17], {5, 5});
     ASSERT_TRUE(w->PopSam->isVisible());
     EXPECT_EQ(w->PopSam->actions()[5]->text(), "6  -");  // percussion has five samples
@@ -296,10 +296,10 @@ TEST_F(LSeqStepsTest, ALevelDigitOpensNoPopUpAndADismissedPopUpSendsNothing) {
 
 // ---- Functions > Reset ----
 
-TEST_F(LSeqStepsTest, ResetClearsOneVoiceOrAllSendingEveryStep) {
+TEST_F(DrumBeatWindowStepsTest, ResetClearsOneVoiceOrAllSendingEveryStep) {
     std::string beat(44, '\0');
     for (int s = 0; s < 32; ++s) beat[static_cast<std::size_t>(12 + s)] = static_cast<char>((s * 37 + 5) & 0xFF);
-    LSeq* w = shown(beat);
+    DrumBeatWindow* w = shown(beat);
     w->ResetKick()->trigger();
     std::vector<std::string> want;
     for (int s = 0; s < 32; ++s)
@@ -321,19 +321,19 @@ TEST_F(LSeqStepsTest, ResetClearsOneVoiceOrAllSendingEveryStep) {
 
 // ---- A drum beat received before the window exists ----
 
-TEST_F(LSeqStepsTest, AReceivedBeatBuildsTheWindowHiddenShowingIt) {
+TEST_F(DrumBeatWindowStepsTest, AReceivedBeatBuildsTheWindowHiddenShowingIt) {
     Wiring::connectWindows();  // as the start-up wires it
     std::string block = dumps::drumBlock(0x0D, 120);
     block[5] = 73;       // snare: "TR 909" at level 3
     block[12 + 2] = 39;  // kick 3, snare 1, hats 2, percussion off
     block[12 + 3] = 0;
-    ASSERT_EQ(LSeq::existing(), nullptr);
-    Module2::SysexFilter(dumps::drum(0x0D, block));
-    LSeq* w = LSeq::existing();
+    ASSERT_EQ(DrumBeatWindow::existing(), nullptr);
+    MidiInput::receiveChunk(dumps::drum(0x0D, block));
+    DrumBeatWindow* w = DrumBeatWindow::existing();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isHidden());
     EXPECT_TRUE(sink.sent.empty());
-    EXPECT_FALSE(A____A::GONOT);
+    EXPECT_FALSE(State::echoGuard);
 
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
@@ -350,28 +350,28 @@ TEST_F(LSeqStepsTest, AReceivedBeatBuildsTheWindowHiddenShowingIt) {
     if (!dir.isEmpty() && QDir().mkpath(dir)) w->grab().save(QDir(dir).filePath("lseq-received-beat.png"));
 }
 
-TEST_F(LSeqStepsTest, WhileTheProgramQuitsAReceivedBeatBuildsNoWindow) {
+TEST_F(DrumBeatWindowStepsTest, WhileTheProgramQuitsAReceivedBeatBuildsNoWindow) {
     Wiring::connectWindows();
     App::setQuitting(true);
     std::string block = dumps::drumBlock(0x0D, 100);
     block[12] = 2;
-    Module2::SysexFilter(dumps::drum(0x0D, block));
+    MidiInput::receiveChunk(dumps::drum(0x0D, block));
     App::setQuitting(false);
-    EXPECT_EQ(LSeq::existing(), nullptr);
-    EXPECT_EQ(A____A::GSVal[8], 100);
-    EXPECT_EQ(A____A::DMVal[0][0], 2);  // the model still holds it
+    EXPECT_EQ(DrumBeatWindow::existing(), nullptr);
+    EXPECT_EQ(State::drumBeatValues[8], 100);
+    EXPECT_EQ(State::drumStepLevels[0][0], 2);  // the model still holds it
     EXPECT_TRUE(sink.sent.empty());
 }
 
-TEST_F(LSeqStepsTest, ListNamesAndPasteFromTheProtocolReachTheWindow) {
+TEST_F(DrumBeatWindowStepsTest, ListNamesAndPasteFromTheProtocolReachTheWindow) {
     Wiring::connectWindows();
-    SeqView::get()->setPrGridName(42, "RK1 TR8 L1H SCH 120 bpm");
-    LSeq* w = LSeq::existing();
+    DrumBeatDisplay::get()->setPrGridName(42, "RK1 TR8 L1H SCH 120 bpm");
+    DrumBeatWindow* w = DrumBeatWindow::existing();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isHidden());
     EXPECT_EQ(w->PrGrid->Cell(42, 1), "RK1 TR8 L1H SCH 120 bpm");
     w->EditPaste()->setEnabled(false);
-    SeqView::get()->enableEditPaste();
+    DrumBeatDisplay::get()->enableEditPaste();
     EXPECT_TRUE(w->EditPaste()->isEnabled());
 }
 

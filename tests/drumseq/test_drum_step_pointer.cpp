@@ -1,12 +1,12 @@
 // The running step pointer of the drum beat window, driven as the MIDI
-// transport drives it: clocks, start and stop through Module2::SysexFilter.
+// transport drives it: clocks, start and stop through MidiInput::receiveChunk.
 // What it draws is read off the strip's surface.
-#include "LSeqTest.h"
+#include "DrumBeatWindowTest.h"
 
-#include "core/A____A.h"
-#include "drumseq/RunnerS.h"
-#include "editor/L_Menu_Module.h"
-#include "midi/Module2.h"
+#include "core/State.h"
+#include "drumseq/DrumStepPointer.h"
+#include "editor/DrumTransport.h"
+#include "midi/MidiInput.h"
 
 #include <QCheckBox>
 
@@ -21,25 +21,25 @@ namespace {
 const QColor kLit(0xFF, 0x00, 0x00);
 const QColor kUnlit(0xC0, 0xC0, 0xC0);
 
-class RunnerSTest : public LSeqTest {
+class DrumStepPointerTest : public DrumBeatWindowTest {
 protected:
     void SetUp() override {
-        LSeqTest::SetUp();
-        Module2::BarPosEN = true;
-        Module2::BarPosON = true;
-        L_Menu_Module::ParLedSeqOn = 1;
+        DrumBeatWindowTest::SetUp();
+        MidiInput::pointersEnabled = true;
+        MidiInput::clockSensing = true;
+        DrumTransport::drumRunState = 1;
         // What the main window's commands register: a received start or stop
         // sets the run state.
-        Module2::onParLedSeqOn = [](int32_t on) { L_Menu_Module::ParLedSeqOn = on; };
+        MidiInput::onDrumRunState = [](int32_t on) { DrumTransport::drumRunState = on; };
     }
 
     static void clocks(int n) {
-        for (int i = 0; i < n; ++i) Module2::SysexFilter("\xF8");
+        for (int i = 0; i < n; ++i) MidiInput::receiveChunk("\xF8");
     }
 
     // The colour of the dot whose left edge stands at x, when its whole 3 x 6
     // rectangle has one colour; transparent black otherwise.
-    static QColor dotAt(RunnerS* r, int x) {
+    static QColor dotAt(DrumStepPointer* r, int x) {
         const QImage& s = r->surface();
         const QColor c = s.pixelColor(x, 0);
         for (int dy = 0; dy < 6; ++dy)
@@ -49,7 +49,7 @@ protected:
     }
 
     // How many pixels of the strip are drawn on.
-    static int drawnPixels(RunnerS* r) {
+    static int drawnPixels(DrumStepPointer* r) {
         const QImage& s = r->surface();
         int n = 0;
         for (int y = 0; y < s.height(); ++y)
@@ -57,128 +57,128 @@ protected:
         return n;
     }
 
-    static int dotX(int step) { return Module2::BSngPos[static_cast<std::size_t>(step)]; }
+    static int dotX(int step) { return MidiInput::drumPointerPositions[static_cast<std::size_t>(step)]; }
 };
 
-TEST_F(RunnerSTest, StepZeroPutsTheLastStepBackToUnlitAndLightsTheFirst) {
-    LSeq* w = LSeq::get();
-    ASSERT_TRUE(w->RunnerS->runpointer) << "the strip's opening switches it on";
+TEST_F(DrumStepPointerTest, StepZeroPutsTheLastStepBackToUnlitAndLightsTheFirst) {
+    DrumBeatWindow* w = DrumBeatWindow::get();
+    ASSERT_TRUE(w->DrumStepPointer->pointerOn) << "the strip's opening switches it on";
     clocks(1);
     EXPECT_EQ(dotX(31), 642);
     EXPECT_EQ(dotX(0), 10);
-    EXPECT_EQ(dotAt(w->RunnerS, 642), kUnlit);
-    EXPECT_EQ(dotAt(w->RunnerS, 10), kLit);
-    EXPECT_EQ(drawnPixels(w->RunnerS), 2 * 3 * 6) << "nothing but the two dots";
+    EXPECT_EQ(dotAt(w->DrumStepPointer, 642), kUnlit);
+    EXPECT_EQ(dotAt(w->DrumStepPointer, 10), kLit);
+    EXPECT_EQ(drawnPixels(w->DrumStepPointer), 2 * 3 * 6) << "nothing but the two dots";
 }
 
-TEST_F(RunnerSTest, SixClocksOfOneStepChangeNothingAfterTheFirstAndTheSeventhMovesOn) {
-    LSeq* w = LSeq::get();
+TEST_F(DrumStepPointerTest, SixClocksOfOneStepChangeNothingAfterTheFirstAndTheSeventhMovesOn) {
+    DrumBeatWindow* w = DrumBeatWindow::get();
     clocks(1);
-    const QImage first = w->RunnerS->surface();
+    const QImage first = w->DrumStepPointer->surface();
     for (int i = 2; i <= 6; ++i) {
         clocks(1);
-        EXPECT_EQ(w->RunnerS->surface(), first) << "clock " << i;
+        EXPECT_EQ(w->DrumStepPointer->surface(), first) << "clock " << i;
     }
     clocks(1);
-    EXPECT_EQ(dotAt(w->RunnerS, dotX(1)), kLit);
-    EXPECT_EQ(dotAt(w->RunnerS, dotX(0)), kUnlit);
-    EXPECT_EQ(Module2::SongPos, 7);
+    EXPECT_EQ(dotAt(w->DrumStepPointer, dotX(1)), kLit);
+    EXPECT_EQ(dotAt(w->DrumStepPointer, dotX(0)), kUnlit);
+    EXPECT_EQ(MidiInput::clockCount, 7);
 }
 
-TEST_F(RunnerSTest, AfterAJumpTheDotLitBeforeStaysLit) {
-    LSeq* w = LSeq::get();
+TEST_F(DrumStepPointerTest, AfterAJumpTheDotLitBeforeStaysLit) {
+    DrumBeatWindow* w = DrumBeatWindow::get();
     clocks(5 * 6 + 1);  // step 5
-    ASSERT_EQ(dotAt(w->RunnerS, dotX(5)), kLit);
-    Module2::SysexFilter("\xFA");  // a start in the middle of the bars
+    ASSERT_EQ(dotAt(w->DrumStepPointer, dotX(5)), kLit);
+    MidiInput::receiveChunk("\xFA");  // a start in the middle of the bars
     clocks(1);
-    EXPECT_EQ(dotAt(w->RunnerS, dotX(0)), kLit);
-    EXPECT_EQ(dotAt(w->RunnerS, dotX(31)), kUnlit);
-    EXPECT_EQ(dotAt(w->RunnerS, dotX(5)), kLit);
-    EXPECT_EQ(dotAt(w->RunnerS, dotX(4)), kUnlit);
+    EXPECT_EQ(dotAt(w->DrumStepPointer, dotX(0)), kLit);
+    EXPECT_EQ(dotAt(w->DrumStepPointer, dotX(31)), kUnlit);
+    EXPECT_EQ(dotAt(w->DrumStepPointer, dotX(5)), kLit);
+    EXPECT_EQ(dotAt(w->DrumStepPointer, dotX(4)), kUnlit);
 }
 
-TEST_F(RunnerSTest, ClocksDrawNothingWhileASwitchIsOffButAreStillCounted) {
+TEST_F(DrumStepPointerTest, ClocksDrawNothingWhileASwitchIsOffButAreStillCounted) {
     struct Case {
         const char* what;
-        std::function<void(LSeq*)> off;
-        std::function<void(LSeq*)> on;
+        std::function<void(DrumBeatWindow*)> off;
+        std::function<void(DrumBeatWindow*)> on;
     };
     const Case cases[] = {
-        {"Pointer box cleared", [](LSeq* w) { w->CheckBox1->click(); }, [](LSeq* w) { w->CheckBox1->click(); }},
-        {"drum machine stopped", [](LSeq*) { L_Menu_Module::ParLedSeqOn = 0; },
-         [](LSeq*) { L_Menu_Module::ParLedSeqOn = 1; }},
-        {"received stop", [](LSeq*) { Module2::SysexFilter("\xFC"); },
-         [](LSeq*) { L_Menu_Module::ParLedSeqOn = 1; }},
-        {"clock sensing off", [](LSeq*) { Module2::BarPosON = false; }, [](LSeq*) { Module2::BarPosON = true; }},
-        {"clock held by the transport", [](LSeq*) { Module2::BarPosEN = false; },
-         [](LSeq*) { Module2::BarPosEN = true; }},
+        {"Pointer box cleared", [](DrumBeatWindow* w) { w->CheckBox1->click(); }, [](DrumBeatWindow* w) { w->CheckBox1->click(); }},
+        {"drum machine stopped", [](DrumBeatWindow*) { DrumTransport::drumRunState = 0; },
+         [](DrumBeatWindow*) { DrumTransport::drumRunState = 1; }},
+        {"received stop", [](DrumBeatWindow*) { MidiInput::receiveChunk("\xFC"); },
+         [](DrumBeatWindow*) { DrumTransport::drumRunState = 1; }},
+        {"clock sensing off", [](DrumBeatWindow*) { MidiInput::clockSensing = false; }, [](DrumBeatWindow*) { MidiInput::clockSensing = true; }},
+        {"clock held by the transport", [](DrumBeatWindow*) { MidiInput::pointersEnabled = false; },
+         [](DrumBeatWindow*) { MidiInput::pointersEnabled = true; }},
     };
-    LSeq* w = LSeq::get();
+    DrumBeatWindow* w = DrumBeatWindow::get();
     w->show();
     ASSERT_TRUE(w->CheckBox1->isChecked());
     for (const Case& c : cases) {
-        Module2::SongPos = 2 * 6;
+        MidiInput::clockCount = 2 * 6;
         clocks(1);  // step 2 lit
-        const QImage before = w->RunnerS->surface();
+        const QImage before = w->DrumStepPointer->surface();
         c.off(w);
         clocks(12);
-        EXPECT_EQ(w->RunnerS->surface(), before) << c.what;
-        EXPECT_EQ(dotAt(w->RunnerS, dotX(2)), kLit) << c.what;
-        EXPECT_EQ(Module2::SongPos, 2 * 6 + 13) << c.what;
+        EXPECT_EQ(w->DrumStepPointer->surface(), before) << c.what;
+        EXPECT_EQ(dotAt(w->DrumStepPointer, dotX(2)), kLit) << c.what;
+        EXPECT_EQ(MidiInput::clockCount, 2 * 6 + 13) << c.what;
         c.on(w);
     }
 }
 
-TEST_F(RunnerSTest, ClocksBeforeTheWindowExistsCreateNothing) {
+TEST_F(DrumStepPointerTest, ClocksBeforeTheWindowExistsCreateNothing) {
     clocks(12);
-    Module2::SysexFilter("\xFA");
+    MidiInput::receiveChunk("\xFA");
     clocks(7);
-    Module2::SysexFilter("\xFC");
-    EXPECT_EQ(LSeq::existing(), nullptr);
-    EXPECT_EQ(topWindowOf("LSeq"), nullptr);
-    EXPECT_EQ(A____A::LSeq_Win, 0);
-    EXPECT_EQ(Module2::SongPos, 7);
+    MidiInput::receiveChunk("\xFC");
+    EXPECT_EQ(DrumBeatWindow::existing(), nullptr);
+    EXPECT_EQ(topWindowOf("DrumBeatWindow"), nullptr);
+    EXPECT_EQ(State::drumBeatWindowOpen, 0);
+    EXPECT_EQ(MidiInput::clockCount, 7);
 }
 
-TEST_F(RunnerSTest, AReceivedStartShowsTheStripAndAReceivedStopLeavesItShown) {
-    LSeq* w = LSeq::get();
-    w->RunnerS->hide();
-    L_Menu_Module::ParLedSeqOn = 0;
-    Module2::SongPos = 50;
-    Module2::SysexFilter("\xFA");
-    EXPECT_FALSE(w->RunnerS->isHidden());
-    EXPECT_EQ(L_Menu_Module::ParLedSeqOn, 1);
-    EXPECT_EQ(Module2::SongPos, 0);
-    Module2::SysexFilter("\xFC");
-    EXPECT_FALSE(w->RunnerS->isHidden());
-    EXPECT_EQ(L_Menu_Module::ParLedSeqOn, 0);
+TEST_F(DrumStepPointerTest, AReceivedStartShowsTheStripAndAReceivedStopLeavesItShown) {
+    DrumBeatWindow* w = DrumBeatWindow::get();
+    w->DrumStepPointer->hide();
+    DrumTransport::drumRunState = 0;
+    MidiInput::clockCount = 50;
+    MidiInput::receiveChunk("\xFA");
+    EXPECT_FALSE(w->DrumStepPointer->isHidden());
+    EXPECT_EQ(DrumTransport::drumRunState, 1);
+    EXPECT_EQ(MidiInput::clockCount, 0);
+    MidiInput::receiveChunk("\xFC");
+    EXPECT_FALSE(w->DrumStepPointer->isHidden());
+    EXPECT_EQ(DrumTransport::drumRunState, 0);
 }
 
-TEST_F(RunnerSTest, APlatformRepaintErasesTheDotsUntilTheNextClock) {
-    LSeq* w = LSeq::get();
+TEST_F(DrumStepPointerTest, APlatformRepaintErasesTheDotsUntilTheNextClock) {
+    DrumBeatWindow* w = DrumBeatWindow::get();
     w->show();
     QTest::qWait(1);
     clocks(3 * 6 + 1);
     QTest::qWait(1);  // the strip shows what it drew
-    ASSERT_EQ(dotAt(w->RunnerS, dotX(3)), kLit);
-    w->RunnerS->repaint();
-    EXPECT_EQ(drawnPixels(w->RunnerS), 0);
+    ASSERT_EQ(dotAt(w->DrumStepPointer, dotX(3)), kLit);
+    w->DrumStepPointer->repaint();
+    EXPECT_EQ(drawnPixels(w->DrumStepPointer), 0);
     clocks(1);
-    EXPECT_EQ(dotAt(w->RunnerS, dotX(3)), kLit);
-    EXPECT_EQ(dotAt(w->RunnerS, dotX(2)), kUnlit);
+    EXPECT_EQ(dotAt(w->DrumStepPointer, dotX(3)), kLit);
+    EXPECT_EQ(dotAt(w->DrumStepPointer, dotX(2)), kUnlit);
 }
 
-TEST_F(RunnerSTest, TheTransportReachesTheStripOnlyWhileItExists) {
-    LSeq* w = LSeq::get();
-    RunnerSView* strip = w->RunnerS;
-    EXPECT_EQ(RunnerSView::get(), strip);
+TEST_F(DrumStepPointerTest, TheTransportReachesTheStripOnlyWhileItExists) {
+    DrumBeatWindow* w = DrumBeatWindow::get();
+    DrumStepPointerView* strip = w->DrumStepPointer;
+    EXPECT_EQ(DrumStepPointerView::get(), strip);
     delete w;
     processDeletes();
-    EXPECT_NE(RunnerSView::get(), strip);
-    EXPECT_EQ(A____A::LSeq_Win, 1);  // as if the window had only gone away
+    EXPECT_NE(DrumStepPointerView::get(), strip);
+    EXPECT_EQ(State::drumBeatWindowOpen, 1);  // as if the window had only gone away
     clocks(7);
-    Module2::SysexFilter("\xFA");
-    EXPECT_EQ(LSeq::existing(), nullptr);
+    MidiInput::receiveChunk("\xFA");
+    EXPECT_EQ(DrumBeatWindow::existing(), nullptr);
 }
 
 }  // namespace

@@ -9,17 +9,17 @@
 
 #include "app/Wiring.h"
 #include "core/App.h"
-#include "drumseq/LSeq.h"
-#include "editor/Menus_Module.h"
-#include "filterseq/SeqFlt.h"
-#include "midi/MIDI_IO_OSX.h"
-#include "midi/Module2.h"
+#include "drumseq/DrumBeatWindow.h"
+#include "editor/MainCommands.h"
+#include "filterseq/FilterSequencerWindow.h"
+#include "midi/MidiSetupWindow.h"
+#include "midi/MidiInput.h"
 #include "midi/Transport.h"
-#include "protocol/M_REC.h"
-#include "protocol/M_TRN.h"
-#include "protocol/ProtoTimers.h"
-#include "protocol/RenameX.h"
-#include "protocol/WriteSnd.h"
+#include "protocol/ReceiveWindow.h"
+#include "protocol/TransmitWindow.h"
+#include "protocol/RequestTimers.h"
+#include "protocol/RenameDialog.h"
+#include "protocol/WriteDialog.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -33,7 +33,7 @@
 #include <utility>
 #include <vector>
 
-namespace cmdtest {
+namespace commandtest {
 
 using unitsim::hex;
 
@@ -52,19 +52,19 @@ struct TemplateCalls {
     TemplateCalls() {
         created.clear();
         applied.clear();
-        Menus_Module::createTempl = &create;
-        Menus_Module::sendTempl = &send;
+        MainCommands::templateBuilder = &create;
+        MainCommands::templateApplier = &send;
     }
     ~TemplateCalls() {
-        Menus_Module::createTempl = saved.first;
-        Menus_Module::sendTempl = saved.second;
+        MainCommands::templateBuilder = saved.first;
+        MainCommands::templateApplier = saved.second;
     }
     TemplateCalls(const TemplateCalls&) = delete;
     TemplateCalls& operator=(const TemplateCalls&) = delete;
 
 private:
-    std::pair<decltype(Menus_Module::createTempl), decltype(Menus_Module::sendTempl)> saved{
-        Menus_Module::createTempl, Menus_Module::sendTempl};
+    std::pair<decltype(MainCommands::templateBuilder), decltype(MainCommands::templateApplier)> saved{
+        MainCommands::templateBuilder, MainCommands::templateApplier};
 };
 
 // Every message that left the program, with the time it left; handed on to
@@ -91,13 +91,13 @@ struct Wire : Transport::Sink {
 
 // Closes whatever window a command may have opened.
 inline void closeCommandWindows() {
-    delete RenameX::existing();
-    delete WriteSnd::existing();
-    delete M_REC::existing();
-    delete M_TRN::existing();
-    delete MIDI_IO_OSX::existing();
-    delete LSeq::existing();
-    delete SeqFlt::existing();
+    delete RenameDialog::existing();
+    delete WriteDialog::existing();
+    delete ReceiveWindow::existing();
+    delete TransmitWindow::existing();
+    delete MidiSetupWindow::existing();
+    delete DrumBeatWindow::existing();
+    delete FilterSequencerWindow::existing();
     maintest::processDeletes();
 }
 
@@ -125,15 +125,15 @@ protected:
     // sent, and its answers arrive through the SysEx assembly.
     void attachUnit() {
         wire.unit = &unit;
-        unit.setOutput([](const std::string& chunk) { Module2::SysexFilter(chunk); });
+        unit.setOutput([](const std::string& chunk) { MidiInput::receiveChunk(chunk); });
     }
     // The main window with the unit found and attached, the Write dialog made
     // as in a run; the globals asked for at the opening have arrived.
-    LMain* openWithTheUnit() {
+    MainWindow* openWithTheUnit() {
         connectWindows();
         attachUnit();
-        A____A::KuvoCube_ON = true;
-        LMain* w = open();
+        State::unitPortsFound = true;
+        MainWindow* w = open();
         answer();
         return w;
     }
@@ -146,7 +146,7 @@ protected:
     // The protocol's timers (the wait for a command's answer) on the wire's
     // clock, which the unit's time then follows: see passMs.
     void timersOnTheWireClock() {
-        ProtoTimers::setRunner([this](int ms, std::function<void()> fn) {
+        RequestTimers::setRunner([this](int ms, std::function<void()> fn) {
             timers.push_back({wire.clock.nowMs() + ms, std::move(fn)});
         });
         // The two clocks agree from here on (a flush may have put the unit's ahead).
@@ -194,7 +194,7 @@ protected:
 
     // The current values from a preset of the emulator (its name included).
     static void setCurrentValues(const std::string& block64) {
-        for (int i = 0; i < 64; ++i) A____A::GPVal[std::size_t(i)] = static_cast<unsigned char>(block64[std::size_t(i)]);
+        for (int i = 0; i < 64; ++i) State::presetValues[std::size_t(i)] = static_cast<unsigned char>(block64[std::size_t(i)]);
     }
 
     Wire wire;
@@ -206,4 +206,4 @@ protected:
     std::vector<Timer> timers;
 };
 
-}  // namespace cmdtest
+}  // namespace commandtest

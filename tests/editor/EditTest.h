@@ -6,13 +6,13 @@
 #include "MainTest.h"
 #include "Unit.h"
 
-#include "controls/Selector.h"
+#include "controls/ValuePopup.h"
 #include "core/App.h"
-#include "library/Lbank.h"
-#include "midi/MIDI_IO_OSX.h"
+#include "library/LibraryWindow.h"
+#include "midi/MidiSetupWindow.h"
 #include "midi/MidiLoopback.h"
-#include "midi/Midi_Module.h"
-#include "protocol/RenameX.h"
+#include "midi/MidiPorts.h"
+#include "protocol/RenameDialog.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -34,9 +34,9 @@ inline std::string param(int p, int v) { return unitsim::hex(unitsim::msg::param
 inline std::string global(int g, int v) { return unitsim::hex(unitsim::msg::paramChange(2, g, v)); }
 
 // The library window, if one was made.
-inline Lbank* libraryWindow() {
+inline LibraryWindow* libraryWindow() {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* l = qobject_cast<Lbank*>(w)) return l;
+        if (auto* l = qobject_cast<LibraryWindow*>(w)) return l;
     return nullptr;
 }
 
@@ -50,15 +50,15 @@ class EditTest : public maintest::MainTest {
 protected:
     void SetUp() override {
         MainTest::SetUp();
-        delete MIDI_IO_OSX::existing();
-        Midi_Module::clientFactory = MidiLoopback::newClient;
+        delete MidiSetupWindow::existing();
+        MidiPorts::clientFactory = MidiLoopback::newClient;
         port = MidiLoopback::addDevice("Kuvo Cube", [this](const std::string& m) {
             arrivals.push_back(clock.elapsed());
             unit.receive(m);
         });
         unit.setOutput([this](const std::string& chunk) { port.send(chunk); });
-        MIDI_IO_OSX::get();
-        ASSERT_TRUE(A____A::KuvoCube_ON);
+        MidiSetupWindow::get();
+        ASSERT_TRUE(State::unitPortsFound);
         w = open();
         // The start-up request of the edit buffer would cross the tests' own.
         w->ReqTimer1->stop();
@@ -70,10 +70,10 @@ protected:
     }
 
     void TearDown() override {
-        delete Selector::current();
-        delete RenameX::existing();
+        delete ValuePopup::current();
+        delete RenameDialog::existing();
         delete libraryWindow();
-        delete MIDI_IO_OSX::existing();
+        delete MidiSetupWindow::existing();
         MainTest::TearDown();
     }
 
@@ -100,7 +100,7 @@ protected:
     MidiLoopback::Device port;
     QElapsedTimer clock;
     std::vector<qint64> arrivals;  // ms after SetUp, one per message the unit received
-    LMain* w = nullptr;
+    MainWindow* w = nullptr;
 };
 
 }  // namespace edittest

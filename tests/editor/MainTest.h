@@ -4,9 +4,9 @@
 #pragma once
 #include "ControlsTest.h"
 #include "ResetAll.h"
-#include "core/A____A.h"
+#include "core/State.h"
 #include "core/Records.h"
-#include "editor/LMain.h"
+#include "editor/MainWindow.h"
 #include "midi/Transport.h"
 #include "protocol/UnitMsg.h"
 
@@ -26,13 +26,13 @@ struct Recorder : Transport::Sink {
     void deliver(const std::string& m) override { sent.push_back(m); }
 };
 
-// A main window made directly (not through LMain::get, so not opened or
+// A main window made directly (not through MainWindow::get, so not opened or
 // shown), whose key handler records each key before it hands it on.
-struct KeyedMain : LMain {
+struct KeyedMain : MainWindow {
     std::vector<std::string> keys;
     bool Event_KeyDown(const std::string& key) override {
         keys.push_back(key);
-        return LMain::Event_KeyDown(key);
+        return MainWindow::Event_KeyDown(key);
     }
 };
 
@@ -46,26 +46,26 @@ protected:
     void SetUp() override {
         resetAll();
         ctest::loadSkin();
-        UnitMsg::SetQHEAD();
+        UnitMsg::setMessageHeader();
         Transport::setSink(&sink);
         for (int b = 0; b < 2; ++b)
             for (int i = 0; i < 100; ++i) {
-                A____A::VORN_PRG[b][i] = newProg();
-                A____A::VORN_PRG[b][i]->Name = presetName(b, i);
+                State::presetBanks[b][i] = newPresetRecord();
+                State::presetBanks[b][i]->Name = presetName(b, i);
             }
-        LMain::traceHandlers = [this](const char* handler, int index) { trace.emplace_back(handler, index); };
+        MainWindow::traceHandlers = [this](const char* handler, int index) { trace.emplace_back(handler, index); };
     }
 
     void TearDown() override {
-        LMain::traceHandlers = nullptr;
+        MainWindow::traceHandlers = nullptr;
         delete opened.data();
         processDeletes();
         resetAll();
     }
 
     // The window as the program makes it: made, opened and shown.
-    LMain* open() {
-        opened = LMain::get();
+    MainWindow* open() {
+        opened = MainWindow::get();
         return opened;
     }
 
@@ -79,7 +79,7 @@ protected:
 
     Recorder sink;
     std::vector<std::pair<std::string, int>> trace;
-    QPointer<LMain> opened;
+    QPointer<MainWindow> opened;
 };
 
 }  // namespace maintest

@@ -6,19 +6,19 @@
 #include "CoreTestSupport.h"
 
 #include "controls/ListBox.h"
-#include "controls/Selector.h"
+#include "controls/ValuePopup.h"
 #include "controls/StaticText.h"
-#include "core/Templates_Module.h"
-#include "core/Vorn_Lib_Module.h"
-#include "editor/Menus_Module.h"
+#include "core/Templates.h"
+#include "core/Library.h"
+#include "editor/MainCommands.h"
 
 #include <filesystem>
 #include <functional>
 
 namespace {
 
-using cmdtest::CommandTest;
-using cmdtest::hex;
+using commandtest::CommandTest;
+using commandtest::hex;
 
 const std::string kHeader = "F0 00 01 05 01 00 02 00";
 
@@ -29,11 +29,11 @@ protected:
         for (int b = 0; b < 2; ++b)
             for (int i = 0; i < 100; ++i) {
                 const std::string block = unit.preset(b == 0 ? unitsim::User : unitsim::Factory, i);
-                ProgRef p = newProg();
+                PresetRef p = newPresetRecord();
                 p->Data = unitsim::pack(block);
                 p->Name = unitsim::decodeName(block.substr(32, 6));
-                p->Cat = i % 32;
-                A____A::VORN_PRG[std::size_t(b)][std::size_t(i)] = p;
+                p->Category = i % 32;
+                State::presetBanks[std::size_t(b)][std::size_t(i)] = p;
             }
     }
 };
@@ -47,19 +47,19 @@ TEST_F(BodiesTest, CopyPresetWithASilentUnitThenSendPresetFillsTheClipboard) {
     open();
     const std::string block = unit.preset(unitsim::User, 8);
     setCurrentValues(block);
-    A____A::Cur_PST = 4;
+    State::currentPreset = 4;
     wire.sent.clear();
 
-    Menus_Module::Lmenu_mnuCopy_Click();
+    MainCommands::copyCurrentPreset();
     EXPECT_EQ(wire.hexes(), std::vector<std::string>{kHeader + " 0A F7"});
     answer();
-    EXPECT_FALSE(isFull(A____A::COPY_PRG));
+    EXPECT_FALSE(isFull(State::presetClipboard));
 
-    Menus_Module::Lmenu_mnuTrnC_Click();
-    ASSERT_TRUE(isFull(A____A::COPY_PRG));
-    EXPECT_EQ(A____A::COPY_PRG->Data, unitsim::pack(block));
-    EXPECT_EQ(A____A::COPY_PRG->Name, unitsim::decodeName(block.substr(32, 6)));
-    EXPECT_FALSE(A____A::COPY_PRG_ON);
+    MainCommands::sendCurrentPreset();
+    ASSERT_TRUE(isFull(State::presetClipboard));
+    EXPECT_EQ(State::presetClipboard->Data, unitsim::pack(block));
+    EXPECT_EQ(State::presetClipboard->Name, unitsim::decodeName(block.substr(32, 6)));
+    EXPECT_FALSE(State::copyNextPreset);
 }
 
 // Right after start-up the clipboard holds no preset: Paste sends nothing.
@@ -67,30 +67,30 @@ TEST_F(BodiesTest, CopyPresetWithASilentUnitThenSendPresetFillsTheClipboard) {
 // and leaves the current preset's number alone.
 TEST_F(BodiesTest, PastePresetSendsTheCopiedPresetOnlyOnceThereIsOne) {
     attachUnit();
-    LMain* w = open();
+    MainWindow* w = open();
     answer();
-    A____A::Cur_PST = 6;
-    for (const ProgRef& clip : {ProgRef(), newProg()}) {
-        A____A::COPY_PRG = clip;
+    State::currentPreset = 6;
+    for (const PresetRef& clip : {PresetRef(), newPresetRecord()}) {
+        State::presetClipboard = clip;
         wire.sent.clear();
-        Menus_Module::Lmenu_mnuPaste_Click();
+        MainCommands::pastePreset();
         EXPECT_TRUE(wire.sent.empty());
     }
 
-    Menus_Module::Lmenu_mnuCopy_Click();
+    MainCommands::copyCurrentPreset();
     answer();
-    ASSERT_TRUE(isFull(A____A::COPY_PRG));
-    EXPECT_EQ(A____A::COPY_PRG->Data, unitsim::pack(unit.editPreset()));
+    ASSERT_TRUE(isFull(State::presetClipboard));
+    EXPECT_EQ(State::presetClipboard->Data, unitsim::pack(unit.editPreset()));
     unit.setEditPreset(unit.preset(unitsim::Factory, 40));
     wire.sent.clear();
-    Menus_Module::Lmenu_mnuPaste_Click();
+    MainCommands::pastePreset();
     ASSERT_EQ(wire.sent.size(), 1u);
-    EXPECT_EQ(wire.sent[0].bytes, unitsim::msg::presetDump(0x0B, unitsim::unpack(A____A::COPY_PRG->Data, 64)));
-    EXPECT_EQ(A____A::Cur_PST, 6);
+    EXPECT_EQ(wire.sent[0].bytes, unitsim::msg::presetDump(0x0B, unitsim::unpack(State::presetClipboard->Data, 64)));
+    EXPECT_EQ(State::currentPreset, 6);
     EXPECT_EQ(w->CurPNo->text(), "U-06");
-    EXPECT_EQ(w->CurPName->text().toStdString(), A____A::COPY_PRG->Name);
+    EXPECT_EQ(w->CurPName->text().toStdString(), State::presetClipboard->Name);
     answer();
-    EXPECT_EQ(unit.editPreset(), unitsim::unpack(A____A::COPY_PRG->Data, 64));
+    EXPECT_EQ(unit.editPreset(), unitsim::unpack(State::presetClipboard->Data, 64));
 }
 
 // The pop-up opened on row 9 while U-02 is current: Copy and Send take row 9.
@@ -100,33 +100,33 @@ TEST_F(BodiesTest, PastePresetSendsTheCopiedPresetOnlyOnceThereIsOne) {
 TEST_F(BodiesTest, UserBankPopUpActsOnTheRowItNames) {
     attachUnit();
     fillBanksFromUnit();
-    LMain* w = open();
+    MainWindow* w = open();
     answer();
-    A____A::Cur_PST = 2;
-    w->popBank = 0;
-    w->popProg = 9;
-    const ProgRef row9 = A____A::VORN_PRG[0][9];
+    State::currentPreset = 2;
+    w->popupBank = 0;
+    w->popupRow = 9;
+    const PresetRef row9 = State::presetBanks[0][9];
 
-    Menus_Module::Lmenu_mnuPopCopy_Click();
-    ASSERT_NE(A____A::COPY_PRG, nullptr);
-    EXPECT_NE(A____A::COPY_PRG, row9);  // a copy, not the bank's record
-    EXPECT_EQ(A____A::COPY_PRG->Data, row9->Data);
-    EXPECT_EQ(A____A::COPY_PRG->Name, row9->Name);
-    EXPECT_EQ(A____A::COPY_PRG->Cat, 9);
+    MainCommands::copyClickedPreset();
+    ASSERT_NE(State::presetClipboard, nullptr);
+    EXPECT_NE(State::presetClipboard, row9);  // a copy, not the bank's record
+    EXPECT_EQ(State::presetClipboard->Data, row9->Data);
+    EXPECT_EQ(State::presetClipboard->Name, row9->Name);
+    EXPECT_EQ(State::presetClipboard->Category, 9);
 
     wire.sent.clear();
-    Menus_Module::Lmenu_mnuPopSend_Click();
+    MainCommands::sendClickedPreset();
     ASSERT_EQ(wire.sent.size(), 1u);
     EXPECT_EQ(wire.sent[0].bytes, unitsim::msg::presetDump(0x0B, unit.preset(unitsim::User, 9)));
     EXPECT_EQ(w->CurPName->text().toStdString(), row9->Name);
-    EXPECT_EQ(A____A::Cur_PST, 2);
+    EXPECT_EQ(State::currentPreset, 2);
     answer();
     EXPECT_EQ(unit.editPreset(), unit.preset(unitsim::User, 9));
 
-    A____A::COPY_PRG->Name = "Groove Machine";
-    w->popProg = 12;
+    State::presetClipboard->Name = "Groove Machine";
+    w->popupRow = 12;
     wire.sent.clear();
-    Menus_Module::Lmenu_mnuPopPaste_Click();
+    MainCommands::pasteOverClickedPreset();
     wire.clock.advance(1000);
     ASSERT_EQ(wire.sent.size(), 2u);
     EXPECT_EQ(hex(wire.sent[0].bytes), kHeader + " 09 01 0C F7");
@@ -138,10 +138,10 @@ TEST_F(BodiesTest, UserBankPopUpActsOnTheRowItNames) {
     std::string want = unit.preset(unitsim::User, 9);
     want.replace(32, 6, unitsim::encodeName("GROOVE"));
     EXPECT_EQ(unit.preset(unitsim::User, 12), want);
-    EXPECT_EQ(A____A::VORN_PRG[0][12]->Name, "Groove Machine");
+    EXPECT_EQ(State::presetBanks[0][12]->Name, "Groove Machine");
     EXPECT_EQ(w->PrGrid->Cell(12, 1), "Groove Machine");
-    EXPECT_EQ(A____A::Cur_PST, 12);
-    EXPECT_EQ(A____A::VORN_PRG[0][9], row9);  // the row copied from stays as it was
+    EXPECT_EQ(State::currentPreset, 12);
+    EXPECT_EQ(State::presetBanks[0][9], row9);  // the row copied from stays as it was
 }
 
 // Outside the user bank, without a main window or a row, the three commands
@@ -149,9 +149,9 @@ TEST_F(BodiesTest, UserBankPopUpActsOnTheRowItNames) {
 // still copies a damaged row.
 TEST_F(BodiesTest, UserBankPopUpPreconditions) {
     fillBanksFromUnit();
-    LMain* w = open();
-    const ProgRef clip = newProg();
-    clip->Data = A____A::VORN_PRG[0][30]->Data;
+    MainWindow* w = open();
+    const PresetRef clip = newPresetRecord();
+    clip->Data = State::presetBanks[0][30]->Data;
     clip->Name = "CLIP";
     struct Case {
         const char* what;
@@ -160,55 +160,55 @@ TEST_F(BodiesTest, UserBankPopUpPreconditions) {
     };
     const Case cases[] = {
         {"user bank", [] {}, true, true, true},
-        {"factory bank", [] { A____A::Cur_PBN = 1; }, false, false, false},
-        {"row past the bank", [&] { w->popProg = 100; }, false, false, false},
-        {"negative row", [&] { w->popProg = -1; }, false, false, false},
-        {"clipboard without a whole preset", [] { A____A::COPY_PRG->Data.resize(73); }, true, false, true},
-        {"row without a whole preset", [] { A____A::VORN_PRG[0][9]->Data.resize(10); }, true, true, false},
+        {"factory bank", [] { State::shownPresetBank = 1; }, false, false, false},
+        {"row past the bank", [&] { w->popupRow = 100; }, false, false, false},
+        {"negative row", [&] { w->popupRow = -1; }, false, false, false},
+        {"clipboard without a whole preset", [] { State::presetClipboard->Data.resize(73); }, true, false, true},
+        {"row without a whole preset", [] { State::presetBanks[0][9]->Data.resize(10); }, true, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fillBanksFromUnit();
-        A____A::Cur_PBN = 0;
-        w->popBank = 0;
-        w->popProg = 9;
-        A____A::COPY_PRG = std::make_shared<Brevano_Prog>(*clip);
+        State::shownPresetBank = 0;
+        w->popupBank = 0;
+        w->popupRow = 9;
+        State::presetClipboard = std::make_shared<PresetRecord>(*clip);
         c.arrange();
-        const ProgRef clipBefore = A____A::COPY_PRG;
+        const PresetRef clipBefore = State::presetClipboard;
 
-        Menus_Module::Lmenu_mnuPopCopy_Click();
-        EXPECT_EQ(A____A::COPY_PRG != clipBefore, c.copies);
+        MainCommands::copyClickedPreset();
+        EXPECT_EQ(State::presetClipboard != clipBefore, c.copies);
         if (c.copies) {
-            EXPECT_EQ(A____A::COPY_PRG->Data, A____A::VORN_PRG[0][9]->Data);
+            EXPECT_EQ(State::presetClipboard->Data, State::presetBanks[0][9]->Data);
         }
 
-        A____A::COPY_PRG = clipBefore;
+        State::presetClipboard = clipBefore;
         wire.sent.clear();
-        Menus_Module::Lmenu_mnuPopPaste_Click();
+        MainCommands::pasteOverClickedPreset();
         wire.clock.advance(1000);
         EXPECT_EQ(!wire.sent.empty(), c.writes);
         if (c.writes) {
-            EXPECT_EQ(A____A::VORN_PRG[0][9]->Name, "CLIP");
+            EXPECT_EQ(State::presetBanks[0][9]->Name, "CLIP");
         }
 
         fillBanksFromUnit();
         c.arrange();
         wire.sent.clear();
-        Menus_Module::Lmenu_mnuPopSend_Click();
+        MainCommands::sendClickedPreset();
         EXPECT_EQ(!wire.sent.empty(), c.sends);
     }
     // No main window: no row is named.
     delete opened.data();
     maintest::processDeletes();
-    A____A::Cur_PBN = 0;
-    A____A::COPY_PRG = clip;
+    State::shownPresetBank = 0;
+    State::presetClipboard = clip;
     wire.sent.clear();
-    const ProgRef before = A____A::COPY_PRG;
-    Menus_Module::Lmenu_mnuPopCopy_Click();
-    Menus_Module::Lmenu_mnuPopPaste_Click();
-    Menus_Module::Lmenu_mnuPopSend_Click();
+    const PresetRef before = State::presetClipboard;
+    MainCommands::copyClickedPreset();
+    MainCommands::pasteOverClickedPreset();
+    MainCommands::sendClickedPreset();
     wire.clock.advance(1000);
-    EXPECT_EQ(A____A::COPY_PRG, before);
+    EXPECT_EQ(State::presetClipboard, before);
     EXPECT_TRUE(wire.sent.empty());
 }
 
@@ -222,20 +222,20 @@ TEST_F(BodiesTest, BankTransfersSetTheKindAndShowTheirWindow) {
         bool receive;
     };
     const Case cases[] = {
-        {"Receive User Data", Menus_Module::Lmenu_mnuRUD_Click, 1, true},
-        {"Receive Factory Data", Menus_Module::Lmenu_mnuRFD_Click, 3, true},
-        {"Transmit User Data", Menus_Module::Lmenu_mnuTUDP_Click, 1, false},
+        {"Receive User Data", MainCommands::receiveUserData, 1, true},
+        {"Receive Factory Data", MainCommands::receiveFactoryData, 3, true},
+        {"Transmit User Data", MainCommands::transmitUserPresets, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        A____A::Receive_TYPE = 0;
+        State::transferKind = 0;
         wire.sent.clear();
         c.body();
-        EXPECT_EQ(A____A::Receive_TYPE, c.kind);
-        QWidget* shown = c.receive ? static_cast<QWidget*>(M_REC::existing()) : M_TRN::existing();
+        EXPECT_EQ(State::transferKind, c.kind);
+        QWidget* shown = c.receive ? static_cast<QWidget*>(ReceiveWindow::existing()) : TransmitWindow::existing();
         ASSERT_NE(shown, nullptr);
         EXPECT_TRUE(shown->isVisible());
-        EXPECT_EQ(c.receive ? static_cast<QWidget*>(M_TRN::existing()) : M_REC::existing(), nullptr);
+        EXPECT_EQ(c.receive ? static_cast<QWidget*>(TransmitWindow::existing()) : ReceiveWindow::existing(), nullptr);
         EXPECT_TRUE(wire.sent.empty());
         delete shown;
         maintest::processDeletes();
@@ -245,13 +245,13 @@ TEST_F(BodiesTest, BankTransfersSetTheKindAndShowTheirWindow) {
 // The Transmit window writes user presets only: the drum beat command opens
 // nothing, sends nothing and says so.
 TEST_F(BodiesTest, TransmitUserDrumDataSendsNothingAndSaysSo) {
-    LMain* w = open();
+    MainWindow* w = open();
     wire.sent.clear();
-    Menus_Module::Lmenu_mnuTUDD_Click();
+    MainCommands::transmitUserDrumBeats();
     wire.clock.advance(1000);
     EXPECT_TRUE(wire.sent.empty());
-    EXPECT_EQ(M_TRN::existing(), nullptr);
-    EXPECT_EQ(A____A::Receive_TYPE, 0);
+    EXPECT_EQ(TransmitWindow::existing(), nullptr);
+    EXPECT_EQ(State::transferKind, 0);
     EXPECT_EQ(w->Stat->text(), "Drum beats are not transmitted: only the user presets can be transmitted");
 }
 
@@ -259,36 +259,36 @@ TEST_F(BodiesTest, TransmitUserDrumDataSendsNothingAndSaysSo) {
 // reads them back and shows the list again; cancelled, each says so.
 TEST_F(BodiesTest, UserDataFilesThroughTheirDialogs) {
     fillBanksFromUnit();
-    LMain* w = open();
+    MainWindow* w = open();
     coretest::FakeDialogs dialogs;
-    VTQ_FileM_Module::FileDialogs::set(&dialogs);
+    Files::FileDialogs::set(&dialogs);
     const std::string path = coretest::scratch() + "mine.kcx";
 
     dialogs.answer = path;
-    Menus_Module::Lmenu_mnuSUD_Click();
+    MainCommands::saveUserDataAs();
     ASSERT_TRUE(std::filesystem::exists(path));
     EXPECT_EQ(dialogs.asked.back().rfind("save|Save Kuvo Cube Data|", 0), 0u) << dialogs.asked.back();
 
-    const std::string savedName = A____A::VORN_PRG[0][3]->Name;
-    A____A::VORN_PRG[0][3]->Name = "Changed";
+    const std::string savedName = State::presetBanks[0][3]->Name;
+    State::presetBanks[0][3]->Name = "Changed";
     w->setPrGridName(3, "Changed");
-    Menus_Module::Lmenu_mnuLUD_Click();
+    MainCommands::loadUserData();
     EXPECT_EQ(dialogs.asked.back().rfind("open|Load Kuvo Cube Data|", 0), 0u) << dialogs.asked.back();
-    EXPECT_EQ(Vorn_Lib_Module::NameStr(A____A::VORN_PRG[0][3]->Name, 6), savedName);
+    EXPECT_EQ(Library::paddedName(State::presetBanks[0][3]->Name, 6), savedName);
     EXPECT_EQ(w->Stat->text().toStdString(), " Loaded: " + path);
 
     dialogs.answer.reset();
-    Menus_Module::Lmenu_mnuLUD_Click();
+    MainCommands::loadUserData();
     EXPECT_EQ(w->Stat->text(), "File not loaded");
-    Menus_Module::Lmenu_mnuSUD_Click();
+    MainCommands::saveUserDataAs();
     EXPECT_EQ(w->Stat->text(), "File not saved");
-    VTQ_FileM_Module::FileDialogs::set(nullptr);
+    Files::FileDialogs::set(nullptr);
 }
 
 TEST_F(BodiesTest, MidiSetupShowsItsWindow) {
-    Menus_Module::Lmenu_mnuMS_Click();
-    ASSERT_NE(MIDI_IO_OSX::existing(), nullptr);
-    EXPECT_TRUE(MIDI_IO_OSX::existing()->isVisible());
+    MainCommands::showMidiSetup();
+    ASSERT_NE(MidiSetupWindow::existing(), nullptr);
+    EXPECT_TRUE(MidiSetupWindow::existing()->isVisible());
 }
 
 // With the program's wiring, a preset list of the value pop-up asks for the
@@ -296,13 +296,13 @@ TEST_F(BodiesTest, MidiSetupShowsItsWindow) {
 TEST_F(BodiesTest, ValuePopUpAsksForTheEditBufferWhenItGoes) {
     connectWindows();
     open();
-    A____A::ListTag = 13;
-    Selector* s = Selector::get();
-    s->ShowMePR();
+    State::popupControlIndex = 13;
+    ValuePopup* s = ValuePopup::get();
+    s->showPresetList();
     wire.sent.clear();
     s->Event_Deactivate();
     EXPECT_EQ(wire.hexes(), std::vector<std::string>{kHeader + " 0A F7"});
-    delete Selector::current();
+    delete ValuePopup::current();
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 // the preset name, and the labels that open the drum beat window.
 #include "CommandsTest.h"
 
-#include "controls/ButtonClass.h"
-#include "controls/KCRenEdit.h"
+#include "controls/RoundButton.h"
+#include "controls/PresetNameField.h"
 #include "controls/Parameter.h"
 #include "controls/StaticText.h"
 
@@ -16,13 +16,13 @@
 
 namespace {
 
-using cmdtest::CommandTest;
-using cmdtest::hex;
+using commandtest::CommandTest;
+using commandtest::hex;
 
 const std::string kHeader = "F0 00 01 05 01 00 02 00";
 
 TEST_F(CommandTest, GetGlobalAndGetPresetSendTheirRequests) {
-    LMain* w = open();
+    MainWindow* w = open();
     wire.sent.clear();
     click(w->ButtonCM[1], 50, 14);
     click(w->ButtonCM[2], 50, 14);
@@ -33,11 +33,11 @@ TEST_F(CommandTest, GetGlobalAndGetPresetSendTheirRequests) {
 // below 30 raised to 30 in the values too, shown from the local echo under
 // the current preset's number, which does not change.
 TEST_F(CommandTest, SendPresetSendsTheCurrentValuesAndShowsThemFromTheEcho) {
-    LMain* w = open();
+    MainWindow* w = open();
     std::string block = unit.preset(unitsim::User, 5);
     block[14] = 20;
     setCurrentValues(block);
-    A____A::Cur_PST = 7;
+    State::currentPreset = 7;
     wire.sent.clear();
 
     click(w->ButtonCM[4], 50, 14);
@@ -48,21 +48,21 @@ TEST_F(CommandTest, SendPresetSendsTheCurrentValuesAndShowsThemFromTheEcho) {
     EXPECT_EQ(wire.sent[0].bytes.size(), 85u);
     EXPECT_EQ(hex(wire.sent[0].bytes.substr(0, 10)), kHeader + " 0B 02");
     EXPECT_EQ(hex(wire.sent[0].bytes), hex(unitsim::msg::presetDump(0x0B, raised)));
-    EXPECT_EQ(A____A::GPVal[14], 30);
-    EXPECT_EQ(A____A::Cur_PST, 7);
+    EXPECT_EQ(State::presetValues[14], 30);
+    EXPECT_EQ(State::currentPreset, 7);
     EXPECT_EQ(w->CurPNo->text(), "U-07");
     EXPECT_EQ(w->CurPName->text().toStdString(), unitsim::decodeName(block.substr(32, 6)));
     EXPECT_EQ(w->ParC[14]->Value, 30);
     EXPECT_EQ(w->ParC[12]->Value, static_cast<unsigned char>(block[12]));
-    EXPECT_EQ(A____A::VORN_PED->Data, unitsim::pack(raised));
+    EXPECT_EQ(State::editBufferPreset->Data, unitsim::pack(raised));
 }
 
 // Without a unit the Write dialog opens at once with the window's own values
 // and the name they hold; the request goes out all the same.
 TEST_F(CommandTest, WriteWithoutTheUnitOpensTheWriteDialogAtOnceWithTheCurrentValues) {
     connectWindows();
-    LMain* w = open();
-    ASSERT_FALSE(A____A::KuvoCube_ON);
+    MainWindow* w = open();
+    ASSERT_FALSE(State::unitPortsFound);
     const std::string block = unit.preset(unitsim::User, 3);
     setCurrentValues(block);
     wire.sent.clear();
@@ -72,30 +72,30 @@ TEST_F(CommandTest, WriteWithoutTheUnitOpensTheWriteDialogAtOnceWithTheCurrentVa
     ASSERT_EQ(wire.sent.size(), 2u);
     EXPECT_EQ(hex(wire.sent[0].bytes), kHeader + " 0A F7");
     EXPECT_EQ(hex(wire.sent[1].bytes), hex(unitsim::msg::presetDump(0x0B, block)));
-    WriteSnd* d = WriteSnd::existing();
+    WriteDialog* d = WriteDialog::existing();
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(d->isVisible());
     EXPECT_EQ(d->RenTxT->text().toStdString(), unitsim::decodeName(block.substr(32, 6)));
-    EXPECT_EQ(A____A::WRTYPE, 2);
-    EXPECT_EQ(A____A::WriteStr, unitsim::pack(block));
+    EXPECT_EQ(State::pendingWriteKind, 2);
+    EXPECT_EQ(State::pendingWriteData, unitsim::pack(block));
 }
 
 // With the unit found, only the request is sent; the dialog waits for the
 // unit's dump and then holds the unit's preset.
 TEST_F(CommandTest, WriteWithTheUnitOpensTheWriteDialogOnlyOnItsDump) {
-    LMain* w = openWithTheUnit();
+    MainWindow* w = openWithTheUnit();
     wire.sent.clear();
 
     click(w->ButtonCM[0], 50, 14);
     EXPECT_EQ(wire.hexes(), std::vector<std::string>{kHeader + " 0A F7"});
-    EXPECT_EQ(WriteSnd::existing(), nullptr);
+    EXPECT_EQ(WriteDialog::existing(), nullptr);
 
     answer();
-    WriteSnd* d = WriteSnd::existing();
+    WriteDialog* d = WriteDialog::existing();
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(d->isVisible());
     EXPECT_EQ(d->RenTxT->text().toStdString(), unitsim::decodeName(unit.editPreset().substr(32, 6)));
-    EXPECT_EQ(A____A::WriteStr, unitsim::pack(unit.editPreset()));
+    EXPECT_EQ(State::pendingWriteData, unitsim::pack(unit.editPreset()));
     EXPECT_EQ(wire.sent.size(), 1u);
     // The name is selected: what is typed replaces it.
     EXPECT_EQ(d->RenTxT->selectedText(), d->RenTxT->text());
@@ -109,7 +109,7 @@ TEST_F(CommandTest, WriteWithTheUnitOpensTheWriteDialogOnlyOnItsDump) {
 // the press, the status line says so, and the late answer opens and fills
 // nothing.
 TEST_F(CommandTest, WriteAndCopyPresetWaitFiveSecondsForTheUnitsAnswer) {
-    LMain* w = openWithTheUnit();
+    MainWindow* w = openWithTheUnit();
     struct Command {
         const char* name;
         std::function<void()> press;
@@ -117,9 +117,9 @@ TEST_F(CommandTest, WriteAndCopyPresetWaitFiveSecondsForTheUnitsAnswer) {
         const char* lapsed;
     };
     const Command commands[] = {
-        {"Write", [w] { click(w->ButtonCM[0], 50, 14); }, [] { return WriteSnd::existing() != nullptr; },
+        {"Write", [w] { click(w->ButtonCM[0], 50, 14); }, [] { return WriteDialog::existing() != nullptr; },
          "Preset not written: the Kuvo Cube did not answer Write"},
-        {"Copy Preset", [w] { w->EditCopyPreset()->trigger(); }, [] { return isFull(A____A::COPY_PRG); },
+        {"Copy Preset", [w] { w->EditCopyPreset()->trigger(); }, [] { return isFull(State::presetClipboard); },
          "Preset not copied: the Kuvo Cube did not answer Copy Preset"},
     };
     struct Unit {
@@ -130,9 +130,9 @@ TEST_F(CommandTest, WriteAndCopyPresetWaitFiveSecondsForTheUnitsAnswer) {
     for (const Command& c : commands)
         for (const Unit& u : units) {
             SCOPED_TRACE(std::string(c.name) + ", the unit " + u.what);
-            cmdtest::closeCommandWindows();
-            A____A::COPY_PRG = nullptr;
-            A____A::WRTYPE = 0;
+            commandtest::closeCommandWindows();
+            State::presetClipboard = nullptr;
+            State::pendingWriteKind = 0;
             unit.faults.silent = u.answerAfter < 0;
             unit.replyDelay = std::max(u.answerAfter, 0.0);
             timersOnTheWireClock();
@@ -158,7 +158,7 @@ TEST_F(CommandTest, WriteAndCopyPresetWaitFiveSecondsForTheUnitsAnswer) {
 // A second press while the request waits starts the 5 s again: the answer to
 // it, 5.5 s after the first press, still opens the Write dialog.
 TEST_F(CommandTest, ASecondWritePressWaitsItsOwnFiveSeconds) {
-    LMain* w = openWithTheUnit();
+    MainWindow* w = openWithTheUnit();
     timersOnTheWireClock();
     unit.faults.silent = true;  // the first request is lost
     click(w->ButtonCM[0], 50, 14);
@@ -169,38 +169,38 @@ TEST_F(CommandTest, ASecondWritePressWaitsItsOwnFiveSeconds) {
     const std::string sent = w->Stat->text().toStdString();  // the request, in hex
     passMs(2000);
     EXPECT_EQ(w->Stat->text().toStdString(), sent) << "5 s after the first press";
-    EXPECT_EQ(WriteSnd::existing(), nullptr);
+    EXPECT_EQ(WriteDialog::existing(), nullptr);
     passMs(500);
-    ASSERT_NE(WriteSnd::existing(), nullptr);
-    EXPECT_TRUE(WriteSnd::existing()->isVisible());
+    ASSERT_NE(WriteDialog::existing(), nullptr);
+    EXPECT_TRUE(WriteDialog::existing()->isVisible());
     passMs(5000);
     EXPECT_EQ(w->Stat->text().toStdString(), sent);
-    EXPECT_NE(WriteSnd::existing(), nullptr);
+    EXPECT_NE(WriteDialog::existing(), nullptr);
 }
 
 // While the drum beat window's Write dialog is open, the main window's Write
 // leaves it alone: nothing is asked, the dialog still writes its drum beat.
 TEST_F(CommandTest, WhileAWriteDialogIsOpenWriteLeavesItAlone) {
-    struct OpenDialog : WriteSndView {
+    struct OpenDialog : WriteDialogView {
         bool isOpen() const override { return true; }
     } dialog;
-    ScopedView<WriteSndView> registered{dialog};
-    LMain* w = open();
-    A____A::WRTYPE = 3;
+    ScopedView<WriteDialogView> registered{dialog};
+    MainWindow* w = open();
+    State::pendingWriteKind = 3;
     wire.sent.clear();
 
     click(w->ButtonCM[0], 50, 14);
     w->EditWrite()->trigger();
 
     EXPECT_TRUE(wire.sent.empty());
-    EXPECT_EQ(A____A::WRTYPE, 3);
+    EXPECT_EQ(State::pendingWriteKind, 3);
     EXPECT_EQ(w->Stat->text(), "Preset not written: finish the open Write dialog first");
 }
 
 // Latched, "Sensing" asks for the edit buffer every second.
 TEST_F(CommandTest, SensingPollsEverySecondWhileLatched) {
-    LMain* w = open();
-    ButtonClass* sensing = w->ButtonCM[3];
+    MainWindow* w = open();
+    RoundButton* sensing = w->ButtonCM[3];
     click(sensing, 50, 14);
     ASSERT_TRUE(sensing->Value);
     EXPECT_TRUE(w->ReqTimer1->isActive());
@@ -215,8 +215,8 @@ TEST_F(CommandTest, SensingPollsEverySecondWhileLatched) {
 // view button make; the window losing the focus), the latch is off and the
 // polling stopped, and the next click latches it again.
 TEST_F(CommandTest, SensingIsReleasedBySecondClickResetAndDeactivation) {
-    LMain* w = open();
-    ButtonClass* sensing = w->ButtonCM[3];
+    MainWindow* w = open();
+    RoundButton* sensing = w->ButtonCM[3];
     QWidget other;
     struct Case {
         const char* what;
@@ -247,9 +247,9 @@ TEST_F(CommandTest, SensingIsReleasedBySecondClickResetAndDeactivation) {
 
 // "Full Screen" follows its latch, and the window gets its own size back.
 TEST_F(CommandTest, FullScreenFollowsItsLatch) {
-    LMain* w = open();
+    MainWindow* w = open();
     const QSize normal = w->size();
-    ButtonClass* full = w->ButtonCM[5];
+    RoundButton* full = w->ButtonCM[5];
     click(full, 50, 14);
     EXPECT_TRUE(full->Value);
     EXPECT_TRUE(w->windowState().testFlag(Qt::WindowFullScreen));
@@ -266,14 +266,14 @@ TEST_F(CommandTest, FullScreenFollowsItsLatch) {
 // from the name shown, every change goes to the unit as the six name codes,
 // and the name shows in the window when the dialog closes.
 TEST_F(CommandTest, PresetNameOpensTheRenameDialogThatSendsAsYouType) {
-    LMain* w = open();
+    MainWindow* w = open();
     w->setCurPName("ROCK12");
     wire.sent.clear();
     bool seen = false;
     QTimer inDialog;  // runs inside the dialog's own event loop
     inDialog.setSingleShot(true);
     QObject::connect(&inDialog, &QTimer::timeout, [&] {
-        RenameX* r = RenameX::existing();
+        RenameDialog* r = RenameDialog::existing();
         ASSERT_NE(r, nullptr);
         seen = r->isVisible();
         EXPECT_EQ(r->EditF->text(), "ROCK12");
@@ -288,7 +288,7 @@ TEST_F(CommandTest, PresetNameOpensTheRenameDialogThatSendsAsYouType) {
     ctest::press(w->CurPName, 5, 5);
     EXPECT_TRUE(seen);
     wire.clock.advance(100);  // the codes go out 10 ms apart
-    EXPECT_EQ(A____A::RenTxTType, "EDIT");
+    EXPECT_EQ(State::renameKind, "EDIT");
     // "ROCK1 ": R O C K 1 blank as parameters 32 to 37.
     EXPECT_EQ(wire.hexes(), (std::vector<std::string>{
                                 kHeader + " 01 02 00 20 0D 01 F7", kHeader + " 01 02 00 21 0A 01 F7",
@@ -300,7 +300,7 @@ TEST_F(CommandTest, PresetNameOpensTheRenameDialogThatSendsAsYouType) {
 // The drum section's "Edit" label and the drum beat labels bring the drum beat
 // window to the front.
 TEST_F(CommandTest, DrumLabelsShowTheDrumBeatWindow) {
-    LMain* w = open();
+    MainWindow* w = open();
     wire.sent.clear();
     const std::pair<const char*, std::function<void()>> cases[] = {
         {"Edit label 5", [&] { click(w->BarLab[5]); }},
@@ -309,17 +309,17 @@ TEST_F(CommandTest, DrumLabelsShowTheDrumBeatWindow) {
     };
     for (const auto& [what, act] : cases) {
         SCOPED_TRACE(what);
-        if (LSeq* d = LSeq::existing()) d->hide();
+        if (DrumBeatWindow* d = DrumBeatWindow::existing()) d->hide();
         act();
-        ASSERT_NE(LSeq::existing(), nullptr);
-        EXPECT_TRUE(LSeq::existing()->isVisible());
+        ASSERT_NE(DrumBeatWindow::existing(), nullptr);
+        EXPECT_TRUE(DrumBeatWindow::existing()->isVisible());
     }
     EXPECT_TRUE(wire.sent.empty());
 }
 
 // Hovering over an "Edit" label makes it bold; leaving it, plain again.
 TEST_F(CommandTest, EditLabelsAreBoldWhileHovered) {
-    LMain* w = open();
+    MainWindow* w = open();
     for (const auto& [i, label] : w->BarLab.members()) {
         SCOPED_TRACE(i);
         const QColor colour = label->palette().color(QPalette::WindowText);

@@ -5,7 +5,7 @@
 
 #include "controls/Pictures.h"
 #include "controls/StaticText.h"
-#include "filterseq/SeqFiltCont.h"
+#include "filterseq/FilterBarEditor.h"
 #include "templates/TemplateViews.h"
 
 #include <QAction>
@@ -16,8 +16,8 @@
 
 namespace {
 
-using cmdtest::CommandTest;
-using cmdtest::TemplateCalls;
+using commandtest::CommandTest;
+using commandtest::TemplateCalls;
 
 struct ShownTemplates : TemplateView {
     std::vector<int32_t>* log;
@@ -78,7 +78,7 @@ protected:
         CommandTest::TearDown();
     }
 
-    LMain* w = nullptr;
+    MainWindow* w = nullptr;
     TemplateCalls templates;
     std::unique_ptr<TemplateWindows> windowsGuard;
     TemplateWindows& windows() { return *windowsGuard; }
@@ -92,13 +92,13 @@ TEST_F(GroupTest, RowsPerGroupBeforeAndAfterCopy) {
         SCOPED_TRACE(g.name);
         const std::string name = g.name;
         openGroup(g.label);
-        EXPECT_EQ(A____A::COPYPARTYPE, g.kind);
+        EXPECT_EQ(State::parameterClipboardKind, g.kind);
         EXPECT_EQ(rows(), (std::vector<std::string>{"Copy " + name, "", name + " Templates"}));
         EXPECT_FALSE(w->PopMenuPar->actions()[1]->isEnabled());
 
         choose("Copy " + name);
         EXPECT_EQ(TemplateCalls::created.back(), g.kind);
-        EXPECT_EQ(A____A::COPYPAR[std::size_t(g.kind)], "values of group " + std::to_string(g.kind));
+        EXPECT_EQ(State::parameterClipboard[std::size_t(g.kind)], "values of group " + std::to_string(g.kind));
 
         openGroup(g.label);
         EXPECT_EQ(rows(), (std::vector<std::string>{"Copy " + name, "Paste " + name, name + " Templates"}));
@@ -124,8 +124,8 @@ TEST_F(GroupTest, PasteAmpAfterCopyingEffectAndAmpAppliesTheAmpEntry) {
     choose("Copy Effect");
     openGroup(9);
     choose("Copy Amp");
-    A____A::COPYPAR[0] = "effect values";
-    A____A::COPYPAR[2] = "amp values";
+    State::parameterClipboard[0] = "effect values";
+    State::parameterClipboard[2] = "amp values";
     openGroup(9);
     choose("Paste Amp");
     EXPECT_EQ(TemplateCalls::applied, (std::vector<std::pair<int32_t, std::string>>{{2, "amp values"}}));
@@ -135,7 +135,7 @@ TEST_F(GroupTest, PasteAmpAfterCopyingEffectAndAmpAppliesTheAmpEntry) {
 // always the one the pop-up was built for. The filter sequencer window's rows
 // choose the step editor's tool.
 TEST_F(GroupTest, ChosenRowPicksTheCommandByItsFirstFourCharacters) {
-    SeqFiltCont* sfc = SeqFlt::get()->SFC;
+    FilterBarEditor* sfc = FilterSequencerWindow::get()->SFC;
     struct Case {
         const char* row;
         std::string entry;     // the group's clipboard entry before
@@ -159,8 +159,8 @@ TEST_F(GroupTest, ChosenRowPicksTheCommandByItsFirstFourCharacters) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
-        A____A::COPYPARTYPE = 3;
-        A____A::COPYPAR[3] = c.entry;
+        State::parameterClipboardKind = 3;
+        State::parameterClipboard[3] = c.entry;
         TemplateCalls::created.clear();
         TemplateCalls::applied.clear();
         windows().shown.clear();
@@ -181,7 +181,7 @@ TEST_F(GroupTest, ChosenRowPicksTheCommandByItsFirstFourCharacters) {
             EXPECT_EQ(sfc->cursor().shape(), Qt::CrossCursor);
         }
         EXPECT_EQ(got, c.expected);
-        EXPECT_EQ(A____A::COPYPARTYPE, 3);
+        EXPECT_EQ(State::parameterClipboardKind, 3);
     }
 }
 
@@ -189,13 +189,13 @@ TEST_F(GroupTest, ChosenRowPicksTheCommandByItsFirstFourCharacters) {
 // default one.
 TEST_F(GroupTest, DrawModeSetsTheDrawingCursor) {
     bool found = false;
-    const QCursor rs = Pictures::rs(&found);
+    const QCursor resizeCursor = Pictures::resizeCursor(&found);
     ASSERT_TRUE(found);
-    SeqFiltCont* sfc = SeqFlt::get()->SFC;
-    Menus_Module::Lmenu_mnuFD_Click(1);
+    FilterBarEditor* sfc = FilterSequencerWindow::get()->SFC;
+    MainCommands::setFilterTool(1);
     EXPECT_EQ(sfc->cursor().shape(), Qt::BitmapCursor);
-    EXPECT_EQ(sfc->cursor().pixmap().toImage(), rs.pixmap().toImage());
-    Menus_Module::Lmenu_mnuFD_Click(2);
+    EXPECT_EQ(sfc->cursor().pixmap().toImage(), resizeCursor.pixmap().toImage());
+    MainCommands::setFilterTool(2);
     EXPECT_FALSE(sfc->testAttribute(Qt::WA_SetCursor));
     EXPECT_EQ(sfc->cursor().shape(), Qt::ArrowCursor);
 }

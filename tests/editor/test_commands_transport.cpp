@@ -6,18 +6,18 @@
 
 #include "controls/PictureCanvas.h"
 #include "controls/Pictures.h"
-#include "drumseq/RunnerS.h"
-#include "editor/L_Menu_Module.h"
+#include "drumseq/DrumStepPointer.h"
+#include "editor/DrumTransport.h"
 
 #include <functional>
 
 namespace {
 
-using cmdtest::CommandTest;
-using cmdtest::hex;
+using commandtest::CommandTest;
+using commandtest::hex;
 
 // The pointer and the Start button's face as the toggle leaves them.
-struct Display : RunnerSView, DrumTransportView {
+struct Display : DrumStepPointerView, DrumTransportView {
     std::vector<bool> pointer;
     std::vector<std::pair<int, std::string>> faces;
     void setVisible(bool visible) override { pointer.push_back(visible); }
@@ -28,25 +28,25 @@ class TransportTest : public CommandTest {
 protected:
     void SetUp() override {
         CommandTest::SetUp();
-        RunnerSView::setMaker([this]() -> RunnerSView* {
+        DrumStepPointerView::setMaker([this]() -> DrumStepPointerView* {
             ++windowsMade;
             return &display;
         });
     }
     void TearDown() override {
-        RunnerSView::setMaker(nullptr);
+        DrumStepPointerView::setMaker(nullptr);
         CommandTest::TearDown();
     }
-    static void key() { L_Menu_Module::Menu_FUN(32, 0, 0); }
+    static void key() { DrumTransport::startOrStop(32, 0, 0); }
     static void start() {
-        L_Menu_Module::ParLedSeqOn = 0;
+        DrumTransport::drumRunState = 0;
         key();
     }
     static void pause() {
-        L_Menu_Module::ParLedSeqOn = 1;
+        DrumTransport::drumRunState = 1;
         key();
     }
-    static void received(char status) { Module2::SysexFilter(std::string(1, status)); }
+    static void received(char status) { MidiInput::receiveChunk(std::string(1, status)); }
 
     Display display;
     ScopedView<DrumTransportView> transport{display};
@@ -84,21 +84,21 @@ TEST_F(TransportTest, ToggleSequences) {
           {"received FC", [] { received('\xFC'); }, {}, 0, -1},
           {"key", toggleKey, {"FA 00 00"}, 1, 0}}},
         {"other arguments do nothing",
-         {{"32 1 0", [] { L_Menu_Module::Menu_FUN(32, 1, 0); }, {}, 0, -1},
-          {"32 0 1", [] { L_Menu_Module::Menu_FUN(32, 0, 1); }, {}, 0, -1},
-          {"13 0 0", [] { L_Menu_Module::Menu_FUN(13, 0, 0); }, {}, 0, -1}}},
+         {{"32 1 0", [] { DrumTransport::startOrStop(32, 1, 0); }, {}, 0, -1},
+          {"32 0 1", [] { DrumTransport::startOrStop(32, 0, 1); }, {}, 0, -1},
+          {"13 0 0", [] { DrumTransport::startOrStop(13, 0, 0); }, {}, 0, -1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        L_Menu_Module::reset();
+        DrumTransport::reset();
         for (const Step& s : c.steps) {
             SCOPED_TRACE(s.what);
             wire.sent.clear();
-            Module2::SongPos = 77;  // clocks counted since
+            MidiInput::clockCount = 77;  // clocks counted since
             s.act();
             EXPECT_EQ(wire.hexes(), s.sent);
-            EXPECT_EQ(L_Menu_Module::ParLedSeqOn, s.running);
-            EXPECT_EQ(Module2::SongPos, s.songPos < 0 ? 77 : s.songPos);
+            EXPECT_EQ(DrumTransport::drumRunState, s.running);
+            EXPECT_EQ(MidiInput::clockCount, s.songPos < 0 ? 77 : s.songPos);
         }
     }
 }
@@ -120,15 +120,15 @@ TEST_F(TransportTest, PointerAndStartFaceFollowTheToggle) {
 // the window hidden.
 TEST_F(CommandTest, FirstStartMakesTheDrumWindowHiddenWithItsPointerShown) {
     connectWindows();
-    ASSERT_EQ(LSeq::existing(), nullptr);
-    L_Menu_Module::Menu_FUN(32, 0, 0);
-    LSeq* d = LSeq::existing();
+    ASSERT_EQ(DrumBeatWindow::existing(), nullptr);
+    DrumTransport::startOrStop(32, 0, 0);
+    DrumBeatWindow* d = DrumBeatWindow::existing();
     ASSERT_NE(d, nullptr);
     EXPECT_FALSE(d->isVisible());
-    EXPECT_FALSE(d->RunnerS->isHidden());
-    L_Menu_Module::Menu_FUN(32, 0, 0);
-    EXPECT_EQ(LSeq::existing(), d);
-    EXPECT_TRUE(d->RunnerS->isHidden());
+    EXPECT_FALSE(d->DrumStepPointer->isHidden());
+    DrumTransport::startOrStop(32, 0, 0);
+    EXPECT_EQ(DrumBeatWindow::existing(), d);
+    EXPECT_TRUE(d->DrumStepPointer->isHidden());
     EXPECT_FALSE(d->isVisible());
 }
 
@@ -137,17 +137,17 @@ TEST_F(CommandTest, FirstStartMakesTheDrumWindowHiddenWithItsPointerShown) {
 TEST_F(CommandTest, NoDrumWindowIsMadeWhileTheProgramQuits) {
     connectWindows();
     App::setQuitting(true);
-    L_Menu_Module::Menu_FUN(32, 0, 0);
+    DrumTransport::startOrStop(32, 0, 0);
     App::setQuitting(false);
-    EXPECT_EQ(LSeq::existing(), nullptr);
+    EXPECT_EQ(DrumBeatWindow::existing(), nullptr);
     EXPECT_EQ(wire.hexes(), std::vector<std::string>{"FA 00 00"});
-    EXPECT_EQ(L_Menu_Module::ParLedSeqOn, 1);
+    EXPECT_EQ(DrumTransport::drumRunState, 1);
 }
 
 // The buttons on the real window: Start and Pause force the direction and set
 // the faces; Continue only gets its own face back and sends nothing.
 TEST_F(TransportTest, ButtonsOnTheWindow) {
-    LMain* w = open();
+    MainWindow* w = open();
     PictureCanvas* startB = w->SeqBut[0];
     PictureCanvas* pauseB = w->SeqBut[1];
     PictureCanvas* contB = w->SeqBut[2];
@@ -157,7 +157,7 @@ TEST_F(TransportTest, ButtonsOnTheWindow) {
     click(startB);
     EXPECT_EQ(wire.hexes(), (std::vector<std::string>{"FA 00 00", "FA 00 00"}));
     EXPECT_EQ(startB->Backdrop(), Pictures::kc_butround_playon());
-    EXPECT_EQ(L_Menu_Module::ParLedSeqOn, 1);
+    EXPECT_EQ(DrumTransport::drumRunState, 1);
 
     wire.sent.clear();
     click(pauseB);
@@ -165,14 +165,14 @@ TEST_F(TransportTest, ButtonsOnTheWindow) {
     EXPECT_EQ(wire.hexes(), (std::vector<std::string>{"FC 00 00", "FC 00 00"}));
     EXPECT_EQ(startB->Backdrop(), Pictures::kc_butround_play());
     EXPECT_EQ(pauseB->Backdrop(), Pictures::kc_butround_pause());
-    EXPECT_EQ(L_Menu_Module::ParLedSeqOn, 0);
+    EXPECT_EQ(DrumTransport::drumRunState, 0);
 
     for (int32_t running : {0, 1}) {
-        L_Menu_Module::ParLedSeqOn = running;
+        DrumTransport::drumRunState = running;
         wire.sent.clear();
         click(contB);
         EXPECT_TRUE(wire.sent.empty());
-        EXPECT_EQ(L_Menu_Module::ParLedSeqOn, running);
+        EXPECT_EQ(DrumTransport::drumRunState, running);
         EXPECT_EQ(contB->Backdrop(), Pictures::kc_butround_cont());
     }
 }
@@ -180,7 +180,7 @@ TEST_F(TransportTest, ButtonsOnTheWindow) {
 // Pressed, a button shows its own face one pixel right and down; released, the
 // pressed look is gone.
 TEST_F(TransportTest, PressedLookIsTheFaceMovedByOnePixel) {
-    LMain* w = open();
+    MainWindow* w = open();
     for (const auto& [i, b] : w->SeqBut.members()) {
         SCOPED_TRACE(i);
         const QImage face = b->Backdrop()->convertToFormat(QImage::Format_ARGB32);

@@ -5,14 +5,14 @@
 #include "Unit.h"
 
 #include "controls/Parameter.h"
-#include "controls/ParameterSW.h"
+#include "controls/EffectSwitch.h"
 #include "controls/PictureCanvas.h"
-#include "controls/Selector.h"
-#include "core/L_File_load.h"
-#include "editor/L_Menu_Module.h"
-#include "editor/Vorn_FunctionsQt.h"
-#include "library/Lbank.h"
-#include "protocol/Cube_Param_Module.h"
+#include "controls/ValuePopup.h"
+#include "core/SectionFiles.h"
+#include "editor/DrumTransport.h"
+#include "editor/ComputerKeys.h"
+#include "library/LibraryWindow.h"
+#include "protocol/ParameterChange.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -43,17 +43,17 @@ protected:
         sink.sent.clear();
         // The platform's modifier state is what the last key event of any
         // earlier test left; here no modifier is held unless a test says so.
-        Vorn_Functions::ModifierHeld = [] { return false; };
+        ComputerKeys::ModifierHeld = [] { return false; };
     }
     void TearDown() override {
-        delete Selector::current();
+        delete ValuePopup::current();
         MainTest::TearDown();
     }
     // What the window shows and holds, without sending (as a received dump).
     void shown(int p, int v) {
-        A____A::GONOT = true;
-        Cube_Param_Module::SENDVORNPAR(p, v);
-        A____A::GONOT = false;
+        State::echoGuard = true;
+        ParameterChange::sendPresetParameter(p, v);
+        State::echoGuard = false;
     }
     std::vector<std::string> sentHex() const {
         std::vector<std::string> out;
@@ -66,7 +66,7 @@ protected:
         return v;
     }
 
-    LMain* w = nullptr;
+    MainWindow* w = nullptr;
 };
 
 TEST_F(Keys, EachSwitchKeyTogglesItsSwitchAndSendsAllFourThenTogglesBack) {
@@ -76,10 +76,10 @@ TEST_F(Keys, EachSwitchKeyTogglesItsSwitchAndSendsAllFourThenTogglesBack) {
         shown(15, 0b1010);  // FX and Reverb on
         sink.sent.clear();
         const int changed = 0b1010 ^ (1 << c.bit);
-        Vorn_Functions::Komputer(c.key);
-        EXPECT_EQ(A____A::GPVal[15], changed);
+        ComputerKeys::handleKey(c.key);
+        EXPECT_EQ(State::presetValues[15], changed);
         EXPECT_EQ(w->ParFX[c.bit]->Value, (changed >> c.bit) & 1);
-        Vorn_Functions::Komputer(c.key);
+        ComputerKeys::handleKey(c.key);
         EXPECT_EQ(sentHex(), (std::vector<std::string>{presetParam(15, changed), presetParam(15, 0b1010)}));
         EXPECT_EQ(switches(), (std::vector<int>{0, 1, 0, 1}));
     }
@@ -88,7 +88,7 @@ TEST_F(Keys, EachSwitchKeyTogglesItsSwitchAndSendsAllFourThenTogglesBack) {
 // A switch the unit left at a value other than 0 or 1 counts as off.
 TEST_F(Keys, ASwitchOutsideZeroAndOneIsSwitchedOn) {
     w->ParFX[0]->Value = 7;
-    Vorn_Functions::Komputer("a");
+    ComputerKeys::handleKey("a");
     EXPECT_EQ(w->ParFX[0]->Value, 1);
     EXPECT_EQ(sentHex(), std::vector<std::string>{presetParam(15, 1)});
 }
@@ -99,9 +99,9 @@ TEST_F(Keys, DrumSendKeysStartTheirRangeAndLightItsLed) {
         SCOPED_TRACE(std::string(c.key) + " from " + std::to_string(c.from));
         shown(11, c.from);
         sink.sent.clear();
-        Vorn_Functions::Komputer(c.key);
+        ComputerKeys::handleKey(c.key);
         EXPECT_EQ(sentHex(), std::vector<std::string>{presetParam(11, c.to)});
-        EXPECT_EQ(A____A::GPVal[11], c.to);
+        EXPECT_EQ(State::presetValues[11], c.to);
         EXPECT_EQ(w->ParC[11]->Value, c.to);
         for (int led = 0; led < 3; ++led)
             EXPECT_EQ(w->ParLedQ[led]->Backdrop(), led == c.led ? Pictures::IledGx1() : Pictures::IledGx0())
@@ -114,43 +114,43 @@ TEST_F(Keys, DrumSendKeysStartTheirRangeAndLightItsLed) {
 TEST_F(Keys, MuteKeysSilenceAVoiceAndGiveItsOwnLevelBack) {
     struct Case { const char* key; int value; int sample; int level; };
     const Case cases[] = {{"u", 4, 5, 7}, {"i", 5, 2, 3}, {"o", 6, 8, 9}, {"p", 7, 1, 4}};
-    for (const Case& c : cases) A____A::GSVal[c.value] = 10 * c.sample + c.level;
+    for (const Case& c : cases) State::drumBeatValues[c.value] = 10 * c.sample + c.level;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("mute ") + c.key);
         sink.sent.clear();
-        Vorn_Functions::Komputer(c.key);
-        EXPECT_EQ(A____A::GSVal[c.value], 10 * c.sample);
-        EXPECT_EQ(Vorn_Functions::MuteSQ[c.value], c.level);
+        ComputerKeys::handleKey(c.key);
+        EXPECT_EQ(State::drumBeatValues[c.value], 10 * c.sample);
+        EXPECT_EQ(ComputerKeys::mutedLevels[c.value], c.level);
         EXPECT_EQ(sentHex(), std::vector<std::string>{drumValue(c.value, 10 * c.sample)});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("unmute ") + c.key);
         sink.sent.clear();
-        Vorn_Functions::Komputer(c.key);
-        EXPECT_EQ(A____A::GSVal[c.value], 10 * c.sample + c.level);
+        ComputerKeys::handleKey(c.key);
+        EXPECT_EQ(State::drumBeatValues[c.value], 10 * c.sample + c.level);
         EXPECT_EQ(sentHex(), std::vector<std::string>{drumValue(c.value, 10 * c.sample + c.level)});
     }
     // Only the four voices' entries are used.
-    EXPECT_EQ(Vorn_Functions::MuteSQ[3], 0);
-    EXPECT_EQ(Vorn_Functions::MuteSQ[8], 0);
+    EXPECT_EQ(ComputerKeys::mutedLevels[3], 0);
+    EXPECT_EQ(ComputerKeys::mutedLevels[8], 0);
 }
 
 TEST_F(Keys, ASilentVoiceWithNoLevelRememberedIsSentAsItIs) {
-    A____A::GSVal[4] = 30;
-    Vorn_Functions::Komputer("u");
-    EXPECT_EQ(A____A::GSVal[4], 30);
-    EXPECT_EQ(Vorn_Functions::MuteSQ[4], 0);
+    State::drumBeatValues[4] = 30;
+    ComputerKeys::handleKey("u");
+    EXPECT_EQ(State::drumBeatValues[4], 30);
+    EXPECT_EQ(ComputerKeys::mutedLevels[4], 0);
     EXPECT_EQ(sentHex(), std::vector<std::string>{drumValue(4, 30)});
 }
 
 // The level belongs to the voice: another drum beat's silent kick gets it.
 TEST_F(Keys, TheRememberedLevelOutlivesTheDrumBeat) {
-    A____A::GSVal[4] = 57;
-    Vorn_Functions::Komputer("u");
-    A____A::GSVal[4] = 40;  // another drum beat, its kick silent
+    State::drumBeatValues[4] = 57;
+    ComputerKeys::handleKey("u");
+    State::drumBeatValues[4] = 40;  // another drum beat, its kick silent
     sink.sent.clear();
-    Vorn_Functions::Komputer("u");
-    EXPECT_EQ(A____A::GSVal[4], 47);
+    ComputerKeys::handleKey("u");
+    EXPECT_EQ(State::drumBeatValues[4], 47);
     EXPECT_EQ(sentHex(), std::vector<std::string>{drumValue(4, 47)});
 }
 
@@ -159,10 +159,10 @@ TEST_F(Keys, TheRememberedLevelOutlivesTheDrumBeat) {
 TEST_F(Keys, AVoiceValueOutsideSampleAndLevelChangesAndSendsNothing) {
     for (int v : {150, 100, -3}) {
         SCOPED_TRACE(v);
-        A____A::GSVal[5] = v;
-        Vorn_Functions::Komputer("i");
-        EXPECT_EQ(A____A::GSVal[5], v);
-        EXPECT_EQ(Vorn_Functions::MuteSQ[5], 0);
+        State::drumBeatValues[5] = v;
+        ComputerKeys::handleKey("i");
+        EXPECT_EQ(State::drumBeatValues[5], v);
+        EXPECT_EQ(ComputerKeys::mutedLevels[5], 0);
     }
     EXPECT_TRUE(sink.sent.empty());
 }
@@ -171,21 +171,21 @@ TEST_F(Keys, ListKeysOpenTheValuePopUpNextToTheirControl) {
     struct Case { const char* key; int tag; };
     for (const Case c : {Case{"m", 0}, Case{"x", 4}}) {
         SCOPED_TRACE(c.key);
-        A____A::ListTag = 13;
-        Vorn_Functions::Komputer(c.key);
-        EXPECT_EQ(A____A::ListTag, c.tag);
-        ASSERT_NE(Selector::current(), nullptr);
-        EXPECT_TRUE(Selector::current()->isVisible());
-        EXPECT_EQ(Selector::current()->TypeX, "P");
-        Selector::current()->hide();
+        State::popupControlIndex = 13;
+        ComputerKeys::handleKey(c.key);
+        EXPECT_EQ(State::popupControlIndex, c.tag);
+        ASSERT_NE(ValuePopup::current(), nullptr);
+        EXPECT_TRUE(ValuePopup::current()->isVisible());
+        EXPECT_EQ(ValuePopup::current()->ListKind, "P");
+        ValuePopup::current()->hide();
     }
     EXPECT_TRUE(sink.sent.empty());  // nothing until a row is chosen
 }
 
 TEST_F(Keys, AnUpperCaseLetterActsAsItsLowerCase) {
-    Vorn_Functions::Komputer("A");
+    ComputerKeys::handleKey("A");
     EXPECT_EQ(w->ParFX[0]->Value, 1);
-    Vorn_Functions::Komputer("U");
+    ComputerKeys::handleKey("U");
     EXPECT_EQ(sink.sent.size(), 2u);
 }
 
@@ -200,10 +200,10 @@ TEST_F(Keys, TheSeqKeyAlternatesStartAndStop) {
     for (const Step& s : steps) {
         SCOPED_TRACE(std::string(s.key) + (s.modifier ? " with a modifier" : ""));
         sink.sent.clear();
-        Vorn_Functions::ModifierHeld = [held = s.modifier] { return held; };
-        Vorn_Functions::Komputer(s.key);
+        ComputerKeys::ModifierHeld = [held = s.modifier] { return held; };
+        ComputerKeys::handleKey(s.key);
         EXPECT_EQ(sentHex(), s.sent ? std::vector<std::string>{s.sent} : std::vector<std::string>{});
-        EXPECT_EQ(L_Menu_Module::ParLedSeqOn, s.running);
+        EXPECT_EQ(DrumTransport::drumRunState, s.running);
     }
 }
 
@@ -211,50 +211,50 @@ TEST_F(Keys, TheSeqKeyAlternatesStartAndStop) {
 TEST_F(Keys, OtherKeysDoNothing) {
     shown(15, 0b0101);
     shown(11, 57);
-    A____A::GSVal[4] = 57;
+    State::drumBeatValues[4] = 57;
     for (const std::string key : {" ", "0", "7", "\x1C", "\x1D", "\x1E", "\x1F", "\r", "\t", "\x1B", "b", "z", "",
                                   "\xC3\xA4" /* a umlaut */}) {
         SCOPED_TRACE(unitsim::hex(key));
-        Vorn_Functions::Komputer(key);
+        ComputerKeys::handleKey(key);
     }
     EXPECT_TRUE(sink.sent.empty());
     EXPECT_EQ(switches(), (std::vector<int>{1, 0, 1, 0}));
-    EXPECT_EQ(A____A::GPVal[11], 57);
-    EXPECT_EQ(A____A::GSVal[4], 57);
-    EXPECT_EQ(Selector::current(), nullptr);
+    EXPECT_EQ(State::presetValues[11], 57);
+    EXPECT_EQ(State::drumBeatValues[4], 57);
+    EXPECT_EQ(ValuePopup::current(), nullptr);
 }
 
 // Only the first character counts.
 TEST_F(Keys, TheFirstCharacterPicksTheKey) {
-    Vorn_Functions::Komputer("ab");
+    ComputerKeys::handleKey("ab");
     EXPECT_EQ(switches(), (std::vector<int>{1, 0, 0, 0}));
-    Vorn_Functions::Komputer("1a");
+    ComputerKeys::handleKey("1a");
     EXPECT_EQ(sink.sent.size(), 1u);
 }
 
 TEST_F(Keys, NothingWhileSuspendedSwitchedOffOrAModifierIsHeld) {
     struct Case { const char* state; std::function<void()> set; };
     const Case cases[] = {
-        {"file dialog", [] { Vorn_Functions::KeyDis = true; }},
-        {"switched off", [] { Vorn_Functions::KeyboardOFF = true; }},
-        {"modifier held", [] { Vorn_Functions::ModifierHeld = [] { return true; }; }},
+        {"file dialog", [] { ComputerKeys::keysDisabled = true; }},
+        {"switched off", [] { ComputerKeys::keysSwitchedOff = true; }},
+        {"modifier held", [] { ComputerKeys::ModifierHeld = [] { return true; }; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
-        Vorn_Functions::resetKeys();
-        Vorn_Functions::ModifierHeld = [] { return false; };
+        ComputerKeys::resetKeys();
+        ComputerKeys::ModifierHeld = [] { return false; };
         c.set();
-        A____A::GSVal[4] = 57;
-        for (const char* key : {"a", "A", "d", "u", "m"}) Vorn_Functions::Komputer(key);
+        State::drumBeatValues[4] = 57;
+        for (const char* key : {"a", "A", "d", "u", "m"}) ComputerKeys::handleKey(key);
         EXPECT_TRUE(sink.sent.empty());
         EXPECT_EQ(switches(), (std::vector<int>{0, 0, 0, 0}));
-        EXPECT_EQ(A____A::GSVal[4], 57);
-        EXPECT_EQ(Selector::current(), nullptr);
+        EXPECT_EQ(State::drumBeatValues[4], 57);
+        EXPECT_EQ(ValuePopup::current(), nullptr);
     }
     // And back on, the same key acts.
-    Vorn_Functions::resetKeys();
-    Vorn_Functions::ModifierHeld = [] { return false; };
-    Vorn_Functions::Komputer("a");
+    ComputerKeys::resetKeys();
+    ComputerKeys::ModifierHeld = [] { return false; };
+    ComputerKeys::handleKey("a");
     EXPECT_EQ(sink.sent.size(), 1u);
 }
 
@@ -265,7 +265,7 @@ TEST_F(Keys, TypedWithAModifierHeldALetterDoesNothing) {
     // A window system keeps its own state of the keys, which simulated events
     // do not change; without one, the state is that of the last key event.
     if (QGuiApplication::platformName() != "offscreen") GTEST_SKIP() << "the window system's own key state";
-    Vorn_Functions::ModifierHeld = nullptr;
+    ComputerKeys::ModifierHeld = nullptr;
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w, 30000));
     struct Case { Qt::KeyboardModifiers mods; const char* text; int amp; };
@@ -303,7 +303,7 @@ TEST_F(Keys, TypedKeysReachTheControlUnlessATextFieldTakesThem) {
 // and Enter typed after it never press the button again (a preset select for
 // the unit, or the library window), and a letter still reaches the control.
 TEST_F(Keys, KeysTypedAfterAClickOnABankButtonNeverPressIt) {
-    L_File_load::PreloadLibDone = true;  // the Library button reads no file here
+    SectionFiles::libraryTextLoaded = true;  // the Library button reads no file here
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w, 30000));
     for (int b : {0, 1, 2}) {
@@ -316,12 +316,12 @@ TEST_F(Keys, KeysTypedAfterAClickOnABankButtonNeverPressIt) {
         for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(w->windowHandle(), key);
         EXPECT_TRUE(traced("PushB_Action").empty());
         EXPECT_TRUE(sink.sent.empty());
-        EXPECT_EQ(Lbank::existing(), nullptr);
+        EXPECT_EQ(LibraryWindow::existing(), nullptr);
         EXPECT_FALSE(button->hasFocus());
     }
     QTest::keyClick(w->windowHandle(), Qt::Key_A);
     EXPECT_EQ(switches(), (std::vector<int>{1, 0, 0, 0}));
-    delete Lbank::existing();
+    delete LibraryWindow::existing();
 }
 
 // What a window's key event hands on: the arrow keys as the codes 28 to 31
@@ -338,7 +338,7 @@ TEST(KeyText, ArrowsAndEscapeAsCodesOtherKeysAsTheirText) {
     };
     for (const auto& c : cases) {
         const QKeyEvent e(QEvent::KeyPress, c.key, Qt::NoModifier, QString::fromLatin1(c.text));
-        EXPECT_EQ(Vorn_Functions::KeyText(e), c.expected) << c.key;
+        EXPECT_EQ(ComputerKeys::KeyText(e), c.expected) << c.key;
     }
 }
 

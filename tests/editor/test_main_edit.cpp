@@ -4,13 +4,13 @@
 #include "EditTest.h"
 
 #include "controls/ListBox.h"
-#include "controls/ParamLib.h"
+#include "controls/CategorySelector.h"
 #include "controls/Parameter.h"
-#include "controls/ParameterSW.h"
+#include "controls/EffectSwitch.h"
 #include "controls/PictureCanvas.h"
 #include "controls/Pictures.h"
 #include "controls/StaticText.h"
-#include "protocol/Cube_Param_Module.h"
+#include "protocol/ParameterChange.h"
 
 #include <QTableWidget>
 
@@ -25,15 +25,15 @@ using Sent = std::vector<std::string>;
 
 // Values shown as a received preset shows them: nothing is sent.
 void shown(int p, int v) {
-    A____A::GONOT = true;
-    Cube_Param_Module::SENDVORNPAR(p, v);
-    A____A::GONOT = false;
+    State::echoGuard = true;
+    ParameterChange::sendPresetParameter(p, v);
+    State::echoGuard = false;
 }
 
 void shownGlobal(int g, int v) {
-    A____A::GONOT = true;
-    Cube_Param_Module::SENDVORNMAIN(g, v);
-    A____A::GONOT = false;
+    State::echoGuard = true;
+    ParameterChange::sendGlobalSetting(g, v);
+    State::echoGuard = false;
 }
 
 void click(QWidget* c, QPoint down, QPoint up) {
@@ -45,33 +45,33 @@ void click(QWidget* c, QPoint down, QPoint up) {
 TEST_F(EditTest, ControlsSendWhatTheyChange) {
     struct Case {
         const char* what;
-        std::function<void(LMain*)> arrange;
-        std::function<void(LMain*)> act;
+        std::function<void(MainWindow*)> arrange;
+        std::function<void(MainWindow*)> act;
         Sent sent;
-        std::function<void(LMain*)> check;
+        std::function<void(MainWindow*)> check;
     };
     const Case cases[] = {
         {"delay Time: the value, then the switch word as the switches show it",
-         [](LMain* w) {
+         [](MainWindow* w) {
              w->ParFX[0]->SetValue(1);
              w->ParFX[3]->SetValue(1);
          },
-         [](LMain* w) { ctest::wheel(w->ParC[8], 120); },
+         [](MainWindow* w) { ctest::wheel(w->ParC[8], 120); },
          {"F0 00 01 05 01 00 02 00 01 02 00 08 01 00 F7", "F0 00 01 05 01 00 02 00 01 02 00 0F 09 00 F7"},
-         [](LMain*) { EXPECT_EQ(A____A::ValTab, 1); }},
-        {"delay Volume, all switches off", nullptr, [](LMain* w) { ctest::wheel(w->ParC[10], 120); },
+         [](MainWindow*) { EXPECT_EQ(State::lastSentValue, 1); }},
+        {"delay Volume, all switches off", nullptr, [](MainWindow* w) { ctest::wheel(w->ParC[10], 120); },
          {param(10, 1), param(15, 0)}, nullptr},
         {"reverb on while amp and delay are on",
-         [](LMain* w) {
+         [](MainWindow* w) {
              w->ParFX[0]->SetValue(1);
              w->ParFX[2]->SetValue(1);
          },
-         [](LMain* w) { click(w->ParFX[3], {3, 8}, {3, 8}); },
+         [](MainWindow* w) { click(w->ParFX[3], {3, 8}, {3, 8}); },
          {"F0 00 01 05 01 00 02 00 01 02 00 0F 0D 00 F7"},
-         [](LMain* w) { EXPECT_EQ(w->ParFX[3]->Value, 1); }},
-        {"To Reverb pressed and released", nullptr, [](LMain* w) { click(w->ParLedQ[2], {5, 5}, {5, 5}); },
+         [](MainWindow* w) { EXPECT_EQ(w->ParFX[3]->Value, 1); }},
+        {"To Reverb pressed and released", nullptr, [](MainWindow* w) { click(w->ParLedQ[2], {5, 5}, {5, 5}); },
          {"F0 00 01 05 01 00 02 00 01 02 00 0B 08 0C F7"},
-         [](LMain* w) {
+         [](MainWindow* w) {
              EXPECT_EQ(w->ParLedQ[0]->Backdrop(), Pictures::IledGx0());
              EXPECT_EQ(w->ParLedQ[1]->Backdrop(), Pictures::IledGx0());
              EXPECT_EQ(w->ParLedQ[2]->Backdrop(), Pictures::IledGx1());
@@ -79,58 +79,58 @@ TEST_F(EditTest, ControlsSendWhatTheyChange) {
              EXPECT_EQ(w->ParC[11]->Max, 249);
              EXPECT_EQ(w->ParC[11]->Value, 200);
          }},
-        {"To Reverb released outside", nullptr, [](LMain* w) { click(w->ParLedQ[2], {5, 5}, {-40, 90}); },
+        {"To Reverb released outside", nullptr, [](MainWindow* w) { click(w->ParLedQ[2], {5, 5}, {-40, 90}); },
          {"F0 00 01 05 01 00 02 00 01 02 00 0B 08 0C F7"},
-         [](LMain* w) { EXPECT_EQ(w->ParLedQ[2]->Backdrop(), Pictures::IledGx1()); }},
-        {"the lit LED again: the lowest value of its band", [](LMain*) { shown(11, 150); },
-         [](LMain* w) { click(w->ParLedQ[1], {5, 5}, {5, 5}); }, {"F0 00 01 05 01 00 02 00 01 02 00 0B 04 06 F7"},
-         [](LMain* w) {
+         [](MainWindow* w) { EXPECT_EQ(w->ParLedQ[2]->Backdrop(), Pictures::IledGx1()); }},
+        {"the lit LED again: the lowest value of its band", [](MainWindow*) { shown(11, 150); },
+         [](MainWindow* w) { click(w->ParLedQ[1], {5, 5}, {5, 5}); }, {"F0 00 01 05 01 00 02 00 01 02 00 0B 04 06 F7"},
+         [](MainWindow* w) {
              EXPECT_EQ(w->ParC[11]->Value, 100);
              EXPECT_EQ(w->ParC[11]->ValueLabel, w->ParC[11]->LabelFor(100));
              EXPECT_EQ(w->ParLedQ[1]->Backdrop(), Pictures::IledGx1());
          }},
         {"a knob dragged and let go sends each step and the value once more", nullptr,
-         [](LMain* w) {
+         [](MainWindow* w) {
              Parameter* k = w->ParC[1];
              ctest::press(k, 60, 35);  // straight right of the centre: 80 of 0 to 99
              ctest::drag(k, 60, 35);
              ctest::release(k, 60, 35);
          },
          {param(1, 80), param(1, 80)}, nullptr},
-        {"Global Tempo", [](LMain*) { shownGlobal(11, 30); }, [](LMain* w) { ctest::wheel(w->ParM[11], 120); },
+        {"Global Tempo", [](MainWindow*) { shownGlobal(11, 30); }, [](MainWindow* w) { ctest::wheel(w->ParM[11], 120); },
          {"F0 00 01 05 01 00 02 00 01 02 02 0B 0F 01 F7"},
-         [](LMain*) { EXPECT_EQ(A____A::ValTab, 31); }},
-        {"Send Midi Clock pressed", [](LMain*) { shownGlobal(8, 0); },
-         [](LMain* w) { ctest::press(w->ParM[8], 5, 8); }, {global(8, 1)}, nullptr},
-        {"drum beat stepped: selected on the unit", nullptr, [](LMain* w) { ctest::wheel(w->ParC[17], 120); },
+         [](MainWindow*) { EXPECT_EQ(State::lastSentValue, 31); }},
+        {"Send Midi Clock pressed", [](MainWindow*) { shownGlobal(8, 0); },
+         [](MainWindow* w) { ctest::press(w->ParM[8], 5, 8); }, {global(8, 1)}, nullptr},
+        {"drum beat stepped: selected on the unit", nullptr, [](MainWindow* w) { ctest::wheel(w->ParC[17], 120); },
          {"F0 00 01 05 01 00 02 00 08 01 F7"}, nullptr},
         {"while received values are shown the editing handlers send nothing",
-         [](LMain*) { A____A::ValTab = 77; },
-         [](LMain* w) {
-             A____A::GONOT = true;
+         [](MainWindow*) { State::lastSentValue = 77; },
+         [](MainWindow* w) {
+             State::echoGuard = true;
              w->ParC[12]->Increment(1);
              w->ParC[4]->Increment(1);
              w->ParC[8]->Increment(1);
              w->ParM[11]->Increment(1);
-             A____A::GONOT = false;
+             State::echoGuard = false;
          },
          {},
-         [](LMain* w) {
-             EXPECT_EQ(A____A::ValTab, 77);
+         [](MainWindow* w) {
+             EXPECT_EQ(State::lastSentValue, 77);
              EXPECT_FALSE(w->TimerReqD->isActive());
-             EXPECT_EQ(A____A::GPVal[12], 0);
+             EXPECT_EQ(State::presetValues[12], 0);
          }},
         {"the switches and LEDs store but send nothing while values are shown", nullptr,
-         [](LMain* w) {
-             A____A::GONOT = true;
+         [](MainWindow* w) {
+             State::echoGuard = true;
              click(w->ParFX[1], {3, 8}, {3, 8});
              click(w->ParLedQ[1], {5, 5}, {5, 5});
-             A____A::GONOT = false;
+             State::echoGuard = false;
          },
          {},
-         [](LMain*) {
-             EXPECT_EQ(A____A::GPVal[15], 2);
-             EXPECT_EQ(A____A::GPVal[11], 100);
+         [](MainWindow*) {
+             EXPECT_EQ(State::presetValues[15], 2);
+             EXPECT_EQ(State::presetValues[11], 100);
          }},
     };
     for (const Case& c : cases) {
@@ -174,7 +174,7 @@ TEST_F(EditTest, ScrollingUpRaisesKnobsValueTextsSwitchesAndTheCategory) {
 // time starts the count anew.
 TEST_F(EditTest, EffectTypeChangeAsksForThePresetAMomentLater) {
     std::vector<qint64> fired;
-    LMain::traceHandlers = [&](const char* handler, int) {
+    MainWindow::traceHandlers = [&](const char* handler, int) {
         if (std::string(handler) == "TimerReqD_Action") fired.push_back(clock.elapsed());
     };
     const qint64 first = clock.elapsed();
@@ -200,33 +200,33 @@ TEST_F(EditTest, ArrowKeysStepTheKnobTheMouseEnteredLast) {
     activate();
     struct Case {
         const char* what;
-        std::function<void(LMain*)> arrange;
-        std::function<QWidget*(LMain*)> entered;
+        std::function<void(MainWindow*)> arrange;
+        std::function<QWidget*(MainWindow*)> entered;
         Qt::Key key;
         Sent sent;
-        int actCnt;
+        int activeControl;
     };
     const Case cases[] = {
         // The first key of the window already steps.
-        {"Send To FX at 99, Down", [](LMain*) { shown(11, 99); }, [](LMain* w) { return w->ParC[11]; }, Qt::Key_Down,
+        {"Send To FX at 99, Down", [](MainWindow*) { shown(11, 99); }, [](MainWindow* w) { return w->ParC[11]; }, Qt::Key_Down,
          {"F0 00 01 05 01 00 02 00 01 02 00 0B 02 06 F7"}, 11},
-        {"Send To FX at 99, Up: the top of its band", [](LMain*) { shown(11, 99); },
-         [](LMain* w) { return w->ParC[11]; }, Qt::Key_Up, {}, 11},
-        {"Global Tempo, Up", [](LMain*) { shownGlobal(11, 120); }, [](LMain* w) { return w->ParM[11]; }, Qt::Key_Up,
+        {"Send To FX at 99, Up: the top of its band", [](MainWindow*) { shown(11, 99); },
+         [](MainWindow* w) { return w->ParC[11]; }, Qt::Key_Up, {}, 11},
+        {"Global Tempo, Up", [](MainWindow*) { shownGlobal(11, 120); }, [](MainWindow* w) { return w->ParM[11]; }, Qt::Key_Up,
          {global(11, 121)}, 111},
-        {"Global Tempo at 250, Up", [](LMain*) { shownGlobal(11, 250); }, [](LMain* w) { return w->ParM[11]; },
+        {"Global Tempo at 250, Up", [](MainWindow*) { shownGlobal(11, 250); }, [](MainWindow* w) { return w->ParM[11]; },
          Qt::Key_Up, {}, 111},
-        {"Noise Gate, Down", [](LMain*) { shownGlobal(7, 4); }, [](LMain* w) { return w->ParM[7]; }, Qt::Key_Down,
+        {"Noise Gate, Down", [](MainWindow*) { shownGlobal(7, 4); }, [](MainWindow* w) { return w->ParM[7]; }, Qt::Key_Down,
          {global(7, 3)}, 107},
-        {"delay Repeats, Up: the switch word follows", nullptr, [](LMain* w) { return w->ParC[9]; }, Qt::Key_Up,
+        {"delay Repeats, Up: the switch word follows", nullptr, [](MainWindow* w) { return w->ParC[9]; }, Qt::Key_Up,
          {param(9, 1), param(15, 0)}, 9},
-        {"amp model", nullptr, [](LMain* w) { return w->ParC[0]; }, Qt::Key_Up, {}, 0},
-        {"effect type", nullptr, [](LMain* w) { return w->ParC[4]; }, Qt::Key_Down, {}, 4},
-        {"footswitch 1", nullptr, [](LMain* w) { return w->ParM[3]; }, Qt::Key_Up, {}, 103},
-        {"Send Midi Clock switch", nullptr, [](LMain* w) { return w->ParM[8]; }, Qt::Key_Up, {}, 108},
+        {"amp model", nullptr, [](MainWindow* w) { return w->ParC[0]; }, Qt::Key_Up, {}, 0},
+        {"effect type", nullptr, [](MainWindow* w) { return w->ParC[4]; }, Qt::Key_Down, {}, 4},
+        {"footswitch 1", nullptr, [](MainWindow* w) { return w->ParM[3]; }, Qt::Key_Up, {}, 103},
+        {"Send Midi Clock switch", nullptr, [](MainWindow* w) { return w->ParM[8]; }, Qt::Key_Up, {}, 108},
         {"the preset list after a knob",
-         [](LMain* w) { edittest::enter(w->ParC[12]); },
-         [](LMain* w) { return w->PrGrid; }, Qt::Key_Up, {}, 0},
+         [](MainWindow* w) { edittest::enter(w->ParC[12]); },
+         [](MainWindow* w) { return w->PrGrid; }, Qt::Key_Up, {}, 0},
     };
     bool first = true;
     for (const Case& c : cases) {
@@ -239,7 +239,7 @@ TEST_F(EditTest, ArrowKeysStepTheKnobTheMouseEnteredLast) {
         if (c.arrange) c.arrange(w);
         QWidget* target = c.entered(w);
         edittest::enter(target);
-        EXPECT_EQ(w->ActCnt, c.actCnt);
+        EXPECT_EQ(w->activeControl, c.activeControl);
         EXPECT_TRUE(w->ArrowK->hasFocus());
         unit.clearLog();
         QTest::keyClick(w->windowHandle(), c.key);
@@ -282,7 +282,7 @@ TEST_F(EditTest, ArrowKeysStepEveryKnob) {
         edittest::enter(knob);
         auto step = [&](int v) {
             Sent s{c.global ? global(c.index, v) : param(c.index, v)};
-            if (c.switchWord) s.push_back(param(15, A____A::GPVal[15]));
+            if (c.switchWord) s.push_back(param(15, State::presetValues[15]));
             return s;
         };
         unit.clearLog();
@@ -330,39 +330,39 @@ TEST_F(EditTest, ArrowKeysDeliveredTogetherEachStep) {
 TEST_F(EditTest, ValueTextsOpenTheirValueLists) {
     struct Case {
         const char* what;
-        std::function<void(LMain*)> act;
+        std::function<void(MainWindow*)> act;
         int listTag;       // -1: no list opens
         const char* type;  // the pop-up's kind of list
     };
     const Case cases[] = {
-        {"amp model", [](LMain* w) { ctest::press(w->ParC[0], 20, 25); }, 0, "P"},
-        {"effect type", [](LMain* w) { ctest::press(w->ParC[4], 20, 25); }, 4, "P"},
-        {"pedal assign", [](LMain* w) { ctest::press(w->ParC[13], 20, 25); }, 13, "P"},
-        {"drum beat", [](LMain* w) { ctest::press(w->ParC[17], 20, 25); }, 17, "P"},
-        {"footswitch 1", [](LMain* w) { ctest::press(w->ParM[3], 20, 25); }, 3, "G"},
-        {"footswitch 2", [](LMain* w) { ctest::press(w->ParM[4], 20, 25); }, 4, "G"},
-        {"sync source", [](LMain* w) { ctest::press(w->ParM[5], 20, 25); }, 5, "G"},
-        {"input source", [](LMain* w) { ctest::press(w->ParM[6], 20, 25); }, 6, "G"},
-        {"tempo source", [](LMain* w) { ctest::press(w->ParM[10], 20, 25); }, 10, "G"},
-        {"MIDI channel", [](LMain* w) { ctest::press(w->ParM[12], 20, 25); }, 12, "G"},
-        {"a knob's ShowMenu", [](LMain* w) { emit w->ParC[1]->ShowMenu(); }, -1, ""},
-        {"a global knob's ShowMenu", [](LMain* w) { emit w->ParM[2]->ShowMenu(); }, -1, ""},
+        {"amp model", [](MainWindow* w) { ctest::press(w->ParC[0], 20, 25); }, 0, "P"},
+        {"effect type", [](MainWindow* w) { ctest::press(w->ParC[4], 20, 25); }, 4, "P"},
+        {"pedal assign", [](MainWindow* w) { ctest::press(w->ParC[13], 20, 25); }, 13, "P"},
+        {"drum beat", [](MainWindow* w) { ctest::press(w->ParC[17], 20, 25); }, 17, "P"},
+        {"footswitch 1", [](MainWindow* w) { ctest::press(w->ParM[3], 20, 25); }, 3, "G"},
+        {"footswitch 2", [](MainWindow* w) { ctest::press(w->ParM[4], 20, 25); }, 4, "G"},
+        {"sync source", [](MainWindow* w) { ctest::press(w->ParM[5], 20, 25); }, 5, "G"},
+        {"input source", [](MainWindow* w) { ctest::press(w->ParM[6], 20, 25); }, 6, "G"},
+        {"tempo source", [](MainWindow* w) { ctest::press(w->ParM[10], 20, 25); }, 10, "G"},
+        {"MIDI channel", [](MainWindow* w) { ctest::press(w->ParM[12], 20, 25); }, 12, "G"},
+        {"a knob's ShowMenu", [](MainWindow* w) { emit w->ParC[1]->ShowMenu(); }, -1, ""},
+        {"a global knob's ShowMenu", [](MainWindow* w) { emit w->ParM[2]->ShowMenu(); }, -1, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        delete Selector::current();
-        A____A::ListTag = 99;
+        delete ValuePopup::current();
+        State::popupControlIndex = 99;
         c.act(w);
-        Selector* s = Selector::current();
+        ValuePopup* s = ValuePopup::current();
         if (c.listTag < 0) {
-            EXPECT_EQ(A____A::ListTag, 99);
+            EXPECT_EQ(State::popupControlIndex, 99);
             EXPECT_TRUE(s == nullptr || !s->isVisible());
             continue;
         }
-        EXPECT_EQ(A____A::ListTag, c.listTag);
+        EXPECT_EQ(State::popupControlIndex, c.listTag);
         ASSERT_NE(s, nullptr);
         EXPECT_TRUE(s->isVisible());
-        EXPECT_EQ(s->TypeX, c.type);
+        EXPECT_EQ(s->ListKind, c.type);
     }
     EXPECT_EQ(received(), Sent{});
 }

@@ -3,16 +3,16 @@
 // messages that reach the unit behind the loopback ports.
 #include "EditTest.h"
 
-#include "controls/ButtonClass.h"
+#include "controls/RoundButton.h"
 #include "controls/EditField.h"
-#include "controls/KCRenEdit.h"
+#include "controls/PresetNameField.h"
 #include "controls/ListBox.h"
-#include "controls/ParamLib.h"
+#include "controls/CategorySelector.h"
 #include "controls/Parameter.h"
 #include "controls/StaticText.h"
-#include "core/L_File_load.h"
-#include "core/MesQ.h"
-#include "core/Vorn_Lib_Module.h"
+#include "core/SectionFiles.h"
+#include "core/QuestionBox.h"
+#include "core/Library.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -40,8 +40,8 @@ std::string block(int seed, const std::string& name) {
     return b;
 }
 
-ProgRef prog(int seed, const std::string& name) {
-    auto p = newProg();
+PresetRef makePreset(int seed, const std::string& name) {
+    auto p = newPresetRecord();
     p->Data = unitsim::pack(block(seed, name));
     p->Name = name;
     return p;
@@ -70,7 +70,7 @@ void clickRow(ListBox* g, int row, Qt::MouseButton button = Qt::LeftButton) {
     QTest::mouseClick(g->viewport(), button, Qt::NoModifier, rowPoint(g, row));
 }
 
-void chooseCategory(LMain* w, int cat) {
+void chooseCategory(MainWindow* w, int cat) {
     ctest::press(w->CatText, 5, 5);
     w->CatMenu->actions().at(cat)->trigger();
 }
@@ -79,17 +79,17 @@ class ListTest : public EditTest {
 protected:
     // Files the items into the library and writes them as the automatic
     // library file; the store is empty again afterwards.
-    void writeLibraryFile(const std::vector<std::pair<int, ProgRef>>& filed) {
+    void writeLibraryFile(const std::vector<std::pair<int, PresetRef>>& filed) {
         dir = std::make_unique<QTemporaryDir>();
-        App::Pref_Path = dir->path().toStdString() + "/";
-        for (const auto& [cat, p] : filed) ASSERT_TRUE(Vorn_Lib_Module::AddPresetToLibLg(p, cat));
-        ASSERT_TRUE(Vorn_Lib_Module::Save_VornLib(Vorn_Lib_Module::AutomaticLibraryPath()));
-        Vorn_Lib_Module::reset();
+        App::preferencesPath = dir->path().toStdString() + "/";
+        for (const auto& [cat, p] : filed) ASSERT_TRUE(Library::addToCategoryQuietly(p, cat));
+        ASSERT_TRUE(Library::saveLibraryTo(Library::AutomaticLibraryPath()));
+        Library::reset();
     }
     // Three items in category 0, two in category 3.
     void threeAndTwo() {
-        writeLibraryFile({{0, prog(1, "LIBA")}, {0, prog(2, "LIBB")}, {0, prog(3, "LIBC")}, {3, prog(4, "LEAD1")},
-                          {3, prog(5, "LEAD2")}});
+        writeLibraryFile({{0, makePreset(1, "LIBA")}, {0, makePreset(2, "LIBB")}, {0, makePreset(3, "LIBC")}, {3, makePreset(4, "LEAD1")},
+                          {3, makePreset(5, "LEAD2")}});
     }
 
     std::unique_ptr<QTemporaryDir> dir;
@@ -99,23 +99,23 @@ protected:
 TEST_F(ListTest, BankAndLibraryViews) {
     struct Case {
         const char* what;
-        std::function<void(LMain*)> arrange;  // before the unit's log is cleared
-        std::function<void(LMain*)> act;
+        std::function<void(MainWindow*)> arrange;  // before the unit's log is cleared
+        std::function<void(MainWindow*)> act;
         Sent sent;  // after waitMs
-        std::function<void(LMain*)> check;
+        std::function<void(MainWindow*)> check;
         int waitMs = 0;
     };
     const Case cases[] = {
         {"Factory with U-17 current",
-         [](LMain* w) {
-             A____A::Cur_PST = 17;
+         [](MainWindow* w) {
+             State::currentPreset = 17;
              ctest::press(w->ButtonCM[3], 50, 14);  // Sensing latched
              ctest::release(w->ButtonCM[3], 50, 14);
              ASSERT_TRUE(w->ReqTimer1->isActive());
          },
-         [](LMain* w) { w->PushB[1]->click(); },
+         [](MainWindow* w) { w->PushB[1]->click(); },
          {kSelectF17, kAskEditBuffer},
-         [this](LMain* w) {
+         [this](MainWindow* w) {
              QStringList numbers, names;
              for (int i = 0; i < 100; ++i) {
                  numbers << QString::asprintf("F-%02d", i);
@@ -125,8 +125,8 @@ TEST_F(ListTest, BankAndLibraryViews) {
              EXPECT_EQ(column(w->PrGrid, 1), names);
              EXPECT_EQ(column(w->PrGrid, 2), QStringList(100, "1"));
              EXPECT_EQ(w->CurPNo->text(), "F-17");
-             EXPECT_EQ(A____A::Cur_PBN, 1);
-             EXPECT_EQ(A____A::Cur_PST, 17);
+             EXPECT_EQ(State::shownPresetBank, 1);
+             EXPECT_EQ(State::currentPreset, 17);
              EXPECT_EQ(w->PrGrid->ListIndex(), -1);
              ASSERT_EQ(arrivals.size(), 2u);
              EXPECT_GE(arrivals[1] - arrivals[0], 150);
@@ -136,29 +136,29 @@ TEST_F(ListTest, BankAndLibraryViews) {
              EXPECT_FALSE(w->ReqTimer1->isActive());
          },
          400},
-        {"row 5 of the user bank", [](LMain* w) { w->ButtonCM[3]->Value = true; },
-         [](LMain* w) {
+        {"row 5 of the user bank", [](MainWindow* w) { w->ButtonCM[3]->Value = true; },
+         [](MainWindow* w) {
              clickRow(w->PrGrid, 5);
              EXPECT_EQ(w->CurPNo->text(), "U-05");  // at once
          },
          {"F0 00 01 05 01 00 02 00 09 01 05 F7", kAskEditBuffer},
-         [](LMain* w) {
-             EXPECT_EQ(A____A::Cur_PST, 5);
+         [](MainWindow* w) {
+             EXPECT_EQ(State::currentPreset, 5);
              EXPECT_FALSE(w->ButtonCM[3]->Value);  // Sensing stopped
          },
          400},
         {"Use Loaded Presets: the stored preset into the edit buffer",
-         [](LMain* w) {
-             A____A::VORN_PRG[0][5] = prog(7, "LOADED");
-             A____A::VORN_PRG[0][5]->Name = "Loaded from a file";
-             A____A::Cur_PST = 2;
+         [](MainWindow* w) {
+             State::presetBanks[0][5] = makePreset(7, "LOADED");
+             State::presetBanks[0][5]->Name = "Loaded from a file";
+             State::currentPreset = 2;
              w->CurPNo->setText("U-02");
              w->UseLoad->setChecked(true);
          },
-         [](LMain* w) { clickRow(w->PrGrid, 5); }, {editDump(unitsim::pack(block(7, "LOADED")))},
-         [this](LMain* w) {
+         [](MainWindow* w) { clickRow(w->PrGrid, 5); }, {editDump(unitsim::pack(block(7, "LOADED")))},
+         [this](MainWindow* w) {
              EXPECT_EQ(w->CurPNo->text(), "U-02");
-             EXPECT_EQ(A____A::Cur_PST, 2);
+             EXPECT_EQ(State::currentPreset, 2);
              EXPECT_EQ(w->CurPName->text(), "LOADED");
              const std::string b = block(7, "LOADED");
              for (const auto& [i, c] : w->ParC.members())
@@ -167,40 +167,40 @@ TEST_F(ListTest, BankAndLibraryViews) {
          },
          400},
         {"the caption ticks and unticks the box", nullptr,
-         [](LMain* w) {
+         [](MainWindow* w) {
              ctest::press(w->UseLoadCap, 5, 5);
              EXPECT_TRUE(w->UseLoad->isChecked());
              ctest::press(w->UseLoadCap, 5, 5);
          },
-         {}, [](LMain* w) { EXPECT_FALSE(w->UseLoad->isChecked()); }},
-        {"Library the first time: the file is read, category 0 shown", [this](LMain*) { threeAndTwo(); },
-         [](LMain* w) { w->PushB[2]->click(); }, {},
-         [](LMain* w) {
-             EXPECT_TRUE(L_File_load::PreloadLibDone);
+         {}, [](MainWindow* w) { EXPECT_FALSE(w->UseLoad->isChecked()); }},
+        {"Library the first time: the file is read, category 0 shown", [this](MainWindow*) { threeAndTwo(); },
+         [](MainWindow* w) { w->PushB[2]->click(); }, {},
+         [](MainWindow* w) {
+             EXPECT_TRUE(SectionFiles::libraryTextLoaded);
              EXPECT_TRUE(w->CatText->isVisible());
              EXPECT_EQ(w->CatText->ValueLabel, "Cat: 0 - Not Assigned -");
              EXPECT_TRUE(w->UseLoad->isHidden());
              EXPECT_TRUE(w->UseLoadCap->isHidden());
              EXPECT_EQ(column(w->PrGrid, 0), QStringList({"000", "001", "002"}));
-             EXPECT_EQ(column(w->PrGrid, 1)[1], QString::fromStdString(Vorn_Lib_Module::NameStr("LIBB", 50)));
+             EXPECT_EQ(column(w->PrGrid, 1)[1], QString::fromStdString(Library::paddedName("LIBB", 50)));
              EXPECT_EQ(column(w->PrGrid, 2), QStringList(3, ""));
              EXPECT_EQ(w->PrGrid->ListIndex(), -1);
              EXPECT_EQ(edittest::libraryWindow(), nullptr);
          }},
-        {"Library again: the library window, the list stays", [this](LMain*) { threeAndTwo(); },
-         [](LMain* w) {
+        {"Library again: the library window, the list stays", [this](MainWindow*) { threeAndTwo(); },
+         [](MainWindow* w) {
              w->PushB[2]->click();
              w->PushB[2]->click();
          },
          {},
-         [](LMain* w) {
+         [](MainWindow* w) {
              ASSERT_NE(edittest::libraryWindow(), nullptr);
              EXPECT_TRUE(edittest::libraryWindow()->isVisible());
              EXPECT_EQ(w->PrGrid->rowCount(), 3);
-             EXPECT_EQ(Vorn_Lib_Module::LIB_SIZE[0], 3);  // read once
+             EXPECT_EQ(Library::categorySizes[0], 3);  // read once
          }},
-        {"the category survives a bank view", [this](LMain*) { threeAndTwo(); },
-         [](LMain* w) {
+        {"the category survives a bank view", [this](MainWindow*) { threeAndTwo(); },
+         [](MainWindow* w) {
              w->PushB[2]->click();
              chooseCategory(w, 3);
              w->PushB[0]->click();
@@ -208,19 +208,19 @@ TEST_F(ListTest, BankAndLibraryViews) {
              w->PushB[2]->click();
          },
          {"F0 00 01 05 01 00 02 00 09 01 00 F7"},
-         [](LMain* w) {
+         [](MainWindow* w) {
              EXPECT_EQ(w->CatText->Value, 3);
              EXPECT_EQ(column(w->PrGrid, 0), QStringList({"000", "001"}));
              EXPECT_EQ(w->CurPNo->text(), "U-00");
          }},
         {"the category menu: 32 items", nullptr,
-         [](LMain* w) {
-             A____A::CatLabel[7] = "Reggae & Ska";
+         [](MainWindow* w) {
+             State::categoryLabels[7] = "Reggae & Ska";
              w->PushB[2]->click();
              ctest::press(w->CatText, 5, 5);
          },
          {},
-         [](LMain* w) {
+         [](MainWindow* w) {
              EXPECT_TRUE(w->CatMenu->isVisible());
              const QStringList got = items(w->CatMenu);
              ASSERT_EQ(got.size(), 32);
@@ -231,31 +231,31 @@ TEST_F(ListTest, BankAndLibraryViews) {
              w->CatMenu->actions().at(12)->trigger();
              EXPECT_EQ(w->CatText->Value, 12);
          }},
-        {"the category shown chosen again: no refill", [this](LMain*) { threeAndTwo(); },
-         [](LMain* w) {
+        {"the category shown chosen again: no refill", [this](MainWindow*) { threeAndTwo(); },
+         [](MainWindow* w) {
              w->PushB[2]->click();
              w->PrGrid->setCell(1, 1, "marker");
              chooseCategory(w, 0);
          },
-         {}, [](LMain* w) { EXPECT_EQ(w->PrGrid->Cell(1, 1), "marker"); }},
-        {"an empty category", [this](LMain*) { threeAndTwo(); },
-         [](LMain* w) {
+         {}, [](MainWindow* w) { EXPECT_EQ(w->PrGrid->Cell(1, 1), "marker"); }},
+        {"an empty category", [this](MainWindow*) { threeAndTwo(); },
+         [](MainWindow* w) {
              w->PushB[2]->click();
              chooseCategory(w, 5);
          },
          {},
-         [](LMain* w) {
+         [](MainWindow* w) {
              EXPECT_EQ(w->PrGrid->rowCount(), 0);
              EXPECT_EQ(w->PrGrid->viewport()->grab().toImage().pixelColor(20, 20), QColor(0, 0, 0));
          }},
         {"a full category, filled before anything else runs",
-         [](LMain*) {
-             L_File_load::PreloadLibDone = true;
-             for (int i = 0; i < Vorn_Lib_Module::kItemsPerCategory; ++i)
-                 Vorn_Lib_Module::VORN_LIB[2][std::size_t(i)] = prog(i % 40, "ROCK");
-             Vorn_Lib_Module::LIB_SIZE[2] = Vorn_Lib_Module::kItemsPerCategory;
+         [](MainWindow*) {
+             SectionFiles::libraryTextLoaded = true;
+             for (int i = 0; i < Library::kItemsPerCategory; ++i)
+                 Library::categoryItems[2][std::size_t(i)] = makePreset(i % 40, "ROCK");
+             Library::categorySizes[2] = Library::kItemsPerCategory;
          },
-         [](LMain* w) {
+         [](MainWindow* w) {
              w->PushB[2]->click();
              QString lastSeen;
              QTimer::singleShot(0, [&] { lastSeen = w->PrGrid->Cell(5000, 0) + " " + w->PrGrid->Cell(5000, 1); });
@@ -264,99 +264,99 @@ TEST_F(ListTest, BankAndLibraryViews) {
              EXPECT_EQ(lastSeen, "5000 ROCK");
          },
          {},
-         [](LMain* w) {
+         [](MainWindow* w) {
              ASSERT_EQ(w->PrGrid->rowCount(), 5001);
              EXPECT_EQ(w->PrGrid->Cell(5000, 0), "5000");
              EXPECT_EQ(w->PrGrid->Cell(999, 0), "999");
              EXPECT_EQ(w->PrGrid->Cell(5000, 1), "ROCK");
          }},
-        {"a library row: the item into the edit buffer", [this](LMain*) { threeAndTwo(); },
-         [](LMain* w) {
+        {"a library row: the item into the edit buffer", [this](MainWindow*) { threeAndTwo(); },
+         [](MainWindow* w) {
              w->PushB[2]->click();
              clickRow(w->PrGrid, 1);
          },
          {editDump(unitsim::pack(block(2, "LIBB")))},
-         [](LMain* w) {
-             EXPECT_EQ(A____A::Cur_PST, 0);
-             EXPECT_EQ(A____A::Cur_PBN, 0);
+         [](MainWindow* w) {
+             EXPECT_EQ(State::currentPreset, 0);
+             EXPECT_EQ(State::shownPresetBank, 0);
              EXPECT_EQ(w->CurPNo->text(), "U-00");
              EXPECT_EQ(w->CurPName->text(), "LIBB  ");
          },
          400},
-        {"a library row whose item has gone: nothing, the edit buffer stays", [this](LMain*) { threeAndTwo(); },
-         [](LMain* w) {
+        {"a library row whose item has gone: nothing, the edit buffer stays", [this](MainWindow*) { threeAndTwo(); },
+         [](MainWindow* w) {
              w->PushB[2]->click();
-             Vorn_Lib_Module::Libra_DeleteItems(2, 0);
-             A____A::VORN_PED = prog(9, "KEPT");
+             Library::removeFromCategoryQuietly(2, 0);
+             State::editBufferPreset = makePreset(9, "KEPT");
              clickRow(w->PrGrid, 2);
          },
-         {}, [](LMain*) { EXPECT_EQ(A____A::VORN_PED->Name, "KEPT"); }},
-        {"a library row without a record: nothing", [this](LMain*) { threeAndTwo(); },
-         [](LMain* w) {
+         {}, [](MainWindow*) { EXPECT_EQ(State::editBufferPreset->Name, "KEPT"); }},
+        {"a library row without a record: nothing", [this](MainWindow*) { threeAndTwo(); },
+         [](MainWindow* w) {
              w->PushB[2]->click();
-             Vorn_Lib_Module::VORN_LIB[0][0] = nullptr;
-             A____A::VORN_PED = prog(9, "KEPT");
+             Library::categoryItems[0][0] = nullptr;
+             State::editBufferPreset = makePreset(9, "KEPT");
              clickRow(w->PrGrid, 0);
          },
-         {}, [](LMain*) { EXPECT_EQ(A____A::VORN_PED->Name, "KEPT"); }},
+         {}, [](MainWindow*) { EXPECT_EQ(State::editBufferPreset->Name, "KEPT"); }},
         {"the user-bank pop-up names its row and the clipboard, without blanks",
-         [](LMain*) {
-             A____A::VORN_PRG[0][7]->Name = "  WARM  ";
-             A____A::COPY_PRG = prog(3, "CLIP");
-             A____A::COPY_PRG->Name = "CLIP                                              ";
+         [](MainWindow*) {
+             State::presetBanks[0][7]->Name = "  WARM  ";
+             State::presetClipboard = makePreset(3, "CLIP");
+             State::presetClipboard->Name = "CLIP                                              ";
          },
-         [](LMain* w) { clickRow(w->PrGrid, 7, Qt::RightButton); },
+         [](MainWindow* w) { clickRow(w->PrGrid, 7, Qt::RightButton); },
          {"F0 00 01 05 01 00 02 00 09 01 07 F7", kAskEditBuffer},
-         [](LMain* w) {
+         [](MainWindow* w) {
              EXPECT_TRUE(w->PopMenuBank->isVisible());
              EXPECT_EQ(items(w->PopMenuBank),
                        QStringList({"Copy WARM", "Paste + Write CLIP", "Send WARM to the Edit Buffer"}));
-             EXPECT_EQ(w->popBank, 0);
-             EXPECT_EQ(w->popProg, 7);
+             EXPECT_EQ(w->popupBank, 0);
+             EXPECT_EQ(w->popupRow, 7);
              // The list brings the clicked cell into view a moment after the
              // click; the numbers stay in view all the same.
              EXPECT_EQ(w->PrGrid->horizontalScrollBar()->value(), 0);
          },
          800},
-        {"the pop-up with an empty clipboard", nullptr, [](LMain* w) { clickRow(w->PrGrid, 3, Qt::RightButton); },
+        {"the pop-up with an empty clipboard", nullptr, [](MainWindow* w) { clickRow(w->PrGrid, 3, Qt::RightButton); },
          {"F0 00 01 05 01 00 02 00 09 01 03 F7"},
-         [](LMain* w) {
+         [](MainWindow* w) {
              EXPECT_EQ(items(w->PopMenuBank), QStringList({"Copy User 3", "", "Send User 3 to the Edit Buffer"}));
          }},
-        {"no pop-up in the factory bank", [](LMain* w) { w->PushB[1]->click(); w->ReqTimer->stop(); },
-         [](LMain* w) { clickRow(w->PrGrid, 3, Qt::RightButton); }, {"F0 00 01 05 01 00 02 00 09 00 03 F7"},
-         [](LMain* w) {
+        {"no pop-up in the factory bank", [](MainWindow* w) { w->PushB[1]->click(); w->ReqTimer->stop(); },
+         [](MainWindow* w) { clickRow(w->PrGrid, 3, Qt::RightButton); }, {"F0 00 01 05 01 00 02 00 09 00 03 F7"},
+         [](MainWindow* w) {
              EXPECT_FALSE(w->PopMenuBank->isVisible());
-             EXPECT_EQ(w->popProg, 0);
+             EXPECT_EQ(w->popupRow, 0);
          }},
-        {"no pop-up in the library view", [this](LMain*) { threeAndTwo(); },
-         [](LMain* w) {
+        {"no pop-up in the library view", [this](MainWindow*) { threeAndTwo(); },
+         [](MainWindow* w) {
              w->PushB[2]->click();
              clickRow(w->PrGrid, 2, Qt::RightButton);
          },
          {editDump(unitsim::pack(block(3, "LIBC")))},
-         [](LMain* w) {
+         [](MainWindow* w) {
              EXPECT_FALSE(w->PopMenuBank->isVisible());
-             EXPECT_EQ(w->popProg, 0);
+             EXPECT_EQ(w->popupRow, 0);
          }},
         {"a heading pressed: nothing is sorted", nullptr,
-         [](LMain* w) { emit w->PrGrid->horizontalHeader()->sectionPressed(1); }, {},
-         [](LMain* w) {
+         [](MainWindow* w) { emit w->PrGrid->horizontalHeader()->sectionPressed(1); }, {},
+         [](MainWindow* w) {
              EXPECT_EQ(w->PrGrid->Cell(0, 0), "U-00");
              EXPECT_EQ(w->PrGrid->Cell(99, 0), "U-99");
          }},
         {"double click on a factory row: its rename dialog",
-         [](LMain* w) {
+         [](MainWindow* w) {
              w->BankLab_Click(1);
              w->ReqTimer->stop();
          },
-         [](LMain* w) {
+         [](MainWindow* w) {
              std::string seen;
              QTimer::singleShot(0, [&] {
-                 RenameX* d = RenameX::existing();
+                 RenameDialog* d = RenameDialog::existing();
                  if (!d || !d->isVisible()) return;
-                 seen = d->EditF->text().toStdString() + "|" + A____A::RenTxTType + "|" +
-                        std::to_string(A____A::RenTxTBn) + "|" + std::to_string(A____A::RenTxTNo);
+                 seen = d->EditF->text().toStdString() + "|" + State::renameKind + "|" +
+                        std::to_string(State::renameBank) + "|" + std::to_string(State::renameNumber);
                  d->PushButton1_Action();
              });
              QTest::mouseDClick(w->PrGrid->viewport(), Qt::LeftButton, Qt::NoModifier, rowPoint(w->PrGrid, 3));
@@ -364,11 +364,11 @@ TEST_F(ListTest, BankAndLibraryViews) {
              w->ReqTimer->stop();
          },
          {"F0 00 01 05 01 00 02 00 09 00 03 F7"}, nullptr},
-        {"double click in the library view or with no row selected: nothing", [this](LMain*) { threeAndTwo(); },
-         [](LMain* w) {
+        {"double click in the library view or with no row selected: nothing", [this](MainWindow*) { threeAndTwo(); },
+         [](MainWindow* w) {
              bool opened = false;
              auto watch = [&] {
-                 if (RenameX* d = RenameX::existing(); d && d->isVisible()) {
+                 if (RenameDialog* d = RenameDialog::existing(); d && d->isVisible()) {
                      opened = true;
                      d->PushButton1_Action();
                  }
@@ -382,33 +382,33 @@ TEST_F(ListTest, BankAndLibraryViews) {
              EXPECT_FALSE(opened);
          },
          {editDump(unitsim::pack(block(2, "LIBB")))}, nullptr},
-        {"a selection while received values are shown", [](LMain* w) { w->ButtonCM[3]->Value = true; },
-         [](LMain* w) {
-             A____A::GONOT = true;
+        {"a selection while received values are shown", [](MainWindow* w) { w->ButtonCM[3]->Value = true; },
+         [](MainWindow* w) {
+             State::echoGuard = true;
              w->PrGrid->selectRow(5);
-             A____A::GONOT = false;
+             State::echoGuard = false;
          },
          {},
-         [](LMain* w) {
+         [](MainWindow* w) {
              EXPECT_TRUE(w->ButtonCM[3]->Value);
-             EXPECT_EQ(A____A::Cur_PST, 0);
+             EXPECT_EQ(State::currentPreset, 0);
              EXPECT_FALSE(w->ReqTimer->isActive());
          },
          200},
         {"a refill raises no selection change",
-         [](LMain* w) {
+         [](MainWindow* w) {
              w->PrGrid->selectRow(4);
              w->ReqTimer->stop();
          },
-         [this](LMain* w) {
+         [this](MainWindow* w) {
              trace.clear();
              w->PushB[1]->click();
              w->ReqTimer->stop();
              EXPECT_TRUE(traced("PrGrid_Change").empty());
          },
-         {"F0 00 01 05 01 00 02 00 09 00 04 F7"}, [](LMain* w) { EXPECT_EQ(w->PrGrid->ListIndex(), -1); }},
-        {"a bank row past 99: nothing", nullptr, [](LMain* w) { w->Prog_Change(100); }, {},
-         [](LMain*) { EXPECT_EQ(A____A::Cur_PST, 0); }},
+         {"F0 00 01 05 01 00 02 00 09 00 04 F7"}, [](MainWindow* w) { EXPECT_EQ(w->PrGrid->ListIndex(), -1); }},
+        {"a bank row past 99: nothing", nullptr, [](MainWindow* w) { w->Prog_Change(100); }, {},
+         [](MainWindow*) { EXPECT_EQ(State::currentPreset, 0); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -436,12 +436,12 @@ QStringList trimmedNames(ListBox* g) {
 // Presses button `answer` of the question box once it is up.
 void answerQuestion(int answer) {
     QTimer::singleShot(0, [answer] {
-        if (auto* box = qobject_cast<MesQ*>(QApplication::activeModalWidget()))
+        if (auto* box = qobject_cast<QuestionBox*>(QApplication::activeModalWidget()))
             box->cmdOK[std::size_t(answer)]->click();
     });
 }
 
-void selectLibraryRow(Lbank* l, int row) {
+void selectLibraryRow(LibraryWindow* l, int row) {
     l->LbGrid->selectionModel()->select(l->LbGrid->model()->index(row, 0),
                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
@@ -455,39 +455,39 @@ TEST_F(ListTest, LibraryViewFollowsTheLibraryWindow) {
         const char* what;
         int shown;
         int selected;
-        std::function<void(Lbank*)> act;
+        std::function<void(LibraryWindow*)> act;
         QStringList names;
         int selectedAfter;
     };
     const Case cases[] = {
         {"a delete before the selected row", 0, 1,
-         [](Lbank* l) {
+         [](LibraryWindow* l) {
              selectLibraryRow(l, 0);
              l->EditDelete()->trigger();
          },
          {"LIBB", "LIBC"}, 0},
         {"the selected item deleted", 0, 1,
-         [](Lbank* l) {
+         [](LibraryWindow* l) {
              selectLibraryRow(l, 1);
              l->EditDelete()->trigger();
          },
          {"LIBA", "LIBC"}, -1},
         {"a move out of the category shown", 0, 2,
-         [](Lbank* l) {
+         [](LibraryWindow* l) {
              selectLibraryRow(l, 0);
              l->CatNu_MouseDown(3, 0, 0);
              l->SSCommand1_Action(2);
          },
          {"LIBB", "LIBC"}, 1},
         {"a move into the category shown", 3, 1,
-         [](Lbank* l) {
+         [](LibraryWindow* l) {
              selectLibraryRow(l, 0);
              l->CatNu_MouseDown(3, 0, 0);
              l->SSCommand1_Action(2);
          },
          {"LEAD1", "LEAD2", "LIBA"}, 1},
         {"a drop on the category shown", 3, 0,
-         [](Lbank* l) {
+         [](LibraryWindow* l) {
              selectLibraryRow(l, 2);
              QMimeData data;
              ASSERT_TRUE(l->LbGrid_DragRow(data, 2));
@@ -495,23 +495,23 @@ TEST_F(ListTest, LibraryViewFollowsTheLibraryWindow) {
          },
          {"LEAD1", "LEAD2", "LIBC"}, 0},
         {"a paste", 0, 0,
-         [](Lbank* l) {
+         [](LibraryWindow* l) {
              selectLibraryRow(l, 2);
              l->MnuCopy()->trigger();
              l->EditPaste()->trigger();
          },
          {"LIBA", "LIBB", "LIBC", "LIBC"}, 0},
         {"a preset added from the edit buffer", 0, 2,
-         [](Lbank*) { LibraryStore::get()->Libra_AddItem(prog(8, "ADDED"), A____A::Cur_Cat); },
+         [](LibraryWindow*) { LibraryStore::get()->addToCategory(makePreset(8, "ADDED"), State::currentCategory); },
          {"LIBA", "LIBB", "LIBC", "ADDED"}, 2},
         {"a rename", 0, 1,
-         [](Lbank* l) {
+         [](LibraryWindow* l) {
              selectLibraryRow(l, 1);
              QTimer::singleShot(0, [] {
-                 if (RenameX* d = RenameX::existing()) {
-                     A____A::GONOT = true;  // typed, not a name shown
+                 if (RenameDialog* d = RenameDialog::existing()) {
+                     State::echoGuard = true;  // typed, not a name shown
                      d->EditF->setText("JAZZ");
-                     A____A::GONOT = false;
+                     State::echoGuard = false;
                      d->PushButton2->click();
                  }
              });
@@ -519,20 +519,20 @@ TEST_F(ListTest, LibraryViewFollowsTheLibraryWindow) {
          },
          {"LIBA", "JAZZ", "LIBC"}, 1},
         {"a library file loaded", 3, 0,
-         [this](Lbank*) {
+         [this](LibraryWindow*) {
              const std::string path = dir->path().toStdString() + "/again.kcl";
-             ASSERT_TRUE(Vorn_Lib_Module::Save_VornLib(path));
-             ASSERT_TRUE(Vorn_Lib_Module::Load_VornLib_File(path));
+             ASSERT_TRUE(Library::saveLibraryTo(path));
+             ASSERT_TRUE(Library::loadLibraryFile(path));
          },
          {"LEAD1", "LEAD2", "LEAD1", "LEAD2"}, 0},
         {"New Library", 3, 0,
-         [](Lbank* l) {
+         [](LibraryWindow* l) {
              answerQuestion(2);  // "No": not saved
              l->FileNewLibrary()->trigger();
          },
          {}, -1},
         {"a change to another category", 3, 1,
-         [](Lbank* l) {
+         [](LibraryWindow* l) {
              selectLibraryRow(l, 0);
              l->EditDelete()->trigger();
          },
@@ -546,9 +546,9 @@ TEST_F(ListTest, LibraryViewFollowsTheLibraryWindow) {
         chooseCategory(w, c.shown);
         clickRow(w->PrGrid, c.selected);
         w->PushB[2]->click();
-        Lbank* l = edittest::libraryWindow();
+        LibraryWindow* l = edittest::libraryWindow();
         ASSERT_NE(l, nullptr);
-        ASSERT_EQ(A____A::Cur_Cat, 0);
+        ASSERT_EQ(State::currentCategory, 0);
         QTest::qWait(50);
         unit.clearLog();
         trace.clear();
@@ -563,7 +563,7 @@ TEST_F(ListTest, LibraryViewFollowsTheLibraryWindow) {
         EXPECT_TRUE(received().empty());
         // Every row still sends the preset it names.
         for (int row = 0; row < w->PrGrid->rowCount(); ++row) {
-            const ProgRef& item = Vorn_Lib_Module::VORN_LIB[std::size_t(c.shown)][std::size_t(row)];
+            const PresetRef& item = Library::categoryItems[std::size_t(c.shown)][std::size_t(row)];
             ASSERT_TRUE(item);
             EXPECT_EQ(w->PrGrid->Cell(row, 1), QString::fromLatin1(item->Name.data(), qsizetype(item->Name.size())));
         }
@@ -578,7 +578,7 @@ TEST_F(ListTest, LibraryViewNamesARenamedCategory) {
     chooseCategory(w, 3);
     clickRow(w->PrGrid, 1);
     w->PushB[2]->click();
-    Lbank* l = edittest::libraryWindow();
+    LibraryWindow* l = edittest::libraryWindow();
     ASSERT_NE(l, nullptr);
     QTest::qWait(50);
     unit.clearLog();
@@ -605,8 +605,8 @@ TEST_F(ListTest, BankViewIgnoresLibraryChanges) {
     unit.clearLog();
     w->PrGrid->selectRow(4);
     unit.clearLog();
-    Vorn_Lib_Module::Libra_AddItem(prog(8, "ADDED"), 0);
-    Vorn_Lib_Module::Libra_Changed(-1);
+    Library::addToCategory(makePreset(8, "ADDED"), 0);
+    Library::tellCategoryChanged(-1);
     EXPECT_EQ(w->PrGrid->rowCount(), 100);
     EXPECT_EQ(w->PrGrid->Cell(4, 1), "User 4");
     EXPECT_EQ(w->PrGrid->ListIndex(), 4);

@@ -7,9 +7,9 @@
 #include "controls/ListBox.h"
 #include "controls/Parameter.h"
 #include "controls/StaticText.h"
-#include "midi/MIDI_IO_OSX.h"
+#include "midi/MidiSetupWindow.h"
 #include "midi/MidiLoopback.h"
-#include "midi/Midi_Module.h"
+#include "midi/MidiPorts.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -23,12 +23,12 @@ class MainOnUnit : public MainTest {
 protected:
     void SetUp() override {
         MainTest::SetUp();
-        delete MIDI_IO_OSX::existing();
-        Midi_Module::clientFactory = MidiLoopback::newClient;
+        delete MidiSetupWindow::existing();
+        MidiPorts::clientFactory = MidiLoopback::newClient;
         clock.start();
     }
     void TearDown() override {
-        delete MIDI_IO_OSX::existing();
+        delete MidiSetupWindow::existing();
         MainTest::TearDown();
     }
     // The unit's ports (or another device only), then the "Midi Setup" window,
@@ -43,7 +43,7 @@ protected:
         } else {
             MidiLoopback::addDevice("Other Synth", nullptr);
         }
-        MIDI_IO_OSX::get();
+        MidiSetupWindow::get();
     }
 
     unitsim::Unit unit{5};
@@ -54,9 +54,9 @@ protected:
 
 TEST_F(MainOnUnit, AsksForTheGlobalsAtOnceAndTheEditBufferASecondLaterThenShowsThem) {
     connect(true);
-    ASSERT_TRUE(A____A::KuvoCube_ON);
+    ASSERT_TRUE(State::unitPortsFound);
     clock.restart();
-    LMain* w = open();
+    MainWindow* w = open();
     ASSERT_EQ(unit.received().size(), 1u);
     EXPECT_EQ(unitsim::hex(unit.received()[0]), "F0 00 01 05 01 00 02 00 0E F7");
 
@@ -83,11 +83,11 @@ TEST_F(MainOnUnit, AsksForTheGlobalsAtOnceAndTheEditBufferASecondLaterThenShowsT
 TEST_F(MainOnUnit, NoticeShownOnActivationExactlyWhileTheUnitsPortsAreMissing) {
     for (bool withUnit : {true, false}) {
         SCOPED_TRACE(withUnit ? "unit's ports found" : "no unit's ports");
-        delete MIDI_IO_OSX::existing();
+        delete MidiSetupWindow::existing();
         MidiLoopback::reset();
         connect(withUnit);
-        ASSERT_EQ(A____A::KuvoCube_ON, withUnit);
-        LMain* w = open();
+        ASSERT_EQ(State::unitPortsFound, withUnit);
+        MainWindow* w = open();
         EXPECT_EQ(w->StatKC->isHidden(), withUnit);  // on show
         w->StatKC->setVisible(withUnit);             // the opposite, to see activation set it
         w->activateWindow();

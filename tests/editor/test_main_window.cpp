@@ -6,20 +6,20 @@
 #include "MainTest.h"
 #include "Unit.h"
 
-#include "controls/ButtonClass.h"
-#include "controls/Labels_Module.h"
+#include "controls/RoundButton.h"
+#include "controls/ValueLabels.h"
 #include "controls/ListBox.h"
-#include "controls/ParamLib.h"
+#include "controls/CategorySelector.h"
 #include "controls/Parameter.h"
-#include "controls/ParameterSW.h"
+#include "controls/EffectSwitch.h"
 #include "controls/PictureCanvas.h"
 #include "controls/Pictures.h"
 #include "controls/StaticText.h"
 #include "core/WindowControls.h"
-#include "drumseq/LSeq.h"
-#include "midi/Module2.h"
-#include "protocol/Cube_Param_Module.h"
-#include "protocol/RenameX.h"
+#include "drumseq/DrumBeatWindow.h"
+#include "midi/MidiInput.h"
+#include "protocol/ParameterChange.h"
+#include "protocol/RenameDialog.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -59,11 +59,11 @@ struct Array {
 const std::vector<Array>& inventory() {
     static const std::vector<Array> arrays = {
         {"ParC", join(join(range(0, 14), {16, 17}), range(19, 22)), &Parameter::staticMetaObject},
-        {"ParM", range(2, 12), &ParameterM::staticMetaObject},
-        {"ParFX", range(0, 3), &ParameterSW::staticMetaObject},
+        {"ParM", range(2, 12), &GlobalParameter::staticMetaObject},
+        {"ParFX", range(0, 3), &EffectSwitch::staticMetaObject},
         {"ParLedQ", range(0, 2), &PictureCanvas::staticMetaObject},
         {"SeqBut", range(0, 2), &PictureCanvas::staticMetaObject},
-        {"ButtonCM", range(0, 5), &ButtonClass::staticMetaObject},
+        {"ButtonCM", range(0, 5), &RoundButton::staticMetaObject},
         {"PushB", range(0, 2), &QPushButton::staticMetaObject},
         {"DesC", range(0, 7), &StaticText::staticMetaObject},
         {"LabC", {0, 1, 2, 3, 5, 6, 7}, &StaticText::staticMetaObject},
@@ -87,20 +87,20 @@ const Single kSingles[] = {
     {"Stat", &StaticText::staticMetaObject},         {"StatB", &StaticText::staticMetaObject},
     {"StatKC", &StaticText::staticMetaObject},       {"UseLoadCap", &StaticText::staticMetaObject},
     {"PrGrid", &ListBox::staticMetaObject},          {"ArrowK", &ListBox::staticMetaObject},
-    {"CatText", &ParamLib::staticMetaObject},        {"UseLoad", &QCheckBox::staticMetaObject},
+    {"CatText", &CategorySelector::staticMetaObject},        {"UseLoad", &QCheckBox::staticMetaObject},
     {"ChangeTrans11", &PictureCanvas::staticMetaObject}, {"PopMenuPar", &QMenu::staticMetaObject},
     {"PopMenuBank", &QMenu::staticMetaObject},       {"CatMenu", &QMenu::staticMetaObject},
     {"ReqTimer", &QTimer::staticMetaObject},         {"ReqTimer1", &QTimer::staticMetaObject},
     {"TimerReqD", &QTimer::staticMetaObject},
 };
 
-QWidget* widget(LMain* w, const char* name, int index) {
+QWidget* widget(MainWindow* w, const char* name, int index) {
     return qobject_cast<QWidget*>(index == kSingle ? RuntimeWindowControlByName(w, name)
                                                    : RuntimeWindowControlByNameIndex(w, name, index));
 }
 
 TEST_F(MainTest, EveryControlOfTheInventoryExistsWithItsClassAndNoOther) {
-    LMain* w = open();
+    MainWindow* w = open();
     for (const Array& a : inventory()) {
         for (int i : a.members) {
             QObject* c = RuntimeWindowControlByNameIndex(w, a.name, i);
@@ -127,7 +127,7 @@ TEST_F(MainTest, EveryControlOfTheInventoryExistsWithItsClassAndNoOther) {
 }
 
 TEST_F(MainTest, GapsInTheMemberNumbersFindNothing) {
-    LMain* w = open();
+    MainWindow* w = open();
     struct Gap {
         const char* name;
         int index;
@@ -142,7 +142,7 @@ TEST_F(MainTest, GapsInTheMemberNumbersFindNothing) {
 }
 
 TEST_F(MainTest, PlacesAsLaidOut) {
-    LMain* w = open();
+    MainWindow* w = open();
     struct Place {
         const char* name;
         int index, left, top, width, height;
@@ -176,7 +176,7 @@ TEST_F(MainTest, PlacesAsLaidOut) {
 }
 
 TEST_F(MainTest, TextsAsGivenAndNothingClipped) {
-    LMain* w = open();
+    MainWindow* w = open();
     EXPECT_EQ(w->LabC[2]->text(), "Drive            Bass               Mid           Treble");
     EXPECT_EQ(w->ButtonCM[2]->toolTip(), "Receive Current  Preset from the Kuvo Kube");
     EXPECT_EQ(w->ButtonCM[2]->Caption, "Get Preset");
@@ -207,7 +207,7 @@ TEST_F(MainTest, TextsAsGivenAndNothingClipped) {
 // Each caption of a row of knobs stands over the middle of its own knob, and
 // the captions lie above the knobs' top edge.
 TEST_F(MainTest, CaptionsStandOverTheirKnobs) {
-    LMain* w = open();
+    MainWindow* w = open();
     struct Over {
         int labC;
         const char* array;
@@ -234,7 +234,7 @@ TEST_F(MainTest, CaptionsStandOverTheirKnobs) {
 }
 
 TEST_F(MainTest, StartState) {
-    LMain* w = open();
+    MainWindow* w = open();
     const std::vector<QWidget*> hidden = {w->CurDName[0], w->CurDName[1], w->CurDNo[0],
                                           w->CurDNo[1],   w->StatB,       w->CatText};
     for (QWidget* c : w->content()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -257,9 +257,9 @@ TEST_F(MainTest, StartState) {
         EXPECT_EQ(s->Max, 1) << "ParFX " << i;
     }
     EXPECT_EQ(w->CatText->Value, 0);
-    EXPECT_EQ(w->ActCnt, 0);
-    EXPECT_EQ(w->popBank, 0);
-    EXPECT_EQ(w->popProg, 0);
+    EXPECT_EQ(w->activeControl, 0);
+    EXPECT_EQ(w->popupBank, 0);
+    EXPECT_EQ(w->popupRow, 0);
 
     EXPECT_EQ(w->ReqTimer->interval(), 150);
     EXPECT_FALSE(w->ReqTimer->isActive());
@@ -269,7 +269,7 @@ TEST_F(MainTest, StartState) {
     EXPECT_EQ(w->TimerReqD->interval(), 200);
     EXPECT_FALSE(w->TimerReqD->isActive());
 
-    EXPECT_EQ(LMain::get(), w);  // nothing made twice
+    EXPECT_EQ(MainWindow::get(), w);  // nothing made twice
 }
 
 // Creation raises no handler; of the timers only ReqTimer1 fires on its own,
@@ -295,7 +295,7 @@ TEST_F(MainTest, ArmingACountingTimerAgainRestartsIt) {
     w->ReqTimer1->stop();
     QElapsedTimer clock;
     std::vector<qint64> fired;
-    LMain::traceHandlers = [&](const char* handler, int) {
+    MainWindow::traceHandlers = [&](const char* handler, int) {
         if (std::string(handler) == "ReqTimer_Action") fired.push_back(clock.elapsed());
     };
     clock.start();
@@ -312,7 +312,7 @@ TEST_F(MainTest, ArmingACountingTimerAgainRestartsIt) {
 // Each bound event reaches its handler with the member number of the control
 // that raised it; unbound events reach nothing.
 TEST_F(MainTest, EventsReachTheirHandlersWithTheMemberNumber) {
-    LMain* w = open();
+    MainWindow* w = open();
     using Entries = std::vector<std::pair<std::string, int>>;
     auto pressRelease = [](QWidget* c, QPoint down, QPoint up) {
         ctest::press(c, down.x(), down.y());
@@ -352,7 +352,7 @@ TEST_F(MainTest, EventsReachTheirHandlersWithTheMemberNumber) {
          [&] {
              // The Rename dialog it opens is modal: cancelled once it shows.
              QTimer::singleShot(0, [] {
-                 if (RenameX* r = RenameX::existing()) r->PushButton1_Action();
+                 if (RenameDialog* r = RenameDialog::existing()) r->PushButton1_Action();
              });
              ctest::press(w->CurPName, 5, 5);
          },
@@ -400,15 +400,15 @@ TEST_F(MainTest, EventsReachTheirHandlersWithTheMemberNumber) {
                 got.push_back(t);
         EXPECT_EQ(got, c.expected) << c.what;
     }
-    delete LSeq::existing();  // the drum labels showed it
+    delete DrumBeatWindow::existing();  // the drum labels showed it
 }
 
 TEST_F(MainTest, OpeningFillsTheListWithTheUserBankInOnePass) {
-    A____A::Cur_PBN = 1;
-    A____A::VORN_PRG[0][7] = nullptr;  // a slot without a record shows no name
-    LMain* w = open();
+    State::shownPresetBank = 1;
+    State::presetBanks[0][7] = nullptr;  // a slot without a record shows no name
+    MainWindow* w = open();
     ListBox* g = w->PrGrid;
-    EXPECT_EQ(A____A::Cur_PBN, 0);
+    EXPECT_EQ(State::shownPresetBank, 0);
     EXPECT_TRUE(g->isVisibleTo(w));
     ASSERT_EQ(g->rowCount(), 100);
     ASSERT_EQ(g->columnCount(), 3);
@@ -434,7 +434,7 @@ TEST_F(MainTest, AnEventWaitingAtTheOpeningFindsTheListWhole) {
     int rows = -1;
     bool shown = false;
     QTimer::singleShot(0, [&] {
-        LMain* w = LMain::get();
+        MainWindow* w = MainWindow::get();
         rows = w->PrGrid->rowCount();
         shown = w->PrGrid->isVisibleTo(w);
     });
@@ -445,12 +445,12 @@ TEST_F(MainTest, AnEventWaitingAtTheOpeningFindsTheListWhole) {
 }
 
 TEST_F(MainTest, OpeningGivesEveryParameterControlItsOwnLabelRow) {
-    LMain* w = open();
-    for (const auto& [i, c] : w->ParC.members()) EXPECT_EQ(c->ValueLabIndex, i) << "ParC " << i;
-    for (const auto& [i, m] : w->ParM.members()) EXPECT_EQ(m->ValueLabIndex, i) << "ParM " << i;
+    MainWindow* w = open();
+    for (const auto& [i, c] : w->ParC.members()) EXPECT_EQ(c->ValueLabelRow, i) << "ParC " << i;
+    for (const auto& [i, m] : w->ParM.members()) EXPECT_EQ(m->ValueLabelRow, i) << "ParM " << i;
     // ParC 14 now speaks the tempo texts of row 14.
     w->setParCValue(14, 120);
-    EXPECT_EQ(w->ParC[14]->ValueLabel.toStdString(), Labels_Module::LBLSText(14, 120));
+    EXPECT_EQ(w->ParC[14]->ValueLabel.toStdString(), ValueLabels::presetValueText(14, 120));
 }
 
 TEST_F(MainTest, DefaultCategoryNamesOnlyWhenTheFirstIsEmpty) {
@@ -459,13 +459,13 @@ TEST_F(MainTest, DefaultCategoryNamesOnlyWhenTheFirstIsEmpty) {
         std::string expect0, expect1, expect13;
     };
     for (const Case& c : {Case{"", "- Not Assigned -", "Pop", "-"}, Case{"Mine", "Mine", "Other", ""}}) {
-        A____A::CatLabel.fill("");
-        A____A::CatLabel[0] = c.first;
-        if (!c.first.empty()) A____A::CatLabel[1] = "Other";
+        State::categoryLabels.fill("");
+        State::categoryLabels[0] = c.first;
+        if (!c.first.empty()) State::categoryLabels[1] = "Other";
         open();
-        EXPECT_EQ(A____A::CatLabel[0], c.expect0);
-        EXPECT_EQ(A____A::CatLabel[1], c.expect1);
-        EXPECT_EQ(A____A::CatLabel[13], c.expect13);
+        EXPECT_EQ(State::categoryLabels[0], c.expect0);
+        EXPECT_EQ(State::categoryLabels[1], c.expect1);
+        EXPECT_EQ(State::categoryLabels[13], c.expect13);
         delete opened.data();
         maintest::processDeletes();
     }
@@ -484,15 +484,15 @@ std::string presetBlock(int fxType, int knob6, const std::string& name) {
 // window shows every value in its own texts, the number and the name, and
 // sends nothing back.
 TEST_F(MainTest, EditBufferDumpShowsEveryValueNumberAndName) {
-    LMain* w = open();
+    MainWindow* w = open();
     sink.sent.clear();
     const std::string block = presetBlock(10, 55, "TESTNM");
-    Module2::SysexFilter(unitsim::msg::presetDump(0x0B, block));
+    MidiInput::receiveChunk(unitsim::msg::presetDump(0x0B, block));
 
     for (const auto& [i, c] : w->ParC.members()) {
         const int v = static_cast<unsigned char>(block[std::size_t(i)]);
         EXPECT_EQ(c->Value, v) << "ParC " << i;
-        EXPECT_EQ(c->ValueLabel.toStdString(), Labels_Module::LBLSText(i, v)) << "ParC " << i;
+        EXPECT_EQ(c->ValueLabel.toStdString(), ValueLabels::presetValueText(i, v)) << "ParC " << i;
     }
     // Parameter 15 = 11: amp, FX and reverb on; 11 = 150: the "To Input" band.
     EXPECT_EQ(w->ParFXValue(0), 1);
@@ -512,26 +512,26 @@ TEST_F(MainTest, EditBufferDumpShowsEveryValueNumberAndName) {
 // After an effect-type change the effect knob's value often stays the same;
 // its text must still come from the new label row.
 TEST_F(MainTest, SameValueAfterALabelRowChangeShowsTheNewRowsText) {
-    LMain* w = open();
-    Module2::SysexFilter(unitsim::msg::presetDump(0x0B, presetBlock(0, 10, "FIRST")));
-    EXPECT_EQ(w->ParC[6]->ValueLabIndex, 6);  // "Depth"
-    EXPECT_EQ(w->ParC[6]->ValueLabel.toStdString(), Labels_Module::LBLSText(6, 10));
-    ASSERT_NE(Labels_Module::LBLSText(6, 10), Labels_Module::LBLSText(1, 10));
+    MainWindow* w = open();
+    MidiInput::receiveChunk(unitsim::msg::presetDump(0x0B, presetBlock(0, 10, "FIRST")));
+    EXPECT_EQ(w->ParC[6]->ValueLabelRow, 6);  // "Depth"
+    EXPECT_EQ(w->ParC[6]->ValueLabel.toStdString(), ValueLabels::presetValueText(6, 10));
+    ASSERT_NE(ValueLabels::presetValueText(6, 10), ValueLabels::presetValueText(1, 10));
 
-    Module2::SysexFilter(unitsim::msg::presetDump(0x0B, presetBlock(95, 10, "SECOND")));
-    EXPECT_EQ(w->ParC[6]->ValueLabIndex, 1);  // "FX Key"
+    MidiInput::receiveChunk(unitsim::msg::presetDump(0x0B, presetBlock(95, 10, "SECOND")));
+    EXPECT_EQ(w->ParC[6]->ValueLabelRow, 1);  // "FX Key"
     EXPECT_EQ(w->LabFX[6]->text(), "FX Key");
-    EXPECT_EQ(w->ParC[6]->ValueLabel.toStdString(), Labels_Module::LBLSText(1, 10));
+    EXPECT_EQ(w->ParC[6]->ValueLabel.toStdString(), ValueLabels::presetValueText(1, 10));
 
     // A type change alone (as the effect template window makes it) redraws
     // the knob from its new row, with no value of its own.
-    Cube_Param_Module::SENDVORNPAR(4, 10);
-    EXPECT_EQ(w->ParC[6]->ValueLabIndex, 6);
-    EXPECT_EQ(w->ParC[6]->ValueLabel.toStdString(), Labels_Module::LBLSText(6, 10));
+    ParameterChange::sendPresetParameter(4, 10);
+    EXPECT_EQ(w->ParC[6]->ValueLabelRow, 6);
+    EXPECT_EQ(w->ParC[6]->ValueLabel.toStdString(), ValueLabels::presetValueText(6, 10));
 }
 
 TEST_F(MainTest, ViewOperationsOnTheirControls) {
-    LMain* w = open();
+    MainWindow* w = open();
     w->setStatus("File not saved");
     EXPECT_EQ(w->Stat->text(), "File not saved");
 
@@ -546,7 +546,7 @@ TEST_F(MainTest, ViewOperationsOnTheirControls) {
     w->setSeqButPicture(3, "kc_butround_playon");  // no such member: nothing
 
     w->setParCStyle(17, 22);
-    EXPECT_EQ(w->ParC[17]->Param, 22);
+    EXPECT_EQ(w->ParC[17]->TextStyle, 22);
     w->setParCValue(15, 7);  // members the window lacks are ignored
     w->setParMValue(0, 7);
     w->setLabFXCaption(4, "x");
@@ -566,7 +566,7 @@ TEST_F(MainTest, ViewOperationsOnTheirControls) {
 }
 
 TEST_F(MainTest, AMessageWaitsForTheUserWithoutHoldingTheWindow) {
-    LMain* w = open();
+    MainWindow* w = open();
     w->showMessage("This file holds no Kuvo Cube presets");
     QMessageBox* box = w->findChild<QMessageBox*>();
     ASSERT_NE(box, nullptr);
@@ -581,7 +581,7 @@ TEST_F(MainTest, AMessageWaitsForTheUserWithoutHoldingTheWindow) {
 // the polling); an unlatched one raises nothing, so the single start-up
 // request stays armed.
 TEST_F(MainTest, DeactivationReleasesALatchedSensingButton) {
-    LMain* w = open();
+    MainWindow* w = open();
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w, 30000));
     QWidget other;
@@ -633,7 +633,7 @@ TEST_F(MainTest, TypedKeysReachTheKeyHandlerWhateverListHasTheFocus) {
 }
 
 TEST_F(MainTest, PaintsTheBackdropAndTheLcdPanelUnderTheControls) {
-    LMain* w = open();
+    MainWindow* w = open();
     const QImage shot = w->content()->grab().toImage();
     const Pictures::Picture back = Pictures::kcback(), lcd = Pictures::LCDBlue();
     ASSERT_TRUE(back && lcd);

@@ -4,24 +4,24 @@
 #include "MainTest.h"
 #include "Unit.h"
 
-#include "ccmap/CntSetup.h"
-#include "controls/ParamLib.h"
-#include "controls/ParameterSW.h"
+#include "ccmap/ControllerMappingWindow.h"
+#include "controls/CategorySelector.h"
+#include "controls/EffectSwitch.h"
 #include "controls/Pictures.h"
-#include "controls/Selector.h"
+#include "controls/ValuePopup.h"
 #include "controls/StaticText.h"
 #include "core/App.h"
-#include "core/L_File_load.h"
-#include "core/SEPref.h"
-#include "core/VTQ_FileM_Module.h"
-#include "drumseq/LSeq.h"
+#include "core/SectionFiles.h"
+#include "core/PreferencesWindow.h"
+#include "core/Files.h"
+#include "drumseq/DrumBeatWindow.h"
 #include "editor/About.h"
-#include "editor/MenuLMain.h"
-#include "editor/Vorn_FunctionsQt.h"
+#include "editor/MainMenuBar.h"
+#include "editor/ComputerKeys.h"
 #include "editor/WebPages.h"
-#include "filterseq/SeqFlt.h"
-#include "library/Lbank.h"
-#include "protocol/Cube_Param_Module.h"
+#include "filterseq/FilterSequencerWindow.h"
+#include "library/LibraryWindow.h"
+#include "protocol/ParameterChange.h"
 #include "templates/TemplateViews.h"
 
 #include <QAction>
@@ -41,7 +41,7 @@ using maintest::processDeletes;
 using WindowControls::kSingle;
 
 struct Item {
-    QAction* (LMain::*accessor)() const;
+    QAction* (MainWindow::*accessor)() const;
     const char* menu;
     const char* name;
     const char* caption;  // "-": a separator
@@ -50,7 +50,7 @@ struct Item {
     bool bound;           // a handler _<name>_Action is bound
 };
 
-#define ITEM(menu, name, caption, keys, icon, bound) {&LMain::name, #menu, #name, caption, keys, icon, bound}
+#define ITEM(menu, name, caption, keys, icon, bound) {&MainWindow::name, #menu, #name, caption, keys, icon, bound}
 
 // The whole bar in order; each menu's title item first.
 const Item kBar[] = {
@@ -146,7 +146,7 @@ protected:
         MainTest::SetUp();
         // Whatever modifier the last key event left, none is held here
         // unless a test says so.
-        Vorn_Functions::ModifierHeld = [] { return false; };
+        ComputerKeys::ModifierHeld = [] { return false; };
     }
     void TearDown() override {
         // Modal windows a command opened (the transfer windows, a notice)
@@ -155,22 +155,22 @@ protected:
             QApplication::activeModalWidget()->close();
             QCoreApplication::processEvents();
         }
-        delete findWindow<Lbank>();
-        delete findWindow<SeqFlt>();
-        delete findWindow<LSeq>();
-        delete findWindow<CntSetup>();
-        delete Selector::current();
+        delete findWindow<LibraryWindow>();
+        delete findWindow<FilterSequencerWindow>();
+        delete findWindow<DrumBeatWindow>();
+        delete findWindow<ControllerMappingWindow>();
+        delete ValuePopup::current();
         processDeletes();
         MainTest::TearDown();
     }
     // The window with its bar, opened as the program opens it.
-    LMain* openedClean() {
-        LMain* w = open();
+    MainWindow* openedClean() {
+        MainWindow* w = open();
         sink.sent.clear();
         trace.clear();
         return w;
     }
-    void choose(LMain* w, const char* item) {
+    void choose(MainWindow* w, const char* item) {
         QAction* a = w->menuItem(item);
         ASSERT_NE(a, nullptr) << item;
         a->trigger();
@@ -245,9 +245,9 @@ TEST_F(MenuBar, ReadsOnTheDarkWindow) {
 // Each window gets a bar of its own; one made for another window (the filter
 // sequencer's) runs nothing when its items are chosen.
 TEST_F(MenuBar, ABarOfAnotherWindowRunsNoCommand) {
-    LMain* w = openedClean();
+    MainWindow* w = openedClean();
     QMainWindow other;
-    MenuLMain* bar = MenuLMain::make();
+    MainMenuBar* bar = MainMenuBar::make();
     other.setMenuBar(bar);
     ASSERT_NE(bar, w->menuBar());
     WebPages::openUrl = [](const std::string&) { ADD_FAILURE() << "a page opened"; };
@@ -256,16 +256,16 @@ TEST_F(MenuBar, ABarOfAnotherWindowRunsNoCommand) {
         if (QAction* a = bar->item(e.name)) a->trigger();
     EXPECT_TRUE(handlersRun().empty());
     EXPECT_TRUE(sink.sent.empty());
-    EXPECT_FALSE(Vorn_Functions::KeyboardOFF);
+    EXPECT_FALSE(ComputerKeys::keysSwitchedOff);
     EXPECT_TRUE(w->KeysComputerKeysOn()->isChecked());
 }
 
 // The bar of another window shows the mark of Computer Keys On as single keys
 // stand when its Keys menu opens, also after the main window switched them.
 TEST_F(MenuBar, ABarOfAnotherWindowShowsTheKeysMarkAsItStands) {
-    LMain* w = openedClean();
+    MainWindow* w = openedClean();
     QMainWindow other;
-    MenuLMain* bar = MenuLMain::make();
+    MainMenuBar* bar = MainMenuBar::make();
     other.setMenuBar(bar);
     other.show();
     QMenu* keys = bar->item("KeysMenu") ? bar->item("KeysMenu")->menu() : nullptr;
@@ -285,7 +285,7 @@ TEST_F(MenuBar, ABarOfAnotherWindowShowsTheKeysMarkAsItStands) {
 }
 
 TEST_F(MenuBar, EveryCommandItemRunsItsOwnHandlerAndNoOtherItemRunsAny) {
-    LMain* w = openedClean();
+    MainWindow* w = openedClean();
     ModalCloser modals;
     for (const Item& e : kBar) {
         SCOPED_TRACE(e.name);
@@ -303,23 +303,23 @@ TEST_F(MenuBar, OpeningPutsTheMarkOnComputerKeysOn) {
         maintest::KeyedMain made;
         EXPECT_FALSE(made.KeysComputerKeysOn()->isChecked());
     }
-    LMain* w = openedClean();
+    MainWindow* w = openedClean();
     EXPECT_TRUE(w->KeysComputerKeysOn()->isChecked());
 }
 
 TEST_F(MenuBar, ComputerKeysOnSwitchesSingleKeysOffAndOnWithItsMark) {
-    LMain* w = openedClean();
+    MainWindow* w = openedClean();
     choose(w, "KeysComputerKeysOn");
-    EXPECT_TRUE(Vorn_Functions::KeyboardOFF);
+    EXPECT_TRUE(ComputerKeys::keysSwitchedOff);
     EXPECT_FALSE(w->KeysComputerKeysOn()->isChecked());
 
     choose(w, "KeysAmpOnOff");
-    Vorn_Functions::Komputer("a");
+    ComputerKeys::handleKey("a");
     EXPECT_EQ(w->ParFX[0]->Value, 0);
     EXPECT_TRUE(sink.sent.empty());
 
     choose(w, "KeysComputerKeysOn");
-    EXPECT_FALSE(Vorn_Functions::KeyboardOFF);
+    EXPECT_FALSE(ComputerKeys::keysSwitchedOff);
     EXPECT_TRUE(w->KeysComputerKeysOn()->isChecked());
     choose(w, "KeysAmpOnOff");
     EXPECT_EQ(w->ParFX[0]->Value, 1);
@@ -328,11 +328,11 @@ TEST_F(MenuBar, ComputerKeysOnSwitchesSingleKeysOffAndOnWithItsMark) {
 
 // Each letter item does what its key does; with a modifier held, nothing.
 TEST_F(MenuBar, KeysLetterItemsPassTheirLetter) {
-    LMain* w = openedClean();
+    MainWindow* w = openedClean();
     struct Case {
         const char* item;
         int param;  // the preset parameter sent, -1 none
-        int value;  // what it is sent with, or the pop-up's ListTag
+        int value;  // what it is sent with, or the pop-up's popupControlIndex
     };
     const Case cases[] = {
         {"KeysAmpOnOff", 15, 1},   {"KeysFXOnOff", 15, 2},   {"KeysDelayOnOff", 15, 4},
@@ -342,42 +342,42 @@ TEST_F(MenuBar, KeysLetterItemsPassTheirLetter) {
     for (bool held : {true, false}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.item) + (held ? " with a modifier held" : ""));
-            A____A::GONOT = true;
-            Cube_Param_Module::SENDVORNPAR(15, 0);
-            Cube_Param_Module::SENDVORNPAR(11, 57);
-            A____A::GONOT = false;
-            A____A::ListTag = 13;
+            State::echoGuard = true;
+            ParameterChange::sendPresetParameter(15, 0);
+            ParameterChange::sendPresetParameter(11, 57);
+            State::echoGuard = false;
+            State::popupControlIndex = 13;
             sink.sent.clear();
-            Vorn_Functions::ModifierHeld = [held] { return held; };
+            ComputerKeys::ModifierHeld = [held] { return held; };
             choose(w, c.item);
             if (held || c.param < 0) {
                 EXPECT_TRUE(sink.sent.empty());
-                EXPECT_EQ(A____A::GPVal[15], 0);
-                EXPECT_EQ(A____A::GPVal[11], 57);
+                EXPECT_EQ(State::presetValues[15], 0);
+                EXPECT_EQ(State::presetValues[11], 57);
             } else {
                 ASSERT_EQ(sink.sent.size(), 1u);
-                EXPECT_EQ(A____A::GPVal[c.param], c.value);
+                EXPECT_EQ(State::presetValues[c.param], c.value);
             }
             if (c.param < 0) {
-                EXPECT_EQ(A____A::ListTag, held ? 13 : c.value);
-                EXPECT_EQ(Selector::current() && Selector::current()->isVisible(), !held);
-                if (Selector::current()) Selector::current()->hide();
+                EXPECT_EQ(State::popupControlIndex, held ? 13 : c.value);
+                EXPECT_EQ(ValuePopup::current() && ValuePopup::current()->isVisible(), !held);
+                if (ValuePopup::current()) ValuePopup::current()->hide();
             }
         }
     }
 }
 
 TEST_F(MenuBar, TheMuteItemsRunNothing) {
-    LMain* w = openedClean();
-    A____A::GSVal[4] = A____A::GSVal[5] = A____A::GSVal[6] = A____A::GSVal[7] = 57;
+    MainWindow* w = openedClean();
+    State::drumBeatValues[4] = State::drumBeatValues[5] = State::drumBeatValues[6] = State::drumBeatValues[7] = 57;
     for (const char* item : {"KeysKickMuteOnOFF", "KeysSnareMuteOnOFF", "KeysHatsMuteOnOFF", "KeysPercMuteOnOFF"})
         choose(w, item);
     EXPECT_TRUE(sink.sent.empty());
-    for (int v = 4; v < 8; ++v) EXPECT_EQ(A____A::GSVal[v], 57);
+    for (int v = 4; v < 8; ++v) EXPECT_EQ(State::drumBeatValues[v], 57);
 }
 
 TEST_F(MenuBar, KeySequencesReachTheirItems) {
-    LMain* w = openedClean();
+    MainWindow* w = openedClean();
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w, 30000));
     struct Case { Qt::Key key; Qt::KeyboardModifiers mods; const char* handler; };
@@ -398,49 +398,49 @@ TEST_F(MenuBar, KeySequencesReachTheirItems) {
 // A file dialog of the File menu runs with single keys off; they are on again
 // afterwards.
 TEST_F(MenuBar, LoadAndSaveUserDataSuspendSingleKeysAroundTheirDialog) {
-    struct Dialogs : VTQ_FileM_Module::FileDialogs {
+    struct Dialogs : Files::FileDialogs {
         std::vector<bool> keysOff;
         std::optional<std::string> askOpen(const std::string&, const std::string&, const std::string&) override {
-            keysOff.push_back(Vorn_Functions::KeyDis);
+            keysOff.push_back(ComputerKeys::keysDisabled);
             return std::nullopt;
         }
         std::optional<std::string> askSave(const std::string&, const std::string&, const std::string&) override {
-            keysOff.push_back(Vorn_Functions::KeyDis);
+            keysOff.push_back(ComputerKeys::keysDisabled);
             return std::nullopt;
         }
         bool confirmReplace(const std::string&) override { return false; }
     } dialogs;
-    VTQ_FileM_Module::FileDialogs::set(&dialogs);
-    LMain* w = openedClean();
+    Files::FileDialogs::set(&dialogs);
+    MainWindow* w = openedClean();
     for (const char* item : {"FileLoadUserData", "FileSaveUserDataAs"}) {
         SCOPED_TRACE(item);
         dialogs.keysOff.clear();
         choose(w, item);
         EXPECT_EQ(dialogs.keysOff, std::vector<bool>{true});
-        EXPECT_FALSE(Vorn_Functions::KeyDis);
+        EXPECT_FALSE(ComputerKeys::keysDisabled);
     }
 }
 
 TEST_F(MenuBar, PreloadFactoryUserPresetsPutsTheBuiltInBanksInPlace) {
-    L_File_load::PreLoadKuvoCube("");
+    SectionFiles::loadBanks("");
     const auto builtIn = [] {
         std::vector<std::string> v;
         for (int b = 0; b < 2; ++b)
             for (int i : {0, 42, 99}) {
-                v.push_back(A____A::VORN_PRG[b][i]->Data + A____A::VORN_PRG[b][i]->Name);
-                v.push_back(A____A::VORN_SEQ[b][i]->Data);
+                v.push_back(State::presetBanks[b][i]->Data + State::presetBanks[b][i]->Name);
+                v.push_back(State::drumBeatBanks[b][i]->Data);
             }
         return v;
     };
     const std::vector<std::string> expected = builtIn();
-    LMain* w = openedClean();
+    MainWindow* w = openedClean();
     for (bool libraryView : {false, true}) {
         SCOPED_TRACE(libraryView ? "library view" : "bank view");
         for (int b = 0; b < 2; ++b)
             for (int i : {0, 42, 99}) {
-                A____A::VORN_PRG[b][i]->Data = "changed";
-                A____A::VORN_PRG[b][i]->Name = "changed";
-                A____A::VORN_SEQ[b][i]->Data = "changed";
+                State::presetBanks[b][i]->Data = "changed";
+                State::presetBanks[b][i]->Name = "changed";
+                State::drumBeatBanks[b][i]->Data = "changed";
             }
         w->CatText->setVisible(libraryView);
         w->UseLoad->setVisible(!libraryView);
@@ -455,13 +455,13 @@ TEST_F(MenuBar, PreloadFactoryUserPresetsPutsTheBuiltInBanksInPlace) {
 }
 
 TEST_F(MenuBar, WindowItemsShowTheirWindowInFront) {
-    LMain* w = openedClean();
+    MainWindow* w = openedClean();
     struct Case { const char* item; std::function<QWidget*()> window; };
     const Case cases[] = {
-        {"LibraryLibrary", [] { return findWindow<Lbank>(); }},
-        {"EditFilterSequence", [] { return findWindow<SeqFlt>(); }},
-        {"EditDrumBeat", [] { return findWindow<LSeq>(); }},
-        {"MidiCntSetup", [] { return findWindow<CntSetup>(); }},
+        {"LibraryLibrary", [] { return findWindow<LibraryWindow>(); }},
+        {"EditFilterSequence", [] { return findWindow<FilterSequencerWindow>(); }},
+        {"EditDrumBeat", [] { return findWindow<DrumBeatWindow>(); }},
+        {"MidiCntSetup", [] { return findWindow<ControllerMappingWindow>(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
@@ -484,11 +484,11 @@ TEST_F(MenuBar, WindowItemsShowTheirWindowInFront) {
 }
 
 TEST_F(MenuBar, PreferencesAndAboutShowTheirWindowModally) {
-    LMain* w = openedClean();
+    MainWindow* w = openedClean();
     ModalCloser modals;
     choose(w, "FilePreferences");
     choose(w, "AppleAbout");
-    EXPECT_EQ(modals.closed, (std::vector<std::string>{"SEPref", "About"}));
+    EXPECT_EQ(modals.closed, (std::vector<std::string>{"PreferencesWindow", "About"}));
 }
 
 TEST_F(MenuBar, TemplatesItemsShowTheTemplateWindowOfTheirKind) {
@@ -502,7 +502,7 @@ TEST_F(MenuBar, TemplatesItemsShowTheTemplateWindowOfTheirKind) {
     fx.shown = amp.shown = delay.shown = reverb.shown = &shown;
     fx.kind = 0, amp.kind = 2, delay.kind = 3, reverb.kind = 4;
     ScopedTemplateView a(0, fx), b(2, amp), c(3, delay), d(4, reverb);
-    LMain* w = openedClean();
+    MainWindow* w = openedClean();
     for (const char* item : {"TrmplatesAMP", "TrmplatesFX", "TemplatesDelay", "TemplatesReverb"}) choose(w, item);
     EXPECT_EQ(shown, (std::vector<int>{2, 0, 3, 4}));
 }
@@ -510,7 +510,7 @@ TEST_F(MenuBar, TemplatesItemsShowTheTemplateWindowOfTheirKind) {
 TEST_F(MenuBar, QuitEndsTheProgramAsClosingTheWindowDoes) {
     int quits = 0;
     App::quitProgram = [&] { ++quits; };
-    LMain* w = openedClean();
+    MainWindow* w = openedClean();
     choose(w, "FileQuit");
     EXPECT_EQ(quits, 1);
 }
@@ -518,7 +518,7 @@ TEST_F(MenuBar, QuitEndsTheProgramAsClosingTheWindowDoes) {
 TEST_F(MenuBar, HelpItemsOpenTheTwoPagesOnOneHost) {
     std::vector<std::string> opened;
     WebPages::openUrl = [&](const std::string& url) { opened.push_back(url); };
-    LMain* w = openedClean();
+    MainWindow* w = openedClean();
     choose(w, "EditorWebPage");
     choose(w, "HelpOnlineHelp");
     const std::string host = WebPages::kHost;
@@ -529,7 +529,7 @@ TEST_F(MenuBar, HelpItemsOpenTheTwoPagesOnOneHost) {
 
 // For review: each menu open, and the bar over the window.
 TEST_F(MenuBar, EachMenuOpensWithItsItems) {
-    LMain* w = openedClean();
+    MainWindow* w = openedClean();
     const QString dir = qEnvironmentVariable("KCUBE_TEST_TMP");
     if (!dir.isEmpty()) QDir().mkpath(dir);
     for (QAction* m : w->menuBar()->actions()) {

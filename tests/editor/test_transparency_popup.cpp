@@ -2,8 +2,8 @@
 // the target window's opacity and the slot's entry, hiding when it loses
 // activation, and coming back at the stored value.
 #include "ResetAll.h"
-#include "core/ZZZZZ.h"
-#include "editor/TransWin.h"
+#include "core/AtomicFile.h"
+#include "editor/TransparencyPopup.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,7 +15,7 @@
 
 namespace {
 
-class TransWinTest : public ::testing::Test {
+class TransparencyPopupTest : public ::testing::Test {
 protected:
     void SetUp() override {
         resetAll();
@@ -27,17 +27,17 @@ protected:
         delete pop();
         resetAll();
     }
-    static TransWin* pop() {
+    static TransparencyPopup* pop() {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* t = qobject_cast<TransWin*>(w)) return t;
+            if (auto* t = qobject_cast<TransparencyPopup*>(w)) return t;
         return nullptr;
     }
     QWidget target;
 };
 
-TEST_F(TransWinTest, ABorderlessPopUpWithItsSliderAndValue) {
-    TransWin::ShowMe(&target, 5);
-    TransWin* w = pop();
+TEST_F(TransparencyPopupTest, ABorderlessPopUpWithItsSliderAndValue) {
+    TransparencyPopup::showFor(&target, 5);
+    TransparencyPopup* w = pop();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->size(), QSize(160, 35));
     EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
@@ -60,20 +60,20 @@ TEST_F(TransWinTest, ABorderlessPopUpWithItsSliderAndValue) {
     if (!dir.isEmpty() && QDir().mkpath(dir)) w->grab().save(QDir(dir).filePath("transwin.png"));
 }
 
-TEST_F(TransWinTest, FirstShowingIsAtOneHundredAndChangesNothing) {
-    TransWin::ShowMe(&target, 5);
-    TransWin* w = pop();
+TEST_F(TransparencyPopupTest, FirstShowingIsAtOneHundredAndChangesNothing) {
+    TransparencyPopup::showFor(&target, 5);
+    TransparencyPopup* w = pop();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->Slider1->value(), 100);
     EXPECT_EQ(w->StaticT->text(), "100 %");
     EXPECT_EQ(target.windowOpacity(), 1.0);
-    EXPECT_EQ(ZZZZZ::TransPar, (std::array<int32_t, 11>{}));
+    EXPECT_EQ(AtomicFile::chosenOpacity, (std::array<int32_t, 11>{}));
 }
 
-TEST_F(TransWinTest, TheSliderSetsTheTargetsOpacityAndTheSlotDownToTen) {
-    TransWin::ShowMe(&target, 5);
-    TransWin* w = pop();
+TEST_F(TransparencyPopupTest, TheSliderSetsTheTargetsOpacityAndTheSlotDownToTen) {
+    TransparencyPopup::showFor(&target, 5);
+    TransparencyPopup* w = pop();
     ASSERT_NE(w, nullptr);
     struct Case { int set; int value; };
     for (const Case c : {Case{40, 40}, Case{73, 73}, Case{10, 10}, Case{3, 10}}) {
@@ -81,18 +81,18 @@ TEST_F(TransWinTest, TheSliderSetsTheTargetsOpacityAndTheSlotDownToTen) {
         w->Slider1->setValue(c.set);
         EXPECT_NEAR(target.windowOpacity(), c.value / 100.0, 1.0 / 255);
         EXPECT_EQ(w->StaticT->text(), QString::number(c.value) + " %");
-        EXPECT_EQ(ZZZZZ::TransPar[5], c.value);
+        EXPECT_EQ(AtomicFile::chosenOpacity[5], c.value);
     }
     // Only the slot being edited.
-    for (std::size_t i = 0; i < ZZZZZ::TransPar.size(); ++i)
+    for (std::size_t i = 0; i < AtomicFile::chosenOpacity.size(); ++i)
         if (i != 5) {
-            EXPECT_EQ(ZZZZZ::TransPar[i], 0) << i;
+            EXPECT_EQ(AtomicFile::chosenOpacity[i], 0) << i;
         }
 }
 
-TEST_F(TransWinTest, LosingActivationHidesItAndTheNextShowingComesBackAtTheStoredValue) {
-    TransWin::ShowMe(&target, 5);
-    TransWin* w = pop();
+TEST_F(TransparencyPopupTest, LosingActivationHidesItAndTheNextShowingComesBackAtTheStoredValue) {
+    TransparencyPopup::showFor(&target, 5);
+    TransparencyPopup* w = pop();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowActive(w, 30000));
     w->Slider1->setValue(40);
@@ -102,7 +102,7 @@ TEST_F(TransWinTest, LosingActivationHidesItAndTheNextShowingComesBackAtTheStore
     EXPECT_FALSE(w->isVisible());
     EXPECT_NEAR(target.windowOpacity(), 0.4, 1.0 / 255);
 
-    TransWin::ShowMe(&target, 5);
+    TransparencyPopup::showFor(&target, 5);
     EXPECT_EQ(pop(), w);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->Slider1->value(), 40);
@@ -110,23 +110,23 @@ TEST_F(TransWinTest, LosingActivationHidesItAndTheNextShowingComesBackAtTheStore
 }
 
 // A new pop-up (the old one gone) takes the slot's value and applies it.
-TEST_F(TransWinTest, AStoredValueIsTakenByTheSlider) {
-    ZZZZZ::TransPar[5] = 40;
-    TransWin::ShowMe(&target, 5);
-    TransWin* w = pop();
+TEST_F(TransparencyPopupTest, AStoredValueIsTakenByTheSlider) {
+    AtomicFile::chosenOpacity[5] = 40;
+    TransparencyPopup::showFor(&target, 5);
+    TransparencyPopup* w = pop();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->Slider1->value(), 40);
     EXPECT_EQ(w->StaticT->text(), "40 %");
     EXPECT_NEAR(target.windowOpacity(), 0.4, 1.0 / 255);
 }
 
-TEST_F(TransWinTest, ASlotOutsideTheTableDoesNothing) {
+TEST_F(TransparencyPopupTest, ASlotOutsideTheTableDoesNothing) {
     for (int slot : {-1, 11, 1000}) {
         SCOPED_TRACE(slot);
-        TransWin::ShowMe(&target, slot);
+        TransparencyPopup::showFor(&target, slot);
         EXPECT_EQ(pop(), nullptr);
     }
-    EXPECT_EQ(ZZZZZ::TransPar, (std::array<int32_t, 11>{}));
+    EXPECT_EQ(AtomicFile::chosenOpacity, (std::array<int32_t, 11>{}));
     EXPECT_EQ(target.windowOpacity(), 1.0);
 }
 

@@ -3,7 +3,7 @@
 #include "../controls/ControlsTest.h"
 
 #include "ResetAll.h"
-#include "filterseq/SeqFiltCont.h"
+#include "filterseq/FilterBarEditor.h"
 
 #include <QApplication>
 
@@ -26,13 +26,13 @@ int yOf(int v) { return 109 - v; }
 
 class BarEditor : public ::testing::Test {
 protected:
-    std::unique_ptr<SeqFiltCont> c;
+    std::unique_ptr<FilterBarEditor> c;
     std::vector<std::string> events;
 
     void SetUp() override {
         resetAll();
         ctest::loadSkin();
-        c = std::make_unique<SeqFiltCont>();
+        c = std::make_unique<FilterBarEditor>();
         c->resize(659, 122);
         c->Event_Open();
         c->ValueChanged = [this](int32_t bar) { log("changed", bar, c->Value[std::size_t(bar)]); };
@@ -63,7 +63,7 @@ protected:
 
 }  // namespace
 
-TEST_F(BarEditor, TheOpeningPlacesTheBarEdgesInGroupsOfFour) { EXPECT_EQ(c->Thmleft, kEdges); }
+TEST_F(BarEditor, TheOpeningPlacesTheBarEdgesInGroupsOfFour) { EXPECT_EQ(c->barLeft, kEdges); }
 
 TEST_F(BarEditor, APressPicksTheBarStrictlyBetweenTwoEdgesElseKeepsTheLastOne) {
     struct Case {
@@ -171,10 +171,10 @@ TEST_F(BarEditor, LineModeReportsTheLineAndChangesNoLevel) {
     ctest::release(c.get(), xOf(5), yOf(40));
     std::vector<std::string> want = {"on 2 10", "drag 3 20", "drag 5 40", "off 5 40"};
     EXPECT_EQ(events, want);
-    EXPECT_EQ(c->XXX1, 2);
-    EXPECT_EQ(c->YYY1, 10);
-    EXPECT_EQ(c->XXX2, 5);
-    EXPECT_EQ(c->YYY2, 40);
+    EXPECT_EQ(c->lineStartBar, 2);
+    EXPECT_EQ(c->lineStartLevel, 10);
+    EXPECT_EQ(c->lineEndBar, 5);
+    EXPECT_EQ(c->lineEndLevel, 40);
 
     // A release over an edge, or beyond the bars, cancels.
     for (int x : {102, 700}) {
@@ -183,7 +183,7 @@ TEST_F(BarEditor, LineModeReportsTheLineAndChangesNoLevel) {
         ctest::release(c.get(), x, yOf(99));
         want = {"on 8 0", "cancel"};
         EXPECT_EQ(events, want) << x;
-        EXPECT_EQ(c->XXX2, 5) << x;  // the last line's end stays
+        EXPECT_EQ(c->lineEndBar, 5) << x;  // the last line's end stays
     }
 
     // Moves with the button up: the level under the pointer, or a cancel over
@@ -224,7 +224,7 @@ TEST_F(BarEditor, ABarIsDrawnInItsColumnWithItsNumberBoxBelow) {
     } cases[] = {{15, 18, 0}, {3, 22, 42}, {31, 20, 99}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.bar);
-        c = std::make_unique<SeqFiltCont>();
+        c = std::make_unique<FilterBarEditor>();
         c->resize(659, 122);
         c->Event_Open();
         c->SetValue(k.bar, k.level);

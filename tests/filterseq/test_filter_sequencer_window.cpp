@@ -2,28 +2,28 @@
 // switching of the two sequencer windows' running pointers, and the filter
 // window's pointer under the MIDI clock.
 #include "../controls/ControlsTest.h"
-#include "../protocol/ProtoTest.h"
+#include "../protocol/ProtocolTest.h"
 
 #include "app/AppQt.h"
 #include "controls/Pictures.h"
 #include "controls/Shapes.h"
 #include "controls/StaticText.h"
 #include "controls/StepPointer.h"
-#include "core/A____A.h"
-#include "core/VTQ_FileM_Module.h"
+#include "core/State.h"
+#include "core/Files.h"
 #include "core/App.h"
 #include "core/ScreenPlace.h"
 #include "core/WindowControls.h"
-#include "drumseq/LSeq.h"
-#include "drumseq/RunnerS.h"
-#include "editor/L_Menu_Module.h"
-#include "editor/LMain.h"
-#include "editor/MenuLMain.h"
-#include "editor/Vorn_FunctionsQt.h"
-#include "filterseq/Runner.h"
-#include "filterseq/SeqFiltCont.h"
-#include "filterseq/SeqFlt.h"
-#include "midi/Module2.h"
+#include "drumseq/DrumBeatWindow.h"
+#include "drumseq/DrumStepPointer.h"
+#include "editor/DrumTransport.h"
+#include "editor/MainWindow.h"
+#include "editor/MainMenuBar.h"
+#include "editor/ComputerKeys.h"
+#include "filterseq/FilterStepPointer.h"
+#include "filterseq/FilterBarEditor.h"
+#include "filterseq/FilterSequencerWindow.h"
+#include "midi/MidiInput.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -71,7 +71,7 @@ void processDeletes() {
 }
 
 void clocks(int n) {
-    for (int i = 0; i < n; ++i) Module2::SysexFilter(std::string(1, '\xF8'));
+    for (int i = 0; i < n; ++i) MidiInput::receiveChunk(std::string(1, '\xF8'));
 }
 
 // Which sequencer window comes to the front.
@@ -82,25 +82,25 @@ struct OtherWindow : QWidget {
     OtherWindow() { resize(100, 60); }
 };
 
-class SeqFltTest : public ProtoTest {
+class FilterSequencerWindowTest : public ProtocolTest {
 protected:
     void SetUp() override {
-        ProtoTest::SetUp();
+        ProtocolTest::SetUp();
         Pictures::setSource(nullptr);
         clearWindows();
         keysHandedOn().clear();
-        SeqFlt::keyControl = &recordKey;
-        LSeq::keyControl = &recordKey;
+        FilterSequencerWindow::keyControl = &recordKey;
+        DrumBeatWindow::keyControl = &recordKey;
     }
     void TearDown() override {
-        SeqFlt::keyControl = &Vorn_Functions::Komputer;
-        LSeq::keyControl = &Vorn_Functions::Komputer;
+        FilterSequencerWindow::keyControl = &ComputerKeys::handleKey;
+        DrumBeatWindow::keyControl = &ComputerKeys::handleKey;
         clearWindows();
-        ProtoTest::TearDown();
+        ProtocolTest::TearDown();
     }
     static void clearWindows() {
-        delete SeqFlt::existing();
-        delete LSeq::existing();
+        delete FilterSequencerWindow::existing();
+        delete DrumBeatWindow::existing();
         processDeletes();
     }
 
@@ -118,8 +118,8 @@ protected:
     static bool freshSwitch(Front front);
 
     // The strip's pixel in the middle of a dot's place.
-    static QColor dotAt(Runner* r, int x) { return r->surface().pixelColor(x, 2); }
-    static bool stripBlank(Runner* r) {
+    static QColor dotAt(FilterStepPointer* r, int x) { return r->surface().pixelColor(x, 2); }
+    static bool stripBlank(FilterStepPointer* r) {
         const QImage& s = r->surface();
         for (int y = 0; y < s.height(); ++y)
             for (int x = 0; x < s.width(); ++x)
@@ -128,26 +128,26 @@ protected:
     }
 };
 
-bool SeqFltTest::freshSwitch(Front front) {
+bool FilterSequencerWindowTest::freshSwitch(Front front) {
     clearWindows();
-    const bool on = front == Front::Filter ? LSeq::get()->RunnerS->runpointer : SeqFlt::get()->Runner1->runpointer;
+    const bool on = front == Front::Filter ? DrumBeatWindow::get()->DrumStepPointer->pointerOn : FilterSequencerWindow::get()->Runner1->pointerOn;
     clearWindows();
     return on;
 }
 
 // ---- Building ----
 
-TEST_F(SeqFltTest, TheAccessorBuildsOneHiddenWindowAndAFreshOneAfterAClose) {
+TEST_F(FilterSequencerWindowTest, TheAccessorBuildsOneHiddenWindowAndAFreshOneAfterAClose) {
     for (const char* round : {"first", "after a close"}) {
-        Module2::FSngPos.fill(0);
-        SeqFlt* w = SeqFlt::get();
+        MidiInput::filterPointerPositions.fill(0);
+        FilterSequencerWindow* w = FilterSequencerWindow::get();
         ASSERT_NE(w, nullptr) << round;
-        EXPECT_EQ(SeqFlt::get(), w) << round;
+        EXPECT_EQ(FilterSequencerWindow::get(), w) << round;
         EXPECT_TRUE(w->isHidden()) << round;
-        EXPECT_EQ(A____A::FSeq_Win, 1) << round;
-        EXPECT_EQ(Module2::FSngPos, kDots) << round;
+        EXPECT_EQ(State::filterSequencerOpen, 1) << round;
+        EXPECT_EQ(MidiInput::filterPointerPositions, kDots) << round;
         EXPECT_FALSE(w->HasBackColor) << round;  // the opening switches the window's colour off
-        EXPECT_TRUE(w->Runner1->runpointer) << round;
+        EXPECT_TRUE(w->Runner1->pointerOn) << round;
         EXPECT_EQ(w->windowTitle(),
                   "Filter Sequencer  - EDITING  NOT IMPLEMENTED IN THE CURRENT KUVO CUBE OS VERSION");
         const Qt::WindowFlags flags = w->windowFlags();
@@ -155,21 +155,21 @@ TEST_F(SeqFltTest, TheAccessorBuildsOneHiddenWindowAndAFreshOneAfterAClose) {
         EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
         EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
         EXPECT_TRUE(sink.sent.empty());  // building sends nothing
-        QPointer<SeqFlt> old = w;
+        QPointer<FilterSequencerWindow> old = w;
         w->close();
-        EXPECT_EQ(A____A::FSeq_Win, 0) << round;
-        EXPECT_EQ(SeqFlt::existing(), nullptr) << round;  // gone at once for the accessor
+        EXPECT_EQ(State::filterSequencerOpen, 0) << round;
+        EXPECT_EQ(FilterSequencerWindow::existing(), nullptr) << round;  // gone at once for the accessor
         processDeletes();
         EXPECT_TRUE(old.isNull()) << round;
     }
 }
 
-TEST_F(SeqFltTest, TheContentIsFixedAt760By178AndTheWindowIsCentredOverTheOneInFrontOnTheScreen) {
+TEST_F(FilterSequencerWindowTest, TheContentIsFixedAt760By178AndTheWindowIsCentredOverTheOneInFrontOnTheScreen) {
     std::optional<ScreenPlace::ScopedRoom> room(std::in_place, QRect(0, 0, 1600, 1000));
     OtherWindow front;
     front.setGeometry(300, 200, 900, 600);
     bringToFront(&front);
-    SeqFlt* w = SeqFlt::get();
+    FilterSequencerWindow* w = FilterSequencerWindow::get();
     w->show();
     QApplication::processEvents();
     EXPECT_EQ(w->content()->size(), QSize(760, 178));
@@ -191,7 +191,7 @@ TEST_F(SeqFltTest, TheContentIsFixedAt760By178AndTheWindowIsCentredOverTheOneInF
     OtherWindow byTheEdge;
     byTheEdge.setGeometry(900, 520, 100, 60);
     bringToFront(&byTheEdge);
-    w = SeqFlt::get();
+    w = FilterSequencerWindow::get();
     w->show();
     QApplication::processEvents();
     EXPECT_TRUE(small.contains(w->frameGeometry()));
@@ -201,8 +201,8 @@ TEST_F(SeqFltTest, TheContentIsFixedAt760By178AndTheWindowIsCentredOverTheOneInF
 // Over each bar the group caption, the bar's name and the step numbers keep
 // rows of their own, and the numbers end above the step lights: no text
 // covers another.
-TEST_F(SeqFltTest, TheCaptionTheBarNamesAndTheStepNumbersDoNotOverlap) {
-    SeqFlt* w = SeqFlt::get();
+TEST_F(FilterSequencerWindowTest, TheCaptionTheBarNamesAndTheStepNumbersDoNotOverlap) {
+    FilterSequencerWindow* w = FilterSequencerWindow::get();
     w->show();
     QApplication::processEvents();
     const QImage shot = w->content()->grab().toImage();
@@ -237,8 +237,8 @@ TEST_F(SeqFltTest, TheCaptionTheBarNamesAndTheStepNumbersDoNotOverlap) {
     EXPECT_LE(w->StepNo[0]->geometry().bottom(), w->Gen[0]->y() - 1);
 }
 
-TEST_F(SeqFltTest, EveryControlIsFoundByNameAndIndexWithItsClass) {
-    SeqFlt* w = SeqFlt::get();
+TEST_F(FilterSequencerWindowTest, EveryControlIsFoundByNameAndIndexWithItsClass) {
+    FilterSequencerWindow* w = FilterSequencerWindow::get();
     constexpr int S = WindowControls::kSingle;
     struct Array {
         const char* name;
@@ -248,21 +248,21 @@ TEST_F(SeqFltTest, EveryControlIsFoundByNameAndIndexWithItsClass) {
     std::set<int> steps;
     for (int i = 0; i < 32; ++i) steps.insert(i);
     const Array arrays[] = {
-        {"ParL", {0, 1, 2, 3, 37}, "SeqFltControls::ParL"},
-        {"BarLab", {0}, "SeqFltControls::BarLab"},
-        {"ParGrp", {0}, "SeqFltControls::ParGrp"},
-        {"Gen", steps, "SeqFltControls::Gen"},
-        {"StepNo", {0, 1}, "SeqFltControls::StepNo"},
+        {"ParL", {0, 1, 2, 3, 37}, "FilterSequencerControls::ParL"},
+        {"BarLab", {0}, "FilterSequencerControls::BarLab"},
+        {"ParGrp", {0}, "FilterSequencerControls::ParGrp"},
+        {"Gen", steps, "FilterSequencerControls::Gen"},
+        {"StepNo", {0, 1}, "FilterSequencerControls::StepNo"},
         {"Rectangle1", {S}, "RectShape"},
         {"RHSV", {S}, "RectShape"},
         {"Rectangle2", {S}, "RectShape"},
         {"RVSV", {S}, "RectShape"},
         {"PopMenuPar", {S}, "QMenu"},
         {"PushButton1", {S}, "QPushButton"},
-        {"SFC", {S}, "SeqFiltCont"},
+        {"SFC", {S}, "FilterBarEditor"},
         {"LineM", {S}, "LineShape"},
         {"StatV", {S}, "StaticText"},
-        {"Runner1", {S}, "Runner"},
+        {"Runner1", {S}, "FilterStepPointer"},
         {"CheckBox1", {S}, "QCheckBox"},
     };
     for (const Array& a : arrays) {
@@ -284,8 +284,8 @@ TEST_F(SeqFltTest, EveryControlIsFoundByNameAndIndexWithItsClass) {
     EXPECT_EQ(RuntimeWindowControlByName(w, "SFC"), w->SFC);
 }
 
-TEST_F(SeqFltTest, TheControlsStartWhereAndAsTheLayoutPutsThem) {
-    SeqFlt* w = SeqFlt::get();
+TEST_F(FilterSequencerWindowTest, TheControlsStartWhereAndAsTheLayoutPutsThem) {
+    FilterSequencerWindow* w = FilterSequencerWindow::get();
     struct Text {
         StaticText* t;
         QRect place;
@@ -386,16 +386,16 @@ TEST_F(SeqFltTest, TheControlsStartWhereAndAsTheLayoutPutsThem) {
     EXPECT_TRUE(w->CheckBox1->isChecked());
     EXPECT_TRUE(w->CheckBox1->text().isEmpty());
     // The window's properties start at 0.
-    EXPECT_EQ(w->HSValue, 0);
-    EXPECT_EQ(w->HSMem, (std::array<int32_t, 32>{}));
-    EXPECT_EQ(w->VSValue, 0);
-    EXPECT_EQ(w->HS1Mem, 0);
-    EXPECT_EQ(w->xv, 0);
-    EXPECT_FALSE(w->LSeqRun);
+    EXPECT_EQ(w->rotateStep, 0);
+    EXPECT_EQ(w->levelsAtRotatePress, (std::array<int32_t, 32>{}));
+    EXPECT_EQ(w->offsetLevel, 0);
+    EXPECT_EQ(w->offsetAtPress, 0);
+    EXPECT_EQ(w->lastSliderPosition, 0);
+    EXPECT_FALSE(w->drumPointerWasOn);
 }
 
-TEST_F(SeqFltTest, LaterControlsLieAboveEarlierOnes) {
-    SeqFlt* w = SeqFlt::get();
+TEST_F(FilterSequencerWindowTest, LaterControlsLieAboveEarlierOnes) {
+    FilterSequencerWindow* w = FilterSequencerWindow::get();
     const QObjectList order = w->content()->children();
     auto above = [&](QObject* upper, QObject* lower) { return order.indexOf(upper) > order.indexOf(lower); };
     EXPECT_TRUE(above(w->BarLab[0], w->ParL[0]));
@@ -408,8 +408,8 @@ TEST_F(SeqFltTest, LaterControlsLieAboveEarlierOnes) {
     EXPECT_EQ(w->content()->childAt(QPoint(300, 45)), w->SFC);  // the strip takes no mouse input
 }
 
-TEST_F(SeqFltTest, APressOnAKnobReachesItsTrackAndItsDragFollows) {
-    SeqFlt* w = SeqFlt::get();
+TEST_F(FilterSequencerWindowTest, APressOnAKnobReachesItsTrackAndItsDragFollows) {
+    FilterSequencerWindow* w = FilterSequencerWindow::get();
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     for (auto [knob, track] : {std::pair{w->RHSV, w->Rectangle1}, std::pair{w->RVSV, w->Rectangle2}}) {
@@ -437,51 +437,51 @@ TEST_F(SeqFltTest, APressOnAKnobReachesItsTrackAndItsDragFollows) {
         QTest::mouseMove(knob, QPoint(3, 2));
         QTest::mouseRelease(knob, Qt::LeftButton, {}, QPoint(3, 2));
         EXPECT_EQ(seen, std::vector<std::string>{"down"});
-        EXPECT_EQ(knob->cursor().shape(), Pictures::rs().shape());
+        EXPECT_EQ(knob->cursor().shape(), Pictures::resizeCursor().shape());
     }
 }
 
 // ---- Closing, hiding, keys ----
 
-TEST_F(SeqFltTest, EscapeClosesTheWindowWithoutReachingTheKeyControl) {
-    SeqFlt* first = SeqFlt::get();
+TEST_F(FilterSequencerWindowTest, EscapeClosesTheWindowWithoutReachingTheKeyControl) {
+    FilterSequencerWindow* first = FilterSequencerWindow::get();
     bringToFront(first);
     first->RHSV->move(250, 170);  // the knobs away from their start places
     first->RVSV->move(749, 60);
-    first->HSValue = 7;
-    first->xv = 7;
-    QPointer<SeqFlt> old = first;
+    first->rotateStep = 7;
+    first->lastSliderPosition = 7;
+    QPointer<FilterSequencerWindow> old = first;
     QTest::keyClick(keyTarget(first), Qt::Key_Escape);
     EXPECT_TRUE(keysHandedOn().empty());
-    EXPECT_EQ(A____A::FSeq_Win, 0);
+    EXPECT_EQ(State::filterSequencerOpen, 0);
     processDeletes();
     EXPECT_TRUE(old.isNull());
 
-    SeqFlt* fresh = SeqFlt::get();
+    FilterSequencerWindow* fresh = FilterSequencerWindow::get();
     ASSERT_NE(fresh, nullptr);
-    EXPECT_EQ(A____A::FSeq_Win, 1);
+    EXPECT_EQ(State::filterSequencerOpen, 1);
     EXPECT_EQ(fresh->RHSV->pos(), QPoint(94, 170));
     EXPECT_EQ(fresh->RVSV->pos(), QPoint(749, 145));
-    EXPECT_EQ(fresh->HSValue, 0);
-    EXPECT_EQ(fresh->xv, 0);
+    EXPECT_EQ(fresh->rotateStep, 0);
+    EXPECT_EQ(fresh->lastSliderPosition, 0);
 }
 
-TEST_F(SeqFltTest, CloseOnlyHidesTheWindowWithItsState) {
-    SeqFlt* w = SeqFlt::get();
+TEST_F(FilterSequencerWindowTest, CloseOnlyHidesTheWindowWithItsState) {
+    FilterSequencerWindow* w = FilterSequencerWindow::get();
     bringToFront(w);
     w->RHSV->move(250, 170);
-    w->VSValue = 40;
+    w->offsetLevel = 40;
     w->PushButton1->click();
     EXPECT_TRUE(w->isHidden());
-    EXPECT_EQ(A____A::FSeq_Win, 1);
-    EXPECT_EQ(SeqFlt::get(), w);
+    EXPECT_EQ(State::filterSequencerOpen, 1);
+    EXPECT_EQ(FilterSequencerWindow::get(), w);
     EXPECT_EQ(w->RHSV->pos(), QPoint(250, 170));
-    EXPECT_EQ(w->VSValue, 40);
+    EXPECT_EQ(w->offsetLevel, 40);
     EXPECT_TRUE(keysHandedOn().empty());
 }
 
-TEST_F(SeqFltTest, EveryOtherKeyReachesTheKeyControlOnceWhicheverControlHasTheFocus) {
-    SeqFlt* w = SeqFlt::get();
+TEST_F(FilterSequencerWindowTest, EveryOtherKeyReachesTheKeyControlOnceWhicheverControlHasTheFocus) {
+    FilterSequencerWindow* w = FilterSequencerWindow::get();
     bringToFront(w);
     for (QWidget* focus : std::initializer_list<QWidget*>{w->PushButton1, w->CheckBox1, nullptr}) {
         if (focus) {
@@ -505,8 +505,8 @@ TEST_F(SeqFltTest, EveryOtherKeyReachesTheKeyControlOnceWhicheverControlHasTheFo
 // A click on a button leaves the keys where they were: Space and Return typed
 // after it reach the key control and neither close the window nor switch
 // the pointer.
-TEST_F(SeqFltTest, APressOnAButtonLeavesTheKeysWithTheKeyControl) {
-    SeqFlt* w = SeqFlt::get();
+TEST_F(FilterSequencerWindowTest, APressOnAButtonLeavesTheKeysWithTheKeyControl) {
+    FilterSequencerWindow* w = FilterSequencerWindow::get();
     bringToFront(w);
     for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{w->PushButton1, w->CheckBox1}) {
         SCOPED_TRACE(b->objectName().toStdString());
@@ -524,35 +524,35 @@ TEST_F(SeqFltTest, APressOnAButtonLeavesTheKeysWithTheKeyControl) {
     EXPECT_TRUE(w->CheckBox1->isChecked());
 }
 
-TEST_F(SeqFltTest, AtQuitTheWindowClosesAndNoneIsBuiltAgain) {
-    QPointer<SeqFlt> w = SeqFlt::get();  // hidden, and closed all the same
+TEST_F(FilterSequencerWindowTest, AtQuitTheWindowClosesAndNoneIsBuiltAgain) {
+    QPointer<FilterSequencerWindow> w = FilterSequencerWindow::get();  // hidden, and closed all the same
     App::Quit();
-    EXPECT_EQ(A____A::FSeq_Win, 0);
+    EXPECT_EQ(State::filterSequencerOpen, 0);
     processDeletes();
     EXPECT_TRUE(w.isNull());
-    EXPECT_EQ(SeqFlt::get(), nullptr);
-    EXPECT_EQ(A____A::FSeq_Win, 0);
+    EXPECT_EQ(FilterSequencerWindow::get(), nullptr);
+    EXPECT_EQ(State::filterSequencerOpen, 0);
     App::setQuitting(false);
 }
 
-TEST_F(SeqFltTest, TheMainWindowsFilterSequenceShowsTheWindowBuildingItWhenAbsent) {
-    struct BareMain : LMain {};
+TEST_F(FilterSequencerWindowTest, TheMainWindowsFilterSequenceShowsTheWindowBuildingItWhenAbsent) {
+    struct BareMain : MainWindow {};
     BareMain main;
     main._EditFilterSequence_Action();
-    SeqFlt* w = SeqFlt::existing();
+    FilterSequencerWindow* w = FilterSequencerWindow::existing();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(A____A::FSeq_Win, 1);
+    EXPECT_EQ(State::filterSequencerOpen, 1);
     w->PushButton1->click();
     main._EditFilterSequence_Action();
-    EXPECT_EQ(SeqFlt::existing(), w);  // the hidden one, shown again
+    EXPECT_EQ(FilterSequencerWindow::existing(), w);  // the hidden one, shown again
     EXPECT_TRUE(w->isVisible());
 }
 
 // ---- Menu bar ----
 
 // File dialogs that only count how often they were asked.
-struct CountingDialogs : VTQ_FileM_Module::FileDialogs {
+struct CountingDialogs : Files::FileDialogs {
     int asked = 0;
     std::optional<std::string> askOpen(const std::string&, const std::string&, const std::string&) override {
         ++asked;
@@ -583,12 +583,12 @@ std::vector<QAction*> itemsOf(QMenuBar* bar) {
     return items;
 }
 
-TEST_F(SeqFltTest, TheWindowHasItsOwnMainMenuBar) {
-    SeqFlt* w = SeqFlt::get();
-    auto* bar = qobject_cast<MenuLMain*>(w->menuBar());
+TEST_F(FilterSequencerWindowTest, TheWindowHasItsOwnMainMenuBar) {
+    FilterSequencerWindow* w = FilterSequencerWindow::get();
+    auto* bar = qobject_cast<MainMenuBar*>(w->menuBar());
     ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(bar, w->menuBarLMain());
-    std::unique_ptr<MenuLMain> another(MenuLMain::make());
+    EXPECT_EQ(bar, w->mainMenuBar());
+    std::unique_ptr<MainMenuBar> another(MainMenuBar::make());
     EXPECT_NE(bar, another.get());
     // The main window's items, texts and shortcuts, every item enabled.
     const std::vector<QAction*> mine = itemsOf(bar), theirs = itemsOf(another.get());
@@ -606,12 +606,12 @@ TEST_F(SeqFltTest, TheWindowHasItsOwnMainMenuBar) {
     EXPECT_GE(w->content()->y(), w->menuBar()->height());
 }
 
-TEST_F(SeqFltTest, EveryItemButQuitDoesNothingAndQuitQuits) {
+TEST_F(FilterSequencerWindowTest, EveryItemButQuitDoesNothingAndQuitQuits) {
     CountingDialogs dialogs;
-    VTQ_FileM_Module::FileDialogs::set(&dialogs);
+    Files::FileDialogs::set(&dialogs);
     int quits = 0;
     App::quitProgram = [&] { ++quits; };
-    SeqFlt* w = SeqFlt::get();
+    FilterSequencerWindow* w = FilterSequencerWindow::get();
     bringToFront(w);
     const QWidgetList windowsBefore = QApplication::topLevelWidgets();
     for (QAction* item : itemsOf(w->menuBar())) {
@@ -623,7 +623,7 @@ TEST_F(SeqFltTest, EveryItemButQuitDoesNothingAndQuitQuits) {
         EXPECT_TRUE(w->isVisible()) << item->objectName().toStdString();
     }
     EXPECT_EQ(quits, 0);
-    EXPECT_FALSE(Vorn_Functions::KeyDis);
+    EXPECT_FALSE(ComputerKeys::keysDisabled);
     QTest::keyClick(keyTarget(w), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(dialogs.asked, 0);
     EXPECT_EQ(quits, 0);
@@ -632,7 +632,7 @@ TEST_F(SeqFltTest, EveryItemButQuitDoesNothingAndQuitQuits) {
     EXPECT_EQ(quits, 1);
     QTest::keyClick(keyTarget(w), Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(quits, 2);
-    VTQ_FileM_Module::FileDialogs::set(nullptr);
+    Files::FileDialogs::set(nullptr);
 }
 
 // ---- Switching the two pointers ----
@@ -646,7 +646,7 @@ struct SwitchCase {
     Leave leave;
 };
 
-class PointerSwitch : public SeqFltTest, public ::testing::WithParamInterface<SwitchCase> {};
+class PointerSwitch : public FilterSequencerWindowTest, public ::testing::WithParamInterface<SwitchCase> {};
 
 TEST_P(PointerSwitch, TheFrontWindowStopsTheOthersPointerAndItsLeavingGivesTheSwitchBack) {
     const SwitchCase& c = GetParam();
@@ -657,25 +657,25 @@ TEST_P(PointerSwitch, TheFrontWindowStopsTheOthersPointerAndItsLeavingGivesTheSw
         clearWindows();
         if (c.otherExists) {
             if (c.front == Front::Filter)
-                LSeq::get()->RunnerS->runpointer = before;
+                DrumBeatWindow::get()->DrumStepPointer->pointerOn = before;
             else
-                SeqFlt::get()->Runner1->runpointer = before;
+                FilterSequencerWindow::get()->Runner1->pointerOn = before;
         }
-        QWidget* front = c.front == Front::Filter ? static_cast<QWidget*>(SeqFlt::get()) : LSeq::get();
+        QWidget* front = c.front == Front::Filter ? static_cast<QWidget*>(FilterSequencerWindow::get()) : DrumBeatWindow::get();
         QPointer<QWidget> frontAlive = front;
         bringToFront(front);
         // The other window now exists (built hidden when it did not) and its
         // pointer is off.
         if (c.front == Front::Filter) {
-            ASSERT_NE(LSeq::existing(), nullptr);
-            EXPECT_TRUE(LSeq::existing()->isHidden());
-            EXPECT_EQ(A____A::LSeq_Win, 1);
-            EXPECT_FALSE(LSeq::existing()->RunnerS->runpointer) << c.name;
+            ASSERT_NE(DrumBeatWindow::existing(), nullptr);
+            EXPECT_TRUE(DrumBeatWindow::existing()->isHidden());
+            EXPECT_EQ(State::drumBeatWindowOpen, 1);
+            EXPECT_FALSE(DrumBeatWindow::existing()->DrumStepPointer->pointerOn) << c.name;
         } else {
-            ASSERT_NE(SeqFlt::existing(), nullptr);
-            EXPECT_TRUE(SeqFlt::existing()->isHidden());
-            EXPECT_EQ(A____A::FSeq_Win, 1);
-            EXPECT_FALSE(SeqFlt::existing()->Runner1->runpointer) << c.name;
+            ASSERT_NE(FilterSequencerWindow::existing(), nullptr);
+            EXPECT_TRUE(FilterSequencerWindow::existing()->isHidden());
+            EXPECT_EQ(State::filterSequencerOpen, 1);
+            EXPECT_FALSE(FilterSequencerWindow::existing()->Runner1->pointerOn) << c.name;
         }
         const bool saved = c.otherExists ? before : fresh;
 
@@ -686,8 +686,8 @@ TEST_P(PointerSwitch, TheFrontWindowStopsTheOthersPointerAndItsLeavingGivesTheSw
         case Leave::Closed: front->close(); break;
         }
         QApplication::processEvents();
-        const bool now = c.front == Front::Filter ? LSeq::existing()->RunnerS->runpointer
-                                                  : SeqFlt::existing()->Runner1->runpointer;
+        const bool now = c.front == Front::Filter ? DrumBeatWindow::existing()->DrumStepPointer->pointerOn
+                                                  : FilterSequencerWindow::existing()->Runner1->pointerOn;
         EXPECT_EQ(now, saved) << c.name << " before " << before;
         processDeletes();
     }
@@ -709,47 +709,47 @@ INSTANTIATE_TEST_SUITE_P(
                       SwitchCase{"drum in front, close box hides it", Front::Drum, true, Leave::Closed}),
     [](const ::testing::TestParamInfo<SwitchCase>& info) { return "case" + std::to_string(info.index); });
 
-TEST_F(SeqFltTest, AFilterWindowClosedWhileTheDrumWindowIsInFrontIsBuiltAgainToTakeItsSwitchBack) {
-    LSeq* drum = LSeq::get();
+TEST_F(FilterSequencerWindowTest, AFilterWindowClosedWhileTheDrumWindowIsInFrontIsBuiltAgainToTakeItsSwitchBack) {
+    DrumBeatWindow* drum = DrumBeatWindow::get();
     bringToFront(drum);
-    SeqFlt* filter = SeqFlt::existing();
+    FilterSequencerWindow* filter = FilterSequencerWindow::existing();
     ASSERT_NE(filter, nullptr);
     filter->close();
     processDeletes();
-    EXPECT_EQ(SeqFlt::existing(), nullptr);
+    EXPECT_EQ(FilterSequencerWindow::existing(), nullptr);
     OtherWindow other;
     bringToFront(&other);
-    ASSERT_NE(SeqFlt::existing(), nullptr);  // built hidden by the drum window's leaving
-    EXPECT_TRUE(SeqFlt::existing()->isHidden());
-    EXPECT_TRUE(SeqFlt::existing()->Runner1->runpointer);
+    ASSERT_NE(FilterSequencerWindow::existing(), nullptr);  // built hidden by the drum window's leaving
+    EXPECT_TRUE(FilterSequencerWindow::existing()->isHidden());
+    EXPECT_TRUE(FilterSequencerWindow::existing()->Runner1->pointerOn);
 }
 
-TEST_F(SeqFltTest, TheBoxStillShowsItsOldStateAfterTheDrumWindowStoppedThePointerAndAClickSetsTheSwitch) {
-    LSeq* drum = LSeq::get();
+TEST_F(FilterSequencerWindowTest, TheBoxStillShowsItsOldStateAfterTheDrumWindowStoppedThePointerAndAClickSetsTheSwitch) {
+    DrumBeatWindow* drum = DrumBeatWindow::get();
     bringToFront(drum);
-    SeqFlt* w = SeqFlt::existing();
-    EXPECT_FALSE(w->Runner1->runpointer);
+    FilterSequencerWindow* w = FilterSequencerWindow::existing();
+    EXPECT_FALSE(w->Runner1->pointerOn);
     EXPECT_TRUE(w->CheckBox1->isChecked());
     w->CheckBox1->click();
-    EXPECT_FALSE(w->Runner1->runpointer);
+    EXPECT_FALSE(w->Runner1->pointerOn);
     w->CheckBox1->click();
-    EXPECT_TRUE(w->Runner1->runpointer);
+    EXPECT_TRUE(w->Runner1->pointerOn);
 }
 
 // ---- The pointer under the MIDI clock ----
 
-class FilterPointer : public SeqFltTest {
+class FilterPointer : public FilterSequencerWindowTest {
 protected:
     void SetUp() override {
-        SeqFltTest::SetUp();
-        Module2::BarPosEN = true;
-        Module2::BarPosON = true;
+        FilterSequencerWindowTest::SetUp();
+        MidiInput::pointersEnabled = true;
+        MidiInput::clockSensing = true;
     }
 };
 
 TEST_F(FilterPointer, StepZeroPutsStep31BackToUnlitAndLightsStepZero) {
-    SeqFlt* w = SeqFlt::get();
-    Runner* r = w->Runner1;
+    FilterSequencerWindow* w = FilterSequencerWindow::get();
+    FilterStepPointer* r = w->Runner1;
     ASSERT_TRUE(stripBlank(r));
     clocks(1);  // step 0
     for (int x : {643, 644}) EXPECT_EQ(dotAt(r, x), kUnlit) << x;
@@ -764,24 +764,24 @@ TEST_F(FilterPointer, StepZeroPutsStep31BackToUnlitAndLightsStepZero) {
 }
 
 TEST_F(FilterPointer, ItMovesWhileTheDrumMachineIsStoppedAndNotWithItsSwitchOff) {
-    SeqFlt* w = SeqFlt::get();
-    Runner* r = w->Runner1;
-    L_Menu_Module::ParLedSeqOn = 0;
-    Module2::SongPos = 6 * 9;  // step 9
+    FilterSequencerWindow* w = FilterSequencerWindow::get();
+    FilterStepPointer* r = w->Runner1;
+    DrumTransport::drumRunState = 0;
+    MidiInput::clockCount = 6 * 9;  // step 9
     clocks(1);
     EXPECT_EQ(dotAt(r, kDots[9]), kLit);
     EXPECT_EQ(dotAt(r, kDots[8]), kUnlit);
     w->CheckBox1->click();  // switch off
-    EXPECT_FALSE(w->Runner1->runpointer);
+    EXPECT_FALSE(w->Runner1->pointerOn);
     clocks(6);
     EXPECT_EQ(dotAt(r, kDots[10]).alpha(), 0);
     EXPECT_EQ(dotAt(r, kDots[9]), kLit);  // the last lit dot stays lit
 }
 
 TEST_F(FilterPointer, AClockWhileTheDrumWindowIsInFrontDrawsNothingAndTheNextAfterItDoes) {
-    LSeq* drum = LSeq::get();
+    DrumBeatWindow* drum = DrumBeatWindow::get();
     bringToFront(drum);
-    Runner* r = SeqFlt::existing()->Runner1;
+    FilterStepPointer* r = FilterSequencerWindow::existing()->Runner1;
     clocks(7);
     EXPECT_TRUE(stripBlank(r));
     OtherWindow other;
@@ -791,31 +791,31 @@ TEST_F(FilterPointer, AClockWhileTheDrumWindowIsInFrontDrawsNothingAndTheNextAft
 }
 
 TEST_F(FilterPointer, AStopHidesThePointerAndAStartShowsItAgain) {
-    SeqFlt* w = SeqFlt::get();
-    Module2::SysexFilter(std::string(1, '\xFC'));
+    FilterSequencerWindow* w = FilterSequencerWindow::get();
+    MidiInput::receiveChunk(std::string(1, '\xFC'));
     EXPECT_TRUE(w->Runner1->isHidden());
-    Module2::SysexFilter(std::string(1, '\xFA'));
+    MidiInput::receiveChunk(std::string(1, '\xFA'));
     EXPECT_FALSE(w->Runner1->isHidden());
-    EXPECT_EQ(Module2::SongPos, 0);
+    EXPECT_EQ(MidiInput::clockCount, 0);
 }
 
 TEST_F(FilterPointer, ClocksBuildNoWindowAndReachNoneAfterAClose) {
     clocks(7);
-    Module2::SysexFilter(std::string(1, '\xFC'));
-    Module2::SysexFilter(std::string(1, '\xFA'));
-    EXPECT_EQ(SeqFlt::existing(), nullptr);
-    EXPECT_EQ(A____A::FSeq_Win, 0);
+    MidiInput::receiveChunk(std::string(1, '\xFC'));
+    MidiInput::receiveChunk(std::string(1, '\xFA'));
+    EXPECT_EQ(FilterSequencerWindow::existing(), nullptr);
+    EXPECT_EQ(State::filterSequencerOpen, 0);
 
-    QPointer<SeqFlt> w = SeqFlt::get();
+    QPointer<FilterSequencerWindow> w = FilterSequencerWindow::get();
     w->close();
     clocks(7);  // before the window is released
     EXPECT_TRUE(stripBlank(w->Runner1));
     processDeletes();
     ASSERT_TRUE(w.isNull());
-    A____A::FSeq_Win = 1;  // even with the flag wrongly set, no released strip is reached
+    State::filterSequencerOpen = 1;  // even with the flag wrongly set, no released strip is reached
     clocks(7);
-    Module2::SysexFilter(std::string(1, '\xFC'));
-    EXPECT_EQ(SeqFlt::existing(), nullptr);
+    MidiInput::receiveChunk(std::string(1, '\xFC'));
+    EXPECT_EQ(FilterSequencerWindow::existing(), nullptr);
 }
 
 
@@ -825,16 +825,16 @@ class BothPointers : public FilterPointer {
 protected:
     void SetUp() override {
         FilterPointer::SetUp();
-        L_Menu_Module::ParLedSeqOn = 1;
-        filter = SeqFlt::get();
-        drum = LSeq::get();
+        DrumTransport::drumRunState = 1;
+        filter = FilterSequencerWindow::get();
+        drum = DrumBeatWindow::get();
         filter->show();
         drum->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(filter));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(drum));
         bringToFront(&front);
-        ASSERT_TRUE(filter->Runner1->runpointer);
-        ASSERT_TRUE(drum->RunnerS->runpointer);
+        ASSERT_TRUE(filter->Runner1->pointerOn);
+        ASSERT_TRUE(drum->DrumStepPointer->pointerOn);
         QApplication::processEvents();
     }
 
@@ -846,8 +846,8 @@ protected:
         return steps;
     }
 
-    SeqFlt* filter = nullptr;
-    LSeq* drum = nullptr;
+    FilterSequencerWindow* filter = nullptr;
+    DrumBeatWindow* drum = nullptr;
     OtherWindow front;
 };
 
@@ -861,10 +861,10 @@ TEST_F(BothPointers, EachClockShowsItsStepOnBothStripsOverTwoRounds) {
         if (n % 7 == 0) QApplication::processEvents();  // the platform's paints in between
         const int step = (n - 1) % 192 / 6;
         const int before = (step + 31) % 32;
-        ASSERT_EQ(dotsOf(filter->Runner1, Module2::FSngPos, 2, kLit), std::vector<int>{step}) << "clock " << n;
-        ASSERT_EQ(dotsOf(drum->RunnerS, Module2::BSngPos, 2, drumLit), std::vector<int>{step}) << "clock " << n;
+        ASSERT_EQ(dotsOf(filter->Runner1, MidiInput::filterPointerPositions, 2, kLit), std::vector<int>{step}) << "clock " << n;
+        ASSERT_EQ(dotsOf(drum->DrumStepPointer, MidiInput::drumPointerPositions, 2, drumLit), std::vector<int>{step}) << "clock " << n;
         ASSERT_EQ(filter->Runner1->surface().pixelColor(kDots[std::size_t(before)], 2), kUnlit) << "clock " << n;
-        ASSERT_EQ(drum->RunnerS->surface().pixelColor(Module2::BSngPos[std::size_t(before)], 2), drumUnlit)
+        ASSERT_EQ(drum->DrumStepPointer->surface().pixelColor(MidiInput::drumPointerPositions[std::size_t(before)], 2), drumUnlit)
             << "clock " << n;
     }
 }
@@ -911,8 +911,8 @@ TEST_F(BothPointers, AClockThatKeepsTheStepRepaintsNothingAndOneThatMovesItOnlyT
     QApplication::processEvents();
     const QRegion filterDots = inWindow(filter->Runner1, QRect(kDots[0], 0, 2, 4)) +
                                inWindow(filter->Runner1, QRect(kDots[1], 0, 2, 4));
-    const QRegion drumDots = inWindow(drum->RunnerS, QRect(Module2::BSngPos[0], 0, 3, 6)) +
-                             inWindow(drum->RunnerS, QRect(Module2::BSngPos[1], 0, 3, 6));
+    const QRegion drumDots = inWindow(drum->DrumStepPointer, QRect(MidiInput::drumPointerPositions[0], 0, 3, 6)) +
+                             inWindow(drum->DrumStepPointer, QRect(MidiInput::drumPointerPositions[1], 0, 3, 6));
     EXPECT_GT(log.events, 0);
     EXPECT_EQ(log.painted[filter], filterDots);
     EXPECT_EQ(log.painted[drum], drumDots);
@@ -930,7 +930,7 @@ TEST_F(BothPointers, AStepThatMovesPaintsNothingUnderTheStrips) {
     EXPECT_EQ(log.events, 4);
     for (QWidget* w : log.widgets) {
         const QWidget* strip = w->parentWidget();
-        EXPECT_TRUE(strip == filter->Runner1 || strip == drum->RunnerS)
+        EXPECT_TRUE(strip == filter->Runner1 || strip == drum->DrumStepPointer)
             << w->metaObject()->className() << " " << w->objectName().toStdString() << " under "
             << (strip ? strip->objectName().toStdString() : "nothing");
     }
@@ -944,7 +944,7 @@ TEST_F(BothPointers, TheWindowsShowTheStripsDotsAndNoneAfterAnErase) {
         StepPointer* strip;
         const std::array<int32_t, 32>& places;
     };
-    const Strip strips[] = {{filter->Runner1, Module2::FSngPos}, {drum->RunnerS, Module2::BSngPos}};
+    const Strip strips[] = {{filter->Runner1, MidiInput::filterPointerPositions}, {drum->DrumStepPointer, MidiInput::drumPointerPositions}};
     // What the platform shows of a window (its backing store).
     auto shown = [](StepPointer* strip) {
         return strip->screen()->grabWindow(strip->window()->winId()).toImage();
@@ -987,7 +987,7 @@ TEST_F(BothPointers, TheBarEditorRepaintsOnlyABarThatChanges) {
     PaintLog log({filter});
     filter->SFC->SetValue(5, filter->SFC->Value[5] == 40 ? 41 : 40);
     QApplication::processEvents();
-    const int left = filter->SFC->Thmleft[5];
+    const int left = filter->SFC->barLeft[5];
     EXPECT_EQ(log.painted[filter], inWindow(filter->SFC, QRect(left, 0, filter->SFC->paintedWidth(5), 109 + 16)));
     filter->LineM->setEnds({100, 60}, {500, 120});
     filter->LineM->show();
@@ -998,7 +998,7 @@ TEST_F(BothPointers, TheBarEditorRepaintsOnlyABarThatChanges) {
     const QImage after = filter->SFC->surface();
     for (int b = 0; b < 32; ++b) {
         if (b == 5) continue;
-        const int x = filter->SFC->Thmleft[std::size_t(b)];
+        const int x = filter->SFC->barLeft[std::size_t(b)];
         EXPECT_EQ(after.copy(x, 0, filter->SFC->paintedWidth(b), 125), before.copy(x, 0, filter->SFC->paintedWidth(b), 125))
             << b;
     }

@@ -4,20 +4,20 @@
 // events on the window's controls; what leaves is read from the transport.
 #include "../controls/ControlsTest.h"
 #include "../protocol/Dumps.h"
-#include "../protocol/ProtoTest.h"
+#include "../protocol/ProtocolTest.h"
 
 #include "controls/Pictures.h"
 #include "controls/Shapes.h"
 #include "controls/StaticText.h"
-#include "core/A____A.h"
+#include "core/State.h"
 #include "core/Records.h"
-#include "editor/Menus_Module.h"
-#include "filterseq/SeqFiltCont.h"
-#include "filterseq/SeqFlt.h"
-#include "filterseq/SeqFltControls.h"
-#include "protocol/VORN_MIDI_Module.h"
+#include "editor/MainCommands.h"
+#include "filterseq/FilterBarEditor.h"
+#include "filterseq/FilterSequencerWindow.h"
+#include "filterseq/FilterSequencerControls.h"
+#include "protocol/UnitLink.h"
 #include "templates/TemplateViews.h"
-#include "templates/Templates_ModuleQt.h"
+#include "templates/TemplatesQt.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,23 +39,23 @@ namespace {
 using Steps = std::array<int32_t, 32>;
 using Sent = std::vector<std::pair<int, int>>;  // (step, value) in send order
 
-class SeqFltSteps : public ProtoTest {
+class FilterSequencerWindowSteps : public ProtocolTest {
 protected:
-    SeqFlt* w = nullptr;
+    FilterSequencerWindow* w = nullptr;
 
     void SetUp() override {
-        ProtoTest::SetUp();
+        ProtocolTest::SetUp();
         Pictures::setSource(nullptr);
         for (int b = 0; b < 2; ++b)
-            for (int s = 0; s < 100; ++s) A____A::VORN_PRG[b][s] = newProg();
-        A____A::VORN_PED = newProg();
-        w = SeqFlt::get();
+            for (int s = 0; s < 100; ++s) State::presetBanks[b][s] = newPresetRecord();
+        State::editBufferPreset = newPresetRecord();
+        w = FilterSequencerWindow::get();
         ASSERT_NE(w, nullptr);
     }
     void TearDown() override {
-        delete SeqFlt::existing();
+        delete FilterSequencerWindow::existing();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ProtoTest::TearDown();
+        ProtocolTest::TearDown();
     }
 
     // The filter steps that left, as (step, value); any other message as (-1, -1).
@@ -72,11 +72,11 @@ protected:
     }
     // The preset's steps, as a received preset leaves them (nothing sent).
     static void presetSteps(const Steps& values) {
-        for (int s = 0; s < 32; ++s) A____A::GPVal[std::size_t(32 + s)] = values[std::size_t(s)];
+        for (int s = 0; s < 32; ++s) State::presetValues[std::size_t(32 + s)] = values[std::size_t(s)];
     }
     static Steps stepsNow() {
         Steps out{};
-        for (int s = 0; s < 32; ++s) out[std::size_t(s)] = A____A::GPVal[std::size_t(32 + s)];
+        for (int s = 0; s < 32; ++s) out[std::size_t(s)] = State::presetValues[std::size_t(32 + s)];
         return out;
     }
     static int level(int value) { return value >= 128 ? value - 128 : value; }
@@ -88,7 +88,7 @@ protected:
     }
 
     // The bar editor: the middle of bar b, the height of level v.
-    int xOf(int b) const { return w->SFC->Thmleft[std::size_t(b)] + 5; }
+    int xOf(int b) const { return w->SFC->barLeft[std::size_t(b)] + 5; }
     static int yOf(int v) { return 109 - v; }
     // Rotate track x at which the knob takes position k.
     int rotateX(int k) const { return w->Gen[k]->x() + 6 - w->Rectangle1->x(); }
@@ -122,8 +122,8 @@ protected:
 // A template window that only notes what it was asked.
 struct FakeTemplateWindow : TemplateView {
     int shown = 0;
-    int32_t tplNo = -1;
-    void setTplNo(int32_t kind) override { tplNo = kind; }
+    int32_t listedKind = -1;
+    void setListedKind(int32_t kind) override { listedKind = kind; }
     void show() override { ++shown; }
 };
 
@@ -131,13 +131,13 @@ struct FakeTemplateWindow : TemplateView {
 
 // ---- Envelope lights ----
 
-TEST_F(SeqFltSteps, ALightClickTurnsItsStepsFlagOverAndSendsTheStep) {
-    A____A::GPVal[35] = 40;
+TEST_F(FilterSequencerWindowSteps, ALightClickTurnsItsStepsFlagOverAndSendsTheStep) {
+    State::presetValues[35] = 40;
     ctest::press(w->Gen[3], 5, 5);
-    EXPECT_EQ(A____A::GPVal[35], 168);
+    EXPECT_EQ(State::presetValues[35], 168);
     EXPECT_EQ(sink.hex(), std::vector<std::string>{"F0 00 01 05 01 00 02 00 01 02 00 23 08 0A F7"});
     ctest::press(w->Gen[3], 5, 5);
-    EXPECT_EQ(A____A::GPVal[35], 40);
+    EXPECT_EQ(State::presetValues[35], 40);
     EXPECT_EQ(sentSteps(), (Sent{{3, 168}, {3, 40}}));
     EXPECT_EQ(w->Gen[3]->backdrop(), Pictures::IledG0());  // the light keeps its look
     EXPECT_EQ(w->SFC->Value[3], 40);                       // the bar keeps its level
@@ -149,32 +149,32 @@ TEST_F(SeqFltSteps, ALightClickTurnsItsStepsFlagOverAndSendsTheStep) {
     } cases[] = {{110, 99}, {127, 99}, {240, 99}, {255, 99}, {128, 0}, {0, 128}, {227, 99}, {-6, 128}};
     for (const Case& c : cases) {
         sink.sent.clear();
-        A____A::GPVal[50] = c.before;
+        State::presetValues[50] = c.before;
         ctest::press(w->Gen[18], 5, 5);
-        EXPECT_EQ(A____A::GPVal[50], c.after) << c.before;
+        EXPECT_EQ(State::presetValues[50], c.after) << c.before;
         EXPECT_EQ(sentSteps(), (Sent{{18, c.after}})) << c.before;
     }
 }
 
-TEST_F(SeqFltSteps, ParVSStoresTheLevelWithTheStepsFlag) {
+TEST_F(FilterSequencerWindowSteps, StoreStepLevelKeepsTheStepsFlag) {
     struct Case {
         int32_t stored, level, want;
     } cases[] = {{99, 50, 50}, {100, 50, 178}, {0, 50, 50}, {227, 50, 178}, {115, 7, 135}, {40, 120, 99}, {168, -4, 128}};
     for (const Case& c : cases) {
         sink.sent.clear();
-        A____A::GPVal[39] = c.stored;
-        w->ParVS(7, c.level);
-        EXPECT_EQ(A____A::GPVal[39], c.want) << c.stored << " " << c.level;
+        State::presetValues[39] = c.stored;
+        w->storeStepLevel(7, c.level);
+        EXPECT_EQ(State::presetValues[39], c.want) << c.stored << " " << c.level;
         EXPECT_EQ(sentSteps(), (Sent{{7, c.want}})) << c.stored << " " << c.level;
     }
 }
 
 // ---- Sliders ----
 
-TEST_F(SeqFltSteps, ATrackPressCountsOnlyOnItsKnobEdgesIncluded) {
+TEST_F(FilterSequencerWindowSteps, ATrackPressCountsOnlyOnItsKnobEdgesIncluded) {
     presetSteps({5, 6, 7, 8});
     w->loadSteps();
-    w->VSValue = 12;
+    w->offsetLevel = 12;
     struct Case {
         const char* what;
         bool offset;  // the offset track, else the rotate track
@@ -192,20 +192,20 @@ TEST_F(SeqFltSteps, ATrackPressCountsOnlyOnItsKnobEdgesIncluded) {
         {"offset: below it", true, 752, 153, false},
     };
     for (const Case& c : cases) {
-        w->HSMem.fill(-1);
-        w->HS1Mem = -1;
+        w->levelsAtRotatePress.fill(-1);
+        w->offsetAtPress = -1;
         RectShape* track = c.offset ? w->Rectangle2 : w->Rectangle1;
         const int x = c.x - track->x(), y = c.y - track->y();
         const bool counted = c.offset ? w->Rectangle2_MouseDown(x, y) : w->Rectangle1_MouseDown(x, y);
         EXPECT_EQ(counted, c.counts) << c.what;
         // A counted press snapshots the bars (the offset track also its position).
-        EXPECT_EQ(w->HSMem[2], c.counts ? 7 : -1) << c.what;
-        EXPECT_EQ(w->HS1Mem, c.counts && c.offset ? 12 : -1) << c.what;
+        EXPECT_EQ(w->levelsAtRotatePress[2], c.counts ? 7 : -1) << c.what;
+        EXPECT_EQ(w->offsetAtPress, c.counts && c.offset ? 12 : -1) << c.what;
     }
     EXPECT_TRUE(sink.sent.empty());
 }
 
-TEST_F(SeqFltSteps, ARotateDragSendsTheSnapshotRotatedWithEveryFlagKept) {
+TEST_F(FilterSequencerWindowSteps, ARotateDragSendsTheSnapshotRotatedWithEveryFlagKept) {
     Steps start{};
     for (int s = 0; s < 32; ++s) start[std::size_t(s)] = s + (s % 5 == 0 ? 128 : 0);
     presetSteps(start);
@@ -217,13 +217,13 @@ TEST_F(SeqFltSteps, ARotateDragSendsTheSnapshotRotatedWithEveryFlagKept) {
     };
 
     pressRotateKnob();
-    ctest::drag(w->Rectangle1, rotateX(0) + 2, 3);  // position 0, as the fresh window's xv
+    ctest::drag(w->Rectangle1, rotateX(0) + 2, 3);  // position 0, as the fresh window's lastSliderPosition
     EXPECT_TRUE(sink.sent.empty());
 
     ctest::drag(w->Rectangle1, rotateX(3), 3);
     EXPECT_EQ(sentSteps(), all(rotated(3)));
-    EXPECT_EQ(w->HSValue, 3);
-    EXPECT_EQ(w->xv, 3);
+    EXPECT_EQ(w->rotateStep, 3);
+    EXPECT_EQ(w->lastSliderPosition, 3);
     EXPECT_EQ(w->RHSV->x(), w->Gen[3]->x() + 5);  // under light 3
 
     sink.sent.clear();
@@ -242,7 +242,7 @@ TEST_F(SeqFltSteps, ARotateDragSendsTheSnapshotRotatedWithEveryFlagKept) {
     EXPECT_EQ(stepsNow(), rotated(31));
 }
 
-TEST_F(SeqFltSteps, AnOffsetDragAddsTheKnobsTravelToTheSnapshotWithinZeroTo99) {
+TEST_F(FilterSequencerWindowSteps, AnOffsetDragAddsTheKnobsTravelToTheSnapshotWithinZeroTo99) {
     Steps start{};
     for (int s = 0; s < 32; ++s) start[std::size_t(s)] = (s * 7) % 100 + (s % 3 == 0 ? 128 : 0);
     start[4] = 95;
@@ -260,7 +260,7 @@ TEST_F(SeqFltSteps, AnOffsetDragAddsTheKnobsTravelToTheSnapshotWithinZeroTo99) {
     pressOffsetKnob();
     ctest::drag(w->Rectangle2, 3, offsetY(99));  // y 4: the top
     EXPECT_EQ(sentSteps(), all(offset(99)));
-    EXPECT_EQ(w->VSValue, 99);
+    EXPECT_EQ(w->offsetLevel, 99);
     EXPECT_EQ(w->RVSV->y(), w->Rectangle2->y());
 
     sink.sent.clear();
@@ -271,18 +271,18 @@ TEST_F(SeqFltSteps, AnOffsetDragAddsTheKnobsTravelToTheSnapshotWithinZeroTo99) {
     sink.sent.clear();
     for (int y : {3, 104, -10, 140}) ctest::drag(w->Rectangle2, 3, y);  // outside the band
     EXPECT_TRUE(sink.sent.empty());
-    EXPECT_EQ(w->VSValue, 0);
+    EXPECT_EQ(w->offsetLevel, 0);
 
     ctest::drag(w->Rectangle2, 3, offsetY(10));
     EXPECT_EQ(sentSteps(), all(offset(10)));  // step 4: 95 + 10 held at 99
     releaseTracks();
 }
 
-TEST_F(SeqFltSteps, BothSlidersShareTheLastAppliedPosition) {
+TEST_F(FilterSequencerWindowSteps, BothSlidersShareTheLastAppliedPosition) {
     pressRotateKnob();
     ctest::drag(w->Rectangle1, rotateX(5), 3);
     releaseTracks();
-    ASSERT_EQ(w->xv, 5);
+    ASSERT_EQ(w->lastSliderPosition, 5);
     sink.sent.clear();
 
     pressOffsetKnob();
@@ -290,12 +290,12 @@ TEST_F(SeqFltSteps, BothSlidersShareTheLastAppliedPosition) {
     EXPECT_TRUE(sink.sent.empty());
     ctest::drag(w->Rectangle2, 3, offsetY(6));
     EXPECT_EQ(sentSteps().size(), 32u);
-    EXPECT_EQ(w->xv, 6);
+    EXPECT_EQ(w->lastSliderPosition, 6);
 }
 
 // The bars show what the first offset stored, so the next press measures from
 // there and the offsets add up.
-TEST_F(SeqFltSteps, OffsetsAddUpAcrossPresses) {
+TEST_F(FilterSequencerWindowSteps, OffsetsAddUpAcrossPresses) {
     Steps start{};
     start.fill(30);
     presetSteps(start);
@@ -314,8 +314,8 @@ TEST_F(SeqFltSteps, OffsetsAddUpAcrossPresses) {
 
 // ---- "Edit" and its pop-up ----
 
-TEST_F(SeqFltSteps, EditTurnsBoldUnderThePointer) {
-    SeqFltControls::BarLab* edit = w->BarLab[0];
+TEST_F(FilterSequencerWindowSteps, EditTurnsBoldUnderThePointer) {
+    FilterSequencerControls::BarLab* edit = w->BarLab[0];
     QEnterEvent enter(QPointF(3, 3), QPointF(3, 3), QPointF(3, 3));
     QApplication::sendEvent(edit, &enter);
     EXPECT_TRUE(edit->font().bold());
@@ -325,26 +325,26 @@ TEST_F(SeqFltSteps, EditTurnsBoldUnderThePointer) {
     EXPECT_EQ(edit->font().pixelSize(), 12);
 }
 
-TEST_F(SeqFltSteps, ThePopUpOffersPasteOnlyAfterACopyAndRunsItsRows) {
+TEST_F(FilterSequencerWindowSteps, ThePopUpOffersPasteOnlyAfterACopyAndRunsItsRows) {
     Steps copied{};
     for (int s = 0; s < 32; ++s) copied[std::size_t(s)] = 60 - s + (s == 9 ? 128 : 0);
     presetSteps(copied);
-    A____A::COPYPARTYPE = 2;
+    State::parameterClipboardKind = 2;
 
     openPopUp();
-    EXPECT_EQ(A____A::COPYPARTYPE, 9);
+    EXPECT_EQ(State::parameterClipboardKind, 9);
     const QStringList empty = {"Copy Filter Sequencer", "", "Filter Sequencer Templates", "-",
                                "Slider Mode", "Draw Mode", "Line Mode"};
     EXPECT_EQ(popUpRows(), empty);
     EXPECT_TRUE(w->PopMenuPar->isVisible());
     w->PopMenuPar->actions()[1]->trigger();  // the empty row does nothing
-    EXPECT_TRUE(A____A::COPYPAR[9].empty());
+    EXPECT_TRUE(State::parameterClipboard[9].empty());
     EXPECT_TRUE(sink.sent.empty());
 
     row("Copy Filter Sequencer")->trigger();
     std::string want;
     for (int32_t v : copied) want.push_back(static_cast<char>(v));
-    EXPECT_EQ(A____A::COPYPAR[9], want);
+    EXPECT_EQ(State::parameterClipboard[9], want);
     w->PopMenuPar->hide();
 
     openPopUp();
@@ -365,13 +365,13 @@ TEST_F(SeqFltSteps, ThePopUpOffersPasteOnlyAfterACopyAndRunsItsRows) {
     ScopedTemplateView reg(9, templates);
     row("Filter Sequencer Templates")->trigger();
     EXPECT_EQ(templates.shown, 1);
-    EXPECT_EQ(templates.tplNo, 9);
+    EXPECT_EQ(templates.listedKind, 9);
 
     struct Mode {
         const char* row;
         int32_t mode;
         Qt::CursorShape cursor;
-    } modes[] = {{"Draw Mode", 1, Pictures::rs().shape()},
+    } modes[] = {{"Draw Mode", 1, Pictures::resizeCursor().shape()},
                  {"Line Mode", 2, Qt::ArrowCursor},
                  {"Slider Mode", 0, Qt::ArrowCursor}};
     for (const Mode& m : modes) {
@@ -382,7 +382,7 @@ TEST_F(SeqFltSteps, ThePopUpOffersPasteOnlyAfterACopyAndRunsItsRows) {
     w->PopMenuPar->hide();
 }
 
-TEST_F(SeqFltSteps, OnlyTheFourCharactersOfARowChooseItsCommand) {
+TEST_F(FilterSequencerWindowSteps, OnlyTheFourCharactersOfARowChooseItsCommand) {
     struct Case {
         const char* text;
         int32_t mode;  // the editor's tool afterwards
@@ -394,30 +394,30 @@ TEST_F(SeqFltSteps, OnlyTheFourCharactersOfARowChooseItsCommand) {
     }
 }
 
-TEST_F(SeqFltSteps, TheGroupRowsAreFilledOnlyForTheGroupKinds) {
-    A____A::COPYPAR[3] = "abc";
+TEST_F(FilterSequencerWindowSteps, TheGroupRowsAreFilledOnlyForTheGroupKinds) {
+    State::parameterClipboard[3] = "abc";
     for (int32_t kind : {0, 2, 3, 4, 9}) {
-        A____A::COPYPARTYPE = -7;
+        State::parameterClipboardKind = -7;
         w->PopMenuPar->clear();
         w->ParGrp_Click(kind);
-        EXPECT_EQ(A____A::COPYPARTYPE, kind);
+        EXPECT_EQ(State::parameterClipboardKind, kind);
         EXPECT_EQ(popUpRows(), (QStringList{"Copy Filter Sequencer", kind == 3 ? "Paste  Filter Sequencer" : "",
                                             "Filter Sequencer Templates"}))
             << kind;
     }
     for (int32_t kind : {1, 5, 8, 10, -1}) {
-        A____A::COPYPARTYPE = -7;
+        State::parameterClipboardKind = -7;
         w->PopMenuPar->clear();
         w->ParGrp_Click(kind);
-        EXPECT_EQ(A____A::COPYPARTYPE, -7) << kind;
+        EXPECT_EQ(State::parameterClipboardKind, -7) << kind;
         EXPECT_TRUE(popUpRows().isEmpty()) << kind;
     }
 }
 
 // ---- The bar editor's edits ----
 
-TEST_F(SeqFltSteps, EverySliderDragPointSendsItsBarWithTheFlagKept) {
-    A____A::GPVal[36] = 130;  // step 4: level 2, flag on
+TEST_F(FilterSequencerWindowSteps, EverySliderDragPointSendsItsBarWithTheFlagKept) {
+    State::presetValues[36] = 130;  // step 4: level 2, flag on
     w->loadSteps();
     ctest::press(w->SFC, xOf(4), 50);
     ctest::drag(w->SFC, xOf(4), yOf(50));
@@ -432,25 +432,25 @@ TEST_F(SeqFltSteps, EverySliderDragPointSendsItsBarWithTheFlagKept) {
     EXPECT_EQ(w->SFC->Value[4], 51);
 
     sink.sent.clear();
-    A____A::GPVal[36] = 99;
+    State::presetValues[36] = 99;
     w->loadSteps();
     ctest::wheel(w->SFC, 120, QPoint(xOf(4), 50));
     EXPECT_TRUE(sink.sent.empty());
 }
 
-TEST_F(SeqFltSteps, DrawModeSendsTheBarsUnderItsPoints) {
-    Menus_Module::Lmenu_mnuFD_Click(1);
+TEST_F(FilterSequencerWindowSteps, DrawModeSendsTheBarsUnderItsPoints) {
+    MainCommands::setFilterTool(1);
     ctest::press(w->SFC, xOf(10), yOf(20));
     ctest::drag(w->SFC, xOf(10), yOf(20));
     ctest::drag(w->SFC, xOf(12), yOf(30));
-    ctest::drag(w->SFC, w->SFC->Thmleft[13], yOf(40));  // an edge
+    ctest::drag(w->SFC, w->SFC->barLeft[13], yOf(40));  // an edge
     ctest::release(w->SFC, xOf(12), yOf(30));
     EXPECT_EQ(sentSteps(), (Sent{{10, 20}, {12, 30}}));
 }
 
 // ---- The line tool ----
 
-TEST_F(SeqFltSteps, ALineSetsTheStepsBetweenItsEndsToARamp) {
+TEST_F(FilterSequencerWindowSteps, ALineSetsTheStepsBetweenItsEndsToARamp) {
     struct Case {
         const char* what;
         int fromBar, fromLevel, toBar, toLevel;
@@ -466,7 +466,7 @@ TEST_F(SeqFltSteps, ALineSetsTheStepsBetweenItsEndsToARamp) {
         {"across the halves", 14, 99, 17, 0, {16}, {{17, 0}, {16, 161}, {15, 66}, {14, 99}, {14, 99}}},
         {"one step", 6, 30, 6, 70, {}, {}},
     };
-    Menus_Module::Lmenu_mnuFD_Click(2);
+    MainCommands::setFilterTool(2);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Steps start{};
@@ -487,9 +487,9 @@ TEST_F(SeqFltSteps, ALineSetsTheStepsBetweenItsEndsToARamp) {
     }
 }
 
-TEST_F(SeqFltSteps, ALineReleasedOverNoBarSendsNothing) {
-    Menus_Module::Lmenu_mnuFD_Click(2);
-    for (int x : {w->SFC->Thmleft[6], w->SFC->Thmleft[16], 658, 900, -5}) {
+TEST_F(FilterSequencerWindowSteps, ALineReleasedOverNoBarSendsNothing) {
+    MainCommands::setFilterTool(2);
+    for (int x : {w->SFC->barLeft[6], w->SFC->barLeft[16], 658, 900, -5}) {
         ctest::press(w->SFC, xOf(2), yOf(10));
         ctest::drag(w->SFC, xOf(5), yOf(40));
         ctest::release(w->SFC, x, yOf(40));
@@ -499,15 +499,15 @@ TEST_F(SeqFltSteps, ALineReleasedOverNoBarSendsNothing) {
     }
 }
 
-TEST_F(SeqFltSteps, TheRubberBandAndReadOutFollowThePointer) {
-    Menus_Module::Lmenu_mnuFD_Click(2);
+TEST_F(FilterSequencerWindowSteps, TheRubberBandAndReadOutFollowThePointer) {
+    MainCommands::setFilterTool(2);
     const int top = w->SFC->y();
     for (auto [from, to] : {std::pair{40, 10}, std::pair{10, 40}}) {
         ctest::press(w->SFC, xOf(2), yOf(from));
         EXPECT_FALSE(w->LineM->isHidden());
         EXPECT_EQ(w->LineM->from(), QPoint(w->Gen[2]->x() + 6, top + 109 - from));
         EXPECT_EQ(w->LineM->to(), w->LineM->from());
-        EXPECT_EQ(w->xv, from);
+        EXPECT_EQ(w->lastSliderPosition, from);
         EXPECT_EQ(w->StatV->text(), QString::number(from));
         EXPECT_EQ(w->StatV->pos(), w->LineM->to());
         EXPECT_FALSE(w->StatV->isHidden());
@@ -517,9 +517,9 @@ TEST_F(SeqFltSteps, TheRubberBandAndReadOutFollowThePointer) {
         EXPECT_EQ(w->LineM->to(), QPoint(w->Gen[5]->x() + 6, top + 109 - to));
         EXPECT_EQ(w->StatV->text(), "10 : 40");  // the lower level first, either way
         EXPECT_EQ(w->StatV->pos(), w->LineM->to() - QPoint(0, 20));
-        ctest::release(w->SFC, w->SFC->Thmleft[7], yOf(to));  // cancelled
+        ctest::release(w->SFC, w->SFC->barLeft[7], yOf(to));  // cancelled
     }
-    EXPECT_EQ(w->xv, 10);  // the last line's start level stays
+    EXPECT_EQ(w->lastSliderPosition, 10);  // the last line's start level stays
 
     // With the button up over a bar: the level under the pointer.
     ctest::hover(w->SFC, xOf(20), yOf(33));
@@ -534,11 +534,11 @@ TEST_F(SeqFltSteps, TheRubberBandAndReadOutFollowThePointer) {
 
 // ---- The bars follow the preset ----
 
-TEST_F(SeqFltSteps, AfterAReceivedPresetTheBarsShowItsStepsAndTheSlidersStartFromThem) {
+TEST_F(FilterSequencerWindowSteps, AfterAReceivedPresetTheBarsShowItsStepsAndTheSlidersStartFromThem) {
     std::string block = dumps::presetBlock(1);
     for (int s = 0; s < 32; ++s) block[std::size_t(32 + s)] = static_cast<char>(10 + s + (s == 4 ? 128 : 0));
-    A____A::minm = dumps::preset(UnitMsg::kEditPreset, block);
-    VORN_MIDI_Module::MidiExclRec();
+    State::currentMessage = dumps::preset(UnitMsg::kEditPreset, block);
+    UnitLink::handleMessage();
     Steps shown{};
     for (int s = 0; s < 32; ++s) shown[std::size_t(s)] = 10 + s;
     EXPECT_EQ(w->SFC->Value, shown);
@@ -552,26 +552,26 @@ TEST_F(SeqFltSteps, AfterAReceivedPresetTheBarsShowItsStepsAndTheSlidersStartFro
     EXPECT_EQ(sentSteps(), want);
 }
 
-TEST_F(SeqFltSteps, AWindowBuiltOrShownAfterTheStepsChangedShowsThem) {
-    delete SeqFlt::existing();
+TEST_F(FilterSequencerWindowSteps, AWindowBuiltOrShownAfterTheStepsChangedShowsThem) {
+    delete FilterSequencerWindow::existing();
     Steps start{};
     for (int s = 0; s < 32; ++s) start[std::size_t(s)] = 3 * s + (s % 2 ? 128 : 0);
     presetSteps(start);
-    w = SeqFlt::get();
+    w = FilterSequencerWindow::get();
     for (int s = 0; s < 32; ++s) EXPECT_EQ(w->SFC->Value[std::size_t(s)], 3 * s) << s;
 
     // Stored while hidden (a step template applied): shown at once.
     std::string data(32, '\x05');
-    Templates_Module::SENDTempl(9, data);
+    Templates::applyTemplate(9, data);
     EXPECT_EQ(w->SFC->Value[17], 5);
 
     // Changed behind the setters' back: shown when the window shows.
-    A____A::GPVal[40] = 200;
+    State::presetValues[40] = 200;
     w->show();
     EXPECT_EQ(w->SFC->Value[8], 72);
 }
 
-TEST_F(SeqFltSteps, ShownTheWindowPaintsEveryBar) {
+TEST_F(FilterSequencerWindowSteps, ShownTheWindowPaintsEveryBar) {
     Steps start{};
     for (int s = 0; s < 32; ++s) start[std::size_t(s)] = s * 3;
     presetSteps(start);
@@ -581,14 +581,14 @@ TEST_F(SeqFltSteps, ShownTheWindowPaintsEveryBar) {
     QApplication::processEvents();
     const QImage& s = w->SFC->surface();
     for (int b = 0; b < 32; ++b)
-        EXPECT_EQ(s.pixelColor(w->SFC->Thmleft[std::size_t(b)], 110), QColor(0x00, 0x00, 0x59)) << b;
+        EXPECT_EQ(s.pixelColor(w->SFC->barLeft[std::size_t(b)], 110), QColor(0x00, 0x00, 0x59)) << b;
 
     // For review: the bars with a line being drawn.
-    Menus_Module::Lmenu_mnuFD_Click(2);
+    MainCommands::setFilterTool(2);
     ctest::press(w->SFC, xOf(4), yOf(20));
     ctest::drag(w->SFC, xOf(12), yOf(80));
     QApplication::processEvents();
     const QString dir = qEnvironmentVariable("KCUBE_TEST_TMP");
     if (!dir.isEmpty() && QDir().mkpath(dir)) w->grab().save(QDir(dir).filePath("seqflt-line.png"));
-    ctest::release(w->SFC, w->SFC->Thmleft[13], yOf(80));
+    ctest::release(w->SFC, w->SFC->barLeft[13], yOf(80));
 }

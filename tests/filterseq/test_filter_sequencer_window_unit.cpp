@@ -5,11 +5,11 @@
 #include "../protocol/test_bankwin_bench.h"
 
 #include "controls/Pictures.h"
-#include "editor/Menus_Module.h"
-#include "filterseq/SeqFiltCont.h"
-#include "filterseq/SeqFlt.h"
+#include "editor/MainCommands.h"
+#include "filterseq/FilterBarEditor.h"
+#include "filterseq/FilterSequencerWindow.h"
 #include "protocol/UnitMsg.h"
-#include "protocol/Vorn_Functions.h"
+#include "protocol/UnitCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ protected:
         Pictures::setSource(nullptr);
     }
     void TearDown() override {
-        delete SeqFlt::existing();
+        delete FilterSequencerWindow::existing();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         BankBench::TearDown();
     }
@@ -43,14 +43,14 @@ TEST_F(FilterFlow, ALineDrawnOverSteps8To11LeavesTheRampInTheUnitsEditPreset) {
     block[41] = static_cast<char>(70 + 128);  // step 9's envelope trigger on
     unit.setEditPreset(block);
 
-    SeqFlt* w = SeqFlt::get();
+    FilterSequencerWindow* w = FilterSequencerWindow::get();
     w->show();
-    Vorn_Functions::Dump_Reqest(UnitMsg::kReqEditPreset, 0, 0);
+    UnitCodes::requestDump(UnitMsg::kRequestEditPreset, 0, 0);
     drain();
     ASSERT_EQ(w->SFC->Value[9], 70);  // the bars show the unit's steps
 
-    Menus_Module::Lmenu_mnuFD_Click(2);
-    auto x = [&](int bar) { return w->SFC->Thmleft[std::size_t(bar)] + 6; };
+    MainCommands::setFilterTool(2);
+    auto x = [&](int bar) { return w->SFC->barLeft[std::size_t(bar)] + 6; };
     ctest::press(w->SFC, x(8), 109 - 20);
     ctest::drag(w->SFC, x(10), 109 - 35);
     ctest::drag(w->SFC, x(11), 109 - 50);

@@ -4,9 +4,9 @@
 #pragma once
 #include "../core/CoreTestSupport.h"
 #include "ResetAll.h"
-#include "core/A____A.h"
+#include "core/State.h"
 #include "core/Views.h"
-#include "core/Vorn_Lib_Module.h"
+#include "core/Library.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace libtest {
+namespace librarytest {
 
 // The category rows of the window: 0 to 23 from the top, then 31 down to 24.
 inline int rowTop(int i) { return i < 24 ? 19 + 16 * i : 403 + 16 * (31 - i); }
@@ -71,18 +71,18 @@ struct FakeLibraryWindow : LibraryView {
 };
 
 // A preset as the unit sends it: 74 bytes of fill, a 6-character name.
-inline ProgRef preset(char fill, const std::string& name = "PRESET", int32_t cat = 0, std::size_t len = 74) {
-    auto p = newProg();
+inline PresetRef preset(char fill, const std::string& name = "PRESET", int32_t cat = 0, std::size_t len = 74) {
+    auto p = newPresetRecord();
     p->Data = std::string(len, fill);
     p->Name = name;
-    p->Cat = cat;
+    p->Category = cat;
     return p;
 }
 
 // Fills category cat with n items behind what it holds, showing nothing.
 inline void fill(int32_t cat, int n, char data = 'x') {
     for (int i = 0; i < n; ++i)
-        ASSERT_TRUE(Vorn_Lib_Module::AddPresetToLibLg(preset(data, "P" + std::to_string(i)), cat));
+        ASSERT_TRUE(Library::addToCategoryQuietly(preset(data, "P" + std::to_string(i)), cat));
 }
 
 class LibraryTest : public ::testing::Test {
@@ -96,4 +96,4 @@ protected:
     void TearDown() override { resetAll(); }
 };
 
-}  // namespace libtest
+}  // namespace librarytest

@@ -3,16 +3,16 @@
 // for "nothing changed" checks, drags and drops as the list and the labels
 // deliver them.
 #pragma once
-#include "LbankTest.h"
+#include "LibraryWindowTest.h"
 
 #include <memory>
 
-namespace lbanktest {
+namespace librarywindowtest {
 
 // The names of category cat's items, in item order.
 inline std::vector<std::string> namesOf(int cat) {
     std::vector<std::string> out;
-    for (int i = 0; i < LIB_SIZE[std::size_t(cat)]; ++i) out.push_back(VORN_LIB[std::size_t(cat)][std::size_t(i)]->Name);
+    for (int i = 0; i < categorySizes[std::size_t(cat)]; ++i) out.push_back(categoryItems[std::size_t(cat)][std::size_t(i)]->Name);
     return out;
 }
 
@@ -39,16 +39,16 @@ struct Snapshot {
     int cat = 0, moveTo = 0, buttonTop = 0;
     bool pasteEnabled = false;
 
-    static Snapshot of(const Lbank* w) {
+    static Snapshot of(const LibraryWindow* w) {
         Snapshot s;
         for (int c = 0; c < 32; ++c) s.library.push_back(namesOf(c));
-        for (int i = 0; i < A____A::copy_vorn_COUNT; ++i) s.clipboard.push_back(A____A::COPY_VORN[std::size_t(i)]->Name);
+        for (int i = 0; i < State::libraryClipboardCount; ++i) s.clipboard.push_back(State::libraryClipboard[std::size_t(i)]->Name);
         s.rows = rowsOf(w->LbGrid);
         for (int r = 0; r < w->LbGrid->rowCount(); ++r)
             if (w->LbGrid->Selected(r)) s.selected.push_back(r);
         for (int c = 0; c < 32; ++c) s.counts.push_back(w->CatNu[std::size_t(c)]->text().toStdString());
-        s.cat = A____A::Cur_Cat;
-        s.moveTo = w->Cur_MoveTo;
+        s.cat = State::currentCategory;
+        s.moveTo = w->moveTarget;
         s.buttonTop = w->SSCommand1[2]->y();
         s.pasteEnabled = w->EditPaste()->isEnabled();
         return s;
@@ -58,7 +58,7 @@ struct Snapshot {
 
 // A drag of list row `row` as the list starts it: the window's handler fills
 // the drag's data; nullptr when it refused the drag.
-inline std::unique_ptr<QMimeData> dragRow(Lbank* w, int row) {
+inline std::unique_ptr<QMimeData> dragRow(LibraryWindow* w, int row) {
     auto data = std::make_unique<QMimeData>();
     if (!w->LbGrid->DragRow(*data, row)) return nullptr;
     return data;
@@ -83,7 +83,7 @@ inline void dropOn(QWidget* target, const QMimeData& data) {
 }
 
 // Makes exactly these rows selected.
-inline void selectRows(Lbank* w, std::initializer_list<int> rows) {
+inline void selectRows(LibraryWindow* w, std::initializer_list<int> rows) {
     w->LbGrid->clearSelection();
     for (int r : rows) selectAlso(w->LbGrid, r);
 }
@@ -93,8 +93,8 @@ inline void clickOn(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->re
 
 // "The category <name> is full (5001 presets); <n> not added."
 inline std::string fullMessage(int cat, int notAdded) {
-    return "The category " + A____A::CatLabel[std::size_t(cat)] + " is full (5001 presets); " +
+    return "The category " + State::categoryLabels[std::size_t(cat)] + " is full (5001 presets); " +
            std::to_string(notAdded) + " not added.";
 }
 
-}  // namespace lbanktest
+}  // namespace librarywindowtest

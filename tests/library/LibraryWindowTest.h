@@ -7,22 +7,22 @@
 #include "../protocol/Dumps.h"
 
 #include "controls/EditField.h"
-#include "controls/KCRenEdit.h"
+#include "controls/PresetNameField.h"
 #include "controls/ListBox.h"
 #include "controls/PictureCanvas.h"
 #include "controls/PopupArrow.h"
-#include "core/A____A.h"
+#include "core/State.h"
 #include "core/App.h"
-#include "core/L_File_load.h"
-#include "core/Vorn_Lib_Module.h"
+#include "core/SectionFiles.h"
+#include "core/Library.h"
 #include "core/WindowControls.h"
-#include "editor/Menus_Module.h"
-#include "editor/Vorn_FunctionsQt.h"
-#include "library/Lbank.h"
-#include "library/LbankControls.h"
-#include "protocol/RenameX.h"
-#include "protocol/VORN_MIDI_Module.h"
-#include "protocol/Vorn_Functions.h"
+#include "editor/MainCommands.h"
+#include "editor/ComputerKeys.h"
+#include "library/LibraryWindow.h"
+#include "library/LibraryWindowControls.h"
+#include "protocol/RenameDialog.h"
+#include "protocol/UnitLink.h"
+#include "protocol/UnitCodes.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -47,10 +47,10 @@
 #include <string>
 #include <vector>
 
-namespace lbanktest {
+namespace librarywindowtest {
 
-using Vorn_Lib_Module::LIB_SIZE;
-using Vorn_Lib_Module::VORN_LIB;
+using Library::categorySizes;
+using Library::categoryItems;
 
 inline void processDeletes() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -60,9 +60,9 @@ inline void processDeletes() {
 inline QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
 
 // A library item as the unit would send it: a preset block named by its codes.
-inline ProgRef libPreset(int seed, const std::string& name) {
-    auto p = newProg();
-    p->Data = VORN_Code_Module::PackVorn(dumps::presetBlock(seed));
+inline PresetRef libPreset(int seed, const std::string& name) {
+    auto p = newPresetRecord();
+    p->Data = Packing::pack(dumps::presetBlock(seed));
     p->Name = name;
     return p;
 }
@@ -70,7 +70,7 @@ inline ProgRef libPreset(int seed, const std::string& name) {
 // Files n presets behind what category cat holds, named by `name(i)`.
 inline void fillCat(int cat, int n, const std::function<std::string(int)>& name = {}) {
     for (int i = 0; i < n; ++i)
-        ASSERT_TRUE(Vorn_Lib_Module::AddPresetToLibLg(libPreset(i, name ? name(i) : "P" + std::to_string(i)), cat));
+        ASSERT_TRUE(Library::addToCategoryQuietly(libPreset(i, name ? name(i) : "P" + std::to_string(i)), cat));
 }
 
 // Makes row the only selected row, as a plain click does.
@@ -85,11 +85,11 @@ inline void selectAlso(ListBox* l, int row) {
 }
 
 // A library window made directly, whose key handler records each key.
-struct KeyedLbank : Lbank {
+struct KeyedLibraryWindow : LibraryWindow {
     std::vector<std::string> keys;
     bool Event_KeyDown(const std::string& key) override {
         keys.push_back(key);
-        return Lbank::Event_KeyDown(key);
+        return LibraryWindow::Event_KeyDown(key);
     }
     void openAndShow() {
         open();
@@ -101,62 +101,62 @@ struct KeyedLbank : Lbank {
 struct KeyDialogs : coretest::FakeDialogs {
     std::vector<bool> keysOff;
     std::optional<std::string> askOpen(const std::string& t, const std::string& f, const std::string& e) override {
-        keysOff.push_back(Vorn_Functions::KeyDis);
+        keysOff.push_back(ComputerKeys::keysDisabled);
         return FakeDialogs::askOpen(t, f, e);
     }
     std::optional<std::string> askSave(const std::string& t, const std::string& f, const std::string& e) override {
-        keysOff.push_back(Vorn_Functions::KeyDis);
+        keysOff.push_back(ComputerKeys::keysDisabled);
         return FakeDialogs::askSave(t, f, e);
     }
 };
 
-class LbankTest : public ProtoTest {
+class LibraryWindowTest : public ProtocolTest {
 protected:
     coretest::RecordingView main;
     ScopedView<StatusView, PresetListView> mainReg{main};
     std::string prefs;
-    QPointer<Lbank> made;
+    QPointer<LibraryWindow> made;
 
     void SetUp() override {
-        ProtoTest::SetUp();
+        ProtocolTest::SetUp();
         ctest::loadSkin();
-        delete Lbank::existing();
+        delete LibraryWindow::existing();
         processDeletes();
         prefs = coretest::scratch();
-        App::Pref_Path = prefs;
+        App::preferencesPath = prefs;
     }
     void TearDown() override {
-        delete Lbank::existing();
+        delete LibraryWindow::existing();
         delete made.data();
-        delete RenameX::existing();
+        delete RenameDialog::existing();
         processDeletes();
         App::setQuitting(false);
-        ProtoTest::TearDown();
+        ProtocolTest::TearDown();
     }
 
     // The window as the program makes it: made, opened and shown.
-    Lbank* open() {
-        Lbank* w = Lbank::get();
+    LibraryWindow* open() {
+        LibraryWindow* w = LibraryWindow::get();
         QApplication::processEvents();
         return w;
     }
 
     // The row whose hidden column holds item index n.
-    static int rowOfItem(const Lbank* w, int n) {
+    static int rowOfItem(const LibraryWindow* w, int n) {
         for (int r = 0; r < w->LbGrid->rowCount(); ++r)
             if (w->LbGrid->Cell(r, 2) == QString::number(n)) return r;
         return -1;
     }
 
-    static void pressHeading(const Lbank* w, int column) {
+    static void pressHeading(const LibraryWindow* w, int column) {
         QHeaderView* h = w->LbGrid->horizontalHeader();
         QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(column) + 4, 5));
     }
 
     // Opens the Rename dialog through `start` and, once it shows, runs act in it.
-    static void renameAnd(const std::function<void()>& start, const std::function<void(RenameX*)>& act) {
+    static void renameAnd(const std::function<void()>& start, const std::function<void(RenameDialog*)>& act) {
         QTimer::singleShot(0, [act] {
-            if (RenameX* d = RenameX::existing()) act(d);
+            if (RenameDialog* d = RenameDialog::existing()) act(d);
         });
         start();
     }
@@ -167,4 +167,4 @@ protected:
     }
 };
 
-}  // namespace lbanktest
+}  // namespace librarywindowtest

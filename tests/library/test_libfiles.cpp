@@ -6,11 +6,11 @@
 #include "LibraryTest.h"
 #include "StuckReaderGuard.h"
 #include "core/App.h"
-#include "core/L_File_load.h"
-#include "core/Templates_Module.h"
-#include "core/VTQ_FileM_Module.h"
-#include "protocol/ProtoTimers.h"
-#include "protocol/VORN_MIDI_Module.h"
+#include "core/SectionFiles.h"
+#include "core/Templates.h"
+#include "core/Files.h"
+#include "protocol/RequestTimers.h"
+#include "protocol/UnitLink.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -18,12 +18,12 @@
 #include <memory>
 #include <optional>
 
-using namespace Vorn_Lib_Module;
+using namespace Library;
 using coretest::listFolder;
 using coretest::readAll;
 using coretest::writeAll;
-using libtest::fill;
-using libtest::preset;
+using librarytest::fill;
+using librarytest::preset;
 
 namespace {
 
@@ -31,11 +31,11 @@ const std::string kOpen = "Kuvo Cube PRESETLIB>";
 const std::string kClose = "<Kuvo Cube PRESETLIB";
 
 std::string record(char fill, const std::string& name, int cat) {
-    return std::string(74, fill) + NameStr(name, 50) + static_cast<char>(cat);
+    return std::string(74, fill) + paddedName(name, 50) + static_cast<char>(cat);
 }
 
 // Dialogs that answer with a set path, or cancel while it is empty.
-struct FakeDialogs : VTQ_FileM_Module::FileDialogs {
+struct FakeDialogs : Files::FileDialogs {
     std::optional<std::string> answer;
     int asked = 0;
     std::optional<std::string> askOpen(const std::string&, const std::string&, const std::string&) override {
@@ -49,7 +49,7 @@ struct FakeDialogs : VTQ_FileM_Module::FileDialogs {
     bool confirmReplace(const std::string&) override { return true; }
 };
 
-class LibFiles : public libtest::LibraryTest {
+class LibFiles : public librarytest::LibraryTest {
 protected:
     std::string dir;
     FakeDialogs dialogs;
@@ -57,15 +57,15 @@ protected:
     void SetUp() override {
         LibraryTest::SetUp();
         dir = coretest::scratch();
-        App::Pref_Path = dir;
-        VTQ_FileM_Module::FileDialogs::set(&dialogs);
+        App::preferencesPath = dir;
+        Files::FileDialogs::set(&dialogs);
     }
     std::string autoFile() const { return dir + "kcubplib.dat"; }
     // Starts a case afresh, with bytes as the automatic library file and
     // nothing kept aside.
     void freshAutomaticFile(const std::string& bytes) {
         resetAll();
-        App::Pref_Path = dir;
+        App::preferencesPath = dir;
         std::filesystem::remove(autoFile() + ".bad");
         main.messages.clear();
         writeAll(autoFile(), bytes);
@@ -73,10 +73,10 @@ protected:
 };
 
 TEST_F(LibFiles, SavedFileIsTheSectionBehindOneZeroByte) {
-    AddPresetToLibLg(preset('a', "ABCDEF"), 0);
-    AddPresetToLibLg(preset('b', "SECOND"), 0);
-    AddPresetToLibLg(preset('c', "FIVE"), 5);
-    ASSERT_TRUE(Save_VornLib(dir + "three.kcl"));
+    addToCategoryQuietly(preset('a', "ABCDEF"), 0);
+    addToCategoryQuietly(preset('b', "SECOND"), 0);
+    addToCategoryQuietly(preset('c', "FIVE"), 5);
+    ASSERT_TRUE(saveLibraryTo(dir + "three.kcl"));
     const std::string expected = std::string(1, '\0') + kOpen + record('a', "ABCDEF", 0) + record('b', "SECOND", 0) +
                                  record('c', "FIVE", 5) + kClose;
     const std::string file = readAll(dir + "three.kcl");
@@ -85,8 +85,8 @@ TEST_F(LibFiles, SavedFileIsTheSectionBehindOneZeroByte) {
     // The unit's 6-character name is followed by 44 blanks.
     EXPECT_EQ(file.substr(1 + 20 + 74, 50), "ABCDEF" + std::string(44, ' '));
 
-    Vorn_Lib_Module::reset();
-    ASSERT_TRUE(Save_VornLib(dir + "empty.kcl"));
+    Library::reset();
+    ASSERT_TRUE(saveLibraryTo(dir + "empty.kcl"));
     EXPECT_EQ(readAll(dir + "empty.kcl"), std::string(1, '\0') + kOpen + kClose);
 }
 
@@ -94,79 +94,79 @@ TEST_F(LibFiles, LoadingMergesBehindTheItemsAndShowsTheLibrary) {
     fill(3, 2);
     fill(7, 1);
     writeAll(dir + "more.kcl", kOpen + record('p', "NEW3", 3) + record('q', "NEW7", 7) + kClose);
-    A____A::Cur_Cat = 3;
-    ASSERT_TRUE(Load_VornLib_File(dir + "more.kcl"));
-    ASSERT_EQ(LIB_SIZE[3], 3);
-    ASSERT_EQ(LIB_SIZE[7], 2);
-    EXPECT_EQ(VORN_LIB[3][0]->Name, "P0");
-    EXPECT_EQ(VORN_LIB[3][2]->Name, NameStr("NEW3", 50));
-    EXPECT_EQ(VORN_LIB[7][1]->Data, std::string(74, 'q'));
-    EXPECT_EQ(VORN_LIB[7][1]->Cat, 7);
+    State::currentCategory = 3;
+    ASSERT_TRUE(loadLibraryFile(dir + "more.kcl"));
+    ASSERT_EQ(categorySizes[3], 3);
+    ASSERT_EQ(categorySizes[7], 2);
+    EXPECT_EQ(categoryItems[3][0]->Name, "P0");
+    EXPECT_EQ(categoryItems[3][2]->Name, paddedName("NEW3", 50));
+    EXPECT_EQ(categoryItems[7][1]->Data, std::string(74, 'q'));
+    EXPECT_EQ(categoryItems[7][1]->Category, 7);
     // All 32 count labels, then the current category's list.
     EXPECT_EQ(window.catNu[7], "(2)");
     EXPECT_EQ(std::count_if(window.log.begin(), window.log.end(),
                             [](const std::string& s) { return s.rfind("count ", 0) == 0; }),
               33);
     ASSERT_EQ(window.rows.size(), 3u);
-    EXPECT_EQ(window.rows[2].name, NameStr("NEW3", 50));
+    EXPECT_EQ(window.rows[2].name, paddedName("NEW3", 50));
     EXPECT_TRUE(main.messages.empty());
 
-    ASSERT_TRUE(Load_VornLib_File(dir + "more.kcl"));
-    EXPECT_EQ(LIB_SIZE[3], 4);
-    EXPECT_EQ(LIB_SIZE[7], 3);
-    EXPECT_TRUE(L_File_load::PreloadLibDone);
+    ASSERT_TRUE(loadLibraryFile(dir + "more.kcl"));
+    EXPECT_EQ(categorySizes[3], 4);
+    EXPECT_EQ(categorySizes[7], 3);
+    EXPECT_TRUE(SectionFiles::libraryTextLoaded);
 }
 
 TEST_F(LibFiles, FullLibrarySavesAndLoadsBackEqual) {
     for (int c = 0; c < kCategories; ++c)
         for (int i = 0; i < kItemsPerCategory; ++i) {
             auto p = preset(static_cast<char>((c * 7 + i) & 0x7f), "N" + std::to_string(c) + "-" + std::to_string(i));
-            ASSERT_TRUE(AddPresetToLibLg(p, c));
+            ASSERT_TRUE(addToCategoryQuietly(p, c));
         }
-    ASSERT_TRUE(Save_VornLib(dir + "full.kcl"));
+    ASSERT_TRUE(saveLibraryTo(dir + "full.kcl"));
     EXPECT_EQ(std::filesystem::file_size(dir + "full.kcl"), 20'004'041u);
-    const auto before = std::make_unique<decltype(VORN_LIB)>(VORN_LIB);
-    Vorn_Lib_Module::reset();
-    ASSERT_TRUE(Load_VornLib_File(dir + "full.kcl"));
+    const auto before = std::make_unique<decltype(categoryItems)>(categoryItems);
+    Library::reset();
+    ASSERT_TRUE(loadLibraryFile(dir + "full.kcl"));
     EXPECT_TRUE(main.messages.empty());
     for (int c = 0; c < kCategories; ++c) {
-        ASSERT_EQ(LIB_SIZE[c], kItemsPerCategory);
+        ASSERT_EQ(categorySizes[c], kItemsPerCategory);
         for (int i = 0; i < kItemsPerCategory; ++i) {
-            const ProgRef& a = (*before)[c][i];
-            const ProgRef& b = VORN_LIB[c][i];
+            const PresetRef& a = (*before)[c][i];
+            const PresetRef& b = categoryItems[c][i];
             ASSERT_EQ(b->Data, a->Data) << c << " " << i;
-            ASSERT_EQ(b->Name, NameStr(a->Name, 50)) << c << " " << i;
-            ASSERT_EQ(b->Cat, c);
+            ASSERT_EQ(b->Name, paddedName(a->Name, 50)) << c << " " << i;
+            ASSERT_EQ(b->Category, c);
         }
     }
 }
 
 TEST_F(LibFiles, SaveCommand) {
     // An empty library opens no dialog.
-    EXPECT_FALSE(Libra_SaveLibrary());
+    EXPECT_FALSE(saveLibrary());
     EXPECT_EQ(main.messages, std::vector<std::string>{"Nothing in the Library!"});
     EXPECT_EQ(dialogs.asked, 0);
 
     fill(0, 1);
     dialogs.answer.reset();
-    EXPECT_FALSE(Libra_SaveLibrary());
+    EXPECT_FALSE(saveLibrary());
     EXPECT_EQ(main.status.back(), "File not saved");
     EXPECT_TRUE(listFolder(dir).empty());
 
     dialogs.answer = dir + "mine";
-    EXPECT_TRUE(Libra_SaveLibrary());
-    EXPECT_EQ(Templates_Module::FILEMANDialogTitle, "Save Kuvo Cube Library");
+    EXPECT_TRUE(saveLibrary());
+    EXPECT_EQ(Templates::dialogTitle, "Save Kuvo Cube Library");
     EXPECT_EQ(readAll(dir + "mine.kcl").size(), 41u + 125u);
 }
 
 TEST_F(LibFiles, FailedWriteIsReported) {
     fill(0, 1);
     const std::string path = dir + "missing/lib.kcl";
-    EXPECT_FALSE(Save_VornLib(path));
+    EXPECT_FALSE(saveLibraryTo(path));
     EXPECT_EQ(main.status, std::vector<std::string>{"File not saved: " + path});
     dialogs.answer = path;
-    VTQ_FileM_Module::Set_FileDial(6, "");
-    EXPECT_FALSE(Save_VornLib_As());
+    Files::prepareFileDialog(6, "");
+    EXPECT_FALSE(saveLibraryAs());
     EXPECT_EQ(main.status.back(), "File not saved: " + path);
 }
 
@@ -196,12 +196,12 @@ TEST_F(LibFiles, RefusedChosenFiles) {
         main.status.clear();
         window.log.clear();
         const std::string path = dir + c.file;
-        EXPECT_FALSE(Load_VornLib_File(path));
+        EXPECT_FALSE(loadLibraryFile(path));
         EXPECT_EQ(main.messages, std::vector<std::string>{c.message + path});
         EXPECT_EQ(main.status, std::vector<std::string>{"File not loaded"});
         EXPECT_TRUE(window.log.empty());
-        EXPECT_EQ(LIB_SIZE[0], 1);
-        EXPECT_FALSE(L_File_load::PreloadLibDone);
+        EXPECT_EQ(categorySizes[0], 1);
+        EXPECT_FALSE(SectionFiles::libraryTextLoaded);
     }
     EXPECT_FALSE(guard.freed()) << "the load waited for a writer of the pipe";
 }
@@ -210,26 +210,26 @@ TEST_F(LibFiles, LoadThroughTheDialog) {
     writeAll(dir + "a.kcl", kOpen + record('a', "ONE", 2) + kClose);
     writeAll(dir + "a.txt", kOpen + record('a', "ONE", 2) + kClose);
     dialogs.answer = dir + "a.txt";
-    VTQ_FileM_Module::Set_FileDial(5, "");
-    Load_VornLib_As();
-    EXPECT_EQ(LIB_SIZE[2], 0);
+    Files::prepareFileDialog(5, "");
+    openLibraryFile();
+    EXPECT_EQ(categorySizes[2], 0);
     dialogs.answer = dir + "a.kcl";
-    Load_VornLib_As();
-    EXPECT_EQ(LIB_SIZE[2], 1);
+    openLibraryFile();
+    EXPECT_EQ(categorySizes[2], 1);
     EXPECT_EQ(main.status.back(), dir + "a.kcl");
     dialogs.answer.reset();
-    Load_VornLib_As();
+    openLibraryFile();
     EXPECT_EQ(main.status.back(), "File not loaded");
-    EXPECT_EQ(LIB_SIZE[2], 1);
+    EXPECT_EQ(categorySizes[2], 1);
 }
 
 TEST_F(LibFiles, RecordsWithoutAPlaceAreToldOnce) {
     fill(4, kItemsPerCategory);
     writeAll(dir + "odd.kcl", kOpen + record('a', "BADCAT", 40) + record('b', "FULL", 4) + record('c', "FINE", 1) +
                                   kClose);
-    ASSERT_TRUE(Load_VornLib_File(dir + "odd.kcl"));
-    EXPECT_EQ(LIB_SIZE[1], 1);
-    EXPECT_EQ(LIB_SIZE[4], kItemsPerCategory);
+    ASSERT_TRUE(loadLibraryFile(dir + "odd.kcl"));
+    EXPECT_EQ(categorySizes[1], 1);
+    EXPECT_EQ(categorySizes[4], kItemsPerCategory);
     ASSERT_EQ(main.messages.size(), 1u);
     EXPECT_EQ(main.messages[0].rfind("2 presets of this file were not loaded", 0), 0u) << main.messages[0];
 }
@@ -244,10 +244,10 @@ std::string everyByteRecords() {
         for (int b = 0; b < 74; ++b) data[b] = static_cast<char>((i * 74 + b) & 0xff);
         std::string name(50, '\0');
         for (int b = 0; b < 50; ++b) name[b] = static_cast<char>((i * 50 + b + 128) & 0xff);
-        if (i == 3) name = NameStr("a " + kClose + " in a name", 50);
+        if (i == 3) name = paddedName("a " + kClose + " in a name", 50);
         if (i == 4) data.replace(7, kClose.size(), kClose);
-        if (i == 5) name = NameStr(kOpen, 50);
-        if (i == 6) name = NameStr("SHORT", 50);
+        if (i == 5) name = paddedName(kOpen, 50);
+        if (i == 6) name = paddedName("SHORT", 50);
         records += data + name + static_cast<char>(i * 32 / 40);
     }
     return records;
@@ -256,9 +256,9 @@ std::string everyByteRecords() {
 TEST_F(LibFiles, OpenedFileSavesBackByteForByte) {
     const std::string file = std::string(1, '\0') + kOpen + everyByteRecords() + kClose;
     writeAll(dir + "in.kcl", file);
-    ASSERT_TRUE(Load_VornLib_File(dir + "in.kcl"));
+    ASSERT_TRUE(loadLibraryFile(dir + "in.kcl"));
     EXPECT_TRUE(main.messages.empty());
-    ASSERT_TRUE(Save_VornLib(dir + "out.kcl"));
+    ASSERT_TRUE(saveLibraryTo(dir + "out.kcl"));
     EXPECT_EQ(readAll(dir + "out.kcl"), file);
 }
 
@@ -266,20 +266,20 @@ TEST_F(LibFiles, RecordsKeepTheirOrderWithinEachCategory) {
     fill(5, 1);
     writeAll(dir + "mixed.kcl", kOpen + record('a', "A5", 5) + record('b', "B0", 0) + record('c', "C5", 5) +
                                     record('d', "D31", 31) + record('e', "E0", 0) + kClose);
-    ASSERT_TRUE(Load_VornLib_File(dir + "mixed.kcl"));
-    ASSERT_EQ(LIB_SIZE[0], 2);
-    ASSERT_EQ(LIB_SIZE[5], 3);
-    ASSERT_EQ(LIB_SIZE[31], 1);
-    EXPECT_EQ(VORN_LIB[5][0]->Name, "P0");
-    EXPECT_EQ(VORN_LIB[5][1]->Name, NameStr("A5", 50));
-    EXPECT_EQ(VORN_LIB[5][2]->Name, NameStr("C5", 50));
+    ASSERT_TRUE(loadLibraryFile(dir + "mixed.kcl"));
+    ASSERT_EQ(categorySizes[0], 2);
+    ASSERT_EQ(categorySizes[5], 3);
+    ASSERT_EQ(categorySizes[31], 1);
+    EXPECT_EQ(categoryItems[5][0]->Name, "P0");
+    EXPECT_EQ(categoryItems[5][1]->Name, paddedName("A5", 50));
+    EXPECT_EQ(categoryItems[5][2]->Name, paddedName("C5", 50));
     for (int i = 0; i < 3; ++i) {
-        EXPECT_FALSE(VORN_LIB[5][i]->NX);
-        EXPECT_EQ(VORN_LIB[5][i]->LK, 0);
-        EXPECT_EQ(VORN_LIB[5][i]->Cat, 5);
+        EXPECT_FALSE(categoryItems[5][i]->SpareFlag);
+        EXPECT_EQ(categoryItems[5][i]->SpareNumber, 0);
+        EXPECT_EQ(categoryItems[5][i]->Category, 5);
     }
     // A save walks the categories in turn.
-    ASSERT_TRUE(Save_VornLib(dir + "out.kcl"));
+    ASSERT_TRUE(saveLibraryTo(dir + "out.kcl"));
     EXPECT_EQ(readAll(dir + "out.kcl"), std::string(1, '\0') + kOpen + record('b', "B0", 0) + record('e', "E0", 0) +
                                             record('x', "P0", 5) + record('a', "A5", 5) + record('c', "C5", 5) +
                                             record('d', "D31", 31) + kClose);
@@ -320,8 +320,8 @@ std::vector<SectionCase> sectionCases() {
 }
 
 void expectNames(const std::vector<std::string>& names) {
-    ASSERT_EQ(LIB_SIZE[2], static_cast<int32_t>(names.size()));
-    for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(VORN_LIB[2][i]->Name, NameStr(names[i], 50)) << i;
+    ASSERT_EQ(categorySizes[2], static_cast<int32_t>(names.size()));
+    for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(categoryItems[2][i]->Name, paddedName(names[i], 50)) << i;
 }
 
 TEST_F(LibFiles, OpenedFileSections) {
@@ -330,8 +330,8 @@ TEST_F(LibFiles, OpenedFileSections) {
         resetAll();
         main.messages.clear();
         writeAll(dir + "case.kcl", c.bytes);
-        EXPECT_EQ(Load_VornLib_File(dir + "case.kcl"), c.holds);
-        EXPECT_EQ(L_File_load::PreloadLibDone, c.holds);
+        EXPECT_EQ(loadLibraryFile(dir + "case.kcl"), c.holds);
+        EXPECT_EQ(SectionFiles::libraryTextLoaded, c.holds);
         expectNames(c.names);
         if (!c.holds) continue;  // told as refused: RefusedChosenFiles
         if (c.skipped)
@@ -381,20 +381,20 @@ TEST_F(LibFiles, SectionsAcrossReadPieces) {
             if (read == InPieces) {
                 // A sound file is read in pieces; a damaged one is left to be read whole.
                 EXPECT_EQ(ReadLibraryInPieces(autoFile(), skipped), !c.damaged);
-                EXPECT_EQ(L_File_load::PreloadLibDone, !c.damaged);
+                EXPECT_EQ(SectionFiles::libraryTextLoaded, !c.damaged);
                 if (c.damaged) {
-                    EXPECT_EQ(LIB_SIZE[2], 0);
+                    EXPECT_EQ(categorySizes[2], 0);
                     continue;
                 }
                 EXPECT_EQ(skipped, 0);
             } else if (read == Opened) {
-                EXPECT_EQ(Load_VornLib_File(autoFile()), c.items > 0);
+                EXPECT_EQ(loadLibraryFile(autoFile()), c.items > 0);
             } else {
                 EXPECT_TRUE(LoadAutomaticLibraryOnce());
                 EXPECT_EQ(main.messages.size(), c.damaged ? 1u : 0u);
             }
-            ASSERT_EQ(LIB_SIZE[2], c.items);
-            for (int i = 0; i < c.items; ++i) ASSERT_EQ(VORN_LIB[2][i]->Name, NameStr("R" + std::to_string(i), 50));
+            ASSERT_EQ(categorySizes[2], c.items);
+            for (int i = 0; i < c.items; ++i) ASSERT_EQ(categoryItems[2][i]->Name, paddedName("R" + std::to_string(i), 50));
         }
     }
 }
@@ -406,36 +406,36 @@ TEST_F(LibFiles, MissingOrEmptyAutomaticFileReadsNothing) {
         SCOPED_TRACE(exists);
         if (exists) writeAll(autoFile(), "");
         EXPECT_FALSE(LoadAutomaticLibraryOnce());
-        EXPECT_FALSE(L_File_load::PreloadLibDone);
+        EXPECT_FALSE(SectionFiles::libraryTextLoaded);
         EXPECT_TRUE(main.messages.empty());
         EXPECT_TRUE(window.log.empty());
     }
 }
 
 TEST_F(LibFiles, AutomaticFileIsReadOnceAndWrittenAtQuit) {
-    ASSERT_TRUE(Save_VornLib(autoFile()));  // an empty library
+    ASSERT_TRUE(saveLibraryTo(autoFile()));  // an empty library
     fill(9, 2);
     ASSERT_TRUE(SaveAutomaticLibrary());
-    Vorn_Lib_Module::reset();
+    Library::reset();
 
     EXPECT_TRUE(LoadAutomaticLibraryOnce());
-    EXPECT_TRUE(L_File_load::PreloadLibDone);
-    EXPECT_EQ(LIB_SIZE[9], 2);
+    EXPECT_TRUE(SectionFiles::libraryTextLoaded);
+    EXPECT_EQ(categorySizes[9], 2);
     EXPECT_EQ(window.catNu[9], "(2)");
     EXPECT_TRUE(main.messages.empty());
     // The second caller finds it read.
     EXPECT_FALSE(LoadAutomaticLibraryOnce());
-    EXPECT_EQ(LIB_SIZE[9], 2);
+    EXPECT_EQ(categorySizes[9], 2);
     EXPECT_EQ(listFolder(dir), std::vector<std::string>{"kcubplib.dat"});
 }
 
 TEST_F(LibFiles, WithoutAPreferencesFolderNoFileIsTouched) {
     writeAll(dir + "kcubplib.dat", kOpen + record('a', "ONE", 0) + kClose);
-    App::Pref_Path.clear();
+    App::preferencesPath.clear();
     fill(0, 1);
     EXPECT_FALSE(LoadAutomaticLibraryOnce());
     EXPECT_FALSE(SaveAutomaticLibrary());
-    EXPECT_EQ(LIB_SIZE[0], 1);
+    EXPECT_EQ(categorySizes[0], 1);
     EXPECT_EQ(readAll(dir + "kcubplib.dat"), kOpen + record('a', "ONE", 0) + kClose);
 }
 
@@ -456,7 +456,7 @@ TEST_F(LibFiles, DamagedAutomaticFileIsKeptAside) {
         freshAutomaticFile(c.bytes);
 
         EXPECT_TRUE(LoadAutomaticLibraryOnce());
-        EXPECT_EQ(LIB_SIZE[2], c.read);
+        EXPECT_EQ(categorySizes[2], c.read);
         EXPECT_EQ(readAll(autoFile() + ".bad"), c.bytes);
         EXPECT_FALSE(std::filesystem::exists(autoFile()));
         ASSERT_EQ(main.messages.size(), 1u);
@@ -476,7 +476,7 @@ TEST_F(LibFiles, AutomaticFileSections) {
         SCOPED_TRACE(c.what);
         freshAutomaticFile(c.bytes);
         EXPECT_TRUE(LoadAutomaticLibraryOnce());
-        EXPECT_TRUE(L_File_load::PreloadLibDone);
+        EXPECT_TRUE(SectionFiles::libraryTextLoaded);
         expectNames(c.names);
         EXPECT_EQ(std::filesystem::exists(autoFile() + ".bad"), c.damaged);
         EXPECT_EQ(main.messages.size(), c.damaged ? 1u : 0u);
@@ -509,7 +509,7 @@ TEST_F(LibFiles, UnreadableAutomaticFileIsKeptAside) {
     EXPECT_TRUE(LoadAutomaticLibraryOnce());
     EXPECT_TRUE(std::filesystem::is_directory(autoFile() + ".bad"));
     EXPECT_EQ(main.messages.size(), 1u);
-    EXPECT_TRUE(L_File_load::PreloadLibDone);
+    EXPECT_TRUE(SectionFiles::libraryTextLoaded);
     EXPECT_TRUE(SaveAutomaticLibrary());
 }
 
@@ -520,7 +520,7 @@ TEST_F(LibFiles, DamagedAutomaticFileThatCannotBeMovedAsideIsNotSavedOver) {
     EXPECT_TRUE(LoadAutomaticLibraryOnce());
     ASSERT_EQ(main.messages.size(), 1u);
     EXPECT_NE(main.messages[0].find("will not be saved over"), std::string::npos);
-    EXPECT_EQ(LIB_SIZE[0], 0);
+    EXPECT_EQ(categorySizes[0], 0);
 
     fill(0, 3);
     App::setQuitting(true);
@@ -541,12 +541,12 @@ protected:
     void SetUp() override {
         LibFiles::SetUp();
         Transport::setSink(&sink);
-        UnitMsg::SetQHEAD();
-        ProtoTimers::setRunner([this](int, std::function<void()> fn) { later.push_back(std::move(fn)); });
+        UnitMsg::setMessageHeader();
+        RequestTimers::setRunner([this](int, std::function<void()> fn) { later.push_back(std::move(fn)); });
     }
     void receive(const std::string& msg) {
-        A____A::minm = msg;
-        VORN_MIDI_Module::MidiExclRec();
+        State::currentMessage = msg;
+        UnitLink::handleMessage();
     }
     void runLater() {
         auto jobs = std::move(later);
@@ -556,28 +556,28 @@ protected:
 };
 
 TEST_F(AddCurrent, EditBufferDumpLandsInTheCurrentCategory) {
-    A____A::Cur_Cat = 11;
-    A____A::ADD_TO_LIB_ON = true;
+    State::currentCategory = 11;
+    State::addNextToLibrary = true;
     const std::string block = dumps::presetBlock(3, H("0C 0D 0E 0F 10 11"));
     receive(dumps::preset(0x0B, block));
-    ASSERT_EQ(LIB_SIZE[11], 1);
-    EXPECT_EQ(VORN_LIB[11][0]->Data, VORN_Code_Module::PackVorn(block));
-    EXPECT_EQ(VORN_LIB[11][0]->Name, "ABCDEF");
-    EXPECT_EQ(VORN_LIB[11][0]->Cat, 11);
-    EXPECT_NE(VORN_LIB[11][0], A____A::VORN_PED);
+    ASSERT_EQ(categorySizes[11], 1);
+    EXPECT_EQ(categoryItems[11][0]->Data, Packing::pack(block));
+    EXPECT_EQ(categoryItems[11][0]->Name, "ABCDEF");
+    EXPECT_EQ(categoryItems[11][0]->Category, 11);
+    EXPECT_NE(categoryItems[11][0], State::editBufferPreset);
     EXPECT_EQ(window.rows.size(), 1u);
     // A second dump without a second press adds nothing.
     receive(dumps::preset(0x0B, block));
-    EXPECT_EQ(LIB_SIZE[11], 1);
+    EXPECT_EQ(categorySizes[11], 1);
 }
 
 TEST_F(AddCurrent, FullCategoryIsToldAfterTheDump) {
-    A____A::CatLabel[11] = "Dance";
-    A____A::Cur_Cat = 11;
+    State::categoryLabels[11] = "Dance";
+    State::currentCategory = 11;
     fill(11, kItemsPerCategory);
-    A____A::ADD_TO_LIB_ON = true;
+    State::addNextToLibrary = true;
     receive(dumps::preset(0x0B, dumps::presetBlock(3)));
-    EXPECT_EQ(LIB_SIZE[11], kItemsPerCategory);
+    EXPECT_EQ(categorySizes[11], kItemsPerCategory);
     EXPECT_TRUE(main.messages.empty());  // nothing modal inside the MIDI handler
     runLater();
     EXPECT_EQ(main.messages, std::vector<std::string>{"The category Dance is full (5001 presets); 1 not added."});

@@ -2,17 +2,17 @@
 // at quit, the move target picked on the surface, keys, the list (painting,
 // sorting, height), Auto Send, renaming a preset and a category in place, the
 // drag mode switches and the push buttons.
-#include "LbankTest.h"
+#include "LibraryWindowTest.h"
 
 namespace {
 
-using namespace lbanktest;
+using namespace librarywindowtest;
 
 // ---- Building ----
 
-TEST_F(LbankTest, EveryControlStandsInItsPlaceWithItsTextAndLook) {
-    Lbank* w = open();
-    EXPECT_EQ(Lbank::get(), w);
+TEST_F(LibraryWindowTest, EveryControlStandsInItsPlaceWithItsTextAndLook) {
+    LibraryWindow* w = open();
+    EXPECT_EQ(LibraryWindow::get(), w);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "Preset Library");
     EXPECT_EQ(w->content()->size(), QSize(535, 619));
@@ -36,26 +36,26 @@ TEST_F(LbankTest, EveryControlStandsInItsPlaceWithItsTextAndLook) {
     const QColor none;
     const int S = WindowControls::kSingle;
     std::vector<Expect> table = {
-        {"BankLab", 1, "LbankControls::BankLab", {13, 3, 138, 13}, "PRESET CATEGORY:", 12, true, QColor(0, 0, 0x40), ""},
+        {"BankLab", 1, "LibraryWindowControls::BankLab", {13, 3, 138, 13}, "PRESET CATEGORY:", 12, true, QColor(0, 0, 0x40), ""},
         {"CatArr", S, "PopupArrow", {6, 22, 10, 10}, "", 0, false, none, ""},
-        {"SSCommand1", 2, "LbankControls::SSCommand1", {206, 19, 30, 14}, " ", 0, false, none, ""},
-        {"RadioButton1", 0, "LbankControls::RadioButton1", {251, 8, 106, 18}, "Drag and Drop", 10, false, none,
+        {"SSCommand1", 2, "LibraryWindowControls::SSCommand1", {206, 19, 30, 14}, " ", 0, false, none, ""},
+        {"RadioButton1", 0, "LibraryWindowControls::RadioButton1", {251, 8, 106, 18}, "Drag and Drop", 10, false, none,
          "Enable Drag and Drop of patches"},
-        {"RadioButton1", 1, "LbankControls::RadioButton1", {251, 24, 103, 20}, "Multi Select", 10, false, none,
+        {"RadioButton1", 1, "LibraryWindowControls::RadioButton1", {251, 24, 103, 20}, "Multi Select", 10, false, none,
          "Enable multi select of patches"},
         {"AutoL", S, "QCheckBox", {251, 44, 103, 18}, "Auto Send", 10, false, none, ""},
         {"Canvas2", S, "PictureCanvas", {387, 8, 121, 65}, "", 0, false, none, ""},
-        {"PushBB", 7, "LbankControls::PushBB", {248, 79, 54, 20}, "New", 12, false, none, ""},
-        {"PushBB", 5, "LbankControls::PushBB", {310, 79, 54, 20}, "Load", 12, false, none, ""},
-        {"PushBB", 6, "LbankControls::PushBB", {372, 79, 54, 20}, "Save", 12, false, none, ""},
-        {"PushBB", 8, "LbankControls::PushBB", {434, 79, 87, 20}, "Add Current", 12, false, none, "add Current Preset "},
+        {"PushBB", 7, "LibraryWindowControls::PushBB", {248, 79, 54, 20}, "New", 12, false, none, ""},
+        {"PushBB", 5, "LibraryWindowControls::PushBB", {310, 79, 54, 20}, "Load", 12, false, none, ""},
+        {"PushBB", 6, "LibraryWindowControls::PushBB", {372, 79, 54, 20}, "Save", 12, false, none, ""},
+        {"PushBB", 8, "LibraryWindowControls::PushBB", {434, 79, 87, 20}, "Add Current", 12, false, none, "add Current Preset "},
         {"LbGrid", S, "ListBox", {248, 107, 260, 18}, "", 12, false, none, ""},
         {"RenTxT", S, "EditField", {254, 131, 75, 20}, "", 12, false, none, ""},
     };
     for (int i = 0; i < 32; ++i) {
-        table.push_back({"CatN", i, "LbankControls::CatN", {16, Lbank::rowTop(i), 140, 15}, "-", 12, false,
+        table.push_back({"CatN", i, "LibraryWindowControls::CatN", {16, LibraryWindow::rowTop(i), 140, 15}, "-", 12, false,
                          QColor(0, 0, 0), ""});
-        table.push_back({"CatNu", i, "LbankControls::CatNu", {159, Lbank::rowTop(i), 42, 15}, "-", 12, false,
+        table.push_back({"CatNu", i, "LibraryWindowControls::CatNu", {159, LibraryWindow::rowTop(i), 42, 15}, "-", 12, false,
                          QColor(0, 0, 0), ""});
     }
     for (const Expect& e : table) {
@@ -74,7 +74,7 @@ TEST_F(LbankTest, EveryControlStandsInItsPlaceWithItsTextAndLook) {
         }
         if (auto* t = qobject_cast<StaticText*>(c)) {
             // The opening puts the category names in the labels' place.
-            const QString text = std::string(e.name) == "CatN" ? latin1(A____A::CatLabel[std::size_t(e.index)]) : e.text;
+            const QString text = std::string(e.name) == "CatN" ? latin1(State::categoryLabels[std::size_t(e.index)]) : e.text;
             EXPECT_EQ(t->text(), text) << id;
             EXPECT_EQ(t->palette().color(QPalette::WindowText), e.colour) << id;
             const Qt::Alignment h = std::string(e.name) == "CatNu" ? Qt::AlignHCenter : Qt::AlignLeft;
@@ -90,10 +90,10 @@ TEST_F(LbankTest, EveryControlStandsInItsPlaceWithItsTextAndLook) {
     EXPECT_FALSE(w->SSCommand1[2]->icon().isNull());
     EXPECT_EQ(w->Canvas2->Backdrop(), Pictures::kcsmall());
     EXPECT_EQ(w->CatArr->Facing(), 0);
-    EXPECT_EQ(w->Cur_MoveTo, 0);
+    EXPECT_EQ(w->moveTarget, 0);
     EXPECT_EQ(w->dragPosition, 0);
-    EXPECT_EQ(w->RenTxTType, 0);
-    EXPECT_EQ(w->RenTxTNo, 0);
+    EXPECT_EQ(w->renameMode, 0);
+    EXPECT_EQ(w->renamedCategory, 0);
 
     // The rows run 0 to 23 from the top, then 31 down to 24.
     EXPECT_EQ(w->CatN[0]->y(), 19);
@@ -110,8 +110,8 @@ TEST_F(LbankTest, EveryControlStandsInItsPlaceWithItsTextAndLook) {
     saveShot(w, "lbank-created.png");
 }
 
-TEST_F(LbankTest, ControlsAreMadeInTheirOrderSoThatTheRenameFieldLiesAboveTheLabels) {
-    Lbank* w = open();
+TEST_F(LibraryWindowTest, ControlsAreMadeInTheirOrderSoThatTheRenameFieldLiesAboveTheLabels) {
+    LibraryWindow* w = open();
     std::vector<std::string> order;
     for (QObject* o : w->content()->children()) {
         if (!o->isWidgetType() || o->objectName().isEmpty()) continue;
@@ -133,15 +133,15 @@ TEST_F(LbankTest, ControlsAreMadeInTheirOrderSoThatTheRenameFieldLiesAboveTheLab
                              "SSCommand1 2", "PushBB 7", "PushBB 5", "PushBB 6", "PushBB 8", "Canvas2"});
     EXPECT_EQ(order, want);
 
-    A____A::Cur_Cat = 5;
+    State::currentCategory = 5;
     w->CatN_DblClick(5);
     EXPECT_EQ(w->content()->childAt(w->CatN[5]->geometry().center()), w->RenTxT);
 }
 
 // ---- The list ----
 
-TEST_F(LbankTest, TheListHasItsColumnsAndRowsAndFitsTwentyNineRowsWithoutAScrollBar) {
-    Lbank* w = open();
+TEST_F(LibraryWindowTest, TheListHasItsColumnsAndRowsAndFitsTwentyNineRowsWithoutAScrollBar) {
+    LibraryWindow* w = open();
     ListBox* l = w->LbGrid;
     ASSERT_EQ(l->columnCount(), 4);
     EXPECT_EQ(l->horizontalHeaderItem(0)->text(), "No.");
@@ -159,9 +159,9 @@ TEST_F(LbankTest, TheListHasItsColumnsAndRowsAndFitsTwentyNineRowsWithoutAScroll
         bool scrollBar;
     };
     for (const Case& c : {Case{0, 18, false}, Case{29, 482, false}, Case{30, 486, true}}) {
-        Vorn_Lib_Module::reset();
+        Library::reset();
         fillCat(6, c.items);
-        Vorn_Lib_Module::Libra_DisplayCat(6);
+        Library::showCategory(6);
         QApplication::processEvents();
         ASSERT_EQ(l->rowCount(), c.items);
         EXPECT_EQ(l->height(), c.height) << c.items;
@@ -175,10 +175,10 @@ TEST_F(LbankTest, TheListHasItsColumnsAndRowsAndFitsTwentyNineRowsWithoutAScroll
     EXPECT_EQ(l->Cell(29, 2), "29");
 }
 
-TEST_F(LbankTest, AHeadingPressSortsTheRowsAndARefillPutsThemBackInItemOrder) {
-    Lbank* w = open();
+TEST_F(LibraryWindowTest, AHeadingPressSortsTheRowsAndARefillPutsThemBackInItemOrder) {
+    LibraryWindow* w = open();
     fillCat(2, 1001, [](int i) { return i % 2 ? "beta " + std::to_string(i) : "Alpha " + std::to_string(i); });
-    Vorn_Lib_Module::Libra_DisplayCat(2);
+    Library::showCategory(2);
     ListBox* l = w->LbGrid;
 
     pressHeading(w, 1);  // names, case ignored: every "Alpha" first
@@ -192,17 +192,17 @@ TEST_F(LbankTest, AHeadingPressSortsTheRowsAndARefillPutsThemBackInItemOrder) {
     EXPECT_EQ(l->Cell(0, 0), "1001");
     EXPECT_EQ(l->Cell(0, 2), "1000");
 
-    Vorn_Lib_Module::Libra_DisplayCat(2);
+    Library::showCategory(2);
     for (int r : {0, 1, 500, 1000}) EXPECT_EQ(l->Cell(r, 2), QString::number(r));
     pressHeading(w, 0);  // after a refill the first press sorts upwards again
     EXPECT_EQ(l->Cell(0, 0), "001");
     EXPECT_TRUE(sink.sent.empty());
 }
 
-TEST_F(LbankTest, OnlyTheRowAtTheSelectionIndexHasBlackText) {
-    Lbank* w = open();
+TEST_F(LibraryWindowTest, OnlyTheRowAtTheSelectionIndexHasBlackText) {
+    LibraryWindow* w = open();
     fillCat(0, 5, [](int i) { return "NAME" + std::to_string(i); });
-    Vorn_Lib_Module::Libra_DisplayCat(0);
+    Library::showCategory(0);
     ListBox* l = w->LbGrid;
     for (int r : {3, 1, 2}) selectAlso(l, r);
     ASSERT_EQ(l->ListIndex(), 1);
@@ -237,13 +237,13 @@ TEST_F(LbankTest, OnlyTheRowAtTheSelectionIndexHasBlackText) {
 
 // ---- Auto Send ----
 
-TEST_F(LbankTest, AutoSendSendsTheItemNamedInTheHiddenColumnOnEverySelectionChange) {
-    Lbank* w = open();
+TEST_F(LibraryWindowTest, AutoSendSendsTheItemNamedInTheHiddenColumnOnEverySelectionChange) {
+    LibraryWindow* w = open();
     const char* names[] = {"ZULU", "YANKEE", "XRAY", "WHISKY"};
     fillCat(3, 4, [&](int i) { return names[i]; });
-    Vorn_Lib_Module::Libra_DisplayCat(3);
+    Library::showCategory(3);
     ListBox* l = w->LbGrid;
-    auto dumpOf = [](int item) { return UnitMsg::PresetDump(UnitMsg::kEditPreset, VORN_LIB[3][item]->Data); };
+    auto dumpOf = [](int item) { return UnitMsg::PresetDump(UnitMsg::kEditPreset, categoryItems[3][item]->Data); };
 
     selectOnly(l, 1);
     EXPECT_TRUE(sink.sent.empty()) << "not ticked: a choice only moves the highlight";
@@ -254,10 +254,10 @@ TEST_F(LbankTest, AutoSendSendsTheItemNamedInTheHiddenColumnOnEverySelectionChan
     ASSERT_EQ(sink.sent.size(), 1u);
     EXPECT_EQ(sink.sent[0].size(), 85u);
     EXPECT_EQ(sink.sent[0], dumpOf(2));
-    ASSERT_TRUE(A____A::VORN_PED);
-    EXPECT_NE(A____A::VORN_PED, VORN_LIB[3][2]) << "a copy goes, never the item";
-    EXPECT_EQ(A____A::VORN_PED->Data, VORN_LIB[3][2]->Data);
-    EXPECT_EQ(VORN_LIB[3][2]->Name, "XRAY");
+    ASSERT_TRUE(State::editBufferPreset);
+    EXPECT_NE(State::editBufferPreset, categoryItems[3][2]) << "a copy goes, never the item";
+    EXPECT_EQ(State::editBufferPreset->Data, categoryItems[3][2]->Data);
+    EXPECT_EQ(categoryItems[3][2]->Name, "XRAY");
 
     // Sorted by name the rows stand the other way round: row 0 is item 3.
     pressHeading(w, 1);
@@ -275,30 +275,30 @@ TEST_F(LbankTest, AutoSendSendsTheItemNamedInTheHiddenColumnOnEverySelectionChan
 
     // Nothing under the echo guard, nothing without a row, nothing on a refill.
     sink.sent.clear();
-    A____A::GONOT = true;
+    State::echoGuard = true;
     selectOnly(l, 3);
-    A____A::GONOT = false;
+    State::echoGuard = false;
     EXPECT_EQ(l->ListIndex(), 3);
     EXPECT_TRUE(sink.sent.empty()) << "under the echo guard";
     l->clearSelection();
     EXPECT_TRUE(sink.sent.empty()) << "no row";
     selectOnly(l, 1);
     sink.sent.clear();
-    Vorn_Lib_Module::Libra_DisplayCat(3);
+    Library::showCategory(3);
     EXPECT_TRUE(sink.sent.empty()) << "refill";
 }
 
-TEST_F(LbankTest, AnAutoSendWhoseEchoServesAPendingAddCurrentSendsOnce) {
-    Lbank* w = open();
+TEST_F(LibraryWindowTest, AnAutoSendWhoseEchoServesAPendingAddCurrentSendsOnce) {
+    LibraryWindow* w = open();
     fillCat(4, 2);
-    Vorn_Lib_Module::Libra_DisplayCat(4);
+    Library::showCategory(4);
     w->AutoL->click();
-    A____A::ADD_TO_LIB_ON = true;  // asked for, and no unit answered
+    State::addNextToLibrary = true;  // asked for, and no unit answered
     selectOnly(w->LbGrid, 1);
     ASSERT_EQ(sink.sent.size(), 1u) << "the refill the filing makes sends nothing more";
-    EXPECT_FALSE(A____A::ADD_TO_LIB_ON);
-    ASSERT_EQ(LIB_SIZE[4], 3);
-    EXPECT_EQ(VORN_LIB[4][2]->Data, VORN_LIB[4][1]->Data);
+    EXPECT_FALSE(State::addNextToLibrary);
+    ASSERT_EQ(categorySizes[4], 3);
+    EXPECT_EQ(categoryItems[4][2]->Data, categoryItems[4][1]->Data);
     EXPECT_EQ(w->LbGrid->rowCount(), 3);
     EXPECT_EQ(w->LbGrid->ListIndex(), -1);
     EXPECT_EQ(w->CatNu[4]->text(), "(3)");
@@ -306,15 +306,15 @@ TEST_F(LbankTest, AnAutoSendWhoseEchoServesAPendingAddCurrentSendsOnce) {
 
 // ---- Renaming a preset ----
 
-TEST_F(LbankTest, APresetIsRenamedThroughTheDialogByItsHiddenIndex) {
-    Lbank* w = open();
+TEST_F(LibraryWindowTest, APresetIsRenamedThroughTheDialogByItsHiddenIndex) {
+    LibraryWindow* w = open();
     const char* names[] = {"ZULU", "YANKEE", "XRAY", "WHISKY"};
     fillCat(1, 4, [&](int i) { return names[i]; });
-    Vorn_Lib_Module::Libra_DisplayCat(1);
+    Library::showCategory(1);
     ListBox* l = w->LbGrid;
 
     w->LbGrid_DblClick(1);  // no row selected
-    EXPECT_EQ(RenameX::existing(), nullptr);
+    EXPECT_EQ(RenameDialog::existing(), nullptr);
     EXPECT_TRUE(l->isEnabled());
 
     pressHeading(w, 1);
@@ -322,27 +322,27 @@ TEST_F(LbankTest, APresetIsRenamedThroughTheDialogByItsHiddenIndex) {
     ASSERT_NE(row, 2);
     selectOnly(l, row);
     w->LbGrid_DblClick(2);  // only mode 1 renames
-    EXPECT_EQ(RenameX::existing(), nullptr);
+    EXPECT_EQ(RenameDialog::existing(), nullptr);
 
     bool listOffMeanwhile = false;
     QString shown;
     renameAnd([&] { w->LbGrid_DoubleClick(); },
-              [&](RenameX* d) {
+              [&](RenameDialog* d) {
                   listOffMeanwhile = !l->isEnabled();
                   shown = d->EditF->text();
-                  const bool g = A____A::GONOT;
-                  A____A::GONOT = true;
+                  const bool g = State::echoGuard;
+                  State::echoGuard = true;
                   d->EditF->setText("JAZZ");
-                  A____A::GONOT = g;
+                  State::echoGuard = g;
                   d->PushButton2->click();
               });
     EXPECT_TRUE(listOffMeanwhile);
     EXPECT_EQ(shown, "XRAY");
-    EXPECT_EQ(VORN_LIB[1][2]->Name, "JAZZ  ");
-    EXPECT_EQ(VORN_Code_Module::UnPackVorn(VORN_LIB[1][2]->Data).substr(32, 6), Vorn_Functions::KCRename("JAZZ  "));
+    EXPECT_EQ(categoryItems[1][2]->Name, "JAZZ  ");
+    EXPECT_EQ(Packing::unpack(categoryItems[1][2]->Data).substr(32, 6), UnitCodes::toNameCode("JAZZ  "));
     EXPECT_EQ(l->Cell(row, 1), "JAZZ  ");
     EXPECT_EQ(l->Cell(row, 2), "2");
-    for (int n : {0, 1, 3}) EXPECT_EQ(VORN_LIB[1][n]->Name, names[n]);
+    for (int n : {0, 1, 3}) EXPECT_EQ(categoryItems[1][n]->Name, names[n]);
     EXPECT_TRUE(l->isEnabled());
     EXPECT_TRUE(sink.sent.empty());
 }
@@ -350,18 +350,18 @@ TEST_F(LbankTest, APresetIsRenamedThroughTheDialogByItsHiddenIndex) {
 // A library name is kept blank-padded to 50 characters. The Rename dialog
 // opens with all of it selected from its first character, so the field shows
 // the name, and what is typed at once replaces it.
-TEST_F(LbankTest, TheRenameDialogTypedIntoAtOnceGivesTheTypedName) {
-    Lbank* w = open();
+TEST_F(LibraryWindowTest, TheRenameDialogTypedIntoAtOnceGivesTheTypedName) {
+    LibraryWindow* w = open();
     const std::string stored = "ROCK" + std::string(46, ' ');
     fillCat(3, 1, [&](int) { return stored; });
-    Vorn_Lib_Module::Libra_DisplayCat(3);
+    Library::showCategory(3);
     selectOnly(w->LbGrid, 0);
 
     QString selected;
     int cursor = -1;
     bool typedIntoTheField = false;
     renameAnd([&] { w->LbGrid_DoubleClick(); },
-              [&](RenameX* d) {
+              [&](RenameDialog* d) {
                   selected = d->EditF->selectedText();
                   cursor = d->EditF->cursorPosition();
                   EXPECT_TRUE(QTest::qWaitForWindowActive(d));
@@ -374,84 +374,84 @@ TEST_F(LbankTest, TheRenameDialogTypedIntoAtOnceGivesTheTypedName) {
     EXPECT_EQ(selected.toStdString(), stored);
     EXPECT_EQ(cursor, 0);
     EXPECT_TRUE(typedIntoTheField);
-    EXPECT_EQ(VORN_LIB[3][0]->Name, "JAZZ  ");
+    EXPECT_EQ(categoryItems[3][0]->Name, "JAZZ  ");
     EXPECT_EQ(w->LbGrid->Cell(0, 1), "JAZZ  ");
 }
 
-TEST_F(LbankTest, EveryEndOfTheRenameDialogGivesTheListBack) {
-    Lbank* w = open();
+TEST_F(LibraryWindowTest, EveryEndOfTheRenameDialogGivesTheListBack) {
+    LibraryWindow* w = open();
     fillCat(0, 2);
-    Vorn_Lib_Module::Libra_DisplayCat(0);
+    Library::showCategory(0);
     selectOnly(w->LbGrid, 1);
-    const std::vector<std::pair<const char*, std::function<void(RenameX*)>>> endings = {
-        {"OK", [](RenameX* d) { d->PushButton2->click(); }},
-        {"Cancel", [](RenameX* d) { d->PushButton1->click(); }},
-        {"Escape", [](RenameX* d) { QTest::keyClick(d, Qt::Key_Escape); }},
-        {"close box", [](RenameX* d) { d->close(); }},
+    const std::vector<std::pair<const char*, std::function<void(RenameDialog*)>>> endings = {
+        {"OK", [](RenameDialog* d) { d->PushButton2->click(); }},
+        {"Cancel", [](RenameDialog* d) { d->PushButton1->click(); }},
+        {"Escape", [](RenameDialog* d) { QTest::keyClick(d, Qt::Key_Escape); }},
+        {"close box", [](RenameDialog* d) { d->close(); }},
     };
     for (const auto& ending : endings) {
         const char* how = ending.first;
         const auto& end = ending.second;
         bool off = false;
         renameAnd([&] { w->LbGrid_DoubleClick(); },
-                  [&](RenameX* d) {
+                  [&](RenameDialog* d) {
                       off = !w->LbGrid->isEnabled();
                       end(d);
                   });
         EXPECT_TRUE(off) << how;
         EXPECT_TRUE(w->LbGrid->isEnabled()) << how;
-        EXPECT_EQ(RenameX::existing(), nullptr) << how;
+        EXPECT_EQ(RenameDialog::existing(), nullptr) << how;
     }
 }
 
 // ---- Renaming a category in place ----
 
-TEST_F(LbankTest, TheArrowStartsACategoryRenameThatFollowsEveryKey) {
-    A____A::CatLabel = {};
-    A____A::CatLabel[0] = "- Not Assigned -";
-    A____A::CatLabel[2] = "  Rock ";
-    A____A::CatLabel[5] = "Blues";
-    Lbank* w = open();
-    Vorn_Lib_Module::Libra_DisplayCat(2);
+TEST_F(LibraryWindowTest, TheArrowStartsACategoryRenameThatFollowsEveryKey) {
+    State::categoryLabels = {};
+    State::categoryLabels[0] = "- Not Assigned -";
+    State::categoryLabels[2] = "  Rock ";
+    State::categoryLabels[5] = "Blues";
+    LibraryWindow* w = open();
+    Library::showCategory(2);
     EditField* f = w->RenTxT;
 
     EXPECT_TRUE(ctest::press(w->CatArr, 4, 4));
     ctest::release(w->CatArr, 4, 4);
     ASSERT_FALSE(f->isHidden());
-    EXPECT_EQ(f->geometry(), QRect(16, Lbank::rowTop(2), 140, 20));
+    EXPECT_EQ(f->geometry(), QRect(16, LibraryWindow::rowTop(2), 140, 20));
     EXPECT_EQ(f->text(), "Rock");
-    EXPECT_EQ(A____A::CatLabel[2], "  Rock ") << "opening the field renames nothing";
-    EXPECT_EQ(w->RenTxTType, 2);
-    EXPECT_EQ(w->RenTxTNo, 2);
+    EXPECT_EQ(State::categoryLabels[2], "  Rock ") << "opening the field renames nothing";
+    EXPECT_EQ(w->renameMode, 2);
+    EXPECT_EQ(w->renamedCategory, 2);
     QApplication::setActiveWindow(w);
     EXPECT_TRUE(f->hasFocus());
 
     QTest::keyClicks(f, "y");
-    EXPECT_EQ(A____A::CatLabel[2], "Rocky");
+    EXPECT_EQ(State::categoryLabels[2], "Rocky");
     EXPECT_EQ(w->CatN[2]->text(), "Rocky");
     QTest::keyClick(f, Qt::Key_Escape);  // Esc goes to the field like any key
     EXPECT_FALSE(f->isHidden());
 
     // Another category becomes current: the field still renames category 2.
-    Vorn_Lib_Module::Libra_DisplayCat(5);
+    Library::showCategory(5);
     QTest::keyClick(f, Qt::Key_Backspace);
-    EXPECT_EQ(A____A::CatLabel[2], "Rock");
-    EXPECT_EQ(A____A::CatLabel[5], "Blues");
+    EXPECT_EQ(State::categoryLabels[2], "Rock");
+    EXPECT_EQ(State::categoryLabels[5], "Blues");
 
     // The arrow moves the field to the current category.
     w->CatArr_MouseUp(0, 0);
-    EXPECT_EQ(f->geometry().topLeft(), QPoint(16, Lbank::rowTop(5)));
+    EXPECT_EQ(f->geometry().topLeft(), QPoint(16, LibraryWindow::rowTop(5)));
     EXPECT_EQ(f->text(), "Blues");
-    EXPECT_EQ(w->RenTxTNo, 5);
+    EXPECT_EQ(w->renamedCategory, 5);
     f->selectAll();
     QTest::keyClick(f, Qt::Key_Delete);  // an empty name
-    EXPECT_EQ(A____A::CatLabel[5], "");
+    EXPECT_EQ(State::categoryLabels[5], "");
     EXPECT_EQ(w->CatN[5]->text(), "");
 
     QTest::keyClick(f, Qt::Key_Return);
     EXPECT_TRUE(f->isHidden());
-    EXPECT_EQ(A____A::CatLabel[5], "");
-    EXPECT_EQ(A____A::CatLabel[2], "Rock");
+    EXPECT_EQ(State::categoryLabels[5], "");
+    EXPECT_EQ(State::categoryLabels[2], "Rock");
 
     // "Auto Send" ends a rename too.
     w->CatArr_MouseUp(0, 0);
@@ -461,9 +461,9 @@ TEST_F(LbankTest, TheArrowStartsACategoryRenameThatFollowsEveryKey) {
     EXPECT_TRUE(sink.sent.empty());
 }
 
-TEST_F(LbankTest, LineBreaksNeverReachACategoryName) {
-    Lbank* w = open();
-    Vorn_Lib_Module::Libra_DisplayCat(1);
+TEST_F(LibraryWindowTest, LineBreaksNeverReachACategoryName) {
+    LibraryWindow* w = open();
+    Library::showCategory(1);
     w->CatN_DblClick(1);
     EditField* f = w->RenTxT;
     const std::vector<std::pair<std::function<void()>, std::string>> cases = {
@@ -483,7 +483,7 @@ TEST_F(LbankTest, LineBreaksNeverReachACategoryName) {
     };
     for (const auto& [put, name] : cases) {
         put();
-        EXPECT_EQ(A____A::CatLabel[1], name);
+        EXPECT_EQ(State::categoryLabels[1], name);
         EXPECT_EQ(w->CatN[1]->text(), latin1(name));
         EXPECT_EQ(f->text(), latin1(name));
     }
@@ -492,8 +492,8 @@ TEST_F(LbankTest, LineBreaksNeverReachACategoryName) {
 
 // ---- Category labels and drops ----
 
-TEST_F(LbankTest, TheLabelsAnswerThePointerAndTakeOnlyLibraryDrops) {
-    Lbank* w = open();
+TEST_F(LibraryWindowTest, TheLabelsAnswerThePointerAndTakeOnlyLibraryDrops) {
+    LibraryWindow* w = open();
     QEnterEvent enter(QPointF(3, 3), QPointF(3, 3), QPointF(3, 3));
     QApplication::sendEvent(w->CatN[7], &enter);
     EXPECT_EQ(w->CatN[7]->palette().color(QPalette::WindowText), QColor(0x00, 0x00, 0x80));
@@ -521,8 +521,8 @@ TEST_F(LbankTest, TheLabelsAnswerThePointerAndTakeOnlyLibraryDrops) {
 
 // ---- Drag mode ----
 
-TEST_F(LbankTest, TheRadioButtonsSwitchRowDragging) {
-    Lbank* w = open();
+TEST_F(LibraryWindowTest, TheRadioButtonsSwitchRowDragging) {
+    LibraryWindow* w = open();
     w->RadioButton1[1]->click();
     EXPECT_FALSE(w->RadioButton1[0]->isChecked());
     EXPECT_FALSE(w->LbGrid->RowDragging());
@@ -534,8 +534,8 @@ TEST_F(LbankTest, TheRadioButtonsSwitchRowDragging) {
 
 // ---- The move target ----
 
-TEST_F(LbankTest, APressInTheMoveButtonsColumnPicksTheCategoryOfItsRow) {
-    Lbank* w = open();
+TEST_F(LibraryWindowTest, APressInTheMoveButtonsColumnPicksTheCategoryOfItsRow) {
+    LibraryWindow* w = open();
     auto* button = w->SSCommand1[2];
     struct Case {
         int x, y;
@@ -543,7 +543,7 @@ TEST_F(LbankTest, APressInTheMoveButtonsColumnPicksTheCategoryOfItsRow) {
     };
     std::vector<Case> cases;
     for (int row : {0, 23, 31, 24}) {
-        const int top = Lbank::rowTop(row);
+        const int top = LibraryWindow::rowTop(row);
         for (int x : {206, 207, 235, 236})
             for (int dy : {0, 1, 15, 16}) {
                 const bool inside = x > 206 && x < 236 && dy > 0 && dy < 16;
@@ -554,29 +554,29 @@ TEST_F(LbankTest, APressInTheMoveButtonsColumnPicksTheCategoryOfItsRow) {
     cases.push_back({220, 531, -1});
     cases.push_back({220, 5, -1});
     for (const Case& c : cases) {
-        w->Cur_MoveTo = 9;
-        button->move(206, Lbank::rowTop(9));
+        w->moveTarget = 9;
+        button->move(206, LibraryWindow::rowTop(9));
         EXPECT_FALSE(w->Event_MouseDown(c.x, c.y));
         const int want = c.picked < 0 ? 9 : c.picked;
-        EXPECT_EQ(w->Cur_MoveTo, want) << c.x << "," << c.y;
-        EXPECT_EQ(button->y(), Lbank::rowTop(want)) << c.x << "," << c.y;
+        EXPECT_EQ(w->moveTarget, want) << c.x << "," << c.y;
+        EXPECT_EQ(button->y(), LibraryWindow::rowTop(want)) << c.x << "," << c.y;
         EXPECT_EQ(button->x(), 206);
     }
     // A real press on the surface between the counts and the list.
-    QTest::mouseClick(w->content(), Qt::LeftButton, {}, QPoint(221, Lbank::rowTop(12) + 8));
-    EXPECT_EQ(w->Cur_MoveTo, 12);
-    EXPECT_EQ(button->y(), Lbank::rowTop(12));
+    QTest::mouseClick(w->content(), Qt::LeftButton, {}, QPoint(221, LibraryWindow::rowTop(12) + 8));
+    EXPECT_EQ(w->moveTarget, 12);
+    EXPECT_EQ(button->y(), LibraryWindow::rowTop(12));
 }
 
 // ---- Keys ----
 
-TEST_F(LbankTest, KeysTheControlsDoNotKeepGoToTheSingleKeyControl) {
-    auto* w = new KeyedLbank;
+TEST_F(LibraryWindowTest, KeysTheControlsDoNotKeepGoToTheSingleKeyControl) {
+    auto* w = new KeyedLibraryWindow;
     made = w;
     w->openAndShow();
     QApplication::setActiveWindow(w);
     fillCat(0, 3);
-    Vorn_Lib_Module::Libra_DisplayCat(0);
+    Library::showCategory(0);
     w->LbGrid->setFocus();
     QTest::mouseClick(w->LbGrid->viewport(), Qt::LeftButton, {},
                       w->LbGrid->visualRect(w->LbGrid->model()->index(0, 1)).center());
@@ -596,13 +596,13 @@ TEST_F(LbankTest, KeysTheControlsDoNotKeepGoToTheSingleKeyControl) {
     QTest::keyClick(w, Qt::Key_Left);
     ASSERT_EQ(w->keys.size(), 3u);
     EXPECT_EQ(w->keys[2], std::string(1, '\x1C'));
-    EXPECT_FALSE(w->Lbank::Event_KeyDown("a"));
+    EXPECT_FALSE(w->LibraryWindow::Event_KeyDown("a"));
 }
 
 // A click on a button leaves the keys where they were: Space and Return typed
 // after it reach the single-key control and press no button again.
-TEST_F(LbankTest, APressOnAButtonLeavesTheKeysWithTheSingleKeyControl) {
-    auto* w = new KeyedLbank;
+TEST_F(LibraryWindowTest, APressOnAButtonLeavesTheKeysWithTheSingleKeyControl) {
+    auto* w = new KeyedLibraryWindow;
     made = w;
     w->openAndShow();
     QApplication::setActiveWindow(w);
@@ -624,16 +624,16 @@ TEST_F(LbankTest, APressOnAButtonLeavesTheKeysWithTheSingleKeyControl) {
 
 // The count of a full category fits its label, which stays clear of the
 // category's name and of the move target beside it.
-TEST_F(LbankTest, TheCountOfAFullCategoryFitsItsLabel) {
-    Lbank* w = open();
-    LIB_SIZE[5] = Vorn_Lib_Module::kItemsPerCategory;
-    const std::string full = Vorn_Lib_Module::CountLabel(5);
-    LIB_SIZE[5] = 0;
+TEST_F(LibraryWindowTest, TheCountOfAFullCategoryFitsItsLabel) {
+    LibraryWindow* w = open();
+    categorySizes[5] = Library::kItemsPerCategory;
+    const std::string full = Library::CountLabel(5);
+    categorySizes[5] = 0;
     ASSERT_EQ(full, "(5001)");
     for (int i : {0, 5, 23, 24, 31}) {
         SCOPED_TRACE(i);
         w->setCatNuText(i, full);
-        const LbankControls::CatNu* count = w->CatNu[std::size_t(i)];
+        const LibraryWindowControls::CatNu* count = w->CatNu[std::size_t(i)];
         EXPECT_LE(QFontMetrics(count->font()).horizontalAdvance(count->text()), count->width());
         EXPECT_GT(count->x(), w->CatN[std::size_t(i)]->geometry().right());
         EXPECT_LT(count->geometry().right(), w->SSCommand1[2]->x());
@@ -642,10 +642,10 @@ TEST_F(LbankTest, TheCountOfAFullCategoryFitsItsLabel) {
 
 // ---- Opening, hiding, quitting ----
 
-TEST_F(LbankTest, TheOpeningShowsTheNamesAndReadsTheAutomaticFileOnce) {
+TEST_F(LibraryWindowTest, TheOpeningShowsTheNamesAndReadsTheAutomaticFileOnce) {
     // Without a file the window keeps its creation look.
     {
-        Lbank* w = open();
+        LibraryWindow* w = open();
         EXPECT_EQ(w->CatN[0]->text(), "- Not Assigned -");
         EXPECT_EQ(w->CatN[12]->text(), "Soft");
         EXPECT_EQ(w->CatN[31]->text(), "-");
@@ -654,120 +654,120 @@ TEST_F(LbankTest, TheOpeningShowsTheNamesAndReadsTheAutomaticFileOnce) {
             EXPECT_FALSE(w->CatN[i]->font().bold()) << i;
         }
         EXPECT_EQ(w->LbGrid->rowCount(), 0);
-        EXPECT_FALSE(L_File_load::PreloadLibDone);
+        EXPECT_FALSE(SectionFiles::libraryTextLoaded);
         delete w;
         processDeletes();
     }
     // With one: the counts and the current category.
     fillCat(0, 2);
     fillCat(3, 5);
-    ASSERT_TRUE(Vorn_Lib_Module::Save_VornLib(Vorn_Lib_Module::AutomaticLibraryPath()));
-    Vorn_Lib_Module::reset();
-    A____A::Cur_Cat = 3;
-    Lbank* w = open();
-    EXPECT_TRUE(L_File_load::PreloadLibDone);
+    ASSERT_TRUE(Library::saveLibraryTo(Library::AutomaticLibraryPath()));
+    Library::reset();
+    State::currentCategory = 3;
+    LibraryWindow* w = open();
+    EXPECT_TRUE(SectionFiles::libraryTextLoaded);
     EXPECT_EQ(w->CatNu[0]->text(), "(2)");
     EXPECT_EQ(w->CatNu[3]->text(), "(5)");
     EXPECT_EQ(w->CatNu[4]->text(), "-");
     EXPECT_EQ(w->LbGrid->rowCount(), 5);
     EXPECT_TRUE(w->CatN[3]->font().bold());
     EXPECT_EQ(w->CatN[3]->font().pixelSize(), 13);
-    EXPECT_EQ(w->CatArr->y(), Lbank::rowTop(3) + 4);
+    EXPECT_EQ(w->CatArr->y(), LibraryWindow::rowTop(3) + 4);
     EXPECT_TRUE(sink.sent.empty());
 }
 
-TEST_F(LbankTest, AfterTheMainWindowReadTheFileTheOpeningShowsTheLibraryWithoutReadingAgain) {
+TEST_F(LibraryWindowTest, AfterTheMainWindowReadTheFileTheOpeningShowsTheLibraryWithoutReadingAgain) {
     fillCat(1, 4);
-    ASSERT_TRUE(Vorn_Lib_Module::Save_VornLib(Vorn_Lib_Module::AutomaticLibraryPath()));
-    Vorn_Lib_Module::reset();
-    ASSERT_TRUE(Vorn_Lib_Module::LoadAutomaticLibraryOnce());  // the main window's Library button
-    A____A::Cur_Cat = 1;
-    Lbank* w = open();
-    EXPECT_EQ(LIB_SIZE[1], 4);
+    ASSERT_TRUE(Library::saveLibraryTo(Library::AutomaticLibraryPath()));
+    Library::reset();
+    ASSERT_TRUE(Library::LoadAutomaticLibraryOnce());  // the main window's Library button
+    State::currentCategory = 1;
+    LibraryWindow* w = open();
+    EXPECT_EQ(categorySizes[1], 4);
     EXPECT_EQ(w->CatNu[1]->text(), "(4)");
     EXPECT_EQ(w->LbGrid->rowCount(), 4);
     EXPECT_TRUE(w->CatN[1]->font().bold());
 }
 
-TEST_F(LbankTest, StoredNamesStayAsTheyAreEvenWithCategoryZeroBlank) {
-    A____A::CatLabel = {};
-    A____A::CatLabel[1] = "Funk";
-    A____A::CatLabel[30] = "Mine";
-    Lbank* w = open();
+TEST_F(LibraryWindowTest, StoredNamesStayAsTheyAreEvenWithCategoryZeroBlank) {
+    State::categoryLabels = {};
+    State::categoryLabels[1] = "Funk";
+    State::categoryLabels[30] = "Mine";
+    LibraryWindow* w = open();
     EXPECT_EQ(w->CatN[0]->text(), "");
     EXPECT_EQ(w->CatN[1]->text(), "Funk");
     EXPECT_EQ(w->CatN[2]->text(), "");
     EXPECT_EQ(w->CatN[30]->text(), "Mine");
-    EXPECT_EQ(A____A::CatLabel[2], "");
+    EXPECT_EQ(State::categoryLabels[2], "");
 }
 
-TEST_F(LbankTest, TheCloseBoxOnlyHidesAndShowingAgainGivesEverythingBack) {
+TEST_F(LibraryWindowTest, TheCloseBoxOnlyHidesAndShowingAgainGivesEverythingBack) {
     fillCat(4, 6);
-    ASSERT_TRUE(Vorn_Lib_Module::Save_VornLib(Vorn_Lib_Module::AutomaticLibraryPath()));
-    Vorn_Lib_Module::reset();
-    Lbank* w = open();
-    Vorn_Lib_Module::Libra_DisplayCat(4);
+    ASSERT_TRUE(Library::saveLibraryTo(Library::AutomaticLibraryPath()));
+    Library::reset();
+    LibraryWindow* w = open();
+    Library::showCategory(4);
     selectOnly(w->LbGrid, 1);
     selectAlso(w->LbGrid, 4);
     w->AutoL->setChecked(true);
     w->RadioButton1[1]->click();
-    w->Event_MouseDown(220, Lbank::rowTop(7) + 5);
+    w->Event_MouseDown(220, LibraryWindow::rowTop(7) + 5);
     sink.sent.clear();
 
     w->close();
     EXPECT_TRUE(w->isHidden());
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(prefs) + "kcubplib.dat.tmp"));
-    coretest::writeAll(Vorn_Lib_Module::AutomaticLibraryPath(), std::string("\0garbage", 8));
+    coretest::writeAll(Library::AutomaticLibraryPath(), std::string("\0garbage", 8));
     processDeletes();
-    ASSERT_EQ(Lbank::existing(), w);
-    Lbank::get()->show();
+    ASSERT_EQ(LibraryWindow::existing(), w);
+    LibraryWindow::get()->show();
     QApplication::processEvents();
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(LIB_SIZE[4], 6) << "the file is not read again";
-    EXPECT_EQ(A____A::Cur_Cat, 4);
+    EXPECT_EQ(categorySizes[4], 6) << "the file is not read again";
+    EXPECT_EQ(State::currentCategory, 4);
     EXPECT_TRUE(w->CatN[4]->font().bold());
     EXPECT_TRUE(w->AutoL->isChecked());
     EXPECT_TRUE(w->RadioButton1[1]->isChecked());
     EXPECT_FALSE(w->LbGrid->RowDragging());
-    EXPECT_EQ(w->Cur_MoveTo, 7);
-    EXPECT_EQ(w->SSCommand1[2]->y(), Lbank::rowTop(7));
+    EXPECT_EQ(w->moveTarget, 7);
+    EXPECT_EQ(w->SSCommand1[2]->y(), LibraryWindow::rowTop(7));
     EXPECT_TRUE(w->LbGrid->Selected(1));
     EXPECT_TRUE(w->LbGrid->Selected(4));
     EXPECT_EQ(w->LbGrid->ListIndex(), 1);
-    EXPECT_EQ(coretest::readAll(Vorn_Lib_Module::AutomaticLibraryPath()), std::string("\0garbage", 8))
+    EXPECT_EQ(coretest::readAll(Library::AutomaticLibraryPath()), std::string("\0garbage", 8))
         << "hiding writes nothing";
     EXPECT_TRUE(sink.sent.empty());
 }
 
-TEST_F(LbankTest, WhileTheProgramQuitsTheCloseWritesTheLibraryFile) {
-    Lbank* w = open();
+TEST_F(LibraryWindowTest, WhileTheProgramQuitsTheCloseWritesTheLibraryFile) {
+    LibraryWindow* w = open();
     w->close();  // hidden first: the quit closes hidden windows too
     App::setQuitting(true);
-    EXPECT_EQ(Lbank::get(), w);
+    EXPECT_EQ(LibraryWindow::get(), w);
     w->close();
-    EXPECT_EQ(coretest::readAll(Vorn_Lib_Module::AutomaticLibraryPath()),
+    EXPECT_EQ(coretest::readAll(Library::AutomaticLibraryPath()),
               std::string(1, '\0') + "Kuvo Cube PRESETLIB><Kuvo Cube PRESETLIB");
     delete w;
     processDeletes();
-    EXPECT_EQ(Lbank::get(), nullptr) << "none is made while the program quits";
+    EXPECT_EQ(LibraryWindow::get(), nullptr) << "none is made while the program quits";
 }
 
 // ---- Push buttons ----
 
-TEST_F(LbankTest, SaveOnAnEmptyLibrarySaysSoAndOpensNoDialog) {
+TEST_F(LibraryWindowTest, SaveOnAnEmptyLibrarySaysSoAndOpensNoDialog) {
     KeyDialogs dialogs;
-    VTQ_FileM_Module::FileDialogs::set(&dialogs);
-    Lbank* w = open();
+    Files::FileDialogs::set(&dialogs);
+    LibraryWindow* w = open();
     w->PushBB[6]->click();
     EXPECT_EQ(main.messages, (std::vector<std::string>{"Nothing in the Library!"}));
     EXPECT_TRUE(dialogs.asked.empty());
-    EXPECT_FALSE(Vorn_Functions::KeyDis);
+    EXPECT_FALSE(ComputerKeys::keysDisabled);
 }
 
-TEST_F(LbankTest, ThePushButtonsRunTheirCommandsWithSingleKeysOff) {
+TEST_F(LibraryWindowTest, ThePushButtonsRunTheirCommandsWithSingleKeysOff) {
     KeyDialogs dialogs;
-    VTQ_FileM_Module::FileDialogs::set(&dialogs);
-    Lbank* w = open();
+    Files::FileDialogs::set(&dialogs);
+    LibraryWindow* w = open();
     fillCat(2, 3);
     const std::string file = prefs + "mine.kcl";
 
@@ -779,35 +779,35 @@ TEST_F(LbankTest, ThePushButtonsRunTheirCommandsWithSingleKeysOff) {
     const std::string saved = coretest::readAll(file);
     EXPECT_EQ(saved.size(), 1u + 40u + 3u * 125u);
 
-    Vorn_Lib_Module::reset();
+    Library::reset();
     w->PushBB[5]->click();  // Load
     ASSERT_EQ(dialogs.asked.size(), 2u);
     EXPECT_EQ(dialogs.asked[1].rfind("open|Load Kuvo Cube Library|", 0), 0u) << dialogs.asked[1];
-    EXPECT_EQ(LIB_SIZE[2], 3);
+    EXPECT_EQ(categorySizes[2], 3);
     EXPECT_EQ(w->CatNu[2]->text(), "(3)");
 
-    Vorn_Lib_Module::reset();
+    Library::reset();
     w->PushBB[7]->click();  // New, on an empty library
     EXPECT_EQ(main.messages, (std::vector<std::string>{"Nothing in the Library!"}));
 
     EXPECT_EQ(dialogs.keysOff, (std::vector<bool>{true, true}));
-    EXPECT_FALSE(Vorn_Functions::KeyDis);
+    EXPECT_FALSE(ComputerKeys::keysDisabled);
 }
 
-TEST_F(LbankTest, AddCurrentAsksForTheEditBufferAndFilesTheAnswerIntoTheCurrentCategory) {
-    Lbank* w = open();
-    Vorn_Lib_Module::Libra_DisplayCat(6);
+TEST_F(LibraryWindowTest, AddCurrentAsksForTheEditBufferAndFilesTheAnswerIntoTheCurrentCategory) {
+    LibraryWindow* w = open();
+    Library::showCategory(6);
     sink.sent.clear();
 
     w->PushBB[8]->click();
-    EXPECT_TRUE(A____A::ADD_TO_LIB_ON);
-    EXPECT_FALSE(Vorn_Functions::KeyDis);
+    EXPECT_TRUE(State::addNextToLibrary);
+    EXPECT_FALSE(ComputerKeys::keysDisabled);
     EXPECT_EQ(sink.hex(), (std::vector<std::string>{"F0 00 01 05 01 00 02 00 0A F7"}));
 
     // The unit's answer is filed and shown.
-    VORN_MIDI_Module::Preset_Dump_Edit(dumps::preset(0x0B, dumps::presetBlock(7)));
-    EXPECT_FALSE(A____A::ADD_TO_LIB_ON);
-    ASSERT_EQ(LIB_SIZE[6], 1);
+    UnitLink::handleEditPresetDump(dumps::preset(0x0B, dumps::presetBlock(7)));
+    EXPECT_FALSE(State::addNextToLibrary);
+    ASSERT_EQ(categorySizes[6], 1);
     EXPECT_EQ(w->LbGrid->rowCount(), 1);
     EXPECT_EQ(w->CatNu[6]->text(), "(1)");
 }

@@ -2,7 +2,7 @@
 // move target, move, copy, cut, paste and delete, Add Current's drum beat
 // road; drag and drop from the list onto the category labels; and what both
 // do when the target category is full.
-#include "LbankCommandTest.h"
+#include "LibraryWindowCommandTest.h"
 
 #include <QAction>
 
@@ -10,36 +10,36 @@
 
 namespace {
 
-using namespace lbanktest;
+using namespace librarywindowtest;
 
 using Strings = std::vector<std::string>;
 
-class LbankCommands : public LbankTest {
+class LibraryWindowCommands : public LibraryWindowTest {
 protected:
     // The window, showing category cat filled with n presets "<prefix>0"...
-    Lbank* openWith(int cat, int n, const std::string& prefix = "P") {
-        Lbank* w = open();
+    LibraryWindow* openWith(int cat, int n, const std::string& prefix = "P") {
+        LibraryWindow* w = open();
         fillCat(cat, n, named(prefix));
-        Vorn_Lib_Module::Libra_DisplayCat(cat);
+        Library::showCategory(cat);
         return w;
     }
 };
 
 // ---- Copy, cut, paste, delete ----
 
-TEST_F(LbankCommands, CopyHoldsTheSelectedRowsInRowOrderAndPasteAppendsThemEachTime) {
-    Lbank* w = openWith(3, 8, "R");
+TEST_F(LibraryWindowCommands, CopyHoldsTheSelectedRowsInRowOrderAndPasteAppendsThemEachTime) {
+    LibraryWindow* w = openWith(3, 8, "R");
     EXPECT_FALSE(w->EditPaste()->isEnabled());
     selectRows(w, {6, 1, 4});  // rows 007, 002, 005, chosen out of order
     w->MnuCopy()->trigger();
-    ASSERT_EQ(A____A::copy_vorn_COUNT, 3);
+    ASSERT_EQ(State::libraryClipboardCount, 3);
     for (int i = 0; i < 3; ++i) {
-        const ProgRef& entry = A____A::COPY_VORN[std::size_t(i)];
-        const ProgRef& item = VORN_LIB[3][std::size_t(i == 0 ? 1 : i == 1 ? 4 : 6)];
+        const PresetRef& entry = State::libraryClipboard[std::size_t(i)];
+        const PresetRef& item = categoryItems[3][std::size_t(i == 0 ? 1 : i == 1 ? 4 : 6)];
         EXPECT_NE(entry, item) << "a copy, never the item";
         EXPECT_EQ(entry->Name, item->Name);
         EXPECT_EQ(entry->Data, item->Data);
-        EXPECT_EQ(entry->Cat, 3);
+        EXPECT_EQ(entry->Category, 3);
     }
     EXPECT_TRUE(w->EditPaste()->isEnabled());
     EXPECT_EQ(w->LbGrid->ListIndex(), 1) << "copying shows nothing new";
@@ -47,23 +47,23 @@ TEST_F(LbankCommands, CopyHoldsTheSelectedRowsInRowOrderAndPasteAppendsThemEachT
     w->EditPaste()->trigger();
     const Strings once = {"R0", "R1", "R2", "R3", "R4", "R5", "R6", "R7", "R1", "R4", "R6"};
     EXPECT_EQ(namesOf(3), once);
-    EXPECT_EQ(VORN_LIB[3][8]->Data, VORN_LIB[3][1]->Data);
+    EXPECT_EQ(categoryItems[3][8]->Data, categoryItems[3][1]->Data);
     EXPECT_EQ(w->LbGrid->rowCount(), 11);
     EXPECT_EQ(w->LbGrid->Cell(10, 0), "011");
     EXPECT_EQ(w->LbGrid->ListIndex(), -1);
     EXPECT_EQ(w->CatNu[3]->text(), "(11)");
 
     w->EditPaste()->trigger();
-    EXPECT_EQ(LIB_SIZE[3], 14);
+    EXPECT_EQ(categorySizes[3], 14);
     const Strings twice = namesOf(3);
     EXPECT_EQ(Strings(twice.begin() + 11, twice.end()), (Strings{"R1", "R4", "R6"}));
-    EXPECT_EQ(A____A::copy_vorn_COUNT, 3) << "the clipboard stays for further pastes";
+    EXPECT_EQ(State::libraryClipboardCount, 3) << "the clipboard stays for further pastes";
     EXPECT_TRUE(main.messages.empty());
     EXPECT_TRUE(sink.sent.empty());
 }
 
-TEST_F(LbankCommands, CutThenPasteInAnotherCategoryMovesThePresets) {
-    Lbank* w = openWith(2, 5);
+TEST_F(LibraryWindowCommands, CutThenPasteInAnotherCategoryMovesThePresets) {
+    LibraryWindow* w = openWith(2, 5);
     fillCat(5, 2, named("Q"));
     selectRows(w, {3, 1});
     w->EditCut()->trigger();
@@ -72,10 +72,10 @@ TEST_F(LbankCommands, CutThenPasteInAnotherCategoryMovesThePresets) {
     EXPECT_TRUE(w->EditPaste()->isEnabled());
 
     clickOn(w->CatN[5]);
-    ASSERT_EQ(A____A::Cur_Cat, 5);
+    ASSERT_EQ(State::currentCategory, 5);
     w->EditPaste()->trigger();
     EXPECT_EQ(namesOf(5), (Strings{"Q0", "Q1", "P1", "P3"}));
-    EXPECT_EQ(VORN_LIB[5][2]->Cat, 5);
+    EXPECT_EQ(categoryItems[5][2]->Category, 5);
     EXPECT_EQ(namesOf(2), (Strings{"P0", "P2", "P4"}));
     EXPECT_EQ(w->CatNu[2]->text(), "(3)");
     EXPECT_EQ(w->CatNu[5]->text(), "(4)");
@@ -83,7 +83,7 @@ TEST_F(LbankCommands, CutThenPasteInAnotherCategoryMovesThePresets) {
 
 // Removing several items one by one shifts the later ones: only the selected
 // items may go, whatever order the rows stand in.
-TEST_F(LbankCommands, DeleteRemovesExactlyTheSelectedItems) {
+TEST_F(LibraryWindowCommands, DeleteRemovesExactlyTheSelectedItems) {
     struct Case {
         const char* what;
         bool sortedBackwards;
@@ -96,11 +96,11 @@ TEST_F(LbankCommands, DeleteRemovesExactlyTheSelectedItems) {
         {"every row", false, {0, 1, 2, 3, 4}, {}},
         {"rows 001 and 002 of a list sorted backwards", true, {0, 1}, {"P0", "P1", "P2"}},
     };
-    Lbank* w = open();
+    LibraryWindow* w = open();
     for (const Case& c : cases) {
-        Vorn_Lib_Module::reset();
+        Library::reset();
         fillCat(1, 5);
-        Vorn_Lib_Module::Libra_DisplayCat(1);
+        Library::showCategory(1);
         if (c.sortedBackwards) {
             pressHeading(w, 0);
             pressHeading(w, 0);
@@ -120,52 +120,52 @@ TEST_F(LbankCommands, DeleteRemovesExactlyTheSelectedItems) {
 
 // ---- The move ----
 
-TEST_F(LbankCommands, MoveOfThreeRowsAppendsThemToTheTargetAndTakesThemFromTheCategory) {
-    Lbank* w = openWith(1, 6);
+TEST_F(LibraryWindowCommands, MoveOfThreeRowsAppendsThemToTheTargetAndTakesThemFromTheCategory) {
+    LibraryWindow* w = openWith(1, 6);
     clickOn(w->CatNu[20]);
-    EXPECT_EQ(w->Cur_MoveTo, 20);
-    EXPECT_EQ(w->SSCommand1[2]->y(), Lbank::rowTop(20));
+    EXPECT_EQ(w->moveTarget, 20);
+    EXPECT_EQ(w->SSCommand1[2]->y(), LibraryWindow::rowTop(20));
     EXPECT_EQ(w->CatNu[20]->text(), "-");
 
     selectRows(w, {5, 0, 2});
     clickOn(w->SSCommand1[2]);
     EXPECT_EQ(namesOf(20), (Strings{"P0", "P2", "P5"}));
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(VORN_LIB[20][std::size_t(i)]->Cat, 20);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(categoryItems[20][std::size_t(i)]->Category, 20);
     EXPECT_EQ(w->CatNu[20]->text(), "(3)");
     EXPECT_EQ(namesOf(1), (Strings{"P1", "P3", "P4"}));
     EXPECT_EQ(rowsOf(w->LbGrid), (Strings{"001 P1 0", "002 P3 1", "003 P4 2"}));
     EXPECT_EQ(w->CatNu[1]->text(), "(3)");
-    EXPECT_EQ(A____A::Cur_Cat, 1);
-    EXPECT_EQ(w->Cur_MoveTo, 20);
+    EXPECT_EQ(State::currentCategory, 1);
+    EXPECT_EQ(w->moveTarget, 20);
     EXPECT_TRUE(main.messages.empty());
 }
 
-TEST_F(LbankCommands, CommandsWithNothingToActOnChangeNothing) {
-    const std::vector<std::pair<const char*, std::function<void(Lbank*)>>> cases = {
+TEST_F(LibraryWindowCommands, CommandsWithNothingToActOnChangeNothing) {
+    const std::vector<std::pair<const char*, std::function<void(LibraryWindow*)>>> cases = {
         {"move onto the current category",
-         [](Lbank* w) {
+         [](LibraryWindow* w) {
              selectRows(w, {0, 1});
              clickOn(w->CatNu[4]);
              clickOn(w->SSCommand1[2]);
          }},
         {"move without a selection",
-         [](Lbank* w) {
+         [](LibraryWindow* w) {
              clickOn(w->CatNu[9]);
              w->LbGrid->clearSelection();
              clickOn(w->SSCommand1[2]);
          }},
-        {"paste before any copy", [](Lbank* w) { w->mnuLPaste_Click(); }},
+        {"paste before any copy", [](LibraryWindow* w) { w->pasteClipboard(); }},
         {"paste by its shortcut before any copy",
-         [](Lbank* w) { QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier); }},
-        {"copy without a selection", [](Lbank* w) { w->MnuCopy()->trigger(); }},
-        {"cut without a selection", [](Lbank* w) { w->EditCut()->trigger(); }},
-        {"delete without a selection", [](Lbank* w) { w->EditDelete()->trigger(); }},
+         [](LibraryWindow* w) { QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier); }},
+        {"copy without a selection", [](LibraryWindow* w) { w->MnuCopy()->trigger(); }},
+        {"cut without a selection", [](LibraryWindow* w) { w->EditCut()->trigger(); }},
+        {"delete without a selection", [](LibraryWindow* w) { w->EditDelete()->trigger(); }},
     };
     for (const auto& [what, act] : cases) {
-        Vorn_Lib_Module::reset();
-        delete Lbank::existing();
+        Library::reset();
+        delete LibraryWindow::existing();
         processDeletes();
-        Lbank* w = openWith(4, 3);
+        LibraryWindow* w = openWith(4, 3);
         QApplication::setActiveWindow(w);
         w->LbGrid->clearSelection();
         act(w);  // the move target may change; the library, clipboard and list do not
@@ -173,27 +173,27 @@ TEST_F(LbankCommands, CommandsWithNothingToActOnChangeNothing) {
         act(w);
         EXPECT_EQ(Snapshot::of(w), before) << what;
         EXPECT_EQ(namesOf(4), (Strings{"P0", "P1", "P2"})) << what;
-        EXPECT_EQ(A____A::copy_vorn_COUNT, 0) << what;
+        EXPECT_EQ(State::libraryClipboardCount, 0) << what;
         EXPECT_FALSE(w->EditPaste()->isEnabled()) << what;
     }
 }
 
-TEST_F(LbankCommands, ACopyKeepsTheClipboardOfTheLastCopyThatCopied) {
-    Lbank* w = openWith(0, 3);
+TEST_F(LibraryWindowCommands, ACopyKeepsTheClipboardOfTheLastCopyThatCopied) {
+    LibraryWindow* w = openWith(0, 3);
     selectRows(w, {2});
     w->MnuCopy()->trigger();
     w->LbGrid->clearSelection();
     w->MnuCopy()->trigger();
     w->EditCut()->trigger();
-    ASSERT_EQ(A____A::copy_vorn_COUNT, 1);
-    EXPECT_EQ(A____A::COPY_VORN[0]->Name, "P2");
-    EXPECT_EQ(LIB_SIZE[0], 3);
+    ASSERT_EQ(State::libraryClipboardCount, 1);
+    EXPECT_EQ(State::libraryClipboard[0]->Name, "P2");
+    EXPECT_EQ(categorySizes[0], 3);
 }
 
 // ---- The labels ----
 
-TEST_F(LbankCommands, ACountLabelMovesOnlyTheButtonAndANameLabelShowsItsCategoryFromTheTop) {
-    Lbank* w = openWith(4, 60);
+TEST_F(LibraryWindowCommands, ACountLabelMovesOnlyTheButtonAndANameLabelShowsItsCategoryFromTheTop) {
+    LibraryWindow* w = openWith(4, 60);
     fillCat(7, 40, named("S"));
     selectRows(w, {2});
     w->LbGrid->scrollToBottom();
@@ -201,21 +201,21 @@ TEST_F(LbankCommands, ACountLabelMovesOnlyTheButtonAndANameLabelShowsItsCategory
 
     clickOn(w->CatNu[26]);
     Snapshot after = Snapshot::of(w);
-    EXPECT_EQ(w->Cur_MoveTo, 26);
-    EXPECT_EQ(w->SSCommand1[2]->geometry(), QRect(206, Lbank::rowTop(26), 30, 14));
+    EXPECT_EQ(w->moveTarget, 26);
+    EXPECT_EQ(w->SSCommand1[2]->geometry(), QRect(206, LibraryWindow::rowTop(26), 30, 14));
     after.moveTo = before.moveTo;
     after.buttonTop = before.buttonTop;
     EXPECT_EQ(after, before) << "nothing but the move target changes";
     EXPECT_GT(w->LbGrid->verticalScrollBar()->value(), 0);
 
     clickOn(w->CatN[7]);
-    EXPECT_EQ(A____A::Cur_Cat, 7);
+    EXPECT_EQ(State::currentCategory, 7);
     EXPECT_TRUE(w->CatN[7]->font().bold());
     EXPECT_EQ(w->LbGrid->rowCount(), 40);
     EXPECT_EQ(w->LbGrid->Cell(0, 1), "S0");
     EXPECT_EQ(w->LbGrid->verticalScrollBar()->value(), 0);
-    EXPECT_EQ(w->Cur_MoveTo, 26);
-    EXPECT_EQ(w->SSCommand1[2]->y(), Lbank::rowTop(26));
+    EXPECT_EQ(w->moveTarget, 26);
+    EXPECT_EQ(w->SSCommand1[2]->y(), LibraryWindow::rowTop(26));
 
     // The current category's own label brings its list back to the top.
     w->LbGrid->scrollToBottom();
@@ -227,30 +227,30 @@ TEST_F(LbankCommands, ACountLabelMovesOnlyTheButtonAndANameLabelShowsItsCategory
 
 // ---- Add Current answered by a drum beat dump ----
 
-TEST_F(LbankCommands, TheDrumBeatRoadOfAddCurrentFilesTheEditBufferPreset) {
-    Lbank* w = openWith(6, 1);
-    w->AddCurrentPrDb();  // no preset received or sent yet
-    A____A::VORN_PED = newProg();
-    w->AddCurrentPrDb();
-    EXPECT_EQ(LIB_SIZE[6], 1);
+TEST_F(LibraryWindowCommands, TheDrumBeatRoadOfAddCurrentFilesTheEditBufferPreset) {
+    LibraryWindow* w = openWith(6, 1);
+    w->fileEditBufferPreset();  // no preset received or sent yet
+    State::editBufferPreset = newPresetRecord();
+    w->fileEditBufferPreset();
+    EXPECT_EQ(categorySizes[6], 1);
 
-    A____A::VORN_PED = libPreset(9, "EDITBF");
-    A____A::VORN_PED->Cat = 17;
-    w->AddCurrentPrDb();
-    ASSERT_EQ(LIB_SIZE[6], 2);
-    const ProgRef& item = VORN_LIB[6][1];
-    EXPECT_NE(item, A____A::VORN_PED);
-    EXPECT_EQ(item->Data, A____A::VORN_PED->Data);
+    State::editBufferPreset = libPreset(9, "EDITBF");
+    State::editBufferPreset->Category = 17;
+    w->fileEditBufferPreset();
+    ASSERT_EQ(categorySizes[6], 2);
+    const PresetRef& item = categoryItems[6][1];
+    EXPECT_NE(item, State::editBufferPreset);
+    EXPECT_EQ(item->Data, State::editBufferPreset->Data);
     EXPECT_EQ(item->Name, "EDITBF");
-    EXPECT_EQ(item->Cat, 6);
+    EXPECT_EQ(item->Category, 6);
     EXPECT_EQ(rowsOf(w->LbGrid).back(), "002 EDITBF 1");
     EXPECT_EQ(w->CatNu[6]->text(), "(2)");
 }
 
 // ---- Drag and drop ----
 
-TEST_F(LbankCommands, DraggingRow004OfCategory3OntoLabel7MovesThatPreset) {
-    Lbank* w = openWith(3, 6);
+TEST_F(LibraryWindowCommands, DraggingRow004OfCategory3OntoLabel7MovesThatPreset) {
+    LibraryWindow* w = openWith(3, 6);
     fillCat(7, 2, named("T"));
     selectRows(w, {3});
     auto data = dragRow(w, 3);
@@ -258,24 +258,24 @@ TEST_F(LbankCommands, DraggingRow004OfCategory3OntoLabel7MovesThatPreset) {
     EXPECT_EQ(data->formats(), QStringList{"Panel"});
     EXPECT_EQ(data->data("Panel"), "Lib Panel");
     EXPECT_EQ(w->dragPosition, 3);
-    ASSERT_EQ(A____A::drag_prg_count, 1);
-    EXPECT_EQ(A____A::Drag_Prg[0]->Name, "P3");
+    ASSERT_EQ(State::draggedPresetCount, 1);
+    EXPECT_EQ(State::draggedPresets[0]->Name, "P3");
 
     dropOn(w->CatN[7], *data);
     EXPECT_EQ(namesOf(7), (Strings{"T0", "T1", "P3"}));
-    EXPECT_EQ(VORN_LIB[7][2]->Cat, 7);
-    EXPECT_EQ(VORN_LIB[7][2]->Data, libPreset(3, "")->Data);
+    EXPECT_EQ(categoryItems[7][2]->Category, 7);
+    EXPECT_EQ(categoryItems[7][2]->Data, libPreset(3, "")->Data);
     EXPECT_EQ(w->CatNu[7]->text(), "(3)");
     EXPECT_EQ(namesOf(3), (Strings{"P0", "P1", "P2", "P4", "P5"}));
     EXPECT_EQ(rowsOf(w->LbGrid), (Strings{"001 P0 0", "002 P1 1", "003 P2 2", "004 P4 3", "005 P5 4"}));
     EXPECT_EQ(w->CatNu[3]->text(), "(5)");
-    EXPECT_EQ(A____A::Cur_Cat, 3);
-    EXPECT_EQ(A____A::drag_prg_count, 0);
+    EXPECT_EQ(State::currentCategory, 3);
+    EXPECT_EQ(State::draggedPresetCount, 0);
     EXPECT_TRUE(main.messages.empty());
 }
 
-TEST_F(LbankCommands, ADragLetGoNowhereLeavesItsPresetAndTheNextDragMovesOnlyItsOwn) {
-    Lbank* w = openWith(2, 5);
+TEST_F(LibraryWindowCommands, ADragLetGoNowhereLeavesItsPresetAndTheNextDragMovesOnlyItsOwn) {
+    LibraryWindow* w = openWith(2, 5);
     ListBox* l = w->LbGrid;
     QApplication::setActiveWindow(w);
     // A real drag out of row 002, let go where nothing takes it.
@@ -299,8 +299,8 @@ TEST_F(LbankCommands, ADragLetGoNowhereLeavesItsPresetAndTheNextDragMovesOnlyIts
     EXPECT_EQ(namesOf(2), (Strings{"P0", "P1", "P2", "P3"}));
 }
 
-TEST_F(LbankCommands, ThreeSelectedRowsDraggedOntoALabelMoveInRowOrder) {
-    Lbank* w = openWith(0, 6);
+TEST_F(LibraryWindowCommands, ThreeSelectedRowsDraggedOntoALabelMoveInRowOrder) {
+    LibraryWindow* w = openWith(0, 6);
     fillCat(9, 1, named("N"));
     pressHeading(w, 1);
     pressHeading(w, 1);  // names backwards: row 0 holds P5
@@ -309,7 +309,7 @@ TEST_F(LbankCommands, ThreeSelectedRowsDraggedOntoALabelMoveInRowOrder) {
     ASSERT_TRUE(data);
     dropOn(w->CatN[9], *data);
     EXPECT_EQ(namesOf(9), (Strings{"N0", "P5", "P3", "P1"}));
-    for (int i = 1; i < 4; ++i) EXPECT_EQ(VORN_LIB[9][std::size_t(i)]->Cat, 9);
+    for (int i = 1; i < 4; ++i) EXPECT_EQ(categoryItems[9][std::size_t(i)]->Category, 9);
     EXPECT_EQ(w->CatNu[9]->text(), "(4)");
     EXPECT_EQ(namesOf(0), (Strings{"P0", "P2", "P4"}));
     EXPECT_EQ(rowsOf(w->LbGrid), (Strings{"001 P0 0", "002 P2 1", "003 P4 2"}));
@@ -318,8 +318,8 @@ TEST_F(LbankCommands, ThreeSelectedRowsDraggedOntoALabelMoveInRowOrder) {
 // The main window may show the target category: a drop of many rows has it
 // filled again once, not once per preset (rows times items would freeze the
 // program).
-TEST_F(LbankCommands, ADropOfManyRowsTellsTheMainWindowOnce) {
-    Lbank* w = openWith(0, 6);
+TEST_F(LibraryWindowCommands, ADropOfManyRowsTellsTheMainWindowOnce) {
+    LibraryWindow* w = openWith(0, 6);
     fillCat(9, 1, named("N"));
     selectRows(w, {0, 1, 2, 3, 4});
     auto data = dragRow(w, 0);
@@ -333,27 +333,27 @@ TEST_F(LbankCommands, ADropOfManyRowsTellsTheMainWindowOnce) {
         << "the category the presets left";
 }
 
-TEST_F(LbankCommands, DropsThatAreNotAMoveToAnotherCategoryChangeNothing) {
-    using Drop = std::function<void(Lbank*, const QMimeData& drag)>;
+TEST_F(LibraryWindowCommands, DropsThatAreNotAMoveToAnotherCategoryChangeNothing) {
+    using Drop = std::function<void(LibraryWindow*, const QMimeData& drag)>;
     const std::vector<std::pair<const char*, Drop>> cases = {
-        {"the current category's label", [](Lbank* w, const QMimeData& d) { dropOn(w->CatN[5], d); }},
-        {"a count label", [](Lbank* w, const QMimeData& d) { dropOn(w->CatNu[8], d); }},
-        {"the list", [](Lbank* w, const QMimeData& d) { dropOn(w->LbGrid->viewport(), d); }},
-        {"the window's surface", [](Lbank* w, const QMimeData& d) { dropOn(w->content(), d); }},
-        {"the same text from elsewhere", [](Lbank* w, const QMimeData&) { dropOn(w->CatN[8], *foreignData()); }},
-        {"another text", [](Lbank* w, const QMimeData&) { dropOn(w->CatN[8], *foreignData("Panel", "Lib Panels")); }},
-        {"plain text", [](Lbank* w, const QMimeData&) { dropOn(w->CatN[8], *foreignData("text/plain")); }},
+        {"the current category's label", [](LibraryWindow* w, const QMimeData& d) { dropOn(w->CatN[5], d); }},
+        {"a count label", [](LibraryWindow* w, const QMimeData& d) { dropOn(w->CatNu[8], d); }},
+        {"the list", [](LibraryWindow* w, const QMimeData& d) { dropOn(w->LbGrid->viewport(), d); }},
+        {"the window's surface", [](LibraryWindow* w, const QMimeData& d) { dropOn(w->content(), d); }},
+        {"the same text from elsewhere", [](LibraryWindow* w, const QMimeData&) { dropOn(w->CatN[8], *foreignData()); }},
+        {"another text", [](LibraryWindow* w, const QMimeData&) { dropOn(w->CatN[8], *foreignData("Panel", "Lib Panels")); }},
+        {"plain text", [](LibraryWindow* w, const QMimeData&) { dropOn(w->CatN[8], *foreignData("text/plain")); }},
         {"no row selected any more",
-         [](Lbank* w, const QMimeData& d) {
+         [](LibraryWindow* w, const QMimeData& d) {
              w->LbGrid->clearSelection();
              dropOn(w->CatN[8], d);
          }},
     };
     for (const auto& [what, drop] : cases) {
-        Vorn_Lib_Module::reset();
-        delete Lbank::existing();
+        Library::reset();
+        delete LibraryWindow::existing();
         processDeletes();
-        Lbank* w = openWith(5, 4);
+        LibraryWindow* w = openWith(5, 4);
         selectRows(w, {1, 2});
         auto data = dragRow(w, 1);
         ASSERT_TRUE(data) << what;
@@ -362,23 +362,23 @@ TEST_F(LbankCommands, DropsThatAreNotAMoveToAnotherCategoryChangeNothing) {
         Snapshot after = Snapshot::of(w);
         if (std::string(what) == "no row selected any more") after.selected = before.selected;
         EXPECT_EQ(after, before) << what;
-        EXPECT_EQ(LIB_SIZE[8], 0) << what;
+        EXPECT_EQ(categorySizes[8], 0) << what;
         EXPECT_EQ(rowsOf(w->LbGrid).size(), 4u) << what;
     }
     EXPECT_TRUE(main.messages.empty());
 }
 
-TEST_F(LbankCommands, ARowWithoutAnItemCannotBeDragged) {
-    Lbank* w = openWith(1, 2);
+TEST_F(LibraryWindowCommands, ARowWithoutAnItemCannotBeDragged) {
+    LibraryWindow* w = openWith(1, 2);
     w->LbGrid->setCell(1, 2, "7");  // names no item of the category
-    A____A::drag_prg_count = 1;
+    State::draggedPresetCount = 1;
     EXPECT_EQ(dragRow(w, 1), nullptr);
-    EXPECT_EQ(A____A::drag_prg_count, 0);
+    EXPECT_EQ(State::draggedPresetCount, 0);
     EXPECT_EQ(w->dragPosition, 0);
 }
 
-TEST_F(LbankCommands, MultiSelectDragsNoRowButDragAndDropDoes) {
-    Lbank* w = openWith(0, 5);
+TEST_F(LibraryWindowCommands, MultiSelectDragsNoRowButDragAndDropDoes) {
+    LibraryWindow* w = openWith(0, 5);
     ListBox* l = w->LbGrid;
     QApplication::setActiveWindow(w);
     auto sweep = [&](int fromRow, int toRow) {
@@ -394,33 +394,33 @@ TEST_F(LbankCommands, MultiSelectDragsNoRowButDragAndDropDoes) {
     };
     w->RadioButton1[1]->click();
     sweep(1, 3);
-    EXPECT_EQ(A____A::drag_prg_count, 0);
+    EXPECT_EQ(State::draggedPresetCount, 0);
     EXPECT_EQ(w->dragPosition, 0);
     EXPECT_TRUE(l->Selected(1) && l->Selected(2) && l->Selected(3)) << "the sweep selects instead";
 
     w->RadioButton1[0]->click();
     l->clearSelection();
     sweep(2, 4);
-    EXPECT_EQ(A____A::drag_prg_count, 1);
+    EXPECT_EQ(State::draggedPresetCount, 1);
     EXPECT_EQ(w->dragPosition, 2);
     EXPECT_EQ(namesOf(0).size(), 5u);
 }
 
 // ---- A full target ----
 
-TEST_F(LbankCommands, MoveAndDropIntoAFullTargetMoveWhatFitsAndKeepTheOthers) {
-    auto move = [](Lbank* w) {
+TEST_F(LibraryWindowCommands, MoveAndDropIntoAFullTargetMoveWhatFitsAndKeepTheOthers) {
+    auto move = [](LibraryWindow* w) {
         clickOn(w->CatNu[10]);
         clickOn(w->SSCommand1[2]);
     };
-    auto drop = [](Lbank* w) {
+    auto drop = [](LibraryWindow* w) {
         auto data = dragRow(w, w->LbGrid->ListIndex());
         ASSERT_TRUE(data);
         dropOn(w->CatN[10], *data);
     };
     struct Case {
         const char* what;
-        std::function<void(Lbank*)> act;
+        std::function<void(LibraryWindow*)> act;
         std::initializer_list<int> rows;
         int targetHolds;
         Strings left;
@@ -431,17 +431,17 @@ TEST_F(LbankCommands, MoveAndDropIntoAFullTargetMoveWhatFitsAndKeepTheOthers) {
         {"drop of one, no room", drop, {3}, 5001, {"P0", "P1", "P2", "P3", "P4"}},
     };
     for (const Case& c : cases) {
-        Vorn_Lib_Module::reset();
+        Library::reset();
         main.messages.clear();
-        delete Lbank::existing();
+        delete LibraryWindow::existing();
         processDeletes();
-        Lbank* w = openWith(3, 5);
+        LibraryWindow* w = openWith(3, 5);
         fillCat(10, c.targetHolds, named("F"));
-        Vorn_Lib_Module::Libra_DispNumsInCat();
+        Library::showCategoryCounts();
         selectRows(w, c.rows);
         c.act(w);
-        ASSERT_EQ(LIB_SIZE[10], 5001) << c.what;
-        EXPECT_EQ(VORN_LIB[10][5000]->Name, c.targetHolds == 5000 ? "P0" : "F5000") << c.what;
+        ASSERT_EQ(categorySizes[10], 5001) << c.what;
+        EXPECT_EQ(categoryItems[10][5000]->Name, c.targetHolds == 5000 ? "P0" : "F5000") << c.what;
         EXPECT_EQ(namesOf(3), c.left) << c.what;
         EXPECT_EQ(w->LbGrid->rowCount(), int(c.left.size())) << c.what;
         EXPECT_EQ(w->CatNu[10]->text(), "(5001)") << c.what;
@@ -450,24 +450,24 @@ TEST_F(LbankCommands, MoveAndDropIntoAFullTargetMoveWhatFitsAndKeepTheOthers) {
     }
 }
 
-TEST_F(LbankCommands, PasteAndAddCurrentIntoAFullCategoryFileWhatFitsAndTellOnce) {
-    Lbank* w = openWith(0, 3);
+TEST_F(LibraryWindowCommands, PasteAndAddCurrentIntoAFullCategoryFileWhatFitsAndTellOnce) {
+    LibraryWindow* w = openWith(0, 3);
     selectRows(w, {0, 1, 2});
     w->MnuCopy()->trigger();
     fillCat(2, 4999, named("F"));
     clickOn(w->CatN[2]);
     w->EditPaste()->trigger();
-    EXPECT_EQ(LIB_SIZE[2], 5001);
-    EXPECT_EQ(VORN_LIB[2][4999]->Name, "P0");
-    EXPECT_EQ(VORN_LIB[2][5000]->Name, "P1");
+    EXPECT_EQ(categorySizes[2], 5001);
+    EXPECT_EQ(categoryItems[2][4999]->Name, "P0");
+    EXPECT_EQ(categoryItems[2][5000]->Name, "P1");
     EXPECT_EQ(w->LbGrid->rowCount(), 5001);
     EXPECT_EQ(w->CatNu[2]->text(), "(5001)");
     EXPECT_EQ(main.messages, (Strings{fullMessage(2, 1)}));
 
     main.messages.clear();
-    A____A::VORN_PED = libPreset(4, "EDITBF");
-    w->AddCurrentPrDb();
-    EXPECT_EQ(LIB_SIZE[2], 5001);
+    State::editBufferPreset = libPreset(4, "EDITBF");
+    w->fileEditBufferPreset();
+    EXPECT_EQ(categorySizes[2], 5001);
     EXPECT_EQ(main.messages, (Strings{fullMessage(2, 1)}));
 
     main.messages.clear();

@@ -2,12 +2,12 @@
 // commands (by menu and by shortcut), the file commands with single keys off,
 // Exit, Sellect All, Copy Drum Beat Only, the web page, Load From User Bank
 // Data and Copy Preset Only.
-#include "LbankCommandTest.h"
+#include "LibraryWindowCommandTest.h"
 
-#include "core/MesQ.h"
-#include "editor/Menus_Module.h"
+#include "core/QuestionBox.h"
+#include "editor/MainCommands.h"
 #include "editor/WebPages.h"
-#include "library/MenuLib.h"
+#include "library/LibraryMenuBar.h"
 
 #include <QAction>
 #include <QMenu>
@@ -15,25 +15,25 @@
 
 namespace {
 
-using namespace lbanktest;
+using namespace librarywindowtest;
 
 using Strings = std::vector<std::string>;
 
-class LbankMenu : public LbankTest {
+class LibraryWindowMenu : public LibraryWindowTest {
 protected:
     std::vector<std::string> opened;  // addresses given to the browser
 
     void SetUp() override {
-        LbankTest::SetUp();
+        LibraryWindowTest::SetUp();
         WebPages::openUrl = [this](const std::string& address) { opened.push_back(address); };
     }
 
     // The window, active, showing category cat filled with n presets.
-    Lbank* openWith(int cat, int n) {
-        Lbank* w = open();
+    LibraryWindow* openWith(int cat, int n) {
+        LibraryWindow* w = open();
         QApplication::setActiveWindow(w);
         fillCat(cat, n, named("P"));
-        Vorn_Lib_Module::Libra_DisplayCat(cat);
+        Library::showCategory(cat);
         return w;
     }
 
@@ -41,18 +41,18 @@ protected:
     // whether single keys were off meanwhile.
     void answerQuestionWith(int answer, std::vector<bool>& keysOff) {
         QTimer::singleShot(0, [answer, &keysOff] {
-            auto* box = qobject_cast<MesQ*>(QApplication::activeModalWidget());
+            auto* box = qobject_cast<QuestionBox*>(QApplication::activeModalWidget());
             if (!box) return;
-            keysOff.push_back(Vorn_Functions::KeyDis);
+            keysOff.push_back(ComputerKeys::keysDisabled);
             box->cmdOK[std::size_t(answer)]->click();
         });
     }
 };
 
-TEST_F(LbankMenu, TheBarHoldsEveryItemWithItsNameCaptionAndShortcutInOrder) {
-    Lbank* w = open();
-    ASSERT_EQ(w->menuBar(), MenuLib::get());
-    EXPECT_EQ(w->menuBar()->objectName(), "MenuLib");
+TEST_F(LibraryWindowMenu, TheBarHoldsEveryItemWithItsNameCaptionAndShortcutInOrder) {
+    LibraryWindow* w = open();
+    ASSERT_EQ(w->menuBar(), LibraryMenuBar::get());
+    EXPECT_EQ(w->menuBar()->objectName(), "LibraryMenuBar");
 
     struct Item {
         std::string menu, name, caption, keys;
@@ -112,11 +112,11 @@ TEST_F(LbankMenu, TheBarHoldsEveryItemWithItsNameCaptionAndShortcutInOrder) {
 }
 
 // The shortcuts reach the commands through the window's bar.
-TEST_F(LbankMenu, EachShortcutRunsItsCommand) {
-    Lbank* w = openWith(2, 5);
+TEST_F(LibraryWindowMenu, EachShortcutRunsItsCommand) {
+    LibraryWindow* w = openWith(2, 5);
     selectRows(w, {1, 3});
     QTest::keyClick(w, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(A____A::copy_vorn_COUNT, 2);
+    EXPECT_EQ(State::libraryClipboardCount, 2);
     EXPECT_TRUE(w->EditPaste()->isEnabled());
     QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(namesOf(2), (Strings{"P0", "P1", "P2", "P3", "P4", "P1", "P3"}));
@@ -124,25 +124,25 @@ TEST_F(LbankMenu, EachShortcutRunsItsCommand) {
     QTest::keyClick(w, Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(namesOf(2), (Strings{"P1", "P2", "P3", "P4", "P1", "P3"}));
     QTest::keyClick(w, Qt::Key_D, Qt::ControlModifier);  // Delete needs Alt too
-    EXPECT_EQ(LIB_SIZE[2], 6);
+    EXPECT_EQ(categorySizes[2], 6);
     selectRows(w, {1});
     QTest::keyClick(w, Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(namesOf(2), (Strings{"P1", "P3", "P4", "P1", "P3"}));
-    ASSERT_EQ(A____A::copy_vorn_COUNT, 1);
-    EXPECT_EQ(A____A::COPY_VORN[0]->Name, "P2");
-    for (int i = 0; i < 100; ++i) A____A::VORN_PRG[0][std::size_t(i)] = libPreset(i, "U" + std::to_string(i));
+    ASSERT_EQ(State::libraryClipboardCount, 1);
+    EXPECT_EQ(State::libraryClipboard[0]->Name, "P2");
+    for (int i = 0; i < 100; ++i) State::presetBanks[0][std::size_t(i)] = libPreset(i, "U" + std::to_string(i));
     QTest::keyClick(w, Qt::Key_U, Qt::ControlModifier);
-    EXPECT_EQ(LIB_SIZE[2], 105);
+    EXPECT_EQ(categorySizes[2], 105);
     QTest::keyClick(w, Qt::Key_E, Qt::ControlModifier);
     EXPECT_TRUE(w->isHidden());
 }
 
-TEST_F(LbankMenu, RenameAndRenameCategoryStartTheirRenames) {
-    Lbank* w = openWith(3, 3);
+TEST_F(LibraryWindowMenu, RenameAndRenameCategoryStartTheirRenames) {
+    LibraryWindow* w = openWith(3, 3);
     selectRows(w, {2});
     std::string shown;
     renameAnd([&] { w->EditRename()->trigger(); },
-              [&](RenameX* d) {
+              [&](RenameDialog* d) {
                   shown = d->EditF->text().toStdString();
                   d->PushButton1->click();
               });
@@ -151,12 +151,12 @@ TEST_F(LbankMenu, RenameAndRenameCategoryStartTheirRenames) {
 
     w->EditRenameCategory()->trigger();
     EXPECT_FALSE(w->RenTxT->isHidden());
-    EXPECT_EQ(w->RenTxT->geometry().topLeft(), QPoint(16, Lbank::rowTop(3)));
-    EXPECT_EQ(w->RenTxTNo, 3);
+    EXPECT_EQ(w->RenTxT->geometry().topLeft(), QPoint(16, LibraryWindow::rowTop(3)));
+    EXPECT_EQ(w->renamedCategory, 3);
 }
 
-TEST_F(LbankMenu, SellectAllByMenuOrByItsKeysInTheListLeavesTheSelection) {
-    Lbank* w = openWith(0, 6);
+TEST_F(LibraryWindowMenu, SellectAllByMenuOrByItsKeysInTheListLeavesTheSelection) {
+    LibraryWindow* w = openWith(0, 6);
     selectRows(w, {1, 4});
     w->LbGrid->setFocus();
     ASSERT_TRUE(w->LbGrid->hasFocus());
@@ -171,12 +171,12 @@ TEST_F(LbankMenu, SellectAllByMenuOrByItsKeysInTheListLeavesTheSelection) {
     EXPECT_FALSE(w->EditCopyDrumBeatOnly()->isEnabled());
     w->EditCopyDrumBeatOnly()->trigger();
     EXPECT_EQ(Snapshot::of(w), before);
-    EXPECT_FALSE(A____A::COPY_SEQ);
+    EXPECT_FALSE(State::drumBeatClipboard);
     EXPECT_TRUE(sink.sent.empty());
 }
 
-TEST_F(LbankMenu, PasteIsOfferedOnlyOnceACopyCopied) {
-    Lbank* w = openWith(1, 2);
+TEST_F(LibraryWindowMenu, PasteIsOfferedOnlyOnceACopyCopied) {
+    LibraryWindow* w = openWith(1, 2);
     w->MnuCopy()->trigger();  // nothing selected
     EXPECT_FALSE(w->EditPaste()->isEnabled());
     w->EditCut()->trigger();
@@ -188,24 +188,24 @@ TEST_F(LbankMenu, PasteIsOfferedOnlyOnceACopyCopied) {
     EXPECT_TRUE(w->EditPaste()->isEnabled()) << "nothing turns it off again";
 }
 
-TEST_F(LbankMenu, ExitHidesTheWindowAndWritesNoFile) {
-    Lbank* w = openWith(4, 3);
+TEST_F(LibraryWindowMenu, ExitHidesTheWindowAndWritesNoFile) {
+    LibraryWindow* w = openWith(4, 3);
     selectRows(w, {2});
-    w->Event_MouseDown(220, Lbank::rowTop(9) + 5);
+    w->Event_MouseDown(220, LibraryWindow::rowTop(9) + 5);
     const Snapshot before = Snapshot::of(w);
     w->FileExit()->trigger();
     EXPECT_TRUE(w->isHidden());
     processDeletes();
     EXPECT_TRUE(QDir(QString::fromStdString(prefs)).entryList(QDir::Files | QDir::Hidden).isEmpty());
-    Lbank::get()->show();
-    ASSERT_EQ(Lbank::get(), w);
+    LibraryWindow::get()->show();
+    ASSERT_EQ(LibraryWindow::get(), w);
     EXPECT_EQ(Snapshot::of(w), before);
 }
 
-TEST_F(LbankMenu, TheFileCommandsTurnSingleKeysOffWhileTheyRunWhateverTheirEnd) {
+TEST_F(LibraryWindowMenu, TheFileCommandsTurnSingleKeysOffWhileTheyRunWhateverTheirEnd) {
     KeyDialogs dialogs;
-    VTQ_FileM_Module::FileDialogs::set(&dialogs);
-    Lbank* w = open();
+    Files::FileDialogs::set(&dialogs);
+    LibraryWindow* w = open();
     const std::string file = prefs + "menu.kcl";
     std::vector<bool> questionKeysOff;
     struct Case {
@@ -234,7 +234,7 @@ TEST_F(LbankMenu, TheFileCommandsTurnSingleKeysOffWhileTheyRunWhateverTheirEnd) 
              dialogs.answer.reset();
              w->FileLoadLibraryFile()->trigger();
          },
-         [&] { EXPECT_EQ(LIB_SIZE[6], 2); }},
+         [&] { EXPECT_EQ(categorySizes[6], 2); }},
         {"Load refused: no library in the file",
          [&] {
              coretest::writeAll(prefs + "other.kcl", "no library here");
@@ -242,7 +242,7 @@ TEST_F(LbankMenu, TheFileCommandsTurnSingleKeysOffWhileTheyRunWhateverTheirEnd) 
              w->FileLoadLibraryFile()->trigger();
          },
          [&] {
-             EXPECT_EQ(LIB_SIZE[6], 2);
+             EXPECT_EQ(categorySizes[6], 2);
              EXPECT_EQ(main.status.back(), "File not loaded");
          }},
         {"Load completed",
@@ -251,7 +251,7 @@ TEST_F(LbankMenu, TheFileCommandsTurnSingleKeysOffWhileTheyRunWhateverTheirEnd) 
              w->FileLoadLibraryFile()->trigger();
          },
          [&] {
-             EXPECT_EQ(LIB_SIZE[6], 4);
+             EXPECT_EQ(categorySizes[6], 4);
              EXPECT_EQ(dialogs.asked.back().rfind("open|Load Kuvo Cube Library|", 0), 0u);
          }},
         {"New cancelled",
@@ -259,73 +259,73 @@ TEST_F(LbankMenu, TheFileCommandsTurnSingleKeysOffWhileTheyRunWhateverTheirEnd) 
              answerQuestionWith(0, questionKeysOff);
              w->FileNewLibrary()->trigger();
          },
-         [&] { EXPECT_EQ(LIB_SIZE[6], 4); }},
+         [&] { EXPECT_EQ(categorySizes[6], 4); }},
         {"New completed without saving",
          [&] {
              answerQuestionWith(2, questionKeysOff);
              w->FileNewLibrary()->trigger();
          },
-         [&] { EXPECT_EQ(LIB_SIZE[6], 0); }},
+         [&] { EXPECT_EQ(categorySizes[6], 0); }},
         {"New refused: empty library", [&] { w->FileNewLibrary()->trigger(); },
          [&] { EXPECT_EQ(main.messages.back(), "Nothing in the Library!"); }},
     };
     for (const Case& c : cases) {
         c.act();
         c.check();
-        EXPECT_FALSE(Vorn_Functions::KeyDis) << c.what;
+        EXPECT_FALSE(ComputerKeys::keysDisabled) << c.what;
     }
     EXPECT_EQ(dialogs.keysOff, (std::vector<bool>{true, true, true, true, true}));
     EXPECT_EQ(questionKeysOff, (std::vector<bool>{true, true}));
 }
 
-TEST_F(LbankMenu, EditorWebPageOpensTheMainWindowsEditorPage) {
-    Lbank* w = open();
+TEST_F(LibraryWindowMenu, EditorWebPageOpensTheMainWindowsEditorPage) {
+    LibraryWindow* w = open();
     w->HelpEditorWebPage()->trigger();
     EXPECT_EQ(opened, (Strings{std::string(WebPages::kHost) + "/kuvocube"}));
 }
 
 // ---- Load From User Bank Data ----
 
-TEST_F(LbankMenu, LoadFromUserBankDataFilesEveryUserPresetAsItIsEachTime) {
+TEST_F(LibraryWindowMenu, LoadFromUserBankDataFilesEveryUserPresetAsItIsEachTime) {
     for (int i = 0; i < 100; ++i) {
-        ProgRef p = libPreset(i, i % 2 ? "U" + std::to_string(i) : Vorn_Lib_Module::NameStr("long name " + std::to_string(i), 50));
-        p->Cat = 30;
-        A____A::VORN_PRG[0][std::size_t(i)] = p;
-        A____A::VORN_PRG[1][std::size_t(i)] = libPreset(100 + i, "factory");
+        PresetRef p = libPreset(i, i % 2 ? "U" + std::to_string(i) : Library::paddedName("long name " + std::to_string(i), 50));
+        p->Category = 30;
+        State::presetBanks[0][std::size_t(i)] = p;
+        State::presetBanks[1][std::size_t(i)] = libPreset(100 + i, "factory");
     }
-    Lbank* w = openWith(8, 3);
+    LibraryWindow* w = openWith(8, 3);
     selectRows(w, {1});
     w->FileLoadFromUserBankData()->trigger();
-    ASSERT_EQ(LIB_SIZE[8], 103);
+    ASSERT_EQ(categorySizes[8], 103);
     for (int i = 0; i < 100; ++i) {
-        const ProgRef& item = VORN_LIB[8][std::size_t(3 + i)];
-        const ProgRef& user = A____A::VORN_PRG[0][std::size_t(i)];
+        const PresetRef& item = categoryItems[8][std::size_t(3 + i)];
+        const PresetRef& user = State::presetBanks[0][std::size_t(i)];
         EXPECT_NE(item, user);
         EXPECT_EQ(item->Data, user->Data) << i;
         EXPECT_EQ(item->Name, user->Name) << i;
-        EXPECT_EQ(item->Cat, 8) << i;
+        EXPECT_EQ(item->Category, 8) << i;
     }
     EXPECT_TRUE(w->LbGrid->isVisible());
     EXPECT_EQ(w->LbGrid->rowCount(), 103);
-    EXPECT_EQ(w->LbGrid->Cell(102, 1).toStdString(), A____A::VORN_PRG[0][99]->Name);
+    EXPECT_EQ(w->LbGrid->Cell(102, 1).toStdString(), State::presetBanks[0][99]->Name);
     EXPECT_EQ(w->CatNu[8]->text(), "(103)");
     EXPECT_TRUE(w->LbGrid->verticalScrollBar()->isVisible());
 
     w->FileLoadFromUserBankData()->trigger();
-    ASSERT_EQ(LIB_SIZE[8], 203);
-    EXPECT_EQ(VORN_LIB[8][202]->Name, A____A::VORN_PRG[0][99]->Name);
-    EXPECT_EQ(VORN_LIB[8][103]->Data, A____A::VORN_PRG[0][0]->Data);
+    ASSERT_EQ(categorySizes[8], 203);
+    EXPECT_EQ(categoryItems[8][202]->Name, State::presetBanks[0][99]->Name);
+    EXPECT_EQ(categoryItems[8][103]->Data, State::presetBanks[0][0]->Data);
     EXPECT_TRUE(main.messages.empty());
     EXPECT_TRUE(sink.sent.empty());
 }
 
-TEST_F(LbankMenu, LoadFromUserBankDataIntoANearlyFullCategoryFilesWhatFitsAndTellsOnce) {
-    for (int i = 0; i < 100; ++i) A____A::VORN_PRG[0][std::size_t(i)] = libPreset(i, "U" + std::to_string(i));
-    Lbank* w = openWith(1, 4950);
+TEST_F(LibraryWindowMenu, LoadFromUserBankDataIntoANearlyFullCategoryFilesWhatFitsAndTellsOnce) {
+    for (int i = 0; i < 100; ++i) State::presetBanks[0][std::size_t(i)] = libPreset(i, "U" + std::to_string(i));
+    LibraryWindow* w = openWith(1, 4950);
     w->FileLoadFromUserBankData()->trigger();
-    ASSERT_EQ(LIB_SIZE[1], 5001);
-    EXPECT_EQ(VORN_LIB[1][4950]->Name, "U0");
-    EXPECT_EQ(VORN_LIB[1][5000]->Name, "U50");
+    ASSERT_EQ(categorySizes[1], 5001);
+    EXPECT_EQ(categoryItems[1][4950]->Name, "U0");
+    EXPECT_EQ(categoryItems[1][5000]->Name, "U50");
     EXPECT_EQ(main.messages, (Strings{fullMessage(1, 49)}));
     EXPECT_TRUE(w->LbGrid->isVisible());
     EXPECT_EQ(w->LbGrid->rowCount(), 5001);
@@ -334,27 +334,27 @@ TEST_F(LbankMenu, LoadFromUserBankDataIntoANearlyFullCategoryFilesWhatFitsAndTel
 
 // ---- Copy Preset Only ----
 
-TEST_F(LbankMenu, CopyPresetOnlyPutsTheFirstSelectedRowsPresetIntoThePresetClipboard) {
-    Lbank* w = openWith(5, 4);
+TEST_F(LibraryWindowMenu, CopyPresetOnlyPutsTheFirstSelectedRowsPresetIntoThePresetClipboard) {
+    LibraryWindow* w = openWith(5, 4);
     selectRows(w, {3});
     w->MnuCopy()->trigger();
     const Snapshot copied = Snapshot::of(w);
 
-    const ProgRef before = newProg();
-    A____A::COPY_PRG = before;
+    const PresetRef before = newPresetRecord();
+    State::presetClipboard = before;
     w->LbGrid->clearSelection();
     w->EditCopyPresetOnly()->trigger();
-    EXPECT_EQ(A____A::COPY_PRG, before) << "no selection: nothing";
+    EXPECT_EQ(State::presetClipboard, before) << "no selection: nothing";
 
     pressHeading(w, 1);
     pressHeading(w, 1);  // names backwards: rows P3, P2, P1, P0
     selectRows(w, {2, 1});
     w->EditCopyPresetOnly()->trigger();
-    ASSERT_NE(A____A::COPY_PRG, before);
-    EXPECT_NE(A____A::COPY_PRG, VORN_LIB[5][2]);
-    EXPECT_EQ(A____A::COPY_PRG->Name, "P2");
-    EXPECT_EQ(A____A::COPY_PRG->Data, VORN_LIB[5][2]->Data);
-    EXPECT_EQ(A____A::COPY_PRG->Cat, 0);
+    ASSERT_NE(State::presetClipboard, before);
+    EXPECT_NE(State::presetClipboard, categoryItems[5][2]);
+    EXPECT_EQ(State::presetClipboard->Name, "P2");
+    EXPECT_EQ(State::presetClipboard->Data, categoryItems[5][2]->Data);
+    EXPECT_EQ(State::presetClipboard->Category, 0);
     Snapshot after = Snapshot::of(w);
     EXPECT_EQ(after.library, copied.library);
     EXPECT_EQ(after.clipboard, copied.clipboard);
@@ -362,9 +362,9 @@ TEST_F(LbankMenu, CopyPresetOnlyPutsTheFirstSelectedRowsPresetIntoThePresetClipb
     EXPECT_EQ(after.selected, (std::vector<int>{1, 2}));
 
     // The main window's Paste Preset sends it into the unit's edit buffer.
-    Menus_Module::Lmenu_mnuPaste_Click();
+    MainCommands::pastePreset();
     ASSERT_FALSE(sink.sent.empty());
-    EXPECT_EQ(sink.sent.back(), UnitMsg::PresetDump(UnitMsg::kEditPreset, VORN_LIB[5][2]->Data));
+    EXPECT_EQ(sink.sent.back(), UnitMsg::PresetDump(UnitMsg::kEditPreset, categoryItems[5][2]->Data));
 }
 
 }  // namespace

@@ -5,19 +5,19 @@
 #include "../protocol/test_bankwin_bench.h"
 
 #include "controls/ListBox.h"
-#include "core/Vorn_Lib_Module.h"
-#include "library/Lbank.h"
-#include "library/LbankControls.h"
-#include "protocol/Vorn_Functions.h"
+#include "core/Library.h"
+#include "library/LibraryWindow.h"
+#include "library/LibraryWindowControls.h"
+#include "protocol/UnitCodes.h"
 
 #include <QCheckBox>
 
 namespace {
 
-using Vorn_Lib_Module::LIB_SIZE;
-using Vorn_Lib_Module::VORN_LIB;
+using Library::categorySizes;
+using Library::categoryItems;
 
-class LbankOnUnit : public BankBench {
+class LibraryWindowOnUnit : public BankBench {
 protected:
     void SetUp() override {
         BankBench::SetUp();
@@ -25,7 +25,7 @@ protected:
         toUnit = true;
     }
     void TearDown() override {
-        delete Lbank::existing();
+        delete LibraryWindow::existing();
         BankBench::TearDown();
     }
 
@@ -41,28 +41,28 @@ protected:
     // Asks the unit for its edit-buffer preset, as the main window's request
     // does, and waits for the answer to be handled.
     void requestEditBuffer() {
-        const ProgRef before = A____A::VORN_PED;
-        Vorn_Functions::Dump_Reqest(UnitMsg::kReqEditPreset, 0, 0);
-        ASSERT_TRUE(runUntil([&] { return A____A::VORN_PED != before; }));
+        const PresetRef before = State::editBufferPreset;
+        UnitCodes::requestDump(UnitMsg::kRequestEditPreset, 0, 0);
+        ASSERT_TRUE(runUntil([&] { return State::editBufferPreset != before; }));
     }
 };
 
-TEST_F(LbankOnUnit, AddCurrentFilesTheUnitsEditBufferPresetIntoTheChosenCategoryOnce) {
-    Lbank* w = Lbank::get();
+TEST_F(LibraryWindowOnUnit, AddCurrentFilesTheUnitsEditBufferPresetIntoTheChosenCategoryOnce) {
+    LibraryWindow* w = LibraryWindow::get();
     const std::string edit = unit.editPreset();
     clickOn(w->CatN[9]);
-    ASSERT_EQ(A____A::Cur_Cat, 9);
+    ASSERT_EQ(State::currentCategory, 9);
 
     clickOn(w->PushBB[8]);
-    EXPECT_TRUE(A____A::ADD_TO_LIB_ON);
-    ASSERT_TRUE(runUntil([] { return LIB_SIZE[9] == 1; }));
+    EXPECT_TRUE(State::addNextToLibrary);
+    ASSERT_TRUE(runUntil([] { return categorySizes[9] == 1; }));
     EXPECT_EQ(editRequests(), 1);
-    const ProgRef& item = VORN_LIB[9][0];
+    const PresetRef& item = categoryItems[9][0];
     EXPECT_EQ(item->Data, unitsim::pack(edit));
     EXPECT_EQ(item->Data.size(), 74u);
     EXPECT_EQ(item->Name, unitsim::decodeName(edit.substr(32, 6)));
-    EXPECT_EQ(item->Cat, 9);
-    EXPECT_FALSE(A____A::ADD_TO_LIB_ON);
+    EXPECT_EQ(item->Category, 9);
+    EXPECT_FALSE(State::addNextToLibrary);
     ASSERT_EQ(w->LbGrid->rowCount(), 1);
     EXPECT_EQ(w->LbGrid->Cell(0, 1).toStdString(), item->Name);
     EXPECT_EQ(w->CatNu[9]->text(), "(1)");
@@ -72,18 +72,18 @@ TEST_F(LbankOnUnit, AddCurrentFilesTheUnitsEditBufferPresetIntoTheChosenCategory
     other[1] = char((other[1] + 1) % 100);
     unit.setEditPreset(other);
     requestEditBuffer();
-    EXPECT_EQ(A____A::VORN_PED->Data, unitsim::pack(other));
-    EXPECT_EQ(LIB_SIZE[9], 1);
+    EXPECT_EQ(State::editBufferPreset->Data, unitsim::pack(other));
+    EXPECT_EQ(categorySizes[9], 1);
     EXPECT_EQ(w->LbGrid->rowCount(), 1);
 }
 
-TEST_F(LbankOnUnit, WithAutoSendChoosingARowPutsItsPresetIntoTheUnitsEditBuffer) {
-    Lbank* w = Lbank::get();
+TEST_F(LibraryWindowOnUnit, WithAutoSendChoosingARowPutsItsPresetIntoTheUnitsEditBuffer) {
+    LibraryWindow* w = LibraryWindow::get();
     for (int i = 0; i < 4; ++i) {
-        auto p = newProg();
+        auto p = newPresetRecord();
         p->Data = unitsim::pack(unit.preset(unitsim::User, 10 + i));
         p->Name = unit.presetName(unitsim::User, 10 + i);
-        ASSERT_TRUE(Vorn_Lib_Module::AddPresetToLibLg(p, 2));
+        ASSERT_TRUE(Library::addToCategoryQuietly(p, 2));
     }
     clickOn(w->CatN[2]);
     clickOn(w->AutoL);
@@ -92,9 +92,9 @@ TEST_F(LbankOnUnit, WithAutoSendChoosingARowPutsItsPresetIntoTheUnitsEditBuffer)
     for (int row : {2, 0}) {
         QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualRect(l->model()->index(row, 1)).center());
         ASSERT_TRUE(runUntil([&] { return unit.editPreset() == unit.preset(unitsim::User, 10 + row); })) << row;
-        EXPECT_EQ(unitsim::pack(unit.editPreset()), VORN_LIB[2][std::size_t(row)]->Data);
+        EXPECT_EQ(unitsim::pack(unit.editPreset()), categoryItems[2][std::size_t(row)]->Data);
     }
-    EXPECT_EQ(LIB_SIZE[2], 4) << "choosing files nothing";
+    EXPECT_EQ(categorySizes[2], 4) << "choosing files nothing";
 }
 
 }  // namespace

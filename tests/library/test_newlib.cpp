@@ -2,9 +2,9 @@
 // and the emptied library.
 #include "LibraryTest.h"
 #include "core/App.h"
-#include "core/MesQ.h"
-#include "core/VTQ_FileM_Module.h"
-#include "library/Vorn_Lib_ModuleQt.h"
+#include "core/QuestionBox.h"
+#include "core/Files.h"
+#include "library/LibraryQt.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,12 +15,12 @@
 #include <filesystem>
 #include <optional>
 
-using namespace Vorn_Lib_Module;
-using libtest::fill;
+using namespace Library;
+using librarytest::fill;
 
 namespace {
 
-struct FakeDialogs : VTQ_FileM_Module::FileDialogs {
+struct FakeDialogs : Files::FileDialogs {
     std::optional<std::string> answer;
     int asked = 0;
     std::optional<std::string> askOpen(const std::string&, const std::string&, const std::string&) override {
@@ -33,7 +33,7 @@ struct FakeDialogs : VTQ_FileM_Module::FileDialogs {
     bool confirmReplace(const std::string&) override { return true; }
 };
 
-class NewLibrary : public libtest::LibraryTest {
+class NewLibrary : public librarytest::LibraryTest {
 protected:
     std::string dir;
     FakeDialogs dialogs;
@@ -42,13 +42,13 @@ protected:
     void SetUp() override {
         LibraryTest::SetUp();
         dir = coretest::scratch();
-        VTQ_FileM_Module::FileDialogs::set(&dialogs);
+        Files::FileDialogs::set(&dialogs);
     }
 
     // Presses button `answer` of the question box once it is up, noting the question.
     void answerWith(int answer) {
         QTimer::singleShot(0, [this, answer] {
-            auto* box = qobject_cast<MesQ*>(QApplication::activeModalWidget());
+            auto* box = qobject_cast<QuestionBox*>(QApplication::activeModalWidget());
             if (!box) return;
             questions.push_back(box->Label->text().toStdString());
             const QString shots = qEnvironmentVariable("KCUBE_TEST_TMP");
@@ -82,20 +82,20 @@ TEST_F(NewLibrary, AnswersAndSaves) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         resetAll();
-        VTQ_FileM_Module::FileDialogs::set(&dialogs);
+        Files::FileDialogs::set(&dialogs);
         std::filesystem::remove(dir + "kept.kcl");
         dialogs.asked = 0;
         dialogs.answer = c.saveAs;
         questions.clear();
         main.messages.clear();
         main.status.clear();
-        window = libtest::FakeLibraryWindow();
-        A____A::Cur_Cat = 4;
+        window = librarytest::FakeLibraryWindow();
+        State::currentCategory = 4;
         fill(4, c.items);
-        Libra_DisplayCat(4);
+        showCategory(4);
 
         answerWith(c.answer);
-        Libra_NewLibrary();
+        startNewLibrary();
         QCoreApplication::processEvents();  // an unasked answer finds no box
 
         EXPECT_EQ(questions, c.asked ? std::vector<std::string>{question} : std::vector<std::string>{});
@@ -111,18 +111,18 @@ TEST_F(NewLibrary, AnswersAndSaves) {
         }
         if (c.cleared) {
             for (int cat = 0; cat < kCategories; ++cat) {
-                EXPECT_EQ(LIB_SIZE[cat], 0);
+                EXPECT_EQ(categorySizes[cat], 0);
                 EXPECT_EQ(window.catNu[cat], "-");
             }
             EXPECT_TRUE(window.rows.empty());
             EXPECT_EQ(window.height, 18);
             EXPECT_FALSE(window.scrollBar);
         } else {
-            EXPECT_EQ(LIB_SIZE[4], c.items);
+            EXPECT_EQ(categorySizes[4], c.items);
             EXPECT_EQ(window.rows.size(), static_cast<std::size_t>(c.items));
         }
         // The current category stays.
-        EXPECT_EQ(A____A::Cur_Cat, 4);
+        EXPECT_EQ(State::currentCategory, 4);
     }
 }
 

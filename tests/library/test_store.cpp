@@ -2,18 +2,18 @@
 // what the library window shows of a category.
 #include "LibraryTest.h"
 
-using namespace Vorn_Lib_Module;
-using libtest::fill;
-using libtest::preset;
+using namespace Library;
+using librarytest::fill;
+using librarytest::preset;
 
 namespace {
 
-class Store : public libtest::LibraryTest {};
+class Store : public librarytest::LibraryTest {};
 
 TEST_F(Store, OnlyA74BytePresetIsFiled) {
     struct Case {
         const char* what;
-        ProgRef item;
+        PresetRef item;
     };
     const Case cases[] = {
         {"absent", nullptr},
@@ -23,10 +23,10 @@ TEST_F(Store, OnlyA74BytePresetIsFiled) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_FALSE(Libra_AddItem(c.item, 0));
-        EXPECT_FALSE(AddPresetToLibLg(c.item, 2));
-        EXPECT_EQ(LIB_SIZE[0], 0);
-        EXPECT_EQ(LIB_SIZE[2], 0);
+        EXPECT_FALSE(addToCategory(c.item, 0));
+        EXPECT_FALSE(addToCategoryQuietly(c.item, 2));
+        EXPECT_EQ(categorySizes[0], 0);
+        EXPECT_EQ(categorySizes[2], 0);
         EXPECT_TRUE(window.log.empty());
     }
 }
@@ -35,26 +35,26 @@ TEST_F(Store, CategoryOrIndexOutOfRangeDoesNothing) {
     fill(0, 2);
     for (int32_t cat : {-1, 32}) {
         SCOPED_TRACE(cat);
-        EXPECT_FALSE(Libra_AddItem(preset('a'), cat));
-        Libra_DeleteItem(0, cat);
-        Libra_DeleteItems(0, cat);
-        Libra_DisplayCat(cat);
+        EXPECT_FALSE(addToCategory(preset('a'), cat));
+        removeFromCategory(0, cat);
+        removeFromCategoryQuietly(0, cat);
+        showCategory(cat);
     }
     for (int32_t index : {-1, 2, 5001}) {
-        Libra_DeleteItem(index, 0);
-        Libra_DeleteItems(index, 0);
+        removeFromCategory(index, 0);
+        removeFromCategoryQuietly(index, 0);
     }
-    EXPECT_EQ(LIB_SIZE[0], 2);
-    EXPECT_EQ(A____A::Cur_Cat, 0);
+    EXPECT_EQ(categorySizes[0], 2);
+    EXPECT_EQ(State::currentCategory, 0);
     EXPECT_TRUE(window.log.empty());
 }
 
 TEST_F(Store, FilingIntoTheCurrentCategoryRebuildsTheList) {
     fill(4, 2);
-    Libra_DisplayCat(4);
+    showCategory(4);
     window.log.clear();
     auto source = preset('n', "NEWONE", 9);
-    ASSERT_TRUE(Libra_AddItem(source, 4));
+    ASSERT_TRUE(addToCategory(source, 4));
 
     ASSERT_EQ(window.rows.size(), 3u);
     EXPECT_EQ(window.rows[2].number, "003");
@@ -63,9 +63,9 @@ TEST_F(Store, FilingIntoTheCurrentCategoryRebuildsTheList) {
     EXPECT_EQ(window.catNu[4], "(3)");
     EXPECT_EQ(window.log.front(), "style 0 plain 12");  // a whole redisplay, list cleared first
     // A copy of its own, filed under the target category.
-    const ProgRef& item = VORN_LIB[4][2];
+    const PresetRef& item = categoryItems[4][2];
     EXPECT_NE(item, source);
-    EXPECT_EQ(item->Cat, 4);
+    EXPECT_EQ(item->Category, 4);
     EXPECT_EQ(item->Data, source->Data);
     source->Name = "CHANGED";
     EXPECT_EQ(item->Name, "NEWONE");
@@ -73,25 +73,25 @@ TEST_F(Store, FilingIntoTheCurrentCategoryRebuildsTheList) {
 
 TEST_F(Store, FilingIntoAnotherCategoryWritesOnlyItsCountLabel) {
     fill(0, 1);
-    Libra_DisplayCat(0);
+    showCategory(0);
     window.log.clear();
-    ASSERT_TRUE(Libra_AddItem(preset('z', "OTHER", 0), 7));
+    ASSERT_TRUE(addToCategory(preset('z', "OTHER", 0), 7));
     EXPECT_EQ(window.log, std::vector<std::string>{"count 7 (1)"});
     EXPECT_EQ(window.rows.size(), 1u);
-    EXPECT_EQ(VORN_LIB[7][0]->Cat, 7);
-    EXPECT_EQ(A____A::Cur_Cat, 0);
+    EXPECT_EQ(categoryItems[7][0]->Category, 7);
+    EXPECT_EQ(State::currentCategory, 0);
 }
 
 TEST_F(Store, DeletingClosesTheGap) {
-    AddPresetToLibLg(preset('a', "FIRST"), 3);
-    AddPresetToLibLg(preset('b', "SECOND"), 3);
-    AddPresetToLibLg(preset('c', "THIRD"), 3);
-    Libra_DisplayCat(3);
-    Libra_DeleteItem(0, 3);
-    ASSERT_EQ(LIB_SIZE[3], 2);
-    EXPECT_EQ(VORN_LIB[3][0]->Name, "SECOND");
-    EXPECT_EQ(VORN_LIB[3][1]->Name, "THIRD");
-    EXPECT_FALSE(VORN_LIB[3][2]);
+    addToCategoryQuietly(preset('a', "FIRST"), 3);
+    addToCategoryQuietly(preset('b', "SECOND"), 3);
+    addToCategoryQuietly(preset('c', "THIRD"), 3);
+    showCategory(3);
+    removeFromCategory(0, 3);
+    ASSERT_EQ(categorySizes[3], 2);
+    EXPECT_EQ(categoryItems[3][0]->Name, "SECOND");
+    EXPECT_EQ(categoryItems[3][1]->Name, "THIRD");
+    EXPECT_FALSE(categoryItems[3][2]);
     EXPECT_EQ(window.catNu[3], "(2)");
     ASSERT_EQ(window.rows.size(), 2u);
     EXPECT_EQ(window.rows[0].name, "SECOND");
@@ -100,21 +100,21 @@ TEST_F(Store, DeletingClosesTheGap) {
 
 TEST_F(Store, DeletingWithoutRedisplayShowsNothing) {
     fill(3, 2);
-    Libra_DisplayCat(3);
+    showCategory(3);
     window.log.clear();
-    Libra_DeleteItems(1, 3);
-    EXPECT_EQ(LIB_SIZE[3], 1);
+    removeFromCategoryQuietly(1, 3);
+    EXPECT_EQ(categorySizes[3], 1);
     EXPECT_TRUE(window.log.empty());
     // Deleting from a category not shown writes its count label only.
     fill(8, 1);
-    Libra_DeleteItem(0, 8);
+    removeFromCategory(0, 8);
     EXPECT_EQ(window.log, std::vector<std::string>{"count 8 -"});
 }
 
 TEST_F(Store, DeletingTheOnlyItemLeavesAnEmptyList) {
     fill(0, 1);
-    Libra_DisplayCat(0);
-    Libra_DeleteItem(0, 0);
+    showCategory(0);
+    removeFromCategory(0, 0);
     EXPECT_TRUE(window.rows.empty());
     EXPECT_EQ(window.height, 18);
     EXPECT_FALSE(window.scrollBar);
@@ -122,16 +122,16 @@ TEST_F(Store, DeletingTheOnlyItemLeavesAnEmptyList) {
 }
 
 TEST_F(Store, ShowingACategoryRunsItsStepsInOrder) {
-    AddPresetToLibLg(preset('a', "ONE"), 26);
-    AddPresetToLibLg(preset('b', "TWO"), 26);
-    Libra_DisplayCat(26);
+    addToCategoryQuietly(preset('a', "ONE"), 26);
+    addToCategoryQuietly(preset('b', "TWO"), 26);
+    showCategory(26);
     std::vector<std::string> expected;
     for (int i = 0; i < 32; ++i) expected.push_back("style " + std::to_string(i) + " plain 12");
     const std::vector<std::string> rest = {"style 26 bold 13", "hide", "arrow 487", "clear",
                                            "count 26 (2)",     "height 50", "show"};
     expected.insert(expected.end(), rest.begin(), rest.end());
     EXPECT_EQ(window.log, expected);
-    EXPECT_EQ(A____A::Cur_Cat, 26);
+    EXPECT_EQ(State::currentCategory, 26);
     ASSERT_EQ(window.rows.size(), 2u);
     EXPECT_EQ(window.rows[1].number, "002");
     EXPECT_EQ(window.rows[1].name, "TWO");
@@ -146,9 +146,9 @@ TEST_F(Store, ListHeightAndScrollBar) {
     };
     for (Case c : {Case{0, 18, false}, Case{29, 482, false}, Case{30, 486, true}, Case{5001, 486, true}}) {
         SCOPED_TRACE(c.items);
-        Vorn_Lib_Module::reset();
+        Library::reset();
         fill(1, c.items);
-        Libra_DisplayCat(1);
+        showCategory(1);
         EXPECT_EQ(window.height, c.height);
         EXPECT_EQ(window.scrollBar, c.bar);
     }
@@ -156,7 +156,7 @@ TEST_F(Store, ListHeightAndScrollBar) {
 
 TEST_F(Store, NumberColumnHasAtLeastThreeDigits) {
     fill(2, 1000);
-    Libra_DisplayCat(2);
+    showCategory(2);
     ASSERT_EQ(window.rows.size(), 1000u);
     EXPECT_EQ(window.rows[0].number, "001");
     EXPECT_EQ(window.rows[41].number, "042");
@@ -167,7 +167,7 @@ TEST_F(Store, NumberColumnHasAtLeastThreeDigits) {
 TEST_F(Store, CountLabelsOfAllCategories) {
     fill(0, 7);
     fill(31, 120);
-    Libra_DispNumsInCat();
+    showCategoryCounts();
     EXPECT_EQ(window.catNu[0], "(7)");
     EXPECT_EQ(window.catNu[31], "(120)");
     EXPECT_EQ(window.catNu[15], "-");
@@ -175,59 +175,59 @@ TEST_F(Store, CountLabelsOfAllCategories) {
 }
 
 TEST_F(Store, CheckYesTellsOnceWhenTheLibraryIsEmpty) {
-    EXPECT_FALSE(Libra_CheckYes());
+    EXPECT_FALSE(checkNotEmpty());
     EXPECT_EQ(main.messages, std::vector<std::string>{"Nothing in the Library!"});
     main.messages.clear();
     fill(30, 1);
-    EXPECT_TRUE(Libra_CheckYes());
+    EXPECT_TRUE(checkNotEmpty());
     EXPECT_TRUE(main.messages.empty());
 }
 
 TEST_F(Store, DragBufferTakesCopiesUpToItsSize) {
     EXPECT_FALSE(DragProgram(nullptr));
-    EXPECT_EQ(A____A::drag_prg_count, 0);
+    EXPECT_EQ(State::draggedPresetCount, 0);
 
     auto source = preset('d', "DRAGME", 12);
     ASSERT_TRUE(DragProgram(source));
-    ASSERT_EQ(A____A::drag_prg_count, 1);
-    const ProgRef& copy = A____A::Drag_Prg[0];
+    ASSERT_EQ(State::draggedPresetCount, 1);
+    const PresetRef& copy = State::draggedPresets[0];
     EXPECT_NE(copy, source);
     EXPECT_EQ(copy->Data, source->Data);
     EXPECT_EQ(copy->Name, "DRAGME");
-    EXPECT_EQ(copy->Cat, 12);
+    EXPECT_EQ(copy->Category, 12);
 
-    A____A::drag_prg_count = kDragEntries - 1;
+    State::draggedPresetCount = kDragEntries - 1;
     EXPECT_TRUE(DragProgram(source));
-    EXPECT_EQ(A____A::drag_prg_count, kDragEntries);
+    EXPECT_EQ(State::draggedPresetCount, kDragEntries);
     EXPECT_FALSE(DragProgram(source));
-    EXPECT_EQ(A____A::drag_prg_count, kDragEntries);
+    EXPECT_EQ(State::draggedPresetCount, kDragEntries);
 }
 
 TEST_F(Store, FullCategoryTakesNoMore) {
-    A____A::CatLabel[6] = "Chords";
+    State::categoryLabels[6] = "Chords";
     fill(6, kItemsPerCategory - 1);
     EXPECT_FALSE(CategoryFull(6));
-    ASSERT_TRUE(Libra_AddItem(preset('l', "LAST"), 6));
-    EXPECT_EQ(VORN_LIB[6][5000]->Name, "LAST");
+    ASSERT_TRUE(addToCategory(preset('l', "LAST"), 6));
+    EXPECT_EQ(categoryItems[6][5000]->Name, "LAST");
     EXPECT_TRUE(CategoryFull(6));
     window.log.clear();
 
-    EXPECT_FALSE(Libra_AddItem(preset('m', "MORE"), 6));
-    EXPECT_FALSE(AddPresetToLibLg(preset('m', "MORE"), 6));
-    EXPECT_EQ(LIB_SIZE[6], kItemsPerCategory);
+    EXPECT_FALSE(addToCategory(preset('m', "MORE"), 6));
+    EXPECT_FALSE(addToCategoryQuietly(preset('m', "MORE"), 6));
+    EXPECT_EQ(categorySizes[6], kItemsPerCategory);
     EXPECT_TRUE(window.log.empty());
     // The caller counts what was refused and tells the user once.
-    Libra_TellFull(6, 2);
+    tellCategoryFull(6, 2);
     EXPECT_EQ(main.messages, std::vector<std::string>{"The category Chords is full (5001 presets); 2 not added."});
 
     // A delete from a full category stays within its slots and makes room.
-    Libra_DeleteItem(5000, 6);
-    EXPECT_EQ(LIB_SIZE[6], 5000);
-    EXPECT_FALSE(VORN_LIB[6][5000]);
-    Libra_DeleteItem(0, 6);
-    EXPECT_EQ(VORN_LIB[6][0]->Name, "P1");
-    EXPECT_TRUE(Libra_AddItem(preset('n', "AGAIN"), 6));
-    EXPECT_EQ(VORN_LIB[6][4999]->Name, "AGAIN");
+    removeFromCategory(5000, 6);
+    EXPECT_EQ(categorySizes[6], 5000);
+    EXPECT_FALSE(categoryItems[6][5000]);
+    removeFromCategory(0, 6);
+    EXPECT_EQ(categoryItems[6][0]->Name, "P1");
+    EXPECT_TRUE(addToCategory(preset('n', "AGAIN"), 6));
+    EXPECT_EQ(categoryItems[6][4999]->Name, "AGAIN");
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 // Helpers shared by the MIDI tests.
 #pragma once
 #include "ResetAll.h"
-#include "core/A____A.h"
+#include "core/State.h"
 #include "core/Views.h"
 #include "midi/MidiLoopback.h"
-#include "midi/Midi_Module.h"
-#include "midi/Module2.h"
+#include "midi/MidiPorts.h"
+#include "midi/MidiInput.h"
 #include "midi/Transport.h"
 
 #include <cstdlib>
@@ -27,14 +27,14 @@ inline std::string bytes(std::initializer_list<int> values) {
 // Records what reaches the controller mapping. resetAll() registers the
 // controller map itself, so a fixture registers this after it.
 struct MapLog : ControllerMapping {
-    std::vector<std::tuple<int, int, int>> got;  // (channel, controller, value) of each MapCC
-    std::vector<bool> switched;                  // each setCCMapActive
+    std::vector<std::tuple<int, int, int>> got;  // (channel, controller, value) of each applyControlChange
+    std::vector<bool> switched;                  // each setMappingOn
     bool on = false;
-    void MapCC(int32_t channel, int32_t controller, int32_t value) override {
+    void applyControlChange(int32_t channel, int32_t controller, int32_t value) override {
         got.emplace_back(channel, controller, value);
     }
-    bool CCMapActive() const override { return on; }
-    void setCCMapActive(bool v) override {
+    bool mappingOn() const override { return on; }
+    void setMappingOn(bool v) override {
         on = v;
         switched.push_back(v);
     }
@@ -62,7 +62,7 @@ private:
 // Every module back at its start, the port layer on an empty loopback.
 inline void startOnLoopback() {
     resetAll();
-    Midi_Module::clientFactory = MidiLoopback::newClient;
+    MidiPorts::clientFactory = MidiLoopback::newClient;
 }
 
 }  // namespace miditest

@@ -39,14 +39,14 @@ TEST_F(DevicesTest, DevicesAreNumberedInTheSystemsOrder) {
 
 TEST_F(DevicesTest, OpenErrors) {
     DeviceList list;
-    InputPort in(list.system(), Midi_Module::InputPort::Unit);
+    InputPort in(list.system(), MidiPorts::InputPort::Unit);
     in.Start();
-    EXPECT_EQ(in.Lasterror, kNotOpen);
+    EXPECT_EQ(in.lastError, kNotOpen);
     in.Open(2, 65536);
-    EXPECT_EQ(in.Lasterror, kBadDevice);
+    EXPECT_EQ(in.lastError, kBadDevice);
     OutputPort out(list.system());
     out.Open(-1);
-    EXPECT_EQ(out.Lasterror, kBadDevice);
+    EXPECT_EQ(out.lastError, kBadDevice);
 
     MidiLoopback::setAvailable(false);
     DeviceList none;
@@ -54,19 +54,19 @@ TEST_F(DevicesTest, OpenErrors) {
     EXPECT_EQ(none.NumberOfMidiInputDevices(), 0);
     OutputPort out2(none.system());
     out2.Open(0);
-    EXPECT_EQ(out2.Lasterror, kNoMidiSystem);
+    EXPECT_EQ(out2.lastError, kNoMidiSystem);
 }
 
 TEST_F(DevicesTest, InputSplitsPacketsIntoShortAndLongMessagesOnlyOnceStarted) {
     DeviceList list;
-    InputPort in(list.system(), Midi_Module::InputPort::Unit);
+    InputPort in(list.system(), MidiPorts::InputPort::Unit);
     std::vector<std::string> got;
     in.DeviceData = [&](int32_t, int32_t s, int32_t d1, int32_t d2) {
         got.push_back("D " + hex(s) + " " + hex(d1) + " " + hex(d2));
     };
     in.DeviceLongData = [&](int32_t, const std::string& m) { got.push_back("L " + hex(m)); };
     in.Open(0, 65536);
-    ASSERT_EQ(in.Lasterror, 0);
+    ASSERT_EQ(in.lastError, 0);
     a.send(bytes({0xF8}));  // not started yet
     EXPECT_TRUE(got.empty());
     in.Start();
@@ -84,7 +84,7 @@ TEST_F(DevicesTest, InputSplitsPacketsIntoShortAndLongMessagesOnlyOnceStarted) {
 
 TEST_F(DevicesTest, ShortMessagesCutShortAreDropped) {
     DeviceList list;
-    InputPort in(list.system(), Midi_Module::InputPort::Controller);
+    InputPort in(list.system(), MidiPorts::InputPort::Controller);
     std::vector<std::string> got;
     in.DeviceData = [&](int32_t, int32_t s, int32_t d1, int32_t d2) {
         got.push_back(hex(s) + " " + hex(d1) + " " + hex(d2));

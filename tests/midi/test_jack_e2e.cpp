@@ -4,14 +4,14 @@
 // a start without a server is followed by Reset once it runs. Skipped when no
 // JACK server is reachable.
 #include "ResetAll.h"
-#include "core/A____A.h"
-#include "midi/MIDI_IO_OSX.h"
+#include "core/State.h"
+#include "midi/MidiSetupWindow.h"
 #include "midi/MidiSetupKit.h"
-#include "midi/Midi_Module.h"
-#include "midi/Module2.h"
+#include "midi/MidiPorts.h"
+#include "midi/MidiInput.h"
 #include "midi/RtMidiClient.h"
 #include "midi/Transport.h"
-#include "protocol/MIDISYS.h"
+#include "protocol/MessageText.h"
 #include "MidiTestKit.h"
 
 #include <QCheckBox>
@@ -64,10 +64,10 @@ protected:
                     sim.state() == QProcess::Running)
             << sim.readAllStandardError().toStdString();
         resetAll();
-        Midi_Module::clientFactory = RtMidiClient::make;
+        MidiPorts::clientFactory = RtMidiClient::make;
     }
     void TearDown() override {
-        delete MIDI_IO_OSX::existing();
+        delete MidiSetupWindow::existing();
         resetAll();
         if (sim.state() != QProcess::NotRunning) {
             sim.terminate();
@@ -77,7 +77,7 @@ protected:
 
     // Activates the window again (a fresh identity request) a few times before
     // giving up: a dummy JACK server drops MIDI in cycles a busy machine misses.
-    static bool answers(MIDI_IO_OSX* w) {
+    static bool answers(MidiSetupWindow* w) {
         for (int attempt = 0; attempt < 5; ++attempt) {
             w->Event_Activate();
             if (waitFor([&] { return w->Stat->text() == "KuvoCube Connected"; }, 2000)) return true;
@@ -93,11 +93,11 @@ protected:
 
 TEST_F(JackEndToEnd, FindsTheEmulatorByNameAndGetsItsIdentityReply) {
     EXPECT_TRUE(simOut.contains("kcube-unitsim: MIDI over JACK\n")) << simOut.toStdString();
-    MIDI_IO_OSX* w = MIDI_IO_OSX::get();
-    EXPECT_EQ(RtMidiClient::apiName(*Midi_Module::client), "JACK");
-    ASSERT_TRUE(A____A::KuvoCube_ON);
-    EXPECT_TRUE(w->cbi->topLevelItem(A____A::MDinVal)->text(1).contains(name));
-    EXPECT_TRUE(w->Cbo->topLevelItem(A____A::MDoutVal)->text(1).contains(name));
+    MidiSetupWindow* w = MidiSetupWindow::get();
+    EXPECT_EQ(RtMidiClient::apiName(*MidiPorts::client), "JACK");
+    ASSERT_TRUE(State::unitPortsFound);
+    EXPECT_TRUE(w->cbi->topLevelItem(State::unitInputRow)->text(1).contains(name));
+    EXPECT_TRUE(w->Cbo->topLevelItem(State::unitOutputRow)->text(1).contains(name));
     EXPECT_TRUE(answers(w)) << w->Stat->text().toStdString();
 
     delete w;
@@ -138,8 +138,8 @@ TEST_F(JackEndToEnd, TheControllerInputIsAClientOnlyWhileAControllerIsChosen) {
 
     miditest::MapLog map;
     ScopedView<ControllerMapping> mapReg(map);
-    MIDI_IO_OSX* w = MIDI_IO_OSX::get();
-    ASSERT_TRUE(A____A::KuvoCube_ON);
+    MidiSetupWindow* w = MidiSetupWindow::get();
+    ASSERT_TRUE(State::unitPortsFound);
     EXPECT_EQ(programClients(probe), before + 2) << "the output and the unit's input only";
     int row = -1;
     for (int r = 0; r < w->cbk->topLevelItemCount(); ++r)
@@ -158,7 +158,7 @@ TEST_F(JackEndToEnd, TheControllerInputIsAClientOnlyWhileAControllerIsChosen) {
     };
 
     for (int round = 0; round < 2; ++round) {  // choosing again after dropping works as the first time
-        MIDI_IO_OSX::selectRow(w->cbk, row);
+        MidiSetupWindow::selectRow(w->cbk, row);
         w->ChKbd->setChecked(true);
         ASSERT_TRUE(w->ChKbd->isChecked());
         EXPECT_EQ(programClients(probe), before + 3) << round;
@@ -185,18 +185,18 @@ TEST_F(JackEndToEnd, TheControllerInputIsAClientOnlyWhileAControllerIsChosen) {
 // The notice of a start without a JACK server says so and advises to start
 // one and press Reset: once the server is there, Reset finds the unit.
 TEST_F(JackEndToEnd, AStartWithoutTheServerNamesItAndResetConnectsOnceItRuns) {
-    MIDI_IO_OSX* w = nullptr;
+    MidiSetupWindow* w = nullptr;
     {
         miditest::ScopedEnv absent("JACK_DEFAULT_SERVER", "kcube-e2e-no-such-server");
-        w = MIDI_IO_OSX::get();
+        w = MidiSetupWindow::get();
     }
     ASSERT_NE(w->notice, nullptr);
     EXPECT_EQ(w->notice->informativeText(), MidiSetupKit::noMidiSystemHelp({false, true}));
     EXPECT_TRUE(w->notice->informativeText().contains("then press Reset"));
-    EXPECT_FALSE(A____A::KuvoCube_ON);
+    EXPECT_FALSE(State::unitPortsFound);
 
     w->Reset1_Action();
-    EXPECT_TRUE(A____A::KuvoCube_ON);
+    EXPECT_TRUE(State::unitPortsFound);
     EXPECT_TRUE(answers(w)) << w->Stat->text().toStdString();
 }
 

@@ -1,6 +1,6 @@
-#include "midi/Module2.h"
+#include "midi/MidiInput.h"
 
-#include "core/A____A.h"
+#include "core/State.h"
 #include "core/Views.h"
 #include "midi/Transport.h"
 #include "MidiTestKit.h"
@@ -15,7 +15,7 @@ namespace {
 
 using miditest::bytes;
 
-// A sequencer window's running pointer (Runner1View or RunnerSView).
+// A sequencer window's running pointer (FilterStepPointerView or DrumStepPointerView).
 template <class Pointer> struct PointerLog : Pointer {
     std::vector<int> steps;
     std::vector<bool> shown;
@@ -30,18 +30,18 @@ struct ViewLog : DrumTransportView {
     }
 };
 
-class Module2Test : public ::testing::Test {
+class MidiInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
         resetAll();
-        Module2::onSysex = [this] {
-            handed.push_back(A____A::minm);
-            A____A::minm.clear();
+        MidiInput::onSysex = [this] {
+            handed.push_back(State::currentMessage);
+            State::currentMessage.clear();
         };
     }
     void TearDown() override { resetAll(); }
     void feed(const std::vector<std::string>& chunks) {
-        for (const auto& c : chunks) Module2::SysexFilter(c);
+        for (const auto& c : chunks) MidiInput::receiveChunk(c);
     }
     std::vector<std::string> handed;
 };
@@ -56,14 +56,14 @@ struct ChunkCase {
     int clocks;                       // clocks counted
 };
 
-class ChunkTable : public Module2Test, public ::testing::WithParamInterface<ChunkCase> {};
+class ChunkTable : public MidiInputTest, public ::testing::WithParamInterface<ChunkCase> {};
 
 TEST_P(ChunkTable, HandsOverExactlyTheCompleteMessages) {
     const ChunkCase& c = GetParam();
     feed(c.chunks);
     EXPECT_EQ(handed, c.handed) << c.what;
-    EXPECT_EQ(Module2::midimex, c.left) << c.what;
-    EXPECT_EQ(Module2::SongPos, c.clocks) << c.what;
+    EXPECT_EQ(MidiInput::partialMessage, c.left) << c.what;
+    EXPECT_EQ(MidiInput::clockCount, c.clocks) << c.what;
 }
 
 const std::string kPreset = [] {
@@ -131,68 +131,68 @@ INSTANTIATE_TEST_SUITE_P(
                   "",
                   0}));
 
-TEST_F(Module2Test, MessageOverTheCapIsDroppedWholeWithItsTail) {
-    std::string big = bytes({0xF0}) + std::string(Module2::kSysexCap, '\x01');
-    Module2::SysexFilter(big);
-    EXPECT_TRUE(Module2::midimex.empty());
-    Module2::SysexFilter(bytes({0x01, 0x02, 0xF7}));  // the rest of the long message
+TEST_F(MidiInputTest, MessageOverTheCapIsDroppedWholeWithItsTail) {
+    std::string big = bytes({0xF0}) + std::string(MidiInput::kSysexCap, '\x01');
+    MidiInput::receiveChunk(big);
+    EXPECT_TRUE(MidiInput::partialMessage.empty());
+    MidiInput::receiveChunk(bytes({0x01, 0x02, 0xF7}));  // the rest of the long message
     EXPECT_TRUE(handed.empty());
     // The next message comes through again.
-    Module2::SysexFilter(bytes({0xF0, 0x05, 0xF7}));
+    MidiInput::receiveChunk(bytes({0xF0, 0x05, 0xF7}));
     EXPECT_EQ(handed, std::vector<std::string>{bytes({0xF0, 0x05, 0xF7})});
 }
 
-TEST_F(Module2Test, MessageExactlyAtTheCapComesThrough) {
-    std::string m = bytes({0xF0}) + std::string(Module2::kSysexCap - 2, '\x01') + bytes({0xF7});
-    ASSERT_EQ(m.size(), Module2::kSysexCap);
-    Module2::SysexFilter(m);
+TEST_F(MidiInputTest, MessageExactlyAtTheCapComesThrough) {
+    std::string m = bytes({0xF0}) + std::string(MidiInput::kSysexCap - 2, '\x01') + bytes({0xF7});
+    ASSERT_EQ(m.size(), MidiInput::kSysexCap);
+    MidiInput::receiveChunk(m);
     ASSERT_EQ(handed.size(), 1u);
-    EXPECT_EQ(handed[0].size(), Module2::kSysexCap);
+    EXPECT_EQ(handed[0].size(), MidiInput::kSysexCap);
 }
 
-TEST_F(Module2Test, AssemblyIsEmptyAndMinmFilledWhenTheHandlerRuns) {
+TEST_F(MidiInputTest, AssemblyIsEmptyAndCurrentMessageFilledWhenTheHandlerRuns) {
     std::string seenAssembly = "unset";
-    std::string seenMinm;
-    Module2::onSysex = [&] {
-        seenAssembly = Module2::midimex;
-        seenMinm = A____A::minm;
+    std::string seenCurrentMessage;
+    MidiInput::onSysex = [&] {
+        seenAssembly = MidiInput::partialMessage;
+        seenCurrentMessage = State::currentMessage;
     };
-    Module2::SysexFilter(bytes({0xF0, 0x7E, 0xF7}));
+    MidiInput::receiveChunk(bytes({0xF0, 0x7E, 0xF7}));
     EXPECT_EQ(seenAssembly, "");
-    EXPECT_EQ(seenMinm, bytes({0xF0, 0x7E, 0xF7}));
+    EXPECT_EQ(seenCurrentMessage, bytes({0xF0, 0x7E, 0xF7}));
 }
 
 // ---- Clock, start, stop ----
 
-class ClockTest : public Module2Test {
+class ClockTest : public MidiInputTest {
 protected:
     void SetUp() override {
-        Module2Test::SetUp();
-        Module2::BarPosEN = true;
-        Module2::BarPosON = true;
-        A____A::FSeq_Win = 1;
-        A____A::LSeq_Win = 1;
+        MidiInputTest::SetUp();
+        MidiInput::pointersEnabled = true;
+        MidiInput::clockSensing = true;
+        State::filterSequencerOpen = 1;
+        State::drumBeatWindowOpen = 1;
     }
     void clocks(int n) {
-        for (int i = 0; i < n; ++i) Module2::SysexFilter(bytes({0xF8}));
+        for (int i = 0; i < n; ++i) MidiInput::receiveChunk(bytes({0xF8}));
     }
-    PointerLog<Runner1View> filter;
-    PointerLog<RunnerSView> drum;
+    PointerLog<FilterStepPointerView> filter;
+    PointerLog<DrumStepPointerView> drum;
     ViewLog view;
-    ScopedView<Runner1View> filterReg{filter};
-    ScopedView<RunnerSView> drumReg{drum};
+    ScopedView<FilterStepPointerView> filterReg{filter};
+    ScopedView<DrumStepPointerView> drumReg{drum};
     ScopedView<DrumTransportView> viewReg{view};
 };
 
 TEST_F(ClockTest, After193ClocksFromAStartTheStepsRun0To31ThenAgain0) {
-    Module2::SongPos = 77;
-    Module2::SysexFilter(bytes({0xFA}));
+    MidiInput::clockCount = 77;
+    MidiInput::receiveChunk(bytes({0xFA}));
     clocks(193);
     ASSERT_EQ(drum.steps.size(), 193u);
     for (int i = 0; i < 192; ++i) ASSERT_EQ(drum.steps[i], i / 6) << "clock " << i + 1;
     EXPECT_EQ(drum.steps[192], 0);
     EXPECT_EQ(filter.steps, drum.steps);
-    EXPECT_EQ(Module2::SongPos, 1);
+    EXPECT_EQ(MidiInput::clockCount, 1);
 }
 
 // The clocks that may be held back are exactly those that repeat the step
@@ -200,12 +200,12 @@ TEST_F(ClockTest, After193ClocksFromAStartTheStepsRun0To31ThenAgain0) {
 TEST_F(ClockTest, ClocksBeforeNextStepAreThoseThatKeepTheStep) {
     const std::pair<int, int> table[] = {{0, 0}, {1, 5}, {5, 1}, {6, 0}, {7, 5}, {191, 1}, {192, 0}, {250, 0}, {-4, 0}};
     for (auto [count, before] : table) {
-        Module2::SongPos = count;
-        EXPECT_EQ(Module2::clocksBeforeNextStep(), before) << count;
+        MidiInput::clockCount = count;
+        EXPECT_EQ(MidiInput::clocksBeforeNextStep(), before) << count;
     }
-    Module2::SongPos = 0;
+    MidiInput::clockCount = 0;
     for (int i = 0; i < 2 * 192; ++i) {
-        const int hold = Module2::clocksBeforeNextStep();
+        const int hold = MidiInput::clocksBeforeNextStep();
         const std::size_t from = drum.steps.size();
         clocks(hold + 1);
         for (int k = 0; k < hold; ++k) ASSERT_EQ(drum.steps[from + k], from ? drum.steps[from - 1] : -1) << i;
@@ -217,18 +217,18 @@ TEST_F(ClockTest, ClocksBeforeNextStepAreThoseThatKeepTheStep) {
 }
 
 TEST_F(ClockTest, ARestartCountsTheHeldClocksFirstThenCountsFromZero) {
-    Module2::SongPos = 10;
-    Module2::restartCount();  // none held
-    EXPECT_EQ(Module2::SongPos, 0);
+    MidiInput::clockCount = 10;
+    MidiInput::restartCount();  // none held
+    EXPECT_EQ(MidiInput::clockCount, 0);
     EXPECT_TRUE(drum.steps.empty());
 
     int held = 3;
-    Module2::takeHeldClocks = [&] { return std::exchange(held, 0); };
-    Module2::SongPos = 10;
-    Module2::restartCount();
+    MidiInput::takeHeldClocks = [&] { return std::exchange(held, 0); };
+    MidiInput::clockCount = 10;
+    MidiInput::restartCount();
     EXPECT_EQ(drum.steps, (std::vector<int>{1, 1, 2}));
     EXPECT_EQ(filter.steps, drum.steps);
-    EXPECT_EQ(Module2::SongPos, 0);
+    EXPECT_EQ(MidiInput::clockCount, 0);
     clocks(1);
     EXPECT_EQ(drum.steps.back(), 0);
 }
@@ -237,53 +237,53 @@ TEST_F(ClockTest, EitherSwitchOffStopsTheDrawingButNotTheCount) {
     for (auto [en, on] : {std::pair{false, true}, std::pair{true, false}}) {
         filter.steps.clear();
         drum.steps.clear();
-        Module2::SongPos = 0;
-        Module2::BarPosEN = en;
-        Module2::BarPosON = on;
+        MidiInput::clockCount = 0;
+        MidiInput::pointersEnabled = en;
+        MidiInput::clockSensing = on;
         clocks(12);
         EXPECT_TRUE(drum.steps.empty());
         EXPECT_TRUE(filter.steps.empty());
-        EXPECT_EQ(Module2::SongPos, 12);
-        Module2::BarPosEN = Module2::BarPosON = true;
+        EXPECT_EQ(MidiInput::clockCount, 12);
+        MidiInput::pointersEnabled = MidiInput::clockSensing = true;
         clocks(1);
         EXPECT_EQ(drum.steps, std::vector<int>{2});  // continues at the running count
     }
 }
 
 TEST_F(ClockTest, OnlyPointersOfWindowsThatExistAreDriven) {
-    A____A::FSeq_Win = 0;
+    State::filterSequencerOpen = 0;
     clocks(1);
     EXPECT_TRUE(filter.steps.empty());
     EXPECT_EQ(drum.steps.size(), 1u);
-    RunnerSView::unset(&drum);  // flag set but no window registered: nothing happens
+    DrumStepPointerView::unset(&drum);  // flag set but no window registered: nothing happens
     clocks(1);
     EXPECT_EQ(drum.steps.size(), 1u);
 }
 
 TEST_F(ClockTest, StartShowsTheDrumPointerSetsTheRunStateAndTheRunningFace) {
     std::vector<int> runState;
-    Module2::onParLedSeqOn = [&](int32_t v) { runState.push_back(v); };
-    Module2::SongPos = 50;
-    Module2::SysexFilter(bytes({0xFA}));
-    EXPECT_EQ(Module2::SongPos, 0);
+    MidiInput::onDrumRunState = [&](int32_t v) { runState.push_back(v); };
+    MidiInput::clockCount = 50;
+    MidiInput::receiveChunk(bytes({0xFA}));
+    EXPECT_EQ(MidiInput::clockCount, 0);
     EXPECT_EQ(drum.shown, std::vector<bool>{true});
     EXPECT_EQ(filter.shown, std::vector<bool>{true});  // shown again after an earlier stop
     EXPECT_EQ(runState, std::vector<int>{1});
     EXPECT_EQ(view.faces, std::vector<std::string>{"0 kc_butround_playon"});
 
     clocks(8);
-    Module2::SysexFilter(bytes({0xFC}));
-    EXPECT_EQ(Module2::SongPos, 8);  // a stop keeps the count
+    MidiInput::receiveChunk(bytes({0xFC}));
+    EXPECT_EQ(MidiInput::clockCount, 8);  // a stop keeps the count
     EXPECT_EQ(filter.shown, (std::vector<bool>{true, false}));
     EXPECT_EQ(runState, (std::vector<int>{1, 0}));
     EXPECT_EQ(view.faces.back(), "0 kc_butround_play");
     clocks(1);
-    EXPECT_EQ(Module2::SongPos, 9);
+    EXPECT_EQ(MidiInput::clockCount, 9);
 }
 
 TEST_F(ClockTest, StartBeforeTheDrumWindowExistsLeavesThePointerAlone) {
-    A____A::LSeq_Win = 0;
-    Module2::SysexFilter(bytes({0xFA}));
+    State::drumBeatWindowOpen = 0;
+    MidiInput::receiveChunk(bytes({0xFA}));
     EXPECT_TRUE(drum.shown.empty());
     EXPECT_EQ(view.faces, std::vector<std::string>{"0 kc_butround_playon"});
 }
@@ -300,13 +300,13 @@ struct Sent : Transport::Sink {
     void deliver(const std::string& m) override { got.push_back(m); }
 };
 
-TEST_F(Module2Test, PollShowsNotConnectedAndSendsTheIdentityRequest) {
+TEST_F(MidiInputTest, PollShowsNotConnectedAndSendsTheIdentityRequest) {
     StatLog stat;
     Sent sent;
     ScopedView<MidiSetupView> statReg(stat);
     Transport::reset();
     Transport::setSink(&sent);
-    Module2::Poll();
+    MidiInput::Poll();
     EXPECT_EQ(stat.texts, std::vector<std::string>{"Not Connected"});
     EXPECT_EQ(sent.got, std::vector<std::string>{bytes({0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7})});
     Transport::reset();

@@ -1,16 +1,16 @@
 // The second "Midi Setup" window (numbered devices) on the loopback, with the
 // unit emulator behind a port named like the unit.
 #include "Unit.h"
-#include "midi/MIDI_IO_PC.h"
+#include "midi/MidiDeviceSetupWindow.h"
 
-#include "core/A____A.h"
+#include "core/State.h"
 #include "core/Views.h"
-#include "midi/MIDI_IO_OSX.h"
+#include "midi/MidiSetupWindow.h"
 #include "midi/MidiLoopback.h"
-#include "midi/Midi_Module.h"
-#include "midi/Module2.h"
+#include "midi/MidiPorts.h"
+#include "midi/MidiInput.h"
 #include "midi/Transport.h"
-#include "protocol/MIDISYS.h"
+#include "protocol/MessageText.h"
 #include "MidiTestKit.h"
 
 #include <QCheckBox>
@@ -33,12 +33,12 @@ using miditest::MapLog;
 class PcWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        delete MIDI_IO_PC::existing();
+        delete MidiDeviceSetupWindow::existing();
         miditest::startOnLoopback();
         mapReg.emplace(map);
     }
     void TearDown() override {
-        delete MIDI_IO_PC::existing();
+        delete MidiDeviceSetupWindow::existing();
         resetAll();
     }
     void addPorts(bool unitOutput = true) {
@@ -51,22 +51,22 @@ protected:
         unit.setOutput([this](const std::string& chunk) { MidiLoopback::sendFrom(unitOut, chunk); });
     }
     unitsim::Unit unit{5};
-    Midi_Module::EndpointRef unitIn, unitOut, pedal;
+    MidiPorts::EndpointRef unitIn, unitOut, pedal;
     MapLog map;
     std::optional<ScopedView<ControllerMapping>> mapReg;  // after resetAll(), which wires the map
 };
 
 TEST_F(PcWindowTest, OpensTheUnitsPortsByNameAndHearsItsReply) {
     addPorts();
-    MIDI_IO_PC* w = MIDI_IO_PC::get();
-    EXPECT_EQ(A____A::MDinVal, 1);
-    EXPECT_EQ(A____A::MDoutVal, 1);
-    EXPECT_TRUE(A____A::KuvoCube_ON);
-    ASSERT_TRUE(w->input_S && w->output_S);
-    EXPECT_TRUE(w->input_S->isOpen());
-    EXPECT_EQ(w->input_S->Tag, "M:Kuvo Cube");
+    MidiDeviceSetupWindow* w = MidiDeviceSetupWindow::get();
+    EXPECT_EQ(State::unitInputRow, 1);
+    EXPECT_EQ(State::unitOutputRow, 1);
+    EXPECT_TRUE(State::unitPortsFound);
+    ASSERT_TRUE(w->unitInputPort && w->unitOutputPort);
+    EXPECT_TRUE(w->unitInputPort->isOpen());
+    EXPECT_EQ(w->unitInputPort->Tag, "M:Kuvo Cube");
     EXPECT_EQ(w->StatIn->text(), "M:Kuvo Cube Open");
-    EXPECT_EQ(w->input_K, nullptr);  // "Activate" is unticked
+    EXPECT_EQ(w->controllerInputPort, nullptr);  // "Activate" is unticked
 
     w->Event_Activate();
     EXPECT_EQ(w->Stat->text(), "Not Connected");
@@ -76,21 +76,21 @@ TEST_F(PcWindowTest, OpensTheUnitsPortsByNameAndHearsItsReply) {
     EXPECT_EQ(w->Stat->text(), "KuvoCube Connected");
 
     // Short messages from the unit: clock counts, a note is dropped.
-    Module2::BarPosEN = Module2::BarPosON = true;
+    MidiInput::pointersEnabled = MidiInput::clockSensing = true;
     MidiLoopback::sendFrom(unitOut, bytes({0xF8}));
     MidiLoopback::sendFrom(unitOut, bytes({0x90, 0x3C, 0x64}));
-    EXPECT_EQ(Module2::SongPos, 1);
+    EXPECT_EQ(MidiInput::clockCount, 1);
     // A clock in the middle of a SysEx message adds nothing to it.
     MidiLoopback::sendFrom(unitOut, bytes({0xF0, 0x7E, 0x00}));
     MidiLoopback::sendFrom(unitOut, bytes({0xF8}));
-    EXPECT_EQ(Module2::midimex, bytes({0xF0, 0x7E, 0x00}));
+    EXPECT_EQ(MidiInput::partialMessage, bytes({0xF0, 0x7E, 0x00}));
 }
 
 TEST_F(PcWindowTest, MessagesLeaveThroughTheOutputPort) {
     std::vector<std::string> got;
     auto dest = MidiLoopback::addDestination({"Kuvo Cube", "M", "", "k"}, [&](const std::string& m) { got.push_back(m); });
     MidiLoopback::addSource({"Kuvo Cube", "M", "", "k2"});
-    MIDI_IO_PC* w = MIDI_IO_PC::get();
+    MidiDeviceSetupWindow* w = MidiDeviceSetupWindow::get();
     Transport::send(bytes({0xFA, 0, 0}));
     Transport::send(bytes({0xF0, 1, 2, 0xF7}));
     EXPECT_EQ(got, (std::vector<std::string>{bytes({0xFA, 0, 0}), bytes({0xF0, 1, 2, 0xF7})}));
@@ -104,40 +104,40 @@ TEST_F(PcWindowTest, MessagesLeaveThroughTheOutputPort) {
 
 TEST_F(PcWindowTest, UnitMissingOnTheOutputSide) {
     addPorts(false);
-    MIDI_IO_PC* w = MIDI_IO_PC::get();
-    EXPECT_FALSE(A____A::KuvoCube_ON);
-    EXPECT_EQ(MIDI_IO_OSX::selectedRow(w->cbi), -1);
-    EXPECT_EQ(MIDI_IO_OSX::selectedRow(w->Cbo), -1);
-    ASSERT_TRUE(w->input_S);
-    EXPECT_TRUE(w->input_S->isOpen());
-    EXPECT_EQ(w->output_S, nullptr);
+    MidiDeviceSetupWindow* w = MidiDeviceSetupWindow::get();
+    EXPECT_FALSE(State::unitPortsFound);
+    EXPECT_EQ(MidiSetupWindow::selectedRow(w->cbi), -1);
+    EXPECT_EQ(MidiSetupWindow::selectedRow(w->Cbo), -1);
+    ASSERT_TRUE(w->unitInputPort);
+    EXPECT_TRUE(w->unitInputPort->isOpen());
+    EXPECT_EQ(w->unitOutputPort, nullptr);
     EXPECT_TRUE(w->lastMessage.isEmpty());
 }
 
 TEST_F(PcWindowTest, RemovingTheInputSelectionClosesTheInputAndPolls) {
     addPorts();
-    MIDI_IO_PC* w = MIDI_IO_PC::get();
-    MIDI_IO_OSX::selectRow(w->cbi, 1);
-    EXPECT_TRUE(w->input_S->isOpen());
+    MidiDeviceSetupWindow* w = MidiDeviceSetupWindow::get();
+    MidiSetupWindow::selectRow(w->cbi, 1);
+    EXPECT_TRUE(w->unitInputPort->isOpen());
     w->cbi->clearSelection();
-    EXPECT_EQ(A____A::MDinVal, -1);
-    EXPECT_FALSE(w->input_S->isOpen());
+    EXPECT_EQ(State::unitInputRow, -1);
+    EXPECT_FALSE(w->unitInputPort->isOpen());
     EXPECT_EQ(w->Stat->text(), "Not Connected");
     EXPECT_EQ(unit.received().size(), 1u);
 }
 
 TEST_F(PcWindowTest, ControllerInput) {
     addPorts();
-    MIDI_IO_PC* w = MIDI_IO_PC::get();
-    MIDI_IO_OSX::selectRow(w->cbk, 1);  // same row as the unit's input
+    MidiDeviceSetupWindow* w = MidiDeviceSetupWindow::get();
+    MidiSetupWindow::selectRow(w->cbk, 1);  // same row as the unit's input
     QTest::mouseClick(w->ChKbd, Qt::LeftButton);
     EXPECT_FALSE(w->ChKbd->isChecked());
 
-    MIDI_IO_OSX::selectRow(w->cbk, 0);  // Pedal
+    MidiSetupWindow::selectRow(w->cbk, 0);  // Pedal
     QTest::mouseClick(w->ChKbd, Qt::LeftButton);
     ASSERT_TRUE(w->ChKbd->isChecked());
-    EXPECT_EQ(A____A::MDkbdVal, 0);
-    ASSERT_TRUE(w->input_K);
+    EXPECT_EQ(State::controllerInputRow, 0);
+    ASSERT_TRUE(w->controllerInputPort);
     EXPECT_EQ(w->StatK->text(), "M:Pedal Open");
     MidiLoopback::sendFrom(pedal, bytes({0xBF, 7, 100}));
     MidiLoopback::sendFrom(pedal, bytes({0x90, 60, 100}));
@@ -149,18 +149,18 @@ TEST_F(PcWindowTest, ControllerInput) {
 
 TEST_F(PcWindowTest, ErrorLines) {
     addPorts();
-    MIDI_IO_PC* w = MIDI_IO_PC::get();
-    ASSERT_TRUE(w->input_S);
-    w->input_S->DeviceLongError(1, std::string(13, '\x01'));
+    MidiDeviceSetupWindow* w = MidiDeviceSetupWindow::get();
+    ASSERT_TRUE(w->unitInputPort);
+    w->unitInputPort->DeviceLongError(1, std::string(13, '\x01'));
     EXPECT_EQ(w->StatIn->text(), "M:Kuvo Cube SYSEX SIZE: 13");
-    w->input_S->DeviceLongError(26, std::string(12, '\x0A'));
+    w->unitInputPort->DeviceLongError(26, std::string(12, '\x0A'));
     EXPECT_EQ(w->StatIn->text(), "M:Kuvo Cube Error Lg1A 0A 0A 0A 0A 0A 0A 0A 0A 0A 0A 0A 0A");
-    w->input_S->DeviceError(2, 0x90, 0x3C, 0x64);
+    w->unitInputPort->DeviceError(2, 0x90, 0x3C, 0x64);
     EXPECT_EQ(w->StatIn->text(), "M:Kuvo Cube Error Sh90 3C 64 2");
 }
 
 TEST_F(PcWindowTest, LayoutAndTexts) {
-    MIDI_IO_PC* w = MIDI_IO_PC::get();
+    MidiDeviceSetupWindow* w = MidiDeviceSetupWindow::get();
     EXPECT_EQ(w->windowTitle(), "Midi Setup");
     EXPECT_EQ(w->size(), QSize(585, 192));
     EXPECT_EQ(w->Check2->text(), "Status");

@@ -1,9 +1,9 @@
-#include "midi/Midi_Module.h"
+#include "midi/MidiPorts.h"
 
-#include "core/A____A.h"
+#include "core/State.h"
 #include "core/Views.h"
 #include "midi/MidiLoopback.h"
-#include "midi/Module2.h"
+#include "midi/MidiInput.h"
 #include "midi/Transport.h"
 #include "MidiTestKit.h"
 
@@ -15,7 +15,7 @@
 
 namespace {
 
-using Midi_Module::Endpoint;
+using MidiPorts::Endpoint;
 
 std::string be32(uint32_t v) {
     return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
@@ -30,9 +30,9 @@ protected:
     void SetUp() override { miditest::startOnLoopback(); }
     void TearDown() override { resetAll(); }
     void scan() {
-        ASSERT_TRUE(Midi_Module::newClient());
-        Midi_Module::MSBSetupDestinations();
-        Midi_Module::MSBSetupSources();
+        ASSERT_TRUE(MidiPorts::newClient());
+        MidiPorts::listDestinations();
+        MidiPorts::listSources();
     }
 };
 
@@ -52,8 +52,8 @@ TEST_P(LabelTable, LabelIsModelNameAndFirstConnectedDevice) {
     MidiLoopback::addObject(30, "");
     MidiLoopback::addDestination(GetParam().endpoint, nullptr);
     scan();
-    ASSERT_EQ(Midi_Module::MidiPort_OUT_Count, 1);
-    EXPECT_EQ(Midi_Module::MidiPort_Out[1], GetParam().label);
+    ASSERT_EQ(MidiPorts::destinationCount, 1);
+    EXPECT_EQ(MidiPorts::destinationLabels[1], GetParam().label);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -71,15 +71,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PortsTest, NoPortLimitAndNoPortsAtAll) {
     scan();
-    EXPECT_EQ(Midi_Module::MidiPort_IN_Count, 0);
-    EXPECT_EQ(Midi_Module::MidiPort_OUT_Count, 0);
-    EXPECT_TRUE(Midi_Module::realSources.empty());
+    EXPECT_EQ(MidiPorts::sourceCount, 0);
+    EXPECT_EQ(MidiPorts::destinationCount, 0);
+    EXPECT_TRUE(MidiPorts::realSources.empty());
 
     for (int i = 0; i < 70; ++i) MidiLoopback::addSource({"S" + std::to_string(i), "M", "", ""});
     scan();
-    ASSERT_EQ(Midi_Module::MidiPort_IN_Count, 70);
-    EXPECT_EQ(Midi_Module::MidiPort_IN[70], "M:S69");
-    EXPECT_EQ(Midi_Module::realSources.size(), 70u);
+    ASSERT_EQ(MidiPorts::sourceCount, 70);
+    EXPECT_EQ(MidiPorts::sourceLabels[70], "M:S69");
+    EXPECT_EQ(MidiPorts::realSources.size(), 70u);
 }
 
 // ---- Connect and send ----
@@ -91,15 +91,15 @@ protected:
         a = MidiLoopback::addDevice("A", [this](const std::string& p) { toA.push_back(p); });
         b = MidiLoopback::addDevice("B", [this](const std::string& p) { toB.push_back(p); });
         scan();
-        Transport::setSink(Midi_Module::portSink());
+        Transport::setSink(MidiPorts::portSink());
     }
     MidiLoopback::Device a, b;
     std::vector<std::string> toA, toB;
 };
 
 TEST_F(SendTest, EveryMessageLeavesAsOnePacketOfExactlyItsBytes) {
-    A____A::MDoutVal = 1;
-    Midi_Module::MSBMakeConDes();
+    State::unitOutputRow = 1;
+    MidiPorts::connectUnitOutput();
     const std::string cc = bytes({0xFA, 0x00, 0x00});
     const std::string ident = bytes({0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7});
     std::string dump = bytes({0xF0}) + std::string(83, '\x05') + bytes({0xF7});
@@ -108,17 +108,17 @@ TEST_F(SendTest, EveryMessageLeavesAsOnePacketOfExactlyItsBytes) {
     Transport::send(dump);
     EXPECT_EQ(toB, (std::vector<std::string>{cc, ident, dump}));
     EXPECT_TRUE(toA.empty());
-    Midi_Module::MSBMidiActionOutCC(250, 0, 0);
+    MidiPorts::sendShortPacket(250, 0, 0);
     EXPECT_EQ(toB.back(), cc);
 }
 
 TEST_F(SendTest, NoDestinationOrARowOutsideTheScanSendsNothing) {
     for (int row : {-1, 2, 1000}) {
-        A____A::MDoutVal = 0;
-        Midi_Module::MSBMakeConDes();
-        A____A::MDoutVal = row;
-        Midi_Module::MSBMakeConDes();
-        EXPECT_EQ(Midi_Module::currentDest, nullptr) << row;
+        State::unitOutputRow = 0;
+        MidiPorts::connectUnitOutput();
+        State::unitOutputRow = row;
+        MidiPorts::connectUnitOutput();
+        EXPECT_EQ(MidiPorts::currentDestination, nullptr) << row;
         Transport::send("\xF0\xF7");
         EXPECT_TRUE(toA.empty()) << row;
     }
@@ -129,26 +129,26 @@ TEST_F(SendTest, RowsFollowTheLatestScan) {
     MidiLoopback::remove(a.out);
     auto c = MidiLoopback::addDevice("C", nullptr);
     scan();  // now B, C
-    A____A::MDoutVal = 0;
-    Midi_Module::MSBMakeConDes();
+    State::unitOutputRow = 0;
+    MidiPorts::connectUnitOutput();
     Transport::send("x");
     EXPECT_EQ(toB, std::vector<std::string>{"x"});
     EXPECT_TRUE(toA.empty());
-    A____A::MDinVal = 1;
-    Midi_Module::MSBMakeConSour();
-    EXPECT_EQ(Midi_Module::currentSource, c.out);
+    State::unitInputRow = 1;
+    MidiPorts::connectUnitInput();
+    EXPECT_EQ(MidiPorts::currentSource, c.out);
 }
 
 TEST_F(SendTest, AfterKillMidiNothingIsSentOrReceived) {
-    A____A::MDoutVal = 0;
-    A____A::MDinVal = 0;
-    Midi_Module::MSBMakeConDes();
-    Midi_Module::MSBMakeConSour();
+    State::unitOutputRow = 0;
+    State::unitInputRow = 0;
+    MidiPorts::connectUnitOutput();
+    MidiPorts::connectUnitInput();
     std::vector<std::string> handed;
-    Module2::onSysex = [&] { handed.push_back(A____A::minm); };
+    MidiInput::onSysex = [&] { handed.push_back(State::currentMessage); };
     a.send("\xF0\x01\xF7");
     EXPECT_EQ(handed.size(), 1u);
-    Midi_Module::MSBKillMidi();
+    MidiPorts::closeClient();
     Transport::send("x");
     a.send("\xF0\x02\xF7");
     EXPECT_TRUE(toA.empty());
@@ -157,12 +157,12 @@ TEST_F(SendTest, AfterKillMidiNothingIsSentOrReceived) {
 
 TEST_F(SendTest, NoMidiSystemSendsNothingAndDoesNotFail) {
     MidiLoopback::setAvailable(false);
-    EXPECT_FALSE(Midi_Module::newClient());
-    Midi_Module::MSBSetupDestinations();
-    Midi_Module::MSBSetupSources();
-    EXPECT_EQ(Midi_Module::MidiPort_OUT_Count, 0);
-    A____A::MDoutVal = 0;
-    Midi_Module::MSBMakeConDes();
+    EXPECT_FALSE(MidiPorts::newClient());
+    MidiPorts::listDestinations();
+    MidiPorts::listSources();
+    EXPECT_EQ(MidiPorts::destinationCount, 0);
+    State::unitOutputRow = 0;
+    MidiPorts::connectUnitOutput();
     Transport::send("x");
     EXPECT_TRUE(toA.empty());
 }
@@ -173,11 +173,11 @@ TEST_F(SendTest, UnitInputGoesToTheAssemblyControllerInputToTheMapping) {
     MapLog map;
     ScopedView<ControllerMapping> mapReg(map);
     std::vector<std::string> handed;
-    Module2::onSysex = [&] { handed.push_back(A____A::minm); };
-    A____A::MDinVal = 0;
-    A____A::MDkbdVal = 1;
-    Midi_Module::MSBMakeConSour();
-    Midi_Module::MSBMakeConSourKbd();
+    MidiInput::onSysex = [&] { handed.push_back(State::currentMessage); };
+    State::unitInputRow = 0;
+    State::controllerInputRow = 1;
+    MidiPorts::connectUnitInput();
+    MidiPorts::connectControllerInput();
     a.send("\xF0\x01");
     a.send("\x02\xF7");
     b.send(bytes({0xBF, 7, 100}));
@@ -187,16 +187,16 @@ TEST_F(SendTest, UnitInputGoesToTheAssemblyControllerInputToTheMapping) {
 }
 
 TEST_F(SendTest, ControllerRowEqualToTheUnitRowLeavesTheControllerPortAsItWas) {
-    A____A::MDinVal = 0;
-    A____A::MDkbdVal = 1;
-    Midi_Module::MSBMakeConSourKbd();
-    EXPECT_EQ(Midi_Module::currentSourceKBD, b.out);
-    A____A::MDkbdVal = 0;
-    Midi_Module::MSBMakeConSourKbd();
-    EXPECT_EQ(Midi_Module::currentSourceKBD, b.out);
-    A____A::MDkbdVal = -1;
-    Midi_Module::MSBMakeConSourKbd();
-    EXPECT_EQ(Midi_Module::currentSourceKBD, b.out);
+    State::unitInputRow = 0;
+    State::controllerInputRow = 1;
+    MidiPorts::connectControllerInput();
+    EXPECT_EQ(MidiPorts::currentControllerSource, b.out);
+    State::controllerInputRow = 0;
+    MidiPorts::connectControllerInput();
+    EXPECT_EQ(MidiPorts::currentControllerSource, b.out);
+    State::controllerInputRow = -1;
+    MidiPorts::connectControllerInput();
+    EXPECT_EQ(MidiPorts::currentControllerSource, b.out);
 }
 
 struct CCCase {
@@ -209,7 +209,7 @@ class CCTable : public PortsTest, public ::testing::WithParamInterface<CCCase> {
 TEST_P(CCTable, OnlyWholeControlChangesAreMapped) {
     MapLog map;
     ScopedView<ControllerMapping> mapReg(map);
-    Midi_Module::controllerPacket(GetParam().packet);
+    MidiPorts::controllerPacket(GetParam().packet);
     EXPECT_EQ(map.got, GetParam().mapped);
 }
 

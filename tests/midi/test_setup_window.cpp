@@ -1,15 +1,15 @@
 // The "Midi Setup" window on the in-process loopback, with the unit emulator
 // answering behind a port named like the unit.
 #include "Unit.h"
-#include "midi/MIDI_IO_OSX.h"
+#include "midi/MidiSetupWindow.h"
 
-#include "core/A____A.h"
+#include "core/State.h"
 #include "core/App.h"
 #include "core/Views.h"
 #include "midi/MidiLoopback.h"
 #include "midi/MidiSetupKit.h"
-#include "midi/Midi_Module.h"
-#include "midi/Module2.h"
+#include "midi/MidiPorts.h"
+#include "midi/MidiInput.h"
 #include "midi/Transport.h"
 #include "MidiTestKit.h"
 
@@ -39,12 +39,12 @@ struct StatusLog : StatusView {
 class SetupWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        delete MIDI_IO_OSX::existing();
+        delete MidiSetupWindow::existing();
         miditest::startOnLoopback();
         mapReg.emplace(map);
     }
     void TearDown() override {
-        delete MIDI_IO_OSX::existing();
+        delete MidiSetupWindow::existing();
         resetAll();
     }
     // "Other Synth" first, then the unit, then a controller "Pedal" (source only).
@@ -56,7 +56,7 @@ protected:
     }
     unitsim::Unit unit{3};
     MidiLoopback::Device unitPort;
-    Midi_Module::EndpointRef pedal;
+    MidiPorts::EndpointRef pedal;
     MapLog map;
     StatusLog status;
     std::optional<ScopedView<ControllerMapping>> mapReg;  // after resetAll(), which wires the map
@@ -65,19 +65,19 @@ protected:
 
 TEST_F(SetupWindowTest, PicksTheUnitByNameAndShowsConnectedWhenItAnswers) {
     addPorts();
-    A____A::MDinVal = 0;  // saved rows are not consulted
-    A____A::MDoutVal = 0;
-    A____A::MDkbdVal = 2;  // the saved controller row is
-    MIDI_IO_OSX* w = MIDI_IO_OSX::get();
-    EXPECT_EQ(MIDI_IO_OSX::selectedRow(w->cbk), 2);
+    State::unitInputRow = 0;  // saved rows are not consulted
+    State::unitOutputRow = 0;
+    State::controllerInputRow = 2;  // the saved controller row is
+    MidiSetupWindow* w = MidiSetupWindow::get();
+    EXPECT_EQ(MidiSetupWindow::selectedRow(w->cbk), 2);
     EXPECT_FALSE(w->ChKbd->isChecked());
-    EXPECT_EQ(Midi_Module::currentSourceKBD, nullptr);  // connected only once "Activate" is ticked
+    EXPECT_EQ(MidiPorts::currentControllerSource, nullptr);  // connected only once "Activate" is ticked
     EXPECT_FALSE(w->isVisible());
-    EXPECT_EQ(A____A::MDinVal, 1);
-    EXPECT_EQ(A____A::MDoutVal, 1);
-    EXPECT_TRUE(A____A::KuvoCube_ON);
-    EXPECT_EQ(MIDI_IO_OSX::selectedRow(w->cbi), 1);
-    EXPECT_EQ(MIDI_IO_OSX::selectedRow(w->Cbo), 1);
+    EXPECT_EQ(State::unitInputRow, 1);
+    EXPECT_EQ(State::unitOutputRow, 1);
+    EXPECT_TRUE(State::unitPortsFound);
+    EXPECT_EQ(MidiSetupWindow::selectedRow(w->cbi), 1);
+    EXPECT_EQ(MidiSetupWindow::selectedRow(w->Cbo), 1);
     EXPECT_EQ(w->cbi->topLevelItem(1)->text(1), "Loopback:Kuvo Cube");
     EXPECT_EQ(w->cbk->topLevelItemCount(), 3);
     EXPECT_TRUE(unit.received().empty());  // no identity request at opening
@@ -95,7 +95,7 @@ TEST_F(SetupWindowTest, PicksTheUnitByNameAndShowsConnectedWhenItAnswers) {
 TEST_F(SetupWindowTest, ReplySplitOverChunksIsJoined) {
     addPorts();
     unit.faults.splitChunks = 4;
-    MIDI_IO_OSX* w = MIDI_IO_OSX::get();
+    MidiSetupWindow* w = MidiSetupWindow::get();
     w->Gtt_Action();
     unit.flush();
     EXPECT_EQ(w->Stat->text(), "KuvoCube Connected");
@@ -103,9 +103,9 @@ TEST_F(SetupWindowTest, ReplySplitOverChunksIsJoined) {
 
 TEST_F(SetupWindowTest, ControlChangeFromTheControllerPortReachesMapCC) {
     addPorts();
-    MIDI_IO_OSX* w = MIDI_IO_OSX::get();
-    MIDI_IO_OSX::selectRow(w->cbk, 2);  // Pedal
-    EXPECT_EQ(A____A::MDkbdVal, 2);
+    MidiSetupWindow* w = MidiSetupWindow::get();
+    MidiSetupWindow::selectRow(w->cbk, 2);  // Pedal
+    EXPECT_EQ(State::controllerInputRow, 2);
     w->ChKbd->setChecked(true);
     EXPECT_TRUE(w->ChKbd->isChecked());
     MidiLoopback::sendFrom(pedal, bytes({0xBF, 7, 100}));
@@ -124,58 +124,58 @@ TEST_F(SetupWindowTest, ControlChangeFromTheControllerPortReachesMapCC) {
 
 TEST_F(SetupWindowTest, ActivateWithTheUnitRowOrNoRowUnticksAtOnce) {
     addPorts();
-    MIDI_IO_OSX* w = MIDI_IO_OSX::get();
-    MIDI_IO_OSX::selectRow(w->cbk, 1);  // the unit's input row
+    MidiSetupWindow* w = MidiSetupWindow::get();
+    MidiSetupWindow::selectRow(w->cbk, 1);  // the unit's input row
     w->ChKbd->setChecked(true);
     EXPECT_FALSE(w->ChKbd->isChecked());
-    EXPECT_EQ(Midi_Module::currentSourceKBD, nullptr);
+    EXPECT_EQ(MidiPorts::currentControllerSource, nullptr);
 }
 
 TEST_F(SetupWindowTest, NoPortsAtAll) {
-    A____A::MDkbdVal = 0;
-    MIDI_IO_OSX* w = MIDI_IO_OSX::get();
+    State::controllerInputRow = 0;
+    MidiSetupWindow* w = MidiSetupWindow::get();
     EXPECT_EQ(w->cbi->topLevelItemCount(), 0);
     EXPECT_EQ(w->Cbo->topLevelItemCount(), 0);
     EXPECT_EQ(w->cbk->topLevelItemCount(), 0);
-    EXPECT_EQ(A____A::MDinVal, -1);
-    EXPECT_EQ(A____A::MDoutVal, -1);
-    EXPECT_FALSE(A____A::KuvoCube_ON);
+    EXPECT_EQ(State::unitInputRow, -1);
+    EXPECT_EQ(State::unitOutputRow, -1);
+    EXPECT_FALSE(State::unitPortsFound);
     EXPECT_FALSE(w->ChKbd->isChecked());
-    EXPECT_EQ(Midi_Module::currentDest, nullptr);
-    EXPECT_EQ(Midi_Module::currentSource, nullptr);
+    EXPECT_EQ(MidiPorts::currentDestination, nullptr);
+    EXPECT_EQ(MidiPorts::currentSource, nullptr);
     EXPECT_EQ(w->notice, nullptr);  // no message
 }
 
 TEST_F(SetupWindowTest, UnitOnlyAmongTheSourcesConnectsTheInputOnly) {
     auto src = MidiLoopback::addSource({"Kuvo Cube", "M", "", "k"});
     MidiLoopback::addDestination({"Synth", "M", "", "s"}, nullptr);
-    MIDI_IO_OSX* w = MIDI_IO_OSX::get();
-    EXPECT_FALSE(A____A::KuvoCube_ON);
-    EXPECT_EQ(MIDI_IO_OSX::selectedRow(w->cbi), -1);
-    EXPECT_EQ(MIDI_IO_OSX::selectedRow(w->Cbo), -1);
-    EXPECT_EQ(Midi_Module::currentSource, src);
-    EXPECT_EQ(Midi_Module::currentDest, nullptr);
+    MidiSetupWindow* w = MidiSetupWindow::get();
+    EXPECT_FALSE(State::unitPortsFound);
+    EXPECT_EQ(MidiSetupWindow::selectedRow(w->cbi), -1);
+    EXPECT_EQ(MidiSetupWindow::selectedRow(w->Cbo), -1);
+    EXPECT_EQ(MidiPorts::currentSource, src);
+    EXPECT_EQ(MidiPorts::currentDestination, nullptr);
 }
 
 TEST_F(SetupWindowTest, ChoosingPortsByHandReconnectsButLeavesTheFlag) {
     addPorts();
-    MIDI_IO_OSX* w = MIDI_IO_OSX::get();
-    MIDI_IO_OSX::selectRow(w->Cbo, 0);
-    EXPECT_EQ(A____A::MDoutVal, 0);
-    EXPECT_EQ(Midi_Module::currentDest, Midi_Module::realDestinations[0]);
+    MidiSetupWindow* w = MidiSetupWindow::get();
+    MidiSetupWindow::selectRow(w->Cbo, 0);
+    EXPECT_EQ(State::unitOutputRow, 0);
+    EXPECT_EQ(MidiPorts::currentDestination, MidiPorts::realDestinations[0]);
     w->Cbo->clearSelection();  // a removed selection is ignored
-    EXPECT_EQ(A____A::MDoutVal, 0);
-    EXPECT_TRUE(A____A::KuvoCube_ON);
+    EXPECT_EQ(State::unitOutputRow, 0);
+    EXPECT_TRUE(State::unitPortsFound);
 
     // Reset scans again: the name choice replaces the hand choice, the
     // controller row and its tick carry over.
-    MIDI_IO_OSX::selectRow(w->cbk, 2);
+    MidiSetupWindow::selectRow(w->cbk, 2);
     w->ChKbd->setChecked(true);
     w->Reset1_Action();
-    EXPECT_EQ(A____A::MDoutVal, 1);
-    EXPECT_EQ(A____A::MDkbdVal, 2);
+    EXPECT_EQ(State::unitOutputRow, 1);
+    EXPECT_EQ(State::controllerInputRow, 2);
     EXPECT_TRUE(w->ChKbd->isChecked());
-    EXPECT_EQ(MIDI_IO_OSX::selectedRow(w->cbk), 2);
+    EXPECT_EQ(MidiSetupWindow::selectedRow(w->cbk), 2);
     MidiLoopback::sendFrom(pedal, bytes({0xB0, 1, 1}));
     EXPECT_EQ(map.got.size(), 1u);
     EXPECT_EQ(w->Stat->text(), "Not Connected");  // Reset polls
@@ -183,8 +183,8 @@ TEST_F(SetupWindowTest, ChoosingPortsByHandReconnectsButLeavesTheFlag) {
 
 TEST_F(SetupWindowTest, SavedControllerRowMissingFromTheListUnticksActivate) {
     addPorts();
-    MIDI_IO_OSX* w = MIDI_IO_OSX::get();
-    MIDI_IO_OSX::selectRow(w->cbk, 2);
+    MidiSetupWindow* w = MidiSetupWindow::get();
+    MidiSetupWindow::selectRow(w->cbk, 2);
     w->ChKbd->setChecked(true);
     MidiLoopback::remove(pedal);
     w->Reset1_Action();
@@ -192,21 +192,21 @@ TEST_F(SetupWindowTest, SavedControllerRowMissingFromTheListUnticksActivate) {
 }
 
 TEST_F(SetupWindowTest, SwitchesForClockSensingAndMapping) {
-    MIDI_IO_OSX* w = MIDI_IO_OSX::get();
-    Module2::BarPosON = true;
+    MidiSetupWindow* w = MidiSetupWindow::get();
+    MidiInput::clockSensing = true;
     map.on = true;
     w->Event_Activate();  // shows the switches without acting on the mapping
     EXPECT_TRUE(w->MidiClockCheck->isChecked());
     EXPECT_TRUE(w->CheckMS->isChecked());
     EXPECT_TRUE(map.switched.empty());
     w->MidiClockCheck->setChecked(false);
-    EXPECT_FALSE(Module2::BarPosON);
+    EXPECT_FALSE(MidiInput::clockSensing);
     w->CheckMS->setChecked(false);
     EXPECT_EQ(map.switched, std::vector<bool>{false});
 }
 
 TEST_F(SetupWindowTest, MoreCloseAndCloseRequest) {
-    MIDI_IO_OSX* w = MIDI_IO_OSX::get();
+    MidiSetupWindow* w = MidiSetupWindow::get();
     EXPECT_EQ(w->height(), 192);
     w->More1_Action();
     EXPECT_EQ(w->height(), 302);
@@ -221,15 +221,15 @@ TEST_F(SetupWindowTest, MoreCloseAndCloseRequest) {
     w->show();
     w->close();  // not quitting: hides, keeps the window
     EXPECT_FALSE(w->isVisible());
-    EXPECT_EQ(MIDI_IO_OSX::existing(), w);
+    EXPECT_EQ(MidiSetupWindow::existing(), w);
 }
 
 // A write waits behind its pause in the send queue; quitting in that pause
 // still hands it to the unit before the port closes, after the pause.
 TEST_F(SetupWindowTest, ClosingAtQuitSendsWhatIsStillQueuedFirst) {
     addPorts();
-    MIDI_IO_OSX* w = MIDI_IO_OSX::get();
-    ASSERT_TRUE(A____A::KuvoCube_ON);
+    MidiSetupWindow* w = MidiSetupWindow::get();
+    ASSERT_TRUE(State::unitPortsFound);
     Transport::ManualClock clock;
     Transport::setScheduler(&clock);
     const std::string select = bytes({0xF0, 0x00, 0x01, 0x05, 0x01, 0x00, 0x02, 0x00, 0x09, 0x01, 0x07, 0xF7});
@@ -253,11 +253,11 @@ TEST_F(SetupWindowTest, ClosingAtQuitSendsWhatIsStillQueuedFirst) {
 
 TEST_F(SetupWindowTest, NoMidiSystemSaysSoOnceAndGoesOn) {
     MidiLoopback::setAvailable(false);
-    MIDI_IO_OSX* w = MIDI_IO_OSX::get();
+    MidiSetupWindow* w = MidiSetupWindow::get();
     ASSERT_NE(w->notice, nullptr);
     EXPECT_EQ(w->notice->text(), "Couldn't create a MIDI Client...");
     EXPECT_EQ(w->notice->informativeText(), MidiSetupKit::noMidiSystemHelp({}));
-    EXPECT_FALSE(A____A::KuvoCube_ON);
+    EXPECT_FALSE(State::unitPortsFound);
     EXPECT_EQ(status.texts, std::vector<std::string>{"Kuvo Cube NOT connected"});
     QMessageBox* first = w->notice;
     w->Reset1_Action();  // still nothing there: no second notice, no failure
@@ -267,7 +267,7 @@ TEST_F(SetupWindowTest, NoMidiSystemSaysSoOnceAndGoesOn) {
 }
 
 TEST_F(SetupWindowTest, LayoutAndTexts) {
-    MIDI_IO_OSX* w = MIDI_IO_OSX::get();
+    MidiSetupWindow* w = MidiSetupWindow::get();
     EXPECT_EQ(w->windowTitle(), "Midi Setup");
     EXPECT_EQ(w->size(), QSize(589, 192));
     struct Control {
@@ -337,15 +337,15 @@ TEST(SetupLists, UnitIsTheFirstLabelHoldingKuvoCubeInAnyCase) {
 }
 
 // A client that could not open, with the systems it found missing.
-struct UnopenedClient : Midi_Module::Client {
-    explicit UnopenedClient(Midi_Module::Missing m) : why(m) {}
-    Midi_Module::Missing why;
+struct UnopenedClient : MidiPorts::Client {
+    explicit UnopenedClient(MidiPorts::Missing m) : why(m) {}
+    MidiPorts::Missing why;
     bool ok() const override { return false; }
-    Midi_Module::Missing missing() const override { return why; }
-    std::vector<Midi_Module::EndpointRef> destinations() override { return {}; }
-    std::vector<Midi_Module::EndpointRef> sources() override { return {}; }
-    void connectDestination(const Midi_Module::EndpointRef&) override {}
-    void connectSource(Midi_Module::InputPort, const Midi_Module::EndpointRef&) override {}
+    MidiPorts::Missing missing() const override { return why; }
+    std::vector<MidiPorts::EndpointRef> destinations() override { return {}; }
+    std::vector<MidiPorts::EndpointRef> sources() override { return {}; }
+    void connectDestination(const MidiPorts::EndpointRef&) override {}
+    void connectSource(MidiPorts::InputPort, const MidiPorts::EndpointRef&) override {}
     void send(const std::string&) override {}
     void close() override {}
 };
@@ -353,7 +353,7 @@ struct UnopenedClient : Midi_Module::Client {
 // Below the notice: why, from what the port layer found missing, and what to do.
 TEST_F(SetupWindowTest, TheNoticeSaysWhatWasMissingAndWhatToDo) {
     struct Case {
-        Midi_Module::Missing missing;
+        MidiPorts::Missing missing;
         const char* why;
         const char* todo;
         const char* absent;  // advice that would not help here
@@ -368,9 +368,9 @@ TEST_F(SetupWindowTest, TheNoticeSaysWhatWasMissingAndWhatToDo) {
         {{false, false}, "No MIDI system could be opened.", "then press Reset", "ALSA"},
     };
     for (const Case& c : cases) {
-        delete MIDI_IO_OSX::existing();
-        Midi_Module::clientFactory = [m = c.missing] { return std::make_unique<UnopenedClient>(m); };
-        MIDI_IO_OSX* w = MIDI_IO_OSX::get();
+        delete MidiSetupWindow::existing();
+        MidiPorts::clientFactory = [m = c.missing] { return std::make_unique<UnopenedClient>(m); };
+        MidiSetupWindow* w = MidiSetupWindow::get();
         ASSERT_NE(w->notice, nullptr) << c.why;
         EXPECT_EQ(w->notice->text(), "Couldn't create a MIDI Client...");
         const QString more = w->notice->informativeText();

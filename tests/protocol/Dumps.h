@@ -1,7 +1,7 @@
 // Dump fixtures as the unit sends them.
 #pragma once
-#include "ProtoTest.h"
-#include "protocol/VORN_Code_Module.h"
+#include "ProtocolTest.h"
+#include "protocol/Packing.h"
 
 namespace dumps {
 
@@ -20,7 +20,7 @@ inline std::string presetBlock(int seed, const std::string& nameCodes = H("0C 0D
 // cmd 02 or 0B; `length` cuts or pads the 85-byte message (extra bytes are 00
 // before the F7).
 inline std::string preset(uint8_t cmd, const std::string& block, std::size_t length = 85) {
-    std::string m = kHeadBytes + static_cast<char>(cmd) + '\x02' + VORN_Code_Module::PackVorn(block);
+    std::string m = kHeadBytes + static_cast<char>(cmd) + '\x02' + Packing::pack(block);
     while (m.size() + 1 < length) m.push_back('\0');
     m.push_back('\xF7');
     if (m.size() > length) m = m.substr(0, length - 1) + '\xF7';
@@ -43,12 +43,12 @@ inline std::string drumBlock(uint8_t cmd, int tempo) {
 // The 59-byte drum dump of an unpacked block; value 0 becomes cmd.
 inline std::string drum(uint8_t cmd, std::string block) {
     block[0] = static_cast<char>(cmd);
-    const std::string record = VORN_Code_Module::PackVorn(block);  // 00, cmd, 49 bytes
+    const std::string record = Packing::pack(block);  // 00, cmd, 49 bytes
     return kHeadBytes.substr(0, 7) + record + '\xF7';
 }
 
 inline std::string global(const std::string& block16) {
-    std::string packed = VORN_Code_Module::PackVorn(block16 + std::string(48, '\0')).substr(0, 19);
+    std::string packed = Packing::pack(block16 + std::string(48, '\0')).substr(0, 19);
     return kHeadBytes + '\x0F' + '\x00' + packed + '\xF7';
 }
 

@@ -1,7 +1,7 @@
 // Recording fakes of the main window and the other windows the protocol drives.
 #pragma once
 #include "core/Views.h"
-#include "protocol/ProtoTimers.h"
+#include "protocol/RequestTimers.h"
 
 #include <functional>
 #include <map>
@@ -60,16 +60,16 @@ struct FakeMain : StatusView, PresetControlsView, CurrentItemView, PresetListVie
     }
 };
 
-struct FakeSeq : SeqView {
+struct FakeDrumBeatDisplay : DrumBeatDisplay {
     std::vector<std::string> shown;
     std::map<int, std::string> grid;
     int pasteEnabled = 0;
-    void DISPLAY_SEQ(const std::string& b) override { shown.push_back(b); }
+    void showDrumBeat(const std::string& b) override { shown.push_back(b); }
     void setPrGridName(int row, const std::string& n) override { grid[row] = n; }
     void enableEditPaste() override { ++pasteEnabled; }
 };
 
-struct FakeWrite : WriteSndView {
+struct FakeWrite : WriteDialogView {
     bool open = false;
     std::vector<std::string> presetOpens;
     int drumOpens = 0;
@@ -84,20 +84,20 @@ struct FakeWrite : WriteSndView {
     }
 };
 
-struct FakeRecv : BankRecvView {
+struct FakeReceiveWindow : ReceiveWindowView {
     bool open = false;
     std::vector<int> pbar;
     std::vector<std::string> stat;
-    struct Req {
-        int32_t req, hh, ll;
+    struct Request {
+        int32_t command, firstArg, secondArg;
     };
-    std::vector<Req> fired;
+    std::vector<Request> fired;
     int closed = 0;
     std::function<void()> onClose;
     bool isOpen() const override { return open; }
     void setPBar(int v) override { pbar.push_back(v); }
     void setStat(const std::string& t) override { stat.push_back(t); }
-    void Fire_Req(int32_t r, int32_t h, int32_t l) override { fired.push_back({r, h, l}); }
+    void requestLater(int32_t r, int32_t h, int32_t l) override { fired.push_back({r, h, l}); }
     void Close() override {
         ++closed;
         open = false;
@@ -105,20 +105,20 @@ struct FakeRecv : BankRecvView {
     }
 };
 
-struct FakeTrn : BankTrnView {
+struct FakeTransmitWindow : TransmitWindowView {
     bool open = false;
     int steps = 0;
     bool isOpen() const override { return open; }
-    void TransmitBrv() override { ++steps; }
+    void transmitNext() override { ++steps; }
 };
 
-struct FakeLib : LibraryStore {
+struct FakeLibraryStore : LibraryStore {
     struct Item {
         std::string data, name;
         int32_t cat;
     };
     std::vector<Item> added;
-    void Libra_AddItem(const ProgRef& item, int32_t cat) override {
+    void addToCategory(const PresetRef& item, int32_t cat) override {
         if (item && !item->Data.empty()) added.push_back({item->Data, item->Name, cat});
     }
 };
@@ -131,7 +131,7 @@ struct FakeTimers {
     };
     std::vector<Job> jobs;
     void install() {
-        ProtoTimers::setRunner([this](int ms, std::function<void()> fn) { jobs.push_back({ms, std::move(fn)}); });
+        RequestTimers::setRunner([this](int ms, std::function<void()> fn) { jobs.push_back({ms, std::move(fn)}); });
     }
     void runAll() {
         auto j = std::move(jobs);

@@ -2,7 +2,7 @@
 // sink, and a clean data model per test.
 #pragma once
 #include "ResetAll.h"
-#include "core/A____A.h"
+#include "core/State.h"
 #include "midi/Transport.h"
 #include "protocol/UnitMsg.h"
 
@@ -44,13 +44,13 @@ struct RecordingSink : Transport::Sink {
 };
 
 // Every module reset, the header built, sends recorded.
-class ProtoTest : public ::testing::Test {
+class ProtocolTest : public ::testing::Test {
 protected:
     RecordingSink sink;
     void SetUp() override {
         resetAll();
         Transport::setSink(&sink);
-        UnitMsg::SetQHEAD();
+        UnitMsg::setMessageHeader();
     }
     void TearDown() override { resetAll(); }
 };

@@ -1,35 +1,35 @@
-// ProtoTest with every window fake registered.
+// ProtocolTest with every window fake registered.
 #pragma once
 #include "FakeViews.h"
-#include "ProtoTest.h"
-#include "midi/Module2.h"
+#include "ProtocolTest.h"
+#include "midi/MidiInput.h"
 
 #include <optional>
 
-class ViewTest : public ProtoTest {
+class ViewTest : public ProtocolTest {
 protected:
     FakeMain view;
-    FakeSeq seq;
+    FakeDrumBeatDisplay drumBeatDisplay;
     FakeWrite write;
-    FakeRecv recv;
-    FakeTrn trn;
-    FakeLib lib;
+    FakeReceiveWindow receiveWindow;
+    FakeTransmitWindow transmitWindow;
+    FakeLibraryStore libraryStore;
     FakeTimers timers;
     MainWindowViews viewReg{view};
-    ScopedView<SeqView> seqReg{seq};
-    ScopedView<WriteSndView> writeReg{write};
-    ScopedView<BankRecvView> recvReg{recv};
-    ScopedView<BankTrnView> trnReg{trn};
+    ScopedView<DrumBeatDisplay> drumBeatDisplayReg{drumBeatDisplay};
+    ScopedView<WriteDialogView> writeReg{write};
+    ScopedView<ReceiveWindowView> receiveWindowReg{receiveWindow};
+    ScopedView<TransmitWindowView> transmitWindowReg{transmitWindow};
     // Registered after resetAll(), which registers the real store.
-    std::optional<ScopedView<LibraryStore>> libReg;
+    std::optional<ScopedView<LibraryStore>> libraryStoreReg;
 
     void SetUp() override {
-        ProtoTest::SetUp();
-        libReg.emplace(lib);
-        Module2::BarPosEN = true;
+        ProtocolTest::SetUp();
+        libraryStoreReg.emplace(libraryStore);
+        MidiInput::pointersEnabled = true;
         timers.install();
     }
     void TearDown() override {
-        ProtoTest::TearDown();
+        ProtocolTest::TearDown();
     }
 };

@@ -5,18 +5,18 @@
 #pragma once
 #include "ResetAll.h"
 #include "app/Wiring.h"
-#include "core/A____A.h"
-#include "midi/Module2.h"
+#include "core/State.h"
+#include "midi/MidiInput.h"
 #include "midi/Transport.h"
 #include "protocol/UnitMsg.h"
-#include "protocol/VORN_MIDI_Module.h"
+#include "protocol/UnitLink.h"
 #include "Unit.h"
 
-#include "drumseq/LSeq.h"
-#include "protocol/M_REC.h"
-#include "protocol/M_TRN.h"
-#include "protocol/RenameX.h"
-#include "protocol/WriteSnd.h"
+#include "drumseq/DrumBeatWindow.h"
+#include "protocol/ReceiveWindow.h"
+#include "protocol/TransmitWindow.h"
+#include "protocol/RenameDialog.h"
+#include "protocol/WriteDialog.h"
 
 #include <QApplication>
 #include <QTest>
@@ -43,19 +43,19 @@ protected:
 
     void SetUp() override {
         resetAll();
-        UnitMsg::SetQHEAD();
+        UnitMsg::setMessageHeader();
         Transport::setSink(this);
         Transport::setScheduler(&clock);
         Wiring::connectWindows();  // the Write dialog made when a dump asks for it
-        Module2::BarPosEN = true;
-        unit.setOutput([](const std::string& chunk) { Module2::SysexFilter(chunk); });
+        MidiInput::pointersEnabled = true;
+        unit.setOutput([](const std::string& chunk) { MidiInput::receiveChunk(chunk); });
         for (int b = 0; b < 2; ++b)
             for (int i = 0; i < 100; ++i) {
-                A____A::VORN_PRG[b][i] = newProg();
-                A____A::VORN_SEQ[b][i] = newSeq();
+                State::presetBanks[b][i] = newPresetRecord();
+                State::drumBeatBanks[b][i] = newDrumBeatRecord();
             }
-        A____A::VORN_PED = newProg();
-        A____A::VORN_SED = newSeq();
+        State::editBufferPreset = newPresetRecord();
+        State::editBufferDrumBeat = newDrumBeatRecord();
     }
 
     void TearDown() override {
@@ -64,11 +64,11 @@ protected:
     }
 
     static void closeAllWindows() {
-        delete M_REC::existing();
-        delete M_TRN::existing();
-        delete WriteSnd::existing();
-        delete RenameX::existing();
-        delete LSeq::existing();  // built by a received drum beat
+        delete ReceiveWindow::existing();
+        delete TransmitWindow::existing();
+        delete WriteDialog::existing();
+        delete RenameDialog::existing();
+        delete DrumBeatWindow::existing();  // built by a received drum beat
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 

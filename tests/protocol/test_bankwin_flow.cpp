@@ -3,10 +3,10 @@
 // edit buffer through the dialog.
 #include "test_bankwin_bench.h"
 
-#include "controls/KCRenEdit.h"
-#include "editor/LMain.h"
-#include "protocol/VORN_Code_Module.h"
-#include "protocol/Vorn_Functions.h"
+#include "controls/PresetNameField.h"
+#include "editor/MainWindow.h"
+#include "protocol/Packing.h"
+#include "protocol/UnitCodes.h"
 
 #include <QElapsedTimer>
 #include <QListWidget>
@@ -44,8 +44,8 @@ protected:
         std::string block(64, '\0');
         for (int b = 0; b < 64; ++b) block[b] = static_cast<char>((b * 7 + i * 11 + 3) % 100);
         *name = "TX" + std::string(i < 10 ? "0" : "") + std::to_string(i);
-        block.replace(32, 6, Vorn_Functions::KCRename(*name + "  "));
-        return VORN_Code_Module::PackVorn(block);
+        block.replace(32, 6, UnitCodes::toNameCode(*name + "  "));
+        return Packing::pack(block);
     }
 };
 
@@ -54,29 +54,29 @@ protected:
 TEST_F(BankFlow, ReceiveFillsTheChosenBankWithAllHundredPresetsInOrder) {
     struct Case {
         int kind;
-        int bank;     // VORN_PRG bank filled
+        int bank;     // presetBanks bank filled
         int unitBank; // bank byte on the wire
         const char* done;
     };
     for (const Case& c : {Case{1, 0, unitsim::User, "User"}, Case{3, 1, unitsim::Factory, "Factory"}}) {
         sent.clear();
         requestTimes.clear();
-        A____A::Receive_TYPE = c.kind;
-        A____A::TimeIntRP = 1;
-        M_REC* w = M_REC::get();
+        State::transferKind = c.kind;
+        State::receiveInterval = 1;
+        ReceiveWindow* w = ReceiveWindow::get();
         EXPECT_EQ(w->Timer1->interval(), 11);
         w->StartCom->click();
-        ASSERT_TRUE(runUntil([] { return M_REC::existing() == nullptr; }, 20000, 2)) << c.done << " receive ended";
+        ASSERT_TRUE(runUntil([] { return ReceiveWindow::existing() == nullptr; }, 20000, 2)) << c.done << " receive ended";
 
         std::set<std::string> names;
         for (int i = 0; i < 100; ++i) {
-            const ProgRef& p = A____A::VORN_PRG[c.bank][i];
-            EXPECT_EQ(VORN_Code_Module::UnPackVorn(p->Data), unit.preset(c.unitBank, i)) << c.done << " slot " << i;
+            const PresetRef& p = State::presetBanks[c.bank][i];
+            EXPECT_EQ(Packing::unpack(p->Data), unit.preset(c.unitBank, i)) << c.done << " slot " << i;
             EXPECT_EQ(p->Name, unit.presetName(c.unitBank, i)) << c.done << " slot " << i;
             names.insert(p->Name);
         }
         EXPECT_EQ(names.size(), 100u) << "distinct presets";
-        for (int i = 0; i < 100; ++i) EXPECT_TRUE(A____A::VORN_PRG[1 - c.bank][i]->Data.empty()) << "other bank untouched";
+        for (int i = 0; i < 100; ++i) EXPECT_TRUE(State::presetBanks[1 - c.bank][i]->Data.empty()) << "other bank untouched";
 
         const auto requests = sentWith(0x05);
         ASSERT_EQ(requests.size(), 100u) << "one request per item, none after the last";
@@ -85,17 +85,17 @@ TEST_F(BankFlow, ReceiveFillsTheChosenBankWithAllHundredPresetsInOrder) {
         // the reply before it; a precise timer never fires early.
         for (size_t i = 1; i < requestTimes.size(); ++i) EXPECT_GE(requestTimes[i] - requestTimes[i - 1], 11) << i;
 
-        EXPECT_FALSE(A____A::Receive_ON);
-        EXPECT_EQ(A____A::Receive_TYPE, 0);
-        EXPECT_EQ(A____A::Rec_PST, 0);
-        EXPECT_TRUE(Module2::BarPosEN) << "clock pointers run again after the receive";
-        for (int i = 0; i < 100; ++i) A____A::VORN_PRG[c.bank][i] = newProg();
+        EXPECT_FALSE(State::transferRunning);
+        EXPECT_EQ(State::transferKind, 0);
+        EXPECT_EQ(State::transferSlot, 0);
+        EXPECT_TRUE(MidiInput::pointersEnabled) << "clock pointers run again after the receive";
+        for (int i = 0; i < 100; ++i) State::presetBanks[c.bank][i] = newPresetRecord();
     }
 }
 
 TEST_F(BankFlow, AReplyOfTheWrongLengthStallsTheReceiveUntilCancel) {
-    A____A::Receive_TYPE = 1;
-    A____A::TimeIntRP = 1;
+    State::transferKind = 1;
+    State::receiveInterval = 1;
     // The unit answers the request for item 10 one byte short.
     beforeUnit = [this](const std::string& m) {
         if (m == UnitMsg::DumpRequest(5, unitsim::User, 10)) {
@@ -103,24 +103,24 @@ TEST_F(BankFlow, AReplyOfTheWrongLengthStallsTheReceiveUntilCancel) {
             unit.faults.onlyCommands = {0x02};
         }
     };
-    M_REC* w = M_REC::get();
+    ReceiveWindow* w = ReceiveWindow::get();
     w->StartCom->click();
-    ASSERT_TRUE(runUntil([] { return A____A::Rec_PST == 10; }, 20000, 2));
+    ASSERT_TRUE(runUntil([] { return State::transferSlot == 10; }, 20000, 2));
     for (int i = 0; i < 200; ++i) step(5);
 
-    EXPECT_EQ(A____A::Rec_PST, 10);
+    EXPECT_EQ(State::transferSlot, 10);
     EXPECT_EQ(w->PBar->value(), 10);
     EXPECT_EQ(w->Stat->text(), "Receiving User Bank Preset: 10");
     EXPECT_EQ(sentWith(0x05).size(), 11u) << "no request after the dropped reply";
-    EXPECT_TRUE(VORN_Code_Module::UnPackVorn(A____A::VORN_PRG[0][10]->Data).empty());
-    EXPECT_EQ(M_REC::existing(), w);
+    EXPECT_TRUE(Packing::unpack(State::presetBanks[0][10]->Data).empty());
+    EXPECT_EQ(ReceiveWindow::existing(), w);
 
     w->PushButton1->click();
-    EXPECT_EQ(M_REC::existing(), nullptr);
-    EXPECT_FALSE(A____A::Receive_ON);
-    EXPECT_EQ(A____A::Receive_TYPE, 0);
-    EXPECT_TRUE(Module2::BarPosEN);
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(A____A::VORN_PRG[0][i]->Name, unit.presetName(unitsim::User, i)) << i;
+    EXPECT_EQ(ReceiveWindow::existing(), nullptr);
+    EXPECT_FALSE(State::transferRunning);
+    EXPECT_EQ(State::transferKind, 0);
+    EXPECT_TRUE(MidiInput::pointersEnabled);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(State::presetBanks[0][i]->Name, unit.presetName(unitsim::User, i)) << i;
 }
 
 // A slow unit: a factory receive is cancelled while the answer to its request
@@ -130,13 +130,13 @@ TEST_F(BankFlow, AReplyOfTheWrongLengthStallsTheReceiveUntilCancel) {
 TEST_F(BankFlow, TheLateAnswerOfACancelledReceiveLandsInNoSlot) {
     for (const bool start : {true, false}) {
         SCOPED_TRACE(start ? "user receive started" : "window open, not started");
-        for (int i = 0; i < 100; ++i) A____A::VORN_PRG[0][i] = newProg();
-        A____A::Cur_PST = 40;
-        A____A::VORN_PRG[0][40]->Data = "kept";
+        for (int i = 0; i < 100; ++i) State::presetBanks[0][i] = newPresetRecord();
+        State::currentPreset = 40;
+        State::presetBanks[0][40]->Data = "kept";
         unit.faults.slowReply = 0.3;
-        A____A::Receive_TYPE = 3;
-        A____A::TimeIntRP = 1;
-        M_REC* w = M_REC::get();
+        State::transferKind = 3;
+        State::receiveInterval = 1;
+        ReceiveWindow* w = ReceiveWindow::get();
         w->StartCom->click();
         const auto asked = [this] { return sentWith(0x05).size(); };
         const size_t before = asked();
@@ -144,16 +144,16 @@ TEST_F(BankFlow, TheLateAnswerOfACancelledReceiveLandsInNoSlot) {
         w->PushButton1->click();
         unit.faults.slowReply = 0;  // the answer already queued keeps its delay
 
-        A____A::Receive_TYPE = 1;
-        M_REC* again = M_REC::get();
+        State::transferKind = 1;
+        ReceiveWindow* again = ReceiveWindow::get();
         if (start) {
             again->StartCom->click();
-            ASSERT_TRUE(runUntil([] { return M_REC::existing() == nullptr; }, 40000, 5)) << "user receive ended";
+            ASSERT_TRUE(runUntil([] { return ReceiveWindow::existing() == nullptr; }, 40000, 5)) << "user receive ended";
             for (int i = 0; i < 100; ++i)
-                EXPECT_EQ(A____A::VORN_PRG[0][i]->Name, unit.presetName(unitsim::User, i)) << "slot " << i;
+                EXPECT_EQ(State::presetBanks[0][i]->Name, unit.presetName(unitsim::User, i)) << "slot " << i;
         } else {
             for (int i = 0; i < 100; ++i) step(5);
-            EXPECT_EQ(A____A::VORN_PRG[0][40]->Data, "kept");
+            EXPECT_EQ(State::presetBanks[0][40]->Data, "kept");
             again->PushButton1->click();
         }
     }
@@ -161,43 +161,43 @@ TEST_F(BankFlow, TheLateAnswerOfACancelledReceiveLandsInNoSlot) {
 
 TEST_F(BankFlow, ReceiveWithoutAnAnswerShowsTheCommunicationHintUntilCancel) {
     unit.faults.silent = true;
-    A____A::Receive_TYPE = 3;
-    M_REC* w = M_REC::get();
+    State::transferKind = 3;
+    ReceiveWindow* w = ReceiveWindow::get();
     w->StartCom->click();
     for (int i = 0; i < 100; ++i) step(5);
     EXPECT_EQ(w->Stat->text(), "Check Kuvo Cube Communication");
     EXPECT_EQ(w->PBar->value(), 0);
     w->PushButton1->click();
-    EXPECT_FALSE(A____A::Receive_ON);
-    EXPECT_EQ(A____A::Receive_TYPE, 0);
+    EXPECT_FALSE(State::transferRunning);
+    EXPECT_EQ(State::transferKind, 0);
 }
 
 TEST_F(BankFlow, TransmitLeavesTheUnitsUserBankEqualToTheProgramsOneWritePerAcknowledgement) {
     std::vector<std::string> names(100);
     for (int i = 0; i < 100; ++i) {
-        A____A::VORN_PRG[0][i]->Data = ownPreset(i, &names[i]);
-        A____A::VORN_PRG[0][i]->Name = names[i];
-        ASSERT_NE(unit.preset(unitsim::User, i), VORN_Code_Module::UnPackVorn(A____A::VORN_PRG[0][i]->Data));
+        State::presetBanks[0][i]->Data = ownPreset(i, &names[i]);
+        State::presetBanks[0][i]->Name = names[i];
+        ASSERT_NE(unit.preset(unitsim::User, i), Packing::unpack(State::presetBanks[0][i]->Data));
     }
-    A____A::Receive_TYPE = 1;
-    M_TRN* w = M_TRN::get();
+    State::transferKind = 1;
+    TransmitWindow* w = TransmitWindow::get();
     w->StartCom->click();
-    ASSERT_TRUE(runUntil([] { return M_TRN::existing() == nullptr; }, 20000, 50)) << "transmit ended";
+    ASSERT_TRUE(runUntil([] { return TransmitWindow::existing() == nullptr; }, 20000, 50)) << "transmit ended";
 
     EXPECT_EQ(unit.writes(), 100);
     for (int i = 0; i < 100; ++i) {
-        EXPECT_EQ(unit.preset(unitsim::User, i), VORN_Code_Module::UnPackVorn(A____A::VORN_PRG[0][i]->Data)) << i;
+        EXPECT_EQ(unit.preset(unitsim::User, i), Packing::unpack(State::presetBanks[0][i]->Data)) << i;
         EXPECT_EQ(unit.presetName(unitsim::User, i), names[i] + "  ") << i;
-        EXPECT_EQ(A____A::VORN_PRG[0][i]->Name, names[i]) << "the bank keeps the name as stored";
+        EXPECT_EQ(State::presetBanks[0][i]->Name, names[i]) << "the bank keeps the name as stored";
     }
     // On the wire: select n, dump n, for n = 0 to 99, nothing else.
     ASSERT_EQ(sent.size(), 200u);
     for (int i = 0; i < 100; ++i) {
         EXPECT_EQ(sent[2 * i], UnitMsg::SelectPreset(1, i)) << i;
-        EXPECT_EQ(sent[2 * i + 1], UnitMsg::PresetDump(0x02, A____A::VORN_PRG[0][i]->Data)) << i;
+        EXPECT_EQ(sent[2 * i + 1], UnitMsg::PresetDump(0x02, State::presetBanks[0][i]->Data)) << i;
     }
-    EXPECT_FALSE(A____A::Receive_ON);
-    EXPECT_EQ(A____A::Receive_TYPE, 0);
+    EXPECT_FALSE(State::transferRunning);
+    EXPECT_EQ(State::transferKind, 0);
 }
 
 // A unit that acknowledges every write twice: the second acknowledgement
@@ -206,43 +206,43 @@ TEST_F(BankFlow, TransmitLeavesTheUnitsUserBankEqualToTheProgramsOneWritePerAckn
 TEST_F(BankFlow, RepeatedAcknowledgementsDoNotHurryTheTransmit) {
     std::string name;
     for (int i = 0; i < 100; ++i) {
-        A____A::VORN_PRG[0][i]->Data = ownPreset(i, &name);
-        A____A::VORN_PRG[0][i]->Name = name;
+        State::presetBanks[0][i]->Data = ownPreset(i, &name);
+        State::presetBanks[0][i]->Name = name;
     }
     unit.faults.duplicateAcks = true;
-    A____A::Receive_TYPE = 1;
-    M_TRN::get()->StartCom->click();
-    ASSERT_TRUE(runUntil([] { return M_TRN::existing() == nullptr; }, 20000, 50)) << "transmit ended";
+    State::transferKind = 1;
+    TransmitWindow::get()->StartCom->click();
+    ASSERT_TRUE(runUntil([] { return TransmitWindow::existing() == nullptr; }, 20000, 50)) << "transmit ended";
 
     EXPECT_EQ(unit.writes(), 100) << "every preset written when the window says it is done";
     EXPECT_EQ(Transport::pending(), 0u);
     ASSERT_EQ(sent.size(), 200u);
     for (int i = 0; i < 100; ++i) {
         EXPECT_EQ(sent[2 * i], UnitMsg::SelectPreset(1, i)) << i;
-        EXPECT_EQ(sent[2 * i + 1], UnitMsg::PresetDump(0x02, A____A::VORN_PRG[0][i]->Data)) << i;
+        EXPECT_EQ(sent[2 * i + 1], UnitMsg::PresetDump(0x02, State::presetBanks[0][i]->Data)) << i;
     }
 }
 
 TEST_F(BankFlow, SilenceStallsTheTransmitAndCancelEndsIt) {
     std::string name;
     for (int i = 0; i < 100; ++i) {
-        A____A::VORN_PRG[0][i]->Data = ownPreset(i, &name);
-        A____A::VORN_PRG[0][i]->Name = name;
+        State::presetBanks[0][i]->Data = ownPreset(i, &name);
+        State::presetBanks[0][i]->Name = name;
     }
     unit.faults.silent = true;
-    A____A::Receive_TYPE = 1;
-    M_TRN* w = M_TRN::get();
+    State::transferKind = 1;
+    TransmitWindow* w = TransmitWindow::get();
     w->StartCom->click();
     for (int i = 0; i < 100; ++i) step(50);
     EXPECT_EQ(unit.writes(), 1) << "preset 0 went out and nothing after it";
-    EXPECT_EQ(w->TRNINcR, 1);
+    EXPECT_EQ(w->nextPreset, 1);
     EXPECT_EQ(w->PBar->value(), 1);
     EXPECT_EQ(w->Stat->text(), "Check Kuvo Cube Communication");
 
     w->PushButton1->click();
-    EXPECT_EQ(M_TRN::existing(), nullptr);
-    EXPECT_FALSE(A____A::Receive_ON);
-    EXPECT_EQ(A____A::Receive_TYPE, 0);
+    EXPECT_EQ(TransmitWindow::existing(), nullptr);
+    EXPECT_FALSE(State::transferRunning);
+    EXPECT_EQ(State::transferKind, 0);
 
     // A late acknowledgement writes nothing.
     unit.faults.silent = false;
@@ -250,45 +250,45 @@ TEST_F(BankFlow, SilenceStallsTheTransmitAndCancelEndsIt) {
     unit.sendChunk(unitsim::msg::writeAck());
     for (int i = 0; i < 20; ++i) step(50);
     EXPECT_EQ(sent.size(), before);
-    EXPECT_EQ(M_TRN::existing(), nullptr) << "no Transmit window comes back";
+    EXPECT_EQ(TransmitWindow::existing(), nullptr) << "no Transmit window comes back";
 }
 
 TEST_F(BankFlow, AnAcknowledgementDuringAReceiveWritesNothing) {
     unit.faults.silent = true;  // the receive waits at its first item
-    A____A::Receive_TYPE = 1;
-    A____A::Cur_PST = 33;
-    M_REC* w = M_REC::get();
+    State::transferKind = 1;
+    State::currentPreset = 33;
+    ReceiveWindow* w = ReceiveWindow::get();
     w->StartCom->click();
     unit.faults.silent = false;
     unit.sendChunk(unitsim::msg::writeAck());
     for (int i = 0; i < 40; ++i) step(50);
     EXPECT_TRUE(sentWith(0x09).empty());
     EXPECT_TRUE(sentWith(0x02).empty());
-    EXPECT_EQ(M_TRN::existing(), nullptr);
-    EXPECT_EQ(A____A::Cur_PST, 33);
-    EXPECT_EQ(M_REC::existing(), w);
+    EXPECT_EQ(TransmitWindow::existing(), nullptr);
+    EXPECT_EQ(State::currentPreset, 33);
+    EXPECT_EQ(ReceiveWindow::existing(), w);
     EXPECT_EQ(unit.writes(), 0);
 }
 
 TEST_F(BankFlow, WriteDialogWritesTheEditBufferIntoTheChosenUserSlot) {
     struct Case {
-        int wrtype;
+        int writeKind;
         int request;
     };
     for (const Case& c : {Case{2, 10}, Case{3, 12}}) {
         for (int i = 0; i < 100; ++i) {
-            A____A::VORN_PRG[0][i]->Name = "P" + std::to_string(i);
-            A____A::VORN_SEQ[0][i]->Name = "D" + std::to_string(i);
+            State::presetBanks[0][i]->Name = "P" + std::to_string(i);
+            State::drumBeatBanks[0][i]->Name = "D" + std::to_string(i);
         }
-        A____A::WRTYPE = c.wrtype;
-        Vorn_Functions::Dump_Reqest(c.request, 0, 0);
-        ASSERT_TRUE(runUntil([] { return WriteSnd::existing() && WriteSnd::existing()->isVisible(); }, 200))
+        State::pendingWriteKind = c.writeKind;
+        UnitCodes::requestDump(c.request, 0, 0);
+        ASSERT_TRUE(runUntil([] { return WriteDialog::existing() && WriteDialog::existing()->isVisible(); }, 200))
             << "the dump opens the dialog";
-        WriteSnd* d = WriteSnd::existing();
+        WriteDialog* d = WriteDialog::existing();
         ASSERT_EQ(d->List1->count(), 100);
-        if (c.wrtype == 2) {
+        if (c.writeKind == 2) {
             EXPECT_EQ(d->List1->item(7)->text(), "U-07  P7");
-            EXPECT_EQ(d->RenTxT->text().toStdString(), Vorn_Functions::GetPrgName(unit.editPreset()));
+            EXPECT_EQ(d->RenTxT->text().toStdString(), UnitCodes::readPresetName(unit.editPreset()));
         } else {
             EXPECT_EQ(d->List1->item(7)->text(), "U-07  D7");
             EXPECT_EQ(d->RenTxT->text(), "");
@@ -297,92 +297,92 @@ TEST_F(BankFlow, WriteDialogWritesTheEditBufferIntoTheChosenUserSlot) {
         d->oks->click();  // no row yet
         for (int i = 0; i < 20; ++i) step(50);
         EXPECT_EQ(unit.writes(), 0);
-        EXPECT_EQ(WriteSnd::existing(), d);
+        EXPECT_EQ(WriteDialog::existing(), d);
 
         d->List1->setCurrentRow(7);
         EXPECT_EQ(d->CurPNo->text(), "U-07");
         d->oks->click();
-        EXPECT_EQ(WriteSnd::existing(), nullptr);
-        EXPECT_EQ(A____A::WRTYPE, 0);
+        EXPECT_EQ(WriteDialog::existing(), nullptr);
+        EXPECT_EQ(State::pendingWriteKind, 0);
         ASSERT_TRUE(runUntil([&] { return unit.writes() == 1; }, 200));
-        if (c.wrtype == 2) {
+        if (c.writeKind == 2) {
             EXPECT_EQ(unit.preset(unitsim::User, 7), unit.editPreset());
-            EXPECT_EQ(A____A::VORN_PRG[0][7]->Name, Vorn_Functions::GetPrgName(unit.editPreset()));
-            EXPECT_EQ(A____A::Cur_PST, 7);
+            EXPECT_EQ(State::presetBanks[0][7]->Name, UnitCodes::readPresetName(unit.editPreset()));
+            EXPECT_EQ(State::currentPreset, 7);
         } else {
             EXPECT_EQ(unit.drum(unitsim::User, 7), unit.editDrum());
-            EXPECT_EQ(A____A::VORN_SEQ[0][7]->Name, "") << "no name typed";
-            EXPECT_EQ(A____A::Cur_SEQ, 7);
+            EXPECT_EQ(State::drumBeatBanks[0][7]->Name, "") << "no name typed";
+            EXPECT_EQ(State::currentDrumBeatNumber, 7);
         }
         unit.clearLog();
         unit = unitsim::Unit{7};
-        unit.setOutput([](const std::string& chunk) { Module2::SysexFilter(chunk); });
+        unit.setOutput([](const std::string& chunk) { MidiInput::receiveChunk(chunk); });
     }
 }
 
 TEST_F(BankFlow, CancelledWriteLeavesTheUnitAlone) {
-    A____A::WRTYPE = 2;
-    Vorn_Functions::Dump_Reqest(10, 0, 0);
-    ASSERT_TRUE(runUntil([] { return WriteSnd::existing() != nullptr; }, 200));
-    WriteSnd* d = WriteSnd::existing();
+    State::pendingWriteKind = 2;
+    UnitCodes::requestDump(10, 0, 0);
+    ASSERT_TRUE(runUntil([] { return WriteDialog::existing() != nullptr; }, 200));
+    WriteDialog* d = WriteDialog::existing();
     d->List1->setCurrentRow(3);
     d->scl->click();
     for (int i = 0; i < 20; ++i) step(50);
     EXPECT_EQ(unit.writes(), 0);
-    EXPECT_EQ(A____A::WRTYPE, 0);
+    EXPECT_EQ(State::pendingWriteKind, 0);
     // Later edit-buffer dumps no longer open the dialog.
-    Vorn_Functions::Dump_Reqest(10, 0, 0);
+    UnitCodes::requestDump(10, 0, 0);
     for (int i = 0; i < 20; ++i) step(5);
-    EXPECT_EQ(WriteSnd::existing(), nullptr);
+    EXPECT_EQ(WriteDialog::existing(), nullptr);
 }
 
 TEST_F(BankFlow, CancelDuringAWritesPauseFinishesThatWriteAndStartsNoOther) {
     std::string name;
     for (int i = 0; i < 100; ++i) {
-        A____A::VORN_PRG[0][i]->Data = ownPreset(i, &name);
-        A____A::VORN_PRG[0][i]->Name = name;
+        State::presetBanks[0][i]->Data = ownPreset(i, &name);
+        State::presetBanks[0][i]->Name = name;
     }
-    A____A::Receive_TYPE = 1;
-    M_TRN* w = M_TRN::get();
+    State::transferKind = 1;
+    TransmitWindow* w = TransmitWindow::get();
     w->StartCom->click();
-    ASSERT_TRUE(runUntil([&] { return w->TRNINcR == 3; }, 2000, 50));
+    ASSERT_TRUE(runUntil([&] { return w->nextPreset == 3; }, 2000, 50));
     step(100);  // preset 2: its select has left, its dump waits for the pause
     ASSERT_EQ(sentWith(0x09).size(), 3u);
     ASSERT_EQ(sentWith(0x02).size(), 2u);
     w->PushButton1->click();  // the window takes input during the pause
-    EXPECT_EQ(M_TRN::existing(), nullptr);
+    EXPECT_EQ(TransmitWindow::existing(), nullptr);
     for (int i = 0; i < 40; ++i) step(50);
     EXPECT_EQ(unit.writes(), 3) << "the write under way completes";
-    EXPECT_EQ(unit.preset(unitsim::User, 2), VORN_Code_Module::UnPackVorn(A____A::VORN_PRG[0][2]->Data));
+    EXPECT_EQ(unit.preset(unitsim::User, 2), Packing::unpack(State::presetBanks[0][2]->Data));
     EXPECT_EQ(sentWith(0x09).size(), 3u) << "its acknowledgement starts no other write";
 }
 
 TEST_F(BankFlow, TransmitSkipsAPresetWhoseDataIsDamagedInsteadOfStalling) {
     std::string name;
     for (int i = 0; i < 100; ++i) {
-        A____A::VORN_PRG[0][i]->Data = ownPreset(i, &name);
-        A____A::VORN_PRG[0][i]->Name = name;
+        State::presetBanks[0][i]->Data = ownPreset(i, &name);
+        State::presetBanks[0][i]->Name = name;
     }
-    A____A::VORN_PRG[0][40]->Data = "broken";
-    A____A::VORN_PRG[0][99] = nullptr;
+    State::presetBanks[0][40]->Data = "broken";
+    State::presetBanks[0][99] = nullptr;
     const std::string unitSlot40 = unit.preset(unitsim::User, 40);
-    A____A::Receive_TYPE = 1;
-    M_TRN::get()->StartCom->click();
-    ASSERT_TRUE(runUntil([] { return M_TRN::existing() == nullptr; }, 20000, 50));
+    State::transferKind = 1;
+    TransmitWindow::get()->StartCom->click();
+    ASSERT_TRUE(runUntil([] { return TransmitWindow::existing() == nullptr; }, 20000, 50));
     EXPECT_EQ(unit.writes(), 98);
     EXPECT_EQ(unit.preset(unitsim::User, 40), unitSlot40);
-    EXPECT_EQ(unit.preset(unitsim::User, 41), VORN_Code_Module::UnPackVorn(A____A::VORN_PRG[0][41]->Data));
-    EXPECT_EQ(A____A::VORN_PRG[0][40]->Data, "broken");
-    EXPECT_FALSE(A____A::Receive_ON);
+    EXPECT_EQ(unit.preset(unitsim::User, 41), Packing::unpack(State::presetBanks[0][41]->Data));
+    EXPECT_EQ(State::presetBanks[0][40]->Data, "broken");
+    EXPECT_FALSE(State::transferRunning);
 }
 
 TEST_F(BankFlow, PresetWriteDialogIsASheetOfTheMainWindow) {
-    LMain* main = LMain::get();
+    MainWindow* main = MainWindow::get();
     ASSERT_NE(main, nullptr);
-    A____A::WRTYPE = 2;
-    Vorn_Functions::Dump_Reqest(10, 0, 0);
-    ASSERT_TRUE(runUntil([] { return WriteSnd::existing() && WriteSnd::existing()->isVisible(); }, 200));
-    WriteSnd* d = WriteSnd::existing();
+    State::pendingWriteKind = 2;
+    UnitCodes::requestDump(10, 0, 0);
+    ASSERT_TRUE(runUntil([] { return WriteDialog::existing() && WriteDialog::existing()->isVisible(); }, 200));
+    WriteDialog* d = WriteDialog::existing();
     EXPECT_EQ(d->parentWidget(), main);
     EXPECT_EQ(d->windowModality(), Qt::WindowModal) << "only the main window's input is held";
     EXPECT_TRUE(d->isWindow());

@@ -1,10 +1,10 @@
-#include "protocol/Vorn_Functions.h"
+#include "protocol/UnitCodes.h"
 
-#include "ProtoTest.h"
+#include "ProtocolTest.h"
 
-using Vorn_Functions::GetPrgName;
-using Vorn_Functions::GetSeqName;
-using Vorn_Functions::KCRename;
+using UnitCodes::readPresetName;
+using UnitCodes::drumBeatCaption;
+using UnitCodes::toNameCode;
 
 namespace {
 std::string blockWithName(const std::string& codes) {
@@ -15,40 +15,40 @@ std::string blockWithName(const std::string& codes) {
 }  // namespace
 
 TEST(NameCode, EncodesTheTable) {
-    EXPECT_EQ(Hex(KCRename("Ab-9 z")), "0C 0D 0B 0A 00 25");
-    EXPECT_EQ(Hex(KCRename("[x]")), "31 23 32");
-    EXPECT_EQ(Hex(KCRename("0123456789")), "01 02 03 04 05 06 07 08 09 0A");
-    EXPECT_EQ(Hex(KCRename("*+()\\/'<>?_[]")), "26 27 28 29 2A 2B 2C 2D 2E 2F 30 31 32");
+    EXPECT_EQ(Hex(toNameCode("Ab-9 z")), "0C 0D 0B 0A 00 25");
+    EXPECT_EQ(Hex(toNameCode("[x]")), "31 23 32");
+    EXPECT_EQ(Hex(toNameCode("0123456789")), "01 02 03 04 05 06 07 08 09 0A");
+    EXPECT_EQ(Hex(toNameCode("*+()\\/'<>?_[]")), "26 27 28 29 2A 2B 2C 2D 2E 2F 30 31 32");
 }
 
 TEST(NameCode, UnknownCharactersBecomeBlanks) {
     // Latin-1 e-acute, exclamation mark, NUL, DEL, curly braces.
-    EXPECT_EQ(Hex(KCRename(std::string("\xE9!\0\x7F{}", 6))), "00 00 00 00 00 00");
+    EXPECT_EQ(Hex(toNameCode(std::string("\xE9!\0\x7F{}", 6))), "00 00 00 00 00 00");
 }
 
 TEST(NameCode, NeitherPadsNorCuts) {
-    EXPECT_EQ(KCRename(""), "");
-    EXPECT_EQ(KCRename("ab").size(), 2u);
-    EXPECT_EQ(KCRename("ABCDEFGHIJ").size(), 10u);
+    EXPECT_EQ(toNameCode(""), "");
+    EXPECT_EQ(toNameCode("ab").size(), 2u);
+    EXPECT_EQ(toNameCode("ABCDEFGHIJ").size(), 10u);
 }
 
 TEST(NameCode, DecodesSixCharacters) {
-    EXPECT_EQ(GetPrgName(blockWithName(H("31 23 32 00 00 00"))), "[X]   ");
-    EXPECT_EQ(GetPrgName(blockWithName(std::string(6, '\0'))), "      ");
-    EXPECT_EQ(GetPrgName(blockWithName(H("33 34 64 7F C8 FF"))), "      ");
+    EXPECT_EQ(readPresetName(blockWithName(H("31 23 32 00 00 00"))), "[X]   ");
+    EXPECT_EQ(readPresetName(blockWithName(std::string(6, '\0'))), "      ");
+    EXPECT_EQ(readPresetName(blockWithName(H("33 34 64 7F C8 FF"))), "      ");
 }
 
 TEST(NameCode, ShortBlockReadsBlanks) {
-    EXPECT_EQ(GetPrgName(""), "      ");
-    EXPECT_EQ(GetPrgName(std::string(33, '\x0C') + std::string(1, '\x0D')), "AB    ");
+    EXPECT_EQ(readPresetName(""), "      ");
+    EXPECT_EQ(readPresetName(std::string(33, '\x0C') + std::string(1, '\x0D')), "AB    ");
 }
 
 TEST(NameCode, AllCodesRoundTrip) {
     for (int code = 0; code < 256; ++code) {
         const std::string block = blockWithName(std::string(6, static_cast<char>(code)));
-        const std::string name = GetPrgName(block);
+        const std::string name = readPresetName(block);
         ASSERT_EQ(name.size(), 6u);
-        const std::string back = KCRename(name);
+        const std::string back = toNameCode(name);
         // Codes with a character come back; the rest read as blanks and give 0.
         const char want = code <= 50 ? static_cast<char>(code) : '\0';
         EXPECT_EQ(back, std::string(6, want)) << code;
@@ -59,7 +59,7 @@ TEST(NameCode, AllCharactersEncode) {
     const std::string known = "0123456789-ABCDEFGHIJKLMNOPQRSTUVWXYZ*+()\\/'<>?_[]";
     for (int c = 0; c < 256; ++c) {
         const char ch = static_cast<char>(c);
-        const std::string code = KCRename(std::string(1, ch));
+        const std::string code = toNameCode(std::string(1, ch));
         ASSERT_EQ(code.size(), 1u) << c;
         const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : ch;
         if (known.find(upper) == std::string::npos) {
@@ -68,20 +68,20 @@ TEST(NameCode, AllCharactersEncode) {
         }
         // A character of the code comes back from its code, in capitals.
         EXPECT_NE(code[0], '\0') << c;
-        EXPECT_EQ(GetPrgName(blockWithName(code)), std::string(1, upper) + "     ") << c;
+        EXPECT_EQ(readPresetName(blockWithName(code)), std::string(1, upper) + "     ") << c;
     }
 }
 
 TEST(NameCode, EncodeThenDecodeGivesCapitals) {
-    const std::string codes = KCRename("ro!ck[");
-    EXPECT_EQ(GetPrgName(blockWithName(codes)), "RO CK[");
+    const std::string codes = toNameCode("ro!ck[");
+    EXPECT_EQ(readPresetName(blockWithName(codes)), "RO CK[");
 }
 
-class SeqNameTest : public ProtoTest {
+class DrumBeatCaptionTest : public ProtocolTest {
 protected:
     void SetUp() override {
-        ProtoTest::SetUp();
-        Vorn_Functions::Fill_Labels();  // the sample codes, as at start-up
+        ProtocolTest::SetUp();
+        UnitCodes::fillNameTables();  // the sample codes, as at start-up
     }
     static std::string drum(int k, int s, int h, int p, int tempo) {
         std::string b(44, '\0');
@@ -94,12 +94,12 @@ protected:
     }
 };
 
-TEST_F(SeqNameTest, Caption) {
-    EXPECT_EQ(GetSeqName(drum(12, 25, 30, 41, 120)), "RK1 AMB L2H T/B 120 bpm");
-    EXPECT_EQ(GetSeqName(drum(9, 0, 99, 69, 30)), "--TMB -30 bpm");
+TEST_F(DrumBeatCaptionTest, Caption) {
+    EXPECT_EQ(drumBeatCaption(drum(12, 25, 30, 41, 120)), "RK1 AMB L2H T/B 120 bpm");
+    EXPECT_EQ(drumBeatCaption(drum(9, 0, 99, 69, 30)), "--TMB -30 bpm");
 }
 
-TEST_F(SeqNameTest, SampleAboveNineShowsMinus) {
+TEST_F(DrumBeatCaptionTest, SampleAboveNineShowsMinus) {
     // 100 to 109 would pick the empty eleventh code; 255 would read past the table.
-    EXPECT_EQ(GetSeqName(drum(100, 255, 110, 10, 250)), "---SCH 250 bpm");
+    EXPECT_EQ(drumBeatCaption(drum(100, 255, 110, 10, 250)), "---SCH 250 bpm");
 }

@@ -1,11 +1,11 @@
 #include "core/Views.h"
-#include "protocol/Cube_Param_Module.h"
-#include "protocol/LProg_Module.h"
-#include "protocol/MIDISYS.h"
-#include "protocol/VORN_MIDI_Module.h"
-#include "protocol/Vorn_Functions.h"
+#include "protocol/ParameterChange.h"
+#include "protocol/PresetBlock.h"
+#include "protocol/MessageText.h"
+#include "protocol/UnitLink.h"
+#include "protocol/UnitCodes.h"
 
-#include "ProtoTest.h"
+#include "ProtocolTest.h"
 
 namespace {
 const char* kHead = "F0 00 01 05 01 00 02 00";
@@ -21,7 +21,7 @@ struct SetupStat : MidiSetupView {
     void setStat(const std::string& t) override { stat.push_back(t); }
 };
 
-class Senders : public ProtoTest {
+class Senders : public ProtocolTest {
 protected:
     StatusLog view;
     ScopedView<StatusView> viewReg{view};
@@ -30,7 +30,7 @@ protected:
 }  // namespace
 
 TEST_F(Senders, HeaderIsSetOnce) {
-    EXPECT_EQ(Hex(A____A::QHEAD), kHead);
+    EXPECT_EQ(Hex(State::messageHeader), kHead);
 }
 
 TEST_F(Senders, EveryMessageTheProgramSends) {
@@ -39,20 +39,20 @@ TEST_F(Senders, EveryMessageTheProgramSends) {
         std::function<void()> send;
         std::string bytes;
     } cases[] = {
-        {"preset parameter", [] { LProg_Module::SendLMP(0, 4, 250); }, withHead("01 02 00 04 0A 0F F7")},
-        {"global setting", [] { LProg_Module::SendLMP(2, 11, 120); }, withHead("01 02 02 0B 08 07 F7")},
-        {"preset parameter 198", [] { LProg_Module::SendLMP(0, 6, 198); }, withHead("01 02 00 06 06 0C F7")},
-        {"stored preset request", [] { Vorn_Functions::Dump_Reqest(5, 0, 99); }, withHead("05 00 63 F7")},
-        {"stored user preset request", [] { Vorn_Functions::Dump_Reqest(5, 1, 7); }, withHead("05 01 07 F7")},
-        {"stored drum request", [] { Vorn_Functions::Dump_Reqest(6, 42, 0); }, withHead("06 2A 00 F7")},
-        {"edit preset request", [] { Vorn_Functions::Dump_Reqest(10, 37, 0); }, withHead("0A F7")},
-        {"edit drum request", [] { Vorn_Functions::Dump_Reqest(12, 5, 3); }, withHead("0C F7")},
-        {"global request", [] { Vorn_Functions::Dump_Reqest(14, 0, 0); }, withHead("0E F7")},
-        {"select user preset", [] { VORN_MIDI_Module::Select_User_Preset(1, 7); }, withHead("09 01 07 F7")},
-        {"select factory preset", [] { VORN_MIDI_Module::Select_User_Preset(0, 99); }, withHead("09 00 63 F7")},
-        {"select drum for a write", [] { VORN_MIDI_Module::Select_User_Drum(12); }, withHead("08 0C F7")},
-        {"select drum parameter 17", [] { Cube_Param_Module::SENDSEQSELECT(100); }, withHead("08 64 F7")},
-        {"identity request", [] { VORN_MIDI_Module::Send_sysex(UnitMsg::IdentityRequest()); }, "F0 7E 7F 06 01 F7"},
+        {"preset parameter", [] { PresetBlock::sendParameterChange(0, 4, 250); }, withHead("01 02 00 04 0A 0F F7")},
+        {"global setting", [] { PresetBlock::sendParameterChange(2, 11, 120); }, withHead("01 02 02 0B 08 07 F7")},
+        {"preset parameter 198", [] { PresetBlock::sendParameterChange(0, 6, 198); }, withHead("01 02 00 06 06 0C F7")},
+        {"stored preset request", [] { UnitCodes::requestDump(5, 0, 99); }, withHead("05 00 63 F7")},
+        {"stored user preset request", [] { UnitCodes::requestDump(5, 1, 7); }, withHead("05 01 07 F7")},
+        {"stored drum request", [] { UnitCodes::requestDump(6, 42, 0); }, withHead("06 2A 00 F7")},
+        {"edit preset request", [] { UnitCodes::requestDump(10, 37, 0); }, withHead("0A F7")},
+        {"edit drum request", [] { UnitCodes::requestDump(12, 5, 3); }, withHead("0C F7")},
+        {"global request", [] { UnitCodes::requestDump(14, 0, 0); }, withHead("0E F7")},
+        {"select user preset", [] { UnitLink::selectPreset(1, 7); }, withHead("09 01 07 F7")},
+        {"select factory preset", [] { UnitLink::selectPreset(0, 99); }, withHead("09 00 63 F7")},
+        {"select drum for a write", [] { UnitLink::selectDrumBeat(12); }, withHead("08 0C F7")},
+        {"select drum parameter 17", [] { ParameterChange::sendDrumBeatSelect(100); }, withHead("08 64 F7")},
+        {"identity request", [] { UnitLink::sendSysex(UnitMsg::IdentityRequest()); }, "F0 7E 7F 06 01 F7"},
     };
     for (const auto& c : cases) {
         sink.sent.clear();
@@ -63,8 +63,8 @@ TEST_F(Senders, EveryMessageTheProgramSends) {
 }
 
 TEST_F(Senders, MessageLengths) {
-    EXPECT_EQ(UnitMsg::ParamChange(0, 1, 2).size(), 15u);
-    EXPECT_EQ(UnitMsg::DrumParamChange(1, 2).size(), 15u);
+    EXPECT_EQ(UnitMsg::ParameterChangeMessage(0, 1, 2).size(), 15u);
+    EXPECT_EQ(UnitMsg::DrumValueChangeMessage(1, 2).size(), 15u);
     EXPECT_EQ(UnitMsg::DumpRequest(5, 1, 2).size(), 12u);
     EXPECT_EQ(UnitMsg::DumpRequest(6, 1, 0).size(), 12u);
     EXPECT_EQ(UnitMsg::DumpRequest(10, 0, 0).size(), 10u);
@@ -73,12 +73,12 @@ TEST_F(Senders, MessageLengths) {
 }
 
 TEST_F(Senders, UnknownDumpRequestSendsNothing) {
-    for (int cmd : {0, 1, 7, 11, 13, 15, 255}) Vorn_Functions::Dump_Reqest(cmd, 0, 0);
+    for (int cmd : {0, 1, 7, 11, 13, 15, 255}) UnitCodes::requestDump(cmd, 0, 0);
     EXPECT_TRUE(sink.sent.empty());
 }
 
 TEST_F(Senders, DrumParameterChange) {
-    EXPECT_EQ(Hex(UnitMsg::DrumParamChange(12, 0xC5)), withHead("01 01 01 0C 05 0C F7"));
+    EXPECT_EQ(Hex(UnitMsg::DrumValueChangeMessage(12, 0xC5)), withHead("01 01 01 0C 05 0C F7"));
 }
 
 TEST_F(Senders, EditBufferPresetDump) {
@@ -106,23 +106,23 @@ TEST_F(Senders, DrumDumpFromAStoredRecord) {
 }
 
 TEST_F(Senders, SendShowsHexOnStatusLine) {
-    Vorn_Functions::Dump_Reqest(10, 0, 0);
+    UnitCodes::requestDump(10, 0, 0);
     ASSERT_EQ(view.status.size(), 1u);
     EXPECT_EQ(view.status[0], "F0 0 1 5 1 0 2 0 A F7");
 }
 
-TEST_F(Senders, SendCCLeavesStatusAlone) {
-    VORN_MIDI_Module::SendCC(0xFA, 0, 0);
+TEST_F(Senders, SendShortMessageLeavesStatusAlone) {
+    UnitLink::sendShortMessage(0xFA, 0, 0);
     EXPECT_EQ(last(), "FA 00 00");
     EXPECT_TRUE(view.status.empty());
 }
 
-TEST(Display_SYSEX, Forms) {
-    EXPECT_EQ(MIDISYS::Display_SYSEX(""), "");
-    EXPECT_EQ(MIDISYS::Display_SYSEX(std::string(1, '\0')), "0");
-    EXPECT_EQ(MIDISYS::Display_SYSEX(H("F0 7E 7F 06 01 F7")), "F0 7E 7F 6 1 F7");
-    EXPECT_EQ(MIDISYS::Display_SYSEX(H("F0 00 01 05 01 00 02 00 0E F7")), "F0 0 1 5 1 0 2 0 E F7");
-    EXPECT_EQ(MIDISYS::Display_SYSEX(H("10 FF 0A")), "10 FF A");
+TEST(hexText, Forms) {
+    EXPECT_EQ(MessageText::hexText(""), "");
+    EXPECT_EQ(MessageText::hexText(std::string(1, '\0')), "0");
+    EXPECT_EQ(MessageText::hexText(H("F0 7E 7F 06 01 F7")), "F0 7E 7F 6 1 F7");
+    EXPECT_EQ(MessageText::hexText(H("F0 00 01 05 01 00 02 00 0E F7")), "F0 0 1 5 1 0 2 0 E F7");
+    EXPECT_EQ(MessageText::hexText(H("10 FF 0A")), "10 FF A");
 }
 
 TEST_F(Senders, DeviceInquiry) {
@@ -141,8 +141,8 @@ TEST_F(Senders, DeviceInquiry) {
     };
     for (const auto& c : cases) {
         setup.stat.clear();
-        A____A::minm = c.msg;
-        MIDISYS::DeviceInq();
+        State::currentMessage = c.msg;
+        MessageText::checkIdentityReply();
         ASSERT_EQ(setup.stat.size(), 1u) << c.what;
         EXPECT_EQ(setup.stat[0], c.stat) << c.what;
     }

@@ -1,5 +1,5 @@
-#include "protocol/Cube_Param_Module.h"
-#include "protocol/LProg_Module.h"
+#include "protocol/ParameterChange.h"
+#include "protocol/PresetBlock.h"
 
 #include "ViewTest.h"
 
@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-using Cube_Param_Module::SENDVORNMAIN;
-using Cube_Param_Module::SENDVORNPAR;
+using ParameterChange::sendGlobalSetting;
+using ParameterChange::sendPresetParameter;
 
 namespace {
 const std::string kHead = "F0 00 01 05 01 00 02 00 ";
@@ -37,7 +37,7 @@ TEST_F(Setters, EffectTypeSweep) {
     const std::map<std::string, Look> looks = {
         {"Speed", {0, 114, 5}}, {"Freq.", {0, 99, 1}}, {"FX Key", {0, 99, 1}}, {"Depth", {0, 198, 6}}};
 
-    A____A::GONOT = true;
+    State::echoGuard = true;
     for (const Row& r : table) {
         for (int v = r.lo; v <= r.hi; ++v) {
             // Start from the opposite look so every rule has to act.
@@ -49,7 +49,7 @@ TEST_F(Setters, EffectTypeSweep) {
                 view.labFX[k] = "?";
             }
             view.parC[7].visible = !r.k7;
-            SENDVORNPAR(4, v);
+            sendPresetParameter(4, v);
             EXPECT_EQ(view.parC[4].value, v);
             for (int k : {5, 6}) {
                 const char* want = k == 5 ? r.k5 : r.k6;
@@ -80,10 +80,10 @@ TEST_F(Setters, EffectTypeSweep) {
 }
 
 TEST_F(Setters, HiddenKnobKeepsItsLook) {
-    A____A::GONOT = true;
-    SENDVORNPAR(4, 21);  // Freq.
+    State::echoGuard = true;
+    sendPresetParameter(4, 21);  // Freq.
     view.log.clear();
-    SENDVORNPAR(4, 60);  // knob 5 hidden: only visibility calls for it
+    sendPresetParameter(4, 60);  // knob 5 hidden: only visibility calls for it
     for (const auto& line : view.log)
         if (line.rfind("Caption 5", 0) == 0 || line.rfind("MinMax 5", 0) == 0 || line.rfind("Row 5", 0) == 0)
             ADD_FAILURE() << line;
@@ -103,100 +103,100 @@ TEST_F(Setters, DrumSendRangesAndLeds) {
     };
     for (const Step& s : steps) {
         sink.sent.clear();
-        SENDVORNPAR(11, s.v);
-        EXPECT_EQ(Cube_Param_Module::SeqFXSwitch, s.led) << s.v;
+        sendPresetParameter(11, s.v);
+        EXPECT_EQ(ParameterChange::sendToEffectRange, s.led) << s.v;
         for (int i = 0; i < 3; ++i) EXPECT_EQ(view.led[i], i == s.led) << s.v << " led " << i;
         EXPECT_EQ(view.parC[11].min, s.min) << s.v;
         EXPECT_EQ(view.parC[11].max, s.max) << s.v;
         EXPECT_EQ(view.parC[11].value, s.v);
-        EXPECT_EQ(A____A::GPVal[11], s.v);
+        EXPECT_EQ(State::presetValues[11], s.v);
         ASSERT_EQ(sink.sent.size(), 1u) << s.v;  // sent whatever the range
     }
 }
 
 TEST_F(Setters, DrumSendOrderOfSteps) {
-    SENDVORNPAR(11, 20);
+    sendPresetParameter(11, 20);
     view.log.clear();
-    SENDVORNPAR(11, 150);
+    sendPresetParameter(11, 150);
     EXPECT_EQ(view.log, (std::vector<std::string>{"Led 0 0", "MinMax 11 100", "ParC 11 150", "Led 1 1"}));
 }
 
 TEST_F(Setters, SwitchWord) {
-    SENDVORNPAR(15, 5);
+    sendPresetParameter(15, 5);
     EXPECT_EQ(view.parFX, (std::map<int, int>{{0, 1}, {1, 0}, {2, 1}, {3, 0}}));
-    SENDVORNPAR(15, 21);  // bit 4 is not shown
+    sendPresetParameter(15, 21);  // bit 4 is not shown
     EXPECT_EQ(view.parFX, (std::map<int, int>{{0, 1}, {1, 0}, {2, 1}, {3, 0}}));
     EXPECT_EQ(Hex(sink.sent.back()), kHead + "01 02 00 0F 05 01 F7");
 }
 
-TEST_F(Setters, SetFXSwitchFoldsTheFourSwitches) {
-    A____A::GPVal[15] = 0xF0;  // higher bits are dropped
+TEST_F(Setters, SetEffectSwitchesFoldsTheFourSwitches) {
+    State::presetValues[15] = 0xF0;  // higher bits are dropped
     view.parFXState = {{0, 0}, {1, 1}, {2, 0}, {3, 1}};
-    Cube_Param_Module::SetFXSwitch();
-    EXPECT_EQ(A____A::GPVal[15], 10);
+    ParameterChange::setEffectSwitches();
+    EXPECT_EQ(State::presetValues[15], 10);
     EXPECT_EQ(Hex(sink.sent.back()), kHead + "01 02 00 0F 0A 00 F7");
 }
 
 TEST_F(Setters, GuardDecidesOnlyTheSend) {
-    A____A::GONOT = true;
-    SENDVORNPAR(4, 60);
-    SENDVORNMAIN(3, 4);
+    State::echoGuard = true;
+    sendPresetParameter(4, 60);
+    sendGlobalSetting(3, 4);
     EXPECT_TRUE(sink.sent.empty());
-    EXPECT_EQ(A____A::GPVal[4], 60);
+    EXPECT_EQ(State::presetValues[4], 60);
     EXPECT_EQ(view.parM[3], 4);
-    EXPECT_TRUE(A____A::GONOT);  // the setters never touch the guard
+    EXPECT_TRUE(State::echoGuard);  // the setters never touch the guard
 }
 
 TEST_F(Setters, DrumBeatParameterSendsASelect) {
-    SENDVORNPAR(17, 5);
+    sendPresetParameter(17, 5);
     EXPECT_EQ(view.parC[17].value, 5);
     ASSERT_EQ(sink.sent.size(), 1u);
     EXPECT_EQ(Hex(sink.sent[0]), kHead + "08 05 F7");
 }
 
 TEST_F(Setters, HiddenParametersAreStoredAndSent) {
-    SENDVORNPAR(40, 0x83);
-    EXPECT_EQ(A____A::GPVal[40], 0x83);
+    sendPresetParameter(40, 0x83);
+    EXPECT_EQ(State::presetValues[40], 0x83);
     EXPECT_TRUE(view.log.empty());
     ASSERT_EQ(sink.sent.size(), 1u);
     EXPECT_EQ(Hex(sink.sent[0]), kHead + "01 02 00 28 03 08 F7");
 }
 
 TEST_F(Setters, IndexOutsideTheTableIsIgnored) {
-    SENDVORNPAR(64, 1);
-    SENDVORNPAR(-1, 1);
-    SENDVORNMAIN(64, 1);
-    SENDVORNMAIN(-3, 1);
+    sendPresetParameter(64, 1);
+    sendPresetParameter(-1, 1);
+    sendGlobalSetting(64, 1);
+    sendGlobalSetting(-3, 1);
     EXPECT_TRUE(sink.sent.empty());
     EXPECT_TRUE(view.log.empty());
 }
 
 TEST_F(Setters, PresetSetsDrumBeatStyle) {
-    SENDVORNMAIN(9, 0);
+    sendGlobalSetting(9, 0);
     EXPECT_EQ(view.parC[17].style, 22);
     EXPECT_EQ(view.parM[9], 0);
-    SENDVORNMAIN(9, 1);
+    sendGlobalSetting(9, 1);
     EXPECT_EQ(view.parC[17].style, 2);
     EXPECT_EQ(view.parM[9], 1);
     EXPECT_EQ(Hex(sink.sent.back()), kHead + "01 02 02 09 01 00 F7");
 }
 
 TEST_F(Setters, GlobalsOutsideTheWindowAreStoredAndSent) {
-    SENDVORNMAIN(1, 105);
-    EXPECT_EQ(A____A::GMVal[1], 105);
+    sendGlobalSetting(1, 105);
+    EXPECT_EQ(State::globalValues[1], 105);
     EXPECT_TRUE(view.log.empty());
     EXPECT_EQ(Hex(sink.sent.back()), kHead + "01 02 02 01 09 06 F7");
 }
 
 TEST_F(Setters, CollectRaisesTheTempo) {
-    const std::string block = LProg_Module::Collect_PST();
+    const std::string block = PresetBlock::collectPreset();
     ASSERT_EQ(block.size(), 64u);
     EXPECT_EQ(block[14], 30);
-    EXPECT_EQ(A____A::GPVal[14], 30);
+    EXPECT_EQ(State::presetValues[14], 30);
     EXPECT_EQ(block, std::string(14, '\0') + '\x1E' + std::string(49, '\0'));
-    A____A::GPVal[14] = 250;
-    A____A::GPVal[63] = 0x85;
-    const std::string again = LProg_Module::Collect_PST();
+    State::presetValues[14] = 250;
+    State::presetValues[63] = 0x85;
+    const std::string again = PresetBlock::collectPreset();
     EXPECT_EQ(static_cast<unsigned char>(again[14]), 250);
     EXPECT_EQ(static_cast<unsigned char>(again[63]), 0x85);
 }
@@ -206,11 +206,11 @@ TEST_F(Setters, DisplayPresetSendsNothing) {
     for (int i = 0; i < 64; ++i) block[i] = static_cast<char>(i + 100);
     block[4] = 60;
     block[11] = static_cast<char>(150);
-    A____A::GONOT = false;
-    LProg_Module::DISPLAY_PST(block);
+    State::echoGuard = false;
+    PresetBlock::showPreset(block);
     EXPECT_TRUE(sink.sent.empty());
-    EXPECT_FALSE(A____A::GONOT);
-    for (int i = 0; i < 64; ++i) EXPECT_EQ(A____A::GPVal[i], static_cast<unsigned char>(block[i])) << i;
+    EXPECT_FALSE(State::echoGuard);
+    for (int i = 0; i < 64; ++i) EXPECT_EQ(State::presetValues[i], static_cast<unsigned char>(block[i])) << i;
     EXPECT_EQ(view.parC[22].value, 122);
     EXPECT_EQ(view.parC.count(23), 0u);
     EXPECT_EQ(view.parC[11].min, 100);
@@ -220,14 +220,14 @@ TEST_F(Setters, DisplayPresetSendsNothing) {
     EXPECT_LT(pos("Row 6 6"), pos("ParC 6 106"));
 }
 
-TEST_F(Setters, DisplayMainShowsThirteenSettings) {
+TEST_F(Setters, ShowGlobalSettingsShowsThirteen) {
     std::string block(16, '\x07');
-    A____A::GONOT = true;  // whatever it was before, it ends clear
-    Cube_Param_Module::DISPLAY_MAIN(block);
-    EXPECT_FALSE(A____A::GONOT);
+    State::echoGuard = true;  // whatever it was before, it ends clear
+    ParameterChange::showGlobalSettings(block);
+    EXPECT_FALSE(State::echoGuard);
     EXPECT_TRUE(sink.sent.empty());
-    for (int g = 0; g <= 12; ++g) EXPECT_EQ(A____A::GMVal[g], 7) << g;
-    for (int g = 13; g < 16; ++g) EXPECT_EQ(A____A::GMVal[g], 0) << g;
+    for (int g = 0; g <= 12; ++g) EXPECT_EQ(State::globalValues[g], 7) << g;
+    for (int g = 13; g < 16; ++g) EXPECT_EQ(State::globalValues[g], 0) << g;
     EXPECT_EQ(view.parM.size(), 11u);
 }
 
@@ -239,17 +239,17 @@ TEST_F(Setters, FilterStepsReachTheFilterBars) {
         void stepStored(int32_t step, int32_t value) override { stored.push_back({step, value}); }
     } bars;
     ScopedView<FilterStepsView> reg(bars);
-    SENDVORNPAR(31, 5);
-    SENDVORNPAR(32, 7);
-    A____A::GONOT = true;
-    SENDVORNPAR(63, 200);
-    A____A::GONOT = false;
+    sendPresetParameter(31, 5);
+    sendPresetParameter(32, 7);
+    State::echoGuard = true;
+    sendPresetParameter(63, 200);
+    State::echoGuard = false;
     EXPECT_EQ(bars.stored, (std::vector<std::pair<int, int>>{{0, 7}, {31, 200}}));
 
     bars.stored.clear();
     std::string block(64, '\0');
     for (int i = 0; i < 64; ++i) block[i] = static_cast<char>(i * 4);
-    LProg_Module::DISPLAY_PST(block);
+    PresetBlock::showPreset(block);
     ASSERT_EQ(bars.stored.size(), 32u);
     for (int s = 0; s < 32; ++s) EXPECT_EQ(bars.stored[std::size_t(s)], std::make_pair(s, (32 + s) * 4)) << s;
 }

@@ -1,9 +1,9 @@
 // The protocol against the in-process unit emulator: what the program sends
 // reaches the emulator through the transport, what it answers comes back
 // through the SysEx assembly into the receive dispatcher.
-#include "protocol/Cube_Param_Module.h"
-#include "protocol/Vorn_Functions.h"
-#include "protocol/ZZZZZQt.h"
+#include "protocol/ParameterChange.h"
+#include "protocol/UnitCodes.h"
+#include "protocol/UnitWrites.h"
 
 #include "Unit.h"
 #include "ViewTest.h"
@@ -32,8 +32,8 @@ protected:
         toUnit.clock = &clock;
         Transport::setSink(&toUnit);
         Transport::setScheduler(&clock);
-        unit.setOutput([](const std::string& chunk) { Module2::SysexFilter(chunk); });
-        for (int s = 0; s < 100; ++s) A____A::VORN_PRG[0][s] = newProg();
+        unit.setOutput([](const std::string& chunk) { MidiInput::receiveChunk(chunk); });
+        for (int s = 0; s < 100; ++s) State::presetBanks[0][s] = newPresetRecord();
     }
     // Lets the clock run and hands over everything the unit has answered.
     void settle(int64_t ms = 1000) {
@@ -45,44 +45,44 @@ protected:
 }  // namespace
 
 TEST_F(WithUnit, EditBufferRequestReachesTheView) {
-    A____A::Cur_PST = 4;
-    Vorn_Functions::Dump_Reqest(10, 4, 0);
-    EXPECT_FALSE(A____A::VORN_PED);  // never answered from inside the send
+    State::currentPreset = 4;
+    UnitCodes::requestDump(10, 4, 0);
+    EXPECT_FALSE(State::editBufferPreset);  // never answered from inside the send
     settle();
     const std::string block = unit.editPreset();
     ASSERT_EQ(block.size(), 64u);
-    ASSERT_TRUE(A____A::VORN_PED);
+    ASSERT_TRUE(State::editBufferPreset);
     const std::string name = unitsim::decodeName(block.substr(32, 6));
-    EXPECT_EQ(A____A::VORN_PED->Name, name);
+    EXPECT_EQ(State::editBufferPreset->Name, name);
     EXPECT_EQ(view.curPName, name);
     EXPECT_EQ(view.curPNo, "U-04");
-    for (int i = 0; i < 64; ++i) EXPECT_EQ(A____A::GPVal[i], static_cast<unsigned char>(block[i])) << i;
+    for (int i = 0; i < 64; ++i) EXPECT_EQ(State::presetValues[i], static_cast<unsigned char>(block[i])) << i;
     EXPECT_EQ(view.parC[0].value, static_cast<unsigned char>(block[0]));
     EXPECT_EQ(view.parC[22].value, static_cast<unsigned char>(block[22]));
     EXPECT_EQ(toUnit.sent.size(), 1u);  // nothing echoed back
 }
 
 TEST_F(WithUnit, GlobalsAndDrumBeatArrive) {
-    Vorn_Functions::Dump_Reqest(14, 0, 0);
-    Vorn_Functions::Dump_Reqest(12, 0, 0);
+    UnitCodes::requestDump(14, 0, 0);
+    UnitCodes::requestDump(12, 0, 0);
     settle();
     const std::string g = unit.globals();
-    for (int i = 0; i <= 12; ++i) EXPECT_EQ(A____A::GMVal[i], static_cast<unsigned char>(g[i])) << i;
+    for (int i = 0; i <= 12; ++i) EXPECT_EQ(State::globalValues[i], static_cast<unsigned char>(g[i])) << i;
     const std::string d = unit.editDrum();
     ASSERT_EQ(d.size(), 44u);
-    for (int i = 1; i < 44; ++i) EXPECT_EQ(A____A::GSVal[i], static_cast<unsigned char>(d[i])) << i;
-    EXPECT_EQ(A____A::GSVal[0], 0x0D);
+    for (int i = 1; i < 44; ++i) EXPECT_EQ(State::drumBeatValues[i], static_cast<unsigned char>(d[i])) << i;
+    EXPECT_EQ(State::drumBeatValues[0], 0x0D);
 }
 
 TEST_F(WithUnit, WriteOfPreset7LandsInUserSlot7) {
     // The preset to write: the unit's edit buffer, fetched first.
-    Vorn_Functions::Dump_Reqest(10, 0, 0);
+    UnitCodes::requestDump(10, 0, 0);
     settle();
-    ASSERT_TRUE(A____A::VORN_PED);
+    ASSERT_TRUE(State::editBufferPreset);
     toUnit.sent.clear();
     const int64_t start = clock.nowMs();
 
-    ZZZZZ::Send_Write_Preset(A____A::VORN_PED->Data, 7, "ab(1)x");
+    UnitWrites::writePreset(State::editBufferPreset->Data, 7, "ab(1)x");
     settle();
 
     ASSERT_EQ(toUnit.sent.size(), 2u);
@@ -94,13 +94,13 @@ TEST_F(WithUnit, WriteOfPreset7LandsInUserSlot7) {
     std::string want = unit.editPreset();
     EXPECT_EQ(unit.preset(unitsim::User, 7).substr(0, 32), want.substr(0, 32));
     EXPECT_EQ(unit.preset(unitsim::User, 7).substr(38), want.substr(38));
-    EXPECT_EQ(A____A::VORN_PRG[0][7]->Name, "ab(1)x");
+    EXPECT_EQ(State::presetBanks[0][7]->Name, "ab(1)x");
     EXPECT_TRUE(unit.ignored().empty());
 }
 
 TEST_F(WithUnit, ParameterChangeReachesTheUnit) {
-    Cube_Param_Module::SENDVORNPAR(12, 77);
-    Cube_Param_Module::SENDVORNMAIN(11, 180);
+    ParameterChange::sendPresetParameter(12, 77);
+    ParameterChange::sendGlobalSetting(11, 180);
     settle();
     EXPECT_EQ(static_cast<unsigned char>(unit.editPreset()[12]), 77);
     EXPECT_EQ(static_cast<unsigned char>(unit.globals()[11]), 180);
@@ -110,28 +110,28 @@ TEST_F(WithUnit, ParameterChangeReachesTheUnit) {
 TEST_F(WithUnit, SplitRepliesAmongStrayMessagesStillArrive) {
     unit.faults.splitChunks = 5;
     unit.faults.strayMessages = true;
-    Vorn_Functions::Dump_Reqest(12, 0, 0);
-    Vorn_Functions::Dump_Reqest(10, 0, 0);
+    UnitCodes::requestDump(12, 0, 0);
+    UnitCodes::requestDump(10, 0, 0);
     settle();
-    ASSERT_TRUE(A____A::VORN_SED);
-    EXPECT_EQ(A____A::VORN_SED->Data.size(), 51u);
-    ASSERT_TRUE(A____A::VORN_PED);
-    EXPECT_EQ(A____A::VORN_PED->Data.size(), 74u);
+    ASSERT_TRUE(State::editBufferDrumBeat);
+    EXPECT_EQ(State::editBufferDrumBeat->Data.size(), 51u);
+    ASSERT_TRUE(State::editBufferPreset);
+    EXPECT_EQ(State::editBufferPreset->Data.size(), 74u);
 }
 
 TEST_F(WithUnit, BadRepliesAreDroppedAndTheNextOneCounts) {
     unit.faults.lengthChange = -1;
-    Vorn_Functions::Dump_Reqest(10, 0, 0);
+    UnitCodes::requestDump(10, 0, 0);
     settle();
-    EXPECT_FALSE(A____A::VORN_PED);
+    EXPECT_FALSE(State::editBufferPreset);
     unit.faults.lengthChange = 0;
     unit.faults.missingF7 = true;  // never completed, so never handed over
-    Vorn_Functions::Dump_Reqest(10, 0, 0);
+    UnitCodes::requestDump(10, 0, 0);
     settle();
-    EXPECT_FALSE(A____A::VORN_PED);
+    EXPECT_FALSE(State::editBufferPreset);
     unit.faults.missingF7 = false;
-    Vorn_Functions::Dump_Reqest(10, 0, 0);
+    UnitCodes::requestDump(10, 0, 0);
     settle();
-    ASSERT_TRUE(A____A::VORN_PED);
-    EXPECT_EQ(A____A::VORN_PED->Data.size(), 74u);
+    ASSERT_TRUE(State::editBufferPreset);
+    EXPECT_EQ(State::editBufferPreset->Data.size(), 74u);
 }

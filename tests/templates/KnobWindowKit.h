@@ -6,14 +6,14 @@
 
 #include "controls/ListBox.h"
 #include "controls/Parameter.h"
-#include "controls/ParameterSW.h"
-#include "core/A____A.h"
-#include "core/Vorn_Lib_Module.h"
-#include "templates/TemplateAMP.h"
-#include "templates/TemplateDly.h"
-#include "templates/TemplateFx.h"
-#include "templates/TemplateRv.h"
-#include "templates/Templates_ModuleQt.h"
+#include "controls/EffectSwitch.h"
+#include "core/State.h"
+#include "core/Library.h"
+#include "templates/AmpTemplateWindow.h"
+#include "templates/DelayTemplateWindow.h"
+#include "templates/EffectTemplateWindow.h"
+#include "templates/ReverbTemplateWindow.h"
+#include "templates/TemplatesQt.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -27,17 +27,17 @@ namespace knobkit {
 // The knob window of kind when it exists.
 inline TemplateKnobWindow* existing(int32_t kind) {
     switch (kind) {
-    case 0: return TemplateFx::existing();
-    case 2: return TemplateAMP::existing();
-    case 3: return TemplateDly::existing();
-    case 4: return TemplateRv::existing();
+    case 0: return EffectTemplateWindow::existing();
+    case 2: return AmpTemplateWindow::existing();
+    case 3: return DelayTemplateWindow::existing();
+    case 4: return ReverbTemplateWindow::existing();
     default: return nullptr;
     }
 }
 
 // The window of kind as the program shows it (Templates menu).
 inline TemplateKnobWindow* shown(int32_t kind) {
-    Templates_Module::SHOWTempl(kind);
+    Templates::showTemplateWindow(kind);
     return existing(kind);
 }
 
@@ -51,25 +51,25 @@ inline void deleteWindows() {
 inline std::string entry(const std::vector<int>& values, const std::string& name) {
     std::string e;
     for (int v : values) e.push_back(static_cast<char>(v));
-    return e + Vorn_Lib_Module::NameStr(name, 50);
+    return e + Library::paddedName(name, 50);
 }
 
 // Stores the entries for kind and shows them in its list.
 inline void fill(int32_t kind, const std::vector<std::pair<std::vector<int>, std::string>>& entries) {
     const auto k = static_cast<std::size_t>(kind);
-    for (std::size_t i = 0; i < entries.size(); ++i) A____A::TEMPPAR[k][i] = entry(entries[i].first, entries[i].second);
-    A____A::TEMPPARCol[k] = static_cast<int32_t>(entries.size());
-    Templates_Module::DISPLAYALLTempl(kind);
+    for (std::size_t i = 0; i < entries.size(); ++i) State::templateEntries[k][i] = entry(entries[i].first, entries[i].second);
+    State::templateEntryCounts[k] = static_cast<int32_t>(entries.size());
+    Templates::showAllTemplates(kind);
 }
 
 inline const std::string& stored(int32_t kind, int row) {
-    return A____A::TEMPPAR[static_cast<std::size_t>(kind)][static_cast<std::size_t>(row)];
+    return State::templateEntries[static_cast<std::size_t>(kind)][static_cast<std::size_t>(row)];
 }
 
 // The name part of a stored entry.
 inline std::string storedName(int32_t kind, int row) {
     const std::string& e = stored(kind, row);
-    const auto len = static_cast<std::size_t>(Templates_Module::FindKind(kind)->dataLen);
+    const auto len = static_cast<std::size_t>(Templates::FindKind(kind)->dataLen);
     return e.size() > len ? e.substr(len) : std::string();
 }
 

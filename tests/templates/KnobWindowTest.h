@@ -9,9 +9,9 @@
 #include "Unit.h"
 
 #include "app/Wiring.h"
-#include "controls/Selector.h"
+#include "controls/ValuePopup.h"
 #include "core/App.h"
-#include "protocol/Cube_Param_Module.h"
+#include "protocol/ParameterChange.h"
 
 #include <QTimer>
 
@@ -26,9 +26,9 @@ inline std::string param(int p, int v) { return unitsim::hex(unitsim::msg::param
 // Values shown on the main window as a received preset shows them: nothing
 // is sent.
 inline void onMain(int p, int v) {
-    A____A::GONOT = true;
-    Cube_Param_Module::SENDVORNPAR(p, v);
-    A____A::GONOT = false;
+    State::echoGuard = true;
+    ParameterChange::sendPresetParameter(p, v);
+    State::echoGuard = false;
 }
 
 inline QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
@@ -39,8 +39,8 @@ protected:
         MainTest::SetUp();
         knobkit::deleteWindows();
         folder = coretest::scratch();
-        App::Pref_Path = folder;
-        VTQ_FileM_Module::FileDialogs::set(&dialogs);
+        App::preferencesPath = folder;
+        Files::FileDialogs::set(&dialogs);
         main = open();
         main->ReqTimer1->stop();
         Wiring::connectWindows();
@@ -48,7 +48,7 @@ protected:
     }
     void TearDown() override {
         knobkit::deleteWindows();
-        delete Selector::current();
+        delete ValuePopup::current();
         App::setQuitting(false);
         MainTest::TearDown();
     }
@@ -65,7 +65,7 @@ protected:
         return out;
     }
 
-    LMain* main = nullptr;
+    MainWindow* main = nullptr;
     std::string folder;
     coretest::FakeDialogs dialogs;
 };

@@ -2,11 +2,11 @@
 // them through their own "Add Current" button, clicking rows and taking the
 // windows down again between tests.
 #pragma once
-#include "core/A____A.h"
+#include "core/State.h"
 #include "core/Records.h"
-#include "drumseq/LSeq.h"
+#include "drumseq/DrumBeatWindow.h"
 #include "templates/TemplateListWindow.h"
-#include "templates/Templates_ModuleQt.h"
+#include "templates/TemplatesQt.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -21,8 +21,8 @@ namespace listkit {
 
 // The window of a list kind, shown as the program shows it.
 inline TemplateListWindow* shown(int32_t kind) {
-    Templates_Module::SHOWTempl(kind);
-    return kind == 9 ? TemplateD::existing() : TemplateS::existing();
+    Templates::showTemplateWindow(kind);
+    return kind == 9 ? StepTemplateWindow::existing() : DrumBeatTemplateWindow::existing();
 }
 
 // The data part "Add Current" takes for kind when the current values are v +
@@ -43,12 +43,12 @@ inline std::string currentData(int32_t kind, int v) {
 inline void setCurrent(int32_t kind, int v) {
     const std::string d = currentData(kind, v);
     if (kind == 9) {
-        for (int s = 0; s < 32; ++s) A____A::GPVal[static_cast<std::size_t>(32 + s)] = static_cast<unsigned char>(d[static_cast<std::size_t>(s)]);
+        for (int s = 0; s < 32; ++s) State::presetValues[static_cast<std::size_t>(32 + s)] = static_cast<unsigned char>(d[static_cast<std::size_t>(s)]);
     } else {
-        SeqRef seq = newSeq();
+        DrumBeatRef seq = newDrumBeatRecord();
         seq->Data = d;
         seq->Name = "BEAT";
-        A____A::VORN_SED = seq;
+        State::editBufferDrumBeat = seq;
     }
 }
 
@@ -57,7 +57,7 @@ inline void setCurrent(int32_t kind, int v) {
 // window's preset name reads meanwhile.
 inline void addThroughButton(TemplateListWindow* w, std::string* name, const std::vector<std::string>& names) {
     for (std::size_t i = 0; i < names.size(); ++i) {
-        setCurrent(w->TplNo, 10 * static_cast<int>(i + 1));
+        setCurrent(w->listedKind, 10 * static_cast<int>(i + 1));
         *name = names[i];
         w->PushB[6]->click();
     }
@@ -73,13 +73,13 @@ inline void clickRow(TemplateListWindow* w, int row) {
 
 // The entry the store holds in row of kind.
 inline const std::string& stored(int32_t kind, int row) {
-    return A____A::TEMPPAR[static_cast<std::size_t>(kind)][static_cast<std::size_t>(row)];
+    return State::templateEntries[static_cast<std::size_t>(kind)][static_cast<std::size_t>(row)];
 }
 
 inline void deleteWindows() {
-    delete TemplateD::existing();
-    delete TemplateS::existing();
-    delete LSeq::existing();
+    delete StepTemplateWindow::existing();
+    delete DrumBeatTemplateWindow::existing();
+    delete DrumBeatWindow::existing();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
 }

@@ -4,10 +4,10 @@
 #pragma once
 #include "../core/CoreTestSupport.h"
 #include "ResetAll.h"
-#include "core/A____A.h"
-#include "core/Vorn_Lib_Module.h"
+#include "core/State.h"
+#include "core/Library.h"
 #include "templates/TemplateViews.h"
-#include "templates/Templates_ModuleQt.h"
+#include "templates/TemplatesQt.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace templtest {
+namespace templatetest {
 
 // A template window as the logic sees it: rows of two shown cells, the
 // selection, each run of the window's row selection, showings, refills and
@@ -51,8 +51,8 @@ struct FakeList : TemplateView {
         selectionRuns.push_back(selected);
     }
     void show() override { ++shows; }
-    void setTplNo(int32_t kind) override { tplNo = kind; }
-    int32_t tplNo = -1;
+    void setListedKind(int32_t kind) override { listedKind = kind; }
+    int32_t listedKind = -1;
 
     // Column 1 of every row.
     std::vector<std::string> names() const {
@@ -64,18 +64,18 @@ struct FakeList : TemplateView {
 
 // The entry of kind with data part `data` and name `name` as the store holds it.
 inline std::string entry(const std::string& data, const std::string& name) {
-    return data + Vorn_Lib_Module::NameStr(name, 50);
+    return data + Library::paddedName(name, 50);
 }
 
 // A data part of kind's length whose bytes all are v.
 inline std::string data(int32_t kind, int v) {
-    return std::string(static_cast<std::size_t>(Templates_Module::FindKind(kind)->dataLen), static_cast<char>(v));
+    return std::string(static_cast<std::size_t>(Templates::FindKind(kind)->dataLen), static_cast<char>(v));
 }
 
 // The kind's entries as the store holds them.
 inline std::vector<std::string> stored(int32_t kind) {
-    const auto& slots = A____A::TEMPPAR[static_cast<std::size_t>(kind)];
-    return {slots.begin(), slots.begin() + A____A::TEMPPARCol[static_cast<std::size_t>(kind)]};
+    const auto& slots = State::templateEntries[static_cast<std::size_t>(kind)];
+    return {slots.begin(), slots.begin() + State::templateEntryCounts[static_cast<std::size_t>(kind)]};
 }
 
 // Every kind's store reset, a fake window for each of the ten kind numbers
@@ -97,9 +97,9 @@ protected:
     // Stores entries named by names (data bytes 1, 2, ...) and shows them.
     void fill(int32_t kind, const std::vector<std::string>& names) {
         for (std::size_t i = 0; i < names.size(); ++i)
-            A____A::TEMPPAR[static_cast<std::size_t>(kind)][i] = entry(data(kind, static_cast<int>(i + 1)), names[i]);
-        A____A::TEMPPARCol[static_cast<std::size_t>(kind)] = static_cast<int32_t>(names.size());
-        Templates_Module::DISPLAYALLTempl(kind);
+            State::templateEntries[static_cast<std::size_t>(kind)][i] = entry(data(kind, static_cast<int>(i + 1)), names[i]);
+        State::templateEntryCounts[static_cast<std::size_t>(kind)] = static_cast<int32_t>(names.size());
+        Templates::showAllTemplates(kind);
     }
 
     std::vector<std::string>& status() { return view.view.status; }
@@ -110,4 +110,4 @@ protected:
     coretest::ViewGuard view;
 };
 
-}  // namespace templtest
+}  // namespace templatetest

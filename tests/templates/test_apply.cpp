@@ -3,16 +3,16 @@
 #include "TemplateTest.h"
 
 #include "../protocol/FakeViews.h"
-#include "../protocol/ProtoTest.h"
-#include "controls/Labels_Module.h"
+#include "../protocol/ProtocolTest.h"
+#include "controls/ValueLabels.h"
 #include "midi/Transport.h"
 #include "protocol/UnitMsg.h"
-#include "protocol/VORN_Code_Module.h"
+#include "protocol/Packing.h"
 
 #include <initializer_list>
 
-using namespace Templates_Module;
-using templtest::stored;
+using namespace Templates;
+using templatetest::stored;
 
 namespace {
 
@@ -22,7 +22,7 @@ std::string bytes(std::initializer_list<int> values) {
     return out;
 }
 
-std::string pad(const std::string& name) { return Vorn_Lib_Module::NameStr(name, 50); }
+std::string pad(const std::string& name) { return Library::paddedName(name, 50); }
 
 // A 51-byte drum beat record as an edit-buffer dump carries it: the header's
 // last byte, the command 0D, then 49 bytes.
@@ -45,7 +45,7 @@ struct TimedSink : Transport::Sink {
         const std::string at = "@" + std::to_string(clock.nowMs() - origin);
         auto b = [&](std::size_t i) { return static_cast<unsigned char>(m[i]); };
         // Parameter change: header, 01, 02, 00 (preset), p, low half, high half, F7.
-        if (m.size() == 15 && b(UnitMsg::kCommandAt) == UnitMsg::kParamChange && b(10) == 0)
+        if (m.size() == 15 && b(UnitMsg::kCommandAt) == UnitMsg::kParameterChange && b(10) == 0)
             log.push_back(std::to_string(b(11)) + "=" + std::to_string(b(12) + 16 * b(13)) + at);
         else if (m.size() == UnitMsg::kDrumDumpLen && b(UnitMsg::kCommandAt) == UnitMsg::kEditDrum)
             log.push_back("drum" + at);
@@ -54,11 +54,11 @@ struct TimedSink : Transport::Sink {
     }
 };
 
-class Apply : public templtest::TemplateFixture {
+class Apply : public templatetest::TemplateFixture {
 protected:
     void SetUp() override {
         TemplateFixture::SetUp();
-        UnitMsg::SetQHEAD();
+        UnitMsg::setMessageHeader();
         Transport::setSink(&sink);
         Transport::setScheduler(&clock);
     }
@@ -136,9 +136,9 @@ TEST_F(Apply, EachKindSendsInItsOrderWithItsPauses) {
         SCOPED_TRACE(c.what);
         sink.log.clear();
         sink.origin = clock.nowMs();
-        A____A::GONOT = c.callerGuard;
-        SENDTempl(c.kind, c.t);
-        EXPECT_EQ(A____A::GONOT, c.guardAfter);
+        State::echoGuard = c.callerGuard;
+        applyTemplate(c.kind, c.t);
+        EXPECT_EQ(State::echoGuard, c.guardAfter);
         EXPECT_EQ(sent(), c.expected);
     }
 }
@@ -157,23 +157,23 @@ TEST_F(Apply, ValuesAreHeldShownAndPreviewed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
-        SENDTempl(c.kind, c.t);
+        applyTemplate(c.kind, c.t);
         for (const auto& [p, v] : c.values) {
-            EXPECT_EQ(A____A::GPVal[static_cast<std::size_t>(p)], v) << p;
+            EXPECT_EQ(State::presetValues[static_cast<std::size_t>(p)], v) << p;
             EXPECT_EQ(main.parC[p].value, v) << p;
         }
         EXPECT_EQ(list(c.kind).knobs, c.values);
     }
     // The delay template also set the switches' word, shown on the switches.
-    EXPECT_EQ(A____A::GPVal[15], 10);
+    EXPECT_EQ(State::presetValues[15], 10);
     EXPECT_EQ(main.parFX, (std::map<int, int>{{0, 0}, {1, 1}, {2, 0}, {3, 1}}));
 
     // Filter steps and drum beats have no knobs to preview on.
-    SENDTempl(9, steps32());
-    for (int s = 0; s < 32; ++s) EXPECT_EQ(A____A::GPVal[static_cast<std::size_t>(32 + s)], 2 * s + 1);
-    SENDTempl(1, drumRecord(3) + pad("Beat"));
-    ASSERT_TRUE(A____A::VORN_SED);
-    EXPECT_EQ(A____A::VORN_SED->Data, drumRecord(3));
+    applyTemplate(9, steps32());
+    for (int s = 0; s < 32; ++s) EXPECT_EQ(State::presetValues[static_cast<std::size_t>(32 + s)], 2 * s + 1);
+    applyTemplate(1, drumRecord(3) + pad("Beat"));
+    ASSERT_TRUE(State::editBufferDrumBeat);
+    EXPECT_EQ(State::editBufferDrumBeat->Data, drumRecord(3));
     EXPECT_TRUE(list(1).knobs.empty());
     EXPECT_TRUE(list(9).knobs.empty());
 }
@@ -195,16 +195,16 @@ TEST_F(Apply, PreviewTouchesOnlyTheKnobsOfItsWindow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         for (auto& l : lists) l.knobs.clear();
-        UPDTempl(c.kind, t);
+        previewTemplate(c.kind, t);
         for (int32_t k = 0; k < 10; ++k)
             EXPECT_EQ(list(k).knobs, (k == c.kind ? c.knobs : std::map<int32_t, int32_t>{})) << "window " << k;
     }
-    UPDTempl(0, bytes({1, 2, 3}));  // shorter than the data part
-    UPDTempl(2, "");
+    previewTemplate(0, bytes({1, 2, 3}));  // shorter than the data part
+    previewTemplate(2, "");
     EXPECT_TRUE(list(0).knobs.empty());
     EXPECT_TRUE(list(2).knobs.empty());
     // A preview stores, shows elsewhere and sends nothing.
-    EXPECT_EQ(A____A::GPVal, decltype(A____A::GPVal){});
+    EXPECT_EQ(State::presetValues, decltype(State::presetValues){});
     EXPECT_TRUE(main.parC.empty());
     EXPECT_TRUE(sent().empty());
 }
@@ -212,7 +212,7 @@ TEST_F(Apply, PreviewTouchesOnlyTheKnobsOfItsWindow) {
 // ---- Building ----
 
 TEST_F(Apply, CreateTakesTheGroupInOrderAndPastesBack) {
-    for (std::size_t p = 0; p < 64; ++p) A____A::GPVal[p] = static_cast<int32_t>(p) + 10;
+    for (std::size_t p = 0; p < 64; ++p) State::presetValues[p] = static_cast<int32_t>(p) + 10;
     std::string steps;
     for (int s = 32; s < 64; ++s) steps.push_back(static_cast<char>(s + 10));
     struct Case {
@@ -228,28 +228,28 @@ TEST_F(Apply, CreateTakesTheGroupInOrderAndPastesBack) {
         {5, ""},
         {-1, ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(CREATETempl(c.kind), c.expected) << c.kind;
+    for (const Case& c : cases) EXPECT_EQ(buildTemplate(c.kind), c.expected) << c.kind;
 
-    A____A::VORN_SED = newSeq();
-    A____A::VORN_SED->Data = drumRecord(1);
-    EXPECT_EQ(CREATETempl(1), drumRecord(1));
+    State::editBufferDrumBeat = newDrumBeatRecord();
+    State::editBufferDrumBeat->Data = drumRecord(1);
+    EXPECT_EQ(buildTemplate(1), drumRecord(1));
 
     // Copy, change the preset, paste: the group comes back.
-    const auto before = A____A::GPVal;
-    for (int32_t kind : {0, 2, 3, 4, 9}) A____A::COPYPAR[static_cast<std::size_t>(kind)] = CREATETempl(kind);
-    A____A::GPVal.fill(0);
-    for (int32_t kind : {0, 2, 3, 4, 9}) SENDTempl(kind, A____A::COPYPAR[static_cast<std::size_t>(kind)]);
+    const auto before = State::presetValues;
+    for (int32_t kind : {0, 2, 3, 4, 9}) State::parameterClipboard[static_cast<std::size_t>(kind)] = buildTemplate(kind);
+    State::presetValues.fill(0);
+    for (int32_t kind : {0, 2, 3, 4, 9}) applyTemplate(kind, State::parameterClipboard[static_cast<std::size_t>(kind)]);
     for (int p : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 16, 20, 21, 22, 32, 47, 63})
-        EXPECT_EQ(A____A::GPVal[static_cast<std::size_t>(p)], before[static_cast<std::size_t>(p)]) << p;
+        EXPECT_EQ(State::presetValues[static_cast<std::size_t>(p)], before[static_cast<std::size_t>(p)]) << p;
 }
 
 // ---- Add Current ----
 
 TEST_F(Apply, AddCurrentNamesTheTemplateAfterThePreset) {
-    A____A::GPVal[4] = 12;
-    A____A::GPVal[0] = 3;
-    Labels_Module::LBLS[4][12] = "Chorus";
-    Labels_Module::LBLS[0][3] = "Brit Stack";
+    State::presetValues[4] = 12;
+    State::presetValues[0] = 3;
+    ValueLabels::presetValueTexts[4][12] = "Chorus";
+    ValueLabels::presetValueTexts[0][3] = "Brit Stack";
     const std::string sixty(60, 'n');
     struct Case {
         int32_t kind;
@@ -266,19 +266,19 @@ TEST_F(Apply, AddCurrentNamesTheTemplateAfterThePreset) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.presetName + " as kind " + std::to_string(c.kind));
         main.curPName = c.presetName;
-        const int32_t before = A____A::TEMPPARCol[static_cast<std::size_t>(c.kind)];
+        const int32_t before = State::templateEntryCounts[static_cast<std::size_t>(c.kind)];
         BarMenu(c.kind, 6, -1);
-        ASSERT_EQ(A____A::TEMPPARCol[static_cast<std::size_t>(c.kind)], before + 1);
-        const std::string& added = A____A::TEMPPAR[static_cast<std::size_t>(c.kind)][static_cast<std::size_t>(before)];
-        EXPECT_EQ(added, CREATETempl(c.kind) + pad(c.name));
+        ASSERT_EQ(State::templateEntryCounts[static_cast<std::size_t>(c.kind)], before + 1);
+        const std::string& added = State::templateEntries[static_cast<std::size_t>(c.kind)][static_cast<std::size_t>(before)];
+        EXPECT_EQ(added, buildTemplate(c.kind) + pad(c.name));
         ASSERT_EQ(list(c.kind).rowCount(), before + 1);
         EXPECT_EQ(list(c.kind).rows.back()[1], pad(c.name));
     }
     // No value text for the effect type: the six characters and the blanks.
-    Labels_Module::LBLS[4][12].clear();
+    ValueLabels::presetValueTexts[4][12].clear();
     main.curPName = "Crunch Lead";
-    ADDDCURTempl(0);
-    EXPECT_EQ(stored(0).back(), CREATETempl(0) + pad("Crunch   "));
+    addCurrentTemplate(0);
+    EXPECT_EQ(stored(0).back(), buildTemplate(0) + pad("Crunch   "));
 }
 
 TEST_F(Apply, AddCurrentStopsAt999And1001) {
@@ -289,35 +289,35 @@ TEST_F(Apply, AddCurrentStopsAt999And1001) {
     } cases[] = {{998, 999}, {999, 999}, {1000, 1001}, {1001, 1001}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.held);
-        CLEARTempl(4);
-        for (int32_t i = 0; i < c.held; ++i) A____A::TEMPPAR[4][static_cast<std::size_t>(i)] = templtest::entry("abc", "x");
-        A____A::TEMPPARCol[4] = c.held;
-        DISPLAYALLTempl(4);
-        ADDDCURTempl(4);
-        EXPECT_EQ(A____A::TEMPPARCol[4], c.after);
+        clearTemplates(4);
+        for (int32_t i = 0; i < c.held; ++i) State::templateEntries[4][static_cast<std::size_t>(i)] = templatetest::entry("abc", "x");
+        State::templateEntryCounts[4] = c.held;
+        showAllTemplates(4);
+        addCurrentTemplate(4);
+        EXPECT_EQ(State::templateEntryCounts[4], c.after);
         EXPECT_EQ(list(4).rowCount(), c.after);
         if (c.after > c.held) {
-            EXPECT_EQ(A____A::TEMPPAR[4][static_cast<std::size_t>(c.held)], CREATETempl(4) + pad("Lead"));
+            EXPECT_EQ(State::templateEntries[4][static_cast<std::size_t>(c.held)], buildTemplate(4) + pad("Lead"));
         }
-        ADDDCURTempl(4);  // further presses add nothing
-        EXPECT_EQ(A____A::TEMPPARCol[4], c.after);
+        addCurrentTemplate(4);  // further presses add nothing
+        EXPECT_EQ(State::templateEntryCounts[4], c.after);
     }
 }
 
 TEST_F(Apply, AddCurrentDrumBeatWantsAWholeDrumBeat) {
     main.curPName = "Crunch Lead";
-    ADDDCURTempl(1);  // no drum beat yet
-    A____A::VORN_SED = newSeq();
-    A____A::VORN_SED->Data = drumRecord(5).substr(0, 50);
-    ADDDCURTempl(1);
-    EXPECT_EQ(A____A::TEMPPARCol[1], 0);
+    addCurrentTemplate(1);  // no drum beat yet
+    State::editBufferDrumBeat = newDrumBeatRecord();
+    State::editBufferDrumBeat->Data = drumRecord(5).substr(0, 50);
+    addCurrentTemplate(1);
+    EXPECT_EQ(State::templateEntryCounts[1], 0);
     EXPECT_TRUE(list(1).rows.empty());
 
-    A____A::VORN_SED->Data = drumRecord(5);
-    ADDDCURTempl(1);
+    State::editBufferDrumBeat->Data = drumRecord(5);
+    addCurrentTemplate(1);
     EXPECT_EQ(stored(1), std::vector<std::string>{drumRecord(5) + pad("Crunch Lead")});
     // The template is whole: applying it sends the drum beat.
-    SENDTempl(1, stored(1)[0]);
+    applyTemplate(1, stored(1)[0]);
     EXPECT_EQ(sent(), (std::vector<std::string>{"drum@0", "drum@0"}));
 }
 
@@ -338,24 +338,24 @@ protected:
     void SetUp() override {
         Apply::SetUp();
         for (int i = 0; i < 100; ++i) {
-            auto prog = newProg();
-            prog->Data = VORN_Code_Module::PackVorn(userBlock(i));
+            auto prog = newPresetRecord();
+            prog->Data = Packing::pack(userBlock(i));
             prog->Name = userName(i);
-            A____A::VORN_PRG[0][static_cast<std::size_t>(i)] = prog;
+            State::presetBanks[0][static_cast<std::size_t>(i)] = prog;
         }
         for (int v = 0; v < 100; ++v) {
-            Labels_Module::LBLS[0][static_cast<std::size_t>(v)] = "Amp" + std::to_string(v);
-            Labels_Module::LBLS[4][static_cast<std::size_t>(v)] = "Fx" + std::to_string(v);
+            ValueLabels::presetValueTexts[0][static_cast<std::size_t>(v)] = "Amp" + std::to_string(v);
+            ValueLabels::presetValueTexts[4][static_cast<std::size_t>(v)] = "Fx" + std::to_string(v);
         }
     }
 
     // Holds n entries of kind, shown.
     void hold(int32_t kind, int32_t n) {
         for (int32_t i = 0; i < n; ++i)
-            A____A::TEMPPAR[static_cast<std::size_t>(kind)][static_cast<std::size_t>(i)] =
-                templtest::entry(templtest::data(kind, 1), "old");
-        A____A::TEMPPARCol[static_cast<std::size_t>(kind)] = n;
-        DISPLAYALLTempl(kind);
+            State::templateEntries[static_cast<std::size_t>(kind)][static_cast<std::size_t>(i)] =
+                templatetest::entry(templatetest::data(kind, 1), "old");
+        State::templateEntryCounts[static_cast<std::size_t>(kind)] = n;
+        showAllTemplates(kind);
         list(kind).refills = 0;
     }
 };
@@ -369,47 +369,47 @@ std::string at(const std::string& block, std::initializer_list<int> params) {
 }  // namespace
 
 TEST_F(UserBank, ReverbTemplatesFromAnEmptyList) {
-    USERBANKTempl(4);
-    ASSERT_EQ(A____A::TEMPPARCol[4], 100);
+    addUserBankTemplates(4);
+    ASSERT_EQ(State::templateEntryCounts[4], 100);
     for (int i = 0; i < 100; ++i)
-        EXPECT_EQ(A____A::TEMPPAR[4][static_cast<std::size_t>(i)], at(userBlock(i), {20, 21, 22}) + pad(userName(i))) << i;
+        EXPECT_EQ(State::templateEntries[4][static_cast<std::size_t>(i)], at(userBlock(i), {20, 21, 22}) + pad(userName(i))) << i;
     ASSERT_EQ(list(4).rowCount(), 100);
     EXPECT_EQ(list(4).rows.front(), (std::array<std::string, 2>{"001", pad("PRE-00")}));
     EXPECT_EQ(list(4).rows.back()[0], "100");
     EXPECT_EQ(list(4).refills, 1);
     EXPECT_EQ(list(4).selected, -1);
     // Nothing reaches the preset, the knobs or the unit.
-    EXPECT_EQ(A____A::GPVal, decltype(A____A::GPVal){});
+    EXPECT_EQ(State::presetValues, decltype(State::presetValues){});
     EXPECT_TRUE(list(4).knobs.empty());
     EXPECT_TRUE(sent().empty());
     EXPECT_TRUE(status().empty());
 }
 
 TEST_F(UserBank, AmpAndEffectNameTheModelDelayKeepsTheWholeName) {
-    A____A::VORN_PRG[0][1]->Name = "Fuzz";
-    A____A::VORN_PRG[0][2]->Name = std::string(50, 'L');
+    State::presetBanks[0][1]->Name = "Fuzz";
+    State::presetBanks[0][2]->Name = std::string(50, 'L');
     hold(2, 5);
-    USERBANKTempl(2);
-    USERBANKTempl(3);
-    ASSERT_EQ(A____A::TEMPPARCol[2], 105);
-    ASSERT_EQ(A____A::TEMPPARCol[3], 100);
+    addUserBankTemplates(2);
+    addUserBankTemplates(3);
+    ASSERT_EQ(State::templateEntryCounts[2], 105);
+    ASSERT_EQ(State::templateEntryCounts[3], 100);
     for (int i = 0; i < 100; ++i) {
         const std::string block = userBlock(i);
-        const std::string& amp = A____A::TEMPPAR[2][static_cast<std::size_t>(5 + i)];
+        const std::string& amp = State::templateEntries[2][static_cast<std::size_t>(5 + i)];
         EXPECT_EQ(amp.size(), 55u);
         EXPECT_EQ(amp.substr(0, 5), at(block, {0, 1, 2, 3, 16})) << i;
-        EXPECT_EQ(A____A::TEMPPAR[3][static_cast<std::size_t>(i)].substr(0, 3), at(block, {8, 9, 10})) << i;
+        EXPECT_EQ(State::templateEntries[3][static_cast<std::size_t>(i)].substr(0, 3), at(block, {8, 9, 10})) << i;
     }
-    EXPECT_EQ(A____A::TEMPPAR[2][5].substr(5), pad("PRE-00   Amp0"));
-    EXPECT_EQ(A____A::TEMPPAR[2][6].substr(5), pad("Fuzz   Amp7"));
-    EXPECT_EQ(A____A::TEMPPAR[2][7].substr(5), pad("LLLLLL   Amp14"));
-    EXPECT_EQ(A____A::TEMPPAR[3][2].substr(3), std::string(50, 'L'));
+    EXPECT_EQ(State::templateEntries[2][5].substr(5), pad("PRE-00   Amp0"));
+    EXPECT_EQ(State::templateEntries[2][6].substr(5), pad("Fuzz   Amp7"));
+    EXPECT_EQ(State::templateEntries[2][7].substr(5), pad("LLLLLL   Amp14"));
+    EXPECT_EQ(State::templateEntries[3][2].substr(3), std::string(50, 'L'));
     EXPECT_EQ(list(2).rows[5][0], "006");
     EXPECT_EQ(list(2).rowCount(), 105);
 
     // Twice in the effect window: two equal runs of 100.
-    USERBANKTempl(0);
-    USERBANKTempl(0);
+    addUserBankTemplates(0);
+    addUserBankTemplates(0);
     const auto fx = stored(0);
     ASSERT_EQ(fx.size(), 200u);
     EXPECT_TRUE(std::equal(fx.begin(), fx.begin() + 100, fx.begin() + 100));
@@ -431,24 +431,24 @@ TEST_F(UserBank, AFullListTakesWhatFitsAndSaysSo) {
         SCOPED_TRACE(c.held);
         status().clear();
         hold(3, c.held);
-        USERBANKTempl(3);
-        EXPECT_EQ(A____A::TEMPPARCol[3], c.after);
+        addUserBankTemplates(3);
+        EXPECT_EQ(State::templateEntryCounts[3], c.after);
         EXPECT_EQ(status(), c.status);
         EXPECT_EQ(list(3).refills, 1);
         EXPECT_EQ(list(3).rowCount(), c.after);
         // Slot 1000 holds the last preset that fitted, in bank order.
         const int last = 1000 - c.held;
         if (last >= 0) {
-            EXPECT_EQ(A____A::TEMPPAR[3][1000], at(userBlock(last), {8, 9, 10}) + pad(userName(last)));
+            EXPECT_EQ(State::templateEntries[3][1000], at(userBlock(last), {8, 9, 10}) + pad(userName(last)));
         }
     }
 }
 
 TEST_F(UserBank, MissingAndDamagedPresetsAreSkipped) {
-    A____A::VORN_PRG[0][3].reset();
-    A____A::VORN_PRG[0][7]->Data.pop_back();
-    A____A::VORN_PRG[0][8]->Data += "x";
-    USERBANKTempl(4);
+    State::presetBanks[0][3].reset();
+    State::presetBanks[0][7]->Data.pop_back();
+    State::presetBanks[0][8]->Data += "x";
+    addUserBankTemplates(4);
     const auto got = stored(4);
     ASSERT_EQ(got.size(), 97u);
     EXPECT_EQ(got[2], at(userBlock(2), {20, 21, 22}) + pad("PRE-02"));
@@ -458,9 +458,9 @@ TEST_F(UserBank, MissingAndDamagedPresetsAreSkipped) {
 }
 
 TEST_F(UserBank, OnlyTheKnobKindsImport) {
-    for (int32_t kind : {1, 9, 5, -1}) USERBANKTempl(kind);
+    for (int32_t kind : {1, 9, 5, -1}) addUserBankTemplates(kind);
     for (int32_t k = 0; k < 10; ++k) {
-        EXPECT_EQ(A____A::TEMPPARCol[static_cast<std::size_t>(k)], 0) << k;
+        EXPECT_EQ(State::templateEntryCounts[static_cast<std::size_t>(k)], 0) << k;
         EXPECT_EQ(list(k).refills, 0) << k;
     }
 }

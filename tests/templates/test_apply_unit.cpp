@@ -3,11 +3,11 @@
 #include "../protocol/FakeViews.h"
 #include "../protocol/test_bankwin_bench.h"
 
-#include "drumseq/LDrum_Seq.h"
-#include "protocol/Cube_Param_Module.h"
+#include "drumseq/DrumBeat.h"
+#include "protocol/ParameterChange.h"
 #include "protocol/UnitMsg.h"
-#include "protocol/Vorn_Functions.h"
-#include "templates/Templates_ModuleQt.h"
+#include "protocol/UnitCodes.h"
+#include "templates/TemplatesQt.h"
 
 #include <map>
 
@@ -82,7 +82,7 @@ TEST_F(ApplyToUnit, GroupTemplatesLeaveTheEditBufferHoldingTheirValues) {
         ASSERT_NE(expected, unit.editPreset()) << "the template must change something";
         unit.clearLog();
 
-        Templates_Module::SENDTempl(c.kind, t);
+        Templates::applyTemplate(c.kind, t);
         drain();
         EXPECT_EQ(hex(unit.editPreset()), hex(expected));
         EXPECT_EQ(joined(received()), changes(c.pass) + changes(c.pass));
@@ -101,7 +101,7 @@ TEST_F(ApplyToUnit, FilterStepTemplateSetsTheStepsOnce) {
     for (const auto& [p, v] : pass) expected[static_cast<std::size_t>(p)] = static_cast<char>(v);
     unit.clearLog();
 
-    Templates_Module::SENDTempl(9, t);
+    Templates::applyTemplate(9, t);
     drain();
     EXPECT_EQ(hex(unit.editPreset()), hex(expected));
     EXPECT_EQ(joined(received()), changes(pass));
@@ -109,65 +109,65 @@ TEST_F(ApplyToUnit, FilterStepTemplateSetsTheStepsOnce) {
 
 TEST_F(ApplyToUnit, DrumBeatTemplateBringsItsDrumBeatBack) {
     // The drum beat the unit plays now, as it reports it.
-    Vorn_Functions::Dump_Reqest(UnitMsg::kReqEditDrum, 0, 0);
-    ASSERT_TRUE(runUntil([] { return isFull(A____A::VORN_SED); }));
+    UnitCodes::requestDump(UnitMsg::kRequestEditDrum, 0, 0);
+    ASSERT_TRUE(runUntil([] { return isFull(State::editBufferDrumBeat); }));
     const std::string original = unit.editDrum();
     main.curPName = "Crunch Lead";
-    Templates_Module::ADDDCURTempl(1);
-    ASSERT_EQ(A____A::TEMPPARCol[1], 1);
-    const std::string templ = A____A::TEMPPAR[1][0];
+    Templates::addCurrentTemplate(1);
+    ASSERT_EQ(State::templateEntryCounts[1], 1);
+    const std::string templ = State::templateEntries[1][0];
     ASSERT_EQ(templ.size(), 101u);
 
     // Another drum beat is chosen.
     int other = 1;
     while (other < 100 && unit.drum(unitsim::User, other).substr(1) == original.substr(1)) ++other;
     ASSERT_LT(other, 100);
-    Cube_Param_Module::SENDSEQSELECT(other);
+    ParameterChange::sendDrumBeatSelect(other);
     drain();
     ASSERT_NE(hex(unit.editDrum().substr(1)), hex(original.substr(1)));
     unit.clearLog();
 
-    Templates_Module::SENDTempl(1, templ);
+    Templates::applyTemplate(1, templ);
     drain();
     // Value 0 is the command of the dump that carried it.
     EXPECT_EQ(hex(unit.editDrum().substr(1)), hex(original.substr(1)));
     ASSERT_EQ(unit.received().size(), 2u);
     for (const std::string& m : unit.received()) EXPECT_EQ(hex(m.substr(0, 9)), "F0 00 01 05 01 00 02 00 0D");
-    ASSERT_TRUE(A____A::VORN_SED);
-    EXPECT_EQ(hex(A____A::VORN_SED->Data), hex(templ.substr(0, 51)));
+    ASSERT_TRUE(State::editBufferDrumBeat);
+    EXPECT_EQ(hex(State::editBufferDrumBeat->Data), hex(templ.substr(0, 51)));
 }
 
 // A drum beat chosen in the list comes as a stored dump and is then edited on
 // its own values: "Add Current" keeps that drum beat, edits included, and
 // applying the template brings it back after another one was chosen.
 TEST_F(ApplyToUnit, DrumBeatTemplateKeepsTheChosenAndEditedDrumBeat) {
-    Cube_Param_Module::SENDSEQSELECT(5);
-    Vorn_Functions::Dump_Reqest(UnitMsg::kReqStoredDrum, 5, 0);
+    ParameterChange::sendDrumBeatSelect(5);
+    UnitCodes::requestDump(UnitMsg::kRequestStoredDrum, 5, 0);
     drain();
-    ASSERT_EQ(A____A::GSVal[8], static_cast<unsigned char>(unit.drum(unitsim::User, 5)[8]));
-    ASSERT_FALSE(isFull(A____A::VORN_SED)) << "no edit-buffer dump came";
+    ASSERT_EQ(State::drumBeatValues[8], static_cast<unsigned char>(unit.drum(unitsim::User, 5)[8]));
+    ASSERT_FALSE(isFull(State::editBufferDrumBeat)) << "no edit-buffer dump came";
     constexpr int kStep0 = 12;
-    const int edited = A____A::GSVal[kStep0] == 85 ? 170 : 85;
-    LDrum_Seq::SENDVORNSEQ(kStep0, edited);
+    const int edited = State::drumBeatValues[kStep0] == 85 ? 170 : 85;
+    DrumBeat::sendDrumBeatValue(kStep0, edited);
     drain();
     std::string wanted = unit.drum(unitsim::User, 5);
     wanted[kStep0] = static_cast<char>(edited);
     ASSERT_EQ(hex(unit.editDrum().substr(1)), hex(wanted.substr(1)));
 
     main.curPName = "Groove";
-    Templates_Module::ADDDCURTempl(1);
-    ASSERT_EQ(A____A::TEMPPARCol[1], 1);
+    Templates::addCurrentTemplate(1);
+    ASSERT_EQ(State::templateEntryCounts[1], 1);
 
     int other = 6;
     while (other < 100 && unit.drum(unitsim::User, other).substr(1) == wanted.substr(1)) ++other;
     ASSERT_LT(other, 100);
-    Cube_Param_Module::SENDSEQSELECT(other);
-    Vorn_Functions::Dump_Reqest(UnitMsg::kReqStoredDrum, other, 0);
+    ParameterChange::sendDrumBeatSelect(other);
+    UnitCodes::requestDump(UnitMsg::kRequestStoredDrum, other, 0);
     drain();
     ASSERT_NE(hex(unit.editDrum().substr(1)), hex(wanted.substr(1)));
 
-    Templates_Module::SENDTempl(1, A____A::TEMPPAR[1][0]);
+    Templates::applyTemplate(1, State::templateEntries[1][0]);
     drain();
     EXPECT_EQ(hex(unit.editDrum().substr(1)), hex(wanted.substr(1)));
-    EXPECT_EQ(A____A::GSVal[kStep0], edited);
+    EXPECT_EQ(State::drumBeatValues[kStep0], edited);
 }

@@ -3,9 +3,9 @@
 // change made here and after a row selection, and at no other time.
 #include "KnobWindowTest.h"
 
-#include "controls/Labels_Module.h"
+#include "controls/ValueLabels.h"
 #include "controls/StaticText.h"
-#include "editor/Menus_Module.h"
+#include "editor/MainCommands.h"
 #include "midi/Transport.h"
 
 #include <QCheckBox>
@@ -28,7 +28,7 @@ template <class W> std::vector<std::string> knobs(W* w) {
     for (int j = 4; j <= 7; ++j) {
         const Parameter* c = w->ParC[j];
         out.push_back("ParC " + std::to_string(j) + (c->isHidden() ? " hidden " : " shown ") + std::to_string(c->Min) +
-                      ".." + std::to_string(c->Max) + " row " + std::to_string(c->ValueLabIndex) + " = " +
+                      ".." + std::to_string(c->Max) + " row " + std::to_string(c->ValueLabelRow) + " = " +
                       std::to_string(c->Value) + " '" + c->ValueLabel.toStdString() + "'");
     }
     return out;
@@ -140,8 +140,8 @@ TEST_F(EffectWindow, OpeningCopiesTheMainWindowsEffectControls) {
         EXPECT_EQ(captions(w), c.captions);
         EXPECT_FALSE(main->LabFX[7]->isHidden()) << "the main window's own caption 7 stays";
         EXPECT_EQ(w->ParC[4]->Caption, "Effect");
-        EXPECT_EQ(w->ParC[4]->ValueLabel, latin1(Labels_Module::LBLSText(4, main->ParC[4]->Value)));
-        for (int j = 5; j <= 7; ++j) EXPECT_EQ(w->ParC[j]->PicX, main->ParC[j]->PicX) << "the main knob's picture itself";
+        EXPECT_EQ(w->ParC[4]->ValueLabel, latin1(ValueLabels::presetValueText(4, main->ParC[4]->Value)));
+        for (int j = 5; j <= 7; ++j) EXPECT_EQ(w->ParC[j]->ValueBackdrop, main->ParC[j]->ValueBackdrop) << "the main knob's picture itself";
         EXPECT_TRUE(sent().empty());
     }
 }
@@ -156,17 +156,17 @@ TEST_F(EffectWindow, AWheelStepOnTheTypeSendsItAndTheWindowFollowsTheMainWindow)
         std::vector<std::string> captions;
     } cases[] = {
         {54, +1,
-         {"ParC 4 shown 0..120 row 4 = 55 '" + Labels_Module::LBLSText(4, 55) + "'",
-          "ParC 5 hidden 0..114 row 5 = 60 '" + Labels_Module::LBLSText(5, 60) + "'",
+         {"ParC 4 shown 0..120 row 4 = 55 '" + ValueLabels::presetValueText(4, 55) + "'",
+          "ParC 5 hidden 0..114 row 5 = 60 '" + ValueLabels::presetValueText(5, 60) + "'",
           "ParC 6 shown 0..198 row 6 = 150 '51'", "ParC 7 hidden 0..99 row 7 = 40 '40'"},
          {"LabFX 5 'Speed' hidden", "LabFX 6 'Depth' shown", "LabFX 7 'FX Dry/Wet' hidden"}},
         {47, -1,
-         {"ParC 4 shown 0..120 row 4 = 46 '" + Labels_Module::LBLSText(4, 46) + "'",
-          "ParC 5 shown 0..114 row 5 = 60 '" + Labels_Module::LBLSText(5, 60) + "'",
+         {"ParC 4 shown 0..120 row 4 = 46 '" + ValueLabels::presetValueText(4, 46) + "'",
+          "ParC 5 shown 0..114 row 5 = 60 '" + ValueLabels::presetValueText(5, 60) + "'",
           "ParC 6 shown 0..198 row 6 = 150 '51'", "ParC 7 hidden 0..99 row 7 = 40 '40'"},
          {"LabFX 5 'Speed' shown", "LabFX 6 'Depth' shown", "LabFX 7 'FX Dry/Wet' hidden"}},
         {118, +1,
-         {"ParC 4 shown 0..120 row 4 = 119 '" + Labels_Module::LBLSText(4, 119) + "'",
+         {"ParC 4 shown 0..120 row 4 = 119 '" + ValueLabels::presetValueText(4, 119) + "'",
           "ParC 5 hidden 0..99 row 1 = 60 '60'", "ParC 6 shown 0..99 row 1 = 150 ''",
           "ParC 7 shown 0..99 row 7 = 40 '40'"},
          {"LabFX 5 'Freq.' hidden", "LabFX 6 'FX Key' shown", "LabFX 7 'FX Dry/Wet' shown"}},
@@ -178,14 +178,14 @@ TEST_F(EffectWindow, AWheelStepOnTheTypeSendsItAndTheWindowFollowsTheMainWindow)
         ctest::wheel(w->ParC[4], 120 * c.step);
         const int to = c.from + c.step;
         EXPECT_EQ(sent(), (std::vector<std::string>{param(4, to)}));
-        EXPECT_EQ(A____A::GPVal[4], to);
-        EXPECT_EQ(A____A::ValTab, to);
+        EXPECT_EQ(State::presetValues[4], to);
+        EXPECT_EQ(State::lastSentValue, to);
         EXPECT_EQ(knobs(w), c.knobs);
         EXPECT_EQ(captions(w), c.captions);
         expectMirrored(w);
         EXPECT_FALSE(main->LabFX[7]->isHidden()) << "the main window keeps its caption 7";
         EXPECT_FALSE(main->TimerReqD->isActive()) << "no edit-buffer request";
-        EXPECT_EQ(A____A::TEMPPARCol[0], 0) << "nothing stored in the list";
+        EXPECT_EQ(State::templateEntryCounts[0], 0) << "nothing stored in the list";
     }
 }
 
@@ -210,14 +210,14 @@ TEST_F(EffectWindow, AStepThatIsNotTakenSendsAndMirrorsNothing) {
         std::vector<std::string> expected = look(w);
         if (c.guard) {
             // The step itself is taken by the selector, not drawn.
-            expected[0] = "ParC 4 shown 0..120 row 4 = 55 '" + Labels_Module::LBLSText(4, 54) + "'";
+            expected[0] = "ParC 4 shown 0..120 row 4 = 55 '" + ValueLabels::presetValueText(4, 54) + "'";
         }
-        A____A::GONOT = c.guard;
+        State::echoGuard = c.guard;
         ctest::wheel(w->ParC[4], 120 * c.step);
-        A____A::GONOT = false;
+        State::echoGuard = false;
         EXPECT_TRUE(sent().empty());
         EXPECT_EQ(look(w), expected);
-        EXPECT_EQ(A____A::GPVal[4], 100);
+        EXPECT_EQ(State::presetValues[4], 100);
         EXPECT_EQ(main->ParC[4]->Value, 100);
     }
 }
@@ -231,7 +231,7 @@ TEST_F(EffectWindow, AKnobSendsItsParameterAndNothingComesBack) {
     ctest::wheel(w->ParC[6], 120);
     EXPECT_EQ(sent(), (std::vector<std::string>{param(6, 151)}));
     EXPECT_EQ(main->ParC[6]->Value, 151);
-    EXPECT_EQ(A____A::GPVal[6], 151);
+    EXPECT_EQ(State::presetValues[6], 151);
     EXPECT_EQ(look(w), expected);
 }
 
@@ -246,17 +246,17 @@ TEST_F(EffectWindow, AValueOutsideTheNewRangeIsKept) {
     EXPECT_EQ(w->ParC[5]->Max, 99);
     EXPECT_EQ(w->ParC[5]->Value, 110);
     EXPECT_EQ(main->ParC[5]->Value, 110);
-    EXPECT_EQ(A____A::GPVal[5], 110);
+    EXPECT_EQ(State::presetValues[5], 110);
 }
 
 // A type change moves knob 6 from the depth texts to the numbers; its value
 // stays, and its text must follow the new row.
 TEST_F(EffectWindow, AKnobWhoseTextsChangeRowShowsTheNewRowsText) {
     TemplateKnobWindow* w = openAt(94, 40, 50, 40);
-    ASSERT_EQ(Labels_Module::LBLSText(6, 50), "-49");
+    ASSERT_EQ(ValueLabels::presetValueText(6, 50), "-49");
     ASSERT_EQ(w->ParC[6]->ValueLabel, "-49");
     ctest::wheel(w->ParC[4], 120);
-    EXPECT_EQ(w->ParC[6]->ValueLabIndex, 1);
+    EXPECT_EQ(w->ParC[6]->ValueLabelRow, 1);
     EXPECT_EQ(w->ParC[6]->ValueLabel, "50");
     // And back: the depth text again.
     ctest::wheel(w->ParC[4], -120);
@@ -291,7 +291,7 @@ TEST_F(EffectWindowRows, WithoutAutoSendARowShowsItsNameAndTheMainWindowsSetting
     EXPECT_EQ(w->LabFX[6]->text(), "FX Key");
     EXPECT_EQ(w->ParC[6]->ValueLabel, "77");
     EXPECT_TRUE(sent().empty());
-    EXPECT_EQ(A____A::GPVal[4], 119);
+    EXPECT_EQ(State::presetValues[4], 119);
 }
 
 TEST_F(EffectWindowRows, WithAutoSendARowOfTheKeyedTypeIsAppliedAndFollowed) {
@@ -305,13 +305,13 @@ TEST_F(EffectWindowRows, WithAutoSendARowOfTheKeyedTypeIsAppliedAndFollowed) {
                              param(4, 119) + "@80", param(5, 20) + "@130", param(6, 45) + "@140", param(7, 70) + "@150"}));
     EXPECT_EQ(w->RenTxT->text(), "Keyed");
     EXPECT_EQ(knobs(w), (std::vector<std::string>{
-                            "ParC 4 shown 0..120 row 4 = 119 '" + Labels_Module::LBLSText(4, 119) + "'",
-                            "ParC 5 hidden 0..114 row 5 = 20 '" + Labels_Module::LBLSText(5, 20) + "'",
+                            "ParC 4 shown 0..120 row 4 = 119 '" + ValueLabels::presetValueText(4, 119) + "'",
+                            "ParC 5 hidden 0..114 row 5 = 20 '" + ValueLabels::presetValueText(5, 20) + "'",
                             "ParC 6 shown 0..99 row 1 = 45 '45'", "ParC 7 shown 0..99 row 7 = 70 '70'"}));
     EXPECT_EQ(captions(w), (std::vector<std::string>{"LabFX 5 'Speed' hidden", "LabFX 6 'FX Key' shown",
                                                      "LabFX 7 'FX Dry/Wet' shown"}));
     expectMirrored(w);
-    EXPECT_FALSE(A____A::GONOT);
+    EXPECT_FALSE(State::echoGuard);
     Transport::setSink(&sink);
     Transport::setScheduler(nullptr);
 }
@@ -337,7 +337,7 @@ TEST_F(EffectWindowRows, AnEmptyEntryChangesNothing) {
     clickRow(w, 0);
     onMain(4, 100);
     const std::vector<std::string> before = look(w);
-    A____A::TEMPPAR[0][2].clear();
+    State::templateEntries[0][2].clear();
     clickRow(w, 2);
     EXPECT_EQ(w->RenTxT->text(), "Chorus");
     EXPECT_EQ(look(w), before);
@@ -352,10 +352,10 @@ TEST_F(EffectWindowRows, NoSelectionOrNoRowsEmptiesTheFieldAndKeepsTheControls) 
         {"selection removed", [](TemplateKnobWindow* w) { w->LbGrid->clearSelection(); }},
         {"empty list",
          [](TemplateKnobWindow* w) {
-             Templates_Module::BarMenu(0, 2, -1);  // Clear All
+             Templates::BarMenu(0, 2, -1);  // Clear All
              ASSERT_EQ(w->LbGrid->rowCount(), 0);
              w->RenTxT->setText("Chorus");
-             w->Change_LibSelection(0);
+             w->handleSelectedRow(0);
          }},
     };
     for (const Case& c : cases) {
@@ -377,9 +377,9 @@ TEST_F(EffectWindowRows, NoSelectionOrNoRowsEmptiesTheFieldAndKeepsTheControls) 
 
 TEST_F(EffectWindowRows, APastedEffectShowsItsValuesOnlyUntilTheNextMirroring) {
     const std::vector<std::string> before = withoutValues(look(w));
-    A____A::COPYPARTYPE = 0;
-    A____A::COPYPAR[0] = std::string{char(119), char(20), char(45), char(70)};
-    Menus_Module::Lmenu_mnuPastePar_Click();
+    State::parameterClipboardKind = 0;
+    State::parameterClipboard[0] = std::string{char(119), char(20), char(45), char(70)};
+    MainCommands::pasteGroup();
     ASSERT_TRUE(main->ParC[5]->isHidden()) << "the main window follows the pasted type";
     for (int j = 4; j <= 7; ++j) EXPECT_EQ(w->ParC[j]->Value, main->ParC[j]->Value) << j;
     // Ranges, rows, visibility and captions as last mirrored.

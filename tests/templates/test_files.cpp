@@ -4,18 +4,18 @@
 #include "TemplateTest.h"
 
 #include "core/App.h"
-#include "core/VTQ_FileM_Module.h"
+#include "core/Files.h"
 
 #include <filesystem>
 #include <optional>
 
-using namespace Templates_Module;
+using namespace Templates;
 using coretest::listFolder;
 using coretest::readAll;
 using coretest::writeAll;
-using templtest::data;
-using templtest::entry;
-using templtest::stored;
+using templatetest::data;
+using templatetest::entry;
+using templatetest::stored;
 
 namespace fs = std::filesystem;
 
@@ -35,9 +35,9 @@ std::string filler(std::size_t n) {
     return s;
 }
 
-std::string pad(const std::string& name) { return Vorn_Lib_Module::NameStr(name, 50); }
+std::string pad(const std::string& name) { return Library::paddedName(name, 50); }
 
-class Files : public templtest::TemplateFixture {
+class TemplateFileTest : public templatetest::TemplateFixture {
 protected:
     void SetUp() override {
         TemplateFixture::SetUp();
@@ -48,54 +48,54 @@ protected:
 
 }  // namespace
 
-TEST_F(Files, TwoAmpTemplatesSaveByteExactAndLoadBack) {
+TEST_F(TemplateFileTest, TwoAmpTemplatesSaveByteExactAndLoadBack) {
     fill(2, {"A", "B"});
     const auto saved = stored(2);
-    ASSERT_TRUE(SAVETempl(2, dir + "two.kca"));
+    ASSERT_TRUE(saveTemplateFile(2, dir + "two.kca"));
     const std::string file = readAll(dir + "two.kca");
     EXPECT_EQ(file.size(), 151u);
     EXPECT_EQ(file, std::string(1, '\0') + kAmpOpen + saved[0] + saved[1] + kAmpClose);
 
-    CLEARTempl(2);
-    ASSERT_TRUE(LOADTempl(2, dir + "two.kca"));
+    clearTemplates(2);
+    ASSERT_TRUE(loadTemplateFile(2, dir + "two.kca"));
     EXPECT_EQ(stored(2), saved);
     EXPECT_EQ(list(2).names(), (std::vector<std::string>{pad("A"), pad("B")}));
 }
 
-TEST_F(Files, EachFileKindRoundTripsWholeEntries) {
+TEST_F(TemplateFileTest, EachFileKindRoundTripsWholeEntries) {
     for (int32_t kind : {0, 2, 3, 4}) {
         fill(kind, {"first", "second", "third"});
         const auto saved = stored(kind);
         const std::string path = dir + "kind" + std::to_string(kind);
-        ASSERT_TRUE(SAVETempl(kind, path));
+        ASSERT_TRUE(saveTemplateFile(kind, path));
         EXPECT_EQ(readAll(path).size(), 41u + 3u * static_cast<std::size_t>(FindKind(kind)->entryLen())) << kind;
-        CLEARTempl(kind);
-        ASSERT_TRUE(LOADTempl(kind, path)) << kind;
+        clearTemplates(kind);
+        ASSERT_TRUE(loadTemplateFile(kind, path)) << kind;
         EXPECT_EQ(stored(kind), saved) << kind;
     }
 }
 
-TEST_F(Files, AnEmptyKindWritesTheTagsOnlyAndThatLoadsNothing) {
-    ASSERT_TRUE(SAVETempl(3, dir + "empty.kcd"));
+TEST_F(TemplateFileTest, AnEmptyKindWritesTheTagsOnlyAndThatLoadsNothing) {
+    ASSERT_TRUE(saveTemplateFile(3, dir + "empty.kcd"));
     EXPECT_EQ(readAll(dir + "empty.kcd"), std::string(1, '\0') + section("DLY TEMPL", ""));
     fill(3, {"kept"});
-    EXPECT_FALSE(LOADTempl(3, dir + "empty.kcd"));
+    EXPECT_FALSE(loadTemplateFile(3, dir + "empty.kcd"));
     EXPECT_EQ(stored(3), std::vector<std::string>{entry(data(3, 1), "kept")});
 }
 
-TEST_F(Files, KindsWithoutFilesReadAndWriteNothing) {
+TEST_F(TemplateFileTest, KindsWithoutFilesReadAndWriteNothing) {
     for (int32_t kind : {1, 9}) {
         fill(kind, {"mem"});
         const std::string path = dir + "kind" + std::to_string(kind);
-        EXPECT_FALSE(SAVETempl(kind, path)) << kind;
+        EXPECT_FALSE(saveTemplateFile(kind, path)) << kind;
         EXPECT_FALSE(fs::exists(path)) << kind;
         writeAll(path, std::string(1, '\0') + section("AMP TEMPL", entry(data(2, 1), "amp")));
-        EXPECT_FALSE(LOADTempl(kind, path)) << kind;
+        EXPECT_FALSE(loadTemplateFile(kind, path)) << kind;
         EXPECT_EQ(stored(kind).size(), 1u) << kind;
     }
 }
 
-TEST_F(Files, BodiesAreCutIntoWholeEntries) {
+TEST_F(TemplateFileTest, BodiesAreCutIntoWholeEntries) {
     const std::string dlyTen = std::string{1, 2, 3} + "seven!!";
     const std::string rev2 = entry(std::string{1, 2, 3}, "r1") + entry(std::string{4, 3, 3}, "r2");
     std::string ampNamedLikeTheTag = entry(std::string{1, 2, 3, 4, 5}, "a " + kAmpClose + " b");
@@ -146,7 +146,7 @@ TEST_F(Files, BodiesAreCutIntoWholeEntries) {
         status().clear();
         const std::string path = dir + "body";
         writeAll(path, c.file);
-        EXPECT_EQ(LOADTempl(c.kind, path), c.loads) << c.what;
+        EXPECT_EQ(loadTemplateFile(c.kind, path), c.loads) << c.what;
         if (!c.loads) {
             EXPECT_EQ(stored(c.kind), before) << c.what;
             EXPECT_EQ(list(c.kind).rowCount(), 2) << c.what;
@@ -159,20 +159,20 @@ TEST_F(Files, BodiesAreCutIntoWholeEntries) {
     }
 }
 
-TEST_F(Files, AnOverFullBodyKeepsItsFirstEntries) {
+TEST_F(TemplateFileTest, AnOverFullBodyKeepsItsFirstEntries) {
     std::string many;
     for (int i = 0; i < 1200; ++i) many += entry(std::string{3, 3, 3}, "n" + std::to_string(i));
     writeAll(dir + "many.kcd", section("DLY TEMPL", many));
-    ASSERT_TRUE(LOADTempl(3, dir + "many.kcd"));
-    EXPECT_EQ(A____A::TEMPPARCol[3], 1001);
-    EXPECT_EQ(A____A::TEMPPAR[3][0], entry(std::string{3, 3, 3}, "n0"));
-    EXPECT_EQ(A____A::TEMPPAR[3][1000], entry(std::string{3, 3, 3}, "n1000"));
+    ASSERT_TRUE(loadTemplateFile(3, dir + "many.kcd"));
+    EXPECT_EQ(State::templateEntryCounts[3], 1001);
+    EXPECT_EQ(State::templateEntries[3][0], entry(std::string{3, 3, 3}, "n0"));
+    EXPECT_EQ(State::templateEntries[3][1000], entry(std::string{3, 3, 3}, "n1000"));
     EXPECT_EQ(list(3).rowCount(), 1001);
     // A tail too short for another entry is no excess.
     status().clear();
     writeAll(dir + "full.kcd", section("DLY TEMPL", many.substr(0, 1001 * 53) + "ab"));
-    ASSERT_TRUE(LOADTempl(3, dir + "full.kcd"));
-    EXPECT_EQ(A____A::TEMPPARCol[3], 1001);
+    ASSERT_TRUE(loadTemplateFile(3, dir + "full.kcd"));
+    EXPECT_EQ(State::templateEntryCounts[3], 1001);
     EXPECT_TRUE(status().empty());
 }
 
@@ -180,7 +180,7 @@ TEST_F(Files, AnOverFullBodyKeepsItsFirstEntries) {
 
 namespace {
 
-struct FakeDialogs : VTQ_FileM_Module::FileDialogs {
+struct FakeDialogs : Files::FileDialogs {
     std::optional<std::string> answer;
     std::vector<std::string> asked;
     std::optional<std::string> askOpen(const std::string& t, const std::string&, const std::string&) override {
@@ -194,11 +194,11 @@ struct FakeDialogs : VTQ_FileM_Module::FileDialogs {
     bool confirmReplace(const std::string&) override { return true; }
 };
 
-class Dialogs : public Files {
+class Dialogs : public TemplateFileTest {
 protected:
     void SetUp() override {
-        Files::SetUp();
-        VTQ_FileM_Module::FileDialogs::set(&fake);
+        TemplateFileTest::SetUp();
+        Files::FileDialogs::set(&fake);
     }
     FakeDialogs fake;
 };
@@ -211,16 +211,16 @@ TEST_F(Dialogs, SaveAndLoadRememberTheChosenFile) {
     fake.answer = dir + "mine";
     BarMenu(2, 1, -1);
     EXPECT_EQ(fake.asked, std::vector<std::string>{"save|Save Amp Templates"});
-    EXPECT_EQ(A____A::TEMPPARFile[2], dir + "mine.kca");
+    EXPECT_EQ(State::templateFilePaths[2], dir + "mine.kca");
     EXPECT_EQ(readAll(dir + "mine.kca").size(), 151u);
 
-    CLEARTempl(2);
-    A____A::TEMPPARFile[2].clear();
+    clearTemplates(2);
+    State::templateFilePaths[2].clear();
     fake.answer = dir + "mine.kca";
     BarMenu(2, 0, -1);
     EXPECT_EQ(fake.asked.back(), "open|Load Amp Templates");
     EXPECT_EQ(stored(2), saved);
-    EXPECT_EQ(A____A::TEMPPARFile[2], dir + "mine.kca");
+    EXPECT_EQ(State::templateFilePaths[2], dir + "mine.kca");
     EXPECT_EQ(status().back(), dir + "mine.kca");
 }
 
@@ -240,34 +240,34 @@ TEST_F(Dialogs, ALoadThatGivesNothingChangesNothingAndSaysSo) {
     };
     for (const Case& c : cases) {
         fill(0, {"kept"});
-        A____A::TEMPPARFile[0] = "/remembered.kcf";
+        State::templateFilePaths[0] = "/remembered.kcf";
         fake.answer = c.answer;
-        LOADTemplAs(0);
+        loadTemplateFileAs(0);
         EXPECT_EQ(stored(0), std::vector<std::string>{entry(data(0, 1), "kept")}) << c.what;
         EXPECT_EQ(list(0).rowCount(), 1) << c.what;
-        EXPECT_EQ(A____A::TEMPPARFile[0], "/remembered.kcf") << c.what;
+        EXPECT_EQ(State::templateFilePaths[0], "/remembered.kcf") << c.what;
         EXPECT_EQ(status().back(), c.status) << c.what;
     }
 }
 
 TEST_F(Dialogs, AFailedOrCancelledSaveKeepsTheRememberedFile) {
     fill(4, {"r"});
-    A____A::TEMPPARFile[4] = "/remembered.kcr";
+    State::templateFilePaths[4] = "/remembered.kcr";
     fake.answer = dir + "no/such/folder/x.kcr";
-    SAVETemplAs(4);
+    saveTemplateFileAs(4);
     EXPECT_EQ(status().back(), "File not saved: " + dir + "no/such/folder/x.kcr");
-    EXPECT_EQ(A____A::TEMPPARFile[4], "/remembered.kcr");
+    EXPECT_EQ(State::templateFilePaths[4], "/remembered.kcr");
 
     fake.answer = std::nullopt;
-    SAVETemplAs(4);
+    saveTemplateFileAs(4);
     EXPECT_EQ(status().back(), "File not saved");
-    EXPECT_EQ(A____A::TEMPPARFile[4], "/remembered.kcr");
+    EXPECT_EQ(State::templateFilePaths[4], "/remembered.kcr");
     EXPECT_TRUE(listFolder(dir).empty());
 }
 
 TEST_F(Dialogs, SavingAnEmptyKindAsksNothing) {
     fake.answer = dir + "x.kcd";
-    SAVETemplAs(3);
+    saveTemplateFileAs(3);
     EXPECT_TRUE(fake.asked.empty());
     EXPECT_TRUE(status().empty());
     EXPECT_TRUE(listFolder(dir).empty());
@@ -288,7 +288,7 @@ TEST_F(Dialogs, StepAndDrumBeatTemplatesOpenNoDialog) {
             EXPECT_EQ(status(), std::vector<std::string>{c.status}) << c.kind << " " << command;
         }
         EXPECT_EQ(stored(c.kind).size(), 1u);
-        EXPECT_TRUE(A____A::TEMPPARFile[static_cast<std::size_t>(c.kind)].empty());
+        EXPECT_TRUE(State::templateFilePaths[static_cast<std::size_t>(c.kind)].empty());
     }
     EXPECT_TRUE(fake.asked.empty());
     EXPECT_TRUE(listFolder(dir).empty());
@@ -298,18 +298,18 @@ TEST_F(Dialogs, StepAndDrumBeatTemplatesOpenNoDialog) {
 
 namespace {
 
-class AutoFiles : public Files {
+class AutoFiles : public TemplateFileTest {
 protected:
     void SetUp() override {
-        Files::SetUp();
-        ASSERT_TRUE(App::SetPrefFolder(dir));
-        A____A::PrefSaveTmp = 1;
+        TemplateFileTest::SetUp();
+        ASSERT_TRUE(App::setPreferencesFolder(dir));
+        State::saveTemplatesOnExit = 1;
     }
     // A new run of the program: the store empty, nothing opened yet.
     void newRun() {
-        for (auto& kind : A____A::TEMPPAR)
+        for (auto& kind : State::templateEntries)
             for (auto& slot : kind) slot.clear();
-        A____A::TEMPPARCol.fill(0);
+        State::templateEntryCounts.fill(0);
         resetStore();
         for (auto& l : lists) l.rows.clear();
         messages().clear();
@@ -319,16 +319,16 @@ protected:
 }  // namespace
 
 TEST_F(AutoFiles, WrittenAtQuitAndReadAtTheNextOpening) {
-    OpenAutoTempl(2);  // first run: no file yet
+    loadAutomaticTemplates(2);  // first run: no file yet
     EXPECT_TRUE(messages().empty());
     EXPECT_TRUE(listFolder(dir).empty());
     fill(2, {"a", "b", "c", "d"});
     const auto saved = stored(2);
-    EXPECT_TRUE(CloseAutoTempl(2));
+    EXPECT_TRUE(saveAutomaticTemplates(2));
     EXPECT_EQ(listFolder(dir), std::vector<std::string>{"kcubamp.dat"});
 
     newRun();
-    OpenAutoTempl(2);
+    loadAutomaticTemplates(2);
     EXPECT_EQ(stored(2), saved);
     EXPECT_EQ(list(2).rowCount(), 4);
     EXPECT_TRUE(messages().empty());
@@ -336,28 +336,28 @@ TEST_F(AutoFiles, WrittenAtQuitAndReadAtTheNextOpening) {
 
 TEST_F(AutoFiles, NothingIsWrittenWithoutThePreferenceOrWithoutTheOpening) {
     fill(3, {"a"});
-    EXPECT_TRUE(CloseAutoTempl(3));  // never opened in this run
-    OpenAutoTempl(3);
+    EXPECT_TRUE(saveAutomaticTemplates(3));  // never opened in this run
+    loadAutomaticTemplates(3);
     fill(3, {"a"});
-    A____A::PrefSaveTmp = 0;
-    EXPECT_TRUE(CloseAutoTempl(3));
+    State::saveTemplatesOnExit = 0;
+    EXPECT_TRUE(saveAutomaticTemplates(3));
     EXPECT_TRUE(listFolder(dir).empty());
 }
 
 TEST_F(AutoFiles, NoPreferencesFolderNoFile) {
     writeAll(dir + "kcubrev.dat", std::string(1, '\0') + section("REV TEMPL", entry(data(4, 1), "r")));
-    App::Pref_Path.clear();
-    OpenAutoTempl(4);
+    App::preferencesPath.clear();
+    loadAutomaticTemplates(4);
     EXPECT_TRUE(stored(4).empty());
     fill(4, {"x", "y"});
-    EXPECT_TRUE(CloseAutoTempl(4));
+    EXPECT_TRUE(saveAutomaticTemplates(4));
     EXPECT_EQ(readAll(dir + "kcubrev.dat").size(), 1u + 40u + 53u);
 }
 
 TEST_F(AutoFiles, KindsWithoutAnAutomaticFileTouchNoFile) {
     for (int32_t kind : {1, 9, 5, -1}) {
-        OpenAutoTempl(kind);
-        EXPECT_TRUE(CloseAutoTempl(kind));
+        loadAutomaticTemplates(kind);
+        EXPECT_TRUE(saveAutomaticTemplates(kind));
     }
     EXPECT_TRUE(listFolder(dir).empty());
 }
@@ -376,12 +376,12 @@ TEST_F(AutoFiles, EmptyOrShortSectionsAreNoDamage) {
         newRun();
         fs::remove_all(dir + "kcubfx.dat.bad");
         writeAll(dir + "kcubfx.dat", c.file);
-        OpenAutoTempl(0);
+        loadAutomaticTemplates(0);
         EXPECT_TRUE(messages().empty()) << c.what;
         EXPECT_EQ(listFolder(dir), std::vector<std::string>{"kcubfx.dat"}) << c.what;
         EXPECT_TRUE(stored(0).empty()) << c.what;
         fill(0, {"new"});
-        EXPECT_TRUE(CloseAutoTempl(0)) << c.what;
+        EXPECT_TRUE(saveAutomaticTemplates(0)) << c.what;
         EXPECT_EQ(readAll(dir + "kcubfx.dat").size(), 41u + 54u) << c.what;
     }
 }
@@ -402,14 +402,14 @@ TEST_F(AutoFiles, ADamagedFileIsKeptAsideAndTheUserToldOnce) {
         fs::remove_all(dir + "kcubdly.dat");
         fs::remove_all(dir + "kcubdly.dat.bad");
         c.make(dir + "kcubdly.dat");
-        OpenAutoTempl(3);
+        loadAutomaticTemplates(3);
         ASSERT_EQ(messages().size(), 1u) << c.what;
         EXPECT_NE(messages()[0].find(dir + "kcubdly.dat.bad"), std::string::npos) << c.what;
         EXPECT_EQ(listFolder(dir), std::vector<std::string>{"kcubdly.dat.bad"}) << c.what;
         EXPECT_TRUE(stored(3).empty()) << c.what;
         // The save at quit writes a new file beside the one kept aside.
         fill(3, {"new"});
-        EXPECT_TRUE(CloseAutoTempl(3)) << c.what;
+        EXPECT_TRUE(saveAutomaticTemplates(3)) << c.what;
         EXPECT_EQ(listFolder(dir), (std::vector<std::string>{"kcubdly.dat", "kcubdly.dat.bad"})) << c.what;
         EXPECT_EQ(messages().size(), 1u) << c.what;
     }
@@ -420,13 +420,13 @@ TEST_F(AutoFiles, AnOverFullFileLoadsItsFirstEntriesAndIsKeptAside) {
     for (int i = 0; i < 1002; ++i) many += entry(std::string{1, 2, 3}, "n" + std::to_string(i));
     const std::string file = std::string(1, '\0') + section("REV TEMPL", many);
     writeAll(dir + "kcubrev.dat", file);
-    OpenAutoTempl(4);
-    EXPECT_EQ(A____A::TEMPPARCol[4], 1001);
+    loadAutomaticTemplates(4);
+    EXPECT_EQ(State::templateEntryCounts[4], 1001);
     EXPECT_EQ(list(4).rowCount(), 1001);
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_NE(messages()[0].find("first 1001"), std::string::npos);
     EXPECT_EQ(readAll(dir + "kcubrev.dat.bad"), file);
-    EXPECT_TRUE(CloseAutoTempl(4));
+    EXPECT_TRUE(saveAutomaticTemplates(4));
     EXPECT_EQ(readAll(dir + "kcubrev.dat").size(), 41u + 1001u * 53u);
     EXPECT_EQ(readAll(dir + "kcubrev.dat.bad"), file);
 }
@@ -434,12 +434,12 @@ TEST_F(AutoFiles, AnOverFullFileLoadsItsFirstEntriesAndIsKeptAside) {
 TEST_F(AutoFiles, ADamagedFileThatCannotBeMovedIsNeverSavedOver) {
     writeAll(dir + "kcubamp.dat", "damaged");
     coretest::takeEveryAsideName(dir + "kcubamp.dat");  // the move fails
-    OpenAutoTempl(2);
+    loadAutomaticTemplates(2);
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_NE(messages()[0].find("will not be saved over"), std::string::npos);
     fill(2, {"a"});
     App::setQuitting(true);
-    EXPECT_FALSE(CloseAutoTempl(2));
+    EXPECT_FALSE(saveAutomaticTemplates(2));
     App::setQuitting(false);
     EXPECT_EQ(readAll(dir + "kcubamp.dat"), "damaged");
     // Named in the quit's notice of files not saved.
@@ -448,15 +448,15 @@ TEST_F(AutoFiles, ADamagedFileThatCannotBeMovedIsNeverSavedOver) {
     for (const auto& name : listFolder(dir))
         if (name != "kcubamp.dat") fs::remove(dir + name);
     newRun();
-    OpenAutoTempl(2);
+    loadAutomaticTemplates(2);
     EXPECT_EQ(listFolder(dir), std::vector<std::string>{"kcubamp.dat.bad"});
 }
 
 TEST_F(AutoFiles, AnUnwritableFileAtQuitIsReportedAndLeftAlone) {
-    OpenAutoTempl(0);
+    loadAutomaticTemplates(0);
     fill(0, {"a"});
     fs::create_directories(dir + "kcubfx.dat/inside");  // cannot be replaced
-    EXPECT_FALSE(CloseAutoTempl(0));
+    EXPECT_FALSE(saveAutomaticTemplates(0));
     EXPECT_TRUE(fs::is_directory(dir + "kcubfx.dat/inside"));
     EXPECT_EQ(stored(0).size(), 1u);
 }

@@ -3,11 +3,11 @@
 // template store, with every message to the unit recorded.
 #include "KnobWindowTest.h"
 
-#include "controls/Labels_Module.h"
+#include "controls/ValueLabels.h"
 #include "controls/Pictures.h"
 #include "controls/StaticText.h"
-#include "protocol/VORN_Code_Module.h"
-#include "templates/MenuTmp.h"
+#include "protocol/Packing.h"
+#include "templates/TemplateMenuBar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -63,7 +63,7 @@ TEST_F(KnobWindows, EachWindowIsLaidOutAsItsTableSays) {
         const char* captions;  // StaticText3
         std::map<int, int> valueBoxLeft;
     } cases[] = {
-        {2, "TemplateAMP", "Amp Templates", 253,
+        {2, "AmpTemplateWindow", "Amp Templates", 253,
          R"(Group - 263 53 291 132
             AutoL - 424 27 14 14
             RenTxT - 19 24 196 18
@@ -81,7 +81,7 @@ TEST_F(KnobWindows, EachWindowIsLaidOutAsItsTableSays) {
             StaticText3 - 284 95 259 16)",
          "Drive            Bass               Mid           Treble",
          {{1, 20}, {2, 20}, {3, 19}, {16, 20}}},
-        {0, "TemplateFx", "Effect Templates", 258,
+        {0, "EffectTemplateWindow", "Effect Templates", 258,
          R"(Group - 263 53 291 132
             AutoL - 427 27 15 14
             RenTxT - 19 24 196 18
@@ -99,7 +99,7 @@ TEST_F(KnobWindows, EachWindowIsLaidOutAsItsTableSays) {
             LabFX 6 331 94 76 16
             LabFX 7 472 94 74 16)",
          nullptr, {{5, 18}, {6, 20}, {7, 19}}},
-        {4, "TemplateRv", "Reverb Templates", 253,
+        {4, "ReverbTemplateWindow", "Reverb Templates", 253,
          R"(Group - 263 53 291 132
             AutoL - 430 28 15 14
             RenTxT - 19 24 196 18
@@ -114,7 +114,7 @@ TEST_F(KnobWindows, EachWindowIsLaidOutAsItsTableSays) {
             ParFX 3 277 77 34 16
             StaticText3 - 288 94 261 16)",
          "Time          High Freq.                          Volume", {{21, 3}, {22, 20}, {20, 20}}},
-        {3, "TemplateDly", "Delay Templates", 253,
+        {3, "DelayTemplateWindow", "Delay Templates", 253,
          R"(Group - 263 53 291 132
             AutoL - 432 28 15 14
             RenTxT - 19 24 196 18
@@ -142,7 +142,7 @@ TEST_F(KnobWindows, EachWindowIsLaidOutAsItsTableSays) {
         EXPECT_TRUE(w->windowFlags() & Qt::WindowMinimizeButtonHint);
         EXPECT_TRUE(w->windowFlags() & Qt::WindowCloseButtonHint);
         EXPECT_TRUE(w->isVisible());
-        EXPECT_EQ(MenuTmp::builderOf(w->menuBar()), MenuTmp::get());
+        EXPECT_EQ(TemplateMenuBar::builderOf(w->menuBar()), TemplateMenuBar::get());
 
         std::vector<std::string> windowLevel, panel;
         for (QWidget* x : w->content()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) windowLevel.push_back(placeOf(w, x));
@@ -183,11 +183,11 @@ TEST_F(KnobWindows, EachWindowIsLaidOutAsItsTableSays) {
         }
         for (const auto& [i, k] : w->ParC.members()) {
             EXPECT_EQ(k->focusPolicy(), Qt::NoFocus) << i;
-            if (k->CntType == 3) {
-                EXPECT_EQ(k->LabWidth, c.valueBoxLeft.at(i)) << i;
+            if (k->ControlType == 3) {
+                EXPECT_EQ(k->ValueLabelLeft, c.valueBoxLeft.at(i)) << i;
             }
         }
-        ParameterSW* s = w->ParFX[w->switchIndex()];
+        EffectSwitch* s = w->ParFX[w->switchIndex()];
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s->toolTip(), "FX On/Off");
         EXPECT_EQ(s->focusPolicy(), Qt::NoFocus);
@@ -197,10 +197,10 @@ TEST_F(KnobWindows, EachWindowIsLaidOutAsItsTableSays) {
         if (!dir.isEmpty() && QDir().mkpath(dir)) w->grab().save(QDir(dir).filePath(QString(c.name) + ".png"));
     }
     // The three caption rows, blanks counted.
-    EXPECT_EQ(TemplateAMP::existing()->StaticText3->text().size(), 56);
-    EXPECT_EQ(TemplateRv::existing()->StaticText3->text().size(), 56);
-    EXPECT_EQ(TemplateDly::existing()->StaticText3->text().size(), 58);
-    TemplateFx* fx = TemplateFx::existing();
+    EXPECT_EQ(AmpTemplateWindow::existing()->StaticText3->text().size(), 56);
+    EXPECT_EQ(ReverbTemplateWindow::existing()->StaticText3->text().size(), 56);
+    EXPECT_EQ(DelayTemplateWindow::existing()->StaticText3->text().size(), 58);
+    EffectTemplateWindow* fx = EffectTemplateWindow::existing();
     EXPECT_EQ(fx->LabFX[5]->text(), "Volume");
     EXPECT_EQ(fx->LabFX[6]->text(), "Volume");
     EXPECT_EQ(fx->LabFX[7]->text(), "FX Dry/Wet");
@@ -257,7 +257,7 @@ TEST_F(KnobWindows, EachValueHasOneBoxThatHoldsIt) {
         Parameter* k = shown(c.kind)->ParC[c.knob];
         ASSERT_EQ(k->ValueLabel, c.text);
         const QImage face = k->grab().toImage();
-        const QRect box(k->LabWidth, 68, k->ValueLabWidth, 13);
+        const QRect box(k->ValueLabelLeft, 68, k->ValueLabelWidth, 13);
         int text = 0, outside = 0;  // the value's white
         for (int y = box.top() - 2; y <= box.bottom() + 2; ++y)
             for (int x = 0; x < face.width(); ++x)
@@ -289,7 +289,7 @@ TEST_F(KnobWindows, OpeningMirrorsTheMainWindowAndSendsNothing) {
         fresh();
         for (const auto& [i, v] : c.values) onMain(i, v);
         main->ParC[c.hidden]->setVisible(false);
-        main->ParC[c.widened]->ValueLabWidth = 44;
+        main->ParC[c.widened]->ValueLabelWidth = 44;
         main->ParC[0]->Caption = "Amp Model";
         main->ParC[21]->Caption = "Time";
         const int k = c.kind == 2 ? 0 : (c.kind == 4 ? 3 : 2);
@@ -306,15 +306,15 @@ TEST_F(KnobWindows, OpeningMirrorsTheMainWindowAndSendsNothing) {
             EXPECT_EQ(own->Value, v);
             EXPECT_EQ(own->Min, m->Min);
             EXPECT_EQ(own->Max, m->Max);
-            EXPECT_EQ(own->ValueLabIndex, i);
+            EXPECT_EQ(own->ValueLabelRow, i);
             EXPECT_EQ(own->ValueLabel, m->LabelFor(v));
             EXPECT_FALSE(own->ValueLabel.isEmpty());
-            EXPECT_EQ(own->PicX, m->PicX) << "the main control's picture itself";
+            EXPECT_EQ(own->ValueBackdrop, m->ValueBackdrop) << "the main control's picture itself";
             EXPECT_EQ(own->isHidden(), i == c.hidden);
             if (i == c.widened) {
-                EXPECT_EQ(own->ValueLabWidth == 44, c.copiesWidth);
+                EXPECT_EQ(own->ValueLabelWidth == 44, c.copiesWidth);
                 // The value box stays where the window's layout puts it.
-                EXPECT_EQ(own->LabWidth, c.widenedBoxLeft);
+                EXPECT_EQ(own->ValueLabelLeft, c.widenedBoxLeft);
             }
         }
         EXPECT_EQ(w->ParFX[k]->Value, 1);
@@ -348,18 +348,18 @@ TEST_F(KnobWindows, KnobChangesSendWhatTheyChange) {
         {"amp selector: one wheel step sends the model once; both windows show it", 2, [] { onMain(0, 12); },
          [](TemplateKnobWindow* w) { ctest::wheel(w->ParC[0], 120); }, {param(0, 13)},
          [this](TemplateKnobWindow* w) {
-             const QString model = latin1(Labels_Module::LBLSText(0, 13));
+             const QString model = latin1(ValueLabels::presetValueText(0, 13));
              EXPECT_EQ(main->ParC[0]->Value, 13);
              EXPECT_EQ(main->ParC[0]->ValueLabel, model);
              EXPECT_EQ(w->ParC[0]->ValueLabel, model);
-             EXPECT_EQ(A____A::ValTab, 13);
+             EXPECT_EQ(State::lastSentValue, 13);
          }},
         {"amp selector at its last model: nothing", 2, [] { onMain(0, 39); },
          [](TemplateKnobWindow* w) { ctest::wheel(w->ParC[0], 120); }, {},
-         [](TemplateKnobWindow* w) { EXPECT_EQ(w->ParC[0]->ValueLabel, latin1(Labels_Module::LBLSText(0, 39))); }},
+         [](TemplateKnobWindow* w) { EXPECT_EQ(w->ParC[0]->ValueLabel, latin1(ValueLabels::presetValueText(0, 39))); }},
         {"a click on the selector's value opens no value list", 2, nullptr,
          [](TemplateKnobWindow* w) { click(w->ParC[0], 30, 25); }, {},
-         [](TemplateKnobWindow*) { EXPECT_EQ(Selector::current(), nullptr); }},
+         [](TemplateKnobWindow*) { EXPECT_EQ(ValuePopup::current(), nullptr); }},
         {"a click on a knob's value box does nothing", 2, [] { onMain(1, 50); },
          [](TemplateKnobWindow* w) { click(w->ParC[1], 35, 75); }, {},
          [](TemplateKnobWindow* w) { EXPECT_EQ(w->ParC[1]->Value, 50); }},
@@ -377,18 +377,18 @@ TEST_F(KnobWindows, KnobChangesSendWhatTheyChange) {
          [](TemplateKnobWindow* w) { ctest::wheel(w->ParC[22], 120); }, {param(22, 11)},
          [this](TemplateKnobWindow*) {
              EXPECT_EQ(main->ParC[22]->Value, 11);
-             EXPECT_EQ(A____A::GPVal[22], 11);
+             EXPECT_EQ(State::presetValues[22], 11);
          }},
-        {"a knob turned while the echo guard is set: nothing stored or sent", 3, [] { A____A::ValTab = 77; },
+        {"a knob turned while the echo guard is set: nothing stored or sent", 3, [] { State::lastSentValue = 77; },
          [](TemplateKnobWindow* w) {
-             A____A::GONOT = true;
+             State::echoGuard = true;
              w->ParC[8]->Increment(1);
-             A____A::GONOT = false;
+             State::echoGuard = false;
          },
          {},
          [this](TemplateKnobWindow*) {
-             EXPECT_EQ(A____A::ValTab, 77);
-             EXPECT_EQ(A____A::GPVal[8], 0);
+             EXPECT_EQ(State::lastSentValue, 77);
+             EXPECT_EQ(State::presetValues[8], 0);
              EXPECT_EQ(main->ParC[8]->Value, 0);
          }},
     };
@@ -402,7 +402,7 @@ TEST_F(KnobWindows, KnobChangesSendWhatTheyChange) {
         c.act(w);
         EXPECT_EQ(sent(), c.sent);
         if (c.check) c.check(w);
-        EXPECT_EQ(A____A::TEMPPARCol[static_cast<std::size_t>(c.kind)], 0) << "a knob edits the preset, not a template";
+        EXPECT_EQ(State::templateEntryCounts[static_cast<std::size_t>(c.kind)], 0) << "a knob edits the preset, not a template";
     }
 }
 
@@ -422,7 +422,7 @@ TEST_F(KnobWindows, FlippingTheSwitchSetsTheMainSwitchAndSendsTheWord) {
         EXPECT_EQ(sent(), (std::vector<std::string>{param(15, c.word)}));
         EXPECT_EQ(w->ParFX[c.k]->Value, 1);
         EXPECT_EQ(main->ParFX[c.k]->Value, 1);
-        EXPECT_EQ(A____A::GPVal[15], c.word);
+        EXPECT_EQ(State::presetValues[15], c.word);
     }
 }
 
@@ -476,9 +476,9 @@ TEST_F(KnobWindowRows, WithoutAutoSendARowIsOnlyShownOnTheKnobs) {
     clickRow(w, 1);
     EXPECT_EQ(w->RenTxT->text(), "Lead") << "the name without its trailing blanks";
     EXPECT_EQ(knobs(), lead);
-    EXPECT_EQ(w->ParC[0]->ValueLabel, latin1(Labels_Module::LBLSText(0, 7)));
+    EXPECT_EQ(w->ParC[0]->ValueLabel, latin1(ValueLabels::presetValueText(0, 7)));
     EXPECT_EQ(mainKnobs(), before);
-    EXPECT_EQ(A____A::GPVal[1], 50);
+    EXPECT_EQ(State::presetValues[1], 50);
     EXPECT_TRUE(sent().empty());
     // One knob moved afterwards sends that parameter alone.
     ctest::wheel(w->ParC[2], 120);
@@ -495,7 +495,7 @@ TEST_F(KnobWindowRows, WithAutoSendARowIsApplied) {
     EXPECT_EQ(sent(), twice);
     EXPECT_EQ(knobs(), lead);
     EXPECT_EQ(mainKnobs(), lead);
-    EXPECT_FALSE(A____A::GONOT);
+    EXPECT_FALSE(State::echoGuard);
 }
 
 TEST_F(KnobWindowRows, NoSelectionEmptiesTheFieldAndAnEmptyEntryChangesNothing) {
@@ -506,7 +506,7 @@ TEST_F(KnobWindowRows, NoSelectionEmptiesTheFieldAndAnEmptyEntryChangesNothing) 
     EXPECT_EQ(knobs(), lead) << "the knobs keep what they show";
     clickRow(w, 2);
     ASSERT_EQ(w->RenTxT->text(), "Fuzz");
-    A____A::TEMPPAR[2][3].clear();
+    State::templateEntries[2][3].clear();
     clickRow(w, 3);
     EXPECT_EQ(w->RenTxT->text(), "Fuzz");
     EXPECT_EQ(knobs(), (std::map<int, int>{{0, 9}, {1, 1}, {2, 2}, {3, 3}, {16, 4}}));
@@ -528,7 +528,7 @@ TEST_F(KnobWindowRows, TheSelectedNameFollowsTheFieldKeyByKey) {
     // Typed at the end of the shown name: the name grows.
     QTest::keyClick(w->RenTxT, Qt::Key_End);
     QTest::keyClicks(w->RenTxT, "y");
-    EXPECT_EQ(storedName(2, 3), Vorn_Lib_Module::NameStr("Crunchy", 50));
+    EXPECT_EQ(storedName(2, 3), Library::paddedName("Crunchy", 50));
     // Emptied, then typed anew: the name follows each key.
     w->RenTxT->selectAll();
     QTest::keyClick(w->RenTxT, Qt::Key_Backspace);
@@ -537,18 +537,18 @@ TEST_F(KnobWindowRows, TheSelectedNameFollowsTheFieldKeyByKey) {
     for (char ch : std::string("Warm")) {
         QTest::keyClick(w->RenTxT, ch);
         typed += ch;
-        EXPECT_EQ(storedName(2, 3), Vorn_Lib_Module::NameStr(typed, 50));
+        EXPECT_EQ(storedName(2, 3), Library::paddedName(typed, 50));
     }
-    EXPECT_EQ(w->LbGrid->Cell(3, 1).toStdString(), Vorn_Lib_Module::NameStr("Warm", 50));
+    EXPECT_EQ(w->LbGrid->Cell(3, 1).toStdString(), Library::paddedName("Warm", 50));
     EXPECT_EQ(stored(2, 3).substr(0, 5), std::string("\x0B\x05\x06\x07\x08", 5));
-    EXPECT_EQ(storedName(2, 2), Vorn_Lib_Module::NameStr("Fuzz", 50));
+    EXPECT_EQ(storedName(2, 2), Library::paddedName("Fuzz", 50));
 }
 
 TEST_F(KnobWindows, WithAnEmptyListTheFieldStaysEmpty) {
     TemplateKnobWindow* w = shown(4);
     QTest::keyClicks(w->RenTxT, "abc");
     EXPECT_EQ(w->RenTxT->text(), "");
-    EXPECT_EQ(A____A::TEMPPARCol[4], 0);
+    EXPECT_EQ(State::templateEntryCounts[4], 0);
 }
 
 TEST_F(KnobWindowRows, EscHidesAndShowingAgainKeepsEverything) {
@@ -577,12 +577,12 @@ TEST_F(KnobWindows, AtQuitOnlyTheWindowsThatExistWriteTheirFilesWhenAsked) {
         SCOPED_TRACE(save);
         fresh();
         coretest::writeAll(folder + "kcubrev.dat", "left alone");
-        A____A::PrefSaveTmp = save;
+        State::saveTemplatesOnExit = save;
         for (int32_t kind : {2, 3}) {
             shown(kind);
             onMain(0, 3);
             main->CurPName->setText("Keep");
-            Templates_Module::BarMenu(kind, 6, -1);
+            Templates::BarMenu(kind, 6, -1);
         }
         App::Quit();
         const std::vector<std::string> expected =
@@ -594,8 +594,8 @@ TEST_F(KnobWindows, AtQuitOnlyTheWindowsThatExistWriteTheirFilesWhenAsked) {
             EXPECT_NE(coretest::readAll(folder + "kcubdly.dat").find("Keep"), std::string::npos);
         }
         // While the program quits no knob window is made.
-        EXPECT_EQ(TemplateRv::get(), nullptr);
-        EXPECT_EQ(TemplateFx::get(), nullptr);
+        EXPECT_EQ(ReverbTemplateWindow::get(), nullptr);
+        EXPECT_EQ(EffectTemplateWindow::get(), nullptr);
         App::setQuitting(false);
     }
 }
@@ -614,20 +614,20 @@ TEST_F(KnobWindows, AListRefreshOrAPreviewMakesAndShowsTheWindowOnce) {
             fresh();
             // The automatic template file holds two templates; loading it at
             // the opening refills the list through the same accessor.
-            A____A::TEMPPAR[static_cast<std::size_t>(c.kind)][0] = entry(c.values, "From file A");
-            A____A::TEMPPAR[static_cast<std::size_t>(c.kind)][1] = entry(c.values, "From file B");
-            A____A::TEMPPARCol[static_cast<std::size_t>(c.kind)] = 2;
-            const char* file = Templates_Module::FindKind(c.kind)->autoFile;
-            ASSERT_TRUE(Templates_Module::SAVETempl(c.kind, folder + file));
-            A____A::TEMPPAR[static_cast<std::size_t>(c.kind)][0].clear();
-            A____A::TEMPPAR[static_cast<std::size_t>(c.kind)][1].clear();
-            A____A::TEMPPARCol[static_cast<std::size_t>(c.kind)] = 0;
+            State::templateEntries[static_cast<std::size_t>(c.kind)][0] = entry(c.values, "From file A");
+            State::templateEntries[static_cast<std::size_t>(c.kind)][1] = entry(c.values, "From file B");
+            State::templateEntryCounts[static_cast<std::size_t>(c.kind)] = 2;
+            const char* file = Templates::FindKind(c.kind)->autoFile;
+            ASSERT_TRUE(Templates::saveTemplateFile(c.kind, folder + file));
+            State::templateEntries[static_cast<std::size_t>(c.kind)][0].clear();
+            State::templateEntries[static_cast<std::size_t>(c.kind)][1].clear();
+            State::templateEntryCounts[static_cast<std::size_t>(c.kind)] = 0;
             ASSERT_EQ(existing(c.kind), nullptr);
 
             if (preview)
-                Templates_Module::UPDTempl(c.kind, entry(c.values, "Pasted"));
+                Templates::previewTemplate(c.kind, entry(c.values, "Pasted"));
             else
-                Templates_Module::DISPLAYALLTempl(c.kind);
+                Templates::showAllTemplates(c.kind);
             TemplateKnobWindow* w = existing(c.kind);
             ASSERT_NE(w, nullptr);
             EXPECT_TRUE(w->isVisible());
@@ -636,10 +636,10 @@ TEST_F(KnobWindows, AListRefreshOrAPreviewMakesAndShowsTheWindowOnce) {
             for (QWidget* top : QApplication::topLevelWidgets())
                 if (top->objectName() == w->objectName()) ++windows;
             EXPECT_EQ(windows, 1);
-            Templates_Module::DISPLAYALLTempl(c.kind);
+            Templates::showAllTemplates(c.kind);
             EXPECT_EQ(existing(c.kind), w);
             if (preview) {
-                const auto& params = Templates_Module::FindKind(c.kind)->params;
+                const auto& params = Templates::FindKind(c.kind)->params;
                 for (std::size_t i = 0; i < params.size(); ++i) EXPECT_EQ(w->ParC[params[i]]->Value, c.values[i]);
             }
             EXPECT_TRUE(sent().empty());
@@ -673,12 +673,12 @@ TEST_F(KnobWindows, AddCurrentAddsATemplateOfTheWindowsOwnKind) {
     TemplateKnobWindow* amp = shown(2);
     TemplateKnobWindow* fx = shown(0);
     amp->menuItem("EditAddCurrent")->trigger();
-    EXPECT_EQ(A____A::TEMPPARCol[2], 1);
-    EXPECT_EQ(A____A::TEMPPARCol[0], 0);
+    EXPECT_EQ(State::templateEntryCounts[2], 1);
+    EXPECT_EQ(State::templateEntryCounts[0], 0);
     fx->menuItem("EditAddCurrent")->trigger();
-    EXPECT_EQ(A____A::TEMPPARCol[0], 1);
-    EXPECT_EQ(stored(2, 0), entry({12, 0, 0, 0, 0}, "Crunch   " + Labels_Module::LBLSText(0, 12)));
-    EXPECT_EQ(stored(0, 0), entry({30, 80, 0, 0}, "Crunch   " + Labels_Module::LBLSText(4, 30)));
+    EXPECT_EQ(State::templateEntryCounts[0], 1);
+    EXPECT_EQ(stored(2, 0), entry({12, 0, 0, 0, 0}, "Crunch   " + ValueLabels::presetValueText(0, 12)));
+    EXPECT_EQ(stored(0, 0), entry({30, 80, 0, 0}, "Crunch   " + ValueLabels::presetValueText(4, 30)));
     // The button does the same, whatever row is selected, and keeps it.
     clickRow(amp, 0);
     onMain(1, 44);
@@ -714,7 +714,7 @@ TEST_F(KnobWindowRows, MenuCommandsActOnTheList) {
         std::vector<std::string> names;
         for (int r = 0; r < w->LbGrid->rowCount(); ++r) names.push_back(w->rowName(r).toStdString());
         EXPECT_EQ(names, c.names);
-        EXPECT_EQ(A____A::TEMPPARCol[2], static_cast<int32_t>(c.names.size()));
+        EXPECT_EQ(State::templateEntryCounts[2], static_cast<int32_t>(c.names.size()));
         EXPECT_EQ(w->LbGrid->ListIndex(), c.selectedAfter);
         EXPECT_EQ(w->RenTxT->text(), c.field ? QString(c.field) : fieldBefore);
         EXPECT_EQ(w->isVisible(), std::string(c.item) != "FileClose");
@@ -750,12 +750,12 @@ TEST_F(KnobWindowRows, SaveAndLoadTemplate) {
     EXPECT_EQ(w->RenTxT->text(), "Lead");
 
     // A file that loads: its templates, none selected, the field empty.
-    const std::string kept = A____A::TEMPPAR[2][0];
-    A____A::TEMPPAR[2][0] = entry({1, 2, 3, 4, 5}, "Saved one");
-    A____A::TEMPPARCol[2] = 1;
-    ASSERT_TRUE(Templates_Module::SAVETempl(2, path));
-    A____A::TEMPPAR[2][0] = kept;
-    A____A::TEMPPARCol[2] = 4;
+    const std::string kept = State::templateEntries[2][0];
+    State::templateEntries[2][0] = entry({1, 2, 3, 4, 5}, "Saved one");
+    State::templateEntryCounts[2] = 1;
+    ASSERT_TRUE(Templates::saveTemplateFile(2, path));
+    State::templateEntries[2][0] = kept;
+    State::templateEntryCounts[2] = 4;
     dialogs.answer = path;
     w->menuItem("FileLoadTemplate")->trigger();
     ASSERT_EQ(w->LbGrid->rowCount(), 1);
@@ -778,7 +778,7 @@ TEST_F(KnobWindows, LoadSettingsFromTheUserBankFillsTheList) {
         block[20] = static_cast<char>(10 + i);
         block[21] = static_cast<char>(i);
         block[22] = static_cast<char>(30 + i);
-        A____A::VORN_PRG[0][static_cast<std::size_t>(i)]->Data = VORN_Code_Module::PackVorn(block);
+        State::presetBanks[0][static_cast<std::size_t>(i)]->Data = Packing::pack(block);
     }
     TemplateKnobWindow* w = shown(4);
     w->menuItem("FileLoadsettingsfromtheUserBank")->trigger();

@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         EditTest::SetUp();
         deleteWindows();
-        App::Pref_Path = coretest::scratch();
+        App::preferencesPath = coretest::scratch();
         Wiring::connectWindows();
     }
     void TearDown() override {
@@ -40,7 +40,7 @@ TEST_F(KnobWindowOnUnit, SelectingAnAmpTemplateWithAutoSendSetsTheUnitsAmp) {
         values.push_back(p == 0 ? (now + 7) % 40 : (now + 33) % 100);
     }
     fill(2, {{{1, 1, 1, 1, 1}, "Other"}, {values, "Stage"}});
-    TemplateKnobWindow* amp = TemplateAMP::existing();
+    TemplateKnobWindow* amp = AmpTemplateWindow::existing();
     ASSERT_NE(amp, nullptr);
     ASSERT_TRUE(amp->AutoL->isChecked());
     unit.clearLog();
@@ -65,7 +65,7 @@ TEST_F(KnobWindowOnUnit, SelectingAnEffectTemplateWithAutoSendSetsTheUnitsEffect
     const int type = now(4) == 100 ? 101 : 100;
     const std::vector<int> values{type, (now(5) + 33) % 100, (now(6) + 33) % 100, (now(7) + 33) % 100};
     fill(0, {{{1, 1, 1, 1}, "Other"}, {values, "Keyed"}});
-    TemplateKnobWindow* fx = TemplateFx::existing();
+    TemplateKnobWindow* fx = EffectTemplateWindow::existing();
     ASSERT_NE(fx, nullptr);
     ASSERT_TRUE(fx->AutoL->isChecked());
     unit.clearLog();

@@ -1,9 +1,9 @@
-// The list template windows "Step Templates" (TemplateD) and "Drum Beat
-// Templates" (TemplateS) on the real template store, with every message to
+// The list template windows "Step Templates" (StepTemplateWindow) and "Drum Beat
+// Templates" (DrumBeatTemplateWindow) on the real template store, with every message to
 // the unit recorded.
 #include "../core/CoreTestSupport.h"
 #include "../protocol/FakeViews.h"
-#include "../protocol/ProtoTest.h"
+#include "../protocol/ProtocolTest.h"
 #include "ListWindowKit.h"
 
 #include "app/AppQt.h"
@@ -12,8 +12,8 @@
 #include "controls/StaticText.h"
 #include "core/App.h"
 #include "core/ScreenPlace.h"
-#include "core/Vorn_Lib_Module.h"
-#include "templates/MenuTmp.h"
+#include "core/Library.h"
+#include "templates/TemplateMenuBar.h"
 #include "templates/TemplateViews.h"
 
 #include <QAction>
@@ -35,21 +35,21 @@ namespace {
 
 const int32_t kKinds[] = {9, 1};
 
-std::string padded(const std::string& name) { return Vorn_Lib_Module::NameStr(name, 50); }
+std::string padded(const std::string& name) { return Library::paddedName(name, 50); }
 
-class ListWindows : public ProtoTest {
+class ListWindows : public ProtocolTest {
 protected:
     void SetUp() override {
-        ProtoTest::SetUp();
+        ProtocolTest::SetUp();
         Pictures::setSource(nullptr);
         deleteWindows();
         Wiring::connectWindows();
-        VTQ_FileM_Module::FileDialogs::set(&dialogs);
+        Files::FileDialogs::set(&dialogs);
     }
     void TearDown() override {
         deleteWindows();
         App::setQuitting(false);
-        ProtoTest::TearDown();
+        ProtocolTest::TearDown();
     }
 
     // A window of kind with templates named names, added by its own button;
@@ -101,14 +101,14 @@ TEST_F(ListWindows, BothWindowsShowOneLayout) {
         int32_t kind;
         const char* name;
         const char* title;
-    } cases[] = {{9, "TemplateD", "Step Templates"}, {1, "TemplateS", "Drum Beat Templates"}};
+    } cases[] = {{9, "StepTemplateWindow", "Step Templates"}, {1, "DrumBeatTemplateWindow", "Drum Beat Templates"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TemplateListWindow* w = shown(c.kind);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->objectName(), c.name);
         EXPECT_EQ(w->windowTitle(), c.title);
-        EXPECT_EQ(w->TplNo, c.kind);
+        EXPECT_EQ(w->listedKind, c.kind);
         EXPECT_EQ(w->content()->size(), QSize(410, 254));
         EXPECT_EQ(w->minimumSize(), w->maximumSize()) << "not resizable";
         EXPECT_FALSE(w->windowFlags() & Qt::WindowMaximizeButtonHint);
@@ -153,21 +153,21 @@ TEST_F(ListWindows, BothWindowsShowOneLayout) {
 }
 
 TEST_F(ListWindows, EachAccessorMakesItsWindowHiddenListingItsOwnKind) {
-    TemplateListWindow* d = TemplateD::get();
-    TemplateListWindow* s = TemplateS::get();
-    EXPECT_EQ(d->TplNo, 9);
-    EXPECT_EQ(s->TplNo, 1);
+    TemplateListWindow* d = StepTemplateWindow::get();
+    TemplateListWindow* s = DrumBeatTemplateWindow::get();
+    EXPECT_EQ(d->listedKind, 9);
+    EXPECT_EQ(s->listedKind, 1);
     EXPECT_FALSE(d->isVisible());
     EXPECT_FALSE(s->isVisible());
     EXPECT_EQ(TemplateViews::get(9), static_cast<TemplateView*>(d));
     EXPECT_EQ(TemplateViews::get(1), static_cast<TemplateView*>(s));
-    d->TplNo = 0;
-    Templates_Module::SHOWTempl(9);
-    EXPECT_EQ(d->TplNo, 9);
+    d->listedKind = 0;
+    Templates::showTemplateWindow(9);
+    EXPECT_EQ(d->listedKind, 9);
     EXPECT_TRUE(d->isVisible());
     // Shown again after the user minimised it, it is on screen, not an icon.
     d->showMinimized();
-    Templates_Module::SHOWTempl(9);
+    Templates::showTemplateWindow(9);
     EXPECT_FALSE(d->isMinimized());
     EXPECT_TRUE(d->isVisible());
 }
@@ -187,7 +187,7 @@ TEST_F(ListWindows, AnEmptyListStaysEmpty) {
         w->menuItem("FileClearAll")->trigger();
         EXPECT_EQ(w->LbGrid->rowCount(), 0);
         EXPECT_EQ(w->RenTxT->text(), "");
-        EXPECT_EQ(A____A::TEMPPARCol[static_cast<std::size_t>(kind)], 0);
+        EXPECT_EQ(State::templateEntryCounts[static_cast<std::size_t>(kind)], 0);
         EXPECT_TRUE(sink.sent.empty());
     }
 }
@@ -224,8 +224,8 @@ TEST_F(ListWindows, SelectingARowWithAutoSendOffShowsItsNameOnly) {
     for (int32_t kind : kKinds) {
         SCOPED_TRACE(kind);
         TemplateListWindow* w = withRows(kind, {"Lead", "Rhythm Part"});
-        const auto steps = A____A::GPVal;
-        const SeqRef drum = A____A::VORN_SED;
+        const auto steps = State::presetValues;
+        const DrumBeatRef drum = State::editBufferDrumBeat;
         clickRow(w, 0);
         QTest::keyClick(w->LbGrid, Qt::Key_Down);
         EXPECT_EQ(w->LbGrid->ListIndex(), 1);
@@ -234,8 +234,8 @@ TEST_F(ListWindows, SelectingARowWithAutoSendOffShowsItsNameOnly) {
         EXPECT_EQ(w->RenTxT->text(), "Rhythm Part");
         EXPECT_EQ(w->LbGrid->Cell(1, 1).toStdString(), padded("Rhythm Part"));
         EXPECT_TRUE(sink.sent.empty());
-        EXPECT_EQ(A____A::GPVal, steps);
-        EXPECT_EQ(A____A::VORN_SED, drum);
+        EXPECT_EQ(State::presetValues, steps);
+        EXPECT_EQ(State::editBufferDrumBeat, drum);
     }
 }
 
@@ -247,10 +247,10 @@ TEST_F(ListWindows, SelectingARowWithAutoSendOnAppliesIt) {
         clickRow(w, 1);
         EXPECT_EQ(sentChanges(), applying(kind, currentData(kind, 20)));
         if (kind == 9) {
-            for (int s = 0; s < 32; ++s) EXPECT_EQ(A____A::GPVal[static_cast<std::size_t>(32 + s)], (20 + s) % 100);
+            for (int s = 0; s < 32; ++s) EXPECT_EQ(State::presetValues[static_cast<std::size_t>(32 + s)], (20 + s) % 100);
         } else {
-            ASSERT_TRUE(A____A::VORN_SED);
-            EXPECT_EQ(A____A::VORN_SED->Data, currentData(1, 20));
+            ASSERT_TRUE(State::editBufferDrumBeat);
+            EXPECT_EQ(State::editBufferDrumBeat->Data, currentData(1, 20));
         }
         // Moving the template applies it again, and the selection follows it.
         sink.sent.clear();
@@ -278,7 +278,7 @@ TEST_F(ListWindows, WithRowsButNoSelectionNothingChanges) {
         EXPECT_EQ(w->RenTxT->text(), "New");
         for (int b : {3, 4, 5}) w->PushB[b]->click();
         EXPECT_EQ((std::vector<std::string>{stored(kind, 0), stored(kind, 1), stored(kind, 2)}), before);
-        EXPECT_EQ(A____A::TEMPPARCol[static_cast<std::size_t>(kind)], 3);
+        EXPECT_EQ(State::templateEntryCounts[static_cast<std::size_t>(kind)], 3);
         EXPECT_EQ(w->LbGrid->ListIndex(), -1);
     }
 }
@@ -316,7 +316,7 @@ TEST_F(ListWindows, DeleteRemovesTheSelectedTemplateAndEmptiesTheField) {
     const std::string third = stored(1, 2);
     clickRow(w, 1);
     w->PushB[5]->click();
-    EXPECT_EQ(A____A::TEMPPARCol[1], 2);
+    EXPECT_EQ(State::templateEntryCounts[1], 2);
     EXPECT_EQ(stored(1, 1), third);
     ASSERT_EQ(w->LbGrid->rowCount(), 2);
     EXPECT_EQ(w->LbGrid->Cell(1, 1).toStdString(), padded("Three"));
@@ -374,7 +374,7 @@ TEST_F(ListWindows, ClearingTheSelectionEmptiesTheField) {
     QTest::mouseClick(w->LbGrid->viewport(), Qt::LeftButton, {}, below);
     EXPECT_EQ(w->LbGrid->ListIndex(), -1);
     EXPECT_EQ(w->RenTxT->text(), "");
-    EXPECT_EQ(A____A::TEMPPARCol[9], 2);
+    EXPECT_EQ(State::templateEntryCounts[9], 2);
 }
 
 TEST_F(ListWindows, ClearAllEmptiesListStoreAndField) {
@@ -382,7 +382,7 @@ TEST_F(ListWindows, ClearAllEmptiesListStoreAndField) {
     clickRow(w, 0);
     w->menuItem("FileClearAll")->trigger();
     EXPECT_EQ(w->LbGrid->rowCount(), 0);
-    EXPECT_EQ(A____A::TEMPPARCol[1], 0);
+    EXPECT_EQ(State::templateEntryCounts[1], 0);
     EXPECT_EQ(stored(1, 0), "");
     EXPECT_EQ(w->RenTxT->text(), "");
 }
@@ -403,7 +403,7 @@ TEST_F(ListWindows, SaveAndLoadTemplateSayTheTemplatesAreKeptInMemory) {
         w->menuItem("FileLoadTemplate")->trigger();
         EXPECT_TRUE(dialogs.asked.empty());
         EXPECT_EQ(main.status, (std::vector<std::string>{c.said, c.said}));
-        EXPECT_EQ(A____A::TEMPPARCol[static_cast<std::size_t>(c.kind)], 2);
+        EXPECT_EQ(State::templateEntryCounts[static_cast<std::size_t>(c.kind)], 2);
         // Load sets the field from the list as it stands.
         EXPECT_EQ(w->RenTxT->text(), "Two");
         w->LbGrid->clearSelection();
@@ -450,7 +450,7 @@ TEST_F(ListWindows, EveryWayOfHidingKeepsTheListAndItsSelection) {
 // on its left, and where it has room on neither side (a 1400-pixel screen),
 // moved onto the screen: the window always lies wholly on it.
 TEST_F(ListWindows, DrumBeatTemplatesOpenBesideTheDrumBeatWindow) {
-    LSeq* seq = LSeq::get();
+    DrumBeatWindow* seq = DrumBeatWindow::get();
     seq->show();
     TemplateListWindow* s = nullptr;
     struct Case {
@@ -506,7 +506,7 @@ TEST_F(ListWindows, DrumBeatTemplatesOpenBesideTheDrumBeatWindow) {
 // template bar; in front, the templates window's own items act, and none of
 // the drum beat window's.
 TEST_F(ListWindows, BesideTheDrumBeatWindowItsOwnShortcutsAct) {
-    LSeq* seq = LSeq::get();
+    DrumBeatWindow* seq = DrumBeatWindow::get();
     seq->show();
     TemplateListWindow* s = withRows(1, {"Beat"});
     ASSERT_EQ(s->parentWidget(), seq);
@@ -529,8 +529,8 @@ TEST_F(ListWindows, BesideTheDrumBeatWindowItsOwnShortcutsAct) {
 
 TEST_F(ListWindows, AtQuitTheWindowsCloseAndWriteNothing) {
     const std::string folder = coretest::scratch();
-    App::Pref_Path = folder;
-    A____A::PrefSaveTmp = 1;
+    App::preferencesPath = folder;
+    State::saveTemplatesOnExit = 1;
     QPointer<TemplateListWindow> d = withRows(9, {"One"});
     QPointer<TemplateListWindow> s = withRows(1, {"Two"});
     App::Quit();
@@ -541,10 +541,10 @@ TEST_F(ListWindows, AtQuitTheWindowsCloseAndWriteNothing) {
     // While the program quits no window is made again, and the template logic
     // reaches none.
     delete d.data();
-    EXPECT_EQ(TemplateD::get(), nullptr);
+    EXPECT_EQ(StepTemplateWindow::get(), nullptr);
     EXPECT_NE(TemplateViews::get(9), static_cast<TemplateView*>(s.data()));
-    Templates_Module::SHOWTempl(9);
-    EXPECT_EQ(TemplateD::existing(), nullptr);
+    Templates::showTemplateWindow(9);
+    EXPECT_EQ(StepTemplateWindow::existing(), nullptr);
 }
 
 }  // namespace

@@ -3,33 +3,33 @@
 
 #include "app/Wiring.h"
 
-using namespace Templates_Module;
-using templtest::data;
-using templtest::entry;
-using templtest::stored;
+using namespace Templates;
+using templatetest::data;
+using templatetest::entry;
+using templatetest::stored;
 
 namespace {
 
-class Store : public templtest::TemplateFixture {};
+class Store : public templatetest::TemplateFixture {};
 
-std::string pad(const std::string& name) { return Vorn_Lib_Module::NameStr(name, 50); }
+std::string pad(const std::string& name) { return Library::paddedName(name, 50); }
 
 }  // namespace
 
 TEST_F(Store, DataLengthsAreFilledBeforeAnyWindow) {
     const std::array<int32_t, 10> expected{4, 51, 5, 3, 3, 0, 0, 0, 0, 32};
-    EXPECT_EQ(A____A::TPLLEN, expected);
-    A____A::TPLLEN.fill(7);
+    EXPECT_EQ(State::templateEntryLengths, expected);
+    State::templateEntryLengths.fill(7);
     InitKinds();
-    EXPECT_EQ(A____A::TPLLEN, expected);
+    EXPECT_EQ(State::templateEntryLengths, expected);
 }
 
 TEST_F(Store, ShowOpensOnlyTheKindsWindow) {
     for (int32_t kind : {0, 1, 2, 3, 4, 9}) {
-        SHOWTempl(kind);
+        showTemplateWindow(kind);
         for (int32_t k = 0; k < 10; ++k) EXPECT_EQ(list(k).shows, k == kind ? 1 : 0) << kind << " showed " << k;
         // The window lists the kind it is shown for.
-        EXPECT_EQ(list(kind).tplNo, kind);
+        EXPECT_EQ(list(kind).listedKind, kind);
         list(kind).shows = 0;
     }
     // Windows of the list kinds are empty in a fresh run.
@@ -39,25 +39,25 @@ TEST_F(Store, ShowOpensOnlyTheKindsWindow) {
 
 TEST_F(Store, OtherKindsDoNothing) {
     // Kind 5 holds something it should never hold: no operation may touch it.
-    A____A::TEMPPAR[5][0] = "x";
-    A____A::TEMPPAR[5][1] = "y";
-    A____A::TEMPPARCol[5] = 2;
+    State::templateEntries[5][0] = "x";
+    State::templateEntries[5][1] = "y";
+    State::templateEntryCounts[5] = 2;
     for (int32_t kind : {5, 6, 7, 8, -1, 10, 1000}) {
-        SHOWTempl(kind);
-        DISPLAYALLTempl(kind);
-        DISPLAYADDTempl(kind, 0);
-        DISPLAYONETempl(kind, 0);
-        RENAMETempl(kind, 0, "new");
-        UPTempl(kind, 1);
-        DNTempl(kind, 0);
-        DELETETempl(kind, 0);
+        showTemplateWindow(kind);
+        showAllTemplates(kind);
+        showAddedTemplate(kind, 0);
+        showTemplateRow(kind, 0);
+        renameTemplate(kind, 0, "new");
+        moveTemplateUp(kind, 1);
+        moveTemplateDown(kind, 0);
+        deleteTemplate(kind, 0);
         for (int32_t command = 0; command <= 6; ++command) BarMenu(kind, command, 0);
-        CLEARTempl(kind);
-        EXPECT_FALSE(LOADTempl(kind, "/nonexistent"));
-        EXPECT_FALSE(SAVETempl(kind, "/nonexistent"));
+        clearTemplates(kind);
+        EXPECT_FALSE(loadTemplateFile(kind, "/nonexistent"));
+        EXPECT_FALSE(saveTemplateFile(kind, "/nonexistent"));
     }
-    EXPECT_EQ(A____A::TEMPPARCol[5], 2);
-    EXPECT_EQ(A____A::TEMPPAR[5][1], "y");
+    EXPECT_EQ(State::templateEntryCounts[5], 2);
+    EXPECT_EQ(State::templateEntries[5][1], "y");
     for (const auto& l : lists) {
         EXPECT_EQ(l.shows, 0);
         EXPECT_TRUE(l.rows.empty());
@@ -67,13 +67,13 @@ TEST_F(Store, OtherKindsDoNothing) {
 
 TEST_F(Store, WithoutAWindowTheOperationsStillChangeTheStore) {
     Wiring::connectLogic();  // no factories: the do-nothing view answers
-    A____A::TEMPPAR[3][0] = entry(data(3, 1), "a");
-    A____A::TEMPPAR[3][1] = entry(data(3, 2), "b");
-    A____A::TEMPPARCol[3] = 2;
-    SHOWTempl(3);
-    UPTempl(3, 1);
+    State::templateEntries[3][0] = entry(data(3, 1), "a");
+    State::templateEntries[3][1] = entry(data(3, 2), "b");
+    State::templateEntryCounts[3] = 2;
+    showTemplateWindow(3);
+    moveTemplateUp(3, 1);
     EXPECT_EQ(stored(3), (std::vector<std::string>{entry(data(3, 2), "b"), entry(data(3, 1), "a")}));
-    DELETETempl(3, 0);
+    deleteTemplate(3, 0);
     EXPECT_EQ(stored(3), std::vector<std::string>{entry(data(3, 1), "a")});
     EXPECT_TRUE(list(3).rows.empty());
 }
@@ -92,10 +92,10 @@ TEST_F(Store, RenameKeepsTheDataAndPadsOrCutsTheName) {
     const std::string amp{12, 50, 40, 60, 70};
     for (const Case& c : cases) {
         fill(2, {"old", "other"});
-        A____A::TEMPPAR[2][0] = entry(amp, "old");
-        RENAMETempl(2, 0, c.name);
-        EXPECT_EQ(A____A::TEMPPAR[2][0], amp + c.shown) << c.what;
-        EXPECT_EQ(A____A::TEMPPAR[2][0].size(), 55u) << c.what;
+        State::templateEntries[2][0] = entry(amp, "old");
+        renameTemplate(2, 0, c.name);
+        EXPECT_EQ(State::templateEntries[2][0], amp + c.shown) << c.what;
+        EXPECT_EQ(State::templateEntries[2][0].size(), 55u) << c.what;
         EXPECT_EQ(list(2).rows[0][1], c.shown) << c.what;
         EXPECT_EQ(list(2).rows[0][0], "001") << c.what;
         EXPECT_EQ(list(2).rows[1][1], pad("other")) << c.what;
@@ -132,19 +132,19 @@ TEST_F(Store, EditsOfARowThatHoldsNoEntryChangeNothing) {
     };
     // Five delay entries: rows 0 to 4.
     const Case cases[] = {
-        {"up row 0", [] { UPTempl(3, 0); }},
-        {"up no row", [] { UPTempl(3, -1); }},
-        {"up past the end", [] { UPTempl(3, 5); }},
-        {"up past the store", [] { UPTempl(3, 1001); }},
-        {"down last row", [] { DNTempl(3, 4); }},
-        {"down no row", [] { DNTempl(3, -1); }},
-        {"down past the end", [] { DNTempl(3, 5); }},
-        {"delete no row", [] { DELETETempl(3, -1); }},
-        {"delete past the end", [] { DELETETempl(3, 5); }},
-        {"delete past the store", [] { DELETETempl(3, 1001); }},
-        {"rename no row", [] { RENAMETempl(3, -1, "new"); }},
-        {"rename past the end", [] { RENAMETempl(3, 5, "new"); }},
-        {"rename past the store", [] { RENAMETempl(3, 1001, "new"); }},
+        {"up row 0", [] { moveTemplateUp(3, 0); }},
+        {"up no row", [] { moveTemplateUp(3, -1); }},
+        {"up past the end", [] { moveTemplateUp(3, 5); }},
+        {"up past the store", [] { moveTemplateUp(3, 1001); }},
+        {"down last row", [] { moveTemplateDown(3, 4); }},
+        {"down no row", [] { moveTemplateDown(3, -1); }},
+        {"down past the end", [] { moveTemplateDown(3, 5); }},
+        {"delete no row", [] { deleteTemplate(3, -1); }},
+        {"delete past the end", [] { deleteTemplate(3, 5); }},
+        {"delete past the store", [] { deleteTemplate(3, 1001); }},
+        {"rename no row", [] { renameTemplate(3, -1, "new"); }},
+        {"rename past the end", [] { renameTemplate(3, 5, "new"); }},
+        {"rename past the store", [] { renameTemplate(3, 1001, "new"); }},
         {"command 7", [] { BarMenu(3, 7, 1); }},
         {"command -1", [] { BarMenu(3, -1, 1); }},
     };
@@ -155,7 +155,7 @@ TEST_F(Store, EditsOfARowThatHoldsNoEntryChangeNothing) {
         list(3).selectionRuns.clear();
         c.edit();
         EXPECT_EQ(stored(3), before) << c.what;
-        EXPECT_EQ(A____A::TEMPPAR[3][5], "") << c.what;
+        EXPECT_EQ(State::templateEntries[3][5], "") << c.what;
         EXPECT_EQ(list(3).rows, shown) << c.what;
         EXPECT_TRUE(list(3).selectionRuns.empty()) << c.what;
     }
@@ -168,8 +168,8 @@ TEST_F(Store, DeleteMovesLaterEntriesUpAndRefillsWithoutSelection) {
     const auto before = stored(4);
     BarMenu(4, 5, 0);
     EXPECT_EQ(stored(4), (std::vector<std::string>{before[1], before[2]}));
-    EXPECT_EQ(A____A::TEMPPARCol[4], 2);
-    EXPECT_EQ(A____A::TEMPPAR[4][2], "");
+    EXPECT_EQ(State::templateEntryCounts[4], 2);
+    EXPECT_EQ(State::templateEntries[4][2], "");
     EXPECT_EQ(list(4).names(), (std::vector<std::string>{pad("b"), pad("c")}));
     EXPECT_EQ(list(4).rows[0][0], "001");
     EXPECT_EQ(list(4).selected, -1);
@@ -181,10 +181,10 @@ TEST_F(Store, DeleteOfAFullStoreEmptiesTheLastSlot) {
         std::vector<std::string> names;
         for (int i = 0; i < 1001; ++i) names.push_back("t" + std::to_string(i));
         fill(2, names);
-        DELETETempl(2, row);
-        EXPECT_EQ(A____A::TEMPPARCol[2], 1000);
-        EXPECT_EQ(A____A::TEMPPAR[2][1000], "");
-        EXPECT_EQ(A____A::TEMPPAR[2][999].substr(5, 5), row == 0 ? "t1000" : "t999 ");
+        deleteTemplate(2, row);
+        EXPECT_EQ(State::templateEntryCounts[2], 1000);
+        EXPECT_EQ(State::templateEntries[2][1000], "");
+        EXPECT_EQ(State::templateEntries[2][999].substr(5, 5), row == 0 ? "t1000" : "t999 ");
         EXPECT_EQ(list(2).rowCount(), 1000);
     }
 }
@@ -193,13 +193,13 @@ TEST_F(Store, ClearEmptiesTheKindOnly) {
     fill(1, {"a", "b"});
     fill(9, {"c"});
     BarMenu(1, 2, -1);
-    EXPECT_EQ(A____A::TEMPPARCol[1], 0);
-    EXPECT_EQ(A____A::TEMPPAR[1][0], "");
-    EXPECT_EQ(A____A::TEMPPAR[1][1], "");
+    EXPECT_EQ(State::templateEntryCounts[1], 0);
+    EXPECT_EQ(State::templateEntries[1][0], "");
+    EXPECT_EQ(State::templateEntries[1][1], "");
     EXPECT_TRUE(list(1).rows.empty());
     EXPECT_EQ(stored(9).size(), 1u);
-    CLEARTempl(1);  // an empty list stays empty
-    EXPECT_EQ(A____A::TEMPPARCol[1], 0);
+    clearTemplates(1);  // an empty list stays empty
+    EXPECT_EQ(State::templateEntryCounts[1], 0);
     EXPECT_TRUE(list(1).rows.empty());
 }
 
@@ -213,38 +213,38 @@ TEST_F(Store, RefillNumbersFromOneWithAtLeastThreeDigits) {
     EXPECT_EQ(list(0).rows[1000][0], "1001");
     EXPECT_TRUE(list(0).selectionRuns.empty());
     // The count is read on every pass: a smaller count, a smaller list.
-    A____A::TEMPPARCol[0] = 0;
-    DISPLAYALLTempl(0);
+    State::templateEntryCounts[0] = 0;
+    showAllTemplates(0);
     EXPECT_TRUE(list(0).rows.empty());
 }
 
 TEST_F(Store, NameCellShowsEverythingAfterTheDataPart) {
-    A____A::TEMPPAR[3][0] = "abcName with blanks   ";
-    A____A::TEMPPAR[3][1] = "abc";
-    A____A::TEMPPAR[3][2] = "ab";
-    A____A::TEMPPARCol[3] = 3;
-    DISPLAYALLTempl(3);
+    State::templateEntries[3][0] = "abcName with blanks   ";
+    State::templateEntries[3][1] = "abc";
+    State::templateEntries[3][2] = "ab";
+    State::templateEntryCounts[3] = 3;
+    showAllTemplates(3);
     EXPECT_EQ(list(3).names(), (std::vector<std::string>{"Name with blanks   ", "", ""}));
 }
 
 TEST_F(Store, OneRowIsRewrittenOnlyWhenTheListHasIt) {
     fill(2, {"a", "b"});
-    A____A::TEMPPAR[2][1] = entry(data(2, 9), "renamed");
-    DISPLAYONETempl(2, 1);
+    State::templateEntries[2][1] = entry(data(2, 9), "renamed");
+    showTemplateRow(2, 1);
     EXPECT_EQ(list(2).rows[1], (std::array<std::string, 2>{"002", pad("renamed")}));
     // Rows the list does not have: left alone (the fake fails on a bad cell).
-    A____A::TEMPPAR[2][2] = entry(data(2, 9), "beyond");
-    for (int32_t row : {-1, 2, 1000, 1001}) DISPLAYONETempl(2, row);
+    State::templateEntries[2][2] = entry(data(2, 9), "beyond");
+    for (int32_t row : {-1, 2, 1000, 1001}) showTemplateRow(2, row);
     EXPECT_EQ(list(2).rowCount(), 2);
 }
 
 TEST_F(Store, AddAppendsTheRowOfTheEntryJustStored) {
-    A____A::TEMPPAR[4][0] = entry(data(4, 1), "first");
-    DISPLAYADDTempl(4, 0);
+    State::templateEntries[4][0] = entry(data(4, 1), "first");
+    showAddedTemplate(4, 0);
     ASSERT_EQ(list(4).rowCount(), 1);
     EXPECT_EQ(list(4).rows[0], (std::array<std::string, 2>{"001", pad("first")}));
     // Out of step with the list: nothing is appended.
-    for (int32_t index : {0, 2, -1, 1001}) DISPLAYADDTempl(4, index);
+    for (int32_t index : {0, 2, -1, 1001}) showAddedTemplate(4, index);
     EXPECT_EQ(list(4).rowCount(), 1);
     EXPECT_TRUE(list(4).selectionRuns.empty());
 }

@@ -1,13 +1,13 @@
 // The template menu bar: its items, the bars it builds for the template
 // windows, binding by item name, and its shortcuts.
 #include "../protocol/FakeViews.h"
-#include "../protocol/ProtoTest.h"
+#include "../protocol/ProtocolTest.h"
 #include "ListWindowKit.h"
 
 #include "app/Wiring.h"
 #include "controls/Pictures.h"
-#include "core/Vorn_Lib_Module.h"
-#include "templates/MenuTmp.h"
+#include "core/Library.h"
+#include "templates/TemplateMenuBar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,21 +44,21 @@ std::vector<std::string> names(QMenu* menu) {
 }
 
 QMenu* menuOf(QMenuBar* bar, const char* name) {
-    QAction* a = MenuTmp::item(bar, name);
+    QAction* a = TemplateMenuBar::item(bar, name);
     return a ? a->menu() : nullptr;
 }
 
-class TemplateMenu : public ProtoTest {
+class TemplateMenu : public ProtocolTest {
 protected:
     void SetUp() override {
-        ProtoTest::SetUp();
+        ProtocolTest::SetUp();
         Pictures::setSource(nullptr);
         deleteWindows();
         Wiring::connectWindows();
     }
     void TearDown() override {
         deleteWindows();
-        ProtoTest::TearDown();
+        ProtocolTest::TearDown();
     }
 
     FakeMain main;
@@ -67,7 +67,7 @@ protected:
 
 TEST_F(TemplateMenu, FileAndEditReadAsGiven) {
     QMainWindow window;
-    QMenuBar* bar = MenuTmp::get()->barFor(&window);
+    QMenuBar* bar = TemplateMenuBar::get()->barFor(&window);
     ASSERT_EQ(bar->actions().size(), 2);
     QMenu* file = menuOf(bar, "FileMenu");
     QMenu* edit = menuOf(bar, "EditMenu");
@@ -86,44 +86,44 @@ TEST_F(TemplateMenu, FileAndEditReadAsGiven) {
                                                      "-", "Delete Selected (Ctrl+Del)", "Clear All (Ctrl+K)"}));
     EXPECT_EQ(names(edit), (std::vector<std::string>{"EditAddCurrent", "EditMoveUp", "EditMoveDown",
                                                      "UntitledSeparator0", "EditDelete", "FileClearAll"}));
-    EXPECT_EQ(MenuTmp::item(bar, "EditDelete")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    EXPECT_EQ(TemplateMenuBar::item(bar, "EditDelete")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Delete));
 
     // The two separators in a row both show.
     EXPECT_FALSE(file->separatorsCollapsible());
-    const QRect first = file->actionGeometry(MenuTmp::item(bar, "UntitledSeparator"));
-    const QRect second = file->actionGeometry(MenuTmp::item(bar, "UntitledMenu0"));
+    const QRect first = file->actionGeometry(TemplateMenuBar::item(bar, "UntitledSeparator"));
+    const QRect second = file->actionGeometry(TemplateMenuBar::item(bar, "UntitledMenu0"));
     EXPECT_FALSE(first.isEmpty());
     EXPECT_FALSE(second.isEmpty());
     EXPECT_GE(second.top(), first.bottom());
 
-    EXPECT_EQ(MenuTmp::item(bar, "UntitledMenu2"), nullptr);
+    EXPECT_EQ(TemplateMenuBar::item(bar, "UntitledMenu2"), nullptr);
 }
 
-TEST_F(TemplateMenu, EachTemplateWindowHasItsOwnBarFromTheOneMenuTmp) {
-    TemplateListWindow* d = TemplateD::get();
-    TemplateListWindow* s = TemplateS::get();
+TEST_F(TemplateMenu, EachTemplateWindowHasItsOwnBarFromTheOneTemplateMenuBar) {
+    TemplateListWindow* d = StepTemplateWindow::get();
+    TemplateListWindow* s = DrumBeatTemplateWindow::get();
     EXPECT_NE(d->menuBar(), s->menuBar());
-    EXPECT_EQ(MenuTmp::builderOf(d->menuBar()), MenuTmp::get());
-    EXPECT_EQ(MenuTmp::builderOf(s->menuBar()), MenuTmp::get());
+    EXPECT_EQ(TemplateMenuBar::builderOf(d->menuBar()), TemplateMenuBar::get());
+    EXPECT_EQ(TemplateMenuBar::builderOf(s->menuBar()), TemplateMenuBar::get());
     EXPECT_EQ(d->menuItem("FileClose")->parent()->parent(), d->menuBar());
     EXPECT_EQ(d->menuItem("UntitledMenu2"), nullptr);
     QMenuBar other;
-    EXPECT_EQ(MenuTmp::builderOf(&other), nullptr);
+    EXPECT_EQ(TemplateMenuBar::builderOf(&other), nullptr);
 }
 
 TEST_F(TemplateMenu, ItemsAreBoundByNameAndUnboundOnesDoNothing) {
     QMainWindow window;
-    QMenuBar* bar = MenuTmp::get()->barFor(&window);
+    QMenuBar* bar = TemplateMenuBar::get()->barFor(&window);
     std::vector<std::string> ran;
     const char* commands[] = {"FileSaveTemplate", "FileLoadTemplate", "FileLoadsettingsfromtheUserBank", "FileClose",
                               "EditAddCurrent",   "EditMoveUp",       "EditMoveDown",
                               "EditDelete",       "FileClearAll"};
-    std::vector<std::pair<QString, MenuTmp::Handler>> handlers;
+    std::vector<std::pair<QString, TemplateMenuBar::Handler>> handlers;
     for (const char* name : {"FileClose", "EditMoveUp"}) handlers.emplace_back(name, [&ran, name] { ran.push_back(name); });
     handlers.emplace_back("NoSuchItem", [&ran] { ran.push_back("NoSuchItem"); });
-    MenuTmp::bindItems(bar, &window, handlers);
+    TemplateMenuBar::bindItems(bar, &window, handlers);
     for (const char* name : commands) {
-        QAction* a = MenuTmp::item(bar, name);
+        QAction* a = TemplateMenuBar::item(bar, name);
         ASSERT_NE(a, nullptr) << name;
         const bool bound = std::string(name) == "FileClose" || std::string(name) == "EditMoveUp";
         EXPECT_EQ(a->isEnabled(), bound) << name;
@@ -152,7 +152,7 @@ TEST_F(TemplateMenu, InAListWindowTheEditItemsAndTheUserBankItemDoNothing) {
             a->trigger();
         }
         EXPECT_EQ((std::vector<std::string>{stored(kind, 0), stored(kind, 1), stored(kind, 2)}), before);
-        EXPECT_EQ(A____A::TEMPPARCol[static_cast<std::size_t>(kind)], 3);
+        EXPECT_EQ(State::templateEntryCounts[static_cast<std::size_t>(kind)], 3);
         EXPECT_EQ(w->LbGrid->rowCount(), 3);
         EXPECT_EQ(w->LbGrid->ListIndex(), 1);
         EXPECT_TRUE(sink.sent.empty());
@@ -170,8 +170,8 @@ TEST_F(TemplateMenu, AShortcutActsInTheTemplateWindowInFront) {
     ASSERT_EQ(QApplication::activeWindow(), d);
     d->LbGrid->setFocus();
     QTest::keyClick(d->LbGrid, Qt::Key_K, Qt::ControlModifier);
-    EXPECT_EQ(A____A::TEMPPARCol[9], 0);
-    EXPECT_EQ(A____A::TEMPPARCol[1], 1);
+    EXPECT_EQ(State::templateEntryCounts[9], 0);
+    EXPECT_EQ(State::templateEntryCounts[1], 1);
     QApplication::setActiveWindow(s);
     s->LbGrid->setFocus();
     QTest::keyClick(s->LbGrid, Qt::Key_E, Qt::ControlModifier);
@@ -205,8 +205,8 @@ TEST_F(TemplateMenu, TheRenameFieldKeepsItsOwnEditingKeys) {
         EXPECT_EQ(w->RenTxT->text().toStdString(), c.text);
         EXPECT_EQ(w->RenTxT->selectedText().toStdString(), c.selection);
         // An edit renames the template, and no menu command ran.
-        EXPECT_EQ(stored(9, 0).substr(32), Vorn_Lib_Module::NameStr(c.text, 50));
-        EXPECT_EQ(A____A::TEMPPARCol[9], 2);
+        EXPECT_EQ(stored(9, 0).substr(32), Library::paddedName(c.text, 50));
+        EXPECT_EQ(State::templateEntryCounts[9], 2);
         EXPECT_TRUE(w->isVisible());
     }
     // The bar's other shortcuts still act from the field.

@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
         rowH = std::max(rowH, s.height());
     }
     bool rsFound = false, crossFound = false;
-    QCursor c1 = Pictures::rs(&rsFound), c2 = Pictures::rscross(&crossFound);
+    QCursor c1 = Pictures::resizeCursor(&rsFound), c2 = Pictures::crossCursor(&crossFound);
     const int sheetH = y + rowH + label + pad + 40;
     QImage sheet(sheetW, sheetH, QImage::Format_ARGB32_Premultiplied);
     sheet.fill(QColor(0x50, 0x50, 0x58));
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
         p.drawText(QPoint(c.at.left(), c.at.top() - 3), c.pic ? c.text : c.text + " MISSING");
     }
     int cx = pad;
-    for (auto [cur, found, name] : {std::tuple{c1, rsFound, "rs 168"}, std::tuple{c2, crossFound, "rscross 169"}}) {
+    for (auto [cur, found, name] : {std::tuple{c1, rsFound, "resizeCursor 168"}, std::tuple{c2, crossFound, "crossCursor 169"}}) {
         p.setPen(found ? Qt::white : Qt::red);
         p.drawText(QPoint(cx, sheetH - 26), name);
         p.fillRect(QRect(cx, sheetH - 22, 20, 20), QColor(0xCC, 0xCC, 0xCC));

@@ -1,9 +1,9 @@
 #include "LabelDump.h"
 
-#include "controls/CNtMapModule.h"
-#include "controls/Labels_Module.h"
-#include "core/A____A.h"
-#include "protocol/Vorn_Functions.h"
+#include "controls/ControllerMapTables.h"
+#include "controls/ValueLabels.h"
+#include "core/State.h"
+#include "protocol/UnitCodes.h"
 
 #include <string>
 
@@ -35,27 +35,27 @@ void numbers(std::ostream& out, const char* name, const Table& t, std::size_t co
 }  // namespace
 
 void dumpAll(std::ostream& out) {
-    Vorn_Functions::Fill_Labels();
-    Labels_Module::LoadLabels();
+    UnitCodes::fillNameTables();
+    ValueLabels::LoadLabels();
 
-    texts2(out, "LBLS", Labels_Module::LBLS);
-    texts2(out, "LBLM", Labels_Module::LBLM);
-    texts(out, "Lab_FXPd", Labels_Module::Lab_FXPd);
-    texts(out, "lab_AMd", A____A::lab_AMd);
-    texts(out, "lab_FXd", A____A::lab_FXd);
-    texts(out, "lab_TB", A____A::lab_TB);
-    texts2(out, "lab_SAM", A____A::lab_SAM);
-    texts2(out, "lab_SAMS", A____A::lab_SAMS);
-    numbers(out, "SeqMap", A____A::SeqMap, A____A::SeqMap.size());
-    texts(out, "CCCol", CNtMapModule::CCCol);
-    texts(out, "SndLab", Vorn_Functions::SndLab);
+    texts2(out, "presetValueTexts", ValueLabels::presetValueTexts);
+    texts2(out, "globalValueTexts", ValueLabels::globalValueTexts);
+    texts(out, "pedalTargetDescriptions", ValueLabels::pedalTargetDescriptions);
+    texts(out, "ampModelDescriptions", State::ampModelDescriptions);
+    texts(out, "effectTypeDescriptions", State::effectTypeDescriptions);
+    texts(out, "drumTimeBaseNames", State::drumTimeBaseNames);
+    texts2(out, "drumSampleNames", State::drumSampleNames);
+    texts2(out, "drumSampleCodes", State::drumSampleCodes);
+    numbers(out, "drumLevelToRow", State::drumLevelToRow, State::drumLevelToRow.size());
+    texts(out, "controllerNames", ControllerMapTables::controllerNames);
+    texts(out, "targetLabels", UnitCodes::targetLabels);
 
     // Targets are filled where they have a label.
     std::size_t targets = 0;
-    while (targets < Vorn_Functions::SndLab.size() && !Vorn_Functions::SndLab[targets].empty()) ++targets;
-    numbers(out, "SP_Inx", CNtMapModule::SP_Inx, targets);
-    numbers(out, "SP_Min", CNtMapModule::SP_Min, targets);
-    numbers(out, "SP_Max", CNtMapModule::SP_Max, targets);
+    while (targets < UnitCodes::targetLabels.size() && !UnitCodes::targetLabels[targets].empty()) ++targets;
+    numbers(out, "targetParameters", ControllerMapTables::targetParameters, targets);
+    numbers(out, "targetMinimums", ControllerMapTables::targetMinimums, targets);
+    numbers(out, "targetMaximums", ControllerMapTables::targetMaximums, targets);
 }
 
 }  // namespace LabelDump

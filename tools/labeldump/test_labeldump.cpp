@@ -1,10 +1,10 @@
 #include "LabelDump.h"
 
 #include "ResetAll.h"
-#include "controls/CNtMapModule.h"
-#include "controls/Labels_Module.h"
-#include "core/A____A.h"
-#include "protocol/Vorn_Functions.h"
+#include "controls/ControllerMapTables.h"
+#include "controls/ValueLabels.h"
+#include "core/State.h"
+#include "protocol/UnitCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -40,9 +40,9 @@ protected:
 
 TEST_F(LabelDumpTest, LinesFollowTableOrderIndexOrderAndFieldCount) {
     const std::vector<std::pair<std::string, std::size_t>> order = {
-        {"LBLS", 4}, {"LBLM", 4}, {"Lab_FXPd", 3}, {"lab_AMd", 3}, {"lab_FXd", 3},
-        {"lab_TB", 3}, {"lab_SAM", 4}, {"lab_SAMS", 4}, {"SeqMap", 3}, {"CCCol", 3},
-        {"SndLab", 3}, {"SP_Inx", 3}, {"SP_Min", 3}, {"SP_Max", 3}};
+        {"presetValueTexts", 4}, {"globalValueTexts", 4}, {"pedalTargetDescriptions", 3}, {"ampModelDescriptions", 3}, {"effectTypeDescriptions", 3},
+        {"drumTimeBaseNames", 3}, {"drumSampleNames", 4}, {"drumSampleCodes", 4}, {"drumLevelToRow", 3}, {"controllerNames", 3},
+        {"targetLabels", 3}, {"targetParameters", 3}, {"targetMinimums", 3}, {"targetMaximums", 3}};
     std::map<std::string, std::size_t> rank;
     for (std::size_t i = 0; i < order.size(); ++i) rank[order[i].first] = i;
 
@@ -71,15 +71,15 @@ TEST_F(LabelDumpTest, LinesFollowTableOrderIndexOrderAndFieldCount) {
 TEST_F(LabelDumpTest, WritesEveryFilledCellOnceAndNothingElse) {
     std::map<std::string, int> count;
     for (const std::string& line : lines) ++count[split(line)[0]];
-    int lbls = 0;
-    for (auto& row : Labels_Module::LBLS)
-        for (auto& c : row) lbls += !c.empty();
-    EXPECT_EQ(count["LBLS"], lbls);
-    EXPECT_EQ(count["lab_FXd"], 121);
-    EXPECT_EQ(count["CCCol"], 128);
-    EXPECT_EQ(count["SeqMap"], 4);
-    EXPECT_EQ(count["SndLab"], 24);
-    EXPECT_EQ(count["SP_Min"], 24);
+    int presetTextCount = 0;
+    for (auto& row : ValueLabels::presetValueTexts)
+        for (auto& c : row) presetTextCount += !c.empty();
+    EXPECT_EQ(count["presetValueTexts"], presetTextCount);
+    EXPECT_EQ(count["effectTypeDescriptions"], 121);
+    EXPECT_EQ(count["controllerNames"], 128);
+    EXPECT_EQ(count["drumLevelToRow"], 4);
+    EXPECT_EQ(count["targetLabels"], 24);
+    EXPECT_EQ(count["targetMinimums"], 24);
 }
 
 TEST_F(LabelDumpTest, SampleLinesKeepBlanksAndZeros) {
@@ -87,14 +87,14 @@ TEST_F(LabelDumpTest, SampleLinesKeepBlanksAndZeros) {
         for (auto& x : lines) if (x == l) return true;
         return false;
     };
-    EXPECT_TRUE(has("LBLS\t0\t0\t 1. BASMAN"));
-    EXPECT_TRUE(has("LBLS\t4\t55\t55. TRSQ 1 "));
-    EXPECT_TRUE(has("lab_AMd\t28\tCustom model with a\xE2\x80\x98" "60s twangy tone"));
-    EXPECT_TRUE(has("lab_SAMS\t0\t0\t-"));
-    EXPECT_TRUE(has("SeqMap\t3\t0"));
-    EXPECT_TRUE(has("SP_Min\t3\t0"));
-    EXPECT_TRUE(has("SP_Max\t2\t250"));
-    EXPECT_FALSE(has("SP_Inx\t24\t0"));
+    EXPECT_TRUE(has("presetValueTexts\t0\t0\t 1. BASMAN"));
+    EXPECT_TRUE(has("presetValueTexts\t4\t55\t55. TRSQ 1 "));
+    EXPECT_TRUE(has("ampModelDescriptions\t28\tCustom model with a\xE2\x80\x98" "60s twangy tone"));
+    EXPECT_TRUE(has("drumSampleCodes\t0\t0\t-"));
+    EXPECT_TRUE(has("drumLevelToRow\t3\t0"));
+    EXPECT_TRUE(has("targetMinimums\t3\t0"));
+    EXPECT_TRUE(has("targetMaximums\t2\t250"));
+    EXPECT_FALSE(has("targetParameters\t24\t0"));
 }
 
 }  // namespace
