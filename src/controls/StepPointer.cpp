@@ -3,6 +3,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <utility>
+
 // A shown dot: the strip's pixels of its place, which a dot covers whole.
 class StepPointer::Dot : public QWidget {
 public:
@@ -29,20 +31,37 @@ private:
     StepPointer* strip_;
 };
 
-StepPointer::StepPointer(QWidget* parent) : Canvas(parent) {
+StepPointer::StepPointer(Settings settings, QWidget* parent) : Canvas(parent), settings_(std::move(settings)) {
+    if (settings_.passesMouse) {
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
     for (Dot*& d : dots_) d = new Dot(this);
     // The strip draws nothing of its own when the platform repaints it: its
     // surface (the dots) is erased then, and the next clock draws them again.
     connect(this, &Canvas::Paint, this, [this] { eraseDots(); });
+    if (settings_.drum) DrumStepPointerView::set(this);
+    else FilterStepPointerView::set(this);
 }
 
-void StepPointer::openDots(QSize size, QColor lit, QColor unlit) {
-    litDot = QImage(size, QImage::Format_RGB32);
-    litDot.fill(lit);
-    unlitDot = QImage(size, QImage::Format_RGB32);
-    unlitDot.fill(unlit);
+StepPointer::~StepPointer() {
+    DrumStepPointerView::unset(this);
+    FilterStepPointerView::unset(this);
+}
+
+void StepPointer::Event_Open() {
+    litDot = QImage(settings_.dotSize, QImage::Format_RGB32);
+    litDot.fill(settings_.lit);
+    unlitDot = QImage(settings_.dotSize, QImage::Format_RGB32);
+    unlitDot.fill(settings_.unlit);
     pointerOn = true;
 }
+
+void StepPointer::RunBar(int32_t step) {
+    if (pointerOn && settings_.places && (!settings_.mayDraw || settings_.mayDraw())) showStep(step, *settings_.places);
+}
+
+void StepPointer::setVisible(bool visible) { Canvas::setVisible(visible); }
 
 void StepPointer::showStep(int32_t step, const std::array<int32_t, 32>& places) {
     if (step < 0 || step > 31 || step == shown_) return;

@@ -1,6 +1,13 @@
-// What the running step pointers of the two sequencer windows share: a thin
-// strip with a dot place for each of the 32 steps, on which the current step's
-// dot is lit and the one before it put back to unlit.
+// The running step pointer of a sequencer window: a thin strip with a dot
+// place for each of the 32 steps, on which the current step's dot is lit and
+// the one before it put back to unlit. The MIDI clock tells it the step
+// (RunBar); the strip only draws, and only while its switch pointerOn is on.
+// The drum beat window's pointer ("RunnerS", above the lanes) and the filter
+// sequencer window's ("Runner1", above the bar editor) are this one strip
+// with two settings: which view the clock reaches it through, where its dots
+// lie, their size and colours, and what else it waits for before it draws.
+// A strip registers as its view for as long as it exists, so the MIDI
+// transport reaches it and no clock reaches a strip that is gone.
 //
 // The dots are drawn straight onto the strip's surface and are not kept: when
 // the platform repaints the strip it erases them, and the strip shows its
@@ -17,6 +24,7 @@
 // painted again for it. An erase hides the children.
 #pragma once
 #include "controls/Canvas.h"
+#include "core/Views.h"
 
 #include <QColor>
 #include <QImage>
@@ -24,11 +32,42 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
-class StepPointer : public Canvas {
+class StepPointer : public Canvas, public FilterStepPointerView, public DrumStepPointerView {
     Q_OBJECT
 public:
-    explicit StepPointer(QWidget* parent = nullptr);
+    // What sets one window's pointer apart.
+    struct Settings {
+        // The view the clock reaches it through: DrumStepPointerView when
+        // true, else FilterStepPointerView.
+        bool drum = false;
+        // Each step's dot x on the strip, written by the window when it
+        // opens (after the strip is made); read at every step.
+        const std::array<int32_t, 32>* places = nullptr;
+        QSize dotSize;
+        QColor lit;
+        QColor unlit;
+        // What the strip waits for besides its switch before it draws; none:
+        // it draws whenever the switch is on.
+        std::function<bool()> mayDraw;
+        // The strip takes no keyboard focus and lets the mouse through to
+        // what lies under it.
+        bool passesMouse = false;
+    };
+
+    explicit StepPointer(Settings settings, QWidget* parent = nullptr);
+    ~StepPointer() override;
+
+    // The strip's opening, run once when its window has made it: makes the
+    // two dots and switches drawing on.
+    void Event_Open();
+    // Shows step (0 to 31) as the current one at the places of the settings
+    // (showStep), while the switch is on and mayDraw allows.
+    void RunBar(int32_t step) override;
+    // Shown and hidden by a received MIDI start and stop and by the drum
+    // start and stop commands.
+    void setVisible(bool visible) override;
 
     // Drawing switched on; false until the strip's opening.
     bool pointerOn = false;
@@ -36,21 +75,18 @@ public:
     QImage litDot;
     QImage unlitDot;
 
-protected:
-    // The opening's part: makes the two dots, of one size, and switches
-    // drawing on.
-    void openDots(QSize size, QColor lit, QColor unlit);
+private:
+    class Dot;
     // Shows step (0 to 31) as the current one: the dot of the step before it
     // (31 before 0) unlit, then its own lit, each at its x in places. Nothing
     // else on the strip changes. Does nothing for a step out of range or for
     // the step that is already on the strip.
     void showStep(int32_t step, const std::array<int32_t, 32>& places);
-
-private:
-    class Dot;
     // Puts a dot picture at step's place and shows it.
     void showDot(const QImage& picture, int32_t step, int32_t x);
     void eraseDots();
+
+    Settings settings_;
 
     // The step whose two dots are on the surface; -1 when none is (before
     // the first drawing, after an erase).

@@ -178,7 +178,7 @@ public:
 };
 // "Runner1" of the filter sequencer window FilterSequencerWindow.
 class FilterStepPointerView : public RunningPointer, public RegisteredView<FilterStepPointerView> {};
-// "DrumStepPointer" of the drum beat window DrumBeatWindow.
+// "RunnerS" of the drum beat window DrumBeatWindow.
 class DrumStepPointerView : public RunningPointer, public RegisteredView<DrumStepPointerView> {};
 
 // ---- The drum beat window DrumBeatWindow ----

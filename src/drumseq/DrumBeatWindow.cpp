@@ -6,7 +6,8 @@
 #include "core/App.h"
 #include "core/WindowAccess.h"
 #include "drumseq/DrumBeatMenuBar.h"
-#include "drumseq/DrumStepPointer.h"
+#include "controls/StepPointer.h"
+#include "editor/DrumTransport.h"
 #include "editor/KeysSuspended.h"
 #include "editor/MainCommands.h"
 #include "editor/ComputerKeys.h"
@@ -26,6 +27,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <utility>
 #include <vector>
 
 void (*DrumBeatWindow::keyControl)(const std::string& key) = &ComputerKeys::handleKey;
@@ -73,7 +75,7 @@ private:
 // clang-format off
 enum class Kind {
     CnT, Kick, Snare, Hat, Perc, ParGrp, ParV, ParL, PrGrid, PopBankMenu, PushButton1, StepNo, Line, ParSVT,
-    PopSam, BevelB, DrumStepPointer, CheckBox1
+    PopSam, BevelB, RunnerS, CheckBox1
 };
 // clang-format on
 
@@ -168,7 +170,7 @@ const std::vector<ControlSpec>& controlTable() {
         const int bankLefts[] = {793, 860, 926};
         for (int i = 0; i < 3; ++i) add(Kind::BevelB, "BevelB", i, QRect(bankLefts[i], 18, 60, 20), banks[i]);
         // 17. The running pointer, 18. its box, 19. the box's label.
-        add(Kind::DrumStepPointer, "DrumStepPointer", 0, QRect(134, 36, 653, 6));
+        add(Kind::RunnerS, "RunnerS", 0, QRect(134, 36, 653, 6));
         add(Kind::CheckBox1, "CheckBox1", 0, QRect(25, 26, 15, 15), "Untitled");
         ControlSpec& pointer = add(Kind::ParL, "ParL", 37, QRect(48, 26, 48, 15), "Pointer");
         pointer.points = 10;
@@ -351,7 +353,19 @@ void DrumBeatWindow::CreateControls() {
             BevelB[i] = w;
             break;
         }
-        case Kind::DrumStepPointer: DrumStepPointer = placed(new ::DrumStepPointer(content_), c); break;
+        case Kind::RunnerS: {
+            // Red on grey, above the lanes; it draws only while the drum
+            // machine runs.
+            StepPointer::Settings pointer{.drum = true,
+                                          .places = &MidiInput::drumPointerPositions,
+                                          .dotSize = QSize(3, 6),
+                                          .lit = QColor(0xFF, 0x00, 0x00),
+                                          .unlit = QColor(0xC0, 0xC0, 0xC0),
+                                          .mayDraw = [] { return DrumTransport::drumRunState != 0; },
+                                          .passesMouse = false};
+            RunnerS = placed(new StepPointer(std::move(pointer), content_), c);
+            break;
+        }
         case Kind::CheckBox1: {
             auto* w = placed(new QCheckBox(c.text, content_), c);
             w->setFont(BankWinStyle::systemFont(c.points));
@@ -367,7 +381,7 @@ void DrumBeatWindow::CreateControls() {
 void DrumBeatWindow::open() {
     for (DrumBeatWindowControls::CnT* lane : CnT)
         if (lane->Open) lane->Open();
-    DrumStepPointer->Event_Open();
+    RunnerS->Event_Open();
     Event_Open();
 }
 

@@ -28,7 +28,7 @@ class QCheckBox;
 class QMenu;
 class QPainter;
 class QPushButton;
-class DrumStepPointer;
+class StepPointer;
 class DrumBeatMenuBar;
 
 class DrumBeatWindow : public QMainWindow, public DrumBeatView {
@@ -93,7 +93,7 @@ public:
     DrumBeatWindowControls::Line* Line7 = nullptr;  // the left end of bar 2
     DrumBeatWindowControls::Line* Line8 = nullptr;  // the top of bar 2, right of "BAR 2"
     QMenu* PopSam = nullptr;              // the sample pop-up of a voice: samples 1 to 9
-    ::DrumStepPointer* DrumStepPointer = nullptr;         // the running step pointer above the lanes
+    StepPointer* RunnerS = nullptr;       // the running step pointer above the lanes
     QCheckBox* CheckBox1 = nullptr;       // the box of the "Pointer" caption: the running pointer on or off
 
     // ---- Building ----

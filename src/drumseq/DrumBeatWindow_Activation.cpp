@@ -4,7 +4,7 @@
 // does not exist.
 #include "drumseq/DrumBeatWindow.h"
 
-#include "filterseq/FilterStepPointer.h"
+#include "controls/StepPointer.h"
 #include "filterseq/FilterSequencerWindow.h"
 
 void DrumBeatWindow::Event_Activate() {

@@ -4,7 +4,7 @@
 
 #include "core/State.h"
 #include "core/Views.h"
-#include "drumseq/DrumStepPointer.h"
+#include "controls/StepPointer.h"
 #include "editor/MainCommands.h"
 #include "protocol/ParameterChange.h"
 #include "protocol/RenameDialog.h"
@@ -163,4 +163,4 @@ void DrumBeatWindow::PushButton1_Action() {
     UnitCodes::requestDump(UnitMsg::kRequestEditDrum, State::currentDrumBeatNumber, 0);
 }
 
-void DrumBeatWindow::CheckBox1_Action() { DrumStepPointer->pointerOn = CheckBox1->isChecked(); }
+void DrumBeatWindow::CheckBox1_Action() { RunnerS->pointerOn = CheckBox1->isChecked(); }

@@ -10,10 +10,9 @@
 #include "core/ScreenPlace.h"
 #include "core/WindowAccess.h"
 #include "drumseq/DrumBeatWindow.h"
-#include "drumseq/DrumStepPointer.h"
+#include "controls/StepPointer.h"
 #include "editor/MainMenuBar.h"
 #include "editor/ComputerKeys.h"
-#include "filterseq/FilterStepPointer.h"
 #include "filterseq/FilterBarEditor.h"
 #include "midi/MidiInput.h"
 #include "protocol/BankWinStyle.h"
@@ -293,7 +292,16 @@ void FilterSequencerWindow::CreateControls() {
     setUp(StatV, QRect(51, 131, 36, 12), "0,0", {.points = 11, .colour = QColor(0x00, 0xFF, 0x00), .centred = true});
     StatV->hide();
 
-    Runner1 = new ::FilterStepPointer(c);
+    // Gold on dark gold, above the bar editor; it draws whether or not the
+    // drum machine runs, and a click goes through it to the bars.
+    Runner1 = new StepPointer({.drum = false,
+                               .places = &MidiInput::filterPointerPositions,
+                               .dotSize = QSize(2, 4),
+                               .lit = QColor(0xF8, 0xDC, 0x7E),
+                               .unlit = QColor(0x83, 0x67, 0x07),
+                               .mayDraw = {},
+                               .passesMouse = true},
+                              c);
     WindowControls::name(Runner1, "Runner1");
     Runner1->setGeometry(88, 42, 659, 4);
 
@@ -349,13 +357,13 @@ void FilterSequencerWindow::Event_Close() { State::filterSequencerOpen = 0; }
 // the drum beat window is built, hidden, when it does not exist.
 void FilterSequencerWindow::Event_Activate() {
     if (DrumBeatWindow* drum = DrumBeatWindow::get()) {
-        drumPointerWasOn = drum->DrumStepPointer->pointerOn;
-        drum->DrumStepPointer->pointerOn = false;
+        drumPointerWasOn = drum->RunnerS->pointerOn;
+        drum->RunnerS->pointerOn = false;
     }
 }
 
 void FilterSequencerWindow::Event_Deactivate() {
-    if (DrumBeatWindow* drum = DrumBeatWindow::get()) drum->DrumStepPointer->pointerOn = drumPointerWasOn;
+    if (DrumBeatWindow* drum = DrumBeatWindow::get()) drum->RunnerS->pointerOn = drumPointerWasOn;
 }
 
 void FilterSequencerWindow::leaveFront() {

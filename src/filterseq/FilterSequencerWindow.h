@@ -41,7 +41,7 @@ class QCheckBox;
 class QMenu;
 class QPushButton;
 class RectShape;
-class FilterStepPointer;
+class StepPointer;
 class FilterBarEditor;
 class StaticText;
 
@@ -109,7 +109,7 @@ public:
     FilterBarEditor* SFC = nullptr;      // the bar editor of the 32 filter step levels
     LineShape* LineM = nullptr;      // the line tool's line while it is drawn; hidden otherwise
     StaticText* StatV = nullptr;     // the line tool's level read-out ("low : high" while drawing); hidden otherwise
-    ::FilterStepPointer* Runner1 = nullptr;     // the running step pointer above the bars
+    StepPointer* Runner1 = nullptr;     // the running step pointer above the bars
     QCheckBox* CheckBox1 = nullptr;  // the box of the "Pointer" caption: the running pointer on or off
 
     // ---- Building ----

@@ -11,7 +11,7 @@
 #include "core/Files.h"
 #include "drumseq/DrumBeatWindow.h"
 #include "drumseq/DrumBeatMenuBar.h"
-#include "drumseq/DrumStepPointer.h"
+#include "controls/StepPointer.h"
 #include "editor/ComputerKeys.h"
 #include "midi/MidiInput.h"
 #include "protocol/TransmitWindow.h"
@@ -147,7 +147,7 @@ TEST_F(DrumBeatWindowTest, EveryControlIsFoundByNameAndIndex) {
         {"ParSVT", range(4, 7), "DrumBeatWindowControls::ParSVT"},   {"BevelB", range(0, 2), "DrumBeatWindowControls::BevelB"},
         {"PrGrid", {0}, "ListBox"},                        {"PopBankMenu", {0}, "QMenu"},
         {"PushButton1", {0}, "QPushButton"},               {"PopSam", {0}, "QMenu"},
-        {"DrumStepPointer", {0}, "DrumStepPointer"},                       {"CheckBox1", {0}, "QCheckBox"},
+        {"RunnerS", {0}, "StepPointer"},                       {"CheckBox1", {0}, "QCheckBox"},
         {"Line1", {0}, "DrumBeatWindowControls::Line"},              {"Line2", {0}, "DrumBeatWindowControls::Line"},
         {"Line3", {0}, "DrumBeatWindowControls::Line"},              {"Line4", {0}, "DrumBeatWindowControls::Line"},
         {"Line5", {0}, "DrumBeatWindowControls::Line"},              {"Line6", {0}, "DrumBeatWindowControls::Line"},
@@ -176,7 +176,7 @@ TEST_F(DrumBeatWindowTest, EveryControlIsFoundByNameAndIndex) {
     EXPECT_EQ(w->control("Kick", 9), w->Kick[9]);
     EXPECT_EQ(w->control("ParV", 15), w->ParV[15]);
     EXPECT_EQ(w->control("Line5"), w->Line5);
-    EXPECT_EQ(w->control("DrumStepPointer"), w->DrumStepPointer);
+    EXPECT_EQ(w->control("RunnerS"), w->RunnerS);
 }
 
 TEST_F(DrumBeatWindowTest, TheCreationStateStandsWhereTheLayoutPutsIt) {
@@ -244,8 +244,8 @@ TEST_F(DrumBeatWindowTest, TheCreationStateStandsWhereTheLayoutPutsIt) {
     EXPECT_EQ(w->BevelB[1]->text(), "Factory");
     EXPECT_EQ(w->BevelB[2]->geometry(), QRect(926, 18, 60, 20));
     EXPECT_EQ(w->PrGrid->geometry(), QRect(793, 42, 193, 158));
-    EXPECT_EQ(w->DrumStepPointer->geometry(), QRect(134, 36, 653, 6));
-    EXPECT_FALSE(w->DrumStepPointer->isHidden());
+    EXPECT_EQ(w->RunnerS->geometry(), QRect(134, 36, 653, 6));
+    EXPECT_FALSE(w->RunnerS->isHidden());
     EXPECT_TRUE(w->CheckBox1->isChecked());
     EXPECT_EQ(w->CheckBox1->geometry(), QRect(25, 26, 15, 15));
 }

@@ -7,7 +7,7 @@
 
 #include "controls/Pictures.h"
 #include "drumseq/DrumBeatWindow.h"
-#include "drumseq/DrumStepPointer.h"
+#include "controls/StepPointer.h"
 #include "editor/DrumTransport.h"
 #include "protocol/UnitCodes.h"
 
@@ -126,7 +126,7 @@ TEST_F(DrumFlow, AfterTheUnitsStartTheLitDotFollowsItsClock) {
     EXPECT_TRUE(unit.drumRunning());
     EXPECT_EQ(DrumTransport::drumRunState, 1);
     EXPECT_EQ(MidiInput::clockCount, 12);
-    const QImage& s = w->DrumStepPointer->surface();
+    const QImage& s = w->RunnerS->surface();
     EXPECT_EQ(s.pixelColor(MidiInput::drumPointerPositions[1] + 1, 3), QColor(0xFF, 0x00, 0x00));
     EXPECT_EQ(s.pixelColor(MidiInput::drumPointerPositions[0] + 1, 3), QColor(0xC0, 0xC0, 0xC0));
     EXPECT_EQ(s.pixelColor(MidiInput::drumPointerPositions[2] + 1, 3).alpha(), 0);

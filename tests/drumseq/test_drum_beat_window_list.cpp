@@ -5,7 +5,7 @@
 #include "DrumBeatWindowTest.h"
 
 #include "core/State.h"
-#include "drumseq/DrumStepPointer.h"
+#include "controls/StepPointer.h"
 #include "editor/MainCommands.h"
 #include "protocol/RequestTimers.h"
 #include "protocol/RenameDialog.h"
@@ -474,11 +474,11 @@ TEST_F(DrumBeatWindowListTest, WhileAWriteDialogIsOpenTheDrumWriteLeavesItsWrite
 TEST_F(DrumBeatWindowListTest, ThePointerBoxSwitchesTheRunningPointer) {
     DrumBeatWindow* w = DrumBeatWindow::get();
     w->show();
-    EXPECT_TRUE(w->DrumStepPointer->pointerOn);
+    EXPECT_TRUE(w->RunnerS->pointerOn);
     w->CheckBox1->click();
-    EXPECT_FALSE(w->DrumStepPointer->pointerOn);
+    EXPECT_FALSE(w->RunnerS->pointerOn);
     w->CheckBox1->click();
-    EXPECT_TRUE(w->DrumStepPointer->pointerOn);
+    EXPECT_TRUE(w->RunnerS->pointerOn);
 }
 
 TEST_F(DrumBeatWindowListTest, DrumBeatTemplatesShowsTheDrumBeatTemplateWindow) {

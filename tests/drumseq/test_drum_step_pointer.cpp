@@ -4,7 +4,7 @@
 #include "DrumBeatWindowTest.h"
 
 #include "core/State.h"
-#include "drumseq/DrumStepPointer.h"
+#include "controls/StepPointer.h"
 #include "editor/DrumTransport.h"
 #include "midi/MidiInput.h"
 
@@ -39,7 +39,7 @@ protected:
 
     // The colour of the dot whose left edge stands at x, when its whole 3 x 6
     // rectangle has one colour; transparent black otherwise.
-    static QColor dotAt(DrumStepPointer* r, int x) {
+    static QColor dotAt(StepPointer* r, int x) {
         const QImage& s = r->surface();
         const QColor c = s.pixelColor(x, 0);
         for (int dy = 0; dy < 6; ++dy)
@@ -49,7 +49,7 @@ protected:
     }
 
     // How many pixels of the strip are drawn on.
-    static int drawnPixels(DrumStepPointer* r) {
+    static int drawnPixels(StepPointer* r) {
         const QImage& s = r->surface();
         int n = 0;
         for (int y = 0; y < s.height(); ++y)
@@ -62,39 +62,39 @@ protected:
 
 TEST_F(DrumStepPointerTest, StepZeroPutsTheLastStepBackToUnlitAndLightsTheFirst) {
     DrumBeatWindow* w = DrumBeatWindow::get();
-    ASSERT_TRUE(w->DrumStepPointer->pointerOn) << "the strip's opening switches it on";
+    ASSERT_TRUE(w->RunnerS->pointerOn) << "the strip's opening switches it on";
     clocks(1);
     EXPECT_EQ(dotX(31), 642);
     EXPECT_EQ(dotX(0), 10);
-    EXPECT_EQ(dotAt(w->DrumStepPointer, 642), kUnlit);
-    EXPECT_EQ(dotAt(w->DrumStepPointer, 10), kLit);
-    EXPECT_EQ(drawnPixels(w->DrumStepPointer), 2 * 3 * 6) << "nothing but the two dots";
+    EXPECT_EQ(dotAt(w->RunnerS, 642), kUnlit);
+    EXPECT_EQ(dotAt(w->RunnerS, 10), kLit);
+    EXPECT_EQ(drawnPixels(w->RunnerS), 2 * 3 * 6) << "nothing but the two dots";
 }
 
 TEST_F(DrumStepPointerTest, SixClocksOfOneStepChangeNothingAfterTheFirstAndTheSeventhMovesOn) {
     DrumBeatWindow* w = DrumBeatWindow::get();
     clocks(1);
-    const QImage first = w->DrumStepPointer->surface();
+    const QImage first = w->RunnerS->surface();
     for (int i = 2; i <= 6; ++i) {
         clocks(1);
-        EXPECT_EQ(w->DrumStepPointer->surface(), first) << "clock " << i;
+        EXPECT_EQ(w->RunnerS->surface(), first) << "clock " << i;
     }
     clocks(1);
-    EXPECT_EQ(dotAt(w->DrumStepPointer, dotX(1)), kLit);
-    EXPECT_EQ(dotAt(w->DrumStepPointer, dotX(0)), kUnlit);
+    EXPECT_EQ(dotAt(w->RunnerS, dotX(1)), kLit);
+    EXPECT_EQ(dotAt(w->RunnerS, dotX(0)), kUnlit);
     EXPECT_EQ(MidiInput::clockCount, 7);
 }
 
 TEST_F(DrumStepPointerTest, AfterAJumpTheDotLitBeforeStaysLit) {
     DrumBeatWindow* w = DrumBeatWindow::get();
     clocks(5 * 6 + 1);  // step 5
-    ASSERT_EQ(dotAt(w->DrumStepPointer, dotX(5)), kLit);
+    ASSERT_EQ(dotAt(w->RunnerS, dotX(5)), kLit);
     MidiInput::receiveChunk("\xFA");  // a start in the middle of the bars
     clocks(1);
-    EXPECT_EQ(dotAt(w->DrumStepPointer, dotX(0)), kLit);
-    EXPECT_EQ(dotAt(w->DrumStepPointer, dotX(31)), kUnlit);
-    EXPECT_EQ(dotAt(w->DrumStepPointer, dotX(5)), kLit);
-    EXPECT_EQ(dotAt(w->DrumStepPointer, dotX(4)), kUnlit);
+    EXPECT_EQ(dotAt(w->RunnerS, dotX(0)), kLit);
+    EXPECT_EQ(dotAt(w->RunnerS, dotX(31)), kUnlit);
+    EXPECT_EQ(dotAt(w->RunnerS, dotX(5)), kLit);
+    EXPECT_EQ(dotAt(w->RunnerS, dotX(4)), kUnlit);
 }
 
 TEST_F(DrumStepPointerTest, ClocksDrawNothingWhileASwitchIsOffButAreStillCounted) {
@@ -119,11 +119,11 @@ TEST_F(DrumStepPointerTest, ClocksDrawNothingWhileASwitchIsOffButAreStillCounted
     for (const Case& c : cases) {
         MidiInput::clockCount = 2 * 6;
         clocks(1);  // step 2 lit
-        const QImage before = w->DrumStepPointer->surface();
+        const QImage before = w->RunnerS->surface();
         c.off(w);
         clocks(12);
-        EXPECT_EQ(w->DrumStepPointer->surface(), before) << c.what;
-        EXPECT_EQ(dotAt(w->DrumStepPointer, dotX(2)), kLit) << c.what;
+        EXPECT_EQ(w->RunnerS->surface(), before) << c.what;
+        EXPECT_EQ(dotAt(w->RunnerS, dotX(2)), kLit) << c.what;
         EXPECT_EQ(MidiInput::clockCount, 2 * 6 + 13) << c.what;
         c.on(w);
     }
@@ -142,15 +142,15 @@ TEST_F(DrumStepPointerTest, ClocksBeforeTheWindowExistsCreateNothing) {
 
 TEST_F(DrumStepPointerTest, AReceivedStartShowsTheStripAndAReceivedStopLeavesItShown) {
     DrumBeatWindow* w = DrumBeatWindow::get();
-    w->DrumStepPointer->hide();
+    w->RunnerS->hide();
     DrumTransport::drumRunState = 0;
     MidiInput::clockCount = 50;
     MidiInput::receiveChunk("\xFA");
-    EXPECT_FALSE(w->DrumStepPointer->isHidden());
+    EXPECT_FALSE(w->RunnerS->isHidden());
     EXPECT_EQ(DrumTransport::drumRunState, 1);
     EXPECT_EQ(MidiInput::clockCount, 0);
     MidiInput::receiveChunk("\xFC");
-    EXPECT_FALSE(w->DrumStepPointer->isHidden());
+    EXPECT_FALSE(w->RunnerS->isHidden());
     EXPECT_EQ(DrumTransport::drumRunState, 0);
 }
 
@@ -160,17 +160,17 @@ TEST_F(DrumStepPointerTest, APlatformRepaintErasesTheDotsUntilTheNextClock) {
     QTest::qWait(1);
     clocks(3 * 6 + 1);
     QTest::qWait(1);  // the strip shows what it drew
-    ASSERT_EQ(dotAt(w->DrumStepPointer, dotX(3)), kLit);
-    w->DrumStepPointer->repaint();
-    EXPECT_EQ(drawnPixels(w->DrumStepPointer), 0);
+    ASSERT_EQ(dotAt(w->RunnerS, dotX(3)), kLit);
+    w->RunnerS->repaint();
+    EXPECT_EQ(drawnPixels(w->RunnerS), 0);
     clocks(1);
-    EXPECT_EQ(dotAt(w->DrumStepPointer, dotX(3)), kLit);
-    EXPECT_EQ(dotAt(w->DrumStepPointer, dotX(2)), kUnlit);
+    EXPECT_EQ(dotAt(w->RunnerS, dotX(3)), kLit);
+    EXPECT_EQ(dotAt(w->RunnerS, dotX(2)), kUnlit);
 }
 
 TEST_F(DrumStepPointerTest, TheTransportReachesTheStripOnlyWhileItExists) {
     DrumBeatWindow* w = DrumBeatWindow::get();
-    DrumStepPointerView* strip = w->DrumStepPointer;
+    DrumStepPointerView* strip = w->RunnerS;
     EXPECT_EQ(DrumStepPointerView::get(), strip);
     delete w;
     processDeletes();

@@ -6,7 +6,7 @@
 
 #include "controls/PictureCanvas.h"
 #include "controls/Pictures.h"
-#include "drumseq/DrumStepPointer.h"
+#include "controls/StepPointer.h"
 #include "editor/DrumTransport.h"
 
 #include <functional>
@@ -125,10 +125,10 @@ TEST_F(CommandTest, FirstStartMakesTheDrumWindowHiddenWithItsPointerShown) {
     DrumBeatWindow* d = DrumBeatWindow::existing();
     ASSERT_NE(d, nullptr);
     EXPECT_FALSE(d->isVisible());
-    EXPECT_FALSE(d->DrumStepPointer->isHidden());
+    EXPECT_FALSE(d->RunnerS->isHidden());
     DrumTransport::startOrStop(32, 0, 0);
     EXPECT_EQ(DrumBeatWindow::existing(), d);
-    EXPECT_TRUE(d->DrumStepPointer->isHidden());
+    EXPECT_TRUE(d->RunnerS->isHidden());
     EXPECT_FALSE(d->isVisible());
 }
 

@@ -15,12 +15,12 @@
 #include "core/ScreenPlace.h"
 #include "core/WindowControls.h"
 #include "drumseq/DrumBeatWindow.h"
-#include "drumseq/DrumStepPointer.h"
+#include "controls/StepPointer.h"
 #include "editor/DrumTransport.h"
 #include "editor/MainWindow.h"
 #include "editor/MainMenuBar.h"
 #include "editor/ComputerKeys.h"
-#include "filterseq/FilterStepPointer.h"
+#include "controls/StepPointer.h"
 #include "filterseq/FilterBarEditor.h"
 #include "filterseq/FilterSequencerWindow.h"
 #include "midi/MidiInput.h"
@@ -118,8 +118,8 @@ protected:
     static bool freshSwitch(Front front);
 
     // The strip's pixel in the middle of a dot's place.
-    static QColor dotAt(FilterStepPointer* r, int x) { return r->surface().pixelColor(x, 2); }
-    static bool stripBlank(FilterStepPointer* r) {
+    static QColor dotAt(StepPointer* r, int x) { return r->surface().pixelColor(x, 2); }
+    static bool stripBlank(StepPointer* r) {
         const QImage& s = r->surface();
         for (int y = 0; y < s.height(); ++y)
             for (int x = 0; x < s.width(); ++x)
@@ -130,7 +130,7 @@ protected:
 
 bool FilterSequencerWindowTest::freshSwitch(Front front) {
     clearWindows();
-    const bool on = front == Front::Filter ? DrumBeatWindow::get()->DrumStepPointer->pointerOn : FilterSequencerWindow::get()->Runner1->pointerOn;
+    const bool on = front == Front::Filter ? DrumBeatWindow::get()->RunnerS->pointerOn : FilterSequencerWindow::get()->Runner1->pointerOn;
     clearWindows();
     return on;
 }
@@ -262,7 +262,7 @@ TEST_F(FilterSequencerWindowTest, EveryControlIsFoundByNameAndIndexWithItsClass)
         {"SFC", {S}, "FilterBarEditor"},
         {"LineM", {S}, "LineShape"},
         {"StatV", {S}, "StaticText"},
-        {"Runner1", {S}, "FilterStepPointer"},
+        {"Runner1", {S}, "StepPointer"},
         {"CheckBox1", {S}, "QCheckBox"},
     };
     for (const Array& a : arrays) {
@@ -657,7 +657,7 @@ TEST_P(PointerSwitch, TheFrontWindowStopsTheOthersPointerAndItsLeavingGivesTheSw
         clearWindows();
         if (c.otherExists) {
             if (c.front == Front::Filter)
-                DrumBeatWindow::get()->DrumStepPointer->pointerOn = before;
+                DrumBeatWindow::get()->RunnerS->pointerOn = before;
             else
                 FilterSequencerWindow::get()->Runner1->pointerOn = before;
         }
@@ -670,7 +670,7 @@ TEST_P(PointerSwitch, TheFrontWindowStopsTheOthersPointerAndItsLeavingGivesTheSw
             ASSERT_NE(DrumBeatWindow::existing(), nullptr);
             EXPECT_TRUE(DrumBeatWindow::existing()->isHidden());
             EXPECT_EQ(State::drumBeatWindowOpen, 1);
-            EXPECT_FALSE(DrumBeatWindow::existing()->DrumStepPointer->pointerOn) << c.name;
+            EXPECT_FALSE(DrumBeatWindow::existing()->RunnerS->pointerOn) << c.name;
         } else {
             ASSERT_NE(FilterSequencerWindow::existing(), nullptr);
             EXPECT_TRUE(FilterSequencerWindow::existing()->isHidden());
@@ -686,7 +686,7 @@ TEST_P(PointerSwitch, TheFrontWindowStopsTheOthersPointerAndItsLeavingGivesTheSw
         case Leave::Closed: front->close(); break;
         }
         QApplication::processEvents();
-        const bool now = c.front == Front::Filter ? DrumBeatWindow::existing()->DrumStepPointer->pointerOn
+        const bool now = c.front == Front::Filter ? DrumBeatWindow::existing()->RunnerS->pointerOn
                                                   : FilterSequencerWindow::existing()->Runner1->pointerOn;
         EXPECT_EQ(now, saved) << c.name << " before " << before;
         processDeletes();
@@ -749,7 +749,7 @@ protected:
 
 TEST_F(FilterPointer, StepZeroPutsStep31BackToUnlitAndLightsStepZero) {
     FilterSequencerWindow* w = FilterSequencerWindow::get();
-    FilterStepPointer* r = w->Runner1;
+    StepPointer* r = w->Runner1;
     ASSERT_TRUE(stripBlank(r));
     clocks(1);  // step 0
     for (int x : {643, 644}) EXPECT_EQ(dotAt(r, x), kUnlit) << x;
@@ -765,7 +765,7 @@ TEST_F(FilterPointer, StepZeroPutsStep31BackToUnlitAndLightsStepZero) {
 
 TEST_F(FilterPointer, ItMovesWhileTheDrumMachineIsStoppedAndNotWithItsSwitchOff) {
     FilterSequencerWindow* w = FilterSequencerWindow::get();
-    FilterStepPointer* r = w->Runner1;
+    StepPointer* r = w->Runner1;
     DrumTransport::drumRunState = 0;
     MidiInput::clockCount = 6 * 9;  // step 9
     clocks(1);
@@ -781,7 +781,7 @@ TEST_F(FilterPointer, ItMovesWhileTheDrumMachineIsStoppedAndNotWithItsSwitchOff)
 TEST_F(FilterPointer, AClockWhileTheDrumWindowIsInFrontDrawsNothingAndTheNextAfterItDoes) {
     DrumBeatWindow* drum = DrumBeatWindow::get();
     bringToFront(drum);
-    FilterStepPointer* r = FilterSequencerWindow::existing()->Runner1;
+    StepPointer* r = FilterSequencerWindow::existing()->Runner1;
     clocks(7);
     EXPECT_TRUE(stripBlank(r));
     OtherWindow other;
@@ -834,7 +834,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(drum));
         bringToFront(&front);
         ASSERT_TRUE(filter->Runner1->pointerOn);
-        ASSERT_TRUE(drum->DrumStepPointer->pointerOn);
+        ASSERT_TRUE(drum->RunnerS->pointerOn);
         QApplication::processEvents();
     }
 
@@ -862,9 +862,9 @@ TEST_F(BothPointers, EachClockShowsItsStepOnBothStripsOverTwoRounds) {
         const int step = (n - 1) % 192 / 6;
         const int before = (step + 31) % 32;
         ASSERT_EQ(dotsOf(filter->Runner1, MidiInput::filterPointerPositions, 2, kLit), std::vector<int>{step}) << "clock " << n;
-        ASSERT_EQ(dotsOf(drum->DrumStepPointer, MidiInput::drumPointerPositions, 2, drumLit), std::vector<int>{step}) << "clock " << n;
+        ASSERT_EQ(dotsOf(drum->RunnerS, MidiInput::drumPointerPositions, 2, drumLit), std::vector<int>{step}) << "clock " << n;
         ASSERT_EQ(filter->Runner1->surface().pixelColor(kDots[std::size_t(before)], 2), kUnlit) << "clock " << n;
-        ASSERT_EQ(drum->DrumStepPointer->surface().pixelColor(MidiInput::drumPointerPositions[std::size_t(before)], 2), drumUnlit)
+        ASSERT_EQ(drum->RunnerS->surface().pixelColor(MidiInput::drumPointerPositions[std::size_t(before)], 2), drumUnlit)
             << "clock " << n;
     }
 }
@@ -911,8 +911,8 @@ TEST_F(BothPointers, AClockThatKeepsTheStepRepaintsNothingAndOneThatMovesItOnlyT
     QApplication::processEvents();
     const QRegion filterDots = inWindow(filter->Runner1, QRect(kDots[0], 0, 2, 4)) +
                                inWindow(filter->Runner1, QRect(kDots[1], 0, 2, 4));
-    const QRegion drumDots = inWindow(drum->DrumStepPointer, QRect(MidiInput::drumPointerPositions[0], 0, 3, 6)) +
-                             inWindow(drum->DrumStepPointer, QRect(MidiInput::drumPointerPositions[1], 0, 3, 6));
+    const QRegion drumDots = inWindow(drum->RunnerS, QRect(MidiInput::drumPointerPositions[0], 0, 3, 6)) +
+                             inWindow(drum->RunnerS, QRect(MidiInput::drumPointerPositions[1], 0, 3, 6));
     EXPECT_GT(log.events, 0);
     EXPECT_EQ(log.painted[filter], filterDots);
     EXPECT_EQ(log.painted[drum], drumDots);
@@ -930,7 +930,7 @@ TEST_F(BothPointers, AStepThatMovesPaintsNothingUnderTheStrips) {
     EXPECT_EQ(log.events, 4);
     for (QWidget* w : log.widgets) {
         const QWidget* strip = w->parentWidget();
-        EXPECT_TRUE(strip == filter->Runner1 || strip == drum->DrumStepPointer)
+        EXPECT_TRUE(strip == filter->Runner1 || strip == drum->RunnerS)
             << w->metaObject()->className() << " " << w->objectName().toStdString() << " under "
             << (strip ? strip->objectName().toStdString() : "nothing");
     }
@@ -944,7 +944,7 @@ TEST_F(BothPointers, TheWindowsShowTheStripsDotsAndNoneAfterAnErase) {
         StepPointer* strip;
         const std::array<int32_t, 32>& places;
     };
-    const Strip strips[] = {{filter->Runner1, MidiInput::filterPointerPositions}, {drum->DrumStepPointer, MidiInput::drumPointerPositions}};
+    const Strip strips[] = {{filter->Runner1, MidiInput::filterPointerPositions}, {drum->RunnerS, MidiInput::drumPointerPositions}};
     // What the platform shows of a window (its backing store).
     auto shown = [](StepPointer* strip) {
         return strip->screen()->grabWindow(strip->window()->winId()).toImage();
