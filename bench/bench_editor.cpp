@@ -7,15 +7,15 @@
 // Goal: under 0.2 ms per change.
 #include "app/AppQt.h"
 #include "app/Wiring.h"
-#include "controls/StatePictures.h"
-#include "controls/ValueLabels.h"
 #include "controls/Parameter.h"
 #include "controls/Pictures.h"
+#include "controls/StatePictures.h"
+#include "controls/ValueLabels.h"
 #include "core/State.h"
 #include "editor/MainWindow.h"
-#include "midi/MidiSetupWindow.h"
 #include "midi/MidiLoopback.h"
 #include "midi/MidiPorts.h"
+#include "midi/MidiSetupWindow.h"
 #include "protocol/UnitMsg.h"
 
 #include <QApplication>

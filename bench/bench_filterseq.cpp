@@ -21,6 +21,8 @@
 // steps and repaints the bars that changed, one slider drag point stores,
 // sends and repaints one bar; goal under 1 ms each, so that the knob and the
 // bar keep up with the pointer.
+#include "controls/Shapes.h"
+#include "core/State.h"
 #include "drumseq/DrumBeatWindow.h"
 #include "editor/DrumTransport.h"
 #include "filterseq/FilterBarEditor.h"
@@ -28,8 +30,6 @@
 #include "midi/ClockHold.h"
 #include "midi/MidiInput.h"
 #include "protocol/UnitCodes.h"
-#include "controls/Shapes.h"
-#include "core/State.h"
 
 #include <QApplication>
 #include <QPaintEvent>

@@ -17,8 +17,8 @@
 // - BM_SaveAtQuit: the save at quit takes at most 2 times a copy of the file
 //   with fsync, timed in turns with it ("x_copy").
 #include "core/App.h"
-#include "core/SectionFiles.h"
 #include "core/Library.h"
+#include "core/SectionFiles.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,8 +5,8 @@
 // never visibly stalls (a save's wall time also holds the disk's sync of the
 // new file).
 #include "controls/ValueLabels.h"
-#include "core/State.h"
 #include "core/Library.h"
+#include "core/State.h"
 #include "protocol/Packing.h"
 #include "templates/TemplateViews.h"
 #include "templates/TemplatesQt.h"

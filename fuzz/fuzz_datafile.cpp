@@ -2,10 +2,10 @@
 // the text or the built-in data, library records go only where the store has
 // room, the automatic library file's check calls damaged exactly what it
 // could not read whole, and reading in pieces files what reading whole files.
-#include "core/State.h"
 #include "core/DefaultData.h"
-#include "core/SectionFiles.h"
 #include "core/Library.h"
+#include "core/SectionFiles.h"
+#include "core/State.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The settings reader on any bytes; what it read must write back as 56 lines
 // and read back to the same text.
-#include "core/State.h"
 #include "core/App.h"
+#include "core/State.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -6,8 +6,8 @@
 #include "midi/MidiInput.h"
 #include "midi/Transport.h"
 #include "protocol/ParameterChange.h"
-#include "protocol/UnitMsg.h"
 #include "protocol/UnitLink.h"
+#include "protocol/UnitMsg.h"
 
 #include <cstddef>
 #include <cstdint>

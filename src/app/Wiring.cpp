@@ -10,8 +10,8 @@
 #include "editor/WebPages.h"
 #include "library/LibraryFiling.h"
 #include "midi/MidiInput.h"
-#include "protocol/UnitMsg.h"
 #include "protocol/UnitLink.h"
+#include "protocol/UnitMsg.h"
 #include "templates/TemplateViews.h"
 
 namespace Wiring {

@@ -2,12 +2,12 @@
 
 #include "ccmap/ControllerMappingView.h"
 #include "controls/ControllerMapTables.h"
-#include "core/State.h"
 #include "core/App.h"
-#include "core/Templates.h"
-#include "core/Files.h"
-#include "core/Views.h"
 #include "core/AtomicFile.h"
+#include "core/Files.h"
+#include "core/State.h"
+#include "core/Templates.h"
+#include "core/Views.h"
 #include "protocol/ParameterChange.h"
 #include "protocol/UnitCodes.h"
 

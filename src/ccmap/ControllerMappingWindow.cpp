@@ -4,8 +4,8 @@
 #include "ccmap/ControllerPickList.h"
 #include "ccmap/ParameterPickList.h"
 #include "controls/ControllerMapTables.h"
-#include "core/State.h"
 #include "core/App.h"
+#include "core/State.h"
 #include "core/WindowAccess.h"
 #include "protocol/UnitCodes.h"
 

@@ -1,7 +1,7 @@
 #include "controls/EffectSwitch.h"
 
-#include "controls/StatePictures.h"
 #include "controls/Pictures.h"
+#include "controls/StatePictures.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 #include "controls/Parameter.h"
 
-#include "controls/StatePictures.h"
 #include "controls/KnobMath.h"
+#include "controls/StatePictures.h"
 #include "controls/ValueLabels.h"
 
 #include <QMouseEvent>

@@ -1,11 +1,11 @@
 #include "controls/PresetNameField.h"
 
-#include "core/State.h"
 #include "core/Library.h"
+#include "core/State.h"
 #include "midi/Transport.h"
 #include "protocol/ParameterChange.h"
-#include "protocol/UnitMsg.h"
 #include "protocol/UnitCodes.h"
+#include "protocol/UnitMsg.h"
 
 #include <string>
 

@@ -1,13 +1,13 @@
 #include "controls/ValuePopup.h"
 
 #include "controls/ValueLabels.h"
-#include "core/State.h"
 #include "core/ScreenPlace.h"
-#include "core/WindowControls.h"
+#include "core/State.h"
 #include "core/WindowAccess.h"
+#include "core/WindowControls.h"
 #include "protocol/ParameterChange.h"
-#include "protocol/UnitMsg.h"
 #include "protocol/UnitCodes.h"
+#include "protocol/UnitMsg.h"
 
 #include <QCloseEvent>
 #include <QFontDatabase>

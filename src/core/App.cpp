@@ -1,8 +1,8 @@
 #include "core/App.h"
 
-#include "core/State.h"
-#include "core/Files.h"
 #include "core/AtomicFile.h"
+#include "core/Files.h"
+#include "core/State.h"
 
 #include <array>
 #include <cstdint>

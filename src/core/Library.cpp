@@ -1,12 +1,12 @@
 #include "core/Library.h"
 
-#include "core/State.h"
 #include "core/App.h"
-#include "core/SectionFiles.h"
-#include "core/Templates.h"
-#include "core/Files.h"
-#include "core/Views.h"
 #include "core/AtomicFile.h"
+#include "core/Files.h"
+#include "core/SectionFiles.h"
+#include "core/State.h"
+#include "core/Templates.h"
+#include "core/Views.h"
 
 #include <algorithm>
 #include <cerrno>

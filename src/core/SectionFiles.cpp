@@ -1,13 +1,13 @@
 #include "core/SectionFiles.h"
 
-#include "core/State.h"
 #include "core/App.h"
-#include "core/DefaultData.h"
-#include "core/Templates.h"
-#include "core/Files.h"
-#include "core/Views.h"
-#include "core/Library.h"
 #include "core/AtomicFile.h"
+#include "core/DefaultData.h"
+#include "core/Files.h"
+#include "core/Library.h"
+#include "core/State.h"
+#include "core/Templates.h"
+#include "core/Views.h"
 
 #include <algorithm>
 #include <cctype>

@@ -4,8 +4,8 @@
 //   "Kuvo Cube " + 9-byte kind + ">"   body   "<Kuvo Cube " + the same kind
 // found by their tags, in any order, with nothing else required around them.
 #pragma once
-#include "core/Records.h"
 #include "core/Library.h"
+#include "core/Records.h"
 
 #include <array>
 #include <cstdint>

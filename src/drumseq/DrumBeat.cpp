@@ -2,8 +2,8 @@
 
 #include "core/State.h"
 #include "drumseq/DrumBeatView.h"
-#include "protocol/UnitMsg.h"
 #include "protocol/UnitLink.h"
+#include "protocol/UnitMsg.h"
 
 namespace DrumBeat {
 

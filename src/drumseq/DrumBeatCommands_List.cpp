@@ -2,14 +2,14 @@
 //
 // The contextual commands act on the row the menu was opened on (the
 // window's popupRow), and only while the list shows the user bank.
-#include "core/State.h"
-#include "core/SectionFiles.h"
 #include "core/Files.h"
+#include "core/SectionFiles.h"
+#include "core/State.h"
 #include "drumseq/DrumBeatWindow.h"
 #include "editor/MainCommands.h"
-#include "protocol/UnitMsg.h"
-#include "protocol/UnitLink.h"
 #include "protocol/UnitCodes.h"
+#include "protocol/UnitLink.h"
+#include "protocol/UnitMsg.h"
 #include "protocol/UnitWrites.h"
 #include "templates/TemplatesQt.h"
 

@@ -14,8 +14,8 @@
 // DrumBeatWindow_Activation.cpp (activation).
 #pragma once
 #include "controls/ListBox.h"
-#include "drumseq/DrumBeatWindowControls.h"
 #include "drumseq/DrumBeatView.h"
+#include "drumseq/DrumBeatWindowControls.h"
 
 #include <QMainWindow>
 

@@ -2,15 +2,15 @@
 // contextual menu, the bank buttons, the Write button and the "Pointer" box.
 #include "drumseq/DrumBeatWindow.h"
 
+#include "controls/StepPointer.h"
 #include "core/State.h"
 #include "core/Views.h"
-#include "controls/StepPointer.h"
 #include "editor/MainCommands.h"
 #include "protocol/ParameterChange.h"
 #include "protocol/RenameDialog.h"
-#include "protocol/UnitMsg.h"
-#include "protocol/UnitLink.h"
 #include "protocol/UnitCodes.h"
+#include "protocol/UnitLink.h"
+#include "protocol/UnitMsg.h"
 
 #include <QCheckBox>
 #include <QMenu>

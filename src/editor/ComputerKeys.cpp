@@ -8,8 +8,8 @@
 #include "core/State.h"
 #include "core/WindowControls.h"
 #include "drumseq/DrumBeat.h"
-#include "editor/MainWindow.h"
 #include "editor/DrumTransport.h"
+#include "editor/MainWindow.h"
 #include "protocol/ParameterChange.h"
 
 #include <QAbstractButton>

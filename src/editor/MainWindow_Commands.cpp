@@ -2,9 +2,9 @@
 // the click on the preset name and the drum transport buttons.
 #include "editor/MainWindow.h"
 
-#include "controls/RoundButton.h"
 #include "controls/PictureCanvas.h"
 #include "controls/Pictures.h"
+#include "controls/RoundButton.h"
 #include "controls/StaticText.h"
 #include "core/State.h"
 #include "core/Views.h"
@@ -14,9 +14,9 @@
 #include "editor/DrumTransport.h"
 #include "editor/MainCommands.h"
 #include "protocol/RenameDialog.h"
-#include "protocol/UnitMsg.h"
-#include "protocol/UnitLink.h"
 #include "protocol/UnitCodes.h"
+#include "protocol/UnitLink.h"
+#include "protocol/UnitMsg.h"
 
 #include <QAction>
 #include <QLayout>

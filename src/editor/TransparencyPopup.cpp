@@ -1,8 +1,8 @@
 #include "editor/TransparencyPopup.h"
 
+#include "core/AtomicFile.h"
 #include "core/ScreenPlace.h"
 #include "core/WindowAccess.h"
-#include "core/AtomicFile.h"
 
 #include <QEvent>
 #include <QFontDatabase>

@@ -11,8 +11,8 @@
 #include "controls/StaticText.h"
 #include "core/State.h"
 #include "editor/MainCommands.h"
-#include "filterseq/FilterStep.h"
 #include "filterseq/FilterBarEditor.h"
+#include "filterseq/FilterStep.h"
 #include "protocol/ParameterChange.h"
 
 #include <QAction>

@@ -1,9 +1,9 @@
 #include "library/LibraryQt.h"
 
-#include "core/State.h"
-#include "core/QuestionBox.h"
-#include "core/Views.h"
 #include "core/Library.h"
+#include "core/QuestionBox.h"
+#include "core/State.h"
+#include "core/Views.h"
 
 #include <QLabel>
 #include <QString>

@@ -7,15 +7,15 @@
 #include "controls/PictureCanvas.h"
 #include "controls/Pictures.h"
 #include "controls/PopupArrow.h"
-#include "core/State.h"
 #include "core/App.h"
-#include "core/SectionFiles.h"
 #include "core/CategoryNames.h"
 #include "core/Library.h"
+#include "core/SectionFiles.h"
+#include "core/State.h"
 #include "core/WindowAccess.h"
 #include "editor/ComputerKeys.h"
-#include "library/LibraryWindowControls.h"
 #include "library/LibraryMenuBar.h"
+#include "library/LibraryWindowControls.h"
 #include "protocol/BankWinStyle.h"
 
 #include <QAction>

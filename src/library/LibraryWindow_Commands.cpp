@@ -10,15 +10,15 @@
 #include "library/LibraryWindow.h"
 
 #include "controls/ListBox.h"
-#include "core/State.h"
-#include "core/PresetClipboard.h"
 #include "core/Files.h"
 #include "core/Library.h"
+#include "core/PresetClipboard.h"
+#include "core/State.h"
 #include "editor/KeysSuspended.h"
 #include "editor/WebPages.h"
-#include "library/LibraryWindowControls.h"
 #include "library/LibraryMenuBar.h"
 #include "library/LibraryQt.h"
+#include "library/LibraryWindowControls.h"
 
 #include <QAction>
 #include <QMimeData>

@@ -3,8 +3,8 @@
 #include "core/State.h"
 #include "core/Views.h"
 #include "protocol/PresetBlock.h"
-#include "protocol/UnitMsg.h"
 #include "protocol/UnitLink.h"
+#include "protocol/UnitMsg.h"
 
 namespace ParameterChange {
 

@@ -3,9 +3,9 @@
 #include "core/State.h"
 #include "core/WindowAccess.h"
 #include "midi/MidiInput.h"
-#include "protocol/UnitMsg.h"
-#include "protocol/UnitLink.h"
 #include "protocol/UnitCodes.h"
+#include "protocol/UnitLink.h"
+#include "protocol/UnitMsg.h"
 
 #include <QLabel>
 #include <QProgressBar>

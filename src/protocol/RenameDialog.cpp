@@ -1,14 +1,14 @@
 #include "protocol/RenameDialog.h"
 
 #include "controls/PresetNameField.h"
+#include "core/Library.h"
 #include "core/State.h"
 #include "core/Views.h"
-#include "core/Library.h"
 #include "core/WindowAccess.h"
 #include "protocol/BankWinStyle.h"
-#include "protocol/UnitMsg.h"
 #include "protocol/Packing.h"
 #include "protocol/UnitCodes.h"
+#include "protocol/UnitMsg.h"
 
 #include <QCloseEvent>
 #include <QPushButton>

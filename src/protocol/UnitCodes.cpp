@@ -1,8 +1,8 @@
 #include "protocol/UnitCodes.h"
 
 #include "core/State.h"
-#include "protocol/UnitMsg.h"
 #include "protocol/UnitLink.h"
+#include "protocol/UnitMsg.h"
 
 namespace UnitCodes {
 

@@ -1,16 +1,16 @@
 // The receive dispatcher and the dump parsers.
-#include "core/State.h"
 #include "core/PresetClipboard.h"
+#include "core/State.h"
 #include "core/Views.h"
 #include "midi/MidiInput.h"
+#include "protocol/MessageText.h"
+#include "protocol/Packing.h"
 #include "protocol/ParameterChange.h"
 #include "protocol/PresetBlock.h"
-#include "protocol/MessageText.h"
 #include "protocol/RequestTimers.h"
-#include "protocol/UnitMsg.h"
-#include "protocol/Packing.h"
-#include "protocol/UnitLink.h"
 #include "protocol/UnitCodes.h"
+#include "protocol/UnitLink.h"
+#include "protocol/UnitMsg.h"
 
 #include <iterator>
 

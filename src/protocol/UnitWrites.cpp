@@ -1,13 +1,13 @@
 #include "protocol/UnitWrites.h"
 
+#include "core/Library.h"
 #include "core/State.h"
 #include "core/Views.h"
-#include "core/Library.h"
 #include "midi/Transport.h"
-#include "protocol/UnitMsg.h"
 #include "protocol/Packing.h"
-#include "protocol/UnitLink.h"
 #include "protocol/UnitCodes.h"
+#include "protocol/UnitLink.h"
+#include "protocol/UnitMsg.h"
 
 namespace UnitWrites {
 

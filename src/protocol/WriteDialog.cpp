@@ -1,8 +1,8 @@
 #include "protocol/WriteDialog.h"
 
 #include "controls/PresetNameField.h"
-#include "core/State.h"
 #include "core/App.h"
+#include "core/State.h"
 #include "core/WindowAccess.h"
 #include "protocol/BankWinStyle.h"
 #include "protocol/UnitWrites.h"

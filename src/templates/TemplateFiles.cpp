@@ -2,14 +2,14 @@
 // the knob windows' automatic files (templates/TemplatesQt.h).
 #include "templates/TemplatesQt.h"
 
-#include "core/State.h"
 #include "core/App.h"
-#include "core/SectionFiles.h"
-#include "core/Templates.h"
-#include "core/Files.h"
-#include "core/Views.h"
-#include "core/Library.h"
 #include "core/AtomicFile.h"
+#include "core/Files.h"
+#include "core/Library.h"
+#include "core/SectionFiles.h"
+#include "core/State.h"
+#include "core/Templates.h"
+#include "core/Views.h"
 
 #include <algorithm>
 #include <array>

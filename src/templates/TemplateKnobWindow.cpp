@@ -1,7 +1,7 @@
 #include "templates/TemplateKnobWindow.h"
 
-#include "controls/Parameter.h"
 #include "controls/EffectSwitch.h"
+#include "controls/Parameter.h"
 #include "controls/Pictures.h"
 #include "controls/StaticText.h"
 #include "core/State.h"

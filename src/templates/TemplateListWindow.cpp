@@ -1,8 +1,8 @@
 #include "templates/TemplateListWindow.h"
 
 #include "controls/StaticText.h"
-#include "core/State.h"
 #include "core/ScreenPlace.h"
+#include "core/State.h"
 #include "core/WindowAccess.h"
 #include "protocol/BankWinStyle.h"
 #include "templates/TemplateMenuBar.h"

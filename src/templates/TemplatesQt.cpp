@@ -4,14 +4,14 @@
 #include "templates/TemplatesQt.h"
 
 #include "controls/ValueLabels.h"
-#include "core/State.h"
-#include "core/Records.h"
-#include "core/Views.h"
 #include "core/Library.h"
+#include "core/Records.h"
+#include "core/State.h"
+#include "core/Views.h"
 #include "midi/Transport.h"
+#include "protocol/Packing.h"
 #include "protocol/ParameterChange.h"
 #include "protocol/UnitMsg.h"
-#include "protocol/Packing.h"
 #include "protocol/UnitWrites.h"
 #include "templates/TemplateViews.h"
 

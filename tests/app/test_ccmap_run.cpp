@@ -13,8 +13,8 @@
 #include "core/State.h"
 #include "core/Views.h"
 #include "editor/MainWindow.h"
-#include "midi/MidiSetupWindow.h"
 #include "midi/MidiLoopback.h"
+#include "midi/MidiSetupWindow.h"
 
 #include <QCheckBox>
 #include <QTableWidget>

@@ -2,9 +2,9 @@
 // mouse and wheel events delivered straight to one control.
 #pragma once
 #include "app/AppQt.h"
+#include "controls/Pictures.h"
 #include "controls/StatePictures.h"
 #include "controls/ValueLabels.h"
-#include "controls/Pictures.h"
 #include "core/State.h"
 
 #include <QApplication>

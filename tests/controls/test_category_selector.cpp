@@ -1,6 +1,6 @@
 // The library category selector.
-#include "ResetAll.h"
 #include "ControlsTest.h"
+#include "ResetAll.h"
 #include "controls/CategorySelector.h"
 #include "core/State.h"
 

@@ -2,9 +2,9 @@
 // platform's paint path (erase, Paint, the host's Repaint). The pictures go to
 // the test's scratch folder for review.
 #include "ControlsTest.h"
-#include "controls/RoundButton.h"
-#include "controls/Parameter.h"
 #include "controls/EffectSwitch.h"
+#include "controls/Parameter.h"
+#include "controls/RoundButton.h"
 
 #include <QDir>
 #include <QPainter>

@@ -1,7 +1,7 @@
 // The red LED switch of the effect blocks and the round push button.
 #include "ControlsTest.h"
-#include "controls/RoundButton.h"
 #include "controls/EffectSwitch.h"
+#include "controls/RoundButton.h"
 
 #include <QSignalSpy>
 

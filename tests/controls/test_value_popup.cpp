@@ -1,10 +1,10 @@
 // The value pop-up: where it opens, what it lists and selects, what it sends
 // for each selection change and what it requests when it goes away.
-#include "ResetAll.h"
 #include "ControlsTest.h"
+#include "ResetAll.h"
 #include "controls/ValuePopup.h"
-#include "core/State.h"
 #include "core/ScreenPlace.h"
+#include "core/State.h"
 #include "midi/Transport.h"
 #include "protocol/UnitMsg.h"
 

@@ -1,11 +1,11 @@
+#include "CoreTestSupport.h"
 #include "ResetAll.h"
-#include "core/State.h"
+#include "StuckReaderGuard.h"
 #include "core/App.h"
 #include "core/DefaultData.h"
-#include "core/SectionFiles.h"
 #include "core/Files.h"
-#include "CoreTestSupport.h"
-#include "StuckReaderGuard.h"
+#include "core/SectionFiles.h"
+#include "core/State.h"
 
 #include <gtest/gtest.h>
 

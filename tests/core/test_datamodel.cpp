@@ -1,7 +1,7 @@
 #include "ResetAll.h"
-#include "core/State.h"
-#include "core/PresetClipboard.h"
 #include "core/CategoryNames.h"
+#include "core/PresetClipboard.h"
+#include "core/State.h"
 
 #include <gtest/gtest.h>
 

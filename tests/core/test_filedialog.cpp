@@ -1,8 +1,8 @@
+#include "CoreTestSupport.h"
 #include "ResetAll.h"
 #include "core/FileTypes.h"
-#include "core/Templates.h"
 #include "core/Files.h"
-#include "CoreTestSupport.h"
+#include "core/Templates.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The Qt save dialog completes a name typed without the extension before it
 // asks about replacing a file, so the question is about the file written.
-#include "core/FilesQt.h"
 #include "CoreTestSupport.h"
+#include "core/FilesQt.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,8 +1,8 @@
-#include "core/Files.h"
-#include "core/AtomicFile.h"
 #include "CoreTestSupport.h"
 #include "PermissionsBind.h"
 #include "StuckReaderGuard.h"
+#include "core/AtomicFile.h"
+#include "core/Files.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "ResetAll.h"
-#include "core/SectionFiles.h"
 #include "core/Library.h"
+#include "core/SectionFiles.h"
 
 #include <gtest/gtest.h>
 

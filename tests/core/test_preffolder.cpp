@@ -1,10 +1,10 @@
 // The start-up's care of the preferences folder: temporaries that an
 // interrupted save left are removed, and a folder that takes no new file is
 // told.
-#include "ResetAll.h"
-#include "core/App.h"
 #include "CoreTestSupport.h"
 #include "PermissionsBind.h"
+#include "ResetAll.h"
+#include "core/App.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // inside a screen's free area, and the windows that the program shows again
 // where they were (template windows, pick lists, the transparency pop-up),
 // which come back onto a screen that has become smaller.
-#include "ResetAll.h"
 #include "../controls/ControlsTest.h"
+#include "ResetAll.h"
 
 #include "app/Wiring.h"
 #include "ccmap/ControllerPickList.h"
@@ -47,8 +47,9 @@ TEST(ScreenPlace, AWindowIsMovedInByTheLeastDistance) {
         SCOPED_TRACE(c.what);
         const QPoint at = ScreenPlace::inside(c.at, c.size, room);
         EXPECT_EQ(at, c.want);
-        if (c.size.width() <= room.width() && c.size.height() <= room.height())
+        if (c.size.width() <= room.width() && c.size.height() <= room.height()) {
             EXPECT_TRUE(room.contains(QRect(at, c.size)));
+        }
     }
 }
 

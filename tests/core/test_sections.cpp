@@ -1,7 +1,7 @@
 #include "ResetAll.h"
-#include "core/State.h"
-#include "core/SectionFiles.h"
 #include "core/Library.h"
+#include "core/SectionFiles.h"
+#include "core/State.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
+#include "CoreTestSupport.h"
 #include "ResetAll.h"
-#include "core/State.h"
 #include "core/App.h"
 #include "core/Files.h"
-#include "CoreTestSupport.h"
+#include "core/State.h"
 
 #include <gtest/gtest.h>
 

@@ -6,10 +6,10 @@
 #include "app/Splash.h"
 #include "controls/Pictures.h"
 #include "controls/ValuePopup.h"
-#include "core/State.h"
 #include "core/App.h"
-#include "core/QuestionBox.h"
 #include "core/PreferencesWindow.h"
+#include "core/QuestionBox.h"
+#include "core/State.h"
 #include "editor/About.h"
 #include "editor/MainWindow.h"
 

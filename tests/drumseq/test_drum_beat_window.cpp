@@ -1,17 +1,17 @@
 // The drum beat window: building and layout, closing and quitting, keys, and
 // its menu bar with the commands that act at once.
-#include "DrumBeatWindowTest.h"
 #include "../controls/ControlsTest.h"
 #include "../core/CoreTestSupport.h"
+#include "DrumBeatWindowTest.h"
 
 #include "app/AppQt.h"
 #include "controls/Pictures.h"
-#include "core/State.h"
+#include "controls/StepPointer.h"
 #include "core/App.h"
 #include "core/Files.h"
-#include "drumseq/DrumBeatWindow.h"
+#include "core/State.h"
 #include "drumseq/DrumBeatMenuBar.h"
-#include "controls/StepPointer.h"
+#include "drumseq/DrumBeatWindow.h"
 #include "editor/ComputerKeys.h"
 #include "midi/MidiInput.h"
 #include "protocol/TransmitWindow.h"

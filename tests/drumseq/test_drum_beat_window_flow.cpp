@@ -6,8 +6,8 @@
 #include "DrumBeatWindowTest.h"
 
 #include "controls/Pictures.h"
-#include "drumseq/DrumBeatWindow.h"
 #include "controls/StepPointer.h"
+#include "drumseq/DrumBeatWindow.h"
 #include "editor/DrumTransport.h"
 #include "protocol/UnitCodes.h"
 

@@ -4,15 +4,15 @@
 // templates item.
 #include "DrumBeatWindowTest.h"
 
-#include "core/State.h"
-#include "controls/StepPointer.h"
-#include "editor/MainCommands.h"
-#include "protocol/RequestTimers.h"
-#include "protocol/RenameDialog.h"
+#include "../core/CoreTestSupport.h"
 #include "controls/PresetNameField.h"
+#include "controls/StepPointer.h"
+#include "core/State.h"
+#include "editor/MainCommands.h"
+#include "protocol/RenameDialog.h"
+#include "protocol/RequestTimers.h"
 #include "protocol/UnitLink.h"
 #include "protocol/UnitWrites.h"
-#include "../core/CoreTestSupport.h"
 #include "templates/TemplateViews.h"
 
 #include <QAction>

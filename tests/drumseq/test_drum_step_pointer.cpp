@@ -3,8 +3,8 @@
 // What it draws is read off the strip's surface.
 #include "DrumBeatWindowTest.h"
 
-#include "core/State.h"
 #include "controls/StepPointer.h"
+#include "core/State.h"
 #include "editor/DrumTransport.h"
 #include "midi/MidiInput.h"
 

@@ -12,13 +12,13 @@
 #include "drumseq/DrumBeatWindow.h"
 #include "editor/MainCommands.h"
 #include "filterseq/FilterSequencerWindow.h"
-#include "midi/MidiSetupWindow.h"
 #include "midi/MidiInput.h"
+#include "midi/MidiSetupWindow.h"
 #include "midi/Transport.h"
 #include "protocol/ReceiveWindow.h"
-#include "protocol/TransmitWindow.h"
-#include "protocol/RequestTimers.h"
 #include "protocol/RenameDialog.h"
+#include "protocol/RequestTimers.h"
+#include "protocol/TransmitWindow.h"
 #include "protocol/WriteDialog.h"
 
 #include <QApplication>

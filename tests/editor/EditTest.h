@@ -9,9 +9,9 @@
 #include "controls/ValuePopup.h"
 #include "core/App.h"
 #include "library/LibraryWindow.h"
-#include "midi/MidiSetupWindow.h"
 #include "midi/MidiLoopback.h"
 #include "midi/MidiPorts.h"
+#include "midi/MidiSetupWindow.h"
 #include "protocol/RenameDialog.h"
 
 #include <QApplication>

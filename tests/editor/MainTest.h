@@ -4,8 +4,8 @@
 #pragma once
 #include "ControlsTest.h"
 #include "ResetAll.h"
-#include "core/State.h"
 #include "core/Records.h"
+#include "core/State.h"
 #include "editor/MainWindow.h"
 #include "midi/Transport.h"
 #include "protocol/UnitMsg.h"

@@ -6,10 +6,10 @@
 #include "CoreTestSupport.h"
 
 #include "controls/ListBox.h"
-#include "controls/ValuePopup.h"
 #include "controls/StaticText.h"
-#include "core/Templates.h"
+#include "controls/ValuePopup.h"
 #include "core/Library.h"
+#include "core/Templates.h"
 #include "editor/MainCommands.h"
 
 #include <filesystem>

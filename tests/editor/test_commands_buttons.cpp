@@ -4,9 +4,9 @@
 // the preset name, and the labels that open the drum beat window.
 #include "CommandsTest.h"
 
-#include "controls/RoundButton.h"
-#include "controls/PresetNameField.h"
 #include "controls/Parameter.h"
+#include "controls/PresetNameField.h"
+#include "controls/RoundButton.h"
 #include "controls/StaticText.h"
 
 #include <QEnterEvent>

@@ -4,13 +4,13 @@
 #include "MainTest.h"
 #include "Unit.h"
 
-#include "controls/Parameter.h"
 #include "controls/EffectSwitch.h"
+#include "controls/Parameter.h"
 #include "controls/PictureCanvas.h"
 #include "controls/ValuePopup.h"
 #include "core/SectionFiles.h"
-#include "editor/DrumTransport.h"
 #include "editor/ComputerKeys.h"
+#include "editor/DrumTransport.h"
 #include "library/LibraryWindow.h"
 #include "protocol/ParameterChange.h"
 

@@ -3,10 +3,10 @@
 // messages that reach the unit behind the loopback ports.
 #include "EditTest.h"
 
-#include "controls/ListBox.h"
 #include "controls/CategorySelector.h"
-#include "controls/Parameter.h"
 #include "controls/EffectSwitch.h"
+#include "controls/ListBox.h"
+#include "controls/Parameter.h"
 #include "controls/PictureCanvas.h"
 #include "controls/Pictures.h"
 #include "controls/StaticText.h"

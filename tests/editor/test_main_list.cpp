@@ -3,16 +3,16 @@
 // messages that reach the unit behind the loopback ports.
 #include "EditTest.h"
 
-#include "controls/RoundButton.h"
-#include "controls/EditField.h"
-#include "controls/PresetNameField.h"
-#include "controls/ListBox.h"
 #include "controls/CategorySelector.h"
+#include "controls/EditField.h"
+#include "controls/ListBox.h"
 #include "controls/Parameter.h"
+#include "controls/PresetNameField.h"
+#include "controls/RoundButton.h"
 #include "controls/StaticText.h"
-#include "core/SectionFiles.h"
-#include "core/QuestionBox.h"
 #include "core/Library.h"
+#include "core/QuestionBox.h"
+#include "core/SectionFiles.h"
 
 #include <QCheckBox>
 #include <QHeaderView>

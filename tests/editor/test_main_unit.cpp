@@ -7,9 +7,9 @@
 #include "controls/ListBox.h"
 #include "controls/Parameter.h"
 #include "controls/StaticText.h"
-#include "midi/MidiSetupWindow.h"
 #include "midi/MidiLoopback.h"
 #include "midi/MidiPorts.h"
+#include "midi/MidiSetupWindow.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -8,8 +8,8 @@
 #include "editor/MainCommands.h"
 #include "filterseq/FilterBarEditor.h"
 #include "filterseq/FilterSequencerWindow.h"
-#include "protocol/UnitMsg.h"
 #include "protocol/UnitCodes.h"
+#include "protocol/UnitMsg.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #pragma once
 #include "../core/CoreTestSupport.h"
 #include "ResetAll.h"
+#include "core/Library.h"
 #include "core/State.h"
 #include "core/Views.h"
-#include "core/Library.h"
 
 #include <gtest/gtest.h>
 

@@ -7,22 +7,22 @@
 #include "../protocol/Dumps.h"
 
 #include "controls/EditField.h"
-#include "controls/PresetNameField.h"
 #include "controls/ListBox.h"
 #include "controls/PictureCanvas.h"
 #include "controls/PopupArrow.h"
-#include "core/State.h"
+#include "controls/PresetNameField.h"
 #include "core/App.h"
-#include "core/SectionFiles.h"
 #include "core/Library.h"
+#include "core/SectionFiles.h"
+#include "core/State.h"
 #include "core/WindowControls.h"
-#include "editor/MainCommands.h"
 #include "editor/ComputerKeys.h"
+#include "editor/MainCommands.h"
 #include "library/LibraryWindow.h"
 #include "library/LibraryWindowControls.h"
 #include "protocol/RenameDialog.h"
-#include "protocol/UnitLink.h"
 #include "protocol/UnitCodes.h"
+#include "protocol/UnitLink.h"
 
 #include <QCheckBox>
 #include <QClipboard>

@@ -6,9 +6,9 @@
 #include "LibraryTest.h"
 #include "StuckReaderGuard.h"
 #include "core/App.h"
+#include "core/Files.h"
 #include "core/SectionFiles.h"
 #include "core/Templates.h"
-#include "core/Files.h"
 #include "protocol/RequestTimers.h"
 #include "protocol/UnitLink.h"
 

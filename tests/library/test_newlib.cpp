@@ -2,8 +2,8 @@
 // and the emptied library.
 #include "LibraryTest.h"
 #include "core/App.h"
-#include "core/QuestionBox.h"
 #include "core/Files.h"
+#include "core/QuestionBox.h"
 #include "library/LibraryQt.h"
 
 #include <QApplication>

@@ -3,9 +3,9 @@
 #include "ResetAll.h"
 #include "core/State.h"
 #include "core/Views.h"
+#include "midi/MidiInput.h"
 #include "midi/MidiLoopback.h"
 #include "midi/MidiPorts.h"
-#include "midi/MidiInput.h"
 #include "midi/Transport.h"
 
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "midi/MidiDevices.h"
 
-#include "midi/MidiLoopback.h"
 #include "MidiTestKit.h"
+#include "midi/MidiLoopback.h"
 
 #include <gtest/gtest.h>
 

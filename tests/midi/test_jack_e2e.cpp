@@ -3,16 +3,16 @@
 // identity request and show the reply; a controller is chosen and dropped;
 // a start without a server is followed by Reset once it runs. Skipped when no
 // JACK server is reachable.
+#include "MidiTestKit.h"
 #include "ResetAll.h"
 #include "core/State.h"
-#include "midi/MidiSetupWindow.h"
-#include "midi/MidiSetupKit.h"
-#include "midi/MidiPorts.h"
 #include "midi/MidiInput.h"
+#include "midi/MidiPorts.h"
+#include "midi/MidiSetupKit.h"
+#include "midi/MidiSetupWindow.h"
 #include "midi/RtMidiClient.h"
 #include "midi/Transport.h"
 #include "protocol/MessageText.h"
-#include "MidiTestKit.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

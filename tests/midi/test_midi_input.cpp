@@ -1,9 +1,9 @@
 #include "midi/MidiInput.h"
 
+#include "MidiTestKit.h"
 #include "core/State.h"
 #include "core/Views.h"
 #include "midi/Transport.h"
-#include "MidiTestKit.h"
 
 #include <gtest/gtest.h>
 

@@ -3,15 +3,15 @@
 #include "Unit.h"
 #include "midi/MidiDeviceSetupWindow.h"
 
+#include "MidiTestKit.h"
 #include "core/State.h"
 #include "core/Views.h"
-#include "midi/MidiSetupWindow.h"
+#include "midi/MidiInput.h"
 #include "midi/MidiLoopback.h"
 #include "midi/MidiPorts.h"
-#include "midi/MidiInput.h"
+#include "midi/MidiSetupWindow.h"
 #include "midi/Transport.h"
 #include "protocol/MessageText.h"
-#include "MidiTestKit.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,11 +1,11 @@
 #include "midi/MidiPorts.h"
 
+#include "MidiTestKit.h"
 #include "core/State.h"
 #include "core/Views.h"
-#include "midi/MidiLoopback.h"
 #include "midi/MidiInput.h"
+#include "midi/MidiLoopback.h"
 #include "midi/Transport.h"
-#include "MidiTestKit.h"
 
 #include <gtest/gtest.h>
 

@@ -3,15 +3,15 @@
 #include "Unit.h"
 #include "midi/MidiSetupWindow.h"
 
-#include "core/State.h"
-#include "core/App.h"
-#include "core/Views.h"
-#include "midi/MidiLoopback.h"
-#include "midi/MidiSetupKit.h"
-#include "midi/MidiPorts.h"
-#include "midi/MidiInput.h"
-#include "midi/Transport.h"
 #include "MidiTestKit.h"
+#include "core/App.h"
+#include "core/State.h"
+#include "core/Views.h"
+#include "midi/MidiInput.h"
+#include "midi/MidiLoopback.h"
+#include "midi/MidiPorts.h"
+#include "midi/MidiSetupKit.h"
+#include "midi/Transport.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

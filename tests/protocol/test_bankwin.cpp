@@ -4,8 +4,8 @@
 #include "test_bankwin_bench.h"
 
 #include "controls/PresetNameField.h"
-#include "core/Views.h"
 #include "core/Library.h"
+#include "core/Views.h"
 #include "protocol/Packing.h"
 #include "protocol/UnitCodes.h"
 

@@ -4,18 +4,18 @@
 // through the SysEx assembly into the receive dispatcher.
 #pragma once
 #include "ResetAll.h"
+#include "Unit.h"
 #include "app/Wiring.h"
 #include "core/State.h"
 #include "midi/MidiInput.h"
 #include "midi/Transport.h"
-#include "protocol/UnitMsg.h"
 #include "protocol/UnitLink.h"
-#include "Unit.h"
+#include "protocol/UnitMsg.h"
 
 #include "drumseq/DrumBeatWindow.h"
 #include "protocol/ReceiveWindow.h"
-#include "protocol/TransmitWindow.h"
 #include "protocol/RenameDialog.h"
+#include "protocol/TransmitWindow.h"
 #include "protocol/WriteDialog.h"
 
 #include <QApplication>

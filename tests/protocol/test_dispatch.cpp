@@ -1,7 +1,7 @@
-#include "protocol/PresetBlock.h"
 #include "protocol/MessageText.h"
-#include "protocol/UnitLink.h"
+#include "protocol/PresetBlock.h"
 #include "protocol/UnitCodes.h"
+#include "protocol/UnitLink.h"
 
 #include "Dumps.h"
 #include "ViewTest.h"

@@ -1,9 +1,9 @@
 #include "core/Views.h"
+#include "protocol/MessageText.h"
 #include "protocol/ParameterChange.h"
 #include "protocol/PresetBlock.h"
-#include "protocol/MessageText.h"
-#include "protocol/UnitLink.h"
 #include "protocol/UnitCodes.h"
+#include "protocol/UnitLink.h"
 
 #include "ProtocolTest.h"
 

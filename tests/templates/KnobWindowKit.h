@@ -4,11 +4,11 @@
 #pragma once
 #include "../controls/ControlsTest.h"
 
+#include "controls/EffectSwitch.h"
 #include "controls/ListBox.h"
 #include "controls/Parameter.h"
-#include "controls/EffectSwitch.h"
-#include "core/State.h"
 #include "core/Library.h"
+#include "core/State.h"
 #include "templates/AmpTemplateWindow.h"
 #include "templates/DelayTemplateWindow.h"
 #include "templates/EffectTemplateWindow.h"

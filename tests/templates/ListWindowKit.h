@@ -2,8 +2,8 @@
 // them through their own "Add Current" button, clicking rows and taking the
 // windows down again between tests.
 #pragma once
-#include "core/State.h"
 #include "core/Records.h"
+#include "core/State.h"
 #include "drumseq/DrumBeatWindow.h"
 #include "templates/TemplateListWindow.h"
 #include "templates/TemplatesQt.h"

@@ -4,8 +4,8 @@
 #pragma once
 #include "../core/CoreTestSupport.h"
 #include "ResetAll.h"
-#include "core/State.h"
 #include "core/Library.h"
+#include "core/State.h"
 #include "templates/TemplateViews.h"
 #include "templates/TemplatesQt.h"
 

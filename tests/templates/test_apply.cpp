@@ -6,8 +6,8 @@
 #include "../protocol/ProtocolTest.h"
 #include "controls/ValueLabels.h"
 #include "midi/Transport.h"
-#include "protocol/UnitMsg.h"
 #include "protocol/Packing.h"
+#include "protocol/UnitMsg.h"
 
 #include <initializer_list>
 

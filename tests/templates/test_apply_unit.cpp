@@ -5,8 +5,8 @@
 
 #include "drumseq/DrumBeat.h"
 #include "protocol/ParameterChange.h"
-#include "protocol/UnitMsg.h"
 #include "protocol/UnitCodes.h"
+#include "protocol/UnitMsg.h"
 #include "templates/TemplatesQt.h"
 
 #include <map>

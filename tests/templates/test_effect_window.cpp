@@ -3,8 +3,8 @@
 // change made here and after a row selection, and at no other time.
 #include "KnobWindowTest.h"
 
-#include "controls/ValueLabels.h"
 #include "controls/StaticText.h"
+#include "controls/ValueLabels.h"
 #include "editor/MainCommands.h"
 #include "midi/Transport.h"
 

@@ -3,9 +3,9 @@
 // template store, with every message to the unit recorded.
 #include "KnobWindowTest.h"
 
-#include "controls/ValueLabels.h"
 #include "controls/Pictures.h"
 #include "controls/StaticText.h"
+#include "controls/ValueLabels.h"
 #include "protocol/Packing.h"
 #include "templates/TemplateMenuBar.h"
 

@@ -11,8 +11,8 @@
 #include "controls/Pictures.h"
 #include "controls/StaticText.h"
 #include "core/App.h"
-#include "core/ScreenPlace.h"
 #include "core/Library.h"
+#include "core/ScreenPlace.h"
 #include "templates/TemplateMenuBar.h"
 #include "templates/TemplateViews.h"
 
