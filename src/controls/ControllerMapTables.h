@@ -1,5 +1,4 @@
-// ControllerMapTables's tables; the controller map and its files are ccmap/ControllerMap.h.
-// The names of the MIDI controllers and the controller target table, filled
+// ControllerMapTables: the names of the MIDI controllers and the controller target table, filled
 // once at start-up by UnitCodes::fillNameTables and read only afterwards.
 #pragma once
 #include <array>

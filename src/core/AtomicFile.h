@@ -1,4 +1,6 @@
-// AtomicFile's file writes; its sends to the unit are in protocol/UnitWrites.h.
+// AtomicFile: every file the program writes is replaced whole or not at all,
+// through a temporary beside it; the temporaries a crash leaves are cleared
+// away at start-up.
 #pragma once
 #include <array>
 #include <cstdint>

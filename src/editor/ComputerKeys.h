@@ -1,5 +1,4 @@
-// ComputerKeys, the editor's half: the single-key control of the computer
-// keyboard. The protocol's half is protocol/ComputerKeys.h. The flags live
+// ComputerKeys: the single-key control of the computer keyboard. The flags live
 // in the logic library (ComputerKeys_Flags.cpp), handleKey with the windows
 // (ComputerKeys.cpp).
 #pragma once

@@ -1,6 +1,6 @@
 // UnitCodes: the dump request and the unit's one-byte name character code
 // (protocol/UnitCodes.cpp), and the small fixed name tables built at
-// start-up (controls/fillNameTables.cpp).
+// start-up (controls/ValueLabels_Fill.cpp).
 #pragma once
 #include <array>
 #include <cstdint>

@@ -1,5 +1,4 @@
-// UnitWrites's sends to the unit; its file writes are in core/UnitWrites.h.
-// Whole presets and drum beats from the program to the unit: into its edit
+// UnitWrites: whole presets and drum beats from the program to the unit: into its edit
 // buffer (shown at once as if the unit had reported it) and into its user
 // memory (select the slot, then send the dump).
 #pragma once
