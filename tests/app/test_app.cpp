@@ -286,7 +286,9 @@ TEST(AppStart, APipeInThePlaceOfAFileIsMovedAsideAndTold) {
         const fs::path aside = prefs / (std::string(c.file) + ".bad");
         // What was in the file's place is aside as it was: the pipe, or the link to it.
         EXPECT_EQ(fs::symlink_status(aside).type(), c.link ? fs::file_type::symlink : fs::file_type::fifo);
-        if (c.link) EXPECT_EQ(fs::status(pipe).type(), fs::file_type::fifo);
+        if (c.link) {
+            EXPECT_EQ(fs::status(pipe).type(), fs::file_type::fifo);
+        }
         std::vector<std::string> telling;
         for (const std::string& text : notices.texts)
             if (text.starts_with(c.notice + file.string()) && text.find(aside.string()) != std::string::npos)
