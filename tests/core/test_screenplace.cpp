@@ -47,8 +47,9 @@ TEST(ScreenPlace, AWindowIsMovedInByTheLeastDistance) {
         SCOPED_TRACE(c.what);
         const QPoint at = ScreenPlace::inside(c.at, c.size, room);
         EXPECT_EQ(at, c.want);
-        if (c.size.width() <= room.width() && c.size.height() <= room.height())
+        if (c.size.width() <= room.width() && c.size.height() <= room.height()) {
             EXPECT_TRUE(room.contains(QRect(at, c.size)));
+        }
     }
 }
 
