@@ -32,7 +32,7 @@ void handleEditPresetDump(const std::string& msg);
 void handleEditDrumBeatDump(const std::string& msg);
 void handleGlobalDump(const std::string& msg);
 
-// Stored dumps: preset (02) for the user (_U) or factory (_F) bank receive,
+// Stored dumps: preset (02) for the user or the factory bank receive,
 // drum beat (03). While a bank receive of that kind runs, the item goes into
 // slot State::transferSlot and the next one is requested; while any other transfer
 // runs it is dropped; outside a transfer it goes into the current user slot
