@@ -52,18 +52,18 @@ enum class EditCommand { Write, CopyPreset, AddCurrent, WriteDrum, CopyDrum };
 // kAnswerWaitMs after the latest press of its command; then it lapses, so a
 // later dump serves nothing, and the status line says that the unit did not
 // answer that command.
-void AwaitAnswer(EditCommand command);
+void awaitAnswer(EditCommand command);
 constexpr int kAnswerWaitMs = 5000;
 
 // Notes a request sent to the unit (requestDump): a stored preset asked for
-// is awaited by the bank receive (BankReceiveEnded).
-void NoteEditRequest(int32_t cmd);
+// is awaited by the bank receive (noteBankReceiveEnded).
+void noteRequestSent(int32_t cmd);
 
 // The Receive window ends: a stored preset it asked for and has not had yet
 // is still on its way. That answer, when it comes within 2 s, is dropped, so
 // it lands neither in the first slot of the next receive nor in the current
 // user preset.
-void BankReceiveEnded();
+void noteBankReceiveEnded();
 
 // Forgets pending expiries.
 void reset();
