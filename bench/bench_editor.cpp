@@ -43,7 +43,7 @@ struct Rig {
         app = std::make_unique<QApplication>(argc, argv);
         Pictures::setSource(nullptr);
         ValueLabels::LoadLabels();
-        App::LoadKnob();
+        App::loadKnobFrames();
         State::greenLedFaces = {Pictures::IledGx0(), Pictures::IledGx1(), nullptr};
         State::redLedFaces = {Pictures::IledR0(), Pictures::IledR1(), nullptr};
         UnitMsg::setMessageHeader();

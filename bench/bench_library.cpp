@@ -263,7 +263,7 @@ void BM_SaveAtQuit(benchmark::State& state) {
         if (!copyWithFsync(dir + "kcubplib.dat", dir + "copy.kcl")) state.SkipWithError("not copied");
         copy += wallMs() - t;
         t = wallMs();
-        if (!Library::SaveAutomaticLibrary()) state.SkipWithError("not saved");
+        if (!Library::saveAutomaticLibrary()) state.SkipWithError("not saved");
         const double took = wallMs() - t;
         saved += took;
         state.SetIterationTime(took / 1e3);

@@ -80,13 +80,13 @@ int main(int argc, char** argv) {
         ok = Library::loadLibraryFile(argv[2]) && libraryFull();
     } else if (mode == "open") {
         App::preferencesPath = argv[2];
-        ok = Library::LoadAutomaticLibraryOnce() && libraryFull();
+        ok = Library::loadAutomaticLibraryOnce() && libraryFull();
     }
     const double used = cpuMs() - t;
     if (!ok) return 1;
     std::printf("cpu_ms %.3f\nstart_kib %ld\ndone_kib %ld\n", used, start, peakKiB());
     if (mode == "open") {
-        if (!Library::SaveAutomaticLibrary()) return 1;
+        if (!Library::saveAutomaticLibrary()) return 1;
         std::printf("saved_kib %ld\n", peakKiB());
     }
     return 0;

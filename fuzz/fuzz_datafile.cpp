@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // when it holds a library section of whole records that all found a place.
     emptyLibrary();
     SectionFiles::libraryTextLoaded = false;
-    const bool damaged = Library::ReadAutomaticLibraryText(text);
+    const bool damaged = Library::readAutomaticLibraryText(text);
     if (text.empty()) {
         if (damaged || SectionFiles::libraryTextLoaded) std::abort();
         return 0;
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!SectionFiles::libraryTextLoaded) std::abort();
     int32_t heldNow = 0;
     for (int c = 0; c < Library::kCategories; ++c) heldNow += Library::categorySizes[c];
-    const bool sound = SectionFiles::HoldsLibrary(text) && body.size() % 125 == 0 &&
+    const bool sound = SectionFiles::holdsLibrary(text) && body.size() % 125 == 0 &&
                        static_cast<std::size_t>(heldNow) == body.size() / 125;
     if (damaged == sound) std::abort();
 
@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         pending.erase(0, reader.take(pending, at == size));
         if (at == size) break;
     }
-    if (reader.done() != (SectionFiles::HoldsLibrary(text) && body.size() % 125 == 0)) std::abort();
+    if (reader.done() != (SectionFiles::holdsLibrary(text) && body.size() % 125 == 0)) std::abort();
     if (reader.done() && (items() != whole || reader.skipped() != skippedWhole)) std::abort();
     if (!reader.done()) {
         reader.undo();

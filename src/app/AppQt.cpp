@@ -38,14 +38,14 @@ bool isOpening() { return g_opening > 0; }
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName("KuvoCubeSE");
-    setApplicationVersion(QString::fromStdString(LongVersion()));
+    setApplicationVersion(QString::fromStdString(longVersion()));
     // Every window shows the program's icon (the one its desktop entry names).
     setWindowIcon(Pictures::appIcon());
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     bool handled = false;
-    Guarded([&] { handled = QApplication::notify(receiver, event); });
+    runGuarded([&] { handled = QApplication::notify(receiver, event); });
     return handled;
 }
 
@@ -57,30 +57,30 @@ bool Event_UnhandledException(const std::string& what) {
     return true;
 }
 
-void GetSystemFolders() {
+void setSystemPreferencesFolder() {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     if (folder.isEmpty()) folder = QDir::homePath() + "/.KuvoCubeSE";
     const std::string path = QDir::cleanPath(folder).toStdString();
     if (!setPreferencesFolder(path)) {
         std::fprintf(stderr, "KuvoCubeSE: no usable preferences folder (%s); settings and data are not kept\n",
                      path.c_str());
-        FolderNotice = UnwritableFolderNotice(path);
+        folderNotice = unwritableFolderNotice(path);
     }
 }
 
 void startUpFoldersAndSettings() {
-    GetSystemFolders();
+    setSystemPreferencesFolder();
     // Leftovers of an interrupted save go; a folder that takes no new file is told.
     preparePreferencesFolder();
     readWriteSettings("R");
-    LoadKnob();
+    loadKnobFrames();
     State::greenLedFaces[0] = Pictures::IledGx0();
     State::greenLedFaces[1] = Pictures::IledGx1();
     State::redLedFaces[0] = Pictures::IledR0();
     State::redLedFaces[1] = Pictures::IledR1();
 }
 
-void LoadKnob() {
+void loadKnobFrames() {
     for (int n = 0; n <= 56; ++n) State::knobFrames[std::size_t(n)] = Pictures::knb(n);
     State::knobFrames[57] = Pictures::knb(56);
 }
@@ -110,7 +110,7 @@ void Event_Open() {
 
     // The automatic data file into the banks (built-in defaults for what it
     // lacks); a damaged file is kept aside and the user told once, below.
-    SectionFiles::LoadAutomaticDataFile();
+    SectionFiles::loadAutomaticDataFile();
 
     UnitMsg::setMessageHeader();
     Files::useQtDialogs();
@@ -127,7 +127,7 @@ void Event_Open() {
 
     // Said once each: a preferences folder that cannot be written to, and a
     // settings or data file that could not be read and was kept aside.
-    for (const std::string* notice : {&App::FolderNotice, &App::settingsNotice, &SectionFiles::StartupNotice})
+    for (const std::string* notice : {&App::folderNotice, &App::settingsNotice, &SectionFiles::startupNotice})
         if (!notice->empty())
             QMessageBox::warning(nullptr, "KuvoCube SE", QString::fromStdString(*notice));
 }
@@ -136,31 +136,31 @@ void Event_Close() {
     // Each write on its own: a failure of the data file does not cost the
     // settings file, nor the other way round.
     bool dataSaved = false;
-    Guarded([&] { dataSaved = SectionFiles::saveAutomaticDataFile(); });
+    runGuarded([&] { dataSaved = SectionFiles::saveAutomaticDataFile(); });
     if (!dataSaved && !preferencesPath.empty()) {
         std::fprintf(stderr, "KuvoCubeSE: could not write %skcub.dat\n", preferencesPath.c_str());
-        NoteNotSavedAtQuit(preferencesPath + "kcub.dat");
+        noteNotSavedAtQuit(preferencesPath + "kcub.dat");
     }
     bool iniSaved = false;
-    Guarded([&] { iniSaved = readWriteSettings("W"); });
+    runGuarded([&] { iniSaved = readWriteSettings("W"); });
     if (!iniSaved && !preferencesPath.empty()) {
         std::fprintf(stderr, "KuvoCubeSE: could not write %skcubed.ini\n", preferencesPath.c_str());
-        NoteNotSavedAtQuit(preferencesPath + "kcubed.ini");
+        noteNotSavedAtQuit(preferencesPath + "kcubed.ini");
     }
 }
 
-int QuitNoticeTimeoutMs = 120000;
+int quitNoticeTimeoutMs = 120000;
 
-void TellNotSavedAtQuit() {
-    const std::string text = NotSavedAtQuitNotice(TakeNotSavedAtQuit());
+void tellNotSavedAtQuit() {
+    const std::string text = notSavedAtQuitNotice(takeNotSavedAtQuit());
     if (text.empty()) return;
     QMessageBox box(QMessageBox::Warning, "KuvoCube SE", QString::fromStdString(text), QMessageBox::Ok);
     // Nobody there to answer (the session ending): the program still ends.
-    QTimer::singleShot(QuitNoticeTimeoutMs, &box, &QMessageBox::accept);
+    QTimer::singleShot(quitNoticeTimeoutMs, &box, &QMessageBox::accept);
     box.exec();
 }
 
-void Quit() {
+void closeAllAndQuit() {
     if (isQuitting()) return;
     setQuitting(true);
     // Every window gets its close event, hidden ones too, so that each runs
@@ -173,21 +173,21 @@ void Quit() {
     for (QWidget* w : midiSetup)
         if (w) windows.append(w);
     for (const QPointer<QWidget>& w : windows)
-        if (w) Guarded([&] { w->close(); });
+        if (w) runGuarded([&] { w->close(); });
     QCoreApplication::quit();
 }
 
-int Run() {
+int runProgram() {
     setQuitting(false);
-    TakeNotSavedAtQuit();
+    takeNotSavedAtQuit();
     // Only the main window's close ends the program (not the splash's).
     QApplication::setQuitOnLastWindowClosed(false);
     Files::useQtDialogs();
     Splash::get();
-    QTimer::singleShot(0, QCoreApplication::instance(), [] { Guarded(Event_Open); });
+    QTimer::singleShot(0, QCoreApplication::instance(), [] { runGuarded(Event_Open); });
     const int rc = QApplication::exec();
     Event_Close();
-    TellNotSavedAtQuit();
+    tellNotSavedAtQuit();
     Pictures::releaseAll();
     return rc;
 }

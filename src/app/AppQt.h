@@ -33,29 +33,29 @@ void Event_Close();
 // After the close step: when saves failed while the program quit (the
 // windows' own files, the data file, the settings file), one message box
 // names those files and says that the changes in them were not saved. It
-// closes itself after QuitNoticeTimeoutMs, so the program always ends.
-void TellNotSavedAtQuit();
-extern int QuitNoticeTimeoutMs;
+// closes itself after quitNoticeTimeoutMs, so the program always ends.
+void tellNotSavedAtQuit();
+extern int quitNoticeTimeoutMs;
 // Drops an error that no handler caught: it is written to standard error and
 // nothing else happens. Always true (the program goes on).
 bool Event_UnhandledException(const std::string& what);
 
-// Folder, settings and picture part of the open step (GetSystemFolders, the
+// Folder, settings and picture part of the open step (setSystemPreferencesFolder, the
 // folder's tidying and write check, the settings file, the knob and LED
 // pictures).
 void startUpFoldersAndSettings();
 // Sets App::preferencesPath to Qt's per-user configuration folder of the program
 // (ending in "/"), creating the folder when it does not exist yet. A folder
-// that cannot be made sets App::FolderNotice.
-void GetSystemFolders();
+// that cannot be made sets App::folderNotice.
+void setSystemPreferencesFolder();
 // Fills State::knobFrames with the knob frames (part of the start-up):
 // knb0 to knb56, and knb56 again as frame 57.
-void LoadKnob();
+void loadKnobFrames();
 
 // Asks the program to end: every window gets its close event (so each can do
 // its own close handling), then the event loop ends. Runs once; later calls
 // do nothing. From then on App::isQuitting() (core/App.h) is true.
-void Quit();
+void closeAllAndQuit();
 
 // True while the open step runs. A message box inside it (no MIDI system,
 // for one) runs the event loop, so the splash's hand-over waits for it: the
@@ -72,17 +72,17 @@ public:
 
 // One whole run on the current QApplication: splash, open step, event loop,
 // close step, the notice of files not saved. Returns the event loop's exit code.
-int Run();
+int runProgram();
 
 // Runs fn; an exception escaping it goes to Event_UnhandledException.
 // Returns false when fn ended with an exception.
-template <typename F> bool Guarded(F&& fn);
+template <typename F> bool runGuarded(F&& fn);
 
 }  // namespace App
 
 #include <exception>
 
-template <typename F> bool App::Guarded(F&& fn) {
+template <typename F> bool App::runGuarded(F&& fn) {
     try {
         fn();
         return true;

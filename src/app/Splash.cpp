@@ -31,7 +31,7 @@ Splash::Splash()
 }
 
 void Splash::Event_Open() {
-    Labver->setText("Version " + QString::fromStdString(App::LongVersion()));
+    Labver->setText("Version " + QString::fromStdString(App::longVersion()));
     Timer3->setSingleShot(false);
     InitSplash();
 }

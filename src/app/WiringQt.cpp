@@ -50,7 +50,7 @@ void connectWindows() {
     TemplateViews::setFactory(2, []() -> TemplateView* { return AmpTemplateWindow::get(); });
     TemplateViews::setFactory(3, []() -> TemplateView* { return DelayTemplateWindow::get(); });
     TemplateViews::setFactory(4, []() -> TemplateView* { return ReverbTemplateWindow::get(); });
-    App::quitProgram = App::Quit;
+    App::quitProgram = App::closeAllAndQuit;
     WebPages::openUrl = [](const std::string& url) { QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); };
 }
 

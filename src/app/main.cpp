@@ -2,5 +2,5 @@
 
 int main(int argc, char** argv) {
     App::Application app(argc, argv);
-    return App::Run();
+    return App::runProgram();
 }

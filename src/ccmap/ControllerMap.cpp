@@ -216,7 +216,7 @@ bool LoadDefaultMap() {
         return true;
     }
     // Kept aside, so that the save at the window's close does not replace it unseen.
-    const auto aside = Files::KeepAside(path);
+    const auto aside = Files::keepAside(path);
     g_defaultSaveBlocked = !aside;
     const std::string what = "The controller map file " + path +
                              (content ? " holds no controller map" : " could not be read");
@@ -230,7 +230,7 @@ bool SaveDefaultMap() {
     if (path.empty()) return false;
     if (g_defaultSaveBlocked) {
         // Left as it is; at quit the user hears that the map was not saved.
-        if (App::isQuitting()) App::NoteNotSavedAtQuit(path);
+        if (App::isQuitting()) App::noteNotSavedAtQuit(path);
         return false;
     }
     return writeMap(path, AtomicFile::saveSettings);

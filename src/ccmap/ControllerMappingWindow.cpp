@@ -120,7 +120,7 @@ ControllerMappingWindow::ControllerMappingWindow() {
     setMaximumSize(kWidth, kMaxHeight + bar);
     resize(kWidth, kMaxHeight + bar);
     layout()->activate();  // the content takes its size now, while the window is hidden
-    CreateControls();
+    createControls();
     view_.emplace(*this);
 }
 
@@ -128,7 +128,7 @@ ControllerMappingWindow::~ControllerMappingWindow() {
     if (g_window == this) g_window = nullptr;
 }
 
-void ControllerMappingWindow::CreateControls() {
+void ControllerMappingWindow::createControls() {
     Check1 = checkBox(content_, "Activate CC Mapping", 9, 0, 191, 19);
 
     PrGrid = new QTableWidget(content_);
@@ -275,7 +275,7 @@ void ControllerMappingWindow::ChNo_Action(const QString& text) { ChNo_Click(text
 
 void ControllerMappingWindow::ChNo_Click(const std::string& text) {
     // The last two characters: " 7" of "Chn. 7", "12" of "Chn. 12", "05" from learn mode.
-    const int32_t n = App::LineNumber(text.size() > 2 ? text.substr(text.size() - 2) : text);
+    const int32_t n = App::parseLineNumber(text.size() > 2 ? text.substr(text.size() - 2) : text);
     if (n < 1 || n > kChannels) return;  // 0: no channel; others cannot be stored
     rowChannels[editedRow] = n - 1;
     setCell(editedRow, 2, std::to_string(rowChannels[editedRow] + 1));

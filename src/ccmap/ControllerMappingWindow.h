@@ -99,7 +99,7 @@ protected:
 
 private:
     ControllerMappingWindow();
-    void CreateControls();
+    void createControls();
     void setCell(int row, int column, const std::string& text);
 
     QWidget* content_ = nullptr;

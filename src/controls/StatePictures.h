@@ -1,5 +1,5 @@
 // State's pictures (Qt); the rest of the shared state is in core/State.h.
-// Filled at start-up (App::LoadKnob, App::startUpFoldersAndSettings), drawn by the controls.
+// Filled at start-up (App::loadKnobFrames, App::startUpFoldersAndSettings), drawn by the controls.
 #pragma once
 #include "controls/Pictures.h"
 

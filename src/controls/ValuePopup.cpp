@@ -51,9 +51,9 @@ public:
 QWidget* mainContent() { return gContent; }
 
 // A control of the main window by name, and by member number for an array.
-QWidget* control(const char* name) { return RuntimeWindowControlByName<QWidget>(mainContent(), QString::fromLatin1(name)); }
+QWidget* control(const char* name) { return findControl<QWidget>(mainContent(), QString::fromLatin1(name)); }
 QWidget* control(const char* name, int index) {
-    return RuntimeWindowControlByNameIndex<QWidget>(mainContent(), QString::fromLatin1(name), index);
+    return findControlMember<QWidget>(mainContent(), QString::fromLatin1(name), index);
 }
 
 QPoint screenPlace(QWidget* w) { return w ? w->mapToGlobal(QPoint(0, 0)) : QPoint(0, 0); }

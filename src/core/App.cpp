@@ -19,7 +19,7 @@ namespace App {
 int32_t platformSwitch = 0;
 std::string preferencesPath;
 std::string settingsNotice;
-std::string FolderNotice;
+std::string folderNotice;
 std::function<void()> quitProgram;
 
 namespace {
@@ -34,28 +34,28 @@ void reset() {
     platformSwitch = 0;
     preferencesPath.clear();
     settingsNotice.clear();
-    FolderNotice.clear();
+    folderNotice.clear();
     g_settingsWriteBlocked = false;
     g_quitting = false;
     quitProgram = nullptr;
     g_notSavedAtQuit.clear();
 }
 
-std::string LongVersion() { return KCUBE_VERSION; }
+std::string longVersion() { return KCUBE_VERSION; }
 
 bool isQuitting() { return g_quitting; }
 void setQuitting(bool quitting) { g_quitting = quitting; }
 
-void NoteNotSavedAtQuit(const std::string& path) {
+void noteNotSavedAtQuit(const std::string& path) {
     if (path.empty()) return;
     for (const std::string& known : g_notSavedAtQuit)
         if (known == path) return;
     g_notSavedAtQuit.push_back(path);
 }
 
-std::vector<std::string> TakeNotSavedAtQuit() { return std::exchange(g_notSavedAtQuit, {}); }
+std::vector<std::string> takeNotSavedAtQuit() { return std::exchange(g_notSavedAtQuit, {}); }
 
-std::string NotSavedAtQuitNotice(const std::vector<std::string>& paths) {
+std::string notSavedAtQuitNotice(const std::vector<std::string>& paths) {
     if (paths.empty()) return {};
     if (paths.size() == 1)
         return "File not saved: " + paths[0] + "\n\nYour changes in this file were not saved.";
@@ -75,7 +75,7 @@ bool setPreferencesFolder(const std::string& folder) {
     return true;
 }
 
-std::string UnwritableFolderNotice(const std::string& folder) {
+std::string unwritableFolderNotice(const std::string& folder) {
     std::string shown = folder;
     if (shown.size() > 1 && shown.back() == '/') shown.pop_back();
     return "The preferences folder " + shown +
@@ -84,9 +84,9 @@ std::string UnwritableFolderNotice(const std::string& folder) {
 
 bool preparePreferencesFolder() {
     if (preferencesPath.empty()) return false;
-    AtomicFile::RemoveStaleTemporaries(preferencesPath, kOwnFiles);
-    if (AtomicFile::CanCreateBeside(preferencesPath + std::string(kOwnFiles[0]))) return true;
-    FolderNotice = UnwritableFolderNotice(preferencesPath);
+    AtomicFile::removeStaleTemporaries(preferencesPath, kOwnFiles);
+    if (AtomicFile::canCreateBeside(preferencesPath + std::string(kOwnFiles[0]))) return true;
+    folderNotice = unwritableFolderNotice(preferencesPath);
     return false;
 }
 
@@ -126,7 +126,7 @@ std::string oneLine(std::string s) {
 
 }  // namespace
 
-int32_t LineNumber(const std::string& line) {
+int32_t parseLineNumber(const std::string& line) {
     std::size_t i = 0;
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
     bool negative = false;
@@ -165,7 +165,7 @@ void parseSettings(const std::string& content) {
     auto table = lineTable();
     for (std::size_t k = 0; k < table.size(); ++k) {
         const std::string& line = settingsLines[k + 2];
-        if (table[k].kind == Kind::Number) *table[k].number = LineNumber(line);
+        if (table[k].kind == Kind::Number) *table[k].number = parseLineNumber(line);
         else *table[k].text = line;
     }
 }
@@ -192,7 +192,7 @@ bool readWriteSettings(const std::string& mode) {
         auto content = Files::readFile(path);
         if (!content) {
             // Kept aside, so the rewrite at quit does not replace it unseen.
-            const auto aside = Files::KeepAside(path);
+            const auto aside = Files::keepAside(path);
             g_settingsWriteBlocked = !aside;
             settingsNotice = "The settings file " + path + " could not be read" +
                         (aside ? "; it was kept as " + *aside + "."
@@ -202,7 +202,7 @@ bool readWriteSettings(const std::string& mode) {
         parseSettings(*content);
         return true;
     }
-    if (mode == "W") return !g_settingsWriteBlocked && AtomicFile::WriteWhole(path, buildSettings());
+    if (mode == "W") return !g_settingsWriteBlocked && AtomicFile::writeWhole(path, buildSettings());
     return true;
 }
 

@@ -33,22 +33,22 @@ inline constexpr std::array<std::string_view, 8> kOwnFiles = {
 // The start-up's care of the preferences folder, once preferencesPath is set: the
 // temporaries that an interrupted write of one of kOwnFiles left behind are
 // removed, then the folder is checked to take a new file (a probe temporary
-// is created and removed). When it cannot, FolderNotice tells the user so,
+// is created and removed). When it cannot, folderNotice tells the user so,
 // once. Returns whether the folder takes new files; false without a folder.
 bool preparePreferencesFolder();
 // Set at start-up when the preferences folder cannot take new files or could
 // not be made: names the folder and says that settings and presets will not
 // be saved there.
-extern std::string FolderNotice;
-// The text of FolderNotice for folder.
-std::string UnwritableFolderNotice(const std::string& folder);
+extern std::string folderNotice;
+// The text of folderNotice for folder.
+std::string unwritableFolderNotice(const std::string& folder);
 
 // Mode "R" reads the settings file into the settings values of State, "W"
 // rewrites it from them; any other mode does nothing. Returns false only when
 // a write failed or was refused (the old file is then left as it was).
 bool readWriteSettings(const std::string& mode);
 // Set by mode "R" when the settings file exists but cannot be read: it is then
-// kept aside (Files::KeepAside, "kcubed.ini.bad" or the next free
+// kept aside (Files::keepAside, "kcubed.ini.bad" or the next free
 // name) and this text, naming the copy, tells the user so, once. When it
 // cannot be moved aside, mode "W" leaves it in place and returns false.
 extern std::string settingsNotice;
@@ -65,10 +65,10 @@ std::string buildSettings();
 // The integer at the start of a number line: optional blanks, an optional
 // sign and digits; a fraction is dropped and the value is held to the int32
 // range. 0 when the line does not start with a number.
-int32_t LineNumber(const std::string& line);
+int32_t parseLineNumber(const std::string& line);
 
 // The application's long version text, shown by the splash and About windows.
-std::string LongVersion();
+std::string longVersion();
 
 // True from the first quit until the next run: window accessors must not
 // create their windows again while the program quits (core/WindowAccess.h).
@@ -77,7 +77,7 @@ bool isQuitting();
 void setQuitting(bool quitting);
 
 // Ends the program, as closing the main window does. The start-up wiring
-// points it at App::Quit (app/AppQt.h); while it is empty (tests that make
+// points it at App::closeAllAndQuit (app/AppQt.h); while it is empty (tests that make
 // windows without a whole run) closing the main window ends nothing.
 extern std::function<void()> quitProgram;
 
@@ -85,11 +85,11 @@ extern std::function<void()> quitProgram;
 // order they failed. Every write of AtomicFile that fails while isQuitting() adds
 // its path, and so does the close step for a file it would not write (one
 // kept in place because it could not be read). Emptied by a run's start and
-// by TakeNotSavedAtQuit.
-void NoteNotSavedAtQuit(const std::string& path);
-std::vector<std::string> TakeNotSavedAtQuit();
+// by takeNotSavedAtQuit.
+void noteNotSavedAtQuit(const std::string& path);
+std::vector<std::string> takeNotSavedAtQuit();
 // What the user is told at quit of those files; "" when there are none.
-std::string NotSavedAtQuitNotice(const std::vector<std::string>& paths);
+std::string notSavedAtQuitNotice(const std::vector<std::string>& paths);
 
 // Start values (tests).
 void reset();

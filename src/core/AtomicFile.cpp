@@ -94,13 +94,13 @@ bool replaceFile(const std::string& path, const std::string& head, const std::st
 // A failure while the program quits is kept for the user's notice.
 bool replaceWith(const std::string& path, const std::string& head, const std::string& data) {
     if (replaceFile(path, head, data)) return true;
-    if (App::isQuitting()) App::NoteNotSavedAtQuit(path);
+    if (App::isQuitting()) App::noteNotSavedAtQuit(path);
     return false;
 }
 
 }  // namespace
 
-bool IsTemporaryOf(std::string_view name, std::string_view fileName) {
+bool isTemporaryOf(std::string_view name, std::string_view fileName) {
     if (fileName.empty() || name.size() != fileName.size() + kTempMark.size() + kTempDigits) return false;
     if (!name.starts_with(fileName) || name.substr(fileName.size(), kTempMark.size()) != kTempMark) return false;
     for (char c : name.substr(fileName.size() + kTempMark.size()))
@@ -108,14 +108,14 @@ bool IsTemporaryOf(std::string_view name, std::string_view fileName) {
     return true;
 }
 
-int RemoveStaleTemporaries(const std::string& folder, std::span<const std::string_view> fileNames) {
+int removeStaleTemporaries(const std::string& folder, std::span<const std::string_view> fileNames) {
     int removed = 0;
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
         const std::string name = it->path().filename().string();
         bool ours = false;
-        for (std::string_view own : fileNames) ours = ours || IsTemporaryOf(name, own);
+        for (std::string_view own : fileNames) ours = ours || isTemporaryOf(name, own);
         if (!ours) continue;
         // The entry's own type: a link to a file is not removed.
         std::error_code typeEc;
@@ -125,7 +125,7 @@ int RemoveStaleTemporaries(const std::string& folder, std::span<const std::strin
     return removed;
 }
 
-bool CanCreateBeside(const std::string& path) {
+bool canCreateBeside(const std::string& path) {
     if (path.empty()) return false;
     std::string tmp;
     const int fd = createTemporary(path, 0600, tmp);
@@ -135,7 +135,7 @@ bool CanCreateBeside(const std::string& path) {
     return true;
 }
 
-bool WriteWhole(const std::string& path, const std::string& data) { return replaceWith(path, std::string(), data); }
+bool writeWhole(const std::string& path, const std::string& data) { return replaceWith(path, std::string(), data); }
 
 bool saveFile(const std::string& path, const std::string& data) {
     return replaceWith(path, std::string(1, '\0'), data);

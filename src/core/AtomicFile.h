@@ -17,23 +17,23 @@ bool saveFile(const std::string& path, const std::string& data);
 bool saveSettings(const std::string& path, const std::string& data);
 
 // The same atomic replace, the file holding exactly data.
-bool WriteWhole(const std::string& path, const std::string& data);
+bool writeWhole(const std::string& path, const std::string& data);
 
 // A write's temporary is named after the file it replaces: the file's name,
 // ".tmp", and 8 lowercase hexadecimal digits. A write killed before its
 // rename leaves it behind. Whether name is such a temporary of fileName
 // (both plain names, no folder).
-bool IsTemporaryOf(std::string_view name, std::string_view fileName);
+bool isTemporaryOf(std::string_view name, std::string_view fileName);
 
 // Removes from folder the temporaries of the files named fileNames: only
 // regular files whose name is exactly such a temporary; links, folders and
 // every other name stay. Returns how many were removed.
-int RemoveStaleTemporaries(const std::string& folder, std::span<const std::string_view> fileNames);
+int removeStaleTemporaries(const std::string& folder, std::span<const std::string_view> fileNames);
 
 // Whether a write of path could create its temporary: one is created beside
 // path under the same naming and removed again. Should the program be killed
-// in between, RemoveStaleTemporaries finds it.
-bool CanCreateBeside(const std::string& path);
+// in between, removeStaleTemporaries finds it.
+bool canCreateBeside(const std::string& path);
 
 // Window opacity in percent (10 to 100) per window slot, as last chosen with
 // the transparency pop-up in this run; 0: none chosen. Slot 5 is the main

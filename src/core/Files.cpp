@@ -85,7 +85,7 @@ Move moveUnlessTaken(const std::string& from, const std::string& to) {
 
 }  // namespace
 
-std::optional<std::string> KeepAside(const std::string& path) {
+std::optional<std::string> keepAside(const std::string& path) {
     if (path.empty()) return std::nullopt;
     for (int n = 0; n < kKeepAsideNames; ++n) {
         const std::string aside = path + ".bad" + (n == 0 ? std::string() : "." + std::to_string(n));
@@ -135,7 +135,7 @@ std::string lastFourLower(const std::string& path) {
 FileDialogs* FileDialogs::get() { return g_dialogs; }
 void FileDialogs::set(FileDialogs* dialogs) { g_dialogs = dialogs; }
 
-const DialogCode* FindDialogCode(int32_t code) {
+const DialogCode* findDialogCode(int32_t code) {
     for (const auto& row : kCodes)
         if (row.code == code) return &row;
     return nullptr;
@@ -143,7 +143,7 @@ const DialogCode* FindDialogCode(int32_t code) {
 
 void prepareFileDialog(int32_t code, const std::string& name) {
     using namespace Templates;
-    if (const DialogCode* row = FindDialogCode(code)) {
+    if (const DialogCode* row = findDialogCode(code)) {
         dialogExtension = row->extension;
         dialogFilter = row->filter;
         dialogTitle = row->title;

@@ -42,7 +42,7 @@ struct ReadableFile {
 // path + ".bad", ".bad.1", ".bad.2", ... up to ".bad.<kKeepAsideNames - 1>",
 // so a copy kept earlier is never replaced; anything already at a name (a
 // file, a folder, a dangling link) makes it taken.
-std::optional<std::string> KeepAside(const std::string& path);
+std::optional<std::string> keepAside(const std::string& path);
 constexpr int kKeepAsideNames = 1000;
 
 // One row of the dialog-code table.
@@ -53,7 +53,7 @@ struct DialogCode {
     const char* title;
 };
 // The row of a code, or nullptr for a code the table does not know.
-const DialogCode* FindDialogCode(int32_t code);
+const DialogCode* findDialogCode(int32_t code);
 
 // Prepares the next dialog: extension, filter and title from the code's row
 // (an unknown code keeps the previous ones), and name into dialogFileName.

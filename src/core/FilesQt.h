@@ -1,4 +1,4 @@
-// Files's Qt side; the rest of the module is in core/Files.h.
+// The Qt side of Files; the rest of the module is in core/Files.h.
 // The platform's open and save dialogs behind Files::FileDialogs.
 #pragma once
 #include "core/Files.h"

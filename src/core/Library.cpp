@@ -37,7 +37,7 @@ int32_t itemCount(int32_t cat) { return std::clamp(categorySizes[cat], 0, kItems
 // The one place that files an item: a 74-byte preset into a category with room.
 bool fileItem(const PresetRef& item, int32_t cat) {
     if (!item || item->Data.size() != kPresetPackedLen) return false;
-    if (!validCategory(cat) || categorySizes[cat] < 0 || CategoryFull(cat)) return false;
+    if (!validCategory(cat) || categorySizes[cat] < 0 || isCategoryFull(cat)) return false;
     auto copy = newPresetRecord();
     copy->Data = item->Data;
     copy->Name = item->Name;
@@ -52,7 +52,7 @@ void showChange(int32_t cat) {
     if (cat == State::currentCategory) {
         showCategory(cat);
     } else {
-        LibraryView::get()->setCatNuText(cat, CountLabel(cat));
+        LibraryView::get()->setCatNuText(cat, countLabel(cat));
         tellCategoryChanged(cat);
     }
 }
@@ -96,7 +96,7 @@ std::string paddedName(const std::string& s, int32_t n) {
 
 // ---- The store ----
 
-bool CategoryFull(int32_t cat) { return validCategory(cat) && categorySizes[cat] >= kItemsPerCategory; }
+bool isCategoryFull(int32_t cat) { return validCategory(cat) && categorySizes[cat] >= kItemsPerCategory; }
 
 bool addToCategory(const PresetRef& item, int32_t cat) {
     if (!fileItem(item, cat)) return false;
@@ -131,7 +131,7 @@ bool checkNotEmpty() {
     return false;
 }
 
-bool DragProgram(const PresetRef& item) {
+bool dragPreset(const PresetRef& item) {
     if (!item) return false;
     int32_t& n = State::draggedPresetCount;
     if (n < 0 || n >= kDragEntries) return false;
@@ -157,7 +157,7 @@ void showCategory(int32_t cat) {
         const PresetRef& item = categoryItems[cat][i];
         view->addLbGridRow(threeDigits(i + 1), item ? item->Name : std::string(), std::to_string(i));
     }
-    view->setCatNuText(cat, CountLabel(cat));
+    view->setCatNuText(cat, countLabel(cat));
     const int height = count * kRowHeight + kListExtra;
     if (height < kListMaxHeight)
         view->setLbGridHeight(height, false);
@@ -173,17 +173,17 @@ void tellCategoryChanged(int32_t cat) {
 
 void showCategoryCounts() {
     LibraryView* view = LibraryView::get();
-    for (int c = 0; c < kCategories; ++c) view->setCatNuText(c, CountLabel(c));
+    for (int c = 0; c < kCategories; ++c) view->setCatNuText(c, countLabel(c));
 }
 
-std::string CountLabel(int32_t cat) {
+std::string countLabel(int32_t cat) {
     if (!validCategory(cat) || categorySizes[cat] <= 0) return "-";
     return "(" + std::to_string(categorySizes[cat]) + ")";
 }
 
 // ---- Library files ----
 
-std::string AutomaticLibraryPath() { return App::preferencesPath + "kcubplib.dat"; }
+std::string automaticLibraryPath() { return App::preferencesPath + "kcubplib.dat"; }
 
 bool saveLibraryTo(const std::string& path) {
     if (writeLibrary(path)) return true;
@@ -202,7 +202,7 @@ bool saveLibrary() {
     return saveLibraryAs();
 }
 
-bool ReadLibraryInPieces(const std::string& path, int32_t& skipped) {
+bool readLibraryInPieces(const std::string& path, int32_t& skipped) {
     // Opened as Files::readFile opens a file, without waiting;
     // only a regular file it would read is read here, anything else is left
     // to it.
@@ -241,9 +241,9 @@ bool ReadLibraryInPieces(const std::string& path, int32_t& skipped) {
 
 bool loadLibraryFile(const std::string& path) {
     int32_t skipped = 0;
-    if (!ReadLibraryInPieces(path, skipped)) {
+    if (!readLibraryInPieces(path, skipped)) {
         const auto content = Files::readFile(path);
-        if (!content || !SectionFiles::HoldsLibrary(*content)) {
+        if (!content || !SectionFiles::holdsLibrary(*content)) {
             std::error_code ec;
             const bool unreadable = !content || !std::filesystem::exists(path, ec);
             StatusView::get()->setStatus("File not loaded");
@@ -267,29 +267,29 @@ void openLibraryFile() {
     if (Files::showFileDialog(1)) loadLibraryFile(Templates::dialogFileName);
 }
 
-bool ReadAutomaticLibraryText(const std::string& text) {
+bool readAutomaticLibraryText(const std::string& text) {
     if (text.empty()) return false;
-    const SectionFiles::LibraryRead read = SectionFiles::ReadLibrary(text);
+    const SectionFiles::LibraryRead read = SectionFiles::readLibrary(text);
     return !read.holds || read.partial || read.skipped > 0;
 }
 
-bool LoadAutomaticLibraryOnce() {
+bool loadAutomaticLibraryOnce() {
     if (SectionFiles::libraryTextLoaded || App::preferencesPath.empty()) return false;
-    const std::string path = AutomaticLibraryPath();
+    const std::string path = automaticLibraryPath();
     bool damaged = true;
     int32_t skipped = 0;
-    if (ReadLibraryInPieces(path, skipped)) {
+    if (readLibraryInPieces(path, skipped)) {
         damaged = skipped > 0;
     } else {
         const auto content = Files::readFile(path);
         if (content && content->empty()) return false;  // no file yet: no error
         if (content)
-            damaged = ReadAutomaticLibraryText(*content);
+            damaged = readAutomaticLibraryText(*content);
         else
             SectionFiles::libraryTextLoaded = true;  // tried once this run
     }
     if (damaged) {
-        const auto aside = Files::KeepAside(path);
+        const auto aside = Files::keepAside(path);
         g_autoSaveBlocked = !aside;
         StatusView::get()->showMessage(
             aside ? "The library file " + path + " could not be read in full. It was kept as " + *aside +
@@ -302,12 +302,12 @@ bool LoadAutomaticLibraryOnce() {
     return true;
 }
 
-bool SaveAutomaticLibrary() {
+bool saveAutomaticLibrary() {
     if (App::preferencesPath.empty()) return false;
-    const std::string path = AutomaticLibraryPath();
+    const std::string path = automaticLibraryPath();
     if (g_autoSaveBlocked) {
         // Left as it is; at quit the user hears that the library was not saved.
-        if (App::isQuitting()) App::NoteNotSavedAtQuit(path);
+        if (App::isQuitting()) App::noteNotSavedAtQuit(path);
         std::fprintf(stderr, "KuvoCubeSE: %s was not saved: the file there could not be read and was left as it is\n",
                      path.c_str());
         return false;

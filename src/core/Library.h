@@ -45,7 +45,7 @@ bool addToCategory(const PresetRef& item, int32_t cat);
 // afterwards (the move) must keep every item for which this gave false.
 bool addToCategoryQuietly(const PresetRef& item, int32_t cat);
 // Whether category cat holds 5001 items and takes no more.
-bool CategoryFull(int32_t cat);
+bool isCategoryFull(int32_t cat);
 // "The category <name> is full (5001 presets); <notAdded> not added.", shown
 // once as a message the user must acknowledge.
 void tellCategoryFull(int32_t cat, int32_t notAdded);
@@ -63,7 +63,7 @@ bool checkNotEmpty();
 // Appends a copy of item (Data, Name and Category) to the drag buffer
 // State::draggedPresets. False, changing nothing, for an absent item or a full
 // buffer (10001 entries).
-bool DragProgram(const PresetRef& item);
+bool dragPreset(const PresetRef& item);
 
 // Makes cat the current category and shows it: category labels (the current
 // one bold, size 13), the arrow beside it, the list rebuilt with one row per
@@ -77,12 +77,12 @@ void tellCategoryChanged(int32_t cat);
 // Writes the count labels of all 32 categories.
 void showCategoryCounts();
 // The count label of category cat: "-" when empty, else "(" + count + ")".
-std::string CountLabel(int32_t cat);
+std::string countLabel(int32_t cat);
 
 // ---- Library files ----
 
 // The automatic library file: App::preferencesPath + "kcubplib.dat".
-std::string AutomaticLibraryPath();
+std::string automaticLibraryPath();
 
 // Writes the whole library to path (replacing any file there). A failed write
 // says "File not saved: " + path on the status line and gives false.
@@ -103,7 +103,7 @@ bool saveLibrary();
 // nothing filed, for anything else (no such file, not a regular file, too
 // large, a read error, a missing or damaged section): the file is then read
 // whole. The two file loads below read this way first.
-bool ReadLibraryInPieces(const std::string& path, int32_t& skipped);
+bool readLibraryInPieces(const std::string& path, int32_t& skipped);
 constexpr std::size_t kLibraryReadPiece = 128 * 1024;
 
 // Adds the items of the library file at path behind the items the library
@@ -121,20 +121,20 @@ void openLibraryFile();
 // text has been read this run (SectionFiles::libraryTextLoaded), and while
 // preferencesPath is empty. A missing or empty file reads nothing and leaves
 // libraryTextLoaded false. A file that cannot be read, holds no library, or whose
-// records could not all be read is moved aside (Files::KeepAside)
+// records could not all be read is moved aside (Files::keepAside)
 // and the user told once; what was read stays in the library. False when it
 // did nothing (already read, no folder, no file or an empty one); otherwise
 // the count labels and the current category have been shown.
-bool LoadAutomaticLibraryOnce();
+bool loadAutomaticLibraryOnce();
 // Reads the bytes of the automatic library file into the library (as
 // SectionFiles::loadLibraryText does); true when they are damaged: no library
 // section, records that found no place, or a partial record at the end.
-bool ReadAutomaticLibraryText(const std::string& text);
+bool readAutomaticLibraryText(const std::string& text);
 // Writes the whole library, even an empty one, to the automatic library file:
 // the library window's close at quit calls it. Refused while preferencesPath is
 // empty, and when a damaged file could not be moved aside. A failure is
 // written to standard error. True when the file was written.
-bool SaveAutomaticLibrary();
+bool saveAutomaticLibrary();
 
 // Empties every category and forgets a refused automatic file.
 void reset();

@@ -16,7 +16,7 @@
 
 namespace SectionFiles {
 
-std::string StartupNotice;
+std::string startupNotice;
 bool libraryTextLoaded = false;
 
 namespace {
@@ -26,7 +26,7 @@ bool g_autoSaveBlocked = false;
 }  // namespace
 
 void reset() {
-    StartupNotice.clear();
+    startupNotice.clear();
     libraryTextLoaded = false;
     g_autoSaveBlocked = false;
 }
@@ -116,12 +116,12 @@ void appendTemplates(std::string& out, int kind, std::size_t entryLen) {
 
 }  // namespace
 
-std::string OpenTag(const std::string& key) {
+std::string openTag(const std::string& key) {
     const Key* k = findKey(key);
     return k ? openTagOf(*k) : std::string();
 }
 
-std::string CloseTag(const std::string& key) {
+std::string closeTag(const std::string& key) {
     const Key* k = findKey(key);
     return k ? closeTagOf(*k) : std::string();
 }
@@ -223,11 +223,11 @@ void loadBanksWith(const std::string& text, const std::string& defaults, bool dr
 
 void loadBanks(const std::string& text) { loadBanksWith(text, defaultData(), true); }
 
-bool HoldsPresets(const std::string& text) {
+bool holdsPresets(const std::string& text) {
     return !sectionBody(text, "UPB").empty() || !sectionBody(text, "FPB").empty();
 }
 
-bool HoldsLibrary(const std::string& text) {
+bool holdsLibrary(const std::string& text) {
     const Key* k = findKey("PLIB");
     const std::string open = openTagOf(*k);
     const std::size_t openPos = text.find(open);
@@ -238,8 +238,8 @@ namespace {
 std::string automaticDataPath() { return App::preferencesPath + "kcub.dat"; }
 }  // namespace
 
-std::string LoadAutomaticDataFile() {
-    StartupNotice.clear();
+std::string loadAutomaticDataFile() {
+    startupNotice.clear();
     g_autoSaveBlocked = false;
     if (App::preferencesPath.empty()) {
         loadBanks(std::string());
@@ -254,18 +254,18 @@ std::string LoadAutomaticDataFile() {
             if (sectionBody(*content, key).empty()) bad = true;
     }
     if (bad) {
-        const auto aside = Files::KeepAside(path);
+        const auto aside = Files::keepAside(path);
         if (!aside) {
             g_autoSaveBlocked = true;
-            StartupNotice = "The data file " + path +
+            startupNotice = "The data file " + path +
                             " could not be read. It is left as it is and will not be saved over.";
         } else {
-            StartupNotice = "The data file " + path + " could not be read. It was kept as " + *aside +
+            startupNotice = "The data file " + path + " could not be read. It was kept as " + *aside +
                             "; the presets it lacked come from the built-in data.";
         }
     }
     loadBanks(text);
-    return StartupNotice;
+    return startupNotice;
 }
 
 bool saveAutomaticDataFile() {
@@ -293,7 +293,7 @@ void openDataFile() {
 
 bool loadDataFile(const std::string& path) {
     auto content = Files::readFile(path);
-    if (!content || !HoldsPresets(*content)) {
+    if (!content || !holdsPresets(*content)) {
         StatusView::get()->setStatus("File not loaded");
         StatusView::get()->showMessage(content ? "This file holds no Kuvo Cube presets and was not loaded:\n" + path
                                              : "This file could not be read and was not loaded:\n" + path);
@@ -326,7 +326,7 @@ bool fileRecord(const char* rec, ProgMaker& maker) {
 LibraryReader::LibraryReader() : before_(Library::categorySizes) {}
 
 std::size_t LibraryReader::take(std::string_view bytes, bool end) {
-    static const std::string open = OpenTag("PLIB"), close = CloseTag("PLIB");
+    static const std::string open = openTag("PLIB"), close = closeTag("PLIB");
     std::size_t used = 0;
     if (state_ == State::Seeking) {
         const std::size_t at = bytes.find(open);
@@ -363,7 +363,7 @@ void LibraryReader::undo() {
     skipped_ = 0;
 }
 
-LibraryRead ReadLibrary(const std::string& text) {
+LibraryRead readLibrary(const std::string& text) {
     libraryTextLoaded = true;
     LibraryReader reader;
     reader.take(text, true);
@@ -372,7 +372,7 @@ LibraryRead ReadLibrary(const std::string& text) {
     // ends inside a record.
     reader.undo();
     LibraryRead read;
-    read.holds = HoldsLibrary(text);
+    read.holds = holdsLibrary(text);
     const std::string body = sectionBody(text, "PLIB");
     read.partial = body.size() % kLibraryRecordLen != 0;
     ProgMaker maker;
@@ -381,6 +381,6 @@ LibraryRead ReadLibrary(const std::string& text) {
     return read;
 }
 
-int32_t loadLibraryText(const std::string& text) { return ReadLibrary(text).skipped; }
+int32_t loadLibraryText(const std::string& text) { return readLibrary(text).skipped; }
 
 }  // namespace SectionFiles

@@ -28,8 +28,8 @@ constexpr std::size_t kTagLen = 20;
 
 // The 20-byte opening and closing tags of a key (any letter case); empty for
 // a key the container does not know.
-std::string OpenTag(const std::string& key);
-std::string CloseTag(const std::string& key);
+std::string openTag(const std::string& key);
+std::string closeTag(const std::string& key);
 
 // The body of key's section in text, or "" when the key is not readable
 // (GLOB never is), the section is missing or malformed, or a bank body is not
@@ -55,18 +55,18 @@ void loadBanks(const std::string& text);
 void loadBanksWith(const std::string& text, const std::string& defaults, bool drums);
 
 // Whether text holds a usable UPB or FPB section.
-bool HoldsPresets(const std::string& text);
+bool holdsPresets(const std::string& text);
 // Whether text holds a PLIB section (an empty one too: an empty library).
-bool HoldsLibrary(const std::string& text);
+bool holdsLibrary(const std::string& text);
 
 // Reads preferencesPath + "kcub.dat" into the banks. A file that exists but cannot
 // be read, or lacks any of its four sections, is kept aside
-// (Files::KeepAside: "kcub.dat.bad" or the next free name) so the
+// (Files::keepAside: "kcub.dat.bad" or the next free name) so the
 // save at quit cannot overwrite it; the returned text (also kept in
-// StartupNotice) names the copy and tells the user so, once. "" when all is
+// startupNotice) names the copy and tells the user so, once. "" when all is
 // well.
-std::string LoadAutomaticDataFile();
-extern std::string StartupNotice;
+std::string loadAutomaticDataFile();
+extern std::string startupNotice;
 
 // Writes preferencesPath + "kcub.dat" from the preset banks (UPB, FPB, UPNB, FPNB).
 // False when the file could not be written; the old file then stays.
@@ -92,12 +92,12 @@ extern bool libraryTextLoaded;
 
 // What reading a library text found.
 struct LibraryRead {
-    bool holds = false;    // a PLIB section (HoldsLibrary)
+    bool holds = false;    // a PLIB section (holdsLibrary)
     bool partial = false;  // its body ends inside a record
     int32_t skipped = 0;   // records without a place, as loadLibraryText counts them
 };
 // loadLibraryText, telling what it found.
-LibraryRead ReadLibrary(const std::string& text);
+LibraryRead readLibrary(const std::string& text);
 
 // Reads a library text piece by piece as it comes, filing each record as soon
 // as it is whole, so that a file need not be held whole. Where the PLIB

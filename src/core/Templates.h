@@ -1,5 +1,5 @@
-// Templates's core half; the template store and the template files are
-// the templates' half, templates/TemplatesQt.h.
+// Templates, its file dialogs' state; the template store and the template
+// files are in templates/TemplatesQt.h.
 // The state of the file dialogs, kept from one dialog to the next (see
 // Files::prepareFileDialog and showFileDialog).
 #pragma once

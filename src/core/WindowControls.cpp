@@ -28,14 +28,14 @@ void setMode(QTimer* timer, TimerMode mode) {
 
 }  // namespace WindowControls
 
-QObject* RuntimeWindowControlByName(const QObject* window, const QString& name) {
+QObject* findControl(const QObject* window, const QString& name) {
     if (!window) return nullptr;
     for (QObject* c : window->findChildren<QObject*>(name))
         if (WindowControls::indexOf(c) == WindowControls::kSingle) return c;
     return nullptr;
 }
 
-QObject* RuntimeWindowControlByNameIndex(const QObject* window, const QString& name, int index) {
+QObject* findControlMember(const QObject* window, const QString& name, int index) {
     if (!window || index == WindowControls::kSingle) return nullptr;
     for (QObject* c : window->findChildren<QObject*>(name))
         if (WindowControls::indexOf(c) == index) return c;

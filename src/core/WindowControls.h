@@ -33,16 +33,16 @@ void setMode(QTimer* timer, TimerMode mode);
 
 // The single control of that name in window (its children at any depth), or
 // nullptr.
-QObject* RuntimeWindowControlByName(const QObject* window, const QString& name);
+QObject* findControl(const QObject* window, const QString& name);
 // The member with that member number of the array of that name, or nullptr.
-QObject* RuntimeWindowControlByNameIndex(const QObject* window, const QString& name, int index);
+QObject* findControlMember(const QObject* window, const QString& name, int index);
 
 // The same, as the control's class (nullptr also when it is of another class).
-template <class T> T* RuntimeWindowControlByName(const QObject* window, const QString& name) {
-    return qobject_cast<T*>(RuntimeWindowControlByName(window, name));
+template <class T> T* findControl(const QObject* window, const QString& name) {
+    return qobject_cast<T*>(findControl(window, name));
 }
-template <class T> T* RuntimeWindowControlByNameIndex(const QObject* window, const QString& name, int index) {
-    return qobject_cast<T*>(RuntimeWindowControlByNameIndex(window, name, index));
+template <class T> T* findControlMember(const QObject* window, const QString& name, int index) {
+    return qobject_cast<T*>(findControlMember(window, name, index));
 }
 
 // The members of one control array of a window, by member number. A member the

@@ -56,7 +56,7 @@ void sendClickedDrumBeat() {
 
 void copyCurrentDrumBeat() {
     State::copyNextDrumBeat = true;
-    UnitLink::AwaitAnswer(UnitLink::EditCommand::CopyDrum);
+    UnitLink::awaitAnswer(UnitLink::EditCommand::CopyDrum);
     UnitCodes::requestDump(UnitMsg::kRequestEditDrum, State::currentDrumBeatNumber, 0);
 }
 

@@ -218,7 +218,7 @@ DrumBeatWindow* DrumBeatWindow::existing() { return g_drumBeatWindow; }
 
 DrumBeatWindow::DrumBeatWindow() {
     Layout();
-    CreateControls();
+    createControls();
     // Every key of the window reaches the single-key control, whichever
     // control has the focus (see eventFilter), and no button takes the focus,
     // so that none is pressed by Space or Return.
@@ -244,7 +244,7 @@ void DrumBeatWindow::Layout() {
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void DrumBeatWindow::CreateControls() {
+void DrumBeatWindow::createControls() {
     using namespace DrumBeatWindowControls;
     for (const ControlSpec& c : controlTable()) {
         const int i = c.index;

@@ -98,7 +98,7 @@ public:
 
     // ---- Building ----
     void Layout();
-    void CreateControls();
+    void createControls();
 
     // ---- Lanes, step lights, thumbs and samples (DrumBeatWindow_Steps.cpp) ----
     void CnT_Open(int32_t index);

@@ -149,7 +149,7 @@ void DrumBeatWindow::BevelB_Action(int32_t index) {
 
 // Asks the unit for its edit-buffer drum beat; its arrival opens the Write
 // dialog (State::pendingWriteKind 3). Unanswered, the request lapses
-// (UnitLink::AwaitAnswer). While the one Write dialog is open (the
+// (UnitLink::awaitAnswer). While the one Write dialog is open (the
 // main window's, for a preset) no drum beat can be written: the request would
 // only turn that dialog's write into a drum beat write, which refuses the
 // preset's data.
@@ -159,7 +159,7 @@ void DrumBeatWindow::PushButton1_Action() {
         return;
     }
     State::pendingWriteKind = 3;
-    UnitLink::AwaitAnswer(UnitLink::EditCommand::WriteDrum);
+    UnitLink::awaitAnswer(UnitLink::EditCommand::WriteDrum);
     UnitCodes::requestDump(UnitMsg::kRequestEditDrum, State::currentDrumBeatNumber, 0);
 }
 

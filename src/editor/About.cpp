@@ -29,7 +29,7 @@ About::About()
 }
 
 void About::Event_Open() {
-    Labver->setText("Version " + QString::fromStdString(App::LongVersion()));
+    Labver->setText("Version " + QString::fromStdString(App::longVersion()));
     InitSplash();
 }
 

@@ -38,7 +38,7 @@ bool platformModifierHeld() {
 void switchToggle(int n) {
     MainWindow* main = MainWindow::get();
     if (!main) return;
-    auto* sw = RuntimeWindowControlByNameIndex<EffectSwitch>(main, "ParFX", n);
+    auto* sw = findControlMember<EffectSwitch>(main, "ParFX", n);
     if (!sw) return;
     sw->Value = sw->Value == 1 ? 0 : 1;
     ParameterChange::setEffectSwitches();

@@ -56,7 +56,7 @@ void sendCurrentPreset() {
 
 void copyCurrentPreset() {
     State::copyNextPreset = true;
-    UnitLink::AwaitAnswer(UnitLink::EditCommand::CopyPreset);
+    UnitLink::awaitAnswer(UnitLink::EditCommand::CopyPreset);
     UnitCodes::requestDump(UnitMsg::kRequestEditPreset, State::currentPreset, 0);
 }
 

@@ -333,7 +333,7 @@ QColor MainWindow::backgroundColour() { return QColor(0x26, 0x25, 0x2E); }
 
 MainWindow::MainWindow() {
     Layout();
-    CreateControls();
+    createControls();
     // Its keys go to the single-key control, whichever button was clicked.
     ComputerKeys::buttonsTakeNoFocus(this);
     // The arrow-key list rests on its row "0", unselected, so that the first
@@ -365,7 +365,7 @@ void MainWindow::Layout() {
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void MainWindow::CreateControls() {
+void MainWindow::createControls() {
     for (const Row& row : kLayout) create(row);
 }
 
@@ -392,7 +392,7 @@ void MainWindow::create(const Row& r) {
             const QStringList over = QString::fromLatin1(p.over).split(' ', Qt::SkipEmptyParts);
             std::vector<int> stops;
             for (qsizetype i = 1; i < over.size(); ++i)
-                if (QObject* c = RuntimeWindowControlByNameIndex(this, over[0], over[i].toInt()))
+                if (QObject* c = findControlMember(this, over[0], over[i].toInt()))
                     if (auto* w = qobject_cast<QWidget*>(c)) stops.push_back(w->x() + w->width() / 2 - r.left);
             t->setWordStops(std::move(stops));
         }

@@ -45,7 +45,7 @@ class MainWindow : public QMainWindow,
               public DrumTransportView {
     Q_OBJECT
 public:
-    // The single main window. The first call makes it (Layout, CreateControls),
+    // The single main window. The first call makes it (Layout, createControls),
     // runs Event_Open and shows it before it returns. While the program quits
     // it is never made again: the call then returns the existing window or
     // nullptr.
@@ -324,7 +324,7 @@ protected:
 
 private:
     void Layout();
-    void CreateControls();
+    void createControls();
     void create(const Row& row);
     void bind(QObject* control);
     // Applies the StatKC rule: shown exactly while no unit was found.

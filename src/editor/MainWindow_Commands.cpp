@@ -162,7 +162,7 @@ void MainWindow::WriteCommand() {
         return;
     }
     State::pendingWriteKind = 2;
-    UnitLink::AwaitAnswer(UnitLink::EditCommand::Write);
+    UnitLink::awaitAnswer(UnitLink::EditCommand::Write);
     UnitCodes::requestDump(UnitMsg::kRequestEditPreset, State::currentPreset, 0);
     if (!State::unitPortsFound) MainCommands::sendCurrentPreset();
 }

@@ -382,7 +382,7 @@ void MainWindow::PushB_Action(int index) {
         UseLoadCap->show();
         CatText->hide();
     } else if (index == 2) {
-        if (!SectionFiles::libraryTextLoaded) Library::LoadAutomaticLibraryOnce();
+        if (!SectionFiles::libraryTextLoaded) Library::loadAutomaticLibraryOnce();
         if (CatText->isHidden()) {
             UseLoad->hide();
             UseLoadCap->hide();

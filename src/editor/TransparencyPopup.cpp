@@ -22,7 +22,7 @@ TransparencyPopup* TransparencyPopup::get() {
 
 TransparencyPopup::TransparencyPopup() {
     Layout();
-    CreateControls();
+    createControls();
 }
 
 // No title bar, no buttons, not resizable; the window system places it.
@@ -33,7 +33,7 @@ void TransparencyPopup::Layout() {
 
 // The slider's start value is set before its change is bound, so making the
 // pop-up changes no window.
-void TransparencyPopup::CreateControls() {
+void TransparencyPopup::createControls() {
     Slider1 = new QSlider(Qt::Horizontal, this);
     Slider1->setObjectName("Slider1");
     Slider1->setGeometry(9, 6, 100, 23);

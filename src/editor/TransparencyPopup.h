@@ -41,5 +41,5 @@ protected:
 private:
     TransparencyPopup();
     void Layout();
-    void CreateControls();
+    void createControls();
 };

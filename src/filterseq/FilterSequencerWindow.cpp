@@ -124,7 +124,7 @@ FilterSequencerWindow* FilterSequencerWindow::existing() { return g_window; }
 
 FilterSequencerWindow::FilterSequencerWindow() {
     Layout();
-    CreateControls();
+    createControls();
     // Every key of the window reaches Event_KeyDown, whichever control has
     // the focus (see eventFilter), and no button takes the focus, so that
     // none is pressed by Space or Return.
@@ -157,7 +157,7 @@ void FilterSequencerWindow::Layout() {
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void FilterSequencerWindow::CreateControls() {
+void FilterSequencerWindow::createControls() {
     QWidget* c = content_;
     auto parL = [&](int i, QRect place, const char* text, TextLook look) {
         auto* t = new FilterSequencerControls::ParL(i, c);

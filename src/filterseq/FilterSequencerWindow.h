@@ -114,7 +114,7 @@ public:
 
     // ---- Building ----
     void Layout();
-    void CreateControls();
+    void createControls();
 
     // ---- Lights, sliders, pop-up (FilterSequencerWindow_Steps.cpp) ----
     void BarLab_MouseExit(int32_t index);

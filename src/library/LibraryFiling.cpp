@@ -10,6 +10,6 @@ LibraryFiling& LibraryFiling::instance() {
 
 void LibraryFiling::addToCategory(const PresetRef& item, int32_t cat) {
     if (Library::addToCategory(item, cat)) return;
-    if (isFull(item) && Library::CategoryFull(cat))
+    if (isFull(item) && Library::isCategoryFull(cat))
         RequestTimers::after(0, [cat] { Library::tellCategoryFull(cat, 1); });
 }

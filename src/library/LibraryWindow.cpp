@@ -138,7 +138,7 @@ int LibraryWindow::rowTop(int i) { return i < 24 ? 19 + 16 * i : 403 + 16 * (31 
 
 LibraryWindow::LibraryWindow() {
     Layout();
-    CreateControls();
+    createControls();
     // Its keys go to the single-key control, whichever button was clicked.
     ComputerKeys::buttonsTakeNoFocus(this);
     AddMenuHandlers();
@@ -159,7 +159,7 @@ void LibraryWindow::Layout() {
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void LibraryWindow::CreateControls() {
+void LibraryWindow::createControls() {
     using namespace LibraryWindowControls;
     for (const ControlSpec& c : controlTable()) {
         const int i = c.index;
@@ -316,7 +316,7 @@ void LibraryWindow::Event_Open() {
     if (QAction* paste = EditPaste()) paste->setEnabled(false);
     if (State::categoryLabels[0].empty()) CategoryNames::writeDefaults();
     for (int i = 0; i < Library::kCategories; ++i) CatN[std::size_t(i)]->setText(latin1(State::categoryLabels[std::size_t(i)]));
-    if (Library::LoadAutomaticLibraryOnce()) return;
+    if (Library::loadAutomaticLibraryOnce()) return;
     // Without a file read this run the window keeps its creation look.
     if (!SectionFiles::libraryTextLoaded) return;
     Library::showCategoryCounts();
@@ -329,7 +329,7 @@ bool LibraryWindow::Event_CancelClose(bool quitting) {
     return true;
 }
 
-void LibraryWindow::Event_Close() { Library::SaveAutomaticLibrary(); }
+void LibraryWindow::Event_Close() { Library::saveAutomaticLibrary(); }
 
 bool LibraryWindow::Event_MouseDown(int32_t x, int32_t y) {
     LibraryWindowControls::SSCommand1* b = SSCommand1[2];

@@ -93,7 +93,7 @@ public:
 
     // ---- Building ----
     void Layout();
-    void CreateControls();
+    void createControls();
 
     // ---- Category labels, the list, renaming, switches, push buttons
     // (LibraryWindow_List.cpp) ----

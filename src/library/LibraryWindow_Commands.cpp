@@ -38,14 +38,14 @@ bool validCategory(int32_t cat) { return cat >= 0 && cat < Library::kCategories;
 // cat was full. An item that is no whole preset is passed over silently.
 bool fileCounting(const PresetRef& item, int32_t cat, int32_t& notAdded) {
     if (Library::addToCategoryQuietly(item, cat)) return true;
-    if (isFull(item) && Library::CategoryFull(cat)) ++notAdded;
+    if (isFull(item) && Library::isCategoryFull(cat)) ++notAdded;
     return false;
 }
 
 // The same filing through addToCategory, which shows the change.
 bool addCounting(const PresetRef& item, int32_t cat, int32_t& notAdded) {
     if (Library::addToCategory(item, cat)) return true;
-    if (isFull(item) && Library::CategoryFull(cat)) ++notAdded;
+    if (isFull(item) && Library::isCategoryFull(cat)) ++notAdded;
     return false;
 }
 
@@ -100,7 +100,7 @@ void LibraryWindow::SSCommand1_Action(int32_t index) {
         int32_t n = 0;
         if (const PresetRef item = rowItem(row, &n); item && fileCounting(item, target, notAdded)) moved.push_back(n);
     }
-    LibraryView::get()->setCatNuText(target, Library::CountLabel(target));
+    LibraryView::get()->setCatNuText(target, Library::countLabel(target));
     Library::tellCategoryChanged(target);
     if (!moved.empty()) removeItems(moved);
     Library::tellCategoryFull(target, notAdded);
@@ -171,7 +171,7 @@ bool LibraryWindow::LbGrid_DragRow(QMimeData& data, int32_t row) {
     int32_t k = 0;
     const PresetRef item = rowItem(row, &k);
     State::draggedPresetCount = 0;
-    if (!item || !Library::DragProgram(item)) return false;
+    if (!item || !Library::dragPreset(item)) return false;
     dragPosition = k;
     data.setData(kDragFormat, kDragText);
     dragData_ = &data;
@@ -204,7 +204,7 @@ void LibraryWindow::CatN_DropObject(int32_t index, const QMimeData& data, int32_
             int32_t n = 0;
             const PresetRef item = rowItem(row, &n);
             State::draggedPresetCount = 0;
-            if (!item || !Library::DragProgram(item)) continue;
+            if (!item || !Library::dragPreset(item)) continue;
             const PresetRef& copy = State::draggedPresets[0];
             copy->Category = target;
             if (fileCounting(copy, target, notAdded)) moved.push_back(n);
@@ -212,7 +212,7 @@ void LibraryWindow::CatN_DropObject(int32_t index, const QMimeData& data, int32_
         // The target is shown once for the whole drop, as by the move: the
         // main window may show that category, and filling it again for every
         // preset would hold the program for as long as rows times items.
-        LibraryView::get()->setCatNuText(target, Library::CountLabel(target));
+        LibraryView::get()->setCatNuText(target, Library::countLabel(target));
         Library::tellCategoryChanged(target);
         removeItems(moved);
     }

@@ -197,7 +197,7 @@ void LibraryWindow::PushBB_Action(int32_t index) {
     case 7: Library::startNewLibrary(); break;
     case 8:
         State::addNextToLibrary = true;
-        UnitLink::AwaitAnswer(UnitLink::EditCommand::AddCurrent);
+        UnitLink::awaitAnswer(UnitLink::EditCommand::AddCurrent);
         MainCommands::requestCurrentPreset();
         break;
     default: break;

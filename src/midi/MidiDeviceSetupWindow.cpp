@@ -55,7 +55,7 @@ MidiDeviceSetupWindow* MidiDeviceSetupWindow::existing() { return g_window; }
 
 MidiDeviceSetupWindow::MidiDeviceSetupWindow() {
     MidiSetupKit::frame(this, kWidth, kShortHeight);
-    CreateControls();
+    createControls();
     MidiSetupView::set(this);
     TransportTimer::install();
     Transport::setSink(&g_sink);
@@ -71,7 +71,7 @@ MidiDeviceSetupWindow::~MidiDeviceSetupWindow() {
     if (g_window == this) g_window = nullptr;
 }
 
-void MidiDeviceSetupWindow::CreateControls() {
+void MidiDeviceSetupWindow::createControls() {
     Frame1 = new QGroupBox(QStringLiteral("-"), this);
     Frame1->setGeometry(281, 13, 291, 136);
     using namespace MidiSetupKit;
@@ -274,7 +274,7 @@ void MidiDeviceSetupWindow::setPortsEnabled(bool on) {
         openUnitOutput();
         openUnitInput();
         if (ChKbd->isChecked()) openControllerInput();
-        MidiInput::Poll();
+        MidiInput::pollUnit();
     } else {
         closeUnitOutput();
         closeUnitInput();
@@ -301,7 +301,7 @@ void MidiDeviceSetupWindow::ChKbd_MouseUp() {
 }
 
 void MidiDeviceSetupWindow::Welcl_Action() { hide(); }
-void MidiDeviceSetupWindow::Gtt_Action() { MidiInput::Poll(); }
+void MidiDeviceSetupWindow::Gtt_Action() { MidiInput::pollUnit(); }
 void MidiDeviceSetupWindow::okwc_Action() { setPortsEnabled(true); }
 void MidiDeviceSetupWindow::cex2_Action() { setPortsEnabled(false); }
 
@@ -309,14 +309,14 @@ void MidiDeviceSetupWindow::cbi_Change() {
     if (State::echoGuard) return;
     State::unitInputRow = MidiSetupKit::selectedRow(cbi);
     openUnitInput();
-    MidiInput::Poll();
+    MidiInput::pollUnit();
 }
 
 void MidiDeviceSetupWindow::Cbo_Change() {
     if (State::echoGuard) return;
     State::unitOutputRow = MidiSetupKit::selectedRow(Cbo);
     openUnitOutput();
-    MidiInput::Poll();
+    MidiInput::pollUnit();
 }
 
 void MidiDeviceSetupWindow::cbk_Change() {
@@ -338,7 +338,7 @@ void MidiDeviceSetupWindow::Reset_Action() {
     closeUnitInput();
     closeUnitOutput();
     scanPorts();
-    MidiInput::Poll();
+    MidiInput::pollUnit();
 }
 
 void MidiDeviceSetupWindow::More_Action() { setFixedSize(kWidth, height() == kShortHeight ? kTallHeight : kShortHeight); }

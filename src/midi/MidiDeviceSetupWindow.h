@@ -99,7 +99,7 @@ protected:
 
 private:
     MidiDeviceSetupWindow();
-    void CreateControls();
+    void createControls();
     void message(const QString& text);
     void hookInput(MidiDevices::InputPort& port, QLabel* line, bool controller);
     bool noticeShown_ = false;

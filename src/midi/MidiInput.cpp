@@ -102,7 +102,7 @@ void receiveChunk(const std::string& chunk) {
     }
 }
 
-void Poll() {
+void pollUnit() {
     MidiSetupView::get()->setStat("Not Connected");
     if (sendIdentityRequest) sendIdentityRequest();
 }

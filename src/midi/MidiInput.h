@@ -66,7 +66,7 @@ extern std::function<void(int32_t)> onDrumRunState;
 void receiveChunk(const std::string& chunk);
 
 // "Not Connected" on the "Midi Setup" window, then the identity request.
-void Poll();
+void pollUnit();
 
 // Back to the start values (assembly empty, counters 0, switches false, no
 // hooks: no hand-over, no identity request, no run-state hook, no held

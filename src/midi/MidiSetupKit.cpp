@@ -156,7 +156,7 @@ void activated(QCheckBox* CheckMS, QCheckBox* MidiClockCheck, int& boxGuard) {
     MidiClockCheck->setChecked(MidiInput::clockSensing);
     MidiInput::clockSensing = MidiClockCheck->isChecked();  // its action, whether or not the tick changed
     boxGuard = 0;
-    MidiInput::Poll();
+    MidiInput::pollUnit();
 }
 
 void frame(QDialog* window, int width, int height) {

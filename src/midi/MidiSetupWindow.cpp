@@ -34,7 +34,7 @@ MidiSetupWindow* MidiSetupWindow::existing() { return g_window; }
 
 MidiSetupWindow::MidiSetupWindow() {
     MidiSetupKit::frame(this, kWidth, kShortHeight);
-    CreateControls();
+    createControls();
     MidiSetupView::set(this);
     TransportTimer::install();
     Transport::setSink(MidiPorts::portSink());
@@ -46,7 +46,7 @@ MidiSetupWindow::~MidiSetupWindow() {
     if (g_window == this) g_window = nullptr;
 }
 
-void MidiSetupWindow::CreateControls() {
+void MidiSetupWindow::createControls() {
     Frame1 = new QGroupBox(QStringLiteral("-"), this);
     Frame1->setGeometry(276, 7, 301, 135);
     using namespace MidiSetupKit;
@@ -134,7 +134,7 @@ void MidiSetupWindow::ChKbd_Action() {
 
 void MidiSetupWindow::Welcl_Action() { hide(); }
 
-void MidiSetupWindow::Gtt_Action() { MidiInput::Poll(); }
+void MidiSetupWindow::Gtt_Action() { MidiInput::pollUnit(); }
 
 void MidiSetupWindow::cbi_Change() {
     const int row = selectedRow(cbi);
@@ -164,7 +164,7 @@ void MidiSetupWindow::CheckMS_Action() {
 void MidiSetupWindow::Reset1_Action() {
     MidiPorts::closeClient();
     scanPorts();
-    MidiInput::Poll();
+    MidiInput::pollUnit();
 }
 
 void MidiSetupWindow::More1_Action() { setFixedSize(kWidth, height() == kShortHeight ? kTallHeight : kShortHeight); }

@@ -88,6 +88,6 @@ protected:
 
 private:
     MidiSetupWindow();
-    void CreateControls();
+    void createControls();
     bool noticeShown_ = false;
 };

@@ -102,7 +102,7 @@ void ReceiveWindow::Event_Activate() {
 
 void ReceiveWindow::Event_Close() {
     Timer1->stop();
-    UnitLink::BankReceiveEnded();
+    UnitLink::noteBankReceiveEnded();
     State::transferRunning = false;
     State::transferKind = 0;
     MidiInput::pointersEnabled = true;

@@ -32,7 +32,7 @@ void handleEditPresetDump(const std::string& msg);
 void handleEditDrumBeatDump(const std::string& msg);
 void handleGlobalDump(const std::string& msg);
 
-// Stored dumps: preset (02) for the user (_U) or factory (_F) bank receive,
+// Stored dumps: preset (02) for the user or the factory bank receive,
 // drum beat (03). While a bank receive of that kind runs, the item goes into
 // slot State::transferSlot and the next one is requested; while any other transfer
 // runs it is dropped; outside a transfer it goes into the current user slot
@@ -52,18 +52,18 @@ enum class EditCommand { Write, CopyPreset, AddCurrent, WriteDrum, CopyDrum };
 // kAnswerWaitMs after the latest press of its command; then it lapses, so a
 // later dump serves nothing, and the status line says that the unit did not
 // answer that command.
-void AwaitAnswer(EditCommand command);
+void awaitAnswer(EditCommand command);
 constexpr int kAnswerWaitMs = 5000;
 
 // Notes a request sent to the unit (requestDump): a stored preset asked for
-// is awaited by the bank receive (BankReceiveEnded).
-void NoteEditRequest(int32_t cmd);
+// is awaited by the bank receive (noteBankReceiveEnded).
+void noteRequestSent(int32_t cmd);
 
 // The Receive window ends: a stored preset it asked for and has not had yet
 // is still on its way. That answer, when it comes within 2 s, is dropped, so
 // it lands neither in the first slot of the next receive nor in the current
 // user preset.
-void BankReceiveEnded();
+void noteBankReceiveEnded();
 
 // Forgets pending expiries.
 void reset();

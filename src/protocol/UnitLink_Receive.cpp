@@ -173,7 +173,7 @@ void presetStored(const std::string& msg, int bank) {
 
 }  // namespace
 
-void AwaitAnswer(EditCommand command) {
+void awaitAnswer(EditCommand command) {
     AnswerWait& wait = g_waits[static_cast<std::size_t>(command)];
     const unsigned press = ++wait.press;
     RequestTimers::after(kAnswerWaitMs, [&wait, press] {
@@ -183,11 +183,11 @@ void AwaitAnswer(EditCommand command) {
     });
 }
 
-void NoteEditRequest(int32_t cmd) {
+void noteRequestSent(int32_t cmd) {
     if (cmd == kRequestStoredPreset) g_bank.awaiting = true;
 }
 
-void BankReceiveEnded() {
+void noteBankReceiveEnded() {
     if (!g_bank.awaiting) return;
     g_bank.awaiting = false;
     g_bank.stale = true;

@@ -45,9 +45,9 @@ struct Outcome {
 
 // Whether text holds the key's opening tag with a closing tag after it.
 bool sectionFound(const std::string& text, const std::string& key) {
-    const std::string open = SectionFiles::OpenTag(key);
+    const std::string open = SectionFiles::openTag(key);
     const std::size_t at = text.find(open);
-    return at != std::string::npos && text.find(SectionFiles::CloseTag(key), at + open.size()) != std::string::npos;
+    return at != std::string::npos && text.find(SectionFiles::closeTag(key), at + open.size()) != std::string::npos;
 }
 
 // Holds every value of the data part to its parameter's range.
@@ -178,7 +178,7 @@ void loadAutomaticTemplates(int32_t kind) {
     const bool damaged = outcome.found == Found::Unreadable || outcome.found == Found::NoSection;
     if (!damaged && !outcome.overfull) return;
 
-    const std::optional<std::string> aside = Files::KeepAside(path);
+    const std::optional<std::string> aside = Files::keepAside(path);
     if (!aside) g_autoBlocked[static_cast<std::size_t>(kind)] = true;
     std::string text = "The template file " + path;
     if (damaged) {
@@ -198,7 +198,7 @@ bool saveAutomaticTemplates(int32_t kind) {
     const std::string path = autoPath(*k);
     if (g_autoBlocked[static_cast<std::size_t>(kind)]) {
         // Left as it is; at quit the user hears that the list was not saved.
-        if (App::isQuitting()) App::NoteNotSavedAtQuit(path);
+        if (App::isQuitting()) App::noteNotSavedAtQuit(path);
         std::fprintf(stderr, "KuvoCubeSE: could not write %s\n", path.c_str());
         return false;
     }

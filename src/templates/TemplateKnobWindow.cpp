@@ -77,7 +77,7 @@ TemplateKnobWindow::TemplateKnobWindow(const KnobLayout::Window& layout)
     : TemplateWindow(nullptr, frameFlags()), layout_(layout) {
     setObjectName(QString::fromLatin1(layout.name));
     Layout();
-    CreateControls();
+    createControls();
     AddMenuHandlers();
     // The window's background is painted by Event_Paint.
     content()->installEventFilter(this);
@@ -93,7 +93,7 @@ void TemplateKnobWindow::Layout() {
     setContentSize(layout_.width, layout_.height);
 }
 
-void TemplateKnobWindow::CreateControls() {
+void TemplateKnobWindow::createControls() {
     for (const Row& row : layout_.rows) create(row);
 }
 
@@ -215,17 +215,17 @@ void TemplateKnobWindow::open() {
 
 Parameter* TemplateKnobWindow::mainParC(int index) {
     MainWindow* m = MainWindow::existing();
-    return m ? RuntimeWindowControlByNameIndex<Parameter>(m, "ParC", index) : nullptr;
+    return m ? findControlMember<Parameter>(m, "ParC", index) : nullptr;
 }
 
 EffectSwitch* TemplateKnobWindow::mainParFX(int index) {
     MainWindow* m = MainWindow::existing();
-    return m ? RuntimeWindowControlByNameIndex<EffectSwitch>(m, "ParFX", index) : nullptr;
+    return m ? findControlMember<EffectSwitch>(m, "ParFX", index) : nullptr;
 }
 
 StaticText* TemplateKnobWindow::mainLabFX(int index) {
     MainWindow* m = MainWindow::existing();
-    return m ? RuntimeWindowControlByNameIndex<StaticText>(m, "LabFX", index) : nullptr;
+    return m ? findControlMember<StaticText>(m, "LabFX", index) : nullptr;
 }
 
 void TemplateKnobWindow::mirror(int index, std::initializer_list<Mirror> steps) {

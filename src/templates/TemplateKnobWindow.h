@@ -214,7 +214,7 @@ protected:
 
 private:
     void Layout();
-    void CreateControls();
+    void createControls();
     void AddMenuHandlers();
     void create(const KnobLayout::Row& row);
 

@@ -46,7 +46,7 @@ TemplateListWindow::TemplateListWindow(int32_t kind, Frame frame)
     : TemplateWindow(nullptr, frameFlags(Qt::Window)), listedKind(kind), frame_(frame) {
     setObjectName(frame == Frame::Drawer ? "DrumBeatTemplateWindow" : "StepTemplateWindow");
     Layout();
-    CreateControls();
+    createControls();
     AddMenuHandlers();
 }
 
@@ -59,7 +59,7 @@ void TemplateListWindow::Layout() {
     setContentSize(kWidth, kHeight);
 }
 
-void TemplateListWindow::CreateControls() {
+void TemplateListWindow::createControls() {
     makeAutoSend(QRect(293, 132, 113, 14), "Auto Send", false, kPoints);
     makeRenameField(QRect(20, 24, 196, 18), QColor(0xd4, 0xff, 0x23), kPoints);
     makeList(QRect(8, 46, 240, 200), kPoints);

@@ -60,7 +60,7 @@ public:
 
     // ---- Building ----
     void Layout();
-    void CreateControls();
+    void createControls();
     void AddMenuHandlers();
 
     // ---- Handlers ----

@@ -157,7 +157,7 @@ void saveTemplateFileAs(int32_t kind);
 // A knob window's automatic template file, App::preferencesPath + its name. Both
 // do nothing while preferencesPath is empty or for a kind without such a file.
 // Opening: loads it. A file that cannot be read, holds no section of the kind
-// or more than 1001 entries is kept aside (Files::KeepAside; an
+// or more than 1001 entries is kept aside (Files::keepAside; an
 // over-full one still loads its first 1001) and the user told once; one that
 // could not be moved aside is never saved over.
 void loadAutomaticTemplates(int32_t kind);

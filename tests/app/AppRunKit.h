@@ -78,7 +78,7 @@ inline RunReport runOnce(const std::function<void()>& duringRun) {
         });
     });
     poll.start();
-    r.exitCode = App::Run();
+    r.exitCode = App::runProgram();
     return r;
 }
 

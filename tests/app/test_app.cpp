@@ -394,8 +394,8 @@ TEST(AppClose, SavesThatFailAtQuitAreToldAndTheQuitStillEnds) {
                     shown.push_back(box->text().toStdString());
     });
     look.start();
-    const int timeout = App::QuitNoticeTimeoutMs;
-    App::QuitNoticeTimeoutMs = 300;
+    const int timeout = App::quitNoticeTimeoutMs;
+    App::quitNoticeTimeoutMs = 300;
     testing::internal::CaptureStderr();
     const RunReport run = runOnce([&] {
         ASSERT_NE(LibraryWindow::get(), nullptr);                     // the library file is written at quit
@@ -405,7 +405,7 @@ TEST(AppClose, SavesThatFailAtQuitAreToldAndTheQuitStillEnds) {
     });
     testing::internal::GetCapturedStderr();
     ::chmod(prefs.c_str(), 0755);
-    App::QuitNoticeTimeoutMs = timeout;
+    App::quitNoticeTimeoutMs = timeout;
 
     EXPECT_EQ(run.exitCode, 0);
     ASSERT_EQ(shown.size(), 1u);
@@ -461,7 +461,7 @@ TEST(AppClose, AFileThatCannotBeWrittenDoesNotCostTheOther) {
         ASSERT_TRUE(fs::is_regular_file(prefs / c.written));
         EXPECT_GT(fs::file_size(prefs / c.written), 0u);
         EXPECT_NE(err.find(c.blocked), std::string::npos) << err;
-        EXPECT_EQ(App::TakeNotSavedAtQuit(), std::vector<std::string>{(prefs / c.blocked).string()});
+        EXPECT_EQ(App::takeNotSavedAtQuit(), std::vector<std::string>{(prefs / c.blocked).string()});
     }
     resetAll();
 }
@@ -524,7 +524,7 @@ TEST(AppErrors, AnErrorNoHandlerCatchesLeavesTheProgramRunning) {
 TEST(AppErrors, AnErrorInTheOpenStepEndsThatStepOnly) {
     application();
     testing::internal::CaptureStderr();
-    const bool finished = App::Guarded([] { throw std::runtime_error("open step failed"); });
+    const bool finished = App::runGuarded([] { throw std::runtime_error("open step failed"); });
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(finished);
     EXPECT_NE(err.find("open step failed"), std::string::npos);

@@ -181,7 +181,7 @@ int runOnce(const std::function<void(MainWindow*)>& duringRun) {
         });
     });
     poll.start();
-    return App::Run();
+    return App::runProgram();
 }
 
 const std::string kIdentityRequest = "F0 7E 7F 06 01 F7";

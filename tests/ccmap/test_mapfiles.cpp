@@ -226,11 +226,11 @@ TEST_F(MapFiles, ADefaultMapThatCannotBeMovedAsideIsNeverSavedOver) {
     EXPECT_FALSE(saveMapFile(App::preferencesPath + "defult._cc"));
     EXPECT_EQ(coretest::readAll(dir + "defult._cc"), damaged);
     // Refused at quit, it is named in the quit's notice of files not saved.
-    EXPECT_TRUE(App::TakeNotSavedAtQuit().empty());
+    EXPECT_TRUE(App::takeNotSavedAtQuit().empty());
     App::setQuitting(true);
     EXPECT_FALSE(SaveDefaultMap());
     App::setQuitting(false);
-    EXPECT_EQ(App::TakeNotSavedAtQuit(), std::vector<std::string>{App::preferencesPath + "defult._cc"});
+    EXPECT_EQ(App::takeNotSavedAtQuit(), std::vector<std::string>{App::preferencesPath + "defult._cc"});
     // The next opening neither reads it nor tells the user again.
     EXPECT_FALSE(LoadDefaultMap());
     EXPECT_EQ(messages().size(), 1u);

@@ -21,7 +21,7 @@ inline void loadSkin() {
     Pictures::setSource(nullptr);
     Pictures::releaseAll();
     ValueLabels::LoadLabels();
-    App::LoadKnob();
+    App::loadKnobFrames();
     State::greenLedFaces = {Pictures::IledGx0(), Pictures::IledGx1(), nullptr};
     State::redLedFaces = {Pictures::IledR0(), Pictures::IledR1(), nullptr};
 }

@@ -135,7 +135,7 @@ TEST_F(PicturesTest, CursorsAreReadOnEveryRequest) {
 
 TEST_F(PicturesTest, LoadKnobFillsTheFrameTable) {
     for (int n = 0; n < 57; ++n) src.pictures[Pictures::find("knb" + std::to_string(n))->id] = filled(2, 2, QColor(n, 0, 0));
-    App::LoadKnob();
+    App::loadKnobFrames();
     for (int n = 0; n < 57; ++n) EXPECT_EQ(State::knobFrames[std::size_t(n)].get(), Pictures::knb(n).get()) << n;
     EXPECT_EQ(State::knobFrames[57].get(), State::knobFrames[56].get());
     EXPECT_FALSE(State::knobFrames[58]);

@@ -50,7 +50,7 @@ inline std::vector<std::string> listFolder(const std::string& dir) {
     return names;
 }
 
-// Puts a file at every name Files::KeepAside could give path, so
+// Puts a file at every name Files::keepAside could give path, so
 // that it cannot keep path aside.
 inline void takeEveryAsideName(const std::string& path) {
     for (int n = 0; n < Files::kKeepAsideNames; ++n)

@@ -243,13 +243,13 @@ TEST_F(DataFiles, GoodAutomaticFileLoadsWithoutNotice) {
     State::presetBanks[0][9]->Name = "KEPT";
     ASSERT_TRUE(SectionFiles::saveAutomaticDataFile());
     State::reset();
-    EXPECT_EQ(SectionFiles::LoadAutomaticDataFile(), "");
+    EXPECT_EQ(SectionFiles::loadAutomaticDataFile(), "");
     EXPECT_EQ(State::presetBanks[0][9]->Name, "KEPT" + std::string(46, ' '));
     EXPECT_EQ(listFolder(dir), std::vector<std::string>{"kcub.dat"});
 }
 
 TEST_F(DataFiles, MissingAutomaticFileGivesTheDefaults) {
-    EXPECT_EQ(SectionFiles::LoadAutomaticDataFile(), "");
+    EXPECT_EQ(SectionFiles::loadAutomaticDataFile(), "");
     EXPECT_EQ(State::presetBanks[1][0]->Data, rec(defaults("UPB"), 0, 74));
     EXPECT_TRUE(listFolder(dir).empty());
 }
@@ -263,9 +263,9 @@ TEST_F(DataFiles, DamagedAutomaticFileIsKeptAside) {
     writeAll(dir + "kcub.dat", file);
 
     State::reset();
-    const std::string notice = SectionFiles::LoadAutomaticDataFile();
+    const std::string notice = SectionFiles::loadAutomaticDataFile();
     EXPECT_NE(notice.find("kcub.dat.bad"), std::string::npos);
-    EXPECT_EQ(SectionFiles::StartupNotice, notice);
+    EXPECT_EQ(SectionFiles::startupNotice, notice);
     EXPECT_EQ(readAll(dir + "kcub.dat.bad"), file);
     EXPECT_FALSE(std::filesystem::exists(dir + "kcub.dat"));
     // What was still readable is used; the rest comes from the defaults.
@@ -279,7 +279,7 @@ TEST_F(DataFiles, DamagedAutomaticFileIsKeptAside) {
 
 TEST_F(DataFiles, UnreadableAutomaticFileIsKeptAside) {
     std::filesystem::create_directory(dir + "kcub.dat");  // exists, cannot be read as a file
-    EXPECT_NE(SectionFiles::LoadAutomaticDataFile(), "");
+    EXPECT_NE(SectionFiles::loadAutomaticDataFile(), "");
     EXPECT_TRUE(std::filesystem::is_directory(dir + "kcub.dat.bad"));
     ASSERT_TRUE(State::presetBanks[0][0]);
     EXPECT_EQ(State::presetBanks[0][0]->Data, rec(defaults("UPB"), 0, 74));
@@ -287,11 +287,11 @@ TEST_F(DataFiles, UnreadableAutomaticFileIsKeptAside) {
 
 TEST_F(DataFiles, ASecondDamagedFileNeverReplacesTheFirstCopy) {
     writeAll(dir + "kcub.dat", "first damaged file");
-    const std::string first = SectionFiles::LoadAutomaticDataFile();
+    const std::string first = SectionFiles::loadAutomaticDataFile();
     ASSERT_TRUE(SectionFiles::saveAutomaticDataFile());  // the quit writes a sound file
     writeAll(dir + "kcub.dat", "second damaged file");
     State::reset();
-    const std::string second = SectionFiles::LoadAutomaticDataFile();
+    const std::string second = SectionFiles::loadAutomaticDataFile();
 
     EXPECT_NE(first.find(dir + "kcub.dat.bad;"), std::string::npos) << first;
     EXPECT_NE(second.find(dir + "kcub.dat.bad.1;"), std::string::npos) << second;
@@ -304,7 +304,7 @@ TEST_F(DataFiles, ASecondDamagedFileNeverReplacesTheFirstCopy) {
 TEST_F(DataFiles, DamagedAutomaticFileThatCannotBeMovedAsideIsNotSavedOver) {
     writeAll(dir + "kcub.dat", "not a data file");
     coretest::takeEveryAsideName(dir + "kcub.dat");
-    EXPECT_NE(SectionFiles::LoadAutomaticDataFile().find("will not be saved over"), std::string::npos);
+    EXPECT_NE(SectionFiles::loadAutomaticDataFile().find("will not be saved over"), std::string::npos);
     ASSERT_TRUE(State::presetBanks[0][0]);  // the banks come from the defaults all the same
     EXPECT_FALSE(SectionFiles::saveAutomaticDataFile());
     EXPECT_EQ(readAll(dir + "kcub.dat"), "not a data file");

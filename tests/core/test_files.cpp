@@ -164,7 +164,7 @@ TEST(KeepAside, TakesTheFirstFreeNameAndLeavesEveryEarlierCopy) {
         writeAll(path, "damaged");
         for (const std::string& t : c.takenFiles) writeAll(path + t, "earlier" + t);
 
-        EXPECT_EQ(Files::KeepAside(path), path + c.expected);
+        EXPECT_EQ(Files::keepAside(path), path + c.expected);
         EXPECT_FALSE(std::filesystem::exists(path));
         EXPECT_EQ(readAll(path + c.expected), "damaged");
         for (const std::string& t : c.takenFiles) EXPECT_EQ(readAll(path + t), "earlier" + t);
@@ -179,14 +179,14 @@ TEST(KeepAside, ANameHeldByAFolderOrADanglingLinkIsTaken) {
     const std::string folder = dir + "kcubed.ini";
     std::filesystem::create_directories(folder + "/mine");
     std::filesystem::create_directory(folder + ".bad");
-    EXPECT_EQ(Files::KeepAside(folder), folder + ".bad.1");
+    EXPECT_EQ(Files::keepAside(folder), folder + ".bad.1");
     EXPECT_TRUE(std::filesystem::is_empty(folder + ".bad"));
     EXPECT_TRUE(std::filesystem::is_directory(folder + ".bad.1/mine"));
 
     const std::string file = dir + "kcub.dat";
     writeAll(file, "damaged");
     std::filesystem::create_symlink(dir + "nowhere", file + ".bad");
-    EXPECT_EQ(Files::KeepAside(file), file + ".bad.1");
+    EXPECT_EQ(Files::keepAside(file), file + ".bad.1");
     EXPECT_TRUE(std::filesystem::is_symlink(file + ".bad"));
     EXPECT_FALSE(std::filesystem::exists(dir + "nowhere"));
     EXPECT_EQ(readAll(file + ".bad.1"), "damaged");
@@ -197,15 +197,15 @@ TEST(KeepAside, NoFreeNameOrNoFileLeavesEverythingAsItIs) {
     const std::string path = dir + "kcub.dat";
     writeAll(path, "damaged");
     coretest::takeEveryAsideName(path);
-    EXPECT_EQ(Files::KeepAside(path), std::nullopt);
+    EXPECT_EQ(Files::keepAside(path), std::nullopt);
     EXPECT_EQ(readAll(path), "damaged");
     EXPECT_EQ(readAll(path + ".bad.999"), "taken");
     EXPECT_EQ(listFolder(dir).size(), std::size_t(Files::kKeepAsideNames) + 1);
 
     const std::string other = dir + "other/";
     std::filesystem::create_directory(other);
-    EXPECT_EQ(Files::KeepAside(other + "missing"), std::nullopt);
-    EXPECT_EQ(Files::KeepAside(""), std::nullopt);
+    EXPECT_EQ(Files::keepAside(other + "missing"), std::nullopt);
+    EXPECT_EQ(Files::keepAside(""), std::nullopt);
     EXPECT_TRUE(listFolder(other).empty());
 }
 
@@ -221,8 +221,8 @@ TEST(WriteTemporaries, OnlyTheWritersOwnNamesArePicked) {
         {"xkcub.dat.tmp0123abcd", false}, {"kcub.dat", false},             {"kcub.dax.tmp0123abcd", false},
         {"kcub.dat.TMP0123abcd", false},  {"kcub.dat.bad", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(AtomicFile::IsTemporaryOf(c.name, "kcub.dat"), c.temporary) << c.name;
-    EXPECT_FALSE(AtomicFile::IsTemporaryOf(".tmp0123abcd", ""));
+    for (const Case& c : cases) EXPECT_EQ(AtomicFile::isTemporaryOf(c.name, "kcub.dat"), c.temporary) << c.name;
+    EXPECT_FALSE(AtomicFile::isTemporaryOf(".tmp0123abcd", ""));
 
 }
 
@@ -246,18 +246,18 @@ TEST(WriteTemporaries, ASaveKilledBeforeItsRenameLeavesATemporaryThatIsCleared) 
     ASSERT_TRUE(WIFSIGNALED(status));
     const std::vector<std::string> left = listFolder(dir);
     ASSERT_EQ(left.size(), 2u);
-    EXPECT_TRUE(AtomicFile::IsTemporaryOf(left[1], "kcub.dat")) << left[1];
+    EXPECT_TRUE(AtomicFile::isTemporaryOf(left[1], "kcub.dat")) << left[1];
 
     const std::string_view own[] = {"kcubed.ini", "kcub.dat"};
-    EXPECT_EQ(AtomicFile::RemoveStaleTemporaries(dir, own), 1);
+    EXPECT_EQ(AtomicFile::removeStaleTemporaries(dir, own), 1);
     EXPECT_EQ(listFolder(dir), std::vector<std::string>{"kcub.dat"});
     EXPECT_EQ(readAll(path), "the old content");
 }
 
 TEST(WriteTemporaries, TheWriteCheckLeavesNothingBehind) {
     const std::string dir = coretest::scratch();
-    ASSERT_TRUE(AtomicFile::CanCreateBeside(dir + "kcub.dat"));
+    ASSERT_TRUE(AtomicFile::canCreateBeside(dir + "kcub.dat"));
     EXPECT_TRUE(listFolder(dir).empty());
-    EXPECT_FALSE(AtomicFile::CanCreateBeside(dir + "nofolder/kcub.dat"));
-    EXPECT_FALSE(AtomicFile::CanCreateBeside(""));
+    EXPECT_FALSE(AtomicFile::canCreateBeside(dir + "nofolder/kcub.dat"));
+    EXPECT_FALSE(AtomicFile::canCreateBeside(""));
 }

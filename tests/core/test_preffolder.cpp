@@ -64,13 +64,13 @@ TEST_F(PreferencesFolder, StaleTemporariesOfTheProgramsFilesAreRemovedAndNothing
     for (const auto& name : kept) EXPECT_EQ(readAll(dir + name), "mine") << name;
     EXPECT_EQ(readAll(dir + "kcub.dat.tmp89abcdef/inside"), "mine");
     EXPECT_EQ(readAll(outside), "mine");
-    EXPECT_EQ(App::FolderNotice, "");
+    EXPECT_EQ(App::folderNotice, "");
 }
 
 TEST_F(PreferencesFolder, AWritableFolderGivesNoNoticeAndKeepsNoProbe) {
     writeAll(dir + "kcub.dat", "mine");
     EXPECT_TRUE(App::preparePreferencesFolder());
-    EXPECT_EQ(App::FolderNotice, "");
+    EXPECT_EQ(App::folderNotice, "");
     EXPECT_EQ(listFolder(dir), std::vector<std::string>{"kcub.dat"});
 }
 
@@ -82,7 +82,7 @@ TEST_F(PreferencesFolder, AReadOnlyFolderIsToldOnceByName) {
     ::chmod(dir.c_str(), 0555);
     EXPECT_FALSE(App::preparePreferencesFolder());
     const std::string folder = dir.substr(0, dir.size() - 1);
-    EXPECT_EQ(App::FolderNotice, "The preferences folder " + folder +
+    EXPECT_EQ(App::folderNotice, "The preferences folder " + folder +
                                      " cannot be written to. Settings and presets will not be saved there.");
     ::chmod(dir.c_str(), 0755);
     EXPECT_EQ(listFolder(dir), (std::vector<std::string>{"kcub.dat", "kcub.dat.tmp0123abcd"}));
@@ -91,5 +91,5 @@ TEST_F(PreferencesFolder, AReadOnlyFolderIsToldOnceByName) {
 TEST_F(PreferencesFolder, NoFolderNoCheck) {
     App::preferencesPath.clear();
     EXPECT_FALSE(App::preparePreferencesFolder());
-    EXPECT_EQ(App::FolderNotice, "");
+    EXPECT_EQ(App::folderNotice, "");
 }

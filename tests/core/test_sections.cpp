@@ -51,11 +51,11 @@ TEST_F(Sections, TagsAreTwentyBytesForEveryKey) {
                    Case{"FTMP", "Kuvo Cube EFF TEMPL>"}, Case{"DTMP", "Kuvo Cube DLY TEMPL>"},
                    Case{"RTMP", "Kuvo Cube REV TEMPL>"}, Case{"GLOB", "Kuvo Cube GLOBAL ST>"}}) {
         SCOPED_TRACE(c.key);
-        EXPECT_EQ(SectionFiles::OpenTag(c.key), c.open);
-        EXPECT_EQ(SectionFiles::OpenTag(c.key).size(), 20u);
-        EXPECT_EQ(SectionFiles::CloseTag(c.key), "<" + std::string(c.open).substr(0, 19));
+        EXPECT_EQ(SectionFiles::openTag(c.key), c.open);
+        EXPECT_EQ(SectionFiles::openTag(c.key).size(), 20u);
+        EXPECT_EQ(SectionFiles::closeTag(c.key), "<" + std::string(c.open).substr(0, 19));
     }
-    EXPECT_EQ(SectionFiles::OpenTag("XYZ"), "");
+    EXPECT_EQ(SectionFiles::openTag("XYZ"), "");
 }
 
 TEST_F(Sections, ReadingBankBodies) {

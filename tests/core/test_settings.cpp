@@ -120,7 +120,7 @@ TEST_F(Settings, NumberLines) {
                    Case{"99999999999", INT32_MAX}, Case{"-99999999999", INT32_MIN}, Case{"2147483647", INT32_MAX},
                    Case{"-2147483648", INT32_MIN}}) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(App::LineNumber(c.text), c.value);
+        EXPECT_EQ(App::parseLineNumber(c.text), c.value);
     }
 }
 

@@ -294,7 +294,7 @@ TEST_F(DrumBeatWindowTest, CloseBoxEscapeAndFileCloseOnlyHideTheWindowWithItsSta
 TEST_F(DrumBeatWindowTest, AtQuitTheWindowClosesAndNoneIsBuiltAgain) {
     QPointer<DrumBeatWindow> w = DrumBeatWindow::get();
     w->show();
-    App::Quit();
+    App::closeAllAndQuit();
     EXPECT_TRUE(App::isQuitting());
     EXPECT_EQ(State::drumBeatWindowOpen, 0);
     EXPECT_FALSE(w->isVisible());

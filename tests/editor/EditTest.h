@@ -30,8 +30,8 @@ namespace edittest {
 
 // "F0 00 01 05 01 00 02 00 01 02 kk pp lo hi F7": preset (kind 0) or global
 // (kind 2) parameter p := v, from the emulator's own message builder.
-inline std::string param(int p, int v) { return unitsim::hex(unitsim::msg::paramChange(0, p, v)); }
-inline std::string global(int g, int v) { return unitsim::hex(unitsim::msg::paramChange(2, g, v)); }
+inline std::string param(int p, int v) { return unitsim::hex(unitsim::msg::parameterChange(0, p, v)); }
+inline std::string global(int g, int v) { return unitsim::hex(unitsim::msg::parameterChange(2, g, v)); }
 
 // The library window, if one was made.
 inline LibraryWindow* libraryWindow() {

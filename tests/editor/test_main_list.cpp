@@ -83,7 +83,7 @@ protected:
         dir = std::make_unique<QTemporaryDir>();
         App::preferencesPath = dir->path().toStdString() + "/";
         for (const auto& [cat, p] : filed) ASSERT_TRUE(Library::addToCategoryQuietly(p, cat));
-        ASSERT_TRUE(Library::saveLibraryTo(Library::AutomaticLibraryPath()));
+        ASSERT_TRUE(Library::saveLibraryTo(Library::automaticLibraryPath()));
         Library::reset();
     }
     // Three items in category 0, two in category 3.

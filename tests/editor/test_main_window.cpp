@@ -95,35 +95,35 @@ const Single kSingles[] = {
 };
 
 QWidget* widget(MainWindow* w, const char* name, int index) {
-    return qobject_cast<QWidget*>(index == kSingle ? RuntimeWindowControlByName(w, name)
-                                                   : RuntimeWindowControlByNameIndex(w, name, index));
+    return qobject_cast<QWidget*>(index == kSingle ? findControl(w, name)
+                                                   : findControlMember(w, name, index));
 }
 
 TEST_F(MainTest, EveryControlOfTheInventoryExistsWithItsClassAndNoOther) {
     MainWindow* w = open();
     for (const Array& a : inventory()) {
         for (int i : a.members) {
-            QObject* c = RuntimeWindowControlByNameIndex(w, a.name, i);
+            QObject* c = findControlMember(w, a.name, i);
             ASSERT_NE(c, nullptr) << a.name << " " << i;
             EXPECT_EQ(c->metaObject(), a.cls) << a.name << " " << i;
             EXPECT_EQ(c->objectName(), a.name);
         }
         // No member beyond the listed ones, and an array is no single control.
         EXPECT_EQ(w->findChildren<QObject*>(a.name).size(), qsizetype(a.members.size())) << a.name;
-        EXPECT_EQ(RuntimeWindowControlByName(w, a.name), nullptr) << a.name;
+        EXPECT_EQ(findControl(w, a.name), nullptr) << a.name;
     }
     for (const Single& s : kSingles) {
-        QObject* c = RuntimeWindowControlByName(w, s.name);
+        QObject* c = findControl(w, s.name);
         ASSERT_NE(c, nullptr) << s.name;
         EXPECT_EQ(c->metaObject(), s.cls) << s.name;
         EXPECT_EQ(WindowControls::indexOf(c), -2147483647 - 1) << s.name;
-        EXPECT_EQ(RuntimeWindowControlByNameIndex(w, s.name, 0), nullptr) << s.name;
+        EXPECT_EQ(findControlMember(w, s.name, 0), nullptr) << s.name;
     }
     // The typed members are the same objects.
-    EXPECT_EQ(w->ParC[17], RuntimeWindowControlByNameIndex(w, "ParC", 17));
-    EXPECT_EQ(w->ParL[201], RuntimeWindowControlByNameIndex(w, "ParL", 201));
-    EXPECT_EQ(w->PrGrid, RuntimeWindowControlByName(w, "PrGrid"));
-    EXPECT_EQ(w->ReqTimer1, RuntimeWindowControlByName(w, "ReqTimer1"));
+    EXPECT_EQ(w->ParC[17], findControlMember(w, "ParC", 17));
+    EXPECT_EQ(w->ParL[201], findControlMember(w, "ParL", 201));
+    EXPECT_EQ(w->PrGrid, findControl(w, "PrGrid"));
+    EXPECT_EQ(w->ReqTimer1, findControl(w, "ReqTimer1"));
 }
 
 TEST_F(MainTest, GapsInTheMemberNumbersFindNothing) {
@@ -134,11 +134,11 @@ TEST_F(MainTest, GapsInTheMemberNumbersFindNothing) {
     };
     for (const Gap& g : {Gap{"ParC", 15}, Gap{"ParC", 18}, Gap{"LabC", 4}, Gap{"ParM", 0}, Gap{"ParM", 1},
                          Gap{"ParL", 0}, Gap{"ParC", 23}, Gap{"Nothing", 0}}) {
-        EXPECT_EQ(RuntimeWindowControlByNameIndex(w, g.name, g.index), nullptr) << g.name << " " << g.index;
+        EXPECT_EQ(findControlMember(w, g.name, g.index), nullptr) << g.name << " " << g.index;
     }
     EXPECT_EQ(w->ParC[15], nullptr);
     EXPECT_EQ(w->ParL[0], nullptr);
-    EXPECT_EQ(RuntimeWindowControlByName(w, "Nothing"), nullptr);
+    EXPECT_EQ(findControl(w, "Nothing"), nullptr);
 }
 
 TEST_F(MainTest, PlacesAsLaidOut) {

@@ -273,13 +273,13 @@ TEST_F(FilterSequencerWindowTest, EveryControlIsFoundByNameAndIndexWithItsClass)
     }
     for (const char* line : {"Line6", "Line8", "Line9", "Line10", "Line11", "Line12", "Line13", "Line14", "Line15",
                              "Line16"})
-        EXPECT_NE(RuntimeWindowControlByName<LineShape>(w, line), nullptr) << line;
-    EXPECT_EQ(RuntimeWindowControlByName(w, "Line7"), nullptr);
+        EXPECT_NE(findControl<LineShape>(w, line), nullptr) << line;
+    EXPECT_EQ(findControl(w, "Line7"), nullptr);
     // The members are the controls found by name.
-    EXPECT_EQ(RuntimeWindowControlByNameIndex(w, "Gen", 17), w->Gen[17]);
-    EXPECT_EQ(RuntimeWindowControlByNameIndex(w, "ParL", 37), w->ParL[37]);
-    EXPECT_EQ(RuntimeWindowControlByName(w, "Runner1"), w->Runner1);
-    EXPECT_EQ(RuntimeWindowControlByName(w, "SFC"), w->SFC);
+    EXPECT_EQ(findControlMember(w, "Gen", 17), w->Gen[17]);
+    EXPECT_EQ(findControlMember(w, "ParL", 37), w->ParL[37]);
+    EXPECT_EQ(findControl(w, "Runner1"), w->Runner1);
+    EXPECT_EQ(findControl(w, "SFC"), w->SFC);
 }
 
 TEST_F(FilterSequencerWindowTest, TheControlsStartWhereAndAsTheLayoutPutsThem) {
@@ -524,7 +524,7 @@ TEST_F(FilterSequencerWindowTest, APressOnAButtonLeavesTheKeysWithTheKeyControl)
 
 TEST_F(FilterSequencerWindowTest, AtQuitTheWindowClosesAndNoneIsBuiltAgain) {
     QPointer<FilterSequencerWindow> w = FilterSequencerWindow::get();  // hidden, and closed all the same
-    App::Quit();
+    App::closeAllAndQuit();
     EXPECT_EQ(State::filterSequencerOpen, 0);
     processDeletes();
     EXPECT_TRUE(w.isNull());

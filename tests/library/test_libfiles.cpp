@@ -380,7 +380,7 @@ TEST_F(LibFiles, SectionsAcrossReadPieces) {
             int32_t skipped = -1;
             if (read == InPieces) {
                 // A sound file is read in pieces; a damaged one is left to be read whole.
-                EXPECT_EQ(ReadLibraryInPieces(autoFile(), skipped), !c.damaged);
+                EXPECT_EQ(readLibraryInPieces(autoFile(), skipped), !c.damaged);
                 EXPECT_EQ(SectionFiles::libraryTextLoaded, !c.damaged);
                 if (c.damaged) {
                     EXPECT_EQ(categorySizes[2], 0);
@@ -390,7 +390,7 @@ TEST_F(LibFiles, SectionsAcrossReadPieces) {
             } else if (read == Opened) {
                 EXPECT_EQ(loadLibraryFile(autoFile()), c.items > 0);
             } else {
-                EXPECT_TRUE(LoadAutomaticLibraryOnce());
+                EXPECT_TRUE(loadAutomaticLibraryOnce());
                 EXPECT_EQ(main.messages.size(), c.damaged ? 1u : 0u);
             }
             ASSERT_EQ(categorySizes[2], c.items);
@@ -405,7 +405,7 @@ TEST_F(LibFiles, MissingOrEmptyAutomaticFileReadsNothing) {
     for (bool exists : {false, true}) {
         SCOPED_TRACE(exists);
         if (exists) writeAll(autoFile(), "");
-        EXPECT_FALSE(LoadAutomaticLibraryOnce());
+        EXPECT_FALSE(loadAutomaticLibraryOnce());
         EXPECT_FALSE(SectionFiles::libraryTextLoaded);
         EXPECT_TRUE(main.messages.empty());
         EXPECT_TRUE(window.log.empty());
@@ -415,16 +415,16 @@ TEST_F(LibFiles, MissingOrEmptyAutomaticFileReadsNothing) {
 TEST_F(LibFiles, AutomaticFileIsReadOnceAndWrittenAtQuit) {
     ASSERT_TRUE(saveLibraryTo(autoFile()));  // an empty library
     fill(9, 2);
-    ASSERT_TRUE(SaveAutomaticLibrary());
+    ASSERT_TRUE(saveAutomaticLibrary());
     Library::reset();
 
-    EXPECT_TRUE(LoadAutomaticLibraryOnce());
+    EXPECT_TRUE(loadAutomaticLibraryOnce());
     EXPECT_TRUE(SectionFiles::libraryTextLoaded);
     EXPECT_EQ(categorySizes[9], 2);
     EXPECT_EQ(window.catNu[9], "(2)");
     EXPECT_TRUE(main.messages.empty());
     // The second caller finds it read.
-    EXPECT_FALSE(LoadAutomaticLibraryOnce());
+    EXPECT_FALSE(loadAutomaticLibraryOnce());
     EXPECT_EQ(categorySizes[9], 2);
     EXPECT_EQ(listFolder(dir), std::vector<std::string>{"kcubplib.dat"});
 }
@@ -433,8 +433,8 @@ TEST_F(LibFiles, WithoutAPreferencesFolderNoFileIsTouched) {
     writeAll(dir + "kcubplib.dat", kOpen + record('a', "ONE", 0) + kClose);
     App::preferencesPath.clear();
     fill(0, 1);
-    EXPECT_FALSE(LoadAutomaticLibraryOnce());
-    EXPECT_FALSE(SaveAutomaticLibrary());
+    EXPECT_FALSE(loadAutomaticLibraryOnce());
+    EXPECT_FALSE(saveAutomaticLibrary());
     EXPECT_EQ(categorySizes[0], 1);
     EXPECT_EQ(readAll(dir + "kcubplib.dat"), kOpen + record('a', "ONE", 0) + kClose);
 }
@@ -455,17 +455,17 @@ TEST_F(LibFiles, DamagedAutomaticFileIsKeptAside) {
         SCOPED_TRACE(c.what);
         freshAutomaticFile(c.bytes);
 
-        EXPECT_TRUE(LoadAutomaticLibraryOnce());
+        EXPECT_TRUE(loadAutomaticLibraryOnce());
         EXPECT_EQ(categorySizes[2], c.read);
         EXPECT_EQ(readAll(autoFile() + ".bad"), c.bytes);
         EXPECT_FALSE(std::filesystem::exists(autoFile()));
         ASSERT_EQ(main.messages.size(), 1u);
         EXPECT_NE(main.messages[0].find(autoFile() + ".bad"), std::string::npos);
-        EXPECT_FALSE(LoadAutomaticLibraryOnce());
+        EXPECT_FALSE(loadAutomaticLibraryOnce());
         EXPECT_EQ(main.messages.size(), 1u);
 
         // Quit writes what was read; the damaged file stays aside.
-        ASSERT_TRUE(SaveAutomaticLibrary());
+        ASSERT_TRUE(saveAutomaticLibrary());
         EXPECT_EQ(readAll(autoFile()), std::string(1, '\0') + kOpen + (c.read ? good : "") + kClose);
         EXPECT_EQ(readAll(autoFile() + ".bad"), c.bytes);
     }
@@ -475,14 +475,14 @@ TEST_F(LibFiles, AutomaticFileSections) {
     for (const SectionCase& c : sectionCases()) {
         SCOPED_TRACE(c.what);
         freshAutomaticFile(c.bytes);
-        EXPECT_TRUE(LoadAutomaticLibraryOnce());
+        EXPECT_TRUE(loadAutomaticLibraryOnce());
         EXPECT_TRUE(SectionFiles::libraryTextLoaded);
         expectNames(c.names);
         EXPECT_EQ(std::filesystem::exists(autoFile() + ".bad"), c.damaged);
         EXPECT_EQ(main.messages.size(), c.damaged ? 1u : 0u);
         // The same bytes handed over as text read the same.
         resetAll();
-        EXPECT_EQ(ReadAutomaticLibraryText(c.bytes), c.damaged);
+        EXPECT_EQ(readAutomaticLibraryText(c.bytes), c.damaged);
         expectNames(c.names);
     }
 }
@@ -490,45 +490,45 @@ TEST_F(LibFiles, AutomaticFileSections) {
 TEST_F(LibFiles, AutomaticFileSavesBackByteForByte) {
     const std::string file = std::string(1, '\0') + kOpen + everyByteRecords() + kClose;
     writeAll(autoFile(), file);
-    EXPECT_TRUE(LoadAutomaticLibraryOnce());
+    EXPECT_TRUE(loadAutomaticLibraryOnce());
     EXPECT_TRUE(main.messages.empty());
-    ASSERT_TRUE(SaveAutomaticLibrary());
+    ASSERT_TRUE(saveAutomaticLibrary());
     EXPECT_EQ(readAll(autoFile()), file);
 }
 
 TEST_F(LibFiles, FullCategoryInTheAutomaticFileIsDamage) {
     fill(0, kItemsPerCategory);
     writeAll(autoFile(), kOpen + record('a', "ONEMORE", 0) + kClose);
-    EXPECT_TRUE(LoadAutomaticLibraryOnce());
+    EXPECT_TRUE(loadAutomaticLibraryOnce());
     EXPECT_TRUE(std::filesystem::exists(autoFile() + ".bad"));
     EXPECT_EQ(main.messages.size(), 1u);
 }
 
 TEST_F(LibFiles, UnreadableAutomaticFileIsKeptAside) {
     std::filesystem::create_directory(autoFile());  // exists, cannot be read as a file
-    EXPECT_TRUE(LoadAutomaticLibraryOnce());
+    EXPECT_TRUE(loadAutomaticLibraryOnce());
     EXPECT_TRUE(std::filesystem::is_directory(autoFile() + ".bad"));
     EXPECT_EQ(main.messages.size(), 1u);
     EXPECT_TRUE(SectionFiles::libraryTextLoaded);
-    EXPECT_TRUE(SaveAutomaticLibrary());
+    EXPECT_TRUE(saveAutomaticLibrary());
 }
 
 TEST_F(LibFiles, DamagedAutomaticFileThatCannotBeMovedAsideIsNotSavedOver) {
     const std::string bytes = kOpen + record('a', "ONE", 0) + "torn";
     writeAll(autoFile(), bytes);
     coretest::takeEveryAsideName(autoFile());  // the rename fails
-    EXPECT_TRUE(LoadAutomaticLibraryOnce());
+    EXPECT_TRUE(loadAutomaticLibraryOnce());
     ASSERT_EQ(main.messages.size(), 1u);
     EXPECT_NE(main.messages[0].find("will not be saved over"), std::string::npos);
     EXPECT_EQ(categorySizes[0], 0);
 
     fill(0, 3);
     App::setQuitting(true);
-    EXPECT_FALSE(SaveAutomaticLibrary());
+    EXPECT_FALSE(saveAutomaticLibrary());
     App::setQuitting(false);
     EXPECT_EQ(readAll(autoFile()), bytes);
     // Named in the quit's notice of files not saved.
-    EXPECT_EQ(App::TakeNotSavedAtQuit(), std::vector<std::string>{autoFile()});
+    EXPECT_EQ(App::takeNotSavedAtQuit(), std::vector<std::string>{autoFile()});
 }
 
 // ---- "Add Current" through the hook ----

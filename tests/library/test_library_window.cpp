@@ -60,7 +60,7 @@ TEST_F(LibraryWindowTest, EveryControlStandsInItsPlaceWithItsTextAndLook) {
     }
     for (const Expect& e : table) {
         const std::string id = std::string(e.name) + " " + std::to_string(e.index);
-        QObject* o = e.index == S ? RuntimeWindowControlByName(w, e.name) : RuntimeWindowControlByNameIndex(w, e.name, e.index);
+        QObject* o = e.index == S ? findControl(w, e.name) : findControlMember(w, e.name, e.index);
         auto* c = qobject_cast<QWidget*>(o);
         ASSERT_NE(c, nullptr) << id;
         EXPECT_STREQ(c->metaObject()->className(), e.cls) << id;
@@ -627,7 +627,7 @@ TEST_F(LibraryWindowTest, APressOnAButtonLeavesTheKeysWithTheSingleKeyControl) {
 TEST_F(LibraryWindowTest, TheCountOfAFullCategoryFitsItsLabel) {
     LibraryWindow* w = open();
     categorySizes[5] = Library::kItemsPerCategory;
-    const std::string full = Library::CountLabel(5);
+    const std::string full = Library::countLabel(5);
     categorySizes[5] = 0;
     ASSERT_EQ(full, "(5001)");
     for (int i : {0, 5, 23, 24, 31}) {
@@ -661,7 +661,7 @@ TEST_F(LibraryWindowTest, TheOpeningShowsTheNamesAndReadsTheAutomaticFileOnce) {
     // With one: the counts and the current category.
     fillCat(0, 2);
     fillCat(3, 5);
-    ASSERT_TRUE(Library::saveLibraryTo(Library::AutomaticLibraryPath()));
+    ASSERT_TRUE(Library::saveLibraryTo(Library::automaticLibraryPath()));
     Library::reset();
     State::currentCategory = 3;
     LibraryWindow* w = open();
@@ -678,9 +678,9 @@ TEST_F(LibraryWindowTest, TheOpeningShowsTheNamesAndReadsTheAutomaticFileOnce) {
 
 TEST_F(LibraryWindowTest, AfterTheMainWindowReadTheFileTheOpeningShowsTheLibraryWithoutReadingAgain) {
     fillCat(1, 4);
-    ASSERT_TRUE(Library::saveLibraryTo(Library::AutomaticLibraryPath()));
+    ASSERT_TRUE(Library::saveLibraryTo(Library::automaticLibraryPath()));
     Library::reset();
-    ASSERT_TRUE(Library::LoadAutomaticLibraryOnce());  // the main window's Library button
+    ASSERT_TRUE(Library::loadAutomaticLibraryOnce());  // the main window's Library button
     State::currentCategory = 1;
     LibraryWindow* w = open();
     EXPECT_EQ(categorySizes[1], 4);
@@ -703,7 +703,7 @@ TEST_F(LibraryWindowTest, StoredNamesStayAsTheyAreEvenWithCategoryZeroBlank) {
 
 TEST_F(LibraryWindowTest, TheCloseBoxOnlyHidesAndShowingAgainGivesEverythingBack) {
     fillCat(4, 6);
-    ASSERT_TRUE(Library::saveLibraryTo(Library::AutomaticLibraryPath()));
+    ASSERT_TRUE(Library::saveLibraryTo(Library::automaticLibraryPath()));
     Library::reset();
     LibraryWindow* w = open();
     Library::showCategory(4);
@@ -717,7 +717,7 @@ TEST_F(LibraryWindowTest, TheCloseBoxOnlyHidesAndShowingAgainGivesEverythingBack
     w->close();
     EXPECT_TRUE(w->isHidden());
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(prefs) + "kcubplib.dat.tmp"));
-    coretest::writeAll(Library::AutomaticLibraryPath(), std::string("\0garbage", 8));
+    coretest::writeAll(Library::automaticLibraryPath(), std::string("\0garbage", 8));
     processDeletes();
     ASSERT_EQ(LibraryWindow::existing(), w);
     LibraryWindow::get()->show();
@@ -734,7 +734,7 @@ TEST_F(LibraryWindowTest, TheCloseBoxOnlyHidesAndShowingAgainGivesEverythingBack
     EXPECT_TRUE(w->LbGrid->Selected(1));
     EXPECT_TRUE(w->LbGrid->Selected(4));
     EXPECT_EQ(w->LbGrid->ListIndex(), 1);
-    EXPECT_EQ(coretest::readAll(Library::AutomaticLibraryPath()), std::string("\0garbage", 8))
+    EXPECT_EQ(coretest::readAll(Library::automaticLibraryPath()), std::string("\0garbage", 8))
         << "hiding writes nothing";
     EXPECT_TRUE(sink.sent.empty());
 }
@@ -745,7 +745,7 @@ TEST_F(LibraryWindowTest, WhileTheProgramQuitsTheCloseWritesTheLibraryFile) {
     App::setQuitting(true);
     EXPECT_EQ(LibraryWindow::get(), w);
     w->close();
-    EXPECT_EQ(coretest::readAll(Library::AutomaticLibraryPath()),
+    EXPECT_EQ(coretest::readAll(Library::automaticLibraryPath()),
               std::string(1, '\0') + "Kuvo Cube PRESETLIB><Kuvo Cube PRESETLIB");
     delete w;
     processDeletes();

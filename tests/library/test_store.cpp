@@ -184,11 +184,11 @@ TEST_F(Store, CheckYesTellsOnceWhenTheLibraryIsEmpty) {
 }
 
 TEST_F(Store, DragBufferTakesCopiesUpToItsSize) {
-    EXPECT_FALSE(DragProgram(nullptr));
+    EXPECT_FALSE(dragPreset(nullptr));
     EXPECT_EQ(State::draggedPresetCount, 0);
 
     auto source = preset('d', "DRAGME", 12);
-    ASSERT_TRUE(DragProgram(source));
+    ASSERT_TRUE(dragPreset(source));
     ASSERT_EQ(State::draggedPresetCount, 1);
     const PresetRef& copy = State::draggedPresets[0];
     EXPECT_NE(copy, source);
@@ -197,19 +197,19 @@ TEST_F(Store, DragBufferTakesCopiesUpToItsSize) {
     EXPECT_EQ(copy->Category, 12);
 
     State::draggedPresetCount = kDragEntries - 1;
-    EXPECT_TRUE(DragProgram(source));
+    EXPECT_TRUE(dragPreset(source));
     EXPECT_EQ(State::draggedPresetCount, kDragEntries);
-    EXPECT_FALSE(DragProgram(source));
+    EXPECT_FALSE(dragPreset(source));
     EXPECT_EQ(State::draggedPresetCount, kDragEntries);
 }
 
 TEST_F(Store, FullCategoryTakesNoMore) {
     State::categoryLabels[6] = "Chords";
     fill(6, kItemsPerCategory - 1);
-    EXPECT_FALSE(CategoryFull(6));
+    EXPECT_FALSE(isCategoryFull(6));
     ASSERT_TRUE(addToCategory(preset('l', "LAST"), 6));
     EXPECT_EQ(categoryItems[6][5000]->Name, "LAST");
-    EXPECT_TRUE(CategoryFull(6));
+    EXPECT_TRUE(isCategoryFull(6));
     window.log.clear();
 
     EXPECT_FALSE(addToCategory(preset('m', "MORE"), 6));

@@ -306,7 +306,7 @@ TEST_F(MidiInputTest, PollShowsNotConnectedAndSendsTheIdentityRequest) {
     ScopedView<MidiSetupView> statReg(stat);
     Transport::reset();
     Transport::setSink(&sent);
-    MidiInput::Poll();
+    MidiInput::pollUnit();
     EXPECT_EQ(stat.texts, std::vector<std::string>{"Not Connected"});
     EXPECT_EQ(sent.got, std::vector<std::string>{bytes({0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7})});
     Transport::reset();

@@ -143,7 +143,7 @@ TEST_F(Dispatch, UnansweredRequestsLapseAndSaySo) {
         SCOPED_TRACE(c.status);
         view.status.clear();
         c.press();
-        UnitLink::AwaitAnswer(c.command);
+        UnitLink::awaitAnswer(c.command);
         UnitCodes::requestDump(c.request, 0, 0);
         ASSERT_EQ(timers.jobs.size(), 1u);
         EXPECT_EQ(timers.jobs[0].ms, 5000);
@@ -165,7 +165,7 @@ TEST_F(Dispatch, UnansweredRequestsLapseAndSaySo) {
 // however long the user takes, and nothing is said.
 TEST_F(Dispatch, AnsweredWriteDoesNotExpireWhileItsDialogIsOpen) {
     State::pendingWriteKind = 2;
-    UnitLink::AwaitAnswer(UnitLink::EditCommand::Write);
+    UnitLink::awaitAnswer(UnitLink::EditCommand::Write);
     UnitCodes::requestDump(10, 0, 0);
     receive(dumps::preset(0x0B, dumps::presetBlock(1, kName)));
     ASSERT_EQ(write.presetOpens.size(), 1u);
@@ -179,7 +179,7 @@ TEST_F(Dispatch, AnsweredWriteDoesNotExpireWhileItsDialogIsOpen) {
 TEST_F(Dispatch, EveryPressStartsTheWaitAgain) {
     auto press = [] {
         State::copyNextPreset = true;
-        UnitLink::AwaitAnswer(UnitLink::EditCommand::CopyPreset);
+        UnitLink::awaitAnswer(UnitLink::EditCommand::CopyPreset);
         UnitCodes::requestDump(10, 0, 0);
     };
     press();

@@ -21,7 +21,7 @@
 namespace knobtest {
 
 // "F0 ... 01 02 00 pp lo hi F7": preset parameter p := v, in hex.
-inline std::string param(int p, int v) { return unitsim::hex(unitsim::msg::paramChange(0, p, v)); }
+inline std::string param(int p, int v) { return unitsim::hex(unitsim::msg::parameterChange(0, p, v)); }
 
 // Values shown on the main window as a received preset shows them: nothing
 // is sent.

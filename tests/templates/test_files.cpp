@@ -443,7 +443,7 @@ TEST_F(AutoFiles, ADamagedFileThatCannotBeMovedIsNeverSavedOver) {
     App::setQuitting(false);
     EXPECT_EQ(readAll(dir + "kcubamp.dat"), "damaged");
     // Named in the quit's notice of files not saved.
-    EXPECT_EQ(App::TakeNotSavedAtQuit(), std::vector<std::string>{dir + "kcubamp.dat"});
+    EXPECT_EQ(App::takeNotSavedAtQuit(), std::vector<std::string>{dir + "kcubamp.dat"});
     // The next run tries again.
     for (const auto& name : listFolder(dir))
         if (name != "kcubamp.dat") fs::remove(dir + name);

@@ -584,7 +584,7 @@ TEST_F(KnobWindows, AtQuitOnlyTheWindowsThatExistWriteTheirFilesWhenAsked) {
             main->CurPName->setText("Keep");
             Templates::BarMenu(kind, 6, -1);
         }
-        App::Quit();
+        App::closeAllAndQuit();
         const std::vector<std::string> expected =
             save ? std::vector<std::string>{"kcubamp.dat", "kcubdly.dat", "kcubrev.dat"} : std::vector<std::string>{"kcubrev.dat"};
         EXPECT_EQ(coretest::listFolder(folder), expected);

@@ -138,7 +138,7 @@ TEST_F(ListWindows, BothWindowsShowOneLayout) {
             EXPECT_EQ(w->PushB[b.index]->geometry(), b.place) << b.index;
             EXPECT_EQ(w->PushB[b.index]->text(), b.caption);
             EXPECT_EQ(w->PushB[b.index]->isDefault(), b.index == 6);
-            EXPECT_EQ(RuntimeWindowControlByNameIndex(w, "PushB", b.index), w->PushB[b.index]);
+            EXPECT_EQ(findControlMember(w, "PushB", b.index), w->PushB[b.index]);
         }
         EXPECT_EQ(w->PushC->geometry(), QRect(320, 220, 53, 20));
         EXPECT_EQ(w->PushC->text(), "Close");
@@ -533,7 +533,7 @@ TEST_F(ListWindows, AtQuitTheWindowsCloseAndWriteNothing) {
     State::saveTemplatesOnExit = 1;
     QPointer<TemplateListWindow> d = withRows(9, {"One"});
     QPointer<TemplateListWindow> s = withRows(1, {"Two"});
-    App::Quit();
+    App::closeAllAndQuit();
     ASSERT_TRUE(d && s);
     EXPECT_FALSE(d->isVisible());
     EXPECT_FALSE(s->isVisible());

@@ -50,7 +50,7 @@ std::string twoDigits(int n) {
     return buf;
 }
 
-std::string field50(const std::string& name) {
+std::string nameField(const std::string& name) {
     std::string f = name;
     f.resize(50, ' ');
     return f;
@@ -144,9 +144,9 @@ std::string build() {
         std::string presets, presetNames, beats, beatNames;
         for (int i = 0; i < 100; ++i) {
             presets += pack(preset(i, factory));
-            presetNames += field50((factory ? "FACT" : "INIT") + twoDigits(i));
+            presetNames += nameField((factory ? "FACT" : "INIT") + twoDigits(i));
             beats += pack(beat(i, factory));
-            beatNames += field50((factory ? "FACTORY BEAT " : "BEAT ") + twoDigits(i));
+            beatNames += nameField((factory ? "FACTORY BEAT " : "BEAT ") + twoDigits(i));
         }
         const char* who = factory ? "FACT" : "USER";
         data += section((std::string("PRST ") + who).c_str(), presets);

@@ -123,7 +123,7 @@ std::string identityReply() {
                   0x00, 0x01, 0x00, 0xF7});
 }
 
-std::string paramChange(int kind, int index, int value) {
+std::string parameterChange(int kind, int index, int value) {
     int form = kind == 1 ? 1 : 2;
     return header() + bytes({0x01, form, kind, index, value % 16, value / 16, 0xF7});
 }

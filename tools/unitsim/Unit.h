@@ -75,7 +75,7 @@ std::string hex(const std::string& bytes);
 namespace msg {
 std::string identityRequest();                                // F0 7E 7F 06 01 F7
 std::string identityReply();                                  // 17 bytes, byte 11 = 02
-std::string paramChange(int kind, int index, int value);      // kind 0 preset, 2 global, 1 drum; 15 bytes
+std::string parameterChange(int kind, int index, int value);  // kind 0 preset, 2 global, 1 drum; 15 bytes
 std::string requestStoredPreset(int bank, int n);             // 05 bank n, 12 bytes
 std::string requestStoredDrum(int n);                         // 06 n 00, 12 bytes
 std::string requestEditPreset();                              // 0A, 10 bytes

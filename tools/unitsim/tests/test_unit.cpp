@@ -229,12 +229,12 @@ TEST(UnitSimChanges, ParameterChangesReachTheirBlocks) {
         int index, value;
     };
     const Case cases[] = {
-        {msg::paramChange(0, 4, 60), 'P', 4, 60},
+        {msg::parameterChange(0, 4, 60), 'P', 4, 60},
         {kHeader + B({0x01, 0x02, 0x00, 0x0B, 0x0A, 0x0F, 0xF7}), 'P', 11, 250},
-        {msg::paramChange(0, 63, 227), 'P', 63, 227},
+        {msg::parameterChange(0, 63, 227), 'P', 63, 227},
         {kHeader + B({0x01, 0x02, 0x02, 0x0B, 0x08, 0x07, 0xF7}), 'G', 11, 120},
         {kHeader + B({0x01, 0x01, 0x01, 0x0C, 0x00, 0x04, 0xF7}), 'D', 12, 64},
-        {msg::paramChange(1, 43, 255), 'D', 43, 255},
+        {msg::parameterChange(1, 43, 255), 'D', 43, 255},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(r.ask(c.message).empty());
