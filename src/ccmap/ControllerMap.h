@@ -1,5 +1,5 @@
 // ControllerMap: the controller map and its files; the controller names and
-// the target table it reads are controls/ControllerMapTables.h.
+// the target table it reads are in controls/ControllerMapTables.h.
 //
 // The controller map turns control changes from an external MIDI controller
 // into edits of the 24 controller targets: applyControlChange applies every received

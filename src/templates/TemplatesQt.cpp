@@ -264,7 +264,7 @@ void showTemplateWindow(int32_t kind) {
 
 // ---- List editing ----
 
-void BarMenu(int32_t kind, int32_t command, int32_t row) {
+void runTemplateCommand(int32_t kind, int32_t command, int32_t row) {
     switch (command) {
     case 0: loadTemplateFileAs(kind); break;
     case 1: saveTemplateFileAs(kind); break;
