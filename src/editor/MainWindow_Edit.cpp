@@ -396,7 +396,7 @@ void MainWindow::PushB_Action(int index) {
     }
 }
 
-// Fills the list with bank 0 (user) or 1 (factory), then makes preset currentPreset
+// Fills the list with bank 0 (user) or 1 (factory), then makes preset State::currentPreset
 // of that bank current.
 void MainWindow::BankLab_Click(int bank) {
     if (bank != 0 && bank != 1) return;
