@@ -95,7 +95,7 @@ bool SaveDefaultMap();
 // ---- Wiring ----
 
 // Makes this map the ControllerMapping (core/Views.h) that the MIDI transport
-// and the "Midi Setup" window use; the start-up wiring calls it. uninstall
+// and the "Midi Setup" window use; the start-up wiring calls it. uninstallMapping
 // takes it away again.
 void installMapping();
 void uninstallMapping();
