@@ -1,5 +1,5 @@
 // ControllerMap: the controller map and its files; the controller names and
-// the target table it reads are controls/ControllerMapTables.h.
+// the target table it reads are in controls/ControllerMapTables.h.
 //
 // The controller map turns control changes from an external MIDI controller
 // into edits of the 24 controller targets: applyControlChange applies every received
@@ -95,7 +95,7 @@ bool SaveDefaultMap();
 // ---- Wiring ----
 
 // Makes this map the ControllerMapping (core/Views.h) that the MIDI transport
-// and the "Midi Setup" window use; the start-up wiring calls it. uninstall
+// and the "Midi Setup" window use; the start-up wiring calls it. uninstallMapping
 // takes it away again.
 void installMapping();
 void uninstallMapping();

@@ -20,7 +20,7 @@ int32_t toInt(double v);
 // nullopt exactly at the centre, where there is no angle.
 std::optional<float> pointerAngle(int32_t x, int32_t y, int32_t c);
 
-// KnobOffsetAt: the value offset 0..range of a pointer position. The travel
+// The value offset 0..range of a pointer position (Parameter::KnobOffsetAt). The travel
 // starts 35 degrees clockwise of straight down and ends 35 degrees before it;
 // the dead zone below the centre gives 0 on its left half and range on its
 // right half. nullopt at the centre.

@@ -106,9 +106,9 @@ void applyMask(QImage& img, const QImage& mask) {
     const int w = std::min(img.width(), m.width()), h = std::min(img.height(), m.height());
     for (int y = 0; y < h; ++y) {
         auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        const auto* ml = reinterpret_cast<const QRgb*>(m.constScanLine(y));
+        const auto* maskLine = reinterpret_cast<const QRgb*>(m.constScanLine(y));
         for (int x = 0; x < w; ++x) {
-            const int show = (255 - qGray(ml[x])) * qAlpha(ml[x]) / 255 + (255 - qAlpha(ml[x]));
+            const int show = (255 - qGray(maskLine[x])) * qAlpha(maskLine[x]) / 255 + (255 - qAlpha(maskLine[x]));
             line[x] = qRgba(qRed(line[x]), qGreen(line[x]), qBlue(line[x]), qAlpha(line[x]) * show / 255);
         }
     }

@@ -107,10 +107,10 @@ ValuePopup::ValuePopup() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint
     // Set narrow like the controls' texts, so the descriptions fit their column.
     f.setStretch(QFont::SemiCondensed);
     FMList->setFont(f);
-    QPalette lp = FMList->palette();
-    lp.setColor(QPalette::Base, kBack);
-    lp.setColor(QPalette::Window, kBack);
-    FMList->setPalette(lp);
+    QPalette listPalette = FMList->palette();
+    listPalette.setColor(QPalette::Base, kBack);
+    listPalette.setColor(QPalette::Window, kBack);
+    FMList->setPalette(listPalette);
     FMList->setItemDelegate(new CellDelegate(FMList));
     FMList->installEventFilter(this);
 
@@ -121,11 +121,11 @@ ValuePopup::ValuePopup() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint
     opt->setArrowType(Qt::LeftArrow);
     opt->setAutoRaise(false);  // the button face shows in both states, so the triangle is easy to find
     opt->setFocusPolicy(Qt::NoFocus);
-    QPalette tp = opt->palette();
-    tp.setColor(QPalette::ButtonText, QColor(0xFF, 0xCC, 0x66));
-    tp.setColor(QPalette::WindowText, QColor(0xFF, 0xCC, 0x66));
-    tp.setColor(QPalette::Button, kBack.lighter(160));
-    opt->setPalette(tp);
+    QPalette buttonPalette = opt->palette();
+    buttonPalette.setColor(QPalette::ButtonText, QColor(0xFF, 0xCC, 0x66));
+    buttonPalette.setColor(QPalette::WindowText, QColor(0xFF, 0xCC, 0x66));
+    buttonPalette.setColor(QPalette::Button, kBack.lighter(160));
+    opt->setPalette(buttonPalette);
     opt->hide();
 
     connect(FMList, &QTableWidget::cellDoubleClicked, this, [this] { FMList_DoubleClick(); });

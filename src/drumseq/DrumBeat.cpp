@@ -30,15 +30,15 @@ void showSampleAndLevel(int32_t i) {
     const int32_t value = State::drumBeatValues[at];
     const int32_t level = value % 10;
     const int32_t sample = value / 10;
-    DrumBeatView* seq = DrumBeatView::open();
-    seq->showLevel(i, level);
+    DrumBeatView* window = DrumBeatView::open();
+    window->showLevel(i, level);
     State::drumLevels[at] = level;
     State::drumSampleNumbers[at] = sample;
     // Samples 1 to 9 have names; a dump may carry more (up to 25), which
     // have none.
     const auto& names = State::drumSampleNames[static_cast<std::size_t>(i - kFirstVoiceValue)];
     const std::string name = sample >= 0 && sample <= 9 ? names[static_cast<std::size_t>(sample)] : std::string("-");
-    seq->setParVText(i + kSampleNameOffset, name);
+    window->setParVText(i + kSampleNameOffset, name);
 }
 
 void showStepLights(int32_t i) {
@@ -48,12 +48,12 @@ void showStepLights(int32_t i) {
     auto& levels = State::drumStepLevels[static_cast<std::size_t>(step)];
     // Two bits a voice, kick lowest.
     for (std::size_t voice = 0; voice < levels.size(); ++voice) levels[voice] = (value >> (2 * voice)) & 3;
-    DrumBeatView* seq = DrumBeatView::open();
+    DrumBeatView* window = DrumBeatView::open();
     for (int32_t voice = 0; voice < kVoices; ++voice) {
         const int32_t level = levels[static_cast<std::size_t>(voice)];
         // Level 3 stands in the top row, 2 in the middle one, 1 in the bottom one.
         const int32_t row = State::drumLevelRowY[static_cast<std::size_t>(State::drumLevelToRow[static_cast<std::size_t>(level)])];
-        seq->setLight(voice, step, level >= 1, seq->CnTTop(voice) + 2 + row);
+        window->setLight(voice, step, level >= 1, window->CnTTop(voice) + 2 + row);
     }
 }
 

@@ -2,8 +2,8 @@
 // buttons, timer and pop-ups, and by the library, drum beat and filter
 // sequencer windows. Each runs its command at once and reports nothing back;
 // a body that cannot act does nothing. The drum beat window's own bodies
-// (LmenuS_...) live in the same namespace, declared at the end of this header
-// and defined in drumseq/.
+// live in the same namespace, declared at the end of this header and defined
+// in drumseq/.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -48,8 +48,8 @@ void showGroupTemplates();
 // 2 line.
 void setFilterTool(int32_t mode);
 
-// What the group commands do with templates: Templates's buildTemplate
-// and applyTemplate. Tests put recorders here.
+// What the group commands do with templates: Templates::buildTemplate
+// and Templates::applyTemplate. Tests put recorders here.
 extern std::string (*templateBuilder)(int32_t kind);
 extern void (*templateApplier)(int32_t kind, const std::string& t);
 

@@ -158,7 +158,7 @@ public:
     void CatMenu_Action(const QString& item);
     void PushB_Action(int index);
     void BankLab_Click(int bank) override;
-    void Prog_Change(int index);
+    void makePresetCurrent(int index);
 
     // ---- Commands and drum transport ----
     bool BarLab_MouseDown(int index, int x, int y);

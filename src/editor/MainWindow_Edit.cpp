@@ -260,7 +260,7 @@ void MainWindow::PrGrid_Change() {
     const int row = PrGrid->ListIndex();
     if (PrGrid->rowCount() == 0 || row < 0) return;
     if (CatText->isHidden()) {
-        Prog_Change(row);
+        makePresetCurrent(row);
         return;
     }
     // A row stands for whatever item holds its place now; a place emptied
@@ -396,12 +396,12 @@ void MainWindow::PushB_Action(int index) {
     }
 }
 
-// Fills the list with bank 0 (user) or 1 (factory), then makes preset currentPreset
+// Fills the list with bank 0 (user) or 1 (factory), then makes preset State::currentPreset
 // of that bank current.
 void MainWindow::BankLab_Click(int bank) {
     if (bank != 0 && bank != 1) return;
     fillBank(bank);
-    Prog_Change(State::currentPreset);
+    makePresetCurrent(State::currentPreset);
 }
 
 // The 100 presets of a bank, "U-00" or "F-00" on, with the bank's number in the
@@ -428,7 +428,7 @@ void MainWindow::fillBank(int bank) {
 // for its edit buffer 150 ms later), or, with "Use Loaded Presets" ticked,
 // sends the stored preset into the unit's edit buffer and shows it at once;
 // the unit's current preset number then stays.
-void MainWindow::Prog_Change(int index) {
+void MainWindow::makePresetCurrent(int index) {
     const int bank = State::shownPresetBank;
     if (index < 0 || index > 99 || State::echoGuard || bank < 0 || bank > 1) return;
     if (UseLoad->isChecked()) {

@@ -9,7 +9,7 @@ public:
     // The one instance the wiring registers.
     static LibraryFiling& instance();
 
-    // Library::addToCategory. A category that is full is told once
+    // Files item into cat through Library::addToCategory. A category that is full is told once
     // the received dump has been handled, never from inside the MIDI handler.
     void addToCategory(const PresetRef& item, int32_t cat) override;
 };

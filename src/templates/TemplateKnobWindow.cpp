@@ -297,7 +297,7 @@ bool TemplateKnobWindow::StaticText2_MouseDown(int32_t, int32_t) {
     return false;
 }
 
-void TemplateKnobWindow::BevelButton1_Action() { Templates::BarMenu(kind(), 6, LbGrid->ListIndex()); }
+void TemplateKnobWindow::BevelButton1_Action() { Templates::runTemplateCommand(kind(), 6, LbGrid->ListIndex()); }
 
 void TemplateKnobWindow::Event_Paint(QPainter& g) {
     if (Pictures::Picture back = Pictures::silverBack()) {
@@ -343,7 +343,7 @@ void TemplateKnobWindow::handleSelectedRow(int32_t row) {
 // ---- Menu items ----
 
 bool TemplateKnobWindow::_FileSaveTemplate_Action() {
-    if (LbGrid->rowCount() > 0) Templates::BarMenu(kind(), 1, LbGrid->ListIndex());
+    if (LbGrid->rowCount() > 0) Templates::runTemplateCommand(kind(), 1, LbGrid->ListIndex());
     return false;
 }
 
@@ -353,13 +353,13 @@ bool TemplateKnobWindow::_FileClose_Action() {
 }
 
 bool TemplateKnobWindow::_FileLoadTemplate_Action() {
-    Templates::BarMenu(kind(), 0, LbGrid->ListIndex());
+    Templates::runTemplateCommand(kind(), 0, LbGrid->ListIndex());
     showRowName(LbGrid->rowCount() > 0 ? LbGrid->ListIndex() : -1);
     return false;
 }
 
 bool TemplateKnobWindow::_FileClearAll_Action() {
-    Templates::BarMenu(kind(), 2, LbGrid->ListIndex());
+    Templates::runTemplateCommand(kind(), 2, LbGrid->ListIndex());
     RenTxT->setText(QString());
     return false;
 }
@@ -370,22 +370,22 @@ bool TemplateKnobWindow::_FileLoadsettingsfromtheUserBank_Action() {
 }
 
 bool TemplateKnobWindow::_EditAddCurrent_Action() {
-    Templates::BarMenu(kind(), 6, LbGrid->ListIndex());
+    Templates::runTemplateCommand(kind(), 6, LbGrid->ListIndex());
     return false;
 }
 
 bool TemplateKnobWindow::_EditMoveUp_Action() {
-    Templates::BarMenu(kind(), 3, LbGrid->ListIndex());
+    Templates::runTemplateCommand(kind(), 3, LbGrid->ListIndex());
     return false;
 }
 
 bool TemplateKnobWindow::_EditMoveDown_Action() {
-    Templates::BarMenu(kind(), 4, LbGrid->ListIndex());
+    Templates::runTemplateCommand(kind(), 4, LbGrid->ListIndex());
     return false;
 }
 
 bool TemplateKnobWindow::_EditDelete_Action() {
-    Templates::BarMenu(kind(), 5, LbGrid->ListIndex());
+    Templates::runTemplateCommand(kind(), 5, LbGrid->ListIndex());
     return false;
 }
 

@@ -3,7 +3,7 @@
 // Templates" (kind 1, a whole drum beat). Each lists the templates of its kind
 // (listedKind) with the rename field, the "Auto Send" box and the push buttons "Add
 // Current", "Up", "Down" and "Delete", whose member numbers are the
-// Templates::BarMenu commands they issue. Selecting a row shows its name
+// Templates::runTemplateCommand commands they issue. Selecting a row shows its name
 // in the rename field and, with Auto Send ticked, applies the template. Of the
 // template menu bar they answer "Save Template", "Load Template", "Clear All"
 // and "Close"; the other items do nothing here.
@@ -65,7 +65,7 @@ public:
 
     // ---- Handlers ----
     void Event_Open();
-    // BarMenu (listedKind, index, selected row).
+    // The button's member number is the command: runTemplateCommand(listedKind, index, selected row).
     void PushB_Action(int32_t index);
     // The name of row in the rename field (none: emptied); with Auto Send
     // ticked the row's template is applied.

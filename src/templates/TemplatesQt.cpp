@@ -135,10 +135,10 @@ void applyPass(const TemplateKind& k, const std::string& t) {
         // sendEditDrumBeat sends whatever echoGuard is, so the drum beat leaves in
         // both passes; its echo names the current drum beat from its own data.
         if (t.size() != static_cast<std::size_t>(k.entryLen())) return;
-        DrumBeatRef seq = newDrumBeatRecord();
-        seq->Data = t.substr(0, kDrumPackedLen);
-        seq->Name = t.substr(kDrumPackedLen);
-        UnitWrites::sendEditDrumBeat(seq);
+        DrumBeatRef drumBeat = newDrumBeatRecord();
+        drumBeat->Data = t.substr(0, kDrumPackedLen);
+        drumBeat->Name = t.substr(kDrumPackedLen);
+        UnitWrites::sendEditDrumBeat(drumBeat);
         return;
     }
     if (k.kind == kStepKind) {
@@ -264,7 +264,7 @@ void showTemplateWindow(int32_t kind) {
 
 // ---- List editing ----
 
-void BarMenu(int32_t kind, int32_t command, int32_t row) {
+void runTemplateCommand(int32_t kind, int32_t command, int32_t row) {
     switch (command) {
     case 0: loadTemplateFileAs(kind); break;
     case 1: saveTemplateFileAs(kind); break;

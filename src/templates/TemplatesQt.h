@@ -1,5 +1,5 @@
-// Templates, the templates' half; the file dialogs' state is the core
-// half, core/Templates.h.
+// Templates: the template store, building, applying and previewing templates,
+// and their files; the state of the file dialogs is in core/Templates.h.
 //
 // The template store: per template kind an ordered list of up to 1001
 // entries in State::templateEntries (kind, row), the count in State::templateEntryCounts.
@@ -106,7 +106,7 @@ void showTemplateWindow(int32_t kind);
 // The template windows' commands: 0 Load Template, 1 Save Template, 2 Clear
 // All, 3 Move Up, 4 Move Down, 5 Delete Selected, 6 Add Current; any other
 // command does nothing.
-void BarMenu(int32_t kind, int32_t command, int32_t row);
+void runTemplateCommand(int32_t kind, int32_t command, int32_t row);
 // Gives the entry in row the name (padded or cut to 50) and shows it.
 void renameTemplate(int32_t kind, int32_t row, const std::string& name);
 // Exchange the entry in row with the one above (below), show both rows and

@@ -407,7 +407,7 @@ TEST_F(ListTest, BankAndLibraryViews) {
              EXPECT_TRUE(traced("PrGrid_Change").empty());
          },
          {"F0 00 01 05 01 00 02 00 09 00 04 F7"}, [](MainWindow* w) { EXPECT_EQ(w->PrGrid->ListIndex(), -1); }},
-        {"a bank row past 99: nothing", nullptr, [](MainWindow* w) { w->Prog_Change(100); }, {},
+        {"a bank row past 99: nothing", nullptr, [](MainWindow* w) { w->makePresetCurrent(100); }, {},
          [](MainWindow*) { EXPECT_EQ(State::currentPreset, 0); }},
     };
     for (const Case& c : cases) {

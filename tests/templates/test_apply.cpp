@@ -267,7 +267,7 @@ TEST_F(Apply, AddCurrentNamesTheTemplateAfterThePreset) {
         SCOPED_TRACE(c.presetName + " as kind " + std::to_string(c.kind));
         main.curPName = c.presetName;
         const int32_t before = State::templateEntryCounts[static_cast<std::size_t>(c.kind)];
-        BarMenu(c.kind, 6, -1);
+        runTemplateCommand(c.kind, 6, -1);
         ASSERT_EQ(State::templateEntryCounts[static_cast<std::size_t>(c.kind)], before + 1);
         const std::string& added = State::templateEntries[static_cast<std::size_t>(c.kind)][static_cast<std::size_t>(before)];
         EXPECT_EQ(added, buildTemplate(c.kind) + pad(c.name));

@@ -209,7 +209,7 @@ TEST_F(Dialogs, SaveAndLoadRememberTheChosenFile) {
     fill(2, {"A", "B"});
     const auto saved = stored(2);
     fake.answer = dir + "mine";
-    BarMenu(2, 1, -1);
+    runTemplateCommand(2, 1, -1);
     EXPECT_EQ(fake.asked, std::vector<std::string>{"save|Save Amp Templates"});
     EXPECT_EQ(State::templateFilePaths[2], dir + "mine.kca");
     EXPECT_EQ(readAll(dir + "mine.kca").size(), 151u);
@@ -217,7 +217,7 @@ TEST_F(Dialogs, SaveAndLoadRememberTheChosenFile) {
     clearTemplates(2);
     State::templateFilePaths[2].clear();
     fake.answer = dir + "mine.kca";
-    BarMenu(2, 0, -1);
+    runTemplateCommand(2, 0, -1);
     EXPECT_EQ(fake.asked.back(), "open|Load Amp Templates");
     EXPECT_EQ(stored(2), saved);
     EXPECT_EQ(State::templateFilePaths[2], dir + "mine.kca");
@@ -284,7 +284,7 @@ TEST_F(Dialogs, StepAndDrumBeatTemplatesOpenNoDialog) {
         fake.answer = dir + "x";
         for (int32_t command : {0, 1}) {
             status().clear();
-            BarMenu(c.kind, command, 0);
+            runTemplateCommand(c.kind, command, 0);
             EXPECT_EQ(status(), std::vector<std::string>{c.status}) << c.kind << " " << command;
         }
         EXPECT_EQ(stored(c.kind).size(), 1u);

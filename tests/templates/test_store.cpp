@@ -51,7 +51,7 @@ TEST_F(Store, OtherKindsDoNothing) {
         moveTemplateUp(kind, 1);
         moveTemplateDown(kind, 0);
         deleteTemplate(kind, 0);
-        for (int32_t command = 0; command <= 6; ++command) BarMenu(kind, command, 0);
+        for (int32_t command = 0; command <= 6; ++command) runTemplateCommand(kind, command, 0);
         clearTemplates(kind);
         EXPECT_FALSE(loadTemplateFile(kind, "/nonexistent"));
         EXPECT_FALSE(saveTemplateFile(kind, "/nonexistent"));
@@ -106,7 +106,7 @@ TEST_F(Store, RenameKeepsTheDataAndPadsOrCutsTheName) {
 TEST_F(Store, MoveUpExchangesWithTheRowAboveAndSelectsTheMovedEntry) {
     fill(0, {"a", "b", "c", "d", "e"});
     const auto before = stored(0);
-    BarMenu(0, 3, 2);
+    runTemplateCommand(0, 3, 2);
     EXPECT_EQ(stored(0), (std::vector<std::string>{before[0], before[2], before[1], before[3], before[4]}));
     EXPECT_EQ(list(0).names(), (std::vector<std::string>{pad("a"), pad("c"), pad("b"), pad("d"), pad("e")}));
     // Only the names moved; the numbers stay in order.
@@ -119,7 +119,7 @@ TEST_F(Store, MoveUpExchangesWithTheRowAboveAndSelectsTheMovedEntry) {
 TEST_F(Store, MoveDownExchangesWithTheRowBelowAndSelectsTheMovedEntry) {
     fill(9, {"a", "b", "c"});
     const auto before = stored(9);
-    BarMenu(9, 4, 1);
+    runTemplateCommand(9, 4, 1);
     EXPECT_EQ(stored(9), (std::vector<std::string>{before[0], before[2], before[1]}));
     EXPECT_EQ(list(9).names(), (std::vector<std::string>{pad("a"), pad("c"), pad("b")}));
     EXPECT_EQ(list(9).selectionRuns, std::vector<int32_t>{2});
@@ -145,8 +145,8 @@ TEST_F(Store, EditsOfARowThatHoldsNoEntryChangeNothing) {
         {"rename no row", [] { renameTemplate(3, -1, "new"); }},
         {"rename past the end", [] { renameTemplate(3, 5, "new"); }},
         {"rename past the store", [] { renameTemplate(3, 1001, "new"); }},
-        {"command 7", [] { BarMenu(3, 7, 1); }},
-        {"command -1", [] { BarMenu(3, -1, 1); }},
+        {"command 7", [] { runTemplateCommand(3, 7, 1); }},
+        {"command -1", [] { runTemplateCommand(3, -1, 1); }},
     };
     for (const Case& c : cases) {
         fill(3, {"a", "b", "c", "d", "e"});
@@ -166,7 +166,7 @@ TEST_F(Store, DeleteMovesLaterEntriesUpAndRefillsWithoutSelection) {
     list(4).selectRow(0);
     list(4).selectionRuns.clear();
     const auto before = stored(4);
-    BarMenu(4, 5, 0);
+    runTemplateCommand(4, 5, 0);
     EXPECT_EQ(stored(4), (std::vector<std::string>{before[1], before[2]}));
     EXPECT_EQ(State::templateEntryCounts[4], 2);
     EXPECT_EQ(State::templateEntries[4][2], "");
@@ -192,7 +192,7 @@ TEST_F(Store, DeleteOfAFullStoreEmptiesTheLastSlot) {
 TEST_F(Store, ClearEmptiesTheKindOnly) {
     fill(1, {"a", "b"});
     fill(9, {"c"});
-    BarMenu(1, 2, -1);
+    runTemplateCommand(1, 2, -1);
     EXPECT_EQ(State::templateEntryCounts[1], 0);
     EXPECT_EQ(State::templateEntries[1][0], "");
     EXPECT_EQ(State::templateEntries[1][1], "");
