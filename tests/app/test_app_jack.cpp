@@ -305,11 +305,11 @@ TEST_F(WholeProgramOnJack, AnEditReachesTheUnitAndItsUserBankComesOverIntoTheDat
 
         // Midi > Receive User Data, Start.
         main->MidiReceiveUserData()->trigger();
-        ReceiveWindow* rec = ReceiveWindow::existing();
-        ASSERT_NE(rec, nullptr);
+        ReceiveWindow* receiveWindow = ReceiveWindow::existing();
+        ASSERT_NE(receiveWindow, nullptr);
         EXPECT_EQ(State::transferKind, 1);
-        EXPECT_TRUE(rec->isVisible());
-        rec->StartCom->click();
+        EXPECT_TRUE(receiveWindow->isVisible());
+        receiveWindow->StartCom->click();
         // The window closes itself once the 100th preset is stored. A request
         // whose answer was dropped stalls the transfer: it is asked again.
         QElapsedTimer stalled;

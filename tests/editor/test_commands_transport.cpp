@@ -60,7 +60,7 @@ TEST_F(TransportTest, ToggleSequences) {
         std::function<void()> act;
         std::vector<std::string> sent;
         int32_t running;
-        int32_t songPos;  // -1: as the clock left it (77)
+        int32_t songPosition;  // -1: as the clock left it (77)
     };
     struct Case {
         const char* what;
@@ -98,7 +98,7 @@ TEST_F(TransportTest, ToggleSequences) {
             s.act();
             EXPECT_EQ(wire.hexes(), s.sent);
             EXPECT_EQ(DrumTransport::drumRunState, s.running);
-            EXPECT_EQ(MidiInput::clockCount, s.songPos < 0 ? 77 : s.songPos);
+            EXPECT_EQ(MidiInput::clockCount, s.songPosition < 0 ? 77 : s.songPosition);
         }
     }
 }

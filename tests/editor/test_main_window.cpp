@@ -53,7 +53,7 @@ std::vector<int> join(std::vector<int> a, const std::vector<int>& b) {
 struct Array {
     const char* name;
     std::vector<int> members;
-    const QMetaObject* cls;
+    const QMetaObject* type;
 };
 
 const std::vector<Array>& inventory() {
@@ -79,7 +79,7 @@ const std::vector<Array>& inventory() {
 
 struct Single {
     const char* name;
-    const QMetaObject* cls;
+    const QMetaObject* type;
 };
 
 const Single kSingles[] = {
@@ -105,7 +105,7 @@ TEST_F(MainTest, EveryControlOfTheInventoryExistsWithItsClassAndNoOther) {
         for (int i : a.members) {
             QObject* c = RuntimeWindowControlByNameIndex(w, a.name, i);
             ASSERT_NE(c, nullptr) << a.name << " " << i;
-            EXPECT_EQ(c->metaObject(), a.cls) << a.name << " " << i;
+            EXPECT_EQ(c->metaObject(), a.type) << a.name << " " << i;
             EXPECT_EQ(c->objectName(), a.name);
         }
         // No member beyond the listed ones, and an array is no single control.
@@ -115,7 +115,7 @@ TEST_F(MainTest, EveryControlOfTheInventoryExistsWithItsClassAndNoOther) {
     for (const Single& s : kSingles) {
         QObject* c = RuntimeWindowControlByName(w, s.name);
         ASSERT_NE(c, nullptr) << s.name;
-        EXPECT_EQ(c->metaObject(), s.cls) << s.name;
+        EXPECT_EQ(c->metaObject(), s.type) << s.name;
         EXPECT_EQ(WindowControls::indexOf(c), -2147483647 - 1) << s.name;
         EXPECT_EQ(RuntimeWindowControlByNameIndex(w, s.name, 0), nullptr) << s.name;
     }
