@@ -298,7 +298,7 @@ TEST_F(WholeProgramOnJack, AnEditReachesTheUnitAndItsUserBankComesOverIntoTheDat
         Parameter* knob = main->ParC[12];
         ASSERT_NE(knob, nullptr);
         const int before = knob->Value;
-        ctest::wheel(knob, before < knob->Max ? 120 : -120);
+        controlstest::wheel(knob, before < knob->Max ? 120 : -120);
         edited = knob->Value;
         EXPECT_NE(edited, before);
         EXPECT_EQ(State::presetValues[12], edited);

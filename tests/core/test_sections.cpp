@@ -200,10 +200,10 @@ TEST_F(Sections, BadRecordsArePaddedOrCutToTheirLength) {
     State::templateEntryCounts[3] = 2;
     State::templateEntries[3][0] = "abc";
     State::templateEntries[3][1] = std::string(60, 'z');
-    const std::string dly = buildSection("", "DTMP");
-    ASSERT_EQ(dly.size(), 40u + 2 * 53);
-    EXPECT_EQ(dly.substr(20, 53), "abc" + std::string(50, ' '));
-    EXPECT_EQ(dly.substr(73, 53), std::string(53, 'z'));
+    const std::string delayTemplates = buildSection("", "DTMP");
+    ASSERT_EQ(delayTemplates.size(), 40u + 2 * 53);
+    EXPECT_EQ(delayTemplates.substr(20, 53), "abc" + std::string(50, ' '));
+    EXPECT_EQ(delayTemplates.substr(73, 53), std::string(53, 'z'));
 }
 
 TEST_F(Sections, TemplateCountBeyondTheStoreIsHeldToIt) {

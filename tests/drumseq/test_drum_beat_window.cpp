@@ -351,7 +351,7 @@ TEST_F(DrumBeatWindowTest, APressOnAButtonLeavesTheKeysWithTheKeyControl) {
                                                                       w->BevelB[2], w->CheckBox1}) {
         SCOPED_TRACE(b->text().toStdString());
         QSignalSpy clicks(b, &QAbstractButton::clicked);
-        ctest::pressAndSlideOff(b);
+        controlstest::pressAndSlideOff(b);
         EXPECT_EQ(w->focusWidget(), w->PrGrid);
         KeyLog::keys().clear();
         QTest::keyClick(w->windowHandle(), Qt::Key_Space);

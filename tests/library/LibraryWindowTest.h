@@ -119,7 +119,7 @@ protected:
 
     void SetUp() override {
         ProtocolTest::SetUp();
-        ctest::loadSkin();
+        controlstest::loadSkin();
         delete LibraryWindow::existing();
         processDeletes();
         prefs = coretest::scratch();

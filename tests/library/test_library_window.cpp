@@ -415,8 +415,8 @@ TEST_F(LibraryWindowTest, TheArrowStartsACategoryRenameThatFollowsEveryKey) {
     Library::showCategory(2);
     EditField* f = w->RenTxT;
 
-    EXPECT_TRUE(ctest::press(w->CatArr, 4, 4));
-    ctest::release(w->CatArr, 4, 4);
+    EXPECT_TRUE(controlstest::press(w->CatArr, 4, 4));
+    controlstest::release(w->CatArr, 4, 4);
     ASSERT_FALSE(f->isHidden());
     EXPECT_EQ(f->geometry(), QRect(16, LibraryWindow::rowTop(2), 140, 20));
     EXPECT_EQ(f->text(), "Rock");
@@ -612,7 +612,7 @@ TEST_F(LibraryWindowTest, APressOnAButtonLeavesTheKeysWithTheSingleKeyControl) {
                                                                       w->PushBB[5], w->PushBB[6], w->PushBB[8]}) {
         SCOPED_TRACE(b->text().toStdString());
         QSignalSpy clicks(b, &QAbstractButton::clicked);
-        ctest::pressAndSlideOff(b);
+        controlstest::pressAndSlideOff(b);
         EXPECT_EQ(w->focusWidget(), w->LbGrid);
         w->keys.clear();
         QTest::keyClick(w->windowHandle(), Qt::Key_Space);
