@@ -298,18 +298,18 @@ TEST_F(WholeProgramOnJack, AnEditReachesTheUnitAndItsUserBankComesOverIntoTheDat
         Parameter* knob = main->ParC[12];
         ASSERT_NE(knob, nullptr);
         const int before = knob->Value;
-        ctest::wheel(knob, before < knob->Max ? 120 : -120);
+        controlstest::wheel(knob, before < knob->Max ? 120 : -120);
         edited = knob->Value;
         EXPECT_NE(edited, before);
         EXPECT_EQ(State::presetValues[12], edited);
 
         // Midi > Receive User Data, Start.
         main->MidiReceiveUserData()->trigger();
-        ReceiveWindow* rec = ReceiveWindow::existing();
-        ASSERT_NE(rec, nullptr);
+        ReceiveWindow* receiveWindow = ReceiveWindow::existing();
+        ASSERT_NE(receiveWindow, nullptr);
         EXPECT_EQ(State::transferKind, 1);
-        EXPECT_TRUE(rec->isVisible());
-        rec->StartCom->click();
+        EXPECT_TRUE(receiveWindow->isVisible());
+        receiveWindow->StartCom->click();
         // The window closes itself once the 100th preset is stored. A request
         // whose answer was dropped stalls the transfer: it is asked again.
         QElapsedTimer stalled;

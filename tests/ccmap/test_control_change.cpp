@@ -1,5 +1,6 @@
-// applyControlChange: the control changes of the controller port applied through the map,
-// seen in the parameter changes that the setters send to the unit.
+// The control changes of the controller port applied through the map
+// (applyControlChange), seen in the parameter changes that the setters send to
+// the unit.
 #include "ccmap/ControllerMap.h"
 #include "ccmap/ControllerMappingView.h"
 #include "controls/ControllerMapTables.h"

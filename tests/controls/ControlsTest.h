@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ctest {
+namespace controlstest {
 
 inline void loadSkin() {
     Pictures::setSource(nullptr);
@@ -69,4 +69,4 @@ inline void pressAndSlideOff(QWidget* w) {
     QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(-10, -10));
 }
 
-}  // namespace ctest
+}  // namespace controlstest

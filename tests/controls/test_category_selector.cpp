@@ -72,7 +72,7 @@ TEST_F(CategorySelectorTest, WheelStepsWithinTheCategories) {
         QSignalSpy changed(sel, &CategorySelector::ValueChanged);
         int valueAtEvent = -1;
         auto conn = QObject::connect(sel, &CategorySelector::ValueChanged, [&] { valueAtEvent = sel->Value; });
-        ctest::wheel(sel, c.angle);
+        controlstest::wheel(sel, c.angle);
         QObject::disconnect(conn);
         EXPECT_EQ(sel->Value, c.to) << c.from;
         EXPECT_EQ(changed.count(), c.events) << c.from;
@@ -85,8 +85,8 @@ TEST_F(CategorySelectorTest, WheelStepsWithinTheCategories) {
 TEST_F(CategorySelectorTest, PressAsksForTheMenuOnly) {
     sel->SetValue(5);
     QSignalSpy menu(sel, &CategorySelector::ShowMenu), changed(sel, &CategorySelector::ValueChanged);
-    EXPECT_FALSE(ctest::press(sel, 100, 3));
-    EXPECT_FALSE(ctest::press(sel, 0, 16));
+    EXPECT_FALSE(controlstest::press(sel, 100, 3));
+    EXPECT_FALSE(controlstest::press(sel, 0, 16));
     EXPECT_EQ(menu.count(), 2);
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(sel->Value, 5);

@@ -9,14 +9,14 @@
 
 namespace {
 
-using ctest::drag;
-using ctest::press;
-using ctest::release;
+using controlstest::drag;
+using controlstest::press;
+using controlstest::release;
 
 class ParameterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ctest::loadSkin();
+        controlstest::loadSkin();
         host = std::make_unique<QWidget>();
         host->resize(887, 569);
     }
@@ -196,9 +196,9 @@ TEST_F(ParameterTest, IncrementAndWheelSteps) {
     EXPECT_EQ(changed.count(), 1);
     // One step per wheel event whatever its size; away from the user counts up.
     c->SetValue(50);
-    ctest::wheel(c, -360);
+    controlstest::wheel(c, -360);
     EXPECT_EQ(c->Value, 49);
-    ctest::wheel(c, 15);
+    controlstest::wheel(c, 15);
     EXPECT_EQ(c->Value, 50);
     EXPECT_EQ(changed.count(), 3);
 }

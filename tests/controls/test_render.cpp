@@ -54,7 +54,7 @@ const Layout kGlobal[] = {
 class RenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ctest::loadSkin();
+        controlstest::loadSkin();
         window = std::make_unique<Backdrop>();
         for (const Layout& l : kPreset) preset.push_back(make<Parameter>(l));
         for (const Layout& l : kGlobal) global.push_back(make<GlobalParameter>(l));

@@ -9,13 +9,13 @@
 
 namespace {
 
-using ctest::press;
-using ctest::release;
+using controlstest::press;
+using controlstest::release;
 
 class SwitchTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ctest::loadSkin();
+        controlstest::loadSkin();
         host = std::make_unique<QWidget>();
         sw = new EffectSwitch(host.get());
         sw->setGeometry(313, 302, 34, 16);
@@ -79,9 +79,9 @@ TEST_F(SwitchTest, ClickTogglesAfterTheEventAndReleaseOutsideCounts) {
 TEST_F(SwitchTest, WheelAndKeysStepWithinTheRange) {
     QSignalSpy changed(sw, &EffectSwitch::ValueChanged);
     sw->SetValue(1);
-    ctest::wheel(sw, 120);  // away from the user: +1, above Max
+    controlstest::wheel(sw, 120);  // away from the user: +1, above Max
     EXPECT_EQ(sw->Value, 1);
-    ctest::wheel(sw, -120);
+    controlstest::wheel(sw, -120);
     EXPECT_EQ(sw->Value, 0);
     EXPECT_EQ(changed.count(), 1);
     EXPECT_FALSE(sw->Event_KeyDown(29));  // right arrow: +1, never claimed
@@ -145,7 +145,7 @@ TEST_F(SwitchTest, SetMinMaxKeepsTheSwitchRange) {
 class ButtonTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ctest::loadSkin();
+        controlstest::loadSkin();
         host = std::make_unique<QWidget>();
         b = new RoundButton(host.get());
         b->setGeometry(32, 84, 110, 28);

@@ -112,7 +112,7 @@ TEST_F(ListBoxTest, AListWithoutAHorizontalBarNeverScrollsSideways) {
 }
 
 TEST(PictureCanvas, AKeptPressGetsItsReleaseAnywhereAndDrawingLastsUntilTheNextBackdrop) {
-    ctest::loadSkin();
+    controlstest::loadSkin();
     QWidget host;
     host.resize(100, 100);
     auto* c = new PictureCanvas(&host);
@@ -127,13 +127,13 @@ TEST(PictureCanvas, AKeptPressGetsItsReleaseAnywhereAndDrawingLastsUntilTheNextB
         return keep;
     };
     c->MouseUp = [&](int, int) { log.push_back("up"); };
-    ctest::press(c, 3, 4);
-    ctest::release(c, 3, 4);
+    controlstest::press(c, 3, 4);
+    controlstest::release(c, 3, 4);
     EXPECT_EQ(log, (std::vector<std::string>{"down 3,4"}));
     keep = true;
     log.clear();
-    ctest::press(c, 5, 5);
-    ctest::release(c, 80, 80);  // released outside
+    controlstest::press(c, 5, 5);
+    controlstest::release(c, 80, 80);  // released outside
     EXPECT_EQ(log, (std::vector<std::string>{"down 5,5", "up"}));
 
     // A pressed look drawn over the backdrop shows until the backdrop is set again.

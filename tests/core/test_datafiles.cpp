@@ -86,23 +86,25 @@ TEST_F(DataFiles, AutomaticDataFileFromTheDefaults) {
 }
 
 TEST_F(DataFiles, EachMissingOrBadSectionFallsBackOnItsOwn) {
-    const std::string fpb = bytes(7400, 1), fpnb = bytes(5000, 2), upb = bytes(7400, 3), upnb = bytes(5000, 4);
+    const std::string factoryData = bytes(7400, 1), factoryNames = bytes(5000, 2);
+    const std::string userData = bytes(7400, 3), userNames = bytes(5000, 4);
     struct Case {
         const char* what;
         std::string text;
         std::string factoryData, factoryNames, userData, userNames;
     };
     const std::vector<Case> cases = {
-        {"all four", section("PRST FACT", fpb) + section("PRNM FACT", fpnb) + section("PRST USER", upb) +
-                         section("PRNM USER", upnb),
-         fpb, fpnb, upb, upnb},
+        {"all four",
+         section("PRST FACT", factoryData) + section("PRNM FACT", factoryNames) + section("PRST USER", userData) +
+             section("PRNM USER", userNames),
+         factoryData, factoryNames, userData, userNames},
         {"factory data one byte short",
-         section("PRST FACT", fpb.substr(1)) + section("PRNM FACT", fpnb) + section("PRST USER", upb), defaults("UPB"),
-         fpnb, upb, defaults("UPNB")},
-        {"only user names", section("PRNM USER", upnb), defaults("UPB"), defaults("UPNB"), defaults("UPB"), upnb},
-        {"other order, other sections", "xx" + section("AMP TEMPL", "") + section("PRNM USER", upnb) +
-                                            section("PRST FACT", fpb),
-         fpb, defaults("UPNB"), defaults("UPB"), upnb},
+         section("PRST FACT", factoryData.substr(1)) + section("PRNM FACT", factoryNames) + section("PRST USER", userData),
+         defaults("UPB"), factoryNames, userData, defaults("UPNB")},
+        {"only user names", section("PRNM USER", userNames), defaults("UPB"), defaults("UPNB"), defaults("UPB"), userNames},
+        {"other order, other sections", "xx" + section("AMP TEMPL", "") + section("PRNM USER", userNames) +
+                                            section("PRST FACT", factoryData),
+         factoryData, defaults("UPNB"), defaults("UPB"), userNames},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

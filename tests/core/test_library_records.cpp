@@ -28,11 +28,11 @@ std::string record(int category, char fill = 'd', const std::string& name = "NAM
     return std::string(74, fill) + paddedName(name, 50) + static_cast<char>(category);
 }
 
-void add(int cat, const std::string& data, const std::string& name, int ownCat) {
+void add(int cat, const std::string& data, const std::string& name, int ownCategory) {
     auto p = newPresetRecord();
     p->Data = data;
     p->Name = name;
-    p->Category = ownCat;
+    p->Category = ownCategory;
     categoryItems[cat][categorySizes[cat]++] = p;
 }
 

@@ -77,7 +77,7 @@ class Placement : public ::testing::Test {
 protected:
     void SetUp() override {
         resetAll();
-        ctest::loadSkin();
+        controlstest::loadSkin();
         Wiring::connectWindows();
         target.resize(300, 200);
     }

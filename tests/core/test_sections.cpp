@@ -16,10 +16,10 @@ protected:
     void TearDown() override { resetAll(); }
 };
 
-const std::string kUpbOpen = "Kuvo Cube PRST USER>";
-const std::string kUpbClose = "<Kuvo Cube PRST USER";
+const std::string kUserPresetsOpen = "Kuvo Cube PRST USER>";
+const std::string kUserPresetsClose = "<Kuvo Cube PRST USER";
 
-std::string upb(const std::string& body) { return kUpbOpen + body + kUpbClose; }
+std::string userPresetsSection(const std::string& body) { return kUserPresetsOpen + body + kUserPresetsClose; }
 
 std::string pattern(std::size_t n, int seed = 0) {
     std::string s(n, '\0');
@@ -67,17 +67,17 @@ TEST_F(Sections, ReadingBankBodies) {
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {"exact length", upb(body), "UPB", body},
-        {"lower-case key", upb(body), "upb", body},
-        {"one byte short", upb(pattern(7399)), "UPB", ""},
-        {"one byte long", upb(pattern(7401)), "UPB", ""},
-        {"other bytes around it", "junk" + upb(body) + "more junk", "UPB", body},
-        {"first of two sections", upb(body) + upb(pattern(7400, 5)), "UPB", body},
-        {"no closing tag", kUpbOpen + body, "UPB", ""},
-        {"no opening tag", body + kUpbClose, "UPB", ""},
-        {"tags swapped", kUpbClose + body + kUpbOpen, "UPB", ""},
-        {"other key's section", upb(body), "FPB", ""},
-        {"unknown key", upb(body), "ZZZ", ""},
+        {"exact length", userPresetsSection(body), "UPB", body},
+        {"lower-case key", userPresetsSection(body), "upb", body},
+        {"one byte short", userPresetsSection(pattern(7399)), "UPB", ""},
+        {"one byte long", userPresetsSection(pattern(7401)), "UPB", ""},
+        {"other bytes around it", "junk" + userPresetsSection(body) + "more junk", "UPB", body},
+        {"first of two sections", userPresetsSection(body) + userPresetsSection(pattern(7400, 5)), "UPB", body},
+        {"no closing tag", kUserPresetsOpen + body, "UPB", ""},
+        {"no opening tag", body + kUserPresetsClose, "UPB", ""},
+        {"tags swapped", kUserPresetsClose + body + kUserPresetsOpen, "UPB", ""},
+        {"other key's section", userPresetsSection(body), "FPB", ""},
+        {"unknown key", userPresetsSection(body), "ZZZ", ""},
         {"names at exact length", "Kuvo Cube PRNM USER>" + pattern(5000) + "<Kuvo Cube PRNM USER", "UPNB",
          pattern(5000)},
         {"drum names at wrong length", "Kuvo Cube SEQN FACT>" + pattern(4999) + "<Kuvo Cube SEQN FACT", "FSNB", ""},
@@ -200,10 +200,10 @@ TEST_F(Sections, BadRecordsArePaddedOrCutToTheirLength) {
     State::templateEntryCounts[3] = 2;
     State::templateEntries[3][0] = "abc";
     State::templateEntries[3][1] = std::string(60, 'z');
-    const std::string dly = buildSection("", "DTMP");
-    ASSERT_EQ(dly.size(), 40u + 2 * 53);
-    EXPECT_EQ(dly.substr(20, 53), "abc" + std::string(50, ' '));
-    EXPECT_EQ(dly.substr(73, 53), std::string(53, 'z'));
+    const std::string delayTemplates = buildSection("", "DTMP");
+    ASSERT_EQ(delayTemplates.size(), 40u + 2 * 53);
+    EXPECT_EQ(delayTemplates.substr(20, 53), "abc" + std::string(50, ' '));
+    EXPECT_EQ(delayTemplates.substr(73, 53), std::string(53, 'z'));
 }
 
 TEST_F(Sections, TemplateCountBeyondTheStoreIsHeldToIt) {

@@ -1,6 +1,6 @@
 // The drum beat model: storing, decoding, showing and sending drum beat
-// values, shown through a recording window view; and the protocol's DrumBeatDisplay
-// answered by the model.
+// values, shown through a recording window view; and the protocol's
+// DrumBeatDisplay answered by the model.
 #include "../protocol/ProtocolTest.h"
 
 #include "core/State.h"
@@ -227,7 +227,7 @@ TEST_F(DrumBeatTest, TheAdaptorAnswersTheProtocolThroughTheModelAndTheWindow) {
     EXPECT_NE(DrumBeatDisplay::get(), seq);
 }
 
-TEST_F(DrumBeatTest, TakingTheAdaptorAwayLeavesAnotherSeqViewInPlace) {
+TEST_F(DrumBeatTest, TakingTheAdaptorAwayLeavesAnotherDisplayInPlace) {
     struct Other : DrumBeatDisplay {} other;
     DrumBeatViewAdaptor::install();
     DrumBeatDisplay::set(&other);

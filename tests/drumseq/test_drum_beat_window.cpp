@@ -351,7 +351,7 @@ TEST_F(DrumBeatWindowTest, APressOnAButtonLeavesTheKeysWithTheKeyControl) {
                                                                       w->BevelB[2], w->CheckBox1}) {
         SCOPED_TRACE(b->text().toStdString());
         QSignalSpy clicks(b, &QAbstractButton::clicked);
-        ctest::pressAndSlideOff(b);
+        controlstest::pressAndSlideOff(b);
         EXPECT_EQ(w->focusWidget(), w->PrGrid);
         KeyLog::keys().clear();
         QTest::keyClick(w->windowHandle(), Qt::Key_Space);
@@ -503,7 +503,7 @@ TEST_F(DrumBeatWindowTest, LibraryShowsTheLibraryWindow) {
 struct KeysWatchingDialogs : Files::FileDialogs {
     enum class Answer { Cancel, Choose, Fail } answer = Answer::Cancel;
     std::string path;
-    std::vector<std::string> asked;  // title, keysDisabled while open
+    std::vector<std::string> asked;  // title, and whether single keys were off while open
     std::optional<std::string> ask(const std::string& title) {
         asked.push_back(title + (ComputerKeys::keysDisabled ? " / keys off" : " / keys on"));
         if (answer == Answer::Fail) throw std::runtime_error("dialog failed");

@@ -188,8 +188,8 @@ protected:
 
     // Press and release inside a control, as a click.
     static void click(QWidget* c, int x = 5, int y = 5) {
-        ctest::press(c, x, y);
-        ctest::release(c, x, y);
+        controlstest::press(c, x, y);
+        controlstest::release(c, x, y);
     }
 
     // The current values from a preset of the emulator (its name included).

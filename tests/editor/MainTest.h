@@ -45,7 +45,7 @@ class MainTest : public ::testing::Test {
 protected:
     void SetUp() override {
         resetAll();
-        ctest::loadSkin();
+        controlstest::loadSkin();
         UnitMsg::setMessageHeader();
         Transport::setSink(&sink);
         for (int b = 0; b < 2; ++b)

@@ -285,7 +285,7 @@ TEST_F(CommandTest, PresetNameOpensTheRenameDialogThatSendsAsYouType) {
         r->PushButton2->click();
     });
     inDialog.start(0);
-    ctest::press(w->CurPName, 5, 5);
+    controlstest::press(w->CurPName, 5, 5);
     EXPECT_TRUE(seen);
     wire.clock.advance(100);  // the codes go out 10 ms apart
     EXPECT_EQ(State::renameKind, "EDIT");
@@ -304,8 +304,8 @@ TEST_F(CommandTest, DrumLabelsShowTheDrumBeatWindow) {
     wire.sent.clear();
     const std::pair<const char*, std::function<void()>> cases[] = {
         {"Edit label 5", [&] { click(w->BarLab[5]); }},
-        {"drum beat name", [&] { ctest::press(w->CurDName[0], 5, 5); }},
-        {"drum beat number", [&] { ctest::press(w->CurDNo[1], 5, 5); }},
+        {"drum beat name", [&] { controlstest::press(w->CurDName[0], 5, 5); }},
+        {"drum beat number", [&] { controlstest::press(w->CurDNo[1], 5, 5); }},
     };
     for (const auto& [what, act] : cases) {
         SCOPED_TRACE(what);

@@ -60,7 +60,7 @@ TEST_F(TransportTest, ToggleSequences) {
         std::function<void()> act;
         std::vector<std::string> sent;
         int32_t running;
-        int32_t songPos;  // -1: as the clock left it (77)
+        int32_t songPosition;  // -1: as the clock left it (77)
     };
     struct Case {
         const char* what;
@@ -98,7 +98,7 @@ TEST_F(TransportTest, ToggleSequences) {
             s.act();
             EXPECT_EQ(wire.hexes(), s.sent);
             EXPECT_EQ(DrumTransport::drumRunState, s.running);
-            EXPECT_EQ(MidiInput::clockCount, s.songPos < 0 ? 77 : s.songPos);
+            EXPECT_EQ(MidiInput::clockCount, s.songPosition < 0 ? 77 : s.songPosition);
         }
     }
 }
@@ -184,7 +184,7 @@ TEST_F(TransportTest, PressedLookIsTheFaceMovedByOnePixel) {
     for (const auto& [i, b] : w->SeqBut.members()) {
         SCOPED_TRACE(i);
         const QImage face = b->Backdrop()->convertToFormat(QImage::Format_ARGB32);
-        ASSERT_TRUE(ctest::press(b, 5, 5));
+        ASSERT_TRUE(controlstest::press(b, 5, 5));
         const QImage pressed = b->Graphics().convertToFormat(QImage::Format_ARGB32);
         int opaque = 0;
         for (int y = 0; y + 1 < pressed.height() && y < face.height(); ++y)
@@ -196,7 +196,7 @@ TEST_F(TransportTest, PressedLookIsTheFaceMovedByOnePixel) {
             }
         EXPECT_GT(opaque, 100);
         EXPECT_EQ(pressed.pixelColor(0, 0).alpha(), 0);
-        ctest::release(b, 5, 5);
+        controlstest::release(b, 5, 5);
         const QImage after = b->Graphics();
         for (int y = 0; y < after.height(); ++y)
             for (int x = 0; x < after.width(); ++x) ASSERT_EQ(after.pixelColor(x, y).alpha(), 0) << x << "," << y;

@@ -191,7 +191,7 @@ TEST_F(Keys, AnUpperCaseLetterActsAsItsLowerCase) {
 
 // "s" starts the drum machine while it counts as stopped and stops it while it
 // runs, with Caps Lock too; held modifiers block it.
-TEST_F(Keys, TheSeqKeyAlternatesStartAndStop) {
+TEST_F(Keys, TheSequencerKeyAlternatesStartAndStop) {
     struct Step { const char* key; bool modifier; const char* sent; int32_t running; };
     const Step steps[] = {
         {"s", false, "FA 00 00", 1}, {"s", false, "FC 00 00", 0}, {"S", false, "FA 00 00", 1},

@@ -37,8 +37,8 @@ void shownGlobal(int g, int v) {
 }
 
 void click(QWidget* c, QPoint down, QPoint up) {
-    ctest::press(c, down.x(), down.y());
-    ctest::release(c, up.x(), up.y());
+    controlstest::press(c, down.x(), down.y());
+    controlstest::release(c, up.x(), up.y());
 }
 
 // Each use of a control sends what it changed, at once and in this order.
@@ -56,10 +56,10 @@ TEST_F(EditTest, ControlsSendWhatTheyChange) {
              w->ParFX[0]->SetValue(1);
              w->ParFX[3]->SetValue(1);
          },
-         [](MainWindow* w) { ctest::wheel(w->ParC[8], 120); },
+         [](MainWindow* w) { controlstest::wheel(w->ParC[8], 120); },
          {"F0 00 01 05 01 00 02 00 01 02 00 08 01 00 F7", "F0 00 01 05 01 00 02 00 01 02 00 0F 09 00 F7"},
          [](MainWindow*) { EXPECT_EQ(State::lastSentValue, 1); }},
-        {"delay Volume, all switches off", nullptr, [](MainWindow* w) { ctest::wheel(w->ParC[10], 120); },
+        {"delay Volume, all switches off", nullptr, [](MainWindow* w) { controlstest::wheel(w->ParC[10], 120); },
          {param(10, 1), param(15, 0)}, nullptr},
         {"reverb on while amp and delay are on",
          [](MainWindow* w) {
@@ -92,17 +92,17 @@ TEST_F(EditTest, ControlsSendWhatTheyChange) {
         {"a knob dragged and let go sends each step and the value once more", nullptr,
          [](MainWindow* w) {
              Parameter* k = w->ParC[1];
-             ctest::press(k, 60, 35);  // straight right of the centre: 80 of 0 to 99
-             ctest::drag(k, 60, 35);
-             ctest::release(k, 60, 35);
+             controlstest::press(k, 60, 35);  // straight right of the centre: 80 of 0 to 99
+             controlstest::drag(k, 60, 35);
+             controlstest::release(k, 60, 35);
          },
          {param(1, 80), param(1, 80)}, nullptr},
-        {"Global Tempo", [](MainWindow*) { shownGlobal(11, 30); }, [](MainWindow* w) { ctest::wheel(w->ParM[11], 120); },
+        {"Global Tempo", [](MainWindow*) { shownGlobal(11, 30); }, [](MainWindow* w) { controlstest::wheel(w->ParM[11], 120); },
          {"F0 00 01 05 01 00 02 00 01 02 02 0B 0F 01 F7"},
          [](MainWindow*) { EXPECT_EQ(State::lastSentValue, 31); }},
         {"Send Midi Clock pressed", [](MainWindow*) { shownGlobal(8, 0); },
-         [](MainWindow* w) { ctest::press(w->ParM[8], 5, 8); }, {global(8, 1)}, nullptr},
-        {"drum beat stepped: selected on the unit", nullptr, [](MainWindow* w) { ctest::wheel(w->ParC[17], 120); },
+         [](MainWindow* w) { controlstest::press(w->ParM[8], 5, 8); }, {global(8, 1)}, nullptr},
+        {"drum beat stepped: selected on the unit", nullptr, [](MainWindow* w) { controlstest::wheel(w->ParC[17], 120); },
          {"F0 00 01 05 01 00 02 00 08 01 F7"}, nullptr},
         {"while received values are shown the editing handlers send nothing",
          [](MainWindow*) { State::lastSentValue = 77; },
@@ -147,25 +147,25 @@ TEST_F(EditTest, ControlsSendWhatTheyChange) {
 // Scrolling up (the wheel turned away from the user) raises every kind of
 // control by one step; down at the lowest value does nothing.
 TEST_F(EditTest, ScrollingUpRaisesKnobsValueTextsSwitchesAndTheCategory) {
-    ctest::wheel(w->ParC[12], 120);
+    controlstest::wheel(w->ParC[12], 120);
     EXPECT_EQ(received(), Sent{"F0 00 01 05 01 00 02 00 01 02 00 0C 01 00 F7"});
     EXPECT_EQ(w->ParC[12]->Value, 1);
-    ctest::wheel(w->ParC[12], -120);
-    ctest::wheel(w->ParC[12], -120);  // at 0 already
+    controlstest::wheel(w->ParC[12], -120);
+    controlstest::wheel(w->ParC[12], -120);  // at 0 already
     EXPECT_EQ(received(), (Sent{param(12, 1), param(12, 0)}));
 
     unit.clearLog();
-    ctest::wheel(w->ParC[12], -120);
+    controlstest::wheel(w->ParC[12], -120);
     EXPECT_EQ(received(), Sent{});
 
-    ctest::wheel(w->ParFX[2], 120);
+    controlstest::wheel(w->ParFX[2], 120);
     EXPECT_EQ(w->ParFX[2]->Value, 1);
     EXPECT_EQ(received(), Sent{param(15, 4)});
 
     w->PushB[2]->click();  // the library view: the selector shows category 0
-    ctest::wheel(w->CatText, 120);
+    controlstest::wheel(w->CatText, 120);
     EXPECT_EQ(w->CatText->Value, 1);
-    ctest::wheel(w->CatText, -120);
+    controlstest::wheel(w->CatText, -120);
     EXPECT_EQ(w->CatText->Value, 0);
 }
 
@@ -178,13 +178,13 @@ TEST_F(EditTest, EffectTypeChangeAsksForThePresetAMomentLater) {
         if (std::string(handler) == "TimerReqD_Action") fired.push_back(clock.elapsed());
     };
     const qint64 first = clock.elapsed();
-    ctest::wheel(w->ParC[4], 120);
+    controlstest::wheel(w->ParC[4], 120);
     EXPECT_EQ(received(), Sent{param(4, 1)});
     EXPECT_TRUE(w->TimerReqD->isActive());
     EXPECT_TRUE(w->TimerReqD->isSingleShot());
     QTest::qWait(100);
     const qint64 second = clock.elapsed();
-    ctest::wheel(w->ParC[4], 120);
+    controlstest::wheel(w->ParC[4], 120);
     QTest::qWait(400);
     EXPECT_EQ(received(), (Sent{param(4, 1), param(4, 2), "F0 00 01 05 01 00 02 00 0A F7"}));
     ASSERT_EQ(fired.size(), 1u);
@@ -335,16 +335,16 @@ TEST_F(EditTest, ValueTextsOpenTheirValueLists) {
         const char* type;  // the pop-up's kind of list
     };
     const Case cases[] = {
-        {"amp model", [](MainWindow* w) { ctest::press(w->ParC[0], 20, 25); }, 0, "P"},
-        {"effect type", [](MainWindow* w) { ctest::press(w->ParC[4], 20, 25); }, 4, "P"},
-        {"pedal assign", [](MainWindow* w) { ctest::press(w->ParC[13], 20, 25); }, 13, "P"},
-        {"drum beat", [](MainWindow* w) { ctest::press(w->ParC[17], 20, 25); }, 17, "P"},
-        {"footswitch 1", [](MainWindow* w) { ctest::press(w->ParM[3], 20, 25); }, 3, "G"},
-        {"footswitch 2", [](MainWindow* w) { ctest::press(w->ParM[4], 20, 25); }, 4, "G"},
-        {"sync source", [](MainWindow* w) { ctest::press(w->ParM[5], 20, 25); }, 5, "G"},
-        {"input source", [](MainWindow* w) { ctest::press(w->ParM[6], 20, 25); }, 6, "G"},
-        {"tempo source", [](MainWindow* w) { ctest::press(w->ParM[10], 20, 25); }, 10, "G"},
-        {"MIDI channel", [](MainWindow* w) { ctest::press(w->ParM[12], 20, 25); }, 12, "G"},
+        {"amp model", [](MainWindow* w) { controlstest::press(w->ParC[0], 20, 25); }, 0, "P"},
+        {"effect type", [](MainWindow* w) { controlstest::press(w->ParC[4], 20, 25); }, 4, "P"},
+        {"pedal assign", [](MainWindow* w) { controlstest::press(w->ParC[13], 20, 25); }, 13, "P"},
+        {"drum beat", [](MainWindow* w) { controlstest::press(w->ParC[17], 20, 25); }, 17, "P"},
+        {"footswitch 1", [](MainWindow* w) { controlstest::press(w->ParM[3], 20, 25); }, 3, "G"},
+        {"footswitch 2", [](MainWindow* w) { controlstest::press(w->ParM[4], 20, 25); }, 4, "G"},
+        {"sync source", [](MainWindow* w) { controlstest::press(w->ParM[5], 20, 25); }, 5, "G"},
+        {"input source", [](MainWindow* w) { controlstest::press(w->ParM[6], 20, 25); }, 6, "G"},
+        {"tempo source", [](MainWindow* w) { controlstest::press(w->ParM[10], 20, 25); }, 10, "G"},
+        {"MIDI channel", [](MainWindow* w) { controlstest::press(w->ParM[12], 20, 25); }, 12, "G"},
         {"a knob's ShowMenu", [](MainWindow* w) { emit w->ParC[1]->ShowMenu(); }, -1, ""},
         {"a global knob's ShowMenu", [](MainWindow* w) { emit w->ParM[2]->ShowMenu(); }, -1, ""},
     };
@@ -373,7 +373,7 @@ TEST_F(EditTest, SendLedShowsAPressedLookWhileHeld) {
     PictureCanvas* led = w->ParLedQ[0];
     shown(11, 0);  // lit, as it will be after the release
     const QImage plain = led->grab().toImage();
-    ctest::press(led, 5, 5);
+    controlstest::press(led, 5, 5);
     const QImage held = led->grab().toImage();
     const int wd = led->width(), ht = led->height();
     EXPECT_EQ(held.pixelColor(0, 0), QColor(0, 0, 0));
@@ -382,7 +382,7 @@ TEST_F(EditTest, SendLedShowsAPressedLookWhileHeld) {
     EXPECT_EQ(held.pixelColor(wd - 1, ht - 1), QColor(0xBF, 0xBF, 0xBF));
     EXPECT_EQ(received(), Sent{});  // nothing until the release
 
-    ctest::release(led, 5, 5);
+    controlstest::release(led, 5, 5);
     EXPECT_EQ(received(), Sent{param(11, 0)});
     EXPECT_EQ(led->grab().toImage(), plain);
 }

@@ -71,7 +71,7 @@ void clickRow(ListBox* g, int row, Qt::MouseButton button = Qt::LeftButton) {
 }
 
 void chooseCategory(MainWindow* w, int cat) {
-    ctest::press(w->CatText, 5, 5);
+    controlstest::press(w->CatText, 5, 5);
     w->CatMenu->actions().at(cat)->trigger();
 }
 
@@ -109,8 +109,8 @@ TEST_F(ListTest, BankAndLibraryViews) {
         {"Factory with U-17 current",
          [](MainWindow* w) {
              State::currentPreset = 17;
-             ctest::press(w->ButtonCM[3], 50, 14);  // Sensing latched
-             ctest::release(w->ButtonCM[3], 50, 14);
+             controlstest::press(w->ButtonCM[3], 50, 14);  // Sensing latched
+             controlstest::release(w->ButtonCM[3], 50, 14);
              ASSERT_TRUE(w->ReqTimer1->isActive());
          },
          [](MainWindow* w) { w->PushB[1]->click(); },
@@ -168,9 +168,9 @@ TEST_F(ListTest, BankAndLibraryViews) {
          400},
         {"the caption ticks and unticks the box", nullptr,
          [](MainWindow* w) {
-             ctest::press(w->UseLoadCap, 5, 5);
+             controlstest::press(w->UseLoadCap, 5, 5);
              EXPECT_TRUE(w->UseLoad->isChecked());
-             ctest::press(w->UseLoadCap, 5, 5);
+             controlstest::press(w->UseLoadCap, 5, 5);
          },
          {}, [](MainWindow* w) { EXPECT_FALSE(w->UseLoad->isChecked()); }},
         {"Library the first time: the file is read, category 0 shown", [this](MainWindow*) { threeAndTwo(); },
@@ -217,7 +217,7 @@ TEST_F(ListTest, BankAndLibraryViews) {
          [](MainWindow* w) {
              State::categoryLabels[7] = "Reggae & Ska";
              w->PushB[2]->click();
-             ctest::press(w->CatText, 5, 5);
+             controlstest::press(w->CatText, 5, 5);
          },
          {},
          [](MainWindow* w) {

@@ -53,7 +53,7 @@ std::vector<int> join(std::vector<int> a, const std::vector<int>& b) {
 struct Array {
     const char* name;
     std::vector<int> members;
-    const QMetaObject* cls;
+    const QMetaObject* type;
 };
 
 const std::vector<Array>& inventory() {
@@ -79,7 +79,7 @@ const std::vector<Array>& inventory() {
 
 struct Single {
     const char* name;
-    const QMetaObject* cls;
+    const QMetaObject* type;
 };
 
 const Single kSingles[] = {
@@ -105,7 +105,7 @@ TEST_F(MainTest, EveryControlOfTheInventoryExistsWithItsClassAndNoOther) {
         for (int i : a.members) {
             QObject* c = findControlMember(w, a.name, i);
             ASSERT_NE(c, nullptr) << a.name << " " << i;
-            EXPECT_EQ(c->metaObject(), a.cls) << a.name << " " << i;
+            EXPECT_EQ(c->metaObject(), a.type) << a.name << " " << i;
             EXPECT_EQ(c->objectName(), a.name);
         }
         // No member beyond the listed ones, and an array is no single control.
@@ -115,7 +115,7 @@ TEST_F(MainTest, EveryControlOfTheInventoryExistsWithItsClassAndNoOther) {
     for (const Single& s : kSingles) {
         QObject* c = findControl(w, s.name);
         ASSERT_NE(c, nullptr) << s.name;
-        EXPECT_EQ(c->metaObject(), s.cls) << s.name;
+        EXPECT_EQ(c->metaObject(), s.type) << s.name;
         EXPECT_EQ(WindowControls::indexOf(c), -2147483647 - 1) << s.name;
         EXPECT_EQ(findControlMember(w, s.name, 0), nullptr) << s.name;
     }
@@ -315,8 +315,8 @@ TEST_F(MainTest, EventsReachTheirHandlersWithTheMemberNumber) {
     MainWindow* w = open();
     using Entries = std::vector<std::pair<std::string, int>>;
     auto pressRelease = [](QWidget* c, QPoint down, QPoint up) {
-        ctest::press(c, down.x(), down.y());
-        ctest::release(c, up.x(), up.y());
+        controlstest::press(c, down.x(), down.y());
+        controlstest::release(c, up.x(), up.y());
     };
     struct Case {
         const char* what;
@@ -336,7 +336,7 @@ TEST_F(MainTest, EventsReachTheirHandlersWithTheMemberNumber) {
          {{"SeqBut_MouseDown", 1}, {"SeqBut_MouseUp", 1}}},
         {"FX type stepped", [&] { w->ParC[4]->Increment(1); }, {{"ParC_ValueChanged", 4}}},
         {"drum beat stepped", [&] { w->ParC[17]->Increment(1); }, {{"ParC_ValueChanged", 17}}},
-        {"value box of ParC 13", [&] { ctest::press(w->ParC[13], 20, 25); }, {{"ParC_ShowMenu", 13}}},
+        {"value box of ParC 13", [&] { controlstest::press(w->ParC[13], 20, 25); }, {{"ParC_ShowMenu", 13}}},
         {"global tempo stepped", [&] { w->ParM[11]->Increment(1); }, {{"ParM_ValueChanged", 11}}},
         {"reverb switch", [&] { pressRelease(w->ParFX[3], {3, 8}, {3, 8}); }, {{"ParFX_ValueChanged", 3}}},
         {"Full Screen clicked", [&] { pressRelease(w->ButtonCM[5], {50, 14}, {50, 14}); },
@@ -354,14 +354,14 @@ TEST_F(MainTest, EventsReachTheirHandlersWithTheMemberNumber) {
              QTimer::singleShot(0, [] {
                  if (RenameDialog* r = RenameDialog::existing()) r->PushButton1_Action();
              });
-             ctest::press(w->CurPName, 5, 5);
+             controlstest::press(w->CurPName, 5, 5);
          },
          {{"CurPName_MouseDown", kSingle}}},
-        {"drum number 1", [&] { ctest::press(w->CurDNo[1], 5, 5); }, {{"CurDNo_MouseDown", 1}}},
-        {"drum name 0", [&] { ctest::press(w->CurDName[0], 5, 5); }, {{"CurDName_MouseDown", 0}}},
-        {"Use Loaded Presets caption", [&] { ctest::press(w->UseLoadCap, 5, 5); },
+        {"drum number 1", [&] { controlstest::press(w->CurDNo[1], 5, 5); }, {{"CurDNo_MouseDown", 1}}},
+        {"drum name 0", [&] { controlstest::press(w->CurDName[0], 5, 5); }, {{"CurDName_MouseDown", 0}}},
+        {"Use Loaded Presets caption", [&] { controlstest::press(w->UseLoadCap, 5, 5); },
          {{"UseLoadCap_MouseDown", kSingle}}},
-        {"category selector", [&] { ctest::press(w->CatText, 5, 5); }, {{"CatText_ShowMenu", kSingle}}},
+        {"category selector", [&] { controlstest::press(w->CatText, 5, 5); }, {{"CatText_ShowMenu", kSingle}}},
         {"category shown", [&] { w->CatText->SetValue(3); },
          {{"CatText_ValueChanged", kSingle}}},
         {"category menu item", [&] { w->CatMenu->addAction("3. Lead")->trigger(); }, {{"CatMenu_Action", kSingle}}},
@@ -376,7 +376,7 @@ TEST_F(MainTest, EventsReachTheirHandlersWithTheMemberNumber) {
              w->PrGrid->selectRow(4);
          },
          {{"PrGrid_Change", kSingle}}},
-        {"transparency", [&] { ctest::press(w->ChangeTrans11, 5, 5); }, {{"ChangeTrans11_MouseDown", kSingle}}},
+        {"transparency", [&] { controlstest::press(w->ChangeTrans11, 5, 5); }, {{"ChangeTrans11_MouseDown", kSingle}}},
         {"ReqTimer", [&] { QMetaObject::invokeMethod(w->ReqTimer, "timeout"); }, {{"ReqTimer_Action", kSingle}}},
         {"TimerReqD", [&] { QMetaObject::invokeMethod(w->TimerReqD, "timeout"); },
          {{"TimerReqD_Action", kSingle}}},

@@ -332,7 +332,7 @@ TEST_F(MenuBar, KeysLetterItemsPassTheirLetter) {
     struct Case {
         const char* item;
         int param;  // the preset parameter sent, -1 none
-        int value;  // what it is sent with, or the pop-up's popupControlIndex
+        int value;  // what it is sent with, or the control the pop-up opens for (popupControlIndex)
     };
     const Case cases[] = {
         {"KeysAmpOnOff", 15, 1},   {"KeysFXOnOff", 15, 2},   {"KeysDelayOnOff", 15, 4},

@@ -31,7 +31,7 @@ protected:
 
     void SetUp() override {
         resetAll();
-        ctest::loadSkin();
+        controlstest::loadSkin();
         c = std::make_unique<FilterBarEditor>();
         c->resize(659, 122);
         c->Event_Open();
@@ -74,8 +74,8 @@ TEST_F(BarEditor, APressPicksTheBarStrictlyBetweenTwoEdgesElseKeepsTheLastOne) {
     };
     for (const Case& k : cases) {
         c->BarIndex = 7;
-        EXPECT_TRUE(ctest::press(c.get(), k.x, 50)) << k.x;
-        ctest::release(c.get(), k.x, 50);
+        EXPECT_TRUE(controlstest::press(c.get(), k.x, 50)) << k.x;
+        controlstest::release(c.get(), k.x, 50);
         EXPECT_EQ(c->BarIndex, k.bar) << "x " << k.x;
     }
     EXPECT_TRUE(events.empty());  // a press changes no level
@@ -84,21 +84,21 @@ TEST_F(BarEditor, APressPicksTheBarStrictlyBetweenTwoEdgesElseKeepsTheLastOne) {
 
 TEST_F(BarEditor, SliderDragSetsThePressedBarWhereverThePointerGoes) {
     c->BarIndex = 9;
-    ctest::press(c.get(), 102, 60);  // an edge: bar 9 stays the one dragged
-    ctest::drag(c.get(), 900, -5);
+    controlstest::press(c.get(), 102, 60);  // an edge: bar 9 stays the one dragged
+    controlstest::drag(c.get(), 900, -5);
     EXPECT_EQ(c->Value[9], 99);
-    ctest::drag(c.get(), -40, 200);
+    controlstest::drag(c.get(), -40, 200);
     EXPECT_EQ(c->Value[9], 0);
-    ctest::drag(c.get(), -40, 200);  // the same point again
-    ctest::drag(c.get(), 300, yOf(50));
-    ctest::drag(c.get(), 310, yOf(50));  // sideways: the same level, reported again
-    ctest::release(c.get(), 310, yOf(50));
+    controlstest::drag(c.get(), -40, 200);  // the same point again
+    controlstest::drag(c.get(), 300, yOf(50));
+    controlstest::drag(c.get(), 310, yOf(50));  // sideways: the same level, reported again
+    controlstest::release(c.get(), 310, yOf(50));
     const std::vector<std::string> want = {"changed 9 99", "changed 9 0", "changed 9 50", "changed 9 50"};
     EXPECT_EQ(events, want);
     // The first drag of the next press at the last handled point does nothing.
     events.clear();
-    ctest::press(c.get(), xOf(2), 30);
-    ctest::drag(c.get(), 310, yOf(50));
+    controlstest::press(c.get(), xOf(2), 30);
+    controlstest::drag(c.get(), 310, yOf(50));
     EXPECT_TRUE(events.empty());
     EXPECT_EQ(c->Value[2], 0);
 }
@@ -106,11 +106,11 @@ TEST_F(BarEditor, SliderDragSetsThePressedBarWhereverThePointerGoes) {
 TEST_F(BarEditor, DrawModeSetsOnlyTheBarsUnderItsDragPoints) {
     distinctLevels();
     c->Mode = 1;
-    ctest::press(c.get(), xOf(0), yOf(40));
+    controlstest::press(c.get(), xOf(0), yOf(40));
     for (QPoint p : {QPoint(xOf(0), yOf(40)), QPoint(xOf(2), yOf(60)), QPoint(102, yOf(70)), QPoint(xOf(6), yOf(80)),
                      QPoint(700, yOf(90))})
-        ctest::drag(c.get(), p.x(), p.y());
-    ctest::release(c.get(), 700, yOf(90));
+        controlstest::drag(c.get(), p.x(), p.y());
+    controlstest::release(c.get(), 700, yOf(90));
     // The press made no drag: the first drag point at the press's place counts.
     const std::vector<std::string> want = {"changed 0 40", "changed 2 60", "changed 6 80"};
     EXPECT_EQ(events, want);
@@ -149,7 +149,7 @@ TEST_F(BarEditor, TheWheelStepsOneBarByOneLevelWithinZeroTo99) {
         c->Mode = k.mode;
         c->BarIndex = 4;
         events.clear();
-        EXPECT_FALSE(ctest::wheel(c.get(), k.angle, QPoint(k.x, 50)));  // never taken
+        EXPECT_FALSE(controlstest::wheel(c.get(), k.angle, QPoint(k.x, 50)));  // never taken
         std::array<int32_t, 32> levels = distinct();
         levels[std::size_t(k.bar)] = k.after;
         EXPECT_EQ(c->Value, levels);
@@ -163,12 +163,12 @@ TEST_F(BarEditor, TheWheelStepsOneBarByOneLevelWithinZeroTo99) {
 TEST_F(BarEditor, LineModeReportsTheLineAndChangesNoLevel) {
     distinctLevels();
     c->Mode = 2;
-    ctest::press(c.get(), xOf(2), yOf(10));
-    ctest::drag(c.get(), xOf(3), yOf(20));
-    ctest::drag(c.get(), xOf(3), yOf(20));  // the same point
-    ctest::drag(c.get(), 102, yOf(30));     // an edge
-    ctest::drag(c.get(), xOf(5), yOf(40));
-    ctest::release(c.get(), xOf(5), yOf(40));
+    controlstest::press(c.get(), xOf(2), yOf(10));
+    controlstest::drag(c.get(), xOf(3), yOf(20));
+    controlstest::drag(c.get(), xOf(3), yOf(20));  // the same point
+    controlstest::drag(c.get(), 102, yOf(30));     // an edge
+    controlstest::drag(c.get(), xOf(5), yOf(40));
+    controlstest::release(c.get(), xOf(5), yOf(40));
     std::vector<std::string> want = {"on 2 10", "drag 3 20", "drag 5 40", "off 5 40"};
     EXPECT_EQ(events, want);
     EXPECT_EQ(c->lineStartBar, 2);
@@ -179,8 +179,8 @@ TEST_F(BarEditor, LineModeReportsTheLineAndChangesNoLevel) {
     // A release over an edge, or beyond the bars, cancels.
     for (int x : {102, 700}) {
         events.clear();
-        ctest::press(c.get(), xOf(8), yOf(0));
-        ctest::release(c.get(), x, yOf(99));
+        controlstest::press(c.get(), xOf(8), yOf(0));
+        controlstest::release(c.get(), x, yOf(99));
         want = {"on 8 0", "cancel"};
         EXPECT_EQ(events, want) << x;
         EXPECT_EQ(c->lineEndBar, 5) << x;  // the last line's end stays
@@ -189,8 +189,8 @@ TEST_F(BarEditor, LineModeReportsTheLineAndChangesNoLevel) {
     // Moves with the button up: the level under the pointer, or a cancel over
     // no bar.
     events.clear();
-    ctest::hover(c.get(), xOf(12), yOf(33));
-    ctest::hover(c.get(), 332, yOf(33));
+    controlstest::hover(c.get(), xOf(12), yOf(33));
+    controlstest::hover(c.get(), 332, yOf(33));
     want = {"point 12 33", "cancel"};
     EXPECT_EQ(events, want);
     EXPECT_EQ(c->Value, distinct());
@@ -199,10 +199,10 @@ TEST_F(BarEditor, LineModeReportsTheLineAndChangesNoLevel) {
 TEST_F(BarEditor, OutsideLineModeMovesWithTheButtonUpAndReleasesRaiseNothing) {
     for (int mode : {0, 1}) {
         c->Mode = mode;
-        ctest::hover(c.get(), xOf(3), yOf(33));
-        ctest::hover(c.get(), 102, yOf(33));
-        ctest::press(c.get(), xOf(3), yOf(33));
-        ctest::release(c.get(), 102, yOf(20));
+        controlstest::hover(c.get(), xOf(3), yOf(33));
+        controlstest::hover(c.get(), 102, yOf(33));
+        controlstest::press(c.get(), xOf(3), yOf(33));
+        controlstest::release(c.get(), 102, yOf(20));
     }
     EXPECT_TRUE(events.empty());
 }

@@ -510,7 +510,7 @@ TEST_F(FilterSequencerWindowTest, APressOnAButtonLeavesTheKeysWithTheKeyControl)
         SCOPED_TRACE(b->objectName().toStdString());
         if (QWidget* f = w->focusWidget()) f->clearFocus();
         QSignalSpy clicks(b, &QAbstractButton::clicked);
-        ctest::pressAndSlideOff(b);
+        controlstest::pressAndSlideOff(b);
         EXPECT_FALSE(b->hasFocus());
         keysHandedOn().clear();
         QTest::keyClick(w->windowHandle(), Qt::Key_Space);

@@ -96,11 +96,11 @@ protected:
     static int offsetY(int p) { return 103 - p; }
 
     // A press in the middle of a knob, which hands it to its track.
-    void pressRotateKnob() { ctest::press(w->RHSV, w->RHSV->width() / 2, w->RHSV->height() / 2); }
-    void pressOffsetKnob() { ctest::press(w->RVSV, w->RVSV->width() / 2, w->RVSV->height() / 2); }
+    void pressRotateKnob() { controlstest::press(w->RHSV, w->RHSV->width() / 2, w->RHSV->height() / 2); }
+    void pressOffsetKnob() { controlstest::press(w->RVSV, w->RVSV->width() / 2, w->RVSV->height() / 2); }
     void releaseTracks() {
-        ctest::release(w->Rectangle1, 0, 0);
-        ctest::release(w->Rectangle2, 0, 0);
+        controlstest::release(w->Rectangle1, 0, 0);
+        controlstest::release(w->Rectangle2, 0, 0);
     }
 
     QStringList popUpRows() const {
@@ -114,8 +114,8 @@ protected:
         return nullptr;
     }
     void openPopUp() {
-        ctest::press(w->BarLab[0], 20, 7);
-        ctest::release(w->BarLab[0], 20, 7);
+        controlstest::press(w->BarLab[0], 20, 7);
+        controlstest::release(w->BarLab[0], 20, 7);
     }
 };
 
@@ -133,10 +133,10 @@ struct FakeTemplateWindow : TemplateView {
 
 TEST_F(FilterSequencerWindowSteps, ALightClickTurnsItsStepsFlagOverAndSendsTheStep) {
     State::presetValues[35] = 40;
-    ctest::press(w->Gen[3], 5, 5);
+    controlstest::press(w->Gen[3], 5, 5);
     EXPECT_EQ(State::presetValues[35], 168);
     EXPECT_EQ(sink.hex(), std::vector<std::string>{"F0 00 01 05 01 00 02 00 01 02 00 23 08 0A F7"});
-    ctest::press(w->Gen[3], 5, 5);
+    controlstest::press(w->Gen[3], 5, 5);
     EXPECT_EQ(State::presetValues[35], 40);
     EXPECT_EQ(sentSteps(), (Sent{{3, 168}, {3, 40}}));
     EXPECT_EQ(w->Gen[3]->backdrop(), Pictures::IledG0());  // the light keeps its look
@@ -150,7 +150,7 @@ TEST_F(FilterSequencerWindowSteps, ALightClickTurnsItsStepsFlagOverAndSendsTheSt
     for (const Case& c : cases) {
         sink.sent.clear();
         State::presetValues[50] = c.before;
-        ctest::press(w->Gen[18], 5, 5);
+        controlstest::press(w->Gen[18], 5, 5);
         EXPECT_EQ(State::presetValues[50], c.after) << c.before;
         EXPECT_EQ(sentSteps(), (Sent{{18, c.after}})) << c.before;
     }
@@ -217,26 +217,26 @@ TEST_F(FilterSequencerWindowSteps, ARotateDragSendsTheSnapshotRotatedWithEveryFl
     };
 
     pressRotateKnob();
-    ctest::drag(w->Rectangle1, rotateX(0) + 2, 3);  // position 0, as the fresh window's lastSliderPosition
+    controlstest::drag(w->Rectangle1, rotateX(0) + 2, 3);  // position 0, as the fresh window's lastSliderPosition
     EXPECT_TRUE(sink.sent.empty());
 
-    ctest::drag(w->Rectangle1, rotateX(3), 3);
+    controlstest::drag(w->Rectangle1, rotateX(3), 3);
     EXPECT_EQ(sentSteps(), all(rotated(3)));
     EXPECT_EQ(w->rotateStep, 3);
     EXPECT_EQ(w->lastSliderPosition, 3);
     EXPECT_EQ(w->RHSV->x(), w->Gen[3]->x() + 5);  // under light 3
 
     sink.sent.clear();
-    ctest::drag(w->Rectangle1, rotateX(3) + 8, 3);  // still position 3
+    controlstest::drag(w->Rectangle1, rotateX(3) + 8, 3);  // still position 3
     EXPECT_TRUE(sink.sent.empty());
 
     // Back to 0 in the same press: the same snapshot, unrotated.
-    ctest::drag(w->Rectangle1, rotateX(0), 3);
+    controlstest::drag(w->Rectangle1, rotateX(0), 3);
     EXPECT_EQ(sentSteps(), all(start));
     sink.sent.clear();
-    ctest::drag(w->Rectangle1, -60, 3);  // left of every light: the position stays
+    controlstest::drag(w->Rectangle1, -60, 3);  // left of every light: the position stays
     EXPECT_TRUE(sink.sent.empty());
-    ctest::drag(w->Rectangle1, rotateX(31) + 40, 3);  // beyond the last light
+    controlstest::drag(w->Rectangle1, rotateX(31) + 40, 3);  // beyond the last light
     EXPECT_EQ(sentSteps(), all(rotated(31)));
     releaseTracks();
     EXPECT_EQ(stepsNow(), rotated(31));
@@ -258,37 +258,37 @@ TEST_F(FilterSequencerWindowSteps, AnOffsetDragAddsTheKnobsTravelToTheSnapshotWi
     };
 
     pressOffsetKnob();
-    ctest::drag(w->Rectangle2, 3, offsetY(99));  // y 4: the top
+    controlstest::drag(w->Rectangle2, 3, offsetY(99));  // y 4: the top
     EXPECT_EQ(sentSteps(), all(offset(99)));
     EXPECT_EQ(w->offsetLevel, 99);
     EXPECT_EQ(w->RVSV->y(), w->Rectangle2->y());
 
     sink.sent.clear();
-    ctest::drag(w->Rectangle2, 3, offsetY(0));  // back to the bottom: the snapshot as it was
+    controlstest::drag(w->Rectangle2, 3, offsetY(0));  // back to the bottom: the snapshot as it was
     EXPECT_EQ(sentSteps(), all(start));
     EXPECT_EQ(w->RVSV->y(), 145);
 
     sink.sent.clear();
-    for (int y : {3, 104, -10, 140}) ctest::drag(w->Rectangle2, 3, y);  // outside the band
+    for (int y : {3, 104, -10, 140}) controlstest::drag(w->Rectangle2, 3, y);  // outside the band
     EXPECT_TRUE(sink.sent.empty());
     EXPECT_EQ(w->offsetLevel, 0);
 
-    ctest::drag(w->Rectangle2, 3, offsetY(10));
+    controlstest::drag(w->Rectangle2, 3, offsetY(10));
     EXPECT_EQ(sentSteps(), all(offset(10)));  // step 4: 95 + 10 held at 99
     releaseTracks();
 }
 
 TEST_F(FilterSequencerWindowSteps, BothSlidersShareTheLastAppliedPosition) {
     pressRotateKnob();
-    ctest::drag(w->Rectangle1, rotateX(5), 3);
+    controlstest::drag(w->Rectangle1, rotateX(5), 3);
     releaseTracks();
     ASSERT_EQ(w->lastSliderPosition, 5);
     sink.sent.clear();
 
     pressOffsetKnob();
-    ctest::drag(w->Rectangle2, 3, offsetY(5));
+    controlstest::drag(w->Rectangle2, 3, offsetY(5));
     EXPECT_TRUE(sink.sent.empty());
-    ctest::drag(w->Rectangle2, 3, offsetY(6));
+    controlstest::drag(w->Rectangle2, 3, offsetY(6));
     EXPECT_EQ(sentSteps().size(), 32u);
     EXPECT_EQ(w->lastSliderPosition, 6);
 }
@@ -301,11 +301,11 @@ TEST_F(FilterSequencerWindowSteps, OffsetsAddUpAcrossPresses) {
     presetSteps(start);
     w->loadSteps();
     pressOffsetKnob();
-    ctest::drag(w->Rectangle2, 3, offsetY(10));
+    controlstest::drag(w->Rectangle2, 3, offsetY(10));
     releaseTracks();
     sink.sent.clear();
     pressOffsetKnob();
-    ctest::drag(w->Rectangle2, 3, offsetY(20));
+    controlstest::drag(w->Rectangle2, 3, offsetY(20));
     releaseTracks();
     Steps want{};
     want.fill(50);
@@ -419,32 +419,32 @@ TEST_F(FilterSequencerWindowSteps, TheGroupRowsAreFilledOnlyForTheGroupKinds) {
 TEST_F(FilterSequencerWindowSteps, EverySliderDragPointSendsItsBarWithTheFlagKept) {
     State::presetValues[36] = 130;  // step 4: level 2, flag on
     w->loadSteps();
-    ctest::press(w->SFC, xOf(4), 50);
-    ctest::drag(w->SFC, xOf(4), yOf(50));
-    ctest::drag(w->SFC, xOf(4) + 3, yOf(50));  // sideways: sent again
-    ctest::drag(w->SFC, xOf(4) + 3, yOf(50));  // the same point: nothing
-    ctest::release(w->SFC, xOf(4) + 3, yOf(50));
+    controlstest::press(w->SFC, xOf(4), 50);
+    controlstest::drag(w->SFC, xOf(4), yOf(50));
+    controlstest::drag(w->SFC, xOf(4) + 3, yOf(50));  // sideways: sent again
+    controlstest::drag(w->SFC, xOf(4) + 3, yOf(50));  // the same point: nothing
+    controlstest::release(w->SFC, xOf(4) + 3, yOf(50));
     EXPECT_EQ(sentSteps(), (Sent{{4, 178}, {4, 178}}));
 
     sink.sent.clear();
-    ctest::wheel(w->SFC, 120, QPoint(xOf(20), 50));  // slider mode: the pressed bar
+    controlstest::wheel(w->SFC, 120, QPoint(xOf(20), 50));  // slider mode: the pressed bar
     EXPECT_EQ(sentSteps(), (Sent{{4, 179}}));
     EXPECT_EQ(w->SFC->Value[4], 51);
 
     sink.sent.clear();
     State::presetValues[36] = 99;
     w->loadSteps();
-    ctest::wheel(w->SFC, 120, QPoint(xOf(4), 50));
+    controlstest::wheel(w->SFC, 120, QPoint(xOf(4), 50));
     EXPECT_TRUE(sink.sent.empty());
 }
 
 TEST_F(FilterSequencerWindowSteps, DrawModeSendsTheBarsUnderItsPoints) {
     MainCommands::setFilterTool(1);
-    ctest::press(w->SFC, xOf(10), yOf(20));
-    ctest::drag(w->SFC, xOf(10), yOf(20));
-    ctest::drag(w->SFC, xOf(12), yOf(30));
-    ctest::drag(w->SFC, w->SFC->barLeft[13], yOf(40));  // an edge
-    ctest::release(w->SFC, xOf(12), yOf(30));
+    controlstest::press(w->SFC, xOf(10), yOf(20));
+    controlstest::drag(w->SFC, xOf(10), yOf(20));
+    controlstest::drag(w->SFC, xOf(12), yOf(30));
+    controlstest::drag(w->SFC, w->SFC->barLeft[13], yOf(40));  // an edge
+    controlstest::release(w->SFC, xOf(12), yOf(30));
     EXPECT_EQ(sentSteps(), (Sent{{10, 20}, {12, 30}}));
 }
 
@@ -475,10 +475,10 @@ TEST_F(FilterSequencerWindowSteps, ALineSetsTheStepsBetweenItsEndsToARamp) {
         presetSteps(start);
         w->loadSteps();
         sink.sent.clear();
-        ctest::press(w->SFC, xOf(c.fromBar), yOf(c.fromLevel));
-        ctest::drag(w->SFC, (xOf(c.fromBar) + xOf(c.toBar)) / 2 + 1, yOf(50));
-        ctest::drag(w->SFC, xOf(c.toBar), yOf(c.toLevel));
-        ctest::release(w->SFC, xOf(c.toBar), yOf(c.toLevel));
+        controlstest::press(w->SFC, xOf(c.fromBar), yOf(c.fromLevel));
+        controlstest::drag(w->SFC, (xOf(c.fromBar) + xOf(c.toBar)) / 2 + 1, yOf(50));
+        controlstest::drag(w->SFC, xOf(c.toBar), yOf(c.toLevel));
+        controlstest::release(w->SFC, xOf(c.toBar), yOf(c.toLevel));
         EXPECT_EQ(sentSteps(), c.sent);
         EXPECT_TRUE(w->LineM->isHidden());
         EXPECT_TRUE(w->StatV->isHidden());
@@ -490,9 +490,9 @@ TEST_F(FilterSequencerWindowSteps, ALineSetsTheStepsBetweenItsEndsToARamp) {
 TEST_F(FilterSequencerWindowSteps, ALineReleasedOverNoBarSendsNothing) {
     MainCommands::setFilterTool(2);
     for (int x : {w->SFC->barLeft[6], w->SFC->barLeft[16], 658, 900, -5}) {
-        ctest::press(w->SFC, xOf(2), yOf(10));
-        ctest::drag(w->SFC, xOf(5), yOf(40));
-        ctest::release(w->SFC, x, yOf(40));
+        controlstest::press(w->SFC, xOf(2), yOf(10));
+        controlstest::drag(w->SFC, xOf(5), yOf(40));
+        controlstest::release(w->SFC, x, yOf(40));
         EXPECT_TRUE(sink.sent.empty()) << x;
         EXPECT_TRUE(w->LineM->isHidden()) << x;
         EXPECT_TRUE(w->StatV->isHidden()) << x;
@@ -503,7 +503,7 @@ TEST_F(FilterSequencerWindowSteps, TheRubberBandAndReadOutFollowThePointer) {
     MainCommands::setFilterTool(2);
     const int top = w->SFC->y();
     for (auto [from, to] : {std::pair{40, 10}, std::pair{10, 40}}) {
-        ctest::press(w->SFC, xOf(2), yOf(from));
+        controlstest::press(w->SFC, xOf(2), yOf(from));
         EXPECT_FALSE(w->LineM->isHidden());
         EXPECT_EQ(w->LineM->from(), QPoint(w->Gen[2]->x() + 6, top + 109 - from));
         EXPECT_EQ(w->LineM->to(), w->LineM->from());
@@ -512,17 +512,17 @@ TEST_F(FilterSequencerWindowSteps, TheRubberBandAndReadOutFollowThePointer) {
         EXPECT_EQ(w->StatV->pos(), w->LineM->to());
         EXPECT_FALSE(w->StatV->isHidden());
 
-        ctest::drag(w->SFC, xOf(5), yOf(to));
+        controlstest::drag(w->SFC, xOf(5), yOf(to));
         EXPECT_EQ(w->LineM->from(), QPoint(w->Gen[2]->x() + 6, top + 109 - from));
         EXPECT_EQ(w->LineM->to(), QPoint(w->Gen[5]->x() + 6, top + 109 - to));
         EXPECT_EQ(w->StatV->text(), "10 : 40");  // the lower level first, either way
         EXPECT_EQ(w->StatV->pos(), w->LineM->to() - QPoint(0, 20));
-        ctest::release(w->SFC, w->SFC->barLeft[7], yOf(to));  // cancelled
+        controlstest::release(w->SFC, w->SFC->barLeft[7], yOf(to));  // cancelled
     }
     EXPECT_EQ(w->lastSliderPosition, 10);  // the last line's start level stays
 
     // With the button up over a bar: the level under the pointer.
-    ctest::hover(w->SFC, xOf(20), yOf(33));
+    controlstest::hover(w->SFC, xOf(20), yOf(33));
     EXPECT_EQ(w->StatV->text(), "33");
     EXPECT_EQ(w->StatV->pos(), QPoint(w->Gen[20]->x(), top + 109 - 33 - 20));
     EXPECT_FALSE(w->StatV->isHidden());
@@ -545,7 +545,7 @@ TEST_F(FilterSequencerWindowSteps, AfterAReceivedPresetTheBarsShowItsStepsAndThe
 
     sink.sent.clear();
     pressRotateKnob();
-    ctest::drag(w->Rectangle1, rotateX(1), 3);
+    controlstest::drag(w->Rectangle1, rotateX(1), 3);
     releaseTracks();
     Sent want;
     for (int s = 0; s < 32; ++s) want.push_back({s, (s == 31 ? 10 : 11 + s) + (s == 4 ? 128 : 0)});
@@ -585,10 +585,10 @@ TEST_F(FilterSequencerWindowSteps, ShownTheWindowPaintsEveryBar) {
 
     // For review: the bars with a line being drawn.
     MainCommands::setFilterTool(2);
-    ctest::press(w->SFC, xOf(4), yOf(20));
-    ctest::drag(w->SFC, xOf(12), yOf(80));
+    controlstest::press(w->SFC, xOf(4), yOf(20));
+    controlstest::drag(w->SFC, xOf(12), yOf(80));
     QApplication::processEvents();
     const QString dir = qEnvironmentVariable("KCUBE_TEST_TMP");
     if (!dir.isEmpty() && QDir().mkpath(dir)) w->grab().save(QDir(dir).filePath("seqflt-line.png"));
-    ctest::release(w->SFC, w->SFC->barLeft[13], yOf(80));
+    controlstest::release(w->SFC, w->SFC->barLeft[13], yOf(80));
 }

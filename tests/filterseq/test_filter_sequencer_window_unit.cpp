@@ -51,10 +51,10 @@ TEST_F(FilterFlow, ALineDrawnOverSteps8To11LeavesTheRampInTheUnitsEditPreset) {
 
     MainCommands::setFilterTool(2);
     auto x = [&](int bar) { return w->SFC->barLeft[std::size_t(bar)] + 6; };
-    ctest::press(w->SFC, x(8), 109 - 20);
-    ctest::drag(w->SFC, x(10), 109 - 35);
-    ctest::drag(w->SFC, x(11), 109 - 50);
-    ctest::release(w->SFC, x(11), 109 - 50);
+    controlstest::press(w->SFC, x(8), 109 - 20);
+    controlstest::drag(w->SFC, x(10), 109 - 35);
+    controlstest::drag(w->SFC, x(11), 109 - 50);
+    controlstest::release(w->SFC, x(11), 109 - 50);
     drain();
 
     const std::string now = unit.editPreset();

@@ -60,7 +60,7 @@ inline void processDeletes() {
 inline QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
 
 // A library item as the unit would send it: a preset block named by its codes.
-inline PresetRef libPreset(int seed, const std::string& name) {
+inline PresetRef libraryPreset(int seed, const std::string& name) {
     auto p = newPresetRecord();
     p->Data = Packing::pack(dumps::presetBlock(seed));
     p->Name = name;
@@ -68,9 +68,9 @@ inline PresetRef libPreset(int seed, const std::string& name) {
 }
 
 // Files n presets behind what category cat holds, named by `name(i)`.
-inline void fillCat(int cat, int n, const std::function<std::string(int)>& name = {}) {
+inline void addPresetsTo(int cat, int n, const std::function<std::string(int)>& name = {}) {
     for (int i = 0; i < n; ++i)
-        ASSERT_TRUE(Library::addToCategoryQuietly(libPreset(i, name ? name(i) : "P" + std::to_string(i)), cat));
+        ASSERT_TRUE(Library::addToCategoryQuietly(libraryPreset(i, name ? name(i) : "P" + std::to_string(i)), cat));
 }
 
 // Makes row the only selected row, as a plain click does.
@@ -119,7 +119,7 @@ protected:
 
     void SetUp() override {
         ProtocolTest::SetUp();
-        ctest::loadSkin();
+        controlstest::loadSkin();
         delete LibraryWindow::existing();
         processDeletes();
         prefs = coretest::scratch();

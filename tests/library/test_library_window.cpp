@@ -160,7 +160,7 @@ TEST_F(LibraryWindowTest, TheListHasItsColumnsAndRowsAndFitsTwentyNineRowsWithou
     };
     for (const Case& c : {Case{0, 18, false}, Case{29, 482, false}, Case{30, 486, true}}) {
         Library::reset();
-        fillCat(6, c.items);
+        addPresetsTo(6, c.items);
         Library::showCategory(6);
         QApplication::processEvents();
         ASSERT_EQ(l->rowCount(), c.items);
@@ -177,7 +177,7 @@ TEST_F(LibraryWindowTest, TheListHasItsColumnsAndRowsAndFitsTwentyNineRowsWithou
 
 TEST_F(LibraryWindowTest, AHeadingPressSortsTheRowsAndARefillPutsThemBackInItemOrder) {
     LibraryWindow* w = open();
-    fillCat(2, 1001, [](int i) { return i % 2 ? "beta " + std::to_string(i) : "Alpha " + std::to_string(i); });
+    addPresetsTo(2, 1001, [](int i) { return i % 2 ? "beta " + std::to_string(i) : "Alpha " + std::to_string(i); });
     Library::showCategory(2);
     ListBox* l = w->LbGrid;
 
@@ -201,7 +201,7 @@ TEST_F(LibraryWindowTest, AHeadingPressSortsTheRowsAndARefillPutsThemBackInItemO
 
 TEST_F(LibraryWindowTest, OnlyTheRowAtTheSelectionIndexHasBlackText) {
     LibraryWindow* w = open();
-    fillCat(0, 5, [](int i) { return "NAME" + std::to_string(i); });
+    addPresetsTo(0, 5, [](int i) { return "NAME" + std::to_string(i); });
     Library::showCategory(0);
     ListBox* l = w->LbGrid;
     for (int r : {3, 1, 2}) selectAlso(l, r);
@@ -240,7 +240,7 @@ TEST_F(LibraryWindowTest, OnlyTheRowAtTheSelectionIndexHasBlackText) {
 TEST_F(LibraryWindowTest, AutoSendSendsTheItemNamedInTheHiddenColumnOnEverySelectionChange) {
     LibraryWindow* w = open();
     const char* names[] = {"ZULU", "YANKEE", "XRAY", "WHISKY"};
-    fillCat(3, 4, [&](int i) { return names[i]; });
+    addPresetsTo(3, 4, [&](int i) { return names[i]; });
     Library::showCategory(3);
     ListBox* l = w->LbGrid;
     auto dumpOf = [](int item) { return UnitMsg::PresetDump(UnitMsg::kEditPreset, categoryItems[3][item]->Data); };
@@ -290,7 +290,7 @@ TEST_F(LibraryWindowTest, AutoSendSendsTheItemNamedInTheHiddenColumnOnEverySelec
 
 TEST_F(LibraryWindowTest, AnAutoSendWhoseEchoServesAPendingAddCurrentSendsOnce) {
     LibraryWindow* w = open();
-    fillCat(4, 2);
+    addPresetsTo(4, 2);
     Library::showCategory(4);
     w->AutoL->click();
     State::addNextToLibrary = true;  // asked for, and no unit answered
@@ -309,7 +309,7 @@ TEST_F(LibraryWindowTest, AnAutoSendWhoseEchoServesAPendingAddCurrentSendsOnce) 
 TEST_F(LibraryWindowTest, APresetIsRenamedThroughTheDialogByItsHiddenIndex) {
     LibraryWindow* w = open();
     const char* names[] = {"ZULU", "YANKEE", "XRAY", "WHISKY"};
-    fillCat(1, 4, [&](int i) { return names[i]; });
+    addPresetsTo(1, 4, [&](int i) { return names[i]; });
     Library::showCategory(1);
     ListBox* l = w->LbGrid;
 
@@ -353,7 +353,7 @@ TEST_F(LibraryWindowTest, APresetIsRenamedThroughTheDialogByItsHiddenIndex) {
 TEST_F(LibraryWindowTest, TheRenameDialogTypedIntoAtOnceGivesTheTypedName) {
     LibraryWindow* w = open();
     const std::string stored = "ROCK" + std::string(46, ' ');
-    fillCat(3, 1, [&](int) { return stored; });
+    addPresetsTo(3, 1, [&](int) { return stored; });
     Library::showCategory(3);
     selectOnly(w->LbGrid, 0);
 
@@ -380,7 +380,7 @@ TEST_F(LibraryWindowTest, TheRenameDialogTypedIntoAtOnceGivesTheTypedName) {
 
 TEST_F(LibraryWindowTest, EveryEndOfTheRenameDialogGivesTheListBack) {
     LibraryWindow* w = open();
-    fillCat(0, 2);
+    addPresetsTo(0, 2);
     Library::showCategory(0);
     selectOnly(w->LbGrid, 1);
     const std::vector<std::pair<const char*, std::function<void(RenameDialog*)>>> endings = {
@@ -415,8 +415,8 @@ TEST_F(LibraryWindowTest, TheArrowStartsACategoryRenameThatFollowsEveryKey) {
     Library::showCategory(2);
     EditField* f = w->RenTxT;
 
-    EXPECT_TRUE(ctest::press(w->CatArr, 4, 4));
-    ctest::release(w->CatArr, 4, 4);
+    EXPECT_TRUE(controlstest::press(w->CatArr, 4, 4));
+    controlstest::release(w->CatArr, 4, 4);
     ASSERT_FALSE(f->isHidden());
     EXPECT_EQ(f->geometry(), QRect(16, LibraryWindow::rowTop(2), 140, 20));
     EXPECT_EQ(f->text(), "Rock");
@@ -575,7 +575,7 @@ TEST_F(LibraryWindowTest, KeysTheControlsDoNotKeepGoToTheSingleKeyControl) {
     made = w;
     w->openAndShow();
     QApplication::setActiveWindow(w);
-    fillCat(0, 3);
+    addPresetsTo(0, 3);
     Library::showCategory(0);
     w->LbGrid->setFocus();
     QTest::mouseClick(w->LbGrid->viewport(), Qt::LeftButton, {},
@@ -612,7 +612,7 @@ TEST_F(LibraryWindowTest, APressOnAButtonLeavesTheKeysWithTheSingleKeyControl) {
                                                                       w->PushBB[5], w->PushBB[6], w->PushBB[8]}) {
         SCOPED_TRACE(b->text().toStdString());
         QSignalSpy clicks(b, &QAbstractButton::clicked);
-        ctest::pressAndSlideOff(b);
+        controlstest::pressAndSlideOff(b);
         EXPECT_EQ(w->focusWidget(), w->LbGrid);
         w->keys.clear();
         QTest::keyClick(w->windowHandle(), Qt::Key_Space);
@@ -659,8 +659,8 @@ TEST_F(LibraryWindowTest, TheOpeningShowsTheNamesAndReadsTheAutomaticFileOnce) {
         processDeletes();
     }
     // With one: the counts and the current category.
-    fillCat(0, 2);
-    fillCat(3, 5);
+    addPresetsTo(0, 2);
+    addPresetsTo(3, 5);
     ASSERT_TRUE(Library::saveLibraryTo(Library::automaticLibraryPath()));
     Library::reset();
     State::currentCategory = 3;
@@ -677,7 +677,7 @@ TEST_F(LibraryWindowTest, TheOpeningShowsTheNamesAndReadsTheAutomaticFileOnce) {
 }
 
 TEST_F(LibraryWindowTest, AfterTheMainWindowReadTheFileTheOpeningShowsTheLibraryWithoutReadingAgain) {
-    fillCat(1, 4);
+    addPresetsTo(1, 4);
     ASSERT_TRUE(Library::saveLibraryTo(Library::automaticLibraryPath()));
     Library::reset();
     ASSERT_TRUE(Library::loadAutomaticLibraryOnce());  // the main window's Library button
@@ -702,7 +702,7 @@ TEST_F(LibraryWindowTest, StoredNamesStayAsTheyAreEvenWithCategoryZeroBlank) {
 }
 
 TEST_F(LibraryWindowTest, TheCloseBoxOnlyHidesAndShowingAgainGivesEverythingBack) {
-    fillCat(4, 6);
+    addPresetsTo(4, 6);
     ASSERT_TRUE(Library::saveLibraryTo(Library::automaticLibraryPath()));
     Library::reset();
     LibraryWindow* w = open();
@@ -768,7 +768,7 @@ TEST_F(LibraryWindowTest, ThePushButtonsRunTheirCommandsWithSingleKeysOff) {
     KeyDialogs dialogs;
     Files::FileDialogs::set(&dialogs);
     LibraryWindow* w = open();
-    fillCat(2, 3);
+    addPresetsTo(2, 3);
     const std::string file = prefs + "mine.kcl";
 
     dialogs.answer = file;

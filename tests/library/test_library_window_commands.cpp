@@ -19,7 +19,7 @@ protected:
     // The window, showing category cat filled with n presets "<prefix>0"...
     LibraryWindow* openWith(int cat, int n, const std::string& prefix = "P") {
         LibraryWindow* w = open();
-        fillCat(cat, n, named(prefix));
+        addPresetsTo(cat, n, named(prefix));
         Library::showCategory(cat);
         return w;
     }
@@ -64,7 +64,7 @@ TEST_F(LibraryWindowCommands, CopyHoldsTheSelectedRowsInRowOrderAndPasteAppendsT
 
 TEST_F(LibraryWindowCommands, CutThenPasteInAnotherCategoryMovesThePresets) {
     LibraryWindow* w = openWith(2, 5);
-    fillCat(5, 2, named("Q"));
+    addPresetsTo(5, 2, named("Q"));
     selectRows(w, {3, 1});
     w->EditCut()->trigger();
     EXPECT_EQ(namesOf(2), (Strings{"P0", "P2", "P4"}));
@@ -99,7 +99,7 @@ TEST_F(LibraryWindowCommands, DeleteRemovesExactlyTheSelectedItems) {
     LibraryWindow* w = open();
     for (const Case& c : cases) {
         Library::reset();
-        fillCat(1, 5);
+        addPresetsTo(1, 5);
         Library::showCategory(1);
         if (c.sortedBackwards) {
             pressHeading(w, 0);
@@ -194,7 +194,7 @@ TEST_F(LibraryWindowCommands, ACopyKeepsTheClipboardOfTheLastCopyThatCopied) {
 
 TEST_F(LibraryWindowCommands, ACountLabelMovesOnlyTheButtonAndANameLabelShowsItsCategoryFromTheTop) {
     LibraryWindow* w = openWith(4, 60);
-    fillCat(7, 40, named("S"));
+    addPresetsTo(7, 40, named("S"));
     selectRows(w, {2});
     w->LbGrid->scrollToBottom();
     const Snapshot before = Snapshot::of(w);
@@ -234,7 +234,7 @@ TEST_F(LibraryWindowCommands, TheDrumBeatRoadOfAddCurrentFilesTheEditBufferPrese
     w->fileEditBufferPreset();
     EXPECT_EQ(categorySizes[6], 1);
 
-    State::editBufferPreset = libPreset(9, "EDITBF");
+    State::editBufferPreset = libraryPreset(9, "EDITBF");
     State::editBufferPreset->Category = 17;
     w->fileEditBufferPreset();
     ASSERT_EQ(categorySizes[6], 2);
@@ -251,7 +251,7 @@ TEST_F(LibraryWindowCommands, TheDrumBeatRoadOfAddCurrentFilesTheEditBufferPrese
 
 TEST_F(LibraryWindowCommands, DraggingRow004OfCategory3OntoLabel7MovesThatPreset) {
     LibraryWindow* w = openWith(3, 6);
-    fillCat(7, 2, named("T"));
+    addPresetsTo(7, 2, named("T"));
     selectRows(w, {3});
     auto data = dragRow(w, 3);
     ASSERT_TRUE(data);
@@ -264,7 +264,7 @@ TEST_F(LibraryWindowCommands, DraggingRow004OfCategory3OntoLabel7MovesThatPreset
     dropOn(w->CatN[7], *data);
     EXPECT_EQ(namesOf(7), (Strings{"T0", "T1", "P3"}));
     EXPECT_EQ(categoryItems[7][2]->Category, 7);
-    EXPECT_EQ(categoryItems[7][2]->Data, libPreset(3, "")->Data);
+    EXPECT_EQ(categoryItems[7][2]->Data, libraryPreset(3, "")->Data);
     EXPECT_EQ(w->CatNu[7]->text(), "(3)");
     EXPECT_EQ(namesOf(3), (Strings{"P0", "P1", "P2", "P4", "P5"}));
     EXPECT_EQ(rowsOf(w->LbGrid), (Strings{"001 P0 0", "002 P1 1", "003 P2 2", "004 P4 3", "005 P5 4"}));
@@ -301,7 +301,7 @@ TEST_F(LibraryWindowCommands, ADragLetGoNowhereLeavesItsPresetAndTheNextDragMove
 
 TEST_F(LibraryWindowCommands, ThreeSelectedRowsDraggedOntoALabelMoveInRowOrder) {
     LibraryWindow* w = openWith(0, 6);
-    fillCat(9, 1, named("N"));
+    addPresetsTo(9, 1, named("N"));
     pressHeading(w, 1);
     pressHeading(w, 1);  // names backwards: row 0 holds P5
     selectRows(w, {4, 0, 2});  // P1, P5, P3
@@ -320,7 +320,7 @@ TEST_F(LibraryWindowCommands, ThreeSelectedRowsDraggedOntoALabelMoveInRowOrder) 
 // program).
 TEST_F(LibraryWindowCommands, ADropOfManyRowsTellsTheMainWindowOnce) {
     LibraryWindow* w = openWith(0, 6);
-    fillCat(9, 1, named("N"));
+    addPresetsTo(9, 1, named("N"));
     selectRows(w, {0, 1, 2, 3, 4});
     auto data = dragRow(w, 0);
     ASSERT_TRUE(data);
@@ -436,7 +436,7 @@ TEST_F(LibraryWindowCommands, MoveAndDropIntoAFullTargetMoveWhatFitsAndKeepTheOt
         delete LibraryWindow::existing();
         processDeletes();
         LibraryWindow* w = openWith(3, 5);
-        fillCat(10, c.targetHolds, named("F"));
+        addPresetsTo(10, c.targetHolds, named("F"));
         Library::showCategoryCounts();
         selectRows(w, c.rows);
         c.act(w);
@@ -454,7 +454,7 @@ TEST_F(LibraryWindowCommands, PasteAndAddCurrentIntoAFullCategoryFileWhatFitsAnd
     LibraryWindow* w = openWith(0, 3);
     selectRows(w, {0, 1, 2});
     w->MnuCopy()->trigger();
-    fillCat(2, 4999, named("F"));
+    addPresetsTo(2, 4999, named("F"));
     clickOn(w->CatN[2]);
     w->EditPaste()->trigger();
     EXPECT_EQ(categorySizes[2], 5001);
@@ -465,7 +465,7 @@ TEST_F(LibraryWindowCommands, PasteAndAddCurrentIntoAFullCategoryFileWhatFitsAnd
     EXPECT_EQ(main.messages, (Strings{fullMessage(2, 1)}));
 
     main.messages.clear();
-    State::editBufferPreset = libPreset(4, "EDITBF");
+    State::editBufferPreset = libraryPreset(4, "EDITBF");
     w->fileEditBufferPreset();
     EXPECT_EQ(categorySizes[2], 5001);
     EXPECT_EQ(main.messages, (Strings{fullMessage(2, 1)}));

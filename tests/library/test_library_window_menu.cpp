@@ -32,7 +32,7 @@ protected:
     LibraryWindow* openWith(int cat, int n) {
         LibraryWindow* w = open();
         QApplication::setActiveWindow(w);
-        fillCat(cat, n, named("P"));
+        addPresetsTo(cat, n, named("P"));
         Library::showCategory(cat);
         return w;
     }
@@ -130,7 +130,7 @@ TEST_F(LibraryWindowMenu, EachShortcutRunsItsCommand) {
     EXPECT_EQ(namesOf(2), (Strings{"P1", "P3", "P4", "P1", "P3"}));
     ASSERT_EQ(State::libraryClipboardCount, 1);
     EXPECT_EQ(State::libraryClipboard[0]->Name, "P2");
-    for (int i = 0; i < 100; ++i) State::presetBanks[0][std::size_t(i)] = libPreset(i, "U" + std::to_string(i));
+    for (int i = 0; i < 100; ++i) State::presetBanks[0][std::size_t(i)] = libraryPreset(i, "U" + std::to_string(i));
     QTest::keyClick(w, Qt::Key_U, Qt::ControlModifier);
     EXPECT_EQ(categorySizes[2], 105);
     QTest::keyClick(w, Qt::Key_E, Qt::ControlModifier);
@@ -218,7 +218,7 @@ TEST_F(LibraryWindowMenu, TheFileCommandsTurnSingleKeysOffWhileTheyRunWhateverTh
          [&] { EXPECT_EQ(main.messages.back(), "Nothing in the Library!"); }},
         {"Save cancelled",
          [&] {
-             fillCat(6, 2);
+             addPresetsTo(6, 2);
              dialogs.answer.reset();
              w->FileSaveLibraryFile()->trigger();
          },
@@ -288,10 +288,10 @@ TEST_F(LibraryWindowMenu, EditorWebPageOpensTheMainWindowsEditorPage) {
 
 TEST_F(LibraryWindowMenu, LoadFromUserBankDataFilesEveryUserPresetAsItIsEachTime) {
     for (int i = 0; i < 100; ++i) {
-        PresetRef p = libPreset(i, i % 2 ? "U" + std::to_string(i) : Library::paddedName("long name " + std::to_string(i), 50));
+        PresetRef p = libraryPreset(i, i % 2 ? "U" + std::to_string(i) : Library::paddedName("long name " + std::to_string(i), 50));
         p->Category = 30;
         State::presetBanks[0][std::size_t(i)] = p;
-        State::presetBanks[1][std::size_t(i)] = libPreset(100 + i, "factory");
+        State::presetBanks[1][std::size_t(i)] = libraryPreset(100 + i, "factory");
     }
     LibraryWindow* w = openWith(8, 3);
     selectRows(w, {1});
@@ -320,7 +320,7 @@ TEST_F(LibraryWindowMenu, LoadFromUserBankDataFilesEveryUserPresetAsItIsEachTime
 }
 
 TEST_F(LibraryWindowMenu, LoadFromUserBankDataIntoANearlyFullCategoryFilesWhatFitsAndTellsOnce) {
-    for (int i = 0; i < 100; ++i) State::presetBanks[0][std::size_t(i)] = libPreset(i, "U" + std::to_string(i));
+    for (int i = 0; i < 100; ++i) State::presetBanks[0][std::size_t(i)] = libraryPreset(i, "U" + std::to_string(i));
     LibraryWindow* w = openWith(1, 4950);
     w->FileLoadFromUserBankData()->trigger();
     ASSERT_EQ(categorySizes[1], 5001);

@@ -21,7 +21,7 @@ class LibraryWindowOnUnit : public BankBench {
 protected:
     void SetUp() override {
         BankBench::SetUp();
-        ctest::loadSkin();
+        controlstest::loadSkin();
         toUnit = true;
     }
     void TearDown() override {

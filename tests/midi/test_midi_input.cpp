@@ -1,3 +1,6 @@
+// Where everything the unit sends enters: SysEx messages assembled from the
+// pieces they arrive in, the MIDI clock driving the sequencer windows' running
+// pointers, a received start, and the connection poll.
 #include "midi/MidiInput.h"
 
 #include "MidiTestKit.h"

@@ -199,14 +199,14 @@ TEST_F(SendTest, ControllerRowEqualToTheUnitRowLeavesTheControllerPortAsItWas) {
     EXPECT_EQ(MidiPorts::currentControllerSource, b.out);
 }
 
-struct CCCase {
+struct ControlChangeCase {
     std::string packet;
     std::vector<std::tuple<int, int, int>> mapped;
 };
 
-class CCTable : public PortsTest, public ::testing::WithParamInterface<CCCase> {};
+class ControlChangeTable : public PortsTest, public ::testing::WithParamInterface<ControlChangeCase> {};
 
-TEST_P(CCTable, OnlyWholeControlChangesAreMapped) {
+TEST_P(ControlChangeTable, OnlyWholeControlChangesAreMapped) {
     MapLog map;
     ScopedView<ControllerMapping> mapReg(map);
     MidiPorts::controllerPacket(GetParam().packet);
@@ -214,15 +214,15 @@ TEST_P(CCTable, OnlyWholeControlChangesAreMapped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Controller, CCTable,
-    ::testing::Values(CCCase{bytes({0xB0, 1, 2}), {{0, 1, 2}}},
-                      CCCase{bytes({0xBF, 7, 100}), {{15, 7, 100}}},
-                      CCCase{bytes({0xB3, 7, 100, 0xB3, 8, 1}), {{3, 7, 100}}},  // first only
-                      CCCase{bytes({0x90, 60, 100}), {}},
-                      CCCase{bytes({0xB0, 7}), {}},
-                      CCCase{bytes({0xB0}), {}},
-                      CCCase{"", {}},
-                      CCCase{bytes({0xB0, 0x80, 1}), {}},
-                      CCCase{bytes({0xB0, 1, 0xFF}), {}}));
+    Controller, ControlChangeTable,
+    ::testing::Values(ControlChangeCase{bytes({0xB0, 1, 2}), {{0, 1, 2}}},
+                      ControlChangeCase{bytes({0xBF, 7, 100}), {{15, 7, 100}}},
+                      ControlChangeCase{bytes({0xB3, 7, 100, 0xB3, 8, 1}), {{3, 7, 100}}},  // first only
+                      ControlChangeCase{bytes({0x90, 60, 100}), {}},
+                      ControlChangeCase{bytes({0xB0, 7}), {}},
+                      ControlChangeCase{bytes({0xB0}), {}},
+                      ControlChangeCase{"", {}},
+                      ControlChangeCase{bytes({0xB0, 0x80, 1}), {}},
+                      ControlChangeCase{bytes({0xB0, 1, 0xFF}), {}}));
 
 }  // namespace

@@ -101,7 +101,7 @@ TEST_F(SetupWindowTest, ReplySplitOverChunksIsJoined) {
     EXPECT_EQ(w->Stat->text(), "KuvoCube Connected");
 }
 
-TEST_F(SetupWindowTest, ControlChangeFromTheControllerPortReachesMapCC) {
+TEST_F(SetupWindowTest, ControlChangeFromTheControllerPortReachesTheControllerMap) {
     addPorts();
     MidiSetupWindow* w = MidiSetupWindow::get();
     MidiSetupWindow::selectRow(w->cbk, 2);  // Pedal

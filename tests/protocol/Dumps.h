@@ -17,19 +17,19 @@ inline std::string presetBlock(int seed, const std::string& nameCodes = H("0C 0D
     return b;
 }
 
-// cmd 02 or 0B; `length` cuts or pads the 85-byte message (extra bytes are 00
+// Command 02 or 0B; `length` cuts or pads the 85-byte message (extra bytes are 00
 // before the F7).
-inline std::string preset(uint8_t cmd, const std::string& block, std::size_t length = 85) {
-    std::string m = kHeadBytes + static_cast<char>(cmd) + '\x02' + Packing::pack(block);
+inline std::string preset(uint8_t command, const std::string& block, std::size_t length = 85) {
+    std::string m = kHeadBytes + static_cast<char>(command) + '\x02' + Packing::pack(block);
     while (m.size() + 1 < length) m.push_back('\0');
     m.push_back('\xF7');
     if (m.size() > length) m = m.substr(0, length - 1) + '\xF7';
     return m;
 }
 
-inline std::string drumBlock(uint8_t cmd, int tempo) {
+inline std::string drumBlock(uint8_t command, int tempo) {
     std::string b(44, '\0');
-    b[0] = static_cast<char>(cmd);  // value 0 is the command byte
+    b[0] = static_cast<char>(command);  // value 0 is the command byte
     b[3] = 2;
     b[4] = 12;
     b[5] = 25;
@@ -40,10 +40,10 @@ inline std::string drumBlock(uint8_t cmd, int tempo) {
     return b;
 }
 
-// The 59-byte drum dump of an unpacked block; value 0 becomes cmd.
-inline std::string drum(uint8_t cmd, std::string block) {
-    block[0] = static_cast<char>(cmd);
-    const std::string record = Packing::pack(block);  // 00, cmd, 49 bytes
+// The 59-byte drum dump of an unpacked block; value 0 becomes the command byte.
+inline std::string drum(uint8_t command, std::string block) {
+    block[0] = static_cast<char>(command);
+    const std::string record = Packing::pack(block);  // 00, command, 49 bytes
     return kHeadBytes.substr(0, 7) + record + '\xF7';
 }
 

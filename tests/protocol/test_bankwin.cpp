@@ -398,9 +398,9 @@ TEST_F(RenameBench, OkRewritesTheNameBytesOfABankPresetAndItsListRow) {
     for (int bank = 0; bank < 2; ++bank) {
         for (const Case& c : cases) {
             const std::string before = packedPreset(5, "OLDNAM");
-            PresetRef& rec = State::presetBanks[bank][12];
-            rec->Data = before;
-            rec->Name = "OLDNAM";
+            PresetRef& record = State::presetBanks[bank][12];
+            record->Data = before;
+            record->Name = "OLDNAM";
             view.cells.clear();
             State::shownPresetBank = bank;
             showAnd("OLDNAM", "KC", bank, 12, [&](RenameDialog* d) {
@@ -410,11 +410,11 @@ TEST_F(RenameBench, OkRewritesTheNameBytesOfABankPresetAndItsListRow) {
                 State::echoGuard = g;
                 d->PushButton2->click();
             });
-            const std::string block = Packing::unpack(rec->Data);
+            const std::string block = Packing::unpack(record->Data);
             std::string expected = Packing::unpack(before);
             expected.replace(32, 6, c.codes);
             EXPECT_EQ(block, expected) << "only bytes 32 to 37 change: " << c.text;
-            EXPECT_EQ(rec->Name, c.name) << c.text;
+            EXPECT_EQ(record->Name, c.name) << c.text;
             EXPECT_EQ((view.cells[{12, 1}]), c.name) << c.text;
             EXPECT_EQ(view.curPName, "") << "the current preset's name text is not touched";
         }
@@ -423,9 +423,9 @@ TEST_F(RenameBench, OkRewritesTheNameBytesOfABankPresetAndItsListRow) {
 }
 
 TEST_F(RenameBench, CancelAndRecordsWithoutAPresetLeaveEverythingAsItWas) {
-    PresetRef& rec = State::presetBanks[0][3];
-    rec->Data = packedPreset(2, "KEEP");
-    rec->Name = "KEEP";
+    PresetRef& record = State::presetBanks[0][3];
+    record->Data = packedPreset(2, "KEEP");
+    record->Name = "KEEP";
     showAnd("KEEP", "KC", 0, 3, [](RenameDialog* d) {
         const bool g = State::echoGuard;
         State::echoGuard = true;
@@ -433,14 +433,14 @@ TEST_F(RenameBench, CancelAndRecordsWithoutAPresetLeaveEverythingAsItWas) {
         State::echoGuard = g;
         d->PushButton1->click();
     });
-    EXPECT_EQ(rec->Data, packedPreset(2, "KEEP"));
-    EXPECT_EQ(rec->Name, "KEEP");
+    EXPECT_EQ(record->Data, packedPreset(2, "KEEP"));
+    EXPECT_EQ(record->Name, "KEEP");
     EXPECT_TRUE(view.cells.empty());
 
-    rec->Data = "short";
+    record->Data = "short";
     showAnd("KEEP", "KC", 0, 3, [](RenameDialog* d) { d->PushButton2->click(); });
-    EXPECT_EQ(rec->Data, "short");
-    EXPECT_EQ(rec->Name, "KEEP");
+    EXPECT_EQ(record->Data, "short");
+    EXPECT_EQ(record->Name, "KEEP");
     EXPECT_TRUE(view.cells.empty());
 
     State::drumBeatBanks[0][3]->Name = "K1 S2 90 bpm";
@@ -475,9 +475,9 @@ TEST_F(RenameBench, OkKeepsATypedDrumBeatNameInItsRecordOnly) {
             d->EditF->setText("new-1");  // typed: rewritten to the unit's name code
             (c.ok ? d->PushButton2 : d->PushButton1)->click();
         });
-        const DrumBeatRef& rec = State::drumBeatBanks[c.bank][c.number];
-        ASSERT_TRUE(rec) << c.what;
-        EXPECT_EQ(rec->Name, c.name) << c.what;
+        const DrumBeatRef& record = State::drumBeatBanks[c.bank][c.number];
+        ASSERT_TRUE(record) << c.what;
+        EXPECT_EQ(record->Name, c.name) << c.what;
         EXPECT_EQ(State::drumBeatBanks[1 - c.bank][12]->Name, "K1 S2 90 bpm") << c.what;
         if (c.hadRecord) {
             EXPECT_EQ(State::drumBeatBanks[c.bank][12]->Data, std::string(51, '\x05')) << c.what;

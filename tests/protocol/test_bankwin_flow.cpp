@@ -54,7 +54,7 @@ protected:
 TEST_F(BankFlow, ReceiveFillsTheChosenBankWithAllHundredPresetsInOrder) {
     struct Case {
         int kind;
-        int bank;     // presetBanks bank filled
+        int bank;     // the bank of presetBanks filled
         int unitBank; // bank byte on the wire
         const char* done;
     };

@@ -73,7 +73,7 @@ TEST_F(Senders, MessageLengths) {
 }
 
 TEST_F(Senders, UnknownDumpRequestSendsNothing) {
-    for (int cmd : {0, 1, 7, 11, 13, 15, 255}) UnitCodes::requestDump(cmd, 0, 0);
+    for (int command : {0, 1, 7, 11, 13, 15, 255}) UnitCodes::requestDump(command, 0, 0);
     EXPECT_TRUE(sink.sent.empty());
 }
 

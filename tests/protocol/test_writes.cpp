@@ -70,16 +70,16 @@ TEST_F(Writes, EditPresetWithBrokenDataKeepsTheRecordGiven) {
 }
 
 TEST_F(Writes, EditDrumOfATemplate) {
-    auto tpl = newDrumBeatRecord();
-    tpl->Data = storedDrumRecord(133);
-    tpl->Name = "My template";
+    auto drumTemplate = newDrumBeatRecord();
+    drumTemplate->Data = storedDrumRecord(133);
+    drumTemplate->Name = "My template";
     State::copyNextDrumBeat = true;
-    UnitWrites::sendEditDrumBeat(tpl);
+    UnitWrites::sendEditDrumBeat(drumTemplate);
     ASSERT_EQ(sink.sent.size(), 1u);
     const std::string& m = sink.sent[0];
     ASSERT_EQ(m.size(), 59u);
     EXPECT_EQ(Hex(m.substr(0, 9)), kHead + " 0D");
-    EXPECT_EQ(m.substr(9, 49), tpl->Data.substr(2));
+    EXPECT_EQ(m.substr(9, 49), drumTemplate->Data.substr(2));
     ASSERT_TRUE(State::editBufferDrumBeat);
     EXPECT_EQ(Hex(State::editBufferDrumBeat->Data.substr(0, 2)), "00 0D");
     EXPECT_NE(State::editBufferDrumBeat->Name, "My template");

@@ -80,8 +80,8 @@ inline void clickRow(TemplateWindow* w, int row) {
 
 // A press and release on a control, as the user clicks it.
 inline void click(QWidget* c, int x, int y) {
-    ctest::press(c, x, y);
-    ctest::release(c, x, y);
+    controlstest::press(c, x, y);
+    controlstest::release(c, x, y);
 }
 
 }  // namespace knobkit

@@ -104,7 +104,7 @@ protected:
     }
 
     void untickAutoSend(TemplateKnobWindow* w) {
-        ctest::press(w->StaticText2, 5, 5);
+        controlstest::press(w->StaticText2, 5, 5);
         ASSERT_FALSE(w->AutoL->isChecked());
     }
 };
@@ -175,7 +175,7 @@ TEST_F(EffectWindow, AWheelStepOnTheTypeSendsItAndTheWindowFollowsTheMainWindow)
         SCOPED_TRACE(c.from);
         fresh();
         TemplateKnobWindow* w = openAt(c.from, 60, 150, 40);
-        ctest::wheel(w->ParC[4], 120 * c.step);
+        controlstest::wheel(w->ParC[4], 120 * c.step);
         const int to = c.from + c.step;
         EXPECT_EQ(sent(), (std::vector<std::string>{param(4, to)}));
         EXPECT_EQ(State::presetValues[4], to);
@@ -213,7 +213,7 @@ TEST_F(EffectWindow, AStepThatIsNotTakenSendsAndMirrorsNothing) {
             expected[0] = "ParC 4 shown 0..120 row 4 = 55 '" + ValueLabels::presetValueText(4, 54) + "'";
         }
         State::echoGuard = c.guard;
-        ctest::wheel(w->ParC[4], 120 * c.step);
+        controlstest::wheel(w->ParC[4], 120 * c.step);
         State::echoGuard = false;
         EXPECT_TRUE(sent().empty());
         EXPECT_EQ(look(w), expected);
@@ -228,7 +228,7 @@ TEST_F(EffectWindow, AKnobSendsItsParameterAndNothingComesBack) {
     onMain(7, 90);
     std::vector<std::string> expected = look(w);
     expected[2] = "ParC 6 shown 0..198 row 6 = 151 '52'";
-    ctest::wheel(w->ParC[6], 120);
+    controlstest::wheel(w->ParC[6], 120);
     EXPECT_EQ(sent(), (std::vector<std::string>{param(6, 151)}));
     EXPECT_EQ(main->ParC[6]->Value, 151);
     EXPECT_EQ(State::presetValues[6], 151);
@@ -240,7 +240,7 @@ TEST_F(EffectWindow, AValueOutsideTheNewRangeIsKept) {
     // "Freq." type (0 to 99).
     TemplateKnobWindow* w = openAt(20, 110, 100, 40);
     ASSERT_EQ(w->ParC[5]->Max, 114);
-    ctest::wheel(w->ParC[4], 120);
+    controlstest::wheel(w->ParC[4], 120);
     EXPECT_EQ(sent(), (std::vector<std::string>{param(4, 21)}));
     EXPECT_EQ(w->LabFX[5]->text(), "Freq.");
     EXPECT_EQ(w->ParC[5]->Max, 99);
@@ -255,11 +255,11 @@ TEST_F(EffectWindow, AKnobWhoseTextsChangeRowShowsTheNewRowsText) {
     TemplateKnobWindow* w = openAt(94, 40, 50, 40);
     ASSERT_EQ(ValueLabels::presetValueText(6, 50), "-49");
     ASSERT_EQ(w->ParC[6]->ValueLabel, "-49");
-    ctest::wheel(w->ParC[4], 120);
+    controlstest::wheel(w->ParC[4], 120);
     EXPECT_EQ(w->ParC[6]->ValueLabelRow, 1);
     EXPECT_EQ(w->ParC[6]->ValueLabel, "50");
     // And back: the depth text again.
-    ctest::wheel(w->ParC[4], -120);
+    controlstest::wheel(w->ParC[4], -120);
     EXPECT_EQ(w->ParC[6]->ValueLabel, "-49");
 }
 

@@ -346,7 +346,7 @@ TEST_F(KnobWindows, KnobChangesSendWhatTheyChange) {
     };
     const Case cases[] = {
         {"amp selector: one wheel step sends the model once; both windows show it", 2, [] { onMain(0, 12); },
-         [](TemplateKnobWindow* w) { ctest::wheel(w->ParC[0], 120); }, {param(0, 13)},
+         [](TemplateKnobWindow* w) { controlstest::wheel(w->ParC[0], 120); }, {param(0, 13)},
          [this](TemplateKnobWindow* w) {
              const QString model = latin1(ValueLabels::presetValueText(0, 13));
              EXPECT_EQ(main->ParC[0]->Value, 13);
@@ -355,7 +355,7 @@ TEST_F(KnobWindows, KnobChangesSendWhatTheyChange) {
              EXPECT_EQ(State::lastSentValue, 13);
          }},
         {"amp selector at its last model: nothing", 2, [] { onMain(0, 39); },
-         [](TemplateKnobWindow* w) { ctest::wheel(w->ParC[0], 120); }, {},
+         [](TemplateKnobWindow* w) { controlstest::wheel(w->ParC[0], 120); }, {},
          [](TemplateKnobWindow* w) { EXPECT_EQ(w->ParC[0]->ValueLabel, latin1(ValueLabels::presetValueText(0, 39))); }},
         {"a click on the selector's value opens no value list", 2, nullptr,
          [](TemplateKnobWindow* w) { click(w->ParC[0], 30, 25); }, {},
@@ -363,7 +363,7 @@ TEST_F(KnobWindows, KnobChangesSendWhatTheyChange) {
         {"a click on a knob's value box does nothing", 2, [] { onMain(1, 50); },
          [](TemplateKnobWindow* w) { click(w->ParC[1], 35, 75); }, {},
          [](TemplateKnobWindow* w) { EXPECT_EQ(w->ParC[1]->Value, 50); }},
-        {"amp knob", 2, [] { onMain(16, 70); }, [](TemplateKnobWindow* w) { ctest::wheel(w->ParC[16], -120); },
+        {"amp knob", 2, [] { onMain(16, 70); }, [](TemplateKnobWindow* w) { controlstest::wheel(w->ParC[16], -120); },
          {param(16, 69)}, [this](TemplateKnobWindow*) { EXPECT_EQ(main->ParC[16]->Value, 69); }},
         {"delay knob: its parameter, then the on/off word", 3,
          [this] {
@@ -371,10 +371,10 @@ TEST_F(KnobWindows, KnobChangesSendWhatTheyChange) {
              main->ParFX[0]->SetValue(1);
              main->ParFX[2]->SetValue(1);
          },
-         [](TemplateKnobWindow* w) { ctest::wheel(w->ParC[9], 120); }, {param(9, 31), param(15, 5)},
+         [](TemplateKnobWindow* w) { controlstest::wheel(w->ParC[9], 120); }, {param(9, 31), param(15, 5)},
          [this](TemplateKnobWindow*) { EXPECT_EQ(main->ParC[9]->Value, 31); }},
         {"reverb knob: one message", 4, [] { onMain(22, 10); },
-         [](TemplateKnobWindow* w) { ctest::wheel(w->ParC[22], 120); }, {param(22, 11)},
+         [](TemplateKnobWindow* w) { controlstest::wheel(w->ParC[22], 120); }, {param(22, 11)},
          [this](TemplateKnobWindow*) {
              EXPECT_EQ(main->ParC[22]->Value, 11);
              EXPECT_EQ(State::presetValues[22], 11);
@@ -471,7 +471,7 @@ protected:
 };
 
 TEST_F(KnobWindowRows, WithoutAutoSendARowIsOnlyShownOnTheKnobs) {
-    ctest::press(w->StaticText2, 5, 5);
+    controlstest::press(w->StaticText2, 5, 5);
     ASSERT_FALSE(w->AutoL->isChecked());
     clickRow(w, 1);
     EXPECT_EQ(w->RenTxT->text(), "Lead") << "the name without its trailing blanks";
@@ -481,7 +481,7 @@ TEST_F(KnobWindowRows, WithoutAutoSendARowIsOnlyShownOnTheKnobs) {
     EXPECT_EQ(State::presetValues[1], 50);
     EXPECT_TRUE(sent().empty());
     // One knob moved afterwards sends that parameter alone.
-    ctest::wheel(w->ParC[2], 120);
+    controlstest::wheel(w->ParC[2], 120);
     EXPECT_EQ(sent(), (std::vector<std::string>{param(2, 62)}));
 }
 
@@ -499,7 +499,7 @@ TEST_F(KnobWindowRows, WithAutoSendARowIsApplied) {
 }
 
 TEST_F(KnobWindowRows, NoSelectionEmptiesTheFieldAndAnEmptyEntryChangesNothing) {
-    ctest::press(w->StaticText2, 5, 5);
+    controlstest::press(w->StaticText2, 5, 5);
     clickRow(w, 1);
     w->LbGrid->clearSelection();
     EXPECT_EQ(w->RenTxT->text(), "");
@@ -515,14 +515,14 @@ TEST_F(KnobWindowRows, NoSelectionEmptiesTheFieldAndAnEmptyEntryChangesNothing) 
 
 TEST_F(KnobWindowRows, TheAutoSendLabelTogglesTheBox) {
     EXPECT_TRUE(w->AutoL->isChecked());
-    ctest::press(w->StaticText2, 5, 5);
+    controlstest::press(w->StaticText2, 5, 5);
     EXPECT_FALSE(w->AutoL->isChecked());
-    ctest::press(w->StaticText2, 5, 5);
+    controlstest::press(w->StaticText2, 5, 5);
     EXPECT_TRUE(w->AutoL->isChecked());
 }
 
 TEST_F(KnobWindowRows, TheSelectedNameFollowsTheFieldKeyByKey) {
-    ctest::press(w->StaticText2, 5, 5);
+    controlstest::press(w->StaticText2, 5, 5);
     clickRow(w, 3);
     ASSERT_EQ(w->RenTxT->text(), "Crunch");
     // Typed at the end of the shown name: the name grows.
@@ -552,7 +552,7 @@ TEST_F(KnobWindows, WithAnEmptyListTheFieldStaysEmpty) {
 }
 
 TEST_F(KnobWindowRows, EscHidesAndShowingAgainKeepsEverything) {
-    ctest::press(w->StaticText2, 5, 5);
+    controlstest::press(w->StaticText2, 5, 5);
     clickRow(w, 2);
     QTest::keyClick(w->RenTxT, Qt::Key_End);
     QTest::keyClicks(w->RenTxT, "!");
@@ -707,7 +707,7 @@ TEST_F(KnobWindowRows, MenuCommandsActOnTheList) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.item) + " " + std::to_string(c.selected));
         fresh();
-        ctest::press(w->StaticText2, 5, 5);
+        controlstest::press(w->StaticText2, 5, 5);
         if (c.selected >= 0) clickRow(w, c.selected);
         const QString fieldBefore = w->RenTxT->text();
         w->menuItem(c.item)->trigger();
@@ -740,7 +740,7 @@ TEST_F(KnobWindowRows, SaveAndLoadTemplate) {
     dialogs.asked.clear();
 
     // A cancelled load keeps the list and shows the selected row's name.
-    ctest::press(w->StaticText2, 5, 5);
+    controlstest::press(w->StaticText2, 5, 5);
     clickRow(w, 1);
     w->RenTxT->setText("typed");
     w->menuItem("FileLoadTemplate")->trigger();

@@ -1,6 +1,6 @@
-// The list template windows "Step Templates" (StepTemplateWindow) and "Drum Beat
-// Templates" (DrumBeatTemplateWindow) on the real template store, with every message to
-// the unit recorded.
+// The list template windows "Step Templates" (StepTemplateWindow) and "Drum
+// Beat Templates" (DrumBeatTemplateWindow) on the real template store, with
+// every message to the unit recorded.
 #include "../core/CoreTestSupport.h"
 #include "../protocol/FakeViews.h"
 #include "../protocol/ProtocolTest.h"

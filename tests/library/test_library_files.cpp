@@ -49,7 +49,7 @@ struct FakeDialogs : Files::FileDialogs {
     bool confirmReplace(const std::string&) override { return true; }
 };
 
-class LibFiles : public librarytest::LibraryTest {
+class LibraryFiles : public librarytest::LibraryTest {
 protected:
     std::string dir;
     FakeDialogs dialogs;
@@ -72,7 +72,7 @@ protected:
     }
 };
 
-TEST_F(LibFiles, SavedFileIsTheSectionBehindOneZeroByte) {
+TEST_F(LibraryFiles, SavedFileIsTheSectionBehindOneZeroByte) {
     addToCategoryQuietly(preset('a', "ABCDEF"), 0);
     addToCategoryQuietly(preset('b', "SECOND"), 0);
     addToCategoryQuietly(preset('c', "FIVE"), 5);
@@ -90,7 +90,7 @@ TEST_F(LibFiles, SavedFileIsTheSectionBehindOneZeroByte) {
     EXPECT_EQ(readAll(dir + "empty.kcl"), std::string(1, '\0') + kOpen + kClose);
 }
 
-TEST_F(LibFiles, LoadingMergesBehindTheItemsAndShowsTheLibrary) {
+TEST_F(LibraryFiles, LoadingMergesBehindTheItemsAndShowsTheLibrary) {
     fill(3, 2);
     fill(7, 1);
     writeAll(dir + "more.kcl", kOpen + record('p', "NEW3", 3) + record('q', "NEW7", 7) + kClose);
@@ -117,7 +117,7 @@ TEST_F(LibFiles, LoadingMergesBehindTheItemsAndShowsTheLibrary) {
     EXPECT_TRUE(SectionFiles::libraryTextLoaded);
 }
 
-TEST_F(LibFiles, FullLibrarySavesAndLoadsBackEqual) {
+TEST_F(LibraryFiles, FullLibrarySavesAndLoadsBackEqual) {
     for (int c = 0; c < kCategories; ++c)
         for (int i = 0; i < kItemsPerCategory; ++i) {
             auto p = preset(static_cast<char>((c * 7 + i) & 0x7f), "N" + std::to_string(c) + "-" + std::to_string(i));
@@ -141,7 +141,7 @@ TEST_F(LibFiles, FullLibrarySavesAndLoadsBackEqual) {
     }
 }
 
-TEST_F(LibFiles, SaveCommand) {
+TEST_F(LibraryFiles, SaveCommand) {
     // An empty library opens no dialog.
     EXPECT_FALSE(saveLibrary());
     EXPECT_EQ(main.messages, std::vector<std::string>{"Nothing in the Library!"});
@@ -159,7 +159,7 @@ TEST_F(LibFiles, SaveCommand) {
     EXPECT_EQ(readAll(dir + "mine.kcl").size(), 41u + 125u);
 }
 
-TEST_F(LibFiles, FailedWriteIsReported) {
+TEST_F(LibraryFiles, FailedWriteIsReported) {
     fill(0, 1);
     const std::string path = dir + "missing/lib.kcl";
     EXPECT_FALSE(saveLibraryTo(path));
@@ -170,7 +170,7 @@ TEST_F(LibFiles, FailedWriteIsReported) {
     EXPECT_EQ(main.status.back(), "File not saved: " + path);
 }
 
-TEST_F(LibFiles, RefusedChosenFiles) {
+TEST_F(LibraryFiles, RefusedChosenFiles) {
     std::filesystem::create_directory(dir + "folder.kcl");
     ASSERT_TRUE(makePipe(dir + "pipe.kcl"));
     StuckReaderGuard guard({dir + "pipe.kcl"});
@@ -206,7 +206,7 @@ TEST_F(LibFiles, RefusedChosenFiles) {
     EXPECT_FALSE(guard.freed()) << "the load waited for a writer of the pipe";
 }
 
-TEST_F(LibFiles, LoadThroughTheDialog) {
+TEST_F(LibraryFiles, LoadThroughTheDialog) {
     writeAll(dir + "a.kcl", kOpen + record('a', "ONE", 2) + kClose);
     writeAll(dir + "a.txt", kOpen + record('a', "ONE", 2) + kClose);
     dialogs.answer = dir + "a.txt";
@@ -223,7 +223,7 @@ TEST_F(LibFiles, LoadThroughTheDialog) {
     EXPECT_EQ(categorySizes[2], 1);
 }
 
-TEST_F(LibFiles, RecordsWithoutAPlaceAreToldOnce) {
+TEST_F(LibraryFiles, RecordsWithoutAPlaceAreToldOnce) {
     fill(4, kItemsPerCategory);
     writeAll(dir + "odd.kcl", kOpen + record('a', "BADCAT", 40) + record('b', "FULL", 4) + record('c', "FINE", 1) +
                                   kClose);
@@ -253,7 +253,7 @@ std::string everyByteRecords() {
     return records;
 }
 
-TEST_F(LibFiles, OpenedFileSavesBackByteForByte) {
+TEST_F(LibraryFiles, OpenedFileSavesBackByteForByte) {
     const std::string file = std::string(1, '\0') + kOpen + everyByteRecords() + kClose;
     writeAll(dir + "in.kcl", file);
     ASSERT_TRUE(loadLibraryFile(dir + "in.kcl"));
@@ -262,7 +262,7 @@ TEST_F(LibFiles, OpenedFileSavesBackByteForByte) {
     EXPECT_EQ(readAll(dir + "out.kcl"), file);
 }
 
-TEST_F(LibFiles, RecordsKeepTheirOrderWithinEachCategory) {
+TEST_F(LibraryFiles, RecordsKeepTheirOrderWithinEachCategory) {
     fill(5, 1);
     writeAll(dir + "mixed.kcl", kOpen + record('a', "A5", 5) + record('b', "B0", 0) + record('c', "C5", 5) +
                                     record('d', "D31", 31) + record('e', "E0", 0) + kClose);
@@ -324,7 +324,7 @@ void expectNames(const std::vector<std::string>& names) {
     for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(categoryItems[2][i]->Name, paddedName(names[i], 50)) << i;
 }
 
-TEST_F(LibFiles, OpenedFileSections) {
+TEST_F(LibraryFiles, OpenedFileSections) {
     for (const SectionCase& c : sectionCases()) {
         SCOPED_TRACE(c.what);
         resetAll();
@@ -346,7 +346,7 @@ TEST_F(LibFiles, OpenedFileSections) {
 
 // Tags and records across the pieces a file is read in, and sections longer
 // than a piece, sound or damaged at their end.
-TEST_F(LibFiles, SectionsAcrossReadPieces) {
+TEST_F(LibraryFiles, SectionsAcrossReadPieces) {
     const std::size_t piece = kLibraryReadPiece;
     const auto records = [](int n) {
         std::string s;
@@ -401,7 +401,7 @@ TEST_F(LibFiles, SectionsAcrossReadPieces) {
 
 // ---- The automatic library file ----
 
-TEST_F(LibFiles, MissingOrEmptyAutomaticFileReadsNothing) {
+TEST_F(LibraryFiles, MissingOrEmptyAutomaticFileReadsNothing) {
     for (bool exists : {false, true}) {
         SCOPED_TRACE(exists);
         if (exists) writeAll(autoFile(), "");
@@ -412,7 +412,7 @@ TEST_F(LibFiles, MissingOrEmptyAutomaticFileReadsNothing) {
     }
 }
 
-TEST_F(LibFiles, AutomaticFileIsReadOnceAndWrittenAtQuit) {
+TEST_F(LibraryFiles, AutomaticFileIsReadOnceAndWrittenAtQuit) {
     ASSERT_TRUE(saveLibraryTo(autoFile()));  // an empty library
     fill(9, 2);
     ASSERT_TRUE(saveAutomaticLibrary());
@@ -429,7 +429,7 @@ TEST_F(LibFiles, AutomaticFileIsReadOnceAndWrittenAtQuit) {
     EXPECT_EQ(listFolder(dir), std::vector<std::string>{"kcubplib.dat"});
 }
 
-TEST_F(LibFiles, WithoutAPreferencesFolderNoFileIsTouched) {
+TEST_F(LibraryFiles, WithoutAPreferencesFolderNoFileIsTouched) {
     writeAll(dir + "kcubplib.dat", kOpen + record('a', "ONE", 0) + kClose);
     App::preferencesPath.clear();
     fill(0, 1);
@@ -439,7 +439,7 @@ TEST_F(LibFiles, WithoutAPreferencesFolderNoFileIsTouched) {
     EXPECT_EQ(readAll(dir + "kcubplib.dat"), kOpen + record('a', "ONE", 0) + kClose);
 }
 
-TEST_F(LibFiles, DamagedAutomaticFileIsKeptAside) {
+TEST_F(LibraryFiles, DamagedAutomaticFileIsKeptAside) {
     const std::string good = record('g', "GOOD", 2);
     struct Case {
         const char* what;
@@ -471,7 +471,7 @@ TEST_F(LibFiles, DamagedAutomaticFileIsKeptAside) {
     }
 }
 
-TEST_F(LibFiles, AutomaticFileSections) {
+TEST_F(LibraryFiles, AutomaticFileSections) {
     for (const SectionCase& c : sectionCases()) {
         SCOPED_TRACE(c.what);
         freshAutomaticFile(c.bytes);
@@ -487,7 +487,7 @@ TEST_F(LibFiles, AutomaticFileSections) {
     }
 }
 
-TEST_F(LibFiles, AutomaticFileSavesBackByteForByte) {
+TEST_F(LibraryFiles, AutomaticFileSavesBackByteForByte) {
     const std::string file = std::string(1, '\0') + kOpen + everyByteRecords() + kClose;
     writeAll(autoFile(), file);
     EXPECT_TRUE(loadAutomaticLibraryOnce());
@@ -496,7 +496,7 @@ TEST_F(LibFiles, AutomaticFileSavesBackByteForByte) {
     EXPECT_EQ(readAll(autoFile()), file);
 }
 
-TEST_F(LibFiles, FullCategoryInTheAutomaticFileIsDamage) {
+TEST_F(LibraryFiles, FullCategoryInTheAutomaticFileIsDamage) {
     fill(0, kItemsPerCategory);
     writeAll(autoFile(), kOpen + record('a', "ONEMORE", 0) + kClose);
     EXPECT_TRUE(loadAutomaticLibraryOnce());
@@ -504,7 +504,7 @@ TEST_F(LibFiles, FullCategoryInTheAutomaticFileIsDamage) {
     EXPECT_EQ(main.messages.size(), 1u);
 }
 
-TEST_F(LibFiles, UnreadableAutomaticFileIsKeptAside) {
+TEST_F(LibraryFiles, UnreadableAutomaticFileIsKeptAside) {
     std::filesystem::create_directory(autoFile());  // exists, cannot be read as a file
     EXPECT_TRUE(loadAutomaticLibraryOnce());
     EXPECT_TRUE(std::filesystem::is_directory(autoFile() + ".bad"));
@@ -513,7 +513,7 @@ TEST_F(LibFiles, UnreadableAutomaticFileIsKeptAside) {
     EXPECT_TRUE(saveAutomaticLibrary());
 }
 
-TEST_F(LibFiles, DamagedAutomaticFileThatCannotBeMovedAsideIsNotSavedOver) {
+TEST_F(LibraryFiles, DamagedAutomaticFileThatCannotBeMovedAsideIsNotSavedOver) {
     const std::string bytes = kOpen + record('a', "ONE", 0) + "torn";
     writeAll(autoFile(), bytes);
     coretest::takeEveryAsideName(autoFile());  // the rename fails
@@ -533,13 +533,13 @@ TEST_F(LibFiles, DamagedAutomaticFileThatCannotBeMovedAsideIsNotSavedOver) {
 
 // ---- "Add Current" through the hook ----
 
-class AddCurrent : public LibFiles {
+class AddCurrent : public LibraryFiles {
 protected:
     RecordingSink sink;
     std::vector<std::function<void()>> later;
 
     void SetUp() override {
-        LibFiles::SetUp();
+        LibraryFiles::SetUp();
         Transport::setSink(&sink);
         UnitMsg::setMessageHeader();
         RequestTimers::setRunner([this](int, std::function<void()> fn) { later.push_back(std::move(fn)); });

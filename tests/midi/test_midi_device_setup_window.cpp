@@ -30,7 +30,7 @@ namespace {
 using miditest::bytes;
 using miditest::MapLog;
 
-class PcWindowTest : public ::testing::Test {
+class MidiDeviceSetupWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         delete MidiDeviceSetupWindow::existing();
@@ -56,7 +56,7 @@ protected:
     std::optional<ScopedView<ControllerMapping>> mapReg;  // after resetAll(), which wires the map
 };
 
-TEST_F(PcWindowTest, OpensTheUnitsPortsByNameAndHearsItsReply) {
+TEST_F(MidiDeviceSetupWindowTest, OpensTheUnitsPortsByNameAndHearsItsReply) {
     addPorts();
     MidiDeviceSetupWindow* w = MidiDeviceSetupWindow::get();
     EXPECT_EQ(State::unitInputRow, 1);
@@ -86,7 +86,7 @@ TEST_F(PcWindowTest, OpensTheUnitsPortsByNameAndHearsItsReply) {
     EXPECT_EQ(MidiInput::partialMessage, bytes({0xF0, 0x7E, 0x00}));
 }
 
-TEST_F(PcWindowTest, MessagesLeaveThroughTheOutputPort) {
+TEST_F(MidiDeviceSetupWindowTest, MessagesLeaveThroughTheOutputPort) {
     std::vector<std::string> got;
     auto dest = MidiLoopback::addDestination({"Kuvo Cube", "M", "", "k"}, [&](const std::string& m) { got.push_back(m); });
     MidiLoopback::addSource({"Kuvo Cube", "M", "", "k2"});
@@ -102,7 +102,7 @@ TEST_F(PcWindowTest, MessagesLeaveThroughTheOutputPort) {
     EXPECT_EQ(got.back(), bytes({0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}));
 }
 
-TEST_F(PcWindowTest, UnitMissingOnTheOutputSide) {
+TEST_F(MidiDeviceSetupWindowTest, UnitMissingOnTheOutputSide) {
     addPorts(false);
     MidiDeviceSetupWindow* w = MidiDeviceSetupWindow::get();
     EXPECT_FALSE(State::unitPortsFound);
@@ -114,7 +114,7 @@ TEST_F(PcWindowTest, UnitMissingOnTheOutputSide) {
     EXPECT_TRUE(w->lastMessage.isEmpty());
 }
 
-TEST_F(PcWindowTest, RemovingTheInputSelectionClosesTheInputAndPolls) {
+TEST_F(MidiDeviceSetupWindowTest, RemovingTheInputSelectionClosesTheInputAndPolls) {
     addPorts();
     MidiDeviceSetupWindow* w = MidiDeviceSetupWindow::get();
     MidiSetupWindow::selectRow(w->cbi, 1);
@@ -126,7 +126,7 @@ TEST_F(PcWindowTest, RemovingTheInputSelectionClosesTheInputAndPolls) {
     EXPECT_EQ(unit.received().size(), 1u);
 }
 
-TEST_F(PcWindowTest, ControllerInput) {
+TEST_F(MidiDeviceSetupWindowTest, ControllerInput) {
     addPorts();
     MidiDeviceSetupWindow* w = MidiDeviceSetupWindow::get();
     MidiSetupWindow::selectRow(w->cbk, 1);  // same row as the unit's input
@@ -147,7 +147,7 @@ TEST_F(PcWindowTest, ControllerInput) {
     EXPECT_EQ(w->StatK->text(), "3 F0 01 F7");
 }
 
-TEST_F(PcWindowTest, ErrorLines) {
+TEST_F(MidiDeviceSetupWindowTest, ErrorLines) {
     addPorts();
     MidiDeviceSetupWindow* w = MidiDeviceSetupWindow::get();
     ASSERT_TRUE(w->unitInputPort);
@@ -159,7 +159,7 @@ TEST_F(PcWindowTest, ErrorLines) {
     EXPECT_EQ(w->StatIn->text(), "M:Kuvo Cube Error Sh90 3C 64 2");
 }
 
-TEST_F(PcWindowTest, LayoutAndTexts) {
+TEST_F(MidiDeviceSetupWindowTest, LayoutAndTexts) {
     MidiDeviceSetupWindow* w = MidiDeviceSetupWindow::get();
     EXPECT_EQ(w->windowTitle(), "Midi Setup");
     EXPECT_EQ(w->size(), QSize(585, 192));
