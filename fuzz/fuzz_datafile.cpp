@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int c = 0; c < Library::kCategories; ++c)
             for (int i = 0; i < Library::categorySizes[c]; ++i) {
                 const auto& p = Library::categoryItems[c][i];
-                v.push_back(std::string(p->Data) + std::string(p->Name) + static_cast<char>(p->Cat));
+                v.push_back(std::string(p->Data) + std::string(p->Name) + static_cast<char>(p->Category));
             }
         return v;
     };
