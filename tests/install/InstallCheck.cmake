@@ -9,8 +9,20 @@ if(NOT BUILD OR NOT PREFIX)
   message(FATAL_ERROR "InstallCheck: give -DBUILD=<build folder> -DPREFIX=<scratch prefix>")
 endif()
 file(REMOVE_RECURSE "${PREFIX}")
+# cmake --install rewrites the build's install_manifest.txt, which lists what a
+# user's own install put in place and is how they uninstall it: keep it as it
+# was.
+set(manifest "${BUILD}/install_manifest.txt")
+if(EXISTS "${manifest}")
+  file(READ "${manifest}" kept_manifest)
+endif()
 execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD}" --prefix "${PREFIX}"
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(DEFINED kept_manifest)
+  file(WRITE "${manifest}" "${kept_manifest}")
+else()
+  file(REMOVE "${manifest}")
+endif()
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cmake --install failed (${rc}):\n${out}")
 endif()
