@@ -130,6 +130,8 @@ public:
             const int i = find(in, s->key);
             if (i >= 0) in.openPort(static_cast<unsigned>(i), kInPorts[p]);
         });
+        // A controller that went away since the ports were listed: no client.
+        if (port == InputPort::Controller && !in.isPortOpen()) dropInput(p);
     }
     void send(const std::string& bytes) override {
         if (!ok_ || !destinationOpen_ || bytes.empty()) return;

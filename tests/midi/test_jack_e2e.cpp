@@ -182,6 +182,30 @@ TEST_F(JackEndToEnd, TheControllerInputIsAClientOnlyWhileAControllerIsChosen) {
     EXPECT_TRUE(arrives(99));
 }
 
+// A controller that went away after the ports were listed (its row still
+// shown) makes no client when it is chosen.
+TEST_F(JackEndToEnd, AControllerGoneSinceTheListingMakesNoClient) {
+    const QString pedalName = QStringLiteral("Gone pedal midi-e2e %1").arg(QCoreApplication::applicationPid());
+    auto pedal = std::make_unique<RtMidiOut>(RtMidi::UNIX_JACK, pedalName.toStdString());
+    pedal->openVirtualPort(pedalName.toStdString());
+    jack_client_t* probe = jack_client_open("kcube-e2e-probe", JackNoStartServer, nullptr);
+    ASSERT_NE(probe, nullptr);
+    const std::unique_ptr<jack_client_t, int (*)(jack_client_t*)> closeProbe(probe, jack_client_close);
+    const int before = programClients(probe);
+
+    MidiSetupWindow* w = MidiSetupWindow::get();
+    ASSERT_TRUE(State::unitPortsFound);
+    int row = -1;
+    for (int r = 0; r < w->cbk->topLevelItemCount(); ++r)
+        if (w->cbk->topLevelItem(r)->text(1).contains(pedalName)) row = r;
+    ASSERT_GE(row, 0);
+
+    pedal.reset();
+    MidiSetupWindow::selectRow(w->cbk, row);
+    w->ChKbd->setChecked(true);
+    EXPECT_EQ(programClients(probe), before + 2) << "the output and the unit's input only";
+}
+
 // The notice of a start without a JACK server says so and advises to start
 // one and press Reset: once the server is there, Reset finds the unit.
 TEST_F(JackEndToEnd, AStartWithoutTheServerNamesItAndResetConnectsOnceItRuns) {
