@@ -6,7 +6,7 @@ constexpr char kClock = '\xF8';
 
 std::string ClockHold::arrive(const std::string& packet) {
     const std::lock_guard<std::mutex> lock(mutex_);
-    if (packet.size() == 1 && packet[0] == kClock && handled_ == sent_ && holdable_ > 0) {
+    if (packet.size() == 1 && packet[0] == kClock && onTheirWay_ == 0 && holdable_ > 0) {
         --holdable_;
         ++held_;
         return {};
@@ -14,14 +14,14 @@ std::string ClockHold::arrive(const std::string& packet) {
     std::string out(static_cast<std::size_t>(held_), kClock);
     out += packet;
     held_ = 0;
-    ++sent_;
+    ++onTheirWay_;
     return out;
 }
 
 void ClockHold::handled(int32_t holdable) {
     const std::lock_guard<std::mutex> lock(mutex_);
-    ++handled_;
-    holdable_ = handled_ == sent_ ? holdable : 0;
+    --onTheirWay_;
+    holdable_ = onTheirWay_ == 0 ? holdable : 0;
 }
 
 int32_t ClockHold::take() {

@@ -33,6 +33,5 @@ private:
     std::mutex mutex_;
     int32_t held_ = 0;
     int32_t holdable_ = 0;
-    uint64_t sent_ = 0;     // hand-overs made
-    uint64_t handled_ = 0;  // hand-overs handled
+    int32_t onTheirWay_ = 0;  // hand-overs made and not handled yet
 };
