@@ -50,24 +50,25 @@ StepPointer::~StepPointer() {
 }
 
 void StepPointer::Event_Open() {
-    litDot = QImage(settings_.dotSize, QImage::Format_RGB32);
-    litDot.fill(settings_.lit);
-    unlitDot = QImage(settings_.dotSize, QImage::Format_RGB32);
-    unlitDot.fill(settings_.unlit);
+    litDot_ = QImage(settings_.dotSize, QImage::Format_RGB32);
+    litDot_.fill(settings_.lit);
+    unlitDot_ = QImage(settings_.dotSize, QImage::Format_RGB32);
+    unlitDot_.fill(settings_.unlit);
     pointerOn = true;
 }
 
 void StepPointer::RunBar(int32_t step) {
-    if (pointerOn && settings_.places && (!settings_.mayDraw || settings_.mayDraw())) showStep(step, *settings_.places);
+    if (pointerOn && settings_.places && (!settings_.mayDraw || settings_.mayDraw())) showStep(step);
 }
 
 void StepPointer::setVisible(bool visible) { Canvas::setVisible(visible); }
 
-void StepPointer::showStep(int32_t step, const std::array<int32_t, 32>& places) {
+void StepPointer::showStep(int32_t step) {
+    const std::array<int32_t, 32>& places = *settings_.places;
     if (step < 0 || step > 31 || step == shown_) return;
     const int32_t before = step < 1 ? 31 : step - 1;
-    showDot(unlitDot, before, places[static_cast<std::size_t>(before)]);
-    showDot(litDot, step, places[static_cast<std::size_t>(step)]);
+    showDot(unlitDot_, before, places[static_cast<std::size_t>(before)]);
+    showDot(litDot_, step, places[static_cast<std::size_t>(step)]);
     shown_ = step;
 }
 

@@ -71,22 +71,22 @@ public:
 
     // Drawing switched on; false until the strip's opening.
     bool pointerOn = false;
-    // The lit and the unlit dot; made by the opening.
-    QImage litDot;
-    QImage unlitDot;
 
 private:
     class Dot;
     // Shows step (0 to 31) as the current one: the dot of the step before it
-    // (31 before 0) unlit, then its own lit, each at its x in places. Nothing
-    // else on the strip changes. Does nothing for a step out of range or for
-    // the step that is already on the strip.
-    void showStep(int32_t step, const std::array<int32_t, 32>& places);
+    // (31 before 0) unlit, then its own lit, each at its x in the settings'
+    // places. Nothing else on the strip changes. Does nothing for a step out
+    // of range or for the step that is already on the strip.
+    void showStep(int32_t step);
     // Puts a dot picture at step's place and shows it.
     void showDot(const QImage& picture, int32_t step, int32_t x);
     void eraseDots();
 
     Settings settings_;
+    // The lit and the unlit dot; made by the opening.
+    QImage litDot_;
+    QImage unlitDot_;
 
     // The step whose two dots are on the surface; -1 when none is (before
     // the first drawing, after an erase).
