@@ -13,7 +13,7 @@
 // cover, and the bar editor's redraws of its bars; then the share of a core
 // that 96 clocks a second (240 beats per minute) take. Goal: one hand-over
 // a step; a clock that keeps the step repaints nothing, one that moves it
-// repaints the two dots of each strip (what lies under them included) and no
+// repaints only the two dots of each strip (nothing under them) and no
 // bar. Run it with QT_QPA_PLATFORM=xcb on an X display to include the
 // platform's share.
 //

@@ -1,6 +1,6 @@
 // kcube-repaint-floor: what the widget toolkit alone costs for the repaints a
 // running MIDI clock must show, measured beside the program by
-// bench/clock_cpu.sh. Two windows the size of the sequencer windows each hold
+// bench/clock_cpu.sh. Two windows about the size of the sequencer windows each hold
 // a strip of 32 dot places; at every step the two dots of each strip that
 // change (the one that goes out, the one that lights) are repainted, as the
 // program's step pointers repaint theirs: each dot an opaque child that paints
