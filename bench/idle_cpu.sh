@@ -34,9 +34,7 @@ stop() {
 }
 trap stop EXIT
 
-JACK_NO_AUDIO_RESERVATION=1 jackd --no-realtime -t 5000 -d dummy -r 48000 -p 256 >"$tmp/jackd.log" 2>&1 &
-jack_pid=$!
-wait_for 10 jack_lsp >/dev/null 2>&1 || { echo "idle_cpu: jackd did not start" >&2; cat "$tmp/jackd.log" >&2; exit 1; }
+start_jack "$tmp/jackd.log" || { echo "idle_cpu: jackd did not start" >&2; exit 1; }
 
 "$sim" --name "Kuvo Cube idle" --log "$tmp/sim.log" >"$tmp/sim.out" 2>"$tmp/sim.err" &
 sim_pid=$!
