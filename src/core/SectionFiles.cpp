@@ -365,12 +365,6 @@ void LibraryReader::undo() {
 
 LibraryRead readLibrary(const std::string& text) {
     libraryTextLoaded = true;
-    LibraryReader reader;
-    reader.take(text, true);
-    if (reader.done()) return {true, false, reader.skipped()};
-    // No closing tag on a record boundary: the section, if there is one,
-    // ends inside a record.
-    reader.undo();
     LibraryRead read;
     read.holds = holdsLibrary(text);
     const std::string body = sectionBody(text, "PLIB");
