@@ -33,8 +33,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Library::categorySizes[c] = 0;
         }
     };
+    // Every record's bytes, name and category, in library order.
+    const auto items = [] {
+        std::vector<std::string> v;
+        for (int c = 0; c < Library::kCategories; ++c)
+            for (int i = 0; i < Library::categorySizes[c]; ++i) {
+                const auto& p = Library::categoryItems[c][i];
+                v.push_back(std::string(p->Data) + std::string(p->Name) + static_cast<char>(p->Category));
+            }
+        return v;
+    };
     emptyLibrary();
     const int32_t skipped = SectionFiles::loadLibraryText(text);
+    const std::vector<std::string> whole = items();
     const std::string body = SectionFiles::sectionBody(text, "PLIB");
     int32_t held = 0;
     for (int c = 0; c < Library::kCategories; ++c) {
@@ -64,18 +75,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Read in pieces, as a file is: it ends exactly where the whole text holds
     // a section of whole records, with the same records; otherwise it takes
     // back all it filed.
-    const auto items = [] {
-        std::vector<std::string> v;
-        for (int c = 0; c < Library::kCategories; ++c)
-            for (int i = 0; i < Library::categorySizes[c]; ++i) {
-                const auto& p = Library::categoryItems[c][i];
-                v.push_back(std::string(p->Data) + std::string(p->Name) + static_cast<char>(p->Category));
-            }
-        return v;
-    };
-    emptyLibrary();
-    const int32_t skippedWhole = SectionFiles::loadLibraryText(text);
-    const std::vector<std::string> whole = items();
     emptyLibrary();
     const std::size_t piece = 1 + (size ? data[0] : 0) % 150;
     SectionFiles::LibraryReader reader;
@@ -87,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (at == size) break;
     }
     if (reader.done() != (SectionFiles::holdsLibrary(text) && body.size() % 125 == 0)) std::abort();
-    if (reader.done() && (items() != whole || reader.skipped() != skippedWhole)) std::abort();
+    if (reader.done() && (items() != whole || reader.skipped() != skipped)) std::abort();
     if (!reader.done()) {
         reader.undo();
         if (!items().empty()) std::abort();
