@@ -16,13 +16,13 @@ constexpr std::size_t kPresetNameInPlace = 50;
 // A byte string that a record keeps inside itself: up to Cap bytes in place,
 // so that a preset record takes one allocation, not three; longer contents go
 // to the heap. It converts to std::string and std::string_view, is set from
-// any byte string, and offers the std::string members the program uses.
+// any byte string, and offers the few std::string members the program and
+// its tests use.
 template <std::size_t Cap> class RecordBytes {
     static_assert(Cap >= sizeof(std::string*) && Cap < 255);
 
 public:
     RecordBytes() noexcept = default;
-    explicit RecordBytes(std::string_view s) { set(s); }
     RecordBytes(const RecordBytes& other) { set(other.view()); }
     RecordBytes(RecordBytes&& other) noexcept { take(other); }
     RecordBytes& operator=(const RecordBytes& other) {
@@ -49,11 +49,8 @@ public:
     operator std::string() const { return std::string(view()); }
 
     std::size_t size() const noexcept { return onHeap() ? heap()->size() : len_; }
-    std::size_t length() const noexcept { return size(); }
     bool empty() const noexcept { return size() == 0; }
     const char* data() const noexcept { return onHeap() ? heap()->data() : bytes_; }
-    const char* begin() const noexcept { return data(); }
-    const char* end() const noexcept { return data() + size(); }
     char operator[](std::size_t i) const noexcept { return data()[i]; }
     char& operator[](std::size_t i) noexcept { return (onHeap() ? heap()->data() : bytes_)[i]; }
     std::string substr(std::size_t pos = 0, std::size_t n = std::string::npos) const {
@@ -78,8 +75,6 @@ public:
 
     friend bool operator==(const RecordBytes& a, const RecordBytes& b) noexcept { return a.view() == b.view(); }
     friend bool operator==(const RecordBytes& a, std::string_view b) noexcept { return a.view() == b; }
-    friend std::string operator+(const RecordBytes& a, std::string_view b) { return std::string(a.view()) += b; }
-    friend std::string operator+(std::string_view a, const RecordBytes& b) { return std::string(a) += b.view(); }
     template <std::size_t Other> friend std::string operator+(const RecordBytes& a, const RecordBytes<Other>& b) {
         return std::string(a.view()) += b.view();
     }
@@ -148,7 +143,7 @@ inline bool isFull(const DrumBeatRef& s) { return s && s->Data.size() == kDrumPa
 inline PresetRef newPresetRecord() { return std::make_shared<PresetRecord>(); }
 inline DrumBeatRef newDrumBeatRecord() { return std::make_shared<DrumBeatRecord>(); }
 
-// Makes many preset records in few allocations, for a library read whole:
+// Makes many preset records in few allocations, for a library file being read:
 // they come in blocks of kBlock records, and a block goes when the last of
 // its records goes (a record that stays keeps its block). Each is a fresh
 // record, as newPresetRecord() makes.
