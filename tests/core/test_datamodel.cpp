@@ -126,9 +126,18 @@ TEST(RecordBytesTest, HoldsAnyLengthInPlaceOrBeyond) {
             EXPECT_EQ(b, text);  // the copy is its own
             EXPECT_NE(copy, text);
         }
+        const std::string copied(copy);
         Bytes moved = std::move(copy);
         EXPECT_TRUE(copy.empty());
-        EXPECT_EQ(moved.size(), len);
+        EXPECT_EQ(moved, copied);
+        // Moved over bytes in place and over bytes on the heap.
+        for (std::size_t other : {3u, 120u}) {
+            Bytes target;
+            target = pattern(other, 3);
+            target = std::move(moved);
+            EXPECT_EQ(target, copied) << other;
+            moved = std::move(target);
+        }
 
         // Set from a part of its own bytes, and to any other length.
         b = std::string_view(b).substr(len / 2);
