@@ -206,6 +206,50 @@ TEST_F(JackEndToEnd, AControllerGoneSinceTheListingMakesNoClient) {
     EXPECT_EQ(programClients(probe), before + 2) << "the output and the unit's input only";
 }
 
+// On the unit's input, the clocks that cannot start a new step are held on
+// the receiving thread and handed over, in order, with the clock that can:
+// after a start, the first clock comes at once, the next five wait for the
+// seventh, and clocks still held are handed to the count when it asks.
+TEST_F(JackEndToEnd, TheUnitInputHoldsClocksUntilOneStartsAStep) {
+    const QString sourceName = QStringLiteral("Clock midi-e2e %1").arg(QCoreApplication::applicationPid());
+    RtMidiOut source(RtMidi::UNIX_JACK, sourceName.toStdString());
+    source.openVirtualPort(sourceName.toStdString());
+    MidiSetupWindow* w = MidiSetupWindow::get();
+    int row = -1;
+    for (int r = 0; r < w->cbi->topLevelItemCount(); ++r)
+        if (w->cbi->topLevelItem(r)->text(1).contains(sourceName)) row = r;
+    ASSERT_GE(row, 0);
+    MidiSetupWindow::selectRow(w->cbi, row);
+
+    const auto send = [&](unsigned char b, int times) {
+        for (int i = 0; i < times; ++i) {
+            const std::vector<unsigned char> m{b};
+            source.sendMessage(&m);
+            waitFor([] { return false; }, 15);  // each in a cycle of its own
+        }
+    };
+    const auto counted = [](int n) {
+        waitFor([&] { return MidiInput::clockCount == n; }, 500);
+        waitFor([] { return false; }, 100);  // nothing more arrives
+        return MidiInput::clockCount == n;
+    };
+    // A run where the dummy server dropped a message is tried again.
+    bool held = false;
+    for (int attempt = 0; attempt < 5 && !held; ++attempt) {
+        MidiInput::clockCount = 99;
+        send(0xFA, 1);
+        if (!waitFor([] { return MidiInput::clockCount == 0; }, 1000)) continue;
+        send(0xF8, 6);
+        if (!counted(1)) continue;
+        send(0xF8, 1);
+        if (!counted(7)) continue;
+        send(0xF8, 2);
+        if (!counted(7)) continue;
+        held = MidiInput::takeHeldClocks && MidiInput::takeHeldClocks() == 2;
+    }
+    EXPECT_TRUE(held) << "clock count " << MidiInput::clockCount;
+}
+
 // The notice of a start without a JACK server says so and advises to start
 // one and press Reset: once the server is there, Reset finds the unit.
 TEST_F(JackEndToEnd, AStartWithoutTheServerNamesItAndResetConnectsOnceItRuns) {
