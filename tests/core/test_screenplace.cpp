@@ -64,6 +64,7 @@ TEST(ScreenPlace, BesideAWindowOnItsRightElseItsLeftElseOnTheScreen) {
     const Case cases[] = {
         {"room on the right", QRect(40, 30, 500, 300), QPoint(540, 30)},
         {"room on the left only", QRect(800, 30, 500, 300), QPoint(390, 30)},
+        {"room on the left only, an exact fit", QRect(410, 30, 996, 300), QPoint(0, 30)},
         {"room on neither side", QRect(40, 30, 996, 300), QPoint(990, 30)},
         {"neither, the anchor low on the screen", QRect(40, 800, 996, 300), QPoint(990, 646)},
     };
