@@ -33,6 +33,13 @@ ReadableFile::ReadableFile(const std::string& path) {
         return;
     }
     size = static_cast<std::uintmax_t>(st.st_size);
+    // It is a regular file: its reads may now wait for the data, as any read
+    // of a file does. Left without waiting, a slow file system (a network or
+    // user-space one) could answer EAGAIN, and a sound file would count as
+    // one that cannot be read. Where the flag cannot be cleared, the reads
+    // go on as before.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
 }
 
 ReadableFile::~ReadableFile() {

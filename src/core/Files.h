@@ -24,7 +24,8 @@ constexpr std::uintmax_t kMaxFileSize = 64u * 1024u * 1024u;
 // A file opened for reading the way readFile opens it, closed when it goes.
 // fd is -1 when the path could not be opened (missing is then true when
 // nothing is there) or when what was opened is not a regular file of at most
-// kMaxFileSize bytes; size is the file's size when it was opened.
+// kMaxFileSize bytes; size is the file's size when it was opened. The open
+// never waits; the reads of a file kept open do, as the reads of a file do.
 struct ReadableFile {
     int fd = -1;
     bool missing = false;
