@@ -1,6 +1,7 @@
 // The data-file and library readers on any bytes: the banks are filled from
 // the text or the built-in data, library records go only where the store has
-// room, the automatic library file's check calls damaged exactly what it
+// room (a section the text ends in, without its closing tag, gives its whole
+// records), the automatic library file's check calls damaged exactly what it
 // could not read whole, and reading in pieces files what reading whole files.
 #include "core/DefaultData.h"
 #include "core/Library.h"
@@ -46,7 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     emptyLibrary();
     const int32_t skipped = SectionFiles::loadLibraryText(text);
     const std::vector<std::string> whole = items();
-    const std::string body = SectionFiles::sectionBody(text, "PLIB");
+    // The library section's records: up to its closing tag or, where the
+    // text ends before one, to the end of the text.
+    const std::string open = SectionFiles::openTag("PLIB");
+    const std::size_t openAt = text.find(open);
+    const bool closed =
+        openAt != std::string::npos && text.find(SectionFiles::closeTag("PLIB"), openAt + open.size()) != std::string::npos;
+    const std::string body = openAt == std::string::npos ? std::string()
+                             : closed                    ? SectionFiles::sectionBody(text, "PLIB")
+                                                         : text.substr(openAt + open.size());
     int32_t held = 0;
     for (int c = 0; c < Library::kCategories; ++c) {
         if (Library::categorySizes[c] < 0 || Library::categorySizes[c] > Library::kItemsPerCategory)
@@ -57,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (SectionFiles::buildSection("", "PLIB").size() != 40 + static_cast<std::size_t>(held) * 125) std::abort();
 
     // The automatic library file: into an empty library, a file is sound only
-    // when it holds a library section of whole records that all found a place.
+    // when it holds a whole library section, both tags around whole records,
+    // that all found a place.
     emptyLibrary();
     SectionFiles::libraryTextLoaded = false;
     const bool damaged = Library::readAutomaticLibraryText(text);
@@ -68,8 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!SectionFiles::libraryTextLoaded) std::abort();
     int32_t heldNow = 0;
     for (int c = 0; c < Library::kCategories; ++c) heldNow += Library::categorySizes[c];
-    const bool sound = SectionFiles::holdsLibrary(text) && body.size() % 125 == 0 &&
-                       static_cast<std::size_t>(heldNow) == body.size() / 125;
+    if (SectionFiles::holdsLibrary(text) != (openAt != std::string::npos)) std::abort();
+    const bool sound = closed && body.size() % 125 == 0 && static_cast<std::size_t>(heldNow) == body.size() / 125;
     if (damaged == sound) std::abort();
 
     // Read in pieces, as a file is: it ends exactly where the whole text holds
@@ -85,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         pending.erase(0, reader.take(pending, at == size));
         if (at == size) break;
     }
-    if (reader.done() != (SectionFiles::holdsLibrary(text) && body.size() % 125 == 0)) std::abort();
+    if (reader.done() != (closed && body.size() % 125 == 0)) std::abort();
     if (reader.done() && (items() != whole || reader.skipped() != skipped)) std::abort();
     if (!reader.done()) {
         reader.undo();

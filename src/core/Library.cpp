@@ -85,6 +85,17 @@ void showLibrary() {
     tellCategoryChanged(-1);
 }
 
+// Items held in all categories together: what a read filed is the
+// difference before and after it.
+int32_t heldItems() {
+    int32_t held = 0;
+    for (int32_t c = 0; c < kCategories; ++c) held += itemCount(c);
+    return held;
+}
+
+// "1 preset", "426 presets".
+std::string presetCount(int32_t n) { return std::to_string(n) + (n == 1 ? " preset" : " presets"); }
+
 }  // namespace
 
 std::string paddedName(const std::string& s, int32_t n) {
@@ -240,7 +251,9 @@ bool readLibraryInPieces(const std::string& path, int32_t& skipped) {
 }
 
 bool loadLibraryFile(const std::string& path) {
+    const int32_t heldBefore = heldItems();
     int32_t skipped = 0;
+    bool partial = false;
     if (!readLibraryInPieces(path, skipped)) {
         const auto content = Files::readFile(path);
         if (!content || !SectionFiles::holdsLibrary(*content)) {
@@ -252,14 +265,20 @@ bool loadLibraryFile(const std::string& path) {
                                                : "This file holds no Kuvo Cube library and was not loaded:\n" + path);
             return false;
         }
-        skipped = SectionFiles::loadLibraryText(*content);
+        // A damaged section gives every whole record before the damage.
+        const SectionFiles::LibraryRead read = SectionFiles::readLibrary(*content);
+        skipped = read.skipped;
+        partial = read.partial;
     }
     showLibrary();
+    std::string notice;
+    if (partial)
+        notice = "This file could not be read in full; what could be read from it was loaded: " +
+                 presetCount(heldItems() - heldBefore) + ".";
     if (skipped > 0)
-        StatusView::get()->showMessage(std::to_string(skipped) +
-                                       " presets of this file were not loaded: their category does not exist or "
-                                       "is full.\n" +
-                                       path);
+        notice += (notice.empty() ? "" : " ") + std::to_string(skipped) +
+                  " presets of this file were not loaded: their category does not exist or is full.";
+    if (!notice.empty()) StatusView::get()->showMessage(notice + "\n" + path);
     return true;
 }
 
@@ -276,6 +295,7 @@ bool readAutomaticLibraryText(const std::string& text) {
 bool loadAutomaticLibraryOnce() {
     if (SectionFiles::libraryTextLoaded || App::preferencesPath.empty()) return false;
     const std::string path = automaticLibraryPath();
+    const int32_t heldBefore = heldItems();
     bool damaged = true;
     int32_t skipped = 0;
     if (readLibraryInPieces(path, skipped)) {
@@ -291,12 +311,14 @@ bool loadAutomaticLibraryOnce() {
     if (damaged) {
         const auto aside = Files::keepAside(path);
         g_autoSaveBlocked = !aside;
+        const std::string whatTheLibraryHolds =
+            "the library holds what could be read from it: " + presetCount(heldItems() - heldBefore) + ".";
         StatusView::get()->showMessage(
-            aside ? "The library file " + path + " could not be read in full. It was kept as " + *aside +
-                        "; the library holds what could be read from it."
+            aside ? "The library file " + path + " could not be read in full. It was kept as " + *aside + "; " +
+                        whatTheLibraryHolds
                   : "The library file " + path +
-                        " could not be read in full. It is left as it is and will not be saved over; the library "
-                        "holds what could be read from it.");
+                        " could not be read in full. It is left as it is and will not be saved over; " +
+                        whatTheLibraryHolds);
     }
     showLibrary();
     return true;

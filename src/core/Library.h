@@ -109,8 +109,11 @@ constexpr std::size_t kLibraryReadPiece = 128 * 1024;
 // Adds the items of the library file at path behind the items the library
 // holds, then shows all count labels and the current category. A file that
 // cannot be read, is empty or holds no library is refused: the user is told,
-// the status line says "File not loaded", and it gives false. Records that
-// found no place (category above 31, or a full category) are told once.
+// the status line says "File not loaded", and it gives false. A damaged
+// library section (cut short, without its closing tag, or ending inside a
+// record) gives every whole record before the damage. Damage, with the number
+// of presets read, and records that found no place (category above 31, or a
+// full category) are told in one message.
 bool loadLibraryFile(const std::string& path);
 // The open dialog (prepared by the caller with dialog code 5), then
 // loadLibraryFile.
@@ -122,13 +125,16 @@ void openLibraryFile();
 // preferencesPath is empty. A missing or empty file reads nothing and leaves
 // libraryTextLoaded false. A file that cannot be read, holds no library, or whose
 // records could not all be read is moved aside (Files::keepAside)
-// and the user told once; what was read stays in the library. False when it
+// and the user told once, with the number of presets read; what was read
+// stays in the library (a damaged section gives every whole record before
+// the damage). False when it
 // did nothing (already read, no folder, no file or an empty one); otherwise
 // the count labels and the current category have been shown.
 bool loadAutomaticLibraryOnce();
 // Reads the bytes of the automatic library file into the library (as
 // SectionFiles::loadLibraryText does); true when they are damaged: no library
-// section, records that found no place, or a partial record at the end.
+// section, no closing tag, records that found no place, or a partial record
+// at the end.
 bool readAutomaticLibraryText(const std::string& text);
 // Writes the whole library, even an empty one, to the automatic library file:
 // the library window's close at quit calls it. Refused while preferencesPath is

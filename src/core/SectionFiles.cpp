@@ -227,12 +227,7 @@ bool holdsPresets(const std::string& text) {
     return !sectionBody(text, "UPB").empty() || !sectionBody(text, "FPB").empty();
 }
 
-bool holdsLibrary(const std::string& text) {
-    const Key* k = findKey("PLIB");
-    const std::string open = openTagOf(*k);
-    const std::size_t openPos = text.find(open);
-    return openPos != std::string::npos && text.find(closeTagOf(*k), openPos + open.size()) != std::string::npos;
-}
+bool holdsLibrary(const std::string& text) { return text.find(openTag("PLIB")) != std::string::npos; }
 
 namespace {
 std::string automaticDataPath() { return App::preferencesPath + "kcub.dat"; }
@@ -366,9 +361,16 @@ void LibraryReader::undo() {
 LibraryRead readLibrary(const std::string& text) {
     libraryTextLoaded = true;
     LibraryRead read;
-    read.holds = holdsLibrary(text);
-    const std::string body = sectionBody(text, "PLIB");
-    read.partial = body.size() % kLibraryRecordLen != 0;
+    const std::string open = openTag("PLIB");
+    const std::size_t openPos = text.find(open);
+    if (openPos == std::string::npos) return read;
+    read.holds = true;
+    // Without its closing tag the section runs to the end of the text: a
+    // file cut short still gives the records before the cut.
+    const std::size_t start = openPos + open.size();
+    const bool closed = text.find(closeTag("PLIB"), start) != std::string::npos;
+    const std::string body = closed ? sectionBody(text, "PLIB") : text.substr(start);
+    read.partial = !closed || body.size() % kLibraryRecordLen != 0;
     ProgMaker maker;
     for (std::size_t at = 0; at + kLibraryRecordLen <= body.size(); at += kLibraryRecordLen)
         if (!fileRecord(body.data() + at, maker)) ++read.skipped;

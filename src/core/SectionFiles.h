@@ -56,7 +56,8 @@ void loadBanksWith(const std::string& text, const std::string& defaults, bool dr
 
 // Whether text holds a usable UPB or FPB section.
 bool holdsPresets(const std::string& text);
-// Whether text holds a PLIB section (an empty one too: an empty library).
+// Whether text holds a PLIB section (an empty one too: an empty library),
+// whole or cut short before its closing tag: whether it has the opening tag.
 bool holdsLibrary(const std::string& text);
 
 // Reads preferencesPath + "kcub.dat" into the banks. A file that exists but cannot
@@ -87,13 +88,16 @@ bool loadDataFile(const std::string& path);
 // Library files: every record of text's PLIB section is added behind the
 // items its category already holds. A record whose category byte is above 31,
 // or that finds its category full, is skipped; the number skipped is returned.
+// A section that the text ends in, before its closing tag (a file cut short),
+// gives every whole record after its opening tag.
 int32_t loadLibraryText(const std::string& text);
 extern bool libraryTextLoaded;
 
 // What reading a library text found.
 struct LibraryRead {
-    bool holds = false;    // a PLIB section (holdsLibrary)
-    bool partial = false;  // its body ends inside a record
+    bool holds = false;    // a PLIB section, whole or cut short (holdsLibrary)
+    bool partial = false;  // not whole: its body ends inside a record, or the
+                           // text ends before its closing tag
     int32_t skipped = 0;   // records without a place, as loadLibraryText counts them
 };
 // loadLibraryText, telling what it found.

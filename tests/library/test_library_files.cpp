@@ -176,7 +176,6 @@ TEST_F(LibraryFiles, RefusedChosenFiles) {
     StuckReaderGuard guard({dir + "pipe.kcl"});
     writeAll(dir + "empty.kcl", "");
     writeAll(dir + "data.kcl", "Kuvo Cube PRST USER>" + std::string(7400, 'u') + "<Kuvo Cube PRST USER");
-    writeAll(dir + "open.kcl", kOpen + record('a', "NOCLOSE", 0));
     struct Case {
         const char* file;
         const char* message;
@@ -187,7 +186,6 @@ TEST_F(LibraryFiles, RefusedChosenFiles) {
         {"missing.kcl", "This file could not be read and was not loaded:\n"},
         {"empty.kcl", "This file holds no Kuvo Cube library and was not loaded:\n"},
         {"data.kcl", "This file holds no Kuvo Cube library and was not loaded:\n"},
-        {"open.kcl", "This file holds no Kuvo Cube library and was not loaded:\n"},
     };
     fill(0, 1);
     for (const Case& c : cases) {
@@ -293,7 +291,10 @@ struct SectionCase {
     bool holds;                       // opened: loaded, not refused
     std::vector<std::string> names;   // the items read, all of category 2, in order
     int skipped;                      // records without a place, told when opened
-    bool damaged;                     // the automatic file: kept aside
+    bool whole;                       // both tags around whole records; else told
+    // The automatic file is kept aside when it is not whole or has records
+    // without a place.
+    bool damaged() const { return !whole || skipped > 0; }
 };
 
 std::vector<SectionCase> sectionCases() {
@@ -301,21 +302,21 @@ std::vector<SectionCase> sectionCases() {
     std::string tagInData = r('c', "TAGDATA");
     tagInData.replace(10, kClose.size(), kClose);
     return {
-        {"empty section", kOpen + kClose, true, {}, 0, false},
-        {"behind other bytes, more after it", "junk" + kOpen + r('a', "A") + kClose + "more", true, {"A"}, 0, false},
+        {"empty section", kOpen + kClose, true, {}, 0, true},
+        {"behind other bytes, more after it", "junk" + kOpen + r('a', "A") + kClose + "more", true, {"A"}, 0, true},
         {"closing tag inside a name", kOpen + r('a', "x " + kClose) + r('b', "B") + kClose, true,
-         {"x " + kClose, "B"}, 0, false},
+         {"x " + kClose, "B"}, 0, true},
         {"closing tag inside data", kOpen + r('a', "A") + tagInData + r('d', "D") + kClose, true,
-         {"A", "TAGDATA", "D"}, 0, false},
-        {"second section ignored", kOpen + r('a', "A") + kClose + kOpen + r('b', "B") + kClose, true, {"A"}, 0, false},
+         {"A", "TAGDATA", "D"}, 0, true},
+        {"second section ignored", kOpen + r('a', "A") + kClose + kOpen + r('b', "B") + kClose, true, {"A"}, 0, true},
         {"only closing tags off a record boundary: the first ends it",
-         kOpen + r('a', "A") + r('b', "B") + "xx" + kClose + r('c', "C") + kClose, true, {"A", "B"}, 0, true},
-        {"record cut short", kOpen + r('a', "A") + r('b', "B").substr(0, 100) + kClose, true, {"A"}, 0, true},
+         kOpen + r('a', "A") + r('b', "B") + "xx" + kClose + r('c', "C") + kClose, true, {"A", "B"}, 0, false},
+        {"record cut short", kOpen + r('a', "A") + r('b', "B").substr(0, 100) + kClose, true, {"A"}, 0, false},
         {"category above 31", kOpen + r('a', "A") + record('b', "B", 32) + kClose, true, {"A"}, 1, true},
-        {"no closing tag", kOpen + r('a', "A"), false, {}, 0, true},
-        {"closing tag torn", kOpen + r('a', "A") + kClose.substr(0, 12), false, {}, 0, true},
-        {"no opening tag", r('a', "A") + kClose, false, {}, 0, true},
-        {"tags swapped", kClose + r('a', "A") + kOpen, false, {}, 0, true},
+        {"no closing tag", kOpen + r('a', "A"), true, {"A"}, 0, false},
+        {"closing tag torn", kOpen + r('a', "A") + kClose.substr(0, 12), true, {"A"}, 0, false},
+        {"no opening tag", r('a', "A") + kClose, false, {}, 0, false},
+        {"tags swapped", kClose + r('a', "A") + kOpen, true, {}, 0, false},
     };
 }
 
@@ -334,13 +335,17 @@ TEST_F(LibraryFiles, OpenedFileSections) {
         EXPECT_EQ(SectionFiles::libraryTextLoaded, c.holds);
         expectNames(c.names);
         if (!c.holds) continue;  // told as refused: RefusedChosenFiles
+        std::string notice;
+        if (!c.whole)
+            notice = "This file could not be read in full; what could be read from it was loaded: " +
+                     std::to_string(c.names.size()) + (c.names.size() == 1 ? " preset." : " presets.");
         if (c.skipped)
-            EXPECT_EQ(main.messages, std::vector<std::string>{std::to_string(c.skipped) +
-                                                              " presets of this file were not loaded: their category "
-                                                              "does not exist or is full.\n" +
-                                                              dir + "case.kcl"});
-        else
+            notice += (notice.empty() ? "" : " ") + std::to_string(c.skipped) +
+                      " presets of this file were not loaded: their category does not exist or is full.";
+        if (notice.empty())
             EXPECT_TRUE(main.messages.empty());
+        else
+            EXPECT_EQ(main.messages, std::vector<std::string>{notice + "\n" + dir + "case.kcl"});
     }
 }
 
@@ -370,7 +375,7 @@ TEST_F(LibraryFiles, SectionsAcrossReadPieces) {
     cases.push_back({"section of several pieces", kOpen + records(many) + kClose, many, false});
     cases.push_back({"section of several pieces, last record cut short",
                      kOpen + records(many) + record('z', "CUT", 2).substr(0, 70) + kClose, many, true});
-    cases.push_back({"section of several pieces, no closing tag", kOpen + records(many), 0, true});
+    cases.push_back({"section of several pieces, no closing tag", kOpen + records(many), many, true});
     enum Read { InPieces, Opened, Automatic };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -471,6 +476,78 @@ TEST_F(LibraryFiles, DamagedAutomaticFileIsKeptAside) {
     }
 }
 
+// A saved library of 640 presets, 20 in each category, damaged as files get
+// damaged. Every whole record before the damage is read, in order and into
+// its category; the automatic file is kept aside and the library saved at
+// quit holds what was read; both notices say how many presets were read.
+TEST_F(LibraryFiles, DamagedFileGivesBackEveryWholeRecordBeforeTheDamage) {
+    constexpr int kPerCategory = 20;
+    const auto name = [](int cat, int i) { return "C" + std::to_string(cat) + "-" + std::to_string(i); };
+    for (int c = 0; c < kCategories; ++c)
+        for (int i = 0; i < kPerCategory; ++i)
+            ASSERT_TRUE(addToCategoryQuietly(preset(static_cast<char>('a' + c % 26), name(c, i)), c));
+    ASSERT_TRUE(saveLibraryTo(dir + "whole.kcl"));
+    const std::string whole = readAll(dir + "whole.kcl");
+    const std::size_t recordsAt = 1 + kOpen.size();
+    const std::size_t recordsEnd = whole.size() - kClose.size();
+    ASSERT_EQ(recordsEnd, recordsAt + 640u * 125u);
+    // The first n records, as the library saved at quit holds them.
+    const auto savedWith = [&](int n) {
+        return whole.substr(0, recordsAt + static_cast<std::size_t>(n) * 125u) + kClose;
+    };
+    const auto expectRead = [&](int n) {
+        for (int c = 0; c < kCategories; ++c) {
+            const int held = std::clamp(n - c * kPerCategory, 0, kPerCategory);
+            ASSERT_EQ(categorySizes[c], held) << c;
+            for (int i = 0; i < held; ++i) {
+                ASSERT_EQ(categoryItems[c][i]->Name, paddedName(name(c, i), 50)) << c << " " << i;
+                ASSERT_EQ(categoryItems[c][i]->Category, c);
+            }
+        }
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int presets;  // read
+    };
+    const Case cases[] = {
+        {"cut at a record boundary", whole.substr(0, recordsAt + 426 * 125), 426},
+        {"cut inside a record", whole.substr(0, 53'360), 426},
+        {"cut inside the closing tag", whole.substr(0, recordsEnd + 11), 640},
+        {"closing tag missing", whole.substr(0, recordsEnd), 640},
+        {"bytes after the last record", whole.substr(0, recordsEnd) + "\r\n", 640},
+        {"bytes after the last record, then the closing tag", whole.substr(0, recordsEnd) + "\r\n" + kClose, 640},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string count = std::to_string(c.presets) + " presets";
+
+        freshAutomaticFile(c.bytes);
+        EXPECT_TRUE(loadAutomaticLibraryOnce());
+        expectRead(c.presets);
+        EXPECT_EQ(readAll(autoFile() + ".bad"), c.bytes);
+        EXPECT_EQ(main.messages, std::vector<std::string>{"The library file " + autoFile() +
+                                                          " could not be read in full. It was kept as " + autoFile() +
+                                                          ".bad; the library holds what could be read from it: " +
+                                                          count + "."});
+        ASSERT_TRUE(saveAutomaticLibrary());
+        EXPECT_EQ(readAll(autoFile()), savedWith(c.presets));
+
+        // Chosen through Load Library File.
+        resetAll();
+        main.messages.clear();
+        main.status.clear();
+        writeAll(dir + "case.kcl", c.bytes);
+        EXPECT_TRUE(loadLibraryFile(dir + "case.kcl"));
+        expectRead(c.presets);
+        EXPECT_EQ(main.messages,
+                  std::vector<std::string>{"This file could not be read in full; what could be read from it was "
+                                           "loaded: " +
+                                           count + ".\n" + dir + "case.kcl"});
+        EXPECT_TRUE(main.status.empty());
+    }
+}
+
 TEST_F(LibraryFiles, AutomaticFileSections) {
     for (const SectionCase& c : sectionCases()) {
         SCOPED_TRACE(c.what);
@@ -478,11 +555,11 @@ TEST_F(LibraryFiles, AutomaticFileSections) {
         EXPECT_TRUE(loadAutomaticLibraryOnce());
         EXPECT_TRUE(SectionFiles::libraryTextLoaded);
         expectNames(c.names);
-        EXPECT_EQ(std::filesystem::exists(autoFile() + ".bad"), c.damaged);
-        EXPECT_EQ(main.messages.size(), c.damaged ? 1u : 0u);
+        EXPECT_EQ(std::filesystem::exists(autoFile() + ".bad"), c.damaged());
+        EXPECT_EQ(main.messages.size(), c.damaged() ? 1u : 0u);
         // The same bytes handed over as text read the same.
         resetAll();
-        EXPECT_EQ(readAutomaticLibraryText(c.bytes), c.damaged);
+        EXPECT_EQ(readAutomaticLibraryText(c.bytes), c.damaged());
         expectNames(c.names);
     }
 }
@@ -518,9 +595,11 @@ TEST_F(LibraryFiles, DamagedAutomaticFileThatCannotBeMovedAsideIsNotSavedOver) {
     writeAll(autoFile(), bytes);
     coretest::takeEveryAsideName(autoFile());  // the rename fails
     EXPECT_TRUE(loadAutomaticLibraryOnce());
-    ASSERT_EQ(main.messages.size(), 1u);
-    EXPECT_NE(main.messages[0].find("will not be saved over"), std::string::npos);
-    EXPECT_EQ(categorySizes[0], 0);
+    EXPECT_EQ(main.messages, std::vector<std::string>{
+                                 "The library file " + autoFile() +
+                                 " could not be read in full. It is left as it is and will not be saved over; the "
+                                 "library holds what could be read from it: 1 preset."});
+    EXPECT_EQ(categorySizes[0], 1);
 
     fill(0, 3);
     App::setQuitting(true);
