@@ -4,10 +4,12 @@
 #include "core/Files.h"
 #include "core/State.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <string_view>
 #include <utility>
 
 namespace App {
@@ -118,10 +120,36 @@ std::array<Line, 54> lineTable() {
     return t;
 }
 
+// The bytes that are not text in a settings line: the control bytes but
+// the tab (CR and LF end a line).
+bool isControlByte(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte < 0x20 && byte != '\t') || byte == 0x7f;
+}
+
+// A stored text as one line of the file: its control bytes, line breaks
+// among them, written as blanks, cut to the longest line.
 std::string oneLine(std::string s) {
+    if (s.size() > kLongestSettingsLine) s.resize(kLongestSettingsLine);
     for (auto& c : s)
-        if (c == '\r' || c == '\n') c = ' ';
+        if (isControlByte(c)) c = ' ';
     return s;
+}
+
+// Whether line is a number as buildSettings writes one: an optional minus and
+// one to ten digits, within the int32 range. A line cut short may be "-".
+bool isNumberLine(std::string_view line, bool cutShort) {
+    const bool negative = line.starts_with('-');
+    const std::string_view digits = line.substr(negative ? 1 : 0);
+    if (digits.empty()) return negative && cutShort;
+    if (digits.size() > 10) return false;
+    int64_t value = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    if (negative) value = -value;
+    return value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max();
 }
 
 }  // namespace
@@ -141,6 +169,27 @@ int32_t parseLineNumber(const std::string& line) {
     if (negative) value = -value;
     if (value > std::numeric_limits<int32_t>::max()) value = std::numeric_limits<int32_t>::max();
     return static_cast<int32_t>(value);
+}
+
+bool hasSettingsShape(std::string_view content) {
+    const auto table = lineTable();
+    std::size_t pos = 0;
+    // Lines are split as parseSettings splits them.
+    for (int line = 0; pos < content.size(); ++line) {
+        if (line == kSettingsLines) return false;
+        std::size_t end = content.find_first_of("\r\n", pos);
+        const bool cutShort = end == std::string_view::npos;  // the last line, without its line end
+        if (cutShort) end = content.size();
+        const std::string_view text = content.substr(pos, end - pos);
+        if (text.size() > kLongestSettingsLine) return false;
+        if (std::any_of(text.begin(), text.end(), isControlByte)) return false;
+        if (line >= 2 && table[static_cast<std::size_t>(line - 2)].kind == Kind::Number &&
+            !isNumberLine(text, cutShort))
+            return false;
+        pos = end + 1;
+        if (!cutShort && content[end] == '\r' && pos < content.size() && content[pos] == '\n') ++pos;
+    }
+    return true;
 }
 
 void parseSettings(const std::string& content) {
@@ -190,8 +239,9 @@ bool readWriteSettings(const std::string& mode) {
         std::error_code ec;
         if (!std::filesystem::exists(path, ec)) return true;
         auto content = Files::readFile(path);
-        if (!content) {
-            // Kept aside, so the rewrite at quit does not replace it unseen.
+        if (!content || !hasSettingsShape(*content)) {
+            // Kept aside, so the rewrite at quit does not replace it unseen;
+            // the settings keep their start values.
             const auto aside = Files::keepAside(path);
             g_settingsWriteBlocked = !aside;
             settingsNotice = "The settings file " + path + " could not be read" +

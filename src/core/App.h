@@ -2,6 +2,7 @@
 // the application object, start-up and shut-down are in app/AppQt.h.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -47,20 +48,36 @@ std::string unwritableFolderNotice(const std::string& folder);
 // rewrites it from them; any other mode does nothing. Returns false only when
 // a write failed or was refused (the old file is then left as it was).
 bool readWriteSettings(const std::string& mode);
-// Set by mode "R" when the settings file exists but cannot be read: it is then
-// kept aside (Files::keepAside, "kcubed.ini.bad" or the next free
-// name) and this text, naming the copy, tells the user so, once. When it
+// Set by mode "R" when the settings file exists but cannot be read, or is not
+// of the shape the program writes (hasSettingsShape): it is then kept aside
+// (Files::keepAside, "kcubed.ini.bad" or the next free name), nothing of it
+// is read, and this text, naming the copy, tells the user so, once. When it
 // cannot be moved aside, mode "W" leaves it in place and returns false.
 extern std::string settingsNotice;
 
 // The number of lines the program writes.
 constexpr int kSettingsLines = 56;
+// The longest line the program writes: a category name, typed into the
+// library window's field, which takes at most 32767 characters of one byte
+// each (a template file path, which opened a file, is shorter than PATH_MAX).
+constexpr std::size_t kLongestSettingsLine = 32767;
+
+// Whether content could be the beginning of a settings file the program
+// writes: at most kSettingsLines lines of text (no control byte but the tab),
+// none longer than kLongestSettingsLine, each number line a decimal int32 as
+// the program writes it (an optional minus and one to ten digits). An older
+// file of fewer lines has this shape, and so has a file cut short, whose last
+// line, without its line end, may stop inside a number ("-" then starts one).
+bool hasSettingsShape(std::string_view content);
 
 // Splits content into lines (LF, CR LF or CR ends a line) into State::settingsLines,
 // at most 101 lines, and converts lines 3 to 56 into the settings values.
 void parseSettings(const std::string& content);
 // The 56 lines of the settings file, each ended by LF. A CR or LF inside a
-// stored text is written as a blank, so it cannot shift the lines after it.
+// stored text is written as a blank, so it cannot shift the lines after it;
+// so is any other control byte but the tab, and a text longer than
+// kLongestSettingsLine is cut to it: what the program writes always has the
+// shape it reads (hasSettingsShape).
 std::string buildSettings();
 // The integer at the start of a number line: optional blanks, an optional
 // sign and digits; a fraction is dropped and the value is held to the int32

@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <random>
 
 using coretest::readAll;
 using coretest::writeAll;
@@ -87,19 +88,121 @@ TEST_F(Settings, FilesOfEveryLengthReadLineByLine) {
         int lines;
         const char* eol;
     };
-    for (Case c : {Case{1, "\n"}, Case{10, "\n"}, Case{56, "\n"}, Case{56, "\r\n"}, Case{56, "\r"}, Case{80, "\n"},
-                   Case{150, "\n"}}) {
+    for (Case c : {Case{1, "\n"}, Case{10, "\n"}, Case{56, "\n"}, Case{56, "\r\n"}, Case{56, "\r"}}) {
         SCOPED_TRACE(std::to_string(c.lines) + " lines, eol " + std::to_string(std::string(c.eol).size()));
         State::reset();
         writeAll(path, numberedFile(c.lines, c.eol));
         App::readWriteSettings("R");
         EXPECT_EQ(State::settingsLines[0], "T1");
         for (int k : {3, 14, 15, 46, 47, 51, 52, 56}) expectLine(k, c.lines);
-        // The table holds at most 101 lines; later ones are not read.
-        EXPECT_EQ(State::settingsLines[100], c.lines >= 101 ? "101" : "");
+        EXPECT_TRUE(App::settingsNotice.empty());
         ASSERT_TRUE(App::readWriteSettings("W"));
         EXPECT_EQ(splitLines(readAll(path)).size(), 56u);
     }
+    // The line table holds at most 101 lines; the parser reads no further.
+    State::reset();
+    App::parseSettings(numberedFile(150));
+    EXPECT_EQ(State::settingsLines[100], "101");
+}
+
+// A settings file is read only when it could be the beginning of one the
+// program writes; any other is kept aside, the user is told, and the settings
+// keep their start values.
+TEST_F(Settings, FilesNotOfTheShapeTheProgramWritesAreKeptAside) {
+    // numberedFile(56) with line k (1-based) replaced by text.
+    const auto withLine = [](int k, const std::string& text) {
+        std::string file;
+        for (int n = 1; n <= 56; ++n) {
+            const bool textLine = n <= 2 || (n >= 15 && n <= 52);
+            file += (n == k ? text : textLine ? "T" + std::to_string(n) : std::to_string(n)) + "\n";
+        }
+        return file;
+    };
+    std::mt19937 randomBytes(47);
+    std::string random(4096, '\0');
+    for (char& c : random) c = static_cast<char>(randomBytes());
+    const std::string longest(App::kLongestSettingsLine, 'n');
+    struct Case {
+        std::string what;
+        std::string bytes;
+        bool keptAside;
+    };
+    std::vector<Case> cases = {
+        {"an older file of fewer lines", numberedFile(10), false},
+        {"cut at a line end", numberedFile(20).substr(0, numberedFile(20).size() - 1), false},
+        {"cut inside a number", numberedFile(5) + "-12", false},
+        {"cut inside a number, after its minus", numberedFile(5) + "-", false},
+        {"cut inside a name", numberedFile(20) + "T2", false},
+        {"a name of the longest line", withLine(15, longest), false},
+        {"a tab, Latin-1 and UTF-8 bytes in a name", withLine(16, "Rock\tPop \xe9 \xc3\xa9"), false},
+        {"random bytes", random, true},
+        {"a NUL byte in a name", withLine(15, std::string("Ro\0ck", 5)), true},
+        {"a control byte in a path", withLine(47, "/home/u/\x01.kcf"), true},
+        {"a name longer than the longest line", withLine(15, longest + "n"), true},
+        {"57 lines", numberedFile(57), true},
+        {"an empty line after the 56", numberedFile(56) + "\n", true},
+        {"80 lines", numberedFile(80), true},
+        {"150 lines", numberedFile(150), true},
+        {"a number cut short that starts no number", numberedFile(5) + "2147483648", true},
+        {"50 MB of junk", std::string(50'000'000, 'j'), true},
+    };
+    for (const char* number : {"-2147483648", "2147483647", "-1", "0", "007"})
+        cases.push_back({std::string("number line ") + number, withLine(3, number), false});
+    for (const char* noNumber : {"", " 7", "+5", "12abc", "3.9", "abc", "-", "--1", "2147483648", "-2147483649",
+                                 "99999999999", "7 "})
+        cases.push_back({std::string("number line \"") + noNumber + "\"", withLine(14, noNumber), true});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(path + ".bad");
+        App::settingsNotice.clear();
+        writeAll(path, c.bytes);
+        State::reset();
+        State::controllerInputRow = -1;  // what the program held before reading
+        ASSERT_TRUE(App::readWriteSettings("R"));
+        const std::string read = App::buildSettings();
+        if (c.keptAside) {
+            EXPECT_EQ(App::settingsNotice,
+                      "The settings file " + path + " could not be read; it was kept as " + path + ".bad.");
+            EXPECT_TRUE(readAll(path + ".bad") == c.bytes);
+            EXPECT_FALSE(std::filesystem::exists(path));
+            EXPECT_EQ(State::controllerInputRow, -1);
+            EXPECT_EQ(State::settingsLines[0], "");
+            EXPECT_EQ(State::categoryLabels[0], "");
+        } else {
+            EXPECT_EQ(App::settingsNotice, "");
+            EXPECT_FALSE(std::filesystem::exists(path + ".bad"));
+            // Read as the parser reads it.
+            State::reset();
+            App::parseSettings(c.bytes);
+            EXPECT_EQ(read, App::buildSettings());
+        }
+        // Quit writes a file of the program's shape; the copy stays.
+        ASSERT_TRUE(App::readWriteSettings("W"));
+        EXPECT_EQ(splitLines(readAll(path)).size(), 56u);
+        EXPECT_TRUE(App::hasSettingsShape(readAll(path)));
+        if (c.keptAside) {
+            EXPECT_TRUE(readAll(path + ".bad") == c.bytes);
+        }
+    }
+}
+
+// Whatever the texts hold, what the program writes reads back whole.
+TEST_F(Settings, WhatTheProgramWritesHasTheShapeItReads) {
+    State::settingsLines[0] = std::string("reserved\0\x7f\x1b", 11);
+    State::categoryLabels[0] = std::string(App::kLongestSettingsLine + 10, 'x');
+    State::categoryLabels[1] = "\x01\x02\ttab";
+    State::templateFilePaths[9] = "/tmp/\x1f.kcf";
+    State::unitInputRow = INT32_MIN;
+    State::saveTemplatesOnExit = INT32_MAX;
+    const std::string written = App::buildSettings();
+    EXPECT_TRUE(App::hasSettingsShape(written));
+    const auto lines = splitLines(written);
+    ASSERT_EQ(lines.size(), 56u);
+    EXPECT_EQ(lines[0], "reserved   ");
+    EXPECT_EQ(lines[14], std::string(App::kLongestSettingsLine, 'x'));
+    EXPECT_EQ(lines[15], "  \ttab");
+    EXPECT_EQ(lines[50], "/tmp/ .kcf");
 }
 
 TEST_F(Settings, EmptyFileGivesOneEmptyLine) {
