@@ -51,7 +51,7 @@ void connectWindows() {
     TemplateViews::setFactory(3, []() -> TemplateView* { return DelayTemplateWindow::get(); });
     TemplateViews::setFactory(4, []() -> TemplateView* { return ReverbTemplateWindow::get(); });
     App::quitProgram = App::closeAllAndQuit;
-    WebPages::openUrl = [](const std::string& url) { QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); };
+    WebPages::openUrl = [](const std::string& url) { return QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); };
 }
 
 }  // namespace Wiring

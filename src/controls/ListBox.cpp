@@ -1,5 +1,7 @@
 #include "controls/ListBox.h"
 
+#include "controls/ShownName.h"
+
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -170,10 +172,11 @@ QString ListBox::Cell(int row, int column) const {
 
 void ListBox::setCell(int row, int column, const QString& text) {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) return;
+    const QString held = ShownName::withoutTrailingBlanks(text);
     if (QTableWidgetItem* it = item(row, column))
-        it->setText(text);
+        it->setText(held);
     else
-        setItem(row, column, new SortableCell(text));
+        setItem(row, column, new SortableCell(held));
 }
 
 // The rows go, and with them the order a heading press gave them.

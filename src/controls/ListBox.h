@@ -81,6 +81,8 @@ public:
     // The text of a cell ("" outside the list).
     QString Cell(int row, int column) const;
     // Sets the text of a cell of an existing row and column; others are ignored.
+    // A cell holds its text without trailing blanks, so that a stored name
+    // shows without the blanks that pad it (ShownName).
     void setCell(int row, int column, const QString& text);
     void DeleteAllRows();
     // Rows as high as the list's font needs.

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -36,9 +37,24 @@ QRect StaticText::captionRect(int i) const {
     return QRect(x, 0, w, height());
 }
 
+void StaticText::setTextElideMode(Qt::TextElideMode mode) {
+    elideMode_ = mode;
+    update();
+}
+
 void StaticText::paintEvent(QPaintEvent* e) {
     const QStringList words = captions(text());
-    if (stops_.empty() || qsizetype(stops_.size()) != words.size()) return QLabel::paintEvent(e);
+    if (stops_.empty() || qsizetype(stops_.size()) != words.size()) {
+        const QRect box = contentsRect();
+        const QFontMetrics metrics(font());
+        if (elideMode_ == Qt::ElideNone || metrics.horizontalAdvance(text()) <= box.width())
+            return QLabel::paintEvent(e);
+        // Drawn as the label draws a text that fits.
+        QPainter p(this);
+        style()->drawItemText(&p, box, QStyle::visualAlignment(layoutDirection(), alignment()), palette(), isEnabled(),
+                              metrics.elidedText(text(), elideMode_, box.width()), foregroundRole());
+        return;
+    }
     QPainter p(this);
     p.setFont(font());
     p.setPen(palette().color(QPalette::WindowText));

@@ -9,6 +9,11 @@
 // blanks, is then drawn centred at its stop (x within the text) instead of as
 // one run of text, so that it stands over the control beneath it whatever the
 // font's spacing. The text itself stays as given.
+//
+// A plain text (no word stops) may be given an elide mode: a text wider than
+// its box is then drawn shortened with an ellipsis at that end, so that it
+// ends inside its box instead of being cut off at the edge, where it could
+// read on into the text beside it. The text itself stays whole.
 #pragma once
 #include "controls/BoundEvents.h"
 
@@ -47,6 +52,9 @@ public:
     // Where caption i is drawn while word stops are set (an empty rectangle
     // otherwise, or for a caption the text does not have).
     QRect captionRect(int i) const;
+    // How a plain text wider than its box is shortened (Qt::ElideNone, the
+    // start: it is cut off at the edge).
+    void setTextElideMode(Qt::TextElideMode mode);
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -61,5 +69,6 @@ protected:
 private:
     DropFormats drops_;
     std::vector<int> stops_;
+    Qt::TextElideMode elideMode_ = Qt::ElideNone;
     HeldPress press_;
 };

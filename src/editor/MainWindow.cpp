@@ -407,7 +407,12 @@ void MainWindow::create(const Row& r) {
         else if (name == "StatB") StatB = t;
         else if (name == "CurPName") CurPName = t;
         else if (name == "CurPNo") CurPNo = t;
-        else if (name == "Stat") Stat = t;
+        else if (name == "Stat") {
+            Stat = t;
+            // A message longer than the status line (the hex of a dump) ends
+            // in an ellipsis inside it, apart from "Kuvo Cube NOT connected".
+            t->setTextElideMode(Qt::ElideRight);
+        }
         else if (name == "UseLoadCap") UseLoadCap = t;
         else if (name == "StatKC") StatKC = t;
         made = widget = t;

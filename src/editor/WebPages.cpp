@@ -1,11 +1,15 @@
 #include "editor/WebPages.h"
 
+#include "core/Views.h"
+
 namespace WebPages {
 
-std::function<void(const std::string& url)> openUrl;
+std::function<bool(const std::string& url)> openUrl;
 
 void Open(const std::string& path) {
-    if (openUrl) openUrl(kHost + path);
+    if (!openUrl) return;
+    const std::string url = kHost + path;
+    if (!openUrl(url)) StatusView::get()->setStatus("Web page not opened: " + url);
 }
 
 }  // namespace WebPages

@@ -12,12 +12,14 @@ inline constexpr const char* kHost = "https://www.example.com";
 inline constexpr const char* kEditorPage = "/kuvocube";
 inline constexpr const char* kOnlineHelp = "/kuvocube/help";
 
-// Shows an address in the user's browser. The start-up sets it
-// (Wiring::connectWindows); while it is empty nothing opens. Tests put a
-// recorder in its place.
-extern std::function<void(const std::string& url)> openUrl;
+// Shows an address in the user's browser and answers whether a browser took
+// it. The start-up sets it (Wiring::connectWindows); while it is empty
+// nothing opens. Tests put a recorder in its place.
+extern std::function<bool(const std::string& url)> openUrl;
 
-// Opens kHost + path.
+// Opens kHost + path. A page no browser takes is told on the main window's
+// status line ("Web page not opened: " and the address): the library window,
+// whose Help menu opens a page too, has no status line of its own.
 void Open(const std::string& path);
 
 }  // namespace WebPages

@@ -1,5 +1,6 @@
 #include "protocol/TransmitWindow.h"
 
+#include "controls/ShownName.h"
 #include "core/State.h"
 #include "core/WindowAccess.h"
 #include "midi/Transport.h"
@@ -57,8 +58,7 @@ void TransmitWindow::transmitNext() {
         const int32_t n = nextPreset;
         const PresetRef& p = State::presetBanks[0][n];
         UnitWrites::writePreset(p->Data, n, p->Name);
-        Stat->setText(QString("Transmiting Preset: U-%1  ").arg(n, 2, 10, QChar('0')) +
-                      QString::fromLatin1(p->Name.data(), static_cast<qsizetype>(p->Name.size())));
+        Stat->setText(QString("Transmiting Preset: U-%1  ").arg(n, 2, 10, QChar('0')) + ShownName::of(p->Name));
         nextPreset = n + 1;
         PBar->setValue(nextPreset);
     } else {

@@ -1,6 +1,7 @@
 #include "protocol/WriteDialog.h"
 
 #include "controls/PresetNameField.h"
+#include "controls/ShownName.h"
 #include "core/App.h"
 #include "core/State.h"
 #include "core/WindowAccess.h"
@@ -105,7 +106,7 @@ void WriteDialog::Event_Open() {
         } else {
             if (const DrumBeatRef& s = State::drumBeatBanks[0][i]) name = s->Name;
         }
-        List1->addItem(slotText(i) + "  " + latin1(name));
+        List1->addItem(slotText(i) + "  " + ShownName::of(name));
     }
     List1->setCurrentRow(-1);
     List1->clearSelection();

@@ -111,6 +111,31 @@ TEST_F(ListBoxTest, AListWithoutAHorizontalBarNeverScrollsSideways) {
     }
 }
 
+// Stored names are padded with blanks (to 50 characters in the files); a cell
+// holds its text without the trailing ones, whichever way the text came.
+TEST_F(ListBoxTest, ACellHoldsItsTextWithoutTrailingBlanks) {
+    struct Case {
+        QString given, held;
+    };
+    const Case cases[] = {
+        {"INIT00" + QString(44, ' '), "INIT00"},
+        {"BEAT 00  ", "BEAT 00"},
+        {"  lead", "  lead"},
+        {QString(50, ' '), ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given.toStdString());
+        list->setCell(2, 1, "old");
+        list->setCell(2, 1, c.given);  // over a cell that exists
+        EXPECT_EQ(list->Cell(2, 1), c.held);
+        const int row = list->AddRow(c.given);
+        EXPECT_EQ(list->Cell(row, 0), c.held);
+        list->setCell(row, 1, c.given);  // a new cell
+        EXPECT_EQ(list->Cell(row, 1), c.held);
+    }
+}
+
 TEST(PictureCanvas, AKeptPressGetsItsReleaseAnywhereAndDrawingLastsUntilTheNextBackdrop) {
     controlstest::loadSkin();
     QWidget host;

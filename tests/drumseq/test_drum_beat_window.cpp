@@ -99,7 +99,7 @@ TEST_F(DrumBeatWindowTest, TheFactoryBankFillsTheListAndAnUnknownBankChangesNoth
     w->BankLab_Click(1);
     EXPECT_EQ(State::shownDrumBeatBank, 1);
     EXPECT_EQ(w->PrGrid->Cell(0, 0), "F-00");
-    EXPECT_EQ(w->PrGrid->Cell(3, 1), "Shuffle   ");  // as stored, not trimmed
+    EXPECT_EQ(w->PrGrid->Cell(3, 1), "Shuffle");  // without the blanks that pad it
     EXPECT_EQ(w->PrGrid->Cell(3, 2), "1");
     EXPECT_EQ(w->PrGrid->Cell(4, 1), "");  // a slot without a record
     w->BankLab_Click(2);

@@ -361,7 +361,8 @@ TEST_F(DrumBeatWindowListTest, ADoubleClickedRowIsRenamedOnOkAndKeptOnCancel) {
         EXPECT_EQ(State::renameNumber, 12);
         const std::string want = c.ok ? c.name : before;
         EXPECT_EQ(State::drumBeatBanks[c.bank][12]->Name, want);
-        EXPECT_EQ(w->PrGrid->Cell(12, 1).toStdString(), want);
+        // The row shows the name without its trailing blanks; leading ones stay.
+        EXPECT_EQ(w->PrGrid->Cell(12, 1).toStdString(), want.substr(0, want.find_last_not_of(' ') + 1));
         EXPECT_EQ(RenameDialog::existing(), nullptr);
         QTest::qWait(1);
         EXPECT_EQ(sink.sent.size(), sentAtOpen) << "a rename sends nothing";

@@ -182,7 +182,7 @@ TEST_F(ListTest, BankAndLibraryViews) {
              EXPECT_TRUE(w->UseLoad->isHidden());
              EXPECT_TRUE(w->UseLoadCap->isHidden());
              EXPECT_EQ(column(w->PrGrid, 0), QStringList({"000", "001", "002"}));
-             EXPECT_EQ(column(w->PrGrid, 1)[1], QString::fromStdString(Library::paddedName("LIBB", 50)));
+             EXPECT_EQ(column(w->PrGrid, 1)[1], "LIBB") << "shown without the padding of the file";
              EXPECT_EQ(column(w->PrGrid, 2), QStringList(3, ""));
              EXPECT_EQ(w->PrGrid->ListIndex(), -1);
              EXPECT_EQ(edittest::libraryWindow(), nullptr);
@@ -561,11 +561,12 @@ TEST_F(ListTest, LibraryViewFollowsTheLibraryWindow) {
         EXPECT_EQ(w->PrGrid->ListIndex(), c.selectedAfter);
         EXPECT_TRUE(traced("PrGrid_Change").empty());
         EXPECT_TRUE(received().empty());
-        // Every row still sends the preset it names.
+        // Every row still sends the preset it names (shown without the blanks
+        // that pad a library name).
         for (int row = 0; row < w->PrGrid->rowCount(); ++row) {
             const PresetRef& item = Library::categoryItems[std::size_t(c.shown)][std::size_t(row)];
             ASSERT_TRUE(item);
-            EXPECT_EQ(w->PrGrid->Cell(row, 1), QString::fromLatin1(item->Name.data(), qsizetype(item->Name.size())));
+            EXPECT_EQ(w->PrGrid->Cell(row, 1), QString::fromLatin1(item->Name.data(), qsizetype(item->Name.size())).trimmed());
         }
     }
 }

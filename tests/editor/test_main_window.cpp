@@ -18,6 +18,7 @@
 #include "core/WindowControls.h"
 #include "drumseq/DrumBeatWindow.h"
 #include "midi/MidiInput.h"
+#include "protocol/MessageText.h"
 #include "protocol/ParameterChange.h"
 #include "protocol/RenameDialog.h"
 
@@ -563,6 +564,33 @@ TEST_F(MainTest, ViewOperationsOnTheirControls) {
     w->CatText->show();
     EXPECT_FALSE(w->CatText->isVisible());
     EXPECT_TRUE(w->catTextVisible());
+}
+
+// The status line shows the hex of each message sent; a preset dump's is far
+// longer than its box. It ends in an ellipsis inside the box, so it never
+// reads on into "Kuvo Cube NOT connected" beside it; a message that fits is
+// drawn as it is. The whole message stays the status line's text.
+TEST_F(MainTest, ALongStatusEndsInAnEllipsisWithinItsOwnBox) {
+    MainWindow* w = open();
+    ASSERT_LT(w->Stat->geometry().right(), w->StatKC->geometry().left());
+    const auto shown = [w](const std::string& text) {
+        w->setStatus(text);
+        QImage shot(w->Stat->size(), QImage::Format_RGB32);
+        shot.fill(Qt::black);
+        w->Stat->render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
+        return shot;
+    };
+    const std::string dump = MessageText::hexText(UnitMsg::PresetDump(UnitMsg::kEditPreset, std::string(74, '\x14')));
+    const QString head = QFontMetrics(w->Stat->font())
+                             .elidedText(QString::fromStdString(dump), Qt::ElideRight, w->Stat->contentsRect().width());
+    ASSERT_TRUE(head.endsWith(QChar(0x2026))) << "the dump is longer than the box";
+    const QImage headAlone = shown(head.toStdString());
+    EXPECT_TRUE(shown(dump) == headAlone) << "the dump is drawn as its head and an ellipsis";
+    EXPECT_EQ(w->Stat->text().toStdString(), dump);
+
+    const QImage shortAlone = shown("File not saved");
+    EXPECT_FALSE(shown("-") == shortAlone);
+    EXPECT_TRUE(shown("File not saved") == shortAlone) << "a message that fits is drawn as it is";
 }
 
 TEST_F(MainTest, AMessageWaitsForTheUserWithoutHoldingTheWindow) {

@@ -250,7 +250,10 @@ TEST_F(MenuBar, ABarOfAnotherWindowRunsNoCommand) {
     MainMenuBar* bar = MainMenuBar::make();
     other.setMenuBar(bar);
     ASSERT_NE(bar, w->menuBar());
-    WebPages::openUrl = [](const std::string&) { ADD_FAILURE() << "a page opened"; };
+    WebPages::openUrl = [](const std::string&) {
+        ADD_FAILURE() << "a page opened";
+        return true;
+    };
     App::quitProgram = [] { ADD_FAILURE() << "quit"; };
     for (const Item& e : kBar)
         if (QAction* a = bar->item(e.name)) a->trigger();
@@ -517,7 +520,10 @@ TEST_F(MenuBar, QuitEndsTheProgramAsClosingTheWindowDoes) {
 
 TEST_F(MenuBar, HelpItemsOpenTheTwoPagesOnOneHost) {
     std::vector<std::string> opened;
-    WebPages::openUrl = [&](const std::string& url) { opened.push_back(url); };
+    WebPages::openUrl = [&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    };
     MainWindow* w = openedClean();
     choose(w, "EditorWebPage");
     choose(w, "HelpOnlineHelp");
@@ -525,6 +531,30 @@ TEST_F(MenuBar, HelpItemsOpenTheTwoPagesOnOneHost) {
     EXPECT_EQ(opened, (std::vector<std::string>{host + "/kuvocube", host + "/kuvocube/help"}));
     EXPECT_EQ(host.rfind("https://", 0), 0u);
     EXPECT_TRUE(sink.sent.empty());
+}
+
+// A page that no browser takes says so on the status line, with the address,
+// so the user can open it by hand.
+TEST_F(MenuBar, AHelpPageThatCannotBeOpenedSaysSoOnTheStatusLine) {
+    const std::string host = WebPages::kHost;
+    struct Case {
+        const char* item;
+        std::string status;
+    };
+    const Case cases[] = {{"EditorWebPage", "Web page not opened: " + host + "/kuvocube"},
+                          {"HelpOnlineHelp", "Web page not opened: " + host + "/kuvocube/help"}};
+    MainWindow* w = openedClean();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        w->Stat->setText("-");
+        WebPages::openUrl = [](const std::string&) { return false; };
+        choose(w, c.item);
+        EXPECT_EQ(w->Stat->text().toStdString(), c.status);
+        WebPages::openUrl = [](const std::string&) { return true; };
+        w->Stat->setText("-");
+        choose(w, c.item);
+        EXPECT_EQ(w->Stat->text(), "-") << "an opened page leaves the status line alone";
+    }
 }
 
 // For review: each menu open, and the bar over the window.

@@ -340,7 +340,7 @@ TEST_F(LibraryWindowTest, APresetIsRenamedThroughTheDialogByItsHiddenIndex) {
     EXPECT_EQ(shown, "XRAY");
     EXPECT_EQ(categoryItems[1][2]->Name, "JAZZ  ");
     EXPECT_EQ(Packing::unpack(categoryItems[1][2]->Data).substr(32, 6), UnitCodes::toNameCode("JAZZ  "));
-    EXPECT_EQ(l->Cell(row, 1), "JAZZ  ");
+    EXPECT_EQ(l->Cell(row, 1), "JAZZ") << "the row shows the name without its padding";
     EXPECT_EQ(l->Cell(row, 2), "2");
     for (int n : {0, 1, 3}) EXPECT_EQ(categoryItems[1][n]->Name, names[n]);
     EXPECT_TRUE(l->isEnabled());
@@ -375,7 +375,7 @@ TEST_F(LibraryWindowTest, TheRenameDialogTypedIntoAtOnceGivesTheTypedName) {
     EXPECT_EQ(cursor, 0);
     EXPECT_TRUE(typedIntoTheField);
     EXPECT_EQ(categoryItems[3][0]->Name, "JAZZ  ");
-    EXPECT_EQ(w->LbGrid->Cell(0, 1), "JAZZ  ");
+    EXPECT_EQ(w->LbGrid->Cell(0, 1), "JAZZ");
 }
 
 TEST_F(LibraryWindowTest, EveryEndOfTheRenameDialogGivesTheListBack) {

@@ -25,7 +25,10 @@ protected:
 
     void SetUp() override {
         LibraryWindowTest::SetUp();
-        WebPages::openUrl = [this](const std::string& address) { opened.push_back(address); };
+        WebPages::openUrl = [this](const std::string& address) {
+            opened.push_back(address);
+            return true;
+        };
     }
 
     // The window, active, showing category cat filled with n presets.
@@ -282,6 +285,15 @@ TEST_F(LibraryWindowMenu, EditorWebPageOpensTheMainWindowsEditorPage) {
     LibraryWindow* w = open();
     w->HelpEditorWebPage()->trigger();
     EXPECT_EQ(opened, (Strings{std::string(WebPages::kHost) + "/kuvocube"}));
+}
+
+// The library window has no status line of its own: a page no browser takes
+// is told on the main window's, where the library's other failures go.
+TEST_F(LibraryWindowMenu, AnEditorWebPageThatCannotBeOpenedSaysSoOnTheMainStatusLine) {
+    LibraryWindow* w = open();
+    WebPages::openUrl = [](const std::string&) { return false; };
+    w->HelpEditorWebPage()->trigger();
+    EXPECT_EQ(main.status, (Strings{"Web page not opened: " + std::string(WebPages::kHost) + "/kuvocube"}));
 }
 
 // ---- Load From User Bank Data ----

@@ -239,6 +239,21 @@ TEST_F(BankBench, TransmitStartWritesPresetZeroAndWaitsForTheUnit) {
     EXPECT_EQ(TransmitWindow::existing(), nullptr);
 }
 
+// A name read from a file is padded with blanks; the step names the preset
+// without them and writes it under its whole stored name.
+TEST_F(BankBench, TransmitStepNamesAPresetFromAFileWithoutItsPadding) {
+    const std::string loaded = "ROCK" + std::string(46, ' ');
+    for (int i = 0; i < 2; ++i) State::presetBanks[0][i]->Data = packedPreset(i, "P" + std::to_string(i));
+    State::presetBanks[0][1]->Name = loaded;
+    TransmitWindow* w = TransmitWindow::get();
+    w->StartCom->click();
+    clock.advance(400);  // preset 0 has left
+    w->transmitNext();
+    EXPECT_EQ(w->Stat->text(), "Transmiting Preset: U-01  ROCK");
+    EXPECT_EQ(std::string(State::presetBanks[0][1]->Name), loaded);
+    w->PushButton1->click();
+}
+
 TEST_F(BankBench, TransmitStepAfterTheLastPresetClosesTheWindow) {
     State::transferKind = 1;
     TransmitWindow* w = TransmitWindow::get();
@@ -258,13 +273,20 @@ TEST_F(BankBench, WriteDialogListsTheUserSlotsOfThePendingKind) {
         State::presetBanks[0][i]->Name = "PR" + std::to_string(i);
         State::drumBeatBanks[0][i]->Name = "DB" + std::to_string(i);
     }
-    State::presetBanks[0][3]->Name = "LOADED" + std::string(44, ' ');  // from a file: kept as stored
+    // Names read from a file are padded with blanks: the list shows each
+    // without them (no ellipsis for the padding), and the records keep them.
+    const std::string loaded = "LOADED" + std::string(44, ' ');
+    const std::string beat = "BEAT 00" + std::string(43, ' ');
+    State::presetBanks[0][3]->Name = loaded;
+    State::drumBeatBanks[0][3]->Name = beat;
     struct Case {
         int kind;
         const char* first;
         const char* last;
+        const char* fromFile;
     };
-    for (const Case& c : {Case{2, "U-00  PR0", "U-99  PR99"}, Case{3, "U-00  DB0", "U-99  DB99"}}) {
+    for (const Case& c : {Case{2, "U-00  PR0", "U-99  PR99", "U-03  LOADED"},
+                          Case{3, "U-00  DB0", "U-99  DB99", "U-03  BEAT 00"}}) {
         State::pendingWriteKind = c.kind;
         WriteDialog* d = WriteDialog::get();
         EXPECT_EQ(d->windowTitle(), "Write");
@@ -272,9 +294,7 @@ TEST_F(BankBench, WriteDialogListsTheUserSlotsOfThePendingKind) {
         ASSERT_EQ(d->List1->count(), 100);
         EXPECT_EQ(d->List1->item(0)->text(), c.first);
         EXPECT_EQ(d->List1->item(99)->text(), c.last);
-        if (c.kind == 2) {
-            EXPECT_EQ(d->List1->item(3)->text(), q("U-03  LOADED" + std::string(44, ' ')));
-        }
+        EXPECT_EQ(d->List1->item(3)->text(), c.fromFile);
         EXPECT_TRUE(d->List1->selectedItems().isEmpty());
         EXPECT_EQ(d->CurPNo->text(), "U-00");
         EXPECT_EQ(d->RenTxT->text(), "");
@@ -282,6 +302,8 @@ TEST_F(BankBench, WriteDialogListsTheUserSlotsOfThePendingKind) {
         d->scl->click();
         EXPECT_EQ(WriteDialog::existing(), nullptr);
     }
+    EXPECT_EQ(std::string(State::presetBanks[0][3]->Name), loaded);
+    EXPECT_EQ(std::string(State::drumBeatBanks[0][3]->Name), beat);
     State::pendingWriteKind = 0;
     EXPECT_EQ(WriteDialog::get()->List1->count(), 0);
 }

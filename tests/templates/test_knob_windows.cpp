@@ -539,7 +539,7 @@ TEST_F(KnobWindowRows, TheSelectedNameFollowsTheFieldKeyByKey) {
         typed += ch;
         EXPECT_EQ(storedName(2, 3), Library::paddedName(typed, 50));
     }
-    EXPECT_EQ(w->LbGrid->Cell(3, 1).toStdString(), Library::paddedName("Warm", 50));
+    EXPECT_EQ(w->LbGrid->Cell(3, 1), "Warm") << "the list shows the name without its padding";
     EXPECT_EQ(stored(2, 3).substr(0, 5), std::string("\x0B\x05\x06\x07\x08", 5));
     EXPECT_EQ(storedName(2, 2), Library::paddedName("Fuzz", 50));
 }

@@ -202,7 +202,7 @@ TEST_F(ListWindows, AddCurrentAppendsARowAndKeepsTheSelection) {
         w->PushB[6]->click();
         ASSERT_EQ(w->LbGrid->rowCount(), 3);
         EXPECT_EQ(w->LbGrid->Cell(2, 0), "003");
-        EXPECT_EQ(w->LbGrid->Cell(2, 1).toStdString(), padded("Solo"));
+        EXPECT_EQ(w->LbGrid->Cell(2, 1), "Solo");
         EXPECT_EQ(stored(kind, 2), currentData(kind, 70) + padded("Solo"));
         EXPECT_EQ(w->LbGrid->ListIndex(), 0);
         EXPECT_EQ(w->RenTxT->text(), "Lead");
@@ -230,9 +230,9 @@ TEST_F(ListWindows, SelectingARowWithAutoSendOffShowsItsNameOnly) {
         QTest::keyClick(w->LbGrid, Qt::Key_Down);
         EXPECT_EQ(w->LbGrid->ListIndex(), 1);
         EXPECT_EQ(w->LbGrid->horizontalScrollBar()->value(), 0) << "the numbers stay in view";
-        // The name without the blanks that pad it in the list and the store.
+        // The name without the blanks that pad it in the store.
         EXPECT_EQ(w->RenTxT->text(), "Rhythm Part");
-        EXPECT_EQ(w->LbGrid->Cell(1, 1).toStdString(), padded("Rhythm Part"));
+        EXPECT_EQ(w->LbGrid->Cell(1, 1), "Rhythm Part");
         EXPECT_TRUE(sink.sent.empty());
         EXPECT_EQ(State::presetValues, steps);
         EXPECT_EQ(State::editBufferDrumBeat, drum);
@@ -319,7 +319,7 @@ TEST_F(ListWindows, DeleteRemovesTheSelectedTemplateAndEmptiesTheField) {
     EXPECT_EQ(State::templateEntryCounts[1], 2);
     EXPECT_EQ(stored(1, 1), third);
     ASSERT_EQ(w->LbGrid->rowCount(), 2);
-    EXPECT_EQ(w->LbGrid->Cell(1, 1).toStdString(), padded("Three"));
+    EXPECT_EQ(w->LbGrid->Cell(1, 1), "Three");
     EXPECT_EQ(w->LbGrid->ListIndex(), -1);
     EXPECT_EQ(w->RenTxT->text(), "");
 }
@@ -346,7 +346,7 @@ TEST_F(ListWindows, TheNameFollowsTheFieldKeyByKey) {
     w->RenTxT->selectAll();
     QTest::keyClick(w->RenTxT, Qt::Key_Backspace);
     EXPECT_EQ(stored(9, 1), data + std::string(50, ' '));
-    EXPECT_EQ(w->LbGrid->Cell(1, 1).toStdString(), std::string(50, ' '));
+    EXPECT_EQ(w->LbGrid->Cell(1, 1), "") << "the row shows no padding";
     EXPECT_EQ(stored(9, 0).substr(32), padded("Lead"));
 }
 
@@ -362,7 +362,7 @@ TEST_F(ListWindows, TypedNamesAreStoredAsLatin1Bytes) {
     // The euro sign, beyond Latin-1, is a blank.
     EXPECT_EQ(stored(1, 0).substr(kDrumPackedLen), padded("Caf\xE9 " " " "5"));
     // Shown back as Latin-1.
-    EXPECT_EQ(w->LbGrid->Cell(0, 1), QString::fromUtf8("Caf\u00e9  5") + QString(43, ' '));
+    EXPECT_EQ(w->LbGrid->Cell(0, 1), QString::fromUtf8("Caf\u00e9  5"));
 }
 
 TEST_F(ListWindows, ClearingTheSelectionEmptiesTheField) {
@@ -499,7 +499,7 @@ TEST_F(ListWindows, DrumBeatTemplatesOpenBesideTheDrumBeatWindow) {
     EXPECT_EQ(s->parentWidget(), nullptr);
     EXPECT_EQ(s->windowType(), Qt::Window);
     EXPECT_TRUE(s->isVisible());
-    EXPECT_EQ(s->LbGrid->Cell(0, 1).toStdString(), padded("Kept"));
+    EXPECT_EQ(s->LbGrid->Cell(0, 1), "Kept");
 }
 
 // The drum beat window's bar shares Ctrl+S, Ctrl+L and Ctrl+E with the
