@@ -1,8 +1,9 @@
 // The drum beat window against the unit emulator in process: its first
 // showing fetches the unit's drum beat, choosing a user drum beat loads it,
-// Write stores the edit buffer into a chosen slot, the contextual Copy and
-// Paste + Write move a drum beat between slots, and the running pointer
-// follows the unit's clock after its start.
+// Write stores the edit buffer into a chosen slot, Edit > Copy waits for the
+// unit's answer, the contextual Copy and Paste + Write move a drum beat
+// between slots, and the running pointer follows the unit's clock after its
+// start.
 #include "../protocol/test_bankwin_bench.h"
 #include "DrumBeatWindowTest.h"
 
@@ -215,6 +216,48 @@ TEST_F(DrumFlow, WriteThenARowAndOkStoresTheEditDrumBeatInThatUserSlot) {
     EXPECT_EQ(sentWith(0x03).size(), 1u);
     EXPECT_EQ(State::pendingWriteKind, 0);
     EXPECT_EQ(State::currentDrumBeatNumber, 7);
+}
+
+// Edit > Copy against a unit that answers slowly. An answer 2.5 s after the
+// press still fills the clipboard and enables Edit > Paste; from a unit that
+// never answers, or only after 6 s, the request lapses 5 s after the press,
+// the status line says so, and the late answer fills nothing.
+TEST_F(DrumFlow, CopyWaitsFiveSecondsForTheUnitsAnswer) {
+    StatusLine status;
+    ScopedView<StatusView> registered{status};
+    answer();  // whatever the window's showing asked for has come
+    timersOnTheClock();
+    const auto copied = [this] { return isFull(State::drumBeatClipboard) && w->EditPaste()->isEnabled(); };
+    struct Unit {
+        const char* what;
+        double answerAfter;  // seconds; below 0 never
+    };
+    const Unit units[] = {{"answers after 2.5 s", 2.5}, {"never answers", -1.0}, {"answers after 6 s", 6.0}};
+    for (const Unit& u : units) {
+        SCOPED_TRACE(std::string("the unit ") + u.what);
+        const bool answered = u.answerAfter == 2.5;
+        State::drumBeatClipboard = nullptr;
+        w->EditPaste()->setEnabled(false);
+        unit.faults.silent = u.answerAfter < 0;
+        unit.replyDelay = std::max(u.answerAfter, 0.0);
+        sent.clear();
+
+        w->EditCopy()->trigger();
+        ASSERT_EQ(editDrumRequests().size(), 1u);
+        passMs(2499);
+        EXPECT_FALSE(copied());
+        passMs(1);
+        EXPECT_EQ(copied(), answered);
+        const std::string before = status.text;
+        passMs(2499);
+        EXPECT_EQ(status.text, before) << "before the 5 s are up";
+        passMs(1);
+        EXPECT_EQ(status.text, answered ? before : "Drum beat not copied: the Kuvo Cube did not answer Copy");
+        passMs(2000);  // the late answer, if any, has come
+        EXPECT_EQ(copied(), answered);
+        EXPECT_FALSE(State::copyNextDrumBeat);
+        EXPECT_EQ(sent.size(), 1u);
+    }
 }
 
 TEST_F(DrumFlow, CopyOnOneRowThenPasteAndWriteOnAnotherLandsInThatSlot) {
