@@ -6,6 +6,7 @@
 #include "core/App.h"
 #include "core/State.h"
 #include "core/WindowAccess.h"
+#include "drumseq/DrumBeat.h"
 #include "drumseq/DrumBeatMenuBar.h"
 #include "editor/ComputerKeys.h"
 #include "editor/DrumTransport.h"
@@ -14,6 +15,9 @@
 #include "library/LibraryWindow.h"
 #include "midi/MidiInput.h"
 #include "protocol/BankWinStyle.h"
+#include "protocol/UnitCodes.h"
+#include "protocol/UnitLink.h"
+#include "protocol/UnitMsg.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -26,6 +30,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QShowEvent>
 
 #include <utility>
 #include <vector>
@@ -114,7 +119,8 @@ const std::vector<ControlSpec>& controlTable() {
         const Kind lights[] = {Kind::Kick, Kind::Snare, Kind::Hat, Kind::Perc};
         const char* lightNames[] = {"Kick", "Snare", "Hat", "Perc"};
         const int lightHeights[] = {9, 9, 10, 10};
-        // At creation every light stands on the middle row of its lane.
+        // Every light is made on the middle row of its lane; the opening
+        // moves it to the level the program holds, or hides it.
         auto light = [&](int v, int step) {
             add(lights[v], lightNames[v], step, QRect(lightLeft(step), 43 + 40 * v + 14, 16, lightHeights[v]));
         };
@@ -402,7 +408,20 @@ void DrumBeatWindow::Event_Open() {
     // right of the left edge of the step's light.
     for (int i = 0; i < 32; ++i) MidiInput::drumPointerPositions[i] = Kick[i]->x() - 126;
     for (int i = 0; i < 32; ++i) State::drumStepColumnX[i] = 20 * i + 4 * (i / 8);
+    // The lights show the drum beat the program holds from the start: a voice
+    // at level 0 on a step has no light there.
+    for (int32_t step = 0; step < DrumBeat::kSteps; ++step) DrumBeat::showStepLights(DrumBeat::kFirstStepValue + step);
     BankLab_Click(0);
+}
+
+// Until a drum beat comes from the unit, the program holds level 0 for every
+// voice while the unit plays its own pattern, and a press on a lane would
+// send that step with the other voices cleared. The answer is shown as any
+// edit-buffer drum beat; nothing waits for it, and without a unit nothing
+// comes.
+void DrumBeatWindow::Event_FirstShow() {
+    if (UnitLink::drumBeatReceived()) return;
+    UnitCodes::requestDump(UnitMsg::kRequestEditDrum, State::currentDrumBeatNumber, 0);
 }
 
 bool DrumBeatWindow::Event_CancelClose(bool quitting) {
@@ -436,6 +455,13 @@ void DrumBeatWindow::changeEvent(QEvent* e) {
             Event_Deactivate();
     }
     QMainWindow::changeEvent(e);
+}
+
+void DrumBeatWindow::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    if (shownBefore_) return;
+    shownBefore_ = true;
+    Event_FirstShow();
 }
 
 QObject* DrumBeatWindow::keyReceiver() {

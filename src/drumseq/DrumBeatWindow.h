@@ -143,6 +143,9 @@ public:
     bool Event_KeyDown(const std::string& key);
     void Event_Activate();    // DrumBeatWindow_Activation.cpp
     void Event_Deactivate();  // DrumBeatWindow_Activation.cpp
+    // The window's first showing in the run: unless a drum beat has come from
+    // the unit, asks the unit for its edit-buffer drum beat.
+    void Event_FirstShow();
 
     // ---- Menu bar ----
     // The item of a name from the window's bar (submenus included), or nullptr.
@@ -198,6 +201,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
@@ -209,6 +213,7 @@ private:
 
     QWidget* content_ = nullptr;
     DrumBeatMenuBar* bar_ = nullptr;  // the window's menu bar
+    bool shownBefore_ = false;        // the window has been shown in this run
     // Registered as the DrumBeatView from its building to its end.
     ScopedView<DrumBeatView> asView_{*this};
 };

@@ -55,6 +55,11 @@ enum class EditCommand { Write, CopyPreset, AddCurrent, WriteDrum, CopyDrum };
 void awaitAnswer(EditCommand command);
 constexpr int kAnswerWaitMs = 5000;
 
+// Whether a drum beat from the unit (an edit-buffer or a stored dump, outside
+// a bank receive) has been shown in this run: until then the current drum
+// beat is the program's own, all levels 0, not the one the unit plays.
+bool drumBeatReceived();
+
 // Notes a request sent to the unit (requestDump): a stored preset asked for
 // is awaited by the bank receive (noteBankReceiveEnded).
 void noteRequestSent(int32_t cmd);
@@ -65,7 +70,7 @@ void noteRequestSent(int32_t cmd);
 // user preset.
 void noteBankReceiveEnded();
 
-// Forgets pending expiries.
+// Forgets pending expiries and any drum beat received.
 void reset();
 
 }  // namespace UnitLink

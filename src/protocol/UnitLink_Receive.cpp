@@ -104,7 +104,11 @@ bool staleAnswer(const std::string& msg) {
     return true;
 }
 
+// A drum beat from the unit has been shown (drumBeatReceived).
+bool g_drumBeatReceived = false;
+
 void showDrumBlock(const std::string& block) {
+    g_drumBeatReceived = true;
     State::echoGuard = true;
     for (std::size_t i = 0; i < block.size() && i < State::drumBeatValues.size(); ++i)
         State::drumBeatValues[i] = static_cast<unsigned char>(block[i]);
@@ -183,6 +187,8 @@ void awaitAnswer(EditCommand command) {
     });
 }
 
+bool drumBeatReceived() { return g_drumBeatReceived; }
+
 void noteRequestSent(int32_t cmd) {
     if (cmd == kRequestStoredPreset) g_bank.awaiting = true;
 }
@@ -200,6 +206,7 @@ void noteBankReceiveEnded() {
 void reset() {
     for (AnswerWait& wait : g_waits) ++wait.press;
     g_bank = BankWait{false, false, g_bank.gen + 1};
+    g_drumBeatReceived = false;
 }
 
 void handleMessage() {

@@ -58,12 +58,14 @@ protected:
         ProtocolTest::TearDown();
     }
 
-    // The window shown and active, so that its shortcuts act.
+    // The window shown and active, so that its shortcuts act. What its first
+    // showing asked the unit for is cleared: the tests look at what follows.
     DrumBeatWindow* shownWindow() {
         DrumBeatWindow* w = DrumBeatWindow::get();
         w->show();
         QApplication::setActiveWindow(w);
         EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        sink.sent.clear();
         return w;
     }
 

@@ -181,7 +181,8 @@ TEST_F(DrumBeatWindowTest, EveryControlIsFoundByNameAndIndex) {
 
 TEST_F(DrumBeatWindowTest, TheCreationStateStandsWhereTheLayoutPutsIt) {
     DrumBeatWindow* w = DrumBeatWindow::get();
-    // Lanes, and every light visible on its lane's middle row.
+    // Lanes, and every light hidden: the program holds level 0 for every
+    // voice at every step.
     const int laneTops[] = {43, 83, 123, 163};
     for (int v = 0; v < 4; ++v) {
         EXPECT_EQ(w->CnT[v]->geometry(), QRect(134, laneTops[v], 653, 37)) << v;
@@ -190,8 +191,7 @@ TEST_F(DrumBeatWindowTest, TheCreationStateStandsWhereTheLayoutPutsIt) {
     for (int s = 0; s < 32; ++s) {
         const DrumBeatWindowControls::StepLight* lights[] = {w->Kick[s], w->Snare[s], w->Hat[s], w->Perc[s]};
         for (int v = 0; v < 4; ++v) {
-            EXPECT_FALSE(lights[v]->isHidden()) << v << " " << s;
-            EXPECT_EQ(lights[v]->y(), laneTops[v] + 14) << v << " " << s;
+            EXPECT_TRUE(lights[v]->isHidden()) << v << " " << s;
             EXPECT_EQ(lights[v]->x(), w->Kick[s]->x());
         }
     }
@@ -473,8 +473,8 @@ TEST_F(DrumBeatWindowTest, CopyAndPasteShortcutsReachTheMenuWhileTheListHasTheFo
 }
 
 TEST_F(DrumBeatWindowTest, ExpertSongArrangerAndTransmitDrumDataSendNothing) {
-    coretest::ViewGuard view;
     DrumBeatWindow* w = shownWindow();
+    coretest::ViewGuard view;  // after the first showing's request
     w->FunctionsExpert()->trigger();
     w->SongArrangerMenu()->trigger();
     EXPECT_TRUE(view.view.status.empty());

@@ -316,6 +316,7 @@ TEST_F(DrumBeatWindowListTest, EditPasteSendsAWholeClipboardToTheEditBufferInEit
 TEST_F(DrumBeatWindowListTest, ADoubleClickWithoutARowOpensNothing) {
     DrumBeatWindow* w = DrumBeatWindow::get();
     w->show();
+    sink.sent.clear();  // what the first showing asked the unit for
     // Should a dialog open, it is closed again, so the test cannot hang.
     QTimer::singleShot(0, [] {
         if (RenameDialog* d = RenameDialog::existing()) d->PushButton1->click();

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -348,6 +349,26 @@ TEST_F(DrumBeatWindowStepsTest, AReceivedBeatBuildsTheWindowHiddenShowingIt) {
     for (const QWidget* light : step3) EXPECT_TRUE(light->isHidden());
     const QString dir = qEnvironmentVariable("KCUBE_TEST_TMP");
     if (!dir.isEmpty() && QDir().mkpath(dir)) w->grab().save(QDir(dir).filePath("lseq-received-beat.png"));
+}
+
+// The window is made showing the levels the program holds, before anything
+// shows a drum beat in it: a voice at level 0 has no light at that step.
+TEST_F(DrumBeatWindowStepsTest, TheNewWindowsLightsShowTheHeldLevels) {
+    State::drumBeatValues[12 + 4] = 1 + 16 * 1;   // kick 1, hats 1
+    State::drumBeatValues[12 + 9] = 3 + 4 * 2;    // kick 3, snare 2
+    State::drumBeatValues[12 + 31] = 64 * 2;      // percussion 2
+    DrumBeatWindow* w = DrumBeatWindow::get();
+    // Lane tops 43, 83, 123, 163; the rows of levels 3, 2 and 1 2, 14 and 26 below.
+    const std::map<std::string, int> want = {
+        {"Kick 4", 43 + 26}, {"Hat 4", 123 + 26}, {"Kick 9", 43 + 2}, {"Snare 9", 83 + 14}, {"Perc 31", 163 + 14}};
+    std::map<std::string, int> lit;
+    for (int s = 0; s < 32; ++s) {
+        const QWidget* lights[] = {w->Kick[s], w->Snare[s], w->Hat[s], w->Perc[s]};
+        for (const QWidget* light : lights)
+            if (!light->isHidden()) lit[light->objectName().toStdString() + " " + std::to_string(s)] = light->y();
+    }
+    EXPECT_EQ(lit, want);
+    EXPECT_TRUE(sink.sent.empty()) << "made hidden, it asks nothing";
 }
 
 TEST_F(DrumBeatWindowStepsTest, WhileTheProgramQuitsAReceivedBeatBuildsNoWindow) {

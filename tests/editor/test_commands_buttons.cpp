@@ -314,7 +314,8 @@ TEST_F(CommandTest, DrumLabelsShowTheDrumBeatWindow) {
         ASSERT_NE(DrumBeatWindow::existing(), nullptr);
         EXPECT_TRUE(DrumBeatWindow::existing()->isVisible());
     }
-    EXPECT_TRUE(wire.sent.empty());
+    // Its first showing asks the unit for its drum beat; nothing else is sent.
+    EXPECT_EQ(wire.hexes(), std::vector<std::string>{kHeader + " 0C F7"});
 }
 
 // Hovering over an "Edit" label makes it bold; leaving it, plain again.

@@ -77,6 +77,47 @@ TEST_F(LibraryWindowOnUnit, AddCurrentFilesTheUnitsEditBufferPresetIntoTheChosen
     EXPECT_EQ(w->LbGrid->rowCount(), 1);
 }
 
+// Add Current against a unit that answers slowly. An answer 2.5 s after the
+// press still files the preset; from a unit that never answers, or only after
+// 6 s, the request lapses 5 s after the press, the status line says so, and
+// the late answer files nothing.
+TEST_F(LibraryWindowOnUnit, AddCurrentWaitsFiveSecondsForTheUnitsAnswer) {
+    StatusLine status;
+    ScopedView<StatusView> registered{status};
+    LibraryWindow* w = LibraryWindow::get();
+    clickOn(w->CatN[9]);
+    timersOnTheClock();
+    struct Unit {
+        const char* what;
+        double answerAfter;  // seconds; below 0 never
+    };
+    const Unit units[] = {{"answers after 2.5 s", 2.5}, {"never answers", -1.0}, {"answers after 6 s", 6.0}};
+    for (const Unit& u : units) {
+        SCOPED_TRACE(std::string("the unit ") + u.what);
+        const bool answered = u.answerAfter == 2.5;
+        const int filed = categorySizes[9];
+        unit.faults.silent = u.answerAfter < 0;
+        unit.replyDelay = std::max(u.answerAfter, 0.0);
+        sent.clear();
+
+        clickOn(w->PushBB[8]);
+        ASSERT_EQ(sentWith(0x0A).size(), 1u);
+        passMs(2499);
+        EXPECT_EQ(categorySizes[9], filed);
+        passMs(1);
+        EXPECT_EQ(categorySizes[9], filed + (answered ? 1 : 0));
+        const std::string before = status.text;
+        passMs(2499);
+        EXPECT_EQ(status.text, before) << "before the 5 s are up";
+        passMs(1);
+        EXPECT_EQ(status.text, answered ? before : "Preset not added: the Kuvo Cube did not answer Add Current");
+        passMs(2000);  // the late answer, if any, has come
+        EXPECT_EQ(categorySizes[9], filed + (answered ? 1 : 0));
+        EXPECT_FALSE(State::addNextToLibrary);
+        EXPECT_EQ(sent.size(), 1u);
+    }
+}
+
 TEST_F(LibraryWindowOnUnit, WithAutoSendChoosingARowPutsItsPresetIntoTheUnitsEditBuffer) {
     LibraryWindow* w = LibraryWindow::get();
     for (int i = 0; i < 4; ++i) {

@@ -7,8 +7,10 @@
 #include "Unit.h"
 #include "app/Wiring.h"
 #include "core/State.h"
+#include "core/Views.h"
 #include "midi/MidiInput.h"
 #include "midi/Transport.h"
+#include "protocol/RequestTimers.h"
 #include "protocol/UnitLink.h"
 #include "protocol/UnitMsg.h"
 
@@ -22,12 +24,22 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 // Bytes -> "F0 00 7E", from the emulator's own helper.
 using unitsim::hex;
+
+// The main window's status line as the protocol writes it: the latest text.
+struct StatusLine : StatusView {
+    std::string text;
+    void setStatus(const std::string& t) override { text = t; }
+};
 
 class BankBench : public ::testing::Test, public Transport::Sink {
 protected:
@@ -35,6 +47,11 @@ protected:
     Transport::ManualClock clock;
     std::vector<std::string> sent;  // every message that left the program
     bool toUnit = false;            // hand sent messages to the emulator
+    struct Timer {
+        int64_t due;  // on the manual clock
+        std::function<void()> fn;
+    };
+    std::vector<Timer> timers;  // the protocol's timers still to run (timersOnTheClock)
 
     void deliver(const std::string& m) override {
         sent.push_back(m);
@@ -84,6 +101,32 @@ protected:
     bool runUntil(const std::function<bool()>& done, int maxSteps = 5000, int ms = 5) {
         for (int i = 0; i < maxSteps && !done(); ++i) step(ms);
         return done();
+    }
+
+    // The protocol's timers (the wait for a command's answer) on the manual
+    // clock, which the unit's time then follows: passMs runs them.
+    void timersOnTheClock() {
+        RequestTimers::setRunner([this](int ms, std::function<void()> fn) {
+            timers.push_back({clock.nowMs() + ms, std::move(fn)});
+        });
+        // The two clocks agree from here on (a flush may have put the unit's ahead).
+        const auto unitMs = static_cast<int64_t>(std::ceil(unit.now() * 1000.0));
+        if (unitMs > clock.nowMs()) clock.advance(unitMs - clock.nowMs());
+        unit.pump(double(clock.nowMs()) / 1000.0);
+    }
+    // Lets ms milliseconds pass at once: the unit's answers due by then arrive
+    // and are handled, then the timers due by then run, in the order they
+    // were set. Pass less to see what comes between.
+    void passMs(int64_t ms) {
+        clock.advance(ms);
+        const int64_t now = clock.nowMs();
+        unit.pump(double(now) / 1000.0 + 1e-9);  // what fell due within this millisecond
+        QCoreApplication::processEvents();
+        const auto due = std::stable_partition(timers.begin(), timers.end(), [now](const Timer& t) { return t.due > now; });
+        std::vector<Timer> running(std::make_move_iterator(due), std::make_move_iterator(timers.end()));
+        timers.erase(due, timers.end());
+        for (Timer& t : running) t.fn();
+        QCoreApplication::processEvents();
     }
 
     // Messages sent with this command byte (byte 9).
