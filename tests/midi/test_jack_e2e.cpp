@@ -25,6 +25,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <jack/jack.h>
+#include <jack/midiport.h>
 #include <rtmidi/RtMidi.h>
 
 #include <functional>
@@ -248,6 +249,122 @@ TEST_F(JackEndToEnd, TheUnitInputHoldsClocksUntilOneStartsAStep) {
         held = MidiInput::takeHeldClocks && MidiInput::takeHeldClocks() == 2;
     }
     EXPECT_TRUE(held) << "clock count " << MidiInput::clockCount;
+}
+
+// A JACK client of the test's own that sends on every period of the server,
+// from its port "pedal" a burst of control changes, from its port "clock" a
+// burst of clocks. Its messages come on the server's time, so they keep
+// arriving while the test's thread closes and opens the program's inputs.
+class SteadySender {
+public:
+    explicit SteadySender(const QString& name) {
+        client_ = jack_client_open(name.toLatin1().constData(), JackNoStartServer, nullptr);
+        if (!client_) return;
+        pedal_ = jack_port_register(client_, "pedal", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+        clock_ = jack_port_register(client_, "clock", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+        jack_set_process_callback(client_, &SteadySender::process, this);
+        running_ = pedal_ && clock_ && jack_activate(client_) == 0;
+    }
+    ~SteadySender() {
+        if (client_) jack_client_close(client_);
+    }
+    SteadySender(const SteadySender&) = delete;
+    SteadySender& operator=(const SteadySender&) = delete;
+
+    bool running() const { return running_; }
+    // The names of its ports as the program lists them ("client:port").
+    QString pedalName() const { return QString::fromLatin1(jack_port_name(pedal_)); }
+    QString clockName() const { return QString::fromLatin1(jack_port_name(clock_)); }
+
+    // Messages of each kind a period: enough that a period's delivery takes a
+    // while, so that a close often falls into one.
+    static constexpr int kBurst = 32;
+
+private:
+    static int process(jack_nframes_t frames, void* arg) {
+        auto* self = static_cast<SteadySender*>(arg);
+        void* pedal = jack_port_get_buffer(self->pedal_, frames);
+        void* clock = jack_port_get_buffer(self->clock_, frames);
+        jack_midi_clear_buffer(pedal);
+        jack_midi_clear_buffer(clock);
+        for (int i = 0; i < kBurst; ++i) {
+            const auto at = static_cast<jack_nframes_t>(i * frames / kBurst);
+            const unsigned char controlChange[3] = {0xB3, 7, static_cast<unsigned char>(i)};
+            const unsigned char clockByte = 0xF8;
+            jack_midi_event_write(pedal, at, controlChange, sizeof controlChange);
+            jack_midi_event_write(clock, at, &clockByte, 1);
+        }
+        return 0;
+    }
+
+    jack_client_t* client_ = nullptr;
+    jack_port_t* pedal_ = nullptr;
+    jack_port_t* clock_ = nullptr;
+    bool running_ = false;
+};
+
+// The row of a list whose port label holds this name, -1 for none.
+int rowNamed(QTreeWidget* list, const QString& name) {
+    for (int r = 0; r < list->topLevelItemCount(); ++r)
+        if (list->topLevelItem(r)->text(1).contains(name)) return r;
+    return -1;
+}
+
+// Closing an input never races its callback, which RtMidi's thread reads
+// without a lock: the controller input is chosen and dropped, and Reset
+// closes and opens everything, again and again while control changes arrive
+// on the controller input and clocks on the unit's. Under AddressSanitizer
+// nothing is reported; afterwards both inputs still deliver and the
+// controller's client is gone once it is dropped.
+TEST_F(JackEndToEnd, ClosingInputsWhileMessagesArriveLeavesNoCallbackBehind) {
+    const SteadySender sender(QStringLiteral("Load midi-e2e %1").arg(QCoreApplication::applicationPid()));
+    ASSERT_TRUE(sender.running());
+    jack_client_t* probe = jack_client_open("kcube-e2e-probe", JackNoStartServer, nullptr);
+    ASSERT_NE(probe, nullptr);
+    const std::unique_ptr<jack_client_t, int (*)(jack_client_t*)> closeProbe(probe, jack_client_close);
+    const int before = programClients(probe);
+
+    miditest::MapLog map;
+    ScopedView<ControllerMapping> mapReg(map);
+    MidiSetupWindow* w = MidiSetupWindow::get();
+    // The clocks come in on the unit's input, the control changes on the
+    // controller input; after a Reset both are chosen again by name.
+    const auto choose = [&] {
+        const int clockRow = rowNamed(w->cbi, sender.clockName());
+        const int pedalRow = rowNamed(w->cbk, sender.pedalName());
+        if (clockRow < 0 || pedalRow < 0) return false;
+        MidiSetupWindow::selectRow(w->cbi, clockRow);
+        MidiSetupWindow::selectRow(w->cbk, pedalRow);
+        return true;
+    };
+    const auto clocksArrive = [&] {
+        MidiInput::clockCount = -1;
+        return waitFor([] { return MidiInput::clockCount >= 0; }, 5000);
+    };
+    const auto controlChangesArrive = [&] {
+        map.got.clear();
+        return waitFor([&] { return !map.got.empty(); }, 5000);
+    };
+    ASSERT_TRUE(choose());
+    ASSERT_TRUE(clocksArrive());
+
+    for (int round = 0; round < 60; ++round) {
+        w->ChKbd->setChecked(true);
+        ASSERT_TRUE(w->ChKbd->isChecked()) << round;
+        ASSERT_TRUE(controlChangesArrive()) << round;
+        if (round % 5 == 4) {
+            w->Reset1_Action();
+            ASSERT_TRUE(choose()) << round;
+            ASSERT_TRUE(clocksArrive()) << round;
+            ASSERT_TRUE(controlChangesArrive()) << round;
+        }
+        w->ChKbd->setChecked(false);
+    }
+
+    EXPECT_EQ(programClients(probe), before + 2) << "the output and the unit's input only";
+    EXPECT_TRUE(clocksArrive());
+    w->ChKbd->setChecked(true);
+    EXPECT_TRUE(controlChangesArrive());
 }
 
 // The notice of a start without a JACK server says so and advises to start
