@@ -122,14 +122,20 @@ void MidiSetupWindow::ChKbd_Action() {
     if (boxGuard == 1) return;
     const int in = selectedRow(cbi);
     const int kbd = selectedRow(cbk);
+    if (!ChKbd->isChecked()) {
+        // Off closes the controller input whatever the list shows now: the
+        // row it was opened on may have been left since.
+        if (kbd >= 0 && kbd != in) State::controllerInputRow = kbd;
+        MidiPorts::disconnectControllerInput();
+        return;
+    }
     if (in == kbd) {
         ChKbd->setChecked(false);
         return;
     }
     if (kbd < 0) return;
     State::controllerInputRow = kbd;
-    if (ChKbd->isChecked()) MidiPorts::connectControllerInput();
-    else MidiPorts::disconnectControllerInput();
+    MidiPorts::connectControllerInput();
 }
 
 void MidiSetupWindow::Welcl_Action() { hide(); }

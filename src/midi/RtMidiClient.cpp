@@ -193,9 +193,14 @@ private:
     }
 
     // Closes an input and its client; after it no callback of it runs any more.
+    // The callback is never cancelled: RtMidi's thread reads it and its user
+    // data without a lock, so clearing them while a message comes in could
+    // have that thread call a null callback or hand it a null tag. Destroying
+    // the object stops its thread (ALSA) or closes its JACK client first;
+    // until then the callback, its tag and the receiver stay valid.
     void dropInput(int p) {
         std::unique_ptr<RtMidiIn>& in = in_[p];
-        if (in) guarded(kInPorts[p], [&] { in->cancelCallback(); in->closePort(); });
+        if (in) guarded(kInPorts[p], [&] { in->closePort(); });
         in.reset();
     }
 

@@ -5,7 +5,9 @@
 //
 // A dummy JACK server can drop MIDI in cycles a busy machine misses, so an
 // exchange that brought no answer is asked for again; what arrives is checked
-// exactly.
+// exactly. The waits are for what the emulator logs or the program receives;
+// how long anything takes is not checked, as a loaded machine may take any
+// time.
 #include "ControlsTest.h"
 #include "ResetAll.h"
 #include "Unit.h"
@@ -18,8 +20,11 @@
 #include "core/SectionFiles.h"
 #include "core/State.h"
 #include "editor/MainWindow.h"
+#include "midi/MidiInput.h"
+#include "midi/MidiPorts.h"
 #include "midi/MidiSetupWindow.h"
 #include "midi/RtMidiClient.h"
+#include "midi/Transport.h"
 #include "protocol/ReceiveWindow.h"
 #include "protocol/UnitCodes.h"
 
@@ -40,6 +45,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -259,23 +265,47 @@ protected:
         setup->hide();
     }
 
+    // From now on, counts every identity request the program sends and every
+    // identity reply that comes back to it. MIDI keeps its order both ways, so
+    // once more replies have come than requests had been sent before some
+    // other message, that message has been answered, and the answer handled,
+    // or one of them was lost on the way.
+    void countIdentityExchanges() {
+        MidiInput::sendIdentityRequest = [this, send = MidiInput::sendIdentityRequest] {
+            ++identityRequestsSent;
+            send();
+        };
+        MidiPorts::Client& client = *MidiPorts::client;
+        client.onPacket = [this, handle = client.onPacket](MidiPorts::InputPort port, const std::string& bytes) {
+            if (port == MidiPorts::InputPort::Unit && bytes.rfind("\xF0\x7E", 0) == 0 && bytes.size() > 4 &&
+                bytes[3] == '\x06' && bytes[4] == '\x02')
+                ++identityRepliesReceived;
+            handle(port, bytes);
+        };
+    }
+
     unitsim::Unit unit{kSeed};  // the emulator's state at its start
     fs::path dir;
     std::unique_ptr<Emulator> emulator;
+    int identityRequestsSent = 0;
+    int identityRepliesReceived = 0;
 };
 
 TEST_F(WholeProgramOnJack, StartsOnTheUnitAsksForItsSettingsAndPresetAndShowsThem) {
     const int rc = runOnce([&](MainWindow* main) {
-        // The set-up window is opened once the edit buffer has been asked for.
-        EXPECT_TRUE(waitFor([&] { return Emulator::first(emulator->received(), kEditRequest) != nullptr; }, 5000));
+        // The set-up window is opened once the emulator has logged the request
+        // for the edit buffer (the time allowed is only a bound on a failure).
+        EXPECT_TRUE(waitFor([&] { return Emulator::first(emulator->received(), kEditRequest) != nullptr; }, 60000));
         expectTheUnitShown(main);
     });
     EXPECT_EQ(rc, 0);
     ASSERT_TRUE(emulator->stop());
 
-    // The main window asks for the settings when it opens and for the edit
-    // buffer a second later; the identity request waits for the set-up
-    // window to be shown.
+    // The main window asks for the settings when it opens and, when its timer
+    // fires, for the edit buffer; the identity request waits for the set-up
+    // window to be shown. (The timer's second is the main window's own test:
+    // the emulator logs a message when it gets to reading it, which on a
+    // loaded machine can be any time later.)
     const std::vector<Logged> log = emulator->received();
     ASSERT_GE(log.size(), 3u);
     EXPECT_EQ(log[0].hex, kGlobalsRequest);
@@ -283,7 +313,6 @@ TEST_F(WholeProgramOnJack, StartsOnTheUnitAsksForItsSettingsAndPresetAndShowsThe
     const Logged* identity = Emulator::first(log, kIdentityRequest);
     ASSERT_NE(edit, nullptr);
     ASSERT_NE(identity, nullptr);
-    EXPECT_NEAR(edit->at - log[0].at, 1.0, 0.3);
     EXPECT_GT(identity - log.data(), edit - log.data());
     // Nothing but requests went to the unit: its memory is as it began.
     EXPECT_EQ(emulator->stateItem("EP"), unit.editPreset());
@@ -292,6 +321,7 @@ TEST_F(WholeProgramOnJack, StartsOnTheUnitAsksForItsSettingsAndPresetAndShowsThe
 TEST_F(WholeProgramOnJack, AnEditReachesTheUnitAndItsUserBankComesOverIntoTheDataFile) {
     int edited = -1;
     const int rc = runOnce([&](MainWindow* main) {
+        countIdentityExchanges();
         expectTheUnitShown(main);
 
         // One wheel step on the knob of preset parameter 12.
@@ -311,17 +341,34 @@ TEST_F(WholeProgramOnJack, AnEditReachesTheUnitAndItsUserBankComesOverIntoTheDat
         EXPECT_TRUE(receiveWindow->isVisible());
         receiveWindow->StartCom->click();
         // The window closes itself once the 100th preset is stored. A request
-        // whose answer was dropped stalls the transfer: it is asked again.
-        QElapsedTimer stalled;
-        stalled.start();
+        // or an answer lost on the way stalls the transfer: the preset is asked
+        // for again, but only once that is known. A slow answer asked for twice
+        // would be stored twice, in this slot and the next. So while a request
+        // is out and its preset does not come, the unit is asked who it is
+        // now and then; a reply to such a question sent after the request
+        // comes after the request's answer, if there is one.
+        QElapsedTimer sinceAsked;
         const QDeadlineTimer deadline(120000);
-        for (int last = -1; ReceiveWindow::existing() && !deadline.hasExpired();) {
-            if (State::transferSlot != last) {
-                last = State::transferSlot;
-                stalled.restart();
-            } else if (stalled.elapsed() > 3000 && State::transferRunning) {
-                UnitCodes::requestDump(5, 1, State::transferSlot);
-                stalled.restart();
+        int slot = -1;
+        std::optional<int> askedBeforeRequest;  // identity requests sent before the one out
+        while (ReceiveWindow* receiving = ReceiveWindow::existing()) {
+            if (deadline.hasExpired()) break;
+            if (State::transferSlot != slot) {
+                slot = State::transferSlot;
+                askedBeforeRequest.reset();
+            }
+            const bool requestOut = !receiving->Timer1->isActive() && Transport::pending() == 0;
+            if (State::transferRunning && requestOut) {
+                if (!askedBeforeRequest) {
+                    askedBeforeRequest = identityRequestsSent;
+                    sinceAsked.start();
+                } else if (identityRepliesReceived > *askedBeforeRequest) {
+                    UnitCodes::requestDump(5, 1, slot);
+                    askedBeforeRequest.reset();
+                } else if (sinceAsked.elapsed() > 1000) {
+                    MidiInput::sendIdentityRequest();
+                    sinceAsked.start();
+                }
             }
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         }

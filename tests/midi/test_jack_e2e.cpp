@@ -1,8 +1,13 @@
 // End to end over a JACK server: the program's RtMidi back end and "Midi
 // Setup" window find the unit emulator program's ports by name, send the
 // identity request and show the reply; a controller is chosen and dropped;
-// a start without a server is followed by Reset once it runs. Skipped when no
-// JACK server is reachable.
+// the unit's input holds clocks, a controller's packets aside; inputs close
+// while messages arrive; a start without a server is followed by Reset once
+// it runs. Skipped when no JACK server is reachable.
+//
+// Every wait is for something to arrive (a dummy JACK server can drop a
+// cycle's MIDI, so a message that does not come is sent again); where a
+// message must not arrive, a later one from the same source shows it did not.
 #include "MidiTestKit.h"
 #include "ResetAll.h"
 #include "core/State.h"
@@ -25,6 +30,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <jack/jack.h>
+#include <jack/midiport.h>
 #include <rtmidi/RtMidi.h>
 
 #include <functional>
@@ -85,11 +91,108 @@ protected:
         return false;
     }
 
+    // One packet of the unit's input as the port layer got it, with the
+    // clock count it found there.
+    struct UnitPacket {
+        int32_t countBefore;
+        std::string bytes;
+        bool operator==(const UnitPacket&) const = default;
+    };
+    // From now on every packet of the unit's input is put into unitPackets
+    // before the port layer handles it.
+    void watchUnitPackets() {
+        MidiPorts::Client& client = *MidiPorts::client;
+        client.onPacket = [this, handle = client.onPacket](MidiPorts::InputPort port, const std::string& bytes) {
+            if (port == MidiPorts::InputPort::Unit) unitPackets.push_back({MidiInput::clockCount, bytes});
+            handle(port, bytes);
+        };
+    }
+    static std::string describe(const std::vector<UnitPacket>& packets) {
+        std::string text;
+        for (const UnitPacket& p : packets)
+            text += "[" + std::to_string(p.countBefore) + ": " + std::to_string(p.bytes.size()) + " bytes] ";
+        return text;
+    }
+
+    // The unit's clock sequence from `source`, the unit's input: a start,
+    // the clock that starts the first step once the start is counted, then
+    // six more once that one is. False when one of them did not arrive (the
+    // dummy server may drop a cycle's MIDI). unitPackets then holds what the
+    // seven clocks came in.
+    bool startAndSevenClocks(RtMidiOut& source) {
+        const auto send = [&](unsigned char b) {
+            const std::vector<unsigned char> m{b};
+            source.sendMessage(&m);
+        };
+        MidiInput::clockCount = 99;
+        send(0xFA);
+        if (!waitFor([] { return MidiInput::clockCount == 0; }, 2000)) return false;
+        unitPackets.clear();
+        send(0xF8);
+        if (!waitFor([] { return MidiInput::clockCount == 1; }, 2000)) return false;
+        for (int i = 0; i < 6; ++i) send(0xF8);
+        return waitFor([] { return MidiInput::clockCount == 7; }, 2000);
+    }
+    // What startAndSevenClocks brings while clocks are held: the first clock
+    // alone, then one clock counted when six more have come, the seventh
+    // handing over the five held before it with itself.
+    const std::vector<UnitPacket> heldSevenClocks{{0, "\xF8"}, {1, std::string(6, '\xF8')}};
+
     const QString name = QStringLiteral("Kuvo Cube midi-e2e %1").arg(QCoreApplication::applicationPid());
     QString log;
     QByteArray simOut;
     QProcess sim;
+    std::vector<UnitPacket> unitPackets;
 };
+
+// The index of the port whose name holds `name` among those of `midi`, -1
+// for none.
+int portIndex(RtMidi& midi, const QString& name) {
+    const unsigned n = midi.getPortCount();
+    for (unsigned i = 0; i < n; ++i)
+        if (QString::fromStdString(midi.getPortName(i)).contains(name)) return static_cast<int>(i);
+    return -1;
+}
+
+// A JACK MIDI input of the test's own, connected to a source: once it has a
+// message, JACK has handed that message to every input connected to the
+// source in the same cycle, the program's among them.
+class SourceListener {
+public:
+    explicit SourceListener(const QString& source) : in_(RtMidi::UNIX_JACK, "Listener midi-e2e") {
+        in_.ignoreTypes(true, false, true);  // clocks pass
+        const int port = portIndex(in_, source);
+        if (port >= 0) in_.openPort(static_cast<unsigned>(port));
+    }
+    bool connected() { return in_.isPortOpen(); }
+    // Waits for `times` more of this message; whatever came before them is
+    // passed over.
+    bool hears(const std::vector<unsigned char>& message, int times = 1) {
+        int heard = 0;
+        return waitFor(
+            [&] {
+                for (std::vector<unsigned char> m; heard < times && (in_.getMessage(&m), !m.empty());)
+                    heard += m == message;
+                return heard == times;
+            },
+            2000);
+    }
+    // Passes over everything come so far.
+    void forget() {
+        for (std::vector<unsigned char> m; in_.getMessage(&m), !m.empty();) {
+        }
+    }
+
+private:
+    RtMidiIn in_;
+};
+
+// The row of a list whose port label holds this name, -1 for none.
+int rowNamed(QTreeWidget* list, const QString& name) {
+    for (int r = 0; r < list->topLevelItemCount(); ++r)
+        if (list->topLevelItem(r)->text(1).contains(name)) return r;
+    return -1;
+}
 
 TEST_F(JackEndToEnd, FindsTheEmulatorByNameAndGetsItsIdentityReply) {
     EXPECT_TRUE(simOut.contains("kcube-unitsim: MIDI over JACK\n")) << simOut.toStdString();
@@ -157,28 +260,34 @@ TEST_F(JackEndToEnd, TheControllerInputIsAClientOnlyWhileAControllerIsChosen) {
         return !map.got.empty() && map.got.front() == std::make_tuple(3, 7, int(value));
     };
 
+    // A control change sent while the controller is dropped never reaches
+    // the map: once JACK has handed it on, the next one that arrives, sent
+    // after it from the same pedal, finds the map empty.
+    SourceListener pedalHeard(pedalName);
+    ASSERT_TRUE(pedalHeard.connected());
+    const auto sendWhileDropped = [&] {
+        map.got.clear();
+        const std::vector<unsigned char> cc{0xB3, 7, 1};
+        pedal.sendMessage(&cc);
+        return pedalHeard.hears(cc);
+    };
     for (int round = 0; round < 2; ++round) {  // choosing again after dropping works as the first time
         MidiSetupWindow::selectRow(w->cbk, row);
         w->ChKbd->setChecked(true);
         ASSERT_TRUE(w->ChKbd->isChecked());
         EXPECT_EQ(programClients(probe), before + 3) << round;
-        map.got.clear();
+        if (round == 0) map.got.clear();
         EXPECT_TRUE(arrives(static_cast<unsigned char>(100 + round))) << round;
 
         w->ChKbd->setChecked(false);
         EXPECT_EQ(programClients(probe), before + 2) << round;
-        map.got.clear();
-        const std::vector<unsigned char> cc{0xB3, 7, 1};
-        pedal.sendMessage(&cc);
-        waitFor([] { return false; }, 300);
-        EXPECT_TRUE(map.got.empty()) << round;
+        EXPECT_TRUE(sendWhileDropped()) << round;
     }
 
     // Reset with the controller chosen opens its input again with the rest.
     w->ChKbd->setChecked(true);
     w->Reset1_Action();
     EXPECT_EQ(programClients(probe), before + 3);
-    map.got.clear();
     EXPECT_TRUE(arrives(99));
 }
 
@@ -214,40 +323,187 @@ TEST_F(JackEndToEnd, TheUnitInputHoldsClocksUntilOneStartsAStep) {
     const QString sourceName = QStringLiteral("Clock midi-e2e %1").arg(QCoreApplication::applicationPid());
     RtMidiOut source(RtMidi::UNIX_JACK, sourceName.toStdString());
     source.openVirtualPort(sourceName.toStdString());
+    SourceListener heard(sourceName);
+    ASSERT_TRUE(heard.connected());
+    // A port of its own with a listener of its own: a message sent on it once
+    // the clocks are heard comes in a later JACK cycle than theirs, and by
+    // then the program's input has handled the cycle of the clocks.
+    const QString tickName = QStringLiteral("Tick midi-e2e %1").arg(QCoreApplication::applicationPid());
+    RtMidiOut tick(RtMidi::UNIX_JACK, tickName.toStdString());
+    tick.openVirtualPort(tickName.toStdString());
+    SourceListener tickHeard(tickName);
+    ASSERT_TRUE(tickHeard.connected());
+    const auto aLaterCycleRan = [&] {
+        const std::vector<unsigned char> note{0x90, 60, 1};
+        tick.sendMessage(&note);
+        return tickHeard.hears(note);
+    };
+
     MidiSetupWindow* w = MidiSetupWindow::get();
-    int row = -1;
-    for (int r = 0; r < w->cbi->topLevelItemCount(); ++r)
-        if (w->cbi->topLevelItem(r)->text(1).contains(sourceName)) row = r;
+    const int row = rowNamed(w->cbi, sourceName);
     ASSERT_GE(row, 0);
     MidiSetupWindow::selectRow(w->cbi, row);
+    watchUnitPackets();
 
-    const auto send = [&](unsigned char b, int times) {
-        for (int i = 0; i < times; ++i) {
-            const std::vector<unsigned char> m{b};
-            source.sendMessage(&m);
-            waitFor([] { return false; }, 15);  // each in a cycle of its own
-        }
-    };
-    const auto counted = [](int n) {
-        waitFor([&] { return MidiInput::clockCount == n; }, 500);
-        waitFor([] { return false; }, 100);  // nothing more arrives
-        return MidiInput::clockCount == n;
-    };
+    // A run where the dummy server dropped a message, or where the program's
+    // input had not yet taken the last clocks when asked, is tried again.
+    bool held = false;
+    for (int attempt = 0; attempt < 5 && !held; ++attempt) {
+        heard.forget();
+        if (!startAndSevenClocks(source) || unitPackets != heldSevenClocks) continue;
+        const std::vector<unsigned char> start{0xFA}, clock{0xF8};
+        if (!heard.hears(start) || !heard.hears(clock, 7)) continue;
+        source.sendMessage(&clock);
+        source.sendMessage(&clock);
+        if (!heard.hears(clock, 2) || !aLaterCycleRan()) continue;
+        held = MidiInput::takeHeldClocks && MidiInput::takeHeldClocks() == 2 && MidiInput::clockCount == 7;
+    }
+    EXPECT_TRUE(held) << "clock count " << MidiInput::clockCount << "; unit packets " << describe(unitPackets);
+}
+
+// A controller's packets are no hand-overs of the unit's input: with a
+// controller chosen and one of its control changes handled, the unit's
+// clocks are held as without it, one clock counted after six.
+TEST_F(JackEndToEnd, AControllersControlChangeLeavesTheUnitInputsClockHoldAsItWas) {
+    const QString pedalName = QStringLiteral("Pedal midi-e2e %1").arg(QCoreApplication::applicationPid());
+    RtMidiOut pedal(RtMidi::UNIX_JACK, pedalName.toStdString());
+    pedal.openVirtualPort(pedalName.toStdString());
+    const QString sourceName = QStringLiteral("Clock midi-e2e %1").arg(QCoreApplication::applicationPid());
+    RtMidiOut source(RtMidi::UNIX_JACK, sourceName.toStdString());
+    source.openVirtualPort(sourceName.toStdString());
+
+    miditest::MapLog map;
+    ScopedView<ControllerMapping> mapReg(map);
+    MidiSetupWindow* w = MidiSetupWindow::get();
+    const int unitRow = rowNamed(w->cbi, sourceName);
+    const int controllerRow = rowNamed(w->cbk, pedalName);
+    ASSERT_GE(unitRow, 0);
+    ASSERT_GE(controllerRow, 0);
+    MidiSetupWindow::selectRow(w->cbi, unitRow);
+    MidiSetupWindow::selectRow(w->cbk, controllerRow);
+    w->ChKbd->setChecked(true);
+    ASSERT_TRUE(w->ChKbd->isChecked());
+    watchUnitPackets();
+
     // A run where the dummy server dropped a message is tried again.
     bool held = false;
     for (int attempt = 0; attempt < 5 && !held; ++attempt) {
-        MidiInput::clockCount = 99;
-        send(0xFA, 1);
-        if (!waitFor([] { return MidiInput::clockCount == 0; }, 1000)) continue;
-        send(0xF8, 6);
-        if (!counted(1)) continue;
-        send(0xF8, 1);
-        if (!counted(7)) continue;
-        send(0xF8, 2);
-        if (!counted(7)) continue;
-        held = MidiInput::takeHeldClocks && MidiInput::takeHeldClocks() == 2;
+        map.got.clear();
+        const std::vector<unsigned char> cc{0xB3, 7, 64};
+        pedal.sendMessage(&cc);
+        if (!waitFor([&] { return !map.got.empty(); }, 2000)) continue;
+        held = startAndSevenClocks(source) && unitPackets == heldSevenClocks;
     }
-    EXPECT_TRUE(held) << "clock count " << MidiInput::clockCount;
+    EXPECT_TRUE(held) << "clock count " << MidiInput::clockCount << "; unit packets " << describe(unitPackets);
+}
+
+// A JACK client of the test's own that sends on every period of the server,
+// from its port "pedal" a burst of control changes, from its port "clock" a
+// burst of clocks. Its messages come on the server's time, so they keep
+// arriving while the test's thread closes and opens the program's inputs.
+class SteadySender {
+public:
+    explicit SteadySender(const QString& name) {
+        client_ = jack_client_open(name.toLatin1().constData(), JackNoStartServer, nullptr);
+        if (!client_) return;
+        pedal_ = jack_port_register(client_, "pedal", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+        clock_ = jack_port_register(client_, "clock", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+        jack_set_process_callback(client_, &SteadySender::process, this);
+        running_ = pedal_ && clock_ && jack_activate(client_) == 0;
+    }
+    ~SteadySender() {
+        if (client_) jack_client_close(client_);
+    }
+    SteadySender(const SteadySender&) = delete;
+    SteadySender& operator=(const SteadySender&) = delete;
+
+    bool running() const { return running_; }
+    // The names of its ports as the program lists them ("client:port").
+    QString pedalName() const { return QString::fromLatin1(jack_port_name(pedal_)); }
+    QString clockName() const { return QString::fromLatin1(jack_port_name(clock_)); }
+
+    // Messages of each kind a period: enough that a period's delivery takes a
+    // while, so that a close often falls into one.
+    static constexpr int kBurst = 32;
+
+private:
+    static int process(jack_nframes_t frames, void* arg) {
+        auto* self = static_cast<SteadySender*>(arg);
+        void* pedal = jack_port_get_buffer(self->pedal_, frames);
+        void* clock = jack_port_get_buffer(self->clock_, frames);
+        jack_midi_clear_buffer(pedal);
+        jack_midi_clear_buffer(clock);
+        for (int i = 0; i < kBurst; ++i) {
+            const auto at = static_cast<jack_nframes_t>(i * frames / kBurst);
+            const unsigned char controlChange[3] = {0xB3, 7, static_cast<unsigned char>(i)};
+            const unsigned char clockByte = 0xF8;
+            jack_midi_event_write(pedal, at, controlChange, sizeof controlChange);
+            jack_midi_event_write(clock, at, &clockByte, 1);
+        }
+        return 0;
+    }
+
+    jack_client_t* client_ = nullptr;
+    jack_port_t* pedal_ = nullptr;
+    jack_port_t* clock_ = nullptr;
+    bool running_ = false;
+};
+
+// Closing an input never races its callback, which RtMidi's thread reads
+// without a lock: the controller input is chosen and dropped, and Reset
+// closes and opens everything, again and again while control changes arrive
+// on the controller input and clocks on the unit's. Under AddressSanitizer
+// nothing is reported; afterwards both inputs still deliver and the
+// controller's client is gone once it is dropped.
+TEST_F(JackEndToEnd, ClosingInputsWhileMessagesArriveLeavesNoCallbackBehind) {
+    const SteadySender sender(QStringLiteral("Load midi-e2e %1").arg(QCoreApplication::applicationPid()));
+    ASSERT_TRUE(sender.running());
+    jack_client_t* probe = jack_client_open("kcube-e2e-probe", JackNoStartServer, nullptr);
+    ASSERT_NE(probe, nullptr);
+    const std::unique_ptr<jack_client_t, int (*)(jack_client_t*)> closeProbe(probe, jack_client_close);
+    const int before = programClients(probe);
+
+    miditest::MapLog map;
+    ScopedView<ControllerMapping> mapReg(map);
+    MidiSetupWindow* w = MidiSetupWindow::get();
+    // The clocks come in on the unit's input, the control changes on the
+    // controller input; after a Reset both are chosen again by name.
+    const auto choose = [&] {
+        const int clockRow = rowNamed(w->cbi, sender.clockName());
+        const int pedalRow = rowNamed(w->cbk, sender.pedalName());
+        if (clockRow < 0 || pedalRow < 0) return false;
+        MidiSetupWindow::selectRow(w->cbi, clockRow);
+        MidiSetupWindow::selectRow(w->cbk, pedalRow);
+        return true;
+    };
+    const auto clocksArrive = [&] {
+        MidiInput::clockCount = -1;
+        return waitFor([] { return MidiInput::clockCount >= 0; }, 5000);
+    };
+    const auto controlChangesArrive = [&] {
+        map.got.clear();
+        return waitFor([&] { return !map.got.empty(); }, 5000);
+    };
+    ASSERT_TRUE(choose());
+    ASSERT_TRUE(clocksArrive());
+
+    for (int round = 0; round < 60; ++round) {
+        w->ChKbd->setChecked(true);
+        ASSERT_TRUE(w->ChKbd->isChecked()) << round;
+        ASSERT_TRUE(controlChangesArrive()) << round;
+        if (round % 5 == 4) {
+            w->Reset1_Action();
+            ASSERT_TRUE(choose()) << round;
+            ASSERT_TRUE(clocksArrive()) << round;
+            ASSERT_TRUE(controlChangesArrive()) << round;
+        }
+        w->ChKbd->setChecked(false);
+    }
+
+    EXPECT_EQ(programClients(probe), before + 2) << "the output and the unit's input only";
+    EXPECT_TRUE(clocksArrive());
+    w->ChKbd->setChecked(true);
+    EXPECT_TRUE(controlChangesArrive());
 }
 
 // The notice of a start without a JACK server says so and advises to start

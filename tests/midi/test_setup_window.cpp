@@ -131,6 +131,32 @@ TEST_F(SetupWindowTest, ActivateWithTheUnitRowOrNoRowUnticksAtOnce) {
     EXPECT_EQ(MidiPorts::currentControllerSource, nullptr);
 }
 
+// Unticking "Activate" closes the controller input whatever the controller
+// list shows by then: a row moved onto the unit's row or a selection
+// cleared leaves the pedal connected until the box goes off.
+TEST_F(SetupWindowTest, UntickingActivateClosesTheControllerInputWhateverTheListShows) {
+    addPorts();
+    MidiSetupWindow* w = MidiSetupWindow::get();
+    struct Case {
+        const char* listShows;
+        int row;  // -1: no row selected
+    };
+    const Case cases[] = {{"the unit's row", 1}, {"no row", -1}};
+    for (const Case& c : cases) {
+        MidiSetupWindow::selectRow(w->cbk, 2);  // Pedal
+        w->ChKbd->setChecked(true);
+        map.got.clear();
+        MidiLoopback::sendFrom(pedal, bytes({0xB0, 1, 1}));
+        ASSERT_EQ(map.got.size(), 1u) << c.listShows;
+
+        MidiSetupWindow::selectRow(w->cbk, c.row);
+        w->ChKbd->setChecked(false);
+        EXPECT_FALSE(w->ChKbd->isChecked()) << c.listShows;
+        MidiLoopback::sendFrom(pedal, bytes({0xB0, 1, 2}));
+        EXPECT_EQ(map.got.size(), 1u) << "the pedal still reaches the map with " << c.listShows << " shown";
+    }
+}
+
 TEST_F(SetupWindowTest, NoPortsAtAll) {
     State::controllerInputRow = 0;
     MidiSetupWindow* w = MidiSetupWindow::get();
