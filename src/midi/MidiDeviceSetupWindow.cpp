@@ -288,12 +288,17 @@ void MidiDeviceSetupWindow::MidiClockCheck_Action() { MidiInput::clockSensing = 
 
 void MidiDeviceSetupWindow::ChKbd_Action() {
     if (boxGuard == 1) return;
+    // Off closes the controller input whatever the list shows now: the row it
+    // was opened on may have been left since.
+    if (!ChKbd->isChecked()) {
+        closeControllerInput();
+        return;
+    }
     if (MidiSetupKit::selectedRow(cbi) == MidiSetupKit::selectedRow(cbk)) {
         ChKbd->setChecked(false);
         return;
     }
-    if (ChKbd->isChecked()) openControllerInput();
-    else closeControllerInput();
+    openControllerInput();
 }
 
 void MidiDeviceSetupWindow::ChKbd_MouseUp() {

@@ -147,6 +147,32 @@ TEST_F(MidiDeviceSetupWindowTest, ControllerInput) {
     EXPECT_EQ(w->StatK->text(), "3 F0 01 F7");
 }
 
+// Unticking "Activate" closes the controller input whatever the controller
+// list shows by then, as in the first window.
+TEST_F(MidiDeviceSetupWindowTest, UntickingActivateClosesTheControllerInputWhateverTheListShows) {
+    addPorts();
+    MidiDeviceSetupWindow* w = MidiDeviceSetupWindow::get();
+    struct Case {
+        const char* listShows;
+        int row;  // -1: no row selected
+    };
+    const Case cases[] = {{"the unit's row", 1}, {"no row", -1}};
+    for (const Case& c : cases) {
+        MidiSetupWindow::selectRow(w->cbk, 0);  // Pedal
+        QTest::mouseClick(w->ChKbd, Qt::LeftButton);  // on
+        ASSERT_TRUE(w->ChKbd->isChecked()) << c.listShows;
+        map.got.clear();
+        MidiLoopback::sendFrom(pedal, bytes({0xB0, 1, 1}));
+        ASSERT_EQ(map.got.size(), 1u) << c.listShows;
+
+        MidiSetupWindow::selectRow(w->cbk, c.row);
+        QTest::mouseClick(w->ChKbd, Qt::LeftButton);  // off
+        EXPECT_FALSE(w->ChKbd->isChecked()) << c.listShows;
+        MidiLoopback::sendFrom(pedal, bytes({0xB0, 1, 2}));
+        EXPECT_EQ(map.got.size(), 1u) << "the pedal still reaches the map with " << c.listShows << " shown";
+    }
+}
+
 TEST_F(MidiDeviceSetupWindowTest, ErrorLines) {
     addPorts();
     MidiDeviceSetupWindow* w = MidiDeviceSetupWindow::get();
