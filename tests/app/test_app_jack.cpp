@@ -9,6 +9,7 @@
 // how long anything takes is not checked, as a loaded machine may take any
 // time.
 #include "ControlsTest.h"
+#include "JackServer.h"
 #include "ResetAll.h"
 #include "Unit.h"
 #include "app/AppQt.h"
@@ -200,7 +201,8 @@ protected:
         ASSERT_NE(App::instance(), nullptr);
         qputenv("KCUBE_MIDI_API", "jack");
         qputenv("JACK_NO_START_SERVER", "1");
-        if (!RtMidiClient::make()->ok()) GTEST_SKIP() << "no JACK server reachable";
+        // main has found the server; a client that cannot reach it now is a fault.
+        ASSERT_TRUE(RtMidiClient::make()->ok()) << "no MIDI client on the JACK server";
         resetAll();
         dir = scratch(::testing::UnitTest::GetInstance()->current_test_info()->name());
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((dir / "config").string()));
@@ -416,6 +418,7 @@ TEST_F(WholeProgramOnJack, AnEditReachesTheUnitAndItsUserBankComesOverIntoTheDat
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!jacktest::serverReachable()) return jacktest::noServer();
     App::Application app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     const int rc = RUN_ALL_TESTS();

@@ -54,7 +54,8 @@ protected:
     void SetUp() override {
         qputenv("KCUBE_MIDI_API", "jack");
         qputenv("JACK_NO_START_SERVER", "1");
-        if (!RtMidiClient::make()->ok()) GTEST_SKIP() << "no JACK server reachable";
+        // main has found the server; a client that cannot reach it now is a fault.
+        ASSERT_TRUE(RtMidiClient::make()->ok()) << "no MIDI client on the JACK server";
 
         const QString tmp = qEnvironmentVariable("KCUBE_TEST_TMP", QStringLiteral("/tmp"));
         QDir().mkpath(tmp);
