@@ -100,6 +100,7 @@ void connectControllerInput() {
 }
 
 void disconnectControllerInput() {
+    currentControllerSource.reset();
     if (client) client->connectSource(InputPort::Controller, nullptr);
 }
 

@@ -154,6 +154,7 @@ TEST_F(SetupWindowTest, UntickingActivateClosesTheControllerInputWhateverTheList
         EXPECT_FALSE(w->ChKbd->isChecked()) << c.listShows;
         MidiLoopback::sendFrom(pedal, bytes({0xB0, 1, 2}));
         EXPECT_EQ(map.got.size(), 1u) << "the pedal still reaches the map with " << c.listShows << " shown";
+        EXPECT_EQ(MidiPorts::currentControllerSource, nullptr) << c.listShows;
     }
 }
 
