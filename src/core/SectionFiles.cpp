@@ -323,21 +323,21 @@ LibraryReader::LibraryReader() : before_(Library::categorySizes) {}
 std::size_t LibraryReader::take(std::string_view bytes, bool end) {
     static const std::string open = openTag("PLIB"), close = closeTag("PLIB");
     std::size_t used = 0;
-    if (state_ == State::Seeking) {
+    if (stage_ == Stage::Seeking) {
         const std::size_t at = bytes.find(open);
         if (at == std::string_view::npos) {
             // The tag may begin in the last bytes.
             return end ? bytes.size() : bytes.size() - std::min(bytes.size(), open.size() - 1);
         }
         used = at + open.size();
-        state_ = State::Records;
+        stage_ = Stage::Records;
     }
     // At each record boundary: the closing tag ends the section, else a
     // whole record is filed.
-    while (state_ == State::Records) {
+    while (stage_ == Stage::Records) {
         const std::string_view rest = bytes.substr(used);
         if (rest.starts_with(close)) {
-            state_ = State::Done;
+            stage_ = Stage::Done;
         } else if (rest.size() >= kLibraryRecordLen) {
             if (!fileRecord(rest.data(), maker_)) ++skipped_;
             used += kLibraryRecordLen;
@@ -354,7 +354,7 @@ void LibraryReader::undo() {
         for (int32_t i = before_[c]; i < categorySizes[c]; ++i) categoryItems[c][i].reset();
         categorySizes[c] = before_[c];
     }
-    state_ = State::Seeking;
+    stage_ = Stage::Seeking;
     skipped_ = 0;
 }
 

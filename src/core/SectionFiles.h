@@ -116,14 +116,16 @@ public:
     // the new ones; end when none follow. Returns how many of them it used.
     std::size_t take(std::string_view bytes, bool end);
     // The section ended on a record boundary; what follows it is not needed.
-    bool done() const { return state_ == State::Done; }
+    bool done() const { return stage_ == Stage::Done; }
     int32_t skipped() const { return skipped_; }
     // Takes every record it filed out of the store again.
     void undo();
 
 private:
-    enum class State { Seeking, Records, Done };
-    State state_ = State::Seeking;
+    // Where in the text the reader stands: before the section, among its
+    // records, past its closing tag.
+    enum class Stage { Seeking, Records, Done };
+    Stage stage_ = Stage::Seeking;
     int32_t skipped_ = 0;
     std::array<int32_t, Library::kCategories> before_;
     ProgMaker maker_;
