@@ -9,7 +9,7 @@
 #include "app/Wiring.h"
 #include "controls/Parameter.h"
 #include "controls/Pictures.h"
-#include "controls/StatePictures.h"
+#include "controls/ControlFaces.h"
 #include "controls/ValueLabels.h"
 #include "core/State.h"
 #include "editor/MainWindow.h"
@@ -43,9 +43,8 @@ struct Rig {
         app = std::make_unique<QApplication>(argc, argv);
         Pictures::setSource(nullptr);
         ValueLabels::LoadLabels();
-        App::loadKnobFrames();
-        State::greenLedFaces = {Pictures::IledGx0(), Pictures::IledGx1(), nullptr};
-        State::redLedFaces = {Pictures::IledR0(), Pictures::IledR1(), nullptr};
+        ControlFaces::loadKnobFrames();
+        ControlFaces::loadLedFaces();
         UnitMsg::setMessageHeader();
         Wiring::connectLogic();
         MidiPorts::clientFactory = MidiLoopback::newClient;

@@ -3,7 +3,7 @@
 #include "app/Splash.h"
 #include "app/Wiring.h"
 #include "controls/Pictures.h"
-#include "controls/StatePictures.h"
+#include "controls/ControlFaces.h"
 #include "controls/ValueLabels.h"
 #include "core/App.h"
 #include "core/FilesQt.h"
@@ -73,16 +73,8 @@ void startUpFoldersAndSettings() {
     // Leftovers of an interrupted save go; a folder that takes no new file is told.
     preparePreferencesFolder();
     readWriteSettings("R");
-    loadKnobFrames();
-    State::greenLedFaces[0] = Pictures::IledGx0();
-    State::greenLedFaces[1] = Pictures::IledGx1();
-    State::redLedFaces[0] = Pictures::IledR0();
-    State::redLedFaces[1] = Pictures::IledR1();
-}
-
-void loadKnobFrames() {
-    for (int n = 0; n <= 56; ++n) State::knobFrames[std::size_t(n)] = Pictures::knb(n);
-    State::knobFrames[57] = Pictures::knb(56);
+    ControlFaces::loadKnobFrames();
+    ControlFaces::loadLedFaces();
 }
 
 void Event_Open() {

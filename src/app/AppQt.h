@@ -48,9 +48,6 @@ void startUpFoldersAndSettings();
 // (ending in "/"), creating the folder when it does not exist yet. A folder
 // that cannot be made sets App::folderNotice.
 void setSystemPreferencesFolder();
-// Fills State::knobFrames with the knob frames (part of the start-up):
-// knb0 to knb56, and knb56 again as frame 57.
-void loadKnobFrames();
 
 // Asks the program to end: every window gets its close event (so each can do
 // its own close handling), then the event loop ends. Runs once; later calls

@@ -1,7 +1,7 @@
 #include "controls/EffectSwitch.h"
 
 #include "controls/Pictures.h"
-#include "controls/StatePictures.h"
+#include "controls/ControlFaces.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -9,8 +9,9 @@
 
 namespace {
 const QImage* face(int32_t v) {
-    if (v < 0 || v >= int32_t(State::redLedFaces.size())) return nullptr;
-    return State::redLedFaces[std::size_t(v)].get();
+    const auto& faces = ControlFaces::redLedFaces();
+    if (v < 0 || v >= int32_t(faces.size())) return nullptr;
+    return faces[std::size_t(v)].get();
 }
 bool steps(int32_t controlType) { return controlType >= 1 && controlType <= 4; }
 }  // namespace

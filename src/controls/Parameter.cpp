@@ -1,7 +1,7 @@
 #include "controls/Parameter.h"
 
 #include "controls/KnobMath.h"
-#include "controls/StatePictures.h"
+#include "controls/ControlFaces.h"
 #include "controls/ValueLabels.h"
 
 #include <QMouseEvent>
@@ -23,8 +23,9 @@ QString tableText(const std::string& cell, int32_t v) {
 }
 
 const QImage* ledFace(int32_t v) {
-    if (v < 0 || v >= int32_t(State::greenLedFaces.size())) return nullptr;
-    return State::greenLedFaces[std::size_t(v)].get();
+    const auto& faces = ControlFaces::greenLedFaces();
+    if (v < 0 || v >= int32_t(faces.size())) return nullptr;
+    return faces[std::size_t(v)].get();
 }
 
 }  // namespace
@@ -167,7 +168,7 @@ void ParameterBase::SetCaption(const QString& text) {
 
 void ParameterBase::PaintKnob() {
     KnobIndex = KnobMath::frameIndex(Value, Min, Range);
-    const QImage* frame = State::knobFrames[std::size_t(KnobIndex)].get();
+    const QImage* frame = ControlFaces::knobFrames()[std::size_t(KnobIndex)].get();
     if (!frame) return;
     const int32_t h = frame->width() / 2;
     drawPicture(frame, KnobMath::toInt(width() / 2.0 - h), kKnobTop);

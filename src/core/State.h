@@ -1,4 +1,4 @@
-// State, the shared state of the program; its pictures are in controls/StatePictures.h.
+// State, the shared state of the program.
 // Banks, edit buffers, current values, clipboards, selections, flags,
 // transfer state, the template store, the value-label tables and the values of
 // the settings file. Every module reads and writes it directly, on the UI

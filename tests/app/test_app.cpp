@@ -11,7 +11,7 @@
 #include "ccmap/ControllerMap.h"
 #include "ccmap/ControllerMappingWindow.h"
 #include "controls/Pictures.h"
-#include "controls/StatePictures.h"
+#include "controls/ControlFaces.h"
 #include "core/App.h"
 #include "core/SectionFiles.h"
 #include "core/State.h"
@@ -150,8 +150,8 @@ TEST(AppRun, FirstRunWritesBothFilesAtQuitAndTheSecondRunReadsThemBack) {
         ASSERT_NE(State::presetClipboard, nullptr);
         EXPECT_TRUE(State::presetClipboard->Data.empty());
         ASSERT_NE(State::editBufferDrumBeat, nullptr);
-        ASSERT_NE(State::knobFrames[57], nullptr);
-        EXPECT_EQ(State::knobFrames[57], State::knobFrames[56]);
+        ASSERT_NE(ControlFaces::knobFrames()[57], nullptr);
+        EXPECT_EQ(ControlFaces::knobFrames()[57], ControlFaces::knobFrames()[56]);
         EXPECT_EQ(State::saveTemplatesOnExit, 0);
         // Control changes go to the controller map; its switch builds the
         // mapping window, hidden.

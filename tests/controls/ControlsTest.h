@@ -3,7 +3,7 @@
 #pragma once
 #include "app/AppQt.h"
 #include "controls/Pictures.h"
-#include "controls/StatePictures.h"
+#include "controls/ControlFaces.h"
 #include "controls/ValueLabels.h"
 #include "core/State.h"
 
@@ -21,9 +21,8 @@ inline void loadSkin() {
     Pictures::setSource(nullptr);
     Pictures::releaseAll();
     ValueLabels::LoadLabels();
-    App::loadKnobFrames();
-    State::greenLedFaces = {Pictures::IledGx0(), Pictures::IledGx1(), nullptr};
-    State::redLedFaces = {Pictures::IledR0(), Pictures::IledR1(), nullptr};
+    ControlFaces::loadKnobFrames();
+    ControlFaces::loadLedFaces();
 }
 
 // Returns whether the control took the press.

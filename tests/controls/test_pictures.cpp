@@ -135,12 +135,12 @@ TEST_F(PicturesTest, CursorsAreReadOnEveryRequest) {
 
 TEST_F(PicturesTest, LoadKnobFillsTheFrameTable) {
     for (int n = 0; n < 57; ++n) src.pictures[Pictures::find("knb" + std::to_string(n))->id] = filled(2, 2, QColor(n, 0, 0));
-    App::loadKnobFrames();
-    for (int n = 0; n < 57; ++n) EXPECT_EQ(State::knobFrames[std::size_t(n)].get(), Pictures::knb(n).get()) << n;
-    EXPECT_EQ(State::knobFrames[57].get(), State::knobFrames[56].get());
-    EXPECT_FALSE(State::knobFrames[58]);
-    EXPECT_FALSE(State::knobFrames[60]);
-    EXPECT_EQ(State::knobFrames[30]->pixelColor(0, 0).red(), 30);
+    ControlFaces::loadKnobFrames();
+    for (int n = 0; n < 57; ++n) EXPECT_EQ(ControlFaces::knobFrames()[std::size_t(n)].get(), Pictures::knb(n).get()) << n;
+    EXPECT_EQ(ControlFaces::knobFrames()[57].get(), ControlFaces::knobFrames()[56].get());
+    EXPECT_FALSE(ControlFaces::knobFrames()[58]);
+    EXPECT_FALSE(ControlFaces::knobFrames()[60]);
+    EXPECT_EQ(ControlFaces::knobFrames()[30]->pixelColor(0, 0).red(), 30);
 }
 
 // ---------------------------------------------------------------- the built-in artwork

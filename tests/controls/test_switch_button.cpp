@@ -23,7 +23,7 @@ protected:
         sw->Min = 0;
         sw->Max = 0;  // as the layout gives it
         sw->Event_Open();
-        faceWidth = State::redLedFaces[0]->width();
+        faceWidth = ControlFaces::redLedFaces()[0]->width();
     }
 
     // True when the surface shows the lit face (a bright red lamp in the middle).
