@@ -1,7 +1,5 @@
 #include "controls/ValueLabels.h"
 
-#include "core/State.h"
-
 namespace ValueLabels {
 
 std::array<std::array<std::string, kValues>, kPresetRows> presetValueTexts;
@@ -9,6 +7,9 @@ std::array<std::array<std::string, kValues>, kGlobalRows> globalValueTexts;
 std::array<std::string, kValues> pedalTargetDescriptions;
 
 namespace {
+
+Descriptions g_ampModelDescriptions;
+Descriptions g_effectTypeDescriptions;
 
 struct Described { const char* label; const char* text; };
 struct FxType { int value; const char* label; const char* text; };
@@ -226,7 +227,7 @@ void numbers(std::array<std::string, kValues>& row, int lo, int hi) {
 void sequenceRun(int first, const char* sep, int base, const char* text) {
     for (int v = first; v <= first + 18; ++v) {
         presetValueTexts[4][v] = decimal(v) + sep + decimal(v - base);
-        State::effectTypeDescriptions[v] = text;
+        g_effectTypeDescriptions[v] = text;
     }
 }
 
@@ -236,7 +237,7 @@ void LoadLabels() {
     // Row 0: amp models, with their descriptions.
     for (int v = 0; v < 40; ++v) {
         presetValueTexts[0][v] = kAmpModels[v].label;
-        State::ampModelDescriptions[v] = kAmpModels[v].text;
+        g_ampModelDescriptions[v] = kAmpModels[v].text;
     }
     numbers(presetValueTexts[1], 0, 99);  // drive
     numbers(presetValueTexts[2], 0, 99);  // bass
@@ -244,10 +245,10 @@ void LoadLabels() {
 
     // Row 4: FX types. The descriptions are this builder's alone: every cell
     // is written, those past the last type empty.
-    for (auto& d : State::effectTypeDescriptions) d.clear();
+    for (auto& d : g_effectTypeDescriptions) d.clear();
     for (const FxType& f : kFxTypes) {
         presetValueTexts[4][f.value] = f.label;
-        State::effectTypeDescriptions[f.value] = f.text;
+        g_effectTypeDescriptions[f.value] = f.text;
     }
     sequenceRun(56, ".TRSQ ", 54, "TRSQ  preset tremolo sequences");
     sequenceRun(76, ". FLSQ ", 74, "FLSQ 20 20 preset Filter sequences");
@@ -342,6 +343,9 @@ const std::string& globalValueText(int32_t r, int32_t v) {
     return globalValueTexts[r][v];
 }
 
+const Descriptions& ampModelDescriptions() { return g_ampModelDescriptions; }
+const Descriptions& effectTypeDescriptions() { return g_effectTypeDescriptions; }
+
 const std::string& pedalTargetDescription(int32_t i) {
     if (i < 0 || i >= kValues) return kEmpty;
     return pedalTargetDescriptions[i];
@@ -351,6 +355,8 @@ void reset() {
     for (auto& row : presetValueTexts) for (auto& c : row) c.clear();
     for (auto& row : globalValueTexts) for (auto& c : row) c.clear();
     for (auto& c : pedalTargetDescriptions) c.clear();
+    for (auto& c : g_ampModelDescriptions) c.clear();
+    for (auto& c : g_effectTypeDescriptions) c.clear();
 }
 
 }  // namespace ValueLabels

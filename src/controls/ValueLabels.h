@@ -20,7 +20,15 @@ extern std::array<std::array<std::string, kValues>, kGlobalRows> globalValueText
 // pedalTargetDescriptions[i]: description of expression-pedal target i (value i of preset parameter 13).
 extern std::array<std::string, kValues> pedalTargetDescriptions;
 
-// Fills presetValueTexts, globalValueTexts, pedalTargetDescriptions, State::ampModelDescriptions and State::effectTypeDescriptions. Runs once at
+// One line of description per value of a preset parameter, "" where a value
+// has none.
+using Descriptions = std::array<std::string, 129>;
+// ampModelDescriptions()[v]: description of amp model v (value v of preset parameter 0).
+const Descriptions& ampModelDescriptions();
+// effectTypeDescriptions()[v]: description of FX type v (value v of preset parameter 4).
+const Descriptions& effectTypeDescriptions();
+
+// Fills presetValueTexts, globalValueTexts, pedalTargetDescriptions, ampModelDescriptions and effectTypeDescriptions. Runs once at
 // start-up, right after UnitCodes::fillNameTables; effectTypeDescriptions is wholly
 // rewritten here, so its texts are this builder's whatever ran before.
 void LoadLabels();
@@ -31,7 +39,7 @@ const std::string& presetValueText(int32_t r, int32_t v);
 const std::string& globalValueText(int32_t r, int32_t v);
 const std::string& pedalTargetDescription(int32_t i);
 
-// Empties the three tables of this module (tests).
+// Empties the tables of this module (tests).
 void reset();
 
 }  // namespace ValueLabels

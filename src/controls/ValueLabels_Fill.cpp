@@ -10,6 +10,10 @@ std::array<std::string, 41> targetLabels;
 
 namespace {
 
+std::array<std::string, 129> g_drumTimeBaseNames;
+SampleTexts g_drumSampleNames;
+SampleTexts g_drumSampleCodes;
+
 struct Coded { int code; const char* text; };
 struct Target { const char* label; int32_t parameterNumber; int32_t min; int32_t max; };
 
@@ -110,13 +114,17 @@ std::string unnamedController(int n) {
 
 }  // namespace
 
+const std::array<std::string, 129>& drumTimeBaseNames() { return g_drumTimeBaseNames; }
+const SampleTexts& drumSampleNames() { return g_drumSampleNames; }
+const SampleTexts& drumSampleCodes() { return g_drumSampleCodes; }
+
 void fillNameTables() {
-    for (int v = 0; v < 5; ++v) State::drumTimeBaseNames[v] = kTimeBases[v];
+    for (int v = 0; v < 5; ++v) g_drumTimeBaseNames[v] = kTimeBases[v];
 
     for (int s = 0; s < 10; ++s) {
         for (int voice = 0; voice < 4; ++voice) {
-            State::drumSampleNames[voice][s] = kSampleNames[s][voice];
-            State::drumSampleCodes[voice][s] = kSampleCodes[s][voice];
+            g_drumSampleNames[voice][s] = kSampleNames[s][voice];
+            g_drumSampleCodes[voice][s] = kSampleCodes[s][voice];
         }
     }
 
@@ -135,6 +143,11 @@ void fillNameTables() {
 
 void reset() {
     for (auto& s : targetLabels) s.clear();
+    for (auto& s : g_drumTimeBaseNames) s.clear();
+    for (auto& voice : g_drumSampleNames)
+        for (auto& s : voice) s.clear();
+    for (auto& voice : g_drumSampleCodes)
+        for (auto& s : voice) s.clear();
 }
 
 }  // namespace UnitCodes

@@ -179,8 +179,8 @@ void ValuePopup::showPresetList() {
     for (int v = 0; v < rows; ++v) {
         FMList->setItem(v, 0, new QTableWidgetItem(text(ValueLabels::presetValueText(tag, v))));
         QString description;
-        if (tag == 0) description = text(State::ampModelDescriptions[std::size_t(v)]);
-        else if (tag == 4) description = text(State::effectTypeDescriptions[std::size_t(v)]);
+        if (tag == 0) description = text(ValueLabels::ampModelDescriptions()[std::size_t(v)]);
+        else if (tag == 4) description = text(ValueLabels::effectTypeDescriptions()[std::size_t(v)]);
         else if (tag == 13) description = text(ValueLabels::pedalTargetDescription(v));
         FMList->setItem(v, 1, new QTableWidgetItem(description));
     }

@@ -63,12 +63,6 @@ Array<int32_t, 10> templateEntryCounts{};
 Array<int32_t, 10> templateEntryLengths{};
 Array<std::string, 10> templateFilePaths;
 
-Array<std::string, 129> effectTypeDescriptions;
-Array<std::string, 129> ampModelDescriptions;
-Array<std::string, 129> drumTimeBaseNames;
-Array<Array<std::string, 11>, 4> drumSampleNames;
-Array<Array<std::string, 11>, 4> drumSampleCodes;
-
 Array<std::string, 101> settingsLines;
 int32_t unitInputRow = 0;
 int32_t unitOutputRow = 0;
@@ -119,9 +113,6 @@ void reset() {
     transferKind = 0; transferRunning = false; transferSlot = 0;
     for (auto& kind : templateEntries) clearAll(kind);
     clearAll(templateEntryCounts); clearAll(templateEntryLengths); clearAll(templateFilePaths);
-    clearAll(effectTypeDescriptions); clearAll(ampModelDescriptions); clearAll(drumTimeBaseNames);
-    for (auto& v : drumSampleNames) clearAll(v);
-    for (auto& v : drumSampleCodes) clearAll(v);
     clearAll(settingsLines);
     unitInputRow = unitOutputRow = controllerInputRow = spareSetting = 0;
     receiveInterval = receiveInterval2 = transmitInterval = transmitInterval2 = 0;

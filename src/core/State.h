@@ -1,8 +1,7 @@
 // State, the shared state of the program.
 // Banks, edit buffers, current values, clipboards, selections, flags,
-// transfer state, the template store, the value-label tables and the values of
-// the settings file. Every module reads and writes it directly, on the UI
-// thread only.
+// transfer state, the template store and the values of the settings file.
+// Every module reads and writes it directly, on the UI thread only.
 #pragma once
 #include "core/Records.h"
 
@@ -84,13 +83,6 @@ extern Array<Array<std::string, 1001>, 10> templateEntries;
 extern Array<int32_t, 10> templateEntryCounts;
 extern Array<int32_t, 10> templateEntryLengths;
 extern Array<std::string, 10> templateFilePaths;
-
-// Value-label tables filled at start-up.
-extern Array<std::string, 129> effectTypeDescriptions;
-extern Array<std::string, 129> ampModelDescriptions;
-extern Array<std::string, 129> drumTimeBaseNames;
-extern Array<Array<std::string, 11>, 4> drumSampleNames;
-extern Array<Array<std::string, 11>, 4> drumSampleCodes;
 
 // Values of the settings file.
 extern Array<std::string, 101> settingsLines;

@@ -2,6 +2,7 @@
 
 #include "core/State.h"
 #include "drumseq/DrumBeatView.h"
+#include "protocol/UnitCodes.h"
 #include "protocol/UnitLink.h"
 #include "protocol/UnitMsg.h"
 
@@ -36,7 +37,7 @@ void showSampleAndLevel(int32_t i) {
     State::drumSampleNumbers[at] = sample;
     // Samples 1 to 9 have names; a dump may carry more (up to 25), which
     // have none.
-    const auto& names = State::drumSampleNames[static_cast<std::size_t>(i - kFirstVoiceValue)];
+    const auto& names = UnitCodes::drumSampleNames()[static_cast<std::size_t>(i - kFirstVoiceValue)];
     const std::string name = sample >= 0 && sample <= 9 ? names[static_cast<std::size_t>(sample)] : std::string("-");
     window->setParVText(i + kSampleNameOffset, name);
 }

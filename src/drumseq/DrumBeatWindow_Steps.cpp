@@ -8,6 +8,7 @@
 #include "core/State.h"
 #include "drumseq/DrumBeat.h"
 #include "editor/MainCommands.h"
+#include "protocol/UnitCodes.h"
 
 #include <QAction>
 #include <QMenu>
@@ -109,7 +110,7 @@ bool DrumBeatWindow::ParV_MouseDown(int32_t index, int32_t x, int32_t y) {
     if (index < kFirstSampleName || index > kLastSampleName) return false;
     State::sampleMenuValue = index - DrumBeat::kSampleNameOffset;
     PopSam->clear();
-    const auto& names = State::drumSampleNames[static_cast<std::size_t>(index - kFirstSampleName)];
+    const auto& names = UnitCodes::drumSampleNames()[static_cast<std::size_t>(index - kFirstSampleName)];
     for (int k = 1; k <= 9; ++k)
         PopSam->addAction(QString::number(k) + "  " + QString::fromLatin1(names[static_cast<std::size_t>(k)]));
     PopSam->popup(ParV[static_cast<std::size_t>(index)]->mapToGlobal(QPoint(x, y)));

@@ -1,6 +1,5 @@
 #include "protocol/UnitCodes.h"
 
-#include "core/State.h"
 #include "protocol/UnitLink.h"
 #include "protocol/UnitMsg.h"
 
@@ -56,7 +55,7 @@ std::string drumBeatCaption(const std::string& block) {
         const std::size_t i = 4 + static_cast<std::size_t>(voice);
         const int sample = i < block.size() ? static_cast<unsigned char>(block[i]) / 10 : 0;
         // The table has codes for samples 0 to 9 only; anything above reads "-".
-        out += sample <= 9 ? State::drumSampleCodes[voice][sample] : std::string("-");
+        out += sample <= 9 ? drumSampleCodes()[voice][sample] : std::string("-");
     }
     const int tempo = block.size() > 8 ? static_cast<unsigned char>(block[8]) : 0;
     out += std::to_string(tempo);

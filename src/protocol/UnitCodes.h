@@ -39,12 +39,21 @@ inline constexpr int kTargets = 24;  // controller targets in use
 // targetLabels[t]: label of controller target t.
 extern std::array<std::string, 41> targetLabels;
 
-// Fills State::drumTimeBaseNames, drumSampleNames, drumSampleCodes, drumLevelToRow, ControllerMapTables::controllerNames,
+// drumTimeBaseNames()[v]: name of drum time base v (0 to 4; the rest empty).
+const std::array<std::string, 129>& drumTimeBaseNames();
+// Per voice (kick, snare, hats, percussion) and sample 0 to 9: the sample's
+// name as the drum beat window shows it, and its code as a drum beat's
+// caption (drumBeatCaption) shows it; sample 0 is "-", 10 is empty.
+using SampleTexts = std::array<std::array<std::string, 11>, 4>;
+const SampleTexts& drumSampleNames();
+const SampleTexts& drumSampleCodes();
+
+// Fills drumTimeBaseNames, drumSampleNames, drumSampleCodes, State::drumLevelToRow, ControllerMapTables::controllerNames,
 // targetParameters, targetMinimums, targetMaximums and targetLabels.
 void fillNameTables();
 
-// Empties targetLabels (tests); the other tables are emptied by State::reset() and
-// ControllerMapTables::reset().
+// Empties targetLabels and the drum name tables (tests); the other tables are
+// emptied by State::reset() and ControllerMapTables::reset().
 void reset();
 
 }  // namespace UnitCodes

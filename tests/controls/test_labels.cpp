@@ -71,8 +71,8 @@ TEST_F(Labels, GlobalRowsHoldTextExactlyInTheirFilledRange) {
 
 TEST_F(Labels, DescriptionsHoldTextExactlyInTheirFilledRange) {
     for (int i = 0; i < 129; ++i) {
-        EXPECT_EQ(!State::ampModelDescriptions[i].empty(), i < 40) << i;
-        EXPECT_EQ(!State::effectTypeDescriptions[i].empty(), i < 121) << i;
+        EXPECT_EQ(!ValueLabels::ampModelDescriptions()[i].empty(), i < 40) << i;
+        EXPECT_EQ(!ValueLabels::effectTypeDescriptions()[i].empty(), i < 121) << i;
     }
     for (int i = 0; i < ValueLabels::kValues; ++i)
         EXPECT_EQ(!ValueLabels::pedalTargetDescriptions[i].empty(), i < 11) << i;
@@ -140,8 +140,8 @@ TEST_F(Labels, AmpModelTextsAreNumberedFromOne) {
         std::string prefix = (v < 9 ? " " : "") + std::to_string(v + 1) + ". ";
         EXPECT_EQ(presetValueTexts[0][v].compare(0, prefix.size(), prefix), 0) << presetValueTexts[0][v];
     }
-    EXPECT_EQ(State::ampModelDescriptions[28], "Custom model with a\xE2\x80\x98" "60s twangy tone");
-    EXPECT_EQ(State::ampModelDescriptions[13], "(Studio 1970s)Mesa Bogie Mark IIc");
+    EXPECT_EQ(ValueLabels::ampModelDescriptions()[28], "Custom model with a\xE2\x80\x98" "60s twangy tone");
+    EXPECT_EQ(ValueLabels::ampModelDescriptions()[13], "(Studio 1970s)Mesa Bogie Mark IIc");
 }
 
 TEST_F(Labels, FxTypeTextsCarryTheirNumberAndBlanks) {
@@ -157,12 +157,12 @@ TEST_F(Labels, FxTypeTextsCarryTheirNumberAndBlanks) {
 }
 
 TEST_F(Labels, SequenceFxTypesShareOneDescriptionPerRun) {
-    for (int v = 56; v <= 74; ++v) EXPECT_EQ(State::effectTypeDescriptions[v], "TRSQ  preset tremolo sequences");
-    for (int v = 76; v <= 94; ++v) EXPECT_EQ(State::effectTypeDescriptions[v], "FLSQ 20 20 preset Filter sequences");
-    for (int v = 96; v <= 114; ++v) EXPECT_EQ(State::effectTypeDescriptions[v], "ARPG preset arpeggio sequences");
-    EXPECT_EQ(State::effectTypeDescriptions[55], "TRSQ 20 20 preset tremolo sequences");
-    EXPECT_EQ(State::effectTypeDescriptions[95], "ARPG 20 20 preset arpeggio sequences");
-    EXPECT_EQ(State::effectTypeDescriptions[120], "MIDI controllers 1 (mod wheel), 11, 16, 70 or 74 modulate Flanger freq");
+    for (int v = 56; v <= 74; ++v) EXPECT_EQ(ValueLabels::effectTypeDescriptions()[v], "TRSQ  preset tremolo sequences");
+    for (int v = 76; v <= 94; ++v) EXPECT_EQ(ValueLabels::effectTypeDescriptions()[v], "FLSQ 20 20 preset Filter sequences");
+    for (int v = 96; v <= 114; ++v) EXPECT_EQ(ValueLabels::effectTypeDescriptions()[v], "ARPG preset arpeggio sequences");
+    EXPECT_EQ(ValueLabels::effectTypeDescriptions()[55], "TRSQ 20 20 preset tremolo sequences");
+    EXPECT_EQ(ValueLabels::effectTypeDescriptions()[95], "ARPG 20 20 preset arpeggio sequences");
+    EXPECT_EQ(ValueLabels::effectTypeDescriptions()[120], "MIDI controllers 1 (mod wheel), 11, 16, 70 or 74 modulate Flanger freq");
 }
 
 TEST_F(Labels, DelayTimesRiseInSteps) {
@@ -198,13 +198,13 @@ TEST_F(Labels, DrumBeatTextsStartWithTwoDigitNumber) {
 }
 
 TEST_F(Labels, LoadLabelsOwnsTheFxDescriptions) {
-    State::effectTypeDescriptions[5] = "stale";
-    State::effectTypeDescriptions[121] = "stale";
-    State::effectTypeDescriptions[128] = "stale";
+    // Only LoadLabels writes the descriptions: a second run leaves what the
+    // first wrote, and nothing past the last type.
     ValueLabels::LoadLabels();
-    EXPECT_EQ(State::effectTypeDescriptions[5], "Left-to-right only stereo panning");
-    EXPECT_EQ(State::effectTypeDescriptions[121], "");
-    EXPECT_EQ(State::effectTypeDescriptions[128], "");
+    ValueLabels::LoadLabels();
+    EXPECT_EQ(ValueLabels::effectTypeDescriptions()[5], "Left-to-right only stereo panning");
+    EXPECT_EQ(ValueLabels::effectTypeDescriptions()[121], "");
+    EXPECT_EQ(ValueLabels::effectTypeDescriptions()[128], "");
 }
 
 TEST_F(Labels, CheckedReadersGiveEmptyTextOutsideTheTables) {
@@ -222,18 +222,18 @@ TEST_F(Labels, CheckedReadersGiveEmptyTextOutsideTheTables) {
 // ---- Short names and the controller tables ----
 
 TEST_F(Labels, DrumTimeBasesAndSamples) {
-    for (int i = 0; i < 129; ++i) EXPECT_EQ(!State::drumTimeBaseNames[i].empty(), i < 5) << i;
-    EXPECT_EQ(State::drumTimeBaseNames[0], "8N");
-    EXPECT_EQ(State::drumTimeBaseNames[4], "16S");
+    for (int i = 0; i < 129; ++i) EXPECT_EQ(!UnitCodes::drumTimeBaseNames()[i].empty(), i < 5) << i;
+    EXPECT_EQ(UnitCodes::drumTimeBaseNames()[0], "8N");
+    EXPECT_EQ(UnitCodes::drumTimeBaseNames()[4], "16S");
     for (int voice = 0; voice < 4; ++voice) {
-        EXPECT_EQ(State::drumSampleNames[voice][0], "-");
-        EXPECT_EQ(State::drumSampleCodes[voice][0], "-");
-        EXPECT_EQ(State::drumSampleNames[voice][10], "");
-        EXPECT_EQ(State::drumSampleCodes[voice][10], "");
+        EXPECT_EQ(UnitCodes::drumSampleNames()[voice][0], "-");
+        EXPECT_EQ(UnitCodes::drumSampleCodes()[voice][0], "-");
+        EXPECT_EQ(UnitCodes::drumSampleNames()[voice][10], "");
+        EXPECT_EQ(UnitCodes::drumSampleCodes()[voice][10], "");
         for (int s = 1; s < 10; ++s) {
-            const std::string& code = State::drumSampleCodes[voice][s];
+            const std::string& code = UnitCodes::drumSampleCodes()[voice][s];
             bool none = voice == 3 && s >= 6;
-            EXPECT_EQ(State::drumSampleNames[voice][s] == "-", none) << voice << "," << s;
+            EXPECT_EQ(UnitCodes::drumSampleNames()[voice][s] == "-", none) << voice << "," << s;
             if (none) {
                 EXPECT_EQ(code, "-");
             } else {
@@ -243,9 +243,9 @@ TEST_F(Labels, DrumTimeBasesAndSamples) {
             }
         }
     }
-    EXPECT_EQ(State::drumSampleNames[3][1], "Shaker/Clap/Hihat");
-    EXPECT_EQ(State::drumSampleCodes[2][9], "TMB ");
-    EXPECT_EQ(State::drumSampleNames[0][9], "Vorn 9000");
+    EXPECT_EQ(UnitCodes::drumSampleNames()[3][1], "Shaker/Clap/Hihat");
+    EXPECT_EQ(UnitCodes::drumSampleCodes()[2][9], "TMB ");
+    EXPECT_EQ(UnitCodes::drumSampleNames()[0][9], "Vorn 9000");
 }
 
 TEST_F(Labels, LoudestStepLevelIsDrawnOnTheTopRow) {

@@ -159,7 +159,7 @@ TEST_F(ValuePopupTest, TriangleMovesTheEffectListAndIsRemembered) {
     s->Event_Deactivate();
     s = openPresetList(0);  // another preset list opens with the column open
     EXPECT_EQ(s->width(), 480);
-    EXPECT_EQ(s->FMList->item(3, 1)->text(), QString::fromStdString(State::ampModelDescriptions[3]));
+    EXPECT_EQ(s->FMList->item(3, 1)->text(), QString::fromStdString(ValueLabels::ampModelDescriptions()[3]));
     s->Event_Deactivate();
     s = openPresetList(17);  // the drum beat list does not move
     const QPoint before = s->pos();

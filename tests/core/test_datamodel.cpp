@@ -1,7 +1,9 @@
 #include "ResetAll.h"
+#include "controls/ValueLabels.h"
 #include "core/CategoryNames.h"
 #include "core/PresetClipboard.h"
 #include "core/State.h"
+#include "protocol/UnitCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +21,7 @@ TEST_F(DataModel, BoundsAndStartValues) {
     EXPECT_EQ(State::templateEntries.size(), 10u);
     EXPECT_EQ(State::templateEntries[9].size(), 1001u);
     EXPECT_EQ(State::settingsLines.size(), 101u);
-    EXPECT_EQ(State::drumSampleCodes[3].size(), 11u);
+    EXPECT_EQ(UnitCodes::drumSampleCodes()[3].size(), 11u);
     EXPECT_EQ(State::drumStepLevels.size(), 32u);
     EXPECT_EQ(State::drumStepLevels[0].size(), 4u);
     struct Bound {
@@ -32,9 +34,9 @@ TEST_F(DataModel, BoundsAndStartValues) {
                     Bound{"drumLevelToRow", State::drumLevelToRow.size(), 4}, Bound{"draggedPresets", State::draggedPresets.size(), 10001},
                     Bound{"parameterClipboard", State::parameterClipboard.size(), 10}, Bound{"categoryLabels", State::categoryLabels.size(), 32},
                     Bound{"templateEntryCounts", State::templateEntryCounts.size(), 10}, Bound{"templateEntryLengths", State::templateEntryLengths.size(), 10},
-                    Bound{"templateFilePaths", State::templateFilePaths.size(), 10}, Bound{"effectTypeDescriptions", State::effectTypeDescriptions.size(), 129},
-                    Bound{"ampModelDescriptions", State::ampModelDescriptions.size(), 129}, Bound{"drumTimeBaseNames", State::drumTimeBaseNames.size(), 129},
-                    Bound{"drumSampleNames", State::drumSampleNames.size() * State::drumSampleNames[0].size(), 44}})
+                    Bound{"templateFilePaths", State::templateFilePaths.size(), 10}, Bound{"effectTypeDescriptions", ValueLabels::effectTypeDescriptions().size(), 129},
+                    Bound{"ampModelDescriptions", ValueLabels::ampModelDescriptions().size(), 129}, Bound{"drumTimeBaseNames", UnitCodes::drumTimeBaseNames().size(), 129},
+                    Bound{"drumSampleNames", UnitCodes::drumSampleNames().size() * UnitCodes::drumSampleNames()[0].size(), 44}})
         EXPECT_EQ(b.size, b.expected) << b.name;
     for (const auto& bank : State::presetBanks)
         for (const auto& slot : bank) EXPECT_EQ(slot, nullptr);

@@ -41,11 +41,11 @@ void dumpAll(std::ostream& out) {
     writeTextGrid(out, "presetValueTexts", ValueLabels::presetValueTexts);
     writeTextGrid(out, "globalValueTexts", ValueLabels::globalValueTexts);
     writeTexts(out, "pedalTargetDescriptions", ValueLabels::pedalTargetDescriptions);
-    writeTexts(out, "ampModelDescriptions", State::ampModelDescriptions);
-    writeTexts(out, "effectTypeDescriptions", State::effectTypeDescriptions);
-    writeTexts(out, "drumTimeBaseNames", State::drumTimeBaseNames);
-    writeTextGrid(out, "drumSampleNames", State::drumSampleNames);
-    writeTextGrid(out, "drumSampleCodes", State::drumSampleCodes);
+    writeTexts(out, "ampModelDescriptions", ValueLabels::ampModelDescriptions());
+    writeTexts(out, "effectTypeDescriptions", ValueLabels::effectTypeDescriptions());
+    writeTexts(out, "drumTimeBaseNames", UnitCodes::drumTimeBaseNames());
+    writeTextGrid(out, "drumSampleNames", UnitCodes::drumSampleNames());
+    writeTextGrid(out, "drumSampleCodes", UnitCodes::drumSampleCodes());
     writeNumbers(out, "drumLevelToRow", State::drumLevelToRow, State::drumLevelToRow.size());
     writeTexts(out, "controllerNames", ControllerMapTables::controllerNames);
     writeTexts(out, "targetLabels", UnitCodes::targetLabels);
