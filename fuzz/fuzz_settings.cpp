@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     State::reset();
     App::parseSettings(text);
-    const auto read = State::settingsLines;
+    const auto read = App::settingsLines();
     const std::string written = App::buildSettings();
     if (std::count(written.begin(), written.end(), '\n') != App::kSettingsLines) std::abort();
     if (written.find('\r') != std::string::npos) std::abort();
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The same bytes as texts the program holds.
     State::reset();
-    State::settingsLines[0] = text;
+    App::parseSettings(text);
     State::categoryLabels[31] = text;
     State::templateFilePaths[9] = text;
     if (!App::hasSettingsShape(App::buildSettings())) std::abort();

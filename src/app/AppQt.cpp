@@ -72,7 +72,7 @@ void startUpFoldersAndSettings() {
     setSystemPreferencesFolder();
     // Leftovers of an interrupted save go; a folder that takes no new file is told.
     preparePreferencesFolder();
-    readWriteSettings("R");
+    readSettings();
     ControlFaces::loadKnobFrames();
     ControlFaces::loadLedFaces();
 }
@@ -134,7 +134,7 @@ void Event_Close() {
         noteNotSavedAtQuit(preferencesPath + "kcub.dat");
     }
     bool iniSaved = false;
-    runGuarded([&] { iniSaved = readWriteSettings("W"); });
+    runGuarded([&] { iniSaved = writeSettings(); });
     if (!iniSaved && !preferencesPath.empty()) {
         std::fprintf(stderr, "KuvoCubeSE: could not write %skcubed.ini\n", preferencesPath.c_str());
         noteNotSavedAtQuit(preferencesPath + "kcubed.ini");

@@ -30,6 +30,14 @@ namespace {
 bool g_settingsWriteBlocked = false;
 bool g_quitting = false;
 std::vector<std::string> g_notSavedAtQuit;
+
+// The settings file's lines as read, and the values of its lines that App
+// keeps: the spare number (line 6) and the preferences.
+std::array<std::string, kSettingsLinesRead> g_settingsLines;
+int32_t g_spareSetting = 0;
+std::array<int32_t, 4> g_preferences{};
+
+int32_t& preferenceValue(Preference which) { return g_preferences[static_cast<std::size_t>(which)]; }
 }  // namespace
 
 void reset() {
@@ -41,7 +49,15 @@ void reset() {
     g_quitting = false;
     quitProgram = nullptr;
     g_notSavedAtQuit.clear();
+    for (auto& line : g_settingsLines) line.clear();
+    g_spareSetting = 0;
+    g_preferences.fill(0);
 }
+
+int32_t preference(Preference which) { return preferenceValue(which); }
+void setPreference(Preference which, int32_t value) { preferenceValue(which) = value; }
+
+const std::array<std::string, kSettingsLinesRead>& settingsLines() { return g_settingsLines; }
 
 std::string longVersion() { return KCUBE_VERSION; }
 
@@ -109,14 +125,15 @@ std::array<Line, 54> lineTable() {
     int i = 0;
     auto num = [&](int32_t& v) { t[i++] = {Kind::Number, &v, nullptr}; };
     auto txt = [&](std::string& s) { t[i++] = {Kind::Text, nullptr, &s}; };
-    num(unitInputRow); num(unitOutputRow); num(controllerInputRow); num(spareSetting);
+    num(unitInputRow); num(unitOutputRow); num(controllerInputRow); num(g_spareSetting);
     num(receiveInterval); num(receiveInterval2); num(transmitInterval); num(transmitInterval2);
     num(receiveInterval3); num(transmitInterval3); num(receiveInterval4); num(transmitInterval4);
     for (auto& name : categoryLabels) txt(name);
     // Kind 9 (filter steps) stands before kind 4 (reverb).
     txt(templateFilePaths[0]); txt(templateFilePaths[1]); txt(templateFilePaths[2]);
     txt(templateFilePaths[3]); txt(templateFilePaths[9]); txt(templateFilePaths[4]);
-    num(receiveAtStartup); num(delayBugFix); num(saveLibraryOnExit); num(saveTemplatesOnExit);
+    num(preferenceValue(Preference::ReceiveAtStartup)); num(preferenceValue(Preference::DelayBugFix));
+    num(preferenceValue(Preference::SaveLibraryOnExit)); num(preferenceValue(Preference::SaveTemplatesOnExit));
     return t;
 }
 
@@ -193,8 +210,7 @@ bool hasSettingsShape(std::string_view content) {
 }
 
 void parseSettings(const std::string& content) {
-    using State::settingsLines;
-    for (auto& line : settingsLines) line.clear();
+    for (auto& line : g_settingsLines) line.clear();
     std::size_t n = 0, pos = 0;
     // At least one line is read: an empty file gives one empty line.
     do {
@@ -207,13 +223,13 @@ void parseSettings(const std::string& content) {
             next = end + 1;
             if (content[end] == '\r' && next < content.size() && content[next] == '\n') ++next;
         }
-        settingsLines[n++] = content.substr(pos, end - pos);
+        g_settingsLines[n++] = content.substr(pos, end - pos);
         pos = next;
-    } while (pos < content.size() && n < settingsLines.size());
+    } while (pos < content.size() && n < g_settingsLines.size());
 
     auto table = lineTable();
     for (std::size_t k = 0; k < table.size(); ++k) {
-        const std::string& line = settingsLines[k + 2];
+        const std::string& line = g_settingsLines[k + 2];
         if (table[k].kind == Kind::Number) *table[k].number = parseLineNumber(line);
         else *table[k].text = line;
     }
@@ -221,8 +237,8 @@ void parseSettings(const std::string& content) {
 
 std::string buildSettings() {
     std::string out;
-    out += oneLine(State::settingsLines[0]) + '\n';
-    out += oneLine(State::settingsLines[1]) + '\n';
+    out += oneLine(g_settingsLines[0]) + '\n';
+    out += oneLine(g_settingsLines[1]) + '\n';
     for (const auto& line : lineTable()) {
         if (line.kind == Kind::Number) out += std::to_string(*line.number);
         else out += oneLine(*line.text);
@@ -231,29 +247,31 @@ std::string buildSettings() {
     return out;
 }
 
-bool readWriteSettings(const std::string& mode) {
-    if (preferencesPath.empty()) return mode != "W";
+bool readSettings() {
+    if (preferencesPath.empty()) return true;
     const std::string path = preferencesPath + "kcubed.ini";
-    if (mode == "R") {
-        g_settingsWriteBlocked = false;
-        std::error_code ec;
-        if (!std::filesystem::exists(path, ec)) return true;
-        auto content = Files::readFile(path);
-        if (!content || !hasSettingsShape(*content)) {
-            // Kept aside, so the rewrite at quit does not replace it unseen;
-            // the settings keep their start values.
-            const auto aside = Files::keepAside(path);
-            g_settingsWriteBlocked = !aside;
-            settingsNotice = "The settings file " + path + " could not be read" +
-                        (aside ? "; it was kept as " + *aside + "."
-                               : std::string(". It is left as it is and will not be saved over."));
-            return true;
-        }
-        parseSettings(*content);
+    g_settingsWriteBlocked = false;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return true;
+    auto content = Files::readFile(path);
+    if (!content || !hasSettingsShape(*content)) {
+        // Kept aside, so the rewrite at quit does not replace it unseen;
+        // the settings keep their start values.
+        const auto aside = Files::keepAside(path);
+        g_settingsWriteBlocked = !aside;
+        settingsNotice = "The settings file " + path + " could not be read" +
+                    (aside ? "; it was kept as " + *aside + "."
+                           : std::string(". It is left as it is and will not be saved over."));
         return true;
     }
-    if (mode == "W") return !g_settingsWriteBlocked && AtomicFile::writeWhole(path, buildSettings());
+    parseSettings(*content);
     return true;
+}
+
+bool writeSettings() {
+    if (preferencesPath.empty()) return false;
+    const std::string path = preferencesPath + "kcubed.ini";
+    return !g_settingsWriteBlocked && AtomicFile::writeWhole(path, buildSettings());
 }
 
 }  // namespace App

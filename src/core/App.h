@@ -44,16 +44,31 @@ extern std::string folderNotice;
 // The text of folderNotice for folder.
 std::string unwritableFolderNotice(const std::string& folder);
 
-// Mode "R" reads the settings file into the settings values of State, "W"
-// rewrites it from them; any other mode does nothing. Returns false only when
-// a write failed or was refused (the old file is then left as it was).
-bool readWriteSettings(const std::string& mode);
-// Set by mode "R" when the settings file exists but cannot be read, or is not
+// Reads the settings file into the settings values (parseSettings); true also
+// when there is no file or no preferences folder.
+bool readSettings();
+// Rewrites the settings file from the settings values (buildSettings).
+// Returns false when the write failed or was refused (the old file is then
+// left as it was), and without a preferences folder.
+bool writeSettings();
+// Set by readSettings when the settings file exists but cannot be read, or is not
 // of the shape the program writes (hasSettingsShape): it is then kept aside
 // (Files::keepAside, "kcubed.ini.bad" or the next free name), nothing of it
 // is read, and this text, naming the copy, tells the user so, once. When it
-// cannot be moved aside, mode "W" leaves it in place and returns false.
+// cannot be moved aside, writeSettings leaves it in place and returns false.
 extern std::string settingsNotice;
+
+// The preferences, lines 53 to 56 of the settings file. Each holds the number
+// its line gave (0 when absent); the preferences window ticks a box for 1
+// only and stores 1 or 0.
+enum class Preference {
+    ReceiveAtStartup,     // "Receive User Data On start up"
+    DelayBugFix,          // "Delay parameters OS Ver 2.3 sysex command bug fix "
+    SaveLibraryOnExit,    // "Save Librarian on exit"
+    SaveTemplatesOnExit,  // "Save AMP / FX / Delay and Reverb templates on exit on exit"
+};
+int32_t preference(Preference which);
+void setPreference(Preference which, int32_t value);
 
 // The number of lines the program writes.
 constexpr int kSettingsLines = 56;
@@ -70,9 +85,13 @@ constexpr std::size_t kLongestSettingsLine = 32767;
 // line, without its line end, may stop inside a number ("-" then starts one).
 bool hasSettingsShape(std::string_view content);
 
-// Splits content into lines (LF, CR LF or CR ends a line) into State::settingsLines,
+// Splits content into lines (LF, CR LF or CR ends a line) into settingsLines,
 // at most 101 lines, and converts lines 3 to 56 into the settings values.
 void parseSettings(const std::string& content);
+// The lines parseSettings last read ("" past the last one); lines 1 and 2,
+// which the program does not use, are written back as they were read.
+constexpr std::size_t kSettingsLinesRead = 101;
+const std::array<std::string, kSettingsLinesRead>& settingsLines();
 // The 56 lines of the settings file, each ended by LF. A CR or LF inside a
 // stored text is written as a blank, so it cannot shift the lines after it;
 // so is any other control byte but the tab, and a text longer than

@@ -1,12 +1,14 @@
 #include "core/PreferencesWindow.h"
 
-#include "core/State.h"
+#include "core/App.h"
 #include "core/WindowAccess.h"
 
 #include <QCheckBox>
 #include <QEvent>
 #include <QPointer>
 #include <QPushButton>
+
+using App::Preference;
 
 namespace {
 QPointer<PreferencesWindow> g_window;
@@ -48,18 +50,26 @@ PreferencesWindow::PreferencesWindow() : QDialog(nullptr, Qt::Dialog | Qt::Windo
     connect(PushButton1, &QPushButton::clicked, this, &PreferencesWindow::PushButton1_Action);
 }
 
-void PreferencesWindow::CheckBox1_Action() { State::receiveAtStartup = CheckBox1->isChecked() ? 1 : 0; }
-void PreferencesWindow::CheckBox2_Action() { State::delayBugFix = CheckBox2->isChecked() ? 1 : 0; }
-void PreferencesWindow::CheckBox3_Action() { State::saveLibraryOnExit = CheckBox3->isChecked() ? 1 : 0; }
-void PreferencesWindow::CheckBox4_Action() { State::saveTemplatesOnExit = CheckBox4->isChecked() ? 1 : 0; }
+void PreferencesWindow::CheckBox1_Action() {
+    App::setPreference(Preference::ReceiveAtStartup, CheckBox1->isChecked() ? 1 : 0);
+}
+void PreferencesWindow::CheckBox2_Action() {
+    App::setPreference(Preference::DelayBugFix, CheckBox2->isChecked() ? 1 : 0);
+}
+void PreferencesWindow::CheckBox3_Action() {
+    App::setPreference(Preference::SaveLibraryOnExit, CheckBox3->isChecked() ? 1 : 0);
+}
+void PreferencesWindow::CheckBox4_Action() {
+    App::setPreference(Preference::SaveTemplatesOnExit, CheckBox4->isChecked() ? 1 : 0);
+}
 
 void PreferencesWindow::PushButton1_Action() { close(); }
 
 void PreferencesWindow::Event_Activate() {
-    CheckBox1->setChecked(State::receiveAtStartup == 1);
-    CheckBox2->setChecked(State::delayBugFix == 1);
-    CheckBox3->setChecked(State::saveLibraryOnExit == 1);
-    CheckBox4->setChecked(State::saveTemplatesOnExit == 1);
+    CheckBox1->setChecked(App::preference(Preference::ReceiveAtStartup) == 1);
+    CheckBox2->setChecked(App::preference(Preference::DelayBugFix) == 1);
+    CheckBox3->setChecked(App::preference(Preference::SaveLibraryOnExit) == 1);
+    CheckBox4->setChecked(App::preference(Preference::SaveTemplatesOnExit) == 1);
 }
 
 bool PreferencesWindow::event(QEvent* e) {

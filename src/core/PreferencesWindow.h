@@ -1,4 +1,4 @@
-// The preferences window: four on/off preferences of State, one of them
+// The preferences window: the four on/off preferences of App, one of them
 // hidden. A tick or untick is stored at once; OK only closes the window.
 #pragma once
 #include <QDialog>
@@ -14,11 +14,11 @@ public:
     // none.
     static PreferencesWindow* get();
 
-    QCheckBox* CheckBox1 = nullptr;  // "Receive User Data On start up": State::receiveAtStartup
-    // "Delay parameters OS Ver 2.3 sysex command bug fix ": State::delayBugFix, never visible
+    QCheckBox* CheckBox1 = nullptr;  // "Receive User Data On start up": Preference::ReceiveAtStartup
+    // "Delay parameters OS Ver 2.3 sysex command bug fix ": Preference::DelayBugFix, never visible
     QCheckBox* CheckBox2 = nullptr;
-    QCheckBox* CheckBox3 = nullptr;  // "Save Librarian on exit": State::saveLibraryOnExit
-    // "Save AMP / FX / Delay and Reverb templates on exit on exit": State::saveTemplatesOnExit
+    QCheckBox* CheckBox3 = nullptr;  // "Save Librarian on exit": Preference::SaveLibraryOnExit
+    // "Save AMP / FX / Delay and Reverb templates on exit on exit": Preference::SaveTemplatesOnExit
     QCheckBox* CheckBox4 = nullptr;
     QPushButton* PushButton1 = nullptr;  // the "OK" button: closes the window
 

@@ -63,11 +63,9 @@ Array<int32_t, 10> templateEntryCounts{};
 Array<int32_t, 10> templateEntryLengths{};
 Array<std::string, 10> templateFilePaths;
 
-Array<std::string, 101> settingsLines;
 int32_t unitInputRow = 0;
 int32_t unitOutputRow = 0;
 int32_t controllerInputRow = 0;
-int32_t spareSetting = 0;
 int32_t receiveInterval = 0;
 int32_t receiveInterval2 = 0;
 int32_t transmitInterval = 0;
@@ -76,10 +74,6 @@ int32_t receiveInterval3 = 0;
 int32_t transmitInterval3 = 0;
 int32_t receiveInterval4 = 0;
 int32_t transmitInterval4 = 0;
-int32_t receiveAtStartup = 0;
-int32_t delayBugFix = 0;
-int32_t saveLibraryOnExit = 0;
-int32_t saveTemplatesOnExit = 0;
 
 namespace {
 template <typename A> void clearAll(A& a) {
@@ -113,11 +107,9 @@ void reset() {
     transferKind = 0; transferRunning = false; transferSlot = 0;
     for (auto& kind : templateEntries) clearAll(kind);
     clearAll(templateEntryCounts); clearAll(templateEntryLengths); clearAll(templateFilePaths);
-    clearAll(settingsLines);
-    unitInputRow = unitOutputRow = controllerInputRow = spareSetting = 0;
+    unitInputRow = unitOutputRow = controllerInputRow = 0;
     receiveInterval = receiveInterval2 = transmitInterval = transmitInterval2 = 0;
     receiveInterval3 = transmitInterval3 = receiveInterval4 = transmitInterval4 = 0;
-    receiveAtStartup = delayBugFix = saveLibraryOnExit = saveTemplatesOnExit = 0;
 }
 
 }  // namespace State

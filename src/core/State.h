@@ -85,11 +85,9 @@ extern Array<int32_t, 10> templateEntryLengths;
 extern Array<std::string, 10> templateFilePaths;
 
 // Values of the settings file.
-extern Array<std::string, 101> settingsLines;
 extern int32_t unitInputRow;
 extern int32_t unitOutputRow;
 extern int32_t controllerInputRow;
-extern int32_t spareSetting;
 extern int32_t receiveInterval;
 extern int32_t receiveInterval2;
 extern int32_t transmitInterval;
@@ -98,10 +96,6 @@ extern int32_t receiveInterval3;
 extern int32_t transmitInterval3;
 extern int32_t receiveInterval4;
 extern int32_t transmitInterval4;
-extern int32_t receiveAtStartup;
-extern int32_t delayBugFix;
-extern int32_t saveLibraryOnExit;
-extern int32_t saveTemplatesOnExit;
 
 // Puts every property back to its start value (no records, empty strings, zeros).
 void reset();

@@ -194,7 +194,7 @@ void loadAutomaticTemplates(int32_t kind) {
 
 bool saveAutomaticTemplates(int32_t kind) {
     const TemplateKind* k = FindKind(kind);
-    if (!hasAutoFile(k) || State::saveTemplatesOnExit <= 0 || !g_autoOpened[static_cast<std::size_t>(kind)]) return true;
+    if (!hasAutoFile(k) || App::preference(App::Preference::SaveTemplatesOnExit) <= 0 || !g_autoOpened[static_cast<std::size_t>(kind)]) return true;
     const std::string path = autoPath(*k);
     if (g_autoBlocked[static_cast<std::size_t>(kind)]) {
         // Left as it is; at quit the user hears that the list was not saved.

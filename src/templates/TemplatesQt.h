@@ -161,7 +161,7 @@ void saveTemplateFileAs(int32_t kind);
 // over-full one still loads its first 1001) and the user told once; one that
 // could not be moved aside is never saved over.
 void loadAutomaticTemplates(int32_t kind);
-// Closing at quit: writes the file when State::saveTemplatesOnExit > 0, once
+// Closing at quit: writes the file when the preference SaveTemplatesOnExit is above 0, once
 // loadAutomaticTemplates has run for the kind in this run (a window that never opened
 // leaves its file alone). False when a write was due and failed or was
 // refused.

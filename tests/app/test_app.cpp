@@ -152,7 +152,7 @@ TEST(AppRun, FirstRunWritesBothFilesAtQuitAndTheSecondRunReadsThemBack) {
         ASSERT_NE(State::editBufferDrumBeat, nullptr);
         ASSERT_NE(ControlFaces::knobFrames()[57], nullptr);
         EXPECT_EQ(ControlFaces::knobFrames()[57], ControlFaces::knobFrames()[56]);
-        EXPECT_EQ(State::saveTemplatesOnExit, 0);
+        EXPECT_EQ(App::preference(App::Preference::SaveTemplatesOnExit), 0);
         // Control changes go to the controller map; its switch builds the
         // mapping window, hidden.
         EXPECT_EQ(findWindow<ControllerMappingWindow>(), nullptr);
@@ -162,7 +162,7 @@ TEST(AppRun, FirstRunWritesBothFilesAtQuitAndTheSecondRunReadsThemBack) {
         EXPECT_FALSE(findWindow<ControllerMappingWindow>()->isVisible());
         EXPECT_EQ(State::templateEntryLengths, (std::array<int32_t, 10>{4, 51, 5, 3, 3, 0, 0, 0, 0, 32}));
         // Changes of this run that the next one must find again.
-        State::saveTemplatesOnExit = 1;
+        App::setPreference(App::Preference::SaveTemplatesOnExit, 1);
         State::categoryLabels[3] = "Crunch";
         State::presetBanks[0][5]->Name = "Second run";
         userPreset0 = State::presetBanks[0][0]->Data;
@@ -200,7 +200,7 @@ TEST(AppRun, FirstRunWritesBothFilesAtQuitAndTheSecondRunReadsThemBack) {
     const RunReport second = runOnce([&] {
         EXPECT_FALSE(fs::exists(stale));
         EXPECT_TRUE(fs::exists(other));
-        EXPECT_EQ(State::saveTemplatesOnExit, 1);
+        EXPECT_EQ(App::preference(App::Preference::SaveTemplatesOnExit), 1);
         EXPECT_EQ(State::categoryLabels[3], "Crunch");
         ASSERT_TRUE(isFull(State::presetBanks[0][5]));
         EXPECT_EQ(State::presetBanks[0][5]->Name.substr(0, 10), "Second run");
@@ -335,7 +335,7 @@ TEST(AppStart, AReadOnlyPreferencesFolderIsToldOnceAndNothingOnDiskChanges) {
     ASSERT_TRUE(App::setPreferencesFolder(prefs.string()));
     SectionFiles::loadBanks("");
     ASSERT_TRUE(SectionFiles::saveAutomaticDataFile());
-    ASSERT_TRUE(App::readWriteSettings("W"));
+    ASSERT_TRUE(App::writeSettings());
     const std::string dat = readBytes(prefs / "kcub.dat");
     const std::string ini = readBytes(prefs / "kcubed.ini");
     resetAll();

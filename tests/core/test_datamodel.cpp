@@ -1,5 +1,6 @@
 #include "ResetAll.h"
 #include "controls/ValueLabels.h"
+#include "core/App.h"
 #include "core/CategoryNames.h"
 #include "core/PresetClipboard.h"
 #include "core/State.h"
@@ -20,7 +21,7 @@ TEST_F(DataModel, BoundsAndStartValues) {
     EXPECT_EQ(State::libraryClipboard.size(), 10001u);
     EXPECT_EQ(State::templateEntries.size(), 10u);
     EXPECT_EQ(State::templateEntries[9].size(), 1001u);
-    EXPECT_EQ(State::settingsLines.size(), 101u);
+    EXPECT_EQ(App::settingsLines().size(), 101u);
     EXPECT_EQ(UnitCodes::drumSampleCodes()[3].size(), 11u);
     EXPECT_EQ(State::drumStepLevels.size(), 32u);
     EXPECT_EQ(State::drumStepLevels[0].size(), 4u);
@@ -46,7 +47,7 @@ TEST_F(DataModel, BoundsAndStartValues) {
     EXPECT_EQ(State::drumBeatClipboard, nullptr);
     for (const auto& name : State::categoryLabels) EXPECT_TRUE(name.empty());
     EXPECT_EQ(State::unitInputRow, 0);
-    EXPECT_EQ(State::saveTemplatesOnExit, 0);
+    EXPECT_EQ(App::preference(App::Preference::SaveTemplatesOnExit), 0);
     EXPECT_EQ(State::presetClipboard, nullptr);
     EXPECT_FALSE(State::echoGuard);
     EXPECT_EQ(State::transferKind, 0);

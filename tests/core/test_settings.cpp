@@ -62,7 +62,7 @@ void expectLine(int k, int available) {
     case 47: EXPECT_EQ(State::templateFilePaths[0], present ? "T47" : ""); break;
     case 51: EXPECT_EQ(State::templateFilePaths[9], present ? "T51" : ""); break;
     case 52: EXPECT_EQ(State::templateFilePaths[4], present ? "T52" : ""); break;
-    case 56: EXPECT_EQ(State::saveTemplatesOnExit, present ? 56 : 0); break;
+    case 56: EXPECT_EQ(App::preference(App::Preference::SaveTemplatesOnExit), present ? 56 : 0); break;
     default: break;
     }
 }
@@ -71,10 +71,10 @@ void expectLine(int k, int available) {
 
 TEST_F(Settings, MissingFileKeepsStartValuesAndWritesFiftySixLines) {
     State::controllerInputRow = -1;  // what the program held before reading
-    ASSERT_TRUE(App::readWriteSettings("R"));
+    ASSERT_TRUE(App::readSettings());
     EXPECT_EQ(State::controllerInputRow, -1);
-    EXPECT_TRUE(State::settingsLines[0].empty());
-    ASSERT_TRUE(App::readWriteSettings("W"));
+    EXPECT_TRUE(App::settingsLines()[0].empty());
+    ASSERT_TRUE(App::writeSettings());
     auto lines = splitLines(readAll(path));
     ASSERT_EQ(lines.size(), 56u);
     EXPECT_EQ(lines[0], "");
@@ -92,17 +92,17 @@ TEST_F(Settings, FilesOfEveryLengthReadLineByLine) {
         SCOPED_TRACE(std::to_string(c.lines) + " lines, eol " + std::to_string(std::string(c.eol).size()));
         State::reset();
         writeAll(path, numberedFile(c.lines, c.eol));
-        App::readWriteSettings("R");
-        EXPECT_EQ(State::settingsLines[0], "T1");
+        App::readSettings();
+        EXPECT_EQ(App::settingsLines()[0], "T1");
         for (int k : {3, 14, 15, 46, 47, 51, 52, 56}) expectLine(k, c.lines);
         EXPECT_TRUE(App::settingsNotice.empty());
-        ASSERT_TRUE(App::readWriteSettings("W"));
+        ASSERT_TRUE(App::writeSettings());
         EXPECT_EQ(splitLines(readAll(path)).size(), 56u);
     }
     // The line table holds at most 101 lines; the parser reads no further.
     State::reset();
     App::parseSettings(numberedFile(150));
-    EXPECT_EQ(State::settingsLines[100], "101");
+    EXPECT_EQ(App::settingsLines()[100], "101");
 }
 
 // A settings file is read only when it could be the beginning of one the
@@ -158,8 +158,10 @@ TEST_F(Settings, FilesNotOfTheShapeTheProgramWritesAreKeptAside) {
         App::settingsNotice.clear();
         writeAll(path, c.bytes);
         State::reset();
+        App::reset();
+        ASSERT_TRUE(App::setPreferencesFolder(dir));
         State::controllerInputRow = -1;  // what the program held before reading
-        ASSERT_TRUE(App::readWriteSettings("R"));
+        ASSERT_TRUE(App::readSettings());
         const std::string read = App::buildSettings();
         if (c.keptAside) {
             EXPECT_EQ(App::settingsNotice,
@@ -167,7 +169,7 @@ TEST_F(Settings, FilesNotOfTheShapeTheProgramWritesAreKeptAside) {
             EXPECT_TRUE(readAll(path + ".bad") == c.bytes);
             EXPECT_FALSE(std::filesystem::exists(path));
             EXPECT_EQ(State::controllerInputRow, -1);
-            EXPECT_EQ(State::settingsLines[0], "");
+            EXPECT_EQ(App::settingsLines()[0], "");
             EXPECT_EQ(State::categoryLabels[0], "");
         } else {
             EXPECT_EQ(App::settingsNotice, "");
@@ -178,7 +180,7 @@ TEST_F(Settings, FilesNotOfTheShapeTheProgramWritesAreKeptAside) {
             EXPECT_EQ(read, App::buildSettings());
         }
         // Quit writes a file of the program's shape; the copy stays.
-        ASSERT_TRUE(App::readWriteSettings("W"));
+        ASSERT_TRUE(App::writeSettings());
         EXPECT_EQ(splitLines(readAll(path)).size(), 56u);
         EXPECT_TRUE(App::hasSettingsShape(readAll(path)));
         if (c.keptAside) {
@@ -189,12 +191,12 @@ TEST_F(Settings, FilesNotOfTheShapeTheProgramWritesAreKeptAside) {
 
 // Whatever the texts hold, what the program writes reads back whole.
 TEST_F(Settings, WhatTheProgramWritesHasTheShapeItReads) {
-    State::settingsLines[0] = std::string("reserved\0\x7f\x1b", 11);
+    App::parseSettings(std::string("reserved\0\x7f\x1b", 11));  // line 1 as a file gives it
     State::categoryLabels[0] = std::string(App::kLongestSettingsLine + 10, 'x');
     State::categoryLabels[1] = "\x01\x02\ttab";
     State::templateFilePaths[9] = "/tmp/\x1f.kcf";
     State::unitInputRow = INT32_MIN;
-    State::saveTemplatesOnExit = INT32_MAX;
+    App::setPreference(App::Preference::SaveTemplatesOnExit, INT32_MAX);
     const std::string written = App::buildSettings();
     EXPECT_TRUE(App::hasSettingsShape(written));
     const auto lines = splitLines(written);
@@ -207,10 +209,10 @@ TEST_F(Settings, WhatTheProgramWritesHasTheShapeItReads) {
 
 TEST_F(Settings, EmptyFileGivesOneEmptyLine) {
     writeAll(path, "");
-    State::receiveAtStartup = 7;
-    App::readWriteSettings("R");
-    EXPECT_EQ(State::receiveAtStartup, 0);  // absent lines read as 0
-    EXPECT_EQ(State::settingsLines[0], "");
+    App::setPreference(App::Preference::ReceiveAtStartup, 7);
+    App::readSettings();
+    EXPECT_EQ(App::preference(App::Preference::ReceiveAtStartup), 0);  // absent lines read as 0
+    EXPECT_EQ(App::settingsLines()[0], "");
 }
 
 TEST_F(Settings, NumberLines) {
@@ -228,23 +230,21 @@ TEST_F(Settings, NumberLines) {
 }
 
 TEST_F(Settings, RoundTripOfFiftySixLines) {
-    State::settingsLines[0] = "first reserved";
-    State::settingsLines[1] = "second reserved";
+    App::parseSettings("first reserved\nsecond reserved\n\n\n\n4\n");  // lines 1, 2 and the spare number 6
     State::unitInputRow = -1;
     State::unitOutputRow = 2;
     State::controllerInputRow = -1;
-    State::spareSetting = 4;
     State::receiveInterval = 25;
     State::transmitInterval4 = -9;
     for (int c = 0; c < 32; ++c) State::categoryLabels[c] = "Cat " + std::to_string(c);
     State::categoryLabels[3] = "  spaced  ";
     const int kinds[] = {0, 1, 2, 3, 9, 4};
     for (int k : kinds) State::templateFilePaths[k] = "/home/u/kind" + std::to_string(k) + ".tpl";
-    State::receiveAtStartup = 1;
-    State::delayBugFix = 0;
-    State::saveLibraryOnExit = 1;
-    State::saveTemplatesOnExit = 1;
-    ASSERT_TRUE(App::readWriteSettings("W"));
+    App::setPreference(App::Preference::ReceiveAtStartup, 1);
+    App::setPreference(App::Preference::DelayBugFix, 0);
+    App::setPreference(App::Preference::SaveLibraryOnExit, 1);
+    App::setPreference(App::Preference::SaveTemplatesOnExit, 1);
+    ASSERT_TRUE(App::writeSettings());
 
     const std::string written = readAll(path);
     auto lines = splitLines(written);
@@ -254,9 +254,9 @@ TEST_F(Settings, RoundTripOfFiftySixLines) {
     EXPECT_EQ(lines[17], "  spaced  ");
 
     State::reset();
-    ASSERT_TRUE(App::readWriteSettings("R"));
-    EXPECT_EQ(State::settingsLines[0], "first reserved");
-    EXPECT_EQ(State::settingsLines[1], "second reserved");
+    ASSERT_TRUE(App::readSettings());
+    EXPECT_EQ(App::settingsLines()[0], "first reserved");
+    EXPECT_EQ(App::settingsLines()[1], "second reserved");
     EXPECT_EQ(State::unitInputRow, -1);
     EXPECT_EQ(State::unitOutputRow, 2);
     EXPECT_EQ(State::controllerInputRow, -1);
@@ -266,58 +266,60 @@ TEST_F(Settings, RoundTripOfFiftySixLines) {
     EXPECT_EQ(State::categoryLabels[31], "Cat 31");
     EXPECT_EQ(State::templateFilePaths[9], "/home/u/kind9.tpl");
     EXPECT_EQ(State::templateFilePaths[4], "/home/u/kind4.tpl");
-    EXPECT_EQ(State::saveTemplatesOnExit, 1);
-    ASSERT_TRUE(App::readWriteSettings("W"));
+    EXPECT_EQ(App::preference(App::Preference::SaveTemplatesOnExit), 1);
+    ASSERT_TRUE(App::writeSettings());
     EXPECT_EQ(readAll(path), written);
 }
 
 TEST_F(Settings, LineBreaksInsideTextsCannotShiftLaterLines) {
     State::categoryLabels[0] = "Rock\r\nand\nRoll\r";
     State::templateFilePaths[0] = "/tmp/a\nb.kcf";
-    State::saveTemplatesOnExit = 1;
-    ASSERT_TRUE(App::readWriteSettings("W"));
+    App::setPreference(App::Preference::SaveTemplatesOnExit, 1);
+    ASSERT_TRUE(App::writeSettings());
     EXPECT_EQ(splitLines(readAll(path)).size(), 56u);
     State::reset();
-    App::readWriteSettings("R");
+    App::readSettings();
     EXPECT_EQ(State::categoryLabels[0], "Rock  and Roll ");
     EXPECT_EQ(State::templateFilePaths[0], "/tmp/a b.kcf");
-    EXPECT_EQ(State::saveTemplatesOnExit, 1);
+    EXPECT_EQ(App::preference(App::Preference::SaveTemplatesOnExit), 1);
 }
 
-TEST_F(Settings, OtherModesAndNoFolderDoNothing) {
-    App::readWriteSettings("X");
-    EXPECT_TRUE(coretest::listFolder(dir).empty());
+TEST_F(Settings, WithoutAFolderNothingIsReadOrWritten) {
+    writeAll(path, numberedFile(56));
     App::preferencesPath.clear();
-    EXPECT_FALSE(App::readWriteSettings("W"));
+    EXPECT_TRUE(App::readSettings());
+    EXPECT_EQ(App::settingsLines()[0], "");
+    std::filesystem::remove(path);
+    EXPECT_FALSE(App::writeSettings());
     EXPECT_TRUE(coretest::listFolder(dir).empty());
 }
 
 TEST_F(Settings, UnreadableFileIsKeptAsideNotOverwritten) {
     std::filesystem::create_directory(path);  // exists, but is no readable file
-    ASSERT_TRUE(App::readWriteSettings("R"));
+    ASSERT_TRUE(App::readSettings());
     EXPECT_NE(App::settingsNotice.find("kcubed.ini.bad"), std::string::npos);
     EXPECT_TRUE(std::filesystem::is_directory(path + ".bad"));
-    ASSERT_TRUE(App::readWriteSettings("W"));
+    ASSERT_TRUE(App::writeSettings());
     EXPECT_EQ(splitLines(readAll(path)).size(), 56u);
 }
 
 TEST_F(Settings, ASecondUnreadableFileNeverReplacesTheFirstCopy) {
     std::filesystem::create_directories(path + "/first");
-    ASSERT_TRUE(App::readWriteSettings("R"));
+    ASSERT_TRUE(App::readSettings());
     const std::string first = App::settingsNotice;
-    ASSERT_TRUE(App::readWriteSettings("W"));
+    ASSERT_TRUE(App::writeSettings());
     std::filesystem::remove(path);
     std::filesystem::create_directories(path + "/second");
     App::reset();
     ASSERT_TRUE(App::setPreferencesFolder(dir));
-    ASSERT_TRUE(App::readWriteSettings("R"));
+    ASSERT_TRUE(App::readSettings());
     const std::string second = App::settingsNotice;
 
     EXPECT_NE(first.find(path + ".bad."), std::string::npos) << first;  // the name ends the sentence
     EXPECT_NE(second.find(path + ".bad.1."), std::string::npos) << second;
     EXPECT_TRUE(std::filesystem::is_directory(path + ".bad/first"));
     EXPECT_TRUE(std::filesystem::is_directory(path + ".bad.1/second"));
-    ASSERT_TRUE(App::readWriteSettings("W"));
+    ASSERT_TRUE(App::writeSettings());
     EXPECT_EQ(splitLines(readAll(path)).size(), 56u);
 }
 
@@ -327,9 +329,9 @@ TEST_F(Settings, UnreadableFileThatCannotBeMovedAsideIsNotSavedOver) {
     writeAll(path, "kept");
     std::filesystem::resize_file(path, Files::kMaxFileSize + 1);
     coretest::takeEveryAsideName(path);
-    ASSERT_TRUE(App::readWriteSettings("R"));
+    ASSERT_TRUE(App::readSettings());
     EXPECT_NE(App::settingsNotice.find("will not be saved over"), std::string::npos);
-    EXPECT_FALSE(App::readWriteSettings("W"));
+    EXPECT_FALSE(App::writeSettings());
     EXPECT_EQ(std::filesystem::file_size(path), Files::kMaxFileSize + 1);
     std::ifstream in(path, std::ios::binary);
     char head[4] = {};

@@ -147,10 +147,10 @@ TEST_F(PreferencesWindowTest, LayoutShowsThreeBoxesAndOk) {
 }
 
 TEST_F(PreferencesWindowTest, BoxesShowTheStoredValuesOnlyOneCountsAsTicked) {
-    State::receiveAtStartup = 1;
-    State::delayBugFix = 1;
-    State::saveLibraryOnExit = 2;  // only an edited settings file holds this
-    State::saveTemplatesOnExit = 0;
+    App::setPreference(App::Preference::ReceiveAtStartup, 1);
+    App::setPreference(App::Preference::DelayBugFix, 1);
+    App::setPreference(App::Preference::SaveLibraryOnExit, 2);  // only an edited settings file holds this
+    App::setPreference(App::Preference::SaveTemplatesOnExit, 0);
     PreferencesWindow* w = PreferencesWindow::get();
     w->show();
     EXPECT_TRUE(w->CheckBox1->isChecked());
@@ -158,43 +158,43 @@ TEST_F(PreferencesWindowTest, BoxesShowTheStoredValuesOnlyOneCountsAsTicked) {
     EXPECT_FALSE(w->CheckBox3->isChecked());
     EXPECT_FALSE(w->CheckBox4->isChecked());
     // Showing stores nothing.
-    EXPECT_EQ(State::saveLibraryOnExit, 2);
+    EXPECT_EQ(App::preference(App::Preference::SaveLibraryOnExit), 2);
     // The next click on the odd value stores 1.
     QTest::mouseClick(w->CheckBox3, Qt::LeftButton);
-    EXPECT_EQ(State::saveLibraryOnExit, 1);
+    EXPECT_EQ(App::preference(App::Preference::SaveLibraryOnExit), 1);
     w->close();
 }
 
 TEST_F(PreferencesWindowTest, EachTickIsStoredAtOnceAndKeptWhateverClosesTheWindow) {
-    struct Case { QCheckBox* PreferencesWindow::*box; int32_t* value; };
-    const Case cases[] = {{&PreferencesWindow::CheckBox1, &State::receiveAtStartup},
-                          {&PreferencesWindow::CheckBox3, &State::saveLibraryOnExit},
-                          {&PreferencesWindow::CheckBox4, &State::saveTemplatesOnExit}};
+    struct Case { QCheckBox* PreferencesWindow::*box; App::Preference preference; };
+    const Case cases[] = {{&PreferencesWindow::CheckBox1, App::Preference::ReceiveAtStartup},
+                          {&PreferencesWindow::CheckBox3, App::Preference::SaveLibraryOnExit},
+                          {&PreferencesWindow::CheckBox4, App::Preference::SaveTemplatesOnExit}};
     for (const Case& c : cases) {
         // Ticked, then closed by the close box.
         PreferencesWindow* w = PreferencesWindow::get();
         w->show();
         QTest::mouseClick(w->*c.box, Qt::LeftButton);
-        EXPECT_EQ(*c.value, 1);
+        EXPECT_EQ(App::preference(c.preference), 1);
         w->close();
         processDeletes();
-        EXPECT_EQ(*c.value, 1);
+        EXPECT_EQ(App::preference(c.preference), 1);
 
         // Reopened: shows the stored tick; unticked and closed by OK.
         w = PreferencesWindow::get();
         w->show();
         EXPECT_TRUE((w->*c.box)->isChecked());
         QTest::mouseClick(w->*c.box, Qt::LeftButton);
-        EXPECT_EQ(*c.value, 0);
+        EXPECT_EQ(App::preference(c.preference), 0);
         QTest::mouseClick(w->PushButton1, Qt::LeftButton);
         processDeletes();
-        EXPECT_EQ(*c.value, 0);
+        EXPECT_EQ(App::preference(c.preference), 0);
     }
-    EXPECT_EQ(State::delayBugFix, 0);  // no other value moved
+    EXPECT_EQ(App::preference(App::Preference::DelayBugFix), 0);  // no other value moved
 }
 
 TEST_F(PreferencesWindowTest, ModalShowReturnsWhenOkCloses) {
-    State::saveTemplatesOnExit = 1;
+    App::setPreference(App::Preference::SaveTemplatesOnExit, 1);
     whenModalUp([](QWidget* w) {
         auto* pref = qobject_cast<PreferencesWindow*>(w);
         ASSERT_NE(pref, nullptr);
@@ -203,7 +203,7 @@ TEST_F(PreferencesWindowTest, ModalShowReturnsWhenOkCloses) {
         QTest::mouseClick(pref->PushButton1, Qt::LeftButton);
     });
     PreferencesWindow::get()->exec();
-    EXPECT_EQ(State::saveTemplatesOnExit, 0);
+    EXPECT_EQ(App::preference(App::Preference::SaveTemplatesOnExit), 0);
 }
 
 TEST(Splash, TicksCountOneTwoSevenEightNineAndHandOverAtTheFifth) {

@@ -69,7 +69,7 @@ TEST_F(SlowFileSystem, ASoundFileIsRead) {
 
     ASSERT_TRUE(App::setPreferencesFolder(dir));
     coretest::writeAll(dir + "kcubed.ini", "\n\n5\n");
-    ASSERT_TRUE(App::readWriteSettings("R"));
+    ASSERT_TRUE(App::readSettings());
     EXPECT_EQ(State::unitInputRow, 5);
     EXPECT_EQ(App::settingsNotice, "");
     EXPECT_TRUE(std::filesystem::exists(dir + "kcubed.ini"));

@@ -303,7 +303,7 @@ protected:
     void SetUp() override {
         TemplateFileTest::SetUp();
         ASSERT_TRUE(App::setPreferencesFolder(dir));
-        State::saveTemplatesOnExit = 1;
+        App::setPreference(App::Preference::SaveTemplatesOnExit, 1);
     }
     // A new run of the program: the store empty, nothing opened yet.
     void newRun() {
@@ -339,7 +339,7 @@ TEST_F(AutoFiles, NothingIsWrittenWithoutThePreferenceOrWithoutTheOpening) {
     EXPECT_TRUE(saveAutomaticTemplates(3));  // never opened in this run
     loadAutomaticTemplates(3);
     fill(3, {"a"});
-    State::saveTemplatesOnExit = 0;
+    App::setPreference(App::Preference::SaveTemplatesOnExit, 0);
     EXPECT_TRUE(saveAutomaticTemplates(3));
     EXPECT_TRUE(listFolder(dir).empty());
 }

@@ -577,7 +577,7 @@ TEST_F(KnobWindows, AtQuitOnlyTheWindowsThatExistWriteTheirFilesWhenAsked) {
         SCOPED_TRACE(save);
         fresh();
         coretest::writeAll(folder + "kcubrev.dat", "left alone");
-        State::saveTemplatesOnExit = save;
+        App::setPreference(App::Preference::SaveTemplatesOnExit, save);
         for (int32_t kind : {2, 3}) {
             shown(kind);
             onMain(0, 3);

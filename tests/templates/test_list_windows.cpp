@@ -530,7 +530,7 @@ TEST_F(ListWindows, BesideTheDrumBeatWindowItsOwnShortcutsAct) {
 TEST_F(ListWindows, AtQuitTheWindowsCloseAndWriteNothing) {
     const std::string folder = coretest::scratch();
     App::preferencesPath = folder;
-    State::saveTemplatesOnExit = 1;
+    App::setPreference(App::Preference::SaveTemplatesOnExit, 1);
     QPointer<TemplateListWindow> d = withRows(9, {"One"});
     QPointer<TemplateListWindow> s = withRows(1, {"Two"});
     App::closeAllAndQuit();
