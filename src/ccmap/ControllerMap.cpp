@@ -6,7 +6,6 @@
 #include "core/AtomicFile.h"
 #include "core/Files.h"
 #include "core/State.h"
-#include "core/Templates.h"
 #include "core/Views.h"
 #include "protocol/ParameterChange.h"
 #include "protocol/UnitCodes.h"
@@ -29,8 +28,6 @@ namespace {
 // (so the user is told once) nor saved over.
 bool g_defaultSaveBlocked = false;
 
-constexpr int32_t kDialogLoad = 90;
-constexpr int32_t kDialogSave = 91;
 // A chosen path must be longer than this to be used.
 constexpr std::size_t kMinPathLen = 4;
 
@@ -169,10 +166,8 @@ bool loadMapFile(const std::string& path) {
 }
 
 void loadMapFileAs() {
-    Files::prepareFileDialog(kDialogLoad, "");
-    if (!Files::showFileDialog(1)) return;
-    const std::string path = Templates::dialogFileName;
-    if (path.size() > kMinPathLen) loadMapFile(path);
+    const Files::DialogChoice chosen = Files::showFileDialog(Files::FileDialog::LoadControllerMap);
+    if (chosen && chosen.path.size() > kMinPathLen) loadMapFile(chosen.path);
 }
 
 bool saveMapFile(const std::string& path) {
@@ -181,10 +176,8 @@ bool saveMapFile(const std::string& path) {
 }
 
 void saveMapFileAs() {
-    Files::prepareFileDialog(kDialogSave, "");
-    if (!Files::showFileDialog(2)) return;
-    const std::string path = Templates::dialogFileName;
-    if (path.size() > kMinPathLen) writeMap(path, AtomicFile::saveFile);
+    const Files::DialogChoice chosen = Files::showFileDialog(Files::FileDialog::SaveControllerMap);
+    if (chosen && chosen.path.size() > kMinPathLen) writeMap(chosen.path, AtomicFile::saveFile);
 }
 
 void runFileCommand(int32_t command) {

@@ -68,13 +68,13 @@ std::optional<std::string> readWholeFile(const std::string& path);
 // map is refused with a message and changes nothing. The default map's path
 // loads as LoadDefaultMap does.
 bool loadMapFile(const std::string& path);
-// Open dialog (prepared with dialog code 90), then loadMapFile of the chosen file.
+// Open dialog (Files::FileDialog::LoadControllerMap), then loadMapFile of the chosen file.
 void loadMapFileAs();
 // Writes the map file at path; a failure shows "File not saved: " and the
 // path on the status line (on standard error while the program quits), and
 // the old file stays. The default map's path saves as SaveDefaultMap does.
 bool saveMapFile(const std::string& path);
-// Save dialog (prepared with dialog code 91, which adds ".ccm"), then the map
+// Save dialog (Files::FileDialog::SaveControllerMap, which adds ".ccm"), then the map
 // file at the chosen path.
 void saveMapFileAs();
 // The mapping window's File menu: 0 "Load CC Map", 1 "Save CC Map", 2 "New CC

@@ -1,6 +1,5 @@
 #include "core/Files.h"
 
-#include "core/Templates.h"
 #include "core/Views.h"
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -107,27 +107,35 @@ std::optional<std::string> keepAside(const std::string& path) {
 
 namespace {
 
-const DialogCode kCodes[] = {
-    {13, ".kcx", "application/kuvocube kcx", "Load Kuvo Cube Data"},
-    {14, ".kcx", "application/kuvocube kcx", "Save Kuvo Cube Data"},
-    {5, ".kcl", "application/kuvocube kcl", "Load Kuvo Cube Library"},
-    {6, ".kcl", "application/kuvocube kcl", "Save Kuvo Cube Library"},
-    {100, ".kcf", "application/kuvocube kcf", "Load Effect Templates"},
-    {200, ".kcf", "application/kuvocube kcf", "Save Effect Templates"},
-    {101, ".tp5", "application/kuvocube tp5", "Load Drum Beat Templates"},
-    {201, ".tp5", "application/kuvocube tp5", "Save Drum Beat Templates"},
-    {102, ".kca", "application/kuvocube kca", "Load Amp Templates"},
-    {202, ".kca", "application/kuvocube kca", "Save Amp Templates"},
-    {103, ".kcd", "application/kuvocube kcd", "Load Delay Templates"},
-    {203, ".kcd", "application/kuvocube kcd", "Save Delay Templates"},
-    {104, ".kcr", "application/kuvocube kcr", "Load Reverb Templates"},
-    {204, ".kcr", "application/kuvocube kcr", "Save ReverbTemplates"},
-    {109, ".tp4", "application/kuvocube tp4", "Load Filter Seq Templates"},
-    {209, ".tp4", "application/kuvocube tp4", "Save Filter Seq Templates"},
-    {15, ".syx", "application/kuvocube syx", "Load Sysex File"},
-    {90, ".ccm", "application/kuvocube ccm", "Load Control Map Template"},
-    {91, ".ccm", "application/kuvocube ccm", "Save Control Map Template"},
+// One row per dialog, in the order of FileDialog.
+constexpr DialogRow kDialogs[] = {
+    {FileDialog::LoadData, DialogMode::Open, ".kcx", "application/kuvocube kcx", "Load Kuvo Cube Data"},
+    {FileDialog::SaveData, DialogMode::Save, ".kcx", "application/kuvocube kcx", "Save Kuvo Cube Data"},
+    {FileDialog::LoadLibrary, DialogMode::Open, ".kcl", "application/kuvocube kcl", "Load Kuvo Cube Library"},
+    {FileDialog::SaveLibrary, DialogMode::Save, ".kcl", "application/kuvocube kcl", "Save Kuvo Cube Library"},
+    {FileDialog::LoadEffectTemplates, DialogMode::Open, ".kcf", "application/kuvocube kcf", "Load Effect Templates"},
+    {FileDialog::SaveEffectTemplates, DialogMode::Save, ".kcf", "application/kuvocube kcf", "Save Effect Templates"},
+    {FileDialog::LoadDrumBeatTemplates, DialogMode::Open, ".tp5", "application/kuvocube tp5", "Load Drum Beat Templates"},
+    {FileDialog::SaveDrumBeatTemplates, DialogMode::Save, ".tp5", "application/kuvocube tp5", "Save Drum Beat Templates"},
+    {FileDialog::LoadAmpTemplates, DialogMode::Open, ".kca", "application/kuvocube kca", "Load Amp Templates"},
+    {FileDialog::SaveAmpTemplates, DialogMode::Save, ".kca", "application/kuvocube kca", "Save Amp Templates"},
+    {FileDialog::LoadDelayTemplates, DialogMode::Open, ".kcd", "application/kuvocube kcd", "Load Delay Templates"},
+    {FileDialog::SaveDelayTemplates, DialogMode::Save, ".kcd", "application/kuvocube kcd", "Save Delay Templates"},
+    {FileDialog::LoadReverbTemplates, DialogMode::Open, ".kcr", "application/kuvocube kcr", "Load Reverb Templates"},
+    {FileDialog::SaveReverbTemplates, DialogMode::Save, ".kcr", "application/kuvocube kcr", "Save ReverbTemplates"},
+    {FileDialog::LoadFilterStepTemplates, DialogMode::Open, ".tp4", "application/kuvocube tp4", "Load Filter Seq Templates"},
+    {FileDialog::SaveFilterStepTemplates, DialogMode::Save, ".tp4", "application/kuvocube tp4", "Save Filter Seq Templates"},
+    {FileDialog::LoadSysex, DialogMode::Open, ".syx", "application/kuvocube syx", "Load Sysex File"},
+    {FileDialog::LoadControllerMap, DialogMode::Open, ".ccm", "application/kuvocube ccm", "Load Control Map Template"},
+    {FileDialog::SaveControllerMap, DialogMode::Save, ".ccm", "application/kuvocube ccm", "Save Control Map Template"},
 };
+
+constexpr bool rowsInDialogOrder() {
+    for (std::size_t i = 0; i < std::size(kDialogs); ++i)
+        if (static_cast<std::size_t>(kDialogs[i].dialog) != i) return false;
+    return std::size(kDialogs) == static_cast<std::size_t>(FileDialog::SaveControllerMap) + 1;
+}
+static_assert(rowsInDialogOrder(), "one row per FileDialog, in its order");
 
 FileDialogs* g_dialogs = nullptr;
 
@@ -142,57 +150,41 @@ std::string lastFourLower(const std::string& path) {
 FileDialogs* FileDialogs::get() { return g_dialogs; }
 void FileDialogs::set(FileDialogs* dialogs) { g_dialogs = dialogs; }
 
-const DialogCode* findDialogCode(int32_t code) {
-    for (const auto& row : kCodes)
-        if (row.code == code) return &row;
-    return nullptr;
-}
+const DialogRow& dialogRow(FileDialog dialog) { return kDialogs[static_cast<std::size_t>(dialog)]; }
 
-void prepareFileDialog(int32_t code, const std::string& name) {
-    using namespace Templates;
-    if (const DialogCode* row = findDialogCode(code)) {
-        dialogExtension = row->extension;
-        dialogFilter = row->filter;
-        dialogTitle = row->title;
-    }
-    dialogFileName = name;
-}
-
-bool showFileDialog(int32_t mode) {
-    using namespace Templates;
+DialogChoice showFileDialog(FileDialog dialog) {
+    const DialogRow& row = dialogRow(dialog);
     FileDialogs* dialogs = FileDialogs::get();
-    if (mode == 2) {
+    if (row.mode == DialogMode::Save) {
         std::optional<std::string> chosen;
-        if (dialogs) chosen = dialogs->askSave(dialogTitle, dialogFilter, dialogExtension);
+        if (dialogs) chosen = dialogs->askSave(row.title, row.filter, row.extension);
         if (!chosen) {
             StatusView::get()->setStatus("File not saved");
-            return false;
+            return {};
         }
         std::string path = *chosen;
-        if (lastFourLower(path) != dialogExtension) {
-            path += dialogExtension;
+        if (lastFourLower(path) != row.extension) {
+            path += row.extension;
             // The dialog asked about the name as typed; a different existing
             // file is only replaced when the user says so.
             std::error_code ec;
             if (fs::exists(path, ec) && !dialogs->confirmReplace(path)) {
                 StatusView::get()->setStatus("File not saved");
-                return false;
+                return {};
             }
         }
-        dialogFileName = path;
-        StatusView::get()->setStatus(dialogFileName);
-        return true;
+        StatusView::get()->setStatus(path);
+        return {DialogOutcome::Accepted, path};
     }
     std::optional<std::string> chosen;
-    if (dialogs) chosen = dialogs->askOpen(dialogTitle, dialogFilter, dialogExtension);
+    if (dialogs) chosen = dialogs->askOpen(row.title, row.filter, row.extension);
     if (!chosen) {
         StatusView::get()->setStatus("File not loaded");
-        return false;
+        return {};
     }
-    dialogFileName = *chosen;
-    if (lastFourLower(dialogFileName) != dialogExtension) return false;
-    StatusView::get()->setStatus(dialogFileName);
-    return true;
+    if (lastFourLower(*chosen) != row.extension) return {DialogOutcome::Refused, *chosen};
+    StatusView::get()->setStatus(*chosen);
+    return {DialogOutcome::Accepted, *chosen};
 }
 
 }  // namespace Files

@@ -1,8 +1,8 @@
 // Files; its Qt dialogs are in core/FilesQt.h.
 // Whole-file reading and the open and save dialogs of every file command. A
-// file command calls prepareFileDialog with its dialog code, then showFileDialog, and
-// on true takes the chosen path from Templates::dialogFileName
-// (core/Templates.h). The atomic file writes are AtomicFile's (core/AtomicFile.h).
+// file command calls showFileDialog with its dialog and, when the choice is
+// accepted, uses the path it gives. The atomic file writes are AtomicFile's
+// (core/AtomicFile.h).
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -46,23 +46,60 @@ struct ReadableFile {
 std::optional<std::string> keepAside(const std::string& path);
 constexpr int kKeepAsideNames = 1000;
 
-// One row of the dialog-code table.
-struct DialogCode {
-    int32_t code;
-    const char* extension;     // ".kcx"
-    const char* filter;  // document-type name
+// The file dialogs of the file commands.
+enum class FileDialog {
+    LoadData,  // user data files (.kcx)
+    SaveData,
+    LoadLibrary,  // library files (.kcl)
+    SaveLibrary,
+    LoadEffectTemplates,  // template files of each kind
+    SaveEffectTemplates,
+    LoadDrumBeatTemplates,
+    SaveDrumBeatTemplates,
+    LoadAmpTemplates,
+    SaveAmpTemplates,
+    LoadDelayTemplates,
+    SaveDelayTemplates,
+    LoadReverbTemplates,
+    SaveReverbTemplates,
+    LoadFilterStepTemplates,
+    SaveFilterStepTemplates,
+    LoadSysex,  // SysEx files (.syx)
+    LoadControllerMap,  // controller map files (.ccm)
+    SaveControllerMap,
+};
+
+// Whether a dialog opens a file or saves one.
+enum class DialogMode { Open, Save };
+
+// What a dialog shows and accepts.
+struct DialogRow {
+    FileDialog dialog;
+    DialogMode mode;
+    const char* extension;  // ".kcx"
+    const char* filter;     // document-type name
     const char* title;
 };
-// The row of a code, or nullptr for a code the table does not know.
-const DialogCode* findDialogCode(int32_t code);
+const DialogRow& dialogRow(FileDialog dialog);
 
-// Prepares the next dialog: extension, filter and title from the code's row
-// (an unknown code keeps the previous ones), and name into dialogFileName.
-void prepareFileDialog(int32_t code, const std::string& name);
+// What the user did with a dialog.
+enum class DialogOutcome {
+    Accepted,   // a file was chosen and taken
+    Cancelled,  // nothing was chosen, or a save would have replaced a file unasked
+    Refused,    // an open dialog's file does not end in the dialog's extension
+};
+struct DialogChoice {
+    DialogOutcome outcome = DialogOutcome::Cancelled;
+    // Accepted: the path to use, a save's ending in the dialog's extension.
+    // Refused: the file chosen. Cancelled: empty.
+    std::string path;
+    explicit operator bool() const { return outcome == DialogOutcome::Accepted; }
+};
 
-// Shows the save dialog for mode 2, the open dialog otherwise. True when a
-// file was chosen and accepted; its path is then in dialogFileName.
-bool showFileDialog(int32_t mode);
+// Shows the dialog (the save dialog for a saving one, else the open dialog)
+// and says what was chosen. The status line shows an accepted path, "File
+// not loaded" or "File not saved" for a cancel, and nothing for a refused file.
+DialogChoice showFileDialog(FileDialog dialog);
 
 // What showFileDialog asks of the platform. The program installs the Qt dialogs;
 // tests install a fake. With none installed every dialog is cancelled.

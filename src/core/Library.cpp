@@ -5,7 +5,6 @@
 #include "core/Files.h"
 #include "core/SectionFiles.h"
 #include "core/State.h"
-#include "core/Templates.h"
 #include "core/Views.h"
 
 #include <algorithm>
@@ -203,13 +202,12 @@ bool saveLibraryTo(const std::string& path) {
 }
 
 bool saveLibraryAs() {
-    if (!Files::showFileDialog(2)) return false;
-    return saveLibraryTo(Templates::dialogFileName);
+    const Files::DialogChoice chosen = Files::showFileDialog(Files::FileDialog::SaveLibrary);
+    return chosen && saveLibraryTo(chosen.path);
 }
 
 bool saveLibrary() {
     if (!checkNotEmpty()) return false;
-    Files::prepareFileDialog(6, "");
     return saveLibraryAs();
 }
 
@@ -283,7 +281,7 @@ bool loadLibraryFile(const std::string& path) {
 }
 
 void openLibraryFile() {
-    if (Files::showFileDialog(1)) loadLibraryFile(Templates::dialogFileName);
+    if (const Files::DialogChoice chosen = Files::showFileDialog(Files::FileDialog::LoadLibrary)) loadLibraryFile(chosen.path);
 }
 
 bool readAutomaticLibraryText(const std::string& text) {

@@ -87,7 +87,7 @@ std::string automaticLibraryPath();
 // Writes the whole library to path (replacing any file there). A failed write
 // says "File not saved: " + path on the status line and gives false.
 bool saveLibraryTo(const std::string& path);
-// The save dialog (prepared by the caller with dialog code 6), then
+// The save dialog for a library file (Files::FileDialog::SaveLibrary), then
 // saveLibraryTo. True when the library was written.
 bool saveLibraryAs();
 // The library save command: nothing when the library is empty (the user is
@@ -115,7 +115,7 @@ constexpr std::size_t kLibraryReadPiece = 128 * 1024;
 // of presets read, and records that found no place (category above 31, or a
 // full category) are told in one message.
 bool loadLibraryFile(const std::string& path);
-// The open dialog (prepared by the caller with dialog code 5), then
+// The open dialog for a library file (Files::FileDialog::LoadLibrary), then
 // loadLibraryFile.
 void openLibraryFile();
 

@@ -6,7 +6,6 @@
 #include "core/Files.h"
 #include "core/Library.h"
 #include "core/State.h"
-#include "core/Templates.h"
 #include "core/Views.h"
 
 #include <algorithm>
@@ -279,11 +278,11 @@ bool writeDataFile(const std::string& path) {
 }
 
 void saveDataFileAs() {
-    if (Files::showFileDialog(2)) writeDataFile(Templates::dialogFileName);
+    if (const Files::DialogChoice chosen = Files::showFileDialog(Files::FileDialog::SaveData)) writeDataFile(chosen.path);
 }
 
 void openDataFile() {
-    if (Files::showFileDialog(1)) loadDataFile(Templates::dialogFileName);
+    if (const Files::DialogChoice chosen = Files::showFileDialog(Files::FileDialog::LoadData)) loadDataFile(chosen.path);
 }
 
 bool loadDataFile(const std::string& path) {

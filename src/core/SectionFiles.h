@@ -76,9 +76,9 @@ bool saveAutomaticDataFile();
 // Writes a user data file (UPB, FPB, UPNB, FPNB, GLOB) at path; on failure
 // says so in the main window's status line and returns false.
 bool writeDataFile(const std::string& path);
-// Save dialog (prepared by the caller with dialog code 14), then writeDataFile.
+// Save dialog (Files::FileDialog::SaveData), then writeDataFile.
 void saveDataFileAs();
-// Open dialog (prepared by the caller with dialog code 13), then loadDataFile.
+// Open dialog (Files::FileDialog::LoadData), then loadDataFile.
 void openDataFile();
 // Loads the preset banks from a user data file and shows " Loaded: " + path.
 // A file that cannot be read or holds no usable preset section is refused

@@ -2,7 +2,6 @@
 //
 // The contextual commands act on the row the menu was opened on (the
 // window's popupRow), and only while the list shows the user bank.
-#include "core/Files.h"
 #include "core/SectionFiles.h"
 #include "core/State.h"
 #include "drumseq/DrumBeatWindow.h"
@@ -68,12 +67,10 @@ void pasteDrumBeat() {
 void showDrumBeatTemplates() { Templates::showTemplateWindow(1); }
 
 void loadUserDataFromDrumBeatWindow() {
-    Files::prepareFileDialog(13, "");
     SectionFiles::openDataFile();
 }
 
 void saveUserDataAsFromDrumBeatWindow() {
-    Files::prepareFileDialog(14, "");
     SectionFiles::saveDataFileAs();
 }
 

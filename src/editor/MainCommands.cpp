@@ -2,7 +2,6 @@
 #include "editor/MainCommands.h"
 
 #include "controls/Pictures.h"
-#include "core/Files.h"
 #include "core/PresetClipboard.h"
 #include "core/SectionFiles.h"
 #include "core/State.h"
@@ -131,12 +130,10 @@ void transmitUserDrumBeats() {
 // ---- Files and set-up ----
 
 void loadUserData() {
-    Files::prepareFileDialog(13, "");
     SectionFiles::openDataFile();
 }
 
 void saveUserDataAs() {
-    Files::prepareFileDialog(14, "");
     SectionFiles::saveDataFileAs();
 }
 

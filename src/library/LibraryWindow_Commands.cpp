@@ -10,7 +10,6 @@
 #include "library/LibraryWindow.h"
 
 #include "controls/ListBox.h"
-#include "core/Files.h"
 #include "core/Library.h"
 #include "core/PresetClipboard.h"
 #include "core/State.h"
@@ -280,7 +279,6 @@ bool LibraryWindow::_FileExit_Action() {
 
 bool LibraryWindow::_FileLoadLibraryFile_Action() {
     KeysSuspended keysOff;
-    Files::prepareFileDialog(5, "");
     Library::openLibraryFile();
     return false;
 }

@@ -5,7 +5,6 @@
 
 #include "controls/EditField.h"
 #include "controls/ListBox.h"
-#include "core/Files.h"
 #include "core/Library.h"
 #include "core/State.h"
 #include "editor/ComputerKeys.h"
@@ -188,7 +187,6 @@ void LibraryWindow::PushBB_Action(int32_t index) {
     KeysSuspended keysOff;
     switch (index) {
     case 5:
-        Files::prepareFileDialog(5, "");
         Library::openLibraryFile();
         break;
     case 6:

@@ -8,7 +8,6 @@
 #include "core/Library.h"
 #include "core/SectionFiles.h"
 #include "core/State.h"
-#include "core/Templates.h"
 #include "core/Views.h"
 
 #include <algorithm>
@@ -142,14 +141,13 @@ void loadTemplateFileAs(int32_t kind) {
         return;
     }
     std::string& remembered = State::templateFilePaths[static_cast<std::size_t>(kind)];
-    Files::prepareFileDialog(k->loadCode, remembered);
-    const std::string& chosen = dialogFileName;
-    if (Files::showFileDialog(1)) {
-        if (loadTemplateFile(kind, chosen)) remembered = chosen;
-        else StatusView::get()->setStatus("File not loaded: " + chosen);
-    } else if (chosen != remembered) {
+    const Files::DialogChoice chosen = Files::showFileDialog(k->loadDialog);
+    if (chosen) {
+        if (loadTemplateFile(kind, chosen.path)) remembered = chosen.path;
+        else StatusView::get()->setStatus("File not loaded: " + chosen.path);
+    } else if (chosen.outcome == Files::DialogOutcome::Refused && chosen.path != remembered) {
         // A file was chosen but refused for its extension.
-        StatusView::get()->setStatus("File not loaded: " + chosen);
+        StatusView::get()->setStatus("File not loaded: " + chosen.path);
     }
 }
 
@@ -162,11 +160,10 @@ void saveTemplateFileAs(int32_t kind) {
     }
     if (!holdsAnEntry(kind)) return;
     std::string& remembered = State::templateFilePaths[static_cast<std::size_t>(kind)];
-    Files::prepareFileDialog(k->saveCode, remembered);
-    if (!Files::showFileDialog(2)) return;
-    const std::string& chosen = dialogFileName;
-    if (saveTemplateFile(kind, chosen)) remembered = chosen;
-    else StatusView::get()->setStatus("File not saved: " + chosen);
+    const Files::DialogChoice chosen = Files::showFileDialog(k->saveDialog);
+    if (!chosen) return;
+    if (saveTemplateFile(kind, chosen.path)) remembered = chosen.path;
+    else StatusView::get()->setStatus("File not saved: " + chosen.path);
 }
 
 void loadAutomaticTemplates(int32_t kind) {

@@ -36,16 +36,24 @@ constexpr auto kStepParams = [] {
     return steps;
 }();
 
+using Files::FileDialog;
+
 constexpr int32_t lengthOf(std::span<const int32_t> params) { return static_cast<int32_t>(params.size()); }
 
 const TemplateKind kKinds[] = {
-    {0, kFxParams, lengthOf(kFxParams), "EffectTemplateWindow", "Effect Templates", "FTMP", "kcubfx.dat", 100, 200, ""},
-    {1, {}, static_cast<int32_t>(kDrumPackedLen), "DrumBeatTemplateWindow", "Drum Beat Templates", "", "", 101, 201,
+    {0, kFxParams, lengthOf(kFxParams), "EffectTemplateWindow", "Effect Templates", "FTMP", "kcubfx.dat",
+     FileDialog::LoadEffectTemplates, FileDialog::SaveEffectTemplates, ""},
+    {1, {}, static_cast<int32_t>(kDrumPackedLen), "DrumBeatTemplateWindow", "Drum Beat Templates", "", "",
+     FileDialog::LoadDrumBeatTemplates, FileDialog::SaveDrumBeatTemplates,
      "Drum Beat Templates are kept in memory only"},
-    {2, kAmpParams, lengthOf(kAmpParams), "AmpTemplateWindow", "Amp Templates", "ATMP", "kcubamp.dat", 102, 202, ""},
-    {3, kDelayParams, lengthOf(kDelayParams), "DelayTemplateWindow", "Delay Templates", "DTMP", "kcubdly.dat", 103, 203, ""},
-    {4, kReverbParams, lengthOf(kReverbParams), "ReverbTemplateWindow", "Reverb Templates", "RTMP", "kcubrev.dat", 104, 204, ""},
-    {9, kStepParams, lengthOf(kStepParams), "StepTemplateWindow", "Step Templates", "", "", 109, 209,
+    {2, kAmpParams, lengthOf(kAmpParams), "AmpTemplateWindow", "Amp Templates", "ATMP", "kcubamp.dat",
+     FileDialog::LoadAmpTemplates, FileDialog::SaveAmpTemplates, ""},
+    {3, kDelayParams, lengthOf(kDelayParams), "DelayTemplateWindow", "Delay Templates", "DTMP", "kcubdly.dat",
+     FileDialog::LoadDelayTemplates, FileDialog::SaveDelayTemplates, ""},
+    {4, kReverbParams, lengthOf(kReverbParams), "ReverbTemplateWindow", "Reverb Templates", "RTMP", "kcubrev.dat",
+     FileDialog::LoadReverbTemplates, FileDialog::SaveReverbTemplates, ""},
+    {9, kStepParams, lengthOf(kStepParams), "StepTemplateWindow", "Step Templates", "", "",
+     FileDialog::LoadFilterStepTemplates, FileDialog::SaveFilterStepTemplates,
      "Step Templates are kept in memory only"},
 };
 

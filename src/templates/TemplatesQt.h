@@ -1,5 +1,5 @@
 // Templates: the template store, building, applying and previewing templates,
-// and their files; the state of the file dialogs is in core/Templates.h.
+// and their files.
 //
 // The template store: per template kind an ordered list of up to 1001
 // entries in State::templateEntries (kind, row), the count in State::templateEntryCounts.
@@ -10,6 +10,8 @@
 // (templates/TemplateViews.h). Any kind that is not in the table leaves the
 // store, the windows and the unit untouched.
 #pragma once
+#include "core/Files.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -32,8 +34,8 @@ struct TemplateKind {
     const char* title;     // its title
     const char* key;       // section key of its template files; "" for none
     const char* autoFile;  // automatic template file in App::preferencesPath; "" for none
-    int32_t loadCode;      // dialog codes (Files::prepareFileDialog)
-    int32_t saveCode;
+    Files::FileDialog loadDialog;  // the dialogs of Load and Save Template
+    Files::FileDialog saveDialog;
     // Kinds without template files: the status text of Load and Save Template.
     const char* memoryOnly;
 

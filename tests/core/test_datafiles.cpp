@@ -229,13 +229,11 @@ TEST_F(DataFiles, SaveAndLoadThroughTheDialogs) {
     SectionFiles::loadBanks("");
     State::presetBanks[0][1]->Name = "VIA DIALOG";
     fake.path = dir + "bank";
-    Files::prepareFileDialog(14, "");
     SectionFiles::saveDataFileAs();
     ASSERT_TRUE(std::filesystem::exists(dir + "bank.kcx"));
 
     State::presetBanks[0][1]->Name = "CHANGED";
     fake.path = dir + "bank.kcx";
-    Files::prepareFileDialog(13, "");
     SectionFiles::openDataFile();
     EXPECT_EQ(State::presetBanks[0][1]->Name.substr(0, 10), "VIA DIALOG");
 }

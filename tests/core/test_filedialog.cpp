@@ -2,15 +2,10 @@
 #include "ResetAll.h"
 #include "core/FileTypes.h"
 #include "core/Files.h"
-#include "core/Templates.h"
 
 #include <gtest/gtest.h>
 
 using namespace Files;
-using Templates::dialogExtension;
-using Templates::dialogTitle;
-using Templates::dialogFileName;
-using Templates::dialogFilter;
 
 namespace {
 
@@ -28,53 +23,52 @@ protected:
 
 }  // namespace
 
-TEST_F(Dialogs, EveryDialogCode) {
+TEST_F(Dialogs, EveryDialog) {
     struct Row {
-        int code;
+        FileDialog dialog;
+        const char* mode;
         const char* extension;
         const char* filter;
         const char* title;
     };
     const Row rows[] = {
-        {13, ".kcx", "application/kuvocube kcx", "Load Kuvo Cube Data"},
-        {14, ".kcx", "application/kuvocube kcx", "Save Kuvo Cube Data"},
-        {5, ".kcl", "application/kuvocube kcl", "Load Kuvo Cube Library"},
-        {6, ".kcl", "application/kuvocube kcl", "Save Kuvo Cube Library"},
-        {100, ".kcf", "application/kuvocube kcf", "Load Effect Templates"},
-        {200, ".kcf", "application/kuvocube kcf", "Save Effect Templates"},
-        {101, ".tp5", "application/kuvocube tp5", "Load Drum Beat Templates"},
-        {201, ".tp5", "application/kuvocube tp5", "Save Drum Beat Templates"},
-        {102, ".kca", "application/kuvocube kca", "Load Amp Templates"},
-        {202, ".kca", "application/kuvocube kca", "Save Amp Templates"},
-        {103, ".kcd", "application/kuvocube kcd", "Load Delay Templates"},
-        {203, ".kcd", "application/kuvocube kcd", "Save Delay Templates"},
-        {104, ".kcr", "application/kuvocube kcr", "Load Reverb Templates"},
-        {204, ".kcr", "application/kuvocube kcr", "Save ReverbTemplates"},
-        {109, ".tp4", "application/kuvocube tp4", "Load Filter Seq Templates"},
-        {209, ".tp4", "application/kuvocube tp4", "Save Filter Seq Templates"},
-        {15, ".syx", "application/kuvocube syx", "Load Sysex File"},
-        {90, ".ccm", "application/kuvocube ccm", "Load Control Map Template"},
-        {91, ".ccm", "application/kuvocube ccm", "Save Control Map Template"},
+        {FileDialog::LoadData, "open", ".kcx", "application/kuvocube kcx", "Load Kuvo Cube Data"},
+        {FileDialog::SaveData, "save", ".kcx", "application/kuvocube kcx", "Save Kuvo Cube Data"},
+        {FileDialog::LoadLibrary, "open", ".kcl", "application/kuvocube kcl", "Load Kuvo Cube Library"},
+        {FileDialog::SaveLibrary, "save", ".kcl", "application/kuvocube kcl", "Save Kuvo Cube Library"},
+        {FileDialog::LoadEffectTemplates, "open", ".kcf", "application/kuvocube kcf", "Load Effect Templates"},
+        {FileDialog::SaveEffectTemplates, "save", ".kcf", "application/kuvocube kcf", "Save Effect Templates"},
+        {FileDialog::LoadDrumBeatTemplates, "open", ".tp5", "application/kuvocube tp5", "Load Drum Beat Templates"},
+        {FileDialog::SaveDrumBeatTemplates, "save", ".tp5", "application/kuvocube tp5", "Save Drum Beat Templates"},
+        {FileDialog::LoadAmpTemplates, "open", ".kca", "application/kuvocube kca", "Load Amp Templates"},
+        {FileDialog::SaveAmpTemplates, "save", ".kca", "application/kuvocube kca", "Save Amp Templates"},
+        {FileDialog::LoadDelayTemplates, "open", ".kcd", "application/kuvocube kcd", "Load Delay Templates"},
+        {FileDialog::SaveDelayTemplates, "save", ".kcd", "application/kuvocube kcd", "Save Delay Templates"},
+        {FileDialog::LoadReverbTemplates, "open", ".kcr", "application/kuvocube kcr", "Load Reverb Templates"},
+        {FileDialog::SaveReverbTemplates, "save", ".kcr", "application/kuvocube kcr", "Save ReverbTemplates"},
+        {FileDialog::LoadFilterStepTemplates, "open", ".tp4", "application/kuvocube tp4", "Load Filter Seq Templates"},
+        {FileDialog::SaveFilterStepTemplates, "save", ".tp4", "application/kuvocube tp4", "Save Filter Seq Templates"},
+        {FileDialog::LoadSysex, "open", ".syx", "application/kuvocube syx", "Load Sysex File"},
+        {FileDialog::LoadControllerMap, "open", ".ccm", "application/kuvocube ccm", "Load Control Map Template"},
+        {FileDialog::SaveControllerMap, "save", ".ccm", "application/kuvocube ccm", "Save Control Map Template"},
     };
+    fake.answer.reset();
     for (const Row& r : rows) {
-        SCOPED_TRACE(r.code);
-        prepareFileDialog(r.code, "name" + std::to_string(r.code));
-        EXPECT_EQ(dialogExtension, r.extension);
-        EXPECT_EQ(dialogFilter, r.filter);
-        EXPECT_EQ(dialogTitle, r.title);
-        EXPECT_EQ(dialogFileName, "name" + std::to_string(r.code));
+        SCOPED_TRACE(r.title);
+        EXPECT_FALSE(showFileDialog(r.dialog));
+        EXPECT_EQ(fake.asked.back(), std::string(r.mode) + "|" + r.title + "|" + r.filter + "|" + r.extension);
         // Every filter but the two template ones names a registered type.
         const bool registered = std::string(r.extension) != ".tp4" && std::string(r.extension) != ".tp5";
         EXPECT_EQ(FileTypes::byName(r.filter) != nullptr, registered);
     }
 }
 
-TEST_F(Dialogs, UnknownCodeKeepsThePreviousDialogButStoresTheName) {
-    prepareFileDialog(202, "/t/amp.kca");
-    prepareFileDialog(105, "other");
-    EXPECT_EQ(dialogExtension, ".kca");
-    EXPECT_EQ(dialogTitle, "Save Amp Templates");
-    EXPECT_EQ(dialogFileName, "other");
+TEST_F(Dialogs, EachDialogAsksWithItsOwnRowWhateverCameBefore) {
+    fake.answer.reset();
+    showFileDialog(FileDialog::SaveAmpTemplates);
+    showFileDialog(FileDialog::LoadData);
+    EXPECT_EQ(fake.asked, (std::vector<std::string>{"save|Save Amp Templates|application/kuvocube kca|.kca",
+                                                    "open|Load Kuvo Cube Data|application/kuvocube kcx|.kcx"}));
 }
 
 TEST_F(Dialogs, SaveAppendsTheExtensionUnlessTheNameEndsInIt) {
@@ -85,10 +79,10 @@ TEST_F(Dialogs, SaveAppendsTheExtensionUnlessTheNameEndsInIt) {
     for (const Case& c : {Case{dir + "mybank", dir + "mybank.kcx"}, Case{dir + "mybank.KCX", dir + "mybank.KCX"},
                           Case{dir + "mybank.txt", dir + "mybank.txt.kcx"}, Case{dir + "b.kcx", dir + "b.kcx"}}) {
         SCOPED_TRACE(c.typed);
-        prepareFileDialog(14, "");
         fake.answer = c.typed;
-        ASSERT_TRUE(showFileDialog(2));
-        EXPECT_EQ(dialogFileName, c.stored);
+        const DialogChoice chosen = showFileDialog(FileDialog::SaveData);
+        ASSERT_TRUE(chosen);
+        EXPECT_EQ(chosen.path, c.stored);
         EXPECT_EQ(status().back(), c.stored);
     }
     EXPECT_EQ(fake.asked.front(), "save|Save Kuvo Cube Data|application/kuvocube kcx|.kcx");
@@ -97,48 +91,51 @@ TEST_F(Dialogs, SaveAppendsTheExtensionUnlessTheNameEndsInIt) {
 TEST_F(Dialogs, AnAppendedExtensionNeverReplacesAFileUnasked) {
     const std::string dir = coretest::scratch();
     coretest::writeAll(dir + "mybank.txt.kcx", "keep");
-    prepareFileDialog(14, "");
     fake.answer = dir + "mybank.txt";
     fake.replace = false;
-    EXPECT_FALSE(showFileDialog(2));
+    const DialogChoice refused = showFileDialog(FileDialog::SaveData);
+    EXPECT_FALSE(refused);
     EXPECT_EQ(fake.asked.back(), "replace|" + dir + "mybank.txt.kcx");
     EXPECT_EQ(status().back(), "File not saved");
-    EXPECT_EQ(dialogFileName, "");
+    EXPECT_EQ(refused.path, "");
     fake.replace = true;
-    EXPECT_TRUE(showFileDialog(2));
-    EXPECT_EQ(dialogFileName, dir + "mybank.txt.kcx");
+    const DialogChoice replacing = showFileDialog(FileDialog::SaveData);
+    EXPECT_TRUE(replacing);
+    EXPECT_EQ(replacing.path, dir + "mybank.txt.kcx");
 }
 
-TEST_F(Dialogs, CancelledDialogsKeepTheGivenName) {
-    prepareFileDialog(202, "/t/last.kca");
+TEST_F(Dialogs, CancelledDialogsChooseNothing) {
     fake.answer.reset();
-    EXPECT_FALSE(showFileDialog(2));
+    const DialogChoice save = showFileDialog(FileDialog::SaveAmpTemplates);
+    EXPECT_FALSE(save);
+    EXPECT_EQ(save.outcome, DialogOutcome::Cancelled);
     EXPECT_EQ(status().back(), "File not saved");
-    EXPECT_EQ(dialogFileName, "/t/last.kca");
-    prepareFileDialog(102, "/t/last.kca");
-    EXPECT_FALSE(showFileDialog(1));
+    EXPECT_EQ(save.path, "");
+    const DialogChoice open = showFileDialog(FileDialog::LoadAmpTemplates);
+    EXPECT_FALSE(open);
+    EXPECT_EQ(open.outcome, DialogOutcome::Cancelled);
     EXPECT_EQ(status().back(), "File not loaded");
-    EXPECT_EQ(dialogFileName, "/t/last.kca");
+    EXPECT_EQ(open.path, "");
 }
 
 TEST_F(Dialogs, OpenAcceptsOnlyTheDialogsExtension) {
-    prepareFileDialog(5, "");
     fake.answer = "/x/lib.KCL";
-    EXPECT_TRUE(showFileDialog(1));
+    EXPECT_TRUE(showFileDialog(FileDialog::LoadLibrary));
     EXPECT_EQ(status().back(), "/x/lib.KCL");
     status().clear();
     fake.answer = "/x/lib.kcx";
-    EXPECT_FALSE(showFileDialog(1));
+    const DialogChoice refused = showFileDialog(FileDialog::LoadLibrary);
+    EXPECT_FALSE(refused);
     EXPECT_TRUE(status().empty());
-    EXPECT_EQ(dialogFileName, "/x/lib.kcx");
+    EXPECT_EQ(refused.outcome, DialogOutcome::Refused);
+    EXPECT_EQ(refused.path, "/x/lib.kcx");
     EXPECT_EQ(fake.asked.back(), "open|Load Kuvo Cube Library|application/kuvocube kcl|.kcl");
 }
 
 TEST_F(Dialogs, WithoutDialogsEveryDialogIsCancelled) {
     FileDialogs::set(nullptr);
-    prepareFileDialog(13, "");
-    EXPECT_FALSE(showFileDialog(1));
-    EXPECT_FALSE(showFileDialog(2));
+    EXPECT_FALSE(showFileDialog(FileDialog::LoadData));
+    EXPECT_FALSE(showFileDialog(FileDialog::SaveData));
     EXPECT_EQ(status(), (std::vector<std::string>{"File not loaded", "File not saved"}));
 }
 

@@ -9,7 +9,6 @@
 #include "ccmap/ControllerPickList.h"
 #include "ccmap/ParameterPickList.h"
 #include "core/ScreenPlace.h"
-#include "core/Templates.h"
 #include "editor/TransparencyPopup.h"
 #include "templates/AmpTemplateWindow.h"
 #include "templates/TemplateListWindow.h"

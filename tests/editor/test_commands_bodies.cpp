@@ -9,7 +9,6 @@
 #include "controls/StaticText.h"
 #include "controls/ValuePopup.h"
 #include "core/Library.h"
-#include "core/Templates.h"
 #include "editor/MainCommands.h"
 
 #include <filesystem>

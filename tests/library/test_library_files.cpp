@@ -8,7 +8,6 @@
 #include "core/App.h"
 #include "core/Files.h"
 #include "core/SectionFiles.h"
-#include "core/Templates.h"
 #include "protocol/RequestTimers.h"
 #include "protocol/UnitLink.h"
 
@@ -38,12 +37,15 @@ std::string record(char fill, const std::string& name, int cat) {
 struct FakeDialogs : Files::FileDialogs {
     std::optional<std::string> answer;
     int asked = 0;
-    std::optional<std::string> askOpen(const std::string&, const std::string&, const std::string&) override {
+    std::string title;  // of the last dialog
+    std::optional<std::string> askOpen(const std::string& t, const std::string&, const std::string&) override {
         ++asked;
+        title = t;
         return answer;
     }
-    std::optional<std::string> askSave(const std::string&, const std::string&, const std::string&) override {
+    std::optional<std::string> askSave(const std::string& t, const std::string&, const std::string&) override {
         ++asked;
+        title = t;
         return answer;
     }
     bool confirmReplace(const std::string&) override { return true; }
@@ -155,7 +157,7 @@ TEST_F(LibraryFiles, SaveCommand) {
 
     dialogs.answer = dir + "mine";
     EXPECT_TRUE(saveLibrary());
-    EXPECT_EQ(Templates::dialogTitle, "Save Kuvo Cube Library");
+    EXPECT_EQ(dialogs.title, "Save Kuvo Cube Library");
     EXPECT_EQ(readAll(dir + "mine.kcl").size(), 41u + 125u);
 }
 
@@ -165,7 +167,6 @@ TEST_F(LibraryFiles, FailedWriteIsReported) {
     EXPECT_FALSE(saveLibraryTo(path));
     EXPECT_EQ(main.status, std::vector<std::string>{"File not saved: " + path});
     dialogs.answer = path;
-    Files::prepareFileDialog(6, "");
     EXPECT_FALSE(saveLibraryAs());
     EXPECT_EQ(main.status.back(), "File not saved: " + path);
 }
@@ -208,8 +209,8 @@ TEST_F(LibraryFiles, LoadThroughTheDialog) {
     writeAll(dir + "a.kcl", kOpen + record('a', "ONE", 2) + kClose);
     writeAll(dir + "a.txt", kOpen + record('a', "ONE", 2) + kClose);
     dialogs.answer = dir + "a.txt";
-    Files::prepareFileDialog(5, "");
     openLibraryFile();
+    EXPECT_EQ(dialogs.title, "Load Kuvo Cube Library");
     EXPECT_EQ(categorySizes[2], 0);
     dialogs.answer = dir + "a.kcl";
     openLibraryFile();

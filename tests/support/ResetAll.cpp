@@ -10,7 +10,6 @@
 #include "core/Library.h"
 #include "core/SectionFiles.h"
 #include "core/State.h"
-#include "core/Templates.h"
 #include "editor/ComputerKeys.h"
 #include "editor/DrumTransport.h"
 #include "midi/MidiInput.h"
@@ -28,7 +27,6 @@ void resetAll() {
     State::reset();
     App::reset();
     SectionFiles::reset();
-    Templates::reset();
     Templates::resetStore();
     Files::FileDialogs::set(nullptr);
     Library::reset();
