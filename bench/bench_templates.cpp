@@ -9,7 +9,7 @@
 #include "core/State.h"
 #include "protocol/Packing.h"
 #include "templates/TemplateViews.h"
-#include "templates/TemplatesQt.h"
+#include "templates/Templates.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // whole (data part and 50-byte name) with its values in range, the slots
 // behind the count are empty, and a refused file left the list as it was.
 #include "core/State.h"
-#include "templates/TemplatesQt.h"
+#include "templates/Templates.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

@@ -15,7 +15,7 @@
 #include "protocol/RequestTimers.h"
 #include "protocol/UnitCodes.h"
 #include "protocol/UnitMsg.h"
-#include "templates/TemplatesQt.h"
+#include "templates/Templates.h"
 
 #include <QDir>
 #include <QMessageBox>

@@ -10,7 +10,7 @@
 #include "protocol/UnitLink.h"
 #include "protocol/UnitMsg.h"
 #include "protocol/UnitWrites.h"
-#include "templates/TemplatesQt.h"
+#include "templates/Templates.h"
 
 namespace MainCommands {
 

@@ -19,7 +19,7 @@
 #include "protocol/UnitLink.h"
 #include "protocol/UnitMsg.h"
 #include "protocol/UnitWrites.h"
-#include "templates/TemplatesQt.h"
+#include "templates/Templates.h"
 
 namespace MainCommands {
 

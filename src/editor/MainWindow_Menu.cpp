@@ -18,7 +18,7 @@
 #include "editor/WebPages.h"
 #include "filterseq/FilterSequencerWindow.h"
 #include "library/LibraryWindow.h"
-#include "templates/TemplatesQt.h"
+#include "templates/Templates.h"
 
 #include <QAction>
 #include <QCheckBox>

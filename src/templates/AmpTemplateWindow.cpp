@@ -2,7 +2,7 @@
 
 #include "controls/Parameter.h"
 #include "core/WindowAccess.h"
-#include "templates/TemplatesQt.h"
+#include "templates/Templates.h"
 
 #include <QPointer>
 

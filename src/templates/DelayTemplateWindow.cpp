@@ -2,7 +2,7 @@
 
 #include "core/WindowAccess.h"
 #include "protocol/ParameterChange.h"
-#include "templates/TemplatesQt.h"
+#include "templates/Templates.h"
 
 #include <QPointer>
 

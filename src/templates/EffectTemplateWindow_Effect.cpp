@@ -11,7 +11,7 @@
 
 #include "controls/Parameter.h"
 #include "core/State.h"
-#include "templates/TemplatesQt.h"
+#include "templates/Templates.h"
 
 #include <QCheckBox>
 

@@ -1,7 +1,7 @@
 #include "templates/ReverbTemplateWindow.h"
 
 #include "core/WindowAccess.h"
-#include "templates/TemplatesQt.h"
+#include "templates/Templates.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 // Templates: the template files, user files through the dialogs and
-// the knob windows' automatic files (templates/TemplatesQt.h).
-#include "templates/TemplatesQt.h"
+// the knob windows' automatic files (templates/Templates.h).
+#include "templates/Templates.h"
 
 #include "core/App.h"
 #include "core/AtomicFile.h"

@@ -9,7 +9,7 @@
 #include "protocol/BankWinStyle.h"
 #include "protocol/ParameterChange.h"
 #include "templates/TemplateMenuBar.h"
-#include "templates/TemplatesQt.h"
+#include "templates/Templates.h"
 
 #include <QCheckBox>
 #include <QEvent>

@@ -6,7 +6,7 @@
 #include "core/WindowAccess.h"
 #include "protocol/BankWinStyle.h"
 #include "templates/TemplateMenuBar.h"
-#include "templates/TemplatesQt.h"
+#include "templates/Templates.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-// The template windows as the template logic (templates/TemplatesQt.h)
+// The template windows as the template logic (templates/Templates.h)
 // sees them: one TemplateView per template kind, reached through
 // TemplateViews::get(kind).
 //

@@ -6,7 +6,7 @@
 #include "core/WindowControls.h"
 #include "protocol/BankWinStyle.h"
 #include "templates/TemplateMenuBar.h"
-#include "templates/TemplatesQt.h"
+#include "templates/Templates.h"
 
 #include <QAction>
 #include <QCheckBox>

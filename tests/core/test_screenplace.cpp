@@ -12,7 +12,7 @@
 #include "editor/TransparencyPopup.h"
 #include "templates/AmpTemplateWindow.h"
 #include "templates/TemplateListWindow.h"
-#include "templates/TemplatesQt.h"
+#include "templates/Templates.h"
 
 #include <QApplication>
 #include <QPointer>

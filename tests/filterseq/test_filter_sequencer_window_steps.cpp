@@ -17,7 +17,7 @@
 #include "filterseq/FilterSequencerWindow.h"
 #include "protocol/UnitLink.h"
 #include "templates/TemplateViews.h"
-#include "templates/TemplatesQt.h"
+#include "templates/Templates.h"
 
 #include <QAction>
 #include <QApplication>

@@ -20,7 +20,7 @@
 #include "protocol/RequestTimers.h"
 #include "protocol/UnitCodes.h"
 #include "protocol/UnitLink.h"
-#include "templates/TemplatesQt.h"
+#include "templates/Templates.h"
 
 void resetAll() {
     // One line per module with state; a new module adds its own here.

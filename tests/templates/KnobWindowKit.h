@@ -13,7 +13,7 @@
 #include "templates/DelayTemplateWindow.h"
 #include "templates/EffectTemplateWindow.h"
 #include "templates/ReverbTemplateWindow.h"
-#include "templates/TemplatesQt.h"
+#include "templates/Templates.h"
 
 #include <QCoreApplication>
 #include <QTest>

@@ -6,7 +6,7 @@
 #include "core/State.h"
 #include "drumseq/DrumBeatWindow.h"
 #include "templates/TemplateListWindow.h"
-#include "templates/TemplatesQt.h"
+#include "templates/Templates.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

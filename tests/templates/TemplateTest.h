@@ -7,7 +7,7 @@
 #include "core/Library.h"
 #include "core/State.h"
 #include "templates/TemplateViews.h"
-#include "templates/TemplatesQt.h"
+#include "templates/Templates.h"
 
 #include <gtest/gtest.h>
 

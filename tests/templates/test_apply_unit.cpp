@@ -7,7 +7,7 @@
 #include "protocol/ParameterChange.h"
 #include "protocol/UnitCodes.h"
 #include "protocol/UnitMsg.h"
-#include "templates/TemplatesQt.h"
+#include "templates/Templates.h"
 
 #include <map>
 

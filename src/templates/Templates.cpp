@@ -1,7 +1,7 @@
 // Templates: the kinds; building, applying and previewing templates,
 // and templates from the user bank; showing a kind's window, list editing and
 // list display. The template files are in TemplateFiles.cpp.
-#include "templates/TemplatesQt.h"
+#include "templates/Templates.h"
 
 #include "controls/ValueLabels.h"
 #include "core/Library.h"
