@@ -36,21 +36,22 @@ std::string scratchFile() {
 }
 
 void fillAmp() {
-    Templates::resetStore();
+    TemplateStore::reset();
+    Templates::reset();
+    Templates::InitKinds();
     for (int32_t i = 0; i < Templates::kMaxTemplates; ++i)
-        State::templateEntries[2][static_cast<std::size_t>(i)] =
-            std::string{char(i % 40), 50, 40, 60, 70} + Library::paddedName("Template " + std::to_string(i), 50);
-    State::templateEntryCounts[2] = Templates::kMaxTemplates;
+        TemplateStore::storeEntry(TemplateKind::Amp, i, std::string{char(i % 40), 50, 40, 60, 70} + Library::paddedName("Template " + std::to_string(i), 50));
+    TemplateStore::setEntryCount(TemplateKind::Amp, Templates::kMaxTemplates);
 }
 
 void BM_LoadFullTemplateFile(benchmark::State& state) {
     Rows rows;
-    ScopedTemplateView view(2, rows);
+    ScopedTemplateView view(TemplateKind::Amp, rows);
     fillAmp();
     const std::string path = scratchFile();
-    if (!Templates::saveTemplateFile(2, path)) state.SkipWithError("could not write the file");
+    if (!Templates::saveTemplateFile(TemplateKind::Amp, path)) state.SkipWithError("could not write the file");
     for (auto _ : state) {
-        if (!Templates::loadTemplateFile(2, path)) state.SkipWithError("nothing loaded");
+        if (!Templates::loadTemplateFile(TemplateKind::Amp, path)) state.SkipWithError("nothing loaded");
         benchmark::DoNotOptimize(rows.cells.data());
     }
     if (rows.cells.size() != 1001) state.SkipWithError("wrong row count");
@@ -63,17 +64,17 @@ void BM_SaveFullTemplateFile(benchmark::State& state) {
     fillAmp();
     const std::string path = scratchFile();
     for (auto _ : state)
-        if (!Templates::saveTemplateFile(2, path)) state.SkipWithError("could not write the file");
+        if (!Templates::saveTemplateFile(TemplateKind::Amp, path)) state.SkipWithError("could not write the file");
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_SaveFullTemplateFile)->Unit(benchmark::kMillisecond);
 
 void BM_RefillFullList(benchmark::State& state) {
     Rows rows;
-    ScopedTemplateView view(2, rows);
+    ScopedTemplateView view(TemplateKind::Amp, rows);
     fillAmp();
     for (auto _ : state) {
-        Templates::showAllTemplates(2);
+        Templates::showAllTemplates(TemplateKind::Amp);
         benchmark::DoNotOptimize(rows.cells.data());
     }
 }
@@ -81,7 +82,7 @@ BENCHMARK(BM_RefillFullList)->Unit(benchmark::kMillisecond);
 
 void BM_UserBankIntoLongList(benchmark::State& state) {
     Rows rows;
-    ScopedTemplateView view(2, rows);
+    ScopedTemplateView view(TemplateKind::Amp, rows);
     fillAmp();
     for (int i = 0; i < 100; ++i) {
         std::string block(64, '\0');
@@ -93,8 +94,8 @@ void BM_UserBankIntoLongList(benchmark::State& state) {
     }
     for (int v = 0; v < 40; ++v) ValueLabels::presetValueTexts[0][static_cast<std::size_t>(v)] = "Amp model " + std::to_string(v);
     for (auto _ : state) {
-        State::templateEntryCounts[2] = 901;  // the import fills slots 901 to 1000 again
-        Templates::addUserBankTemplates(2);
+        TemplateStore::setEntryCount(TemplateKind::Amp, 901);  // the import fills slots 901 to 1000 again
+        Templates::addUserBankTemplates(TemplateKind::Amp);
         benchmark::DoNotOptimize(rows.cells.data());
     }
     if (rows.cells.size() != 1001) state.SkipWithError("wrong row count");

@@ -4,6 +4,7 @@
 // texts hold, has the shape it reads.
 #include "core/App.h"
 #include "core/State.h"
+#include "core/TemplateStore.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -36,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     State::reset();
     App::parseSettings(text);
     State::categoryLabels[31] = text;
-    State::templateFilePaths[9] = text;
+    TemplateStore::rememberFilePath(TemplateKind::FilterSteps, text);
     if (!App::hasSettingsShape(App::buildSettings())) std::abort();
     return 0;
 }

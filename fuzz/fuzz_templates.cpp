@@ -32,23 +32,25 @@ void check(bool ok) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace Templates;
     static const bool ready = [] {
-        resetStore();
+        reset();
+        InitKinds();
         return memoryFile() >= 0;
     }();
     check(ready);
     check(::ftruncate(memoryFile(), 0) == 0);
     check(size == 0 || ::pwrite(memoryFile(), data, size, 0) == static_cast<ssize_t>(size));
     const std::string path = memoryPath();
-    for (int32_t kind : {0, 2, 3, 4}) {
-        const TemplateKind& k = *FindKind(kind);
-        auto& slots = State::templateEntries[static_cast<std::size_t>(kind)];
-        int32_t& count = State::templateEntryCounts[static_cast<std::size_t>(kind)];
+    for (TemplateKind kind : {TemplateKind::Effect, TemplateKind::Amp, TemplateKind::Delay, TemplateKind::Reverb}) {
+        const KindRow& k = *FindKind(kind);
+        const TemplateStore::Entries& slots = TemplateStore::entries(kind);
         clearTemplates(kind);
         const std::string sentinel = std::string(static_cast<std::size_t>(k.dataLen), '\0') + std::string(50, 's');
-        slots[0] = sentinel;
-        count = 1;
+        TemplateStore::storeEntry(kind, 0, sentinel);
+        TemplateStore::setEntryCount(kind, 1);
 
-        if (!loadTemplateFile(kind, path)) {
+        const bool loaded = loadTemplateFile(kind, path);
+        const int32_t count = TemplateStore::entryCount(kind);
+        if (!loaded) {
             check(count == 1 && slots[0] == sentinel && slots[1].empty());
             continue;
         }

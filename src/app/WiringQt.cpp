@@ -42,14 +42,14 @@ void connectWindows() {
     DrumStepPointerView::setMaker([]() -> DrumStepPointerView* { return DrumBeatWindow::get() ? DrumStepPointerView::get() : nullptr; });
     ValuePopup::requestPreset = MainCommands::requestCurrentPreset;
     // The list template windows answer the template logic for their kinds.
-    TemplateViews::setFactory(9, []() -> TemplateView* { return StepTemplateWindow::get(); });
-    TemplateViews::setFactory(1, []() -> TemplateView* { return DrumBeatTemplateWindow::get(); });
+    TemplateViews::setFactory(TemplateKind::FilterSteps, []() -> TemplateView* { return StepTemplateWindow::get(); });
+    TemplateViews::setFactory(TemplateKind::DrumBeat, []() -> TemplateView* { return DrumBeatTemplateWindow::get(); });
     // The knob template windows: made and shown on first use, also when a list
     // refresh or a preview reaches one that was never opened.
-    TemplateViews::setFactory(0, []() -> TemplateView* { return EffectTemplateWindow::get(); });
-    TemplateViews::setFactory(2, []() -> TemplateView* { return AmpTemplateWindow::get(); });
-    TemplateViews::setFactory(3, []() -> TemplateView* { return DelayTemplateWindow::get(); });
-    TemplateViews::setFactory(4, []() -> TemplateView* { return ReverbTemplateWindow::get(); });
+    TemplateViews::setFactory(TemplateKind::Effect, []() -> TemplateView* { return EffectTemplateWindow::get(); });
+    TemplateViews::setFactory(TemplateKind::Amp, []() -> TemplateView* { return AmpTemplateWindow::get(); });
+    TemplateViews::setFactory(TemplateKind::Delay, []() -> TemplateView* { return DelayTemplateWindow::get(); });
+    TemplateViews::setFactory(TemplateKind::Reverb, []() -> TemplateView* { return ReverbTemplateWindow::get(); });
     App::quitProgram = App::closeAllAndQuit;
     WebPages::openUrl = [](const std::string& url) { return QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); };
 }

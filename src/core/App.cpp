@@ -3,6 +3,7 @@
 #include "core/AtomicFile.h"
 #include "core/Files.h"
 #include "core/State.h"
+#include "core/TemplateStore.h"
 
 #include <algorithm>
 #include <array>
@@ -110,13 +111,15 @@ bool preparePreferencesFolder() {
 
 namespace {
 
-enum class Kind { Number, Text };
+enum class Kind { Number, Text, TemplatePath };
 
 // Where line n (1-based, 3 to 56) of the file keeps its value.
 struct Line {
     Kind kind;
     int32_t* number;
     std::string* text;
+    // For a template path: the kind whose file it names (TemplateStore::filePath).
+    TemplateKind templateKind = TemplateKind::Effect;
 };
 
 std::array<Line, 54> lineTable() {
@@ -125,13 +128,14 @@ std::array<Line, 54> lineTable() {
     int i = 0;
     auto num = [&](int32_t& v) { t[i++] = {Kind::Number, &v, nullptr}; };
     auto txt = [&](std::string& s) { t[i++] = {Kind::Text, nullptr, &s}; };
+    auto templatePath = [&](TemplateKind kind) { t[i++] = {Kind::TemplatePath, nullptr, nullptr, kind}; };
     num(unitInputRow); num(unitOutputRow); num(controllerInputRow); num(g_spareSetting);
     num(receiveInterval); num(receiveInterval2); num(transmitInterval); num(transmitInterval2);
     num(receiveInterval3); num(transmitInterval3); num(receiveInterval4); num(transmitInterval4);
     for (auto& name : categoryLabels) txt(name);
-    // Kind 9 (filter steps) stands before kind 4 (reverb).
-    txt(templateFilePaths[0]); txt(templateFilePaths[1]); txt(templateFilePaths[2]);
-    txt(templateFilePaths[3]); txt(templateFilePaths[9]); txt(templateFilePaths[4]);
+    // The filter steps' path stands before the reverb's.
+    templatePath(TemplateKind::Effect); templatePath(TemplateKind::DrumBeat); templatePath(TemplateKind::Amp);
+    templatePath(TemplateKind::Delay); templatePath(TemplateKind::FilterSteps); templatePath(TemplateKind::Reverb);
     num(preferenceValue(Preference::ReceiveAtStartup)); num(preferenceValue(Preference::DelayBugFix));
     num(preferenceValue(Preference::SaveLibraryOnExit)); num(preferenceValue(Preference::SaveTemplatesOnExit));
     return t;
@@ -231,6 +235,7 @@ void parseSettings(const std::string& content) {
     for (std::size_t k = 0; k < table.size(); ++k) {
         const std::string& line = g_settingsLines[k + 2];
         if (table[k].kind == Kind::Number) *table[k].number = parseLineNumber(line);
+        else if (table[k].kind == Kind::TemplatePath) TemplateStore::rememberFilePath(table[k].templateKind, line);
         else *table[k].text = line;
     }
 }
@@ -241,6 +246,7 @@ std::string buildSettings() {
     out += oneLine(g_settingsLines[1]) + '\n';
     for (const auto& line : lineTable()) {
         if (line.kind == Kind::Number) out += std::to_string(*line.number);
+        else if (line.kind == Kind::TemplatePath) out += oneLine(TemplateStore::filePath(line.templateKind));
         else out += oneLine(*line.text);
         out += '\n';
     }

@@ -6,6 +6,7 @@
 #include "core/Files.h"
 #include "core/Library.h"
 #include "core/State.h"
+#include "core/TemplateStore.h"
 #include "core/Views.h"
 
 #include <algorithm>
@@ -108,9 +109,10 @@ void appendLibrary(std::string& out) {
     }
 }
 
-void appendTemplates(std::string& out, int kind, std::size_t entryLen) {
-    const int n = std::clamp(State::templateEntryCounts[kind], 0, static_cast<int32_t>(State::templateEntries[kind].size()));
-    for (int i = 0; i < n; ++i) appendFixed(out, State::templateEntries[kind][i], entryLen, ' ');
+void appendTemplates(std::string& out, TemplateKind kind, std::size_t entryLen) {
+    const int n = TemplateStore::entryCount(kind);
+    const TemplateStore::Entries& entries = TemplateStore::entries(kind);
+    for (int i = 0; i < n; ++i) appendFixed(out, entries[static_cast<std::size_t>(i)], entryLen, ' ');
 }
 
 }  // namespace
@@ -157,10 +159,10 @@ std::string buildSection(const std::string& /*ignored*/, const std::string& key)
     else if (up == "UPNB") appendNameBank(out, 0);
     else if (up == "FPNB") appendNameBank(out, 1);
     else if (up == "PLIB") appendLibrary(out);
-    else if (up == "ATMP") appendTemplates(out, 2, 55);
-    else if (up == "FTMP") appendTemplates(out, 0, 54);
-    else if (up == "DTMP") appendTemplates(out, 3, 53);
-    else if (up == "RTMP") appendTemplates(out, 4, 53);
+    else if (up == "ATMP") appendTemplates(out, TemplateKind::Amp, 55);
+    else if (up == "FTMP") appendTemplates(out, TemplateKind::Effect, 54);
+    else if (up == "DTMP") appendTemplates(out, TemplateKind::Delay, 53);
+    else if (up == "RTMP") appendTemplates(out, TemplateKind::Reverb, 53);
     else if (up == "GLOB") {
         for (int i = 0; i < 16; ++i) out.push_back(static_cast<char>(static_cast<uint8_t>(State::globalValues[i])));
     } else {

@@ -58,11 +58,6 @@ int32_t transferKind = 0;
 bool transferRunning = false;
 int32_t transferSlot = 0;
 
-Array<Array<std::string, 1001>, 10> templateEntries;
-Array<int32_t, 10> templateEntryCounts{};
-Array<int32_t, 10> templateEntryLengths{};
-Array<std::string, 10> templateFilePaths;
-
 int32_t unitInputRow = 0;
 int32_t unitOutputRow = 0;
 int32_t controllerInputRow = 0;
@@ -105,8 +100,6 @@ void reset() {
     learnMode = popupShowsDescriptions = false;
     messageHeader.clear(); currentMessage.clear();
     transferKind = 0; transferRunning = false; transferSlot = 0;
-    for (auto& kind : templateEntries) clearAll(kind);
-    clearAll(templateEntryCounts); clearAll(templateEntryLengths); clearAll(templateFilePaths);
     unitInputRow = unitOutputRow = controllerInputRow = 0;
     receiveInterval = receiveInterval2 = transmitInterval = transmitInterval2 = 0;
     receiveInterval3 = transmitInterval3 = receiveInterval4 = transmitInterval4 = 0;

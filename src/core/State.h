@@ -1,6 +1,6 @@
 // State, the shared state of the program.
 // Banks, edit buffers, current values, clipboards, selections, flags,
-// transfer state, the template store and the values of the settings file.
+// transfer state and the values of the settings file.
 // Every module reads and writes it directly, on the UI thread only.
 #pragma once
 #include "core/Records.h"
@@ -76,13 +76,6 @@ extern std::string currentMessage;
 extern int32_t transferKind;
 extern bool transferRunning;
 extern int32_t transferSlot;
-
-// Template store: (kind, entry); kinds 0 effect, 1 drum beat, 2 amp, 3 delay,
-// 4 reverb, 9 filter steps.
-extern Array<Array<std::string, 1001>, 10> templateEntries;
-extern Array<int32_t, 10> templateEntryCounts;
-extern Array<int32_t, 10> templateEntryLengths;
-extern Array<std::string, 10> templateFilePaths;
 
 // Values of the settings file.
 extern int32_t unitInputRow;

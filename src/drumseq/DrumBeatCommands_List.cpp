@@ -64,7 +64,7 @@ void pasteDrumBeat() {
     UnitWrites::sendEditDrumBeat(State::drumBeatClipboard);
 }
 
-void showDrumBeatTemplates() { Templates::showTemplateWindow(1); }
+void showDrumBeatTemplates() { Templates::showTemplateWindow(TemplateKind::DrumBeat); }
 
 void loadUserDataFromDrumBeatWindow() {
     SectionFiles::openDataFile();

@@ -5,6 +5,7 @@
 #include "core/PresetClipboard.h"
 #include "core/SectionFiles.h"
 #include "core/State.h"
+#include "core/TemplateStore.h"
 #include "core/Views.h"
 #include "core/WindowAccess.h"
 #include "editor/MainWindow.h"
@@ -23,8 +24,15 @@
 
 namespace MainCommands {
 
-std::string (*templateBuilder)(int32_t kind) = Templates::buildTemplate;
-void (*templateApplier)(int32_t kind, const std::string& t) = Templates::applyTemplate;
+namespace {
+
+std::string buildGroupTemplate(int32_t kind) { return Templates::buildTemplate(TemplateStore::kindNumbered(kind)); }
+void applyGroupTemplate(int32_t kind, const std::string& t) { Templates::applyTemplate(TemplateStore::kindNumbered(kind), t); }
+
+}  // namespace
+
+std::string (*templateBuilder)(int32_t kind) = buildGroupTemplate;
+void (*templateApplier)(int32_t kind, const std::string& t) = applyGroupTemplate;
 
 namespace {
 
@@ -94,7 +102,7 @@ void pasteGroup() {
     if (!entry.empty()) templateApplier(kind, entry);
 }
 
-void showGroupTemplates() { Templates::showTemplateWindow(State::parameterClipboardKind); }
+void showGroupTemplates() { Templates::showTemplateWindow(TemplateStore::kindNumbered(State::parameterClipboardKind)); }
 
 void setFilterTool(int32_t mode) {
     FilterSequencerWindow* w = FilterSequencerWindow::get();

@@ -49,7 +49,8 @@ void showGroupTemplates();
 void setFilterTool(int32_t mode);
 
 // What the group commands do with templates: Templates::buildTemplate
-// and Templates::applyTemplate. Tests put recorders here.
+// and Templates::applyTemplate for the kind numbered as the group
+// (TemplateStore::kindNumbered). Tests put recorders here.
 extern std::string (*templateBuilder)(int32_t kind);
 extern void (*templateApplier)(int32_t kind, const std::string& t);
 

@@ -197,22 +197,22 @@ bool MainWindow::_MidiCntSetup_Action() {
 // ---------------------------------------------------------------- Templates
 
 bool MainWindow::_TrmplatesAMP_Action() {
-    Templates::showTemplateWindow(2);
+    Templates::showTemplateWindow(TemplateKind::Amp);
     return false;
 }
 
 bool MainWindow::_TrmplatesFX_Action() {
-    Templates::showTemplateWindow(0);
+    Templates::showTemplateWindow(TemplateKind::Effect);
     return false;
 }
 
 bool MainWindow::_TemplatesDelay_Action() {
-    Templates::showTemplateWindow(3);
+    Templates::showTemplateWindow(TemplateKind::Delay);
     return false;
 }
 
 bool MainWindow::_TemplatesReverb_Action() {
-    Templates::showTemplateWindow(4);
+    Templates::showTemplateWindow(TemplateKind::Reverb);
     return false;
 }
 

@@ -31,7 +31,7 @@ constexpr Row kRows[] = {
 };
 constexpr int kCaptionsOver[] = {1, 2, 16, 3};
 
-const Window kWindow{2, "AmpTemplateWindow", "Amp Templates", 566, 253, 0, kCaptionsOver, kRows};
+const Window kWindow{TemplateKind::Amp, "AmpTemplateWindow", "Amp Templates", 566, 253, 0, kCaptionsOver, kRows};
 
 }  // namespace
 

@@ -29,7 +29,7 @@ constexpr Row kRows[] = {
 };
 constexpr int kCaptionsOver[] = {8, 9, 10};
 
-const Window kWindow{3, "DelayTemplateWindow", "Delay Templates", 566, 253, 2, kCaptionsOver, kRows};
+const Window kWindow{TemplateKind::Delay, "DelayTemplateWindow", "Delay Templates", 566, 253, 2, kCaptionsOver, kRows};
 
 }  // namespace
 

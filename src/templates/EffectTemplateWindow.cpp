@@ -30,7 +30,7 @@ constexpr Row kRows[] = {
     single(What::BevelButton1, kBevelButton1),
 };
 
-const Window kWindow{0, "EffectTemplateWindow", "Effect Templates", 566, 258, 1, {}, kRows};
+const Window kWindow{TemplateKind::Effect, "EffectTemplateWindow", "Effect Templates", 566, 258, 1, {}, kRows};
 
 }  // namespace
 

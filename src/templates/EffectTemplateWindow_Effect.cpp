@@ -10,7 +10,7 @@
 #include "templates/EffectTemplateWindow.h"
 
 #include "controls/Parameter.h"
-#include "core/State.h"
+#include "core/TemplateStore.h"
 #include "templates/Templates.h"
 
 #include <QCheckBox>
@@ -57,7 +57,7 @@ void EffectTemplateWindow::handleSelectedRow(int32_t row) {
         return;
     }
     if (row >= Templates::kMaxTemplates) return;
-    const std::string entry = State::templateEntries[static_cast<std::size_t>(kind())][static_cast<std::size_t>(row)];
+    const std::string entry = TemplateStore::entries(kind())[static_cast<std::size_t>(row)];
     if (entry.empty()) return;
     showRowName(row);
     if (AutoL->isChecked()) Templates::applyTemplate(kind(), entry);

@@ -28,7 +28,7 @@ constexpr Row kRows[] = {
 };
 constexpr int kCaptionsOver[] = {21, 22, 20};
 
-const Window kWindow{4, "ReverbTemplateWindow", "Reverb Templates", 566, 253, 3, kCaptionsOver, kRows};
+const Window kWindow{TemplateKind::Reverb, "ReverbTemplateWindow", "Reverb Templates", 566, 253, 3, kCaptionsOver, kRows};
 
 }  // namespace
 

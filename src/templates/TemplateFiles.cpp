@@ -7,7 +7,7 @@
 #include "core/Files.h"
 #include "core/Library.h"
 #include "core/SectionFiles.h"
-#include "core/State.h"
+#include "core/TemplateStore.h"
 #include "core/Views.h"
 
 #include <algorithm>
@@ -20,11 +20,11 @@ namespace Templates {
 
 namespace {
 
-// Per kind: the automatic file was looked at in this run (only then is it
-// written at quit), and it was damaged and could not be moved aside (then it
-// is never written).
-std::array<bool, 10> g_autoOpened{};
-std::array<bool, 10> g_autoBlocked{};
+// Per kind number: the automatic file was looked at in this run (only then is
+// it written at quit), and it was damaged and could not be moved aside (then
+// it is never written).
+std::array<bool, TemplateStore::kKindNumbers> g_autoOpened{};
+std::array<bool, TemplateStore::kKindNumbers> g_autoBlocked{};
 
 // A body shorter than this is no list of templates.
 constexpr std::size_t kMinBody = 10;
@@ -50,7 +50,7 @@ bool sectionFound(const std::string& text, const std::string& key) {
 }
 
 // Holds every value of the data part to its parameter's range.
-void holdValues(const TemplateKind& k, std::string& entry) {
+void holdValues(const KindRow& k, std::string& entry) {
     for (std::size_t j = 0; j < k.params.size() && j < entry.size(); ++j) {
         const int32_t max = ValueMax(k.params[j]);
         if (static_cast<uint8_t>(entry[j]) > max) entry[j] = static_cast<char>(max);
@@ -59,7 +59,7 @@ void holdValues(const TemplateKind& k, std::string& entry) {
 
 // The whole entries of a body: a short last one that holds the whole data
 // part is kept with its name padded, a shorter one is dropped.
-std::vector<std::string> cutEntries(const TemplateKind& k, const std::string& body, bool& overfull) {
+std::vector<std::string> cutEntries(const KindRow& k, const std::string& body, bool& overfull) {
     const auto len = static_cast<std::size_t>(k.entryLen());
     const auto dataLen = static_cast<std::size_t>(k.dataLen);
     std::vector<std::string> entries;
@@ -81,7 +81,7 @@ std::vector<std::string> cutEntries(const TemplateKind& k, const std::string& bo
 }
 
 // loadTemplateFile on a file's content (nullopt: it could not be read).
-Outcome loadContent(const TemplateKind& k, const std::optional<std::string>& content) {
+Outcome loadContent(const KindRow& k, const std::optional<std::string>& content) {
     if (!content) return {Found::Unreadable};
     if (content->empty()) return {Found::Nothing};
     if (!*k.key || !sectionFound(*content, k.key)) return {Found::NoSection};
@@ -92,58 +92,57 @@ Outcome loadContent(const TemplateKind& k, const std::optional<std::string>& con
     if (entries.empty()) return {Found::Short};
 
     clearTemplates(k.kind);
-    auto& store = State::templateEntries[static_cast<std::size_t>(k.kind)];
-    for (std::size_t i = 0; i < entries.size(); ++i) store[i] = std::move(entries[i]);
-    State::templateEntryCounts[static_cast<std::size_t>(k.kind)] = static_cast<int32_t>(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) TemplateStore::storeEntry(k.kind, static_cast<int32_t>(i), std::move(entries[i]));
+    TemplateStore::setEntryCount(k.kind, static_cast<int32_t>(entries.size()));
     showAllTemplates(k.kind);
     if (outcome.overfull) StatusView::get()->setStatus("Only the first 1001 templates were loaded");
     return outcome;
 }
 
-bool holdsAnEntry(int32_t kind) {
-    const int32_t count = std::clamp(State::templateEntryCounts[static_cast<std::size_t>(kind)], 0, kMaxTemplates);
+bool holdsAnEntry(TemplateKind kind) {
+    const int32_t count = TemplateStore::entryCount(kind);
+    const TemplateStore::Entries& entries = TemplateStore::entries(kind);
     for (int32_t i = 0; i < count; ++i)
-        if (!State::templateEntries[static_cast<std::size_t>(kind)][static_cast<std::size_t>(i)].empty()) return true;
+        if (!entries[static_cast<std::size_t>(i)].empty()) return true;
     return false;
 }
 
-std::string autoPath(const TemplateKind& k) { return App::preferencesPath + k.autoFile; }
+std::string autoPath(const KindRow& k) { return App::preferencesPath + k.autoFile; }
 
-bool hasAutoFile(const TemplateKind* k) { return k && *k->autoFile && !App::preferencesPath.empty(); }
+bool hasAutoFile(const KindRow* k) { return k && *k->autoFile && !App::preferencesPath.empty(); }
 
 }  // namespace
 
-void resetStore() {
-    InitKinds();
+void forgetAutomaticFiles() {
     g_autoOpened.fill(false);
     g_autoBlocked.fill(false);
 }
 
-bool loadTemplateFile(int32_t kind, const std::string& path) {
-    const TemplateKind* k = FindKind(kind);
+bool loadTemplateFile(TemplateKind kind, const std::string& path) {
+    const KindRow* k = FindKind(kind);
     if (!k) return false;
     return loadContent(*k, Files::readFile(path)).found == Found::Loaded;
 }
 
-bool saveTemplateFile(int32_t kind, const std::string& path) {
-    const TemplateKind* k = FindKind(kind);
+bool saveTemplateFile(TemplateKind kind, const std::string& path) {
+    const KindRow* k = FindKind(kind);
     if (!k || !*k->key) return false;
     const std::string section = SectionFiles::buildSection("", k->key);
     if (section.empty()) return false;
     return AtomicFile::saveFile(path, section);
 }
 
-void loadTemplateFileAs(int32_t kind) {
-    const TemplateKind* k = FindKind(kind);
+void loadTemplateFileAs(TemplateKind kind) {
+    const KindRow* k = FindKind(kind);
     if (!k) return;
     if (*k->memoryOnly) {
         StatusView::get()->setStatus(k->memoryOnly);
         return;
     }
-    std::string& remembered = State::templateFilePaths[static_cast<std::size_t>(kind)];
+    const std::string& remembered = TemplateStore::filePath(kind);
     const Files::DialogChoice chosen = Files::showFileDialog(k->loadDialog);
     if (chosen) {
-        if (loadTemplateFile(kind, chosen.path)) remembered = chosen.path;
+        if (loadTemplateFile(kind, chosen.path)) TemplateStore::rememberFilePath(kind, chosen.path);
         else StatusView::get()->setStatus("File not loaded: " + chosen.path);
     } else if (chosen.outcome == Files::DialogOutcome::Refused && chosen.path != remembered) {
         // A file was chosen but refused for its extension.
@@ -151,32 +150,31 @@ void loadTemplateFileAs(int32_t kind) {
     }
 }
 
-void saveTemplateFileAs(int32_t kind) {
-    const TemplateKind* k = FindKind(kind);
+void saveTemplateFileAs(TemplateKind kind) {
+    const KindRow* k = FindKind(kind);
     if (!k) return;
     if (*k->memoryOnly) {
         StatusView::get()->setStatus(k->memoryOnly);
         return;
     }
     if (!holdsAnEntry(kind)) return;
-    std::string& remembered = State::templateFilePaths[static_cast<std::size_t>(kind)];
     const Files::DialogChoice chosen = Files::showFileDialog(k->saveDialog);
     if (!chosen) return;
-    if (saveTemplateFile(kind, chosen.path)) remembered = chosen.path;
+    if (saveTemplateFile(kind, chosen.path)) TemplateStore::rememberFilePath(kind, chosen.path);
     else StatusView::get()->setStatus("File not saved: " + chosen.path);
 }
 
-void loadAutomaticTemplates(int32_t kind) {
-    const TemplateKind* k = FindKind(kind);
+void loadAutomaticTemplates(TemplateKind kind) {
+    const KindRow* k = FindKind(kind);
     if (!hasAutoFile(k)) return;
-    g_autoOpened[static_cast<std::size_t>(kind)] = true;
+    g_autoOpened[TemplateStore::numberOf(kind)] = true;
     const std::string path = autoPath(*k);
     const Outcome outcome = loadContent(*k, Files::readFile(path));
     const bool damaged = outcome.found == Found::Unreadable || outcome.found == Found::NoSection;
     if (!damaged && !outcome.overfull) return;
 
     const std::optional<std::string> aside = Files::keepAside(path);
-    if (!aside) g_autoBlocked[static_cast<std::size_t>(kind)] = true;
+    if (!aside) g_autoBlocked[TemplateStore::numberOf(kind)] = true;
     std::string text = "The template file " + path;
     if (damaged) {
         text += aside ? " could not be read. It was kept as " + *aside + "."
@@ -189,11 +187,11 @@ void loadAutomaticTemplates(int32_t kind) {
     StatusView::get()->showMessage(text);
 }
 
-bool saveAutomaticTemplates(int32_t kind) {
-    const TemplateKind* k = FindKind(kind);
-    if (!hasAutoFile(k) || App::preference(App::Preference::SaveTemplatesOnExit) <= 0 || !g_autoOpened[static_cast<std::size_t>(kind)]) return true;
+bool saveAutomaticTemplates(TemplateKind kind) {
+    const KindRow* k = FindKind(kind);
+    if (!hasAutoFile(k) || App::preference(App::Preference::SaveTemplatesOnExit) <= 0 || !g_autoOpened[TemplateStore::numberOf(kind)]) return true;
     const std::string path = autoPath(*k);
-    if (g_autoBlocked[static_cast<std::size_t>(kind)]) {
+    if (g_autoBlocked[TemplateStore::numberOf(kind)]) {
         // Left as it is; at quit the user hears that the list was not saved.
         if (App::isQuitting()) App::noteNotSavedAtQuit(path);
         std::fprintf(stderr, "KuvoCubeSE: could not write %s\n", path.c_str());

@@ -5,6 +5,7 @@
 #include "controls/Pictures.h"
 #include "controls/StaticText.h"
 #include "core/State.h"
+#include "core/TemplateStore.h"
 #include "editor/MainWindow.h"
 #include "protocol/BankWinStyle.h"
 #include "protocol/ParameterChange.h"
@@ -331,7 +332,7 @@ void TemplateKnobWindow::handleSelectedRow(int32_t row) {
         return;
     }
     if (row >= Templates::kMaxTemplates) return;
-    const std::string entry = State::templateEntries[static_cast<std::size_t>(kind())][static_cast<std::size_t>(row)];
+    const std::string entry = TemplateStore::entries(kind())[static_cast<std::size_t>(row)];
     if (entry.empty()) return;
     showRowName(row);
     if (AutoL->isChecked())

@@ -59,7 +59,7 @@ struct Row {
 };
 
 struct Window {
-    int32_t kind;
+    TemplateKind kind;
     const char* name;  // the window's class, its object name
     const char* title;
     int width;
@@ -109,7 +109,7 @@ class TemplateKnobWindow : public TemplateWindow {
 public:
     ~TemplateKnobWindow() override;
 
-    int32_t kind() const override { return layout_.kind; }
+    TemplateKind kind() const override { return layout_.kind; }
     // The member of ParFX this window carries.
     int switchIndex() const { return layout_.switchIndex; }
     const KnobLayout::Window& layoutTable() const { return layout_; }

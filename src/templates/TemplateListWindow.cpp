@@ -2,7 +2,7 @@
 
 #include "controls/StaticText.h"
 #include "core/ScreenPlace.h"
-#include "core/State.h"
+#include "core/TemplateStore.h"
 #include "core/WindowAccess.h"
 #include "protocol/BankWinStyle.h"
 #include "templates/TemplateMenuBar.h"
@@ -42,7 +42,7 @@ PushB::PushB(int index, const QString& caption, QWidget* parent) : QPushButton(c
 
 }  // namespace TemplateControls
 
-TemplateListWindow::TemplateListWindow(int32_t kind, Frame frame)
+TemplateListWindow::TemplateListWindow(TemplateKind kind, Frame frame)
     : TemplateWindow(nullptr, frameFlags(Qt::Window)), listedKind(kind), frame_(frame) {
     setObjectName(frame == Frame::Drawer ? "DrumBeatTemplateWindow" : "StepTemplateWindow");
     Layout();
@@ -54,7 +54,7 @@ TemplateListWindow::~TemplateListWindow() = default;
 
 void TemplateListWindow::Layout() {
     attachMenuBar();
-    const Templates::TemplateKind* k = Templates::FindKind(listedKind);
+    const Templates::KindRow* k = Templates::FindKind(listedKind);
     setWindowTitle(k ? k->title : "");
     setContentSize(kWidth, kHeight);
 }
@@ -112,8 +112,8 @@ void TemplateListWindow::handleSelectedRow(int32_t row) {
         return;
     }
     showRowName(row);
-    if (!AutoL->isChecked() || row >= Templates::kMaxTemplates || listedKind < 0 || listedKind > 9) return;
-    const std::string entry = State::templateEntries[static_cast<std::size_t>(listedKind)][static_cast<std::size_t>(row)];
+    if (!AutoL->isChecked() || row >= Templates::kMaxTemplates) return;
+    const std::string entry = TemplateStore::entries(listedKind)[static_cast<std::size_t>(row)];
     if (!entry.empty()) Templates::applyTemplate(listedKind, entry);
 }
 
@@ -178,7 +178,7 @@ void TemplateListWindow::show() {
 namespace StepTemplateWindow {
 TemplateListWindow* get() {
     return WindowAccess::getOrCreate(
-        g_steps, [] { return new TemplateListWindow(9, TemplateListWindow::Frame::Sheet); },
+        g_steps, [] { return new TemplateListWindow(TemplateKind::FilterSteps, TemplateListWindow::Frame::Sheet); },
         [](TemplateListWindow* w) { w->Event_Open(); });
 }
 TemplateListWindow* existing() { return g_steps; }
@@ -187,7 +187,7 @@ TemplateListWindow* existing() { return g_steps; }
 namespace DrumBeatTemplateWindow {
 TemplateListWindow* get() {
     return WindowAccess::getOrCreate(
-        g_drumBeats, [] { return new TemplateListWindow(1, TemplateListWindow::Frame::Drawer); },
+        g_drumBeats, [] { return new TemplateListWindow(TemplateKind::DrumBeat, TemplateListWindow::Frame::Drawer); },
         [](TemplateListWindow* w) { w->Event_Open(); });
 }
 TemplateListWindow* existing() { return g_drumBeats; }

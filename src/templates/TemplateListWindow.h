@@ -1,6 +1,6 @@
 // The list template windows, one design built once: StepTemplateWindow, "Step
-// Templates" (kind 9, the 32 filter steps), and DrumBeatTemplateWindow, "Drum Beat
-// Templates" (kind 1, a whole drum beat). Each lists the templates of its kind
+// Templates" (the filter step kind, the 32 filter steps), and DrumBeatTemplateWindow, "Drum Beat
+// Templates" (the drum beat kind, a whole drum beat). Each lists the templates of its kind
 // (listedKind) with the rename field, the "Auto Send" box and the push buttons "Add
 // Current", "Up", "Down" and "Delete", whose member numbers are the
 // Templates::runTemplateCommand commands they issue. Selecting a row shows its name
@@ -44,13 +44,13 @@ public:
     // How the window shows: on its own, or beside the drum beat window.
     enum class Frame { Sheet, Drawer };
 
-    TemplateListWindow(int32_t kind, Frame frame);
+    TemplateListWindow(TemplateKind kind, Frame frame);
     ~TemplateListWindow() override;
 
     // The kind listed; every store operation of the window passes it.
-    int32_t listedKind = 0;
-    int32_t kind() const override { return listedKind; }
-    void setListedKind(int32_t kind) override { listedKind = kind; }
+    TemplateKind listedKind = TemplateKind::Effect;
+    TemplateKind kind() const override { return listedKind; }
+    void setListedKind(TemplateKind kind) override { listedKind = kind; }
     Frame frame() const { return frame_; }
 
     // ---- Controls (besides LbGrid, RenTxT, AutoL and PushC) ----

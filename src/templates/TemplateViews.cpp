@@ -8,33 +8,33 @@ namespace TemplateViews {
 
 namespace {
 
-constexpr int32_t kKinds = 10;
+constexpr std::size_t kKinds = TemplateStore::kKindNumbers;
 
 std::array<Factory, kKinds>& factories() {
     static std::array<Factory, kKinds> f;
     return f;
 }
 
-bool inRange(int32_t kind) { return kind >= 0 && kind < kKinds; }
+bool inRange(TemplateKind kind) { return TemplateStore::numberOf(kind) < kKinds; }
 
 }  // namespace
 
-void setFactory(int32_t kind, Factory factory) {
-    if (inRange(kind)) factories()[static_cast<std::size_t>(kind)] = std::move(factory);
+void setFactory(TemplateKind kind, Factory factory) {
+    if (inRange(kind)) factories()[TemplateStore::numberOf(kind)] = std::move(factory);
 }
 
-Factory factory(int32_t kind) {
-    return inRange(kind) ? factories()[static_cast<std::size_t>(kind)] : Factory();
+Factory factory(TemplateKind kind) {
+    return inRange(kind) ? factories()[TemplateStore::numberOf(kind)] : Factory();
 }
 
 void clearFactories() {
     for (auto& f : factories()) f = nullptr;
 }
 
-TemplateView* get(int32_t kind) {
+TemplateView* get(TemplateKind kind) {
     static TemplateView nothing;
     if (!inRange(kind) || App::isQuitting()) return &nothing;
-    const Factory& make = factories()[static_cast<std::size_t>(kind)];
+    const Factory& make = factories()[TemplateStore::numberOf(kind)];
     if (!make) return &nothing;
     TemplateView* view = make();
     return view ? view : &nothing;
@@ -42,7 +42,7 @@ TemplateView* get(int32_t kind) {
 
 }  // namespace TemplateViews
 
-ScopedTemplateView::ScopedTemplateView(int32_t kind, TemplateView& view)
+ScopedTemplateView::ScopedTemplateView(TemplateKind kind, TemplateView& view)
     : kind_(kind), previous_(TemplateViews::factory(kind)) {
     TemplateViews::setFactory(kind, [&view]() -> TemplateView* { return &view; });
 }

@@ -13,6 +13,8 @@
 // While no factory is installed, or while the program quits, get() answers
 // with a do-nothing view. Tests install fakes with a ScopedTemplateView.
 #pragma once
+#include "core/TemplateStore.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -43,8 +45,8 @@ public:
 
     // The kind a list window (StepTemplateWindow, DrumBeatTemplateWindow) lists from now on, its
     // listedKind; the knob windows list their own kind and ignore it.
-    virtual void setListedKind(int32_t kind) { (void)kind; }
-    // Shows the window in front (kind 1: beside the drum beat window).
+    virtual void setListedKind(TemplateKind kind) { (void)kind; }
+    // Shows the window in front (the drum beat kind's: beside the drum beat window).
     virtual void show() {}
 };
 
@@ -54,18 +56,18 @@ namespace TemplateViews {
 // return nullptr (then the do-nothing view answers).
 using Factory = std::function<TemplateView*()>;
 
-// Installs (or, with an empty factory, takes away) the factory of kind 0 to 9;
-// other kinds are ignored.
-void setFactory(int32_t kind, Factory factory);
+// Installs (or, with an empty factory, takes away) the factory of kind; a
+// value that names no kind number 0 to 9 is ignored.
+void setFactory(TemplateKind kind, Factory factory);
 // The factory installed for kind (empty for none).
-Factory factory(int32_t kind);
+Factory factory(TemplateKind kind);
 // Takes every factory away (the start-up's Wiring::connectLogic).
 void clearFactories();
 
 // The window of kind, made by its factory when needed. Never null: without a
-// factory, for a kind outside 0 to 9 and while the program quits the
-// do-nothing view answers.
-TemplateView* get(int32_t kind);
+// factory, for a value outside the kind numbers 0 to 9 and while the program
+// quits the do-nothing view answers.
+TemplateView* get(TemplateKind kind);
 
 }  // namespace TemplateViews
 
@@ -73,12 +75,12 @@ TemplateView* get(int32_t kind);
 // the previous factory back afterwards.
 class ScopedTemplateView {
 public:
-    ScopedTemplateView(int32_t kind, TemplateView& view);
+    ScopedTemplateView(TemplateKind kind, TemplateView& view);
     ~ScopedTemplateView();
     ScopedTemplateView(const ScopedTemplateView&) = delete;
     ScopedTemplateView& operator=(const ScopedTemplateView&) = delete;
 
 private:
-    int32_t kind_;
+    TemplateKind kind_;
     TemplateViews::Factory previous_;
 };

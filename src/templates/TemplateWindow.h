@@ -58,7 +58,7 @@ public:
     ~TemplateWindow() override;
 
     // The template kind the window lists and edits.
-    virtual int32_t kind() const = 0;
+    virtual TemplateKind kind() const = 0;
 
     // The content area below the menu bar: the parent of every control.
     QWidget* content() const { return content_; }

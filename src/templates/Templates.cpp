@@ -7,6 +7,7 @@
 #include "core/Library.h"
 #include "core/Records.h"
 #include "core/State.h"
+#include "core/TemplateStore.h"
 #include "core/Views.h"
 #include "midi/Transport.h"
 #include "protocol/Packing.h"
@@ -40,32 +41,35 @@ using Files::FileDialog;
 
 constexpr int32_t lengthOf(std::span<const int32_t> params) { return static_cast<int32_t>(params.size()); }
 
-const TemplateKind kKinds[] = {
-    {0, kFxParams, lengthOf(kFxParams), "EffectTemplateWindow", "Effect Templates", "FTMP", "kcubfx.dat",
+const KindRow kKinds[] = {
+    {TemplateKind::Effect, kFxParams, lengthOf(kFxParams), "EffectTemplateWindow", "Effect Templates", "FTMP", "kcubfx.dat",
      FileDialog::LoadEffectTemplates, FileDialog::SaveEffectTemplates, ""},
-    {1, {}, static_cast<int32_t>(kDrumPackedLen), "DrumBeatTemplateWindow", "Drum Beat Templates", "", "",
+    {TemplateKind::DrumBeat, {}, static_cast<int32_t>(kDrumPackedLen), "DrumBeatTemplateWindow", "Drum Beat Templates", "", "",
      FileDialog::LoadDrumBeatTemplates, FileDialog::SaveDrumBeatTemplates,
      "Drum Beat Templates are kept in memory only"},
-    {2, kAmpParams, lengthOf(kAmpParams), "AmpTemplateWindow", "Amp Templates", "ATMP", "kcubamp.dat",
+    {TemplateKind::Amp, kAmpParams, lengthOf(kAmpParams), "AmpTemplateWindow", "Amp Templates", "ATMP", "kcubamp.dat",
      FileDialog::LoadAmpTemplates, FileDialog::SaveAmpTemplates, ""},
-    {3, kDelayParams, lengthOf(kDelayParams), "DelayTemplateWindow", "Delay Templates", "DTMP", "kcubdly.dat",
+    {TemplateKind::Delay, kDelayParams, lengthOf(kDelayParams), "DelayTemplateWindow", "Delay Templates", "DTMP", "kcubdly.dat",
      FileDialog::LoadDelayTemplates, FileDialog::SaveDelayTemplates, ""},
-    {4, kReverbParams, lengthOf(kReverbParams), "ReverbTemplateWindow", "Reverb Templates", "RTMP", "kcubrev.dat",
+    {TemplateKind::Reverb, kReverbParams, lengthOf(kReverbParams), "ReverbTemplateWindow", "Reverb Templates", "RTMP", "kcubrev.dat",
      FileDialog::LoadReverbTemplates, FileDialog::SaveReverbTemplates, ""},
-    {9, kStepParams, lengthOf(kStepParams), "StepTemplateWindow", "Step Templates", "", "",
+    {TemplateKind::FilterSteps, kStepParams, lengthOf(kStepParams), "StepTemplateWindow", "Step Templates", "", "",
      FileDialog::LoadFilterStepTemplates, FileDialog::SaveFilterStepTemplates,
      "Step Templates are kept in memory only"},
 };
 
-// Slots 0 to count - 1 of a kind hold its entries.
-int32_t countOf(int32_t kind) { return std::clamp(State::templateEntryCounts[static_cast<std::size_t>(kind)], 0, kMaxTemplates); }
+// Per kind number, the length of an entry's data part (InitKinds).
+std::array<int32_t, TemplateStore::kKindNumbers> g_dataLengths{};
 
-std::string& slot(int32_t kind, int32_t row) {
-    return State::templateEntries[static_cast<std::size_t>(kind)][static_cast<std::size_t>(row)];
+// Slots 0 to count - 1 of a kind hold its entries.
+int32_t countOf(TemplateKind kind) { return TemplateStore::entryCount(kind); }
+
+const std::string& slot(TemplateKind kind, int32_t row) {
+    return TemplateStore::entries(kind)[static_cast<std::size_t>(row)];
 }
 
 // A row that holds an entry of the kind.
-bool holdsEntry(int32_t kind, int32_t row) { return row >= 0 && row < countOf(kind) && !slot(kind, row).empty(); }
+bool holdsEntry(TemplateKind kind, int32_t row) { return row >= 0 && row < countOf(kind) && !slot(kind, row).empty(); }
 
 // Column 0 of a row: its number from 1, at least three digits.
 std::string rowNumber(int32_t row) {
@@ -75,15 +79,15 @@ std::string rowNumber(int32_t row) {
 }
 
 // Everything of an entry after its data part.
-std::string namePart(const TemplateKind& k, const std::string& entry) {
+std::string namePart(const KindRow& k, const std::string& entry) {
     const auto dataLen = static_cast<std::size_t>(k.dataLen);
     return entry.size() > dataLen ? entry.substr(dataLen) : std::string();
 }
 
 }  // namespace
 
-const TemplateKind* FindKind(int32_t kind) {
-    for (const TemplateKind& k : kKinds)
+const KindRow* FindKind(TemplateKind kind) {
+    for (const KindRow& k : kKinds)
         if (k.kind == kind) return &k;
     return nullptr;
 }
@@ -101,21 +105,20 @@ int32_t ValueMax(int32_t p) {
 }
 
 void InitKinds() {
-    for (std::size_t kind = 0; kind < State::templateEntryLengths.size(); ++kind) {
-        const TemplateKind* k = FindKind(static_cast<int32_t>(kind));
-        State::templateEntryLengths[kind] = k ? k->dataLen : 0;
-    }
+    g_dataLengths.fill(0);
+    for (const KindRow& k : kKinds) g_dataLengths[TemplateStore::numberOf(k.kind)] = k.dataLen;
+}
+
+const std::array<int32_t, TemplateStore::kKindNumbers>& entryDataLengths() { return g_dataLengths; }
+
+void reset() {
+    g_dataLengths.fill(0);
+    forgetAutomaticFiles();
 }
 
 // ---- Building, applying, showing ----
 
 namespace {
-
-constexpr int32_t kEffectKind = 0;
-constexpr int32_t kDrumKind = 1;
-constexpr int32_t kAmpKind = 2;
-constexpr int32_t kDelayKind = 3;
-constexpr int32_t kStepKind = 9;
 
 // The value held by character i of a template text.
 int32_t valueAt(const std::string& t, std::size_t i) { return static_cast<unsigned char>(t[i]); }
@@ -123,23 +126,23 @@ int32_t valueAt(const std::string& t, std::size_t i) { return static_cast<unsign
 // The pause after the value at position i of an effect, amp, delay or reverb
 // template is sent, in ms: the unit needs time after a change of effect type
 // most of all.
-int gapAfter(int32_t kind, std::size_t i) {
+int gapAfter(TemplateKind kind, std::size_t i) {
     switch (kind) {
-    case kEffectKind: return i == 0 ? 50 : 10;
-    case kAmpKind: return i < 4 ? 5 : 0;  // none after the mid
+    case TemplateKind::Effect: return i == 0 ? 50 : 10;
+    case TemplateKind::Amp: return i < 4 ? 5 : 0;  // none after the mid
     default: return 5;
     }
 }
 
-// A text that holds at least the kind's whole data part (kind 1 has its own
-// rule: exactly one whole entry).
-bool holdsData(const TemplateKind& k, const std::string& t) {
+// A text that holds at least the kind's whole data part (the drum beat kind
+// has its own rule: exactly one whole entry).
+bool holdsData(const KindRow& k, const std::string& t) {
     return t.size() >= static_cast<std::size_t>(k.dataLen);
 }
 
 // One pass of applyTemplate.
-void applyPass(const TemplateKind& k, const std::string& t) {
-    if (k.kind == kDrumKind) {
+void applyPass(const KindRow& k, const std::string& t) {
+    if (k.kind == TemplateKind::DrumBeat) {
         // sendEditDrumBeat sends whatever echoGuard is, so the drum beat leaves in
         // both passes; its echo names the current drum beat from its own data.
         if (t.size() != static_cast<std::size_t>(k.entryLen())) return;
@@ -149,7 +152,7 @@ void applyPass(const TemplateKind& k, const std::string& t) {
         UnitWrites::sendEditDrumBeat(drumBeat);
         return;
     }
-    if (k.kind == kStepKind) {
+    if (k.kind == TemplateKind::FilterSteps) {
         // Under the caller's guard: only the first pass sends.
         for (std::size_t i = 0; i < k.params.size(); ++i) ParameterChange::sendPresetParameter(k.params[i], valueAt(t, i));
         return;
@@ -161,16 +164,16 @@ void applyPass(const TemplateKind& k, const std::string& t) {
         ParameterChange::sendPresetParameter(k.params[i], valueAt(t, i));
         Transport::gap(gapAfter(k.kind, i));
     }
-    if (k.kind == kDelayKind) ParameterChange::setEffectSwitches();
+    if (k.kind == TemplateKind::Delay) ParameterChange::setEffectSwitches();
 }
 
 // The name of a new template of kind k made from a preset named presetName
 // whose data part is data: effect and amp templates carry the first 6
 // characters, three blanks and the value text of the effect type (amp model);
 // the others the whole name. Padded or cut to the name part's length.
-std::string templateName(const TemplateKind& k, const std::string& presetName, const std::string& data) {
+std::string templateName(const KindRow& k, const std::string& presetName, const std::string& data) {
     std::string name = presetName;
-    if ((k.kind == kEffectKind || k.kind == kAmpKind) && !data.empty())
+    if ((k.kind == TemplateKind::Effect || k.kind == TemplateKind::Amp) && !data.empty())
         name = presetName.substr(0, 6) + "   " + ValueLabels::presetValueText(k.params[0], valueAt(data, 0));
     return Library::paddedName(name, kNameLen);
 }
@@ -190,19 +193,19 @@ std::string currentDrumBeat() {
 
 }  // namespace
 
-std::string buildTemplate(int32_t kind) {
-    const TemplateKind* k = FindKind(kind);
+std::string buildTemplate(TemplateKind kind) {
+    const KindRow* k = FindKind(kind);
     if (!k) return {};
-    if (kind == kDrumKind) return currentDrumBeat();
+    if (kind == TemplateKind::DrumBeat) return currentDrumBeat();
     std::string data;
     for (int32_t p : k->params) data.push_back(static_cast<char>(State::presetValues[static_cast<std::size_t>(p)]));
     return data;
 }
 
-void applyTemplate(int32_t kind, const std::string& t) {
+void applyTemplate(TemplateKind kind, const std::string& t) {
     if (t.empty()) return;
-    const TemplateKind* k = FindKind(kind);
-    if (k && kind != kDrumKind && !holdsData(*k, t)) return;
+    const KindRow* k = FindKind(kind);
+    if (k && kind != TemplateKind::DrumBeat && !holdsData(*k, t)) return;
     for (int pass = 0; pass < 2; ++pass) {
         if (k) applyPass(*k, t);
         State::echoGuard = true;
@@ -211,15 +214,15 @@ void applyTemplate(int32_t kind, const std::string& t) {
     previewTemplate(kind, t);
 }
 
-void previewTemplate(int32_t kind, const std::string& t) {
-    const TemplateKind* k = FindKind(kind);
-    if (!k || kind == kDrumKind || kind == kStepKind || t.empty() || !holdsData(*k, t)) return;
+void previewTemplate(TemplateKind kind, const std::string& t) {
+    const KindRow* k = FindKind(kind);
+    if (!k || kind == TemplateKind::DrumBeat || kind == TemplateKind::FilterSteps || t.empty() || !holdsData(*k, t)) return;
     TemplateView* window = TemplateViews::get(kind);
     for (std::size_t i = 0; i < k->params.size(); ++i) window->setParCValue(k->params[i], valueAt(t, i));
 }
 
-void addCurrentTemplate(int32_t kind) {
-    const TemplateKind* k = FindKind(kind);
+void addCurrentTemplate(TemplateKind kind) {
+    const KindRow* k = FindKind(kind);
     if (!k) return;
     const int32_t count = countOf(kind);
     // "Add Current" stops at 999 entries; past that only a file or the user
@@ -229,15 +232,15 @@ void addCurrentTemplate(int32_t kind) {
     const std::string data = buildTemplate(kind);
     // Without a whole drum beat the template would be a bare name that could
     // never be applied.
-    if (kind == kDrumKind && data.size() != kDrumPackedLen) return;
-    slot(kind, count) = data + templateName(*k, CurrentItemView::get()->CurPNameText(), data);
+    if (kind == TemplateKind::DrumBeat && data.size() != kDrumPackedLen) return;
+    TemplateStore::storeEntry(kind, count, data + templateName(*k, CurrentItemView::get()->CurPNameText(), data));
     showAddedTemplate(kind, count);
-    State::templateEntryCounts[static_cast<std::size_t>(kind)] = count + 1;
+    TemplateStore::setEntryCount(kind, count + 1);
 }
 
-void addUserBankTemplates(int32_t kind) {
-    const TemplateKind* k = FindKind(kind);
-    if (!k || kind == kDrumKind || kind == kStepKind) return;
+void addUserBankTemplates(TemplateKind kind) {
+    const KindRow* k = FindKind(kind);
+    if (!k || kind == TemplateKind::DrumBeat || kind == TemplateKind::FilterSteps) return;
     constexpr int32_t kUserPresets = 100;
     int32_t added = 0;
     bool full = false;
@@ -253,8 +256,8 @@ void addUserBankTemplates(int32_t kind) {
         }
         std::string data;
         for (int32_t p : k->params) data.push_back(block[static_cast<std::size_t>(p)]);
-        slot(kind, count) = data + templateName(*k, preset->Name, data);
-        State::templateEntryCounts[static_cast<std::size_t>(kind)] = count + 1;
+        TemplateStore::storeEntry(kind, count, data + templateName(*k, preset->Name, data));
+        TemplateStore::setEntryCount(kind, count + 1);
         ++added;
     }
     if (full)
@@ -263,7 +266,7 @@ void addUserBankTemplates(int32_t kind) {
     showAllTemplates(kind);
 }
 
-void showTemplateWindow(int32_t kind) {
+void showTemplateWindow(TemplateKind kind) {
     if (!FindKind(kind)) return;
     TemplateView* window = TemplateViews::get(kind);
     window->setListedKind(kind);
@@ -272,7 +275,7 @@ void showTemplateWindow(int32_t kind) {
 
 // ---- List editing ----
 
-void runTemplateCommand(int32_t kind, int32_t command, int32_t row) {
+void runTemplateCommand(TemplateKind kind, int32_t command, int32_t row) {
     switch (command) {
     case 0: loadTemplateFileAs(kind); break;
     case 1: saveTemplateFileAs(kind); break;
@@ -285,51 +288,48 @@ void runTemplateCommand(int32_t kind, int32_t command, int32_t row) {
     }
 }
 
-void renameTemplate(int32_t kind, int32_t row, const std::string& name) {
-    const TemplateKind* k = FindKind(kind);
+void renameTemplate(TemplateKind kind, int32_t row, const std::string& name) {
+    const KindRow* k = FindKind(kind);
     if (!k || !holdsEntry(kind, row)) return;
-    std::string& entry = slot(kind, row);
-    entry = entry.substr(0, static_cast<std::size_t>(k->dataLen)) + Library::paddedName(name, kNameLen);
+    const std::string& entry = slot(kind, row);
+    TemplateStore::storeEntry(kind, row, entry.substr(0, static_cast<std::size_t>(k->dataLen)) + Library::paddedName(name, kNameLen));
     showTemplateRow(kind, row);
 }
 
-void moveTemplateUp(int32_t kind, int32_t row) {
+void moveTemplateUp(TemplateKind kind, int32_t row) {
     if (!FindKind(kind) || row <= 0 || row >= countOf(kind)) return;
-    std::swap(slot(kind, row - 1), slot(kind, row));
+    TemplateStore::swapEntries(kind, row - 1, row);
     showTemplateRow(kind, row);
     showTemplateRow(kind, row - 1);
     // The selection follows the moved entry.
     TemplateViews::get(kind)->selectRow(row - 1);
 }
 
-void moveTemplateDown(int32_t kind, int32_t row) {
+void moveTemplateDown(TemplateKind kind, int32_t row) {
     if (!FindKind(kind) || row < 0 || row >= countOf(kind) - 1) return;
-    std::swap(slot(kind, row), slot(kind, row + 1));
+    TemplateStore::swapEntries(kind, row, row + 1);
     showTemplateRow(kind, row);
     showTemplateRow(kind, row + 1);
     TemplateViews::get(kind)->selectRow(row + 1);
 }
 
-void deleteTemplate(int32_t kind, int32_t row) {
+void deleteTemplate(TemplateKind kind, int32_t row) {
     const int32_t count = FindKind(kind) ? countOf(kind) : 0;
     if (row < 0 || row >= count) return;
-    for (int32_t i = row; i < count - 1; ++i) slot(kind, i) = std::move(slot(kind, i + 1));
-    slot(kind, count - 1).clear();
-    State::templateEntryCounts[static_cast<std::size_t>(kind)] = count - 1;
+    TemplateStore::removeEntry(kind, row);
     showAllTemplates(kind);
 }
 
-void clearTemplates(int32_t kind) {
+void clearTemplates(TemplateKind kind) {
     if (!FindKind(kind)) return;
-    for (std::string& entry : State::templateEntries[static_cast<std::size_t>(kind)]) entry.clear();
-    State::templateEntryCounts[static_cast<std::size_t>(kind)] = 0;
+    TemplateStore::clearEntries(kind);
     showAllTemplates(kind);
 }
 
 // ---- List display ----
 
-void showAllTemplates(int32_t kind) {
-    const TemplateKind* k = FindKind(kind);
+void showAllTemplates(TemplateKind kind) {
+    const KindRow* k = FindKind(kind);
     if (!k) return;
     TemplateView* list = TemplateViews::get(kind);
     list->removeAllRows();
@@ -339,8 +339,8 @@ void showAllTemplates(int32_t kind) {
     }
 }
 
-void showTemplateRow(int32_t kind, int32_t row) {
-    const TemplateKind* k = FindKind(kind);
+void showTemplateRow(TemplateKind kind, int32_t row) {
+    const KindRow* k = FindKind(kind);
     if (!k || row < 0 || row >= kMaxTemplates) return;
     TemplateView* list = TemplateViews::get(kind);
     if (row >= list->rowCount()) return;
@@ -348,8 +348,8 @@ void showTemplateRow(int32_t kind, int32_t row) {
     list->setCell(row, 1, namePart(*k, slot(kind, row)));
 }
 
-void showAddedTemplate(int32_t kind, int32_t index) {
-    const TemplateKind* k = FindKind(kind);
+void showAddedTemplate(TemplateKind kind, int32_t index) {
+    const KindRow* k = FindKind(kind);
     if (!k || index < 0 || index >= kMaxTemplates) return;
     TemplateView* list = TemplateViews::get(kind);
     if (list->rowCount() != index) return;

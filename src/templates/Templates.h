@@ -1,17 +1,19 @@
-// Templates: the template store, building, applying and previewing templates,
-// and their files.
+// Templates: the template kinds, building, applying and previewing templates,
+// editing and showing the lists of the template store, and the template files.
 //
-// The template store: per template kind an ordered list of up to 1001
-// entries in State::templateEntries (kind, row), the count in State::templateEntryCounts.
-// An entry is the kind's data part (one byte per value of its group, or the
-// packed drum beat) followed by the name padded or cut to 50 bytes. The kinds
-// and every length come from one table (FindKind). Row r of a kind's window
-// list shows entry r; the windows are reached through TemplateViews
-// (templates/TemplateViews.h). Any kind that is not in the table leaves the
-// store, the windows and the unit untouched.
+// The template store (core/TemplateStore.h) holds per template kind an ordered
+// list of up to 1001 entries; only the operations here change it. An entry is
+// the kind's data part (one byte per value of its group, or the packed drum
+// beat) followed by the name padded or cut to 50 bytes. The kinds and every
+// length come from one table (FindKind). Row r of a kind's window list shows
+// entry r; the windows are reached through TemplateViews
+// (templates/TemplateViews.h). Any value of TemplateKind that is not in the
+// table leaves the store, the windows and the unit untouched.
 #pragma once
 #include "core/Files.h"
+#include "core/TemplateStore.h"
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -21,11 +23,12 @@ namespace Templates {
 // ---- The kinds ----
 
 // Entries per kind (slots 0 to 1000) and the length of an entry's name part.
-constexpr int32_t kMaxTemplates = 1001;
+constexpr int32_t kMaxTemplates = TemplateStore::kMaxTemplates;
 constexpr int32_t kNameLen = 50;
 
-struct TemplateKind {
-    int32_t kind;
+// A kind's row of the table.
+struct KindRow {
+    TemplateKind kind;
     // The preset parameters of the data part, in order; empty for the drum
     // beat kind, whose data part is the packed drum beat as it is.
     std::span<const int32_t> params;
@@ -42,28 +45,31 @@ struct TemplateKind {
     int32_t entryLen() const { return dataLen + kNameLen; }
 };
 
-// The row of kind 0 (effect), 1 (drum beat), 2 (amp), 3 (delay), 4 (reverb)
-// or 9 (filter steps); nullptr for any other.
-const TemplateKind* FindKind(int32_t kind);
+// The row of kind; nullptr for a value of TemplateKind that names no kind.
+const KindRow* FindKind(TemplateKind kind);
 
 // The highest value preset parameter p takes (the lowest is 0).
 int32_t ValueMax(int32_t p);
 
-// Fills State::templateEntryLengths from the table (0 for the kinds not in it). The
-// start-up runs it before any window; nothing changes it afterwards.
+// Fills the data lengths of entryDataLengths from the table. The start-up
+// runs it before any window; nothing changes it afterwards.
 void InitKinds();
+// Per kind number (TemplateStore::numberOf) the length of an entry's data
+// part; 0 for the numbers of no kind, and for every number before InitKinds.
+const std::array<int32_t, TemplateStore::kKindNumbers>& entryDataLengths();
 
-// Start values (tests): templateEntryLengths filled, no damaged automatic file noted, no
-// automatic file read. The store itself is State's (State::reset).
-void resetStore();
+// Start values (tests): no data lengths, as before InitKinds, no damaged
+// automatic file noted, no automatic file read. The store itself is
+// TemplateStore's (TemplateStore::reset).
+void reset();
 
 // ---- Building, applying, showing ----
 
 // The data part of a template of `kind` from the current preset, one
-// character per value of its group in the table's order (kind 1: the current
-// drum beat's packed bytes, empty before any drum beat); any other kind gives
-// the empty text. Changes nothing.
-std::string buildTemplate(int32_t kind);
+// character per value of its group in the table's order (the drum beat kind:
+// the current drum beat's packed bytes, empty before any drum beat); a kind
+// not in the table gives the empty text. Changes nothing.
+std::string buildTemplate(TemplateKind kind);
 // Applies template t of `kind` (an entry or a data part alone) to the current
 // preset, the main window and the unit, then previews it (previewTemplate). Two
 // passes, each showing the group with State::echoGuard set and then sending it,
@@ -75,31 +81,31 @@ std::string buildTemplate(int32_t kind);
 // goes out as a whole dump in both passes; any other length sends nothing.
 // Afterwards echoGuard is false. An empty t, or one shorter than the kind's data
 // part, changes nothing at all (echoGuard included).
-void applyTemplate(int32_t kind, const std::string& t);
-// Shows template t on the knobs of the kind's window (kinds 0, 2, 3, 4),
-// making the window when it was never made; stores, shows elsewhere and sends
-// nothing. Kinds 1, 9 and any other, an empty t and one shorter than the data
-// part do nothing.
-void previewTemplate(int32_t kind, const std::string& t);
+void applyTemplate(TemplateKind kind, const std::string& t);
+// Shows template t on the knobs of the kind's window (the knob windows'
+// kinds: effect, amp, delay, reverb), making the window when it was never
+// made; stores, shows elsewhere and sends nothing. The drum beat and filter
+// step kinds, an empty t and one shorter than the data part do nothing.
+void previewTemplate(TemplateKind kind, const std::string& t);
 // "Add Current": appends a template of the current values to the kind's
 // list, named after the current preset (CurPName): effect and amp the first 6
 // characters, three blanks and the effect type's (amp model's) value text,
 // the other kinds the whole name. Adds nothing at 999 entries (only a file or
 // the user bank fill the list past that) nor at 1001, and no drum beat
 // template while no whole drum beat is current.
-void addCurrentTemplate(int32_t kind);
-// "Load settings from the User Bank" of the knob windows (kinds 0, 2, 3, 4;
+void addCurrentTemplate(TemplateKind kind);
+// "Load settings from the User Bank" of the knob windows (their kinds; the
 // others do nothing): appends one template per user preset U-00 to U-99, in
 // order, its data part taken from the preset and named by the rule of "Add
 // Current" with the preset's own name; then refills the list once. A missing
 // preset or one whose data is not a whole packed preset is skipped. Presets
 // that no longer fit in the list are left out and the status line says how
 // many were added.
-void addUserBankTemplates(int32_t kind);
-// Shows the template window of `kind` (0, 1, 2, 3, 4, 9), making it on first
-// use, after setting the kind it lists (TemplateView::setListedKind); any other
-// kind shows nothing.
-void showTemplateWindow(int32_t kind);
+void addUserBankTemplates(TemplateKind kind);
+// Shows the template window of `kind`, making it on first use, after setting
+// the kind it lists (TemplateView::setListedKind); a kind not in the table
+// shows nothing.
+void showTemplateWindow(TemplateKind kind);
 
 // ---- List editing ----
 // Rows count from 0; a window passes its list's selected row, -1 for none. A
@@ -108,34 +114,35 @@ void showTemplateWindow(int32_t kind);
 // The template windows' commands: 0 Load Template, 1 Save Template, 2 Clear
 // All, 3 Move Up, 4 Move Down, 5 Delete Selected, 6 Add Current; any other
 // command does nothing.
-void runTemplateCommand(int32_t kind, int32_t command, int32_t row);
+void runTemplateCommand(TemplateKind kind, int32_t command, int32_t row);
 // Gives the entry in row the name (padded or cut to 50) and shows it.
-void renameTemplate(int32_t kind, int32_t row, const std::string& name);
+void renameTemplate(TemplateKind kind, int32_t row, const std::string& name);
 // Exchange the entry in row with the one above (below), show both rows and
 // select the moved entry in code, which runs the window's row selection.
-void moveTemplateUp(int32_t kind, int32_t row);
-void moveTemplateDown(int32_t kind, int32_t row);
+void moveTemplateUp(TemplateKind kind, int32_t row);
+void moveTemplateDown(TemplateKind kind, int32_t row);
 // Removes the entry in row; later entries move up; the list is refilled with
 // no row selected.
-void deleteTemplate(int32_t kind, int32_t row);
+void deleteTemplate(TemplateKind kind, int32_t row);
 // Removes every entry of the kind; the list is emptied.
-void clearTemplates(int32_t kind);
+void clearTemplates(TemplateKind kind);
 
 // ---- List display ----
 // None selects a row or runs the window's row selection.
 
 // Refills the kind's list from the store: column 0 the number from 1 ("001",
 // "042", "1000"), column 1 the name part as stored.
-void showAllTemplates(int32_t kind);
+void showAllTemplates(TemplateKind kind);
 // Rewrites both cells of an existing row; a row the list does not have is
 // left alone.
-void showTemplateRow(int32_t kind, int32_t row);
+void showTemplateRow(TemplateKind kind, int32_t row);
 // Appends the row of entry index, just stored at the end of the kind's list;
 // only when the list holds exactly index rows.
-void showAddedTemplate(int32_t kind, int32_t index);
+void showAddedTemplate(TemplateKind kind, int32_t index);
 
 // ---- Template files ----
-// Kinds 0, 2, 3 and 4 have files: one section of whole entries.
+// The knob windows' kinds (effect, amp, delay, reverb) have files: one
+// section of whole entries.
 
 // Replaces the kind's list by the entries of the file at path and refills the
 // window's list; false, with nothing changed, when the file is missing,
@@ -144,17 +151,17 @@ void showAddedTemplate(int32_t kind, int32_t index);
 // the whole data part is kept with its name padded, a shorter one dropped.
 // Values are held to their parameter's range. Of more than 1001 entries the
 // first 1001 load and the status line says so.
-bool loadTemplateFile(int32_t kind, const std::string& path);
+bool loadTemplateFile(TemplateKind kind, const std::string& path);
 // Writes the kind's list as a template file at path (atomic replace); false
 // when the kind has no files or the file could not be written.
-bool saveTemplateFile(int32_t kind, const std::string& path);
+bool saveTemplateFile(TemplateKind kind, const std::string& path);
 // The open (save) dialog, then loadTemplateFile (saveTemplateFile); the chosen path becomes
-// the kind's State::templateFilePaths when that succeeds, else the status line
+// the kind's TemplateStore::filePath when that succeeds, else the status line
 // says "File not loaded: " ("File not saved: ") and the path. Saving a kind
-// with no entries opens no dialog. Kinds 1 and 9 open none either: the status
-// line says their templates are kept in memory only.
-void loadTemplateFileAs(int32_t kind);
-void saveTemplateFileAs(int32_t kind);
+// with no entries opens no dialog. The drum beat and filter step kinds open
+// none either: the status line says their templates are kept in memory only.
+void loadTemplateFileAs(TemplateKind kind);
+void saveTemplateFileAs(TemplateKind kind);
 
 // A knob window's automatic template file, App::preferencesPath + its name. Both
 // do nothing while preferencesPath is empty or for a kind without such a file.
@@ -162,11 +169,14 @@ void saveTemplateFileAs(int32_t kind);
 // or more than 1001 entries is kept aside (Files::keepAside; an
 // over-full one still loads its first 1001) and the user told once; one that
 // could not be moved aside is never saved over.
-void loadAutomaticTemplates(int32_t kind);
+void loadAutomaticTemplates(TemplateKind kind);
 // Closing at quit: writes the file when the preference SaveTemplatesOnExit is above 0, once
 // loadAutomaticTemplates has run for the kind in this run (a window that never opened
 // leaves its file alone). False when a write was due and failed or was
 // refused.
-bool saveAutomaticTemplates(int32_t kind);
+bool saveAutomaticTemplates(TemplateKind kind);
+// Forgets for every kind that its automatic file was read, or must not be
+// written, in this run (reset).
+void forgetAutomaticFiles();
 
 }  // namespace Templates

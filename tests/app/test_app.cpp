@@ -22,6 +22,7 @@
 #include "protocol/ReceiveWindow.h"
 #include "protocol/TransmitWindow.h"
 #include "protocol/WriteDialog.h"
+#include "templates/Templates.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -133,7 +134,7 @@ TEST(AppRun, FirstRunWritesBothFilesAtQuitAndTheSecondRunReadsThemBack) {
     ASSERT_TRUE(watch.ok());
 
     std::string userPreset0;
-    State::templateEntryLengths.fill(0);  // as a fresh process has them
+    Templates::reset();  // as a fresh process has them
     const RunReport first = runOnce([&] {
         // The open step has run: folder, header, banks from the built-in data.
         EXPECT_EQ(App::preferencesPath, prefs.string() + "/");
@@ -160,7 +161,7 @@ TEST(AppRun, FirstRunWritesBothFilesAtQuitAndTheSecondRunReadsThemBack) {
         EXPECT_TRUE(ControllerMap::mappingOn);
         ASSERT_NE(findWindow<ControllerMappingWindow>(), nullptr);
         EXPECT_FALSE(findWindow<ControllerMappingWindow>()->isVisible());
-        EXPECT_EQ(State::templateEntryLengths, (std::array<int32_t, 10>{4, 51, 5, 3, 3, 0, 0, 0, 0, 32}));
+        EXPECT_EQ(Templates::entryDataLengths(), (std::array<int32_t, 10>{4, 51, 5, 3, 3, 0, 0, 0, 0, 32}));
         // Changes of this run that the next one must find again.
         App::setPreference(App::Preference::SaveTemplatesOnExit, 1);
         State::categoryLabels[3] = "Crunch";

@@ -4,7 +4,9 @@
 #include "core/CategoryNames.h"
 #include "core/PresetClipboard.h"
 #include "core/State.h"
+#include "core/TemplateStore.h"
 #include "protocol/UnitCodes.h"
+#include "templates/Templates.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +21,8 @@ TEST_F(DataModel, BoundsAndStartValues) {
     EXPECT_EQ(State::presetBanks[0].size(), 101u);
     EXPECT_EQ(State::drumBeatBanks[1].size(), 101u);
     EXPECT_EQ(State::libraryClipboard.size(), 10001u);
-    EXPECT_EQ(State::templateEntries.size(), 10u);
-    EXPECT_EQ(State::templateEntries[9].size(), 1001u);
+    EXPECT_EQ(TemplateStore::kKindNumbers, 10u);
+    EXPECT_EQ(TemplateStore::entries(TemplateKind::FilterSteps).size(), 1001u);
     EXPECT_EQ(App::settingsLines().size(), 101u);
     EXPECT_EQ(UnitCodes::drumSampleCodes()[3].size(), 11u);
     EXPECT_EQ(State::drumStepLevels.size(), 32u);
@@ -34,8 +36,7 @@ TEST_F(DataModel, BoundsAndStartValues) {
                     Bound{"drumStepColumnX", State::drumStepColumnX.size(), 32}, Bound{"drumLevelRowY", State::drumLevelRowY.size(), 4},
                     Bound{"drumLevelToRow", State::drumLevelToRow.size(), 4}, Bound{"draggedPresets", State::draggedPresets.size(), 10001},
                     Bound{"parameterClipboard", State::parameterClipboard.size(), 10}, Bound{"categoryLabels", State::categoryLabels.size(), 32},
-                    Bound{"templateEntryCounts", State::templateEntryCounts.size(), 10}, Bound{"templateEntryLengths", State::templateEntryLengths.size(), 10},
-                    Bound{"templateFilePaths", State::templateFilePaths.size(), 10}, Bound{"effectTypeDescriptions", ValueLabels::effectTypeDescriptions().size(), 129},
+                    Bound{"entryDataLengths", Templates::entryDataLengths().size(), 10}, Bound{"effectTypeDescriptions", ValueLabels::effectTypeDescriptions().size(), 129},
                     Bound{"ampModelDescriptions", ValueLabels::ampModelDescriptions().size(), 129}, Bound{"drumTimeBaseNames", UnitCodes::drumTimeBaseNames().size(), 129},
                     Bound{"drumSampleNames", UnitCodes::drumSampleNames().size() * UnitCodes::drumSampleNames()[0].size(), 44}})
         EXPECT_EQ(b.size, b.expected) << b.name;

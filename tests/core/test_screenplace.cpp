@@ -121,12 +121,12 @@ TEST_F(Placement, WindowsShownAgainLieWhollyOnASmallerScreen) {
          }},
         {"Amp Templates",
          [](QWidget&) {
-             Templates::showTemplateWindow(2);
+             Templates::showTemplateWindow(TemplateKind::Amp);
              return static_cast<QWidget*>(AmpTemplateWindow::existing());
          }},
         {"Step Templates",
          [](QWidget&) {
-             Templates::showTemplateWindow(9);
+             Templates::showTemplateWindow(TemplateKind::FilterSteps);
              return static_cast<QWidget*>(StepTemplateWindow::get());
          }},
     };

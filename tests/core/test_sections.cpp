@@ -2,6 +2,7 @@
 #include "core/Library.h"
 #include "core/SectionFiles.h"
 #include "core/State.h"
+#include "core/TemplateStore.h"
 
 #include <gtest/gtest.h>
 
@@ -167,9 +168,9 @@ TEST_F(Sections, BuiltSectionsReadBackAsTheirBodies) {
         std::size_t len;
     };
     for (TemplateSection t : {TemplateSection{2, "ATMP", 55}, TemplateSection{0, "FTMP", 54}, TemplateSection{3, "DTMP", 53}, TemplateSection{4, "RTMP", 53}}) {
-        State::templateEntryCounts[t.kind] = 2;
-        State::templateEntries[t.kind][0] = pattern(t.len - 50, t.kind) + Library::paddedName("T", 50);
-        State::templateEntries[t.kind][1] = pattern(t.len - 50, t.kind + 1) + Library::paddedName("U", 50);
+        TemplateStore::setEntryCount(TemplateStore::kindNumbered(t.kind), 2);
+        TemplateStore::storeEntry(TemplateStore::kindNumbered(t.kind), 0, pattern(t.len - 50, t.kind) + Library::paddedName("T", 50));
+        TemplateStore::storeEntry(TemplateStore::kindNumbered(t.kind), 1, pattern(t.len - 50, t.kind + 1) + Library::paddedName("U", 50));
     }
     for (const char* key : {"UPB", "FPB", "UPNB", "FPNB", "PLIB", "ATMP", "FTMP", "DTMP", "RTMP"}) {
         SCOPED_TRACE(key);
@@ -197,9 +198,9 @@ TEST_F(Sections, BadRecordsArePaddedOrCutToTheirLength) {
     EXPECT_EQ(body.substr(222, 74), pattern(74, 3));
     EXPECT_EQ(buildSection("", "UPNB").substr(20 + 100, 50), std::string(50, ' '));
 
-    State::templateEntryCounts[3] = 2;
-    State::templateEntries[3][0] = "abc";
-    State::templateEntries[3][1] = std::string(60, 'z');
+    TemplateStore::setEntryCount(TemplateKind::Delay, 2);
+    TemplateStore::storeEntry(TemplateKind::Delay, 0, "abc");
+    TemplateStore::storeEntry(TemplateKind::Delay, 1, std::string(60, 'z'));
     const std::string delayTemplates = buildSection("", "DTMP");
     ASSERT_EQ(delayTemplates.size(), 40u + 2 * 53);
     EXPECT_EQ(delayTemplates.substr(20, 53), "abc" + std::string(50, ' '));
@@ -207,6 +208,6 @@ TEST_F(Sections, BadRecordsArePaddedOrCutToTheirLength) {
 }
 
 TEST_F(Sections, TemplateCountBeyondTheStoreIsHeldToIt) {
-    State::templateEntryCounts[4] = 5000;
+    TemplateStore::setEntryCount(TemplateKind::Reverb, 5000);
     EXPECT_EQ(buildSection("", "RTMP").size(), 40u + 1001u * 53u);
 }

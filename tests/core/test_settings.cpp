@@ -3,6 +3,7 @@
 #include "core/App.h"
 #include "core/Files.h"
 #include "core/State.h"
+#include "core/TemplateStore.h"
 
 #include <gtest/gtest.h>
 
@@ -59,9 +60,9 @@ void expectLine(int k, int available) {
     case 14: EXPECT_EQ(State::transmitInterval4, present ? 14 : 0); break;
     case 15: EXPECT_EQ(State::categoryLabels[0], present ? "T15" : ""); break;
     case 46: EXPECT_EQ(State::categoryLabels[31], present ? "T46" : ""); break;
-    case 47: EXPECT_EQ(State::templateFilePaths[0], present ? "T47" : ""); break;
-    case 51: EXPECT_EQ(State::templateFilePaths[9], present ? "T51" : ""); break;
-    case 52: EXPECT_EQ(State::templateFilePaths[4], present ? "T52" : ""); break;
+    case 47: EXPECT_EQ(TemplateStore::filePath(TemplateKind::Effect), present ? "T47" : ""); break;
+    case 51: EXPECT_EQ(TemplateStore::filePath(TemplateKind::FilterSteps), present ? "T51" : ""); break;
+    case 52: EXPECT_EQ(TemplateStore::filePath(TemplateKind::Reverb), present ? "T52" : ""); break;
     case 56: EXPECT_EQ(App::preference(App::Preference::SaveTemplatesOnExit), present ? 56 : 0); break;
     default: break;
     }
@@ -194,7 +195,7 @@ TEST_F(Settings, WhatTheProgramWritesHasTheShapeItReads) {
     App::parseSettings(std::string("reserved\0\x7f\x1b", 11));  // line 1 as a file gives it
     State::categoryLabels[0] = std::string(App::kLongestSettingsLine + 10, 'x');
     State::categoryLabels[1] = "\x01\x02\ttab";
-    State::templateFilePaths[9] = "/tmp/\x1f.kcf";
+    TemplateStore::rememberFilePath(TemplateKind::FilterSteps, "/tmp/\x1f.kcf");
     State::unitInputRow = INT32_MIN;
     App::setPreference(App::Preference::SaveTemplatesOnExit, INT32_MAX);
     const std::string written = App::buildSettings();
@@ -239,7 +240,7 @@ TEST_F(Settings, RoundTripOfFiftySixLines) {
     for (int c = 0; c < 32; ++c) State::categoryLabels[c] = "Cat " + std::to_string(c);
     State::categoryLabels[3] = "  spaced  ";
     const int kinds[] = {0, 1, 2, 3, 9, 4};
-    for (int k : kinds) State::templateFilePaths[k] = "/home/u/kind" + std::to_string(k) + ".tpl";
+    for (int k : kinds) TemplateStore::rememberFilePath(TemplateStore::kindNumbered(k), "/home/u/kind" + std::to_string(k) + ".tpl");
     App::setPreference(App::Preference::ReceiveAtStartup, 1);
     App::setPreference(App::Preference::DelayBugFix, 0);
     App::setPreference(App::Preference::SaveLibraryOnExit, 1);
@@ -264,8 +265,8 @@ TEST_F(Settings, RoundTripOfFiftySixLines) {
     EXPECT_EQ(State::transmitInterval4, -9);
     EXPECT_EQ(State::categoryLabels[3], "  spaced  ");
     EXPECT_EQ(State::categoryLabels[31], "Cat 31");
-    EXPECT_EQ(State::templateFilePaths[9], "/home/u/kind9.tpl");
-    EXPECT_EQ(State::templateFilePaths[4], "/home/u/kind4.tpl");
+    EXPECT_EQ(TemplateStore::filePath(TemplateKind::FilterSteps), "/home/u/kind9.tpl");
+    EXPECT_EQ(TemplateStore::filePath(TemplateKind::Reverb), "/home/u/kind4.tpl");
     EXPECT_EQ(App::preference(App::Preference::SaveTemplatesOnExit), 1);
     ASSERT_TRUE(App::writeSettings());
     EXPECT_EQ(readAll(path), written);
@@ -273,14 +274,14 @@ TEST_F(Settings, RoundTripOfFiftySixLines) {
 
 TEST_F(Settings, LineBreaksInsideTextsCannotShiftLaterLines) {
     State::categoryLabels[0] = "Rock\r\nand\nRoll\r";
-    State::templateFilePaths[0] = "/tmp/a\nb.kcf";
+    TemplateStore::rememberFilePath(TemplateKind::Effect, "/tmp/a\nb.kcf");
     App::setPreference(App::Preference::SaveTemplatesOnExit, 1);
     ASSERT_TRUE(App::writeSettings());
     EXPECT_EQ(splitLines(readAll(path)).size(), 56u);
     State::reset();
     App::readSettings();
     EXPECT_EQ(State::categoryLabels[0], "Rock  and Roll ");
-    EXPECT_EQ(State::templateFilePaths[0], "/tmp/a b.kcf");
+    EXPECT_EQ(TemplateStore::filePath(TemplateKind::Effect), "/tmp/a b.kcf");
     EXPECT_EQ(App::preference(App::Preference::SaveTemplatesOnExit), 1);
 }
 

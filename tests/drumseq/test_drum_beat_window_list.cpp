@@ -488,8 +488,8 @@ TEST_F(DrumBeatWindowListTest, DrumBeatTemplatesShowsTheDrumBeatTemplateWindow) 
         int shows = 0;
         void show() override { ++shows; }
     } drumTemplates, stepTemplates;
-    ScopedTemplateView drum{1, drumTemplates};
-    ScopedTemplateView steps{9, stepTemplates};
+    ScopedTemplateView drum{TemplateKind::DrumBeat, drumTemplates};
+    ScopedTemplateView steps{TemplateKind::FilterSteps, stepTemplates};
     DrumBeatWindow::get()->FileDrumBeatTemplates()->trigger();
     EXPECT_EQ(drumTemplates.shows, 1);
     EXPECT_EQ(stepTemplates.shows, 0);

@@ -34,7 +34,7 @@ struct TemplateWindows {
     TemplateWindows() {
         for (int32_t kind : {0, 1, 2, 3, 4, 9}) {
             views.push_back(std::make_unique<ShownTemplates>(&shown, kind));
-            scopes.push_back(std::make_unique<ScopedTemplateView>(kind, *views.back()));
+            scopes.push_back(std::make_unique<ScopedTemplateView>(TemplateStore::kindNumbered(kind), *views.back()));
         }
     }
 };

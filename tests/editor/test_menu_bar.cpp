@@ -504,7 +504,7 @@ TEST_F(MenuBar, TemplatesItemsShowTheTemplateWindowOfTheirKind) {
     Window fx, amp, delay, reverb;
     fx.shown = amp.shown = delay.shown = reverb.shown = &shown;
     fx.kind = 0, amp.kind = 2, delay.kind = 3, reverb.kind = 4;
-    ScopedTemplateView a(0, fx), b(2, amp), c(3, delay), d(4, reverb);
+    ScopedTemplateView a(TemplateKind::Effect, fx), b(TemplateKind::Amp, amp), c(TemplateKind::Delay, delay), d(TemplateKind::Reverb, reverb);
     MainWindow* w = openedClean();
     for (const char* item : {"TrmplatesAMP", "TrmplatesFX", "TemplatesDelay", "TemplatesReverb"}) choose(w, item);
     EXPECT_EQ(shown, (std::vector<int>{2, 0, 3, 4}));

@@ -122,8 +122,8 @@ protected:
 // A template window that only notes what it was asked.
 struct FakeTemplateWindow : TemplateView {
     int shown = 0;
-    int32_t listedKind = -1;
-    void setListedKind(int32_t kind) override { listedKind = kind; }
+    TemplateKind listedKind = TemplateStore::kindNumbered(-1);
+    void setListedKind(TemplateKind kind) override { listedKind = kind; }
     void show() override { ++shown; }
 };
 
@@ -362,10 +362,10 @@ TEST_F(FilterSequencerWindowSteps, ThePopUpOffersPasteOnlyAfterACopyAndRunsItsRo
     EXPECT_EQ(w->SFC->Value[9], 51);  // the bars show the pasted steps
 
     FakeTemplateWindow templates;
-    ScopedTemplateView reg(9, templates);
+    ScopedTemplateView reg(TemplateKind::FilterSteps, templates);
     row("Filter Sequencer Templates")->trigger();
     EXPECT_EQ(templates.shown, 1);
-    EXPECT_EQ(templates.listedKind, 9);
+    EXPECT_EQ(templates.listedKind, TemplateKind::FilterSteps);
 
     struct Mode {
         const char* row;
@@ -562,7 +562,7 @@ TEST_F(FilterSequencerWindowSteps, AWindowBuiltOrShownAfterTheStepsChangedShowsT
 
     // Stored while hidden (a step template applied): shown at once.
     std::string data(32, '\x05');
-    Templates::applyTemplate(9, data);
+    Templates::applyTemplate(TemplateKind::FilterSteps, data);
     EXPECT_EQ(w->SFC->Value[17], 5);
 
     // Changed behind the setters' back: shown when the window shows.

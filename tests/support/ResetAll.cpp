@@ -10,6 +10,7 @@
 #include "core/Library.h"
 #include "core/SectionFiles.h"
 #include "core/State.h"
+#include "core/TemplateStore.h"
 #include "editor/ComputerKeys.h"
 #include "editor/DrumTransport.h"
 #include "midi/MidiInput.h"
@@ -27,7 +28,8 @@ void resetAll() {
     State::reset();
     App::reset();
     SectionFiles::reset();
-    Templates::resetStore();
+    TemplateStore::reset();
+    Templates::reset();
     Files::FileDialogs::set(nullptr);
     Library::reset();
     Transport::reset();

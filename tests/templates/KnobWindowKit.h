@@ -2,6 +2,7 @@
 // rows filled through the store, clicks on rows and controls, and taking the
 // windows down again between tests.
 #pragma once
+#include "TemplateKindPrint.h"
 #include "../controls/ControlsTest.h"
 
 #include "controls/EffectSwitch.h"
@@ -9,6 +10,7 @@
 #include "controls/Parameter.h"
 #include "core/Library.h"
 #include "core/State.h"
+#include "core/TemplateStore.h"
 #include "templates/AmpTemplateWindow.h"
 #include "templates/DelayTemplateWindow.h"
 #include "templates/EffectTemplateWindow.h"
@@ -25,24 +27,24 @@
 namespace knobkit {
 
 // The knob window of kind when it exists.
-inline TemplateKnobWindow* existing(int32_t kind) {
+inline TemplateKnobWindow* existing(TemplateKind kind) {
     switch (kind) {
-    case 0: return EffectTemplateWindow::existing();
-    case 2: return AmpTemplateWindow::existing();
-    case 3: return DelayTemplateWindow::existing();
-    case 4: return ReverbTemplateWindow::existing();
+    case TemplateKind::Effect: return EffectTemplateWindow::existing();
+    case TemplateKind::Amp: return AmpTemplateWindow::existing();
+    case TemplateKind::Delay: return DelayTemplateWindow::existing();
+    case TemplateKind::Reverb: return ReverbTemplateWindow::existing();
     default: return nullptr;
     }
 }
 
 // The window of kind as the program shows it (Templates menu).
-inline TemplateKnobWindow* shown(int32_t kind) {
+inline TemplateKnobWindow* shown(TemplateKind kind) {
     Templates::showTemplateWindow(kind);
     return existing(kind);
 }
 
 inline void deleteWindows() {
-    for (int32_t kind : {0, 2, 3, 4}) delete existing(kind);
+    for (TemplateKind kind : {TemplateKind::Effect, TemplateKind::Amp, TemplateKind::Delay, TemplateKind::Reverb}) delete existing(kind);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -55,19 +57,18 @@ inline std::string entry(const std::vector<int>& values, const std::string& name
 }
 
 // Stores the entries for kind and shows them in its list.
-inline void fill(int32_t kind, const std::vector<std::pair<std::vector<int>, std::string>>& entries) {
-    const auto k = static_cast<std::size_t>(kind);
-    for (std::size_t i = 0; i < entries.size(); ++i) State::templateEntries[k][i] = entry(entries[i].first, entries[i].second);
-    State::templateEntryCounts[k] = static_cast<int32_t>(entries.size());
+inline void fill(TemplateKind kind, const std::vector<std::pair<std::vector<int>, std::string>>& entries) {
+    for (std::size_t i = 0; i < entries.size(); ++i) TemplateStore::storeEntry(kind, static_cast<int32_t>(i), entry(entries[i].first, entries[i].second));
+    TemplateStore::setEntryCount(kind, static_cast<int32_t>(entries.size()));
     Templates::showAllTemplates(kind);
 }
 
-inline const std::string& stored(int32_t kind, int row) {
-    return State::templateEntries[static_cast<std::size_t>(kind)][static_cast<std::size_t>(row)];
+inline const std::string& stored(TemplateKind kind, int row) {
+    return TemplateStore::entries(kind)[static_cast<std::size_t>(row)];
 }
 
 // The name part of a stored entry.
-inline std::string storedName(int32_t kind, int row) {
+inline std::string storedName(TemplateKind kind, int row) {
     const std::string& e = stored(kind, row);
     const auto len = static_cast<std::size_t>(Templates::FindKind(kind)->dataLen);
     return e.size() > len ? e.substr(len) : std::string();

@@ -2,6 +2,7 @@
 // them through their own "Add Current" button, clicking rows and taking the
 // windows down again between tests.
 #pragma once
+#include "TemplateKindPrint.h"
 #include "core/Records.h"
 #include "core/State.h"
 #include "drumseq/DrumBeatWindow.h"
@@ -20,19 +21,19 @@
 namespace listkit {
 
 // The window of a list kind, shown as the program shows it.
-inline TemplateListWindow* shown(int32_t kind) {
+inline TemplateListWindow* shown(TemplateKind kind) {
     Templates::showTemplateWindow(kind);
-    return kind == 9 ? StepTemplateWindow::existing() : DrumBeatTemplateWindow::existing();
+    return kind == TemplateKind::FilterSteps ? StepTemplateWindow::existing() : DrumBeatTemplateWindow::existing();
 }
 
 // The data part "Add Current" takes for kind when the current values are v +
 // their position: the 32 filter steps, or a packed drum beat (which begins
 // with the last header byte and the dump's command, as the unit sends it).
-inline std::string currentData(int32_t kind, int v) {
+inline std::string currentData(TemplateKind kind, int v) {
     std::string d;
-    const int n = kind == 9 ? 32 : static_cast<int>(kDrumPackedLen);
+    const int n = kind == TemplateKind::FilterSteps ? 32 : static_cast<int>(kDrumPackedLen);
     for (int i = 0; i < n; ++i) d.push_back(static_cast<char>((v + i) % 100));
-    if (kind == 1) {
+    if (kind == TemplateKind::DrumBeat) {
         d[0] = '\x00';
         d[1] = '\x0D';
     }
@@ -40,9 +41,9 @@ inline std::string currentData(int32_t kind, int v) {
 }
 
 // Makes the current values those of currentData(kind, v).
-inline void setCurrent(int32_t kind, int v) {
+inline void setCurrent(TemplateKind kind, int v) {
     const std::string d = currentData(kind, v);
-    if (kind == 9) {
+    if (kind == TemplateKind::FilterSteps) {
         for (int s = 0; s < 32; ++s) State::presetValues[static_cast<std::size_t>(32 + s)] = static_cast<unsigned char>(d[static_cast<std::size_t>(s)]);
     } else {
         DrumBeatRef seq = newDrumBeatRecord();
@@ -72,8 +73,8 @@ inline void clickRow(TemplateListWindow* w, int row) {
 }
 
 // The entry the store holds in row of kind.
-inline const std::string& stored(int32_t kind, int row) {
-    return State::templateEntries[static_cast<std::size_t>(kind)][static_cast<std::size_t>(row)];
+inline const std::string& stored(TemplateKind kind, int row) {
+    return TemplateStore::entries(kind)[static_cast<std::size_t>(row)];
 }
 
 inline void deleteWindows() {

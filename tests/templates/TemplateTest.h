@@ -2,10 +2,12 @@
 // and knobs, a fixture that installs one for every template kind, and small
 // builders of entries.
 #pragma once
+#include "TemplateKindPrint.h"
 #include "../core/CoreTestSupport.h"
 #include "ResetAll.h"
 #include "core/Library.h"
 #include "core/State.h"
+#include "core/TemplateStore.h"
 #include "templates/TemplateViews.h"
 #include "templates/Templates.h"
 
@@ -51,8 +53,8 @@ struct FakeList : TemplateView {
         selectionRuns.push_back(selected);
     }
     void show() override { ++shows; }
-    void setListedKind(int32_t kind) override { listedKind = kind; }
-    int32_t listedKind = -1;
+    void setListedKind(TemplateKind kind) override { listedKind = kind; }
+    TemplateKind listedKind = TemplateStore::kindNumbered(-1);
 
     // Column 1 of every row.
     std::vector<std::string> names() const {
@@ -68,14 +70,14 @@ inline std::string entry(const std::string& data, const std::string& name) {
 }
 
 // A data part of kind's length whose bytes all are v.
-inline std::string data(int32_t kind, int v) {
+inline std::string data(TemplateKind kind, int v) {
     return std::string(static_cast<std::size_t>(Templates::FindKind(kind)->dataLen), static_cast<char>(v));
 }
 
 // The kind's entries as the store holds them.
-inline std::vector<std::string> stored(int32_t kind) {
-    const auto& slots = State::templateEntries[static_cast<std::size_t>(kind)];
-    return {slots.begin(), slots.begin() + State::templateEntryCounts[static_cast<std::size_t>(kind)]};
+inline std::vector<std::string> stored(TemplateKind kind) {
+    const auto& slots = TemplateStore::entries(kind);
+    return {slots.begin(), slots.begin() + TemplateStore::entryCount(kind)};
 }
 
 // Every kind's store reset, a fake window for each of the ten kind numbers
@@ -85,20 +87,22 @@ protected:
     void SetUp() override {
         resetAll();
         for (int32_t k = 0; k < 10; ++k)
-            scoped[static_cast<std::size_t>(k)] = std::make_unique<ScopedTemplateView>(k, lists[static_cast<std::size_t>(k)]);
+            scoped[static_cast<std::size_t>(k)] = std::make_unique<ScopedTemplateView>(TemplateStore::kindNumbered(k), lists[static_cast<std::size_t>(k)]);
     }
     void TearDown() override {
         for (auto& s : scoped) s.reset();
         resetAll();
     }
 
-    FakeList& list(int32_t kind) { return lists[static_cast<std::size_t>(kind)]; }
+    // The fake of kind number n (TemplateStore::numberOf), of kind.
+    FakeList& list(int32_t n) { return lists[static_cast<std::size_t>(n)]; }
+    FakeList& list(TemplateKind kind) { return lists[TemplateStore::numberOf(kind)]; }
 
     // Stores entries named by names (data bytes 1, 2, ...) and shows them.
-    void fill(int32_t kind, const std::vector<std::string>& names) {
+    void fill(TemplateKind kind, const std::vector<std::string>& names) {
         for (std::size_t i = 0; i < names.size(); ++i)
-            State::templateEntries[static_cast<std::size_t>(kind)][i] = entry(data(kind, static_cast<int>(i + 1)), names[i]);
-        State::templateEntryCounts[static_cast<std::size_t>(kind)] = static_cast<int32_t>(names.size());
+            TemplateStore::storeEntry(kind, static_cast<int32_t>(i), entry(data(kind, static_cast<int>(i + 1)), names[i]));
+        TemplateStore::setEntryCount(kind, static_cast<int32_t>(names.size()));
         Templates::showAllTemplates(kind);
     }
 

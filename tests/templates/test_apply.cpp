@@ -137,7 +137,7 @@ TEST_F(Apply, EachKindSendsInItsOrderWithItsPauses) {
         sink.log.clear();
         sink.origin = clock.nowMs();
         State::echoGuard = c.callerGuard;
-        applyTemplate(c.kind, c.t);
+        applyTemplate(TemplateStore::kindNumbered(c.kind), c.t);
         EXPECT_EQ(State::echoGuard, c.guardAfter);
         EXPECT_EQ(sent(), c.expected);
     }
@@ -157,7 +157,7 @@ TEST_F(Apply, ValuesAreHeldShownAndPreviewed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
-        applyTemplate(c.kind, c.t);
+        applyTemplate(TemplateStore::kindNumbered(c.kind), c.t);
         for (const auto& [p, v] : c.values) {
             EXPECT_EQ(State::presetValues[static_cast<std::size_t>(p)], v) << p;
             EXPECT_EQ(main.parC[p].value, v) << p;
@@ -169,13 +169,13 @@ TEST_F(Apply, ValuesAreHeldShownAndPreviewed) {
     EXPECT_EQ(main.parFX, (std::map<int, int>{{0, 0}, {1, 1}, {2, 0}, {3, 1}}));
 
     // Filter steps and drum beats have no knobs to preview on.
-    applyTemplate(9, steps32());
+    applyTemplate(TemplateKind::FilterSteps, steps32());
     for (int s = 0; s < 32; ++s) EXPECT_EQ(State::presetValues[static_cast<std::size_t>(32 + s)], 2 * s + 1);
-    applyTemplate(1, drumRecord(3) + pad("Beat"));
+    applyTemplate(TemplateKind::DrumBeat, drumRecord(3) + pad("Beat"));
     ASSERT_TRUE(State::editBufferDrumBeat);
     EXPECT_EQ(State::editBufferDrumBeat->Data, drumRecord(3));
-    EXPECT_TRUE(list(1).knobs.empty());
-    EXPECT_TRUE(list(9).knobs.empty());
+    EXPECT_TRUE(list(TemplateKind::DrumBeat).knobs.empty());
+    EXPECT_TRUE(list(TemplateKind::FilterSteps).knobs.empty());
 }
 
 TEST_F(Apply, PreviewTouchesOnlyTheKnobsOfItsWindow) {
@@ -195,14 +195,14 @@ TEST_F(Apply, PreviewTouchesOnlyTheKnobsOfItsWindow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         for (auto& l : lists) l.knobs.clear();
-        previewTemplate(c.kind, t);
+        previewTemplate(TemplateStore::kindNumbered(c.kind), t);
         for (int32_t k = 0; k < 10; ++k)
             EXPECT_EQ(list(k).knobs, (k == c.kind ? c.knobs : std::map<int32_t, int32_t>{})) << "window " << k;
     }
-    previewTemplate(0, bytes({1, 2, 3}));  // shorter than the data part
-    previewTemplate(2, "");
-    EXPECT_TRUE(list(0).knobs.empty());
-    EXPECT_TRUE(list(2).knobs.empty());
+    previewTemplate(TemplateKind::Effect, bytes({1, 2, 3}));  // shorter than the data part
+    previewTemplate(TemplateKind::Amp, "");
+    EXPECT_TRUE(list(TemplateKind::Effect).knobs.empty());
+    EXPECT_TRUE(list(TemplateKind::Amp).knobs.empty());
     // A preview stores, shows elsewhere and sends nothing.
     EXPECT_EQ(State::presetValues, decltype(State::presetValues){});
     EXPECT_TRUE(main.parC.empty());
@@ -228,17 +228,17 @@ TEST_F(Apply, CreateTakesTheGroupInOrderAndPastesBack) {
         {5, ""},
         {-1, ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(buildTemplate(c.kind), c.expected) << c.kind;
+    for (const Case& c : cases) EXPECT_EQ(buildTemplate(TemplateStore::kindNumbered(c.kind)), c.expected) << TemplateStore::kindNumbered(c.kind);
 
     State::editBufferDrumBeat = newDrumBeatRecord();
     State::editBufferDrumBeat->Data = drumRecord(1);
-    EXPECT_EQ(buildTemplate(1), drumRecord(1));
+    EXPECT_EQ(buildTemplate(TemplateKind::DrumBeat), drumRecord(1));
 
     // Copy, change the preset, paste: the group comes back.
     const auto before = State::presetValues;
-    for (int32_t kind : {0, 2, 3, 4, 9}) State::parameterClipboard[static_cast<std::size_t>(kind)] = buildTemplate(kind);
+    for (int32_t kind : {0, 2, 3, 4, 9}) State::parameterClipboard[static_cast<std::size_t>(kind)] = buildTemplate(TemplateStore::kindNumbered(kind));
     State::presetValues.fill(0);
-    for (int32_t kind : {0, 2, 3, 4, 9}) applyTemplate(kind, State::parameterClipboard[static_cast<std::size_t>(kind)]);
+    for (int32_t kind : {0, 2, 3, 4, 9}) applyTemplate(TemplateStore::kindNumbered(kind), State::parameterClipboard[static_cast<std::size_t>(kind)]);
     for (int p : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 16, 20, 21, 22, 32, 47, 63})
         EXPECT_EQ(State::presetValues[static_cast<std::size_t>(p)], before[static_cast<std::size_t>(p)]) << p;
 }
@@ -266,19 +266,19 @@ TEST_F(Apply, AddCurrentNamesTheTemplateAfterThePreset) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.presetName + " as kind " + std::to_string(c.kind));
         main.curPName = c.presetName;
-        const int32_t before = State::templateEntryCounts[static_cast<std::size_t>(c.kind)];
-        runTemplateCommand(c.kind, 6, -1);
-        ASSERT_EQ(State::templateEntryCounts[static_cast<std::size_t>(c.kind)], before + 1);
-        const std::string& added = State::templateEntries[static_cast<std::size_t>(c.kind)][static_cast<std::size_t>(before)];
-        EXPECT_EQ(added, buildTemplate(c.kind) + pad(c.name));
+        const int32_t before = TemplateStore::entryCount(TemplateStore::kindNumbered(c.kind));
+        runTemplateCommand(TemplateStore::kindNumbered(c.kind), 6, -1);
+        ASSERT_EQ(TemplateStore::entryCount(TemplateStore::kindNumbered(c.kind)), before + 1);
+        const std::string& added = TemplateStore::entries(TemplateStore::kindNumbered(c.kind))[static_cast<std::size_t>(before)];
+        EXPECT_EQ(added, buildTemplate(TemplateStore::kindNumbered(c.kind)) + pad(c.name));
         ASSERT_EQ(list(c.kind).rowCount(), before + 1);
         EXPECT_EQ(list(c.kind).rows.back()[1], pad(c.name));
     }
     // No value text for the effect type: the six characters and the blanks.
     ValueLabels::presetValueTexts[4][12].clear();
     main.curPName = "Crunch Lead";
-    addCurrentTemplate(0);
-    EXPECT_EQ(stored(0).back(), buildTemplate(0) + pad("Crunch   "));
+    addCurrentTemplate(TemplateKind::Effect);
+    EXPECT_EQ(stored(TemplateKind::Effect).back(), buildTemplate(TemplateKind::Effect) + pad("Crunch   "));
 }
 
 TEST_F(Apply, AddCurrentStopsAt999And1001) {
@@ -289,35 +289,35 @@ TEST_F(Apply, AddCurrentStopsAt999And1001) {
     } cases[] = {{998, 999}, {999, 999}, {1000, 1001}, {1001, 1001}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.held);
-        clearTemplates(4);
-        for (int32_t i = 0; i < c.held; ++i) State::templateEntries[4][static_cast<std::size_t>(i)] = templatetest::entry("abc", "x");
-        State::templateEntryCounts[4] = c.held;
-        showAllTemplates(4);
-        addCurrentTemplate(4);
-        EXPECT_EQ(State::templateEntryCounts[4], c.after);
-        EXPECT_EQ(list(4).rowCount(), c.after);
+        clearTemplates(TemplateKind::Reverb);
+        for (int32_t i = 0; i < c.held; ++i) TemplateStore::storeEntry(TemplateKind::Reverb, static_cast<std::size_t>(i), templatetest::entry("abc", "x"));
+        TemplateStore::setEntryCount(TemplateKind::Reverb, c.held);
+        showAllTemplates(TemplateKind::Reverb);
+        addCurrentTemplate(TemplateKind::Reverb);
+        EXPECT_EQ(TemplateStore::entryCount(TemplateKind::Reverb), c.after);
+        EXPECT_EQ(list(TemplateKind::Reverb).rowCount(), c.after);
         if (c.after > c.held) {
-            EXPECT_EQ(State::templateEntries[4][static_cast<std::size_t>(c.held)], buildTemplate(4) + pad("Lead"));
+            EXPECT_EQ(TemplateStore::entries(TemplateKind::Reverb)[static_cast<std::size_t>(c.held)], buildTemplate(TemplateKind::Reverb) + pad("Lead"));
         }
-        addCurrentTemplate(4);  // further presses add nothing
-        EXPECT_EQ(State::templateEntryCounts[4], c.after);
+        addCurrentTemplate(TemplateKind::Reverb);  // further presses add nothing
+        EXPECT_EQ(TemplateStore::entryCount(TemplateKind::Reverb), c.after);
     }
 }
 
 TEST_F(Apply, AddCurrentDrumBeatWantsAWholeDrumBeat) {
     main.curPName = "Crunch Lead";
-    addCurrentTemplate(1);  // no drum beat yet
+    addCurrentTemplate(TemplateKind::DrumBeat);  // no drum beat yet
     State::editBufferDrumBeat = newDrumBeatRecord();
     State::editBufferDrumBeat->Data = drumRecord(5).substr(0, 50);
-    addCurrentTemplate(1);
-    EXPECT_EQ(State::templateEntryCounts[1], 0);
-    EXPECT_TRUE(list(1).rows.empty());
+    addCurrentTemplate(TemplateKind::DrumBeat);
+    EXPECT_EQ(TemplateStore::entryCount(TemplateKind::DrumBeat), 0);
+    EXPECT_TRUE(list(TemplateKind::DrumBeat).rows.empty());
 
     State::editBufferDrumBeat->Data = drumRecord(5);
-    addCurrentTemplate(1);
-    EXPECT_EQ(stored(1), std::vector<std::string>{drumRecord(5) + pad("Crunch Lead")});
+    addCurrentTemplate(TemplateKind::DrumBeat);
+    EXPECT_EQ(stored(TemplateKind::DrumBeat), std::vector<std::string>{drumRecord(5) + pad("Crunch Lead")});
     // The template is whole: applying it sends the drum beat.
-    applyTemplate(1, stored(1)[0]);
+    applyTemplate(TemplateKind::DrumBeat, stored(TemplateKind::DrumBeat)[0]);
     EXPECT_EQ(sent(), (std::vector<std::string>{"drum@0", "drum@0"}));
 }
 
@@ -350,11 +350,10 @@ protected:
     }
 
     // Holds n entries of kind, shown.
-    void hold(int32_t kind, int32_t n) {
+    void hold(TemplateKind kind, int32_t n) {
         for (int32_t i = 0; i < n; ++i)
-            State::templateEntries[static_cast<std::size_t>(kind)][static_cast<std::size_t>(i)] =
-                templatetest::entry(templatetest::data(kind, 1), "old");
-        State::templateEntryCounts[static_cast<std::size_t>(kind)] = n;
+            TemplateStore::storeEntry(kind, i, templatetest::entry(templatetest::data(kind, 1), "old"));
+        TemplateStore::setEntryCount(kind, n);
         showAllTemplates(kind);
         list(kind).refills = 0;
     }
@@ -369,18 +368,18 @@ std::string at(const std::string& block, std::initializer_list<int> params) {
 }  // namespace
 
 TEST_F(UserBank, ReverbTemplatesFromAnEmptyList) {
-    addUserBankTemplates(4);
-    ASSERT_EQ(State::templateEntryCounts[4], 100);
+    addUserBankTemplates(TemplateKind::Reverb);
+    ASSERT_EQ(TemplateStore::entryCount(TemplateKind::Reverb), 100);
     for (int i = 0; i < 100; ++i)
-        EXPECT_EQ(State::templateEntries[4][static_cast<std::size_t>(i)], at(userBlock(i), {20, 21, 22}) + pad(userName(i))) << i;
-    ASSERT_EQ(list(4).rowCount(), 100);
-    EXPECT_EQ(list(4).rows.front(), (std::array<std::string, 2>{"001", pad("PRE-00")}));
-    EXPECT_EQ(list(4).rows.back()[0], "100");
-    EXPECT_EQ(list(4).refills, 1);
-    EXPECT_EQ(list(4).selected, -1);
+        EXPECT_EQ(TemplateStore::entries(TemplateKind::Reverb)[static_cast<std::size_t>(i)], at(userBlock(i), {20, 21, 22}) + pad(userName(i))) << i;
+    ASSERT_EQ(list(TemplateKind::Reverb).rowCount(), 100);
+    EXPECT_EQ(list(TemplateKind::Reverb).rows.front(), (std::array<std::string, 2>{"001", pad("PRE-00")}));
+    EXPECT_EQ(list(TemplateKind::Reverb).rows.back()[0], "100");
+    EXPECT_EQ(list(TemplateKind::Reverb).refills, 1);
+    EXPECT_EQ(list(TemplateKind::Reverb).selected, -1);
     // Nothing reaches the preset, the knobs or the unit.
     EXPECT_EQ(State::presetValues, decltype(State::presetValues){});
-    EXPECT_TRUE(list(4).knobs.empty());
+    EXPECT_TRUE(list(TemplateKind::Reverb).knobs.empty());
     EXPECT_TRUE(sent().empty());
     EXPECT_TRUE(status().empty());
 }
@@ -388,29 +387,29 @@ TEST_F(UserBank, ReverbTemplatesFromAnEmptyList) {
 TEST_F(UserBank, AmpAndEffectNameTheModelDelayKeepsTheWholeName) {
     State::presetBanks[0][1]->Name = "Fuzz";
     State::presetBanks[0][2]->Name = std::string(50, 'L');
-    hold(2, 5);
-    addUserBankTemplates(2);
-    addUserBankTemplates(3);
-    ASSERT_EQ(State::templateEntryCounts[2], 105);
-    ASSERT_EQ(State::templateEntryCounts[3], 100);
+    hold(TemplateKind::Amp, 5);
+    addUserBankTemplates(TemplateKind::Amp);
+    addUserBankTemplates(TemplateKind::Delay);
+    ASSERT_EQ(TemplateStore::entryCount(TemplateKind::Amp), 105);
+    ASSERT_EQ(TemplateStore::entryCount(TemplateKind::Delay), 100);
     for (int i = 0; i < 100; ++i) {
         const std::string block = userBlock(i);
-        const std::string& amp = State::templateEntries[2][static_cast<std::size_t>(5 + i)];
+        const std::string& amp = TemplateStore::entries(TemplateKind::Amp)[static_cast<std::size_t>(5 + i)];
         EXPECT_EQ(amp.size(), 55u);
         EXPECT_EQ(amp.substr(0, 5), at(block, {0, 1, 2, 3, 16})) << i;
-        EXPECT_EQ(State::templateEntries[3][static_cast<std::size_t>(i)].substr(0, 3), at(block, {8, 9, 10})) << i;
+        EXPECT_EQ(TemplateStore::entries(TemplateKind::Delay)[static_cast<std::size_t>(i)].substr(0, 3), at(block, {8, 9, 10})) << i;
     }
-    EXPECT_EQ(State::templateEntries[2][5].substr(5), pad("PRE-00   Amp0"));
-    EXPECT_EQ(State::templateEntries[2][6].substr(5), pad("Fuzz   Amp7"));
-    EXPECT_EQ(State::templateEntries[2][7].substr(5), pad("LLLLLL   Amp14"));
-    EXPECT_EQ(State::templateEntries[3][2].substr(3), std::string(50, 'L'));
-    EXPECT_EQ(list(2).rows[5][0], "006");
-    EXPECT_EQ(list(2).rowCount(), 105);
+    EXPECT_EQ(TemplateStore::entries(TemplateKind::Amp)[5].substr(5), pad("PRE-00   Amp0"));
+    EXPECT_EQ(TemplateStore::entries(TemplateKind::Amp)[6].substr(5), pad("Fuzz   Amp7"));
+    EXPECT_EQ(TemplateStore::entries(TemplateKind::Amp)[7].substr(5), pad("LLLLLL   Amp14"));
+    EXPECT_EQ(TemplateStore::entries(TemplateKind::Delay)[2].substr(3), std::string(50, 'L'));
+    EXPECT_EQ(list(TemplateKind::Amp).rows[5][0], "006");
+    EXPECT_EQ(list(TemplateKind::Amp).rowCount(), 105);
 
     // Twice in the effect window: two equal runs of 100.
-    addUserBankTemplates(0);
-    addUserBankTemplates(0);
-    const auto fx = stored(0);
+    addUserBankTemplates(TemplateKind::Effect);
+    addUserBankTemplates(TemplateKind::Effect);
+    const auto fx = stored(TemplateKind::Effect);
     ASSERT_EQ(fx.size(), 200u);
     EXPECT_TRUE(std::equal(fx.begin(), fx.begin() + 100, fx.begin() + 100));
     EXPECT_EQ(fx[3], at(userBlock(3), {4, 5, 6, 7}) + pad("PRE-03   Fx25"));
@@ -430,16 +429,16 @@ TEST_F(UserBank, AFullListTakesWhatFitsAndSaysSo) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.held);
         status().clear();
-        hold(3, c.held);
-        addUserBankTemplates(3);
-        EXPECT_EQ(State::templateEntryCounts[3], c.after);
+        hold(TemplateKind::Delay, c.held);
+        addUserBankTemplates(TemplateKind::Delay);
+        EXPECT_EQ(TemplateStore::entryCount(TemplateKind::Delay), c.after);
         EXPECT_EQ(status(), c.status);
-        EXPECT_EQ(list(3).refills, 1);
-        EXPECT_EQ(list(3).rowCount(), c.after);
+        EXPECT_EQ(list(TemplateKind::Delay).refills, 1);
+        EXPECT_EQ(list(TemplateKind::Delay).rowCount(), c.after);
         // Slot 1000 holds the last preset that fitted, in bank order.
         const int last = 1000 - c.held;
         if (last >= 0) {
-            EXPECT_EQ(State::templateEntries[3][1000], at(userBlock(last), {8, 9, 10}) + pad(userName(last)));
+            EXPECT_EQ(TemplateStore::entries(TemplateKind::Delay)[1000], at(userBlock(last), {8, 9, 10}) + pad(userName(last)));
         }
     }
 }
@@ -448,8 +447,8 @@ TEST_F(UserBank, MissingAndDamagedPresetsAreSkipped) {
     State::presetBanks[0][3].reset();
     State::presetBanks[0][7]->Data.pop_back();
     State::presetBanks[0][8]->Data += "x";
-    addUserBankTemplates(4);
-    const auto got = stored(4);
+    addUserBankTemplates(TemplateKind::Reverb);
+    const auto got = stored(TemplateKind::Reverb);
     ASSERT_EQ(got.size(), 97u);
     EXPECT_EQ(got[2], at(userBlock(2), {20, 21, 22}) + pad("PRE-02"));
     EXPECT_EQ(got[3], at(userBlock(4), {20, 21, 22}) + pad("PRE-04"));
@@ -458,9 +457,9 @@ TEST_F(UserBank, MissingAndDamagedPresetsAreSkipped) {
 }
 
 TEST_F(UserBank, OnlyTheKnobKindsImport) {
-    for (int32_t kind : {1, 9, 5, -1}) addUserBankTemplates(kind);
+    for (int32_t kind : {1, 9, 5, -1}) addUserBankTemplates(TemplateStore::kindNumbered(kind));
     for (int32_t k = 0; k < 10; ++k) {
-        EXPECT_EQ(State::templateEntryCounts[static_cast<std::size_t>(k)], 0) << k;
+        EXPECT_EQ(TemplateStore::entryCount(TemplateStore::kindNumbered(k)), 0) << k;
         EXPECT_EQ(list(k).refills, 0) << k;
     }
 }

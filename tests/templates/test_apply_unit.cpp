@@ -82,7 +82,7 @@ TEST_F(ApplyToUnit, GroupTemplatesLeaveTheEditBufferHoldingTheirValues) {
         ASSERT_NE(expected, unit.editPreset()) << "the template must change something";
         unit.clearLog();
 
-        Templates::applyTemplate(c.kind, t);
+        Templates::applyTemplate(TemplateStore::kindNumbered(c.kind), t);
         drain();
         EXPECT_EQ(hex(unit.editPreset()), hex(expected));
         EXPECT_EQ(joined(received()), changes(c.pass) + changes(c.pass));
@@ -101,7 +101,7 @@ TEST_F(ApplyToUnit, FilterStepTemplateSetsTheStepsOnce) {
     for (const auto& [p, v] : pass) expected[static_cast<std::size_t>(p)] = static_cast<char>(v);
     unit.clearLog();
 
-    Templates::applyTemplate(9, t);
+    Templates::applyTemplate(TemplateKind::FilterSteps, t);
     drain();
     EXPECT_EQ(hex(unit.editPreset()), hex(expected));
     EXPECT_EQ(joined(received()), changes(pass));
@@ -113,9 +113,9 @@ TEST_F(ApplyToUnit, DrumBeatTemplateBringsItsDrumBeatBack) {
     ASSERT_TRUE(runUntil([] { return isFull(State::editBufferDrumBeat); }));
     const std::string original = unit.editDrum();
     main.curPName = "Crunch Lead";
-    Templates::addCurrentTemplate(1);
-    ASSERT_EQ(State::templateEntryCounts[1], 1);
-    const std::string templ = State::templateEntries[1][0];
+    Templates::addCurrentTemplate(TemplateKind::DrumBeat);
+    ASSERT_EQ(TemplateStore::entryCount(TemplateKind::DrumBeat), 1);
+    const std::string templ = TemplateStore::entries(TemplateKind::DrumBeat)[0];
     ASSERT_EQ(templ.size(), 101u);
 
     // Another drum beat is chosen.
@@ -127,7 +127,7 @@ TEST_F(ApplyToUnit, DrumBeatTemplateBringsItsDrumBeatBack) {
     ASSERT_NE(hex(unit.editDrum().substr(1)), hex(original.substr(1)));
     unit.clearLog();
 
-    Templates::applyTemplate(1, templ);
+    Templates::applyTemplate(TemplateKind::DrumBeat, templ);
     drain();
     // Value 0 is the command of the dump that carried it.
     EXPECT_EQ(hex(unit.editDrum().substr(1)), hex(original.substr(1)));
@@ -155,8 +155,8 @@ TEST_F(ApplyToUnit, DrumBeatTemplateKeepsTheChosenAndEditedDrumBeat) {
     ASSERT_EQ(hex(unit.editDrum().substr(1)), hex(wanted.substr(1)));
 
     main.curPName = "Groove";
-    Templates::addCurrentTemplate(1);
-    ASSERT_EQ(State::templateEntryCounts[1], 1);
+    Templates::addCurrentTemplate(TemplateKind::DrumBeat);
+    ASSERT_EQ(TemplateStore::entryCount(TemplateKind::DrumBeat), 1);
 
     int other = 6;
     while (other < 100 && unit.drum(unitsim::User, other).substr(1) == wanted.substr(1)) ++other;
@@ -166,7 +166,7 @@ TEST_F(ApplyToUnit, DrumBeatTemplateKeepsTheChosenAndEditedDrumBeat) {
     drain();
     ASSERT_NE(hex(unit.editDrum().substr(1)), hex(wanted.substr(1)));
 
-    Templates::applyTemplate(1, State::templateEntries[1][0]);
+    Templates::applyTemplate(TemplateKind::DrumBeat, TemplateStore::entries(TemplateKind::DrumBeat)[0]);
     drain();
     EXPECT_EQ(hex(unit.editDrum().substr(1)), hex(wanted.substr(1)));
     EXPECT_EQ(State::drumBeatValues[kStep0], edited);

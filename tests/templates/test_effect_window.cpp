@@ -81,7 +81,7 @@ protected:
         onMain(5, k5);
         onMain(6, k6);
         onMain(7, k7);
-        TemplateKnobWindow* w = shown(0);
+        TemplateKnobWindow* w = shown(TemplateKind::Effect);
         sink.sent.clear();
         return w;
     }
@@ -134,7 +134,7 @@ TEST_F(EffectWindow, OpeningCopiesTheMainWindowsEffectControls) {
         if (c.arrange) c.arrange();
         main->ParC[4]->Caption = "Effect";
         sink.sent.clear();
-        TemplateKnobWindow* w = shown(0);
+        TemplateKnobWindow* w = shown(TemplateKind::Effect);
         ASSERT_NE(w, nullptr);
         expectMirrored(w);
         EXPECT_EQ(captions(w), c.captions);
@@ -185,7 +185,7 @@ TEST_F(EffectWindow, AWheelStepOnTheTypeSendsItAndTheWindowFollowsTheMainWindow)
         expectMirrored(w);
         EXPECT_FALSE(main->LabFX[7]->isHidden()) << "the main window keeps its caption 7";
         EXPECT_FALSE(main->TimerReqD->isActive()) << "no edit-buffer request";
-        EXPECT_EQ(State::templateEntryCounts[0], 0) << "nothing stored in the list";
+        EXPECT_EQ(TemplateStore::entryCount(TemplateKind::Effect), 0) << "nothing stored in the list";
     }
 }
 
@@ -270,7 +270,7 @@ protected:
     void SetUp() override {
         EffectWindow::SetUp();
         w = openAt(10, 60, 150, 40);
-        fill(0, {{{30, 20, 45, 70}, "Chorus"}, {{119, 20, 45, 70}, "Keyed"}, {{10, 60, 150, 40}, "Same"}});
+        fill(TemplateKind::Effect, {{{30, 20, 45, 70}, "Chorus"}, {{119, 20, 45, 70}, "Keyed"}, {{10, 60, 150, 40}, "Same"}});
         sink.sent.clear();
     }
     TemplateKnobWindow* w = nullptr;
@@ -337,7 +337,7 @@ TEST_F(EffectWindowRows, AnEmptyEntryChangesNothing) {
     clickRow(w, 0);
     onMain(4, 100);
     const std::vector<std::string> before = look(w);
-    State::templateEntries[0][2].clear();
+    TemplateStore::storeEntry(TemplateKind::Effect, 2, "");
     clickRow(w, 2);
     EXPECT_EQ(w->RenTxT->text(), "Chorus");
     EXPECT_EQ(look(w), before);
@@ -352,7 +352,7 @@ TEST_F(EffectWindowRows, NoSelectionOrNoRowsEmptiesTheFieldAndKeepsTheControls) 
         {"selection removed", [](TemplateKnobWindow* w) { w->LbGrid->clearSelection(); }},
         {"empty list",
          [](TemplateKnobWindow* w) {
-             Templates::runTemplateCommand(0, 2, -1);  // Clear All
+             Templates::runTemplateCommand(TemplateKind::Effect, 2, -1);  // Clear All
              ASSERT_EQ(w->LbGrid->rowCount(), 0);
              w->RenTxT->setText("Chorus");
              w->handleSelectedRow(0);

@@ -49,24 +49,24 @@ protected:
 }  // namespace
 
 TEST_F(TemplateFileTest, TwoAmpTemplatesSaveByteExactAndLoadBack) {
-    fill(2, {"A", "B"});
-    const auto saved = stored(2);
-    ASSERT_TRUE(saveTemplateFile(2, dir + "two.kca"));
+    fill(TemplateKind::Amp, {"A", "B"});
+    const auto saved = stored(TemplateKind::Amp);
+    ASSERT_TRUE(saveTemplateFile(TemplateKind::Amp, dir + "two.kca"));
     const std::string file = readAll(dir + "two.kca");
     EXPECT_EQ(file.size(), 151u);
     EXPECT_EQ(file, std::string(1, '\0') + kAmpOpen + saved[0] + saved[1] + kAmpClose);
 
-    clearTemplates(2);
-    ASSERT_TRUE(loadTemplateFile(2, dir + "two.kca"));
-    EXPECT_EQ(stored(2), saved);
-    EXPECT_EQ(list(2).names(), (std::vector<std::string>{pad("A"), pad("B")}));
+    clearTemplates(TemplateKind::Amp);
+    ASSERT_TRUE(loadTemplateFile(TemplateKind::Amp, dir + "two.kca"));
+    EXPECT_EQ(stored(TemplateKind::Amp), saved);
+    EXPECT_EQ(list(TemplateKind::Amp).names(), (std::vector<std::string>{pad("A"), pad("B")}));
 }
 
 TEST_F(TemplateFileTest, EachFileKindRoundTripsWholeEntries) {
-    for (int32_t kind : {0, 2, 3, 4}) {
+    for (TemplateKind kind : {TemplateKind::Effect, TemplateKind::Amp, TemplateKind::Delay, TemplateKind::Reverb}) {
         fill(kind, {"first", "second", "third"});
         const auto saved = stored(kind);
-        const std::string path = dir + "kind" + std::to_string(kind);
+        const std::string path = dir + "kind" + std::to_string(static_cast<int32_t>(kind));
         ASSERT_TRUE(saveTemplateFile(kind, path));
         EXPECT_EQ(readAll(path).size(), 41u + 3u * static_cast<std::size_t>(FindKind(kind)->entryLen())) << kind;
         clearTemplates(kind);
@@ -76,20 +76,20 @@ TEST_F(TemplateFileTest, EachFileKindRoundTripsWholeEntries) {
 }
 
 TEST_F(TemplateFileTest, AnEmptyKindWritesTheTagsOnlyAndThatLoadsNothing) {
-    ASSERT_TRUE(saveTemplateFile(3, dir + "empty.kcd"));
+    ASSERT_TRUE(saveTemplateFile(TemplateKind::Delay, dir + "empty.kcd"));
     EXPECT_EQ(readAll(dir + "empty.kcd"), std::string(1, '\0') + section("DLY TEMPL", ""));
-    fill(3, {"kept"});
-    EXPECT_FALSE(loadTemplateFile(3, dir + "empty.kcd"));
-    EXPECT_EQ(stored(3), std::vector<std::string>{entry(data(3, 1), "kept")});
+    fill(TemplateKind::Delay, {"kept"});
+    EXPECT_FALSE(loadTemplateFile(TemplateKind::Delay, dir + "empty.kcd"));
+    EXPECT_EQ(stored(TemplateKind::Delay), std::vector<std::string>{entry(data(TemplateKind::Delay, 1), "kept")});
 }
 
 TEST_F(TemplateFileTest, KindsWithoutFilesReadAndWriteNothing) {
-    for (int32_t kind : {1, 9}) {
+    for (TemplateKind kind : {TemplateKind::DrumBeat, TemplateKind::FilterSteps}) {
         fill(kind, {"mem"});
-        const std::string path = dir + "kind" + std::to_string(kind);
+        const std::string path = dir + "kind" + std::to_string(static_cast<int32_t>(kind));
         EXPECT_FALSE(saveTemplateFile(kind, path)) << kind;
         EXPECT_FALSE(fs::exists(path)) << kind;
-        writeAll(path, std::string(1, '\0') + section("AMP TEMPL", entry(data(2, 1), "amp")));
+        writeAll(path, std::string(1, '\0') + section("AMP TEMPL", entry(data(TemplateKind::Amp, 1), "amp")));
         EXPECT_FALSE(loadTemplateFile(kind, path)) << kind;
         EXPECT_EQ(stored(kind).size(), 1u) << kind;
     }
@@ -141,17 +141,17 @@ TEST_F(TemplateFileTest, BodiesAreCutIntoWholeEntries) {
         {"empty file", 2, "", false, {}, ""},
     };
     for (const Case& c : cases) {
-        fill(c.kind, {"kept 1", "kept 2"});
-        const auto before = stored(c.kind);
+        fill(TemplateStore::kindNumbered(c.kind), {"kept 1", "kept 2"});
+        const auto before = stored(TemplateStore::kindNumbered(c.kind));
         status().clear();
         const std::string path = dir + "body";
         writeAll(path, c.file);
-        EXPECT_EQ(loadTemplateFile(c.kind, path), c.loads) << c.what;
+        EXPECT_EQ(loadTemplateFile(TemplateStore::kindNumbered(c.kind), path), c.loads) << c.what;
         if (!c.loads) {
-            EXPECT_EQ(stored(c.kind), before) << c.what;
+            EXPECT_EQ(stored(TemplateStore::kindNumbered(c.kind)), before) << c.what;
             EXPECT_EQ(list(c.kind).rowCount(), 2) << c.what;
         } else if (!c.entries.empty()) {
-            EXPECT_EQ(stored(c.kind), c.entries) << c.what;
+            EXPECT_EQ(stored(TemplateStore::kindNumbered(c.kind)), c.entries) << c.what;
             EXPECT_EQ(list(c.kind).rowCount(), static_cast<int32_t>(c.entries.size())) << c.what;
         }
         if (c.status.empty()) EXPECT_TRUE(status().empty()) << c.what;
@@ -163,16 +163,16 @@ TEST_F(TemplateFileTest, AnOverFullBodyKeepsItsFirstEntries) {
     std::string many;
     for (int i = 0; i < 1200; ++i) many += entry(std::string{3, 3, 3}, "n" + std::to_string(i));
     writeAll(dir + "many.kcd", section("DLY TEMPL", many));
-    ASSERT_TRUE(loadTemplateFile(3, dir + "many.kcd"));
-    EXPECT_EQ(State::templateEntryCounts[3], 1001);
-    EXPECT_EQ(State::templateEntries[3][0], entry(std::string{3, 3, 3}, "n0"));
-    EXPECT_EQ(State::templateEntries[3][1000], entry(std::string{3, 3, 3}, "n1000"));
-    EXPECT_EQ(list(3).rowCount(), 1001);
+    ASSERT_TRUE(loadTemplateFile(TemplateKind::Delay, dir + "many.kcd"));
+    EXPECT_EQ(TemplateStore::entryCount(TemplateKind::Delay), 1001);
+    EXPECT_EQ(TemplateStore::entries(TemplateKind::Delay)[0], entry(std::string{3, 3, 3}, "n0"));
+    EXPECT_EQ(TemplateStore::entries(TemplateKind::Delay)[1000], entry(std::string{3, 3, 3}, "n1000"));
+    EXPECT_EQ(list(TemplateKind::Delay).rowCount(), 1001);
     // A tail too short for another entry is no excess.
     status().clear();
     writeAll(dir + "full.kcd", section("DLY TEMPL", many.substr(0, 1001 * 53) + "ab"));
-    ASSERT_TRUE(loadTemplateFile(3, dir + "full.kcd"));
-    EXPECT_EQ(State::templateEntryCounts[3], 1001);
+    ASSERT_TRUE(loadTemplateFile(TemplateKind::Delay, dir + "full.kcd"));
+    EXPECT_EQ(TemplateStore::entryCount(TemplateKind::Delay), 1001);
     EXPECT_TRUE(status().empty());
 }
 
@@ -206,27 +206,27 @@ protected:
 }  // namespace
 
 TEST_F(Dialogs, SaveAndLoadRememberTheChosenFile) {
-    fill(2, {"A", "B"});
-    const auto saved = stored(2);
+    fill(TemplateKind::Amp, {"A", "B"});
+    const auto saved = stored(TemplateKind::Amp);
     fake.answer = dir + "mine";
-    runTemplateCommand(2, 1, -1);
+    runTemplateCommand(TemplateKind::Amp, 1, -1);
     EXPECT_EQ(fake.asked, std::vector<std::string>{"save|Save Amp Templates"});
-    EXPECT_EQ(State::templateFilePaths[2], dir + "mine.kca");
+    EXPECT_EQ(TemplateStore::filePath(TemplateKind::Amp), dir + "mine.kca");
     EXPECT_EQ(readAll(dir + "mine.kca").size(), 151u);
 
-    clearTemplates(2);
-    State::templateFilePaths[2].clear();
+    clearTemplates(TemplateKind::Amp);
+    TemplateStore::rememberFilePath(TemplateKind::Amp, "");
     fake.answer = dir + "mine.kca";
-    runTemplateCommand(2, 0, -1);
+    runTemplateCommand(TemplateKind::Amp, 0, -1);
     EXPECT_EQ(fake.asked.back(), "open|Load Amp Templates");
-    EXPECT_EQ(stored(2), saved);
-    EXPECT_EQ(State::templateFilePaths[2], dir + "mine.kca");
+    EXPECT_EQ(stored(TemplateKind::Amp), saved);
+    EXPECT_EQ(TemplateStore::filePath(TemplateKind::Amp), dir + "mine.kca");
     EXPECT_EQ(status().back(), dir + "mine.kca");
 }
 
 TEST_F(Dialogs, ALoadThatGivesNothingChangesNothingAndSaysSo) {
-    writeAll(dir + "amp.kca", std::string(1, '\0') + section("AMP TEMPL", entry(data(2, 1), "amp")));
-    writeAll(dir + "other.kcf", std::string(1, '\0') + section("AMP TEMPL", entry(data(2, 1), "amp")));
+    writeAll(dir + "amp.kca", std::string(1, '\0') + section("AMP TEMPL", entry(data(TemplateKind::Amp, 1), "amp")));
+    writeAll(dir + "other.kcf", std::string(1, '\0') + section("AMP TEMPL", entry(data(TemplateKind::Amp, 1), "amp")));
     struct Case {
         const char* what;
         std::optional<std::string> answer;
@@ -239,35 +239,35 @@ TEST_F(Dialogs, ALoadThatGivesNothingChangesNothingAndSaysSo) {
         {"missing file", dir + "gone.kcf", "File not loaded: " + dir + "gone.kcf"},
     };
     for (const Case& c : cases) {
-        fill(0, {"kept"});
-        State::templateFilePaths[0] = "/remembered.kcf";
+        fill(TemplateKind::Effect, {"kept"});
+        TemplateStore::rememberFilePath(TemplateKind::Effect, "/remembered.kcf");
         fake.answer = c.answer;
-        loadTemplateFileAs(0);
-        EXPECT_EQ(stored(0), std::vector<std::string>{entry(data(0, 1), "kept")}) << c.what;
-        EXPECT_EQ(list(0).rowCount(), 1) << c.what;
-        EXPECT_EQ(State::templateFilePaths[0], "/remembered.kcf") << c.what;
+        loadTemplateFileAs(TemplateKind::Effect);
+        EXPECT_EQ(stored(TemplateKind::Effect), std::vector<std::string>{entry(data(TemplateKind::Effect, 1), "kept")}) << c.what;
+        EXPECT_EQ(list(TemplateKind::Effect).rowCount(), 1) << c.what;
+        EXPECT_EQ(TemplateStore::filePath(TemplateKind::Effect), "/remembered.kcf") << c.what;
         EXPECT_EQ(status().back(), c.status) << c.what;
     }
 }
 
 TEST_F(Dialogs, AFailedOrCancelledSaveKeepsTheRememberedFile) {
-    fill(4, {"r"});
-    State::templateFilePaths[4] = "/remembered.kcr";
+    fill(TemplateKind::Reverb, {"r"});
+    TemplateStore::rememberFilePath(TemplateKind::Reverb, "/remembered.kcr");
     fake.answer = dir + "no/such/folder/x.kcr";
-    saveTemplateFileAs(4);
+    saveTemplateFileAs(TemplateKind::Reverb);
     EXPECT_EQ(status().back(), "File not saved: " + dir + "no/such/folder/x.kcr");
-    EXPECT_EQ(State::templateFilePaths[4], "/remembered.kcr");
+    EXPECT_EQ(TemplateStore::filePath(TemplateKind::Reverb), "/remembered.kcr");
 
     fake.answer = std::nullopt;
-    saveTemplateFileAs(4);
+    saveTemplateFileAs(TemplateKind::Reverb);
     EXPECT_EQ(status().back(), "File not saved");
-    EXPECT_EQ(State::templateFilePaths[4], "/remembered.kcr");
+    EXPECT_EQ(TemplateStore::filePath(TemplateKind::Reverb), "/remembered.kcr");
     EXPECT_TRUE(listFolder(dir).empty());
 }
 
 TEST_F(Dialogs, SavingAnEmptyKindAsksNothing) {
     fake.answer = dir + "x.kcd";
-    saveTemplateFileAs(3);
+    saveTemplateFileAs(TemplateKind::Delay);
     EXPECT_TRUE(fake.asked.empty());
     EXPECT_TRUE(status().empty());
     EXPECT_TRUE(listFolder(dir).empty());
@@ -280,15 +280,15 @@ TEST_F(Dialogs, StepAndDrumBeatTemplatesOpenNoDialog) {
     };
     for (const Case& c : {Case{9, "Step Templates are kept in memory only"},
                           Case{1, "Drum Beat Templates are kept in memory only"}}) {
-        fill(c.kind, {"mem"});
+        fill(TemplateStore::kindNumbered(c.kind), {"mem"});
         fake.answer = dir + "x";
         for (int32_t command : {0, 1}) {
             status().clear();
-            runTemplateCommand(c.kind, command, 0);
+            runTemplateCommand(TemplateStore::kindNumbered(c.kind), command, 0);
             EXPECT_EQ(status(), std::vector<std::string>{c.status}) << c.kind << " " << command;
         }
-        EXPECT_EQ(stored(c.kind).size(), 1u);
-        EXPECT_TRUE(State::templateFilePaths[static_cast<std::size_t>(c.kind)].empty());
+        EXPECT_EQ(stored(TemplateStore::kindNumbered(c.kind)).size(), 1u);
+        EXPECT_TRUE(TemplateStore::filePath(TemplateStore::kindNumbered(c.kind)).empty());
     }
     EXPECT_TRUE(fake.asked.empty());
     EXPECT_TRUE(listFolder(dir).empty());
@@ -307,10 +307,8 @@ protected:
     }
     // A new run of the program: the store empty, nothing opened yet.
     void newRun() {
-        for (auto& kind : State::templateEntries)
-            for (auto& slot : kind) slot.clear();
-        State::templateEntryCounts.fill(0);
-        resetStore();
+        TemplateStore::reset();
+        forgetAutomaticFiles();
         for (auto& l : lists) l.rows.clear();
         messages().clear();
     }
@@ -319,43 +317,44 @@ protected:
 }  // namespace
 
 TEST_F(AutoFiles, WrittenAtQuitAndReadAtTheNextOpening) {
-    loadAutomaticTemplates(2);  // first run: no file yet
+    loadAutomaticTemplates(TemplateKind::Amp);  // first run: no file yet
     EXPECT_TRUE(messages().empty());
     EXPECT_TRUE(listFolder(dir).empty());
-    fill(2, {"a", "b", "c", "d"});
-    const auto saved = stored(2);
-    EXPECT_TRUE(saveAutomaticTemplates(2));
+    fill(TemplateKind::Amp, {"a", "b", "c", "d"});
+    const auto saved = stored(TemplateKind::Amp);
+    EXPECT_TRUE(saveAutomaticTemplates(TemplateKind::Amp));
     EXPECT_EQ(listFolder(dir), std::vector<std::string>{"kcubamp.dat"});
 
     newRun();
-    loadAutomaticTemplates(2);
-    EXPECT_EQ(stored(2), saved);
-    EXPECT_EQ(list(2).rowCount(), 4);
+    loadAutomaticTemplates(TemplateKind::Amp);
+    EXPECT_EQ(stored(TemplateKind::Amp), saved);
+    EXPECT_EQ(list(TemplateKind::Amp).rowCount(), 4);
     EXPECT_TRUE(messages().empty());
 }
 
 TEST_F(AutoFiles, NothingIsWrittenWithoutThePreferenceOrWithoutTheOpening) {
-    fill(3, {"a"});
-    EXPECT_TRUE(saveAutomaticTemplates(3));  // never opened in this run
-    loadAutomaticTemplates(3);
-    fill(3, {"a"});
+    fill(TemplateKind::Delay, {"a"});
+    EXPECT_TRUE(saveAutomaticTemplates(TemplateKind::Delay));  // never opened in this run
+    loadAutomaticTemplates(TemplateKind::Delay);
+    fill(TemplateKind::Delay, {"a"});
     App::setPreference(App::Preference::SaveTemplatesOnExit, 0);
-    EXPECT_TRUE(saveAutomaticTemplates(3));
+    EXPECT_TRUE(saveAutomaticTemplates(TemplateKind::Delay));
     EXPECT_TRUE(listFolder(dir).empty());
 }
 
 TEST_F(AutoFiles, NoPreferencesFolderNoFile) {
-    writeAll(dir + "kcubrev.dat", std::string(1, '\0') + section("REV TEMPL", entry(data(4, 1), "r")));
+    writeAll(dir + "kcubrev.dat", std::string(1, '\0') + section("REV TEMPL", entry(data(TemplateKind::Reverb, 1), "r")));
     App::preferencesPath.clear();
-    loadAutomaticTemplates(4);
-    EXPECT_TRUE(stored(4).empty());
-    fill(4, {"x", "y"});
-    EXPECT_TRUE(saveAutomaticTemplates(4));
+    loadAutomaticTemplates(TemplateKind::Reverb);
+    EXPECT_TRUE(stored(TemplateKind::Reverb).empty());
+    fill(TemplateKind::Reverb, {"x", "y"});
+    EXPECT_TRUE(saveAutomaticTemplates(TemplateKind::Reverb));
     EXPECT_EQ(readAll(dir + "kcubrev.dat").size(), 1u + 40u + 53u);
 }
 
 TEST_F(AutoFiles, KindsWithoutAnAutomaticFileTouchNoFile) {
-    for (int32_t kind : {1, 9, 5, -1}) {
+    for (int32_t n : {1, 9, 5, -1}) {
+        const TemplateKind kind = TemplateStore::kindNumbered(n);
         loadAutomaticTemplates(kind);
         EXPECT_TRUE(saveAutomaticTemplates(kind));
     }
@@ -376,12 +375,12 @@ TEST_F(AutoFiles, EmptyOrShortSectionsAreNoDamage) {
         newRun();
         fs::remove_all(dir + "kcubfx.dat.bad");
         writeAll(dir + "kcubfx.dat", c.file);
-        loadAutomaticTemplates(0);
+        loadAutomaticTemplates(TemplateKind::Effect);
         EXPECT_TRUE(messages().empty()) << c.what;
         EXPECT_EQ(listFolder(dir), std::vector<std::string>{"kcubfx.dat"}) << c.what;
-        EXPECT_TRUE(stored(0).empty()) << c.what;
-        fill(0, {"new"});
-        EXPECT_TRUE(saveAutomaticTemplates(0)) << c.what;
+        EXPECT_TRUE(stored(TemplateKind::Effect).empty()) << c.what;
+        fill(TemplateKind::Effect, {"new"});
+        EXPECT_TRUE(saveAutomaticTemplates(TemplateKind::Effect)) << c.what;
         EXPECT_EQ(readAll(dir + "kcubfx.dat").size(), 41u + 54u) << c.what;
     }
 }
@@ -402,14 +401,14 @@ TEST_F(AutoFiles, ADamagedFileIsKeptAsideAndTheUserToldOnce) {
         fs::remove_all(dir + "kcubdly.dat");
         fs::remove_all(dir + "kcubdly.dat.bad");
         c.make(dir + "kcubdly.dat");
-        loadAutomaticTemplates(3);
+        loadAutomaticTemplates(TemplateKind::Delay);
         ASSERT_EQ(messages().size(), 1u) << c.what;
         EXPECT_NE(messages()[0].find(dir + "kcubdly.dat.bad"), std::string::npos) << c.what;
         EXPECT_EQ(listFolder(dir), std::vector<std::string>{"kcubdly.dat.bad"}) << c.what;
-        EXPECT_TRUE(stored(3).empty()) << c.what;
+        EXPECT_TRUE(stored(TemplateKind::Delay).empty()) << c.what;
         // The save at quit writes a new file beside the one kept aside.
-        fill(3, {"new"});
-        EXPECT_TRUE(saveAutomaticTemplates(3)) << c.what;
+        fill(TemplateKind::Delay, {"new"});
+        EXPECT_TRUE(saveAutomaticTemplates(TemplateKind::Delay)) << c.what;
         EXPECT_EQ(listFolder(dir), (std::vector<std::string>{"kcubdly.dat", "kcubdly.dat.bad"})) << c.what;
         EXPECT_EQ(messages().size(), 1u) << c.what;
     }
@@ -420,13 +419,13 @@ TEST_F(AutoFiles, AnOverFullFileLoadsItsFirstEntriesAndIsKeptAside) {
     for (int i = 0; i < 1002; ++i) many += entry(std::string{1, 2, 3}, "n" + std::to_string(i));
     const std::string file = std::string(1, '\0') + section("REV TEMPL", many);
     writeAll(dir + "kcubrev.dat", file);
-    loadAutomaticTemplates(4);
-    EXPECT_EQ(State::templateEntryCounts[4], 1001);
-    EXPECT_EQ(list(4).rowCount(), 1001);
+    loadAutomaticTemplates(TemplateKind::Reverb);
+    EXPECT_EQ(TemplateStore::entryCount(TemplateKind::Reverb), 1001);
+    EXPECT_EQ(list(TemplateKind::Reverb).rowCount(), 1001);
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_NE(messages()[0].find("first 1001"), std::string::npos);
     EXPECT_EQ(readAll(dir + "kcubrev.dat.bad"), file);
-    EXPECT_TRUE(saveAutomaticTemplates(4));
+    EXPECT_TRUE(saveAutomaticTemplates(TemplateKind::Reverb));
     EXPECT_EQ(readAll(dir + "kcubrev.dat").size(), 41u + 1001u * 53u);
     EXPECT_EQ(readAll(dir + "kcubrev.dat.bad"), file);
 }
@@ -434,12 +433,12 @@ TEST_F(AutoFiles, AnOverFullFileLoadsItsFirstEntriesAndIsKeptAside) {
 TEST_F(AutoFiles, ADamagedFileThatCannotBeMovedIsNeverSavedOver) {
     writeAll(dir + "kcubamp.dat", "damaged");
     coretest::takeEveryAsideName(dir + "kcubamp.dat");  // the move fails
-    loadAutomaticTemplates(2);
+    loadAutomaticTemplates(TemplateKind::Amp);
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_NE(messages()[0].find("will not be saved over"), std::string::npos);
-    fill(2, {"a"});
+    fill(TemplateKind::Amp, {"a"});
     App::setQuitting(true);
-    EXPECT_FALSE(saveAutomaticTemplates(2));
+    EXPECT_FALSE(saveAutomaticTemplates(TemplateKind::Amp));
     App::setQuitting(false);
     EXPECT_EQ(readAll(dir + "kcubamp.dat"), "damaged");
     // Named in the quit's notice of files not saved.
@@ -448,15 +447,15 @@ TEST_F(AutoFiles, ADamagedFileThatCannotBeMovedIsNeverSavedOver) {
     for (const auto& name : listFolder(dir))
         if (name != "kcubamp.dat") fs::remove(dir + name);
     newRun();
-    loadAutomaticTemplates(2);
+    loadAutomaticTemplates(TemplateKind::Amp);
     EXPECT_EQ(listFolder(dir), std::vector<std::string>{"kcubamp.dat.bad"});
 }
 
 TEST_F(AutoFiles, AnUnwritableFileAtQuitIsReportedAndLeftAlone) {
-    loadAutomaticTemplates(0);
-    fill(0, {"a"});
+    loadAutomaticTemplates(TemplateKind::Effect);
+    fill(TemplateKind::Effect, {"a"});
     fs::create_directories(dir + "kcubfx.dat/inside");  // cannot be replaced
-    EXPECT_FALSE(saveAutomaticTemplates(0));
+    EXPECT_FALSE(saveAutomaticTemplates(TemplateKind::Effect));
     EXPECT_TRUE(fs::is_directory(dir + "kcubfx.dat/inside"));
-    EXPECT_EQ(stored(0).size(), 1u);
+    EXPECT_EQ(stored(TemplateKind::Effect).size(), 1u);
 }

@@ -132,7 +132,7 @@ TEST_F(KnobWindows, EachWindowIsLaidOutAsItsTableSays) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TemplateKnobWindow* w = shown(c.kind);
+        TemplateKnobWindow* w = shown(TemplateStore::kindNumbered(c.kind));
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->objectName(), c.name);
         EXPECT_EQ(w->windowTitle(), c.title);
@@ -207,7 +207,7 @@ TEST_F(KnobWindows, EachWindowIsLaidOutAsItsTableSays) {
 }
 
 TEST_F(KnobWindows, PaintingShowsTheBackgroundAndThePanelArt) {
-    TemplateKnobWindow* w = shown(2);
+    TemplateKnobWindow* w = shown(TemplateKind::Amp);
     const QImage back = *Pictures::silverBack();
     const QImage panelArt = *Pictures::kcback();
     const QImage window = w->content()->grab().toImage();
@@ -227,7 +227,7 @@ TEST_F(KnobWindows, PaintingShowsTheBackgroundAndThePanelArt) {
 // window's (they would stand behind a knob's value as a second box), and the
 // longest values, "2103 mS" and "2. MEDIUM", lie within their knob's box.
 TEST_F(KnobWindows, EachValueHasOneBoxThatHoldsIt) {
-    for (int32_t kind : {0, 2, 3, 4}) {
+    for (TemplateKind kind : {TemplateKind::Effect, TemplateKind::Amp, TemplateKind::Delay, TemplateKind::Reverb}) {
         SCOPED_TRACE(kind);
         TemplateKnobWindow* w = shown(kind);
         QImage panel(w->Group->size(), QImage::Format_ARGB32);
@@ -254,7 +254,7 @@ TEST_F(KnobWindows, EachValueHasOneBoxThatHoldsIt) {
         SCOPED_TRACE(c.text);
         onMain(c.knob, c.value);
         knobkit::deleteWindows();
-        Parameter* k = shown(c.kind)->ParC[c.knob];
+        Parameter* k = shown(TemplateStore::kindNumbered(c.kind))->ParC[c.knob];
         ASSERT_EQ(k->ValueLabel, c.text);
         const QImage face = k->grab().toImage();
         const QRect box(k->ValueLabelLeft, 68, k->ValueLabelWidth, 13);
@@ -296,7 +296,7 @@ TEST_F(KnobWindows, OpeningMirrorsTheMainWindowAndSendsNothing) {
         main->ParFX[k]->SetValue(1);
         sink.sent.clear();
 
-        TemplateKnobWindow* w = shown(c.kind);
+        TemplateKnobWindow* w = shown(TemplateStore::kindNumbered(c.kind));
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(sent().empty());
         for (const auto& [i, v] : c.values) {
@@ -396,13 +396,13 @@ TEST_F(KnobWindows, KnobChangesSendWhatTheyChange) {
         SCOPED_TRACE(c.what);
         fresh();
         if (c.arrange) c.arrange();
-        TemplateKnobWindow* w = shown(c.kind);
+        TemplateKnobWindow* w = shown(TemplateStore::kindNumbered(c.kind));
         ASSERT_NE(w, nullptr);
         sink.sent.clear();
         c.act(w);
         EXPECT_EQ(sent(), c.sent);
         if (c.check) c.check(w);
-        EXPECT_EQ(State::templateEntryCounts[static_cast<std::size_t>(c.kind)], 0) << "a knob edits the preset, not a template";
+        EXPECT_EQ(TemplateStore::entryCount(TemplateStore::kindNumbered(c.kind)), 0) << "a knob edits the preset, not a template";
     }
 }
 
@@ -416,7 +416,7 @@ TEST_F(KnobWindows, FlippingTheSwitchSetsTheMainSwitchAndSendsTheWord) {
         SCOPED_TRACE(c.kind);
         fresh();
         main->ParFX[(c.k + 1) % 4]->SetValue(1);
-        TemplateKnobWindow* w = shown(c.kind);
+        TemplateKnobWindow* w = shown(TemplateStore::kindNumbered(c.kind));
         sink.sent.clear();
         click(w->ParFX[c.k], 3, 8);
         EXPECT_EQ(sent(), (std::vector<std::string>{param(15, c.word)}));
@@ -428,13 +428,13 @@ TEST_F(KnobWindows, FlippingTheSwitchSetsTheMainSwitchAndSendsTheWord) {
 
 TEST_F(KnobWindows, ActivationMirrorsTheSwitchOnly) {
     onMain(1, 50);
-    TemplateKnobWindow* w = shown(2);
+    TemplateKnobWindow* w = shown(TemplateKind::Amp);
     ASSERT_EQ(w->ParFX[0]->Value, 0);
     w->hide();
     // Meanwhile, on the main window.
     main->ParFX[0]->SetValue(1);
     onMain(1, 80);
-    shown(2);
+    shown(TemplateKind::Amp);
     EXPECT_EQ(w->ParFX[0]->Value, 1);
     EXPECT_EQ(w->ParC[1]->Value, 50);
     main->ParFX[0]->SetValue(0);
@@ -450,8 +450,8 @@ protected:
     void SetUp() override {
         KnobWindows::SetUp();
         for (const auto& [p, v] : std::map<int, int>{{0, 12}, {1, 50}, {2, 40}, {3, 60}, {16, 70}}) onMain(p, v);
-        w = shown(2);
-        fill(2, {{{5, 20, 30, 40, 50}, "Clean"}, {{7, 60, 61, 62, 63}, "Lead"}, {{9, 1, 2, 3, 4}, "Fuzz"},
+        w = shown(TemplateKind::Amp);
+        fill(TemplateKind::Amp, {{{5, 20, 30, 40, 50}, "Clean"}, {{7, 60, 61, 62, 63}, "Lead"}, {{9, 1, 2, 3, 4}, "Fuzz"},
                  {{11, 5, 6, 7, 8}, "Crunch"}});
         sink.sent.clear();
     }
@@ -506,7 +506,7 @@ TEST_F(KnobWindowRows, NoSelectionEmptiesTheFieldAndAnEmptyEntryChangesNothing) 
     EXPECT_EQ(knobs(), lead) << "the knobs keep what they show";
     clickRow(w, 2);
     ASSERT_EQ(w->RenTxT->text(), "Fuzz");
-    State::templateEntries[2][3].clear();
+    TemplateStore::storeEntry(TemplateKind::Amp, 3, "");
     clickRow(w, 3);
     EXPECT_EQ(w->RenTxT->text(), "Fuzz");
     EXPECT_EQ(knobs(), (std::map<int, int>{{0, 9}, {1, 1}, {2, 2}, {3, 3}, {16, 4}}));
@@ -528,27 +528,27 @@ TEST_F(KnobWindowRows, TheSelectedNameFollowsTheFieldKeyByKey) {
     // Typed at the end of the shown name: the name grows.
     QTest::keyClick(w->RenTxT, Qt::Key_End);
     QTest::keyClicks(w->RenTxT, "y");
-    EXPECT_EQ(storedName(2, 3), Library::paddedName("Crunchy", 50));
+    EXPECT_EQ(storedName(TemplateKind::Amp, 3), Library::paddedName("Crunchy", 50));
     // Emptied, then typed anew: the name follows each key.
     w->RenTxT->selectAll();
     QTest::keyClick(w->RenTxT, Qt::Key_Backspace);
-    EXPECT_EQ(storedName(2, 3), std::string(50, ' ')) << "an empty name is stored as blanks";
+    EXPECT_EQ(storedName(TemplateKind::Amp, 3), std::string(50, ' ')) << "an empty name is stored as blanks";
     std::string typed;
     for (char ch : std::string("Warm")) {
         QTest::keyClick(w->RenTxT, ch);
         typed += ch;
-        EXPECT_EQ(storedName(2, 3), Library::paddedName(typed, 50));
+        EXPECT_EQ(storedName(TemplateKind::Amp, 3), Library::paddedName(typed, 50));
     }
     EXPECT_EQ(w->LbGrid->Cell(3, 1), "Warm") << "the list shows the name without its padding";
-    EXPECT_EQ(stored(2, 3).substr(0, 5), std::string("\x0B\x05\x06\x07\x08", 5));
-    EXPECT_EQ(storedName(2, 2), Library::paddedName("Fuzz", 50));
+    EXPECT_EQ(stored(TemplateKind::Amp, 3).substr(0, 5), std::string("\x0B\x05\x06\x07\x08", 5));
+    EXPECT_EQ(storedName(TemplateKind::Amp, 2), Library::paddedName("Fuzz", 50));
 }
 
 TEST_F(KnobWindows, WithAnEmptyListTheFieldStaysEmpty) {
-    TemplateKnobWindow* w = shown(4);
+    TemplateKnobWindow* w = shown(TemplateKind::Reverb);
     QTest::keyClicks(w->RenTxT, "abc");
     EXPECT_EQ(w->RenTxT->text(), "");
-    EXPECT_EQ(State::templateEntryCounts[4], 0);
+    EXPECT_EQ(TemplateStore::entryCount(TemplateKind::Reverb), 0);
 }
 
 TEST_F(KnobWindowRows, EscHidesAndShowingAgainKeepsEverything) {
@@ -560,7 +560,7 @@ TEST_F(KnobWindowRows, EscHidesAndShowingAgainKeepsEverything) {
     QTest::keyClick(w->LbGrid, Qt::Key_Escape);
     EXPECT_FALSE(w->isVisible());
     EXPECT_TRUE(coretest::listFolder(folder).empty()) << "hiding writes no file";
-    EXPECT_EQ(shown(2), w);
+    EXPECT_EQ(shown(TemplateKind::Amp), w);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->LbGrid->rowCount(), 4);
     EXPECT_EQ(w->LbGrid->ListIndex(), 2);
@@ -578,7 +578,7 @@ TEST_F(KnobWindows, AtQuitOnlyTheWindowsThatExistWriteTheirFilesWhenAsked) {
         fresh();
         coretest::writeAll(folder + "kcubrev.dat", "left alone");
         App::setPreference(App::Preference::SaveTemplatesOnExit, save);
-        for (int32_t kind : {2, 3}) {
+        for (TemplateKind kind : {TemplateKind::Amp, TemplateKind::Delay}) {
             shown(kind);
             onMain(0, 3);
             main->CurPName->setText("Keep");
@@ -614,21 +614,21 @@ TEST_F(KnobWindows, AListRefreshOrAPreviewMakesAndShowsTheWindowOnce) {
             fresh();
             // The automatic template file holds two templates; loading it at
             // the opening refills the list through the same accessor.
-            State::templateEntries[static_cast<std::size_t>(c.kind)][0] = entry(c.values, "From file A");
-            State::templateEntries[static_cast<std::size_t>(c.kind)][1] = entry(c.values, "From file B");
-            State::templateEntryCounts[static_cast<std::size_t>(c.kind)] = 2;
-            const char* file = Templates::FindKind(c.kind)->autoFile;
-            ASSERT_TRUE(Templates::saveTemplateFile(c.kind, folder + file));
-            State::templateEntries[static_cast<std::size_t>(c.kind)][0].clear();
-            State::templateEntries[static_cast<std::size_t>(c.kind)][1].clear();
-            State::templateEntryCounts[static_cast<std::size_t>(c.kind)] = 0;
-            ASSERT_EQ(existing(c.kind), nullptr);
+            TemplateStore::storeEntry(TemplateStore::kindNumbered(c.kind), 0, entry(c.values, "From file A"));
+            TemplateStore::storeEntry(TemplateStore::kindNumbered(c.kind), 1, entry(c.values, "From file B"));
+            TemplateStore::setEntryCount(TemplateStore::kindNumbered(c.kind), 2);
+            const char* file = Templates::FindKind(TemplateStore::kindNumbered(c.kind))->autoFile;
+            ASSERT_TRUE(Templates::saveTemplateFile(TemplateStore::kindNumbered(c.kind), folder + file));
+            TemplateStore::storeEntry(TemplateStore::kindNumbered(c.kind), 0, "");
+            TemplateStore::storeEntry(TemplateStore::kindNumbered(c.kind), 1, "");
+            TemplateStore::setEntryCount(TemplateStore::kindNumbered(c.kind), 0);
+            ASSERT_EQ(existing(TemplateStore::kindNumbered(c.kind)), nullptr);
 
             if (preview)
-                Templates::previewTemplate(c.kind, entry(c.values, "Pasted"));
+                Templates::previewTemplate(TemplateStore::kindNumbered(c.kind), entry(c.values, "Pasted"));
             else
-                Templates::showAllTemplates(c.kind);
-            TemplateKnobWindow* w = existing(c.kind);
+                Templates::showAllTemplates(TemplateStore::kindNumbered(c.kind));
+            TemplateKnobWindow* w = existing(TemplateStore::kindNumbered(c.kind));
             ASSERT_NE(w, nullptr);
             EXPECT_TRUE(w->isVisible());
             EXPECT_EQ(w->LbGrid->rowCount(), 2);
@@ -636,10 +636,10 @@ TEST_F(KnobWindows, AListRefreshOrAPreviewMakesAndShowsTheWindowOnce) {
             for (QWidget* top : QApplication::topLevelWidgets())
                 if (top->objectName() == w->objectName()) ++windows;
             EXPECT_EQ(windows, 1);
-            Templates::showAllTemplates(c.kind);
-            EXPECT_EQ(existing(c.kind), w);
+            Templates::showAllTemplates(TemplateStore::kindNumbered(c.kind));
+            EXPECT_EQ(existing(TemplateStore::kindNumbered(c.kind)), w);
             if (preview) {
-                const auto& params = Templates::FindKind(c.kind)->params;
+                const auto& params = Templates::FindKind(TemplateStore::kindNumbered(c.kind))->params;
                 for (std::size_t i = 0; i < params.size(); ++i) EXPECT_EQ(w->ParC[params[i]]->Value, c.values[i]);
             }
             EXPECT_TRUE(sent().empty());
@@ -653,7 +653,7 @@ TEST_F(KnobWindows, EveryWindowAnswersTheNineCommands) {
     const char* const commands[] = {"FileSaveTemplate", "FileLoadTemplate", "FileLoadsettingsfromtheUserBank",
                                     "FileClose",        "EditAddCurrent",   "EditMoveUp",
                                     "EditMoveDown",     "EditDelete",       "FileClearAll"};
-    for (int32_t kind : {2, 0, 4, 3}) {
+    for (TemplateKind kind : {TemplateKind::Amp, TemplateKind::Effect, TemplateKind::Reverb, TemplateKind::Delay}) {
         SCOPED_TRACE(kind);
         TemplateKnobWindow* w = shown(kind);
         for (const char* item : commands) {
@@ -670,21 +670,21 @@ TEST_F(KnobWindows, AddCurrentAddsATemplateOfTheWindowsOwnKind) {
     onMain(4, 30);
     onMain(5, 80);
     main->CurPName->setText("Crunch");
-    TemplateKnobWindow* amp = shown(2);
-    TemplateKnobWindow* fx = shown(0);
+    TemplateKnobWindow* amp = shown(TemplateKind::Amp);
+    TemplateKnobWindow* fx = shown(TemplateKind::Effect);
     amp->menuItem("EditAddCurrent")->trigger();
-    EXPECT_EQ(State::templateEntryCounts[2], 1);
-    EXPECT_EQ(State::templateEntryCounts[0], 0);
+    EXPECT_EQ(TemplateStore::entryCount(TemplateKind::Amp), 1);
+    EXPECT_EQ(TemplateStore::entryCount(TemplateKind::Effect), 0);
     fx->menuItem("EditAddCurrent")->trigger();
-    EXPECT_EQ(State::templateEntryCounts[0], 1);
-    EXPECT_EQ(stored(2, 0), entry({12, 0, 0, 0, 0}, "Crunch   " + ValueLabels::presetValueText(0, 12)));
-    EXPECT_EQ(stored(0, 0), entry({30, 80, 0, 0}, "Crunch   " + ValueLabels::presetValueText(4, 30)));
+    EXPECT_EQ(TemplateStore::entryCount(TemplateKind::Effect), 1);
+    EXPECT_EQ(stored(TemplateKind::Amp, 0), entry({12, 0, 0, 0, 0}, "Crunch   " + ValueLabels::presetValueText(0, 12)));
+    EXPECT_EQ(stored(TemplateKind::Effect, 0), entry({30, 80, 0, 0}, "Crunch   " + ValueLabels::presetValueText(4, 30)));
     // The button does the same, whatever row is selected, and keeps it.
     clickRow(amp, 0);
     onMain(1, 44);
     amp->BevelButton1->click();
     ASSERT_EQ(amp->LbGrid->rowCount(), 2);
-    EXPECT_EQ(stored(2, 1).substr(0, 5), std::string("\x0C\x2C\x00\x00\x00", 5));
+    EXPECT_EQ(stored(TemplateKind::Amp, 1).substr(0, 5), std::string("\x0C\x2C\x00\x00\x00", 5));
     EXPECT_EQ(amp->LbGrid->ListIndex(), 0);
 }
 
@@ -714,7 +714,7 @@ TEST_F(KnobWindowRows, MenuCommandsActOnTheList) {
         std::vector<std::string> names;
         for (int r = 0; r < w->LbGrid->rowCount(); ++r) names.push_back(w->rowName(r).toStdString());
         EXPECT_EQ(names, c.names);
-        EXPECT_EQ(State::templateEntryCounts[2], static_cast<int32_t>(c.names.size()));
+        EXPECT_EQ(TemplateStore::entryCount(TemplateKind::Amp), static_cast<int32_t>(c.names.size()));
         EXPECT_EQ(w->LbGrid->ListIndex(), c.selectedAfter);
         EXPECT_EQ(w->RenTxT->text(), c.field ? QString(c.field) : fieldBefore);
         EXPECT_EQ(w->isVisible(), std::string(c.item) != "FileClose");
@@ -724,7 +724,7 @@ TEST_F(KnobWindowRows, MenuCommandsActOnTheList) {
 }
 
 TEST_F(KnobWindows, ClearAllOnAnEmptyListStillEmptiesTheField) {
-    TemplateKnobWindow* w = shown(3);
+    TemplateKnobWindow* w = shown(TemplateKind::Delay);
     w->RenTxT->setText("left over");
     w->menuItem("FileClearAll")->trigger();
     EXPECT_EQ(w->LbGrid->rowCount(), 0);
@@ -750,12 +750,12 @@ TEST_F(KnobWindowRows, SaveAndLoadTemplate) {
     EXPECT_EQ(w->RenTxT->text(), "Lead");
 
     // A file that loads: its templates, none selected, the field empty.
-    const std::string kept = State::templateEntries[2][0];
-    State::templateEntries[2][0] = entry({1, 2, 3, 4, 5}, "Saved one");
-    State::templateEntryCounts[2] = 1;
-    ASSERT_TRUE(Templates::saveTemplateFile(2, path));
-    State::templateEntries[2][0] = kept;
-    State::templateEntryCounts[2] = 4;
+    const std::string kept = TemplateStore::entries(TemplateKind::Amp)[0];
+    TemplateStore::storeEntry(TemplateKind::Amp, 0, entry({1, 2, 3, 4, 5}, "Saved one"));
+    TemplateStore::setEntryCount(TemplateKind::Amp, 1);
+    ASSERT_TRUE(Templates::saveTemplateFile(TemplateKind::Amp, path));
+    TemplateStore::storeEntry(TemplateKind::Amp, 0, kept);
+    TemplateStore::setEntryCount(TemplateKind::Amp, 4);
     dialogs.answer = path;
     w->menuItem("FileLoadTemplate")->trigger();
     ASSERT_EQ(w->LbGrid->rowCount(), 1);
@@ -766,7 +766,7 @@ TEST_F(KnobWindowRows, SaveAndLoadTemplate) {
 }
 
 TEST_F(KnobWindows, SaveTemplateWithAnEmptyListAsksNothing) {
-    TemplateKnobWindow* w = shown(4);
+    TemplateKnobWindow* w = shown(TemplateKind::Reverb);
     w->menuItem("FileSaveTemplate")->trigger();
     EXPECT_TRUE(dialogs.asked.empty());
 }
@@ -780,11 +780,11 @@ TEST_F(KnobWindows, LoadSettingsFromTheUserBankFillsTheList) {
         block[22] = static_cast<char>(30 + i);
         State::presetBanks[0][static_cast<std::size_t>(i)]->Data = Packing::pack(block);
     }
-    TemplateKnobWindow* w = shown(4);
+    TemplateKnobWindow* w = shown(TemplateKind::Reverb);
     w->menuItem("FileLoadsettingsfromtheUserBank")->trigger();
     ASSERT_EQ(w->LbGrid->rowCount(), 2) << "the presets without data are skipped";
-    EXPECT_EQ(stored(4, 0).substr(0, 3), std::string("\x0A\x00\x1E", 3));
-    EXPECT_EQ(stored(4, 1).substr(0, 3), std::string("\x0B\x01\x1F", 3));
+    EXPECT_EQ(stored(TemplateKind::Reverb, 0).substr(0, 3), std::string("\x0A\x00\x1E", 3));
+    EXPECT_EQ(stored(TemplateKind::Reverb, 1).substr(0, 3), std::string("\x0B\x01\x1F", 3));
     EXPECT_EQ(w->rowName(1), "User 1");
     EXPECT_TRUE(sent().empty());
 }

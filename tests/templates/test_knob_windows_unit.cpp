@@ -39,7 +39,7 @@ TEST_F(KnobWindowOnUnit, SelectingAnAmpTemplateWithAutoSendSetsTheUnitsAmp) {
         const int now = static_cast<unsigned char>(before[static_cast<std::size_t>(p)]);
         values.push_back(p == 0 ? (now + 7) % 40 : (now + 33) % 100);
     }
-    fill(2, {{{1, 1, 1, 1, 1}, "Other"}, {values, "Stage"}});
+    fill(TemplateKind::Amp, {{{1, 1, 1, 1, 1}, "Other"}, {values, "Stage"}});
     TemplateKnobWindow* amp = AmpTemplateWindow::existing();
     ASSERT_NE(amp, nullptr);
     ASSERT_TRUE(amp->AutoL->isChecked());
@@ -64,7 +64,7 @@ TEST_F(KnobWindowOnUnit, SelectingAnEffectTemplateWithAutoSendSetsTheUnitsEffect
     // Every value differs from what the unit holds; the type is a keyed one.
     const int type = now(4) == 100 ? 101 : 100;
     const std::vector<int> values{type, (now(5) + 33) % 100, (now(6) + 33) % 100, (now(7) + 33) % 100};
-    fill(0, {{{1, 1, 1, 1}, "Other"}, {values, "Keyed"}});
+    fill(TemplateKind::Effect, {{{1, 1, 1, 1}, "Other"}, {values, "Keyed"}});
     TemplateKnobWindow* fx = EffectTemplateWindow::existing();
     ASSERT_NE(fx, nullptr);
     ASSERT_TRUE(fx->AutoL->isChecked());

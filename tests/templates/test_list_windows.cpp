@@ -33,7 +33,7 @@ using namespace listkit;
 
 namespace {
 
-const int32_t kKinds[] = {9, 1};
+const TemplateKind kKinds[] = {TemplateKind::FilterSteps, TemplateKind::DrumBeat};
 
 std::string padded(const std::string& name) { return Library::paddedName(name, 50); }
 
@@ -54,7 +54,7 @@ protected:
 
     // A window of kind with templates named names, added by its own button;
     // nothing sent so far.
-    TemplateListWindow* withRows(int32_t kind, const std::vector<std::string>& names) {
+    TemplateListWindow* withRows(TemplateKind kind, const std::vector<std::string>& names) {
         TemplateListWindow* w = shown(kind);
         addThroughButton(w, &main.curPName, names);
         sink.sent.clear();
@@ -78,9 +78,9 @@ protected:
     }
 
     // What applying the template with data part d sends.
-    static std::vector<std::string> applying(int32_t kind, const std::string& d) {
+    static std::vector<std::string> applying(TemplateKind kind, const std::string& d) {
         std::vector<std::string> out;
-        if (kind == 9) {
+        if (kind == TemplateKind::FilterSteps) {
             for (int s = 0; s < 32; ++s)
                 out.push_back(std::to_string(32 + s) + "=" + std::to_string(static_cast<unsigned char>(d[static_cast<std::size_t>(s)])));
         } else {
@@ -98,10 +98,10 @@ protected:
 
 TEST_F(ListWindows, BothWindowsShowOneLayout) {
     struct Case {
-        int32_t kind;
+        TemplateKind kind;
         const char* name;
         const char* title;
-    } cases[] = {{9, "StepTemplateWindow", "Step Templates"}, {1, "DrumBeatTemplateWindow", "Drum Beat Templates"}};
+    } cases[] = {{TemplateKind::FilterSteps, "StepTemplateWindow", "Step Templates"}, {TemplateKind::DrumBeat, "DrumBeatTemplateWindow", "Drum Beat Templates"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TemplateListWindow* w = shown(c.kind);
@@ -155,19 +155,19 @@ TEST_F(ListWindows, BothWindowsShowOneLayout) {
 TEST_F(ListWindows, EachAccessorMakesItsWindowHiddenListingItsOwnKind) {
     TemplateListWindow* d = StepTemplateWindow::get();
     TemplateListWindow* s = DrumBeatTemplateWindow::get();
-    EXPECT_EQ(d->listedKind, 9);
-    EXPECT_EQ(s->listedKind, 1);
+    EXPECT_EQ(d->listedKind, TemplateKind::FilterSteps);
+    EXPECT_EQ(s->listedKind, TemplateKind::DrumBeat);
     EXPECT_FALSE(d->isVisible());
     EXPECT_FALSE(s->isVisible());
-    EXPECT_EQ(TemplateViews::get(9), static_cast<TemplateView*>(d));
-    EXPECT_EQ(TemplateViews::get(1), static_cast<TemplateView*>(s));
-    d->listedKind = 0;
-    Templates::showTemplateWindow(9);
-    EXPECT_EQ(d->listedKind, 9);
+    EXPECT_EQ(TemplateViews::get(TemplateKind::FilterSteps), static_cast<TemplateView*>(d));
+    EXPECT_EQ(TemplateViews::get(TemplateKind::DrumBeat), static_cast<TemplateView*>(s));
+    d->listedKind = TemplateKind::Effect;
+    Templates::showTemplateWindow(TemplateKind::FilterSteps);
+    EXPECT_EQ(d->listedKind, TemplateKind::FilterSteps);
     EXPECT_TRUE(d->isVisible());
     // Shown again after the user minimised it, it is on screen, not an icon.
     d->showMinimized();
-    Templates::showTemplateWindow(9);
+    Templates::showTemplateWindow(TemplateKind::FilterSteps);
     EXPECT_FALSE(d->isMinimized());
     EXPECT_TRUE(d->isVisible());
 }
@@ -175,7 +175,7 @@ TEST_F(ListWindows, EachAccessorMakesItsWindowHiddenListingItsOwnKind) {
 // ---- The list and its edits ----
 
 TEST_F(ListWindows, AnEmptyListStaysEmpty) {
-    for (int32_t kind : kKinds) {
+    for (TemplateKind kind : kKinds) {
         SCOPED_TRACE(kind);
         TemplateListWindow* w = shown(kind);
         QTest::keyClicks(w->RenTxT, "abc");
@@ -187,13 +187,13 @@ TEST_F(ListWindows, AnEmptyListStaysEmpty) {
         w->menuItem("FileClearAll")->trigger();
         EXPECT_EQ(w->LbGrid->rowCount(), 0);
         EXPECT_EQ(w->RenTxT->text(), "");
-        EXPECT_EQ(State::templateEntryCounts[static_cast<std::size_t>(kind)], 0);
+        EXPECT_EQ(TemplateStore::entryCount(kind), 0);
         EXPECT_TRUE(sink.sent.empty());
     }
 }
 
 TEST_F(ListWindows, AddCurrentAppendsARowAndKeepsTheSelection) {
-    for (int32_t kind : kKinds) {
+    for (TemplateKind kind : kKinds) {
         SCOPED_TRACE(kind);
         TemplateListWindow* w = withRows(kind, {"Lead", "Rhythm"});
         clickRow(w, 0);
@@ -210,7 +210,7 @@ TEST_F(ListWindows, AddCurrentAppendsARowAndKeepsTheSelection) {
 }
 
 TEST_F(ListWindows, ReturnPressesAddCurrentWhereverTheFocusIs) {
-    TemplateListWindow* w = withRows(9, {"Lead"});
+    TemplateListWindow* w = withRows(TemplateKind::FilterSteps, {"Lead"});
     QApplication::setActiveWindow(w);
     for (QWidget* focus : std::initializer_list<QWidget*>{w->RenTxT, w->LbGrid, w->AutoL}) {
         const int before = w->LbGrid->rowCount();
@@ -221,7 +221,7 @@ TEST_F(ListWindows, ReturnPressesAddCurrentWhereverTheFocusIs) {
 }
 
 TEST_F(ListWindows, SelectingARowWithAutoSendOffShowsItsNameOnly) {
-    for (int32_t kind : kKinds) {
+    for (TemplateKind kind : kKinds) {
         SCOPED_TRACE(kind);
         TemplateListWindow* w = withRows(kind, {"Lead", "Rhythm Part"});
         const auto steps = State::presetValues;
@@ -240,17 +240,17 @@ TEST_F(ListWindows, SelectingARowWithAutoSendOffShowsItsNameOnly) {
 }
 
 TEST_F(ListWindows, SelectingARowWithAutoSendOnAppliesIt) {
-    for (int32_t kind : kKinds) {
+    for (TemplateKind kind : kKinds) {
         SCOPED_TRACE(kind);
         TemplateListWindow* w = withRows(kind, {"One", "Two", "Three"});
         w->AutoL->setChecked(true);
         clickRow(w, 1);
         EXPECT_EQ(sentChanges(), applying(kind, currentData(kind, 20)));
-        if (kind == 9) {
+        if (kind == TemplateKind::FilterSteps) {
             for (int s = 0; s < 32; ++s) EXPECT_EQ(State::presetValues[static_cast<std::size_t>(32 + s)], (20 + s) % 100);
         } else {
             ASSERT_TRUE(State::editBufferDrumBeat);
-            EXPECT_EQ(State::editBufferDrumBeat->Data, currentData(1, 20));
+            EXPECT_EQ(State::editBufferDrumBeat->Data, currentData(TemplateKind::DrumBeat, 20));
         }
         // Moving the template applies it again, and the selection follows it.
         sink.sent.clear();
@@ -270,7 +270,7 @@ TEST_F(ListWindows, SelectingARowWithAutoSendOnAppliesIt) {
 }
 
 TEST_F(ListWindows, WithRowsButNoSelectionNothingChanges) {
-    for (int32_t kind : kKinds) {
+    for (TemplateKind kind : kKinds) {
         SCOPED_TRACE(kind);
         TemplateListWindow* w = withRows(kind, {"One", "Two", "Three"});
         const std::vector<std::string> before = {stored(kind, 0), stored(kind, 1), stored(kind, 2)};
@@ -278,14 +278,14 @@ TEST_F(ListWindows, WithRowsButNoSelectionNothingChanges) {
         EXPECT_EQ(w->RenTxT->text(), "New");
         for (int b : {3, 4, 5}) w->PushB[b]->click();
         EXPECT_EQ((std::vector<std::string>{stored(kind, 0), stored(kind, 1), stored(kind, 2)}), before);
-        EXPECT_EQ(State::templateEntryCounts[static_cast<std::size_t>(kind)], 3);
+        EXPECT_EQ(TemplateStore::entryCount(kind), 3);
         EXPECT_EQ(w->LbGrid->ListIndex(), -1);
     }
 }
 
 TEST_F(ListWindows, MovesStopAtTheEndsAndTheSelectionFollowsTheMovedTemplate) {
-    TemplateListWindow* w = withRows(9, {"One", "Two", "Three"});
-    const std::vector<std::string> before = {stored(9, 0), stored(9, 1), stored(9, 2)};
+    TemplateListWindow* w = withRows(TemplateKind::FilterSteps, {"One", "Two", "Three"});
+    const std::vector<std::string> before = {stored(TemplateKind::FilterSteps, 0), stored(TemplateKind::FilterSteps, 1), stored(TemplateKind::FilterSteps, 2)};
     struct Case {
         const char* what;
         int row, button;
@@ -303,7 +303,7 @@ TEST_F(ListWindows, MovesStopAtTheEndsAndTheSelectionFollowsTheMovedTemplate) {
         clickRow(w, c.row);
         w->PushB[c.button]->click();
         for (int r = 0; r < 3; ++r) {
-            EXPECT_EQ(stored(9, r), before[static_cast<std::size_t>(c.order[static_cast<std::size_t>(r)])]) << r;
+            EXPECT_EQ(stored(TemplateKind::FilterSteps, r), before[static_cast<std::size_t>(c.order[static_cast<std::size_t>(r)])]) << r;
             EXPECT_EQ(w->LbGrid->Cell(r, 0).toStdString(), "00" + std::to_string(r + 1));
         }
         EXPECT_EQ(w->LbGrid->ListIndex(), c.selected);
@@ -312,12 +312,12 @@ TEST_F(ListWindows, MovesStopAtTheEndsAndTheSelectionFollowsTheMovedTemplate) {
 }
 
 TEST_F(ListWindows, DeleteRemovesTheSelectedTemplateAndEmptiesTheField) {
-    TemplateListWindow* w = withRows(1, {"One", "Two", "Three"});
-    const std::string third = stored(1, 2);
+    TemplateListWindow* w = withRows(TemplateKind::DrumBeat, {"One", "Two", "Three"});
+    const std::string third = stored(TemplateKind::DrumBeat, 2);
     clickRow(w, 1);
     w->PushB[5]->click();
-    EXPECT_EQ(State::templateEntryCounts[1], 2);
-    EXPECT_EQ(stored(1, 1), third);
+    EXPECT_EQ(TemplateStore::entryCount(TemplateKind::DrumBeat), 2);
+    EXPECT_EQ(stored(TemplateKind::DrumBeat, 1), third);
     ASSERT_EQ(w->LbGrid->rowCount(), 2);
     EXPECT_EQ(w->LbGrid->Cell(1, 1), "Three");
     EXPECT_EQ(w->LbGrid->ListIndex(), -1);
@@ -325,8 +325,8 @@ TEST_F(ListWindows, DeleteRemovesTheSelectedTemplateAndEmptiesTheField) {
 }
 
 TEST_F(ListWindows, TheNameFollowsTheFieldKeyByKey) {
-    TemplateListWindow* w = withRows(9, {"Lead", "Rhythm"});
-    const std::string data = stored(9, 1).substr(0, 32);
+    TemplateListWindow* w = withRows(TemplateKind::FilterSteps, {"Lead", "Rhythm"});
+    const std::string data = stored(TemplateKind::FilterSteps, 1).substr(0, 32);
     clickRow(w, 1);
     w->RenTxT->selectAll();
     const std::string name = "Fifty characters of a step template name, exactly!";
@@ -335,23 +335,23 @@ TEST_F(ListWindows, TheNameFollowsTheFieldKeyByKey) {
     for (char c : name) {
         QTest::keyClick(w->RenTxT, c);
         typed.push_back(c);
-        ASSERT_EQ(stored(9, 1), data + padded(typed)) << typed;
+        ASSERT_EQ(stored(TemplateKind::FilterSteps, 1), data + padded(typed)) << typed;
     }
     EXPECT_EQ(w->LbGrid->Cell(1, 1).toStdString(), name);
     // A 51st character is cut off by the store, not by the field.
     QTest::keyClick(w->RenTxT, 'X');
-    EXPECT_EQ(stored(9, 1), data + name);
+    EXPECT_EQ(stored(TemplateKind::FilterSteps, 1), data + name);
     EXPECT_EQ(w->RenTxT->text().size(), 51);
     // Emptied: a name of blanks only.
     w->RenTxT->selectAll();
     QTest::keyClick(w->RenTxT, Qt::Key_Backspace);
-    EXPECT_EQ(stored(9, 1), data + std::string(50, ' '));
+    EXPECT_EQ(stored(TemplateKind::FilterSteps, 1), data + std::string(50, ' '));
     EXPECT_EQ(w->LbGrid->Cell(1, 1), "") << "the row shows no padding";
-    EXPECT_EQ(stored(9, 0).substr(32), padded("Lead"));
+    EXPECT_EQ(stored(TemplateKind::FilterSteps, 0).substr(32), padded("Lead"));
 }
 
 TEST_F(ListWindows, TypedNamesAreStoredAsLatin1Bytes) {
-    TemplateListWindow* w = withRows(1, {"x"});
+    TemplateListWindow* w = withRows(TemplateKind::DrumBeat, {"x"});
     clickRow(w, 0);
     w->RenTxT->clear();
     // Typed as a keyboard with these characters would type them.
@@ -360,13 +360,13 @@ TEST_F(ListWindows, TypedNamesAreStoredAsLatin1Bytes) {
         QApplication::sendEvent(w->RenTxT, &press);
     }
     // The euro sign, beyond Latin-1, is a blank.
-    EXPECT_EQ(stored(1, 0).substr(kDrumPackedLen), padded("Caf\xE9 " " " "5"));
+    EXPECT_EQ(stored(TemplateKind::DrumBeat, 0).substr(kDrumPackedLen), padded("Caf\xE9 " " " "5"));
     // Shown back as Latin-1.
     EXPECT_EQ(w->LbGrid->Cell(0, 1), QString::fromUtf8("Caf\u00e9  5"));
 }
 
 TEST_F(ListWindows, ClearingTheSelectionEmptiesTheField) {
-    TemplateListWindow* w = withRows(9, {"One", "Two"});
+    TemplateListWindow* w = withRows(TemplateKind::FilterSteps, {"One", "Two"});
     clickRow(w, 1);
     ASSERT_EQ(w->RenTxT->text(), "Two");
     const QPoint below = rowCentre(w, 1) + QPoint(0, 3 * w->LbGrid->rowHeight(1));
@@ -374,25 +374,25 @@ TEST_F(ListWindows, ClearingTheSelectionEmptiesTheField) {
     QTest::mouseClick(w->LbGrid->viewport(), Qt::LeftButton, {}, below);
     EXPECT_EQ(w->LbGrid->ListIndex(), -1);
     EXPECT_EQ(w->RenTxT->text(), "");
-    EXPECT_EQ(State::templateEntryCounts[9], 2);
+    EXPECT_EQ(TemplateStore::entryCount(TemplateKind::FilterSteps), 2);
 }
 
 TEST_F(ListWindows, ClearAllEmptiesListStoreAndField) {
-    TemplateListWindow* w = withRows(1, {"One", "Two"});
+    TemplateListWindow* w = withRows(TemplateKind::DrumBeat, {"One", "Two"});
     clickRow(w, 0);
     w->menuItem("FileClearAll")->trigger();
     EXPECT_EQ(w->LbGrid->rowCount(), 0);
-    EXPECT_EQ(State::templateEntryCounts[1], 0);
-    EXPECT_EQ(stored(1, 0), "");
+    EXPECT_EQ(TemplateStore::entryCount(TemplateKind::DrumBeat), 0);
+    EXPECT_EQ(stored(TemplateKind::DrumBeat, 0), "");
     EXPECT_EQ(w->RenTxT->text(), "");
 }
 
 // "Save Template" and "Load Template" of these kinds open no dialog and say so.
 TEST_F(ListWindows, SaveAndLoadTemplateSayTheTemplatesAreKeptInMemory) {
     struct Case {
-        int32_t kind;
+        TemplateKind kind;
         const char* said;
-    } cases[] = {{9, "Step Templates are kept in memory only"}, {1, "Drum Beat Templates are kept in memory only"}};
+    } cases[] = {{TemplateKind::FilterSteps, "Step Templates are kept in memory only"}, {TemplateKind::DrumBeat, "Drum Beat Templates are kept in memory only"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         TemplateListWindow* w = withRows(c.kind, {"One", "Two"});
@@ -403,7 +403,7 @@ TEST_F(ListWindows, SaveAndLoadTemplateSayTheTemplatesAreKeptInMemory) {
         w->menuItem("FileLoadTemplate")->trigger();
         EXPECT_TRUE(dialogs.asked.empty());
         EXPECT_EQ(main.status, (std::vector<std::string>{c.said, c.said}));
-        EXPECT_EQ(State::templateEntryCounts[static_cast<std::size_t>(c.kind)], 2);
+        EXPECT_EQ(TemplateStore::entryCount(c.kind), 2);
         // Load sets the field from the list as it stands.
         EXPECT_EQ(w->RenTxT->text(), "Two");
         w->LbGrid->clearSelection();
@@ -426,13 +426,13 @@ TEST_F(ListWindows, EveryWayOfHidingKeepsTheListAndItsSelection) {
         {"Escape in the list", [](TemplateListWindow* w) { QTest::keyClick(w->LbGrid, Qt::Key_Escape); }},
         {"Escape in the field", [](TemplateListWindow* w) { QTest::keyClick(w->RenTxT, Qt::Key_Escape); }},
     };
-    for (int32_t kind : kKinds) {
+    for (TemplateKind kind : kKinds) {
         TemplateListWindow* w = withRows(kind, {"One", "Two", "Three"});
         w->AutoL->setChecked(true);
         clickRow(w, 2);
         sink.sent.clear();
         for (const Way& way : ways) {
-            SCOPED_TRACE(std::to_string(kind) + " " + way.what);
+            SCOPED_TRACE(std::to_string(static_cast<int32_t>(kind)) + " " + way.what);
             way.hide(w);
             EXPECT_FALSE(w->isVisible());
             EXPECT_EQ(shown(kind), w);
@@ -473,7 +473,7 @@ TEST_F(ListWindows, DrumBeatTemplatesOpenBesideTheDrumBeatWindow) {
         const ScreenPlace::ScopedRoom room(c.room);
         if (s) s->hide();
         seq->move(c.seqLeft, c.seqTop);
-        s = shown(1);
+        s = shown(TemplateKind::DrumBeat);
         EXPECT_EQ(s->parentWidget(), seq);
         EXPECT_EQ(s->windowType(), Qt::Window);
         EXPECT_TRUE(s->isWindow());
@@ -484,7 +484,7 @@ TEST_F(ListWindows, DrumBeatTemplatesOpenBesideTheDrumBeatWindow) {
     }
 
     // Step templates open on their own.
-    TemplateListWindow* d = shown(9);
+    TemplateListWindow* d = shown(TemplateKind::FilterSteps);
     EXPECT_EQ(d->parentWidget(), nullptr);
     EXPECT_EQ(d->windowType(), Qt::Window);
 
@@ -495,7 +495,7 @@ TEST_F(ListWindows, DrumBeatTemplatesOpenBesideTheDrumBeatWindow) {
 
     // Without a shown drum beat window the drum beat templates open on their
     // own too, with their list as it was.
-    s = shown(1);
+    s = shown(TemplateKind::DrumBeat);
     EXPECT_EQ(s->parentWidget(), nullptr);
     EXPECT_EQ(s->windowType(), Qt::Window);
     EXPECT_TRUE(s->isVisible());
@@ -508,7 +508,7 @@ TEST_F(ListWindows, DrumBeatTemplatesOpenBesideTheDrumBeatWindow) {
 TEST_F(ListWindows, BesideTheDrumBeatWindowItsOwnShortcutsAct) {
     DrumBeatWindow* seq = DrumBeatWindow::get();
     seq->show();
-    TemplateListWindow* s = withRows(1, {"Beat"});
+    TemplateListWindow* s = withRows(TemplateKind::DrumBeat, {"Beat"});
     ASSERT_EQ(s->parentWidget(), seq);
     int seqCommands = 0;
     for (QAction* a : seq->menuBar()->findChildren<QAction*>())
@@ -531,8 +531,8 @@ TEST_F(ListWindows, AtQuitTheWindowsCloseAndWriteNothing) {
     const std::string folder = coretest::scratch();
     App::preferencesPath = folder;
     App::setPreference(App::Preference::SaveTemplatesOnExit, 1);
-    QPointer<TemplateListWindow> d = withRows(9, {"One"});
-    QPointer<TemplateListWindow> s = withRows(1, {"Two"});
+    QPointer<TemplateListWindow> d = withRows(TemplateKind::FilterSteps, {"One"});
+    QPointer<TemplateListWindow> s = withRows(TemplateKind::DrumBeat, {"Two"});
     App::closeAllAndQuit();
     ASSERT_TRUE(d && s);
     EXPECT_FALSE(d->isVisible());
@@ -542,8 +542,8 @@ TEST_F(ListWindows, AtQuitTheWindowsCloseAndWriteNothing) {
     // reaches none.
     delete d.data();
     EXPECT_EQ(StepTemplateWindow::get(), nullptr);
-    EXPECT_NE(TemplateViews::get(9), static_cast<TemplateView*>(s.data()));
-    Templates::showTemplateWindow(9);
+    EXPECT_NE(TemplateViews::get(TemplateKind::FilterSteps), static_cast<TemplateView*>(s.data()));
+    Templates::showTemplateWindow(TemplateKind::FilterSteps);
     EXPECT_EQ(StepTemplateWindow::existing(), nullptr);
 }
 

@@ -30,11 +30,11 @@ protected:
 };
 
 TEST_F(StepTemplatesOnTheUnit, SelectingATemplateWithAutoSendSetsTheUnitsSteps) {
-    TemplateListWindow* w = shown(9);
+    TemplateListWindow* w = shown(TemplateKind::FilterSteps);
     // Two templates whose steps the unit does not hold now.
     addThroughButton(w, &main.curPName, {"Ramp", "Other"});
-    const std::string steps = currentData(9, 10);
-    ASSERT_EQ(stored(9, 0).substr(0, 32), steps);
+    const std::string steps = currentData(TemplateKind::FilterSteps, 10);
+    ASSERT_EQ(stored(TemplateKind::FilterSteps, 0).substr(0, 32), steps);
     ASSERT_NE(hex(unit.editPreset().substr(32, 32)), hex(steps));
     unit.clearLog();
 

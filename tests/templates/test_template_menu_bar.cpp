@@ -137,7 +137,7 @@ TEST_F(TemplateMenu, ItemsAreBoundByNameAndUnboundOnesDoNothing) {
 }
 
 TEST_F(TemplateMenu, InAListWindowTheEditItemsAndTheUserBankItemDoNothing) {
-    for (int32_t kind : {9, 1}) {
+    for (TemplateKind kind : {TemplateKind::FilterSteps, TemplateKind::DrumBeat}) {
         SCOPED_TRACE(kind);
         TemplateListWindow* w = shown(kind);
         addThroughButton(w, &main.curPName, {"One", "Two", "Three"});
@@ -152,7 +152,7 @@ TEST_F(TemplateMenu, InAListWindowTheEditItemsAndTheUserBankItemDoNothing) {
             a->trigger();
         }
         EXPECT_EQ((std::vector<std::string>{stored(kind, 0), stored(kind, 1), stored(kind, 2)}), before);
-        EXPECT_EQ(State::templateEntryCounts[static_cast<std::size_t>(kind)], 3);
+        EXPECT_EQ(TemplateStore::entryCount(kind), 3);
         EXPECT_EQ(w->LbGrid->rowCount(), 3);
         EXPECT_EQ(w->LbGrid->ListIndex(), 1);
         EXPECT_TRUE(sink.sent.empty());
@@ -162,16 +162,16 @@ TEST_F(TemplateMenu, InAListWindowTheEditItemsAndTheUserBankItemDoNothing) {
 }
 
 TEST_F(TemplateMenu, AShortcutActsInTheTemplateWindowInFront) {
-    TemplateListWindow* d = shown(9);
+    TemplateListWindow* d = shown(TemplateKind::FilterSteps);
     addThroughButton(d, &main.curPName, {"Step"});
-    TemplateListWindow* s = shown(1);
+    TemplateListWindow* s = shown(TemplateKind::DrumBeat);
     addThroughButton(s, &main.curPName, {"Beat"});
     QApplication::setActiveWindow(d);
     ASSERT_EQ(QApplication::activeWindow(), d);
     d->LbGrid->setFocus();
     QTest::keyClick(d->LbGrid, Qt::Key_K, Qt::ControlModifier);
-    EXPECT_EQ(State::templateEntryCounts[9], 0);
-    EXPECT_EQ(State::templateEntryCounts[1], 1);
+    EXPECT_EQ(TemplateStore::entryCount(TemplateKind::FilterSteps), 0);
+    EXPECT_EQ(TemplateStore::entryCount(TemplateKind::DrumBeat), 1);
     QApplication::setActiveWindow(s);
     s->LbGrid->setFocus();
     QTest::keyClick(s->LbGrid, Qt::Key_E, Qt::ControlModifier);
@@ -180,7 +180,7 @@ TEST_F(TemplateMenu, AShortcutActsInTheTemplateWindowInFront) {
 }
 
 TEST_F(TemplateMenu, TheRenameFieldKeepsItsOwnEditingKeys) {
-    TemplateListWindow* w = shown(9);
+    TemplateListWindow* w = shown(TemplateKind::FilterSteps);
     addThroughButton(w, &main.curPName, {"Crunch Lead Solo", "Other"});
     QApplication::setActiveWindow(w);
     clickRow(w, 0);
@@ -205,8 +205,8 @@ TEST_F(TemplateMenu, TheRenameFieldKeepsItsOwnEditingKeys) {
         EXPECT_EQ(w->RenTxT->text().toStdString(), c.text);
         EXPECT_EQ(w->RenTxT->selectedText().toStdString(), c.selection);
         // An edit renames the template, and no menu command ran.
-        EXPECT_EQ(stored(9, 0).substr(32), Library::paddedName(c.text, 50));
-        EXPECT_EQ(State::templateEntryCounts[9], 2);
+        EXPECT_EQ(stored(TemplateKind::FilterSteps, 0).substr(32), Library::paddedName(c.text, 50));
+        EXPECT_EQ(TemplateStore::entryCount(TemplateKind::FilterSteps), 2);
         EXPECT_TRUE(w->isVisible());
     }
     // The bar's other shortcuts still act from the field.
