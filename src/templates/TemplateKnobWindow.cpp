@@ -298,7 +298,7 @@ bool TemplateKnobWindow::StaticText2_MouseDown(int32_t, int32_t) {
     return false;
 }
 
-void TemplateKnobWindow::BevelButton1_Action() { Templates::runTemplateCommand(kind(), 6, LbGrid->ListIndex()); }
+void TemplateKnobWindow::BevelButton1_Action() { Templates::runTemplateCommand(kind(), Templates::TemplateCommand::AddCurrent, LbGrid->ListIndex()); }
 
 void TemplateKnobWindow::Event_Paint(QPainter& g) {
     if (Pictures::Picture back = Pictures::silverBack()) {
@@ -344,7 +344,7 @@ void TemplateKnobWindow::handleSelectedRow(int32_t row) {
 // ---- Menu items ----
 
 bool TemplateKnobWindow::_FileSaveTemplate_Action() {
-    if (LbGrid->rowCount() > 0) Templates::runTemplateCommand(kind(), 1, LbGrid->ListIndex());
+    if (LbGrid->rowCount() > 0) Templates::runTemplateCommand(kind(), Templates::TemplateCommand::SaveTemplate, LbGrid->ListIndex());
     return false;
 }
 
@@ -354,13 +354,13 @@ bool TemplateKnobWindow::_FileClose_Action() {
 }
 
 bool TemplateKnobWindow::_FileLoadTemplate_Action() {
-    Templates::runTemplateCommand(kind(), 0, LbGrid->ListIndex());
+    Templates::runTemplateCommand(kind(), Templates::TemplateCommand::LoadTemplate, LbGrid->ListIndex());
     showRowName(LbGrid->rowCount() > 0 ? LbGrid->ListIndex() : -1);
     return false;
 }
 
 bool TemplateKnobWindow::_FileClearAll_Action() {
-    Templates::runTemplateCommand(kind(), 2, LbGrid->ListIndex());
+    Templates::runTemplateCommand(kind(), Templates::TemplateCommand::ClearAll, LbGrid->ListIndex());
     RenTxT->setText(QString());
     return false;
 }
@@ -371,22 +371,22 @@ bool TemplateKnobWindow::_FileLoadsettingsfromtheUserBank_Action() {
 }
 
 bool TemplateKnobWindow::_EditAddCurrent_Action() {
-    Templates::runTemplateCommand(kind(), 6, LbGrid->ListIndex());
+    Templates::runTemplateCommand(kind(), Templates::TemplateCommand::AddCurrent, LbGrid->ListIndex());
     return false;
 }
 
 bool TemplateKnobWindow::_EditMoveUp_Action() {
-    Templates::runTemplateCommand(kind(), 3, LbGrid->ListIndex());
+    Templates::runTemplateCommand(kind(), Templates::TemplateCommand::MoveUp, LbGrid->ListIndex());
     return false;
 }
 
 bool TemplateKnobWindow::_EditMoveDown_Action() {
-    Templates::runTemplateCommand(kind(), 4, LbGrid->ListIndex());
+    Templates::runTemplateCommand(kind(), Templates::TemplateCommand::MoveDown, LbGrid->ListIndex());
     return false;
 }
 
 bool TemplateKnobWindow::_EditDelete_Action() {
-    Templates::runTemplateCommand(kind(), 5, LbGrid->ListIndex());
+    Templates::runTemplateCommand(kind(), Templates::TemplateCommand::DeleteSelected, LbGrid->ListIndex());
     return false;
 }
 

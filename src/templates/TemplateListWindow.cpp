@@ -104,7 +104,9 @@ void TemplateListWindow::Event_Open() {
     LbGrid->setColumnWidths("40,320,0");
 }
 
-void TemplateListWindow::PushB_Action(int32_t index) { Templates::runTemplateCommand(listedKind, index, LbGrid->ListIndex()); }
+void TemplateListWindow::PushB_Action(int32_t index) {
+    Templates::runTemplateCommand(listedKind, Templates::commandNumbered(index), LbGrid->ListIndex());
+}
 
 void TemplateListWindow::handleSelectedRow(int32_t row) {
     if (row < 0 || LbGrid->rowCount() == 0) {
@@ -118,18 +120,18 @@ void TemplateListWindow::handleSelectedRow(int32_t row) {
 }
 
 bool TemplateListWindow::_FileSaveTemplate_Action() {
-    if (LbGrid->rowCount() > 0) Templates::runTemplateCommand(listedKind, 1, LbGrid->ListIndex());
+    if (LbGrid->rowCount() > 0) Templates::runTemplateCommand(listedKind, Templates::TemplateCommand::SaveTemplate, LbGrid->ListIndex());
     return false;
 }
 
 bool TemplateListWindow::_FileLoadTemplate_Action() {
-    Templates::runTemplateCommand(listedKind, 0, LbGrid->ListIndex());
+    Templates::runTemplateCommand(listedKind, Templates::TemplateCommand::LoadTemplate, LbGrid->ListIndex());
     showRowName(LbGrid->rowCount() > 0 ? LbGrid->ListIndex() : -1);
     return false;
 }
 
 bool TemplateListWindow::_FileClearAll_Action() {
-    Templates::runTemplateCommand(listedKind, 2, LbGrid->ListIndex());
+    Templates::runTemplateCommand(listedKind, Templates::TemplateCommand::ClearAll, LbGrid->ListIndex());
     RenTxT->setText(QString());
     return false;
 }

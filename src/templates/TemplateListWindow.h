@@ -2,8 +2,8 @@
 // Templates" (the filter step kind, the 32 filter steps), and DrumBeatTemplateWindow, "Drum Beat
 // Templates" (the drum beat kind, a whole drum beat). Each lists the templates of its kind
 // (listedKind) with the rename field, the "Auto Send" box and the push buttons "Add
-// Current", "Up", "Down" and "Delete", whose member numbers are the
-// Templates::runTemplateCommand commands they issue. Selecting a row shows its name
+// Current", "Up", "Down" and "Delete", whose member numbers are the numbers of
+// the Templates::TemplateCommand they issue. Selecting a row shows its name
 // in the rename field and, with Auto Send ticked, applies the template. Of the
 // template menu bar they answer "Save Template", "Load Template", "Clear All"
 // and "Close"; the other items do nothing here.
@@ -27,7 +27,7 @@ class StaticText;
 
 namespace TemplateControls {
 
-// A member of the list windows' button array: its Index is its command.
+// A member of the list windows' button array: its Index is its command's number.
 class PushB : public QPushButton {
     Q_OBJECT
 public:
@@ -54,7 +54,7 @@ public:
     Frame frame() const { return frame_; }
 
     // ---- Controls (besides LbGrid, RenTxT, AutoL and PushC) ----
-    // The push buttons 3 "Up", 4 "Down", 5 "Delete", 6 "Add Current"; member number = the list command.
+    // The push buttons 3 "Up", 4 "Down", 5 "Delete", 6 "Add Current"; member number = the command's number.
     ControlArray<TemplateControls::PushB> PushB;
     StaticText* StaticText1 = nullptr;  // the window's title text at the top
 
@@ -65,7 +65,8 @@ public:
 
     // ---- Handlers ----
     void Event_Open();
-    // The button's member number is the command: runTemplateCommand(listedKind, index, selected row).
+    // Runs the command numbered as the button's member (Templates::commandNumbered)
+    // on the listed kind and the selected row.
     void PushB_Action(int32_t index);
     // The name of row in the rename field (none: emptied); with Auto Send
     // ticked the row's template is applied.

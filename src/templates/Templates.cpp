@@ -275,15 +275,15 @@ void showTemplateWindow(TemplateKind kind) {
 
 // ---- List editing ----
 
-void runTemplateCommand(TemplateKind kind, int32_t command, int32_t row) {
+void runTemplateCommand(TemplateKind kind, TemplateCommand command, int32_t row) {
     switch (command) {
-    case 0: loadTemplateFileAs(kind); break;
-    case 1: saveTemplateFileAs(kind); break;
-    case 2: clearTemplates(kind); break;
-    case 3: moveTemplateUp(kind, row); break;
-    case 4: moveTemplateDown(kind, row); break;
-    case 5: deleteTemplate(kind, row); break;
-    case 6: addCurrentTemplate(kind); break;
+    case TemplateCommand::LoadTemplate: loadTemplateFileAs(kind); break;
+    case TemplateCommand::SaveTemplate: saveTemplateFileAs(kind); break;
+    case TemplateCommand::ClearAll: clearTemplates(kind); break;
+    case TemplateCommand::MoveUp: moveTemplateUp(kind, row); break;
+    case TemplateCommand::MoveDown: moveTemplateDown(kind, row); break;
+    case TemplateCommand::DeleteSelected: deleteTemplate(kind, row); break;
+    case TemplateCommand::AddCurrent: addCurrentTemplate(kind); break;
     default: break;
     }
 }

@@ -111,10 +111,23 @@ void showTemplateWindow(TemplateKind kind);
 // Rows count from 0; a window passes its list's selected row, -1 for none. A
 // row that holds no entry changes nothing. None shows a message.
 
-// The template windows' commands: 0 Load Template, 1 Save Template, 2 Clear
-// All, 3 Move Up, 4 Move Down, 5 Delete Selected, 6 Add Current; any other
-// command does nothing.
-void runTemplateCommand(TemplateKind kind, int32_t command, int32_t row);
+// The template windows' commands. The push buttons of a list window are
+// numbered by the command they issue (commandNumbered).
+enum class TemplateCommand : int32_t {
+    LoadTemplate = 0,
+    SaveTemplate = 1,
+    ClearAll = 2,
+    MoveUp = 3,
+    MoveDown = 4,
+    DeleteSelected = 5,
+    AddCurrent = 6,
+};
+// The command numbered n; a number that names no command gives a value that
+// runTemplateCommand ignores.
+constexpr TemplateCommand commandNumbered(int32_t n) { return static_cast<TemplateCommand>(n); }
+// Runs command on the kind's list (row: the selected row); a value that
+// names no command does nothing.
+void runTemplateCommand(TemplateKind kind, TemplateCommand command, int32_t row);
 // Gives the entry in row the name (padded or cut to 50) and shows it.
 void renameTemplate(TemplateKind kind, int32_t row, const std::string& name);
 // Exchange the entry in row with the one above (below), show both rows and

@@ -267,7 +267,7 @@ TEST_F(Apply, AddCurrentNamesTheTemplateAfterThePreset) {
         SCOPED_TRACE(c.presetName + " as kind " + std::to_string(c.kind));
         main.curPName = c.presetName;
         const int32_t before = TemplateStore::entryCount(TemplateStore::kindNumbered(c.kind));
-        runTemplateCommand(TemplateStore::kindNumbered(c.kind), 6, -1);
+        runTemplateCommand(TemplateStore::kindNumbered(c.kind), TemplateCommand::AddCurrent, -1);
         ASSERT_EQ(TemplateStore::entryCount(TemplateStore::kindNumbered(c.kind)), before + 1);
         const std::string& added = TemplateStore::entries(TemplateStore::kindNumbered(c.kind))[static_cast<std::size_t>(before)];
         EXPECT_EQ(added, buildTemplate(TemplateStore::kindNumbered(c.kind)) + pad(c.name));

@@ -352,7 +352,7 @@ TEST_F(EffectWindowRows, NoSelectionOrNoRowsEmptiesTheFieldAndKeepsTheControls) 
         {"selection removed", [](TemplateKnobWindow* w) { w->LbGrid->clearSelection(); }},
         {"empty list",
          [](TemplateKnobWindow* w) {
-             Templates::runTemplateCommand(TemplateKind::Effect, 2, -1);  // Clear All
+             Templates::runTemplateCommand(TemplateKind::Effect, Templates::TemplateCommand::ClearAll, -1);  // Clear All
              ASSERT_EQ(w->LbGrid->rowCount(), 0);
              w->RenTxT->setText("Chorus");
              w->handleSelectedRow(0);

@@ -209,7 +209,7 @@ TEST_F(Dialogs, SaveAndLoadRememberTheChosenFile) {
     fill(TemplateKind::Amp, {"A", "B"});
     const auto saved = stored(TemplateKind::Amp);
     fake.answer = dir + "mine";
-    runTemplateCommand(TemplateKind::Amp, 1, -1);
+    runTemplateCommand(TemplateKind::Amp, TemplateCommand::SaveTemplate, -1);
     EXPECT_EQ(fake.asked, std::vector<std::string>{"save|Save Amp Templates"});
     EXPECT_EQ(TemplateStore::filePath(TemplateKind::Amp), dir + "mine.kca");
     EXPECT_EQ(readAll(dir + "mine.kca").size(), 151u);
@@ -217,7 +217,7 @@ TEST_F(Dialogs, SaveAndLoadRememberTheChosenFile) {
     clearTemplates(TemplateKind::Amp);
     TemplateStore::rememberFilePath(TemplateKind::Amp, "");
     fake.answer = dir + "mine.kca";
-    runTemplateCommand(TemplateKind::Amp, 0, -1);
+    runTemplateCommand(TemplateKind::Amp, TemplateCommand::LoadTemplate, -1);
     EXPECT_EQ(fake.asked.back(), "open|Load Amp Templates");
     EXPECT_EQ(stored(TemplateKind::Amp), saved);
     EXPECT_EQ(TemplateStore::filePath(TemplateKind::Amp), dir + "mine.kca");
@@ -284,7 +284,7 @@ TEST_F(Dialogs, StepAndDrumBeatTemplatesOpenNoDialog) {
         fake.answer = dir + "x";
         for (int32_t command : {0, 1}) {
             status().clear();
-            runTemplateCommand(TemplateStore::kindNumbered(c.kind), command, 0);
+            runTemplateCommand(TemplateStore::kindNumbered(c.kind), commandNumbered(command), 0);
             EXPECT_EQ(status(), std::vector<std::string>{c.status}) << c.kind << " " << command;
         }
         EXPECT_EQ(stored(TemplateStore::kindNumbered(c.kind)).size(), 1u);

@@ -582,7 +582,7 @@ TEST_F(KnobWindows, AtQuitOnlyTheWindowsThatExistWriteTheirFilesWhenAsked) {
             shown(kind);
             onMain(0, 3);
             main->CurPName->setText("Keep");
-            Templates::runTemplateCommand(kind, 6, -1);
+            Templates::runTemplateCommand(kind, Templates::TemplateCommand::AddCurrent, -1);
         }
         App::closeAllAndQuit();
         const std::vector<std::string> expected =

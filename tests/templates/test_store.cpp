@@ -55,7 +55,7 @@ TEST_F(Store, OtherKindsDoNothing) {
         moveTemplateUp(kind, 1);
         moveTemplateDown(kind, 0);
         deleteTemplate(kind, 0);
-        for (int32_t command = 0; command <= 6; ++command) runTemplateCommand(kind, command, 0);
+        for (int32_t command = 0; command <= 6; ++command) runTemplateCommand(kind, commandNumbered(command), 0);
         clearTemplates(kind);
         EXPECT_FALSE(loadTemplateFile(kind, "/nonexistent"));
         EXPECT_FALSE(saveTemplateFile(kind, "/nonexistent"));
@@ -110,7 +110,7 @@ TEST_F(Store, RenameKeepsTheDataAndPadsOrCutsTheName) {
 TEST_F(Store, MoveUpExchangesWithTheRowAboveAndSelectsTheMovedEntry) {
     fill(TemplateKind::Effect, {"a", "b", "c", "d", "e"});
     const auto before = stored(TemplateKind::Effect);
-    runTemplateCommand(TemplateKind::Effect, 3, 2);
+    runTemplateCommand(TemplateKind::Effect, TemplateCommand::MoveUp, 2);
     EXPECT_EQ(stored(TemplateKind::Effect), (std::vector<std::string>{before[0], before[2], before[1], before[3], before[4]}));
     EXPECT_EQ(list(TemplateKind::Effect).names(), (std::vector<std::string>{pad("a"), pad("c"), pad("b"), pad("d"), pad("e")}));
     // Only the names moved; the numbers stay in order.
@@ -123,7 +123,7 @@ TEST_F(Store, MoveUpExchangesWithTheRowAboveAndSelectsTheMovedEntry) {
 TEST_F(Store, MoveDownExchangesWithTheRowBelowAndSelectsTheMovedEntry) {
     fill(TemplateKind::FilterSteps, {"a", "b", "c"});
     const auto before = stored(TemplateKind::FilterSteps);
-    runTemplateCommand(TemplateKind::FilterSteps, 4, 1);
+    runTemplateCommand(TemplateKind::FilterSteps, TemplateCommand::MoveDown, 1);
     EXPECT_EQ(stored(TemplateKind::FilterSteps), (std::vector<std::string>{before[0], before[2], before[1]}));
     EXPECT_EQ(list(TemplateKind::FilterSteps).names(), (std::vector<std::string>{pad("a"), pad("c"), pad("b")}));
     EXPECT_EQ(list(TemplateKind::FilterSteps).selectionRuns, std::vector<int32_t>{2});
@@ -149,8 +149,8 @@ TEST_F(Store, EditsOfARowThatHoldsNoEntryChangeNothing) {
         {"rename no row", [] { renameTemplate(TemplateKind::Delay, -1, "new"); }},
         {"rename past the end", [] { renameTemplate(TemplateKind::Delay, 5, "new"); }},
         {"rename past the store", [] { renameTemplate(TemplateKind::Delay, 1001, "new"); }},
-        {"command 7", [] { runTemplateCommand(TemplateKind::Delay, 7, 1); }},
-        {"command -1", [] { runTemplateCommand(TemplateKind::Delay, -1, 1); }},
+        {"command 7", [] { runTemplateCommand(TemplateKind::Delay, commandNumbered(7), 1); }},
+        {"command -1", [] { runTemplateCommand(TemplateKind::Delay, commandNumbered(-1), 1); }},
     };
     for (const Case& c : cases) {
         fill(TemplateKind::Delay, {"a", "b", "c", "d", "e"});
@@ -170,7 +170,7 @@ TEST_F(Store, DeleteMovesLaterEntriesUpAndRefillsWithoutSelection) {
     list(TemplateKind::Reverb).selectRow(0);
     list(TemplateKind::Reverb).selectionRuns.clear();
     const auto before = stored(TemplateKind::Reverb);
-    runTemplateCommand(TemplateKind::Reverb, 5, 0);
+    runTemplateCommand(TemplateKind::Reverb, TemplateCommand::DeleteSelected, 0);
     EXPECT_EQ(stored(TemplateKind::Reverb), (std::vector<std::string>{before[1], before[2]}));
     EXPECT_EQ(TemplateStore::entryCount(TemplateKind::Reverb), 2);
     EXPECT_EQ(TemplateStore::entries(TemplateKind::Reverb)[2], "");
@@ -196,7 +196,7 @@ TEST_F(Store, DeleteOfAFullStoreEmptiesTheLastSlot) {
 TEST_F(Store, ClearEmptiesTheKindOnly) {
     fill(TemplateKind::DrumBeat, {"a", "b"});
     fill(TemplateKind::FilterSteps, {"c"});
-    runTemplateCommand(TemplateKind::DrumBeat, 2, -1);
+    runTemplateCommand(TemplateKind::DrumBeat, TemplateCommand::ClearAll, -1);
     EXPECT_EQ(TemplateStore::entryCount(TemplateKind::DrumBeat), 0);
     EXPECT_EQ(TemplateStore::entries(TemplateKind::DrumBeat)[0], "");
     EXPECT_EQ(TemplateStore::entries(TemplateKind::DrumBeat)[1], "");
