@@ -1,4 +1,4 @@
-// "Amp Templates": the amp templates (kind 2) beside the amp model selector
+// "Amp Templates": the amp templates (TemplateKind::Amp) beside the amp model selector
 // (ParC 0), the drive, bass, mid and treble knobs (ParC 1, 2, 16, 3) and the
 // amp's on/off switch (ParFX 0). Opening copies the main window's amp
 // controls and loads "kcubamp.dat"; a selected template is applied with Auto

@@ -1,4 +1,4 @@
-// "Delay Templates": the delay templates (kind 3) beside the delay time,
+// "Delay Templates": the delay templates (TemplateKind::Delay) beside the delay time,
 // repeats and volume knobs (ParC 8, 9, 10) and the delay's on/off switch
 // (ParFX 2). Opening copies the main window's delay knobs and loads
 // "kcubdly.dat"; a selected template is applied with Auto Send ticked, else

@@ -1,4 +1,4 @@
-// "Effect Templates": the effect templates (kind 0) beside the effect type
+// "Effect Templates": the effect templates (TemplateKind::Effect) beside the effect type
 // selector (ParC 4), the effect knobs (ParC 5, 6, 7) with their captions
 // (LabFX 5, 6, 7) and the effect's on/off switch (ParFX 1). What the knobs
 // are depends on the effect type, which only the main window works out: this

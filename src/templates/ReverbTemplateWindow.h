@@ -1,4 +1,4 @@
-// "Reverb Templates": the reverb templates (kind 4) beside the reverb time,
+// "Reverb Templates": the reverb templates (TemplateKind::Reverb) beside the reverb time,
 // high frequency and volume knobs (ParC 21, 22, 20) and the reverb's on/off
 // switch (ParFX 3). Opening copies the main window's reverb knobs and loads
 // "kcubrev.dat"; a selected template is applied with Auto Send ticked, else
