@@ -2,6 +2,7 @@
 // dispatcher, with the transfer state and the windows' open flags taken from
 // the input too, so the bank paths and the pending requests are reached.
 #include "core/State.h"
+#include "core/UnitData.h"
 #include "core/Views.h"
 #include "midi/MidiInput.h"
 #include "midi/Transport.h"
@@ -45,10 +46,7 @@ Write g_write;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Only what the protocol touches (a full State::reset is slow under the
     // sanitizers).
-    for (auto& bank : State::presetBanks) bank.fill(nullptr);
-    for (auto& bank : State::drumBeatBanks) bank.fill(nullptr);
-    State::editBufferPreset.reset();
-    State::editBufferDrumBeat.reset();
+    UnitData::reset();
     State::presetClipboard.reset();
     State::drumBeatClipboard.reset();
     State::presetValues.fill(0);

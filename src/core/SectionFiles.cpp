@@ -7,6 +7,7 @@
 #include "core/Library.h"
 #include "core/State.h"
 #include "core/Templates.h"
+#include "core/UnitData.h"
 #include "core/Views.h"
 
 #include <algorithm>
@@ -80,14 +81,14 @@ void appendFixed(std::string& out, std::string_view s, std::size_t len, char fil
 
 void appendPresetBank(std::string& out, int bank) {
     for (int slot = 0; slot < 100; ++slot) {
-        const PresetRef& p = State::presetBanks[bank][slot];
+        const PresetRef& p = UnitData::presetBanks()[bank][slot];
         appendFixed(out, p ? p->Data : std::string(), kPresetPackedLen, '\0');
     }
 }
 
 void appendNameBank(std::string& out, int bank) {
     for (int slot = 0; slot < 100; ++slot) {
-        const PresetRef& p = State::presetBanks[bank][slot];
+        const PresetRef& p = UnitData::presetBanks()[bank][slot];
         out += Library::paddedName(p ? p->Name : std::string(), kNameRecordLen);
     }
 }
@@ -184,22 +185,19 @@ void loadKey(const std::string& text, const std::string& defaults, const char* k
     const int bank = key[0] == 'F' ? 1 : 0;
     const std::string k = key;
     for (std::size_t i = 0; i < 100; ++i) {
+        const auto slot = static_cast<int32_t>(i);
         if (k == "FPB" || k == "UPB") {
             auto p = newPresetRecord();
             p->Data = record(body, i, kPresetPackedLen);
-            State::presetBanks[bank][i] = p;
+            UnitData::storePreset(bank, slot, p);
         } else if (k == "FPNB" || k == "UPNB") {
-            auto& p = State::presetBanks[bank][i];
-            if (!p) p = newPresetRecord();
-            p->Name = record(body, i, kNameRecordLen);
+            UnitData::renamePreset(bank, slot, record(body, i, kNameRecordLen));
         } else if (k == "FSB" || k == "USB") {
             auto s = newDrumBeatRecord();
             s->Data = record(body, i, kDrumPackedLen);
-            State::drumBeatBanks[bank][i] = s;
+            UnitData::storeDrumBeat(bank, slot, s);
         } else {
-            auto& s = State::drumBeatBanks[bank][i];
-            if (!s) s = newDrumBeatRecord();
-            s->Name = record(body, i, kNameRecordLen);
+            UnitData::renameDrumBeat(bank, slot, record(body, i, kNameRecordLen));
         }
     }
 }

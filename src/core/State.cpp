@@ -2,11 +2,6 @@
 
 namespace State {
 
-Array<Array<PresetRef, 101>, 2> presetBanks;
-Array<Array<DrumBeatRef, 101>, 2> drumBeatBanks;
-PresetRef editBufferPreset;
-DrumBeatRef editBufferDrumBeat;
-
 Array<int32_t, 64> presetValues{};
 Array<int32_t, 64> globalValues{};
 Array<int32_t, 64> drumBeatValues{};
@@ -94,10 +89,6 @@ template <typename A> void clearAll(A& a) {
 }  // namespace
 
 void reset() {
-    for (auto& bank : presetBanks) clearAll(bank);
-    for (auto& bank : drumBeatBanks) clearAll(bank);
-    editBufferPreset.reset();
-    editBufferDrumBeat.reset();
     clearAll(presetValues); clearAll(globalValues); clearAll(drumBeatValues);
     clearAll(drumSampleNumbers); clearAll(drumLevels);
     for (auto& row : drumStepLevels) clearAll(row);

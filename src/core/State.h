@@ -14,14 +14,6 @@ namespace State {
 
 template <typename T, std::size_t N> using Array = std::array<T, N>;
 
-// Banks: [0] user, [1] factory; slots 0 to 99, slot 100 holds no record.
-extern Array<Array<PresetRef, 101>, 2> presetBanks;
-extern Array<Array<DrumBeatRef, 101>, 2> drumBeatBanks;
-
-// Edit-buffer records.
-extern PresetRef editBufferPreset;
-extern DrumBeatRef editBufferDrumBeat;
-
 // Current values (index = parameter number).
 extern Array<int32_t, 64> presetValues;   // current preset; 32 to 63 are also the filter steps
 extern Array<int32_t, 64> globalValues;   // global settings 0 to 15

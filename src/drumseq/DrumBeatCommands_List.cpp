@@ -5,6 +5,7 @@
 #include "core/Files.h"
 #include "core/SectionFiles.h"
 #include "core/State.h"
+#include "core/UnitData.h"
 #include "drumseq/DrumBeatWindow.h"
 #include "editor/MainCommands.h"
 #include "protocol/UnitCodes.h"
@@ -32,7 +33,7 @@ int32_t contextRow() {
 void copyClickedDrumBeat() {
     const int32_t row = contextRow();
     if (row < 0) return;
-    const DrumBeatRef& rec = State::drumBeatBanks[0][row];
+    const DrumBeatRef& rec = UnitData::drumBeatBanks()[0][row];
     if (!rec) return;
     auto copy = newDrumBeatRecord();
     copy->Data = rec->Data;
@@ -50,8 +51,8 @@ void pasteOverClickedDrumBeat() {
 
 void sendClickedDrumBeat() {
     const int32_t row = contextRow();
-    if (row < 0 || !isFull(State::drumBeatBanks[0][row])) return;
-    UnitWrites::sendEditDrumBeat(State::drumBeatBanks[0][row]);
+    if (row < 0 || !isFull(UnitData::drumBeatBanks()[0][row])) return;
+    UnitWrites::sendEditDrumBeat(UnitData::drumBeatBanks()[0][row]);
 }
 
 void copyCurrentDrumBeat() {

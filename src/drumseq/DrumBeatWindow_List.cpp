@@ -4,6 +4,7 @@
 
 #include "controls/StepPointer.h"
 #include "core/State.h"
+#include "core/UnitData.h"
 #include "core/Views.h"
 #include "editor/MainCommands.h"
 #include "protocol/ParameterChange.h"
@@ -49,9 +50,9 @@ bool DrumBeatWindow::PrGrid_CellClick(int32_t row, int32_t column, int32_t x, in
     popupBank = 0;
     popupRow = row;
     PopBankMenu->clear();
-    PopBankMenu->addAction("Copy " + trimmedName(State::drumBeatBanks[0][row]));
+    PopBankMenu->addAction("Copy " + trimmedName(UnitData::drumBeatBanks()[0][row]));
     PopBankMenu->addAction(isFull(State::drumBeatClipboard) ? "Paste + Write " + trimmedName(State::drumBeatClipboard) : QString());
-    PopBankMenu->addAction("Send " + trimmedName(State::drumBeatBanks[0][row]) + " to buffer");
+    PopBankMenu->addAction("Send " + trimmedName(UnitData::drumBeatBanks()[0][row]) + " to buffer");
     const QRect cell = PrGrid->visualRect(PrGrid->model()->index(row, column));
     PopBankMenu->popup(PrGrid->viewport()->mapToGlobal(cell.topLeft() + QPoint(x, y)));
     return true;
@@ -84,9 +85,9 @@ void DrumBeatWindow::PrGrid_DoubleClick() {
     if (bank != 0 && bank != 1) return;
     RenameDialog* dialog = RenameDialog::get();
     if (!dialog) return;
-    const DrumBeatRef& rec = State::drumBeatBanks[bank][row];
+    const DrumBeatRef& rec = UnitData::drumBeatBanks()[bank][row];
     dialog->showFor(rec ? rec->Name : std::string(), "SEQ", bank, row);
-    if (const DrumBeatRef& renamed = State::drumBeatBanks[bank][row]; renamed && State::shownDrumBeatBank == bank)
+    if (const DrumBeatRef& renamed = UnitData::drumBeatBanks()[bank][row]; renamed && State::shownDrumBeatBank == bank)
         PrGrid->setCell(row, 1, latin1(renamed->Name));
 }
 
@@ -110,7 +111,7 @@ void DrumBeatWindow::BankLab_Click(int32_t bank) {
         State::shownDrumBeatBank = bank;
         const QString prefix = bank == 0 ? "U-" : "F-";
         for (int r = 0; r < 100; ++r) {
-            const DrumBeatRef& rec = State::drumBeatBanks[bank][r];
+            const DrumBeatRef& rec = UnitData::drumBeatBanks()[bank][r];
             const int row = PrGrid->AddRow(prefix + QString("%1").arg(r, 2, 10, QChar('0')));
             PrGrid->setCell(row, 1, rec ? latin1(rec->Name) : QString());
             PrGrid->setCell(row, 2, QString::number(bank));

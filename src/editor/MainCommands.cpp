@@ -6,6 +6,7 @@
 #include "core/PresetClipboard.h"
 #include "core/SectionFiles.h"
 #include "core/State.h"
+#include "core/UnitData.h"
 #include "core/Views.h"
 #include "core/WindowAccess.h"
 #include "editor/MainWindow.h"
@@ -31,11 +32,11 @@ namespace {
 
 // The user preset the user-bank pop-up was opened on; null while the main
 // window does not show the user bank, has no such row or does not exist.
-PresetRef* popPreset() {
+const PresetRef* popPreset() {
     if (State::shownPresetBank != 0) return nullptr;
     const MainWindow* w = MainWindow::existing();
     if (!w || w->popupBank != 0 || w->popupRow < 0 || w->popupRow > 99) return nullptr;
-    return &State::presetBanks[0][std::size_t(w->popupRow)];
+    return &UnitData::presetBanks()[0][std::size_t(w->popupRow)];
 }
 
 // The group of the open group pop-up, when it names a clipboard entry.
@@ -50,7 +51,7 @@ void requestCurrentPreset() { UnitCodes::requestDump(UnitMsg::kRequestEditPreset
 void sendCurrentPreset() {
     PresetRef preset = newPresetRecord();
     preset->Data = Packing::pack(PresetBlock::collectPreset());
-    State::editBufferPreset = preset;
+    UnitData::setEditBufferPreset(preset);
     UnitWrites::sendEditPreset(preset);
 }
 
@@ -67,7 +68,7 @@ void pastePreset() {
 // ---- The user-bank pop-up ----
 
 void copyClickedPreset() {
-    if (PresetRef* p = popPreset()) PresetClipboard::copyPreset(*p);
+    if (const PresetRef* p = popPreset()) PresetClipboard::copyPreset(*p);
 }
 
 void pasteOverClickedPreset() {
@@ -77,7 +78,7 @@ void pasteOverClickedPreset() {
 }
 
 void sendClickedPreset() {
-    PresetRef* p = popPreset();
+    const PresetRef* p = popPreset();
     if (p && isFull(*p)) UnitWrites::sendEditPreset(*p);
 }
 

@@ -15,6 +15,7 @@
 #include "core/Library.h"
 #include "core/SectionFiles.h"
 #include "core/State.h"
+#include "core/UnitData.h"
 #include "core/WindowAccess.h"
 #include "editor/MainCommands.h"
 #include "editor/TransparencyPopup.h"
@@ -78,7 +79,7 @@ template <std::size_t N> bool among(const std::array<int, N>& set, int i) {
 void sendIntoEditBuffer(const PresetRef& stored) {
     auto edit = newPresetRecord();
     edit->Data = stored->Data;
-    State::editBufferPreset = edit;
+    UnitData::setEditBufferPreset(edit);
     UnitWrites::sendEditPreset(edit);
 }
 
@@ -218,7 +219,7 @@ bool MainWindow::PrGrid_CellClick(int row, int column, int x, int y) {
     if (!PrGrid->IsContextualClick() || State::shownPresetBank != 0 || row < 0 || row > 99) return false;
     popupBank = 0;
     popupRow = row;
-    const std::string name = trimmed(nameOf(State::presetBanks[std::size_t(popupBank)][std::size_t(popupRow)]));
+    const std::string name = trimmed(nameOf(UnitData::presetBanks()[std::size_t(popupBank)][std::size_t(popupRow)]));
     PopMenuBank->clear();
     PopMenuBank->addAction(itemText(latin1("Copy " + name)));
     PopMenuBank->addAction(isFull(State::presetClipboard) ? itemText(latin1("Paste + Write " + trimmed(State::presetClipboard->Name)))
@@ -279,7 +280,7 @@ void MainWindow::PrGrid_DoubleClick() {
     const int bank = State::shownPresetBank;
     if (row < 0 || row > 99 || bank < 0 || bank > 1) return;
     if (RenameDialog* dialog = RenameDialog::get())
-        dialog->showFor(nameOf(State::presetBanks[std::size_t(bank)][std::size_t(row)]), "KC", bank, row);
+        dialog->showFor(nameOf(UnitData::presetBanks()[std::size_t(bank)][std::size_t(row)]), "KC", bank, row);
 }
 
 // The pointer over the list: the arrow keys step no parameter.
@@ -417,7 +418,7 @@ void MainWindow::fillBank(int bank) {
     State::shownPresetBank = bank;
     const char* format = bank == 0 ? "U-%02d" : "F-%02d";
     for (int i = 0; i < 100; ++i) {
-        PrGrid->setCell(i, 1, latin1(nameOf(State::presetBanks[std::size_t(bank)][std::size_t(i)])));
+        PrGrid->setCell(i, 1, latin1(nameOf(UnitData::presetBanks()[std::size_t(bank)][std::size_t(i)])));
         PrGrid->setCell(i, 0, numbered(format, i));
         PrGrid->setCell(i, 2, bank == 0 ? "0" : "1");
     }
@@ -432,7 +433,7 @@ void MainWindow::makePresetCurrent(int index) {
     const int bank = State::shownPresetBank;
     if (index < 0 || index > 99 || State::echoGuard || bank < 0 || bank > 1) return;
     if (UseLoad->isChecked()) {
-        if (const PresetRef& stored = State::presetBanks[std::size_t(bank)][std::size_t(index)]) sendIntoEditBuffer(stored);
+        if (const PresetRef& stored = UnitData::presetBanks()[std::size_t(bank)][std::size_t(index)]) sendIntoEditBuffer(stored);
         return;
     }
     State::currentPreset = index;

@@ -14,6 +14,7 @@
 #include "core/Library.h"
 #include "core/PresetClipboard.h"
 #include "core/State.h"
+#include "core/UnitData.h"
 #include "editor/KeysSuspended.h"
 #include "editor/WebPages.h"
 #include "library/LibraryMenuBar.h"
@@ -153,7 +154,7 @@ void LibraryWindow::deleteSelection() {
 // Add Current answered by a drum beat dump: the edit-buffer preset as it
 // stands goes to the end of the current category.
 void LibraryWindow::fileEditBufferPreset() {
-    const PresetRef& preset = State::editBufferPreset;
+    const PresetRef& preset = UnitData::editBufferPreset();
     if (!preset || preset->Data.empty()) return;
     auto item = newPresetRecord();
     item->Data = preset->Data;
@@ -335,7 +336,7 @@ void LibraryWindow::loadFromUserBank() {
     if (!validCategory(cat)) return;
     LbGrid->setVisible(false);
     int32_t notAdded = 0;
-    for (int i = 0; i < 100; ++i) fileCounting(State::presetBanks[0][std::size_t(i)], cat, notAdded);
+    for (int i = 0; i < 100; ++i) fileCounting(UnitData::presetBanks()[0][std::size_t(i)], cat, notAdded);
     Library::showCategory(cat);
     LbGrid->setVisible(true);
     Library::tellCategoryFull(cat, notAdded);

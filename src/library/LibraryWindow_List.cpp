@@ -8,6 +8,7 @@
 #include "core/Files.h"
 #include "core/Library.h"
 #include "core/State.h"
+#include "core/UnitData.h"
 #include "editor/ComputerKeys.h"
 #include "editor/KeysSuspended.h"
 #include "editor/MainCommands.h"
@@ -97,8 +98,8 @@ void LibraryWindow::handleSelectedRow(int32_t row) {
     auto preset = newPresetRecord();
     preset->Data = item->Data;
     preset->Name = item->Name;
-    State::editBufferPreset = preset;
-    UnitWrites::sendEditPreset(State::editBufferPreset);
+    UnitData::setEditBufferPreset(preset);
+    UnitWrites::sendEditPreset(UnitData::editBufferPreset());
 }
 
 // ---- Renaming a preset ----

@@ -1,6 +1,7 @@
 // The receive dispatcher and the dump parsers.
 #include "core/PresetClipboard.h"
 #include "core/State.h"
+#include "core/UnitData.h"
 #include "core/Views.h"
 #include "midi/MidiInput.h"
 #include "protocol/MessageText.h"
@@ -39,16 +40,13 @@ std::string numberText(bool user, int32_t n) {
 
 bool slotOk(int32_t n) { return n >= 0 && n <= 99; }
 
-PresetRef& presetSlot(int bank, int32_t n) {
-    PresetRef& r = State::presetBanks[bank][n];
-    if (!r) r = newPresetRecord();
-    return r;
-}
-
-DrumBeatRef& drumBeatSlot(int32_t n) {
-    DrumBeatRef& r = State::drumBeatBanks[0][n];
-    if (!r) r = newDrumBeatRecord();
-    return r;
+// User drum beat n takes a dump's record and name, unless it holds that record
+// already: then it keeps its own name, which the dump does not carry. Gives
+// the name the slot has.
+std::string keepDrumBeat(int32_t n, const std::string& record, const std::string& name) {
+    const DrumBeatRef& slot = UnitData::drumBeatBanks()[0][std::size_t(n)];
+    if (!slot || slot->Data != record) UnitData::updateDrumBeat(0, n, record, name);
+    return slot->Name;
 }
 
 // While a transfer runs (transferRunning), a stored dump is either the next item of
@@ -139,9 +137,8 @@ void presetStored(const std::string& msg, int bank) {
             rec->Close();
             return;
         }
-        PresetRef& slot = presetSlot(bank, State::transferSlot);
-        slot->Data = packed;
-        slot->Name = UnitCodes::readPresetName(block);
+        UnitData::updatePreset(bank, State::transferSlot, packed, UnitCodes::readPresetName(block));
+        const PresetRef& slot = UnitData::presetBanks()[std::size_t(bank)][std::size_t(State::transferSlot)];
         if (mainListShows(bank)) list->setPrGridName(State::transferSlot, slot->Name);
         ++State::transferSlot;
         rec->setPBar(State::transferSlot);
@@ -160,11 +157,10 @@ void presetStored(const std::string& msg, int bank) {
     // Outside a transfer: the current user preset.
     std::string name = UnitCodes::readPresetName(block);
     if (slotOk(State::currentPreset)) {
-        PresetRef& slot = presetSlot(0, State::currentPreset);
-        if (slot->Data != packed) {
-            slot->Data = packed;
-            slot->Name = name;
-        }
+        // A slot that holds these data already keeps its name, which may be
+        // longer than the dump's six characters (a name from a file).
+        const PresetRef& slot = UnitData::presetBanks()[0][std::size_t(State::currentPreset)];
+        if (!slot || slot->Data != packed) UnitData::updatePreset(0, State::currentPreset, packed, name);
         name = slot->Name;
         if (mainListShows(0)) list->setPrGridName(State::currentPreset, name);
     }
@@ -251,7 +247,7 @@ void handleEditPresetDump(const std::string& msg) {
     auto ped = newPresetRecord();
     ped->Data = packed;
     ped->Name = UnitCodes::readPresetName(block);
-    State::editBufferPreset = ped;
+    UnitData::setEditBufferPreset(ped);
     PresetBlock::showPreset(block);
 
     CurrentItemView* w = CurrentItemView::get();
@@ -279,7 +275,7 @@ void handleEditDrumBeatDump(const std::string& msg) {
     auto sed = newDrumBeatRecord();
     sed->Data = record;
     sed->Name = UnitCodes::drumBeatCaption(block);
-    State::editBufferDrumBeat = sed;
+    UnitData::setEditBufferDrumBeat(sed);
     showDrumBlock(block);
     showCurrentDrum(numberText(State::shownDrumBeatBank == 0, State::currentDrumBeatNumber), sed->Name);
 
@@ -319,12 +315,8 @@ void handleStoredDrumBeatDump(const std::string& msg) {
             rec->Close();
             return;
         }
-        DrumBeatRef& slot = drumBeatSlot(State::transferSlot);
-        if (slot->Data != record) {
-            slot->Data = record;
-            slot->Name = UnitCodes::drumBeatCaption(block);
-        }
-        if (State::shownDrumBeatBank == 0) DrumBeatDisplay::get()->setPrGridName(State::transferSlot, slot->Name);
+        const std::string name = keepDrumBeat(State::transferSlot, record, UnitCodes::drumBeatCaption(block));
+        if (State::shownDrumBeatBank == 0) DrumBeatDisplay::get()->setPrGridName(State::transferSlot, name);
         ++State::transferSlot;
         rec->setPBar(State::transferSlot + 100);
         if (State::transferSlot < 100) {
@@ -341,12 +333,7 @@ void handleStoredDrumBeatDump(const std::string& msg) {
     if (State::shownDrumBeatBank != 0) return;
     std::string name = UnitCodes::drumBeatCaption(block);
     if (slotOk(State::currentDrumBeatNumber)) {
-        DrumBeatRef& slot = drumBeatSlot(State::currentDrumBeatNumber);
-        if (slot->Data != record) {
-            slot->Data = record;
-            slot->Name = name;
-        }
-        name = slot->Name;
+        name = keepDrumBeat(State::currentDrumBeatNumber, record, name);
         DrumBeatDisplay::get()->setPrGridName(State::currentDrumBeatNumber, name);
     }
     showDrumBlock(block);

@@ -2,6 +2,7 @@
 
 #include "core/Library.h"
 #include "core/State.h"
+#include "core/UnitData.h"
 #include "core/Views.h"
 #include "midi/Transport.h"
 #include "protocol/Packing.h"
@@ -23,7 +24,7 @@ void sendEditPreset(const PresetRef& prog) {
         ped->Data = prog->Data;
         ped->Name = prog->Name;
     }
-    State::editBufferPreset = ped;
+    UnitData::setEditBufferPreset(ped);
     State::currentMessage = UnitMsg::PresetDump(UnitMsg::kEditPreset, ped->Data);
     UnitLink::sendSysex(State::currentMessage);
     UnitLink::handleEditPresetDump(State::currentMessage);
@@ -35,7 +36,7 @@ void sendEditDrumBeat(const DrumBeatRef& seq) {
         sed->Data = seq->Data;
         sed->Name = seq->Name;
     }
-    State::editBufferDrumBeat = sed;
+    UnitData::setEditBufferDrumBeat(sed);
     State::currentMessage = UnitMsg::DrumDump(UnitMsg::kEditDrum, sed->Data);
     UnitLink::sendSysex(State::currentMessage);
     UnitLink::handleMessage();
@@ -51,10 +52,8 @@ void writePreset(const std::string& data, int32_t n, const std::string& name) {
     block.replace(UnitMsg::kNameAt, UnitMsg::kNameLen,
                   UnitCodes::toNameCode(Library::paddedName(name, UnitMsg::kNameLen)));
 
-    PresetRef& slot = State::presetBanks[0][n];
-    if (!slot) slot = newPresetRecord();
-    slot->Data = Packing::pack(block);
-    slot->Name = name;
+    UnitData::updatePreset(0, n, Packing::pack(block), name);
+    const PresetRef& slot = UnitData::presetBanks()[0][std::size_t(n)];
     PresetListView* list = PresetListView::get();
     if (State::shownPresetBank == 0 && !list->catTextVisible()) list->setPrGridName(n, name);
     State::currentPreset = n;
@@ -70,10 +69,7 @@ void writeDrumBeat(const std::string& data, int32_t n, const std::string& name) 
         StatusView::get()->setStatus("Drum beat " + twoDigits(n) + " not written: its data is damaged");
         return;
     }
-    DrumBeatRef& slot = State::drumBeatBanks[0][n];
-    if (!slot) slot = newDrumBeatRecord();
-    slot->Data = data;
-    slot->Name = name;
+    UnitData::updateDrumBeat(0, n, data, name);
     if (State::shownDrumBeatBank == 0) DrumBeatDisplay::get()->setPrGridName(n, name);
     State::currentDrumBeatNumber = n;
 

@@ -7,6 +7,7 @@
 #include "core/Library.h"
 #include "core/Records.h"
 #include "core/State.h"
+#include "core/UnitData.h"
 #include "core/Views.h"
 #include "midi/Transport.h"
 #include "protocol/Packing.h"
@@ -173,7 +174,7 @@ std::string templateName(const TemplateKind& k, const std::string& presetName, c
 // shows are packed instead, once a drum beat has been shown (value 0, the
 // command byte of the dump that carried it, is then set).
 std::string currentDrumBeat() {
-    if (State::drumBeatValues[0] == 0) return State::editBufferDrumBeat ? State::editBufferDrumBeat->Data : std::string();
+    if (State::drumBeatValues[0] == 0) return UnitData::editBufferDrumBeat() ? UnitData::editBufferDrumBeat()->Data : std::string();
     std::string block(UnitMsg::kDrumBlockLen, '\0');
     block[0] = static_cast<char>(UnitMsg::kEditDrum);
     for (std::size_t i = 1; i < block.size(); ++i) block[i] = static_cast<char>(State::drumBeatValues[i]);
@@ -234,7 +235,7 @@ void addUserBankTemplates(int32_t kind) {
     int32_t added = 0;
     bool full = false;
     for (int32_t i = 0; i < kUserPresets; ++i) {
-        const PresetRef& preset = State::presetBanks[0][static_cast<std::size_t>(i)];
+        const PresetRef& preset = UnitData::presetBanks()[0][static_cast<std::size_t>(i)];
         if (!isFull(preset)) continue;
         const std::string block = Packing::unpack(preset->Data);
         if (block.size() != UnitMsg::kPresetBlockLen) continue;

@@ -15,6 +15,7 @@
 #include "core/App.h"
 #include "core/SectionFiles.h"
 #include "core/State.h"
+#include "core/UnitData.h"
 #include "editor/MainWindow.h"
 #include "library/LibraryWindow.h"
 #include "midi/MidiDeviceSetupWindow.h"
@@ -144,12 +145,12 @@ TEST(AppRun, FirstRunWritesBothFilesAtQuitAndTheSecondRunReadsThemBack) {
         EXPECT_EQ(MidiSetupWindow::existing()->boxGuard, 0);
         EXPECT_EQ(MidiDeviceSetupWindow::existing(), nullptr);
         EXPECT_EQ(State::messageHeader, std::string("\xF0\x00\x01\x05\x01\x00\x02\x00", 8));
-        ASSERT_TRUE(isFull(State::presetBanks[0][0]));
-        ASSERT_TRUE(isFull(State::presetBanks[1][99]));
-        EXPECT_EQ(State::presetBanks[1][0]->Data, State::presetBanks[0][0]->Data);
+        ASSERT_TRUE(isFull(UnitData::presetBanks()[0][0]));
+        ASSERT_TRUE(isFull(UnitData::presetBanks()[1][99]));
+        EXPECT_EQ(UnitData::presetBanks()[1][0]->Data, UnitData::presetBanks()[0][0]->Data);
         ASSERT_NE(State::presetClipboard, nullptr);
         EXPECT_TRUE(State::presetClipboard->Data.empty());
-        ASSERT_NE(State::editBufferDrumBeat, nullptr);
+        ASSERT_NE(UnitData::editBufferDrumBeat(), nullptr);
         ASSERT_NE(State::knobFrames[57], nullptr);
         EXPECT_EQ(State::knobFrames[57], State::knobFrames[56]);
         EXPECT_EQ(State::saveTemplatesOnExit, 0);
@@ -164,8 +165,8 @@ TEST(AppRun, FirstRunWritesBothFilesAtQuitAndTheSecondRunReadsThemBack) {
         // Changes of this run that the next one must find again.
         State::saveTemplatesOnExit = 1;
         State::categoryLabels[3] = "Crunch";
-        State::presetBanks[0][5]->Name = "Second run";
-        userPreset0 = State::presetBanks[0][0]->Data;
+        UnitData::renamePreset(0, 5, "Second run");
+        userPreset0 = UnitData::presetBanks()[0][0]->Data;
     });
     EXPECT_EQ(first.exitCode, 0);
     EXPECT_TRUE(first.splashShownFirst);
@@ -202,9 +203,9 @@ TEST(AppRun, FirstRunWritesBothFilesAtQuitAndTheSecondRunReadsThemBack) {
         EXPECT_TRUE(fs::exists(other));
         EXPECT_EQ(State::saveTemplatesOnExit, 1);
         EXPECT_EQ(State::categoryLabels[3], "Crunch");
-        ASSERT_TRUE(isFull(State::presetBanks[0][5]));
-        EXPECT_EQ(State::presetBanks[0][5]->Name.substr(0, 10), "Second run");
-        EXPECT_EQ(State::presetBanks[0][0]->Data, userPreset0);
+        ASSERT_TRUE(isFull(UnitData::presetBanks()[0][5]));
+        EXPECT_EQ(UnitData::presetBanks()[0][5]->Name.substr(0, 10), "Second run");
+        EXPECT_EQ(UnitData::presetBanks()[0][0]->Data, userPreset0);
     });
     EXPECT_EQ(second.exitCode, 0);
     EXPECT_TRUE(second.splashShownFirst);
@@ -314,7 +315,7 @@ TEST(AppRun, QuittingWithTheWriteDialogOpenEndsTheRunAndSavesTheData) {
         findWindow<MainWindow>()->ButtonCM_Click(0);  // Write; without a unit the dialog opens at once
         ASSERT_NE(WriteDialog::existing(), nullptr);
         ASSERT_TRUE(WriteDialog::existing()->isVisible());
-        State::presetBanks[0][3]->Name = "Before the quit";
+        UnitData::renamePreset(0, 3, "Before the quit");
         watchdog.start(10000);
     });
     EXPECT_EQ(r.exitCode, 0);
@@ -345,7 +346,7 @@ TEST(AppStart, AReadOnlyPreferencesFolderIsToldOnceAndNothingOnDiskChanges) {
     testing::internal::CaptureStderr();
     const RunReport run = runOnce([] {
         State::categoryLabels[3] = "Lost";
-        State::presetBanks[0][5]->Name = "Lost";
+        UnitData::renamePreset(0, 5, "Lost");
     });
     const std::string err = testing::internal::GetCapturedStderr();
     ::chmod(prefs.c_str(), 0755);
@@ -400,7 +401,7 @@ TEST(AppClose, SavesThatFailAtQuitAreToldAndTheQuitStillEnds) {
     const RunReport run = runOnce([&] {
         ASSERT_NE(LibraryWindow::get(), nullptr);                     // the library file is written at quit
         ControllerMapping::get()->setMappingOn(true);        // and the default controller map
-        State::presetBanks[0][5]->Name = "Lost";
+        UnitData::renamePreset(0, 5, "Lost");
         ::chmod(prefs.c_str(), 0555);
     });
     testing::internal::GetCapturedStderr();

@@ -2,6 +2,7 @@
 #include "core/CategoryNames.h"
 #include "core/PresetClipboard.h"
 #include "core/State.h"
+#include "core/UnitData.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,9 @@ protected:
 };
 
 TEST_F(DataModel, BoundsAndStartValues) {
-    EXPECT_EQ(State::presetBanks.size(), 2u);
-    EXPECT_EQ(State::presetBanks[0].size(), 101u);
-    EXPECT_EQ(State::drumBeatBanks[1].size(), 101u);
+    EXPECT_EQ(UnitData::presetBanks().size(), 2u);
+    EXPECT_EQ(UnitData::presetBanks()[0].size(), 101u);
+    EXPECT_EQ(UnitData::drumBeatBanks()[1].size(), 101u);
     EXPECT_EQ(State::libraryClipboard.size(), 10001u);
     EXPECT_EQ(State::templateEntries.size(), 10u);
     EXPECT_EQ(State::templateEntries[9].size(), 1001u);
@@ -36,11 +37,11 @@ TEST_F(DataModel, BoundsAndStartValues) {
                     Bound{"ampModelDescriptions", State::ampModelDescriptions.size(), 129}, Bound{"drumTimeBaseNames", State::drumTimeBaseNames.size(), 129},
                     Bound{"drumSampleNames", State::drumSampleNames.size() * State::drumSampleNames[0].size(), 44}})
         EXPECT_EQ(b.size, b.expected) << b.name;
-    for (const auto& bank : State::presetBanks)
+    for (const auto& bank : UnitData::presetBanks())
         for (const auto& slot : bank) EXPECT_EQ(slot, nullptr);
-    for (const auto& bank : State::drumBeatBanks)
+    for (const auto& bank : UnitData::drumBeatBanks())
         for (const auto& slot : bank) EXPECT_EQ(slot, nullptr);
-    EXPECT_EQ(State::editBufferPreset, nullptr);
+    EXPECT_EQ(UnitData::editBufferPreset(), nullptr);
     EXPECT_EQ(State::drumBeatClipboard, nullptr);
     for (const auto& name : State::categoryLabels) EXPECT_TRUE(name.empty());
     EXPECT_EQ(State::unitInputRow, 0);
@@ -53,12 +54,13 @@ TEST_F(DataModel, BoundsAndStartValues) {
 }
 
 TEST_F(DataModel, ResetClearsWhatATestChanged) {
-    State::presetBanks[0][5] = newPresetRecord();
+    UnitData::storePreset(0, 5, newPresetRecord());
     State::presetValues[63] = 9;
     State::categoryLabels[31] = "x";
     State::echoGuard = true;
     State::reset();
-    EXPECT_EQ(State::presetBanks[0][5], nullptr);
+    UnitData::reset();
+    EXPECT_EQ(UnitData::presetBanks()[0][5], nullptr);
     EXPECT_EQ(State::presetValues[63], 0);
     EXPECT_TRUE(State::categoryLabels[31].empty());
     EXPECT_FALSE(State::echoGuard);

@@ -2,6 +2,7 @@
 #include "core/Library.h"
 #include "core/SectionFiles.h"
 #include "core/State.h"
+#include "core/UnitData.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ void fillPresetBank(int bank) {
         auto p = newPresetRecord();
         p->Data = pattern(74, i + 100 * bank);
         p->Name = "P" + std::to_string(bank) + "-" + std::to_string(i);
-        State::presetBanks[bank][i] = p;
+        UnitData::storePreset(bank, i, p);
     }
 }
 
@@ -109,7 +110,7 @@ TEST_F(Sections, GlobalSectionIsNeverRead) {
 
 TEST_F(Sections, TagTextInsideANameCannotCutASectionShort) {
     fillPresetBank(0);
-    State::presetBanks[0][3]->Name = "evil <Kuvo Cube PRNM USER name";
+    UnitData::renamePreset(0, 3, "evil <Kuvo Cube PRNM USER name");
     const std::string names = buildSection("", "UPNB");
     const std::string body = sectionBody(names, "UPNB");
     ASSERT_EQ(body.size(), 5000u);
@@ -126,8 +127,8 @@ TEST_F(Sections, TagTextInsideANameCannotCutASectionShort) {
 
 TEST_F(Sections, BuildingNameAndGlobalSections) {
     fillPresetBank(0);
-    State::presetBanks[0][0]->Name = "ROCK 1";
-    State::presetBanks[0][1]->Name = std::string(60, 'x');
+    UnitData::renamePreset(0, 0, "ROCK 1");
+    UnitData::renamePreset(0, 1, std::string(60, 'x'));
     const std::string names = buildSection("", "UPNB");
     ASSERT_EQ(names.size(), 5040u);
     EXPECT_EQ(names.substr(20, 50), "ROCK 1" + std::string(44, ' '));
@@ -184,9 +185,10 @@ TEST_F(Sections, BuiltSectionsReadBackAsTheirBodies) {
 
 TEST_F(Sections, BadRecordsArePaddedOrCutToTheirLength) {
     fillPresetBank(0);
-    State::presetBanks[0][0]->Data = pattern(70);
-    State::presetBanks[0][1]->Data = pattern(80);
-    State::presetBanks[0][2].reset();
+    const auto& bank = UnitData::presetBanks()[0];
+    UnitData::updatePreset(0, 0, pattern(70), bank[0]->Name);
+    UnitData::updatePreset(0, 1, pattern(80), bank[1]->Name);
+    UnitData::storePreset(0, 2, nullptr);
     const std::string section = buildSection("", "UPB");
     ASSERT_EQ(section.size(), 7440u);
     const std::string body = sectionBody(section, "UPB");

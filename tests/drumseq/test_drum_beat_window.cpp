@@ -10,6 +10,7 @@
 #include "core/App.h"
 #include "core/Files.h"
 #include "core/State.h"
+#include "core/UnitData.h"
 #include "drumseq/DrumBeatMenuBar.h"
 #include "drumseq/DrumBeatWindow.h"
 #include "editor/ComputerKeys.h"
@@ -43,8 +44,8 @@ namespace {
 
 TEST_F(DrumBeatWindowTest, TheAccessorBuildsOneHiddenWindowAndRunsItsOpening) {
     for (int r = 0; r < 100; ++r) {
-        State::drumBeatBanks[0][r] = newDrumBeatRecord();
-        State::drumBeatBanks[0][r]->Name = "User beat " + std::to_string(r);
+        UnitData::storeDrumBeat(0, r, newDrumBeatRecord());
+        UnitData::renameDrumBeat(0, r, "User beat " + std::to_string(r));
     }
     State::shownDrumBeatBank = 1;
 
@@ -93,8 +94,8 @@ TEST_F(DrumBeatWindowTest, TheAccessorBuildsOneHiddenWindowAndRunsItsOpening) {
 }
 
 TEST_F(DrumBeatWindowTest, TheFactoryBankFillsTheListAndAnUnknownBankChangesNothing) {
-    State::drumBeatBanks[1][3] = newDrumBeatRecord();
-    State::drumBeatBanks[1][3]->Name = "Shuffle   ";
+    UnitData::storeDrumBeat(1, 3, newDrumBeatRecord());
+    UnitData::renameDrumBeat(1, 3, "Shuffle   ");
     DrumBeatWindow* w = DrumBeatWindow::get();
     w->BankLab_Click(1);
     EXPECT_EQ(State::shownDrumBeatBank, 1);

@@ -10,6 +10,7 @@
 #include "controls/ValuePopup.h"
 #include "core/Library.h"
 #include "core/Templates.h"
+#include "core/UnitData.h"
 #include "editor/MainCommands.h"
 
 #include <filesystem>
@@ -33,7 +34,7 @@ protected:
                 p->Data = unitsim::pack(block);
                 p->Name = unitsim::decodeName(block.substr(32, 6));
                 p->Category = i % 32;
-                State::presetBanks[std::size_t(b)][std::size_t(i)] = p;
+                UnitData::storePreset(b, i, p);
             }
     }
 };
@@ -105,7 +106,7 @@ TEST_F(BodiesTest, UserBankPopUpActsOnTheRowItNames) {
     State::currentPreset = 2;
     w->popupBank = 0;
     w->popupRow = 9;
-    const PresetRef row9 = State::presetBanks[0][9];
+    const PresetRef row9 = UnitData::presetBanks()[0][9];
 
     MainCommands::copyClickedPreset();
     ASSERT_NE(State::presetClipboard, nullptr);
@@ -138,10 +139,10 @@ TEST_F(BodiesTest, UserBankPopUpActsOnTheRowItNames) {
     std::string want = unit.preset(unitsim::User, 9);
     want.replace(32, 6, unitsim::encodeName("GROOVE"));
     EXPECT_EQ(unit.preset(unitsim::User, 12), want);
-    EXPECT_EQ(State::presetBanks[0][12]->Name, "Groove Machine");
+    EXPECT_EQ(UnitData::presetBanks()[0][12]->Name, "Groove Machine");
     EXPECT_EQ(w->PrGrid->Cell(12, 1), "Groove Machine");
     EXPECT_EQ(State::currentPreset, 12);
-    EXPECT_EQ(State::presetBanks[0][9], row9);  // the row copied from stays as it was
+    EXPECT_EQ(UnitData::presetBanks()[0][9], row9);  // the row copied from stays as it was
 }
 
 // Outside the user bank, without a main window or a row, the three commands
@@ -151,7 +152,7 @@ TEST_F(BodiesTest, UserBankPopUpPreconditions) {
     fillBanksFromUnit();
     MainWindow* w = open();
     const PresetRef clip = newPresetRecord();
-    clip->Data = State::presetBanks[0][30]->Data;
+    clip->Data = UnitData::presetBanks()[0][30]->Data;
     clip->Name = "CLIP";
     struct Case {
         const char* what;
@@ -164,7 +165,12 @@ TEST_F(BodiesTest, UserBankPopUpPreconditions) {
         {"row past the bank", [&] { w->popupRow = 100; }, false, false, false},
         {"negative row", [&] { w->popupRow = -1; }, false, false, false},
         {"clipboard without a whole preset", [] { State::presetClipboard->Data.resize(73); }, true, false, true},
-        {"row without a whole preset", [] { State::presetBanks[0][9]->Data.resize(10); }, true, true, false},
+        {"row without a whole preset",
+         [] {
+             const PresetRef& row = UnitData::presetBanks()[0][9];
+             UnitData::updatePreset(0, 9, row->Data.substr(0, 10), row->Name);
+         },
+         true, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -179,7 +185,7 @@ TEST_F(BodiesTest, UserBankPopUpPreconditions) {
         MainCommands::copyClickedPreset();
         EXPECT_EQ(State::presetClipboard != clipBefore, c.copies);
         if (c.copies) {
-            EXPECT_EQ(State::presetClipboard->Data, State::presetBanks[0][9]->Data);
+            EXPECT_EQ(State::presetClipboard->Data, UnitData::presetBanks()[0][9]->Data);
         }
 
         State::presetClipboard = clipBefore;
@@ -188,7 +194,7 @@ TEST_F(BodiesTest, UserBankPopUpPreconditions) {
         wire.clock.advance(1000);
         EXPECT_EQ(!wire.sent.empty(), c.writes);
         if (c.writes) {
-            EXPECT_EQ(State::presetBanks[0][9]->Name, "CLIP");
+            EXPECT_EQ(UnitData::presetBanks()[0][9]->Name, "CLIP");
         }
 
         fillBanksFromUnit();
@@ -269,12 +275,12 @@ TEST_F(BodiesTest, UserDataFilesThroughTheirDialogs) {
     ASSERT_TRUE(std::filesystem::exists(path));
     EXPECT_EQ(dialogs.asked.back().rfind("save|Save Kuvo Cube Data|", 0), 0u) << dialogs.asked.back();
 
-    const std::string savedName = State::presetBanks[0][3]->Name;
-    State::presetBanks[0][3]->Name = "Changed";
+    const std::string savedName = UnitData::presetBanks()[0][3]->Name;
+    UnitData::renamePreset(0, 3, "Changed");
     w->setPrGridName(3, "Changed");
     MainCommands::loadUserData();
     EXPECT_EQ(dialogs.asked.back().rfind("open|Load Kuvo Cube Data|", 0), 0u) << dialogs.asked.back();
-    EXPECT_EQ(Library::paddedName(State::presetBanks[0][3]->Name, 6), savedName);
+    EXPECT_EQ(Library::paddedName(UnitData::presetBanks()[0][3]->Name, 6), savedName);
     EXPECT_EQ(w->Stat->text().toStdString(), " Loaded: " + path);
 
     dialogs.answer.reset();

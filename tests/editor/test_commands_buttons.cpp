@@ -8,6 +8,7 @@
 #include "controls/PresetNameField.h"
 #include "controls/RoundButton.h"
 #include "controls/StaticText.h"
+#include "core/UnitData.h"
 
 #include <QEnterEvent>
 #include <QTimer>
@@ -54,7 +55,7 @@ TEST_F(CommandTest, SendPresetSendsTheCurrentValuesAndShowsThemFromTheEcho) {
     EXPECT_EQ(w->CurPName->text().toStdString(), unitsim::decodeName(block.substr(32, 6)));
     EXPECT_EQ(w->ParC[14]->Value, 30);
     EXPECT_EQ(w->ParC[12]->Value, static_cast<unsigned char>(block[12]));
-    EXPECT_EQ(State::editBufferPreset->Data, unitsim::pack(raised));
+    EXPECT_EQ(UnitData::editBufferPreset()->Data, unitsim::pack(raised));
 }
 
 // Without a unit the Write dialog opens at once with the window's own values

@@ -13,6 +13,7 @@
 #include "core/Library.h"
 #include "core/QuestionBox.h"
 #include "core/SectionFiles.h"
+#include "core/UnitData.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -149,8 +150,8 @@ TEST_F(ListTest, BankAndLibraryViews) {
          400},
         {"Use Loaded Presets: the stored preset into the edit buffer",
          [](MainWindow* w) {
-             State::presetBanks[0][5] = makePreset(7, "LOADED");
-             State::presetBanks[0][5]->Name = "Loaded from a file";
+             UnitData::storePreset(0, 5, makePreset(7, "LOADED"));
+             UnitData::renamePreset(0, 5, "Loaded from a file");
              State::currentPreset = 2;
              w->CurPNo->setText("U-02");
              w->UseLoad->setChecked(true);
@@ -287,21 +288,21 @@ TEST_F(ListTest, BankAndLibraryViews) {
          [](MainWindow* w) {
              w->PushB[2]->click();
              Library::removeFromCategoryQuietly(2, 0);
-             State::editBufferPreset = makePreset(9, "KEPT");
+             UnitData::setEditBufferPreset(makePreset(9, "KEPT"));
              clickRow(w->PrGrid, 2);
          },
-         {}, [](MainWindow*) { EXPECT_EQ(State::editBufferPreset->Name, "KEPT"); }},
+         {}, [](MainWindow*) { EXPECT_EQ(UnitData::editBufferPreset()->Name, "KEPT"); }},
         {"a library row without a record: nothing", [this](MainWindow*) { threeAndTwo(); },
          [](MainWindow* w) {
              w->PushB[2]->click();
              Library::categoryItems[0][0] = nullptr;
-             State::editBufferPreset = makePreset(9, "KEPT");
+             UnitData::setEditBufferPreset(makePreset(9, "KEPT"));
              clickRow(w->PrGrid, 0);
          },
-         {}, [](MainWindow*) { EXPECT_EQ(State::editBufferPreset->Name, "KEPT"); }},
+         {}, [](MainWindow*) { EXPECT_EQ(UnitData::editBufferPreset()->Name, "KEPT"); }},
         {"the user-bank pop-up names its row and the clipboard, without blanks",
          [](MainWindow*) {
-             State::presetBanks[0][7]->Name = "  WARM  ";
+             UnitData::renamePreset(0, 7, "  WARM  ");
              State::presetClipboard = makePreset(3, "CLIP");
              State::presetClipboard->Name = "CLIP                                              ";
          },

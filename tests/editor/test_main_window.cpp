@@ -15,6 +15,7 @@
 #include "controls/RoundButton.h"
 #include "controls/StaticText.h"
 #include "controls/ValueLabels.h"
+#include "core/UnitData.h"
 #include "core/WindowControls.h"
 #include "drumseq/DrumBeatWindow.h"
 #include "midi/MidiInput.h"
@@ -406,7 +407,7 @@ TEST_F(MainTest, EventsReachTheirHandlersWithTheMemberNumber) {
 
 TEST_F(MainTest, OpeningFillsTheListWithTheUserBankInOnePass) {
     State::shownPresetBank = 1;
-    State::presetBanks[0][7] = nullptr;  // a slot without a record shows no name
+    UnitData::storePreset(0, 7, nullptr);  // a slot without a record shows no name
     MainWindow* w = open();
     ListBox* g = w->PrGrid;
     EXPECT_EQ(State::shownPresetBank, 0);

@@ -14,6 +14,7 @@
 #include "core/Files.h"
 #include "core/PreferencesWindow.h"
 #include "core/SectionFiles.h"
+#include "core/UnitData.h"
 #include "drumseq/DrumBeatWindow.h"
 #include "editor/About.h"
 #include "editor/ComputerKeys.h"
@@ -430,8 +431,8 @@ TEST_F(MenuBar, PreloadFactoryUserPresetsPutsTheBuiltInBanksInPlace) {
         std::vector<std::string> v;
         for (int b = 0; b < 2; ++b)
             for (int i : {0, 42, 99}) {
-                v.push_back(State::presetBanks[b][i]->Data + State::presetBanks[b][i]->Name);
-                v.push_back(State::drumBeatBanks[b][i]->Data);
+                v.push_back(UnitData::presetBanks()[b][i]->Data + UnitData::presetBanks()[b][i]->Name);
+                v.push_back(UnitData::drumBeatBanks()[b][i]->Data);
             }
         return v;
     };
@@ -441,9 +442,8 @@ TEST_F(MenuBar, PreloadFactoryUserPresetsPutsTheBuiltInBanksInPlace) {
         SCOPED_TRACE(libraryView ? "library view" : "bank view");
         for (int b = 0; b < 2; ++b)
             for (int i : {0, 42, 99}) {
-                State::presetBanks[b][i]->Data = "changed";
-                State::presetBanks[b][i]->Name = "changed";
-                State::drumBeatBanks[b][i]->Data = "changed";
+                UnitData::updatePreset(b, i, "changed", "changed");
+                UnitData::updateDrumBeat(b, i, "changed", UnitData::drumBeatBanks()[b][i]->Name);
             }
         w->CatText->setVisible(libraryView);
         w->UseLoad->setVisible(!libraryView);

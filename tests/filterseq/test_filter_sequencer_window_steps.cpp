@@ -11,6 +11,7 @@
 #include "controls/StaticText.h"
 #include "core/Records.h"
 #include "core/State.h"
+#include "core/UnitData.h"
 #include "editor/MainCommands.h"
 #include "filterseq/FilterBarEditor.h"
 #include "filterseq/FilterSequencerControls.h"
@@ -47,8 +48,8 @@ protected:
         ProtocolTest::SetUp();
         Pictures::setSource(nullptr);
         for (int b = 0; b < 2; ++b)
-            for (int s = 0; s < 100; ++s) State::presetBanks[b][s] = newPresetRecord();
-        State::editBufferPreset = newPresetRecord();
+            for (int s = 0; s < 100; ++s) UnitData::storePreset(b, s, newPresetRecord());
+        UnitData::setEditBufferPreset(newPresetRecord());
         w = FilterSequencerWindow::get();
         ASSERT_NE(w, nullptr);
     }

@@ -9,6 +9,7 @@
 #include "core/Files.h"
 #include "core/SectionFiles.h"
 #include "core/Templates.h"
+#include "core/UnitData.h"
 #include "protocol/RequestTimers.h"
 #include "protocol/UnitLink.h"
 
@@ -643,7 +644,7 @@ TEST_F(AddCurrent, EditBufferDumpLandsInTheCurrentCategory) {
     EXPECT_EQ(categoryItems[11][0]->Data, Packing::pack(block));
     EXPECT_EQ(categoryItems[11][0]->Name, "ABCDEF");
     EXPECT_EQ(categoryItems[11][0]->Category, 11);
-    EXPECT_NE(categoryItems[11][0], State::editBufferPreset);
+    EXPECT_NE(categoryItems[11][0], UnitData::editBufferPreset());
     EXPECT_EQ(window.rows.size(), 1u);
     // A second dump without a second press adds nothing.
     receive(dumps::preset(0x0B, block));

@@ -3,6 +3,7 @@
 // sorting, height), Auto Send, renaming a preset and a category in place, the
 // drag mode switches and the push buttons.
 #include "LibraryWindowTest.h"
+#include "core/UnitData.h"
 
 namespace {
 
@@ -254,9 +255,9 @@ TEST_F(LibraryWindowTest, AutoSendSendsTheItemNamedInTheHiddenColumnOnEverySelec
     ASSERT_EQ(sink.sent.size(), 1u);
     EXPECT_EQ(sink.sent[0].size(), 85u);
     EXPECT_EQ(sink.sent[0], dumpOf(2));
-    ASSERT_TRUE(State::editBufferPreset);
-    EXPECT_NE(State::editBufferPreset, categoryItems[3][2]) << "a copy goes, never the item";
-    EXPECT_EQ(State::editBufferPreset->Data, categoryItems[3][2]->Data);
+    ASSERT_TRUE(UnitData::editBufferPreset());
+    EXPECT_NE(UnitData::editBufferPreset(), categoryItems[3][2]) << "a copy goes, never the item";
+    EXPECT_EQ(UnitData::editBufferPreset()->Data, categoryItems[3][2]->Data);
     EXPECT_EQ(categoryItems[3][2]->Name, "XRAY");
 
     // Sorted by name the rows stand the other way round: row 0 is item 3.

@@ -3,6 +3,7 @@
 // road; drag and drop from the list onto the category labels; and what both
 // do when the target category is full.
 #include "LibraryWindowCommandTest.h"
+#include "core/UnitData.h"
 
 #include <QAction>
 
@@ -230,17 +231,18 @@ TEST_F(LibraryWindowCommands, ACountLabelMovesOnlyTheButtonAndANameLabelShowsIts
 TEST_F(LibraryWindowCommands, TheDrumBeatRoadOfAddCurrentFilesTheEditBufferPreset) {
     LibraryWindow* w = openWith(6, 1);
     w->fileEditBufferPreset();  // no preset received or sent yet
-    State::editBufferPreset = newPresetRecord();
+    UnitData::setEditBufferPreset(newPresetRecord());
     w->fileEditBufferPreset();
     EXPECT_EQ(categorySizes[6], 1);
 
-    State::editBufferPreset = libraryPreset(9, "EDITBF");
-    State::editBufferPreset->Category = 17;
+    const PresetRef edit = libraryPreset(9, "EDITBF");
+    edit->Category = 17;
+    UnitData::setEditBufferPreset(edit);
     w->fileEditBufferPreset();
     ASSERT_EQ(categorySizes[6], 2);
     const PresetRef& item = categoryItems[6][1];
-    EXPECT_NE(item, State::editBufferPreset);
-    EXPECT_EQ(item->Data, State::editBufferPreset->Data);
+    EXPECT_NE(item, UnitData::editBufferPreset());
+    EXPECT_EQ(item->Data, UnitData::editBufferPreset()->Data);
     EXPECT_EQ(item->Name, "EDITBF");
     EXPECT_EQ(item->Category, 6);
     EXPECT_EQ(rowsOf(w->LbGrid).back(), "002 EDITBF 1");
@@ -465,7 +467,7 @@ TEST_F(LibraryWindowCommands, PasteAndAddCurrentIntoAFullCategoryFileWhatFitsAnd
     EXPECT_EQ(main.messages, (Strings{fullMessage(2, 1)}));
 
     main.messages.clear();
-    State::editBufferPreset = libraryPreset(4, "EDITBF");
+    UnitData::setEditBufferPreset(libraryPreset(4, "EDITBF"));
     w->fileEditBufferPreset();
     EXPECT_EQ(categorySizes[2], 5001);
     EXPECT_EQ(main.messages, (Strings{fullMessage(2, 1)}));

@@ -6,6 +6,7 @@
 
 #include "controls/ListBox.h"
 #include "core/Library.h"
+#include "core/UnitData.h"
 #include "library/LibraryWindow.h"
 #include "library/LibraryWindowControls.h"
 #include "protocol/UnitCodes.h"
@@ -41,9 +42,9 @@ protected:
     // Asks the unit for its edit-buffer preset, as the main window's request
     // does, and waits for the answer to be handled.
     void requestEditBuffer() {
-        const PresetRef before = State::editBufferPreset;
+        const PresetRef before = UnitData::editBufferPreset();
         UnitCodes::requestDump(UnitMsg::kRequestEditPreset, 0, 0);
-        ASSERT_TRUE(runUntil([&] { return State::editBufferPreset != before; }));
+        ASSERT_TRUE(runUntil([&] { return UnitData::editBufferPreset() != before; }));
     }
 };
 
@@ -72,7 +73,7 @@ TEST_F(LibraryWindowOnUnit, AddCurrentFilesTheUnitsEditBufferPresetIntoTheChosen
     other[1] = char((other[1] + 1) % 100);
     unit.setEditPreset(other);
     requestEditBuffer();
-    EXPECT_EQ(State::editBufferPreset->Data, unitsim::pack(other));
+    EXPECT_EQ(UnitData::editBufferPreset()->Data, unitsim::pack(other));
     EXPECT_EQ(categorySizes[9], 1);
     EXPECT_EQ(w->LbGrid->rowCount(), 1);
 }

@@ -11,6 +11,7 @@
 #include "core/SectionFiles.h"
 #include "core/State.h"
 #include "core/Templates.h"
+#include "core/UnitData.h"
 #include "editor/ComputerKeys.h"
 #include "editor/DrumTransport.h"
 #include "midi/MidiInput.h"
@@ -26,6 +27,7 @@
 void resetAll() {
     // One line per module with state; a new module adds its own here.
     State::reset();
+    UnitData::reset();
     App::reset();
     SectionFiles::reset();
     Templates::reset();

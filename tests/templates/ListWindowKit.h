@@ -4,6 +4,7 @@
 #pragma once
 #include "core/Records.h"
 #include "core/State.h"
+#include "core/UnitData.h"
 #include "drumseq/DrumBeatWindow.h"
 #include "templates/TemplateListWindow.h"
 #include "templates/TemplatesQt.h"
@@ -48,7 +49,7 @@ inline void setCurrent(int32_t kind, int v) {
         DrumBeatRef seq = newDrumBeatRecord();
         seq->Data = d;
         seq->Name = "BEAT";
-        State::editBufferDrumBeat = seq;
+        UnitData::setEditBufferDrumBeat(seq);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "../protocol/FakeViews.h"
 #include "../protocol/ProtocolTest.h"
 #include "controls/ValueLabels.h"
+#include "core/UnitData.h"
 #include "midi/Transport.h"
 #include "protocol/Packing.h"
 #include "protocol/UnitMsg.h"
@@ -172,8 +173,8 @@ TEST_F(Apply, ValuesAreHeldShownAndPreviewed) {
     applyTemplate(9, steps32());
     for (int s = 0; s < 32; ++s) EXPECT_EQ(State::presetValues[static_cast<std::size_t>(32 + s)], 2 * s + 1);
     applyTemplate(1, drumRecord(3) + pad("Beat"));
-    ASSERT_TRUE(State::editBufferDrumBeat);
-    EXPECT_EQ(State::editBufferDrumBeat->Data, drumRecord(3));
+    ASSERT_TRUE(UnitData::editBufferDrumBeat());
+    EXPECT_EQ(UnitData::editBufferDrumBeat()->Data, drumRecord(3));
     EXPECT_TRUE(list(1).knobs.empty());
     EXPECT_TRUE(list(9).knobs.empty());
 }
@@ -230,8 +231,9 @@ TEST_F(Apply, CreateTakesTheGroupInOrderAndPastesBack) {
     };
     for (const Case& c : cases) EXPECT_EQ(buildTemplate(c.kind), c.expected) << c.kind;
 
-    State::editBufferDrumBeat = newDrumBeatRecord();
-    State::editBufferDrumBeat->Data = drumRecord(1);
+    const DrumBeatRef edit = newDrumBeatRecord();
+    edit->Data = drumRecord(1);
+    UnitData::setEditBufferDrumBeat(edit);
     EXPECT_EQ(buildTemplate(1), drumRecord(1));
 
     // Copy, change the preset, paste: the group comes back.
@@ -307,13 +309,14 @@ TEST_F(Apply, AddCurrentStopsAt999And1001) {
 TEST_F(Apply, AddCurrentDrumBeatWantsAWholeDrumBeat) {
     main.curPName = "Crunch Lead";
     addCurrentTemplate(1);  // no drum beat yet
-    State::editBufferDrumBeat = newDrumBeatRecord();
-    State::editBufferDrumBeat->Data = drumRecord(5).substr(0, 50);
+    const DrumBeatRef edit = newDrumBeatRecord();
+    edit->Data = drumRecord(5).substr(0, 50);
+    UnitData::setEditBufferDrumBeat(edit);
     addCurrentTemplate(1);
     EXPECT_EQ(State::templateEntryCounts[1], 0);
     EXPECT_TRUE(list(1).rows.empty());
 
-    State::editBufferDrumBeat->Data = drumRecord(5);
+    edit->Data = drumRecord(5);
     addCurrentTemplate(1);
     EXPECT_EQ(stored(1), std::vector<std::string>{drumRecord(5) + pad("Crunch Lead")});
     // The template is whole: applying it sends the drum beat.
@@ -341,7 +344,7 @@ protected:
             auto prog = newPresetRecord();
             prog->Data = Packing::pack(userBlock(i));
             prog->Name = userName(i);
-            State::presetBanks[0][static_cast<std::size_t>(i)] = prog;
+            UnitData::storePreset(0, i, prog);
         }
         for (int v = 0; v < 100; ++v) {
             ValueLabels::presetValueTexts[0][static_cast<std::size_t>(v)] = "Amp" + std::to_string(v);
@@ -386,8 +389,8 @@ TEST_F(UserBank, ReverbTemplatesFromAnEmptyList) {
 }
 
 TEST_F(UserBank, AmpAndEffectNameTheModelDelayKeepsTheWholeName) {
-    State::presetBanks[0][1]->Name = "Fuzz";
-    State::presetBanks[0][2]->Name = std::string(50, 'L');
+    UnitData::renamePreset(0, 1, "Fuzz");
+    UnitData::renamePreset(0, 2, std::string(50, 'L'));
     hold(2, 5);
     addUserBankTemplates(2);
     addUserBankTemplates(3);
@@ -445,9 +448,10 @@ TEST_F(UserBank, AFullListTakesWhatFitsAndSaysSo) {
 }
 
 TEST_F(UserBank, MissingAndDamagedPresetsAreSkipped) {
-    State::presetBanks[0][3].reset();
-    State::presetBanks[0][7]->Data.pop_back();
-    State::presetBanks[0][8]->Data += "x";
+    const auto& bank = UnitData::presetBanks()[0];
+    UnitData::storePreset(0, 3, nullptr);
+    UnitData::updatePreset(0, 7, bank[7]->Data.substr(0, bank[7]->Data.size() - 1), bank[7]->Name);
+    UnitData::updatePreset(0, 8, std::string(bank[8]->Data) + "x", bank[8]->Name);
     addUserBankTemplates(4);
     const auto got = stored(4);
     ASSERT_EQ(got.size(), 97u);

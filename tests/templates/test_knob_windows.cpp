@@ -6,6 +6,7 @@
 #include "controls/Pictures.h"
 #include "controls/StaticText.h"
 #include "controls/ValueLabels.h"
+#include "core/UnitData.h"
 #include "protocol/Packing.h"
 #include "templates/TemplateMenuBar.h"
 
@@ -778,7 +779,7 @@ TEST_F(KnobWindows, LoadSettingsFromTheUserBankFillsTheList) {
         block[20] = static_cast<char>(10 + i);
         block[21] = static_cast<char>(i);
         block[22] = static_cast<char>(30 + i);
-        State::presetBanks[0][static_cast<std::size_t>(i)]->Data = Packing::pack(block);
+        UnitData::updatePreset(0, i, Packing::pack(block), UnitData::presetBanks()[0][static_cast<std::size_t>(i)]->Name);
     }
     TemplateKnobWindow* w = shown(4);
     w->menuItem("FileLoadsettingsfromtheUserBank")->trigger();

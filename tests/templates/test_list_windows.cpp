@@ -13,6 +13,7 @@
 #include "core/App.h"
 #include "core/Library.h"
 #include "core/ScreenPlace.h"
+#include "core/UnitData.h"
 #include "templates/TemplateMenuBar.h"
 #include "templates/TemplateViews.h"
 
@@ -225,7 +226,7 @@ TEST_F(ListWindows, SelectingARowWithAutoSendOffShowsItsNameOnly) {
         SCOPED_TRACE(kind);
         TemplateListWindow* w = withRows(kind, {"Lead", "Rhythm Part"});
         const auto steps = State::presetValues;
-        const DrumBeatRef drum = State::editBufferDrumBeat;
+        const DrumBeatRef drum = UnitData::editBufferDrumBeat();
         clickRow(w, 0);
         QTest::keyClick(w->LbGrid, Qt::Key_Down);
         EXPECT_EQ(w->LbGrid->ListIndex(), 1);
@@ -235,7 +236,7 @@ TEST_F(ListWindows, SelectingARowWithAutoSendOffShowsItsNameOnly) {
         EXPECT_EQ(w->LbGrid->Cell(1, 1), "Rhythm Part");
         EXPECT_TRUE(sink.sent.empty());
         EXPECT_EQ(State::presetValues, steps);
-        EXPECT_EQ(State::editBufferDrumBeat, drum);
+        EXPECT_EQ(UnitData::editBufferDrumBeat(), drum);
     }
 }
 
@@ -249,8 +250,8 @@ TEST_F(ListWindows, SelectingARowWithAutoSendOnAppliesIt) {
         if (kind == 9) {
             for (int s = 0; s < 32; ++s) EXPECT_EQ(State::presetValues[static_cast<std::size_t>(32 + s)], (20 + s) % 100);
         } else {
-            ASSERT_TRUE(State::editBufferDrumBeat);
-            EXPECT_EQ(State::editBufferDrumBeat->Data, currentData(1, 20));
+            ASSERT_TRUE(UnitData::editBufferDrumBeat());
+            EXPECT_EQ(UnitData::editBufferDrumBeat()->Data, currentData(1, 20));
         }
         // Moving the template applies it again, and the selection follows it.
         sink.sent.clear();
