@@ -1,6 +1,7 @@
 // Arbitrary MIDI input chunks through the SysEx assembly into the receive
 // dispatcher, with the transfer state and the windows' open flags taken from
 // the input too, so the bank paths and the pending requests are reached.
+#include "core/CurrentValues.h"
 #include "core/State.h"
 #include "core/UnitData.h"
 #include "core/Views.h"
@@ -49,8 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     UnitData::reset();
     State::presetClipboard.reset();
     State::drumBeatClipboard.reset();
-    State::presetValues.fill(0);
-    State::globalValues.fill(0);
+    CurrentValues::reset();
     State::drumBeatValues.fill(0);
     State::pendingWriteData.clear();
     State::currentMessage.clear();

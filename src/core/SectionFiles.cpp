@@ -2,6 +2,7 @@
 
 #include "core/App.h"
 #include "core/AtomicFile.h"
+#include "core/CurrentValues.h"
 #include "core/DefaultData.h"
 #include "core/Files.h"
 #include "core/Library.h"
@@ -164,7 +165,7 @@ std::string buildSection(const std::string& /*ignored*/, const std::string& key)
     else if (up == "DTMP") appendTemplates(out, 3, 53);
     else if (up == "RTMP") appendTemplates(out, 4, 53);
     else if (up == "GLOB") {
-        for (int i = 0; i < 16; ++i) out.push_back(static_cast<char>(static_cast<uint8_t>(State::globalValues[i])));
+        for (int i = 0; i < 16; ++i) out.push_back(static_cast<char>(static_cast<uint8_t>(CurrentValues::globalValues()[i])));
     } else {
         return {};  // a drum section is read, never built
     }

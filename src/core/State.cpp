@@ -2,8 +2,6 @@
 
 namespace State {
 
-Array<int32_t, 64> presetValues{};
-Array<int32_t, 64> globalValues{};
 Array<int32_t, 64> drumBeatValues{};
 Array<int32_t, 11> drumSampleNumbers{};
 Array<int32_t, 11> drumLevels{};
@@ -89,7 +87,7 @@ template <typename A> void clearAll(A& a) {
 }  // namespace
 
 void reset() {
-    clearAll(presetValues); clearAll(globalValues); clearAll(drumBeatValues);
+    clearAll(drumBeatValues);
     clearAll(drumSampleNumbers); clearAll(drumLevels);
     for (auto& row : drumStepLevels) clearAll(row);
     clearAll(drumStepColumnX); clearAll(drumLevelRowY); clearAll(drumLevelToRow);

@@ -15,8 +15,6 @@ namespace State {
 template <typename T, std::size_t N> using Array = std::array<T, N>;
 
 // Current values (index = parameter number).
-extern Array<int32_t, 64> presetValues;   // current preset; 32 to 63 are also the filter steps
-extern Array<int32_t, 64> globalValues;   // global settings 0 to 15
 extern Array<int32_t, 64> drumBeatValues;   // current drum beat 0 to 43
 extern Array<int32_t, 11> drumSampleNumbers;
 extern Array<int32_t, 11> drumLevels;

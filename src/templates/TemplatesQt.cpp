@@ -4,6 +4,7 @@
 #include "templates/TemplatesQt.h"
 
 #include "controls/ValueLabels.h"
+#include "core/CurrentValues.h"
 #include "core/Library.h"
 #include "core/Records.h"
 #include "core/State.h"
@@ -188,7 +189,7 @@ std::string buildTemplate(int32_t kind) {
     if (!k) return {};
     if (kind == kDrumKind) return currentDrumBeat();
     std::string data;
-    for (int32_t p : k->params) data.push_back(static_cast<char>(State::presetValues[static_cast<std::size_t>(p)]));
+    for (int32_t p : k->params) data.push_back(static_cast<char>(CurrentValues::presetValues()[static_cast<std::size_t>(p)]));
     return data;
 }
 

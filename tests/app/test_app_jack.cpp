@@ -18,6 +18,7 @@
 #include "controls/StaticText.h"
 #include "controls/ValueLabels.h"
 #include "core/App.h"
+#include "core/CurrentValues.h"
 #include "core/SectionFiles.h"
 #include "core/State.h"
 #include "core/UnitData.h"
@@ -334,7 +335,7 @@ TEST_F(WholeProgramOnJack, AnEditReachesTheUnitAndItsUserBankComesOverIntoTheDat
         controlstest::wheel(knob, before < knob->Max ? 120 : -120);
         edited = knob->Value;
         EXPECT_NE(edited, before);
-        EXPECT_EQ(State::presetValues[12], edited);
+        EXPECT_EQ(CurrentValues::presetValues()[12], edited);
 
         // Midi > Receive User Data, Start.
         main->MidiReceiveUserData()->trigger();

@@ -2,6 +2,7 @@
 #include "ResetAll.h"
 #include "StuckReaderGuard.h"
 #include "core/App.h"
+#include "core/CurrentValues.h"
 #include "core/DefaultData.h"
 #include "core/Files.h"
 #include "core/SectionFiles.h"
@@ -133,7 +134,7 @@ TEST_F(DataFiles, UserDataFileRoundTrip) {
     SectionFiles::loadBanks("");
     UnitData::updatePreset(0, 7, bytes(74, 77), "MYNAME");
     UnitData::renamePreset(1, 99, std::string(60, 'N'));
-    for (int i = 0; i < 16; ++i) State::globalValues[i] = i + 100;
+    for (int i = 0; i < 16; ++i) CurrentValues::setGlobalValue(i, i + 100);
     const std::string path = dir + "mine.kcx";
     ASSERT_TRUE(SectionFiles::writeDataFile(path));
     const std::string file = readAll(path);
@@ -146,7 +147,7 @@ TEST_F(DataFiles, UserDataFileRoundTrip) {
     // Change everything, then load the file back.
     const auto drums = UnitData::drumBeatBanks()[0][3];
     drums->Name = "session beat";
-    for (int i = 0; i < 16; ++i) State::globalValues[i] = 1;
+    for (int i = 0; i < 16; ++i) CurrentValues::setGlobalValue(i, 1);
     for (int bank = 0; bank < 2; ++bank)
         for (int i = 0; i < 100; ++i) UnitData::storePreset(bank, i, newPresetRecord());
     State::shownPresetBank = 1;
@@ -156,7 +157,7 @@ TEST_F(DataFiles, UserDataFileRoundTrip) {
     EXPECT_EQ(UnitData::presetBanks()[0][7]->Name, "MYNAME" + std::string(44, ' '));
     EXPECT_EQ(UnitData::presetBanks()[1][99]->Name, std::string(50, 'N'));
     EXPECT_EQ(UnitData::presetBanks()[1][0]->Data, rec(defaults("UPB"), 0, 74));
-    EXPECT_EQ(State::globalValues[0], 1);                  // the global block is not loaded
+    EXPECT_EQ(CurrentValues::globalValues()[0], 1);                  // the global block is not loaded
     EXPECT_EQ(UnitData::drumBeatBanks()[0][3], drums);        // the session's drum beats stay
     EXPECT_EQ(drums->Name, "session beat");
     EXPECT_EQ(view.view.bankClicks, std::vector<int>{1});

@@ -1,5 +1,6 @@
 #include "ResetAll.h"
 #include "core/CategoryNames.h"
+#include "core/CurrentValues.h"
 #include "core/PresetClipboard.h"
 #include "core/State.h"
 #include "core/UnitData.h"
@@ -27,7 +28,7 @@ TEST_F(DataModel, BoundsAndStartValues) {
         const char* name;
         std::size_t size, expected;
     };
-    for (Bound b : {Bound{"globalValues", State::globalValues.size(), 64}, Bound{"drumBeatValues", State::drumBeatValues.size(), 64},
+    for (Bound b : {Bound{"globalValues", CurrentValues::globalValues().size(), 64}, Bound{"drumBeatValues", State::drumBeatValues.size(), 64},
                     Bound{"drumSampleNumbers", State::drumSampleNumbers.size(), 11}, Bound{"drumLevels", State::drumLevels.size(), 11},
                     Bound{"drumStepColumnX", State::drumStepColumnX.size(), 32}, Bound{"drumLevelRowY", State::drumLevelRowY.size(), 4},
                     Bound{"drumLevelToRow", State::drumLevelToRow.size(), 4}, Bound{"draggedPresets", State::draggedPresets.size(), 10001},
@@ -50,18 +51,19 @@ TEST_F(DataModel, BoundsAndStartValues) {
     EXPECT_FALSE(State::echoGuard);
     EXPECT_EQ(State::transferKind, 0);
     EXPECT_TRUE(State::messageHeader.empty());
-    for (int v : State::presetValues) EXPECT_EQ(v, 0);
+    for (int v : CurrentValues::presetValues()) EXPECT_EQ(v, 0);
 }
 
 TEST_F(DataModel, ResetClearsWhatATestChanged) {
     UnitData::storePreset(0, 5, newPresetRecord());
-    State::presetValues[63] = 9;
+    CurrentValues::setPresetValue(63, 9);
     State::categoryLabels[31] = "x";
     State::echoGuard = true;
     State::reset();
     UnitData::reset();
+    CurrentValues::reset();
     EXPECT_EQ(UnitData::presetBanks()[0][5], nullptr);
-    EXPECT_EQ(State::presetValues[63], 0);
+    EXPECT_EQ(CurrentValues::presetValues()[63], 0);
     EXPECT_TRUE(State::categoryLabels[31].empty());
     EXPECT_FALSE(State::echoGuard);
 }

@@ -1,4 +1,5 @@
 #include "ResetAll.h"
+#include "core/CurrentValues.h"
 #include "core/Library.h"
 #include "core/SectionFiles.h"
 #include "core/State.h"
@@ -103,7 +104,7 @@ TEST_F(Sections, ReadingRecordSectionsOfAnyLength) {
 }
 
 TEST_F(Sections, GlobalSectionIsNeverRead) {
-    State::globalValues[0] = 1;
+    CurrentValues::setGlobalValue(0, 1);
     const std::string glob = buildSection("", "GLOB");
     EXPECT_EQ(sectionBody(glob, "GLOB"), "");
 }
@@ -135,8 +136,8 @@ TEST_F(Sections, BuildingNameAndGlobalSections) {
     EXPECT_EQ(names.substr(70, 50), std::string(50, 'x'));
     EXPECT_EQ(buildSection("", "upnb"), names);
 
-    for (int i = 0; i < 16; ++i) State::globalValues[i] = i * 16 + 1;
-    State::globalValues[16] = 99;  // not part of the block
+    for (int i = 0; i < 16; ++i) CurrentValues::setGlobalValue(i, i * 16 + 1);
+    CurrentValues::setGlobalValue(16, 99);  // not part of the block
     const std::string glob = buildSection("", "GLOB");
     ASSERT_EQ(glob.size(), 56u);
     EXPECT_EQ(glob.substr(0, 20), "Kuvo Cube GLOBAL ST>");

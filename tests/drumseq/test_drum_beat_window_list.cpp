@@ -7,6 +7,7 @@
 #include "../core/CoreTestSupport.h"
 #include "controls/PresetNameField.h"
 #include "controls/StepPointer.h"
+#include "core/CurrentValues.h"
 #include "core/State.h"
 #include "core/UnitData.h"
 #include "editor/MainCommands.h"
@@ -99,8 +100,8 @@ TEST_F(DrumBeatWindowListTest, ChoosingARowSelectsThatDrumBeatOnTheUnitAndAsksFo
         EXPECT_EQ(sink.hex(), c.sent) << c.bank;
         EXPECT_EQ(State::currentDrumBeatNumber, 5);
         EXPECT_EQ(State::shownDrumBeatBank, c.bank);
-        EXPECT_EQ(State::presetValues[24], c.value);
-        EXPECT_EQ(State::globalValues[1], c.value);
+        EXPECT_EQ(CurrentValues::presetValues()[24], c.value);
+        EXPECT_EQ(CurrentValues::globalValues()[1], c.value);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "controls/PresetNameField.h"
 #include "controls/RoundButton.h"
 #include "controls/StaticText.h"
+#include "core/CurrentValues.h"
 #include "core/UnitData.h"
 
 #include <QEnterEvent>
@@ -49,7 +50,7 @@ TEST_F(CommandTest, SendPresetSendsTheCurrentValuesAndShowsThemFromTheEcho) {
     EXPECT_EQ(wire.sent[0].bytes.size(), 85u);
     EXPECT_EQ(hex(wire.sent[0].bytes.substr(0, 10)), kHeader + " 0B 02");
     EXPECT_EQ(hex(wire.sent[0].bytes), hex(unitsim::msg::presetDump(0x0B, raised)));
-    EXPECT_EQ(State::presetValues[14], 30);
+    EXPECT_EQ(CurrentValues::presetValues()[14], 30);
     EXPECT_EQ(State::currentPreset, 7);
     EXPECT_EQ(w->CurPNo->text(), "U-07");
     EXPECT_EQ(w->CurPName->text().toStdString(), unitsim::decodeName(block.substr(32, 6)));

@@ -11,6 +11,7 @@
 #include "controls/StaticText.h"
 #include "controls/ValuePopup.h"
 #include "core/App.h"
+#include "core/CurrentValues.h"
 #include "core/Files.h"
 #include "core/PreferencesWindow.h"
 #include "core/SectionFiles.h"
@@ -356,11 +357,11 @@ TEST_F(MenuBar, KeysLetterItemsPassTheirLetter) {
             choose(w, c.item);
             if (held || c.param < 0) {
                 EXPECT_TRUE(sink.sent.empty());
-                EXPECT_EQ(State::presetValues[15], 0);
-                EXPECT_EQ(State::presetValues[11], 57);
+                EXPECT_EQ(CurrentValues::presetValues()[15], 0);
+                EXPECT_EQ(CurrentValues::presetValues()[11], 57);
             } else {
                 ASSERT_EQ(sink.sent.size(), 1u);
-                EXPECT_EQ(State::presetValues[c.param], c.value);
+                EXPECT_EQ(CurrentValues::presetValues()[c.param], c.value);
             }
             if (c.param < 0) {
                 EXPECT_EQ(State::popupControlIndex, held ? 13 : c.value);

@@ -4,6 +4,7 @@
 #include "test_bankwin_bench.h"
 
 #include "controls/PresetNameField.h"
+#include "core/CurrentValues.h"
 #include "core/Library.h"
 #include "core/UnitData.h"
 #include "core/Views.h"
@@ -551,7 +552,7 @@ TEST_F(RenameBench, LibraryListTakesInputAgainWhateverEndsTheDialog) {
 }
 
 TEST_F(RenameBench, EditSendsTheNameAsTypedAndShowsItWhenTheDialogCloses) {
-    State::presetValues.fill(0);
+    for (int p = 0; p < 64; ++p) CurrentValues::setPresetValue(p, 0);
     showAnd("OLDNAM", "EDIT", 0, 0, [&](RenameDialog* d) {
         EXPECT_TRUE(d->EditF->SendName);
         d->EditF->selectAll();
@@ -566,8 +567,8 @@ TEST_F(RenameBench, EditSendsTheNameAsTypedAndShowsItWhenTheDialogCloses) {
     const std::string codes = UnitCodes::toNameCode("RX    ");
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(last[i], UnitMsg::ParameterChangeMessage(0, 32 + i, static_cast<unsigned char>(codes[i]))) << i;
-    EXPECT_EQ(State::presetValues[32], 12 + ('R' - 'A'));
-    EXPECT_EQ(State::presetValues[33], 12 + ('X' - 'A'));
+    EXPECT_EQ(CurrentValues::presetValues()[32], 12 + ('R' - 'A'));
+    EXPECT_EQ(CurrentValues::presetValues()[33], 12 + ('X' - 'A'));
     EXPECT_EQ(view.curPName, "RX");
 }
 

@@ -1,3 +1,4 @@
+#include "core/CurrentValues.h"
 #include "core/UnitData.h"
 #include "protocol/MessageText.h"
 #include "protocol/PresetBlock.h"
@@ -54,7 +55,7 @@ TEST_F(Dispatch, EditPresetByLength) {
     ASSERT_TRUE(UnitData::editBufferPreset());
     EXPECT_EQ(UnitData::editBufferPreset()->Data, Packing::pack(block));
     EXPECT_EQ(UnitData::editBufferPreset()->Name, "ABCDEF");
-    for (int i = 0; i < 64; ++i) EXPECT_EQ(State::presetValues[i], static_cast<unsigned char>(block[i])) << i;
+    for (int i = 0; i < 64; ++i) EXPECT_EQ(CurrentValues::presetValues()[i], static_cast<unsigned char>(block[i])) << i;
     EXPECT_EQ(view.parC[0].value, static_cast<unsigned char>(block[0]));
     EXPECT_EQ(view.curPName, "ABCDEF");
     EXPECT_TRUE(sink.sent.empty());  // shown, never echoed back
@@ -256,16 +257,16 @@ TEST_F(Dispatch, GlobalDump) {
     const std::string full = dumps::global(g);
     ASSERT_EQ(full.size(), 30u);
     receive(full.substr(0, 29));  // completed
-    for (int i = 0; i <= 12; ++i) EXPECT_EQ(State::globalValues[i], static_cast<unsigned char>(g[i])) << i;
-    EXPECT_EQ(State::globalValues[13], 0);
+    for (int i = 0; i <= 12; ++i) EXPECT_EQ(CurrentValues::globalValues()[i], static_cast<unsigned char>(g[i])) << i;
+    EXPECT_EQ(CurrentValues::globalValues()[13], 0);
     EXPECT_EQ(view.parM[11], 200);
     EXPECT_TRUE(sink.sent.empty());
-    State::globalValues = {};
+    for (int p = 0; p < 64; ++p) CurrentValues::setGlobalValue(p, 0);
     receive(full + '\xF7');  // 31 bytes
     receive(full.substr(0, 28) + '\xF7');  // 29 with F7
-    EXPECT_EQ(State::globalValues[2], 0);
+    EXPECT_EQ(CurrentValues::globalValues()[2], 0);
     receive(full);
-    EXPECT_EQ(State::globalValues[2], 3);
+    EXPECT_EQ(CurrentValues::globalValues()[2], 3);
 }
 
 // ---- odd messages ----
@@ -510,7 +511,7 @@ TEST_F(Dispatch, StoredPresetOutsideAReceive) {
     EXPECT_EQ(view.grid[12], "ABCDEF");
     EXPECT_EQ(view.curPNo, "U-12");
     EXPECT_EQ(view.curPName, "ABCDEF");
-    EXPECT_EQ(State::presetValues[1], static_cast<unsigned char>(block[1]));
+    EXPECT_EQ(CurrentValues::presetValues()[1], static_cast<unsigned char>(block[1]));
     ASSERT_EQ(sink.sent.size(), 1u);
     EXPECT_EQ(lastSent(), "F0 00 01 05 01 00 02 00 0C F7");
 }

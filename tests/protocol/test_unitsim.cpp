@@ -1,6 +1,7 @@
 // The protocol against the in-process unit emulator: what the program sends
 // reaches the emulator through the transport, what it answers comes back
 // through the SysEx assembly into the receive dispatcher.
+#include "core/CurrentValues.h"
 #include "core/UnitData.h"
 #include "protocol/ParameterChange.h"
 #include "protocol/UnitCodes.h"
@@ -57,7 +58,7 @@ TEST_F(WithUnit, EditBufferRequestReachesTheView) {
     EXPECT_EQ(UnitData::editBufferPreset()->Name, name);
     EXPECT_EQ(view.curPName, name);
     EXPECT_EQ(view.curPNo, "U-04");
-    for (int i = 0; i < 64; ++i) EXPECT_EQ(State::presetValues[i], static_cast<unsigned char>(block[i])) << i;
+    for (int i = 0; i < 64; ++i) EXPECT_EQ(CurrentValues::presetValues()[i], static_cast<unsigned char>(block[i])) << i;
     EXPECT_EQ(view.parC[0].value, static_cast<unsigned char>(block[0]));
     EXPECT_EQ(view.parC[22].value, static_cast<unsigned char>(block[22]));
     EXPECT_EQ(toUnit.sent.size(), 1u);  // nothing echoed back
@@ -68,7 +69,7 @@ TEST_F(WithUnit, GlobalsAndDrumBeatArrive) {
     UnitCodes::requestDump(12, 0, 0);
     settle();
     const std::string g = unit.globals();
-    for (int i = 0; i <= 12; ++i) EXPECT_EQ(State::globalValues[i], static_cast<unsigned char>(g[i])) << i;
+    for (int i = 0; i <= 12; ++i) EXPECT_EQ(CurrentValues::globalValues()[i], static_cast<unsigned char>(g[i])) << i;
     const std::string d = unit.editDrum();
     ASSERT_EQ(d.size(), 44u);
     for (int i = 1; i < 44; ++i) EXPECT_EQ(State::drumBeatValues[i], static_cast<unsigned char>(d[i])) << i;

@@ -2,6 +2,7 @@
 // them through their own "Add Current" button, clicking rows and taking the
 // windows down again between tests.
 #pragma once
+#include "core/CurrentValues.h"
 #include "core/Records.h"
 #include "core/State.h"
 #include "core/UnitData.h"
@@ -44,7 +45,7 @@ inline std::string currentData(int32_t kind, int v) {
 inline void setCurrent(int32_t kind, int v) {
     const std::string d = currentData(kind, v);
     if (kind == 9) {
-        for (int s = 0; s < 32; ++s) State::presetValues[static_cast<std::size_t>(32 + s)] = static_cast<unsigned char>(d[static_cast<std::size_t>(s)]);
+        for (int s = 0; s < 32; ++s) CurrentValues::setPresetValue(32 + s, static_cast<unsigned char>(d[static_cast<std::size_t>(s)]));
     } else {
         DrumBeatRef seq = newDrumBeatRecord();
         seq->Data = d;

@@ -5,6 +5,7 @@
 #include "../protocol/FakeViews.h"
 #include "../protocol/ProtocolTest.h"
 #include "controls/ValueLabels.h"
+#include "core/CurrentValues.h"
 #include "core/UnitData.h"
 #include "midi/Transport.h"
 #include "protocol/Packing.h"
@@ -160,18 +161,18 @@ TEST_F(Apply, ValuesAreHeldShownAndPreviewed) {
         SCOPED_TRACE(c.kind);
         applyTemplate(c.kind, c.t);
         for (const auto& [p, v] : c.values) {
-            EXPECT_EQ(State::presetValues[static_cast<std::size_t>(p)], v) << p;
+            EXPECT_EQ(CurrentValues::presetValues()[static_cast<std::size_t>(p)], v) << p;
             EXPECT_EQ(main.parC[p].value, v) << p;
         }
         EXPECT_EQ(list(c.kind).knobs, c.values);
     }
     // The delay template also set the switches' word, shown on the switches.
-    EXPECT_EQ(State::presetValues[15], 10);
+    EXPECT_EQ(CurrentValues::presetValues()[15], 10);
     EXPECT_EQ(main.parFX, (std::map<int, int>{{0, 0}, {1, 1}, {2, 0}, {3, 1}}));
 
     // Filter steps and drum beats have no knobs to preview on.
     applyTemplate(9, steps32());
-    for (int s = 0; s < 32; ++s) EXPECT_EQ(State::presetValues[static_cast<std::size_t>(32 + s)], 2 * s + 1);
+    for (int s = 0; s < 32; ++s) EXPECT_EQ(CurrentValues::presetValues()[static_cast<std::size_t>(32 + s)], 2 * s + 1);
     applyTemplate(1, drumRecord(3) + pad("Beat"));
     ASSERT_TRUE(UnitData::editBufferDrumBeat());
     EXPECT_EQ(UnitData::editBufferDrumBeat()->Data, drumRecord(3));
@@ -205,7 +206,7 @@ TEST_F(Apply, PreviewTouchesOnlyTheKnobsOfItsWindow) {
     EXPECT_TRUE(list(0).knobs.empty());
     EXPECT_TRUE(list(2).knobs.empty());
     // A preview stores, shows elsewhere and sends nothing.
-    EXPECT_EQ(State::presetValues, decltype(State::presetValues){});
+    EXPECT_EQ(CurrentValues::presetValues(), CurrentValues::Values{});
     EXPECT_TRUE(main.parC.empty());
     EXPECT_TRUE(sent().empty());
 }
@@ -213,7 +214,7 @@ TEST_F(Apply, PreviewTouchesOnlyTheKnobsOfItsWindow) {
 // ---- Building ----
 
 TEST_F(Apply, CreateTakesTheGroupInOrderAndPastesBack) {
-    for (std::size_t p = 0; p < 64; ++p) State::presetValues[p] = static_cast<int32_t>(p) + 10;
+    for (std::size_t p = 0; p < 64; ++p) CurrentValues::setPresetValue(p, static_cast<int32_t>(p) + 10);
     std::string steps;
     for (int s = 32; s < 64; ++s) steps.push_back(static_cast<char>(s + 10));
     struct Case {
@@ -237,19 +238,19 @@ TEST_F(Apply, CreateTakesTheGroupInOrderAndPastesBack) {
     EXPECT_EQ(buildTemplate(1), drumRecord(1));
 
     // Copy, change the preset, paste: the group comes back.
-    const auto before = State::presetValues;
+    const auto before = CurrentValues::presetValues();
     for (int32_t kind : {0, 2, 3, 4, 9}) State::parameterClipboard[static_cast<std::size_t>(kind)] = buildTemplate(kind);
-    State::presetValues.fill(0);
+    for (int p = 0; p < 64; ++p) CurrentValues::setPresetValue(p, 0);
     for (int32_t kind : {0, 2, 3, 4, 9}) applyTemplate(kind, State::parameterClipboard[static_cast<std::size_t>(kind)]);
     for (int p : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 16, 20, 21, 22, 32, 47, 63})
-        EXPECT_EQ(State::presetValues[static_cast<std::size_t>(p)], before[static_cast<std::size_t>(p)]) << p;
+        EXPECT_EQ(CurrentValues::presetValues()[static_cast<std::size_t>(p)], before[static_cast<std::size_t>(p)]) << p;
 }
 
 // ---- Add Current ----
 
 TEST_F(Apply, AddCurrentNamesTheTemplateAfterThePreset) {
-    State::presetValues[4] = 12;
-    State::presetValues[0] = 3;
+    CurrentValues::setPresetValue(4, 12);
+    CurrentValues::setPresetValue(0, 3);
     ValueLabels::presetValueTexts[4][12] = "Chorus";
     ValueLabels::presetValueTexts[0][3] = "Brit Stack";
     const std::string sixty(60, 'n');
@@ -382,7 +383,7 @@ TEST_F(UserBank, ReverbTemplatesFromAnEmptyList) {
     EXPECT_EQ(list(4).refills, 1);
     EXPECT_EQ(list(4).selected, -1);
     // Nothing reaches the preset, the knobs or the unit.
-    EXPECT_EQ(State::presetValues, decltype(State::presetValues){});
+    EXPECT_EQ(CurrentValues::presetValues(), CurrentValues::Values{});
     EXPECT_TRUE(list(4).knobs.empty());
     EXPECT_TRUE(sent().empty());
     EXPECT_TRUE(status().empty());

@@ -11,6 +11,7 @@
 #include "controls/Pictures.h"
 #include "controls/StaticText.h"
 #include "core/App.h"
+#include "core/CurrentValues.h"
 #include "core/Library.h"
 #include "core/ScreenPlace.h"
 #include "core/UnitData.h"
@@ -225,7 +226,7 @@ TEST_F(ListWindows, SelectingARowWithAutoSendOffShowsItsNameOnly) {
     for (int32_t kind : kKinds) {
         SCOPED_TRACE(kind);
         TemplateListWindow* w = withRows(kind, {"Lead", "Rhythm Part"});
-        const auto steps = State::presetValues;
+        const auto steps = CurrentValues::presetValues();
         const DrumBeatRef drum = UnitData::editBufferDrumBeat();
         clickRow(w, 0);
         QTest::keyClick(w->LbGrid, Qt::Key_Down);
@@ -235,7 +236,7 @@ TEST_F(ListWindows, SelectingARowWithAutoSendOffShowsItsNameOnly) {
         EXPECT_EQ(w->RenTxT->text(), "Rhythm Part");
         EXPECT_EQ(w->LbGrid->Cell(1, 1), "Rhythm Part");
         EXPECT_TRUE(sink.sent.empty());
-        EXPECT_EQ(State::presetValues, steps);
+        EXPECT_EQ(CurrentValues::presetValues(), steps);
         EXPECT_EQ(UnitData::editBufferDrumBeat(), drum);
     }
 }
@@ -248,7 +249,7 @@ TEST_F(ListWindows, SelectingARowWithAutoSendOnAppliesIt) {
         clickRow(w, 1);
         EXPECT_EQ(sentChanges(), applying(kind, currentData(kind, 20)));
         if (kind == 9) {
-            for (int s = 0; s < 32; ++s) EXPECT_EQ(State::presetValues[static_cast<std::size_t>(32 + s)], (20 + s) % 100);
+            for (int s = 0; s < 32; ++s) EXPECT_EQ(CurrentValues::presetValues()[static_cast<std::size_t>(32 + s)], (20 + s) % 100);
         } else {
             ASSERT_TRUE(UnitData::editBufferDrumBeat());
             EXPECT_EQ(UnitData::editBufferDrumBeat()->Data, currentData(1, 20));
