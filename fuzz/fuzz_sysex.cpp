@@ -2,6 +2,7 @@
 // dispatcher, with the transfer state and the windows' open flags taken from
 // the input too, so the bank paths and the pending requests are reached.
 #include "core/CurrentValues.h"
+#include "core/Selection.h"
 #include "core/State.h"
 #include "core/UnitData.h"
 #include "core/Views.h"
@@ -55,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     State::pendingWriteData.clear();
     State::currentMessage.clear();
     State::echoGuard = false;
-    State::currentCategory = 0;
+    Selection::selectCategory(0);
     Transport::reset();
     MidiInput::reset();
     ParameterChange::reset();
@@ -72,8 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t flags = data[0];
     State::transferKind = static_cast<int8_t>(data[1]) % 6;
     State::transferSlot = static_cast<int8_t>(data[2]);
-    State::currentPreset = data[3] % 104;
-    State::currentDrumBeatNumber = (data[3] * 7) % 104;
+    Selection::selectPreset(data[3] % 104);
+    Selection::selectDrumBeat((data[3] * 7) % 104);
     State::transferRunning = flags & 1;
     g_receiveWindow.open = flags & 2;
     g_transmitWindow.open = flags & 4;
@@ -82,8 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     State::copyNextPreset = flags & 32;
     State::copyNextDrumBeat = flags & 64;
     State::addNextToLibrary = flags & 128;
-    State::shownPresetBank = flags & 1;
-    State::shownDrumBeatBank = (flags >> 1) & 1;
+    Selection::showPresetBank(flags & 1);
+    Selection::showDrumBeatBank((flags >> 1) & 1);
 
     size_t i = 4;
     while (i < size) {

@@ -6,6 +6,7 @@
 #include "core/DefaultData.h"
 #include "core/Files.h"
 #include "core/Library.h"
+#include "core/Selection.h"
 #include "core/State.h"
 #include "core/Templates.h"
 #include "core/UnitData.h"
@@ -294,7 +295,7 @@ bool loadDataFile(const std::string& path) {
         return false;
     }
     loadBanksWith(*content, defaultData(), false);
-    if (!PresetListView::get()->catTextVisible()) PresetListView::get()->BankLab_Click(State::shownPresetBank);
+    if (!PresetListView::get()->catTextVisible()) PresetListView::get()->BankLab_Click(Selection::shownPresetBank());
     StatusView::get()->setStatus(" Loaded: " + path);
     return true;
 }

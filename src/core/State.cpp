@@ -19,11 +19,6 @@ int32_t draggedPresetCount = 0;
 Array<std::string, 10> parameterClipboard;
 int32_t parameterClipboardKind = 0;
 
-int32_t currentPreset = 0;
-int32_t shownPresetBank = 0;
-int32_t currentDrumBeatNumber = 0;
-int32_t shownDrumBeatBank = 0;
-int32_t currentCategory = 0;
 Array<std::string, 32> categoryLabels;
 int32_t popupControlIndex = 0;
 int32_t sampleMenuValue = 0;
@@ -95,7 +90,6 @@ void reset() {
     clearAll(libraryClipboard); libraryClipboardCount = 0;
     clearAll(draggedPresets); draggedPresetCount = 0;
     clearAll(parameterClipboard); parameterClipboardKind = 0;
-    currentPreset = shownPresetBank = currentDrumBeatNumber = shownDrumBeatBank = currentCategory = 0;
     clearAll(categoryLabels);
     popupControlIndex = sampleMenuValue = lastSentValue = 0;
     renameKind.clear(); renameNumber = renameBank = 0;

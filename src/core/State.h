@@ -34,11 +34,6 @@ extern Array<std::string, 10> parameterClipboard;
 extern int32_t parameterClipboardKind;
 
 // Current selections and names.
-extern int32_t currentPreset;
-extern int32_t shownPresetBank;
-extern int32_t currentDrumBeatNumber;
-extern int32_t shownDrumBeatBank;
-extern int32_t currentCategory;
 extern Array<std::string, 32> categoryLabels;
 extern int32_t popupControlIndex;
 extern int32_t sampleMenuValue;

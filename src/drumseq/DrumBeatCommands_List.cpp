@@ -4,6 +4,7 @@
 // window's popupRow), and only while the list shows the user bank.
 #include "core/Files.h"
 #include "core/SectionFiles.h"
+#include "core/Selection.h"
 #include "core/State.h"
 #include "core/UnitData.h"
 #include "drumseq/DrumBeatWindow.h"
@@ -22,7 +23,7 @@ namespace {
 // shown (or there is no window).
 int32_t contextRow() {
     const DrumBeatWindow* w = DrumBeatWindow::existing();
-    if (!w || State::shownDrumBeatBank != 0) return -1;
+    if (!w || Selection::shownDrumBeatBank() != 0) return -1;
     return w->popupRow >= 0 && w->popupRow <= 99 ? w->popupRow : -1;
 }
 
@@ -58,7 +59,7 @@ void sendClickedDrumBeat() {
 void copyCurrentDrumBeat() {
     State::copyNextDrumBeat = true;
     UnitLink::awaitAnswer(UnitLink::EditCommand::CopyDrum);
-    UnitCodes::requestDump(UnitMsg::kRequestEditDrum, State::currentDrumBeatNumber, 0);
+    UnitCodes::requestDump(UnitMsg::kRequestEditDrum, Selection::currentDrumBeatNumber(), 0);
 }
 
 void pasteDrumBeat() {

@@ -5,6 +5,7 @@
 #include "core/Files.h"
 #include "core/PresetClipboard.h"
 #include "core/SectionFiles.h"
+#include "core/Selection.h"
 #include "core/State.h"
 #include "core/UnitData.h"
 #include "core/Views.h"
@@ -33,7 +34,7 @@ namespace {
 // The user preset the user-bank pop-up was opened on; null while the main
 // window does not show the user bank, has no such row or does not exist.
 const PresetRef* popPreset() {
-    if (State::shownPresetBank != 0) return nullptr;
+    if (Selection::shownPresetBank() != 0) return nullptr;
     const MainWindow* w = MainWindow::existing();
     if (!w || w->popupBank != 0 || w->popupRow < 0 || w->popupRow > 99) return nullptr;
     return &UnitData::presetBanks()[0][std::size_t(w->popupRow)];
@@ -58,7 +59,7 @@ void sendCurrentPreset() {
 void copyCurrentPreset() {
     State::copyNextPreset = true;
     UnitLink::awaitAnswer(UnitLink::EditCommand::CopyPreset);
-    UnitCodes::requestDump(UnitMsg::kRequestEditPreset, State::currentPreset, 0);
+    UnitCodes::requestDump(UnitMsg::kRequestEditPreset, Selection::currentPreset(), 0);
 }
 
 void pastePreset() {

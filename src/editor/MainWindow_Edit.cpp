@@ -14,6 +14,7 @@
 #include "controls/ValuePopup.h"
 #include "core/Library.h"
 #include "core/SectionFiles.h"
+#include "core/Selection.h"
 #include "core/State.h"
 #include "core/UnitData.h"
 #include "core/WindowAccess.h"
@@ -216,7 +217,7 @@ bool MainWindow::ChangeTrans11_MouseDown(int x, int y) {
 // buffer. The click goes on to the list, which selects the row.
 bool MainWindow::PrGrid_CellClick(int row, int column, int x, int y) {
     if (!CatText->isHidden()) return false;
-    if (!PrGrid->IsContextualClick() || State::shownPresetBank != 0 || row < 0 || row > 99) return false;
+    if (!PrGrid->IsContextualClick() || Selection::shownPresetBank() != 0 || row < 0 || row > 99) return false;
     popupBank = 0;
     popupRow = row;
     const std::string name = trimmed(nameOf(UnitData::presetBanks()[std::size_t(popupBank)][std::size_t(popupRow)]));
@@ -277,7 +278,7 @@ void MainWindow::PrGrid_Change() {
 void MainWindow::PrGrid_DoubleClick() {
     if (!CatText->isHidden()) return;
     const int row = PrGrid->ListIndex();
-    const int bank = State::shownPresetBank;
+    const int bank = Selection::shownPresetBank();
     if (row < 0 || row > 99 || bank < 0 || bank > 1) return;
     if (RenameDialog* dialog = RenameDialog::get())
         dialog->showFor(nameOf(UnitData::presetBanks()[std::size_t(bank)][std::size_t(row)]), "KC", bank, row);
@@ -397,12 +398,12 @@ void MainWindow::PushB_Action(int index) {
     }
 }
 
-// Fills the list with bank 0 (user) or 1 (factory), then makes preset State::currentPreset
+// Fills the list with bank 0 (user) or 1 (factory), then makes preset Selection::currentPreset()
 // of that bank current.
 void MainWindow::BankLab_Click(int bank) {
     if (bank != 0 && bank != 1) return;
     fillBank(bank);
-    makePresetCurrent(State::currentPreset);
+    makePresetCurrent(Selection::currentPreset());
 }
 
 // The 100 presets of a bank, "U-00" or "F-00" on, with the bank's number in the
@@ -415,7 +416,7 @@ void MainWindow::fillBank(int bank) {
     PrGrid->setColumnCount(3);
     PrGrid->setColumnWidths("40,200,0");
     PrGrid->setRowCount(100);
-    State::shownPresetBank = bank;
+    Selection::showPresetBank(bank);
     const char* format = bank == 0 ? "U-%02d" : "F-%02d";
     for (int i = 0; i < 100; ++i) {
         PrGrid->setCell(i, 1, latin1(nameOf(UnitData::presetBanks()[std::size_t(bank)][std::size_t(i)])));
@@ -430,13 +431,13 @@ void MainWindow::fillBank(int bank) {
 // sends the stored preset into the unit's edit buffer and shows it at once;
 // the unit's current preset number then stays.
 void MainWindow::makePresetCurrent(int index) {
-    const int bank = State::shownPresetBank;
+    const int bank = Selection::shownPresetBank();
     if (index < 0 || index > 99 || State::echoGuard || bank < 0 || bank > 1) return;
     if (UseLoad->isChecked()) {
         if (const PresetRef& stored = UnitData::presetBanks()[std::size_t(bank)][std::size_t(index)]) sendIntoEditBuffer(stored);
         return;
     }
-    State::currentPreset = index;
+    Selection::selectPreset(index);
     CurPNo->setText(numbered(bank == 0 ? "U-%02d" : "F-%02d", index));
     // The select message numbers the banks the other way round: 1 user, 0 factory.
     UnitLink::selectPreset(bank == 0 ? 1 : 0, index);

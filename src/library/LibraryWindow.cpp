@@ -11,6 +11,7 @@
 #include "core/CategoryNames.h"
 #include "core/Library.h"
 #include "core/SectionFiles.h"
+#include "core/Selection.h"
 #include "core/State.h"
 #include "core/WindowAccess.h"
 #include "editor/ComputerKeys.h"
@@ -320,7 +321,7 @@ void LibraryWindow::Event_Open() {
     // Without a file read this run the window keeps its creation look.
     if (!SectionFiles::libraryTextLoaded) return;
     Library::showCategoryCounts();
-    Library::showCategory(State::currentCategory);
+    Library::showCategory(Selection::currentCategory());
 }
 
 bool LibraryWindow::Event_CancelClose(bool quitting) {
@@ -413,7 +414,7 @@ void LibraryWindow::setLbGridHeight(int height, bool scrollBar) {
 void LibraryWindow::setSelectedName(const std::string& name) {
     const int row = LbGrid->ListIndex();
     if (row >= 0) LbGrid->setCell(row, 1, latin1(name));
-    Library::tellCategoryChanged(State::currentCategory);
+    Library::tellCategoryChanged(Selection::currentCategory());
 }
 
 void LibraryWindow::setListEnabled(bool enabled) { LbGrid->setEnabled(enabled); }

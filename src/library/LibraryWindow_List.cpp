@@ -7,6 +7,7 @@
 #include "controls/ListBox.h"
 #include "core/Files.h"
 #include "core/Library.h"
+#include "core/Selection.h"
 #include "core/State.h"
 #include "core/UnitData.h"
 #include "editor/ComputerKeys.h"
@@ -42,7 +43,7 @@ QString oneLine(QString text) {
 
 PresetRef LibraryWindow::rowItem(int32_t row, int32_t* n) const {
     if (row < 0 || row >= LbGrid->rowCount()) return nullptr;
-    const int32_t cat = State::currentCategory;
+    const int32_t cat = Selection::currentCategory();
     if (cat < 0 || cat >= Library::kCategories) return nullptr;
     bool ok = false;
     const int32_t index = LbGrid->Cell(row, 2).toInt(&ok);
@@ -130,7 +131,7 @@ bool LibraryWindow::CatArr_MouseDown(int32_t x, int32_t y) {
 void LibraryWindow::CatArr_MouseUp(int32_t x, int32_t y) {
     (void)x;
     (void)y;
-    CatN_DblClick(State::currentCategory);
+    CatN_DblClick(Selection::currentCategory());
 }
 
 // The field covers the label of category index and starts with its caption;
@@ -141,7 +142,7 @@ void LibraryWindow::CatN_DblClick(int32_t index) {
     const LibraryWindowControls::CatN* label = CatN[std::size_t(index)];
     RenTxT->setGeometry(label->x(), label->y(), label->width(), RenTxT->height());
     renameMode = 2;
-    renamedCategory = State::currentCategory;
+    renamedCategory = Selection::currentCategory();
     fillingRenTxT_ = true;
     RenTxT->setText(label->text().trimmed());
     fillingRenTxT_ = false;

@@ -2,6 +2,7 @@
 
 #include "controls/PresetNameField.h"
 #include "core/Library.h"
+#include "core/Selection.h"
 #include "core/State.h"
 #include "core/UnitData.h"
 #include "core/Views.h"
@@ -113,7 +114,7 @@ void RenameDialog::PushButton2_Action() {
             UnitData::renameDrumBeat(bn, no, text);
         }
     } else if (kind == "LBP") {
-        const int32_t cat = State::currentCategory, no = State::renameNumber;
+        const int32_t cat = Selection::currentCategory(), no = State::renameNumber;
         if (cat >= 0 && cat < Library::kCategories && no >= 0 && no < Library::categorySizes[cat]) {
             const PresetRef& item = Library::categoryItems[cat][no];
             if (const auto r = renamed(item, text)) {

@@ -1,5 +1,6 @@
 // The receive dispatcher and the dump parsers.
 #include "core/PresetClipboard.h"
+#include "core/Selection.h"
 #include "core/State.h"
 #include "core/UnitData.h"
 #include "core/Views.h"
@@ -56,7 +57,7 @@ std::string keepDrumBeat(int32_t n, const std::string& record, const std::string
 bool bankItem(int32_t type) { return ReceiveWindowView::get()->isOpen() && State::transferKind == type; }
 
 // The main window's list shows bank `bank` (not a library category).
-bool mainListShows(int bank) { return State::shownPresetBank == bank && !PresetListView::get()->catTextVisible(); }
+bool mainListShows(int bank) { return Selection::shownPresetBank() == bank && !PresetListView::get()->catTextVisible(); }
 
 // The wait for the answer to each command's latest press. A request left
 // unanswered lapses, so that a dump asked for much later (a preset chosen,
@@ -156,19 +157,19 @@ void presetStored(const std::string& msg, int bank) {
 
     // Outside a transfer: the current user preset.
     std::string name = UnitCodes::readPresetName(block);
-    if (slotOk(State::currentPreset)) {
+    if (slotOk(Selection::currentPreset())) {
         // A slot that holds these data already keeps its name, which may be
         // longer than the dump's six characters (a name from a file).
-        const PresetRef& slot = UnitData::presetBanks()[0][std::size_t(State::currentPreset)];
-        if (!slot || slot->Data != packed) UnitData::updatePreset(0, State::currentPreset, packed, name);
+        const PresetRef& slot = UnitData::presetBanks()[0][std::size_t(Selection::currentPreset())];
+        if (!slot || slot->Data != packed) UnitData::updatePreset(0, Selection::currentPreset(), packed, name);
         name = slot->Name;
-        if (mainListShows(0)) list->setPrGridName(State::currentPreset, name);
+        if (mainListShows(0)) list->setPrGridName(Selection::currentPreset(), name);
     }
     PresetBlock::showPreset(block);
     CurrentItemView* w = CurrentItemView::get();
-    w->setCurPNo(numberText(true, State::currentPreset));
+    w->setCurPNo(numberText(true, Selection::currentPreset()));
     w->setCurPName(name);
-    UnitCodes::requestDump(kRequestEditDrum, State::currentDrumBeatNumber, 0);
+    UnitCodes::requestDump(kRequestEditDrum, Selection::currentDrumBeatNumber(), 0);
 }
 
 }  // namespace
@@ -251,7 +252,7 @@ void handleEditPresetDump(const std::string& msg) {
     PresetBlock::showPreset(block);
 
     CurrentItemView* w = CurrentItemView::get();
-    w->setCurPNo(numberText(State::shownPresetBank == 0, State::currentPreset));
+    w->setCurPNo(numberText(Selection::shownPresetBank() == 0, Selection::currentPreset()));
     w->setCurPName(ped->Name);
 
     // Once the dialog is open, later dumps leave its data and name alone.
@@ -263,7 +264,7 @@ void handleEditPresetDump(const std::string& msg) {
     State::copyNextPreset = false;
     if (State::addNextToLibrary) {
         State::addNextToLibrary = false;
-        LibraryStore::get()->addToCategory(ped, State::currentCategory);
+        LibraryStore::get()->addToCategory(ped, Selection::currentCategory());
     }
 }
 
@@ -277,7 +278,7 @@ void handleEditDrumBeatDump(const std::string& msg) {
     sed->Name = UnitCodes::drumBeatCaption(block);
     UnitData::setEditBufferDrumBeat(sed);
     showDrumBlock(block);
-    showCurrentDrum(numberText(State::shownDrumBeatBank == 0, State::currentDrumBeatNumber), sed->Name);
+    showCurrentDrum(numberText(Selection::shownDrumBeatBank() == 0, Selection::currentDrumBeatNumber()), sed->Name);
 
     if (State::copyNextDrumBeat) {
         State::drumBeatClipboard = sed;  // clipboard and edit buffer are one record
@@ -316,7 +317,7 @@ void handleStoredDrumBeatDump(const std::string& msg) {
             return;
         }
         const std::string name = keepDrumBeat(State::transferSlot, record, UnitCodes::drumBeatCaption(block));
-        if (State::shownDrumBeatBank == 0) DrumBeatDisplay::get()->setPrGridName(State::transferSlot, name);
+        if (Selection::shownDrumBeatBank() == 0) DrumBeatDisplay::get()->setPrGridName(State::transferSlot, name);
         ++State::transferSlot;
         rec->setPBar(State::transferSlot + 100);
         if (State::transferSlot < 100) {
@@ -330,14 +331,14 @@ void handleStoredDrumBeatDump(const std::string& msg) {
 
     // Outside a transfer: the current user drum beat, when the drum beat
     // window lists the user bank.
-    if (State::shownDrumBeatBank != 0) return;
+    if (Selection::shownDrumBeatBank() != 0) return;
     std::string name = UnitCodes::drumBeatCaption(block);
-    if (slotOk(State::currentDrumBeatNumber)) {
-        name = keepDrumBeat(State::currentDrumBeatNumber, record, name);
-        DrumBeatDisplay::get()->setPrGridName(State::currentDrumBeatNumber, name);
+    if (slotOk(Selection::currentDrumBeatNumber())) {
+        name = keepDrumBeat(Selection::currentDrumBeatNumber(), record, name);
+        DrumBeatDisplay::get()->setPrGridName(Selection::currentDrumBeatNumber(), name);
     }
     showDrumBlock(block);
-    showCurrentDrum(numberText(true, State::currentDrumBeatNumber), name);
+    showCurrentDrum(numberText(true, Selection::currentDrumBeatNumber()), name);
 }
 
 }  // namespace UnitLink

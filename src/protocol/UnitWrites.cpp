@@ -1,6 +1,7 @@
 #include "protocol/UnitWrites.h"
 
 #include "core/Library.h"
+#include "core/Selection.h"
 #include "core/State.h"
 #include "core/UnitData.h"
 #include "core/Views.h"
@@ -55,8 +56,8 @@ void writePreset(const std::string& data, int32_t n, const std::string& name) {
     UnitData::updatePreset(0, n, Packing::pack(block), name);
     const PresetRef& slot = UnitData::presetBanks()[0][std::size_t(n)];
     PresetListView* list = PresetListView::get();
-    if (State::shownPresetBank == 0 && !list->catTextVisible()) list->setPrGridName(n, name);
-    State::currentPreset = n;
+    if (Selection::shownPresetBank() == 0 && !list->catTextVisible()) list->setPrGridName(n, name);
+    Selection::selectPreset(n);
 
     UnitLink::selectPreset(UnitMsg::kBankUser, n);
     Transport::gap(400);
@@ -70,8 +71,8 @@ void writeDrumBeat(const std::string& data, int32_t n, const std::string& name) 
         return;
     }
     UnitData::updateDrumBeat(0, n, data, name);
-    if (State::shownDrumBeatBank == 0) DrumBeatDisplay::get()->setPrGridName(n, name);
-    State::currentDrumBeatNumber = n;
+    if (Selection::shownDrumBeatBank() == 0) DrumBeatDisplay::get()->setPrGridName(n, name);
+    Selection::selectDrumBeat(n);
 
     UnitLink::selectDrumBeat(n);
     UnitLink::sendSysex(UnitMsg::DrumDump(UnitMsg::kStoredDrum, data));

@@ -6,6 +6,7 @@
 #include "core/DefaultData.h"
 #include "core/Files.h"
 #include "core/SectionFiles.h"
+#include "core/Selection.h"
 #include "core/State.h"
 #include "core/UnitData.h"
 
@@ -150,7 +151,7 @@ TEST_F(DataFiles, UserDataFileRoundTrip) {
     for (int i = 0; i < 16; ++i) CurrentValues::setGlobalValue(i, 1);
     for (int bank = 0; bank < 2; ++bank)
         for (int i = 0; i < 100; ++i) UnitData::storePreset(bank, i, newPresetRecord());
-    State::shownPresetBank = 1;
+    Selection::showPresetBank(1);
     ASSERT_TRUE(SectionFiles::loadDataFile(path));
 
     EXPECT_EQ(UnitData::presetBanks()[0][7]->Data, bytes(74, 77));

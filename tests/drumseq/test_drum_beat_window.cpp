@@ -9,6 +9,7 @@
 #include "controls/StepPointer.h"
 #include "core/App.h"
 #include "core/Files.h"
+#include "core/Selection.h"
 #include "core/State.h"
 #include "core/UnitData.h"
 #include "drumseq/DrumBeatMenuBar.h"
@@ -47,7 +48,7 @@ TEST_F(DrumBeatWindowTest, TheAccessorBuildsOneHiddenWindowAndRunsItsOpening) {
         UnitData::storeDrumBeat(0, r, newDrumBeatRecord());
         UnitData::renameDrumBeat(0, r, "User beat " + std::to_string(r));
     }
-    State::shownDrumBeatBank = 1;
+    Selection::showDrumBeatBank(1);
 
     DrumBeatWindow* w = DrumBeatWindow::get();
     ASSERT_NE(w, nullptr);
@@ -73,7 +74,7 @@ TEST_F(DrumBeatWindowTest, TheAccessorBuildsOneHiddenWindowAndRunsItsOpening) {
     EXPECT_EQ(MidiInput::drumPointerPositions[31], 642);
 
     // The list shows the user bank, with the third column hidden.
-    EXPECT_EQ(State::shownDrumBeatBank, 0);
+    EXPECT_EQ(Selection::shownDrumBeatBank(), 0);
     ListBox* list = w->PrGrid;
     ASSERT_EQ(list->rowCount(), 100);
     EXPECT_EQ(list->Cell(0, 0), "U-00");
@@ -98,13 +99,13 @@ TEST_F(DrumBeatWindowTest, TheFactoryBankFillsTheListAndAnUnknownBankChangesNoth
     UnitData::renameDrumBeat(1, 3, "Shuffle   ");
     DrumBeatWindow* w = DrumBeatWindow::get();
     w->BankLab_Click(1);
-    EXPECT_EQ(State::shownDrumBeatBank, 1);
+    EXPECT_EQ(Selection::shownDrumBeatBank(), 1);
     EXPECT_EQ(w->PrGrid->Cell(0, 0), "F-00");
     EXPECT_EQ(w->PrGrid->Cell(3, 1), "Shuffle");  // without the blanks that pad it
     EXPECT_EQ(w->PrGrid->Cell(3, 2), "1");
     EXPECT_EQ(w->PrGrid->Cell(4, 1), "");  // a slot without a record
     w->BankLab_Click(2);
-    EXPECT_EQ(State::shownDrumBeatBank, 1);
+    EXPECT_EQ(Selection::shownDrumBeatBank(), 1);
     EXPECT_EQ(w->PrGrid->Cell(0, 0), "F-00");
     EXPECT_TRUE(sink.sent.empty());
 }
@@ -440,7 +441,7 @@ TEST_F(DrumBeatWindowTest, TheMenuBarHoldsEveryEntryInOrderWithItsTextAndShortcu
 }
 
 TEST_F(DrumBeatWindowTest, CtrlWAsksForTheEditBufferDrumBeatToWriteAndKeepsTheWindow) {
-    State::currentDrumBeatNumber = 17;
+    Selection::selectDrumBeat(17);
     DrumBeatWindow* w = shownWindow();
     QTest::keyClick(w, Qt::Key_W, Qt::ControlModifier);
     EXPECT_EQ(State::pendingWriteKind, 3);

@@ -9,6 +9,7 @@
 
 #include "controls/Pictures.h"
 #include "controls/StepPointer.h"
+#include "core/Selection.h"
 #include "core/UnitData.h"
 #include "drumseq/DrumBeatWindow.h"
 #include "editor/DrumTransport.h"
@@ -216,7 +217,7 @@ TEST_F(DrumFlow, WriteThenARowAndOkStoresTheEditDrumBeatInThatUserSlot) {
     EXPECT_EQ(unit.writes(), 1);
     EXPECT_EQ(sentWith(0x03).size(), 1u);
     EXPECT_EQ(State::pendingWriteKind, 0);
-    EXPECT_EQ(State::currentDrumBeatNumber, 7);
+    EXPECT_EQ(Selection::currentDrumBeatNumber(), 7);
 }
 
 // Edit > Copy against a unit that answers slowly. An answer 2.5 s after the

@@ -8,6 +8,7 @@
 #include "controls/PresetNameField.h"
 #include "controls/StepPointer.h"
 #include "core/CurrentValues.h"
+#include "core/Selection.h"
 #include "core/State.h"
 #include "core/UnitData.h"
 #include "editor/MainCommands.h"
@@ -51,7 +52,7 @@ protected:
         w->show();
         w->PrGrid->clearSelection();
         clickRow(w, current);
-        EXPECT_EQ(State::currentDrumBeatNumber, current);
+        EXPECT_EQ(Selection::currentDrumBeatNumber(), current);
         sink.sent.clear();
         return w;
     }
@@ -98,8 +99,8 @@ TEST_F(DrumBeatWindowListTest, ChoosingARowSelectsThatDrumBeatOnTheUnitAndAsksFo
         EXPECT_EQ(w->PrGrid->ListIndex(), 5);
         EXPECT_EQ(w->PrGrid->columnViewportPosition(0), 0) << "the numbers stay in view";
         EXPECT_EQ(sink.hex(), c.sent) << c.bank;
-        EXPECT_EQ(State::currentDrumBeatNumber, 5);
-        EXPECT_EQ(State::shownDrumBeatBank, c.bank);
+        EXPECT_EQ(Selection::currentDrumBeatNumber(), 5);
+        EXPECT_EQ(Selection::shownDrumBeatBank(), c.bank);
         EXPECT_EQ(CurrentValues::presetValues()[24], c.value);
         EXPECT_EQ(CurrentValues::globalValues()[1], c.value);
     }
@@ -109,7 +110,7 @@ TEST_F(DrumBeatWindowListTest, ARefillAndASelectionUnderTheEchoGuardSendNothing)
     DrumBeatWindow* w = windowWithCurrent(7);
     for (int bank : {1, 0}) {
         w->BevelB[bank]->click();
-        EXPECT_EQ(State::shownDrumBeatBank, bank);
+        EXPECT_EQ(Selection::shownDrumBeatBank(), bank);
         EXPECT_EQ(w->PrGrid->ListIndex(), -1);
         EXPECT_EQ(w->PrGrid->rowCount(), 100);
     }
@@ -118,7 +119,7 @@ TEST_F(DrumBeatWindowListTest, ARefillAndASelectionUnderTheEchoGuardSendNothing)
     State::echoGuard = false;
     EXPECT_EQ(w->PrGrid->ListIndex(), 3);
     EXPECT_TRUE(sink.sent.empty());
-    EXPECT_EQ(State::currentDrumBeatNumber, 7);
+    EXPECT_EQ(Selection::currentDrumBeatNumber(), 7);
 }
 
 TEST_F(DrumBeatWindowListTest, TheLibraryButtonShowsTheLibraryWindow) {
@@ -127,7 +128,7 @@ TEST_F(DrumBeatWindowListTest, TheLibraryButtonShowsTheLibraryWindow) {
     QWidget* library = topWindowOf("LibraryWindow");
     ASSERT_NE(library, nullptr);
     EXPECT_TRUE(library->isVisible());
-    EXPECT_EQ(State::shownDrumBeatBank, 0);
+    EXPECT_EQ(Selection::shownDrumBeatBank(), 0);
     EXPECT_TRUE(sink.sent.empty());
 }
 
@@ -193,7 +194,7 @@ TEST_F(DrumBeatWindowListTest, TheContextualMenuNamesTheClickedRowAndChoosesNoth
     w->PopBankMenu->hide();
     EXPECT_TRUE(State::drumBeatClipboard->Data.empty());
     EXPECT_TRUE(sink.sent.empty());
-    EXPECT_EQ(State::currentDrumBeatNumber, 7);
+    EXPECT_EQ(Selection::currentDrumBeatNumber(), 7);
 
     State::drumBeatClipboard = drumRecord(99, "   Clip 1 ");
     clickRow(w, 11, Qt::RightButton);
@@ -222,7 +223,7 @@ TEST_F(DrumBeatWindowListTest, EachContextualCommandActsOnTheClickedRowWhileAnot
              EXPECT_TRUE(State::drumBeatClipboard->SpareFlag);
              EXPECT_NE(State::drumBeatClipboard, row4) << "a copy, not the bank's record";
              EXPECT_TRUE(s.sent.empty());
-             EXPECT_EQ(State::currentDrumBeatNumber, 7);
+             EXPECT_EQ(Selection::currentDrumBeatNumber(), 7);
          }},
         {"Paste + Write", 1,
          [&](RecordingSink& s) {
@@ -233,13 +234,13 @@ TEST_F(DrumBeatWindowListTest, EachContextualCommandActsOnTheClickedRowWhileAnot
              ASSERT_EQ(s.sent.size(), 2u);
              EXPECT_EQ(Hex(s.sent[0]), kHead + "08 04 F7");
              EXPECT_EQ(s.sent[1], UnitMsg::DrumDump(UnitMsg::kStoredDrum, clip->Data));
-             EXPECT_EQ(State::currentDrumBeatNumber, 4);
+             EXPECT_EQ(Selection::currentDrumBeatNumber(), 4);
          }},
         {"Send", 2,
          [&](RecordingSink& s) {
              ASSERT_EQ(s.sent.size(), 1u);
              EXPECT_EQ(s.sent[0], UnitMsg::DrumDump(UnitMsg::kEditDrum, row4->Data));
-             EXPECT_EQ(State::currentDrumBeatNumber, 7);
+             EXPECT_EQ(Selection::currentDrumBeatNumber(), 7);
          }},
     };
     for (const Case& c : cases) {

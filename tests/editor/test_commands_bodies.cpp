@@ -9,6 +9,7 @@
 #include "controls/StaticText.h"
 #include "controls/ValuePopup.h"
 #include "core/Library.h"
+#include "core/Selection.h"
 #include "core/Templates.h"
 #include "core/UnitData.h"
 #include "editor/MainCommands.h"
@@ -48,7 +49,7 @@ TEST_F(BodiesTest, CopyPresetWithASilentUnitThenSendPresetFillsTheClipboard) {
     open();
     const std::string block = unit.preset(unitsim::User, 8);
     setCurrentValues(block);
-    State::currentPreset = 4;
+    Selection::selectPreset(4);
     wire.sent.clear();
 
     MainCommands::copyCurrentPreset();
@@ -70,7 +71,7 @@ TEST_F(BodiesTest, PastePresetSendsTheCopiedPresetOnlyOnceThereIsOne) {
     attachUnit();
     MainWindow* w = open();
     answer();
-    State::currentPreset = 6;
+    Selection::selectPreset(6);
     for (const PresetRef& clip : {PresetRef(), newPresetRecord()}) {
         State::presetClipboard = clip;
         wire.sent.clear();
@@ -87,7 +88,7 @@ TEST_F(BodiesTest, PastePresetSendsTheCopiedPresetOnlyOnceThereIsOne) {
     MainCommands::pastePreset();
     ASSERT_EQ(wire.sent.size(), 1u);
     EXPECT_EQ(wire.sent[0].bytes, unitsim::msg::presetDump(0x0B, unitsim::unpack(State::presetClipboard->Data, 64)));
-    EXPECT_EQ(State::currentPreset, 6);
+    EXPECT_EQ(Selection::currentPreset(), 6);
     EXPECT_EQ(w->CurPNo->text(), "U-06");
     EXPECT_EQ(w->CurPName->text().toStdString(), State::presetClipboard->Name);
     answer();
@@ -103,7 +104,7 @@ TEST_F(BodiesTest, UserBankPopUpActsOnTheRowItNames) {
     fillBanksFromUnit();
     MainWindow* w = open();
     answer();
-    State::currentPreset = 2;
+    Selection::selectPreset(2);
     w->popupBank = 0;
     w->popupRow = 9;
     const PresetRef row9 = UnitData::presetBanks()[0][9];
@@ -120,7 +121,7 @@ TEST_F(BodiesTest, UserBankPopUpActsOnTheRowItNames) {
     ASSERT_EQ(wire.sent.size(), 1u);
     EXPECT_EQ(wire.sent[0].bytes, unitsim::msg::presetDump(0x0B, unit.preset(unitsim::User, 9)));
     EXPECT_EQ(w->CurPName->text().toStdString(), row9->Name);
-    EXPECT_EQ(State::currentPreset, 2);
+    EXPECT_EQ(Selection::currentPreset(), 2);
     answer();
     EXPECT_EQ(unit.editPreset(), unit.preset(unitsim::User, 9));
 
@@ -141,7 +142,7 @@ TEST_F(BodiesTest, UserBankPopUpActsOnTheRowItNames) {
     EXPECT_EQ(unit.preset(unitsim::User, 12), want);
     EXPECT_EQ(UnitData::presetBanks()[0][12]->Name, "Groove Machine");
     EXPECT_EQ(w->PrGrid->Cell(12, 1), "Groove Machine");
-    EXPECT_EQ(State::currentPreset, 12);
+    EXPECT_EQ(Selection::currentPreset(), 12);
     EXPECT_EQ(UnitData::presetBanks()[0][9], row9);  // the row copied from stays as it was
 }
 
@@ -161,7 +162,7 @@ TEST_F(BodiesTest, UserBankPopUpPreconditions) {
     };
     const Case cases[] = {
         {"user bank", [] {}, true, true, true},
-        {"factory bank", [] { State::shownPresetBank = 1; }, false, false, false},
+        {"factory bank", [] { Selection::showPresetBank(1); }, false, false, false},
         {"row past the bank", [&] { w->popupRow = 100; }, false, false, false},
         {"negative row", [&] { w->popupRow = -1; }, false, false, false},
         {"clipboard without a whole preset", [] { State::presetClipboard->Data.resize(73); }, true, false, true},
@@ -175,7 +176,7 @@ TEST_F(BodiesTest, UserBankPopUpPreconditions) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fillBanksFromUnit();
-        State::shownPresetBank = 0;
+        Selection::showPresetBank(0);
         w->popupBank = 0;
         w->popupRow = 9;
         State::presetClipboard = std::make_shared<PresetRecord>(*clip);
@@ -206,7 +207,7 @@ TEST_F(BodiesTest, UserBankPopUpPreconditions) {
     // No main window: no row is named.
     delete opened.data();
     maintest::processDeletes();
-    State::shownPresetBank = 0;
+    Selection::showPresetBank(0);
     State::presetClipboard = clip;
     wire.sent.clear();
     const PresetRef before = State::presetClipboard;

@@ -13,6 +13,7 @@
 #include "core/Library.h"
 #include "core/QuestionBox.h"
 #include "core/SectionFiles.h"
+#include "core/Selection.h"
 #include "core/UnitData.h"
 
 #include <QCheckBox>
@@ -109,7 +110,7 @@ TEST_F(ListTest, BankAndLibraryViews) {
     const Case cases[] = {
         {"Factory with U-17 current",
          [](MainWindow* w) {
-             State::currentPreset = 17;
+             Selection::selectPreset(17);
              controlstest::press(w->ButtonCM[3], 50, 14);  // Sensing latched
              controlstest::release(w->ButtonCM[3], 50, 14);
              ASSERT_TRUE(w->ReqTimer1->isActive());
@@ -126,8 +127,8 @@ TEST_F(ListTest, BankAndLibraryViews) {
              EXPECT_EQ(column(w->PrGrid, 1), names);
              EXPECT_EQ(column(w->PrGrid, 2), QStringList(100, "1"));
              EXPECT_EQ(w->CurPNo->text(), "F-17");
-             EXPECT_EQ(State::shownPresetBank, 1);
-             EXPECT_EQ(State::currentPreset, 17);
+             EXPECT_EQ(Selection::shownPresetBank(), 1);
+             EXPECT_EQ(Selection::currentPreset(), 17);
              EXPECT_EQ(w->PrGrid->ListIndex(), -1);
              ASSERT_EQ(arrivals.size(), 2u);
              EXPECT_GE(arrivals[1] - arrivals[0], 150);
@@ -144,7 +145,7 @@ TEST_F(ListTest, BankAndLibraryViews) {
          },
          {"F0 00 01 05 01 00 02 00 09 01 05 F7", kAskEditBuffer},
          [](MainWindow* w) {
-             EXPECT_EQ(State::currentPreset, 5);
+             EXPECT_EQ(Selection::currentPreset(), 5);
              EXPECT_FALSE(w->ButtonCM[3]->Value);  // Sensing stopped
          },
          400},
@@ -152,14 +153,14 @@ TEST_F(ListTest, BankAndLibraryViews) {
          [](MainWindow* w) {
              UnitData::storePreset(0, 5, makePreset(7, "LOADED"));
              UnitData::renamePreset(0, 5, "Loaded from a file");
-             State::currentPreset = 2;
+             Selection::selectPreset(2);
              w->CurPNo->setText("U-02");
              w->UseLoad->setChecked(true);
          },
          [](MainWindow* w) { clickRow(w->PrGrid, 5); }, {editDump(unitsim::pack(block(7, "LOADED")))},
          [this](MainWindow* w) {
              EXPECT_EQ(w->CurPNo->text(), "U-02");
-             EXPECT_EQ(State::currentPreset, 2);
+             EXPECT_EQ(Selection::currentPreset(), 2);
              EXPECT_EQ(w->CurPName->text(), "LOADED");
              const std::string b = block(7, "LOADED");
              for (const auto& [i, c] : w->ParC.members())
@@ -278,8 +279,8 @@ TEST_F(ListTest, BankAndLibraryViews) {
          },
          {editDump(unitsim::pack(block(2, "LIBB")))},
          [](MainWindow* w) {
-             EXPECT_EQ(State::currentPreset, 0);
-             EXPECT_EQ(State::shownPresetBank, 0);
+             EXPECT_EQ(Selection::currentPreset(), 0);
+             EXPECT_EQ(Selection::shownPresetBank(), 0);
              EXPECT_EQ(w->CurPNo->text(), "U-00");
              EXPECT_EQ(w->CurPName->text(), "LIBB  ");
          },
@@ -392,7 +393,7 @@ TEST_F(ListTest, BankAndLibraryViews) {
          {},
          [](MainWindow* w) {
              EXPECT_TRUE(w->ButtonCM[3]->Value);
-             EXPECT_EQ(State::currentPreset, 0);
+             EXPECT_EQ(Selection::currentPreset(), 0);
              EXPECT_FALSE(w->ReqTimer->isActive());
          },
          200},
@@ -409,7 +410,7 @@ TEST_F(ListTest, BankAndLibraryViews) {
          },
          {"F0 00 01 05 01 00 02 00 09 00 04 F7"}, [](MainWindow* w) { EXPECT_EQ(w->PrGrid->ListIndex(), -1); }},
         {"a bank row past 99: nothing", nullptr, [](MainWindow* w) { w->makePresetCurrent(100); }, {},
-         [](MainWindow*) { EXPECT_EQ(State::currentPreset, 0); }},
+         [](MainWindow*) { EXPECT_EQ(Selection::currentPreset(), 0); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -503,7 +504,7 @@ TEST_F(ListTest, LibraryViewFollowsTheLibraryWindow) {
          },
          {"LIBA", "LIBB", "LIBC", "LIBC"}, 0},
         {"a preset added from the edit buffer", 0, 2,
-         [](LibraryWindow*) { LibraryStore::get()->addToCategory(makePreset(8, "ADDED"), State::currentCategory); },
+         [](LibraryWindow*) { LibraryStore::get()->addToCategory(makePreset(8, "ADDED"), Selection::currentCategory()); },
          {"LIBA", "LIBB", "LIBC", "ADDED"}, 2},
         {"a rename", 0, 1,
          [](LibraryWindow* l) {
@@ -549,7 +550,7 @@ TEST_F(ListTest, LibraryViewFollowsTheLibraryWindow) {
         w->PushB[2]->click();
         LibraryWindow* l = edittest::libraryWindow();
         ASSERT_NE(l, nullptr);
-        ASSERT_EQ(State::currentCategory, 0);
+        ASSERT_EQ(Selection::currentCategory(), 0);
         QTest::qWait(50);
         unit.clearLog();
         trace.clear();

@@ -15,6 +15,7 @@
 #include "controls/RoundButton.h"
 #include "controls/StaticText.h"
 #include "controls/ValueLabels.h"
+#include "core/Selection.h"
 #include "core/UnitData.h"
 #include "core/WindowControls.h"
 #include "drumseq/DrumBeatWindow.h"
@@ -406,11 +407,11 @@ TEST_F(MainTest, EventsReachTheirHandlersWithTheMemberNumber) {
 }
 
 TEST_F(MainTest, OpeningFillsTheListWithTheUserBankInOnePass) {
-    State::shownPresetBank = 1;
+    Selection::showPresetBank(1);
     UnitData::storePreset(0, 7, nullptr);  // a slot without a record shows no name
     MainWindow* w = open();
     ListBox* g = w->PrGrid;
-    EXPECT_EQ(State::shownPresetBank, 0);
+    EXPECT_EQ(Selection::shownPresetBank(), 0);
     EXPECT_TRUE(g->isVisibleTo(w));
     ASSERT_EQ(g->rowCount(), 100);
     ASSERT_EQ(g->columnCount(), 3);

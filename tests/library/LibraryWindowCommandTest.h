@@ -4,6 +4,7 @@
 // deliver them.
 #pragma once
 #include "LibraryWindowTest.h"
+#include "core/Selection.h"
 
 #include <memory>
 
@@ -47,7 +48,7 @@ struct Snapshot {
         for (int r = 0; r < w->LbGrid->rowCount(); ++r)
             if (w->LbGrid->Selected(r)) s.selected.push_back(r);
         for (int c = 0; c < 32; ++c) s.counts.push_back(w->CatNu[std::size_t(c)]->text().toStdString());
-        s.cat = State::currentCategory;
+        s.cat = Selection::currentCategory();
         s.moveTo = w->moveTarget;
         s.buttonTop = w->SSCommand1[2]->y();
         s.pasteEnabled = w->EditPaste()->isEnabled();

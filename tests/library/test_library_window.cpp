@@ -3,6 +3,7 @@
 // sorting, height), Auto Send, renaming a preset and a category in place, the
 // drag mode switches and the push buttons.
 #include "LibraryWindowTest.h"
+#include "core/Selection.h"
 #include "core/UnitData.h"
 
 namespace {
@@ -134,7 +135,7 @@ TEST_F(LibraryWindowTest, ControlsAreMadeInTheirOrderSoThatTheRenameFieldLiesAbo
                              "SSCommand1 2", "PushBB 7", "PushBB 5", "PushBB 6", "PushBB 8", "Canvas2"});
     EXPECT_EQ(order, want);
 
-    State::currentCategory = 5;
+    Selection::selectCategory(5);
     w->CatN_DblClick(5);
     EXPECT_EQ(w->content()->childAt(w->CatN[5]->geometry().center()), w->RenTxT);
 }
@@ -664,7 +665,7 @@ TEST_F(LibraryWindowTest, TheOpeningShowsTheNamesAndReadsTheAutomaticFileOnce) {
     addPresetsTo(3, 5);
     ASSERT_TRUE(Library::saveLibraryTo(Library::automaticLibraryPath()));
     Library::reset();
-    State::currentCategory = 3;
+    Selection::selectCategory(3);
     LibraryWindow* w = open();
     EXPECT_TRUE(SectionFiles::libraryTextLoaded);
     EXPECT_EQ(w->CatNu[0]->text(), "(2)");
@@ -682,7 +683,7 @@ TEST_F(LibraryWindowTest, AfterTheMainWindowReadTheFileTheOpeningShowsTheLibrary
     ASSERT_TRUE(Library::saveLibraryTo(Library::automaticLibraryPath()));
     Library::reset();
     ASSERT_TRUE(Library::loadAutomaticLibraryOnce());  // the main window's Library button
-    State::currentCategory = 1;
+    Selection::selectCategory(1);
     LibraryWindow* w = open();
     EXPECT_EQ(categorySizes[1], 4);
     EXPECT_EQ(w->CatNu[1]->text(), "(4)");
@@ -725,7 +726,7 @@ TEST_F(LibraryWindowTest, TheCloseBoxOnlyHidesAndShowingAgainGivesEverythingBack
     QApplication::processEvents();
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(categorySizes[4], 6) << "the file is not read again";
-    EXPECT_EQ(State::currentCategory, 4);
+    EXPECT_EQ(Selection::currentCategory(), 4);
     EXPECT_TRUE(w->CatN[4]->font().bold());
     EXPECT_TRUE(w->AutoL->isChecked());
     EXPECT_TRUE(w->RadioButton1[1]->isChecked());

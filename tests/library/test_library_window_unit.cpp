@@ -6,6 +6,7 @@
 
 #include "controls/ListBox.h"
 #include "core/Library.h"
+#include "core/Selection.h"
 #include "core/UnitData.h"
 #include "library/LibraryWindow.h"
 #include "library/LibraryWindowControls.h"
@@ -52,7 +53,7 @@ TEST_F(LibraryWindowOnUnit, AddCurrentFilesTheUnitsEditBufferPresetIntoTheChosen
     LibraryWindow* w = LibraryWindow::get();
     const std::string edit = unit.editPreset();
     clickOn(w->CatN[9]);
-    ASSERT_EQ(State::currentCategory, 9);
+    ASSERT_EQ(Selection::currentCategory(), 9);
 
     clickOn(w->PushBB[8]);
     EXPECT_TRUE(State::addNextToLibrary);

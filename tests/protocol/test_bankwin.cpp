@@ -6,6 +6,7 @@
 #include "controls/PresetNameField.h"
 #include "core/CurrentValues.h"
 #include "core/Library.h"
+#include "core/Selection.h"
 #include "core/UnitData.h"
 #include "core/Views.h"
 #include "protocol/Packing.h"
@@ -358,7 +359,7 @@ TEST_F(BankBench, WriteDialogOkWritesTheChosenSlotUnderTheFieldsName) {
     EXPECT_EQ(State::pendingWriteKind, 0);
     EXPECT_EQ(UnitData::presetBanks()[0][7]->Name, "NEWONE");
     EXPECT_EQ(UnitData::presetBanks()[0][7]->Data, packedPreset(9, "NEWONE"));
-    EXPECT_EQ(State::currentPreset, 7);
+    EXPECT_EQ(Selection::currentPreset(), 7);
     clock.advance(400);
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(hex(sent[0]), "F0 00 01 05 01 00 02 00 09 01 07 F7");
@@ -424,7 +425,7 @@ TEST_F(RenameBench, OkRewritesTheNameBytesOfABankPresetAndItsListRow) {
             UnitData::updatePreset(bank, 12, before, "OLDNAM");
             const PresetRef& record = UnitData::presetBanks()[std::size_t(bank)][12];
             view.cells.clear();
-            State::shownPresetBank = bank;
+            Selection::showPresetBank(bank);
             showAnd("OLDNAM", "KC", bank, 12, [&](RenameDialog* d) {
                 const bool g = State::echoGuard;
                 State::echoGuard = true;  // the field's rewrite is its own business
@@ -517,7 +518,7 @@ TEST_F(RenameBench, LibraryListTakesInputAgainWhateverEndsTheDialog) {
         Library::categoryItems[2][i]->Data = packedPreset(i, "LIB");
         Library::categoryItems[2][i]->Name = "LIB";
     }
-    State::currentCategory = 2;
+    Selection::selectCategory(2);
     const std::vector<std::pair<const char*, std::function<void(RenameDialog*)>>> endings = {
         {"OK", [](RenameDialog* d) { d->PushButton2->click(); }},
         {"Cancel", [](RenameDialog* d) { d->PushButton1->click(); }},

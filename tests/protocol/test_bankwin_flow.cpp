@@ -4,6 +4,7 @@
 #include "test_bankwin_bench.h"
 
 #include "controls/PresetNameField.h"
+#include "core/Selection.h"
 #include "core/UnitData.h"
 #include "editor/MainWindow.h"
 #include "protocol/Packing.h"
@@ -132,7 +133,7 @@ TEST_F(BankFlow, TheLateAnswerOfACancelledReceiveLandsInNoSlot) {
     for (const bool start : {true, false}) {
         SCOPED_TRACE(start ? "user receive started" : "window open, not started");
         for (int i = 0; i < 100; ++i) UnitData::storePreset(0, i, newPresetRecord());
-        State::currentPreset = 40;
+        Selection::selectPreset(40);
         UnitData::updatePreset(0, 40, "kept", "");
         unit.faults.slowReply = 0.3;
         State::transferKind = 3;
@@ -257,7 +258,7 @@ TEST_F(BankFlow, SilenceStallsTheTransmitAndCancelEndsIt) {
 TEST_F(BankFlow, AnAcknowledgementDuringAReceiveWritesNothing) {
     unit.faults.silent = true;  // the receive waits at its first item
     State::transferKind = 1;
-    State::currentPreset = 33;
+    Selection::selectPreset(33);
     ReceiveWindow* w = ReceiveWindow::get();
     w->StartCom->click();
     unit.faults.silent = false;
@@ -266,7 +267,7 @@ TEST_F(BankFlow, AnAcknowledgementDuringAReceiveWritesNothing) {
     EXPECT_TRUE(sentWith(0x09).empty());
     EXPECT_TRUE(sentWith(0x02).empty());
     EXPECT_EQ(TransmitWindow::existing(), nullptr);
-    EXPECT_EQ(State::currentPreset, 33);
+    EXPECT_EQ(Selection::currentPreset(), 33);
     EXPECT_EQ(ReceiveWindow::existing(), w);
     EXPECT_EQ(unit.writes(), 0);
 }
@@ -309,11 +310,11 @@ TEST_F(BankFlow, WriteDialogWritesTheEditBufferIntoTheChosenUserSlot) {
         if (c.writeKind == 2) {
             EXPECT_EQ(unit.preset(unitsim::User, 7), unit.editPreset());
             EXPECT_EQ(UnitData::presetBanks()[0][7]->Name, UnitCodes::readPresetName(unit.editPreset()));
-            EXPECT_EQ(State::currentPreset, 7);
+            EXPECT_EQ(Selection::currentPreset(), 7);
         } else {
             EXPECT_EQ(unit.drum(unitsim::User, 7), unit.editDrum());
             EXPECT_EQ(UnitData::drumBeatBanks()[0][7]->Name, "") << "no name typed";
-            EXPECT_EQ(State::currentDrumBeatNumber, 7);
+            EXPECT_EQ(Selection::currentDrumBeatNumber(), 7);
         }
         unit.clearLog();
         unit = unitsim::Unit{7};

@@ -1,4 +1,5 @@
 #include "core/CurrentValues.h"
+#include "core/Selection.h"
 #include "core/UnitData.h"
 #include "protocol/MessageText.h"
 #include "protocol/PresetBlock.h"
@@ -62,8 +63,8 @@ TEST_F(Dispatch, EditPresetByLength) {
 }
 
 TEST_F(Dispatch, EditPresetServesEveryPendingRequest) {
-    State::currentPreset = 7;
-    State::currentCategory = 5;
+    Selection::selectPreset(7);
+    Selection::selectCategory(5);
     State::pendingWriteKind = 2;
     State::copyNextPreset = true;
     State::addNextToLibrary = true;
@@ -83,8 +84,8 @@ TEST_F(Dispatch, EditPresetServesEveryPendingRequest) {
 }
 
 TEST_F(Dispatch, FactoryNumberComesFromTheSelection) {
-    State::shownPresetBank = 1;
-    State::currentPreset = 42;
+    Selection::showPresetBank(1);
+    Selection::selectPreset(42);
     receive(dumps::preset(0x0B, dumps::presetBlock(1)));
     EXPECT_EQ(view.curPNo, "F-42");
 }
@@ -400,7 +401,7 @@ TEST_F(BankReceive, FactoryBankAndWhichListIsTouched) {
     EXPECT_EQ(receiveWindow.stat.back(), "Receiving Factory Bank Preset: 11");
     EXPECT_EQ(receiveWindow.fired.back().firstArg, 0);
     EXPECT_EQ(receiveWindow.fired.back().secondArg, 11);
-    State::shownPresetBank = 1;
+    Selection::showPresetBank(1);
     receive(dumps::preset(0x02, dumps::presetBlock(5, kName)));
     EXPECT_EQ(view.grid[11], "ABCDEF");
     State::transferSlot = 99;
@@ -443,7 +444,7 @@ TEST_F(BankReceive, SlotOutsideTheBankEndsTheTransfer) {
 TEST_F(BankReceive, DrumDumpDuringAPresetReceiveIsDropped) {
     start(1);
     State::transferSlot = 3;
-    State::currentDrumBeatNumber = 8;
+    Selection::selectDrumBeat(8);
     receive(dumps::drum(0x03, dumps::drumBlock(0x03, 77)));
     EXPECT_EQ(State::transferSlot, 3);
     for (int s : {3, 8}) EXPECT_TRUE(UnitData::drumBeatBanks()[0][s]->Data.empty()) << s;
@@ -457,8 +458,8 @@ TEST_F(BankReceive, StoredDumpsDuringATransmitAreDropped) {
     State::transferRunning = true;
     transmitWindow.open = true;
     State::transferSlot = 4;
-    State::currentPreset = 6;
-    State::currentDrumBeatNumber = 6;
+    Selection::selectPreset(6);
+    Selection::selectDrumBeat(6);
     receive(dumps::preset(0x02, dumps::presetBlock(4, kName)));
     receive(dumps::drum(0x03, dumps::drumBlock(0x03, 77)));
     EXPECT_EQ(State::transferSlot, 4);
@@ -502,8 +503,8 @@ TEST_F(BankReceive, UserDrumBank) {
 
 TEST_F(Dispatch, StoredPresetOutsideAReceive) {
     State::transferKind = 3;  // factory Receive window open, not started
-    State::currentPreset = 12;
-    State::currentDrumBeatNumber = 4;
+    Selection::selectPreset(12);
+    Selection::selectDrumBeat(4);
     const std::string block = dumps::presetBlock(4, kName);
     receive(dumps::preset(0x02, block));
     EXPECT_EQ(UnitData::presetBanks()[0][12]->Name, "ABCDEF");
@@ -535,12 +536,12 @@ TEST_F(Dispatch, StoredPresetWithNoWindowChosen) {
 }
 
 TEST_F(Dispatch, StoredDrumOutsideAReceive) {
-    State::currentDrumBeatNumber = 3;
-    State::shownDrumBeatBank = 1;  // factory list: dropped
+    Selection::selectDrumBeat(3);
+    Selection::showDrumBeatBank(1);  // factory list: dropped
     receive(dumps::drum(0x03, dumps::drumBlock(0x03, 120)));
     EXPECT_TRUE(UnitData::drumBeatBanks()[0][3]->Data.empty());
     EXPECT_TRUE(drumBeatDisplay.shown.empty());
-    State::shownDrumBeatBank = 0;
+    Selection::showDrumBeatBank(0);
     receive(dumps::drum(0x03, dumps::drumBlock(0x03, 120)).substr(0, 58));
     EXPECT_EQ(UnitData::drumBeatBanks()[0][3]->Data.substr(0, 2), H("00 03"));
     EXPECT_EQ(drumBeatDisplay.grid[3], UnitData::drumBeatBanks()[0][3]->Name);

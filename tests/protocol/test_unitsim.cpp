@@ -2,6 +2,7 @@
 // reaches the emulator through the transport, what it answers comes back
 // through the SysEx assembly into the receive dispatcher.
 #include "core/CurrentValues.h"
+#include "core/Selection.h"
 #include "core/UnitData.h"
 #include "protocol/ParameterChange.h"
 #include "protocol/UnitCodes.h"
@@ -47,7 +48,7 @@ protected:
 }  // namespace
 
 TEST_F(WithUnit, EditBufferRequestReachesTheView) {
-    State::currentPreset = 4;
+    Selection::selectPreset(4);
     UnitCodes::requestDump(10, 4, 0);
     EXPECT_FALSE(UnitData::editBufferPreset());  // never answered from inside the send
     settle();

@@ -1,3 +1,4 @@
+#include "core/Selection.h"
 #include "core/UnitData.h"
 #include "protocol/UnitCodes.h"
 #include "protocol/UnitWrites.h"
@@ -36,7 +37,7 @@ TEST_F(Writes, EditPresetIsSentAndEchoed) {
     auto prog = newPresetRecord();
     prog->Data = packedPreset(H("1D 1E 1F 00 00 00"));  // "RST   "
     prog->Name = "Library name";
-    State::currentPreset = 3;
+    Selection::selectPreset(3);
     State::pendingWriteKind = 2;  // the Write command with no unit connected
     UnitWrites::sendEditPreset(prog);
     ASSERT_EQ(sink.sent.size(), 1u);
@@ -92,7 +93,7 @@ TEST_F(Writes, EditDrumOfATemplate) {
 }
 
 TEST_F(Writes, WritePresetNamesAndPaces) {
-    State::currentPreset = 0;
+    Selection::selectPreset(0);
     UnitWrites::writePreset(packedPreset(), 7, "ab");
     // The select leaves at once; the dump waits 0.4 s behind it.
     ASSERT_EQ(sink.sent.size(), 1u);
@@ -112,7 +113,7 @@ TEST_F(Writes, WritePresetNamesAndPaces) {
     EXPECT_EQ(UnitData::presetBanks()[0][7]->Data, dump.substr(10, 74));
     EXPECT_EQ(UnitData::presetBanks()[0][7]->Name, "ab");
     EXPECT_EQ(view.grid[7], "ab");
-    EXPECT_EQ(State::currentPreset, 7);
+    EXPECT_EQ(Selection::currentPreset(), 7);
 }
 
 TEST_F(Writes, WritePresetNameLengths) {
@@ -135,14 +136,14 @@ TEST_F(Writes, WritePresetNameLengths) {
 }
 
 TEST_F(Writes, WritePresetLeavesOtherListsAlone) {
-    State::shownPresetBank = 1;
+    Selection::showPresetBank(1);
     UnitWrites::writePreset(packedPreset(), 9, "fact");
-    State::shownPresetBank = 0;
+    Selection::showPresetBank(0);
     view.catVisible = true;
     UnitWrites::writePreset(packedPreset(), 10, "lib");
     EXPECT_TRUE(view.grid.empty());
-    EXPECT_EQ(State::currentPreset, 10);
-    EXPECT_EQ(State::shownPresetBank, 0);
+    EXPECT_EQ(Selection::currentPreset(), 10);
+    EXPECT_EQ(Selection::shownPresetBank(), 0);
     EXPECT_EQ(UnitData::presetBanks()[0][9]->Name, "fact");
 }
 
@@ -170,11 +171,11 @@ TEST_F(Writes, WriteDrumSendsBothAtOnce) {
     EXPECT_EQ(UnitData::drumBeatBanks()[0][12]->Data, record);
     EXPECT_EQ(UnitData::drumBeatBanks()[0][12]->Name, "Beat");
     EXPECT_EQ(drumBeatDisplay.grid[12], "Beat");
-    EXPECT_EQ(State::currentDrumBeatNumber, 12);
-    State::shownDrumBeatBank = 1;
+    EXPECT_EQ(Selection::currentDrumBeatNumber(), 12);
+    Selection::showDrumBeatBank(1);
     UnitWrites::writeDrumBeat(record, 13, "Other");
     EXPECT_EQ(drumBeatDisplay.grid.count(13), 0u);
-    EXPECT_EQ(State::currentDrumBeatNumber, 13);
+    EXPECT_EQ(Selection::currentDrumBeatNumber(), 13);
 }
 
 TEST_F(Writes, WriteDrumRefusesBrokenData) {

@@ -10,6 +10,7 @@
 #include "core/Files.h"
 #include "core/Library.h"
 #include "core/SectionFiles.h"
+#include "core/Selection.h"
 #include "core/State.h"
 #include "core/Templates.h"
 #include "core/UnitData.h"
@@ -30,6 +31,7 @@ void resetAll() {
     State::reset();
     UnitData::reset();
     CurrentValues::reset();
+    Selection::reset();
     App::reset();
     SectionFiles::reset();
     Templates::reset();
