@@ -3,6 +3,7 @@
 // keeps every text line it holds; and what the program writes, whatever its
 // texts hold, has the shape it reads.
 #include "core/App.h"
+#include "core/CategoryNames.h"
 #include "core/State.h"
 
 #include <algorithm>
@@ -34,8 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The same bytes as texts the program holds.
     State::reset();
+    CategoryNames::reset();
     State::settingsLines[0] = text;
-    State::categoryLabels[31] = text;
+    CategoryNames::rename(31, text);
     State::templateFilePaths[9] = text;
     if (!App::hasSettingsShape(App::buildSettings())) std::abort();
     return 0;

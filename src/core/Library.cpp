@@ -2,6 +2,7 @@
 
 #include "core/App.h"
 #include "core/AtomicFile.h"
+#include "core/CategoryNames.h"
 #include "core/Files.h"
 #include "core/SectionFiles.h"
 #include "core/Selection.h"
@@ -73,7 +74,7 @@ std::string threeDigits(int32_t n) {
 }
 
 std::string categoryName(int32_t cat) {
-    const std::string& name = State::categoryLabels[static_cast<std::size_t>(cat)];
+    const std::string& name = CategoryNames::names()[static_cast<std::size_t>(cat)];
     return name.empty() ? std::to_string(cat) : name;
 }
 

@@ -19,7 +19,6 @@ int32_t draggedPresetCount = 0;
 Array<std::string, 10> parameterClipboard;
 int32_t parameterClipboardKind = 0;
 
-Array<std::string, 32> categoryLabels;
 int32_t popupControlIndex = 0;
 int32_t sampleMenuValue = 0;
 int32_t lastSentValue = 0;
@@ -90,7 +89,6 @@ void reset() {
     clearAll(libraryClipboard); libraryClipboardCount = 0;
     clearAll(draggedPresets); draggedPresetCount = 0;
     clearAll(parameterClipboard); parameterClipboardKind = 0;
-    clearAll(categoryLabels);
     popupControlIndex = sampleMenuValue = lastSentValue = 0;
     renameKind.clear(); renameNumber = renameBank = 0;
     echoGuard = unitPortsFound = false;

@@ -34,7 +34,6 @@ extern Array<std::string, 10> parameterClipboard;
 extern int32_t parameterClipboardKind;
 
 // Current selections and names.
-extern Array<std::string, 32> categoryLabels;
 extern int32_t popupControlIndex;
 extern int32_t sampleMenuValue;
 extern int32_t lastSentValue;

@@ -728,7 +728,7 @@ void MainWindow::Event_Open() {
     for (const auto& [i, m] : ParM.members()) m->ValueLabelRow = i;
     for (const auto& [i, c] : ParC.members()) c->ValueLabelRow = i;
 
-    if (State::categoryLabels[0].empty()) CategoryNames::writeDefaults();
+    if (CategoryNames::names()[0].empty()) CategoryNames::writeDefaults();
 
     fillBank(0);
 

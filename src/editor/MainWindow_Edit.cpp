@@ -12,6 +12,7 @@
 #include "controls/RoundButton.h"
 #include "controls/StaticText.h"
 #include "controls/ValuePopup.h"
+#include "core/CategoryNames.h"
 #include "core/Library.h"
 #include "core/SectionFiles.h"
 #include "core/Selection.h"
@@ -309,7 +310,7 @@ bool MainWindow::UseLoadCap_MouseDown(int x, int y) {
 void MainWindow::CatText_ShowMenu() {
     CatMenu->clear();
     for (int i = 0; i < Library::kCategories; ++i)
-        CatMenu->addAction(QString::number(i) + ". " + itemText(latin1(State::categoryLabels[std::size_t(i)])));
+        CatMenu->addAction(QString::number(i) + ". " + itemText(latin1(CategoryNames::names()[std::size_t(i)])));
     CatMenu->popup(CatText->mapToGlobal(QPoint(0, CatText->height())));
 }
 

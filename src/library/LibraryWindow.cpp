@@ -12,7 +12,6 @@
 #include "core/Library.h"
 #include "core/SectionFiles.h"
 #include "core/Selection.h"
-#include "core/State.h"
 #include "core/WindowAccess.h"
 #include "editor/ComputerKeys.h"
 #include "library/LibraryMenuBar.h"
@@ -315,8 +314,8 @@ void LibraryWindow::open() {
 void LibraryWindow::Event_Open() {
     // Paste offers nothing until a Copy or Cut has copied.
     if (QAction* paste = EditPaste()) paste->setEnabled(false);
-    if (State::categoryLabels[0].empty()) CategoryNames::writeDefaults();
-    for (int i = 0; i < Library::kCategories; ++i) CatN[std::size_t(i)]->setText(latin1(State::categoryLabels[std::size_t(i)]));
+    if (CategoryNames::names()[0].empty()) CategoryNames::writeDefaults();
+    for (int i = 0; i < Library::kCategories; ++i) CatN[std::size_t(i)]->setText(latin1(CategoryNames::names()[std::size_t(i)]));
     if (Library::loadAutomaticLibraryOnce()) return;
     // Without a file read this run the window keeps its creation look.
     if (!SectionFiles::libraryTextLoaded) return;

@@ -5,6 +5,7 @@
 
 #include "controls/EditField.h"
 #include "controls/ListBox.h"
+#include "core/CategoryNames.h"
 #include "core/Files.h"
 #include "core/Library.h"
 #include "core/Selection.h"
@@ -157,7 +158,7 @@ void LibraryWindow::RenTxT_TextChange() {
     if (renamedCategory < 0 || renamedCategory >= Library::kCategories) return;
     const QString text = RenTxT->text();
     const QString name = oneLine(text);
-    State::categoryLabels[std::size_t(renamedCategory)] = name.toLatin1().toStdString();
+    CategoryNames::rename(renamedCategory, name.toLatin1().toStdString());
     CatN[std::size_t(renamedCategory)]->setText(name);
     Library::tellCategoryChanged(renamedCategory);
     if (name != text) {

@@ -13,6 +13,7 @@
 #include "controls/Pictures.h"
 #include "controls/StatePictures.h"
 #include "core/App.h"
+#include "core/CategoryNames.h"
 #include "core/SectionFiles.h"
 #include "core/State.h"
 #include "core/UnitData.h"
@@ -164,7 +165,7 @@ TEST(AppRun, FirstRunWritesBothFilesAtQuitAndTheSecondRunReadsThemBack) {
         EXPECT_EQ(State::templateEntryLengths, (std::array<int32_t, 10>{4, 51, 5, 3, 3, 0, 0, 0, 0, 32}));
         // Changes of this run that the next one must find again.
         State::saveTemplatesOnExit = 1;
-        State::categoryLabels[3] = "Crunch";
+        CategoryNames::rename(3, "Crunch");
         UnitData::renamePreset(0, 5, "Second run");
         userPreset0 = UnitData::presetBanks()[0][0]->Data;
     });
@@ -202,7 +203,7 @@ TEST(AppRun, FirstRunWritesBothFilesAtQuitAndTheSecondRunReadsThemBack) {
         EXPECT_FALSE(fs::exists(stale));
         EXPECT_TRUE(fs::exists(other));
         EXPECT_EQ(State::saveTemplatesOnExit, 1);
-        EXPECT_EQ(State::categoryLabels[3], "Crunch");
+        EXPECT_EQ(CategoryNames::names()[3], "Crunch");
         ASSERT_TRUE(isFull(UnitData::presetBanks()[0][5]));
         EXPECT_EQ(UnitData::presetBanks()[0][5]->Name.substr(0, 10), "Second run");
         EXPECT_EQ(UnitData::presetBanks()[0][0]->Data, userPreset0);
@@ -345,7 +346,7 @@ TEST(AppStart, AReadOnlyPreferencesFolderIsToldOnceAndNothingOnDiskChanges) {
     NoticeCatcher notices;
     testing::internal::CaptureStderr();
     const RunReport run = runOnce([] {
-        State::categoryLabels[3] = "Lost";
+        CategoryNames::rename(3, "Lost");
         UnitData::renamePreset(0, 5, "Lost");
     });
     const std::string err = testing::internal::GetCapturedStderr();

@@ -32,7 +32,7 @@ TEST_F(DataModel, BoundsAndStartValues) {
                     Bound{"drumSampleNumbers", State::drumSampleNumbers.size(), 11}, Bound{"drumLevels", State::drumLevels.size(), 11},
                     Bound{"drumStepColumnX", State::drumStepColumnX.size(), 32}, Bound{"drumLevelRowY", State::drumLevelRowY.size(), 4},
                     Bound{"drumLevelToRow", State::drumLevelToRow.size(), 4}, Bound{"draggedPresets", State::draggedPresets.size(), 10001},
-                    Bound{"parameterClipboard", State::parameterClipboard.size(), 10}, Bound{"categoryLabels", State::categoryLabels.size(), 32},
+                    Bound{"parameterClipboard", State::parameterClipboard.size(), 10}, Bound{"categoryLabels", CategoryNames::names().size(), 32},
                     Bound{"templateEntryCounts", State::templateEntryCounts.size(), 10}, Bound{"templateEntryLengths", State::templateEntryLengths.size(), 10},
                     Bound{"templateFilePaths", State::templateFilePaths.size(), 10}, Bound{"effectTypeDescriptions", State::effectTypeDescriptions.size(), 129},
                     Bound{"ampModelDescriptions", State::ampModelDescriptions.size(), 129}, Bound{"drumTimeBaseNames", State::drumTimeBaseNames.size(), 129},
@@ -44,7 +44,7 @@ TEST_F(DataModel, BoundsAndStartValues) {
         for (const auto& slot : bank) EXPECT_EQ(slot, nullptr);
     EXPECT_EQ(UnitData::editBufferPreset(), nullptr);
     EXPECT_EQ(State::drumBeatClipboard, nullptr);
-    for (const auto& name : State::categoryLabels) EXPECT_TRUE(name.empty());
+    for (const auto& name : CategoryNames::names()) EXPECT_TRUE(name.empty());
     EXPECT_EQ(State::unitInputRow, 0);
     EXPECT_EQ(State::saveTemplatesOnExit, 0);
     EXPECT_EQ(State::presetClipboard, nullptr);
@@ -57,14 +57,15 @@ TEST_F(DataModel, BoundsAndStartValues) {
 TEST_F(DataModel, ResetClearsWhatATestChanged) {
     UnitData::storePreset(0, 5, newPresetRecord());
     CurrentValues::setPresetValue(63, 9);
-    State::categoryLabels[31] = "x";
+    CategoryNames::rename(31, "x");
     State::echoGuard = true;
     State::reset();
     UnitData::reset();
     CurrentValues::reset();
+    CategoryNames::reset();
     EXPECT_EQ(UnitData::presetBanks()[0][5], nullptr);
     EXPECT_EQ(CurrentValues::presetValues()[63], 0);
-    EXPECT_TRUE(State::categoryLabels[31].empty());
+    EXPECT_TRUE(CategoryNames::names()[31].empty());
     EXPECT_FALSE(State::echoGuard);
 }
 
@@ -164,15 +165,15 @@ TEST(RecordBytesTest, HoldsAnyLengthInPlaceOrBeyond) {
 
 TEST_F(DataModel, WriteDefaultsFillsOnlyAnEmptyList) {
     EXPECT_TRUE(CategoryNames::writeDefaults());
-    EXPECT_EQ(State::categoryLabels[0], "- Not Assigned -");
-    EXPECT_EQ(State::categoryLabels[12], "Soft");
-    EXPECT_EQ(State::categoryLabels[13], "-");
-    EXPECT_EQ(State::categoryLabels[31], "-");
+    EXPECT_EQ(CategoryNames::names()[0], "- Not Assigned -");
+    EXPECT_EQ(CategoryNames::names()[12], "Soft");
+    EXPECT_EQ(CategoryNames::names()[13], "-");
+    EXPECT_EQ(CategoryNames::names()[31], "-");
 
     // A list whose first name was cleared keeps every other name.
-    State::categoryLabels[0].clear();
-    State::categoryLabels[5] = "My Bass";
+    CategoryNames::rename(0, "");
+    CategoryNames::rename(5, "My Bass");
     EXPECT_FALSE(CategoryNames::writeDefaults());
-    EXPECT_EQ(State::categoryLabels[5], "My Bass");
-    EXPECT_TRUE(State::categoryLabels[0].empty());
+    EXPECT_EQ(CategoryNames::names()[5], "My Bass");
+    EXPECT_TRUE(CategoryNames::names()[0].empty());
 }

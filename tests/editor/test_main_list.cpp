@@ -10,6 +10,7 @@
 #include "controls/PresetNameField.h"
 #include "controls/RoundButton.h"
 #include "controls/StaticText.h"
+#include "core/CategoryNames.h"
 #include "core/Library.h"
 #include "core/QuestionBox.h"
 #include "core/SectionFiles.h"
@@ -217,7 +218,7 @@ TEST_F(ListTest, BankAndLibraryViews) {
          }},
         {"the category menu: 32 items", nullptr,
          [](MainWindow* w) {
-             State::categoryLabels[7] = "Reggae & Ska";
+             CategoryNames::rename(7, "Reggae & Ska");
              w->PushB[2]->click();
              controlstest::press(w->CatText, 5, 5);
          },

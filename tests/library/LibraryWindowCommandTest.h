@@ -4,6 +4,7 @@
 // deliver them.
 #pragma once
 #include "LibraryWindowTest.h"
+#include "core/CategoryNames.h"
 #include "core/Selection.h"
 
 #include <memory>
@@ -94,7 +95,7 @@ inline void clickOn(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->re
 
 // "The category <name> is full (5001 presets); <n> not added."
 inline std::string fullMessage(int cat, int notAdded) {
-    return "The category " + State::categoryLabels[std::size_t(cat)] + " is full (5001 presets); " +
+    return "The category " + CategoryNames::names()[std::size_t(cat)] + " is full (5001 presets); " +
            std::to_string(notAdded) + " not added.";
 }
 

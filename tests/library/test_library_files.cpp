@@ -6,6 +6,7 @@
 #include "LibraryTest.h"
 #include "StuckReaderGuard.h"
 #include "core/App.h"
+#include "core/CategoryNames.h"
 #include "core/Files.h"
 #include "core/SectionFiles.h"
 #include "core/Selection.h"
@@ -653,7 +654,7 @@ TEST_F(AddCurrent, EditBufferDumpLandsInTheCurrentCategory) {
 }
 
 TEST_F(AddCurrent, FullCategoryIsToldAfterTheDump) {
-    State::categoryLabels[11] = "Dance";
+    CategoryNames::rename(11, "Dance");
     Selection::selectCategory(11);
     fill(11, kItemsPerCategory);
     State::addNextToLibrary = true;

@@ -1,6 +1,7 @@
 // The library store: filing, deleting, the drag buffer, the content test and
 // what the library window shows of a category.
 #include "LibraryTest.h"
+#include "core/CategoryNames.h"
 #include "core/Selection.h"
 
 using namespace Library;
@@ -205,7 +206,7 @@ TEST_F(Store, DragBufferTakesCopiesUpToItsSize) {
 }
 
 TEST_F(Store, FullCategoryTakesNoMore) {
-    State::categoryLabels[6] = "Chords";
+    CategoryNames::rename(6, "Chords");
     fill(6, kItemsPerCategory - 1);
     EXPECT_FALSE(isCategoryFull(6));
     ASSERT_TRUE(addToCategory(preset('l', "LAST"), 6));

@@ -6,6 +6,7 @@
 #include "controls/ValueLabels.h"
 #include "core/App.h"
 #include "core/AtomicFile.h"
+#include "core/CategoryNames.h"
 #include "core/CurrentValues.h"
 #include "core/Files.h"
 #include "core/Library.h"
@@ -32,6 +33,7 @@ void resetAll() {
     UnitData::reset();
     CurrentValues::reset();
     Selection::reset();
+    CategoryNames::reset();
     App::reset();
     SectionFiles::reset();
     Templates::reset();
