@@ -22,7 +22,7 @@
 // sends and repaints one bar; goal under 1 ms each, so that the knob and the
 // bar keep up with the pointer.
 #include "controls/Shapes.h"
-#include "core/State.h"
+#include "core/CurrentValues.h"
 #include "drumseq/DrumBeatWindow.h"
 #include "editor/DrumTransport.h"
 #include "filterseq/FilterBarEditor.h"
@@ -135,7 +135,7 @@ BENCHMARK(BM_WhatAClockRepaints)->MeasureProcessCPUTime();
 // A filter window whose steps are 0 to 31.
 FilterSequencerWindow* stepsWindow() {
     FilterSequencerWindow* w = FilterSequencerWindow::get();
-    for (int s = 0; s < 32; ++s) State::presetValues[std::size_t(32 + s)] = s;
+    for (int s = 0; s < 32; ++s) CurrentValues::setPresetValue(32 + s, s);
     w->loadSteps();
     return w;
 }

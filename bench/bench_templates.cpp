@@ -7,6 +7,7 @@
 #include "controls/ValueLabels.h"
 #include "core/Library.h"
 #include "core/State.h"
+#include "core/UnitData.h"
 #include "protocol/Packing.h"
 #include "templates/TemplateViews.h"
 #include "templates/Templates.h"
@@ -90,7 +91,7 @@ void BM_UserBankIntoLongList(benchmark::State& state) {
         auto prog = newPresetRecord();
         prog->Data = Packing::pack(block);
         prog->Name = "PRE-" + std::to_string(i);
-        State::presetBanks[0][static_cast<std::size_t>(i)] = prog;
+        UnitData::storePreset(0, i, prog);
     }
     for (int v = 0; v < 40; ++v) ValueLabels::presetValueTexts[0][static_cast<std::size_t>(v)] = "Amp model " + std::to_string(v);
     for (auto _ : state) {

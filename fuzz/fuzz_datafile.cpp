@@ -6,7 +6,7 @@
 #include "core/DefaultData.h"
 #include "core/Library.h"
 #include "core/SectionFiles.h"
-#include "core/State.h"
+#include "core/UnitData.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SectionFiles::loadBanks(text);
     for (int bank = 0; bank < 2; ++bank)
         for (int i = 0; i < 100; ++i) {
-            const auto& p = State::presetBanks[bank][i];
-            const auto& s = State::drumBeatBanks[bank][i];
+            const auto& p = UnitData::presetBanks()[bank][i];
+            const auto& s = UnitData::drumBeatBanks()[bank][i];
             if (!p || !s || p->Data.size() != 74 || p->Name.size() != 50 || s->Data.size() != 51) std::abort();
         }
     // Whatever was loaded builds back into sections of the exact lengths.

@@ -3,6 +3,7 @@
 // keeps every text line it holds; and what the program writes, whatever its
 // texts hold, has the shape it reads.
 #include "core/App.h"
+#include "core/CategoryNames.h"
 #include "core/State.h"
 #include "core/TemplateStore.h"
 
@@ -35,8 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The same bytes as texts the program holds.
     State::reset();
+    CategoryNames::reset();
     App::parseSettings(text);
-    State::categoryLabels[31] = text;
+    CategoryNames::rename(31, text);
     TemplateStore::rememberFilePath(TemplateKind::FilterSteps, text);
     if (!App::hasSettingsShape(App::buildSettings())) std::abort();
     return 0;

@@ -1,7 +1,10 @@
 // Arbitrary MIDI input chunks through the SysEx assembly into the receive
 // dispatcher, with the transfer state and the windows' open flags taken from
 // the input too, so the bank paths and the pending requests are reached.
+#include "core/CurrentValues.h"
+#include "core/Selection.h"
 #include "core/State.h"
+#include "core/UnitData.h"
 #include "core/Views.h"
 #include "midi/MidiInput.h"
 #include "midi/Transport.h"
@@ -45,19 +48,15 @@ Write g_write;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Only what the protocol touches (a full State::reset is slow under the
     // sanitizers).
-    for (auto& bank : State::presetBanks) bank.fill(nullptr);
-    for (auto& bank : State::drumBeatBanks) bank.fill(nullptr);
-    State::editBufferPreset.reset();
-    State::editBufferDrumBeat.reset();
+    UnitData::reset();
     State::presetClipboard.reset();
     State::drumBeatClipboard.reset();
-    State::presetValues.fill(0);
-    State::globalValues.fill(0);
+    CurrentValues::reset();
     State::drumBeatValues.fill(0);
     State::pendingWriteData.clear();
     State::currentMessage.clear();
     State::echoGuard = false;
-    State::currentCategory = 0;
+    Selection::selectCategory(0);
     Transport::reset();
     MidiInput::reset();
     ParameterChange::reset();
@@ -74,8 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t flags = data[0];
     State::transferKind = static_cast<int8_t>(data[1]) % 6;
     State::transferSlot = static_cast<int8_t>(data[2]);
-    State::currentPreset = data[3] % 104;
-    State::currentDrumBeatNumber = (data[3] * 7) % 104;
+    Selection::selectPreset(data[3] % 104);
+    Selection::selectDrumBeat((data[3] * 7) % 104);
     State::transferRunning = flags & 1;
     g_receiveWindow.open = flags & 2;
     g_transmitWindow.open = flags & 4;
@@ -84,8 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     State::copyNextPreset = flags & 32;
     State::copyNextDrumBeat = flags & 64;
     State::addNextToLibrary = flags & 128;
-    State::shownPresetBank = flags & 1;
-    State::shownDrumBeatBank = (flags >> 1) & 1;
+    Selection::showPresetBank(flags & 1);
+    Selection::showDrumBeatBank((flags >> 1) & 1);
 
     size_t i = 4;
     while (i < size) {

@@ -9,6 +9,7 @@
 #include "core/FilesQt.h"
 #include "core/SectionFiles.h"
 #include "core/State.h"
+#include "core/UnitData.h"
 #include "midi/MidiDeviceSetupWindow.h"
 #include "midi/MidiInput.h"
 #include "midi/MidiSetupWindow.h"
@@ -90,8 +91,8 @@ void Event_Open() {
     State::presetClipboard = newPresetRecord();
     State::drumBeatClipboard = newDrumBeatRecord();
     State::libraryClipboard[0] = newPresetRecord();
-    State::editBufferPreset = newPresetRecord();
-    State::editBufferDrumBeat = newDrumBeatRecord();
+    UnitData::setEditBufferPreset(newPresetRecord());
+    UnitData::setEditBufferDrumBeat(newDrumBeatRecord());
     // The template kinds' data lengths, before any template window exists.
     Templates::InitKinds();
 

@@ -1,6 +1,6 @@
 #include "controls/CategorySelector.h"
 
-#include "core/State.h"
+#include "core/CategoryNames.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -69,7 +69,7 @@ void CategorySelector::SetValue(int32_t v) {
     paintedValue = v;
     // Showing again erases the area, so the new text never lies over the old one.
     clearSurface();
-    const std::string name = v >= 0 && v < int32_t(State::categoryLabels.size()) ? State::categoryLabels[std::size_t(v)] : std::string();
+    const std::string name = v >= 0 && v < int32_t(CategoryNames::names().size()) ? CategoryNames::names()[std::size_t(v)] : std::string();
     SetValueLabel("Cat: " + QString::number(v) + " " + QString::fromLatin1(name.data(), qsizetype(name.size())));
     show();
     emit ValueChanged();

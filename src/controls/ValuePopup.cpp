@@ -1,6 +1,7 @@
 #include "controls/ValuePopup.h"
 
 #include "controls/ValueLabels.h"
+#include "core/CurrentValues.h"
 #include "core/ScreenPlace.h"
 #include "core/State.h"
 #include "core/WindowAccess.h"
@@ -199,7 +200,7 @@ void ValuePopup::showPresetList() {
     activateWindow();
 
     State::echoGuard = true;
-    const int32_t current = tag >= 0 && tag < 64 ? State::presetValues[std::size_t(tag)] : -1;
+    const int32_t current = tag >= 0 && tag < 64 ? CurrentValues::presetValues()[std::size_t(tag)] : -1;
     if (current >= 0 && current < rows) {
         FMList->selectRow(current);
         FMList->scrollToItem(FMList->item(current, 0));
@@ -246,7 +247,7 @@ void ValuePopup::showGlobalList() {
     activateWindow();
 
     State::echoGuard = true;
-    const int32_t current = tag >= 0 && tag < 64 ? State::globalValues[std::size_t(tag)] : -1;
+    const int32_t current = tag >= 0 && tag < 64 ? CurrentValues::globalValues()[std::size_t(tag)] : -1;
     int row = -1;
     if (footswitch) {
         for (int r = 0; r < rows; ++r)

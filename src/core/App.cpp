@@ -1,6 +1,7 @@
 #include "core/App.h"
 
 #include "core/AtomicFile.h"
+#include "core/CategoryNames.h"
 #include "core/Files.h"
 #include "core/State.h"
 #include "core/TemplateStore.h"
@@ -113,7 +114,9 @@ namespace {
 
 enum class Kind { Number, Text, TemplatePath };
 
-// Where line n (1-based, 3 to 56) of the file keeps its value.
+// Where line n (1-based, 3 to 56) of the file keeps its value. The category
+// names (lines 15 to 46) stand in categoryNames: a copy that parseSettings
+// hands to CategoryNames and buildSettings takes from it.
 struct Line {
     Kind kind;
     int32_t* number;
@@ -122,7 +125,7 @@ struct Line {
     TemplateKind templateKind = TemplateKind::Effect;
 };
 
-std::array<Line, 54> lineTable() {
+std::array<Line, 54> lineTable(CategoryNames::Names& categoryNames) {
     using namespace State;
     std::array<Line, 54> t{};
     int i = 0;
@@ -132,7 +135,7 @@ std::array<Line, 54> lineTable() {
     num(unitInputRow); num(unitOutputRow); num(controllerInputRow); num(g_spareSetting);
     num(receiveInterval); num(receiveInterval2); num(transmitInterval); num(transmitInterval2);
     num(receiveInterval3); num(transmitInterval3); num(receiveInterval4); num(transmitInterval4);
-    for (auto& name : categoryLabels) txt(name);
+    for (auto& name : categoryNames) txt(name);
     // The filter steps' path stands before the reverb's.
     templatePath(TemplateKind::Effect); templatePath(TemplateKind::DrumBeat); templatePath(TemplateKind::Amp);
     templatePath(TemplateKind::Delay); templatePath(TemplateKind::FilterSteps); templatePath(TemplateKind::Reverb);
@@ -193,7 +196,8 @@ int32_t parseLineNumber(const std::string& line) {
 }
 
 bool hasSettingsShape(std::string_view content) {
-    const auto table = lineTable();
+    CategoryNames::Names shapeOnly;
+    const auto table = lineTable(shapeOnly);
     std::size_t pos = 0;
     // Lines are split as parseSettings splits them.
     for (int line = 0; pos < content.size(); ++line) {
@@ -231,20 +235,24 @@ void parseSettings(const std::string& content) {
         pos = next;
     } while (pos < content.size() && n < g_settingsLines.size());
 
-    auto table = lineTable();
+    CategoryNames::Names categoryNames;
+    auto table = lineTable(categoryNames);
     for (std::size_t k = 0; k < table.size(); ++k) {
         const std::string& line = g_settingsLines[k + 2];
         if (table[k].kind == Kind::Number) *table[k].number = parseLineNumber(line);
         else if (table[k].kind == Kind::TemplatePath) TemplateStore::rememberFilePath(table[k].templateKind, line);
         else *table[k].text = line;
     }
+    for (std::size_t cat = 0; cat < categoryNames.size(); ++cat)
+        CategoryNames::rename(static_cast<int32_t>(cat), std::move(categoryNames[cat]));
 }
 
 std::string buildSettings() {
     std::string out;
     out += oneLine(g_settingsLines[0]) + '\n';
     out += oneLine(g_settingsLines[1]) + '\n';
-    for (const auto& line : lineTable()) {
+    CategoryNames::Names categoryNames = CategoryNames::names();
+    for (const auto& line : lineTable(categoryNames)) {
         if (line.kind == Kind::Number) out += std::to_string(*line.number);
         else if (line.kind == Kind::TemplatePath) out += oneLine(TemplateStore::filePath(line.templateKind));
         else out += oneLine(*line.text);

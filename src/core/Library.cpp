@@ -2,8 +2,10 @@
 
 #include "core/App.h"
 #include "core/AtomicFile.h"
+#include "core/CategoryNames.h"
 #include "core/Files.h"
 #include "core/SectionFiles.h"
+#include "core/Selection.h"
 #include "core/State.h"
 #include "core/Views.h"
 
@@ -48,7 +50,7 @@ bool fileItem(const PresetRef& item, int32_t cat) {
 // After an item of cat came or went: the whole category when it is shown,
 // else only its count label.
 void showChange(int32_t cat) {
-    if (cat == State::currentCategory) {
+    if (cat == Selection::currentCategory()) {
         showCategory(cat);
     } else {
         LibraryView::get()->setCatNuText(cat, countLabel(cat));
@@ -71,7 +73,7 @@ std::string threeDigits(int32_t n) {
 }
 
 std::string categoryName(int32_t cat) {
-    const std::string& name = State::categoryLabels[static_cast<std::size_t>(cat)];
+    const std::string& name = CategoryNames::names()[static_cast<std::size_t>(cat)];
     return name.empty() ? std::to_string(cat) : name;
 }
 
@@ -80,7 +82,7 @@ bool writeLibrary(const std::string& path) { return AtomicFile::saveFile(path, S
 
 void showLibrary() {
     showCategoryCounts();
-    showCategory(State::currentCategory);
+    showCategory(Selection::currentCategory());
     tellCategoryChanged(-1);
 }
 
@@ -156,7 +158,7 @@ bool dragPreset(const PresetRef& item) {
 void showCategory(int32_t cat) {
     if (!validCategory(cat)) return;
     LibraryView* view = LibraryView::get();
-    State::currentCategory = cat;
+    Selection::selectCategory(cat);
     for (int i = 0; i < kCategories; ++i) view->setCatNStyle(i, false, 12);
     view->setCatNStyle(cat, true, 13);
     view->setLbGridVisible(false);

@@ -36,7 +36,7 @@ std::string paddedName(const std::string& s, int32_t n);
 
 // Files a copy of item (its Data and Name, Category = cat) at the end of category
 // cat, then shows it: the whole category again when cat is the current one
-// (State::currentCategory), else only cat's count label. Nothing is filed or shown
+// (Selection::currentCategory()), else only cat's count label. Nothing is filed or shown
 // for an absent item, Data that is not exactly 74 bytes, or a full category.
 // True when the item was filed. A caller that files several presets counts
 // those refused by a full category and tells the user once (tellCategoryFull).

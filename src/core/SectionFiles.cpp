@@ -2,11 +2,14 @@
 
 #include "core/App.h"
 #include "core/AtomicFile.h"
+#include "core/CurrentValues.h"
 #include "core/DefaultData.h"
 #include "core/Files.h"
 #include "core/Library.h"
+#include "core/Selection.h"
 #include "core/State.h"
 #include "core/TemplateStore.h"
+#include "core/UnitData.h"
 #include "core/Views.h"
 
 #include <algorithm>
@@ -80,14 +83,14 @@ void appendFixed(std::string& out, std::string_view s, std::size_t len, char fil
 
 void appendPresetBank(std::string& out, int bank) {
     for (int slot = 0; slot < 100; ++slot) {
-        const PresetRef& p = State::presetBanks[bank][slot];
+        const PresetRef& p = UnitData::presetBanks()[bank][slot];
         appendFixed(out, p ? p->Data : std::string(), kPresetPackedLen, '\0');
     }
 }
 
 void appendNameBank(std::string& out, int bank) {
     for (int slot = 0; slot < 100; ++slot) {
-        const PresetRef& p = State::presetBanks[bank][slot];
+        const PresetRef& p = UnitData::presetBanks()[bank][slot];
         out += Library::paddedName(p ? p->Name : std::string(), kNameRecordLen);
     }
 }
@@ -164,7 +167,7 @@ std::string buildSection(const std::string& /*ignored*/, const std::string& key)
     else if (up == "DTMP") appendTemplates(out, TemplateKind::Delay, 53);
     else if (up == "RTMP") appendTemplates(out, TemplateKind::Reverb, 53);
     else if (up == "GLOB") {
-        for (int i = 0; i < 16; ++i) out.push_back(static_cast<char>(static_cast<uint8_t>(State::globalValues[i])));
+        for (int i = 0; i < 16; ++i) out.push_back(static_cast<char>(static_cast<uint8_t>(CurrentValues::globalValues()[i])));
     } else {
         return {};  // a drum section is read, never built
     }
@@ -185,22 +188,19 @@ void loadKey(const std::string& text, const std::string& defaults, const char* k
     const int bank = key[0] == 'F' ? 1 : 0;
     const std::string k = key;
     for (std::size_t i = 0; i < 100; ++i) {
+        const auto slot = static_cast<int32_t>(i);
         if (k == "FPB" || k == "UPB") {
             auto p = newPresetRecord();
             p->Data = record(body, i, kPresetPackedLen);
-            State::presetBanks[bank][i] = p;
+            UnitData::storePreset(bank, slot, p);
         } else if (k == "FPNB" || k == "UPNB") {
-            auto& p = State::presetBanks[bank][i];
-            if (!p) p = newPresetRecord();
-            p->Name = record(body, i, kNameRecordLen);
+            UnitData::renamePreset(bank, slot, record(body, i, kNameRecordLen));
         } else if (k == "FSB" || k == "USB") {
             auto s = newDrumBeatRecord();
             s->Data = record(body, i, kDrumPackedLen);
-            State::drumBeatBanks[bank][i] = s;
+            UnitData::storeDrumBeat(bank, slot, s);
         } else {
-            auto& s = State::drumBeatBanks[bank][i];
-            if (!s) s = newDrumBeatRecord();
-            s->Name = record(body, i, kNameRecordLen);
+            UnitData::renameDrumBeat(bank, slot, record(body, i, kNameRecordLen));
         }
     }
 }
@@ -296,7 +296,7 @@ bool loadDataFile(const std::string& path) {
         return false;
     }
     loadBanksWith(*content, defaultData(), false);
-    if (!PresetListView::get()->catTextVisible()) PresetListView::get()->BankLab_Click(State::shownPresetBank);
+    if (!PresetListView::get()->catTextVisible()) PresetListView::get()->BankLab_Click(Selection::shownPresetBank());
     StatusView::get()->setStatus(" Loaded: " + path);
     return true;
 }

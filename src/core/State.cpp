@@ -2,13 +2,6 @@
 
 namespace State {
 
-Array<Array<PresetRef, 101>, 2> presetBanks;
-Array<Array<DrumBeatRef, 101>, 2> drumBeatBanks;
-PresetRef editBufferPreset;
-DrumBeatRef editBufferDrumBeat;
-
-Array<int32_t, 64> presetValues{};
-Array<int32_t, 64> globalValues{};
 Array<int32_t, 64> drumBeatValues{};
 Array<int32_t, 11> drumSampleNumbers{};
 Array<int32_t, 11> drumLevels{};
@@ -26,12 +19,6 @@ int32_t draggedPresetCount = 0;
 Array<std::string, 10> parameterClipboard;
 int32_t parameterClipboardKind = 0;
 
-int32_t currentPreset = 0;
-int32_t shownPresetBank = 0;
-int32_t currentDrumBeatNumber = 0;
-int32_t shownDrumBeatBank = 0;
-int32_t currentCategory = 0;
-Array<std::string, 32> categoryLabels;
 int32_t popupControlIndex = 0;
 int32_t sampleMenuValue = 0;
 int32_t lastSentValue = 0;
@@ -77,11 +64,7 @@ template <typename A> void clearAll(A& a) {
 }  // namespace
 
 void reset() {
-    for (auto& bank : presetBanks) clearAll(bank);
-    for (auto& bank : drumBeatBanks) clearAll(bank);
-    editBufferPreset.reset();
-    editBufferDrumBeat.reset();
-    clearAll(presetValues); clearAll(globalValues); clearAll(drumBeatValues);
+    clearAll(drumBeatValues);
     clearAll(drumSampleNumbers); clearAll(drumLevels);
     for (auto& row : drumStepLevels) clearAll(row);
     clearAll(drumStepColumnX); clearAll(drumLevelRowY); clearAll(drumLevelToRow);
@@ -89,8 +72,6 @@ void reset() {
     clearAll(libraryClipboard); libraryClipboardCount = 0;
     clearAll(draggedPresets); draggedPresetCount = 0;
     clearAll(parameterClipboard); parameterClipboardKind = 0;
-    currentPreset = shownPresetBank = currentDrumBeatNumber = shownDrumBeatBank = currentCategory = 0;
-    clearAll(categoryLabels);
     popupControlIndex = sampleMenuValue = lastSentValue = 0;
     renameKind.clear(); renameNumber = renameBank = 0;
     echoGuard = unitPortsFound = false;

@@ -13,17 +13,7 @@ namespace State {
 
 template <typename T, std::size_t N> using Array = std::array<T, N>;
 
-// Banks: [0] user, [1] factory; slots 0 to 99, slot 100 holds no record.
-extern Array<Array<PresetRef, 101>, 2> presetBanks;
-extern Array<Array<DrumBeatRef, 101>, 2> drumBeatBanks;
-
-// Edit-buffer records.
-extern PresetRef editBufferPreset;
-extern DrumBeatRef editBufferDrumBeat;
-
 // Current values (index = parameter number).
-extern Array<int32_t, 64> presetValues;   // current preset; 32 to 63 are also the filter steps
-extern Array<int32_t, 64> globalValues;   // global settings 0 to 15
 extern Array<int32_t, 64> drumBeatValues;   // current drum beat 0 to 43
 extern Array<int32_t, 11> drumSampleNumbers;
 extern Array<int32_t, 11> drumLevels;
@@ -43,12 +33,6 @@ extern Array<std::string, 10> parameterClipboard;
 extern int32_t parameterClipboardKind;
 
 // Current selections and names.
-extern int32_t currentPreset;
-extern int32_t shownPresetBank;
-extern int32_t currentDrumBeatNumber;
-extern int32_t shownDrumBeatBank;
-extern int32_t currentCategory;
-extern Array<std::string, 32> categoryLabels;
 extern int32_t popupControlIndex;
 extern int32_t sampleMenuValue;
 extern int32_t lastSentValue;

@@ -203,7 +203,7 @@ public:
 class FilterStepsView : public RegisteredView<FilterStepsView> {
 public:
     virtual ~FilterStepsView() = default;
-    // State::presetValues(32 + step) now holds value (step 0 to 31).
+    // CurrentValues::presetValues()[32 + step] now holds value (step 0 to 31).
     virtual void stepStored(int32_t step, int32_t value) { (void)step; (void)value; }
 };
 

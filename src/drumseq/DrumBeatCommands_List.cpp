@@ -3,7 +3,9 @@
 // The contextual commands act on the row the menu was opened on (the
 // window's popupRow), and only while the list shows the user bank.
 #include "core/SectionFiles.h"
+#include "core/Selection.h"
 #include "core/State.h"
+#include "core/UnitData.h"
 #include "drumseq/DrumBeatWindow.h"
 #include "editor/MainCommands.h"
 #include "protocol/UnitCodes.h"
@@ -20,7 +22,7 @@ namespace {
 // shown (or there is no window).
 int32_t contextRow() {
     const DrumBeatWindow* w = DrumBeatWindow::existing();
-    if (!w || State::shownDrumBeatBank != 0) return -1;
+    if (!w || Selection::shownDrumBeatBank() != 0) return -1;
     return w->popupRow >= 0 && w->popupRow <= 99 ? w->popupRow : -1;
 }
 
@@ -31,7 +33,7 @@ int32_t contextRow() {
 void copyClickedDrumBeat() {
     const int32_t row = contextRow();
     if (row < 0) return;
-    const DrumBeatRef& rec = State::drumBeatBanks[0][row];
+    const DrumBeatRef& rec = UnitData::drumBeatBanks()[0][row];
     if (!rec) return;
     auto copy = newDrumBeatRecord();
     copy->Data = rec->Data;
@@ -49,14 +51,14 @@ void pasteOverClickedDrumBeat() {
 
 void sendClickedDrumBeat() {
     const int32_t row = contextRow();
-    if (row < 0 || !isFull(State::drumBeatBanks[0][row])) return;
-    UnitWrites::sendEditDrumBeat(State::drumBeatBanks[0][row]);
+    if (row < 0 || !isFull(UnitData::drumBeatBanks()[0][row])) return;
+    UnitWrites::sendEditDrumBeat(UnitData::drumBeatBanks()[0][row]);
 }
 
 void copyCurrentDrumBeat() {
     State::copyNextDrumBeat = true;
     UnitLink::awaitAnswer(UnitLink::EditCommand::CopyDrum);
-    UnitCodes::requestDump(UnitMsg::kRequestEditDrum, State::currentDrumBeatNumber, 0);
+    UnitCodes::requestDump(UnitMsg::kRequestEditDrum, Selection::currentDrumBeatNumber(), 0);
 }
 
 void pasteDrumBeat() {

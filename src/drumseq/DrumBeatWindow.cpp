@@ -4,6 +4,7 @@
 #include "controls/Pictures.h"
 #include "controls/StepPointer.h"
 #include "core/App.h"
+#include "core/Selection.h"
 #include "core/State.h"
 #include "core/WindowAccess.h"
 #include "drumseq/DrumBeat.h"
@@ -421,7 +422,7 @@ void DrumBeatWindow::Event_Open() {
 // comes.
 void DrumBeatWindow::Event_FirstShow() {
     if (UnitLink::drumBeatReceived()) return;
-    UnitCodes::requestDump(UnitMsg::kRequestEditDrum, State::currentDrumBeatNumber, 0);
+    UnitCodes::requestDump(UnitMsg::kRequestEditDrum, Selection::currentDrumBeatNumber(), 0);
 }
 
 bool DrumBeatWindow::Event_CancelClose(bool quitting) {

@@ -3,7 +3,9 @@
 #include "drumseq/DrumBeatWindow.h"
 
 #include "controls/StepPointer.h"
+#include "core/Selection.h"
 #include "core/State.h"
+#include "core/UnitData.h"
 #include "core/Views.h"
 #include "editor/MainCommands.h"
 #include "protocol/ParameterChange.h"
@@ -45,13 +47,13 @@ QString trimmedName(const DrumBeatRef& rec) {
 // row under it (that would select a drum beat on the unit), in either bank.
 bool DrumBeatWindow::PrGrid_CellClick(int32_t row, int32_t column, int32_t x, int32_t y) {
     if (!PrGrid->IsContextualClick()) return false;
-    if (State::shownDrumBeatBank != 0) return true;
+    if (Selection::shownDrumBeatBank() != 0) return true;
     popupBank = 0;
     popupRow = row;
     PopBankMenu->clear();
-    PopBankMenu->addAction("Copy " + trimmedName(State::drumBeatBanks[0][row]));
+    PopBankMenu->addAction("Copy " + trimmedName(UnitData::drumBeatBanks()[0][row]));
     PopBankMenu->addAction(isFull(State::drumBeatClipboard) ? "Paste + Write " + trimmedName(State::drumBeatClipboard) : QString());
-    PopBankMenu->addAction("Send " + trimmedName(State::drumBeatBanks[0][row]) + " to buffer");
+    PopBankMenu->addAction("Send " + trimmedName(UnitData::drumBeatBanks()[0][row]) + " to buffer");
     const QRect cell = PrGrid->visualRect(PrGrid->model()->index(row, column));
     PopBankMenu->popup(PrGrid->viewport()->mapToGlobal(cell.topLeft() + QPoint(x, y)));
     return true;
@@ -80,13 +82,13 @@ void DrumBeatWindow::PrGrid_Change() { selectDrumBeatOfRow(PrGrid->ListIndex());
 void DrumBeatWindow::PrGrid_DoubleClick() {
     const int32_t row = PrGrid->ListIndex();
     if (row < 0 || row > 99) return;
-    const int32_t bank = State::shownDrumBeatBank;
+    const int32_t bank = Selection::shownDrumBeatBank();
     if (bank != 0 && bank != 1) return;
     RenameDialog* dialog = RenameDialog::get();
     if (!dialog) return;
-    const DrumBeatRef& rec = State::drumBeatBanks[bank][row];
+    const DrumBeatRef& rec = UnitData::drumBeatBanks()[bank][row];
     dialog->showFor(rec ? rec->Name : std::string(), "SEQ", bank, row);
-    if (const DrumBeatRef& renamed = State::drumBeatBanks[bank][row]; renamed && State::shownDrumBeatBank == bank)
+    if (const DrumBeatRef& renamed = UnitData::drumBeatBanks()[bank][row]; renamed && Selection::shownDrumBeatBank() == bank)
         PrGrid->setCell(row, 1, latin1(renamed->Name));
 }
 
@@ -107,10 +109,10 @@ void DrumBeatWindow::BankLab_Click(int32_t bank) {
         // Refilling selects nothing and sends nothing.
         const QSignalBlocker quiet(PrGrid);
         PrGrid->DeleteAllRows();
-        State::shownDrumBeatBank = bank;
+        Selection::showDrumBeatBank(bank);
         const QString prefix = bank == 0 ? "U-" : "F-";
         for (int r = 0; r < 100; ++r) {
-            const DrumBeatRef& rec = State::drumBeatBanks[bank][r];
+            const DrumBeatRef& rec = UnitData::drumBeatBanks()[bank][r];
             const int row = PrGrid->AddRow(prefix + QString("%1").arg(r, 2, 10, QChar('0')));
             PrGrid->setCell(row, 1, rec ? latin1(rec->Name) : QString());
             PrGrid->setCell(row, 2, QString::number(bank));
@@ -126,12 +128,12 @@ void DrumBeatWindow::selectDrumBeatOfRow(int32_t row) {
     if (row < 0 || row > 99 || State::echoGuard) return;
     const QString first = PrGrid->Cell(0, 0).left(1);
     if (first == "U") {
-        State::currentDrumBeatNumber = row;
+        Selection::selectDrumBeat(row);
         ParameterChange::sendPresetParameter(kPresetDrumBeat, row + kUserDrumBeatBase);
         ParameterChange::sendGlobalSetting(kGlobalDrumBeat, row + kUserDrumBeatBase);
         UnitCodes::requestDump(UnitMsg::kRequestStoredDrum, row, 0);
     } else if (first == "F") {
-        State::currentDrumBeatNumber = row;
+        Selection::selectDrumBeat(row);
         ParameterChange::sendPresetParameter(kPresetDrumBeat, row);
         ParameterChange::sendGlobalSetting(kGlobalDrumBeat, row);
         UnitCodes::requestDump(UnitMsg::kRequestEditDrum, row, 0);
@@ -160,7 +162,7 @@ void DrumBeatWindow::PushButton1_Action() {
     }
     State::pendingWriteKind = 3;
     UnitLink::awaitAnswer(UnitLink::EditCommand::WriteDrum);
-    UnitCodes::requestDump(UnitMsg::kRequestEditDrum, State::currentDrumBeatNumber, 0);
+    UnitCodes::requestDump(UnitMsg::kRequestEditDrum, Selection::currentDrumBeatNumber(), 0);
 }
 
 void DrumBeatWindow::CheckBox1_Action() { RunnerS->pointerOn = CheckBox1->isChecked(); }

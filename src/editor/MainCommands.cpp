@@ -4,8 +4,10 @@
 #include "controls/Pictures.h"
 #include "core/PresetClipboard.h"
 #include "core/SectionFiles.h"
+#include "core/Selection.h"
 #include "core/State.h"
 #include "core/TemplateStore.h"
+#include "core/UnitData.h"
 #include "core/Views.h"
 #include "core/WindowAccess.h"
 #include "editor/MainWindow.h"
@@ -38,11 +40,11 @@ namespace {
 
 // The user preset the user-bank pop-up was opened on; null while the main
 // window does not show the user bank, has no such row or does not exist.
-PresetRef* popPreset() {
-    if (State::shownPresetBank != 0) return nullptr;
+const PresetRef* popPreset() {
+    if (Selection::shownPresetBank() != 0) return nullptr;
     const MainWindow* w = MainWindow::existing();
     if (!w || w->popupBank != 0 || w->popupRow < 0 || w->popupRow > 99) return nullptr;
-    return &State::presetBanks[0][std::size_t(w->popupRow)];
+    return &UnitData::presetBanks()[0][std::size_t(w->popupRow)];
 }
 
 // The group of the open group pop-up, when it names a clipboard entry.
@@ -57,14 +59,14 @@ void requestCurrentPreset() { UnitCodes::requestDump(UnitMsg::kRequestEditPreset
 void sendCurrentPreset() {
     PresetRef preset = newPresetRecord();
     preset->Data = Packing::pack(PresetBlock::collectPreset());
-    State::editBufferPreset = preset;
+    UnitData::setEditBufferPreset(preset);
     UnitWrites::sendEditPreset(preset);
 }
 
 void copyCurrentPreset() {
     State::copyNextPreset = true;
     UnitLink::awaitAnswer(UnitLink::EditCommand::CopyPreset);
-    UnitCodes::requestDump(UnitMsg::kRequestEditPreset, State::currentPreset, 0);
+    UnitCodes::requestDump(UnitMsg::kRequestEditPreset, Selection::currentPreset(), 0);
 }
 
 void pastePreset() {
@@ -74,7 +76,7 @@ void pastePreset() {
 // ---- The user-bank pop-up ----
 
 void copyClickedPreset() {
-    if (PresetRef* p = popPreset()) PresetClipboard::copyPreset(*p);
+    if (const PresetRef* p = popPreset()) PresetClipboard::copyPreset(*p);
 }
 
 void pasteOverClickedPreset() {
@@ -84,7 +86,7 @@ void pasteOverClickedPreset() {
 }
 
 void sendClickedPreset() {
-    PresetRef* p = popPreset();
+    const PresetRef* p = popPreset();
     if (p && isFull(*p)) UnitWrites::sendEditPreset(*p);
 }
 

@@ -13,8 +13,8 @@ namespace MainCommands {
 // ---- The current preset ----
 // Asks the unit for its edit-buffer preset (header 0A F7).
 void requestCurrentPreset();
-// Sends the current values (State::presetValues, the drum tempo raised to at least
-// 30 first) into the unit's edit buffer as a new State::editBufferPreset; the same
+// Sends the current values (CurrentValues::presetValues(), the drum tempo raised to at least
+// 30 first) into the unit's edit buffer as a new UnitData::editBufferPreset(); the same
 // dump is shown at once and serves the pending requests, as if the unit had
 // sent it.
 void sendCurrentPreset();

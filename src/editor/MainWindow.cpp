@@ -13,6 +13,7 @@
 #include "controls/ValuePopup.h"
 #include "core/App.h"
 #include "core/CategoryNames.h"
+#include "core/Selection.h"
 #include "core/State.h"
 #include "core/WindowAccess.h"
 #include "editor/ComputerKeys.h"
@@ -727,7 +728,7 @@ void MainWindow::Event_Open() {
     for (const auto& [i, m] : ParM.members()) m->ValueLabelRow = i;
     for (const auto& [i, c] : ParC.members()) c->ValueLabelRow = i;
 
-    if (State::categoryLabels[0].empty()) CategoryNames::writeDefaults();
+    if (CategoryNames::names()[0].empty()) CategoryNames::writeDefaults();
 
     fillBank(0);
 
@@ -798,9 +799,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
 
 // ---------------------------------------------------------------- timers
 
-void MainWindow::ReqTimer_Action() { UnitCodes::requestDump(10, State::currentPreset, 0); }
+void MainWindow::ReqTimer_Action() { UnitCodes::requestDump(10, Selection::currentPreset(), 0); }
 
-void MainWindow::ReqTimer1_Action() { UnitCodes::requestDump(10, State::currentPreset, 0); }
+void MainWindow::ReqTimer1_Action() { UnitCodes::requestDump(10, Selection::currentPreset(), 0); }
 
 void MainWindow::TimerReqD_Action() { MainCommands::requestCurrentPreset(); }
 

@@ -12,9 +12,12 @@
 #include "controls/RoundButton.h"
 #include "controls/StaticText.h"
 #include "controls/ValuePopup.h"
+#include "core/CategoryNames.h"
 #include "core/Library.h"
 #include "core/SectionFiles.h"
+#include "core/Selection.h"
 #include "core/State.h"
+#include "core/UnitData.h"
 #include "core/WindowAccess.h"
 #include "editor/MainCommands.h"
 #include "editor/TransparencyPopup.h"
@@ -78,7 +81,7 @@ template <std::size_t N> bool among(const std::array<int, N>& set, int i) {
 void sendIntoEditBuffer(const PresetRef& stored) {
     auto edit = newPresetRecord();
     edit->Data = stored->Data;
-    State::editBufferPreset = edit;
+    UnitData::setEditBufferPreset(edit);
     UnitWrites::sendEditPreset(edit);
 }
 
@@ -215,10 +218,10 @@ bool MainWindow::ChangeTrans11_MouseDown(int x, int y) {
 // buffer. The click goes on to the list, which selects the row.
 bool MainWindow::PrGrid_CellClick(int row, int column, int x, int y) {
     if (!CatText->isHidden()) return false;
-    if (!PrGrid->IsContextualClick() || State::shownPresetBank != 0 || row < 0 || row > 99) return false;
+    if (!PrGrid->IsContextualClick() || Selection::shownPresetBank() != 0 || row < 0 || row > 99) return false;
     popupBank = 0;
     popupRow = row;
-    const std::string name = trimmed(nameOf(State::presetBanks[std::size_t(popupBank)][std::size_t(popupRow)]));
+    const std::string name = trimmed(nameOf(UnitData::presetBanks()[std::size_t(popupBank)][std::size_t(popupRow)]));
     PopMenuBank->clear();
     PopMenuBank->addAction(itemText(latin1("Copy " + name)));
     PopMenuBank->addAction(isFull(State::presetClipboard) ? itemText(latin1("Paste + Write " + trimmed(State::presetClipboard->Name)))
@@ -276,10 +279,10 @@ void MainWindow::PrGrid_Change() {
 void MainWindow::PrGrid_DoubleClick() {
     if (!CatText->isHidden()) return;
     const int row = PrGrid->ListIndex();
-    const int bank = State::shownPresetBank;
+    const int bank = Selection::shownPresetBank();
     if (row < 0 || row > 99 || bank < 0 || bank > 1) return;
     if (RenameDialog* dialog = RenameDialog::get())
-        dialog->showFor(nameOf(State::presetBanks[std::size_t(bank)][std::size_t(row)]), "KC", bank, row);
+        dialog->showFor(nameOf(UnitData::presetBanks()[std::size_t(bank)][std::size_t(row)]), "KC", bank, row);
 }
 
 // The pointer over the list: the arrow keys step no parameter.
@@ -307,7 +310,7 @@ bool MainWindow::UseLoadCap_MouseDown(int x, int y) {
 void MainWindow::CatText_ShowMenu() {
     CatMenu->clear();
     for (int i = 0; i < Library::kCategories; ++i)
-        CatMenu->addAction(QString::number(i) + ". " + itemText(latin1(State::categoryLabels[std::size_t(i)])));
+        CatMenu->addAction(QString::number(i) + ". " + itemText(latin1(CategoryNames::names()[std::size_t(i)])));
     CatMenu->popup(CatText->mapToGlobal(QPoint(0, CatText->height())));
 }
 
@@ -396,12 +399,12 @@ void MainWindow::PushB_Action(int index) {
     }
 }
 
-// Fills the list with bank 0 (user) or 1 (factory), then makes preset State::currentPreset
+// Fills the list with bank 0 (user) or 1 (factory), then makes preset Selection::currentPreset()
 // of that bank current.
 void MainWindow::BankLab_Click(int bank) {
     if (bank != 0 && bank != 1) return;
     fillBank(bank);
-    makePresetCurrent(State::currentPreset);
+    makePresetCurrent(Selection::currentPreset());
 }
 
 // The 100 presets of a bank, "U-00" or "F-00" on, with the bank's number in the
@@ -414,10 +417,10 @@ void MainWindow::fillBank(int bank) {
     PrGrid->setColumnCount(3);
     PrGrid->setColumnWidths("40,200,0");
     PrGrid->setRowCount(100);
-    State::shownPresetBank = bank;
+    Selection::showPresetBank(bank);
     const char* format = bank == 0 ? "U-%02d" : "F-%02d";
     for (int i = 0; i < 100; ++i) {
-        PrGrid->setCell(i, 1, latin1(nameOf(State::presetBanks[std::size_t(bank)][std::size_t(i)])));
+        PrGrid->setCell(i, 1, latin1(nameOf(UnitData::presetBanks()[std::size_t(bank)][std::size_t(i)])));
         PrGrid->setCell(i, 0, numbered(format, i));
         PrGrid->setCell(i, 2, bank == 0 ? "0" : "1");
     }
@@ -429,13 +432,13 @@ void MainWindow::fillBank(int bank) {
 // sends the stored preset into the unit's edit buffer and shows it at once;
 // the unit's current preset number then stays.
 void MainWindow::makePresetCurrent(int index) {
-    const int bank = State::shownPresetBank;
+    const int bank = Selection::shownPresetBank();
     if (index < 0 || index > 99 || State::echoGuard || bank < 0 || bank > 1) return;
     if (UseLoad->isChecked()) {
-        if (const PresetRef& stored = State::presetBanks[std::size_t(bank)][std::size_t(index)]) sendIntoEditBuffer(stored);
+        if (const PresetRef& stored = UnitData::presetBanks()[std::size_t(bank)][std::size_t(index)]) sendIntoEditBuffer(stored);
         return;
     }
-    State::currentPreset = index;
+    Selection::selectPreset(index);
     CurPNo->setText(numbered(bank == 0 ? "U-%02d" : "F-%02d", index));
     // The select message numbers the banks the other way round: 1 user, 0 factory.
     UnitLink::selectPreset(bank == 0 ? 1 : 0, index);

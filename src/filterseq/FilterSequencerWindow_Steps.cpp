@@ -9,6 +9,7 @@
 
 #include "controls/Shapes.h"
 #include "controls/StaticText.h"
+#include "core/CurrentValues.h"
 #include "core/State.h"
 #include "editor/MainCommands.h"
 #include "filterseq/FilterBarEditor.h"
@@ -26,9 +27,10 @@ namespace {
 
 constexpr int32_t kFilterKind = 9;
 
-int32_t& stepValue(int32_t step) { return State::presetValues[std::size_t(FilterStep::kFirstParam + step)]; }
+int32_t stepValue(int32_t step) { return CurrentValues::presetValues()[std::size_t(FilterStep::kFirstParam + step)]; }
 
-void sendStep(int32_t step) { ParameterChange::sendPresetParameter(FilterStep::kFirstParam + step, stepValue(step)); }
+// Step `step` := value, stored, shown and sent.
+void sendStep(int32_t step, int32_t value) { ParameterChange::sendPresetParameter(FilterStep::kFirstParam + step, value); }
 
 // A press at (x, y) of the window lies on the knob, edges included.
 bool onKnob(const QWidget* knob, int32_t x, int32_t y) {
@@ -47,8 +49,7 @@ void setBold(QWidget* w, bool bold) {
 
 void FilterSequencerWindow::storeStepLevel(int32_t step, int32_t level) {
     if (step < 0 || step >= FilterStep::kSteps) return;
-    stepValue(step) = FilterStep::withLevel(stepValue(step), level);
-    sendStep(step);
+    sendStep(step, FilterStep::withLevel(stepValue(step), level));
 }
 
 void FilterSequencerWindow::stepStored(int32_t step, int32_t value) {
@@ -66,8 +67,7 @@ bool FilterSequencerWindow::Gen_MouseDown(int32_t index, int32_t x, int32_t y) {
     (void)x;
     (void)y;
     if (index < 0 || index >= FilterStep::kSteps) return false;
-    stepValue(index) = FilterStep::flipped(stepValue(index));
-    sendStep(index);
+    sendStep(index, FilterStep::flipped(stepValue(index)));
     return false;
 }
 

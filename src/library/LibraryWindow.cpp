@@ -11,7 +11,7 @@
 #include "core/CategoryNames.h"
 #include "core/Library.h"
 #include "core/SectionFiles.h"
-#include "core/State.h"
+#include "core/Selection.h"
 #include "core/WindowAccess.h"
 #include "editor/ComputerKeys.h"
 #include "library/LibraryMenuBar.h"
@@ -314,13 +314,13 @@ void LibraryWindow::open() {
 void LibraryWindow::Event_Open() {
     // Paste offers nothing until a Copy or Cut has copied.
     if (QAction* paste = EditPaste()) paste->setEnabled(false);
-    if (State::categoryLabels[0].empty()) CategoryNames::writeDefaults();
-    for (int i = 0; i < Library::kCategories; ++i) CatN[std::size_t(i)]->setText(latin1(State::categoryLabels[std::size_t(i)]));
+    if (CategoryNames::names()[0].empty()) CategoryNames::writeDefaults();
+    for (int i = 0; i < Library::kCategories; ++i) CatN[std::size_t(i)]->setText(latin1(CategoryNames::names()[std::size_t(i)]));
     if (Library::loadAutomaticLibraryOnce()) return;
     // Without a file read this run the window keeps its creation look.
     if (!SectionFiles::libraryTextLoaded) return;
     Library::showCategoryCounts();
-    Library::showCategory(State::currentCategory);
+    Library::showCategory(Selection::currentCategory());
 }
 
 bool LibraryWindow::Event_CancelClose(bool quitting) {
@@ -413,7 +413,7 @@ void LibraryWindow::setLbGridHeight(int height, bool scrollBar) {
 void LibraryWindow::setSelectedName(const std::string& name) {
     const int row = LbGrid->ListIndex();
     if (row >= 0) LbGrid->setCell(row, 1, latin1(name));
-    Library::tellCategoryChanged(State::currentCategory);
+    Library::tellCategoryChanged(Selection::currentCategory());
 }
 
 void LibraryWindow::setListEnabled(bool enabled) { LbGrid->setEnabled(enabled); }

@@ -12,7 +12,9 @@
 #include "controls/ListBox.h"
 #include "core/Library.h"
 #include "core/PresetClipboard.h"
+#include "core/Selection.h"
 #include "core/State.h"
+#include "core/UnitData.h"
 #include "editor/KeysSuspended.h"
 #include "editor/WebPages.h"
 #include "library/LibraryMenuBar.h"
@@ -60,7 +62,7 @@ std::vector<int32_t> LibraryWindow::selectedRows() const {
 void LibraryWindow::removeItems(std::vector<int32_t> items) {
     std::sort(items.begin(), items.end(), std::greater<>());
     items.erase(std::unique(items.begin(), items.end()), items.end());
-    const int32_t cat = State::currentCategory;
+    const int32_t cat = Selection::currentCategory();
     for (int32_t n : items) Library::removeFromCategoryQuietly(n, cat);
     Library::showCategory(cat);
 }
@@ -90,7 +92,7 @@ bool LibraryWindow::CatNu_MouseDown(int32_t index, int32_t x, int32_t y) {
 void LibraryWindow::SSCommand1_Action(int32_t index) {
     (void)index;
     const int32_t target = moveTarget;
-    if (LbGrid->rowCount() == 0 || target == State::currentCategory || !validCategory(target)) return;
+    if (LbGrid->rowCount() == 0 || target == Selection::currentCategory() || !validCategory(target)) return;
     const std::vector<int32_t> rows = selectedRows();
     if (rows.empty()) return;
     std::vector<int32_t> moved;
@@ -129,7 +131,7 @@ void LibraryWindow::copySelection() {
 // The clipboard's presets go to the end of the current category, in their
 // order; the list is rebuilt once, after the last one.
 void LibraryWindow::pasteClipboard() {
-    const int32_t cat = State::currentCategory;
+    const int32_t cat = Selection::currentCategory();
     const int32_t count = std::clamp<int32_t>(State::libraryClipboardCount, 0, int32_t(State::libraryClipboard.size()));
     int32_t filed = 0, notAdded = 0;
     for (int32_t i = 0; i < count; ++i)
@@ -152,15 +154,15 @@ void LibraryWindow::deleteSelection() {
 // Add Current answered by a drum beat dump: the edit-buffer preset as it
 // stands goes to the end of the current category.
 void LibraryWindow::fileEditBufferPreset() {
-    const PresetRef& preset = State::editBufferPreset;
+    const PresetRef& preset = UnitData::editBufferPreset();
     if (!preset || preset->Data.empty()) return;
     auto item = newPresetRecord();
     item->Data = preset->Data;
     item->Name = preset->Name;
-    item->Category = State::currentCategory;
+    item->Category = Selection::currentCategory();
     int32_t notAdded = 0;
-    addCounting(item, State::currentCategory, notAdded);
-    Library::tellCategoryFull(State::currentCategory, notAdded);
+    addCounting(item, Selection::currentCategory(), notAdded);
+    Library::tellCategoryFull(Selection::currentCategory(), notAdded);
 }
 
 // ---- Drag and drop ----
@@ -184,7 +186,7 @@ void LibraryWindow::CatN_DropObject(int32_t index, const QMimeData& data, int32_
     if (State::draggedPresetCount <= 0 || dragData_ != &data) return;
     if (!data.hasFormat(kDragFormat) || data.data(kDragFormat) != kDragText) return;
     const int32_t target = index;
-    if (!validCategory(target) || target == State::currentCategory) return;
+    if (!validCategory(target) || target == Selection::currentCategory()) return;
     const std::vector<int32_t> rows = selectedRows();
     if (rows.empty()) return;
 
@@ -195,8 +197,8 @@ void LibraryWindow::CatN_DropObject(int32_t index, const QMimeData& data, int32_
         if (copy) copy->Category = target;
         const bool filed = addCounting(copy, target, notAdded);
         State::draggedPresetCount = 0;
-        if (filed) Library::removeFromCategory(dragPosition, State::currentCategory);
-        Library::showCategory(State::currentCategory);
+        if (filed) Library::removeFromCategory(dragPosition, Selection::currentCategory());
+        Library::showCategory(Selection::currentCategory());
     } else {
         std::vector<int32_t> moved;
         for (int32_t row : rows) {
@@ -305,7 +307,7 @@ bool LibraryWindow::_EditRename_Action() {
 }
 
 bool LibraryWindow::_EditRenameCategory_Action() {
-    CatN_DblClick(State::currentCategory);
+    CatN_DblClick(Selection::currentCategory());
     return false;
 }
 
@@ -329,11 +331,11 @@ bool LibraryWindow::_MnuCopy_Action() {
 // A copy of each of the 100 user presets, data and name as the bank holds
 // them, goes to the end of the current category, as far as it has room.
 void LibraryWindow::loadFromUserBank() {
-    const int32_t cat = State::currentCategory;
+    const int32_t cat = Selection::currentCategory();
     if (!validCategory(cat)) return;
     LbGrid->setVisible(false);
     int32_t notAdded = 0;
-    for (int i = 0; i < 100; ++i) fileCounting(State::presetBanks[0][std::size_t(i)], cat, notAdded);
+    for (int i = 0; i < 100; ++i) fileCounting(UnitData::presetBanks()[0][std::size_t(i)], cat, notAdded);
     Library::showCategory(cat);
     LbGrid->setVisible(true);
     Library::tellCategoryFull(cat, notAdded);

@@ -5,8 +5,12 @@
 
 #include "controls/EditField.h"
 #include "controls/ListBox.h"
+#include "core/CategoryNames.h"
+#include "core/Files.h"
 #include "core/Library.h"
+#include "core/Selection.h"
 #include "core/State.h"
+#include "core/UnitData.h"
 #include "editor/ComputerKeys.h"
 #include "editor/KeysSuspended.h"
 #include "editor/MainCommands.h"
@@ -40,7 +44,7 @@ QString oneLine(QString text) {
 
 PresetRef LibraryWindow::rowItem(int32_t row, int32_t* n) const {
     if (row < 0 || row >= LbGrid->rowCount()) return nullptr;
-    const int32_t cat = State::currentCategory;
+    const int32_t cat = Selection::currentCategory();
     if (cat < 0 || cat >= Library::kCategories) return nullptr;
     bool ok = false;
     const int32_t index = LbGrid->Cell(row, 2).toInt(&ok);
@@ -96,8 +100,8 @@ void LibraryWindow::handleSelectedRow(int32_t row) {
     auto preset = newPresetRecord();
     preset->Data = item->Data;
     preset->Name = item->Name;
-    State::editBufferPreset = preset;
-    UnitWrites::sendEditPreset(State::editBufferPreset);
+    UnitData::setEditBufferPreset(preset);
+    UnitWrites::sendEditPreset(UnitData::editBufferPreset());
 }
 
 // ---- Renaming a preset ----
@@ -128,7 +132,7 @@ bool LibraryWindow::CatArr_MouseDown(int32_t x, int32_t y) {
 void LibraryWindow::CatArr_MouseUp(int32_t x, int32_t y) {
     (void)x;
     (void)y;
-    CatN_DblClick(State::currentCategory);
+    CatN_DblClick(Selection::currentCategory());
 }
 
 // The field covers the label of category index and starts with its caption;
@@ -139,7 +143,7 @@ void LibraryWindow::CatN_DblClick(int32_t index) {
     const LibraryWindowControls::CatN* label = CatN[std::size_t(index)];
     RenTxT->setGeometry(label->x(), label->y(), label->width(), RenTxT->height());
     renameMode = 2;
-    renamedCategory = State::currentCategory;
+    renamedCategory = Selection::currentCategory();
     fillingRenTxT_ = true;
     RenTxT->setText(label->text().trimmed());
     fillingRenTxT_ = false;
@@ -154,7 +158,7 @@ void LibraryWindow::RenTxT_TextChange() {
     if (renamedCategory < 0 || renamedCategory >= Library::kCategories) return;
     const QString text = RenTxT->text();
     const QString name = oneLine(text);
-    State::categoryLabels[std::size_t(renamedCategory)] = name.toLatin1().toStdString();
+    CategoryNames::rename(renamedCategory, name.toLatin1().toStdString());
     CatN[std::size_t(renamedCategory)]->setText(name);
     Library::tellCategoryChanged(renamedCategory);
     if (name != text) {

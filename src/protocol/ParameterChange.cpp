@@ -1,5 +1,6 @@
 #include "protocol/ParameterChange.h"
 
+#include "core/CurrentValues.h"
 #include "core/State.h"
 #include "core/Views.h"
 #include "protocol/PresetBlock.h"
@@ -66,7 +67,7 @@ void drumSend(PresetControlsView* w, int32_t v) {
 
 void sendPresetParameter(int32_t p, int32_t v) {
     if (!in(p, 0, 63)) return;
-    State::presetValues[p] = v;
+    CurrentValues::setPresetValue(p, v);
     PresetControlsView* w = PresetControlsView::get();
     switch (p) {
         case 0: case 1: case 2: case 3: case 5: case 6: case 7: case 8: case 9: case 10:
@@ -98,7 +99,7 @@ void sendPresetParameter(int32_t p, int32_t v) {
 
 void sendGlobalSetting(int32_t p, int32_t v) {
     if (!in(p, 0, 63)) return;
-    State::globalValues[p] = v;
+    CurrentValues::setGlobalValue(p, v);
     PresetControlsView* w = PresetControlsView::get();
     if (in(p, 2, 12)) w->setParMValue(p, v);
     if (p == 9) w->setParCStyle(17, v == 0 ? 22 : 2);

@@ -1,5 +1,6 @@
 #include "protocol/PresetBlock.h"
 
+#include "core/CurrentValues.h"
 #include "core/State.h"
 #include "core/Views.h"
 #include "protocol/ParameterChange.h"
@@ -15,17 +16,18 @@ void showPreset(const std::string& block) {
     State::echoGuard = true;
     // Effect type (4) before its knobs (5 to 7): they get range and label row first.
     for (int i = 0; i <= 22; ++i) ParameterChange::sendPresetParameter(i, static_cast<unsigned char>(block[i]));
-    for (std::size_t i = 23; i < UnitMsg::kPresetBlockLen; ++i) State::presetValues[i] = static_cast<unsigned char>(block[i]);
+    for (std::size_t i = 23; i < UnitMsg::kPresetBlockLen; ++i)
+        CurrentValues::setPresetValue(static_cast<int32_t>(i), static_cast<unsigned char>(block[i]));
     // The filter sequencer's bars show the preset's steps (32 to 63).
     for (std::size_t s = 0; s < UnitMsg::kFilterSteps; ++s)
-        FilterStepsView::get()->stepStored(int32_t(s), State::presetValues[UnitMsg::kFilterStepsAt + s]);
+        FilterStepsView::get()->stepStored(int32_t(s), CurrentValues::presetValues()[UnitMsg::kFilterStepsAt + s]);
     State::echoGuard = false;
 }
 
 std::string collectPreset() {
-    if (State::presetValues[14] < 30) State::presetValues[14] = 30;
+    if (CurrentValues::presetValues()[14] < 30) CurrentValues::setPresetValue(14, 30);
     std::string out(UnitMsg::kPresetBlockLen, '\0');
-    for (std::size_t i = 0; i < UnitMsg::kPresetBlockLen; ++i) out[i] = static_cast<char>(static_cast<uint8_t>(State::presetValues[i]));
+    for (std::size_t i = 0; i < UnitMsg::kPresetBlockLen; ++i) out[i] = static_cast<char>(static_cast<uint8_t>(CurrentValues::presetValues()[i]));
     return out;
 }
 

@@ -14,7 +14,7 @@ void sendParameterChange(int32_t kind, int32_t p, int32_t v);
 // Ends with the guard clear. A block of another length is ignored.
 void showPreset(const std::string& block);
 
-// The current preset as 64 bytes (byte i = State::presetValues[i]); a drum tempo
+// The current preset as 64 bytes (byte i = CurrentValues::presetValues()[i]); a drum tempo
 // below 30 is first raised to 30 in the table.
 std::string collectPreset();
 

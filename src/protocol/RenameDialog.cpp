@@ -2,7 +2,9 @@
 
 #include "controls/PresetNameField.h"
 #include "core/Library.h"
+#include "core/Selection.h"
 #include "core/State.h"
+#include "core/UnitData.h"
 #include "core/Views.h"
 #include "core/WindowAccess.h"
 #include "protocol/BankWinStyle.h"
@@ -13,24 +15,30 @@
 #include <QCloseEvent>
 #include <QPushButton>
 
+#include <optional>
+
 QPointer<RenameDialog> RenameDialog::instance_;
 
 namespace {
 std::string bytes(const QString& s) { return s.toLatin1().toStdString(); }
 QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 
-// Puts the six-character name into bytes 32 to 37 of the record's preset and
-// makes its Name the name decoded back from them. A record that does not hold
-// a packed preset is left as it is.
-void renameRecord(const PresetRef& rec, const std::string& text, std::string* shown) {
-    if (!isFull(rec)) return;
+// A preset renamed: its packed data and its name.
+struct RenamedPreset {
+    std::string data;
+    std::string name;
+};
+
+// The record's preset with the six-character name put into bytes 32 to 37,
+// named with the name decoded back from them; nothing for a record that does
+// not hold a packed preset.
+std::optional<RenamedPreset> renamed(const PresetRef& rec, const std::string& text) {
+    if (!isFull(rec)) return std::nullopt;
     const std::string codes = UnitCodes::toNameCode(Library::paddedName(text, UnitMsg::kNameLen));
     std::string block = Packing::unpack(rec->Data);
-    if (block.size() != UnitMsg::kPresetBlockLen || codes.size() != UnitMsg::kNameLen) return;
+    if (block.size() != UnitMsg::kPresetBlockLen || codes.size() != UnitMsg::kNameLen) return std::nullopt;
     block.replace(UnitMsg::kNameAt, UnitMsg::kNameLen, codes);
-    rec->Data = Packing::pack(block);
-    rec->Name = UnitCodes::readPresetName(block);
-    *shown = rec->Name;
+    return RenamedPreset{Packing::pack(block), UnitCodes::readPresetName(block)};
 }
 }  // namespace
 
@@ -93,25 +101,27 @@ void RenameDialog::PushButton2_Action() {
     if (kind == "KC") {
         const int32_t bn = State::renameBank, no = State::renameNumber;
         if (bn >= 0 && bn <= 1 && no >= 0 && no <= 99) {
-            std::string shown;
-            renameRecord(State::presetBanks[bn][no], text, &shown);
-            if (!shown.empty()) PresetListView::get()->setPrGridName(no, shown);
+            if (const auto r = renamed(UnitData::presetBanks()[std::size_t(bn)][std::size_t(no)], text)) {
+                UnitData::updatePreset(bn, no, r->data, r->name);
+                if (!r->name.empty()) PresetListView::get()->setPrGridName(no, r->name);
+            }
         }
     } else if (kind == "SEQ") {
         // Kept in the program only: a drum beat dump carries no name. The
         // drum beat window shows the row again when the dialog has closed.
         const int32_t bn = State::renameBank, no = State::renameNumber;
         if (bn >= 0 && bn <= 1 && no >= 0 && no <= 99) {
-            DrumBeatRef& rec = State::drumBeatBanks[bn][no];
-            if (!rec) rec = newDrumBeatRecord();
-            rec->Name = text;
+            UnitData::renameDrumBeat(bn, no, text);
         }
     } else if (kind == "LBP") {
-        const int32_t cat = State::currentCategory, no = State::renameNumber;
+        const int32_t cat = Selection::currentCategory(), no = State::renameNumber;
         if (cat >= 0 && cat < Library::kCategories && no >= 0 && no < Library::categorySizes[cat]) {
-            std::string shown;
-            renameRecord(Library::categoryItems[cat][no], text, &shown);
-            if (!shown.empty()) LibraryListView::get()->setSelectedName(shown);
+            const PresetRef& item = Library::categoryItems[cat][no];
+            if (const auto r = renamed(item, text)) {
+                item->Data = r->data;
+                item->Name = r->name;
+                if (!r->name.empty()) LibraryListView::get()->setSelectedName(r->name);
+            }
         }
     }
     close();

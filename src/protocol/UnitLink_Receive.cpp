@@ -1,6 +1,8 @@
 // The receive dispatcher and the dump parsers.
 #include "core/PresetClipboard.h"
+#include "core/Selection.h"
 #include "core/State.h"
+#include "core/UnitData.h"
 #include "core/Views.h"
 #include "midi/MidiInput.h"
 #include "protocol/MessageText.h"
@@ -39,16 +41,13 @@ std::string numberText(bool user, int32_t n) {
 
 bool slotOk(int32_t n) { return n >= 0 && n <= 99; }
 
-PresetRef& presetSlot(int bank, int32_t n) {
-    PresetRef& r = State::presetBanks[bank][n];
-    if (!r) r = newPresetRecord();
-    return r;
-}
-
-DrumBeatRef& drumBeatSlot(int32_t n) {
-    DrumBeatRef& r = State::drumBeatBanks[0][n];
-    if (!r) r = newDrumBeatRecord();
-    return r;
+// User drum beat n takes a dump's record and name, unless it holds that record
+// already: then it keeps its own name, which the dump does not carry. Gives
+// the name the slot has.
+std::string keepDrumBeat(int32_t n, const std::string& record, const std::string& name) {
+    const DrumBeatRef& slot = UnitData::drumBeatBanks()[0][std::size_t(n)];
+    if (!slot || slot->Data != record) UnitData::updateDrumBeat(0, n, record, name);
+    return slot->Name;
 }
 
 // While a transfer runs (transferRunning), a stored dump is either the next item of
@@ -58,7 +57,7 @@ DrumBeatRef& drumBeatSlot(int32_t n) {
 bool bankItem(int32_t type) { return ReceiveWindowView::get()->isOpen() && State::transferKind == type; }
 
 // The main window's list shows bank `bank` (not a library category).
-bool mainListShows(int bank) { return State::shownPresetBank == bank && !PresetListView::get()->catTextVisible(); }
+bool mainListShows(int bank) { return Selection::shownPresetBank() == bank && !PresetListView::get()->catTextVisible(); }
 
 // The wait for the answer to each command's latest press. A request left
 // unanswered lapses, so that a dump asked for much later (a preset chosen,
@@ -139,9 +138,8 @@ void presetStored(const std::string& msg, int bank) {
             rec->Close();
             return;
         }
-        PresetRef& slot = presetSlot(bank, State::transferSlot);
-        slot->Data = packed;
-        slot->Name = UnitCodes::readPresetName(block);
+        UnitData::updatePreset(bank, State::transferSlot, packed, UnitCodes::readPresetName(block));
+        const PresetRef& slot = UnitData::presetBanks()[std::size_t(bank)][std::size_t(State::transferSlot)];
         if (mainListShows(bank)) list->setPrGridName(State::transferSlot, slot->Name);
         ++State::transferSlot;
         rec->setPBar(State::transferSlot);
@@ -159,20 +157,19 @@ void presetStored(const std::string& msg, int bank) {
 
     // Outside a transfer: the current user preset.
     std::string name = UnitCodes::readPresetName(block);
-    if (slotOk(State::currentPreset)) {
-        PresetRef& slot = presetSlot(0, State::currentPreset);
-        if (slot->Data != packed) {
-            slot->Data = packed;
-            slot->Name = name;
-        }
+    if (slotOk(Selection::currentPreset())) {
+        // A slot that holds these data already keeps its name, which may be
+        // longer than the dump's six characters (a name from a file).
+        const PresetRef& slot = UnitData::presetBanks()[0][std::size_t(Selection::currentPreset())];
+        if (!slot || slot->Data != packed) UnitData::updatePreset(0, Selection::currentPreset(), packed, name);
         name = slot->Name;
-        if (mainListShows(0)) list->setPrGridName(State::currentPreset, name);
+        if (mainListShows(0)) list->setPrGridName(Selection::currentPreset(), name);
     }
     PresetBlock::showPreset(block);
     CurrentItemView* w = CurrentItemView::get();
-    w->setCurPNo(numberText(true, State::currentPreset));
+    w->setCurPNo(numberText(true, Selection::currentPreset()));
     w->setCurPName(name);
-    UnitCodes::requestDump(kRequestEditDrum, State::currentDrumBeatNumber, 0);
+    UnitCodes::requestDump(kRequestEditDrum, Selection::currentDrumBeatNumber(), 0);
 }
 
 }  // namespace
@@ -251,11 +248,11 @@ void handleEditPresetDump(const std::string& msg) {
     auto ped = newPresetRecord();
     ped->Data = packed;
     ped->Name = UnitCodes::readPresetName(block);
-    State::editBufferPreset = ped;
+    UnitData::setEditBufferPreset(ped);
     PresetBlock::showPreset(block);
 
     CurrentItemView* w = CurrentItemView::get();
-    w->setCurPNo(numberText(State::shownPresetBank == 0, State::currentPreset));
+    w->setCurPNo(numberText(Selection::shownPresetBank() == 0, Selection::currentPreset()));
     w->setCurPName(ped->Name);
 
     // Once the dialog is open, later dumps leave its data and name alone.
@@ -267,7 +264,7 @@ void handleEditPresetDump(const std::string& msg) {
     State::copyNextPreset = false;
     if (State::addNextToLibrary) {
         State::addNextToLibrary = false;
-        LibraryStore::get()->addToCategory(ped, State::currentCategory);
+        LibraryStore::get()->addToCategory(ped, Selection::currentCategory());
     }
 }
 
@@ -279,9 +276,9 @@ void handleEditDrumBeatDump(const std::string& msg) {
     auto sed = newDrumBeatRecord();
     sed->Data = record;
     sed->Name = UnitCodes::drumBeatCaption(block);
-    State::editBufferDrumBeat = sed;
+    UnitData::setEditBufferDrumBeat(sed);
     showDrumBlock(block);
-    showCurrentDrum(numberText(State::shownDrumBeatBank == 0, State::currentDrumBeatNumber), sed->Name);
+    showCurrentDrum(numberText(Selection::shownDrumBeatBank() == 0, Selection::currentDrumBeatNumber()), sed->Name);
 
     if (State::copyNextDrumBeat) {
         State::drumBeatClipboard = sed;  // clipboard and edit buffer are one record
@@ -319,12 +316,8 @@ void handleStoredDrumBeatDump(const std::string& msg) {
             rec->Close();
             return;
         }
-        DrumBeatRef& slot = drumBeatSlot(State::transferSlot);
-        if (slot->Data != record) {
-            slot->Data = record;
-            slot->Name = UnitCodes::drumBeatCaption(block);
-        }
-        if (State::shownDrumBeatBank == 0) DrumBeatDisplay::get()->setPrGridName(State::transferSlot, slot->Name);
+        const std::string name = keepDrumBeat(State::transferSlot, record, UnitCodes::drumBeatCaption(block));
+        if (Selection::shownDrumBeatBank() == 0) DrumBeatDisplay::get()->setPrGridName(State::transferSlot, name);
         ++State::transferSlot;
         rec->setPBar(State::transferSlot + 100);
         if (State::transferSlot < 100) {
@@ -338,19 +331,14 @@ void handleStoredDrumBeatDump(const std::string& msg) {
 
     // Outside a transfer: the current user drum beat, when the drum beat
     // window lists the user bank.
-    if (State::shownDrumBeatBank != 0) return;
+    if (Selection::shownDrumBeatBank() != 0) return;
     std::string name = UnitCodes::drumBeatCaption(block);
-    if (slotOk(State::currentDrumBeatNumber)) {
-        DrumBeatRef& slot = drumBeatSlot(State::currentDrumBeatNumber);
-        if (slot->Data != record) {
-            slot->Data = record;
-            slot->Name = name;
-        }
-        name = slot->Name;
-        DrumBeatDisplay::get()->setPrGridName(State::currentDrumBeatNumber, name);
+    if (slotOk(Selection::currentDrumBeatNumber())) {
+        name = keepDrumBeat(Selection::currentDrumBeatNumber(), record, name);
+        DrumBeatDisplay::get()->setPrGridName(Selection::currentDrumBeatNumber(), name);
     }
     showDrumBlock(block);
-    showCurrentDrum(numberText(true, State::currentDrumBeatNumber), name);
+    showCurrentDrum(numberText(true, Selection::currentDrumBeatNumber()), name);
 }
 
 }  // namespace UnitLink

@@ -1,7 +1,9 @@
 #include "protocol/UnitWrites.h"
 
 #include "core/Library.h"
+#include "core/Selection.h"
 #include "core/State.h"
+#include "core/UnitData.h"
 #include "core/Views.h"
 #include "midi/Transport.h"
 #include "protocol/Packing.h"
@@ -23,7 +25,7 @@ void sendEditPreset(const PresetRef& prog) {
         ped->Data = prog->Data;
         ped->Name = prog->Name;
     }
-    State::editBufferPreset = ped;
+    UnitData::setEditBufferPreset(ped);
     State::currentMessage = UnitMsg::PresetDump(UnitMsg::kEditPreset, ped->Data);
     UnitLink::sendSysex(State::currentMessage);
     UnitLink::handleEditPresetDump(State::currentMessage);
@@ -35,7 +37,7 @@ void sendEditDrumBeat(const DrumBeatRef& seq) {
         sed->Data = seq->Data;
         sed->Name = seq->Name;
     }
-    State::editBufferDrumBeat = sed;
+    UnitData::setEditBufferDrumBeat(sed);
     State::currentMessage = UnitMsg::DrumDump(UnitMsg::kEditDrum, sed->Data);
     UnitLink::sendSysex(State::currentMessage);
     UnitLink::handleMessage();
@@ -51,13 +53,11 @@ void writePreset(const std::string& data, int32_t n, const std::string& name) {
     block.replace(UnitMsg::kNameAt, UnitMsg::kNameLen,
                   UnitCodes::toNameCode(Library::paddedName(name, UnitMsg::kNameLen)));
 
-    PresetRef& slot = State::presetBanks[0][n];
-    if (!slot) slot = newPresetRecord();
-    slot->Data = Packing::pack(block);
-    slot->Name = name;
+    UnitData::updatePreset(0, n, Packing::pack(block), name);
+    const PresetRef& slot = UnitData::presetBanks()[0][std::size_t(n)];
     PresetListView* list = PresetListView::get();
-    if (State::shownPresetBank == 0 && !list->catTextVisible()) list->setPrGridName(n, name);
-    State::currentPreset = n;
+    if (Selection::shownPresetBank() == 0 && !list->catTextVisible()) list->setPrGridName(n, name);
+    Selection::selectPreset(n);
 
     UnitLink::selectPreset(UnitMsg::kBankUser, n);
     Transport::gap(400);
@@ -70,12 +70,9 @@ void writeDrumBeat(const std::string& data, int32_t n, const std::string& name) 
         StatusView::get()->setStatus("Drum beat " + twoDigits(n) + " not written: its data is damaged");
         return;
     }
-    DrumBeatRef& slot = State::drumBeatBanks[0][n];
-    if (!slot) slot = newDrumBeatRecord();
-    slot->Data = data;
-    slot->Name = name;
-    if (State::shownDrumBeatBank == 0) DrumBeatDisplay::get()->setPrGridName(n, name);
-    State::currentDrumBeatNumber = n;
+    UnitData::updateDrumBeat(0, n, data, name);
+    if (Selection::shownDrumBeatBank() == 0) DrumBeatDisplay::get()->setPrGridName(n, name);
+    Selection::selectDrumBeat(n);
 
     UnitLink::selectDrumBeat(n);
     UnitLink::sendSysex(UnitMsg::DrumDump(UnitMsg::kStoredDrum, data));

@@ -4,6 +4,7 @@
 #include "controls/ShownName.h"
 #include "core/App.h"
 #include "core/State.h"
+#include "core/UnitData.h"
 #include "core/WindowAccess.h"
 #include "protocol/BankWinStyle.h"
 #include "protocol/UnitWrites.h"
@@ -102,9 +103,9 @@ void WriteDialog::Event_Open() {
     for (int i = 0; i < 100; ++i) {
         std::string name;
         if (kind_ == 2) {
-            if (const PresetRef& p = State::presetBanks[0][i]) name = p->Name;
+            if (const PresetRef& p = UnitData::presetBanks()[0][i]) name = p->Name;
         } else {
-            if (const DrumBeatRef& s = State::drumBeatBanks[0][i]) name = s->Name;
+            if (const DrumBeatRef& s = UnitData::drumBeatBanks()[0][i]) name = s->Name;
         }
         List1->addItem(slotText(i) + "  " + ShownName::of(name));
     }

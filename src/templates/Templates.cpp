@@ -4,10 +4,12 @@
 #include "templates/Templates.h"
 
 #include "controls/ValueLabels.h"
+#include "core/CurrentValues.h"
 #include "core/Library.h"
 #include "core/Records.h"
 #include "core/State.h"
 #include "core/TemplateStore.h"
+#include "core/UnitData.h"
 #include "core/Views.h"
 #include "midi/Transport.h"
 #include "protocol/Packing.h"
@@ -184,7 +186,7 @@ std::string templateName(const KindRow& k, const std::string& presetName, const 
 // shows are packed instead, once a drum beat has been shown (value 0, the
 // command byte of the dump that carried it, is then set).
 std::string currentDrumBeat() {
-    if (State::drumBeatValues[0] == 0) return State::editBufferDrumBeat ? State::editBufferDrumBeat->Data : std::string();
+    if (State::drumBeatValues[0] == 0) return UnitData::editBufferDrumBeat() ? UnitData::editBufferDrumBeat()->Data : std::string();
     std::string block(UnitMsg::kDrumBlockLen, '\0');
     block[0] = static_cast<char>(UnitMsg::kEditDrum);
     for (std::size_t i = 1; i < block.size(); ++i) block[i] = static_cast<char>(State::drumBeatValues[i]);
@@ -198,7 +200,7 @@ std::string buildTemplate(TemplateKind kind) {
     if (!k) return {};
     if (kind == TemplateKind::DrumBeat) return currentDrumBeat();
     std::string data;
-    for (int32_t p : k->params) data.push_back(static_cast<char>(State::presetValues[static_cast<std::size_t>(p)]));
+    for (int32_t p : k->params) data.push_back(static_cast<char>(CurrentValues::presetValues()[static_cast<std::size_t>(p)]));
     return data;
 }
 
@@ -245,7 +247,7 @@ void addUserBankTemplates(TemplateKind kind) {
     int32_t added = 0;
     bool full = false;
     for (int32_t i = 0; i < kUserPresets; ++i) {
-        const PresetRef& preset = State::presetBanks[0][static_cast<std::size_t>(i)];
+        const PresetRef& preset = UnitData::presetBanks()[0][static_cast<std::size_t>(i)];
         if (!isFull(preset)) continue;
         const std::string block = Packing::unpack(preset->Data);
         if (block.size() != UnitMsg::kPresetBlockLen) continue;

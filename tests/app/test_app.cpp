@@ -13,8 +13,10 @@
 #include "controls/Pictures.h"
 #include "controls/ControlFaces.h"
 #include "core/App.h"
+#include "core/CategoryNames.h"
 #include "core/SectionFiles.h"
 #include "core/State.h"
+#include "core/UnitData.h"
 #include "editor/MainWindow.h"
 #include "library/LibraryWindow.h"
 #include "midi/MidiDeviceSetupWindow.h"
@@ -145,12 +147,12 @@ TEST(AppRun, FirstRunWritesBothFilesAtQuitAndTheSecondRunReadsThemBack) {
         EXPECT_EQ(MidiSetupWindow::existing()->boxGuard, 0);
         EXPECT_EQ(MidiDeviceSetupWindow::existing(), nullptr);
         EXPECT_EQ(State::messageHeader, std::string("\xF0\x00\x01\x05\x01\x00\x02\x00", 8));
-        ASSERT_TRUE(isFull(State::presetBanks[0][0]));
-        ASSERT_TRUE(isFull(State::presetBanks[1][99]));
-        EXPECT_EQ(State::presetBanks[1][0]->Data, State::presetBanks[0][0]->Data);
+        ASSERT_TRUE(isFull(UnitData::presetBanks()[0][0]));
+        ASSERT_TRUE(isFull(UnitData::presetBanks()[1][99]));
+        EXPECT_EQ(UnitData::presetBanks()[1][0]->Data, UnitData::presetBanks()[0][0]->Data);
         ASSERT_NE(State::presetClipboard, nullptr);
         EXPECT_TRUE(State::presetClipboard->Data.empty());
-        ASSERT_NE(State::editBufferDrumBeat, nullptr);
+        ASSERT_NE(UnitData::editBufferDrumBeat(), nullptr);
         ASSERT_NE(ControlFaces::knobFrames()[57], nullptr);
         EXPECT_EQ(ControlFaces::knobFrames()[57], ControlFaces::knobFrames()[56]);
         EXPECT_EQ(App::preference(App::Preference::SaveTemplatesOnExit), 0);
@@ -164,9 +166,9 @@ TEST(AppRun, FirstRunWritesBothFilesAtQuitAndTheSecondRunReadsThemBack) {
         EXPECT_EQ(Templates::entryDataLengths(), (std::array<int32_t, 10>{4, 51, 5, 3, 3, 0, 0, 0, 0, 32}));
         // Changes of this run that the next one must find again.
         App::setPreference(App::Preference::SaveTemplatesOnExit, 1);
-        State::categoryLabels[3] = "Crunch";
-        State::presetBanks[0][5]->Name = "Second run";
-        userPreset0 = State::presetBanks[0][0]->Data;
+        CategoryNames::rename(3, "Crunch");
+        UnitData::renamePreset(0, 5, "Second run");
+        userPreset0 = UnitData::presetBanks()[0][0]->Data;
     });
     EXPECT_EQ(first.exitCode, 0);
     EXPECT_TRUE(first.splashShownFirst);
@@ -202,10 +204,10 @@ TEST(AppRun, FirstRunWritesBothFilesAtQuitAndTheSecondRunReadsThemBack) {
         EXPECT_FALSE(fs::exists(stale));
         EXPECT_TRUE(fs::exists(other));
         EXPECT_EQ(App::preference(App::Preference::SaveTemplatesOnExit), 1);
-        EXPECT_EQ(State::categoryLabels[3], "Crunch");
-        ASSERT_TRUE(isFull(State::presetBanks[0][5]));
-        EXPECT_EQ(State::presetBanks[0][5]->Name.substr(0, 10), "Second run");
-        EXPECT_EQ(State::presetBanks[0][0]->Data, userPreset0);
+        EXPECT_EQ(CategoryNames::names()[3], "Crunch");
+        ASSERT_TRUE(isFull(UnitData::presetBanks()[0][5]));
+        EXPECT_EQ(UnitData::presetBanks()[0][5]->Name.substr(0, 10), "Second run");
+        EXPECT_EQ(UnitData::presetBanks()[0][0]->Data, userPreset0);
     });
     EXPECT_EQ(second.exitCode, 0);
     EXPECT_TRUE(second.splashShownFirst);
@@ -315,7 +317,7 @@ TEST(AppRun, QuittingWithTheWriteDialogOpenEndsTheRunAndSavesTheData) {
         findWindow<MainWindow>()->ButtonCM_Click(0);  // Write; without a unit the dialog opens at once
         ASSERT_NE(WriteDialog::existing(), nullptr);
         ASSERT_TRUE(WriteDialog::existing()->isVisible());
-        State::presetBanks[0][3]->Name = "Before the quit";
+        UnitData::renamePreset(0, 3, "Before the quit");
         watchdog.start(10000);
     });
     EXPECT_EQ(r.exitCode, 0);
@@ -345,8 +347,8 @@ TEST(AppStart, AReadOnlyPreferencesFolderIsToldOnceAndNothingOnDiskChanges) {
     NoticeCatcher notices;
     testing::internal::CaptureStderr();
     const RunReport run = runOnce([] {
-        State::categoryLabels[3] = "Lost";
-        State::presetBanks[0][5]->Name = "Lost";
+        CategoryNames::rename(3, "Lost");
+        UnitData::renamePreset(0, 5, "Lost");
     });
     const std::string err = testing::internal::GetCapturedStderr();
     ::chmod(prefs.c_str(), 0755);
@@ -401,7 +403,7 @@ TEST(AppClose, SavesThatFailAtQuitAreToldAndTheQuitStillEnds) {
     const RunReport run = runOnce([&] {
         ASSERT_NE(LibraryWindow::get(), nullptr);                     // the library file is written at quit
         ControllerMapping::get()->setMappingOn(true);        // and the default controller map
-        State::presetBanks[0][5]->Name = "Lost";
+        UnitData::renamePreset(0, 5, "Lost");
         ::chmod(prefs.c_str(), 0555);
     });
     testing::internal::GetCapturedStderr();

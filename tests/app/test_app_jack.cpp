@@ -18,8 +18,10 @@
 #include "controls/StaticText.h"
 #include "controls/ValueLabels.h"
 #include "core/App.h"
+#include "core/CurrentValues.h"
 #include "core/SectionFiles.h"
 #include "core/State.h"
+#include "core/UnitData.h"
 #include "editor/MainWindow.h"
 #include "midi/MidiInput.h"
 #include "midi/MidiPorts.h"
@@ -333,7 +335,7 @@ TEST_F(WholeProgramOnJack, AnEditReachesTheUnitAndItsUserBankComesOverIntoTheDat
         controlstest::wheel(knob, before < knob->Max ? 120 : -120);
         edited = knob->Value;
         EXPECT_NE(edited, before);
-        EXPECT_EQ(State::presetValues[12], edited);
+        EXPECT_EQ(CurrentValues::presetValues()[12], edited);
 
         // Midi > Receive User Data, Start.
         main->MidiReceiveUserData()->trigger();
@@ -377,14 +379,14 @@ TEST_F(WholeProgramOnJack, AnEditReachesTheUnitAndItsUserBankComesOverIntoTheDat
         EXPECT_EQ(ReceiveWindow::existing(), nullptr);
         std::vector<std::string> bank, unitBank;
         for (int i = 0; i < 100; ++i) {
-            bank.push_back(unitsim::hex(State::presetBanks[0][std::size_t(i)]->Data));
+            bank.push_back(unitsim::hex(UnitData::presetBanks()[0][std::size_t(i)]->Data));
             unitBank.push_back(unitsim::hex(unitsim::pack(unit.preset(unitsim::User, i))));
         }
         EXPECT_EQ(bank, unitBank);
         std::vector<std::string> expected, stored, listed;
         for (int i = 0; i < 100; ++i) {
             expected.push_back(unit.presetName(unitsim::User, i));
-            stored.push_back(State::presetBanks[0][std::size_t(i)]->Name);
+            stored.push_back(UnitData::presetBanks()[0][std::size_t(i)]->Name);
             listed.push_back(main->PrGrid->Cell(i, 1).toStdString());
         }
         EXPECT_EQ(stored, expected);

@@ -10,6 +10,7 @@
 #include "ccmap/ControllerPickList.h"
 #include "ccmap/ParameterPickList.h"
 #include "controls/Parameter.h"
+#include "core/CurrentValues.h"
 #include "core/State.h"
 #include "core/Views.h"
 #include "editor/MainWindow.h"
@@ -126,7 +127,7 @@ TEST(AppRunController, AKnobOnTheControllerPortSetsTheUnitsVolumeThroughTheMap) 
         };
         EXPECT_TRUE(waitFor(reached)) << "the unit received no volume change";
         EXPECT_EQ(static_cast<unsigned char>(unit.editPreset()[12]), 99);
-        EXPECT_EQ(State::presetValues[12], 99);
+        EXPECT_EQ(CurrentValues::presetValues()[12], 99);
         EXPECT_EQ(spy.values, (std::vector<std::pair<int, int>>{{12, 99}}));
         PresetControlsView::set(spy.main);
         // The main window's "Volume" knob shows the new value.

@@ -4,6 +4,7 @@
 #include "ccmap/ControllerMap.h"
 #include "ccmap/ControllerMappingView.h"
 #include "controls/ControllerMapTables.h"
+#include "core/CurrentValues.h"
 #include "core/State.h"
 #include "midi/MidiPorts.h"
 #include "protocol/UnitCodes.h"
@@ -96,7 +97,7 @@ TEST_F(ControlChangeTest, EveryTargetReachesBothEnds) {
         EXPECT_EQ(sent(), (Sent{kind + p + "=" + std::to_string(ControllerMapTables::targetMinimums[t]), kind + p + "=" + std::to_string(ControllerMapTables::targetMaximums[t])}))
             << "target " << t;
     }
-    EXPECT_EQ(State::presetValues[12], 99);   // Volume, last target, stored too
+    EXPECT_EQ(CurrentValues::presetValues()[12], 99);   // Volume, last target, stored too
 }
 
 TEST_F(ControlChangeTest, RowsWithTheControllerAndChannelFireInRowOrder) {

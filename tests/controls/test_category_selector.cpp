@@ -2,7 +2,7 @@
 #include "ControlsTest.h"
 #include "ResetAll.h"
 #include "controls/CategorySelector.h"
-#include "core/State.h"
+#include "core/CategoryNames.h"
 
 #include <QSignalSpy>
 
@@ -14,10 +14,10 @@ class CategorySelectorTest : public ::testing::Test {
 protected:
     void SetUp() override {
         resetAll();
-        State::categoryLabels[0] = "- Not Assigned -";
-        State::categoryLabels[5] = "Bass";
-        State::categoryLabels[6] = "Chords";
-        State::categoryLabels[31] = "-";
+        CategoryNames::rename(0, "- Not Assigned -");
+        CategoryNames::rename(5, "Bass");
+        CategoryNames::rename(6, "Chords");
+        CategoryNames::rename(31, "-");
         host = std::make_unique<QWidget>();
         host->resize(300, 300);
         sel = new CategorySelector(host.get());
@@ -99,8 +99,8 @@ TEST_F(CategorySelectorTest, ArrowKeysNeverChangeTheCategory) {
 }
 
 TEST_F(CategorySelectorTest, ShortNameLeavesNoRemainsOfALongOne) {
-    State::categoryLabels[7] = "A very long category name";
-    State::categoryLabels[8] = "X";
+    CategoryNames::rename(7, "A very long category name");
+    CategoryNames::rename(8, "X");
     sel->SetValue(7);
     const int longWidth = inkedWidth();
     sel->SetValue(8);

@@ -2,7 +2,7 @@
 // change, and the six name messages with their 10 ms spacing.
 #include "ResetAll.h"
 #include "controls/PresetNameField.h"
-#include "core/State.h"
+#include "core/CurrentValues.h"
 #include "midi/Transport.h"
 #include "protocol/UnitMsg.h"
 
@@ -84,8 +84,8 @@ TEST_F(NameFieldTest, SendNameSendsTheSixCodesTenMillisecondsApart) {
     }
     clock.advance(1000);
     EXPECT_EQ(sink.sent.size(), 6u);  // one change, one name
-    EXPECT_EQ(State::presetValues[32], 12);
-    EXPECT_EQ(State::presetValues[33], 13);
+    EXPECT_EQ(CurrentValues::presetValues()[32], 12);
+    EXPECT_EQ(CurrentValues::presetValues()[33], 13);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "ControlsTest.h"
 #include "ResetAll.h"
 #include "controls/ValuePopup.h"
+#include "core/CurrentValues.h"
 #include "core/ScreenPlace.h"
 #include "core/State.h"
 #include "midi/Transport.h"
@@ -168,7 +169,7 @@ TEST_F(ValuePopupTest, TriangleMovesTheEffectListAndIsRemembered) {
 }
 
 TEST_F(ValuePopupTest, FootswitchRowsCarryTheFunctionCodes) {
-    State::globalValues[3] = 48;
+    CurrentValues::setGlobalValue(3, 48);
     ValuePopup* s = openGlobalList(3);
     ASSERT_EQ(s->FMList->rowCount(), 12);
     EXPECT_EQ(selectedRow(s), 4);  // "Tap Tempo", highlighted without a send
@@ -185,10 +186,10 @@ TEST_F(ValuePopupTest, FootswitchRowsCarryTheFunctionCodes) {
 }
 
 TEST_F(ValuePopupTest, CodeNotInTheTableHighlightsNothing) {
-    State::globalValues[4] = 99;
+    CurrentValues::setGlobalValue(4, 99);
     ValuePopup* s = openGlobalList(4);
     EXPECT_EQ(selectedRow(s), -1);
-    State::presetValues[17] = 100;  // drum beat 100: no such row
+    CurrentValues::setPresetValue(17, 100);  // drum beat 100: no such row
     s = openPresetList(17);
     EXPECT_EQ(s->FMList->rowCount(), 100);
     EXPECT_EQ(selectedRow(s), -1);
@@ -196,7 +197,7 @@ TEST_F(ValuePopupTest, CodeNotInTheTableHighlightsNothing) {
 }
 
 TEST_F(ValuePopupTest, EverySelectionChangeSendsOnce) {
-    State::presetValues[0] = 2;
+    CurrentValues::setPresetValue(0, 2);
     ValuePopup* s = openPresetList(0);
     EXPECT_EQ(selectedRow(s), 2);
     s->FMList->setFocus();
@@ -206,7 +207,7 @@ TEST_F(ValuePopupTest, EverySelectionChangeSendsOnce) {
     const std::vector<std::string> want = {UnitMsg::ParameterChangeMessage(0, 0, 3), UnitMsg::ParameterChangeMessage(0, 0, 4),
                                            UnitMsg::ParameterChangeMessage(0, 0, 3)};
     EXPECT_EQ(sink.sent, want);
-    EXPECT_EQ(State::presetValues[0], 3);
+    EXPECT_EQ(CurrentValues::presetValues()[0], 3);
     // The drum beat list selects the beat on the unit.
     s->Event_Deactivate();
     sink.sent.clear();
@@ -238,7 +239,7 @@ TEST_F(ValuePopupTest, DeactivationRequestsWhatTheUnitHoldsAndHides) {
 }
 
 TEST_F(ValuePopupTest, EscapeClosesRequestsAndDiscards) {
-    State::presetValues[4] = 7;
+    CurrentValues::setPresetValue(4, 7);
     ValuePopup* s = openPresetList(4);
     s->FMList->setFocus();
     QTest::keyClick(s->FMList, Qt::Key_Escape);
@@ -249,7 +250,7 @@ TEST_F(ValuePopupTest, EscapeClosesRequestsAndDiscards) {
 }
 
 TEST_F(ValuePopupTest, DoubleClickSendsANewRowOnceThenCloses) {
-    State::globalValues[5] = 0;
+    CurrentValues::setGlobalValue(5, 0);
     ValuePopup* s = openGlobalList(5);
     s->FMList->selectRow(1);  // the double-click's first click
     s->FMList_DoubleClick();
@@ -259,7 +260,7 @@ TEST_F(ValuePopupTest, DoubleClickSendsANewRowOnceThenCloses) {
     EXPECT_EQ(ValuePopup::current(), nullptr);
     // On the highlighted row: no value, the request only.
     sink.sent.clear();
-    State::globalValues[5] = 1;
+    CurrentValues::setGlobalValue(5, 1);
     s = openGlobalList(5);
     s->FMList->selectRow(1);
     s->FMList_DoubleClick();
@@ -288,7 +289,7 @@ TEST_F(ValuePopupTest, NothingIsSentWhileTheEchoGuardIsSet) {
 TEST_F(ValuePopupTest, ScreenshotOfThePopUp) {
     // For review: the pop-up over a dark window, description column open.
     State::popupShowsDescriptions = true;
-    State::presetValues[4] = 12;
+    CurrentValues::setPresetValue(4, 12);
     ValuePopup* s = openPresetList(4);
     const QString dir = qEnvironmentVariable("KCUBE_TEST_TMP");
     if (!dir.isEmpty() && QDir().mkpath(dir)) s->grab().save(QDir(dir).filePath("selector-fx.png"));

@@ -2,10 +2,13 @@
 #include "ResetAll.h"
 #include "StuckReaderGuard.h"
 #include "core/App.h"
+#include "core/CurrentValues.h"
 #include "core/DefaultData.h"
 #include "core/Files.h"
 #include "core/SectionFiles.h"
+#include "core/Selection.h"
 #include "core/State.h"
+#include "core/UnitData.h"
 
 #include <gtest/gtest.h>
 
@@ -54,12 +57,12 @@ std::string rec(const std::string& body, int i, std::size_t len) { return body.s
 }  // namespace
 
 TEST_F(DataFiles, DefaultDataFillsAllFourBanks) {
-    State::presetBanks[1][100] = newPresetRecord();
+    UnitData::storePreset(1, 100, newPresetRecord());
     SectionFiles::loadBanks("");
     for (int bank = 0; bank < 2; ++bank) {
         for (int i = 0; i < 100; ++i) {
-            const auto& p = State::presetBanks[bank][i];
-            const auto& s = State::drumBeatBanks[bank][i];
+            const auto& p = UnitData::presetBanks()[bank][i];
+            const auto& s = UnitData::drumBeatBanks()[bank][i];
             ASSERT_TRUE(p && s);
             EXPECT_EQ(p->Data, rec(defaults("UPB"), i, 74));
             EXPECT_EQ(p->Name, rec(defaults("UPNB"), i, 50));
@@ -67,10 +70,10 @@ TEST_F(DataFiles, DefaultDataFillsAllFourBanks) {
             EXPECT_EQ(s->Name, rec(defaults("USNB"), i, 50));
         }
     }
-    EXPECT_NE(State::presetBanks[0][5], State::presetBanks[1][5]);  // equal, but distinct records
-    EXPECT_EQ(State::presetBanks[0][100], nullptr);
-    EXPECT_NE(State::presetBanks[1][100], nullptr);  // slot 100 keeps what it held
-    EXPECT_EQ(State::drumBeatBanks[0][100], nullptr);
+    EXPECT_NE(UnitData::presetBanks()[0][5], UnitData::presetBanks()[1][5]);  // equal, but distinct records
+    EXPECT_EQ(UnitData::presetBanks()[0][100], nullptr);
+    EXPECT_NE(UnitData::presetBanks()[1][100], nullptr);  // slot 100 keeps what it held
+    EXPECT_EQ(UnitData::drumBeatBanks()[0][100], nullptr);
 }
 
 TEST_F(DataFiles, AutomaticDataFileFromTheDefaults) {
@@ -111,29 +114,28 @@ TEST_F(DataFiles, EachMissingOrBadSectionFallsBackOnItsOwn) {
         State::reset();
         SectionFiles::loadBanks(c.text);
         for (int i : {0, 42, 99}) {
-            EXPECT_EQ(State::presetBanks[1][i]->Data, rec(c.factoryData, i, 74));
-            EXPECT_EQ(State::presetBanks[1][i]->Name, rec(c.factoryNames, i, 50));
-            EXPECT_EQ(State::presetBanks[0][i]->Data, rec(c.userData, i, 74));
-            EXPECT_EQ(State::presetBanks[0][i]->Name, rec(c.userNames, i, 50));
-            EXPECT_EQ(State::drumBeatBanks[1][i]->Data, rec(defaults("USB"), i, 51));
+            EXPECT_EQ(UnitData::presetBanks()[1][i]->Data, rec(c.factoryData, i, 74));
+            EXPECT_EQ(UnitData::presetBanks()[1][i]->Name, rec(c.factoryNames, i, 50));
+            EXPECT_EQ(UnitData::presetBanks()[0][i]->Data, rec(c.userData, i, 74));
+            EXPECT_EQ(UnitData::presetBanks()[0][i]->Name, rec(c.userNames, i, 50));
+            EXPECT_EQ(UnitData::drumBeatBanks()[1][i]->Data, rec(defaults("USB"), i, 51));
         }
     }
 }
 
 TEST_F(DataFiles, DefaultDataWithoutASectionGivesEmptyFields) {
     SectionFiles::loadBanksWith("", section("PRST USER", bytes(7400, 9)), true);
-    EXPECT_EQ(State::presetBanks[1][3]->Data, rec(bytes(7400, 9), 3, 74));
-    EXPECT_EQ(State::presetBanks[1][3]->Name, "");
-    ASSERT_TRUE(State::drumBeatBanks[0][3]);
-    EXPECT_EQ(State::drumBeatBanks[0][3]->Data, "");
+    EXPECT_EQ(UnitData::presetBanks()[1][3]->Data, rec(bytes(7400, 9), 3, 74));
+    EXPECT_EQ(UnitData::presetBanks()[1][3]->Name, "");
+    ASSERT_TRUE(UnitData::drumBeatBanks()[0][3]);
+    EXPECT_EQ(UnitData::drumBeatBanks()[0][3]->Data, "");
 }
 
 TEST_F(DataFiles, UserDataFileRoundTrip) {
     SectionFiles::loadBanks("");
-    State::presetBanks[0][7]->Data = bytes(74, 77);
-    State::presetBanks[0][7]->Name = "MYNAME";
-    State::presetBanks[1][99]->Name = std::string(60, 'N');
-    for (int i = 0; i < 16; ++i) State::globalValues[i] = i + 100;
+    UnitData::updatePreset(0, 7, bytes(74, 77), "MYNAME");
+    UnitData::renamePreset(1, 99, std::string(60, 'N'));
+    for (int i = 0; i < 16; ++i) CurrentValues::setGlobalValue(i, i + 100);
     const std::string path = dir + "mine.kcx";
     ASSERT_TRUE(SectionFiles::writeDataFile(path));
     const std::string file = readAll(path);
@@ -144,20 +146,20 @@ TEST_F(DataFiles, UserDataFileRoundTrip) {
     EXPECT_EQ(file.substr(file.size() - 36, 16), block);  // the global block as it was
 
     // Change everything, then load the file back.
-    const auto drums = State::drumBeatBanks[0][3];
+    const auto drums = UnitData::drumBeatBanks()[0][3];
     drums->Name = "session beat";
-    for (int i = 0; i < 16; ++i) State::globalValues[i] = 1;
+    for (int i = 0; i < 16; ++i) CurrentValues::setGlobalValue(i, 1);
     for (int bank = 0; bank < 2; ++bank)
-        for (int i = 0; i < 100; ++i) State::presetBanks[bank][i] = newPresetRecord();
-    State::shownPresetBank = 1;
+        for (int i = 0; i < 100; ++i) UnitData::storePreset(bank, i, newPresetRecord());
+    Selection::showPresetBank(1);
     ASSERT_TRUE(SectionFiles::loadDataFile(path));
 
-    EXPECT_EQ(State::presetBanks[0][7]->Data, bytes(74, 77));
-    EXPECT_EQ(State::presetBanks[0][7]->Name, "MYNAME" + std::string(44, ' '));
-    EXPECT_EQ(State::presetBanks[1][99]->Name, std::string(50, 'N'));
-    EXPECT_EQ(State::presetBanks[1][0]->Data, rec(defaults("UPB"), 0, 74));
-    EXPECT_EQ(State::globalValues[0], 1);                  // the global block is not loaded
-    EXPECT_EQ(State::drumBeatBanks[0][3], drums);        // the session's drum beats stay
+    EXPECT_EQ(UnitData::presetBanks()[0][7]->Data, bytes(74, 77));
+    EXPECT_EQ(UnitData::presetBanks()[0][7]->Name, "MYNAME" + std::string(44, ' '));
+    EXPECT_EQ(UnitData::presetBanks()[1][99]->Name, std::string(50, 'N'));
+    EXPECT_EQ(UnitData::presetBanks()[1][0]->Data, rec(defaults("UPB"), 0, 74));
+    EXPECT_EQ(CurrentValues::globalValues()[0], 1);                  // the global block is not loaded
+    EXPECT_EQ(UnitData::drumBeatBanks()[0][3], drums);        // the session's drum beats stay
     EXPECT_EQ(drums->Name, "session beat");
     EXPECT_EQ(view.view.bankClicks, std::vector<int>{1});
     EXPECT_EQ(view.view.status.back(), " Loaded: " + path);
@@ -176,7 +178,7 @@ TEST_F(DataFiles, LoadingWhileTheLibraryIsShownLeavesTheList) {
 
 TEST_F(DataFiles, AFileWithoutPresetsIsRefused) {
     SectionFiles::loadBanks("");
-    const auto before = State::presetBanks[0][0];
+    const auto before = UnitData::presetBanks()[0][0];
     struct Case {
         const char* what;
         const char* name;
@@ -199,7 +201,7 @@ TEST_F(DataFiles, AFileWithoutPresetsIsRefused) {
         const std::string path = dir + c.name;
         if (c.create) writeAll(path, c.content);
         EXPECT_FALSE(SectionFiles::loadDataFile(path));
-        EXPECT_EQ(State::presetBanks[0][0], before);
+        EXPECT_EQ(UnitData::presetBanks()[0][0], before);
         ASSERT_EQ(view.view.messages.size(), 1u);
         EXPECT_NE(view.view.messages[0].find(path), std::string::npos);
         EXPECT_EQ(view.view.status.back(), "File not loaded");
@@ -227,36 +229,36 @@ TEST_F(DataFiles, SaveAndLoadThroughTheDialogs) {
     } fake;
     Files::FileDialogs::set(&fake);
     SectionFiles::loadBanks("");
-    State::presetBanks[0][1]->Name = "VIA DIALOG";
+    UnitData::renamePreset(0, 1, "VIA DIALOG");
     fake.path = dir + "bank";
     SectionFiles::saveDataFileAs();
     ASSERT_TRUE(std::filesystem::exists(dir + "bank.kcx"));
 
-    State::presetBanks[0][1]->Name = "CHANGED";
+    UnitData::renamePreset(0, 1, "CHANGED");
     fake.path = dir + "bank.kcx";
     SectionFiles::openDataFile();
-    EXPECT_EQ(State::presetBanks[0][1]->Name.substr(0, 10), "VIA DIALOG");
+    EXPECT_EQ(UnitData::presetBanks()[0][1]->Name.substr(0, 10), "VIA DIALOG");
 }
 
 TEST_F(DataFiles, GoodAutomaticFileLoadsWithoutNotice) {
     SectionFiles::loadBanks("");
-    State::presetBanks[0][9]->Name = "KEPT";
+    UnitData::renamePreset(0, 9, "KEPT");
     ASSERT_TRUE(SectionFiles::saveAutomaticDataFile());
     State::reset();
     EXPECT_EQ(SectionFiles::loadAutomaticDataFile(), "");
-    EXPECT_EQ(State::presetBanks[0][9]->Name, "KEPT" + std::string(46, ' '));
+    EXPECT_EQ(UnitData::presetBanks()[0][9]->Name, "KEPT" + std::string(46, ' '));
     EXPECT_EQ(listFolder(dir), std::vector<std::string>{"kcub.dat"});
 }
 
 TEST_F(DataFiles, MissingAutomaticFileGivesTheDefaults) {
     EXPECT_EQ(SectionFiles::loadAutomaticDataFile(), "");
-    EXPECT_EQ(State::presetBanks[1][0]->Data, rec(defaults("UPB"), 0, 74));
+    EXPECT_EQ(UnitData::presetBanks()[1][0]->Data, rec(defaults("UPB"), 0, 74));
     EXPECT_TRUE(listFolder(dir).empty());
 }
 
 TEST_F(DataFiles, DamagedAutomaticFileIsKeptAside) {
     SectionFiles::loadBanks("");
-    State::presetBanks[0][2]->Name = "SURVIVOR";
+    UnitData::renamePreset(0, 2, "SURVIVOR");
     ASSERT_TRUE(SectionFiles::saveAutomaticDataFile());
     std::string file = readAll(dir + "kcub.dat");
     file.erase(100, 1);  // the user bank loses one byte
@@ -269,8 +271,8 @@ TEST_F(DataFiles, DamagedAutomaticFileIsKeptAside) {
     EXPECT_EQ(readAll(dir + "kcub.dat.bad"), file);
     EXPECT_FALSE(std::filesystem::exists(dir + "kcub.dat"));
     // What was still readable is used; the rest comes from the defaults.
-    EXPECT_EQ(State::presetBanks[0][2]->Name, "SURVIVOR" + std::string(42, ' '));
-    EXPECT_EQ(State::presetBanks[0][2]->Data, rec(defaults("UPB"), 2, 74));
+    EXPECT_EQ(UnitData::presetBanks()[0][2]->Name, "SURVIVOR" + std::string(42, ' '));
+    EXPECT_EQ(UnitData::presetBanks()[0][2]->Data, rec(defaults("UPB"), 2, 74));
     // The save at quit writes a new file and leaves the damaged one aside.
     ASSERT_TRUE(SectionFiles::saveAutomaticDataFile());
     EXPECT_EQ(listFolder(dir), (std::vector<std::string>{"kcub.dat", "kcub.dat.bad"}));
@@ -281,8 +283,8 @@ TEST_F(DataFiles, UnreadableAutomaticFileIsKeptAside) {
     std::filesystem::create_directory(dir + "kcub.dat");  // exists, cannot be read as a file
     EXPECT_NE(SectionFiles::loadAutomaticDataFile(), "");
     EXPECT_TRUE(std::filesystem::is_directory(dir + "kcub.dat.bad"));
-    ASSERT_TRUE(State::presetBanks[0][0]);
-    EXPECT_EQ(State::presetBanks[0][0]->Data, rec(defaults("UPB"), 0, 74));
+    ASSERT_TRUE(UnitData::presetBanks()[0][0]);
+    EXPECT_EQ(UnitData::presetBanks()[0][0]->Data, rec(defaults("UPB"), 0, 74));
 }
 
 TEST_F(DataFiles, ASecondDamagedFileNeverReplacesTheFirstCopy) {
@@ -305,7 +307,7 @@ TEST_F(DataFiles, DamagedAutomaticFileThatCannotBeMovedAsideIsNotSavedOver) {
     writeAll(dir + "kcub.dat", "not a data file");
     coretest::takeEveryAsideName(dir + "kcub.dat");
     EXPECT_NE(SectionFiles::loadAutomaticDataFile().find("will not be saved over"), std::string::npos);
-    ASSERT_TRUE(State::presetBanks[0][0]);  // the banks come from the defaults all the same
+    ASSERT_TRUE(UnitData::presetBanks()[0][0]);  // the banks come from the defaults all the same
     EXPECT_FALSE(SectionFiles::saveAutomaticDataFile());
     EXPECT_EQ(readAll(dir + "kcub.dat"), "not a data file");
     // A new start (here: the reset that tests use) no longer holds the block.

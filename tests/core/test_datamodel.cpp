@@ -2,9 +2,11 @@
 #include "controls/ValueLabels.h"
 #include "core/App.h"
 #include "core/CategoryNames.h"
+#include "core/CurrentValues.h"
 #include "core/PresetClipboard.h"
 #include "core/State.h"
 #include "core/TemplateStore.h"
+#include "core/UnitData.h"
 #include "protocol/UnitCodes.h"
 #include "templates/Templates.h"
 
@@ -17,9 +19,9 @@ protected:
 };
 
 TEST_F(DataModel, BoundsAndStartValues) {
-    EXPECT_EQ(State::presetBanks.size(), 2u);
-    EXPECT_EQ(State::presetBanks[0].size(), 101u);
-    EXPECT_EQ(State::drumBeatBanks[1].size(), 101u);
+    EXPECT_EQ(UnitData::presetBanks().size(), 2u);
+    EXPECT_EQ(UnitData::presetBanks()[0].size(), 101u);
+    EXPECT_EQ(UnitData::drumBeatBanks()[1].size(), 101u);
     EXPECT_EQ(State::libraryClipboard.size(), 10001u);
     EXPECT_EQ(TemplateStore::kKindNumbers, 10u);
     EXPECT_EQ(TemplateStore::entries(TemplateKind::FilterSteps).size(), 1001u);
@@ -31,40 +33,43 @@ TEST_F(DataModel, BoundsAndStartValues) {
         const char* name;
         std::size_t size, expected;
     };
-    for (Bound b : {Bound{"globalValues", State::globalValues.size(), 64}, Bound{"drumBeatValues", State::drumBeatValues.size(), 64},
+    for (Bound b : {Bound{"globalValues", CurrentValues::globalValues().size(), 64}, Bound{"drumBeatValues", State::drumBeatValues.size(), 64},
                     Bound{"drumSampleNumbers", State::drumSampleNumbers.size(), 11}, Bound{"drumLevels", State::drumLevels.size(), 11},
                     Bound{"drumStepColumnX", State::drumStepColumnX.size(), 32}, Bound{"drumLevelRowY", State::drumLevelRowY.size(), 4},
                     Bound{"drumLevelToRow", State::drumLevelToRow.size(), 4}, Bound{"draggedPresets", State::draggedPresets.size(), 10001},
-                    Bound{"parameterClipboard", State::parameterClipboard.size(), 10}, Bound{"categoryLabels", State::categoryLabels.size(), 32},
+                    Bound{"parameterClipboard", State::parameterClipboard.size(), 10}, Bound{"categoryLabels", CategoryNames::names().size(), 32},
                     Bound{"entryDataLengths", Templates::entryDataLengths().size(), 10}, Bound{"effectTypeDescriptions", ValueLabels::effectTypeDescriptions().size(), 129},
                     Bound{"ampModelDescriptions", ValueLabels::ampModelDescriptions().size(), 129}, Bound{"drumTimeBaseNames", UnitCodes::drumTimeBaseNames().size(), 129},
                     Bound{"drumSampleNames", UnitCodes::drumSampleNames().size() * UnitCodes::drumSampleNames()[0].size(), 44}})
         EXPECT_EQ(b.size, b.expected) << b.name;
-    for (const auto& bank : State::presetBanks)
+    for (const auto& bank : UnitData::presetBanks())
         for (const auto& slot : bank) EXPECT_EQ(slot, nullptr);
-    for (const auto& bank : State::drumBeatBanks)
+    for (const auto& bank : UnitData::drumBeatBanks())
         for (const auto& slot : bank) EXPECT_EQ(slot, nullptr);
-    EXPECT_EQ(State::editBufferPreset, nullptr);
+    EXPECT_EQ(UnitData::editBufferPreset(), nullptr);
     EXPECT_EQ(State::drumBeatClipboard, nullptr);
-    for (const auto& name : State::categoryLabels) EXPECT_TRUE(name.empty());
+    for (const auto& name : CategoryNames::names()) EXPECT_TRUE(name.empty());
     EXPECT_EQ(State::unitInputRow, 0);
     EXPECT_EQ(App::preference(App::Preference::SaveTemplatesOnExit), 0);
     EXPECT_EQ(State::presetClipboard, nullptr);
     EXPECT_FALSE(State::echoGuard);
     EXPECT_EQ(State::transferKind, 0);
     EXPECT_TRUE(State::messageHeader.empty());
-    for (int v : State::presetValues) EXPECT_EQ(v, 0);
+    for (int v : CurrentValues::presetValues()) EXPECT_EQ(v, 0);
 }
 
 TEST_F(DataModel, ResetClearsWhatATestChanged) {
-    State::presetBanks[0][5] = newPresetRecord();
-    State::presetValues[63] = 9;
-    State::categoryLabels[31] = "x";
+    UnitData::storePreset(0, 5, newPresetRecord());
+    CurrentValues::setPresetValue(63, 9);
+    CategoryNames::rename(31, "x");
     State::echoGuard = true;
     State::reset();
-    EXPECT_EQ(State::presetBanks[0][5], nullptr);
-    EXPECT_EQ(State::presetValues[63], 0);
-    EXPECT_TRUE(State::categoryLabels[31].empty());
+    UnitData::reset();
+    CurrentValues::reset();
+    CategoryNames::reset();
+    EXPECT_EQ(UnitData::presetBanks()[0][5], nullptr);
+    EXPECT_EQ(CurrentValues::presetValues()[63], 0);
+    EXPECT_TRUE(CategoryNames::names()[31].empty());
     EXPECT_FALSE(State::echoGuard);
 }
 
@@ -164,15 +169,15 @@ TEST(RecordBytesTest, HoldsAnyLengthInPlaceOrBeyond) {
 
 TEST_F(DataModel, WriteDefaultsFillsOnlyAnEmptyList) {
     EXPECT_TRUE(CategoryNames::writeDefaults());
-    EXPECT_EQ(State::categoryLabels[0], "- Not Assigned -");
-    EXPECT_EQ(State::categoryLabels[12], "Soft");
-    EXPECT_EQ(State::categoryLabels[13], "-");
-    EXPECT_EQ(State::categoryLabels[31], "-");
+    EXPECT_EQ(CategoryNames::names()[0], "- Not Assigned -");
+    EXPECT_EQ(CategoryNames::names()[12], "Soft");
+    EXPECT_EQ(CategoryNames::names()[13], "-");
+    EXPECT_EQ(CategoryNames::names()[31], "-");
 
     // A list whose first name was cleared keeps every other name.
-    State::categoryLabels[0].clear();
-    State::categoryLabels[5] = "My Bass";
+    CategoryNames::rename(0, "");
+    CategoryNames::rename(5, "My Bass");
     EXPECT_FALSE(CategoryNames::writeDefaults());
-    EXPECT_EQ(State::categoryLabels[5], "My Bass");
-    EXPECT_TRUE(State::categoryLabels[0].empty());
+    EXPECT_EQ(CategoryNames::names()[5], "My Bass");
+    EXPECT_TRUE(CategoryNames::names()[0].empty());
 }

@@ -1,8 +1,10 @@
 #include "ResetAll.h"
+#include "core/CurrentValues.h"
 #include "core/Library.h"
 #include "core/SectionFiles.h"
 #include "core/State.h"
 #include "core/TemplateStore.h"
+#include "core/UnitData.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +35,7 @@ void fillPresetBank(int bank) {
         auto p = newPresetRecord();
         p->Data = pattern(74, i + 100 * bank);
         p->Name = "P" + std::to_string(bank) + "-" + std::to_string(i);
-        State::presetBanks[bank][i] = p;
+        UnitData::storePreset(bank, i, p);
     }
 }
 
@@ -103,14 +105,14 @@ TEST_F(Sections, ReadingRecordSectionsOfAnyLength) {
 }
 
 TEST_F(Sections, GlobalSectionIsNeverRead) {
-    State::globalValues[0] = 1;
+    CurrentValues::setGlobalValue(0, 1);
     const std::string glob = buildSection("", "GLOB");
     EXPECT_EQ(sectionBody(glob, "GLOB"), "");
 }
 
 TEST_F(Sections, TagTextInsideANameCannotCutASectionShort) {
     fillPresetBank(0);
-    State::presetBanks[0][3]->Name = "evil <Kuvo Cube PRNM USER name";
+    UnitData::renamePreset(0, 3, "evil <Kuvo Cube PRNM USER name");
     const std::string names = buildSection("", "UPNB");
     const std::string body = sectionBody(names, "UPNB");
     ASSERT_EQ(body.size(), 5000u);
@@ -127,16 +129,16 @@ TEST_F(Sections, TagTextInsideANameCannotCutASectionShort) {
 
 TEST_F(Sections, BuildingNameAndGlobalSections) {
     fillPresetBank(0);
-    State::presetBanks[0][0]->Name = "ROCK 1";
-    State::presetBanks[0][1]->Name = std::string(60, 'x');
+    UnitData::renamePreset(0, 0, "ROCK 1");
+    UnitData::renamePreset(0, 1, std::string(60, 'x'));
     const std::string names = buildSection("", "UPNB");
     ASSERT_EQ(names.size(), 5040u);
     EXPECT_EQ(names.substr(20, 50), "ROCK 1" + std::string(44, ' '));
     EXPECT_EQ(names.substr(70, 50), std::string(50, 'x'));
     EXPECT_EQ(buildSection("", "upnb"), names);
 
-    for (int i = 0; i < 16; ++i) State::globalValues[i] = i * 16 + 1;
-    State::globalValues[16] = 99;  // not part of the block
+    for (int i = 0; i < 16; ++i) CurrentValues::setGlobalValue(i, i * 16 + 1);
+    CurrentValues::setGlobalValue(16, 99);  // not part of the block
     const std::string glob = buildSection("", "GLOB");
     ASSERT_EQ(glob.size(), 56u);
     EXPECT_EQ(glob.substr(0, 20), "Kuvo Cube GLOBAL ST>");
@@ -185,9 +187,10 @@ TEST_F(Sections, BuiltSectionsReadBackAsTheirBodies) {
 
 TEST_F(Sections, BadRecordsArePaddedOrCutToTheirLength) {
     fillPresetBank(0);
-    State::presetBanks[0][0]->Data = pattern(70);
-    State::presetBanks[0][1]->Data = pattern(80);
-    State::presetBanks[0][2].reset();
+    const auto& bank = UnitData::presetBanks()[0];
+    UnitData::updatePreset(0, 0, pattern(70), bank[0]->Name);
+    UnitData::updatePreset(0, 1, pattern(80), bank[1]->Name);
+    UnitData::storePreset(0, 2, nullptr);
     const std::string section = buildSection("", "UPB");
     ASSERT_EQ(section.size(), 7440u);
     const std::string body = sectionBody(section, "UPB");

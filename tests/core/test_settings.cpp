@@ -1,6 +1,7 @@
 #include "CoreTestSupport.h"
 #include "ResetAll.h"
 #include "core/App.h"
+#include "core/CategoryNames.h"
 #include "core/Files.h"
 #include "core/State.h"
 #include "core/TemplateStore.h"
@@ -58,8 +59,8 @@ void expectLine(int k, int available) {
     switch (k) {
     case 3: EXPECT_EQ(State::unitInputRow, present ? 3 : 0); break;
     case 14: EXPECT_EQ(State::transmitInterval4, present ? 14 : 0); break;
-    case 15: EXPECT_EQ(State::categoryLabels[0], present ? "T15" : ""); break;
-    case 46: EXPECT_EQ(State::categoryLabels[31], present ? "T46" : ""); break;
+    case 15: EXPECT_EQ(CategoryNames::names()[0], present ? "T15" : ""); break;
+    case 46: EXPECT_EQ(CategoryNames::names()[31], present ? "T46" : ""); break;
     case 47: EXPECT_EQ(TemplateStore::filePath(TemplateKind::Effect), present ? "T47" : ""); break;
     case 51: EXPECT_EQ(TemplateStore::filePath(TemplateKind::FilterSteps), present ? "T51" : ""); break;
     case 52: EXPECT_EQ(TemplateStore::filePath(TemplateKind::Reverb), present ? "T52" : ""); break;
@@ -160,6 +161,7 @@ TEST_F(Settings, FilesNotOfTheShapeTheProgramWritesAreKeptAside) {
         writeAll(path, c.bytes);
         State::reset();
         App::reset();
+        CategoryNames::reset();
         ASSERT_TRUE(App::setPreferencesFolder(dir));
         State::controllerInputRow = -1;  // what the program held before reading
         ASSERT_TRUE(App::readSettings());
@@ -171,7 +173,7 @@ TEST_F(Settings, FilesNotOfTheShapeTheProgramWritesAreKeptAside) {
             EXPECT_FALSE(std::filesystem::exists(path));
             EXPECT_EQ(State::controllerInputRow, -1);
             EXPECT_EQ(App::settingsLines()[0], "");
-            EXPECT_EQ(State::categoryLabels[0], "");
+            EXPECT_EQ(CategoryNames::names()[0], "");
         } else {
             EXPECT_EQ(App::settingsNotice, "");
             EXPECT_FALSE(std::filesystem::exists(path + ".bad"));
@@ -193,8 +195,8 @@ TEST_F(Settings, FilesNotOfTheShapeTheProgramWritesAreKeptAside) {
 // Whatever the texts hold, what the program writes reads back whole.
 TEST_F(Settings, WhatTheProgramWritesHasTheShapeItReads) {
     App::parseSettings(std::string("reserved\0\x7f\x1b", 11));  // line 1 as a file gives it
-    State::categoryLabels[0] = std::string(App::kLongestSettingsLine + 10, 'x');
-    State::categoryLabels[1] = "\x01\x02\ttab";
+    CategoryNames::rename(0, std::string(App::kLongestSettingsLine + 10, 'x'));
+    CategoryNames::rename(1, "\x01\x02\ttab");
     TemplateStore::rememberFilePath(TemplateKind::FilterSteps, "/tmp/\x1f.kcf");
     State::unitInputRow = INT32_MIN;
     App::setPreference(App::Preference::SaveTemplatesOnExit, INT32_MAX);
@@ -237,8 +239,8 @@ TEST_F(Settings, RoundTripOfFiftySixLines) {
     State::controllerInputRow = -1;
     State::receiveInterval = 25;
     State::transmitInterval4 = -9;
-    for (int c = 0; c < 32; ++c) State::categoryLabels[c] = "Cat " + std::to_string(c);
-    State::categoryLabels[3] = "  spaced  ";
+    for (int c = 0; c < 32; ++c) CategoryNames::rename(c, "Cat " + std::to_string(c));
+    CategoryNames::rename(3, "  spaced  ");
     const int kinds[] = {0, 1, 2, 3, 9, 4};
     for (int k : kinds) TemplateStore::rememberFilePath(TemplateStore::kindNumbered(k), "/home/u/kind" + std::to_string(k) + ".tpl");
     App::setPreference(App::Preference::ReceiveAtStartup, 1);
@@ -263,8 +265,8 @@ TEST_F(Settings, RoundTripOfFiftySixLines) {
     EXPECT_EQ(State::controllerInputRow, -1);
     EXPECT_EQ(State::receiveInterval, 25);
     EXPECT_EQ(State::transmitInterval4, -9);
-    EXPECT_EQ(State::categoryLabels[3], "  spaced  ");
-    EXPECT_EQ(State::categoryLabels[31], "Cat 31");
+    EXPECT_EQ(CategoryNames::names()[3], "  spaced  ");
+    EXPECT_EQ(CategoryNames::names()[31], "Cat 31");
     EXPECT_EQ(TemplateStore::filePath(TemplateKind::FilterSteps), "/home/u/kind9.tpl");
     EXPECT_EQ(TemplateStore::filePath(TemplateKind::Reverb), "/home/u/kind4.tpl");
     EXPECT_EQ(App::preference(App::Preference::SaveTemplatesOnExit), 1);
@@ -273,14 +275,14 @@ TEST_F(Settings, RoundTripOfFiftySixLines) {
 }
 
 TEST_F(Settings, LineBreaksInsideTextsCannotShiftLaterLines) {
-    State::categoryLabels[0] = "Rock\r\nand\nRoll\r";
+    CategoryNames::rename(0, "Rock\r\nand\nRoll\r");
     TemplateStore::rememberFilePath(TemplateKind::Effect, "/tmp/a\nb.kcf");
     App::setPreference(App::Preference::SaveTemplatesOnExit, 1);
     ASSERT_TRUE(App::writeSettings());
     EXPECT_EQ(splitLines(readAll(path)).size(), 56u);
     State::reset();
     App::readSettings();
-    EXPECT_EQ(State::categoryLabels[0], "Rock  and Roll ");
+    EXPECT_EQ(CategoryNames::names()[0], "Rock  and Roll ");
     EXPECT_EQ(TemplateStore::filePath(TemplateKind::Effect), "/tmp/a b.kcf");
     EXPECT_EQ(App::preference(App::Preference::SaveTemplatesOnExit), 1);
 }

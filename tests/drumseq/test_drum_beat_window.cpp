@@ -9,7 +9,9 @@
 #include "controls/StepPointer.h"
 #include "core/App.h"
 #include "core/Files.h"
+#include "core/Selection.h"
 #include "core/State.h"
+#include "core/UnitData.h"
 #include "drumseq/DrumBeatMenuBar.h"
 #include "drumseq/DrumBeatWindow.h"
 #include "editor/ComputerKeys.h"
@@ -43,10 +45,10 @@ namespace {
 
 TEST_F(DrumBeatWindowTest, TheAccessorBuildsOneHiddenWindowAndRunsItsOpening) {
     for (int r = 0; r < 100; ++r) {
-        State::drumBeatBanks[0][r] = newDrumBeatRecord();
-        State::drumBeatBanks[0][r]->Name = "User beat " + std::to_string(r);
+        UnitData::storeDrumBeat(0, r, newDrumBeatRecord());
+        UnitData::renameDrumBeat(0, r, "User beat " + std::to_string(r));
     }
-    State::shownDrumBeatBank = 1;
+    Selection::showDrumBeatBank(1);
 
     DrumBeatWindow* w = DrumBeatWindow::get();
     ASSERT_NE(w, nullptr);
@@ -72,7 +74,7 @@ TEST_F(DrumBeatWindowTest, TheAccessorBuildsOneHiddenWindowAndRunsItsOpening) {
     EXPECT_EQ(MidiInput::drumPointerPositions[31], 642);
 
     // The list shows the user bank, with the third column hidden.
-    EXPECT_EQ(State::shownDrumBeatBank, 0);
+    EXPECT_EQ(Selection::shownDrumBeatBank(), 0);
     ListBox* list = w->PrGrid;
     ASSERT_EQ(list->rowCount(), 100);
     EXPECT_EQ(list->Cell(0, 0), "U-00");
@@ -93,17 +95,17 @@ TEST_F(DrumBeatWindowTest, TheAccessorBuildsOneHiddenWindowAndRunsItsOpening) {
 }
 
 TEST_F(DrumBeatWindowTest, TheFactoryBankFillsTheListAndAnUnknownBankChangesNothing) {
-    State::drumBeatBanks[1][3] = newDrumBeatRecord();
-    State::drumBeatBanks[1][3]->Name = "Shuffle   ";
+    UnitData::storeDrumBeat(1, 3, newDrumBeatRecord());
+    UnitData::renameDrumBeat(1, 3, "Shuffle   ");
     DrumBeatWindow* w = DrumBeatWindow::get();
     w->BankLab_Click(1);
-    EXPECT_EQ(State::shownDrumBeatBank, 1);
+    EXPECT_EQ(Selection::shownDrumBeatBank(), 1);
     EXPECT_EQ(w->PrGrid->Cell(0, 0), "F-00");
     EXPECT_EQ(w->PrGrid->Cell(3, 1), "Shuffle");  // without the blanks that pad it
     EXPECT_EQ(w->PrGrid->Cell(3, 2), "1");
     EXPECT_EQ(w->PrGrid->Cell(4, 1), "");  // a slot without a record
     w->BankLab_Click(2);
-    EXPECT_EQ(State::shownDrumBeatBank, 1);
+    EXPECT_EQ(Selection::shownDrumBeatBank(), 1);
     EXPECT_EQ(w->PrGrid->Cell(0, 0), "F-00");
     EXPECT_TRUE(sink.sent.empty());
 }
@@ -439,7 +441,7 @@ TEST_F(DrumBeatWindowTest, TheMenuBarHoldsEveryEntryInOrderWithItsTextAndShortcu
 }
 
 TEST_F(DrumBeatWindowTest, CtrlWAsksForTheEditBufferDrumBeatToWriteAndKeepsTheWindow) {
-    State::currentDrumBeatNumber = 17;
+    Selection::selectDrumBeat(17);
     DrumBeatWindow* w = shownWindow();
     QTest::keyClick(w, Qt::Key_W, Qt::ControlModifier);
     EXPECT_EQ(State::pendingWriteKind, 3);

@@ -7,7 +7,10 @@
 #include "../core/CoreTestSupport.h"
 #include "controls/PresetNameField.h"
 #include "controls/StepPointer.h"
+#include "core/CurrentValues.h"
+#include "core/Selection.h"
 #include "core/State.h"
+#include "core/UnitData.h"
 #include "editor/MainCommands.h"
 #include "protocol/RenameDialog.h"
 #include "protocol/RequestTimers.h"
@@ -38,8 +41,8 @@ protected:
         DrumBeatWindowTest::SetUp();
         for (int b = 0; b < 2; ++b)
             for (int i = 0; i < 100; ++i)
-                State::drumBeatBanks[b][i] = drumRecord(60 + i, (b == 0 ? "  Beat " : " Factory ") + std::to_string(i) + "  ");
-        State::editBufferDrumBeat = newDrumBeatRecord();
+                UnitData::storeDrumBeat(b, i, drumRecord(60 + i, (b == 0 ? "  Beat " : " Factory ") + std::to_string(i) + "  "));
+        UnitData::setEditBufferDrumBeat(newDrumBeatRecord());
         State::drumBeatClipboard = newDrumBeatRecord();
     }
 
@@ -49,7 +52,7 @@ protected:
         w->show();
         w->PrGrid->clearSelection();
         clickRow(w, current);
-        EXPECT_EQ(State::currentDrumBeatNumber, current);
+        EXPECT_EQ(Selection::currentDrumBeatNumber(), current);
         sink.sent.clear();
         return w;
     }
@@ -96,10 +99,10 @@ TEST_F(DrumBeatWindowListTest, ChoosingARowSelectsThatDrumBeatOnTheUnitAndAsksFo
         EXPECT_EQ(w->PrGrid->ListIndex(), 5);
         EXPECT_EQ(w->PrGrid->columnViewportPosition(0), 0) << "the numbers stay in view";
         EXPECT_EQ(sink.hex(), c.sent) << c.bank;
-        EXPECT_EQ(State::currentDrumBeatNumber, 5);
-        EXPECT_EQ(State::shownDrumBeatBank, c.bank);
-        EXPECT_EQ(State::presetValues[24], c.value);
-        EXPECT_EQ(State::globalValues[1], c.value);
+        EXPECT_EQ(Selection::currentDrumBeatNumber(), 5);
+        EXPECT_EQ(Selection::shownDrumBeatBank(), c.bank);
+        EXPECT_EQ(CurrentValues::presetValues()[24], c.value);
+        EXPECT_EQ(CurrentValues::globalValues()[1], c.value);
     }
 }
 
@@ -107,7 +110,7 @@ TEST_F(DrumBeatWindowListTest, ARefillAndASelectionUnderTheEchoGuardSendNothing)
     DrumBeatWindow* w = windowWithCurrent(7);
     for (int bank : {1, 0}) {
         w->BevelB[bank]->click();
-        EXPECT_EQ(State::shownDrumBeatBank, bank);
+        EXPECT_EQ(Selection::shownDrumBeatBank(), bank);
         EXPECT_EQ(w->PrGrid->ListIndex(), -1);
         EXPECT_EQ(w->PrGrid->rowCount(), 100);
     }
@@ -116,7 +119,7 @@ TEST_F(DrumBeatWindowListTest, ARefillAndASelectionUnderTheEchoGuardSendNothing)
     State::echoGuard = false;
     EXPECT_EQ(w->PrGrid->ListIndex(), 3);
     EXPECT_TRUE(sink.sent.empty());
-    EXPECT_EQ(State::currentDrumBeatNumber, 7);
+    EXPECT_EQ(Selection::currentDrumBeatNumber(), 7);
 }
 
 TEST_F(DrumBeatWindowListTest, TheLibraryButtonShowsTheLibraryWindow) {
@@ -125,7 +128,7 @@ TEST_F(DrumBeatWindowListTest, TheLibraryButtonShowsTheLibraryWindow) {
     QWidget* library = topWindowOf("LibraryWindow");
     ASSERT_NE(library, nullptr);
     EXPECT_TRUE(library->isVisible());
-    EXPECT_EQ(State::shownDrumBeatBank, 0);
+    EXPECT_EQ(Selection::shownDrumBeatBank(), 0);
     EXPECT_TRUE(sink.sent.empty());
 }
 
@@ -191,7 +194,7 @@ TEST_F(DrumBeatWindowListTest, TheContextualMenuNamesTheClickedRowAndChoosesNoth
     w->PopBankMenu->hide();
     EXPECT_TRUE(State::drumBeatClipboard->Data.empty());
     EXPECT_TRUE(sink.sent.empty());
-    EXPECT_EQ(State::currentDrumBeatNumber, 7);
+    EXPECT_EQ(Selection::currentDrumBeatNumber(), 7);
 
     State::drumBeatClipboard = drumRecord(99, "   Clip 1 ");
     clickRow(w, 11, Qt::RightButton);
@@ -203,8 +206,9 @@ TEST_F(DrumBeatWindowListTest, TheContextualMenuNamesTheClickedRowAndChoosesNoth
 }
 
 TEST_F(DrumBeatWindowListTest, EachContextualCommandActsOnTheClickedRowWhileAnotherIsCurrent) {
-    State::drumBeatBanks[0][4]->SpareFlag = true;
-    const DrumBeatRef row4 = State::drumBeatBanks[0][4];
+    const DrumBeatRef row4 = std::make_shared<DrumBeatRecord>(*UnitData::drumBeatBanks()[0][4]);
+    row4->SpareFlag = true;
+    UnitData::storeDrumBeat(0, 4, row4);
     const DrumBeatRef clip = drumRecord(99, "Clip");
     struct Case {
         const char* item;
@@ -219,24 +223,24 @@ TEST_F(DrumBeatWindowListTest, EachContextualCommandActsOnTheClickedRowWhileAnot
              EXPECT_TRUE(State::drumBeatClipboard->SpareFlag);
              EXPECT_NE(State::drumBeatClipboard, row4) << "a copy, not the bank's record";
              EXPECT_TRUE(s.sent.empty());
-             EXPECT_EQ(State::currentDrumBeatNumber, 7);
+             EXPECT_EQ(Selection::currentDrumBeatNumber(), 7);
          }},
         {"Paste + Write", 1,
          [&](RecordingSink& s) {
-             const DrumBeatRef& slot = State::drumBeatBanks[0][4];
+             const DrumBeatRef& slot = UnitData::drumBeatBanks()[0][4];
              EXPECT_EQ(slot->Data, clip->Data);
              EXPECT_EQ(slot->Name, "Clip");
-             EXPECT_EQ(State::drumBeatBanks[0][7]->Name, "  Beat 7  ");
+             EXPECT_EQ(UnitData::drumBeatBanks()[0][7]->Name, "  Beat 7  ");
              ASSERT_EQ(s.sent.size(), 2u);
              EXPECT_EQ(Hex(s.sent[0]), kHead + "08 04 F7");
              EXPECT_EQ(s.sent[1], UnitMsg::DrumDump(UnitMsg::kStoredDrum, clip->Data));
-             EXPECT_EQ(State::currentDrumBeatNumber, 4);
+             EXPECT_EQ(Selection::currentDrumBeatNumber(), 4);
          }},
         {"Send", 2,
          [&](RecordingSink& s) {
              ASSERT_EQ(s.sent.size(), 1u);
              EXPECT_EQ(s.sent[0], UnitMsg::DrumDump(UnitMsg::kEditDrum, row4->Data));
-             EXPECT_EQ(State::currentDrumBeatNumber, 7);
+             EXPECT_EQ(Selection::currentDrumBeatNumber(), 7);
          }},
     };
     for (const Case& c : cases) {
@@ -255,12 +259,12 @@ TEST_F(DrumBeatWindowListTest, ContextualCommandsDoNothingWhileTheFactoryBankIsS
     sink.sent.clear();
     w->BevelB[1]->click();
     const DrumBeatRef clip = State::drumBeatClipboard;
-    const std::string before = State::drumBeatBanks[0][4]->Data;
+    const std::string before = UnitData::drumBeatBanks()[0][4]->Data;
     MainCommands::copyClickedDrumBeat();
     MainCommands::pasteOverClickedDrumBeat();
     MainCommands::sendClickedDrumBeat();
     EXPECT_EQ(State::drumBeatClipboard, clip);
-    EXPECT_EQ(State::drumBeatBanks[0][4]->Data, before);
+    EXPECT_EQ(UnitData::drumBeatBanks()[0][4]->Data, before);
     EXPECT_TRUE(sink.sent.empty());
 }
 
@@ -270,13 +274,13 @@ TEST_F(DrumBeatWindowListTest, AContextualCopyAfterAnAnsweredEditCopyLeavesTheEd
     EXPECT_EQ(sink.hex(), std::vector<std::string>{kHead + "0C F7"});
     EXPECT_TRUE(State::copyNextDrumBeat);
     unitAnswersEditDrum(90);
-    ASSERT_EQ(State::drumBeatClipboard, State::editBufferDrumBeat) << "the answer is the clipboard and the edit buffer";
-    const std::string data = State::editBufferDrumBeat->Data, name = State::editBufferDrumBeat->Name;
+    ASSERT_EQ(State::drumBeatClipboard, UnitData::editBufferDrumBeat()) << "the answer is the clipboard and the edit buffer";
+    const std::string data = UnitData::editBufferDrumBeat()->Data, name = UnitData::editBufferDrumBeat()->Name;
 
     chooseFromMenu(w, 4, 0);
-    EXPECT_EQ(State::editBufferDrumBeat->Data, data);
-    EXPECT_EQ(State::editBufferDrumBeat->Name, name);
-    EXPECT_EQ(State::drumBeatClipboard->Data, State::drumBeatBanks[0][4]->Data);
+    EXPECT_EQ(UnitData::editBufferDrumBeat()->Data, data);
+    EXPECT_EQ(UnitData::editBufferDrumBeat()->Name, name);
+    EXPECT_EQ(State::drumBeatClipboard->Data, UnitData::drumBeatBanks()[0][4]->Data);
 }
 
 // ---- Edit > Paste ----
@@ -340,11 +344,11 @@ TEST_F(DrumBeatWindowListTest, ADoubleClickedRowIsRenamedOnOkAndKeptOnCancel) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.bank) + (c.ok ? " OK" : " Cancel"));
-        State::drumBeatBanks[0][12]->Name = "  Beat 12  ";
+        UnitData::renameDrumBeat(0, 12, "  Beat 12  ");
         DrumBeatWindow* w = DrumBeatWindow::get();
         w->show();
         w->BankLab_Click(c.bank);
-        const std::string before = State::drumBeatBanks[c.bank][12]->Name;
+        const std::string before = UnitData::drumBeatBanks()[c.bank][12]->Name;
         QString shown;
         std::size_t sentAtOpen = 0;  // choosing the row sent its selection
         QTimer::singleShot(0, [&] {
@@ -361,7 +365,7 @@ TEST_F(DrumBeatWindowListTest, ADoubleClickedRowIsRenamedOnOkAndKeptOnCancel) {
         EXPECT_EQ(State::renameBank, c.bank);
         EXPECT_EQ(State::renameNumber, 12);
         const std::string want = c.ok ? c.name : before;
-        EXPECT_EQ(State::drumBeatBanks[c.bank][12]->Name, want);
+        EXPECT_EQ(UnitData::drumBeatBanks()[c.bank][12]->Name, want);
         // The row shows the name without its trailing blanks; leading ones stay.
         EXPECT_EQ(w->PrGrid->Cell(12, 1).toStdString(), want.substr(0, want.find_last_not_of(' ') + 1));
         EXPECT_EQ(RenameDialog::existing(), nullptr);
@@ -369,7 +373,7 @@ TEST_F(DrumBeatWindowListTest, ADoubleClickedRowIsRenamedOnOkAndKeptOnCancel) {
         EXPECT_EQ(sink.sent.size(), sentAtOpen) << "a rename sends nothing";
         sink.sent.clear();
     }
-    EXPECT_EQ(State::drumBeatBanks[1][11]->Name, " Factory 11  ") << "only the clicked record";
+    EXPECT_EQ(UnitData::drumBeatBanks()[1][11]->Name, " Factory 11  ") << "only the clicked record";
 }
 
 // ---- Write ----
@@ -465,8 +469,8 @@ TEST_F(DrumBeatWindowListTest, WhileAWriteDialogIsOpenTheDrumWriteLeavesItsWrite
     // The dialog's OK then writes the preset it was opened for.
     view.view.status.clear();
     UnitWrites::writePendingItem(4, "Keep  ");
-    ASSERT_NE(State::presetBanks[0][4], nullptr);
-    EXPECT_EQ(State::presetBanks[0][4]->Name, "Keep  ");
+    ASSERT_NE(UnitData::presetBanks()[0][4], nullptr);
+    EXPECT_EQ(UnitData::presetBanks()[0][4]->Name, "Keep  ");
     EXPECT_FALSE(sink.sent.empty());
     for (const std::string& s : view.view.status) EXPECT_EQ(s.find("damaged"), std::string::npos) << s;
 }

@@ -9,6 +9,7 @@
 
 #include "app/Wiring.h"
 #include "core/App.h"
+#include "core/CurrentValues.h"
 #include "drumseq/DrumBeatWindow.h"
 #include "editor/MainCommands.h"
 #include "filterseq/FilterSequencerWindow.h"
@@ -194,7 +195,7 @@ protected:
 
     // The current values from a preset of the emulator (its name included).
     static void setCurrentValues(const std::string& block64) {
-        for (int i = 0; i < 64; ++i) State::presetValues[std::size_t(i)] = static_cast<unsigned char>(block64[std::size_t(i)]);
+        for (int i = 0; i < 64; ++i) CurrentValues::setPresetValue(i, static_cast<unsigned char>(block64[std::size_t(i)]));
     }
 
     Wire wire;

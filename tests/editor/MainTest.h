@@ -6,6 +6,7 @@
 #include "ResetAll.h"
 #include "core/Records.h"
 #include "core/State.h"
+#include "core/UnitData.h"
 #include "editor/MainWindow.h"
 #include "midi/Transport.h"
 #include "protocol/UnitMsg.h"
@@ -50,8 +51,8 @@ protected:
         Transport::setSink(&sink);
         for (int b = 0; b < 2; ++b)
             for (int i = 0; i < 100; ++i) {
-                State::presetBanks[b][i] = newPresetRecord();
-                State::presetBanks[b][i]->Name = presetName(b, i);
+                UnitData::storePreset(b, i, newPresetRecord());
+                UnitData::renamePreset(b, i, presetName(b, i));
             }
         MainWindow::traceHandlers = [this](const char* handler, int index) { trace.emplace_back(handler, index); };
     }

@@ -9,6 +9,8 @@
 #include "controls/StaticText.h"
 #include "controls/ValuePopup.h"
 #include "core/Library.h"
+#include "core/Selection.h"
+#include "core/UnitData.h"
 #include "editor/MainCommands.h"
 
 #include <filesystem>
@@ -32,7 +34,7 @@ protected:
                 p->Data = unitsim::pack(block);
                 p->Name = unitsim::decodeName(block.substr(32, 6));
                 p->Category = i % 32;
-                State::presetBanks[std::size_t(b)][std::size_t(i)] = p;
+                UnitData::storePreset(b, i, p);
             }
     }
 };
@@ -46,7 +48,7 @@ TEST_F(BodiesTest, CopyPresetWithASilentUnitThenSendPresetFillsTheClipboard) {
     open();
     const std::string block = unit.preset(unitsim::User, 8);
     setCurrentValues(block);
-    State::currentPreset = 4;
+    Selection::selectPreset(4);
     wire.sent.clear();
 
     MainCommands::copyCurrentPreset();
@@ -68,7 +70,7 @@ TEST_F(BodiesTest, PastePresetSendsTheCopiedPresetOnlyOnceThereIsOne) {
     attachUnit();
     MainWindow* w = open();
     answer();
-    State::currentPreset = 6;
+    Selection::selectPreset(6);
     for (const PresetRef& clip : {PresetRef(), newPresetRecord()}) {
         State::presetClipboard = clip;
         wire.sent.clear();
@@ -85,7 +87,7 @@ TEST_F(BodiesTest, PastePresetSendsTheCopiedPresetOnlyOnceThereIsOne) {
     MainCommands::pastePreset();
     ASSERT_EQ(wire.sent.size(), 1u);
     EXPECT_EQ(wire.sent[0].bytes, unitsim::msg::presetDump(0x0B, unitsim::unpack(State::presetClipboard->Data, 64)));
-    EXPECT_EQ(State::currentPreset, 6);
+    EXPECT_EQ(Selection::currentPreset(), 6);
     EXPECT_EQ(w->CurPNo->text(), "U-06");
     EXPECT_EQ(w->CurPName->text().toStdString(), State::presetClipboard->Name);
     answer();
@@ -101,10 +103,10 @@ TEST_F(BodiesTest, UserBankPopUpActsOnTheRowItNames) {
     fillBanksFromUnit();
     MainWindow* w = open();
     answer();
-    State::currentPreset = 2;
+    Selection::selectPreset(2);
     w->popupBank = 0;
     w->popupRow = 9;
-    const PresetRef row9 = State::presetBanks[0][9];
+    const PresetRef row9 = UnitData::presetBanks()[0][9];
 
     MainCommands::copyClickedPreset();
     ASSERT_NE(State::presetClipboard, nullptr);
@@ -118,7 +120,7 @@ TEST_F(BodiesTest, UserBankPopUpActsOnTheRowItNames) {
     ASSERT_EQ(wire.sent.size(), 1u);
     EXPECT_EQ(wire.sent[0].bytes, unitsim::msg::presetDump(0x0B, unit.preset(unitsim::User, 9)));
     EXPECT_EQ(w->CurPName->text().toStdString(), row9->Name);
-    EXPECT_EQ(State::currentPreset, 2);
+    EXPECT_EQ(Selection::currentPreset(), 2);
     answer();
     EXPECT_EQ(unit.editPreset(), unit.preset(unitsim::User, 9));
 
@@ -137,10 +139,10 @@ TEST_F(BodiesTest, UserBankPopUpActsOnTheRowItNames) {
     std::string want = unit.preset(unitsim::User, 9);
     want.replace(32, 6, unitsim::encodeName("GROOVE"));
     EXPECT_EQ(unit.preset(unitsim::User, 12), want);
-    EXPECT_EQ(State::presetBanks[0][12]->Name, "Groove Machine");
+    EXPECT_EQ(UnitData::presetBanks()[0][12]->Name, "Groove Machine");
     EXPECT_EQ(w->PrGrid->Cell(12, 1), "Groove Machine");
-    EXPECT_EQ(State::currentPreset, 12);
-    EXPECT_EQ(State::presetBanks[0][9], row9);  // the row copied from stays as it was
+    EXPECT_EQ(Selection::currentPreset(), 12);
+    EXPECT_EQ(UnitData::presetBanks()[0][9], row9);  // the row copied from stays as it was
 }
 
 // Outside the user bank, without a main window or a row, the three commands
@@ -150,7 +152,7 @@ TEST_F(BodiesTest, UserBankPopUpPreconditions) {
     fillBanksFromUnit();
     MainWindow* w = open();
     const PresetRef clip = newPresetRecord();
-    clip->Data = State::presetBanks[0][30]->Data;
+    clip->Data = UnitData::presetBanks()[0][30]->Data;
     clip->Name = "CLIP";
     struct Case {
         const char* what;
@@ -159,16 +161,21 @@ TEST_F(BodiesTest, UserBankPopUpPreconditions) {
     };
     const Case cases[] = {
         {"user bank", [] {}, true, true, true},
-        {"factory bank", [] { State::shownPresetBank = 1; }, false, false, false},
+        {"factory bank", [] { Selection::showPresetBank(1); }, false, false, false},
         {"row past the bank", [&] { w->popupRow = 100; }, false, false, false},
         {"negative row", [&] { w->popupRow = -1; }, false, false, false},
         {"clipboard without a whole preset", [] { State::presetClipboard->Data.resize(73); }, true, false, true},
-        {"row without a whole preset", [] { State::presetBanks[0][9]->Data.resize(10); }, true, true, false},
+        {"row without a whole preset",
+         [] {
+             const PresetRef& row = UnitData::presetBanks()[0][9];
+             UnitData::updatePreset(0, 9, row->Data.substr(0, 10), row->Name);
+         },
+         true, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fillBanksFromUnit();
-        State::shownPresetBank = 0;
+        Selection::showPresetBank(0);
         w->popupBank = 0;
         w->popupRow = 9;
         State::presetClipboard = std::make_shared<PresetRecord>(*clip);
@@ -178,7 +185,7 @@ TEST_F(BodiesTest, UserBankPopUpPreconditions) {
         MainCommands::copyClickedPreset();
         EXPECT_EQ(State::presetClipboard != clipBefore, c.copies);
         if (c.copies) {
-            EXPECT_EQ(State::presetClipboard->Data, State::presetBanks[0][9]->Data);
+            EXPECT_EQ(State::presetClipboard->Data, UnitData::presetBanks()[0][9]->Data);
         }
 
         State::presetClipboard = clipBefore;
@@ -187,7 +194,7 @@ TEST_F(BodiesTest, UserBankPopUpPreconditions) {
         wire.clock.advance(1000);
         EXPECT_EQ(!wire.sent.empty(), c.writes);
         if (c.writes) {
-            EXPECT_EQ(State::presetBanks[0][9]->Name, "CLIP");
+            EXPECT_EQ(UnitData::presetBanks()[0][9]->Name, "CLIP");
         }
 
         fillBanksFromUnit();
@@ -199,7 +206,7 @@ TEST_F(BodiesTest, UserBankPopUpPreconditions) {
     // No main window: no row is named.
     delete opened.data();
     maintest::processDeletes();
-    State::shownPresetBank = 0;
+    Selection::showPresetBank(0);
     State::presetClipboard = clip;
     wire.sent.clear();
     const PresetRef before = State::presetClipboard;
@@ -268,12 +275,12 @@ TEST_F(BodiesTest, UserDataFilesThroughTheirDialogs) {
     ASSERT_TRUE(std::filesystem::exists(path));
     EXPECT_EQ(dialogs.asked.back().rfind("save|Save Kuvo Cube Data|", 0), 0u) << dialogs.asked.back();
 
-    const std::string savedName = State::presetBanks[0][3]->Name;
-    State::presetBanks[0][3]->Name = "Changed";
+    const std::string savedName = UnitData::presetBanks()[0][3]->Name;
+    UnitData::renamePreset(0, 3, "Changed");
     w->setPrGridName(3, "Changed");
     MainCommands::loadUserData();
     EXPECT_EQ(dialogs.asked.back().rfind("open|Load Kuvo Cube Data|", 0), 0u) << dialogs.asked.back();
-    EXPECT_EQ(Library::paddedName(State::presetBanks[0][3]->Name, 6), savedName);
+    EXPECT_EQ(Library::paddedName(UnitData::presetBanks()[0][3]->Name, 6), savedName);
     EXPECT_EQ(w->Stat->text().toStdString(), " Loaded: " + path);
 
     dialogs.answer.reset();

@@ -8,6 +8,9 @@
 #include "controls/PresetNameField.h"
 #include "controls/RoundButton.h"
 #include "controls/StaticText.h"
+#include "core/CurrentValues.h"
+#include "core/Selection.h"
+#include "core/UnitData.h"
 
 #include <QEnterEvent>
 #include <QTimer>
@@ -37,7 +40,7 @@ TEST_F(CommandTest, SendPresetSendsTheCurrentValuesAndShowsThemFromTheEcho) {
     std::string block = unit.preset(unitsim::User, 5);
     block[14] = 20;
     setCurrentValues(block);
-    State::currentPreset = 7;
+    Selection::selectPreset(7);
     wire.sent.clear();
 
     click(w->ButtonCM[4], 50, 14);
@@ -48,13 +51,13 @@ TEST_F(CommandTest, SendPresetSendsTheCurrentValuesAndShowsThemFromTheEcho) {
     EXPECT_EQ(wire.sent[0].bytes.size(), 85u);
     EXPECT_EQ(hex(wire.sent[0].bytes.substr(0, 10)), kHeader + " 0B 02");
     EXPECT_EQ(hex(wire.sent[0].bytes), hex(unitsim::msg::presetDump(0x0B, raised)));
-    EXPECT_EQ(State::presetValues[14], 30);
-    EXPECT_EQ(State::currentPreset, 7);
+    EXPECT_EQ(CurrentValues::presetValues()[14], 30);
+    EXPECT_EQ(Selection::currentPreset(), 7);
     EXPECT_EQ(w->CurPNo->text(), "U-07");
     EXPECT_EQ(w->CurPName->text().toStdString(), unitsim::decodeName(block.substr(32, 6)));
     EXPECT_EQ(w->ParC[14]->Value, 30);
     EXPECT_EQ(w->ParC[12]->Value, static_cast<unsigned char>(block[12]));
-    EXPECT_EQ(State::editBufferPreset->Data, unitsim::pack(raised));
+    EXPECT_EQ(UnitData::editBufferPreset()->Data, unitsim::pack(raised));
 }
 
 // Without a unit the Write dialog opens at once with the window's own values

@@ -8,6 +8,7 @@
 #include "controls/Parameter.h"
 #include "controls/PictureCanvas.h"
 #include "controls/ValuePopup.h"
+#include "core/CurrentValues.h"
 #include "core/SectionFiles.h"
 #include "editor/ComputerKeys.h"
 #include "editor/DrumTransport.h"
@@ -77,7 +78,7 @@ TEST_F(Keys, EachSwitchKeyTogglesItsSwitchAndSendsAllFourThenTogglesBack) {
         sink.sent.clear();
         const int changed = 0b1010 ^ (1 << c.bit);
         ComputerKeys::handleKey(c.key);
-        EXPECT_EQ(State::presetValues[15], changed);
+        EXPECT_EQ(CurrentValues::presetValues()[15], changed);
         EXPECT_EQ(w->ParFX[c.bit]->Value, (changed >> c.bit) & 1);
         ComputerKeys::handleKey(c.key);
         EXPECT_EQ(sentHex(), (std::vector<std::string>{presetParam(15, changed), presetParam(15, 0b1010)}));
@@ -101,7 +102,7 @@ TEST_F(Keys, DrumSendKeysStartTheirRangeAndLightItsLed) {
         sink.sent.clear();
         ComputerKeys::handleKey(c.key);
         EXPECT_EQ(sentHex(), std::vector<std::string>{presetParam(11, c.to)});
-        EXPECT_EQ(State::presetValues[11], c.to);
+        EXPECT_EQ(CurrentValues::presetValues()[11], c.to);
         EXPECT_EQ(w->ParC[11]->Value, c.to);
         for (int led = 0; led < 3; ++led)
             EXPECT_EQ(w->ParLedQ[led]->Backdrop(), led == c.led ? Pictures::IledGx1() : Pictures::IledGx0())
@@ -219,7 +220,7 @@ TEST_F(Keys, OtherKeysDoNothing) {
     }
     EXPECT_TRUE(sink.sent.empty());
     EXPECT_EQ(switches(), (std::vector<int>{1, 0, 1, 0}));
-    EXPECT_EQ(State::presetValues[11], 57);
+    EXPECT_EQ(CurrentValues::presetValues()[11], 57);
     EXPECT_EQ(State::drumBeatValues[4], 57);
     EXPECT_EQ(ValuePopup::current(), nullptr);
 }

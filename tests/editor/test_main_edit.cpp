@@ -10,6 +10,7 @@
 #include "controls/PictureCanvas.h"
 #include "controls/Pictures.h"
 #include "controls/StaticText.h"
+#include "core/CurrentValues.h"
 #include "protocol/ParameterChange.h"
 
 #include <QTableWidget>
@@ -118,7 +119,7 @@ TEST_F(EditTest, ControlsSendWhatTheyChange) {
          [](MainWindow* w) {
              EXPECT_EQ(State::lastSentValue, 77);
              EXPECT_FALSE(w->TimerReqD->isActive());
-             EXPECT_EQ(State::presetValues[12], 0);
+             EXPECT_EQ(CurrentValues::presetValues()[12], 0);
          }},
         {"the switches and LEDs store but send nothing while values are shown", nullptr,
          [](MainWindow* w) {
@@ -129,8 +130,8 @@ TEST_F(EditTest, ControlsSendWhatTheyChange) {
          },
          {},
          [](MainWindow*) {
-             EXPECT_EQ(State::presetValues[15], 2);
-             EXPECT_EQ(State::presetValues[11], 100);
+             EXPECT_EQ(CurrentValues::presetValues()[15], 2);
+             EXPECT_EQ(CurrentValues::presetValues()[11], 100);
          }},
     };
     for (const Case& c : cases) {
@@ -282,7 +283,7 @@ TEST_F(EditTest, ArrowKeysStepEveryKnob) {
         edittest::enter(knob);
         auto step = [&](int v) {
             Sent s{c.global ? global(c.index, v) : param(c.index, v)};
-            if (c.switchWord) s.push_back(param(15, State::presetValues[15]));
+            if (c.switchWord) s.push_back(param(15, CurrentValues::presetValues()[15]));
             return s;
         };
         unit.clearLog();

@@ -10,9 +10,12 @@
 #include "controls/PresetNameField.h"
 #include "controls/RoundButton.h"
 #include "controls/StaticText.h"
+#include "core/CategoryNames.h"
 #include "core/Library.h"
 #include "core/QuestionBox.h"
 #include "core/SectionFiles.h"
+#include "core/Selection.h"
+#include "core/UnitData.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -108,7 +111,7 @@ TEST_F(ListTest, BankAndLibraryViews) {
     const Case cases[] = {
         {"Factory with U-17 current",
          [](MainWindow* w) {
-             State::currentPreset = 17;
+             Selection::selectPreset(17);
              controlstest::press(w->ButtonCM[3], 50, 14);  // Sensing latched
              controlstest::release(w->ButtonCM[3], 50, 14);
              ASSERT_TRUE(w->ReqTimer1->isActive());
@@ -125,8 +128,8 @@ TEST_F(ListTest, BankAndLibraryViews) {
              EXPECT_EQ(column(w->PrGrid, 1), names);
              EXPECT_EQ(column(w->PrGrid, 2), QStringList(100, "1"));
              EXPECT_EQ(w->CurPNo->text(), "F-17");
-             EXPECT_EQ(State::shownPresetBank, 1);
-             EXPECT_EQ(State::currentPreset, 17);
+             EXPECT_EQ(Selection::shownPresetBank(), 1);
+             EXPECT_EQ(Selection::currentPreset(), 17);
              EXPECT_EQ(w->PrGrid->ListIndex(), -1);
              ASSERT_EQ(arrivals.size(), 2u);
              EXPECT_GE(arrivals[1] - arrivals[0], 150);
@@ -143,22 +146,22 @@ TEST_F(ListTest, BankAndLibraryViews) {
          },
          {"F0 00 01 05 01 00 02 00 09 01 05 F7", kAskEditBuffer},
          [](MainWindow* w) {
-             EXPECT_EQ(State::currentPreset, 5);
+             EXPECT_EQ(Selection::currentPreset(), 5);
              EXPECT_FALSE(w->ButtonCM[3]->Value);  // Sensing stopped
          },
          400},
         {"Use Loaded Presets: the stored preset into the edit buffer",
          [](MainWindow* w) {
-             State::presetBanks[0][5] = makePreset(7, "LOADED");
-             State::presetBanks[0][5]->Name = "Loaded from a file";
-             State::currentPreset = 2;
+             UnitData::storePreset(0, 5, makePreset(7, "LOADED"));
+             UnitData::renamePreset(0, 5, "Loaded from a file");
+             Selection::selectPreset(2);
              w->CurPNo->setText("U-02");
              w->UseLoad->setChecked(true);
          },
          [](MainWindow* w) { clickRow(w->PrGrid, 5); }, {editDump(unitsim::pack(block(7, "LOADED")))},
          [this](MainWindow* w) {
              EXPECT_EQ(w->CurPNo->text(), "U-02");
-             EXPECT_EQ(State::currentPreset, 2);
+             EXPECT_EQ(Selection::currentPreset(), 2);
              EXPECT_EQ(w->CurPName->text(), "LOADED");
              const std::string b = block(7, "LOADED");
              for (const auto& [i, c] : w->ParC.members())
@@ -215,7 +218,7 @@ TEST_F(ListTest, BankAndLibraryViews) {
          }},
         {"the category menu: 32 items", nullptr,
          [](MainWindow* w) {
-             State::categoryLabels[7] = "Reggae & Ska";
+             CategoryNames::rename(7, "Reggae & Ska");
              w->PushB[2]->click();
              controlstest::press(w->CatText, 5, 5);
          },
@@ -277,8 +280,8 @@ TEST_F(ListTest, BankAndLibraryViews) {
          },
          {editDump(unitsim::pack(block(2, "LIBB")))},
          [](MainWindow* w) {
-             EXPECT_EQ(State::currentPreset, 0);
-             EXPECT_EQ(State::shownPresetBank, 0);
+             EXPECT_EQ(Selection::currentPreset(), 0);
+             EXPECT_EQ(Selection::shownPresetBank(), 0);
              EXPECT_EQ(w->CurPNo->text(), "U-00");
              EXPECT_EQ(w->CurPName->text(), "LIBB  ");
          },
@@ -287,21 +290,21 @@ TEST_F(ListTest, BankAndLibraryViews) {
          [](MainWindow* w) {
              w->PushB[2]->click();
              Library::removeFromCategoryQuietly(2, 0);
-             State::editBufferPreset = makePreset(9, "KEPT");
+             UnitData::setEditBufferPreset(makePreset(9, "KEPT"));
              clickRow(w->PrGrid, 2);
          },
-         {}, [](MainWindow*) { EXPECT_EQ(State::editBufferPreset->Name, "KEPT"); }},
+         {}, [](MainWindow*) { EXPECT_EQ(UnitData::editBufferPreset()->Name, "KEPT"); }},
         {"a library row without a record: nothing", [this](MainWindow*) { threeAndTwo(); },
          [](MainWindow* w) {
              w->PushB[2]->click();
              Library::categoryItems[0][0] = nullptr;
-             State::editBufferPreset = makePreset(9, "KEPT");
+             UnitData::setEditBufferPreset(makePreset(9, "KEPT"));
              clickRow(w->PrGrid, 0);
          },
-         {}, [](MainWindow*) { EXPECT_EQ(State::editBufferPreset->Name, "KEPT"); }},
+         {}, [](MainWindow*) { EXPECT_EQ(UnitData::editBufferPreset()->Name, "KEPT"); }},
         {"the user-bank pop-up names its row and the clipboard, without blanks",
          [](MainWindow*) {
-             State::presetBanks[0][7]->Name = "  WARM  ";
+             UnitData::renamePreset(0, 7, "  WARM  ");
              State::presetClipboard = makePreset(3, "CLIP");
              State::presetClipboard->Name = "CLIP                                              ";
          },
@@ -391,7 +394,7 @@ TEST_F(ListTest, BankAndLibraryViews) {
          {},
          [](MainWindow* w) {
              EXPECT_TRUE(w->ButtonCM[3]->Value);
-             EXPECT_EQ(State::currentPreset, 0);
+             EXPECT_EQ(Selection::currentPreset(), 0);
              EXPECT_FALSE(w->ReqTimer->isActive());
          },
          200},
@@ -408,7 +411,7 @@ TEST_F(ListTest, BankAndLibraryViews) {
          },
          {"F0 00 01 05 01 00 02 00 09 00 04 F7"}, [](MainWindow* w) { EXPECT_EQ(w->PrGrid->ListIndex(), -1); }},
         {"a bank row past 99: nothing", nullptr, [](MainWindow* w) { w->makePresetCurrent(100); }, {},
-         [](MainWindow*) { EXPECT_EQ(State::currentPreset, 0); }},
+         [](MainWindow*) { EXPECT_EQ(Selection::currentPreset(), 0); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -502,7 +505,7 @@ TEST_F(ListTest, LibraryViewFollowsTheLibraryWindow) {
          },
          {"LIBA", "LIBB", "LIBC", "LIBC"}, 0},
         {"a preset added from the edit buffer", 0, 2,
-         [](LibraryWindow*) { LibraryStore::get()->addToCategory(makePreset(8, "ADDED"), State::currentCategory); },
+         [](LibraryWindow*) { LibraryStore::get()->addToCategory(makePreset(8, "ADDED"), Selection::currentCategory()); },
          {"LIBA", "LIBB", "LIBC", "ADDED"}, 2},
         {"a rename", 0, 1,
          [](LibraryWindow* l) {
@@ -548,7 +551,7 @@ TEST_F(ListTest, LibraryViewFollowsTheLibraryWindow) {
         w->PushB[2]->click();
         LibraryWindow* l = edittest::libraryWindow();
         ASSERT_NE(l, nullptr);
-        ASSERT_EQ(State::currentCategory, 0);
+        ASSERT_EQ(Selection::currentCategory(), 0);
         QTest::qWait(50);
         unit.clearLog();
         trace.clear();

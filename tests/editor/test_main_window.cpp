@@ -15,6 +15,9 @@
 #include "controls/RoundButton.h"
 #include "controls/StaticText.h"
 #include "controls/ValueLabels.h"
+#include "core/CategoryNames.h"
+#include "core/Selection.h"
+#include "core/UnitData.h"
 #include "core/WindowControls.h"
 #include "drumseq/DrumBeatWindow.h"
 #include "midi/MidiInput.h"
@@ -405,11 +408,11 @@ TEST_F(MainTest, EventsReachTheirHandlersWithTheMemberNumber) {
 }
 
 TEST_F(MainTest, OpeningFillsTheListWithTheUserBankInOnePass) {
-    State::shownPresetBank = 1;
-    State::presetBanks[0][7] = nullptr;  // a slot without a record shows no name
+    Selection::showPresetBank(1);
+    UnitData::storePreset(0, 7, nullptr);  // a slot without a record shows no name
     MainWindow* w = open();
     ListBox* g = w->PrGrid;
-    EXPECT_EQ(State::shownPresetBank, 0);
+    EXPECT_EQ(Selection::shownPresetBank(), 0);
     EXPECT_TRUE(g->isVisibleTo(w));
     ASSERT_EQ(g->rowCount(), 100);
     ASSERT_EQ(g->columnCount(), 3);
@@ -460,13 +463,13 @@ TEST_F(MainTest, DefaultCategoryNamesOnlyWhenTheFirstIsEmpty) {
         std::string expect0, expect1, expect13;
     };
     for (const Case& c : {Case{"", "- Not Assigned -", "Pop", "-"}, Case{"Mine", "Mine", "Other", ""}}) {
-        State::categoryLabels.fill("");
-        State::categoryLabels[0] = c.first;
-        if (!c.first.empty()) State::categoryLabels[1] = "Other";
+        CategoryNames::reset();
+        CategoryNames::rename(0, c.first);
+        if (!c.first.empty()) CategoryNames::rename(1, "Other");
         open();
-        EXPECT_EQ(State::categoryLabels[0], c.expect0);
-        EXPECT_EQ(State::categoryLabels[1], c.expect1);
-        EXPECT_EQ(State::categoryLabels[13], c.expect13);
+        EXPECT_EQ(CategoryNames::names()[0], c.expect0);
+        EXPECT_EQ(CategoryNames::names()[1], c.expect1);
+        EXPECT_EQ(CategoryNames::names()[13], c.expect13);
         delete opened.data();
         maintest::processDeletes();
     }

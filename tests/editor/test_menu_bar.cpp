@@ -11,9 +11,11 @@
 #include "controls/StaticText.h"
 #include "controls/ValuePopup.h"
 #include "core/App.h"
+#include "core/CurrentValues.h"
 #include "core/Files.h"
 #include "core/PreferencesWindow.h"
 #include "core/SectionFiles.h"
+#include "core/UnitData.h"
 #include "drumseq/DrumBeatWindow.h"
 #include "editor/About.h"
 #include "editor/ComputerKeys.h"
@@ -355,11 +357,11 @@ TEST_F(MenuBar, KeysLetterItemsPassTheirLetter) {
             choose(w, c.item);
             if (held || c.param < 0) {
                 EXPECT_TRUE(sink.sent.empty());
-                EXPECT_EQ(State::presetValues[15], 0);
-                EXPECT_EQ(State::presetValues[11], 57);
+                EXPECT_EQ(CurrentValues::presetValues()[15], 0);
+                EXPECT_EQ(CurrentValues::presetValues()[11], 57);
             } else {
                 ASSERT_EQ(sink.sent.size(), 1u);
-                EXPECT_EQ(State::presetValues[c.param], c.value);
+                EXPECT_EQ(CurrentValues::presetValues()[c.param], c.value);
             }
             if (c.param < 0) {
                 EXPECT_EQ(State::popupControlIndex, held ? 13 : c.value);
@@ -430,8 +432,8 @@ TEST_F(MenuBar, PreloadFactoryUserPresetsPutsTheBuiltInBanksInPlace) {
         std::vector<std::string> v;
         for (int b = 0; b < 2; ++b)
             for (int i : {0, 42, 99}) {
-                v.push_back(State::presetBanks[b][i]->Data + State::presetBanks[b][i]->Name);
-                v.push_back(State::drumBeatBanks[b][i]->Data);
+                v.push_back(UnitData::presetBanks()[b][i]->Data + UnitData::presetBanks()[b][i]->Name);
+                v.push_back(UnitData::drumBeatBanks()[b][i]->Data);
             }
         return v;
     };
@@ -441,9 +443,8 @@ TEST_F(MenuBar, PreloadFactoryUserPresetsPutsTheBuiltInBanksInPlace) {
         SCOPED_TRACE(libraryView ? "library view" : "bank view");
         for (int b = 0; b < 2; ++b)
             for (int i : {0, 42, 99}) {
-                State::presetBanks[b][i]->Data = "changed";
-                State::presetBanks[b][i]->Name = "changed";
-                State::drumBeatBanks[b][i]->Data = "changed";
+                UnitData::updatePreset(b, i, "changed", "changed");
+                UnitData::updateDrumBeat(b, i, "changed", UnitData::drumBeatBanks()[b][i]->Name);
             }
         w->CatText->setVisible(libraryView);
         w->UseLoad->setVisible(!libraryView);

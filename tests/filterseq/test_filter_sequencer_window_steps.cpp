@@ -9,8 +9,10 @@
 #include "controls/Pictures.h"
 #include "controls/Shapes.h"
 #include "controls/StaticText.h"
+#include "core/CurrentValues.h"
 #include "core/Records.h"
 #include "core/State.h"
+#include "core/UnitData.h"
 #include "editor/MainCommands.h"
 #include "filterseq/FilterBarEditor.h"
 #include "filterseq/FilterSequencerControls.h"
@@ -47,8 +49,8 @@ protected:
         ProtocolTest::SetUp();
         Pictures::setSource(nullptr);
         for (int b = 0; b < 2; ++b)
-            for (int s = 0; s < 100; ++s) State::presetBanks[b][s] = newPresetRecord();
-        State::editBufferPreset = newPresetRecord();
+            for (int s = 0; s < 100; ++s) UnitData::storePreset(b, s, newPresetRecord());
+        UnitData::setEditBufferPreset(newPresetRecord());
         w = FilterSequencerWindow::get();
         ASSERT_NE(w, nullptr);
     }
@@ -72,11 +74,11 @@ protected:
     }
     // The preset's steps, as a received preset leaves them (nothing sent).
     static void presetSteps(const Steps& values) {
-        for (int s = 0; s < 32; ++s) State::presetValues[std::size_t(32 + s)] = values[std::size_t(s)];
+        for (int s = 0; s < 32; ++s) CurrentValues::setPresetValue(32 + s, values[std::size_t(s)]);
     }
     static Steps stepsNow() {
         Steps out{};
-        for (int s = 0; s < 32; ++s) out[std::size_t(s)] = State::presetValues[std::size_t(32 + s)];
+        for (int s = 0; s < 32; ++s) out[std::size_t(s)] = CurrentValues::presetValues()[std::size_t(32 + s)];
         return out;
     }
     static int level(int value) { return value >= 128 ? value - 128 : value; }
@@ -132,12 +134,12 @@ struct FakeTemplateWindow : TemplateView {
 // ---- Envelope lights ----
 
 TEST_F(FilterSequencerWindowSteps, ALightClickTurnsItsStepsFlagOverAndSendsTheStep) {
-    State::presetValues[35] = 40;
+    CurrentValues::setPresetValue(35, 40);
     controlstest::press(w->Gen[3], 5, 5);
-    EXPECT_EQ(State::presetValues[35], 168);
+    EXPECT_EQ(CurrentValues::presetValues()[35], 168);
     EXPECT_EQ(sink.hex(), std::vector<std::string>{"F0 00 01 05 01 00 02 00 01 02 00 23 08 0A F7"});
     controlstest::press(w->Gen[3], 5, 5);
-    EXPECT_EQ(State::presetValues[35], 40);
+    EXPECT_EQ(CurrentValues::presetValues()[35], 40);
     EXPECT_EQ(sentSteps(), (Sent{{3, 168}, {3, 40}}));
     EXPECT_EQ(w->Gen[3]->backdrop(), Pictures::IledG0());  // the light keeps its look
     EXPECT_EQ(w->SFC->Value[3], 40);                       // the bar keeps its level
@@ -149,9 +151,9 @@ TEST_F(FilterSequencerWindowSteps, ALightClickTurnsItsStepsFlagOverAndSendsTheSt
     } cases[] = {{110, 99}, {127, 99}, {240, 99}, {255, 99}, {128, 0}, {0, 128}, {227, 99}, {-6, 128}};
     for (const Case& c : cases) {
         sink.sent.clear();
-        State::presetValues[50] = c.before;
+        CurrentValues::setPresetValue(50, c.before);
         controlstest::press(w->Gen[18], 5, 5);
-        EXPECT_EQ(State::presetValues[50], c.after) << c.before;
+        EXPECT_EQ(CurrentValues::presetValues()[50], c.after) << c.before;
         EXPECT_EQ(sentSteps(), (Sent{{18, c.after}})) << c.before;
     }
 }
@@ -162,9 +164,9 @@ TEST_F(FilterSequencerWindowSteps, StoreStepLevelKeepsTheStepsFlag) {
     } cases[] = {{99, 50, 50}, {100, 50, 178}, {0, 50, 50}, {227, 50, 178}, {115, 7, 135}, {40, 120, 99}, {168, -4, 128}};
     for (const Case& c : cases) {
         sink.sent.clear();
-        State::presetValues[39] = c.stored;
+        CurrentValues::setPresetValue(39, c.stored);
         w->storeStepLevel(7, c.level);
-        EXPECT_EQ(State::presetValues[39], c.want) << c.stored << " " << c.level;
+        EXPECT_EQ(CurrentValues::presetValues()[39], c.want) << c.stored << " " << c.level;
         EXPECT_EQ(sentSteps(), (Sent{{7, c.want}})) << c.stored << " " << c.level;
     }
 }
@@ -417,7 +419,7 @@ TEST_F(FilterSequencerWindowSteps, TheGroupRowsAreFilledOnlyForTheGroupKinds) {
 // ---- The bar editor's edits ----
 
 TEST_F(FilterSequencerWindowSteps, EverySliderDragPointSendsItsBarWithTheFlagKept) {
-    State::presetValues[36] = 130;  // step 4: level 2, flag on
+    CurrentValues::setPresetValue(36, 130);  // step 4: level 2, flag on
     w->loadSteps();
     controlstest::press(w->SFC, xOf(4), 50);
     controlstest::drag(w->SFC, xOf(4), yOf(50));
@@ -432,7 +434,7 @@ TEST_F(FilterSequencerWindowSteps, EverySliderDragPointSendsItsBarWithTheFlagKep
     EXPECT_EQ(w->SFC->Value[4], 51);
 
     sink.sent.clear();
-    State::presetValues[36] = 99;
+    CurrentValues::setPresetValue(36, 99);
     w->loadSteps();
     controlstest::wheel(w->SFC, 120, QPoint(xOf(4), 50));
     EXPECT_TRUE(sink.sent.empty());
@@ -566,7 +568,7 @@ TEST_F(FilterSequencerWindowSteps, AWindowBuiltOrShownAfterTheStepsChangedShowsT
     EXPECT_EQ(w->SFC->Value[17], 5);
 
     // Changed behind the setters' back: shown when the window shows.
-    State::presetValues[40] = 200;
+    CurrentValues::setPresetValue(40, 200);
     w->show();
     EXPECT_EQ(w->SFC->Value[8], 72);
 }

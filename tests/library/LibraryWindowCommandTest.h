@@ -4,6 +4,8 @@
 // deliver them.
 #pragma once
 #include "LibraryWindowTest.h"
+#include "core/CategoryNames.h"
+#include "core/Selection.h"
 
 #include <memory>
 
@@ -47,7 +49,7 @@ struct Snapshot {
         for (int r = 0; r < w->LbGrid->rowCount(); ++r)
             if (w->LbGrid->Selected(r)) s.selected.push_back(r);
         for (int c = 0; c < 32; ++c) s.counts.push_back(w->CatNu[std::size_t(c)]->text().toStdString());
-        s.cat = State::currentCategory;
+        s.cat = Selection::currentCategory();
         s.moveTo = w->moveTarget;
         s.buttonTop = w->SSCommand1[2]->y();
         s.pasteEnabled = w->EditPaste()->isEnabled();
@@ -93,7 +95,7 @@ inline void clickOn(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->re
 
 // "The category <name> is full (5001 presets); <n> not added."
 inline std::string fullMessage(int cat, int notAdded) {
-    return "The category " + State::categoryLabels[std::size_t(cat)] + " is full (5001 presets); " +
+    return "The category " + CategoryNames::names()[std::size_t(cat)] + " is full (5001 presets); " +
            std::to_string(notAdded) + " not added.";
 }
 

@@ -6,8 +6,11 @@
 #include "LibraryTest.h"
 #include "StuckReaderGuard.h"
 #include "core/App.h"
+#include "core/CategoryNames.h"
 #include "core/Files.h"
 #include "core/SectionFiles.h"
+#include "core/Selection.h"
+#include "core/UnitData.h"
 #include "protocol/RequestTimers.h"
 #include "protocol/UnitLink.h"
 
@@ -96,7 +99,7 @@ TEST_F(LibraryFiles, LoadingMergesBehindTheItemsAndShowsTheLibrary) {
     fill(3, 2);
     fill(7, 1);
     writeAll(dir + "more.kcl", kOpen + record('p', "NEW3", 3) + record('q', "NEW7", 7) + kClose);
-    State::currentCategory = 3;
+    Selection::selectCategory(3);
     ASSERT_TRUE(loadLibraryFile(dir + "more.kcl"));
     ASSERT_EQ(categorySizes[3], 3);
     ASSERT_EQ(categorySizes[7], 2);
@@ -636,7 +639,7 @@ protected:
 };
 
 TEST_F(AddCurrent, EditBufferDumpLandsInTheCurrentCategory) {
-    State::currentCategory = 11;
+    Selection::selectCategory(11);
     State::addNextToLibrary = true;
     const std::string block = dumps::presetBlock(3, H("0C 0D 0E 0F 10 11"));
     receive(dumps::preset(0x0B, block));
@@ -644,7 +647,7 @@ TEST_F(AddCurrent, EditBufferDumpLandsInTheCurrentCategory) {
     EXPECT_EQ(categoryItems[11][0]->Data, Packing::pack(block));
     EXPECT_EQ(categoryItems[11][0]->Name, "ABCDEF");
     EXPECT_EQ(categoryItems[11][0]->Category, 11);
-    EXPECT_NE(categoryItems[11][0], State::editBufferPreset);
+    EXPECT_NE(categoryItems[11][0], UnitData::editBufferPreset());
     EXPECT_EQ(window.rows.size(), 1u);
     // A second dump without a second press adds nothing.
     receive(dumps::preset(0x0B, block));
@@ -652,8 +655,8 @@ TEST_F(AddCurrent, EditBufferDumpLandsInTheCurrentCategory) {
 }
 
 TEST_F(AddCurrent, FullCategoryIsToldAfterTheDump) {
-    State::categoryLabels[11] = "Dance";
-    State::currentCategory = 11;
+    CategoryNames::rename(11, "Dance");
+    Selection::selectCategory(11);
     fill(11, kItemsPerCategory);
     State::addNextToLibrary = true;
     receive(dumps::preset(0x0B, dumps::presetBlock(3)));

@@ -3,6 +3,9 @@
 // sorting, height), Auto Send, renaming a preset and a category in place, the
 // drag mode switches and the push buttons.
 #include "LibraryWindowTest.h"
+#include "core/CategoryNames.h"
+#include "core/Selection.h"
+#include "core/UnitData.h"
 
 namespace {
 
@@ -74,7 +77,7 @@ TEST_F(LibraryWindowTest, EveryControlStandsInItsPlaceWithItsTextAndLook) {
         }
         if (auto* t = qobject_cast<StaticText*>(c)) {
             // The opening puts the category names in the labels' place.
-            const QString text = std::string(e.name) == "CatN" ? latin1(State::categoryLabels[std::size_t(e.index)]) : e.text;
+            const QString text = std::string(e.name) == "CatN" ? latin1(CategoryNames::names()[std::size_t(e.index)]) : e.text;
             EXPECT_EQ(t->text(), text) << id;
             EXPECT_EQ(t->palette().color(QPalette::WindowText), e.colour) << id;
             const Qt::Alignment h = std::string(e.name) == "CatNu" ? Qt::AlignHCenter : Qt::AlignLeft;
@@ -133,7 +136,7 @@ TEST_F(LibraryWindowTest, ControlsAreMadeInTheirOrderSoThatTheRenameFieldLiesAbo
                              "SSCommand1 2", "PushBB 7", "PushBB 5", "PushBB 6", "PushBB 8", "Canvas2"});
     EXPECT_EQ(order, want);
 
-    State::currentCategory = 5;
+    Selection::selectCategory(5);
     w->CatN_DblClick(5);
     EXPECT_EQ(w->content()->childAt(w->CatN[5]->geometry().center()), w->RenTxT);
 }
@@ -254,9 +257,9 @@ TEST_F(LibraryWindowTest, AutoSendSendsTheItemNamedInTheHiddenColumnOnEverySelec
     ASSERT_EQ(sink.sent.size(), 1u);
     EXPECT_EQ(sink.sent[0].size(), 85u);
     EXPECT_EQ(sink.sent[0], dumpOf(2));
-    ASSERT_TRUE(State::editBufferPreset);
-    EXPECT_NE(State::editBufferPreset, categoryItems[3][2]) << "a copy goes, never the item";
-    EXPECT_EQ(State::editBufferPreset->Data, categoryItems[3][2]->Data);
+    ASSERT_TRUE(UnitData::editBufferPreset());
+    EXPECT_NE(UnitData::editBufferPreset(), categoryItems[3][2]) << "a copy goes, never the item";
+    EXPECT_EQ(UnitData::editBufferPreset()->Data, categoryItems[3][2]->Data);
     EXPECT_EQ(categoryItems[3][2]->Name, "XRAY");
 
     // Sorted by name the rows stand the other way round: row 0 is item 3.
@@ -407,10 +410,10 @@ TEST_F(LibraryWindowTest, EveryEndOfTheRenameDialogGivesTheListBack) {
 // ---- Renaming a category in place ----
 
 TEST_F(LibraryWindowTest, TheArrowStartsACategoryRenameThatFollowsEveryKey) {
-    State::categoryLabels = {};
-    State::categoryLabels[0] = "- Not Assigned -";
-    State::categoryLabels[2] = "  Rock ";
-    State::categoryLabels[5] = "Blues";
+    CategoryNames::reset();
+    CategoryNames::rename(0, "- Not Assigned -");
+    CategoryNames::rename(2, "  Rock ");
+    CategoryNames::rename(5, "Blues");
     LibraryWindow* w = open();
     Library::showCategory(2);
     EditField* f = w->RenTxT;
@@ -420,14 +423,14 @@ TEST_F(LibraryWindowTest, TheArrowStartsACategoryRenameThatFollowsEveryKey) {
     ASSERT_FALSE(f->isHidden());
     EXPECT_EQ(f->geometry(), QRect(16, LibraryWindow::rowTop(2), 140, 20));
     EXPECT_EQ(f->text(), "Rock");
-    EXPECT_EQ(State::categoryLabels[2], "  Rock ") << "opening the field renames nothing";
+    EXPECT_EQ(CategoryNames::names()[2], "  Rock ") << "opening the field renames nothing";
     EXPECT_EQ(w->renameMode, 2);
     EXPECT_EQ(w->renamedCategory, 2);
     QApplication::setActiveWindow(w);
     EXPECT_TRUE(f->hasFocus());
 
     QTest::keyClicks(f, "y");
-    EXPECT_EQ(State::categoryLabels[2], "Rocky");
+    EXPECT_EQ(CategoryNames::names()[2], "Rocky");
     EXPECT_EQ(w->CatN[2]->text(), "Rocky");
     QTest::keyClick(f, Qt::Key_Escape);  // Esc goes to the field like any key
     EXPECT_FALSE(f->isHidden());
@@ -435,8 +438,8 @@ TEST_F(LibraryWindowTest, TheArrowStartsACategoryRenameThatFollowsEveryKey) {
     // Another category becomes current: the field still renames category 2.
     Library::showCategory(5);
     QTest::keyClick(f, Qt::Key_Backspace);
-    EXPECT_EQ(State::categoryLabels[2], "Rock");
-    EXPECT_EQ(State::categoryLabels[5], "Blues");
+    EXPECT_EQ(CategoryNames::names()[2], "Rock");
+    EXPECT_EQ(CategoryNames::names()[5], "Blues");
 
     // The arrow moves the field to the current category.
     w->CatArr_MouseUp(0, 0);
@@ -445,13 +448,13 @@ TEST_F(LibraryWindowTest, TheArrowStartsACategoryRenameThatFollowsEveryKey) {
     EXPECT_EQ(w->renamedCategory, 5);
     f->selectAll();
     QTest::keyClick(f, Qt::Key_Delete);  // an empty name
-    EXPECT_EQ(State::categoryLabels[5], "");
+    EXPECT_EQ(CategoryNames::names()[5], "");
     EXPECT_EQ(w->CatN[5]->text(), "");
 
     QTest::keyClick(f, Qt::Key_Return);
     EXPECT_TRUE(f->isHidden());
-    EXPECT_EQ(State::categoryLabels[5], "");
-    EXPECT_EQ(State::categoryLabels[2], "Rock");
+    EXPECT_EQ(CategoryNames::names()[5], "");
+    EXPECT_EQ(CategoryNames::names()[2], "Rock");
 
     // "Auto Send" ends a rename too.
     w->CatArr_MouseUp(0, 0);
@@ -483,7 +486,7 @@ TEST_F(LibraryWindowTest, LineBreaksNeverReachACategoryName) {
     };
     for (const auto& [put, name] : cases) {
         put();
-        EXPECT_EQ(State::categoryLabels[1], name);
+        EXPECT_EQ(CategoryNames::names()[1], name);
         EXPECT_EQ(w->CatN[1]->text(), latin1(name));
         EXPECT_EQ(f->text(), latin1(name));
     }
@@ -663,7 +666,7 @@ TEST_F(LibraryWindowTest, TheOpeningShowsTheNamesAndReadsTheAutomaticFileOnce) {
     addPresetsTo(3, 5);
     ASSERT_TRUE(Library::saveLibraryTo(Library::automaticLibraryPath()));
     Library::reset();
-    State::currentCategory = 3;
+    Selection::selectCategory(3);
     LibraryWindow* w = open();
     EXPECT_TRUE(SectionFiles::libraryTextLoaded);
     EXPECT_EQ(w->CatNu[0]->text(), "(2)");
@@ -681,7 +684,7 @@ TEST_F(LibraryWindowTest, AfterTheMainWindowReadTheFileTheOpeningShowsTheLibrary
     ASSERT_TRUE(Library::saveLibraryTo(Library::automaticLibraryPath()));
     Library::reset();
     ASSERT_TRUE(Library::loadAutomaticLibraryOnce());  // the main window's Library button
-    State::currentCategory = 1;
+    Selection::selectCategory(1);
     LibraryWindow* w = open();
     EXPECT_EQ(categorySizes[1], 4);
     EXPECT_EQ(w->CatNu[1]->text(), "(4)");
@@ -690,15 +693,15 @@ TEST_F(LibraryWindowTest, AfterTheMainWindowReadTheFileTheOpeningShowsTheLibrary
 }
 
 TEST_F(LibraryWindowTest, StoredNamesStayAsTheyAreEvenWithCategoryZeroBlank) {
-    State::categoryLabels = {};
-    State::categoryLabels[1] = "Funk";
-    State::categoryLabels[30] = "Mine";
+    CategoryNames::reset();
+    CategoryNames::rename(1, "Funk");
+    CategoryNames::rename(30, "Mine");
     LibraryWindow* w = open();
     EXPECT_EQ(w->CatN[0]->text(), "");
     EXPECT_EQ(w->CatN[1]->text(), "Funk");
     EXPECT_EQ(w->CatN[2]->text(), "");
     EXPECT_EQ(w->CatN[30]->text(), "Mine");
-    EXPECT_EQ(State::categoryLabels[2], "");
+    EXPECT_EQ(CategoryNames::names()[2], "");
 }
 
 TEST_F(LibraryWindowTest, TheCloseBoxOnlyHidesAndShowingAgainGivesEverythingBack) {
@@ -724,7 +727,7 @@ TEST_F(LibraryWindowTest, TheCloseBoxOnlyHidesAndShowingAgainGivesEverythingBack
     QApplication::processEvents();
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(categorySizes[4], 6) << "the file is not read again";
-    EXPECT_EQ(State::currentCategory, 4);
+    EXPECT_EQ(Selection::currentCategory(), 4);
     EXPECT_TRUE(w->CatN[4]->font().bold());
     EXPECT_TRUE(w->AutoL->isChecked());
     EXPECT_TRUE(w->RadioButton1[1]->isChecked());

@@ -3,6 +3,8 @@
 // road; drag and drop from the list onto the category labels; and what both
 // do when the target category is full.
 #include "LibraryWindowCommandTest.h"
+#include "core/Selection.h"
+#include "core/UnitData.h"
 
 #include <QAction>
 
@@ -72,7 +74,7 @@ TEST_F(LibraryWindowCommands, CutThenPasteInAnotherCategoryMovesThePresets) {
     EXPECT_TRUE(w->EditPaste()->isEnabled());
 
     clickOn(w->CatN[5]);
-    ASSERT_EQ(State::currentCategory, 5);
+    ASSERT_EQ(Selection::currentCategory(), 5);
     w->EditPaste()->trigger();
     EXPECT_EQ(namesOf(5), (Strings{"Q0", "Q1", "P1", "P3"}));
     EXPECT_EQ(categoryItems[5][2]->Category, 5);
@@ -135,7 +137,7 @@ TEST_F(LibraryWindowCommands, MoveOfThreeRowsAppendsThemToTheTargetAndTakesThemF
     EXPECT_EQ(namesOf(1), (Strings{"P1", "P3", "P4"}));
     EXPECT_EQ(rowsOf(w->LbGrid), (Strings{"001 P1 0", "002 P3 1", "003 P4 2"}));
     EXPECT_EQ(w->CatNu[1]->text(), "(3)");
-    EXPECT_EQ(State::currentCategory, 1);
+    EXPECT_EQ(Selection::currentCategory(), 1);
     EXPECT_EQ(w->moveTarget, 20);
     EXPECT_TRUE(main.messages.empty());
 }
@@ -209,7 +211,7 @@ TEST_F(LibraryWindowCommands, ACountLabelMovesOnlyTheButtonAndANameLabelShowsIts
     EXPECT_GT(w->LbGrid->verticalScrollBar()->value(), 0);
 
     clickOn(w->CatN[7]);
-    EXPECT_EQ(State::currentCategory, 7);
+    EXPECT_EQ(Selection::currentCategory(), 7);
     EXPECT_TRUE(w->CatN[7]->font().bold());
     EXPECT_EQ(w->LbGrid->rowCount(), 40);
     EXPECT_EQ(w->LbGrid->Cell(0, 1), "S0");
@@ -230,17 +232,18 @@ TEST_F(LibraryWindowCommands, ACountLabelMovesOnlyTheButtonAndANameLabelShowsIts
 TEST_F(LibraryWindowCommands, TheDrumBeatRoadOfAddCurrentFilesTheEditBufferPreset) {
     LibraryWindow* w = openWith(6, 1);
     w->fileEditBufferPreset();  // no preset received or sent yet
-    State::editBufferPreset = newPresetRecord();
+    UnitData::setEditBufferPreset(newPresetRecord());
     w->fileEditBufferPreset();
     EXPECT_EQ(categorySizes[6], 1);
 
-    State::editBufferPreset = libraryPreset(9, "EDITBF");
-    State::editBufferPreset->Category = 17;
+    const PresetRef edit = libraryPreset(9, "EDITBF");
+    edit->Category = 17;
+    UnitData::setEditBufferPreset(edit);
     w->fileEditBufferPreset();
     ASSERT_EQ(categorySizes[6], 2);
     const PresetRef& item = categoryItems[6][1];
-    EXPECT_NE(item, State::editBufferPreset);
-    EXPECT_EQ(item->Data, State::editBufferPreset->Data);
+    EXPECT_NE(item, UnitData::editBufferPreset());
+    EXPECT_EQ(item->Data, UnitData::editBufferPreset()->Data);
     EXPECT_EQ(item->Name, "EDITBF");
     EXPECT_EQ(item->Category, 6);
     EXPECT_EQ(rowsOf(w->LbGrid).back(), "002 EDITBF 1");
@@ -269,7 +272,7 @@ TEST_F(LibraryWindowCommands, DraggingRow004OfCategory3OntoLabel7MovesThatPreset
     EXPECT_EQ(namesOf(3), (Strings{"P0", "P1", "P2", "P4", "P5"}));
     EXPECT_EQ(rowsOf(w->LbGrid), (Strings{"001 P0 0", "002 P1 1", "003 P2 2", "004 P4 3", "005 P5 4"}));
     EXPECT_EQ(w->CatNu[3]->text(), "(5)");
-    EXPECT_EQ(State::currentCategory, 3);
+    EXPECT_EQ(Selection::currentCategory(), 3);
     EXPECT_EQ(State::draggedPresetCount, 0);
     EXPECT_TRUE(main.messages.empty());
 }
@@ -465,7 +468,7 @@ TEST_F(LibraryWindowCommands, PasteAndAddCurrentIntoAFullCategoryFileWhatFitsAnd
     EXPECT_EQ(main.messages, (Strings{fullMessage(2, 1)}));
 
     main.messages.clear();
-    State::editBufferPreset = libraryPreset(4, "EDITBF");
+    UnitData::setEditBufferPreset(libraryPreset(4, "EDITBF"));
     w->fileEditBufferPreset();
     EXPECT_EQ(categorySizes[2], 5001);
     EXPECT_EQ(main.messages, (Strings{fullMessage(2, 1)}));

@@ -5,6 +5,7 @@
 #include "LibraryWindowCommandTest.h"
 
 #include "core/QuestionBox.h"
+#include "core/UnitData.h"
 #include "editor/MainCommands.h"
 #include "editor/WebPages.h"
 #include "library/LibraryMenuBar.h"
@@ -133,7 +134,7 @@ TEST_F(LibraryWindowMenu, EachShortcutRunsItsCommand) {
     EXPECT_EQ(namesOf(2), (Strings{"P1", "P3", "P4", "P1", "P3"}));
     ASSERT_EQ(State::libraryClipboardCount, 1);
     EXPECT_EQ(State::libraryClipboard[0]->Name, "P2");
-    for (int i = 0; i < 100; ++i) State::presetBanks[0][std::size_t(i)] = libraryPreset(i, "U" + std::to_string(i));
+    for (int i = 0; i < 100; ++i) UnitData::storePreset(0, i, libraryPreset(i, "U" + std::to_string(i)));
     QTest::keyClick(w, Qt::Key_U, Qt::ControlModifier);
     EXPECT_EQ(categorySizes[2], 105);
     QTest::keyClick(w, Qt::Key_E, Qt::ControlModifier);
@@ -302,8 +303,8 @@ TEST_F(LibraryWindowMenu, LoadFromUserBankDataFilesEveryUserPresetAsItIsEachTime
     for (int i = 0; i < 100; ++i) {
         PresetRef p = libraryPreset(i, i % 2 ? "U" + std::to_string(i) : Library::paddedName("long name " + std::to_string(i), 50));
         p->Category = 30;
-        State::presetBanks[0][std::size_t(i)] = p;
-        State::presetBanks[1][std::size_t(i)] = libraryPreset(100 + i, "factory");
+        UnitData::storePreset(0, i, p);
+        UnitData::storePreset(1, i, libraryPreset(100 + i, "factory"));
     }
     LibraryWindow* w = openWith(8, 3);
     selectRows(w, {1});
@@ -311,7 +312,7 @@ TEST_F(LibraryWindowMenu, LoadFromUserBankDataFilesEveryUserPresetAsItIsEachTime
     ASSERT_EQ(categorySizes[8], 103);
     for (int i = 0; i < 100; ++i) {
         const PresetRef& item = categoryItems[8][std::size_t(3 + i)];
-        const PresetRef& user = State::presetBanks[0][std::size_t(i)];
+        const PresetRef& user = UnitData::presetBanks()[0][std::size_t(i)];
         EXPECT_NE(item, user);
         EXPECT_EQ(item->Data, user->Data) << i;
         EXPECT_EQ(item->Name, user->Name) << i;
@@ -319,20 +320,20 @@ TEST_F(LibraryWindowMenu, LoadFromUserBankDataFilesEveryUserPresetAsItIsEachTime
     }
     EXPECT_TRUE(w->LbGrid->isVisible());
     EXPECT_EQ(w->LbGrid->rowCount(), 103);
-    EXPECT_EQ(w->LbGrid->Cell(102, 1).toStdString(), State::presetBanks[0][99]->Name);
+    EXPECT_EQ(w->LbGrid->Cell(102, 1).toStdString(), UnitData::presetBanks()[0][99]->Name);
     EXPECT_EQ(w->CatNu[8]->text(), "(103)");
     EXPECT_TRUE(w->LbGrid->verticalScrollBar()->isVisible());
 
     w->FileLoadFromUserBankData()->trigger();
     ASSERT_EQ(categorySizes[8], 203);
-    EXPECT_EQ(categoryItems[8][202]->Name, State::presetBanks[0][99]->Name);
-    EXPECT_EQ(categoryItems[8][103]->Data, State::presetBanks[0][0]->Data);
+    EXPECT_EQ(categoryItems[8][202]->Name, UnitData::presetBanks()[0][99]->Name);
+    EXPECT_EQ(categoryItems[8][103]->Data, UnitData::presetBanks()[0][0]->Data);
     EXPECT_TRUE(main.messages.empty());
     EXPECT_TRUE(sink.sent.empty());
 }
 
 TEST_F(LibraryWindowMenu, LoadFromUserBankDataIntoANearlyFullCategoryFilesWhatFitsAndTellsOnce) {
-    for (int i = 0; i < 100; ++i) State::presetBanks[0][std::size_t(i)] = libraryPreset(i, "U" + std::to_string(i));
+    for (int i = 0; i < 100; ++i) UnitData::storePreset(0, i, libraryPreset(i, "U" + std::to_string(i)));
     LibraryWindow* w = openWith(1, 4950);
     w->FileLoadFromUserBankData()->trigger();
     ASSERT_EQ(categorySizes[1], 5001);

@@ -6,6 +6,8 @@
 
 #include "controls/ListBox.h"
 #include "core/Library.h"
+#include "core/Selection.h"
+#include "core/UnitData.h"
 #include "library/LibraryWindow.h"
 #include "library/LibraryWindowControls.h"
 #include "protocol/UnitCodes.h"
@@ -41,9 +43,9 @@ protected:
     // Asks the unit for its edit-buffer preset, as the main window's request
     // does, and waits for the answer to be handled.
     void requestEditBuffer() {
-        const PresetRef before = State::editBufferPreset;
+        const PresetRef before = UnitData::editBufferPreset();
         UnitCodes::requestDump(UnitMsg::kRequestEditPreset, 0, 0);
-        ASSERT_TRUE(runUntil([&] { return State::editBufferPreset != before; }));
+        ASSERT_TRUE(runUntil([&] { return UnitData::editBufferPreset() != before; }));
     }
 };
 
@@ -51,7 +53,7 @@ TEST_F(LibraryWindowOnUnit, AddCurrentFilesTheUnitsEditBufferPresetIntoTheChosen
     LibraryWindow* w = LibraryWindow::get();
     const std::string edit = unit.editPreset();
     clickOn(w->CatN[9]);
-    ASSERT_EQ(State::currentCategory, 9);
+    ASSERT_EQ(Selection::currentCategory(), 9);
 
     clickOn(w->PushBB[8]);
     EXPECT_TRUE(State::addNextToLibrary);
@@ -72,7 +74,7 @@ TEST_F(LibraryWindowOnUnit, AddCurrentFilesTheUnitsEditBufferPresetIntoTheChosen
     other[1] = char((other[1] + 1) % 100);
     unit.setEditPreset(other);
     requestEditBuffer();
-    EXPECT_EQ(State::editBufferPreset->Data, unitsim::pack(other));
+    EXPECT_EQ(UnitData::editBufferPreset()->Data, unitsim::pack(other));
     EXPECT_EQ(categorySizes[9], 1);
     EXPECT_EQ(w->LbGrid->rowCount(), 1);
 }

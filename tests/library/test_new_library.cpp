@@ -4,6 +4,7 @@
 #include "core/App.h"
 #include "core/Files.h"
 #include "core/QuestionBox.h"
+#include "core/Selection.h"
 #include "library/LibraryQt.h"
 
 #include <QApplication>
@@ -90,7 +91,7 @@ TEST_F(NewLibrary, AnswersAndSaves) {
         main.messages.clear();
         main.status.clear();
         window = librarytest::FakeLibraryWindow();
-        State::currentCategory = 4;
+        Selection::selectCategory(4);
         fill(4, c.items);
         showCategory(4);
 
@@ -122,7 +123,7 @@ TEST_F(NewLibrary, AnswersAndSaves) {
             EXPECT_EQ(window.rows.size(), static_cast<std::size_t>(c.items));
         }
         // The current category stays.
-        EXPECT_EQ(State::currentCategory, 4);
+        EXPECT_EQ(Selection::currentCategory(), 4);
     }
 }
 

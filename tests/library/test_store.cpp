@@ -1,6 +1,8 @@
 // The library store: filing, deleting, the drag buffer, the content test and
 // what the library window shows of a category.
 #include "LibraryTest.h"
+#include "core/CategoryNames.h"
+#include "core/Selection.h"
 
 using namespace Library;
 using librarytest::fill;
@@ -45,7 +47,7 @@ TEST_F(Store, CategoryOrIndexOutOfRangeDoesNothing) {
         removeFromCategoryQuietly(index, 0);
     }
     EXPECT_EQ(categorySizes[0], 2);
-    EXPECT_EQ(State::currentCategory, 0);
+    EXPECT_EQ(Selection::currentCategory(), 0);
     EXPECT_TRUE(window.log.empty());
 }
 
@@ -79,7 +81,7 @@ TEST_F(Store, FilingIntoAnotherCategoryWritesOnlyItsCountLabel) {
     EXPECT_EQ(window.log, std::vector<std::string>{"count 7 (1)"});
     EXPECT_EQ(window.rows.size(), 1u);
     EXPECT_EQ(categoryItems[7][0]->Category, 7);
-    EXPECT_EQ(State::currentCategory, 0);
+    EXPECT_EQ(Selection::currentCategory(), 0);
 }
 
 TEST_F(Store, DeletingClosesTheGap) {
@@ -131,7 +133,7 @@ TEST_F(Store, ShowingACategoryRunsItsStepsInOrder) {
                                            "count 26 (2)",     "height 50", "show"};
     expected.insert(expected.end(), rest.begin(), rest.end());
     EXPECT_EQ(window.log, expected);
-    EXPECT_EQ(State::currentCategory, 26);
+    EXPECT_EQ(Selection::currentCategory(), 26);
     ASSERT_EQ(window.rows.size(), 2u);
     EXPECT_EQ(window.rows[1].number, "002");
     EXPECT_EQ(window.rows[1].name, "TWO");
@@ -204,7 +206,7 @@ TEST_F(Store, DragBufferTakesCopiesUpToItsSize) {
 }
 
 TEST_F(Store, FullCategoryTakesNoMore) {
-    State::categoryLabels[6] = "Chords";
+    CategoryNames::rename(6, "Chords");
     fill(6, kItemsPerCategory - 1);
     EXPECT_FALSE(isCategoryFull(6));
     ASSERT_TRUE(addToCategory(preset('l', "LAST"), 6));

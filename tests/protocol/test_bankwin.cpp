@@ -4,7 +4,10 @@
 #include "test_bankwin_bench.h"
 
 #include "controls/PresetNameField.h"
+#include "core/CurrentValues.h"
 #include "core/Library.h"
+#include "core/Selection.h"
+#include "core/UnitData.h"
 #include "core/Views.h"
 #include "protocol/Packing.h"
 #include "protocol/UnitCodes.h"
@@ -210,10 +213,9 @@ TEST_F(BankBench, TransmitWindowOpensWithItsLayoutAndInterval) {
 
 TEST_F(BankBench, TransmitStartWritesPresetZeroAndWaitsForTheUnit) {
     for (int i = 0; i < 100; ++i) {
-        State::presetBanks[0][i]->Data = packedPreset(i, "P" + std::to_string(i));
-        State::presetBanks[0][i]->Name = "P" + std::to_string(i);
+        UnitData::updatePreset(0, i, packedPreset(i, "P" + std::to_string(i)), "P" + std::to_string(i));
     }
-    State::presetBanks[0][1]->Name = "ROCK";
+    UnitData::renamePreset(0, 1, "ROCK");
     State::transferKind = 4;  // the drum window's command also writes the presets
     TransmitWindow* w = TransmitWindow::get();
     w->StartCom->click();
@@ -226,7 +228,7 @@ TEST_F(BankBench, TransmitStartWritesPresetZeroAndWaitsForTheUnit) {
     clock.advance(400);
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(hex(sent[0]), "F0 00 01 05 01 00 02 00 09 01 00 F7");
-    EXPECT_EQ(sent[1], UnitMsg::PresetDump(0x02, State::presetBanks[0][0]->Data));
+    EXPECT_EQ(sent[1], UnitMsg::PresetDump(0x02, UnitData::presetBanks()[0][0]->Data));
 
     // The next acknowledgement's step names the next preset.
     w->transmitNext();
@@ -243,14 +245,14 @@ TEST_F(BankBench, TransmitStartWritesPresetZeroAndWaitsForTheUnit) {
 // without them and writes it under its whole stored name.
 TEST_F(BankBench, TransmitStepNamesAPresetFromAFileWithoutItsPadding) {
     const std::string loaded = "ROCK" + std::string(46, ' ');
-    for (int i = 0; i < 2; ++i) State::presetBanks[0][i]->Data = packedPreset(i, "P" + std::to_string(i));
-    State::presetBanks[0][1]->Name = loaded;
+    for (int i = 0; i < 2; ++i) UnitData::updatePreset(0, i, packedPreset(i, "P" + std::to_string(i)), "");
+    UnitData::renamePreset(0, 1, loaded);
     TransmitWindow* w = TransmitWindow::get();
     w->StartCom->click();
     clock.advance(400);  // preset 0 has left
     w->transmitNext();
     EXPECT_EQ(w->Stat->text(), "Transmiting Preset: U-01  ROCK");
-    EXPECT_EQ(std::string(State::presetBanks[0][1]->Name), loaded);
+    EXPECT_EQ(std::string(UnitData::presetBanks()[0][1]->Name), loaded);
     w->PushButton1->click();
 }
 
@@ -270,15 +272,15 @@ TEST_F(BankBench, TransmitStepAfterTheLastPresetClosesTheWindow) {
 
 TEST_F(BankBench, WriteDialogListsTheUserSlotsOfThePendingKind) {
     for (int i = 0; i < 100; ++i) {
-        State::presetBanks[0][i]->Name = "PR" + std::to_string(i);
-        State::drumBeatBanks[0][i]->Name = "DB" + std::to_string(i);
+        UnitData::renamePreset(0, i, "PR" + std::to_string(i));
+        UnitData::renameDrumBeat(0, i, "DB" + std::to_string(i));
     }
     // Names read from a file are padded with blanks: the list shows each
     // without them (no ellipsis for the padding), and the records keep them.
     const std::string loaded = "LOADED" + std::string(44, ' ');
     const std::string beat = "BEAT 00" + std::string(43, ' ');
-    State::presetBanks[0][3]->Name = loaded;
-    State::drumBeatBanks[0][3]->Name = beat;
+    UnitData::renamePreset(0, 3, loaded);
+    UnitData::renameDrumBeat(0, 3, beat);
     struct Case {
         int kind;
         const char* first;
@@ -302,14 +304,14 @@ TEST_F(BankBench, WriteDialogListsTheUserSlotsOfThePendingKind) {
         d->scl->click();
         EXPECT_EQ(WriteDialog::existing(), nullptr);
     }
-    EXPECT_EQ(std::string(State::presetBanks[0][3]->Name), loaded);
-    EXPECT_EQ(std::string(State::drumBeatBanks[0][3]->Name), beat);
+    EXPECT_EQ(std::string(UnitData::presetBanks()[0][3]->Name), loaded);
+    EXPECT_EQ(std::string(UnitData::drumBeatBanks()[0][3]->Name), beat);
     State::pendingWriteKind = 0;
     EXPECT_EQ(WriteDialog::get()->List1->count(), 0);
 }
 
 TEST_F(BankBench, WriteDialogOkNeedsARowAndCancelDropsThePendingWrite) {
-    State::presetBanks[0][7]->Data = packedPreset(1, "OLD");
+    UnitData::updatePreset(0, 7, packedPreset(1, "OLD"), "");
     State::pendingWriteKind = 2;
     State::pendingWriteData = packedPreset(9, "NEWONE");
     WriteDialog* d = WriteDialog::get();
@@ -333,7 +335,7 @@ TEST_F(BankBench, WriteDialogOkNeedsARowAndCancelDropsThePendingWrite) {
     EXPECT_EQ(WriteDialog::existing(), nullptr);
     clock.advance(1000);
     EXPECT_TRUE(sent.empty());
-    EXPECT_EQ(State::presetBanks[0][7]->Data, packedPreset(1, "OLD"));
+    EXPECT_EQ(UnitData::presetBanks()[0][7]->Data, packedPreset(1, "OLD"));
     EXPECT_EQ(State::pendingWriteData, packedPreset(9, "NEWONE"));
 
     // A new pending write starts from a fresh dialog.
@@ -355,9 +357,9 @@ TEST_F(BankBench, WriteDialogOkWritesTheChosenSlotUnderTheFieldsName) {
     d->oks->click();
     EXPECT_EQ(WriteDialog::existing(), nullptr);
     EXPECT_EQ(State::pendingWriteKind, 0);
-    EXPECT_EQ(State::presetBanks[0][7]->Name, "NEWONE");
-    EXPECT_EQ(State::presetBanks[0][7]->Data, packedPreset(9, "NEWONE"));
-    EXPECT_EQ(State::currentPreset, 7);
+    EXPECT_EQ(UnitData::presetBanks()[0][7]->Name, "NEWONE");
+    EXPECT_EQ(UnitData::presetBanks()[0][7]->Data, packedPreset(9, "NEWONE"));
+    EXPECT_EQ(Selection::currentPreset(), 7);
     clock.advance(400);
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(hex(sent[0]), "F0 00 01 05 01 00 02 00 09 01 07 F7");
@@ -420,11 +422,10 @@ TEST_F(RenameBench, OkRewritesTheNameBytesOfABankPresetAndItsListRow) {
     for (int bank = 0; bank < 2; ++bank) {
         for (const Case& c : cases) {
             const std::string before = packedPreset(5, "OLDNAM");
-            PresetRef& record = State::presetBanks[bank][12];
-            record->Data = before;
-            record->Name = "OLDNAM";
+            UnitData::updatePreset(bank, 12, before, "OLDNAM");
+            const PresetRef& record = UnitData::presetBanks()[std::size_t(bank)][12];
             view.cells.clear();
-            State::shownPresetBank = bank;
+            Selection::showPresetBank(bank);
             showAnd("OLDNAM", "KC", bank, 12, [&](RenameDialog* d) {
                 const bool g = State::echoGuard;
                 State::echoGuard = true;  // the field's rewrite is its own business
@@ -445,9 +446,8 @@ TEST_F(RenameBench, OkRewritesTheNameBytesOfABankPresetAndItsListRow) {
 }
 
 TEST_F(RenameBench, CancelAndRecordsWithoutAPresetLeaveEverythingAsItWas) {
-    PresetRef& record = State::presetBanks[0][3];
-    record->Data = packedPreset(2, "KEEP");
-    record->Name = "KEEP";
+    UnitData::updatePreset(0, 3, packedPreset(2, "KEEP"), "KEEP");
+    const PresetRef& record = UnitData::presetBanks()[0][3];
     showAnd("KEEP", "KC", 0, 3, [](RenameDialog* d) {
         const bool g = State::echoGuard;
         State::echoGuard = true;
@@ -465,9 +465,9 @@ TEST_F(RenameBench, CancelAndRecordsWithoutAPresetLeaveEverythingAsItWas) {
     EXPECT_EQ(record->Name, "KEEP");
     EXPECT_TRUE(view.cells.empty());
 
-    State::drumBeatBanks[0][3]->Name = "K1 S2 90 bpm";
+    UnitData::renameDrumBeat(0, 3, "K1 S2 90 bpm");
     showAnd("K1 S2 90 bpm", "SEQ", 0, 3, [](RenameDialog* d) { d->PushButton2->click(); });
-    EXPECT_EQ(State::drumBeatBanks[0][3]->Name, "K1 S2 90 bpm");
+    EXPECT_EQ(UnitData::drumBeatBanks()[0][3]->Name, "K1 S2 90 bpm");
     EXPECT_TRUE(view.cells.empty());
     EXPECT_EQ(view.curPName, "");
     EXPECT_TRUE(sent.empty());
@@ -489,25 +489,24 @@ TEST_F(RenameBench, OkKeepsATypedDrumBeatNameInItsRecordOnly) {
     };
     for (const Case& c : cases) {
         for (int b = 0; b < 2; ++b) {
-            State::drumBeatBanks[b][12]->Name = "K1 S2 90 bpm";
-            State::drumBeatBanks[b][12]->Data = std::string(51, '\x05');
+            UnitData::updateDrumBeat(b, 12, std::string(51, '\x05'), "K1 S2 90 bpm");
         }
-        State::drumBeatBanks[0][40] = c.hadRecord ? newDrumBeatRecord() : nullptr;
+        UnitData::storeDrumBeat(0, 40, c.hadRecord ? newDrumBeatRecord() : nullptr);
         showAnd("K1 S2 90 bpm", "SEQ", c.bank, c.number, [&](RenameDialog* d) {
             d->EditF->setText("new-1");  // typed: rewritten to the unit's name code
             (c.ok ? d->PushButton2 : d->PushButton1)->click();
         });
-        const DrumBeatRef& record = State::drumBeatBanks[c.bank][c.number];
+        const DrumBeatRef& record = UnitData::drumBeatBanks()[c.bank][c.number];
         ASSERT_TRUE(record) << c.what;
         EXPECT_EQ(record->Name, c.name) << c.what;
-        EXPECT_EQ(State::drumBeatBanks[1 - c.bank][12]->Name, "K1 S2 90 bpm") << c.what;
+        EXPECT_EQ(UnitData::drumBeatBanks()[1 - c.bank][12]->Name, "K1 S2 90 bpm") << c.what;
         if (c.hadRecord) {
-            EXPECT_EQ(State::drumBeatBanks[c.bank][12]->Data, std::string(51, '\x05')) << c.what;
+            EXPECT_EQ(UnitData::drumBeatBanks()[c.bank][12]->Data, std::string(51, '\x05')) << c.what;
         }
     }
     // A number outside the bank names no record.
     showAnd("X", "SEQ", 0, 100, [](RenameDialog* d) { d->PushButton2->click(); });
-    EXPECT_FALSE(State::drumBeatBanks[0][100]);
+    EXPECT_FALSE(UnitData::drumBeatBanks()[0][100]);
     EXPECT_TRUE(view.cells.empty()) << "the main window's list is not touched";
     EXPECT_TRUE(sent.empty()) << "the unit keeps no drum beat names";
 }
@@ -519,7 +518,7 @@ TEST_F(RenameBench, LibraryListTakesInputAgainWhateverEndsTheDialog) {
         Library::categoryItems[2][i]->Data = packedPreset(i, "LIB");
         Library::categoryItems[2][i]->Name = "LIB";
     }
-    State::currentCategory = 2;
+    Selection::selectCategory(2);
     const std::vector<std::pair<const char*, std::function<void(RenameDialog*)>>> endings = {
         {"OK", [](RenameDialog* d) { d->PushButton2->click(); }},
         {"Cancel", [](RenameDialog* d) { d->PushButton1->click(); }},
@@ -554,7 +553,7 @@ TEST_F(RenameBench, LibraryListTakesInputAgainWhateverEndsTheDialog) {
 }
 
 TEST_F(RenameBench, EditSendsTheNameAsTypedAndShowsItWhenTheDialogCloses) {
-    State::presetValues.fill(0);
+    for (int p = 0; p < 64; ++p) CurrentValues::setPresetValue(p, 0);
     showAnd("OLDNAM", "EDIT", 0, 0, [&](RenameDialog* d) {
         EXPECT_TRUE(d->EditF->SendName);
         d->EditF->selectAll();
@@ -569,8 +568,8 @@ TEST_F(RenameBench, EditSendsTheNameAsTypedAndShowsItWhenTheDialogCloses) {
     const std::string codes = UnitCodes::toNameCode("RX    ");
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(last[i], UnitMsg::ParameterChangeMessage(0, 32 + i, static_cast<unsigned char>(codes[i]))) << i;
-    EXPECT_EQ(State::presetValues[32], 12 + ('R' - 'A'));
-    EXPECT_EQ(State::presetValues[33], 12 + ('X' - 'A'));
+    EXPECT_EQ(CurrentValues::presetValues()[32], 12 + ('R' - 'A'));
+    EXPECT_EQ(CurrentValues::presetValues()[33], 12 + ('X' - 'A'));
     EXPECT_EQ(view.curPName, "RX");
 }
 

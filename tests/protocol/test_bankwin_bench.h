@@ -7,6 +7,7 @@
 #include "Unit.h"
 #include "app/Wiring.h"
 #include "core/State.h"
+#include "core/UnitData.h"
 #include "core/Views.h"
 #include "midi/MidiInput.h"
 #include "midi/Transport.h"
@@ -68,11 +69,11 @@ protected:
         unit.setOutput([](const std::string& chunk) { MidiInput::receiveChunk(chunk); });
         for (int b = 0; b < 2; ++b)
             for (int i = 0; i < 100; ++i) {
-                State::presetBanks[b][i] = newPresetRecord();
-                State::drumBeatBanks[b][i] = newDrumBeatRecord();
+                UnitData::storePreset(b, i, newPresetRecord());
+                UnitData::storeDrumBeat(b, i, newDrumBeatRecord());
             }
-        State::editBufferPreset = newPresetRecord();
-        State::editBufferDrumBeat = newDrumBeatRecord();
+        UnitData::setEditBufferPreset(newPresetRecord());
+        UnitData::setEditBufferDrumBeat(newDrumBeatRecord());
     }
 
     void TearDown() override {

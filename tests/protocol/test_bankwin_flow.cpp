@@ -4,6 +4,8 @@
 #include "test_bankwin_bench.h"
 
 #include "controls/PresetNameField.h"
+#include "core/Selection.h"
+#include "core/UnitData.h"
 #include "editor/MainWindow.h"
 #include "protocol/Packing.h"
 #include "protocol/UnitCodes.h"
@@ -70,13 +72,13 @@ TEST_F(BankFlow, ReceiveFillsTheChosenBankWithAllHundredPresetsInOrder) {
 
         std::set<std::string> names;
         for (int i = 0; i < 100; ++i) {
-            const PresetRef& p = State::presetBanks[c.bank][i];
+            const PresetRef& p = UnitData::presetBanks()[c.bank][i];
             EXPECT_EQ(Packing::unpack(p->Data), unit.preset(c.unitBank, i)) << c.done << " slot " << i;
             EXPECT_EQ(p->Name, unit.presetName(c.unitBank, i)) << c.done << " slot " << i;
             names.insert(p->Name);
         }
         EXPECT_EQ(names.size(), 100u) << "distinct presets";
-        for (int i = 0; i < 100; ++i) EXPECT_TRUE(State::presetBanks[1 - c.bank][i]->Data.empty()) << "other bank untouched";
+        for (int i = 0; i < 100; ++i) EXPECT_TRUE(UnitData::presetBanks()[1 - c.bank][i]->Data.empty()) << "other bank untouched";
 
         const auto requests = sentWith(0x05);
         ASSERT_EQ(requests.size(), 100u) << "one request per item, none after the last";
@@ -89,7 +91,7 @@ TEST_F(BankFlow, ReceiveFillsTheChosenBankWithAllHundredPresetsInOrder) {
         EXPECT_EQ(State::transferKind, 0);
         EXPECT_EQ(State::transferSlot, 0);
         EXPECT_TRUE(MidiInput::pointersEnabled) << "clock pointers run again after the receive";
-        for (int i = 0; i < 100; ++i) State::presetBanks[c.bank][i] = newPresetRecord();
+        for (int i = 0; i < 100; ++i) UnitData::storePreset(c.bank, i, newPresetRecord());
     }
 }
 
@@ -112,7 +114,7 @@ TEST_F(BankFlow, AReplyOfTheWrongLengthStallsTheReceiveUntilCancel) {
     EXPECT_EQ(w->PBar->value(), 10);
     EXPECT_EQ(w->Stat->text(), "Receiving User Bank Preset: 10");
     EXPECT_EQ(sentWith(0x05).size(), 11u) << "no request after the dropped reply";
-    EXPECT_TRUE(Packing::unpack(State::presetBanks[0][10]->Data).empty());
+    EXPECT_TRUE(Packing::unpack(UnitData::presetBanks()[0][10]->Data).empty());
     EXPECT_EQ(ReceiveWindow::existing(), w);
 
     w->PushButton1->click();
@@ -120,7 +122,7 @@ TEST_F(BankFlow, AReplyOfTheWrongLengthStallsTheReceiveUntilCancel) {
     EXPECT_FALSE(State::transferRunning);
     EXPECT_EQ(State::transferKind, 0);
     EXPECT_TRUE(MidiInput::pointersEnabled);
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(State::presetBanks[0][i]->Name, unit.presetName(unitsim::User, i)) << i;
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(UnitData::presetBanks()[0][i]->Name, unit.presetName(unitsim::User, i)) << i;
 }
 
 // A slow unit: a factory receive is cancelled while the answer to its request
@@ -130,9 +132,9 @@ TEST_F(BankFlow, AReplyOfTheWrongLengthStallsTheReceiveUntilCancel) {
 TEST_F(BankFlow, TheLateAnswerOfACancelledReceiveLandsInNoSlot) {
     for (const bool start : {true, false}) {
         SCOPED_TRACE(start ? "user receive started" : "window open, not started");
-        for (int i = 0; i < 100; ++i) State::presetBanks[0][i] = newPresetRecord();
-        State::currentPreset = 40;
-        State::presetBanks[0][40]->Data = "kept";
+        for (int i = 0; i < 100; ++i) UnitData::storePreset(0, i, newPresetRecord());
+        Selection::selectPreset(40);
+        UnitData::updatePreset(0, 40, "kept", "");
         unit.faults.slowReply = 0.3;
         State::transferKind = 3;
         State::receiveInterval = 1;
@@ -150,10 +152,10 @@ TEST_F(BankFlow, TheLateAnswerOfACancelledReceiveLandsInNoSlot) {
             again->StartCom->click();
             ASSERT_TRUE(runUntil([] { return ReceiveWindow::existing() == nullptr; }, 40000, 5)) << "user receive ended";
             for (int i = 0; i < 100; ++i)
-                EXPECT_EQ(State::presetBanks[0][i]->Name, unit.presetName(unitsim::User, i)) << "slot " << i;
+                EXPECT_EQ(UnitData::presetBanks()[0][i]->Name, unit.presetName(unitsim::User, i)) << "slot " << i;
         } else {
             for (int i = 0; i < 100; ++i) step(5);
-            EXPECT_EQ(State::presetBanks[0][40]->Data, "kept");
+            EXPECT_EQ(UnitData::presetBanks()[0][40]->Data, "kept");
             again->PushButton1->click();
         }
     }
@@ -175,9 +177,9 @@ TEST_F(BankFlow, ReceiveWithoutAnAnswerShowsTheCommunicationHintUntilCancel) {
 TEST_F(BankFlow, TransmitLeavesTheUnitsUserBankEqualToTheProgramsOneWritePerAcknowledgement) {
     std::vector<std::string> names(100);
     for (int i = 0; i < 100; ++i) {
-        State::presetBanks[0][i]->Data = ownPreset(i, &names[i]);
-        State::presetBanks[0][i]->Name = names[i];
-        ASSERT_NE(unit.preset(unitsim::User, i), Packing::unpack(State::presetBanks[0][i]->Data));
+        const std::string data = ownPreset(i, &names[i]);
+        UnitData::updatePreset(0, i, data, names[i]);
+        ASSERT_NE(unit.preset(unitsim::User, i), Packing::unpack(UnitData::presetBanks()[0][i]->Data));
     }
     State::transferKind = 1;
     TransmitWindow* w = TransmitWindow::get();
@@ -186,15 +188,15 @@ TEST_F(BankFlow, TransmitLeavesTheUnitsUserBankEqualToTheProgramsOneWritePerAckn
 
     EXPECT_EQ(unit.writes(), 100);
     for (int i = 0; i < 100; ++i) {
-        EXPECT_EQ(unit.preset(unitsim::User, i), Packing::unpack(State::presetBanks[0][i]->Data)) << i;
+        EXPECT_EQ(unit.preset(unitsim::User, i), Packing::unpack(UnitData::presetBanks()[0][i]->Data)) << i;
         EXPECT_EQ(unit.presetName(unitsim::User, i), names[i] + "  ") << i;
-        EXPECT_EQ(State::presetBanks[0][i]->Name, names[i]) << "the bank keeps the name as stored";
+        EXPECT_EQ(UnitData::presetBanks()[0][i]->Name, names[i]) << "the bank keeps the name as stored";
     }
     // On the wire: select n, dump n, for n = 0 to 99, nothing else.
     ASSERT_EQ(sent.size(), 200u);
     for (int i = 0; i < 100; ++i) {
         EXPECT_EQ(sent[2 * i], UnitMsg::SelectPreset(1, i)) << i;
-        EXPECT_EQ(sent[2 * i + 1], UnitMsg::PresetDump(0x02, State::presetBanks[0][i]->Data)) << i;
+        EXPECT_EQ(sent[2 * i + 1], UnitMsg::PresetDump(0x02, UnitData::presetBanks()[0][i]->Data)) << i;
     }
     EXPECT_FALSE(State::transferRunning);
     EXPECT_EQ(State::transferKind, 0);
@@ -206,8 +208,8 @@ TEST_F(BankFlow, TransmitLeavesTheUnitsUserBankEqualToTheProgramsOneWritePerAckn
 TEST_F(BankFlow, RepeatedAcknowledgementsDoNotHurryTheTransmit) {
     std::string name;
     for (int i = 0; i < 100; ++i) {
-        State::presetBanks[0][i]->Data = ownPreset(i, &name);
-        State::presetBanks[0][i]->Name = name;
+        const std::string data = ownPreset(i, &name);
+        UnitData::updatePreset(0, i, data, name);
     }
     unit.faults.duplicateAcks = true;
     State::transferKind = 1;
@@ -219,15 +221,15 @@ TEST_F(BankFlow, RepeatedAcknowledgementsDoNotHurryTheTransmit) {
     ASSERT_EQ(sent.size(), 200u);
     for (int i = 0; i < 100; ++i) {
         EXPECT_EQ(sent[2 * i], UnitMsg::SelectPreset(1, i)) << i;
-        EXPECT_EQ(sent[2 * i + 1], UnitMsg::PresetDump(0x02, State::presetBanks[0][i]->Data)) << i;
+        EXPECT_EQ(sent[2 * i + 1], UnitMsg::PresetDump(0x02, UnitData::presetBanks()[0][i]->Data)) << i;
     }
 }
 
 TEST_F(BankFlow, SilenceStallsTheTransmitAndCancelEndsIt) {
     std::string name;
     for (int i = 0; i < 100; ++i) {
-        State::presetBanks[0][i]->Data = ownPreset(i, &name);
-        State::presetBanks[0][i]->Name = name;
+        const std::string data = ownPreset(i, &name);
+        UnitData::updatePreset(0, i, data, name);
     }
     unit.faults.silent = true;
     State::transferKind = 1;
@@ -256,7 +258,7 @@ TEST_F(BankFlow, SilenceStallsTheTransmitAndCancelEndsIt) {
 TEST_F(BankFlow, AnAcknowledgementDuringAReceiveWritesNothing) {
     unit.faults.silent = true;  // the receive waits at its first item
     State::transferKind = 1;
-    State::currentPreset = 33;
+    Selection::selectPreset(33);
     ReceiveWindow* w = ReceiveWindow::get();
     w->StartCom->click();
     unit.faults.silent = false;
@@ -265,7 +267,7 @@ TEST_F(BankFlow, AnAcknowledgementDuringAReceiveWritesNothing) {
     EXPECT_TRUE(sentWith(0x09).empty());
     EXPECT_TRUE(sentWith(0x02).empty());
     EXPECT_EQ(TransmitWindow::existing(), nullptr);
-    EXPECT_EQ(State::currentPreset, 33);
+    EXPECT_EQ(Selection::currentPreset(), 33);
     EXPECT_EQ(ReceiveWindow::existing(), w);
     EXPECT_EQ(unit.writes(), 0);
 }
@@ -277,8 +279,8 @@ TEST_F(BankFlow, WriteDialogWritesTheEditBufferIntoTheChosenUserSlot) {
     };
     for (const Case& c : {Case{2, 10}, Case{3, 12}}) {
         for (int i = 0; i < 100; ++i) {
-            State::presetBanks[0][i]->Name = "P" + std::to_string(i);
-            State::drumBeatBanks[0][i]->Name = "D" + std::to_string(i);
+            UnitData::renamePreset(0, i, "P" + std::to_string(i));
+            UnitData::renameDrumBeat(0, i, "D" + std::to_string(i));
         }
         State::pendingWriteKind = c.writeKind;
         UnitCodes::requestDump(c.request, 0, 0);
@@ -307,12 +309,12 @@ TEST_F(BankFlow, WriteDialogWritesTheEditBufferIntoTheChosenUserSlot) {
         ASSERT_TRUE(runUntil([&] { return unit.writes() == 1; }, 200));
         if (c.writeKind == 2) {
             EXPECT_EQ(unit.preset(unitsim::User, 7), unit.editPreset());
-            EXPECT_EQ(State::presetBanks[0][7]->Name, UnitCodes::readPresetName(unit.editPreset()));
-            EXPECT_EQ(State::currentPreset, 7);
+            EXPECT_EQ(UnitData::presetBanks()[0][7]->Name, UnitCodes::readPresetName(unit.editPreset()));
+            EXPECT_EQ(Selection::currentPreset(), 7);
         } else {
             EXPECT_EQ(unit.drum(unitsim::User, 7), unit.editDrum());
-            EXPECT_EQ(State::drumBeatBanks[0][7]->Name, "") << "no name typed";
-            EXPECT_EQ(State::currentDrumBeatNumber, 7);
+            EXPECT_EQ(UnitData::drumBeatBanks()[0][7]->Name, "") << "no name typed";
+            EXPECT_EQ(Selection::currentDrumBeatNumber(), 7);
         }
         unit.clearLog();
         unit = unitsim::Unit{7};
@@ -339,8 +341,8 @@ TEST_F(BankFlow, CancelledWriteLeavesTheUnitAlone) {
 TEST_F(BankFlow, CancelDuringAWritesPauseFinishesThatWriteAndStartsNoOther) {
     std::string name;
     for (int i = 0; i < 100; ++i) {
-        State::presetBanks[0][i]->Data = ownPreset(i, &name);
-        State::presetBanks[0][i]->Name = name;
+        const std::string data = ownPreset(i, &name);
+        UnitData::updatePreset(0, i, data, name);
     }
     State::transferKind = 1;
     TransmitWindow* w = TransmitWindow::get();
@@ -353,26 +355,26 @@ TEST_F(BankFlow, CancelDuringAWritesPauseFinishesThatWriteAndStartsNoOther) {
     EXPECT_EQ(TransmitWindow::existing(), nullptr);
     for (int i = 0; i < 40; ++i) step(50);
     EXPECT_EQ(unit.writes(), 3) << "the write under way completes";
-    EXPECT_EQ(unit.preset(unitsim::User, 2), Packing::unpack(State::presetBanks[0][2]->Data));
+    EXPECT_EQ(unit.preset(unitsim::User, 2), Packing::unpack(UnitData::presetBanks()[0][2]->Data));
     EXPECT_EQ(sentWith(0x09).size(), 3u) << "its acknowledgement starts no other write";
 }
 
 TEST_F(BankFlow, TransmitSkipsAPresetWhoseDataIsDamagedInsteadOfStalling) {
     std::string name;
     for (int i = 0; i < 100; ++i) {
-        State::presetBanks[0][i]->Data = ownPreset(i, &name);
-        State::presetBanks[0][i]->Name = name;
+        const std::string data = ownPreset(i, &name);
+        UnitData::updatePreset(0, i, data, name);
     }
-    State::presetBanks[0][40]->Data = "broken";
-    State::presetBanks[0][99] = nullptr;
+    UnitData::updatePreset(0, 40, "broken", UnitData::presetBanks()[0][40]->Name);
+    UnitData::storePreset(0, 99, nullptr);
     const std::string unitSlot40 = unit.preset(unitsim::User, 40);
     State::transferKind = 1;
     TransmitWindow::get()->StartCom->click();
     ASSERT_TRUE(runUntil([] { return TransmitWindow::existing() == nullptr; }, 20000, 50));
     EXPECT_EQ(unit.writes(), 98);
     EXPECT_EQ(unit.preset(unitsim::User, 40), unitSlot40);
-    EXPECT_EQ(unit.preset(unitsim::User, 41), Packing::unpack(State::presetBanks[0][41]->Data));
-    EXPECT_EQ(State::presetBanks[0][40]->Data, "broken");
+    EXPECT_EQ(unit.preset(unitsim::User, 41), Packing::unpack(UnitData::presetBanks()[0][41]->Data));
+    EXPECT_EQ(UnitData::presetBanks()[0][40]->Data, "broken");
     EXPECT_FALSE(State::transferRunning);
 }
 

@@ -1,3 +1,6 @@
+#include "core/CurrentValues.h"
+#include "core/Selection.h"
+#include "core/UnitData.h"
 #include "protocol/MessageText.h"
 #include "protocol/PresetBlock.h"
 #include "protocol/UnitCodes.h"
@@ -16,8 +19,8 @@ protected:
         ViewTest::SetUp();
         for (int b = 0; b < 2; ++b)
             for (int s = 0; s < 100; ++s) {
-                State::presetBanks[b][s] = newPresetRecord();
-                State::drumBeatBanks[b][s] = newDrumBeatRecord();
+                UnitData::storePreset(b, s, newPresetRecord());
+                UnitData::storeDrumBeat(b, s, newDrumBeatRecord());
             }
     }
     void receive(const std::string& msg) {
@@ -46,32 +49,32 @@ TEST_F(Dispatch, EditPresetByLength) {
     const std::string block = dumps::presetBlock(3, kName);
     for (std::size_t len : {84u, 86u}) {
         receive(dumps::preset(0x0B, block, len));
-        EXPECT_FALSE(State::editBufferPreset) << len;
+        EXPECT_FALSE(UnitData::editBufferPreset()) << len;
         EXPECT_TRUE(view.log.empty()) << len;
     }
     receive(dumps::preset(0x0B, block));
-    ASSERT_TRUE(State::editBufferPreset);
-    EXPECT_EQ(State::editBufferPreset->Data, Packing::pack(block));
-    EXPECT_EQ(State::editBufferPreset->Name, "ABCDEF");
-    for (int i = 0; i < 64; ++i) EXPECT_EQ(State::presetValues[i], static_cast<unsigned char>(block[i])) << i;
+    ASSERT_TRUE(UnitData::editBufferPreset());
+    EXPECT_EQ(UnitData::editBufferPreset()->Data, Packing::pack(block));
+    EXPECT_EQ(UnitData::editBufferPreset()->Name, "ABCDEF");
+    for (int i = 0; i < 64; ++i) EXPECT_EQ(CurrentValues::presetValues()[i], static_cast<unsigned char>(block[i])) << i;
     EXPECT_EQ(view.parC[0].value, static_cast<unsigned char>(block[0]));
     EXPECT_EQ(view.curPName, "ABCDEF");
     EXPECT_TRUE(sink.sent.empty());  // shown, never echoed back
 }
 
 TEST_F(Dispatch, EditPresetServesEveryPendingRequest) {
-    State::currentPreset = 7;
-    State::currentCategory = 5;
+    Selection::selectPreset(7);
+    Selection::selectCategory(5);
     State::pendingWriteKind = 2;
     State::copyNextPreset = true;
     State::addNextToLibrary = true;
     receive(dumps::preset(0x0B, dumps::presetBlock(1, kName)));
     EXPECT_EQ(view.curPNo, "U-07");
     EXPECT_EQ(write.presetOpens, std::vector<std::string>{"ABCDEF"});
-    EXPECT_EQ(State::pendingWriteData, State::editBufferPreset->Data);
+    EXPECT_EQ(State::pendingWriteData, UnitData::editBufferPreset()->Data);
     ASSERT_TRUE(State::presetClipboard);
-    EXPECT_EQ(State::presetClipboard->Data, State::editBufferPreset->Data);
-    EXPECT_NE(State::presetClipboard, State::editBufferPreset);  // a copy
+    EXPECT_EQ(State::presetClipboard->Data, UnitData::editBufferPreset()->Data);
+    EXPECT_NE(State::presetClipboard, UnitData::editBufferPreset());  // a copy
     ASSERT_EQ(libraryStore.added.size(), 1u);
     EXPECT_EQ(libraryStore.added[0].cat, 5);
     EXPECT_EQ(libraryStore.added[0].name, "ABCDEF");
@@ -81,15 +84,15 @@ TEST_F(Dispatch, EditPresetServesEveryPendingRequest) {
 }
 
 TEST_F(Dispatch, FactoryNumberComesFromTheSelection) {
-    State::shownPresetBank = 1;
-    State::currentPreset = 42;
+    Selection::showPresetBank(1);
+    Selection::selectPreset(42);
     receive(dumps::preset(0x0B, dumps::presetBlock(1)));
     EXPECT_EQ(view.curPNo, "F-42");
 }
 
 TEST_F(Dispatch, RejectedPresetDumpServesNothing) {
     receive(dumps::preset(0x0B, dumps::presetBlock(1, kName)));
-    const PresetRef before = State::editBufferPreset;
+    const PresetRef before = UnitData::editBufferPreset();
     State::addNextToLibrary = true;
     State::copyNextPreset = true;
     State::pendingWriteKind = 2;
@@ -98,7 +101,7 @@ TEST_F(Dispatch, RejectedPresetDumpServesNothing) {
     EXPECT_TRUE(State::addNextToLibrary);
     EXPECT_TRUE(State::copyNextPreset);
     EXPECT_TRUE(write.presetOpens.empty());
-    EXPECT_EQ(State::editBufferPreset, before);
+    EXPECT_EQ(UnitData::editBufferPreset(), before);
 }
 
 TEST_F(Dispatch, WriteDialogRequestIsConsumedWhenItOpens) {
@@ -215,22 +218,22 @@ TEST_F(Dispatch, EditDrumByLength) {
     // 60 bytes, and 59 whose last byte is not F7 (60 once completed): dropped.
     for (const std::string& bad : {full.substr(0, 58) + H("00 F7"), full.substr(0, 58) + '\x00'}) {
         receive(bad);
-        EXPECT_FALSE(State::editBufferDrumBeat);
+        EXPECT_FALSE(UnitData::editBufferDrumBeat());
         EXPECT_TRUE(State::copyNextDrumBeat);
         EXPECT_EQ(write.drumOpens, 0);
     }
     receive(full.substr(0, 58));  // F7 missing: completed and accepted
-    ASSERT_TRUE(State::editBufferDrumBeat);
-    EXPECT_EQ(State::editBufferDrumBeat->Data, full.substr(7, 51));
-    EXPECT_EQ(State::editBufferDrumBeat->Data.substr(0, 2), H("00 0D"));
+    ASSERT_TRUE(UnitData::editBufferDrumBeat());
+    EXPECT_EQ(UnitData::editBufferDrumBeat()->Data, full.substr(7, 51));
+    EXPECT_EQ(UnitData::editBufferDrumBeat()->Data.substr(0, 2), H("00 0D"));
     ASSERT_EQ(drumBeatDisplay.shown.size(), 1u);
     EXPECT_EQ(drumBeatDisplay.shown[0], block);
     for (int i = 0; i < 44; ++i) EXPECT_EQ(State::drumBeatValues[i], static_cast<unsigned char>(block[i])) << i;
-    EXPECT_EQ(State::drumBeatClipboard, State::editBufferDrumBeat);  // one record
+    EXPECT_EQ(State::drumBeatClipboard, UnitData::editBufferDrumBeat());  // one record
     EXPECT_EQ(drumBeatDisplay.pasteEnabled, 1);
     EXPECT_FALSE(State::copyNextDrumBeat);
     EXPECT_EQ(write.drumOpens, 1);
-    EXPECT_EQ(State::pendingWriteData, State::editBufferDrumBeat->Data);
+    EXPECT_EQ(State::pendingWriteData, UnitData::editBufferDrumBeat()->Data);
     EXPECT_EQ(view.curDNo[0], "U-00");
     EXPECT_EQ(view.curDNo[1], "U-00");
     EXPECT_EQ(view.curDName[1], view.curDName[0]);
@@ -255,16 +258,16 @@ TEST_F(Dispatch, GlobalDump) {
     const std::string full = dumps::global(g);
     ASSERT_EQ(full.size(), 30u);
     receive(full.substr(0, 29));  // completed
-    for (int i = 0; i <= 12; ++i) EXPECT_EQ(State::globalValues[i], static_cast<unsigned char>(g[i])) << i;
-    EXPECT_EQ(State::globalValues[13], 0);
+    for (int i = 0; i <= 12; ++i) EXPECT_EQ(CurrentValues::globalValues()[i], static_cast<unsigned char>(g[i])) << i;
+    EXPECT_EQ(CurrentValues::globalValues()[13], 0);
     EXPECT_EQ(view.parM[11], 200);
     EXPECT_TRUE(sink.sent.empty());
-    State::globalValues = {};
+    for (int p = 0; p < 64; ++p) CurrentValues::setGlobalValue(p, 0);
     receive(full + '\xF7');  // 31 bytes
     receive(full.substr(0, 28) + '\xF7');  // 29 with F7
-    EXPECT_EQ(State::globalValues[2], 0);
+    EXPECT_EQ(CurrentValues::globalValues()[2], 0);
     receive(full);
-    EXPECT_EQ(State::globalValues[2], 3);
+    EXPECT_EQ(CurrentValues::globalValues()[2], 3);
 }
 
 // ---- odd messages ----
@@ -284,7 +287,7 @@ TEST_F(Dispatch, ShortAndForeignMessagesChangeNothing) {
     for (const auto& m : cases) {
         receive(m);
         EXPECT_TRUE(view.log.empty()) << Hex(m);
-        EXPECT_FALSE(State::editBufferPreset) << Hex(m);
+        EXPECT_FALSE(UnitData::editBufferPreset()) << Hex(m);
         EXPECT_EQ(transmitWindow.steps, 0) << Hex(m);
         EXPECT_TRUE(MidiInput::pointersEnabled) << Hex(m);
     }
@@ -361,8 +364,8 @@ TEST_F(BankReceive, FirstUserPreset) {
     start(1);
     const std::string block = dumps::presetBlock(4, kName);
     receive(dumps::preset(0x02, block));
-    EXPECT_EQ(State::presetBanks[0][0]->Data, Packing::pack(block));
-    EXPECT_EQ(State::presetBanks[0][0]->Name, "ABCDEF");
+    EXPECT_EQ(UnitData::presetBanks()[0][0]->Data, Packing::pack(block));
+    EXPECT_EQ(UnitData::presetBanks()[0][0]->Name, "ABCDEF");
     EXPECT_EQ(view.grid[0], "ABCDEF");
     EXPECT_EQ(State::transferSlot, 1);
     EXPECT_EQ(receiveWindow.pbar, std::vector<int>{1});
@@ -379,7 +382,7 @@ TEST_F(BankReceive, HundredthUserPresetClosesTheWindow) {
     start(1);
     State::transferSlot = 99;
     receive(dumps::preset(0x02, dumps::presetBlock(4, kName)));
-    EXPECT_EQ(State::presetBanks[0][99]->Name, "ABCDEF");
+    EXPECT_EQ(UnitData::presetBanks()[0][99]->Name, "ABCDEF");
     EXPECT_EQ(receiveWindow.pbar, std::vector<int>{100});
     EXPECT_EQ(receiveWindow.stat, std::vector<std::string>{"User Preset Bank Received"});
     EXPECT_TRUE(receiveWindow.fired.empty());
@@ -392,13 +395,13 @@ TEST_F(BankReceive, FactoryBankAndWhichListIsTouched) {
     start(3);
     State::transferSlot = 10;
     receive(dumps::preset(0x02, dumps::presetBlock(4, kName)));  // main list shows the user bank
-    EXPECT_EQ(State::presetBanks[1][10]->Name, "ABCDEF");
-    EXPECT_TRUE(State::presetBanks[0][10]->Data.empty());
+    EXPECT_EQ(UnitData::presetBanks()[1][10]->Name, "ABCDEF");
+    EXPECT_TRUE(UnitData::presetBanks()[0][10]->Data.empty());
     EXPECT_TRUE(view.grid.empty());
     EXPECT_EQ(receiveWindow.stat.back(), "Receiving Factory Bank Preset: 11");
     EXPECT_EQ(receiveWindow.fired.back().firstArg, 0);
     EXPECT_EQ(receiveWindow.fired.back().secondArg, 11);
-    State::shownPresetBank = 1;
+    Selection::showPresetBank(1);
     receive(dumps::preset(0x02, dumps::presetBlock(5, kName)));
     EXPECT_EQ(view.grid[11], "ABCDEF");
     State::transferSlot = 99;
@@ -411,7 +414,7 @@ TEST_F(BankReceive, LibraryViewIsNotWrittenInto) {
     view.catVisible = true;
     receive(dumps::preset(0x02, dumps::presetBlock(4, kName)));
     EXPECT_TRUE(view.grid.empty());
-    EXPECT_EQ(State::presetBanks[0][0]->Name, "ABCDEF");
+    EXPECT_EQ(UnitData::presetBanks()[0][0]->Name, "ABCDEF");
 }
 
 TEST_F(BankReceive, WrongLengthWaits) {
@@ -419,7 +422,7 @@ TEST_F(BankReceive, WrongLengthWaits) {
     for (std::size_t len : {84u, 86u}) receive(dumps::preset(0x02, dumps::presetBlock(4), len));
     EXPECT_EQ(State::transferSlot, 0);
     EXPECT_TRUE(receiveWindow.fired.empty());
-    EXPECT_TRUE(State::presetBanks[0][0]->Data.empty());
+    EXPECT_TRUE(UnitData::presetBanks()[0][0]->Data.empty());
     EXPECT_TRUE(sink.sent.empty());
 }
 
@@ -434,17 +437,17 @@ TEST_F(BankReceive, SlotOutsideTheBankEndsTheTransfer) {
         EXPECT_EQ(State::transferSlot, bad);
     }
     EXPECT_EQ(receiveWindow.closed, 3);
-    EXPECT_TRUE(State::presetBanks[0][100] == nullptr);
+    EXPECT_TRUE(UnitData::presetBanks()[0][100] == nullptr);
     EXPECT_TRUE(receiveWindow.fired.empty());
 }
 
 TEST_F(BankReceive, DrumDumpDuringAPresetReceiveIsDropped) {
     start(1);
     State::transferSlot = 3;
-    State::currentDrumBeatNumber = 8;
+    Selection::selectDrumBeat(8);
     receive(dumps::drum(0x03, dumps::drumBlock(0x03, 77)));
     EXPECT_EQ(State::transferSlot, 3);
-    for (int s : {3, 8}) EXPECT_TRUE(State::drumBeatBanks[0][s]->Data.empty()) << s;
+    for (int s : {3, 8}) EXPECT_TRUE(UnitData::drumBeatBanks()[0][s]->Data.empty()) << s;
     EXPECT_TRUE(drumBeatDisplay.shown.empty());
     EXPECT_TRUE(receiveWindow.fired.empty());
     EXPECT_TRUE(receiveWindow.pbar.empty());
@@ -455,15 +458,15 @@ TEST_F(BankReceive, StoredDumpsDuringATransmitAreDropped) {
     State::transferRunning = true;
     transmitWindow.open = true;
     State::transferSlot = 4;
-    State::currentPreset = 6;
-    State::currentDrumBeatNumber = 6;
+    Selection::selectPreset(6);
+    Selection::selectDrumBeat(6);
     receive(dumps::preset(0x02, dumps::presetBlock(4, kName)));
     receive(dumps::drum(0x03, dumps::drumBlock(0x03, 77)));
     EXPECT_EQ(State::transferSlot, 4);
     // Neither the receive slot nor the slot just written is overwritten.
     for (int s : {4, 6}) {
-        EXPECT_TRUE(State::presetBanks[0][s]->Data.empty()) << s;
-        EXPECT_TRUE(State::drumBeatBanks[0][s]->Data.empty()) << s;
+        EXPECT_TRUE(UnitData::presetBanks()[0][s]->Data.empty()) << s;
+        EXPECT_TRUE(UnitData::drumBeatBanks()[0][s]->Data.empty()) << s;
     }
     EXPECT_TRUE(view.log.empty());
     EXPECT_TRUE(sink.sent.empty());  // no drum beat request in the middle of a transmit
@@ -473,8 +476,8 @@ TEST_F(BankReceive, UserDrumBank) {
     start(4);
     const std::string block = dumps::drumBlock(0x03, 120);
     receive(dumps::drum(0x03, block));
-    ASSERT_EQ(State::drumBeatBanks[0][0]->Data.size(), 51u);
-    EXPECT_EQ(drumBeatDisplay.grid[0], State::drumBeatBanks[0][0]->Name);
+    ASSERT_EQ(UnitData::drumBeatBanks()[0][0]->Data.size(), 51u);
+    EXPECT_EQ(drumBeatDisplay.grid[0], UnitData::drumBeatBanks()[0][0]->Name);
     EXPECT_EQ(receiveWindow.pbar.back(), 101);
     EXPECT_EQ(receiveWindow.stat.back(), "Receiving User Bank Drum: 1");
     EXPECT_EQ(receiveWindow.fired.back().command, 6);
@@ -482,9 +485,9 @@ TEST_F(BankReceive, UserDrumBank) {
     EXPECT_EQ(receiveWindow.fired.back().secondArg, 0);
     // The same beat again: slot kept, still advancing.
     State::transferSlot = 0;
-    State::drumBeatBanks[0][0]->Name = "kept";
+    UnitData::renameDrumBeat(0, 0, "kept");
     receive(dumps::drum(0x03, block));
-    EXPECT_EQ(State::drumBeatBanks[0][0]->Name, "kept");
+    EXPECT_EQ(UnitData::drumBeatBanks()[0][0]->Name, "kept");
     EXPECT_EQ(drumBeatDisplay.grid[0], "kept");
     EXPECT_EQ(State::transferSlot, 1);
     // The last one closes without a text and leaves the counter at 100.
@@ -500,16 +503,16 @@ TEST_F(BankReceive, UserDrumBank) {
 
 TEST_F(Dispatch, StoredPresetOutsideAReceive) {
     State::transferKind = 3;  // factory Receive window open, not started
-    State::currentPreset = 12;
-    State::currentDrumBeatNumber = 4;
+    Selection::selectPreset(12);
+    Selection::selectDrumBeat(4);
     const std::string block = dumps::presetBlock(4, kName);
     receive(dumps::preset(0x02, block));
-    EXPECT_EQ(State::presetBanks[0][12]->Name, "ABCDEF");
-    EXPECT_TRUE(State::presetBanks[1][12]->Data.empty());
+    EXPECT_EQ(UnitData::presetBanks()[0][12]->Name, "ABCDEF");
+    EXPECT_TRUE(UnitData::presetBanks()[1][12]->Data.empty());
     EXPECT_EQ(view.grid[12], "ABCDEF");
     EXPECT_EQ(view.curPNo, "U-12");
     EXPECT_EQ(view.curPName, "ABCDEF");
-    EXPECT_EQ(State::presetValues[1], static_cast<unsigned char>(block[1]));
+    EXPECT_EQ(CurrentValues::presetValues()[1], static_cast<unsigned char>(block[1]));
     ASSERT_EQ(sink.sent.size(), 1u);
     EXPECT_EQ(lastSent(), "F0 00 01 05 01 00 02 00 0C F7");
 }
@@ -517,10 +520,9 @@ TEST_F(Dispatch, StoredPresetOutsideAReceive) {
 TEST_F(Dispatch, EqualStoredPresetKeepsTheSlot) {
     State::transferKind = 1;
     const std::string block = dumps::presetBlock(4, kName);
-    State::presetBanks[0][0]->Data = Packing::pack(block);
-    State::presetBanks[0][0]->Name = "My long name";
+    UnitData::updatePreset(0, 0, Packing::pack(block), "My long name");
     receive(dumps::preset(0x02, block));
-    EXPECT_EQ(State::presetBanks[0][0]->Name, "My long name");
+    EXPECT_EQ(UnitData::presetBanks()[0][0]->Name, "My long name");
     EXPECT_EQ(view.curPName, "My long name");
 }
 
@@ -529,20 +531,20 @@ TEST_F(Dispatch, StoredPresetWithNoWindowChosen) {
         State::transferKind = type;
         receive(dumps::preset(0x02, dumps::presetBlock(4, kName)));
     }
-    EXPECT_TRUE(State::presetBanks[0][0]->Data.empty());
+    EXPECT_TRUE(UnitData::presetBanks()[0][0]->Data.empty());
     EXPECT_TRUE(sink.sent.empty());
 }
 
 TEST_F(Dispatch, StoredDrumOutsideAReceive) {
-    State::currentDrumBeatNumber = 3;
-    State::shownDrumBeatBank = 1;  // factory list: dropped
+    Selection::selectDrumBeat(3);
+    Selection::showDrumBeatBank(1);  // factory list: dropped
     receive(dumps::drum(0x03, dumps::drumBlock(0x03, 120)));
-    EXPECT_TRUE(State::drumBeatBanks[0][3]->Data.empty());
+    EXPECT_TRUE(UnitData::drumBeatBanks()[0][3]->Data.empty());
     EXPECT_TRUE(drumBeatDisplay.shown.empty());
-    State::shownDrumBeatBank = 0;
+    Selection::showDrumBeatBank(0);
     receive(dumps::drum(0x03, dumps::drumBlock(0x03, 120)).substr(0, 58));
-    EXPECT_EQ(State::drumBeatBanks[0][3]->Data.substr(0, 2), H("00 03"));
-    EXPECT_EQ(drumBeatDisplay.grid[3], State::drumBeatBanks[0][3]->Name);
+    EXPECT_EQ(UnitData::drumBeatBanks()[0][3]->Data.substr(0, 2), H("00 03"));
+    EXPECT_EQ(drumBeatDisplay.grid[3], UnitData::drumBeatBanks()[0][3]->Name);
     EXPECT_EQ(drumBeatDisplay.shown.size(), 1u);
     EXPECT_EQ(view.curDNo[0], "U-03");
     EXPECT_EQ(view.curDNo[1], "U-03");

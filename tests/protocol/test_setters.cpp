@@ -1,3 +1,4 @@
+#include "core/CurrentValues.h"
 #include "protocol/ParameterChange.h"
 #include "protocol/PresetBlock.h"
 
@@ -109,7 +110,7 @@ TEST_F(Setters, DrumSendRangesAndLeds) {
         EXPECT_EQ(view.parC[11].min, s.min) << s.v;
         EXPECT_EQ(view.parC[11].max, s.max) << s.v;
         EXPECT_EQ(view.parC[11].value, s.v);
-        EXPECT_EQ(State::presetValues[11], s.v);
+        EXPECT_EQ(CurrentValues::presetValues()[11], s.v);
         ASSERT_EQ(sink.sent.size(), 1u) << s.v;  // sent whatever the range
     }
 }
@@ -130,10 +131,10 @@ TEST_F(Setters, SwitchWord) {
 }
 
 TEST_F(Setters, SetEffectSwitchesFoldsTheFourSwitches) {
-    State::presetValues[15] = 0xF0;  // higher bits are dropped
+    CurrentValues::setPresetValue(15, 0xF0);  // higher bits are dropped
     view.parFXState = {{0, 0}, {1, 1}, {2, 0}, {3, 1}};
     ParameterChange::setEffectSwitches();
-    EXPECT_EQ(State::presetValues[15], 10);
+    EXPECT_EQ(CurrentValues::presetValues()[15], 10);
     EXPECT_EQ(Hex(sink.sent.back()), kHead + "01 02 00 0F 0A 00 F7");
 }
 
@@ -142,7 +143,7 @@ TEST_F(Setters, GuardDecidesOnlyTheSend) {
     sendPresetParameter(4, 60);
     sendGlobalSetting(3, 4);
     EXPECT_TRUE(sink.sent.empty());
-    EXPECT_EQ(State::presetValues[4], 60);
+    EXPECT_EQ(CurrentValues::presetValues()[4], 60);
     EXPECT_EQ(view.parM[3], 4);
     EXPECT_TRUE(State::echoGuard);  // the setters never touch the guard
 }
@@ -156,7 +157,7 @@ TEST_F(Setters, DrumBeatParameterSendsASelect) {
 
 TEST_F(Setters, HiddenParametersAreStoredAndSent) {
     sendPresetParameter(40, 0x83);
-    EXPECT_EQ(State::presetValues[40], 0x83);
+    EXPECT_EQ(CurrentValues::presetValues()[40], 0x83);
     EXPECT_TRUE(view.log.empty());
     ASSERT_EQ(sink.sent.size(), 1u);
     EXPECT_EQ(Hex(sink.sent[0]), kHead + "01 02 00 28 03 08 F7");
@@ -183,7 +184,7 @@ TEST_F(Setters, PresetSetsDrumBeatStyle) {
 
 TEST_F(Setters, GlobalsOutsideTheWindowAreStoredAndSent) {
     sendGlobalSetting(1, 105);
-    EXPECT_EQ(State::globalValues[1], 105);
+    EXPECT_EQ(CurrentValues::globalValues()[1], 105);
     EXPECT_TRUE(view.log.empty());
     EXPECT_EQ(Hex(sink.sent.back()), kHead + "01 02 02 01 09 06 F7");
 }
@@ -192,10 +193,10 @@ TEST_F(Setters, CollectRaisesTheTempo) {
     const std::string block = PresetBlock::collectPreset();
     ASSERT_EQ(block.size(), 64u);
     EXPECT_EQ(block[14], 30);
-    EXPECT_EQ(State::presetValues[14], 30);
+    EXPECT_EQ(CurrentValues::presetValues()[14], 30);
     EXPECT_EQ(block, std::string(14, '\0') + '\x1E' + std::string(49, '\0'));
-    State::presetValues[14] = 250;
-    State::presetValues[63] = 0x85;
+    CurrentValues::setPresetValue(14, 250);
+    CurrentValues::setPresetValue(63, 0x85);
     const std::string again = PresetBlock::collectPreset();
     EXPECT_EQ(static_cast<unsigned char>(again[14]), 250);
     EXPECT_EQ(static_cast<unsigned char>(again[63]), 0x85);
@@ -210,7 +211,7 @@ TEST_F(Setters, DisplayPresetSendsNothing) {
     PresetBlock::showPreset(block);
     EXPECT_TRUE(sink.sent.empty());
     EXPECT_FALSE(State::echoGuard);
-    for (int i = 0; i < 64; ++i) EXPECT_EQ(State::presetValues[i], static_cast<unsigned char>(block[i])) << i;
+    for (int i = 0; i < 64; ++i) EXPECT_EQ(CurrentValues::presetValues()[i], static_cast<unsigned char>(block[i])) << i;
     EXPECT_EQ(view.parC[22].value, 122);
     EXPECT_EQ(view.parC.count(23), 0u);
     EXPECT_EQ(view.parC[11].min, 100);
@@ -226,8 +227,8 @@ TEST_F(Setters, ShowGlobalSettingsShowsThirteen) {
     ParameterChange::showGlobalSettings(block);
     EXPECT_FALSE(State::echoGuard);
     EXPECT_TRUE(sink.sent.empty());
-    for (int g = 0; g <= 12; ++g) EXPECT_EQ(State::globalValues[g], 7) << g;
-    for (int g = 13; g < 16; ++g) EXPECT_EQ(State::globalValues[g], 0) << g;
+    for (int g = 0; g <= 12; ++g) EXPECT_EQ(CurrentValues::globalValues()[g], 7) << g;
+    for (int g = 13; g < 16; ++g) EXPECT_EQ(CurrentValues::globalValues()[g], 0) << g;
     EXPECT_EQ(view.parM.size(), 11u);
 }
 

@@ -1,6 +1,9 @@
 // The protocol against the in-process unit emulator: what the program sends
 // reaches the emulator through the transport, what it answers comes back
 // through the SysEx assembly into the receive dispatcher.
+#include "core/CurrentValues.h"
+#include "core/Selection.h"
+#include "core/UnitData.h"
 #include "protocol/ParameterChange.h"
 #include "protocol/UnitCodes.h"
 #include "protocol/UnitWrites.h"
@@ -33,7 +36,7 @@ protected:
         Transport::setSink(&toUnit);
         Transport::setScheduler(&clock);
         unit.setOutput([](const std::string& chunk) { MidiInput::receiveChunk(chunk); });
-        for (int s = 0; s < 100; ++s) State::presetBanks[0][s] = newPresetRecord();
+        for (int s = 0; s < 100; ++s) UnitData::storePreset(0, s, newPresetRecord());
     }
     // Lets the clock run and hands over everything the unit has answered.
     void settle(int64_t ms = 1000) {
@@ -45,18 +48,18 @@ protected:
 }  // namespace
 
 TEST_F(WithUnit, EditBufferRequestReachesTheView) {
-    State::currentPreset = 4;
+    Selection::selectPreset(4);
     UnitCodes::requestDump(10, 4, 0);
-    EXPECT_FALSE(State::editBufferPreset);  // never answered from inside the send
+    EXPECT_FALSE(UnitData::editBufferPreset());  // never answered from inside the send
     settle();
     const std::string block = unit.editPreset();
     ASSERT_EQ(block.size(), 64u);
-    ASSERT_TRUE(State::editBufferPreset);
+    ASSERT_TRUE(UnitData::editBufferPreset());
     const std::string name = unitsim::decodeName(block.substr(32, 6));
-    EXPECT_EQ(State::editBufferPreset->Name, name);
+    EXPECT_EQ(UnitData::editBufferPreset()->Name, name);
     EXPECT_EQ(view.curPName, name);
     EXPECT_EQ(view.curPNo, "U-04");
-    for (int i = 0; i < 64; ++i) EXPECT_EQ(State::presetValues[i], static_cast<unsigned char>(block[i])) << i;
+    for (int i = 0; i < 64; ++i) EXPECT_EQ(CurrentValues::presetValues()[i], static_cast<unsigned char>(block[i])) << i;
     EXPECT_EQ(view.parC[0].value, static_cast<unsigned char>(block[0]));
     EXPECT_EQ(view.parC[22].value, static_cast<unsigned char>(block[22]));
     EXPECT_EQ(toUnit.sent.size(), 1u);  // nothing echoed back
@@ -67,7 +70,7 @@ TEST_F(WithUnit, GlobalsAndDrumBeatArrive) {
     UnitCodes::requestDump(12, 0, 0);
     settle();
     const std::string g = unit.globals();
-    for (int i = 0; i <= 12; ++i) EXPECT_EQ(State::globalValues[i], static_cast<unsigned char>(g[i])) << i;
+    for (int i = 0; i <= 12; ++i) EXPECT_EQ(CurrentValues::globalValues()[i], static_cast<unsigned char>(g[i])) << i;
     const std::string d = unit.editDrum();
     ASSERT_EQ(d.size(), 44u);
     for (int i = 1; i < 44; ++i) EXPECT_EQ(State::drumBeatValues[i], static_cast<unsigned char>(d[i])) << i;
@@ -78,11 +81,11 @@ TEST_F(WithUnit, WriteOfPreset7LandsInUserSlot7) {
     // The preset to write: the unit's edit buffer, fetched first.
     UnitCodes::requestDump(10, 0, 0);
     settle();
-    ASSERT_TRUE(State::editBufferPreset);
+    ASSERT_TRUE(UnitData::editBufferPreset());
     toUnit.sent.clear();
     const int64_t start = clock.nowMs();
 
-    UnitWrites::writePreset(State::editBufferPreset->Data, 7, "ab(1)x");
+    UnitWrites::writePreset(UnitData::editBufferPreset()->Data, 7, "ab(1)x");
     settle();
 
     ASSERT_EQ(toUnit.sent.size(), 2u);
@@ -94,7 +97,7 @@ TEST_F(WithUnit, WriteOfPreset7LandsInUserSlot7) {
     std::string want = unit.editPreset();
     EXPECT_EQ(unit.preset(unitsim::User, 7).substr(0, 32), want.substr(0, 32));
     EXPECT_EQ(unit.preset(unitsim::User, 7).substr(38), want.substr(38));
-    EXPECT_EQ(State::presetBanks[0][7]->Name, "ab(1)x");
+    EXPECT_EQ(UnitData::presetBanks()[0][7]->Name, "ab(1)x");
     EXPECT_TRUE(unit.ignored().empty());
 }
 
@@ -113,25 +116,25 @@ TEST_F(WithUnit, SplitRepliesAmongStrayMessagesStillArrive) {
     UnitCodes::requestDump(12, 0, 0);
     UnitCodes::requestDump(10, 0, 0);
     settle();
-    ASSERT_TRUE(State::editBufferDrumBeat);
-    EXPECT_EQ(State::editBufferDrumBeat->Data.size(), 51u);
-    ASSERT_TRUE(State::editBufferPreset);
-    EXPECT_EQ(State::editBufferPreset->Data.size(), 74u);
+    ASSERT_TRUE(UnitData::editBufferDrumBeat());
+    EXPECT_EQ(UnitData::editBufferDrumBeat()->Data.size(), 51u);
+    ASSERT_TRUE(UnitData::editBufferPreset());
+    EXPECT_EQ(UnitData::editBufferPreset()->Data.size(), 74u);
 }
 
 TEST_F(WithUnit, BadRepliesAreDroppedAndTheNextOneCounts) {
     unit.faults.lengthChange = -1;
     UnitCodes::requestDump(10, 0, 0);
     settle();
-    EXPECT_FALSE(State::editBufferPreset);
+    EXPECT_FALSE(UnitData::editBufferPreset());
     unit.faults.lengthChange = 0;
     unit.faults.missingF7 = true;  // never completed, so never handed over
     UnitCodes::requestDump(10, 0, 0);
     settle();
-    EXPECT_FALSE(State::editBufferPreset);
+    EXPECT_FALSE(UnitData::editBufferPreset());
     unit.faults.missingF7 = false;
     UnitCodes::requestDump(10, 0, 0);
     settle();
-    ASSERT_TRUE(State::editBufferPreset);
-    EXPECT_EQ(State::editBufferPreset->Data.size(), 74u);
+    ASSERT_TRUE(UnitData::editBufferPreset());
+    EXPECT_EQ(UnitData::editBufferPreset()->Data.size(), 74u);
 }

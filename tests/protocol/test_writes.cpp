@@ -1,3 +1,5 @@
+#include "core/Selection.h"
+#include "core/UnitData.h"
 #include "protocol/UnitCodes.h"
 #include "protocol/UnitWrites.h"
 
@@ -14,8 +16,8 @@ protected:
         Transport::setScheduler(&clock);
         for (int b = 0; b < 2; ++b)
             for (int s = 0; s < 100; ++s) {
-                State::presetBanks[b][s] = newPresetRecord();
-                State::drumBeatBanks[b][s] = newDrumBeatRecord();
+                UnitData::storePreset(b, s, newPresetRecord());
+                UnitData::storeDrumBeat(b, s, newDrumBeatRecord());
             }
     }
     static std::string packedPreset(const std::string& nameCodes = H("0C 0D 0E 0F 10 11")) {
@@ -35,7 +37,7 @@ TEST_F(Writes, EditPresetIsSentAndEchoed) {
     auto prog = newPresetRecord();
     prog->Data = packedPreset(H("1D 1E 1F 00 00 00"));  // "RST   "
     prog->Name = "Library name";
-    State::currentPreset = 3;
+    Selection::selectPreset(3);
     State::pendingWriteKind = 2;  // the Write command with no unit connected
     UnitWrites::sendEditPreset(prog);
     ASSERT_EQ(sink.sent.size(), 1u);
@@ -44,9 +46,9 @@ TEST_F(Writes, EditPresetIsSentAndEchoed) {
     EXPECT_EQ(Hex(m.substr(0, 10)), kHead + " 0B 02");
     EXPECT_EQ(m.substr(10, 74), prog->Data);
     EXPECT_EQ(State::currentMessage, m);  // the echo runs without the dispatcher
-    ASSERT_TRUE(State::editBufferPreset);
-    EXPECT_NE(State::editBufferPreset, prog);
-    EXPECT_EQ(State::editBufferPreset->Name, "RST   ");
+    ASSERT_TRUE(UnitData::editBufferPreset());
+    EXPECT_NE(UnitData::editBufferPreset(), prog);
+    EXPECT_EQ(UnitData::editBufferPreset()->Name, "RST   ");
     EXPECT_EQ(view.curPName, "RST   ");
     EXPECT_EQ(view.curPNo, "U-03");
     EXPECT_EQ(write.presetOpens, std::vector<std::string>{"RST   "});
@@ -63,8 +65,8 @@ TEST_F(Writes, EditPresetWithBrokenDataKeepsTheRecordGiven) {
     UnitWrites::sendEditPreset(prog);
     ASSERT_EQ(sink.sent.size(), 1u);
     EXPECT_EQ(sink.sent[0].size(), 16u);  // sent as built
-    EXPECT_EQ(State::editBufferPreset->Data, "short");
-    EXPECT_EQ(State::editBufferPreset->Name, "N");
+    EXPECT_EQ(UnitData::editBufferPreset()->Data, "short");
+    EXPECT_EQ(UnitData::editBufferPreset()->Name, "N");
     EXPECT_TRUE(State::copyNextPreset);
     EXPECT_TRUE(view.log.empty());
 }
@@ -80,18 +82,18 @@ TEST_F(Writes, EditDrumOfATemplate) {
     ASSERT_EQ(m.size(), 59u);
     EXPECT_EQ(Hex(m.substr(0, 9)), kHead + " 0D");
     EXPECT_EQ(m.substr(9, 49), drumTemplate->Data.substr(2));
-    ASSERT_TRUE(State::editBufferDrumBeat);
-    EXPECT_EQ(Hex(State::editBufferDrumBeat->Data.substr(0, 2)), "00 0D");
-    EXPECT_NE(State::editBufferDrumBeat->Name, "My template");
-    EXPECT_NE(State::editBufferDrumBeat->Name.find("133 bpm"), std::string::npos);
+    ASSERT_TRUE(UnitData::editBufferDrumBeat());
+    EXPECT_EQ(Hex(UnitData::editBufferDrumBeat()->Data.substr(0, 2)), "00 0D");
+    EXPECT_NE(UnitData::editBufferDrumBeat()->Name, "My template");
+    EXPECT_NE(UnitData::editBufferDrumBeat()->Name.find("133 bpm"), std::string::npos);
     EXPECT_EQ(State::drumBeatValues[8], 133);
-    EXPECT_EQ(State::drumBeatClipboard, State::editBufferDrumBeat);
+    EXPECT_EQ(State::drumBeatClipboard, UnitData::editBufferDrumBeat());
     EXPECT_TRUE(State::currentMessage.empty());
     EXPECT_FALSE(State::echoGuard);
 }
 
 TEST_F(Writes, WritePresetNamesAndPaces) {
-    State::currentPreset = 0;
+    Selection::selectPreset(0);
     UnitWrites::writePreset(packedPreset(), 7, "ab");
     // The select leaves at once; the dump waits 0.4 s behind it.
     ASSERT_EQ(sink.sent.size(), 1u);
@@ -108,10 +110,10 @@ TEST_F(Writes, WritePresetNamesAndPaces) {
     std::string want = dumps::presetBlock(7);
     want.replace(32, 6, H("0C 0D 00 00 00 00"));
     EXPECT_EQ(block, want);  // nothing else changed
-    EXPECT_EQ(State::presetBanks[0][7]->Data, dump.substr(10, 74));
-    EXPECT_EQ(State::presetBanks[0][7]->Name, "ab");
+    EXPECT_EQ(UnitData::presetBanks()[0][7]->Data, dump.substr(10, 74));
+    EXPECT_EQ(UnitData::presetBanks()[0][7]->Name, "ab");
     EXPECT_EQ(view.grid[7], "ab");
-    EXPECT_EQ(State::currentPreset, 7);
+    EXPECT_EQ(Selection::currentPreset(), 7);
 }
 
 TEST_F(Writes, WritePresetNameLengths) {
@@ -129,32 +131,31 @@ TEST_F(Writes, WritePresetNameLengths) {
         ASSERT_EQ(sink.sent.size(), 2u) << c.name;
         const std::string block = Packing::unpack(sink.sent[1].substr(10, 74));
         EXPECT_EQ(Hex(block.substr(32, 6)), c.codes) << c.name;
-        EXPECT_EQ(State::presetBanks[0][5]->Name, c.name);
+        EXPECT_EQ(UnitData::presetBanks()[0][5]->Name, c.name);
     }
 }
 
 TEST_F(Writes, WritePresetLeavesOtherListsAlone) {
-    State::shownPresetBank = 1;
+    Selection::showPresetBank(1);
     UnitWrites::writePreset(packedPreset(), 9, "fact");
-    State::shownPresetBank = 0;
+    Selection::showPresetBank(0);
     view.catVisible = true;
     UnitWrites::writePreset(packedPreset(), 10, "lib");
     EXPECT_TRUE(view.grid.empty());
-    EXPECT_EQ(State::currentPreset, 10);
-    EXPECT_EQ(State::shownPresetBank, 0);
-    EXPECT_EQ(State::presetBanks[0][9]->Name, "fact");
+    EXPECT_EQ(Selection::currentPreset(), 10);
+    EXPECT_EQ(Selection::shownPresetBank(), 0);
+    EXPECT_EQ(UnitData::presetBanks()[0][9]->Name, "fact");
 }
 
 TEST_F(Writes, WritePresetRefusesBrokenData) {
-    State::presetBanks[0][4]->Data = packedPreset();
-    State::presetBanks[0][4]->Name = "keep";
+    UnitData::updatePreset(0, 4, packedPreset(), "keep");
     for (std::size_t len : {0u, 73u, 75u}) {
         UnitWrites::writePreset(std::string(len, '\x01'), 4, "new");
         clock.advance(1000);
     }
     EXPECT_TRUE(sink.sent.empty());
-    EXPECT_EQ(State::presetBanks[0][4]->Name, "keep");
-    EXPECT_EQ(State::presetBanks[0][4]->Data, packedPreset());
+    EXPECT_EQ(UnitData::presetBanks()[0][4]->Name, "keep");
+    EXPECT_EQ(UnitData::presetBanks()[0][4]->Data, packedPreset());
     ASSERT_EQ(view.status.size(), 3u);
     EXPECT_EQ(view.status[0], "U-04 not written: its preset data is damaged");
 }
@@ -167,24 +168,23 @@ TEST_F(Writes, WriteDrumSendsBothAtOnce) {
     ASSERT_EQ(sink.sent[1].size(), 59u);
     EXPECT_EQ(Hex(sink.sent[1].substr(0, 9)), kHead + " 03");
     EXPECT_EQ(sink.sent[1].substr(9, 49), record.substr(2));
-    EXPECT_EQ(State::drumBeatBanks[0][12]->Data, record);
-    EXPECT_EQ(State::drumBeatBanks[0][12]->Name, "Beat");
+    EXPECT_EQ(UnitData::drumBeatBanks()[0][12]->Data, record);
+    EXPECT_EQ(UnitData::drumBeatBanks()[0][12]->Name, "Beat");
     EXPECT_EQ(drumBeatDisplay.grid[12], "Beat");
-    EXPECT_EQ(State::currentDrumBeatNumber, 12);
-    State::shownDrumBeatBank = 1;
+    EXPECT_EQ(Selection::currentDrumBeatNumber(), 12);
+    Selection::showDrumBeatBank(1);
     UnitWrites::writeDrumBeat(record, 13, "Other");
     EXPECT_EQ(drumBeatDisplay.grid.count(13), 0u);
-    EXPECT_EQ(State::currentDrumBeatNumber, 13);
+    EXPECT_EQ(Selection::currentDrumBeatNumber(), 13);
 }
 
 TEST_F(Writes, WriteDrumRefusesBrokenData) {
     const std::string record = storedDrumRecord(99);
-    State::drumBeatBanks[0][6]->Data = record;
-    State::drumBeatBanks[0][6]->Name = "keep";
+    UnitData::updateDrumBeat(0, 6, record, "keep");
     for (std::size_t len : {0u, 50u, 52u}) UnitWrites::writeDrumBeat(std::string(len, '\x01'), 6, "new");
     EXPECT_TRUE(sink.sent.empty());
-    EXPECT_EQ(State::drumBeatBanks[0][6]->Data, record);
-    EXPECT_EQ(State::drumBeatBanks[0][6]->Name, "keep");
+    EXPECT_EQ(UnitData::drumBeatBanks()[0][6]->Data, record);
+    EXPECT_EQ(UnitData::drumBeatBanks()[0][6]->Name, "keep");
     EXPECT_TRUE(drumBeatDisplay.grid.empty());
     ASSERT_EQ(view.status.size(), 3u);
     EXPECT_EQ(view.status[0], "Drum beat 06 not written: its data is damaged");
@@ -200,20 +200,20 @@ TEST_F(Writes, WritePendingItemByKind) {
     UnitWrites::writePendingItem(3, "Pre");
     clock.advance(400);
     EXPECT_EQ(sink.sent.size(), 2u);
-    EXPECT_EQ(State::presetBanks[0][3]->Name, "Pre");
+    EXPECT_EQ(UnitData::presetBanks()[0][3]->Name, "Pre");
     EXPECT_EQ(State::pendingWriteKind, 0);
 
     State::pendingWriteKind = 3;
     State::pendingWriteData = storedDrumRecord(80);
     UnitWrites::writePendingItem(4, "Drm");
     EXPECT_EQ(sink.sent.size(), 4u);
-    EXPECT_EQ(State::drumBeatBanks[0][4]->Data, State::pendingWriteData);
+    EXPECT_EQ(UnitData::drumBeatBanks()[0][4]->Data, State::pendingWriteData);
     EXPECT_EQ(State::pendingWriteKind, 0);
 
     // Broken pending data never lands in the bank.
     State::pendingWriteKind = 2;
     State::pendingWriteData = "bad";
     UnitWrites::writePendingItem(3, "X");
-    EXPECT_EQ(State::presetBanks[0][3]->Name, "Pre");
+    EXPECT_EQ(UnitData::presetBanks()[0][3]->Name, "Pre");
     EXPECT_EQ(State::pendingWriteKind, 0);
 }

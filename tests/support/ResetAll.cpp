@@ -6,11 +6,15 @@
 #include "controls/ValueLabels.h"
 #include "core/App.h"
 #include "core/AtomicFile.h"
+#include "core/CategoryNames.h"
+#include "core/CurrentValues.h"
 #include "core/Files.h"
 #include "core/Library.h"
 #include "core/SectionFiles.h"
+#include "core/Selection.h"
 #include "core/State.h"
 #include "core/TemplateStore.h"
+#include "core/UnitData.h"
 #include "editor/ComputerKeys.h"
 #include "editor/DrumTransport.h"
 #include "midi/MidiInput.h"
@@ -26,6 +30,10 @@
 void resetAll() {
     // One line per module with state; a new module adds its own here.
     State::reset();
+    UnitData::reset();
+    CurrentValues::reset();
+    Selection::reset();
+    CategoryNames::reset();
     App::reset();
     SectionFiles::reset();
     TemplateStore::reset();

@@ -3,8 +3,10 @@
 // windows down again between tests.
 #pragma once
 #include "TemplateKindPrint.h"
+#include "core/CurrentValues.h"
 #include "core/Records.h"
 #include "core/State.h"
+#include "core/UnitData.h"
 #include "drumseq/DrumBeatWindow.h"
 #include "templates/TemplateListWindow.h"
 #include "templates/Templates.h"
@@ -44,12 +46,12 @@ inline std::string currentData(TemplateKind kind, int v) {
 inline void setCurrent(TemplateKind kind, int v) {
     const std::string d = currentData(kind, v);
     if (kind == TemplateKind::FilterSteps) {
-        for (int s = 0; s < 32; ++s) State::presetValues[static_cast<std::size_t>(32 + s)] = static_cast<unsigned char>(d[static_cast<std::size_t>(s)]);
+        for (int s = 0; s < 32; ++s) CurrentValues::setPresetValue(32 + s, static_cast<unsigned char>(d[static_cast<std::size_t>(s)]));
     } else {
         DrumBeatRef seq = newDrumBeatRecord();
         seq->Data = d;
         seq->Name = "BEAT";
-        State::editBufferDrumBeat = seq;
+        UnitData::setEditBufferDrumBeat(seq);
     }
 }
 

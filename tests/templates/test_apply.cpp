@@ -5,6 +5,8 @@
 #include "../protocol/FakeViews.h"
 #include "../protocol/ProtocolTest.h"
 #include "controls/ValueLabels.h"
+#include "core/CurrentValues.h"
+#include "core/UnitData.h"
 #include "midi/Transport.h"
 #include "protocol/Packing.h"
 #include "protocol/UnitMsg.h"
@@ -159,21 +161,21 @@ TEST_F(Apply, ValuesAreHeldShownAndPreviewed) {
         SCOPED_TRACE(c.kind);
         applyTemplate(TemplateStore::kindNumbered(c.kind), c.t);
         for (const auto& [p, v] : c.values) {
-            EXPECT_EQ(State::presetValues[static_cast<std::size_t>(p)], v) << p;
+            EXPECT_EQ(CurrentValues::presetValues()[static_cast<std::size_t>(p)], v) << p;
             EXPECT_EQ(main.parC[p].value, v) << p;
         }
         EXPECT_EQ(list(c.kind).knobs, c.values);
     }
     // The delay template also set the switches' word, shown on the switches.
-    EXPECT_EQ(State::presetValues[15], 10);
+    EXPECT_EQ(CurrentValues::presetValues()[15], 10);
     EXPECT_EQ(main.parFX, (std::map<int, int>{{0, 0}, {1, 1}, {2, 0}, {3, 1}}));
 
     // Filter steps and drum beats have no knobs to preview on.
     applyTemplate(TemplateKind::FilterSteps, steps32());
-    for (int s = 0; s < 32; ++s) EXPECT_EQ(State::presetValues[static_cast<std::size_t>(32 + s)], 2 * s + 1);
+    for (int s = 0; s < 32; ++s) EXPECT_EQ(CurrentValues::presetValues()[static_cast<std::size_t>(32 + s)], 2 * s + 1);
     applyTemplate(TemplateKind::DrumBeat, drumRecord(3) + pad("Beat"));
-    ASSERT_TRUE(State::editBufferDrumBeat);
-    EXPECT_EQ(State::editBufferDrumBeat->Data, drumRecord(3));
+    ASSERT_TRUE(UnitData::editBufferDrumBeat());
+    EXPECT_EQ(UnitData::editBufferDrumBeat()->Data, drumRecord(3));
     EXPECT_TRUE(list(TemplateKind::DrumBeat).knobs.empty());
     EXPECT_TRUE(list(TemplateKind::FilterSteps).knobs.empty());
 }
@@ -204,7 +206,7 @@ TEST_F(Apply, PreviewTouchesOnlyTheKnobsOfItsWindow) {
     EXPECT_TRUE(list(TemplateKind::Effect).knobs.empty());
     EXPECT_TRUE(list(TemplateKind::Amp).knobs.empty());
     // A preview stores, shows elsewhere and sends nothing.
-    EXPECT_EQ(State::presetValues, decltype(State::presetValues){});
+    EXPECT_EQ(CurrentValues::presetValues(), CurrentValues::Values{});
     EXPECT_TRUE(main.parC.empty());
     EXPECT_TRUE(sent().empty());
 }
@@ -212,7 +214,7 @@ TEST_F(Apply, PreviewTouchesOnlyTheKnobsOfItsWindow) {
 // ---- Building ----
 
 TEST_F(Apply, CreateTakesTheGroupInOrderAndPastesBack) {
-    for (std::size_t p = 0; p < 64; ++p) State::presetValues[p] = static_cast<int32_t>(p) + 10;
+    for (std::size_t p = 0; p < 64; ++p) CurrentValues::setPresetValue(p, static_cast<int32_t>(p) + 10);
     std::string steps;
     for (int s = 32; s < 64; ++s) steps.push_back(static_cast<char>(s + 10));
     struct Case {
@@ -230,24 +232,25 @@ TEST_F(Apply, CreateTakesTheGroupInOrderAndPastesBack) {
     };
     for (const Case& c : cases) EXPECT_EQ(buildTemplate(TemplateStore::kindNumbered(c.kind)), c.expected) << TemplateStore::kindNumbered(c.kind);
 
-    State::editBufferDrumBeat = newDrumBeatRecord();
-    State::editBufferDrumBeat->Data = drumRecord(1);
+    const DrumBeatRef edit = newDrumBeatRecord();
+    edit->Data = drumRecord(1);
+    UnitData::setEditBufferDrumBeat(edit);
     EXPECT_EQ(buildTemplate(TemplateKind::DrumBeat), drumRecord(1));
 
     // Copy, change the preset, paste: the group comes back.
-    const auto before = State::presetValues;
+    const auto before = CurrentValues::presetValues();
     for (int32_t kind : {0, 2, 3, 4, 9}) State::parameterClipboard[static_cast<std::size_t>(kind)] = buildTemplate(TemplateStore::kindNumbered(kind));
-    State::presetValues.fill(0);
+    for (int p = 0; p < 64; ++p) CurrentValues::setPresetValue(p, 0);
     for (int32_t kind : {0, 2, 3, 4, 9}) applyTemplate(TemplateStore::kindNumbered(kind), State::parameterClipboard[static_cast<std::size_t>(kind)]);
     for (int p : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 16, 20, 21, 22, 32, 47, 63})
-        EXPECT_EQ(State::presetValues[static_cast<std::size_t>(p)], before[static_cast<std::size_t>(p)]) << p;
+        EXPECT_EQ(CurrentValues::presetValues()[static_cast<std::size_t>(p)], before[static_cast<std::size_t>(p)]) << p;
 }
 
 // ---- Add Current ----
 
 TEST_F(Apply, AddCurrentNamesTheTemplateAfterThePreset) {
-    State::presetValues[4] = 12;
-    State::presetValues[0] = 3;
+    CurrentValues::setPresetValue(4, 12);
+    CurrentValues::setPresetValue(0, 3);
     ValueLabels::presetValueTexts[4][12] = "Chorus";
     ValueLabels::presetValueTexts[0][3] = "Brit Stack";
     const std::string sixty(60, 'n');
@@ -307,13 +310,14 @@ TEST_F(Apply, AddCurrentStopsAt999And1001) {
 TEST_F(Apply, AddCurrentDrumBeatWantsAWholeDrumBeat) {
     main.curPName = "Crunch Lead";
     addCurrentTemplate(TemplateKind::DrumBeat);  // no drum beat yet
-    State::editBufferDrumBeat = newDrumBeatRecord();
-    State::editBufferDrumBeat->Data = drumRecord(5).substr(0, 50);
+    const DrumBeatRef edit = newDrumBeatRecord();
+    edit->Data = drumRecord(5).substr(0, 50);
+    UnitData::setEditBufferDrumBeat(edit);
     addCurrentTemplate(TemplateKind::DrumBeat);
     EXPECT_EQ(TemplateStore::entryCount(TemplateKind::DrumBeat), 0);
     EXPECT_TRUE(list(TemplateKind::DrumBeat).rows.empty());
 
-    State::editBufferDrumBeat->Data = drumRecord(5);
+    edit->Data = drumRecord(5);
     addCurrentTemplate(TemplateKind::DrumBeat);
     EXPECT_EQ(stored(TemplateKind::DrumBeat), std::vector<std::string>{drumRecord(5) + pad("Crunch Lead")});
     // The template is whole: applying it sends the drum beat.
@@ -341,7 +345,7 @@ protected:
             auto prog = newPresetRecord();
             prog->Data = Packing::pack(userBlock(i));
             prog->Name = userName(i);
-            State::presetBanks[0][static_cast<std::size_t>(i)] = prog;
+            UnitData::storePreset(0, i, prog);
         }
         for (int v = 0; v < 100; ++v) {
             ValueLabels::presetValueTexts[0][static_cast<std::size_t>(v)] = "Amp" + std::to_string(v);
@@ -378,15 +382,15 @@ TEST_F(UserBank, ReverbTemplatesFromAnEmptyList) {
     EXPECT_EQ(list(TemplateKind::Reverb).refills, 1);
     EXPECT_EQ(list(TemplateKind::Reverb).selected, -1);
     // Nothing reaches the preset, the knobs or the unit.
-    EXPECT_EQ(State::presetValues, decltype(State::presetValues){});
+    EXPECT_EQ(CurrentValues::presetValues(), CurrentValues::Values{});
     EXPECT_TRUE(list(TemplateKind::Reverb).knobs.empty());
     EXPECT_TRUE(sent().empty());
     EXPECT_TRUE(status().empty());
 }
 
 TEST_F(UserBank, AmpAndEffectNameTheModelDelayKeepsTheWholeName) {
-    State::presetBanks[0][1]->Name = "Fuzz";
-    State::presetBanks[0][2]->Name = std::string(50, 'L');
+    UnitData::renamePreset(0, 1, "Fuzz");
+    UnitData::renamePreset(0, 2, std::string(50, 'L'));
     hold(TemplateKind::Amp, 5);
     addUserBankTemplates(TemplateKind::Amp);
     addUserBankTemplates(TemplateKind::Delay);
@@ -444,9 +448,10 @@ TEST_F(UserBank, AFullListTakesWhatFitsAndSaysSo) {
 }
 
 TEST_F(UserBank, MissingAndDamagedPresetsAreSkipped) {
-    State::presetBanks[0][3].reset();
-    State::presetBanks[0][7]->Data.pop_back();
-    State::presetBanks[0][8]->Data += "x";
+    const auto& bank = UnitData::presetBanks()[0];
+    UnitData::storePreset(0, 3, nullptr);
+    UnitData::updatePreset(0, 7, bank[7]->Data.substr(0, bank[7]->Data.size() - 1), bank[7]->Name);
+    UnitData::updatePreset(0, 8, std::string(bank[8]->Data) + "x", bank[8]->Name);
     addUserBankTemplates(TemplateKind::Reverb);
     const auto got = stored(TemplateKind::Reverb);
     ASSERT_EQ(got.size(), 97u);

@@ -3,6 +3,7 @@
 #include "../protocol/FakeViews.h"
 #include "../protocol/test_bankwin_bench.h"
 
+#include "core/UnitData.h"
 #include "drumseq/DrumBeat.h"
 #include "protocol/ParameterChange.h"
 #include "protocol/UnitCodes.h"
@@ -110,7 +111,7 @@ TEST_F(ApplyToUnit, FilterStepTemplateSetsTheStepsOnce) {
 TEST_F(ApplyToUnit, DrumBeatTemplateBringsItsDrumBeatBack) {
     // The drum beat the unit plays now, as it reports it.
     UnitCodes::requestDump(UnitMsg::kRequestEditDrum, 0, 0);
-    ASSERT_TRUE(runUntil([] { return isFull(State::editBufferDrumBeat); }));
+    ASSERT_TRUE(runUntil([] { return isFull(UnitData::editBufferDrumBeat()); }));
     const std::string original = unit.editDrum();
     main.curPName = "Crunch Lead";
     Templates::addCurrentTemplate(TemplateKind::DrumBeat);
@@ -133,8 +134,8 @@ TEST_F(ApplyToUnit, DrumBeatTemplateBringsItsDrumBeatBack) {
     EXPECT_EQ(hex(unit.editDrum().substr(1)), hex(original.substr(1)));
     ASSERT_EQ(unit.received().size(), 2u);
     for (const std::string& m : unit.received()) EXPECT_EQ(hex(m.substr(0, 9)), "F0 00 01 05 01 00 02 00 0D");
-    ASSERT_TRUE(State::editBufferDrumBeat);
-    EXPECT_EQ(hex(State::editBufferDrumBeat->Data), hex(templ.substr(0, 51)));
+    ASSERT_TRUE(UnitData::editBufferDrumBeat());
+    EXPECT_EQ(hex(UnitData::editBufferDrumBeat()->Data), hex(templ.substr(0, 51)));
 }
 
 // A drum beat chosen in the list comes as a stored dump and is then edited on
@@ -145,7 +146,7 @@ TEST_F(ApplyToUnit, DrumBeatTemplateKeepsTheChosenAndEditedDrumBeat) {
     UnitCodes::requestDump(UnitMsg::kRequestStoredDrum, 5, 0);
     drain();
     ASSERT_EQ(State::drumBeatValues[8], static_cast<unsigned char>(unit.drum(unitsim::User, 5)[8]));
-    ASSERT_FALSE(isFull(State::editBufferDrumBeat)) << "no edit-buffer dump came";
+    ASSERT_FALSE(isFull(UnitData::editBufferDrumBeat())) << "no edit-buffer dump came";
     constexpr int kStep0 = 12;
     const int edited = State::drumBeatValues[kStep0] == 85 ? 170 : 85;
     DrumBeat::sendDrumBeatValue(kStep0, edited);

@@ -5,6 +5,7 @@
 
 #include "controls/StaticText.h"
 #include "controls/ValueLabels.h"
+#include "core/CurrentValues.h"
 #include "editor/MainCommands.h"
 #include "midi/Transport.h"
 
@@ -178,7 +179,7 @@ TEST_F(EffectWindow, AWheelStepOnTheTypeSendsItAndTheWindowFollowsTheMainWindow)
         controlstest::wheel(w->ParC[4], 120 * c.step);
         const int to = c.from + c.step;
         EXPECT_EQ(sent(), (std::vector<std::string>{param(4, to)}));
-        EXPECT_EQ(State::presetValues[4], to);
+        EXPECT_EQ(CurrentValues::presetValues()[4], to);
         EXPECT_EQ(State::lastSentValue, to);
         EXPECT_EQ(knobs(w), c.knobs);
         EXPECT_EQ(captions(w), c.captions);
@@ -217,7 +218,7 @@ TEST_F(EffectWindow, AStepThatIsNotTakenSendsAndMirrorsNothing) {
         State::echoGuard = false;
         EXPECT_TRUE(sent().empty());
         EXPECT_EQ(look(w), expected);
-        EXPECT_EQ(State::presetValues[4], 100);
+        EXPECT_EQ(CurrentValues::presetValues()[4], 100);
         EXPECT_EQ(main->ParC[4]->Value, 100);
     }
 }
@@ -231,7 +232,7 @@ TEST_F(EffectWindow, AKnobSendsItsParameterAndNothingComesBack) {
     controlstest::wheel(w->ParC[6], 120);
     EXPECT_EQ(sent(), (std::vector<std::string>{param(6, 151)}));
     EXPECT_EQ(main->ParC[6]->Value, 151);
-    EXPECT_EQ(State::presetValues[6], 151);
+    EXPECT_EQ(CurrentValues::presetValues()[6], 151);
     EXPECT_EQ(look(w), expected);
 }
 
@@ -246,7 +247,7 @@ TEST_F(EffectWindow, AValueOutsideTheNewRangeIsKept) {
     EXPECT_EQ(w->ParC[5]->Max, 99);
     EXPECT_EQ(w->ParC[5]->Value, 110);
     EXPECT_EQ(main->ParC[5]->Value, 110);
-    EXPECT_EQ(State::presetValues[5], 110);
+    EXPECT_EQ(CurrentValues::presetValues()[5], 110);
 }
 
 // A type change moves knob 6 from the depth texts to the numbers; its value
@@ -291,7 +292,7 @@ TEST_F(EffectWindowRows, WithoutAutoSendARowShowsItsNameAndTheMainWindowsSetting
     EXPECT_EQ(w->LabFX[6]->text(), "FX Key");
     EXPECT_EQ(w->ParC[6]->ValueLabel, "77");
     EXPECT_TRUE(sent().empty());
-    EXPECT_EQ(State::presetValues[4], 119);
+    EXPECT_EQ(CurrentValues::presetValues()[4], 119);
 }
 
 TEST_F(EffectWindowRows, WithAutoSendARowOfTheKeyedTypeIsAppliedAndFollowed) {

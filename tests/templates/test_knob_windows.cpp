@@ -6,6 +6,8 @@
 #include "controls/Pictures.h"
 #include "controls/StaticText.h"
 #include "controls/ValueLabels.h"
+#include "core/CurrentValues.h"
+#include "core/UnitData.h"
 #include "protocol/Packing.h"
 #include "templates/TemplateMenuBar.h"
 
@@ -377,7 +379,7 @@ TEST_F(KnobWindows, KnobChangesSendWhatTheyChange) {
          [](TemplateKnobWindow* w) { controlstest::wheel(w->ParC[22], 120); }, {param(22, 11)},
          [this](TemplateKnobWindow*) {
              EXPECT_EQ(main->ParC[22]->Value, 11);
-             EXPECT_EQ(State::presetValues[22], 11);
+             EXPECT_EQ(CurrentValues::presetValues()[22], 11);
          }},
         {"a knob turned while the echo guard is set: nothing stored or sent", 3, [] { State::lastSentValue = 77; },
          [](TemplateKnobWindow* w) {
@@ -388,7 +390,7 @@ TEST_F(KnobWindows, KnobChangesSendWhatTheyChange) {
          {},
          [this](TemplateKnobWindow*) {
              EXPECT_EQ(State::lastSentValue, 77);
-             EXPECT_EQ(State::presetValues[8], 0);
+             EXPECT_EQ(CurrentValues::presetValues()[8], 0);
              EXPECT_EQ(main->ParC[8]->Value, 0);
          }},
     };
@@ -422,7 +424,7 @@ TEST_F(KnobWindows, FlippingTheSwitchSetsTheMainSwitchAndSendsTheWord) {
         EXPECT_EQ(sent(), (std::vector<std::string>{param(15, c.word)}));
         EXPECT_EQ(w->ParFX[c.k]->Value, 1);
         EXPECT_EQ(main->ParFX[c.k]->Value, 1);
-        EXPECT_EQ(State::presetValues[15], c.word);
+        EXPECT_EQ(CurrentValues::presetValues()[15], c.word);
     }
 }
 
@@ -478,7 +480,7 @@ TEST_F(KnobWindowRows, WithoutAutoSendARowIsOnlyShownOnTheKnobs) {
     EXPECT_EQ(knobs(), lead);
     EXPECT_EQ(w->ParC[0]->ValueLabel, latin1(ValueLabels::presetValueText(0, 7)));
     EXPECT_EQ(mainKnobs(), before);
-    EXPECT_EQ(State::presetValues[1], 50);
+    EXPECT_EQ(CurrentValues::presetValues()[1], 50);
     EXPECT_TRUE(sent().empty());
     // One knob moved afterwards sends that parameter alone.
     controlstest::wheel(w->ParC[2], 120);
@@ -778,7 +780,7 @@ TEST_F(KnobWindows, LoadSettingsFromTheUserBankFillsTheList) {
         block[20] = static_cast<char>(10 + i);
         block[21] = static_cast<char>(i);
         block[22] = static_cast<char>(30 + i);
-        State::presetBanks[0][static_cast<std::size_t>(i)]->Data = Packing::pack(block);
+        UnitData::updatePreset(0, i, Packing::pack(block), UnitData::presetBanks()[0][static_cast<std::size_t>(i)]->Name);
     }
     TemplateKnobWindow* w = shown(TemplateKind::Reverb);
     w->menuItem("FileLoadsettingsfromtheUserBank")->trigger();

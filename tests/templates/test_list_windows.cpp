@@ -11,8 +11,10 @@
 #include "controls/Pictures.h"
 #include "controls/StaticText.h"
 #include "core/App.h"
+#include "core/CurrentValues.h"
 #include "core/Library.h"
 #include "core/ScreenPlace.h"
+#include "core/UnitData.h"
 #include "templates/TemplateMenuBar.h"
 #include "templates/TemplateViews.h"
 
@@ -224,8 +226,8 @@ TEST_F(ListWindows, SelectingARowWithAutoSendOffShowsItsNameOnly) {
     for (TemplateKind kind : kKinds) {
         SCOPED_TRACE(kind);
         TemplateListWindow* w = withRows(kind, {"Lead", "Rhythm Part"});
-        const auto steps = State::presetValues;
-        const DrumBeatRef drum = State::editBufferDrumBeat;
+        const auto steps = CurrentValues::presetValues();
+        const DrumBeatRef drum = UnitData::editBufferDrumBeat();
         clickRow(w, 0);
         QTest::keyClick(w->LbGrid, Qt::Key_Down);
         EXPECT_EQ(w->LbGrid->ListIndex(), 1);
@@ -234,8 +236,8 @@ TEST_F(ListWindows, SelectingARowWithAutoSendOffShowsItsNameOnly) {
         EXPECT_EQ(w->RenTxT->text(), "Rhythm Part");
         EXPECT_EQ(w->LbGrid->Cell(1, 1), "Rhythm Part");
         EXPECT_TRUE(sink.sent.empty());
-        EXPECT_EQ(State::presetValues, steps);
-        EXPECT_EQ(State::editBufferDrumBeat, drum);
+        EXPECT_EQ(CurrentValues::presetValues(), steps);
+        EXPECT_EQ(UnitData::editBufferDrumBeat(), drum);
     }
 }
 
@@ -247,10 +249,10 @@ TEST_F(ListWindows, SelectingARowWithAutoSendOnAppliesIt) {
         clickRow(w, 1);
         EXPECT_EQ(sentChanges(), applying(kind, currentData(kind, 20)));
         if (kind == TemplateKind::FilterSteps) {
-            for (int s = 0; s < 32; ++s) EXPECT_EQ(State::presetValues[static_cast<std::size_t>(32 + s)], (20 + s) % 100);
+            for (int s = 0; s < 32; ++s) EXPECT_EQ(CurrentValues::presetValues()[static_cast<std::size_t>(32 + s)], (20 + s) % 100);
         } else {
-            ASSERT_TRUE(State::editBufferDrumBeat);
-            EXPECT_EQ(State::editBufferDrumBeat->Data, currentData(TemplateKind::DrumBeat, 20));
+            ASSERT_TRUE(UnitData::editBufferDrumBeat());
+            EXPECT_EQ(UnitData::editBufferDrumBeat()->Data, currentData(TemplateKind::DrumBeat, 20));
         }
         // Moving the template applies it again, and the selection follows it.
         sink.sent.clear();
