@@ -55,7 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     State::globalValues.fill(0);
     State::drumBeatValues.fill(0);
     State::pendingWriteData.clear();
-    State::currentMessage.clear();
     State::echoGuard = false;
     State::currentCategory = 0;
     Transport::reset();
@@ -93,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const size_t take = n < size - i ? n : size - i;
         MidiInput::receiveChunk(std::string(reinterpret_cast<const char*>(data + i), take));
         i += take;
-        if (State::echoGuard || !State::currentMessage.empty()) __builtin_trap();  // the dispatcher must end clean
+        if (State::echoGuard) __builtin_trap();  // the dispatcher must end clean
     }
 
     ReceiveWindowView::set(nullptr);

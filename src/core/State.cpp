@@ -52,8 +52,6 @@ int32_t drumBeatWindowOpen = 0;
 bool learnMode = false;
 bool popupShowsDescriptions = false;
 
-std::string messageHeader;
-std::string currentMessage;
 int32_t transferKind = 0;
 bool transferRunning = false;
 int32_t transferSlot = 0;
@@ -115,7 +113,6 @@ void reset() {
     copyNextPreset = copyNextDrumBeat = addNextToLibrary = false;
     questionAnswer = filterSequencerOpen = drumBeatWindowOpen = 0;
     learnMode = popupShowsDescriptions = false;
-    messageHeader.clear(); currentMessage.clear();
     transferKind = 0; transferRunning = false; transferSlot = 0;
     for (auto& kind : templateEntries) clearAll(kind);
     clearAll(templateEntryCounts); clearAll(templateEntryLengths); clearAll(templateFilePaths);

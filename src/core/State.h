@@ -72,8 +72,6 @@ extern bool learnMode;
 extern bool popupShowsDescriptions;
 
 // Transfer state and messages.
-extern std::string messageHeader;
-extern std::string currentMessage;
 extern int32_t transferKind;
 extern bool transferRunning;
 extern int32_t transferSlot;

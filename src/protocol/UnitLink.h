@@ -16,13 +16,12 @@ void sendShortMessage(int32_t status, int32_t data1, int32_t data2);
 void selectPreset(int32_t bank, int32_t n);
 void selectDrumBeat(int32_t n);
 
-// Handles the complete SysEx message in State::currentMessage (F0 to F7): universal
-// messages go to the identity check, the others by their command byte (byte 9)
-// to the dump parsers, the write acknowledgement to a running bank transmit.
-// Runs with the echo guard set and clock-driven pointers held; ends with the
-// guard clear and currentMessage empty. A message too short for its command byte
-// matches nothing.
-void handleMessage();
+// Handles one complete SysEx message (F0 to F7): universal messages go to
+// the identity check, the others by their command byte (byte 9) to the dump
+// parsers, the write acknowledgement to a running bank transmit. Runs with
+// the echo guard set and clock-driven pointers held; ends with the guard
+// clear. A message too short for its command byte matches nothing.
+void handleMessage(const std::string& msg);
 
 // Edit-buffer dumps: preset (0B, exactly 85 bytes), drum beat (0D, 59 bytes
 // once a missing F7 is added), global settings (0F, 30 bytes likewise). Each

@@ -209,15 +209,14 @@ void reset() {
     g_drumBeatReceived = false;
 }
 
-void handleMessage() {
+void handleMessage(const std::string& msg) {
     State::echoGuard = true;
     const bool clockWas = MidiInput::pointersEnabled;
     MidiInput::pointersEnabled = false;
 
-    const std::string msg = State::currentMessage;
     if (byteAt(msg, kUniversalAt) == kUniversalNonRealTime) {
         // Universal messages carry no unit header, so byte 9 is no command.
-        MessageText::checkIdentityReply();
+        MessageText::checkIdentityReply(msg);
     } else {
         switch (byteAt(msg, kCommandAt)) {
             case kStoredPreset:
@@ -241,7 +240,6 @@ void handleMessage() {
     // Give the clock back only if nobody (the Receive window closing) set it meanwhile.
     if (!MidiInput::pointersEnabled) MidiInput::pointersEnabled = clockWas;
     State::echoGuard = false;
-    State::currentMessage.clear();
 }
 
 void handleEditPresetDump(const std::string& msg) {

@@ -2,6 +2,7 @@
 #include "core/CategoryNames.h"
 #include "core/PresetClipboard.h"
 #include "core/State.h"
+#include "protocol/UnitMsg.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ TEST_F(DataModel, BoundsAndStartValues) {
     EXPECT_EQ(State::presetClipboard, nullptr);
     EXPECT_FALSE(State::echoGuard);
     EXPECT_EQ(State::transferKind, 0);
-    EXPECT_TRUE(State::messageHeader.empty());
+    EXPECT_TRUE(UnitMsg::messageHeader().empty());
     for (int v : State::presetValues) EXPECT_EQ(v, 0);
 }
 

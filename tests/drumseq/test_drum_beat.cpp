@@ -9,6 +9,7 @@
 #include "drumseq/DrumBeatView.h"
 #include "drumseq/DrumBeatViewAdaptor.h"
 #include "protocol/UnitCodes.h"
+#include "protocol/UnitMsg.h"
 
 #include <gtest/gtest.h>
 
@@ -163,7 +164,7 @@ TEST_F(DrumBeatTest, EveryValueSetWithTheGuardClearIsSentInOrder) {
     ASSERT_EQ(sink.sent.size(), 44u);
     for (int i = 0; i < 44; ++i) {
         const int v = static_cast<unsigned char>(b[i]);
-        EXPECT_EQ(sink.sent[i], State::messageHeader + H("01 01 01") + char(i) + char(v % 16) + char(v / 16) + '\xF7')
+        EXPECT_EQ(sink.sent[i], UnitMsg::messageHeader() + H("01 01 01") + char(i) + char(v % 16) + char(v / 16) + '\xF7')
             << i;
     }
 }

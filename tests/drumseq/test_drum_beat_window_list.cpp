@@ -70,8 +70,7 @@ protected:
 
     // The edit-buffer drum beat dump as the unit answers a request.
     static void unitAnswersEditDrum(int tempo) {
-        State::currentMessage = dumps::drum(0x0D, dumps::drumBlock(0x0D, tempo));
-        UnitLink::handleMessage();
+        UnitLink::handleMessage(dumps::drum(0x0D, dumps::drumBlock(0x0D, tempo)));
     }
 };
 

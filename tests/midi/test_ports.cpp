@@ -145,7 +145,7 @@ TEST_F(SendTest, AfterKillMidiNothingIsSentOrReceived) {
     MidiPorts::connectUnitOutput();
     MidiPorts::connectUnitInput();
     std::vector<std::string> handed;
-    MidiInput::onSysex = [&] { handed.push_back(State::currentMessage); };
+    MidiInput::onSysex = [&](const std::string& message) { handed.push_back(message); };
     a.send("\xF0\x01\xF7");
     EXPECT_EQ(handed.size(), 1u);
     MidiPorts::closeClient();
@@ -173,7 +173,7 @@ TEST_F(SendTest, UnitInputGoesToTheAssemblyControllerInputToTheMapping) {
     MapLog map;
     ScopedView<ControllerMapping> mapReg(map);
     std::vector<std::string> handed;
-    MidiInput::onSysex = [&] { handed.push_back(State::currentMessage); };
+    MidiInput::onSysex = [&](const std::string& message) { handed.push_back(message); };
     State::unitInputRow = 0;
     State::controllerInputRow = 1;
     MidiPorts::connectUnitInput();

@@ -21,10 +21,8 @@ protected:
             }
     }
     void receive(const std::string& msg) {
-        State::currentMessage = msg;
-        handleMessage();
+        handleMessage(msg);
         EXPECT_FALSE(State::echoGuard);
-        EXPECT_TRUE(State::currentMessage.empty());
     }
     std::string lastSent() const { return sink.sent.empty() ? "" : Hex(sink.sent.back()); }
     // What the status line said beside the messages sent.

@@ -43,7 +43,6 @@ TEST_F(Writes, EditPresetIsSentAndEchoed) {
     ASSERT_EQ(m.size(), 85u);
     EXPECT_EQ(Hex(m.substr(0, 10)), kHead + " 0B 02");
     EXPECT_EQ(m.substr(10, 74), prog->Data);
-    EXPECT_EQ(State::currentMessage, m);  // the echo runs without the dispatcher
     ASSERT_TRUE(State::editBufferPreset);
     EXPECT_NE(State::editBufferPreset, prog);
     EXPECT_EQ(State::editBufferPreset->Name, "RST   ");
@@ -86,7 +85,6 @@ TEST_F(Writes, EditDrumOfATemplate) {
     EXPECT_NE(State::editBufferDrumBeat->Name.find("133 bpm"), std::string::npos);
     EXPECT_EQ(State::drumBeatValues[8], 133);
     EXPECT_EQ(State::drumBeatClipboard, State::editBufferDrumBeat);
-    EXPECT_TRUE(State::currentMessage.empty());
     EXPECT_FALSE(State::echoGuard);
 }
 

@@ -21,6 +21,7 @@
 #include "protocol/RequestTimers.h"
 #include "protocol/UnitCodes.h"
 #include "protocol/UnitLink.h"
+#include "protocol/UnitMsg.h"
 #include "templates/TemplatesQt.h"
 
 void resetAll() {
@@ -38,6 +39,7 @@ void resetAll() {
     MidiInput::reset();
     ParameterChange::reset();
     UnitLink::reset();
+    UnitMsg::reset();
     RequestTimers::setRunner(nullptr);
     UnitCodes::reset();
     ValueLabels::reset();
