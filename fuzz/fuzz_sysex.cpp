@@ -3,6 +3,7 @@
 // the input too, so the bank paths and the pending requests are reached.
 #include "core/State.h"
 #include "core/Views.h"
+#include "midi/EchoGuard.h"
 #include "midi/MidiInput.h"
 #include "midi/Transport.h"
 #include "protocol/ParameterChange.h"
@@ -55,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     State::globalValues.fill(0);
     State::drumBeatValues.fill(0);
     State::pendingWriteData.clear();
-    State::echoGuard = false;
+    EchoGuard::clear();
     State::currentCategory = 0;
     Transport::reset();
     MidiInput::reset();
@@ -92,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const size_t take = n < size - i ? n : size - i;
         MidiInput::receiveChunk(std::string(reinterpret_cast<const char*>(data + i), take));
         i += take;
-        if (State::echoGuard) __builtin_trap();  // the dispatcher must end clean
+        if (EchoGuard::isSet()) __builtin_trap();  // the dispatcher must end clean
     }
 
     ReceiveWindowView::set(nullptr);

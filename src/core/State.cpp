@@ -39,7 +39,6 @@ std::string renameKind;
 int32_t renameNumber = 0;
 int32_t renameBank = 0;
 
-bool echoGuard = false;
 bool unitPortsFound = false;
 int32_t pendingWriteKind = 0;
 std::string pendingWriteData;
@@ -108,7 +107,7 @@ void reset() {
     clearAll(categoryLabels);
     popupControlIndex = sampleMenuValue = lastSentValue = 0;
     renameKind.clear(); renameNumber = renameBank = 0;
-    echoGuard = unitPortsFound = false;
+    unitPortsFound = false;
     pendingWriteKind = 0; pendingWriteData.clear();
     copyNextPreset = copyNextDrumBeat = addNextToLibrary = false;
     questionAnswer = filterSequencerOpen = drumBeatWindowOpen = 0;

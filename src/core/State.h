@@ -58,7 +58,6 @@ extern int32_t renameNumber;
 extern int32_t renameBank;
 
 // Flags and one-shot requests.
-extern bool echoGuard;
 extern bool unitPortsFound;
 extern int32_t pendingWriteKind;
 extern std::string pendingWriteData;

@@ -3,6 +3,7 @@
 #include "core/App.h"
 #include "core/State.h"
 #include "core/WindowAccess.h"
+#include "midi/EchoGuard.h"
 #include "midi/MidiInput.h"
 #include "midi/MidiPorts.h"
 #include "midi/MidiSetupKit.h"
@@ -311,21 +312,21 @@ void MidiDeviceSetupWindow::okwc_Action() { setPortsEnabled(true); }
 void MidiDeviceSetupWindow::cex2_Action() { setPortsEnabled(false); }
 
 void MidiDeviceSetupWindow::cbi_Change() {
-    if (State::echoGuard) return;
+    if (EchoGuard::isSet()) return;
     State::unitInputRow = MidiSetupKit::selectedRow(cbi);
     openUnitInput();
     MidiInput::pollUnit();
 }
 
 void MidiDeviceSetupWindow::Cbo_Change() {
-    if (State::echoGuard) return;
+    if (EchoGuard::isSet()) return;
     State::unitOutputRow = MidiSetupKit::selectedRow(Cbo);
     openUnitOutput();
     MidiInput::pollUnit();
 }
 
 void MidiDeviceSetupWindow::cbk_Change() {
-    if (State::echoGuard || !ChKbd->isChecked()) return;
+    if (EchoGuard::isSet() || !ChKbd->isChecked()) return;
     setPortsEnabled(true);
 }
 

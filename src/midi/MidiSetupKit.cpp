@@ -2,6 +2,7 @@
 
 #include "core/State.h"
 #include "core/Views.h"
+#include "midi/EchoGuard.h"
 #include "midi/MidiInput.h"
 
 #include <QCheckBox>
@@ -98,7 +99,7 @@ int findUnit(QTreeWidget* list) {
 void chooseUnitPorts(QTreeWidget* cbi, QTreeWidget* Cbo, QTreeWidget* cbk, QCheckBox* ChKbd, int& boxGuard) {
     State::unitInputRow = findUnit(cbi);
     State::unitOutputRow = findUnit(Cbo);
-    State::echoGuard = true;
+    EchoGuard::set();
     if (State::unitInputRow == -1 || State::unitOutputRow == -1) {
         State::unitPortsFound = false;
         cbi->clearSelection();
@@ -115,7 +116,7 @@ void chooseUnitPorts(QTreeWidget* cbi, QTreeWidget* Cbo, QTreeWidget* cbk, QChec
         ChKbd->setChecked(false);
         boxGuard = 0;
     }
-    State::echoGuard = false;
+    EchoGuard::clear();
 }
 
 QString noMidiSystemHelp(const MidiPorts::Missing& why) {

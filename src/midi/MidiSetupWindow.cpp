@@ -3,6 +3,7 @@
 #include "core/App.h"
 #include "core/State.h"
 #include "core/WindowAccess.h"
+#include "midi/EchoGuard.h"
 #include "midi/MidiInput.h"
 #include "midi/MidiPorts.h"
 #include "midi/MidiSetupKit.h"
@@ -144,20 +145,20 @@ void MidiSetupWindow::Gtt_Action() { MidiInput::pollUnit(); }
 
 void MidiSetupWindow::cbi_Change() {
     const int row = selectedRow(cbi);
-    if (row < 0 || State::echoGuard) return;
+    if (row < 0 || EchoGuard::isSet()) return;
     State::unitInputRow = row;
     MidiPorts::connectUnitInput();
 }
 
 void MidiSetupWindow::Cbo_Change() {
     const int row = selectedRow(Cbo);
-    if (row < 0 || State::echoGuard) return;
+    if (row < 0 || EchoGuard::isSet()) return;
     State::unitOutputRow = row;
     MidiPorts::connectUnitOutput();
 }
 
 void MidiSetupWindow::cbk_Change() {
-    if (State::echoGuard) return;
+    if (EchoGuard::isSet()) return;
     State::controllerInputRow = selectedRow(cbk);
     if (ChKbd->isChecked()) MidiPorts::connectControllerInput();
 }

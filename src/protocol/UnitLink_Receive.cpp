@@ -2,6 +2,7 @@
 #include "core/PresetClipboard.h"
 #include "core/State.h"
 #include "core/Views.h"
+#include "midi/EchoGuard.h"
 #include "midi/MidiInput.h"
 #include "protocol/MessageText.h"
 #include "protocol/Packing.h"
@@ -109,11 +110,11 @@ bool g_drumBeatReceived = false;
 
 void showDrumBlock(const std::string& block) {
     g_drumBeatReceived = true;
-    State::echoGuard = true;
+    EchoGuard::set();
     for (std::size_t i = 0; i < block.size() && i < State::drumBeatValues.size(); ++i)
         State::drumBeatValues[i] = static_cast<unsigned char>(block[i]);
     DrumBeatDisplay::get()->showDrumBeat(block);
-    State::echoGuard = false;
+    EchoGuard::clear();
 }
 
 void showCurrentDrum(const std::string& number, const std::string& name) {
@@ -210,7 +211,7 @@ void reset() {
 }
 
 void handleMessage(const std::string& msg) {
-    State::echoGuard = true;
+    EchoGuard::set();
     const bool clockWas = MidiInput::pointersEnabled;
     MidiInput::pointersEnabled = false;
 
@@ -239,7 +240,7 @@ void handleMessage(const std::string& msg) {
 
     // Give the clock back only if nobody (the Receive window closing) set it meanwhile.
     if (!MidiInput::pointersEnabled) MidiInput::pointersEnabled = clockWas;
-    State::echoGuard = false;
+    EchoGuard::clear();
 }
 
 void handleEditPresetDump(const std::string& msg) {

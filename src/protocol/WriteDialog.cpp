@@ -5,6 +5,7 @@
 #include "core/App.h"
 #include "core/State.h"
 #include "core/WindowAccess.h"
+#include "midi/EchoGuard.h"
 #include "protocol/BankWinStyle.h"
 #include "protocol/UnitWrites.h"
 
@@ -116,7 +117,7 @@ void WriteDialog::List1_Change() {
     const QList<QListWidgetItem*> sel = List1->selectedItems();
     if (sel.isEmpty()) return;
     CurPNo->setText(slotText(List1->row(sel.first())));
-    State::echoGuard = false;
+    EchoGuard::clear();
 }
 
 void WriteDialog::oks_Action() {

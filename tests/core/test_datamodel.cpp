@@ -2,6 +2,7 @@
 #include "core/CategoryNames.h"
 #include "core/PresetClipboard.h"
 #include "core/State.h"
+#include "midi/EchoGuard.h"
 #include "protocol/UnitMsg.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ TEST_F(DataModel, BoundsAndStartValues) {
     EXPECT_EQ(State::unitInputRow, 0);
     EXPECT_EQ(State::saveTemplatesOnExit, 0);
     EXPECT_EQ(State::presetClipboard, nullptr);
-    EXPECT_FALSE(State::echoGuard);
+    EXPECT_FALSE(EchoGuard::isSet());
     EXPECT_EQ(State::transferKind, 0);
     EXPECT_TRUE(UnitMsg::messageHeader().empty());
     for (int v : State::presetValues) EXPECT_EQ(v, 0);
@@ -57,12 +58,12 @@ TEST_F(DataModel, ResetClearsWhatATestChanged) {
     State::presetBanks[0][5] = newPresetRecord();
     State::presetValues[63] = 9;
     State::categoryLabels[31] = "x";
-    State::echoGuard = true;
-    State::reset();
+    EchoGuard::set();
+    resetAll();
     EXPECT_EQ(State::presetBanks[0][5], nullptr);
     EXPECT_EQ(State::presetValues[63], 0);
     EXPECT_TRUE(State::categoryLabels[31].empty());
-    EXPECT_FALSE(State::echoGuard);
+    EXPECT_FALSE(EchoGuard::isSet());
 }
 
 TEST_F(DataModel, NewRecordsAreEmptyAndNotFull) {

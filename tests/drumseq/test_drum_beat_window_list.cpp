@@ -9,6 +9,7 @@
 #include "controls/StepPointer.h"
 #include "core/State.h"
 #include "editor/MainCommands.h"
+#include "midi/EchoGuard.h"
 #include "protocol/RenameDialog.h"
 #include "protocol/RequestTimers.h"
 #include "protocol/UnitLink.h"
@@ -110,9 +111,9 @@ TEST_F(DrumBeatWindowListTest, ARefillAndASelectionUnderTheEchoGuardSendNothing)
         EXPECT_EQ(w->PrGrid->ListIndex(), -1);
         EXPECT_EQ(w->PrGrid->rowCount(), 100);
     }
-    State::echoGuard = true;  // as while a received drum beat is shown
+    EchoGuard::set();  // as while a received drum beat is shown
     w->PrGrid->selectRow(3);
-    State::echoGuard = false;
+    EchoGuard::clear();
     EXPECT_EQ(w->PrGrid->ListIndex(), 3);
     EXPECT_TRUE(sink.sent.empty());
     EXPECT_EQ(State::currentDrumBeatNumber, 7);
@@ -135,9 +136,9 @@ TEST_F(DrumBeatWindowListTest, CellsAreBlackWithGreenTextAndTheSelectedRowHasBla
     p.setColor(QPalette::Highlight, highlight);
     w->PrGrid->setPalette(p);
     w->show();
-    State::echoGuard = true;
+    EchoGuard::set();
     w->PrGrid->selectRow(1);
-    State::echoGuard = false;
+    EchoGuard::clear();
     const QImage shot = w->PrGrid->viewport()->grab().toImage();
     // The part of a cell the list shows (the name column runs under the scroll bar).
     auto cell = [&](int row, int column) {

@@ -13,6 +13,7 @@
 #include "core/Library.h"
 #include "core/QuestionBox.h"
 #include "core/SectionFiles.h"
+#include "midi/EchoGuard.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -384,9 +385,9 @@ TEST_F(ListTest, BankAndLibraryViews) {
          {editDump(unitsim::pack(block(2, "LIBB")))}, nullptr},
         {"a selection while received values are shown", [](MainWindow* w) { w->ButtonCM[3]->Value = true; },
          [](MainWindow* w) {
-             State::echoGuard = true;
+             EchoGuard::set();
              w->PrGrid->selectRow(5);
-             State::echoGuard = false;
+             EchoGuard::clear();
          },
          {},
          [](MainWindow* w) {
@@ -509,9 +510,9 @@ TEST_F(ListTest, LibraryViewFollowsTheLibraryWindow) {
              selectLibraryRow(l, 1);
              QTimer::singleShot(0, [] {
                  if (RenameDialog* d = RenameDialog::existing()) {
-                     State::echoGuard = true;  // typed, not a name shown
+                     EchoGuard::set();  // typed, not a name shown
                      d->EditF->setText("JAZZ");
-                     State::echoGuard = false;
+                     EchoGuard::clear();
                      d->PushButton2->click();
                  }
              });

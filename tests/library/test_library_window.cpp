@@ -3,6 +3,7 @@
 // sorting, height), Auto Send, renaming a preset and a category in place, the
 // drag mode switches and the push buttons.
 #include "LibraryWindowTest.h"
+#include "midi/EchoGuard.h"
 
 namespace {
 
@@ -275,9 +276,9 @@ TEST_F(LibraryWindowTest, AutoSendSendsTheItemNamedInTheHiddenColumnOnEverySelec
 
     // Nothing under the echo guard, nothing without a row, nothing on a refill.
     sink.sent.clear();
-    State::echoGuard = true;
+    EchoGuard::set();
     selectOnly(l, 3);
-    State::echoGuard = false;
+    EchoGuard::clear();
     EXPECT_EQ(l->ListIndex(), 3);
     EXPECT_TRUE(sink.sent.empty()) << "under the echo guard";
     l->clearSelection();
@@ -330,10 +331,10 @@ TEST_F(LibraryWindowTest, APresetIsRenamedThroughTheDialogByItsHiddenIndex) {
               [&](RenameDialog* d) {
                   listOffMeanwhile = !l->isEnabled();
                   shown = d->EditF->text();
-                  const bool g = State::echoGuard;
-                  State::echoGuard = true;
+                  const bool g = EchoGuard::isSet();
+                  EchoGuard::set();
                   d->EditF->setText("JAZZ");
-                  State::echoGuard = g;
+                  EchoGuard::restore(g);
                   d->PushButton2->click();
               });
     EXPECT_TRUE(listOffMeanwhile);

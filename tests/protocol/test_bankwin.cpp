@@ -6,6 +6,7 @@
 #include "controls/PresetNameField.h"
 #include "core/Library.h"
 #include "core/Views.h"
+#include "midi/EchoGuard.h"
 #include "protocol/Packing.h"
 #include "protocol/UnitCodes.h"
 
@@ -323,10 +324,10 @@ TEST_F(BankBench, WriteDialogOkNeedsARowAndCancelDropsThePendingWrite) {
     d->close();  // the close box is not a way out
     EXPECT_EQ(WriteDialog::existing(), d);
 
-    State::echoGuard = true;
+    EchoGuard::set();
     d->List1->setCurrentRow(7);
     EXPECT_EQ(d->CurPNo->text(), "U-07");
-    EXPECT_FALSE(State::echoGuard);
+    EXPECT_FALSE(EchoGuard::isSet());
 
     d->scl->click();
     EXPECT_EQ(State::pendingWriteKind, 0);
@@ -348,9 +349,9 @@ TEST_F(BankBench, WriteDialogOkWritesTheChosenSlotUnderTheFieldsName) {
     State::pendingWriteKind = 2;
     State::pendingWriteData = packedPreset(9, "NEWONE");
     WriteDialog* d = WriteDialog::get();
-    State::echoGuard = true;  // as the dump handler puts the received name in
+    EchoGuard::set();  // as the dump handler puts the received name in
     d->RenTxT->setText("NEWONE");
-    State::echoGuard = false;
+    EchoGuard::clear();
     d->List1->setCurrentRow(7);
     d->oks->click();
     EXPECT_EQ(WriteDialog::existing(), nullptr);
@@ -400,7 +401,7 @@ TEST_F(RenameBench, ShowsTheNameAsPassedInItsLayout) {
     EXPECT_EQ(State::renameKind, "KC");
     EXPECT_EQ(State::renameNumber, 4);
     EXPECT_EQ(State::renameBank, 0);
-    EXPECT_FALSE(State::echoGuard);
+    EXPECT_FALSE(EchoGuard::isSet());
     EXPECT_EQ(RenameDialog::existing(), nullptr);
 }
 
@@ -426,10 +427,10 @@ TEST_F(RenameBench, OkRewritesTheNameBytesOfABankPresetAndItsListRow) {
             view.cells.clear();
             State::shownPresetBank = bank;
             showAnd("OLDNAM", "KC", bank, 12, [&](RenameDialog* d) {
-                const bool g = State::echoGuard;
-                State::echoGuard = true;  // the field's rewrite is its own business
+                const bool g = EchoGuard::isSet();
+                EchoGuard::set();  // the field's rewrite is its own business
                 d->EditF->setText(q(c.text));
-                State::echoGuard = g;
+                EchoGuard::restore(g);
                 d->PushButton2->click();
             });
             const std::string block = Packing::unpack(record->Data);
@@ -449,10 +450,10 @@ TEST_F(RenameBench, CancelAndRecordsWithoutAPresetLeaveEverythingAsItWas) {
     record->Data = packedPreset(2, "KEEP");
     record->Name = "KEEP";
     showAnd("KEEP", "KC", 0, 3, [](RenameDialog* d) {
-        const bool g = State::echoGuard;
-        State::echoGuard = true;
+        const bool g = EchoGuard::isSet();
+        EchoGuard::set();
         d->EditF->setText("OTHER");
-        State::echoGuard = g;
+        EchoGuard::restore(g);
         d->PushButton1->click();
     });
     EXPECT_EQ(record->Data, packedPreset(2, "KEEP"));
@@ -532,10 +533,10 @@ TEST_F(RenameBench, LibraryListTakesInputAgainWhateverEndsTheDialog) {
         library.enabled = false;  // the caller disables the list before opening
         library.selectedName = "unchanged";
         showAnd("LIB", "LBP", 0, 1, [&](RenameDialog* d) {
-            const bool g = State::echoGuard;
-            State::echoGuard = true;
+            const bool g = EchoGuard::isSet();
+            EchoGuard::set();
             d->EditF->setText("JAZZ");
-            State::echoGuard = g;
+            EchoGuard::restore(g);
             end(d);
         });
         EXPECT_TRUE(library.enabled) << how;
@@ -593,9 +594,9 @@ TEST_F(BankBench, NameFieldRewritesEveryChangeThroughTheNameCode) {
         EXPECT_EQ(field.cursorPosition(), c.shown.size()) << c.typed.toStdString();
         EXPECT_GE(done, 1);
     }
-    State::echoGuard = true;
+    EchoGuard::set();
     field.setText("lower");
-    State::echoGuard = false;
+    EchoGuard::clear();
     EXPECT_EQ(field.text(), "lower") << "a text set under the echo guard stays as set";
     EXPECT_TRUE(sent.empty()) << "SendName is off";
 

@@ -1,3 +1,4 @@
+#include "midi/EchoGuard.h"
 #include "protocol/MessageText.h"
 #include "protocol/PresetBlock.h"
 #include "protocol/UnitCodes.h"
@@ -22,7 +23,7 @@ protected:
     }
     void receive(const std::string& msg) {
         handleMessage(msg);
-        EXPECT_FALSE(State::echoGuard);
+        EXPECT_FALSE(EchoGuard::isSet());
     }
     std::string lastSent() const { return sink.sent.empty() ? "" : Hex(sink.sent.back()); }
     // What the status line said beside the messages sent.

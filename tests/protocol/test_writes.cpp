@@ -1,3 +1,4 @@
+#include "midi/EchoGuard.h"
 #include "protocol/UnitCodes.h"
 #include "protocol/UnitWrites.h"
 
@@ -50,7 +51,7 @@ TEST_F(Writes, EditPresetIsSentAndEchoed) {
     EXPECT_EQ(view.curPNo, "U-03");
     EXPECT_EQ(write.presetOpens, std::vector<std::string>{"RST   "});
     EXPECT_EQ(State::pendingWriteData, prog->Data);
-    EXPECT_FALSE(State::echoGuard);
+    EXPECT_FALSE(EchoGuard::isSet());
     EXPECT_EQ(sink.sent.size(), 1u);  // the display sends nothing back
 }
 
@@ -85,7 +86,7 @@ TEST_F(Writes, EditDrumOfATemplate) {
     EXPECT_NE(State::editBufferDrumBeat->Name.find("133 bpm"), std::string::npos);
     EXPECT_EQ(State::drumBeatValues[8], 133);
     EXPECT_EQ(State::drumBeatClipboard, State::editBufferDrumBeat);
-    EXPECT_FALSE(State::echoGuard);
+    EXPECT_FALSE(EchoGuard::isSet());
 }
 
 TEST_F(Writes, WritePresetNamesAndPaces) {

@@ -13,6 +13,7 @@
 #include "core/Templates.h"
 #include "editor/ComputerKeys.h"
 #include "editor/DrumTransport.h"
+#include "midi/EchoGuard.h"
 #include "midi/MidiInput.h"
 #include "midi/MidiLoopback.h"
 #include "midi/MidiPorts.h"
@@ -37,6 +38,7 @@ void resetAll() {
     MidiPorts::reset();
     MidiLoopback::reset();
     MidiInput::reset();
+    EchoGuard::reset();
     ParameterChange::reset();
     UnitLink::reset();
     UnitMsg::reset();

@@ -5,6 +5,7 @@
 #include "../protocol/FakeViews.h"
 #include "../protocol/ProtocolTest.h"
 #include "controls/ValueLabels.h"
+#include "midi/EchoGuard.h"
 #include "midi/Transport.h"
 #include "protocol/Packing.h"
 #include "protocol/UnitMsg.h"
@@ -136,9 +137,9 @@ TEST_F(Apply, EachKindSendsInItsOrderWithItsPauses) {
         SCOPED_TRACE(c.what);
         sink.log.clear();
         sink.origin = clock.nowMs();
-        State::echoGuard = c.callerGuard;
+        c.callerGuard ? EchoGuard::set() : EchoGuard::clear();
         applyTemplate(c.kind, c.t);
-        EXPECT_EQ(State::echoGuard, c.guardAfter);
+        EXPECT_EQ(EchoGuard::isSet(), c.guardAfter);
         EXPECT_EQ(sent(), c.expected);
     }
 }
