@@ -2,6 +2,7 @@
 
 #include "core/AtomicFile.h"
 #include "core/Files.h"
+#include "core/PortChoice.h"
 #include "core/State.h"
 
 #include <algorithm>
@@ -96,11 +97,14 @@ namespace {
 
 enum class Kind { Number, Text };
 
-// Where line n (1-based, 3 to 56) of the file keeps its value.
+// Where line n (1-based, 3 to 56) of the file keeps its value. A number that
+// another module keeps is read and stored through that module (read, store).
 struct Line {
     Kind kind;
     int32_t* number;
     std::string* text;
+    int32_t (*read)() = nullptr;
+    void (*store)(int32_t) = nullptr;
 };
 
 std::array<Line, 54> lineTable() {
@@ -109,7 +113,9 @@ std::array<Line, 54> lineTable() {
     int i = 0;
     auto num = [&](int32_t& v) { t[i++] = {Kind::Number, &v, nullptr}; };
     auto txt = [&](std::string& s) { t[i++] = {Kind::Text, nullptr, &s}; };
-    num(unitInputRow); num(unitOutputRow); num(controllerInputRow); num(spareSetting);
+    auto kept = [&](int32_t (*read)(), void (*store)(int32_t)) { t[i++] = {Kind::Number, nullptr, nullptr, read, store}; };
+    kept(PortChoice::unitInputRow, PortChoice::chooseUnitInput); kept(PortChoice::unitOutputRow, PortChoice::chooseUnitOutput);
+    kept(PortChoice::controllerInputRow, PortChoice::chooseControllerInput); num(spareSetting);
     num(receiveInterval); num(receiveInterval2); num(transmitInterval); num(transmitInterval2);
     num(receiveInterval3); num(transmitInterval3); num(receiveInterval4); num(transmitInterval4);
     for (auto& name : categoryLabels) txt(name);
@@ -214,8 +220,9 @@ void parseSettings(const std::string& content) {
     auto table = lineTable();
     for (std::size_t k = 0; k < table.size(); ++k) {
         const std::string& line = settingsLines[k + 2];
-        if (table[k].kind == Kind::Number) *table[k].number = parseLineNumber(line);
-        else *table[k].text = line;
+        if (table[k].kind == Kind::Text) *table[k].text = line;
+        else if (table[k].store) table[k].store(parseLineNumber(line));
+        else *table[k].number = parseLineNumber(line);
     }
 }
 
@@ -224,7 +231,7 @@ std::string buildSettings() {
     out += oneLine(State::settingsLines[0]) + '\n';
     out += oneLine(State::settingsLines[1]) + '\n';
     for (const auto& line : lineTable()) {
-        if (line.kind == Kind::Number) out += std::to_string(*line.number);
+        if (line.kind == Kind::Number) out += std::to_string(line.read ? line.read() : *line.number);
         else out += oneLine(*line.text);
         out += '\n';
     }

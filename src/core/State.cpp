@@ -39,7 +39,6 @@ std::string renameKind;
 int32_t renameNumber = 0;
 int32_t renameBank = 0;
 
-bool unitPortsFound = false;
 int32_t pendingWriteKind = 0;
 std::string pendingWriteData;
 bool copyNextPreset = false;
@@ -67,9 +66,6 @@ Array<Array<std::string, 11>, 4> drumSampleNames;
 Array<Array<std::string, 11>, 4> drumSampleCodes;
 
 Array<std::string, 101> settingsLines;
-int32_t unitInputRow = 0;
-int32_t unitOutputRow = 0;
-int32_t controllerInputRow = 0;
 int32_t spareSetting = 0;
 int32_t receiveInterval = 0;
 int32_t receiveInterval2 = 0;
@@ -107,7 +103,6 @@ void reset() {
     clearAll(categoryLabels);
     popupControlIndex = sampleMenuValue = lastSentValue = 0;
     renameKind.clear(); renameNumber = renameBank = 0;
-    unitPortsFound = false;
     pendingWriteKind = 0; pendingWriteData.clear();
     copyNextPreset = copyNextDrumBeat = addNextToLibrary = false;
     questionAnswer = filterSequencerOpen = drumBeatWindowOpen = 0;
@@ -119,7 +114,7 @@ void reset() {
     for (auto& v : drumSampleNames) clearAll(v);
     for (auto& v : drumSampleCodes) clearAll(v);
     clearAll(settingsLines);
-    unitInputRow = unitOutputRow = controllerInputRow = spareSetting = 0;
+    spareSetting = 0;
     receiveInterval = receiveInterval2 = transmitInterval = transmitInterval2 = 0;
     receiveInterval3 = transmitInterval3 = receiveInterval4 = transmitInterval4 = 0;
     receiveAtStartup = delayBugFix = saveLibraryOnExit = saveTemplatesOnExit = 0;

@@ -58,7 +58,6 @@ extern int32_t renameNumber;
 extern int32_t renameBank;
 
 // Flags and one-shot requests.
-extern bool unitPortsFound;
 extern int32_t pendingWriteKind;
 extern std::string pendingWriteData;
 extern bool copyNextPreset;
@@ -91,9 +90,6 @@ extern Array<Array<std::string, 11>, 4> drumSampleCodes;
 
 // Values of the settings file.
 extern Array<std::string, 101> settingsLines;
-extern int32_t unitInputRow;
-extern int32_t unitOutputRow;
-extern int32_t controllerInputRow;
 extern int32_t spareSetting;
 extern int32_t receiveInterval;
 extern int32_t receiveInterval2;

@@ -1,6 +1,7 @@
 #include "midi/MidiDeviceSetupWindow.h"
 
 #include "core/App.h"
+#include "core/PortChoice.h"
 #include "core/State.h"
 #include "core/WindowAccess.h"
 #include "midi/EchoGuard.h"
@@ -215,11 +216,11 @@ void MidiDeviceSetupWindow::hookInput(MidiDevices::InputPort& port, QLabel* line
 
 void MidiDeviceSetupWindow::openUnitInput() {
     closeUnitInput();
-    if (State::unitInputRow < 0 || !deviceList) return;
+    if (PortChoice::unitInputRow() < 0 || !deviceList) return;
     unitInputPort = std::make_unique<MidiDevices::InputPort>(deviceList->system(), MidiPorts::InputPort::Unit);
-    unitInputPort->Tag = tagOf(cbi, State::unitInputRow);
+    unitInputPort->Tag = tagOf(cbi, PortChoice::unitInputRow());
     hookInput(*unitInputPort, StatIn, false);
-    unitInputPort->Open(State::unitInputRow, 65536);
+    unitInputPort->Open(PortChoice::unitInputRow(), 65536);
     if (unitInputPort->lastError != 0) {
         message(QString::number(unitInputPort->lastError));
         return;
@@ -229,12 +230,12 @@ void MidiDeviceSetupWindow::openUnitInput() {
 }
 
 void MidiDeviceSetupWindow::openControllerInput() {
-    if (State::controllerInputRow < 0 || State::controllerInputRow == State::unitInputRow || !deviceList) return;
+    if (PortChoice::controllerInputRow() < 0 || PortChoice::controllerInputRow() == PortChoice::unitInputRow() || !deviceList) return;
     closeControllerInput();
     controllerInputPort = std::make_unique<MidiDevices::InputPort>(deviceList->system(), MidiPorts::InputPort::Controller);
-    controllerInputPort->Tag = tagOf(cbk, State::controllerInputRow);
+    controllerInputPort->Tag = tagOf(cbk, PortChoice::controllerInputRow());
     hookInput(*controllerInputPort, StatK, true);
-    controllerInputPort->Open(State::controllerInputRow, 65536);
+    controllerInputPort->Open(PortChoice::controllerInputRow(), 65536);
     if (controllerInputPort->lastError != 0) {
         message(QString::number(controllerInputPort->lastError));
         return;
@@ -245,15 +246,15 @@ void MidiDeviceSetupWindow::openControllerInput() {
 
 void MidiDeviceSetupWindow::openUnitOutput() {
     closeUnitOutput();
-    if (State::unitOutputRow < 0 || !deviceList) return;
+    if (PortChoice::unitOutputRow() < 0 || !deviceList) return;
     unitOutputPort = std::make_unique<MidiDevices::OutputPort>(deviceList->system());
-    unitOutputPort->Tag = tagOf(Cbo, State::unitOutputRow);
+    unitOutputPort->Tag = tagOf(Cbo, PortChoice::unitOutputRow());
     MidiDevices::OutputPort* p = unitOutputPort.get();
     QLabel* line = StatOut;
     unitOutputPort->DeviceOpen = [p, line] { line->setText(latin1Text(p->Tag + " Open")); };
     unitOutputPort->DeviceClose = [p, line] { line->setText(latin1Text(p->Tag + " Close")); };
     unitOutputPort->DeviceDataSent = [p, line] { line->setText(latin1Text(p->Tag + " Data sent")); };
-    unitOutputPort->Open(State::unitOutputRow);
+    unitOutputPort->Open(PortChoice::unitOutputRow());
     if (unitOutputPort->lastError != 0) message(QStringLiteral("Midi Out Port Error ") + QString::number(unitOutputPort->lastError));
 }
 
@@ -268,9 +269,9 @@ void MidiDeviceSetupWindow::closeUnitOutput() {
 }
 
 void MidiDeviceSetupWindow::setPortsEnabled(bool on) {
-    State::unitInputRow = MidiSetupKit::selectedRow(cbi);
-    State::unitOutputRow = MidiSetupKit::selectedRow(Cbo);
-    State::controllerInputRow = MidiSetupKit::selectedRow(cbk);
+    PortChoice::chooseUnitInput(MidiSetupKit::selectedRow(cbi));
+    PortChoice::chooseUnitOutput(MidiSetupKit::selectedRow(Cbo));
+    PortChoice::chooseControllerInput(MidiSetupKit::selectedRow(cbk));
     if (on) {
         openUnitOutput();
         openUnitInput();
@@ -313,14 +314,14 @@ void MidiDeviceSetupWindow::cex2_Action() { setPortsEnabled(false); }
 
 void MidiDeviceSetupWindow::cbi_Change() {
     if (EchoGuard::isSet()) return;
-    State::unitInputRow = MidiSetupKit::selectedRow(cbi);
+    PortChoice::chooseUnitInput(MidiSetupKit::selectedRow(cbi));
     openUnitInput();
     MidiInput::pollUnit();
 }
 
 void MidiDeviceSetupWindow::Cbo_Change() {
     if (EchoGuard::isSet()) return;
-    State::unitOutputRow = MidiSetupKit::selectedRow(Cbo);
+    PortChoice::chooseUnitOutput(MidiSetupKit::selectedRow(Cbo));
     openUnitOutput();
     MidiInput::pollUnit();
 }

@@ -1,6 +1,7 @@
 #include "midi/MidiSetupWindow.h"
 
 #include "core/App.h"
+#include "core/PortChoice.h"
 #include "core/State.h"
 #include "core/WindowAccess.h"
 #include "midi/EchoGuard.h"
@@ -126,7 +127,7 @@ void MidiSetupWindow::ChKbd_Action() {
     if (!ChKbd->isChecked()) {
         // Off closes the controller input whatever the list shows now: the
         // row it was opened on may have been left since.
-        if (kbd >= 0 && kbd != in) State::controllerInputRow = kbd;
+        if (kbd >= 0 && kbd != in) PortChoice::chooseControllerInput(kbd);
         MidiPorts::disconnectControllerInput();
         return;
     }
@@ -135,7 +136,7 @@ void MidiSetupWindow::ChKbd_Action() {
         return;
     }
     if (kbd < 0) return;
-    State::controllerInputRow = kbd;
+    PortChoice::chooseControllerInput(kbd);
     MidiPorts::connectControllerInput();
 }
 
@@ -146,20 +147,20 @@ void MidiSetupWindow::Gtt_Action() { MidiInput::pollUnit(); }
 void MidiSetupWindow::cbi_Change() {
     const int row = selectedRow(cbi);
     if (row < 0 || EchoGuard::isSet()) return;
-    State::unitInputRow = row;
+    PortChoice::chooseUnitInput(row);
     MidiPorts::connectUnitInput();
 }
 
 void MidiSetupWindow::Cbo_Change() {
     const int row = selectedRow(Cbo);
     if (row < 0 || EchoGuard::isSet()) return;
-    State::unitOutputRow = row;
+    PortChoice::chooseUnitOutput(row);
     MidiPorts::connectUnitOutput();
 }
 
 void MidiSetupWindow::cbk_Change() {
     if (EchoGuard::isSet()) return;
-    State::controllerInputRow = selectedRow(cbk);
+    PortChoice::chooseControllerInput(selectedRow(cbk));
     if (ChKbd->isChecked()) MidiPorts::connectControllerInput();
 }
 

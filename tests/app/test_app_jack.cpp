@@ -18,6 +18,7 @@
 #include "controls/StaticText.h"
 #include "controls/ValueLabels.h"
 #include "core/App.h"
+#include "core/PortChoice.h"
 #include "core/SectionFiles.h"
 #include "core/State.h"
 #include "editor/MainWindow.h"
@@ -224,7 +225,7 @@ protected:
     // buffer on the main window's controls, and, once the user opens "Midi
     // Setup", the identity reply there.
     void expectTheUnitShown(MainWindow* main) {
-        EXPECT_TRUE(State::unitPortsFound);
+        EXPECT_TRUE(PortChoice::unitPortsFound());
         EXPECT_TRUE(main->StatKC->isHidden());
 
         const std::string edit = unit.editPreset();

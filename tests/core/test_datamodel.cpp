@@ -1,5 +1,6 @@
 #include "ResetAll.h"
 #include "core/CategoryNames.h"
+#include "core/PortChoice.h"
 #include "core/PresetClipboard.h"
 #include "core/State.h"
 #include "midi/EchoGuard.h"
@@ -45,7 +46,7 @@ TEST_F(DataModel, BoundsAndStartValues) {
     EXPECT_EQ(State::editBufferPreset, nullptr);
     EXPECT_EQ(State::drumBeatClipboard, nullptr);
     for (const auto& name : State::categoryLabels) EXPECT_TRUE(name.empty());
-    EXPECT_EQ(State::unitInputRow, 0);
+    EXPECT_EQ(PortChoice::unitInputRow(), 0);
     EXPECT_EQ(State::saveTemplatesOnExit, 0);
     EXPECT_EQ(State::presetClipboard, nullptr);
     EXPECT_FALSE(EchoGuard::isSet());

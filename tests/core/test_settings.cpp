@@ -2,6 +2,7 @@
 #include "ResetAll.h"
 #include "core/App.h"
 #include "core/Files.h"
+#include "core/PortChoice.h"
 #include "core/State.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +56,7 @@ std::string numberedFile(int n, const char* eol = "\n") {
 void expectLine(int k, int available) {
     const bool present = k <= available;
     switch (k) {
-    case 3: EXPECT_EQ(State::unitInputRow, present ? 3 : 0); break;
+    case 3: EXPECT_EQ(PortChoice::unitInputRow(), present ? 3 : 0); break;
     case 14: EXPECT_EQ(State::transmitInterval4, present ? 14 : 0); break;
     case 15: EXPECT_EQ(State::categoryLabels[0], present ? "T15" : ""); break;
     case 46: EXPECT_EQ(State::categoryLabels[31], present ? "T46" : ""); break;
@@ -70,9 +71,9 @@ void expectLine(int k, int available) {
 }  // namespace
 
 TEST_F(Settings, MissingFileKeepsStartValuesAndWritesFiftySixLines) {
-    State::controllerInputRow = -1;  // what the program held before reading
+    PortChoice::chooseControllerInput(-1);  // what the program held before reading
     ASSERT_TRUE(App::readWriteSettings("R"));
-    EXPECT_EQ(State::controllerInputRow, -1);
+    EXPECT_EQ(PortChoice::controllerInputRow(), -1);
     EXPECT_TRUE(State::settingsLines[0].empty());
     ASSERT_TRUE(App::readWriteSettings("W"));
     auto lines = splitLines(readAll(path));
@@ -158,7 +159,7 @@ TEST_F(Settings, FilesNotOfTheShapeTheProgramWritesAreKeptAside) {
         App::settingsNotice.clear();
         writeAll(path, c.bytes);
         State::reset();
-        State::controllerInputRow = -1;  // what the program held before reading
+        PortChoice::chooseControllerInput(-1);  // what the program held before reading
         ASSERT_TRUE(App::readWriteSettings("R"));
         const std::string read = App::buildSettings();
         if (c.keptAside) {
@@ -166,7 +167,7 @@ TEST_F(Settings, FilesNotOfTheShapeTheProgramWritesAreKeptAside) {
                       "The settings file " + path + " could not be read; it was kept as " + path + ".bad.");
             EXPECT_TRUE(readAll(path + ".bad") == c.bytes);
             EXPECT_FALSE(std::filesystem::exists(path));
-            EXPECT_EQ(State::controllerInputRow, -1);
+            EXPECT_EQ(PortChoice::controllerInputRow(), -1);
             EXPECT_EQ(State::settingsLines[0], "");
             EXPECT_EQ(State::categoryLabels[0], "");
         } else {
@@ -193,7 +194,7 @@ TEST_F(Settings, WhatTheProgramWritesHasTheShapeItReads) {
     State::categoryLabels[0] = std::string(App::kLongestSettingsLine + 10, 'x');
     State::categoryLabels[1] = "\x01\x02\ttab";
     State::templateFilePaths[9] = "/tmp/\x1f.kcf";
-    State::unitInputRow = INT32_MIN;
+    PortChoice::chooseUnitInput(INT32_MIN);
     State::saveTemplatesOnExit = INT32_MAX;
     const std::string written = App::buildSettings();
     EXPECT_TRUE(App::hasSettingsShape(written));
@@ -230,9 +231,9 @@ TEST_F(Settings, NumberLines) {
 TEST_F(Settings, RoundTripOfFiftySixLines) {
     State::settingsLines[0] = "first reserved";
     State::settingsLines[1] = "second reserved";
-    State::unitInputRow = -1;
-    State::unitOutputRow = 2;
-    State::controllerInputRow = -1;
+    PortChoice::chooseUnitInput(-1);
+    PortChoice::chooseUnitOutput(2);
+    PortChoice::chooseControllerInput(-1);
     State::spareSetting = 4;
     State::receiveInterval = 25;
     State::transmitInterval4 = -9;
@@ -257,9 +258,9 @@ TEST_F(Settings, RoundTripOfFiftySixLines) {
     ASSERT_TRUE(App::readWriteSettings("R"));
     EXPECT_EQ(State::settingsLines[0], "first reserved");
     EXPECT_EQ(State::settingsLines[1], "second reserved");
-    EXPECT_EQ(State::unitInputRow, -1);
-    EXPECT_EQ(State::unitOutputRow, 2);
-    EXPECT_EQ(State::controllerInputRow, -1);
+    EXPECT_EQ(PortChoice::unitInputRow(), -1);
+    EXPECT_EQ(PortChoice::unitOutputRow(), 2);
+    EXPECT_EQ(PortChoice::controllerInputRow(), -1);
     EXPECT_EQ(State::receiveInterval, 25);
     EXPECT_EQ(State::transmitInterval4, -9);
     EXPECT_EQ(State::categoryLabels[3], "  spaced  ");

@@ -8,6 +8,7 @@
 #include "controls/PresetNameField.h"
 #include "controls/RoundButton.h"
 #include "controls/StaticText.h"
+#include "core/PortChoice.h"
 
 #include <QEnterEvent>
 #include <QTimer>
@@ -62,7 +63,7 @@ TEST_F(CommandTest, SendPresetSendsTheCurrentValuesAndShowsThemFromTheEcho) {
 TEST_F(CommandTest, WriteWithoutTheUnitOpensTheWriteDialogAtOnceWithTheCurrentValues) {
     connectWindows();
     MainWindow* w = open();
-    ASSERT_FALSE(State::unitPortsFound);
+    ASSERT_FALSE(PortChoice::unitPortsFound());
     const std::string block = unit.preset(unitsim::User, 3);
     setCurrentValues(block);
     wire.sent.clear();

@@ -8,6 +8,7 @@
 #include "core/AtomicFile.h"
 #include "core/Files.h"
 #include "core/Library.h"
+#include "core/PortChoice.h"
 #include "core/SectionFiles.h"
 #include "core/State.h"
 #include "core/Templates.h"
@@ -34,6 +35,7 @@ void resetAll() {
     Templates::resetStore();
     Files::FileDialogs::set(nullptr);
     Library::reset();
+    PortChoice::reset();
     Transport::reset();
     MidiPorts::reset();
     MidiLoopback::reset();
