@@ -1,6 +1,7 @@
 // Arbitrary MIDI input chunks through the SysEx assembly into the receive
 // dispatcher, with the transfer state and the windows' open flags taken from
 // the input too, so the bank paths and the pending requests are reached.
+#include "core/BankTransfer.h"
 #include "core/State.h"
 #include "core/Views.h"
 #include "midi/EchoGuard.h"
@@ -12,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -21,8 +23,7 @@ struct FuzzReceiveWindow : ReceiveWindowView {
     bool isOpen() const override { return open; }
     void Close() override {
         open = false;
-        State::transferRunning = false;
-        State::transferKind = 0;
+        BankTransfer::end();
         MidiInput::pointersEnabled = true;
     }
 };
@@ -72,11 +73,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Four bytes of state, then chunks: a length byte and that many bytes.
     if (size < 4) return 0;
     const uint8_t flags = data[0];
-    State::transferKind = static_cast<int8_t>(data[1]) % 6;
-    State::transferSlot = static_cast<int8_t>(data[2]);
+    static constexpr TransferKind kKinds[] = {TransferKind::None, TransferKind::NoneSincePortScan,
+                                              TransferKind::UserPresets, TransferKind::FactoryPresets,
+                                              TransferKind::UserDrumBeats};
+    BankTransfer::reset();
+    BankTransfer::choose(kKinds[data[1] % std::size(kKinds)]);
+    BankTransfer::setNextSlot(static_cast<int8_t>(data[2]));
     State::currentPreset = data[3] % 104;
     State::currentDrumBeatNumber = (data[3] * 7) % 104;
-    State::transferRunning = flags & 1;
+    if (flags & 1) BankTransfer::start();
     g_receiveWindow.open = flags & 2;
     g_transmitWindow.open = flags & 4;
     g_write.open = false;

@@ -1,6 +1,7 @@
 #include "core/App.h"
 
 #include "core/AtomicFile.h"
+#include "core/BankTransfer.h"
 #include "core/Files.h"
 #include "core/PortChoice.h"
 #include "core/State.h"
@@ -9,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <string_view>
 #include <utility>
@@ -103,8 +105,8 @@ struct Line {
     Kind kind;
     int32_t* number;
     std::string* text;
-    int32_t (*read)() = nullptr;
-    void (*store)(int32_t) = nullptr;
+    std::function<int32_t()> read;
+    std::function<void(int32_t)> store;
 };
 
 std::array<Line, 54> lineTable() {
@@ -113,11 +115,16 @@ std::array<Line, 54> lineTable() {
     int i = 0;
     auto num = [&](int32_t& v) { t[i++] = {Kind::Number, &v, nullptr}; };
     auto txt = [&](std::string& s) { t[i++] = {Kind::Text, nullptr, &s}; };
-    auto kept = [&](int32_t (*read)(), void (*store)(int32_t)) { t[i++] = {Kind::Number, nullptr, nullptr, read, store}; };
+    auto kept = [&](std::function<int32_t()> read, std::function<void(int32_t)> store) {
+        t[i++] = {Kind::Number, nullptr, nullptr, std::move(read), std::move(store)};
+    };
     kept(PortChoice::unitInputRow, PortChoice::chooseUnitInput); kept(PortChoice::unitOutputRow, PortChoice::chooseUnitOutput);
     kept(PortChoice::controllerInputRow, PortChoice::chooseControllerInput); num(spareSetting);
-    num(receiveInterval); num(receiveInterval2); num(transmitInterval); num(transmitInterval2);
-    num(receiveInterval3); num(transmitInterval3); num(receiveInterval4); num(transmitInterval4);
+    auto receive = [&](int n) { kept([n] { return BankTransfer::storedReceiveInterval(n); }, [n](int32_t v) { BankTransfer::keepReceiveInterval(n, v); }); };
+    auto transmit = [&](int n) { kept([n] { return BankTransfer::storedTransmitInterval(n); }, [n](int32_t v) { BankTransfer::keepTransmitInterval(n, v); }); };
+    kept(BankTransfer::receiveInterval, BankTransfer::setReceiveInterval); receive(2);
+    kept(BankTransfer::transmitInterval, BankTransfer::setTransmitInterval); transmit(2);
+    receive(3); transmit(3); receive(4); transmit(4);
     for (auto& name : categoryLabels) txt(name);
     // Kind 9 (filter steps) stands before kind 4 (reverb).
     txt(templateFilePaths[0]); txt(templateFilePaths[1]); txt(templateFilePaths[2]);

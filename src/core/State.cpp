@@ -50,10 +50,6 @@ int32_t drumBeatWindowOpen = 0;
 bool learnMode = false;
 bool popupShowsDescriptions = false;
 
-int32_t transferKind = 0;
-bool transferRunning = false;
-int32_t transferSlot = 0;
-
 Array<Array<std::string, 1001>, 10> templateEntries;
 Array<int32_t, 10> templateEntryCounts{};
 Array<int32_t, 10> templateEntryLengths{};
@@ -67,14 +63,6 @@ Array<Array<std::string, 11>, 4> drumSampleCodes;
 
 Array<std::string, 101> settingsLines;
 int32_t spareSetting = 0;
-int32_t receiveInterval = 0;
-int32_t receiveInterval2 = 0;
-int32_t transmitInterval = 0;
-int32_t transmitInterval2 = 0;
-int32_t receiveInterval3 = 0;
-int32_t transmitInterval3 = 0;
-int32_t receiveInterval4 = 0;
-int32_t transmitInterval4 = 0;
 int32_t receiveAtStartup = 0;
 int32_t delayBugFix = 0;
 int32_t saveLibraryOnExit = 0;
@@ -107,7 +95,6 @@ void reset() {
     copyNextPreset = copyNextDrumBeat = addNextToLibrary = false;
     questionAnswer = filterSequencerOpen = drumBeatWindowOpen = 0;
     learnMode = popupShowsDescriptions = false;
-    transferKind = 0; transferRunning = false; transferSlot = 0;
     for (auto& kind : templateEntries) clearAll(kind);
     clearAll(templateEntryCounts); clearAll(templateEntryLengths); clearAll(templateFilePaths);
     clearAll(effectTypeDescriptions); clearAll(ampModelDescriptions); clearAll(drumTimeBaseNames);
@@ -115,8 +102,6 @@ void reset() {
     for (auto& v : drumSampleCodes) clearAll(v);
     clearAll(settingsLines);
     spareSetting = 0;
-    receiveInterval = receiveInterval2 = transmitInterval = transmitInterval2 = 0;
-    receiveInterval3 = transmitInterval3 = receiveInterval4 = transmitInterval4 = 0;
     receiveAtStartup = delayBugFix = saveLibraryOnExit = saveTemplatesOnExit = 0;
 }
 

@@ -69,11 +69,6 @@ extern int32_t drumBeatWindowOpen;
 extern bool learnMode;
 extern bool popupShowsDescriptions;
 
-// Transfer state and messages.
-extern int32_t transferKind;
-extern bool transferRunning;
-extern int32_t transferSlot;
-
 // Template store: (kind, entry); kinds 0 effect, 1 drum beat, 2 amp, 3 delay,
 // 4 reverb, 9 filter steps.
 extern Array<Array<std::string, 1001>, 10> templateEntries;
@@ -91,14 +86,6 @@ extern Array<Array<std::string, 11>, 4> drumSampleCodes;
 // Values of the settings file.
 extern Array<std::string, 101> settingsLines;
 extern int32_t spareSetting;
-extern int32_t receiveInterval;
-extern int32_t receiveInterval2;
-extern int32_t transmitInterval;
-extern int32_t transmitInterval2;
-extern int32_t receiveInterval3;
-extern int32_t transmitInterval3;
-extern int32_t receiveInterval4;
-extern int32_t transmitInterval4;
 extern int32_t receiveAtStartup;
 extern int32_t delayBugFix;
 extern int32_t saveLibraryOnExit;

@@ -1,6 +1,7 @@
 #include "midi/MidiDeviceSetupWindow.h"
 
 #include "core/App.h"
+#include "core/BankTransfer.h"
 #include "core/PortChoice.h"
 #include "core/State.h"
 #include "core/WindowAccess.h"
@@ -167,7 +168,7 @@ void MidiDeviceSetupWindow::listDevices() {
 }
 
 void MidiDeviceSetupWindow::scanPorts() {
-    State::transferKind = -1;
+    BankTransfer::choose(TransferKind::NoneSincePortScan);
     boxGuard = 1;
     boxGuard = 0;
     listDevices();

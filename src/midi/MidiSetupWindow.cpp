@@ -1,6 +1,7 @@
 #include "midi/MidiSetupWindow.h"
 
 #include "core/App.h"
+#include "core/BankTransfer.h"
 #include "core/PortChoice.h"
 #include "core/State.h"
 #include "core/WindowAccess.h"
@@ -110,7 +111,7 @@ void MidiSetupWindow::listPorts() {
 }
 
 void MidiSetupWindow::scanPorts() {
-    State::transferKind = -1;
+    BankTransfer::choose(TransferKind::NoneSincePortScan);
     listPorts();
     MidiSetupKit::chooseUnitPorts(cbi, Cbo, cbk, ChKbd, boxGuard);
     MidiPorts::connectUnitOutput();

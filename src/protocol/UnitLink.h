@@ -33,9 +33,11 @@ void handleGlobalDump(const std::string& msg);
 
 // Stored dumps: preset (02) for the user or the factory bank receive,
 // drum beat (03). While a bank receive of that kind runs, the item goes into
-// slot State::transferSlot and the next one is requested; while any other transfer
-// runs it is dropped; outside a transfer it goes into the current user slot
-// and is shown.
+// the slot BankTransfer::nextSlot and the next one is requested; while any
+// other transfer runs it is dropped; outside a transfer it goes into the
+// current user slot and is shown. No command starts a bank receive of drum
+// beats (TransferKind::UserDrumBeats), so while a transfer runs a stored drum
+// beat dump is always dropped.
 void handleUserPresetDump(const std::string& msg);
 void handleFactoryPresetDump(const std::string& msg);
 void handleStoredDrumBeatDump(const std::string& msg);

@@ -1,5 +1,6 @@
 // The receive dispatcher and the dump parsers.
 #include "core/PresetClipboard.h"
+#include "core/BankTransfer.h"
 #include "core/State.h"
 #include "core/Views.h"
 #include "midi/EchoGuard.h"
@@ -52,11 +53,11 @@ DrumBeatRef& drumBeatSlot(int32_t n) {
     return r;
 }
 
-// While a transfer runs (transferRunning), a stored dump is either the next item of
+// While a transfer runs (BankTransfer::running), a stored dump is either the next item of
 // a bank receive of kind `type` (the Receive window open and started) or it is
 // dropped: a transmit, a receive of the other kind or a stray dump never
 // stores into a slot.
-bool bankItem(int32_t type) { return ReceiveWindowView::get()->isOpen() && State::transferKind == type; }
+bool bankItem(TransferKind type) { return ReceiveWindowView::get()->isOpen() && BankTransfer::kind() == type; }
 
 // The main window's list shows bank `bank` (not a library category).
 bool mainListShows(int bank) { return State::shownPresetBank == bank && !PresetListView::get()->catTextVisible(); }
@@ -132,27 +133,27 @@ void presetStored(const std::string& msg, int bank) {
     const std::string block = Packing::unpack(packed);
     PresetListView* list = PresetListView::get();
 
-    if (State::transferRunning) {
-        if (!bankItem(bank == 0 ? 1 : 3)) return;
+    if (BankTransfer::running()) {
+        if (!bankItem(bank == 0 ? TransferKind::UserPresets : TransferKind::FactoryPresets)) return;
         g_bank.awaiting = false;
         ReceiveWindowView* rec = ReceiveWindowView::get();
-        if (!slotOk(State::transferSlot)) {
+        if (!slotOk(BankTransfer::nextSlot())) {
             rec->Close();
             return;
         }
-        PresetRef& slot = presetSlot(bank, State::transferSlot);
+        PresetRef& slot = presetSlot(bank, BankTransfer::nextSlot());
         slot->Data = packed;
         slot->Name = UnitCodes::readPresetName(block);
-        if (mainListShows(bank)) list->setPrGridName(State::transferSlot, slot->Name);
-        ++State::transferSlot;
-        rec->setPBar(State::transferSlot);
+        if (mainListShows(bank)) list->setPrGridName(BankTransfer::nextSlot(), slot->Name);
+        BankTransfer::advanceSlot();
+        rec->setPBar(BankTransfer::nextSlot());
         const char* kind = bank == 0 ? "User" : "Factory";
-        if (State::transferSlot < 100) {
-            rec->setStat(std::string("Receiving ") + kind + " Bank Preset: " + std::to_string(State::transferSlot));
-            rec->requestLater(kRequestStoredPreset, bank == 0 ? kBankUser : kBankFactory, State::transferSlot);
+        if (BankTransfer::nextSlot() < 100) {
+            rec->setStat(std::string("Receiving ") + kind + " Bank Preset: " + std::to_string(BankTransfer::nextSlot()));
+            rec->requestLater(kRequestStoredPreset, bank == 0 ? kBankUser : kBankFactory, BankTransfer::nextSlot());
         } else {
             rec->setStat(std::string(kind) + " Preset Bank Received");
-            State::transferSlot = 0;
+            BankTransfer::setNextSlot(0);
             rec->Close();
         }
         return;
@@ -222,9 +223,9 @@ void handleMessage(const std::string& msg) {
         switch (byteAt(msg, kCommandAt)) {
             case kStoredPreset:
                 if (staleAnswer(msg)) break;
-                if (State::transferKind == 1)
+                if (BankTransfer::kind() == TransferKind::UserPresets)
                     handleUserPresetDump(msg);
-                else if (State::transferKind == 3)
+                else if (BankTransfer::kind() == TransferKind::FactoryPresets)
                     handleFactoryPresetDump(msg);
                 break;
             case kStoredDrum: handleStoredDrumBeatDump(msg); break;
@@ -232,7 +233,7 @@ void handleMessage(const std::string& msg) {
             case kEditDrum: handleEditDrumBeatDump(msg); break;
             case kGlobalDump: handleGlobalDump(msg); break;
             case kWriteAck:
-                if (State::transferRunning && TransmitWindowView::get()->isOpen()) TransmitWindowView::get()->transmitNext();
+                if (BankTransfer::running() && TransmitWindowView::get()->isOpen()) TransmitWindowView::get()->transmitNext();
                 break;
             default: break;  // selects, 10, unknown commands, too short
         }
@@ -311,24 +312,24 @@ void handleStoredDrumBeatDump(const std::string& msg) {
     const std::string record = m.substr(kDrumRecordAt, kDrumPackedLen);
     const std::string block = Packing::unpack(record);
 
-    if (State::transferRunning) {
-        if (!bankItem(4)) return;
+    if (BankTransfer::running()) {
+        if (!bankItem(TransferKind::UserDrumBeats)) return;
         ReceiveWindowView* rec = ReceiveWindowView::get();
-        if (!slotOk(State::transferSlot)) {
+        if (!slotOk(BankTransfer::nextSlot())) {
             rec->Close();
             return;
         }
-        DrumBeatRef& slot = drumBeatSlot(State::transferSlot);
+        DrumBeatRef& slot = drumBeatSlot(BankTransfer::nextSlot());
         if (slot->Data != record) {
             slot->Data = record;
             slot->Name = UnitCodes::drumBeatCaption(block);
         }
-        if (State::shownDrumBeatBank == 0) DrumBeatDisplay::get()->setPrGridName(State::transferSlot, slot->Name);
-        ++State::transferSlot;
-        rec->setPBar(State::transferSlot + 100);
-        if (State::transferSlot < 100) {
-            rec->setStat("Receiving User Bank Drum: " + std::to_string(State::transferSlot));
-            rec->requestLater(kRequestStoredDrum, State::transferSlot, 0);
+        if (State::shownDrumBeatBank == 0) DrumBeatDisplay::get()->setPrGridName(BankTransfer::nextSlot(), slot->Name);
+        BankTransfer::advanceSlot();
+        rec->setPBar(BankTransfer::nextSlot() + 100);
+        if (BankTransfer::nextSlot() < 100) {
+            rec->setStat("Receiving User Bank Drum: " + std::to_string(BankTransfer::nextSlot()));
+            rec->requestLater(kRequestStoredDrum, BankTransfer::nextSlot(), 0);
         } else {
             rec->Close();
         }

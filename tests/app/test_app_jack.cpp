@@ -18,6 +18,7 @@
 #include "controls/StaticText.h"
 #include "controls/ValueLabels.h"
 #include "core/App.h"
+#include "core/BankTransfer.h"
 #include "core/PortChoice.h"
 #include "core/SectionFiles.h"
 #include "core/State.h"
@@ -340,7 +341,7 @@ TEST_F(WholeProgramOnJack, AnEditReachesTheUnitAndItsUserBankComesOverIntoTheDat
         main->MidiReceiveUserData()->trigger();
         ReceiveWindow* receiveWindow = ReceiveWindow::existing();
         ASSERT_NE(receiveWindow, nullptr);
-        EXPECT_EQ(State::transferKind, 1);
+        EXPECT_EQ(BankTransfer::kind(), TransferKind::UserPresets);
         EXPECT_TRUE(receiveWindow->isVisible());
         receiveWindow->StartCom->click();
         // The window closes itself once the 100th preset is stored. A request
@@ -356,12 +357,12 @@ TEST_F(WholeProgramOnJack, AnEditReachesTheUnitAndItsUserBankComesOverIntoTheDat
         std::optional<int> askedBeforeRequest;  // identity requests sent before the one out
         while (ReceiveWindow* receiving = ReceiveWindow::existing()) {
             if (deadline.hasExpired()) break;
-            if (State::transferSlot != slot) {
-                slot = State::transferSlot;
+            if (BankTransfer::nextSlot() != slot) {
+                slot = BankTransfer::nextSlot();
                 askedBeforeRequest.reset();
             }
             const bool requestOut = !receiving->Timer1->isActive() && Transport::pending() == 0;
-            if (State::transferRunning && requestOut) {
+            if (BankTransfer::running() && requestOut) {
                 if (!askedBeforeRequest) {
                     askedBeforeRequest = identityRequestsSent;
                     sinceAsked.start();

@@ -1,4 +1,5 @@
 #include "ResetAll.h"
+#include "core/BankTransfer.h"
 #include "core/CategoryNames.h"
 #include "core/PortChoice.h"
 #include "core/PresetClipboard.h"
@@ -50,7 +51,7 @@ TEST_F(DataModel, BoundsAndStartValues) {
     EXPECT_EQ(State::saveTemplatesOnExit, 0);
     EXPECT_EQ(State::presetClipboard, nullptr);
     EXPECT_FALSE(EchoGuard::isSet());
-    EXPECT_EQ(State::transferKind, 0);
+    EXPECT_EQ(BankTransfer::kind(), TransferKind::None);
     EXPECT_TRUE(UnitMsg::messageHeader().empty());
     for (int v : State::presetValues) EXPECT_EQ(v, 0);
 }

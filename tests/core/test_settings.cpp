@@ -1,6 +1,7 @@
 #include "CoreTestSupport.h"
 #include "ResetAll.h"
 #include "core/App.h"
+#include "core/BankTransfer.h"
 #include "core/Files.h"
 #include "core/PortChoice.h"
 #include "core/State.h"
@@ -57,7 +58,7 @@ void expectLine(int k, int available) {
     const bool present = k <= available;
     switch (k) {
     case 3: EXPECT_EQ(PortChoice::unitInputRow(), present ? 3 : 0); break;
-    case 14: EXPECT_EQ(State::transmitInterval4, present ? 14 : 0); break;
+    case 14: EXPECT_EQ(BankTransfer::storedTransmitInterval(4), present ? 14 : 0); break;
     case 15: EXPECT_EQ(State::categoryLabels[0], present ? "T15" : ""); break;
     case 46: EXPECT_EQ(State::categoryLabels[31], present ? "T46" : ""); break;
     case 47: EXPECT_EQ(State::templateFilePaths[0], present ? "T47" : ""); break;
@@ -235,8 +236,8 @@ TEST_F(Settings, RoundTripOfFiftySixLines) {
     PortChoice::chooseUnitOutput(2);
     PortChoice::chooseControllerInput(-1);
     State::spareSetting = 4;
-    State::receiveInterval = 25;
-    State::transmitInterval4 = -9;
+    BankTransfer::setReceiveInterval(25);
+    BankTransfer::keepTransmitInterval(4, -9);
     for (int c = 0; c < 32; ++c) State::categoryLabels[c] = "Cat " + std::to_string(c);
     State::categoryLabels[3] = "  spaced  ";
     const int kinds[] = {0, 1, 2, 3, 9, 4};
@@ -261,8 +262,8 @@ TEST_F(Settings, RoundTripOfFiftySixLines) {
     EXPECT_EQ(PortChoice::unitInputRow(), -1);
     EXPECT_EQ(PortChoice::unitOutputRow(), 2);
     EXPECT_EQ(PortChoice::controllerInputRow(), -1);
-    EXPECT_EQ(State::receiveInterval, 25);
-    EXPECT_EQ(State::transmitInterval4, -9);
+    EXPECT_EQ(BankTransfer::receiveInterval(), 25);
+    EXPECT_EQ(BankTransfer::storedTransmitInterval(4), -9);
     EXPECT_EQ(State::categoryLabels[3], "  spaced  ");
     EXPECT_EQ(State::categoryLabels[31], "Cat 31");
     EXPECT_EQ(State::templateFilePaths[9], "/home/u/kind9.tpl");

@@ -6,6 +6,7 @@
 #include "controls/ValueLabels.h"
 #include "core/App.h"
 #include "core/AtomicFile.h"
+#include "core/BankTransfer.h"
 #include "core/Files.h"
 #include "core/Library.h"
 #include "core/PortChoice.h"
@@ -36,6 +37,7 @@ void resetAll() {
     Files::FileDialogs::set(nullptr);
     Library::reset();
     PortChoice::reset();
+    BankTransfer::reset();
     Transport::reset();
     MidiPorts::reset();
     MidiLoopback::reset();
