@@ -10,6 +10,7 @@
 #include "drumseq/DrumBeat.h"
 #include "drumseq/DrumBeatWindow.h"
 #include "editor/DrumTransport.h"
+#include "midi/EchoGuard.h"
 #include "midi/MidiInput.h"
 #include "protocol/UnitCodes.h"
 
@@ -47,7 +48,7 @@ void showBeats(benchmark::State& state, bool visible, bool repaint) {
         n ^= 1;
         benchmark::DoNotOptimize(State::drumBeatValues.data());
     }
-    if (State::echoGuard) state.SkipWithError("echo guard left set");
+    if (EchoGuard::isSet()) state.SkipWithError("echo guard left set");
     w->hide();
 }
 

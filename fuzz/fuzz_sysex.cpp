@@ -1,11 +1,13 @@
 // Arbitrary MIDI input chunks through the SysEx assembly into the receive
 // dispatcher, with the transfer state and the windows' open flags taken from
 // the input too, so the bank paths and the pending requests are reached.
+#include "core/BankTransfer.h"
 #include "core/CurrentValues.h"
 #include "core/Selection.h"
 #include "core/State.h"
 #include "core/UnitData.h"
 #include "core/Views.h"
+#include "midi/EchoGuard.h"
 #include "midi/MidiInput.h"
 #include "midi/Transport.h"
 #include "protocol/ParameterChange.h"
@@ -14,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -23,8 +26,7 @@ struct FuzzReceiveWindow : ReceiveWindowView {
     bool isOpen() const override { return open; }
     void Close() override {
         open = false;
-        State::transferRunning = false;
-        State::transferKind = 0;
+        BankTransfer::end();
         MidiInput::pointersEnabled = true;
     }
 };
@@ -54,8 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CurrentValues::reset();
     State::drumBeatValues.fill(0);
     State::pendingWriteData.clear();
-    State::currentMessage.clear();
-    State::echoGuard = false;
+    EchoGuard::clear();
     Selection::selectCategory(0);
     Transport::reset();
     MidiInput::reset();
@@ -71,11 +72,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Four bytes of state, then chunks: a length byte and that many bytes.
     if (size < 4) return 0;
     const uint8_t flags = data[0];
-    State::transferKind = static_cast<int8_t>(data[1]) % 6;
-    State::transferSlot = static_cast<int8_t>(data[2]);
+    static constexpr TransferKind kKinds[] = {TransferKind::None, TransferKind::NoneSincePortScan,
+                                              TransferKind::UserPresets, TransferKind::FactoryPresets,
+                                              TransferKind::UserDrumBeats};
+    BankTransfer::reset();
+    BankTransfer::choose(kKinds[data[1] % std::size(kKinds)]);
+    BankTransfer::setNextSlot(static_cast<int8_t>(data[2]));
     Selection::selectPreset(data[3] % 104);
     Selection::selectDrumBeat((data[3] * 7) % 104);
-    State::transferRunning = flags & 1;
+    if (flags & 1) BankTransfer::start();
     g_receiveWindow.open = flags & 2;
     g_transmitWindow.open = flags & 4;
     g_write.open = false;
@@ -92,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const size_t take = n < size - i ? n : size - i;
         MidiInput::receiveChunk(std::string(reinterpret_cast<const char*>(data + i), take));
         i += take;
-        if (State::echoGuard || !State::currentMessage.empty()) __builtin_trap();  // the dispatcher must end clean
+        if (EchoGuard::isSet()) __builtin_trap();  // the dispatcher must end clean
     }
 
     ReceiveWindowView::set(nullptr);

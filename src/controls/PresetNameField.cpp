@@ -1,7 +1,7 @@
 #include "controls/PresetNameField.h"
 
 #include "core/Library.h"
-#include "core/State.h"
+#include "midi/EchoGuard.h"
 #include "midi/Transport.h"
 #include "protocol/ParameterChange.h"
 #include "protocol/UnitCodes.h"
@@ -29,7 +29,7 @@ PresetNameField::PresetNameField(QWidget* parent) : QLineEdit(parent) {
 void PresetNameField::Event_TextChange() {
     // Setting the rewritten text raises the change again; that pass would
     // change nothing and only send the name twice.
-    if (rewriting_ || State::echoGuard) return;
+    if (rewriting_ || EchoGuard::isSet()) return;
     const QString before = text();
     const qsizetype n = before.size();
     if (n == 0) {

@@ -13,8 +13,8 @@ public:
     // Send the name to the unit after every accepted change.
     bool SendName = false;
 
-    // Runs after every change of the text; does nothing while State::echoGuard
-    // is set.
+    // Runs after every change of the text; does nothing while the echo guard
+    // (EchoGuard) is set.
     void Event_TextChange();
     // Sends the text, padded to six characters, as parameters 32 to 37, each
     // 10 ms after the one before.

@@ -6,6 +6,7 @@
 #include "core/State.h"
 #include "core/WindowAccess.h"
 #include "core/WindowControls.h"
+#include "midi/EchoGuard.h"
 #include "protocol/ParameterChange.h"
 #include "protocol/UnitCodes.h"
 #include "protocol/UnitMsg.h"
@@ -199,13 +200,13 @@ void ValuePopup::showPresetList() {
     raise();
     activateWindow();
 
-    State::echoGuard = true;
+    EchoGuard::set();
     const int32_t current = tag >= 0 && tag < 64 ? CurrentValues::presetValues()[std::size_t(tag)] : -1;
     if (current >= 0 && current < rows) {
         FMList->selectRow(current);
         FMList->scrollToItem(FMList->item(current, 0));
     }
-    State::echoGuard = false;
+    EchoGuard::clear();
 }
 
 void ValuePopup::showGlobalList() {
@@ -246,7 +247,7 @@ void ValuePopup::showGlobalList() {
     raise();
     activateWindow();
 
-    State::echoGuard = true;
+    EchoGuard::set();
     const int32_t current = tag >= 0 && tag < 64 ? CurrentValues::globalValues()[std::size_t(tag)] : -1;
     int row = -1;
     if (footswitch) {
@@ -256,12 +257,12 @@ void ValuePopup::showGlobalList() {
         row = current;
     }
     if (row >= 0) FMList->selectRow(row);
-    State::echoGuard = false;
+    EchoGuard::clear();
 }
 
 void ValuePopup::FMList_Change() {
     const QModelIndexList sel = FMList->selectionModel()->selectedRows();
-    if (sel.isEmpty() || State::echoGuard) return;
+    if (sel.isEmpty() || EchoGuard::isSet()) return;
     const int row = sel.first().row();
     const int32_t tag = State::popupControlIndex;
     if (ListKind == "P") {

@@ -1,8 +1,10 @@
 #include "core/App.h"
 
 #include "core/AtomicFile.h"
+#include "core/BankTransfer.h"
 #include "core/CategoryNames.h"
 #include "core/Files.h"
+#include "core/PortChoice.h"
 #include "core/State.h"
 #include "core/TemplateStore.h"
 
@@ -10,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <string_view>
 #include <utility>
@@ -116,13 +119,16 @@ enum class Kind { Number, Text, TemplatePath };
 
 // Where line n (1-based, 3 to 56) of the file keeps its value. The category
 // names (lines 15 to 46) stand in categoryNames: a copy that parseSettings
-// hands to CategoryNames and buildSettings takes from it.
+// hands to CategoryNames and buildSettings takes from it. A number that
+// another module keeps is read and stored through that module (read, store).
 struct Line {
     Kind kind;
     int32_t* number;
     std::string* text;
     // For a template path: the kind whose file it names (TemplateStore::filePath).
     TemplateKind templateKind = TemplateKind::Effect;
+    std::function<int32_t()> read;
+    std::function<void(int32_t)> store;
 };
 
 std::array<Line, 54> lineTable(CategoryNames::Names& categoryNames) {
@@ -132,9 +138,16 @@ std::array<Line, 54> lineTable(CategoryNames::Names& categoryNames) {
     auto num = [&](int32_t& v) { t[i++] = {Kind::Number, &v, nullptr}; };
     auto txt = [&](std::string& s) { t[i++] = {Kind::Text, nullptr, &s}; };
     auto templatePath = [&](TemplateKind kind) { t[i++] = {Kind::TemplatePath, nullptr, nullptr, kind}; };
-    num(unitInputRow); num(unitOutputRow); num(controllerInputRow); num(g_spareSetting);
-    num(receiveInterval); num(receiveInterval2); num(transmitInterval); num(transmitInterval2);
-    num(receiveInterval3); num(transmitInterval3); num(receiveInterval4); num(transmitInterval4);
+    auto kept = [&](std::function<int32_t()> read, std::function<void(int32_t)> store) {
+        t[i++] = {Kind::Number, nullptr, nullptr, TemplateKind::Effect, std::move(read), std::move(store)};
+    };
+    kept(PortChoice::unitInputRow, PortChoice::chooseUnitInput); kept(PortChoice::unitOutputRow, PortChoice::chooseUnitOutput);
+    kept(PortChoice::controllerInputRow, PortChoice::chooseControllerInput); num(g_spareSetting);
+    auto receive = [&](int n) { kept([n] { return BankTransfer::storedReceiveInterval(n); }, [n](int32_t v) { BankTransfer::keepReceiveInterval(n, v); }); };
+    auto transmit = [&](int n) { kept([n] { return BankTransfer::storedTransmitInterval(n); }, [n](int32_t v) { BankTransfer::keepTransmitInterval(n, v); }); };
+    kept(BankTransfer::receiveInterval, BankTransfer::setReceiveInterval); receive(2);
+    kept(BankTransfer::transmitInterval, BankTransfer::setTransmitInterval); transmit(2);
+    receive(3); transmit(3); receive(4); transmit(4);
     for (auto& name : categoryNames) txt(name);
     // The filter steps' path stands before the reverb's.
     templatePath(TemplateKind::Effect); templatePath(TemplateKind::DrumBeat); templatePath(TemplateKind::Amp);
@@ -239,9 +252,10 @@ void parseSettings(const std::string& content) {
     auto table = lineTable(categoryNames);
     for (std::size_t k = 0; k < table.size(); ++k) {
         const std::string& line = g_settingsLines[k + 2];
-        if (table[k].kind == Kind::Number) *table[k].number = parseLineNumber(line);
+        if (table[k].kind == Kind::Text) *table[k].text = line;
         else if (table[k].kind == Kind::TemplatePath) TemplateStore::rememberFilePath(table[k].templateKind, line);
-        else *table[k].text = line;
+        else if (table[k].store) table[k].store(parseLineNumber(line));
+        else *table[k].number = parseLineNumber(line);
     }
     for (std::size_t cat = 0; cat < categoryNames.size(); ++cat)
         CategoryNames::rename(static_cast<int32_t>(cat), std::move(categoryNames[cat]));
@@ -253,7 +267,7 @@ std::string buildSettings() {
     out += oneLine(g_settingsLines[1]) + '\n';
     CategoryNames::Names categoryNames = CategoryNames::names();
     for (const auto& line : lineTable(categoryNames)) {
-        if (line.kind == Kind::Number) out += std::to_string(*line.number);
+        if (line.kind == Kind::Number) out += std::to_string(line.read ? line.read() : *line.number);
         else if (line.kind == Kind::TemplatePath) out += oneLine(TemplateStore::filePath(line.templateKind));
         else out += oneLine(*line.text);
         out += '\n';

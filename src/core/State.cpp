@@ -26,8 +26,6 @@ std::string renameKind;
 int32_t renameNumber = 0;
 int32_t renameBank = 0;
 
-bool echoGuard = false;
-bool unitPortsFound = false;
 int32_t pendingWriteKind = 0;
 std::string pendingWriteData;
 bool copyNextPreset = false;
@@ -39,23 +37,6 @@ int32_t drumBeatWindowOpen = 0;
 bool learnMode = false;
 bool popupShowsDescriptions = false;
 
-std::string messageHeader;
-std::string currentMessage;
-int32_t transferKind = 0;
-bool transferRunning = false;
-int32_t transferSlot = 0;
-
-int32_t unitInputRow = 0;
-int32_t unitOutputRow = 0;
-int32_t controllerInputRow = 0;
-int32_t receiveInterval = 0;
-int32_t receiveInterval2 = 0;
-int32_t transmitInterval = 0;
-int32_t transmitInterval2 = 0;
-int32_t receiveInterval3 = 0;
-int32_t transmitInterval3 = 0;
-int32_t receiveInterval4 = 0;
-int32_t transmitInterval4 = 0;
 
 namespace {
 template <typename A> void clearAll(A& a) {
@@ -74,16 +55,10 @@ void reset() {
     clearAll(parameterClipboard); parameterClipboardKind = 0;
     popupControlIndex = sampleMenuValue = lastSentValue = 0;
     renameKind.clear(); renameNumber = renameBank = 0;
-    echoGuard = unitPortsFound = false;
     pendingWriteKind = 0; pendingWriteData.clear();
     copyNextPreset = copyNextDrumBeat = addNextToLibrary = false;
     questionAnswer = filterSequencerOpen = drumBeatWindowOpen = 0;
     learnMode = popupShowsDescriptions = false;
-    messageHeader.clear(); currentMessage.clear();
-    transferKind = 0; transferRunning = false; transferSlot = 0;
-    unitInputRow = unitOutputRow = controllerInputRow = 0;
-    receiveInterval = receiveInterval2 = transmitInterval = transmitInterval2 = 0;
-    receiveInterval3 = transmitInterval3 = receiveInterval4 = transmitInterval4 = 0;
 }
 
 }  // namespace State

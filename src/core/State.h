@@ -41,8 +41,6 @@ extern int32_t renameNumber;
 extern int32_t renameBank;
 
 // Flags and one-shot requests.
-extern bool echoGuard;
-extern bool unitPortsFound;
 extern int32_t pendingWriteKind;
 extern std::string pendingWriteData;
 extern bool copyNextPreset;
@@ -54,25 +52,6 @@ extern int32_t drumBeatWindowOpen;
 extern bool learnMode;
 extern bool popupShowsDescriptions;
 
-// Transfer state and messages.
-extern std::string messageHeader;
-extern std::string currentMessage;
-extern int32_t transferKind;
-extern bool transferRunning;
-extern int32_t transferSlot;
-
-// Values of the settings file.
-extern int32_t unitInputRow;
-extern int32_t unitOutputRow;
-extern int32_t controllerInputRow;
-extern int32_t receiveInterval;
-extern int32_t receiveInterval2;
-extern int32_t transmitInterval;
-extern int32_t transmitInterval2;
-extern int32_t receiveInterval3;
-extern int32_t transmitInterval3;
-extern int32_t receiveInterval4;
-extern int32_t transmitInterval4;
 
 // Puts every property back to its start value (no records, empty strings, zeros).
 void reset();

@@ -2,6 +2,7 @@
 
 #include "core/State.h"
 #include "drumseq/DrumBeatView.h"
+#include "midi/EchoGuard.h"
 #include "protocol/UnitCodes.h"
 #include "protocol/UnitLink.h"
 #include "protocol/UnitMsg.h"
@@ -15,14 +16,14 @@ void sendDrumBeatValue(int32_t i, int32_t v) {
         showSampleAndLevel(i);
     else if (i >= kFirstStepValue && i < kFirstStepValue + kSteps)
         showStepLights(i);
-    if (!State::echoGuard) sendDrumParameterChange(1, i, v);
+    if (!EchoGuard::isSet()) sendDrumParameterChange(1, i, v);
 }
 
 void showDrumBeat(const std::string& s) {
     if (s.size() != UnitMsg::kDrumBlockLen) return;
-    State::echoGuard = true;
+    EchoGuard::set();
     for (std::size_t i = 0; i < s.size(); ++i) sendDrumBeatValue(static_cast<int32_t>(i), static_cast<unsigned char>(s[i]));
-    State::echoGuard = false;
+    EchoGuard::clear();
 }
 
 void showSampleAndLevel(int32_t i) {

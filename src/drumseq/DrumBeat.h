@@ -24,7 +24,7 @@ constexpr int32_t kSampleNameOffset = 10;
 
 // Stores v as value i of the current drum beat (State::drumBeatValues), shows it in
 // the drum beat window (values 4 to 7 and 12 to 43) and, unless
-// State::echoGuard is set, sends the unit one drum parameter change. An index
+// the echo guard (EchoGuard) is set, sends the unit one drum parameter change. An index
 // outside 0 to 63 is ignored.
 void sendDrumBeatValue(int32_t i, int32_t v);
 

@@ -8,6 +8,7 @@
 #include "core/UnitData.h"
 #include "core/Views.h"
 #include "editor/MainCommands.h"
+#include "midi/EchoGuard.h"
 #include "protocol/ParameterChange.h"
 #include "protocol/RenameDialog.h"
 #include "protocol/UnitCodes.h"
@@ -125,7 +126,7 @@ void DrumBeatWindow::BankLab_Click(int32_t bank) {
 // it: a user drum beat from the unit's memory, a factory one through the edit
 // buffer. The bank is the one the list shows.
 void DrumBeatWindow::selectDrumBeatOfRow(int32_t row) {
-    if (row < 0 || row > 99 || State::echoGuard) return;
+    if (row < 0 || row > 99 || EchoGuard::isSet()) return;
     const QString first = PrGrid->Cell(0, 0).left(1);
     if (first == "U") {
         Selection::selectDrumBeat(row);

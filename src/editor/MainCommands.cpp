@@ -2,6 +2,8 @@
 #include "editor/MainCommands.h"
 
 #include "controls/Pictures.h"
+#include "core/BankTransfer.h"
+#include "core/Files.h"
 #include "core/PresetClipboard.h"
 #include "core/SectionFiles.h"
 #include "core/Selection.h"
@@ -117,17 +119,17 @@ void setFilterTool(int32_t mode) {
 // ---- Bank transfers ----
 
 void receiveUserData() {
-    State::transferKind = 1;
+    BankTransfer::choose(TransferKind::UserPresets);
     WindowAccess::bringToFront(ReceiveWindow::get());
 }
 
 void receiveFactoryData() {
-    State::transferKind = 3;
+    BankTransfer::choose(TransferKind::FactoryPresets);
     WindowAccess::bringToFront(ReceiveWindow::get());
 }
 
 void transmitUserPresets() {
-    State::transferKind = 1;
+    BankTransfer::choose(TransferKind::UserPresets);
     WindowAccess::bringToFront(TransmitWindow::get());
 }
 

@@ -54,10 +54,10 @@ void setFilterTool(int32_t mode);
 extern std::string (*templateBuilder)(int32_t kind);
 extern void (*templateApplier)(int32_t kind, const std::string& t);
 
-// ---- Bank transfers: State::transferKind, then the window ----
-void receiveUserData();   // "Receive User Data": 1, Receive
-void receiveFactoryData();   // "Receive Factory Data": 3, Receive
-void transmitUserPresets();  // "Transmit User Data": 1, Transmit
+// ---- Bank transfers: the kind (BankTransfer::choose), then the window ----
+void receiveUserData();   // "Receive User Data": user presets, Receive
+void receiveFactoryData();   // "Receive Factory Data": factory presets, Receive
+void transmitUserPresets();  // "Transmit User Data": user presets, Transmit
 // "Transmit User Drum Sequence Data": the Transmit window writes user presets
 // only, so this opens nothing, sends nothing and says so on the status line.
 void transmitUserDrumBeats();

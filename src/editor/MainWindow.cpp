@@ -13,6 +13,7 @@
 #include "controls/ValuePopup.h"
 #include "core/App.h"
 #include "core/CategoryNames.h"
+#include "core/PortChoice.h"
 #include "core/Selection.h"
 #include "core/State.h"
 #include "core/WindowAccess.h"
@@ -735,7 +736,7 @@ void MainWindow::Event_Open() {
     UnitCodes::requestDump(14, 0, 0);
 }
 
-void MainWindow::showConnection() { StatKC->setVisible(!State::unitPortsFound); }
+void MainWindow::showConnection() { StatKC->setVisible(!PortChoice::unitPortsFound()); }
 
 void MainWindow::Event_Activate() { showConnection(); }
 

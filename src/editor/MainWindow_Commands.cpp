@@ -6,6 +6,7 @@
 #include "controls/Pictures.h"
 #include "controls/RoundButton.h"
 #include "controls/StaticText.h"
+#include "core/PortChoice.h"
 #include "core/Selection.h"
 #include "core/State.h"
 #include "core/Views.h"
@@ -165,7 +166,7 @@ void MainWindow::WriteCommand() {
     State::pendingWriteKind = 2;
     UnitLink::awaitAnswer(UnitLink::EditCommand::Write);
     UnitCodes::requestDump(UnitMsg::kRequestEditPreset, Selection::currentPreset(), 0);
-    if (!State::unitPortsFound) MainCommands::sendCurrentPreset();
+    if (!PortChoice::unitPortsFound()) MainCommands::sendCurrentPreset();
 }
 
 void MainWindow::ButtonCM_Click(int index) {

@@ -22,6 +22,7 @@
 #include "editor/MainCommands.h"
 #include "editor/TransparencyPopup.h"
 #include "library/LibraryWindow.h"
+#include "midi/EchoGuard.h"
 #include "protocol/ParameterChange.h"
 #include "protocol/RenameDialog.h"
 #include "protocol/UnitLink.h"
@@ -107,7 +108,7 @@ void MainWindow::ParC_ShowMenu(int index) {
 // by the switch word of the four effect blocks.
 void MainWindow::ParC_ValueChanged(int index) {
     Parameter* c = ParC[index];
-    if (!c || State::echoGuard) return;
+    if (!c || EchoGuard::isSet()) return;
     State::lastSentValue = c->Value;
     ParameterChange::sendPresetParameter(index, c->Value);
     if (index == 4)
@@ -128,7 +129,7 @@ void MainWindow::ParM_Paint(int index) {
 
 void MainWindow::ParM_ValueChanged(int index) {
     GlobalParameter* c = ParM[index];
-    if (!c || State::echoGuard) return;
+    if (!c || EchoGuard::isSet()) return;
     State::lastSentValue = c->Value;
     ParameterChange::sendGlobalSetting(index, c->Value);
 }
@@ -258,7 +259,7 @@ bool MainWindow::PrGrid_CellBackgroundPaint(QPainter& g, int row, int column) {
 // the library view the item is sent into the unit's edit buffer. Nothing while
 // received values are being shown.
 void MainWindow::PrGrid_Change() {
-    if (State::echoGuard) return;
+    if (EchoGuard::isSet()) return;
     ButtonCM[3]->Reset();
     const int row = PrGrid->ListIndex();
     if (PrGrid->rowCount() == 0 || row < 0) return;
@@ -433,7 +434,7 @@ void MainWindow::fillBank(int bank) {
 // the unit's current preset number then stays.
 void MainWindow::makePresetCurrent(int index) {
     const int bank = Selection::shownPresetBank();
-    if (index < 0 || index > 99 || State::echoGuard || bank < 0 || bank > 1) return;
+    if (index < 0 || index > 99 || EchoGuard::isSet() || bank < 0 || bank > 1) return;
     if (UseLoad->isChecked()) {
         if (const PresetRef& stored = UnitData::presetBanks()[std::size_t(bank)][std::size_t(index)]) sendIntoEditBuffer(stored);
         return;

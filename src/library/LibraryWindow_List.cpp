@@ -16,6 +16,7 @@
 #include "editor/MainCommands.h"
 #include "library/LibraryQt.h"
 #include "library/LibraryWindowControls.h"
+#include "midi/EchoGuard.h"
 #include "protocol/RenameDialog.h"
 #include "protocol/UnitLink.h"
 #include "protocol/UnitWrites.h"
@@ -85,7 +86,7 @@ bool LibraryWindow::LbGrid_CellBackgroundPaint(QPainter& g, int32_t row, int32_t
 }
 
 void LibraryWindow::LbGrid_Change() {
-    if (State::echoGuard) return;
+    if (EchoGuard::isSet()) return;
     const int row = LbGrid->ListIndex();
     if (row < 0 || LbGrid->rowCount() == 0) return;
     handleSelectedRow(row);

@@ -1,8 +1,11 @@
 #include "midi/MidiDeviceSetupWindow.h"
 
 #include "core/App.h"
+#include "core/BankTransfer.h"
+#include "core/PortChoice.h"
 #include "core/State.h"
 #include "core/WindowAccess.h"
+#include "midi/EchoGuard.h"
 #include "midi/MidiInput.h"
 #include "midi/MidiPorts.h"
 #include "midi/MidiSetupKit.h"
@@ -165,7 +168,7 @@ void MidiDeviceSetupWindow::listDevices() {
 }
 
 void MidiDeviceSetupWindow::scanPorts() {
-    State::transferKind = -1;
+    BankTransfer::choose(TransferKind::NoneSincePortScan);
     boxGuard = 1;
     boxGuard = 0;
     listDevices();
@@ -214,11 +217,11 @@ void MidiDeviceSetupWindow::hookInput(MidiDevices::InputPort& port, QLabel* line
 
 void MidiDeviceSetupWindow::openUnitInput() {
     closeUnitInput();
-    if (State::unitInputRow < 0 || !deviceList) return;
+    if (PortChoice::unitInputRow() < 0 || !deviceList) return;
     unitInputPort = std::make_unique<MidiDevices::InputPort>(deviceList->system(), MidiPorts::InputPort::Unit);
-    unitInputPort->Tag = tagOf(cbi, State::unitInputRow);
+    unitInputPort->Tag = tagOf(cbi, PortChoice::unitInputRow());
     hookInput(*unitInputPort, StatIn, false);
-    unitInputPort->Open(State::unitInputRow, 65536);
+    unitInputPort->Open(PortChoice::unitInputRow(), 65536);
     if (unitInputPort->lastError != 0) {
         message(QString::number(unitInputPort->lastError));
         return;
@@ -228,12 +231,12 @@ void MidiDeviceSetupWindow::openUnitInput() {
 }
 
 void MidiDeviceSetupWindow::openControllerInput() {
-    if (State::controllerInputRow < 0 || State::controllerInputRow == State::unitInputRow || !deviceList) return;
+    if (PortChoice::controllerInputRow() < 0 || PortChoice::controllerInputRow() == PortChoice::unitInputRow() || !deviceList) return;
     closeControllerInput();
     controllerInputPort = std::make_unique<MidiDevices::InputPort>(deviceList->system(), MidiPorts::InputPort::Controller);
-    controllerInputPort->Tag = tagOf(cbk, State::controllerInputRow);
+    controllerInputPort->Tag = tagOf(cbk, PortChoice::controllerInputRow());
     hookInput(*controllerInputPort, StatK, true);
-    controllerInputPort->Open(State::controllerInputRow, 65536);
+    controllerInputPort->Open(PortChoice::controllerInputRow(), 65536);
     if (controllerInputPort->lastError != 0) {
         message(QString::number(controllerInputPort->lastError));
         return;
@@ -244,15 +247,15 @@ void MidiDeviceSetupWindow::openControllerInput() {
 
 void MidiDeviceSetupWindow::openUnitOutput() {
     closeUnitOutput();
-    if (State::unitOutputRow < 0 || !deviceList) return;
+    if (PortChoice::unitOutputRow() < 0 || !deviceList) return;
     unitOutputPort = std::make_unique<MidiDevices::OutputPort>(deviceList->system());
-    unitOutputPort->Tag = tagOf(Cbo, State::unitOutputRow);
+    unitOutputPort->Tag = tagOf(Cbo, PortChoice::unitOutputRow());
     MidiDevices::OutputPort* p = unitOutputPort.get();
     QLabel* line = StatOut;
     unitOutputPort->DeviceOpen = [p, line] { line->setText(latin1Text(p->Tag + " Open")); };
     unitOutputPort->DeviceClose = [p, line] { line->setText(latin1Text(p->Tag + " Close")); };
     unitOutputPort->DeviceDataSent = [p, line] { line->setText(latin1Text(p->Tag + " Data sent")); };
-    unitOutputPort->Open(State::unitOutputRow);
+    unitOutputPort->Open(PortChoice::unitOutputRow());
     if (unitOutputPort->lastError != 0) message(QStringLiteral("Midi Out Port Error ") + QString::number(unitOutputPort->lastError));
 }
 
@@ -267,9 +270,9 @@ void MidiDeviceSetupWindow::closeUnitOutput() {
 }
 
 void MidiDeviceSetupWindow::setPortsEnabled(bool on) {
-    State::unitInputRow = MidiSetupKit::selectedRow(cbi);
-    State::unitOutputRow = MidiSetupKit::selectedRow(Cbo);
-    State::controllerInputRow = MidiSetupKit::selectedRow(cbk);
+    PortChoice::chooseUnitInput(MidiSetupKit::selectedRow(cbi));
+    PortChoice::chooseUnitOutput(MidiSetupKit::selectedRow(Cbo));
+    PortChoice::chooseControllerInput(MidiSetupKit::selectedRow(cbk));
     if (on) {
         openUnitOutput();
         openUnitInput();
@@ -311,21 +314,21 @@ void MidiDeviceSetupWindow::okwc_Action() { setPortsEnabled(true); }
 void MidiDeviceSetupWindow::cex2_Action() { setPortsEnabled(false); }
 
 void MidiDeviceSetupWindow::cbi_Change() {
-    if (State::echoGuard) return;
-    State::unitInputRow = MidiSetupKit::selectedRow(cbi);
+    if (EchoGuard::isSet()) return;
+    PortChoice::chooseUnitInput(MidiSetupKit::selectedRow(cbi));
     openUnitInput();
     MidiInput::pollUnit();
 }
 
 void MidiDeviceSetupWindow::Cbo_Change() {
-    if (State::echoGuard) return;
-    State::unitOutputRow = MidiSetupKit::selectedRow(Cbo);
+    if (EchoGuard::isSet()) return;
+    PortChoice::chooseUnitOutput(MidiSetupKit::selectedRow(Cbo));
     openUnitOutput();
     MidiInput::pollUnit();
 }
 
 void MidiDeviceSetupWindow::cbk_Change() {
-    if (State::echoGuard || !ChKbd->isChecked()) return;
+    if (EchoGuard::isSet() || !ChKbd->isChecked()) return;
     setPortsEnabled(true);
 }
 

@@ -11,7 +11,7 @@ bool pointersEnabled = false;
 bool clockSensing = false;
 std::array<int32_t, 32> filterPointerPositions{};
 std::array<int32_t, 32> drumPointerPositions{};
-std::function<void()> onSysex;
+std::function<void(const std::string&)> onSysex;
 std::function<void()> sendIdentityRequest;
 std::function<void(int32_t)> onDrumRunState;
 std::function<int32_t()> takeHeldClocks;
@@ -54,9 +54,9 @@ void drop() {
 }
 
 void handOver() {
-    State::currentMessage = std::move(partialMessage);
+    const std::string message = std::move(partialMessage);
     drop();
-    if (onSysex) onSysex();
+    if (onSysex) onSysex(message);
 }
 
 }  // namespace

@@ -29,11 +29,11 @@ extern std::array<int32_t, 32> filterPointerPositions;
 extern std::array<int32_t, 32> drumPointerPositions;
 
 // Hand-over of one complete SysEx message to the unit protocol: receiveChunk
-// puts the message into State::currentMessage and calls this. The start-up wiring
-// (app/Wiring.h) sets the unit protocol's receive dispatcher
-// UnitLink::handleMessage; tests may put another handler here. Every
-// message handed over begins with F0 and ends with F7.
-extern std::function<void()> onSysex;
+// calls this with the message. The start-up wiring (app/Wiring.h) sets the
+// unit protocol's receive dispatcher UnitLink::handleMessage; tests may put
+// another handler here. Every message handed over begins with F0 and ends
+// with F7.
+extern std::function<void(const std::string& message)> onSysex;
 // Sends the universal identity request to the unit (set by the start-up
 // wiring: the unit protocol's sender, which also shows it on the status line).
 extern std::function<void()> sendIdentityRequest;

@@ -1,5 +1,6 @@
 #include "midi/MidiPorts.h"
 
+#include "core/PortChoice.h"
 #include "core/State.h"
 #include "core/Views.h"
 #include "midi/MidiInput.h"
@@ -84,18 +85,18 @@ std::string label(const Endpoint& endpoint) {
 }
 
 void connectUnitOutput() {
-    currentDestination = atRow(realDestinations, State::unitOutputRow);
+    currentDestination = atRow(realDestinations, PortChoice::unitOutputRow());
     if (client) client->connectDestination(currentDestination);
 }
 
 void connectUnitInput() {
-    currentSource = atRow(realSources, State::unitInputRow);
+    currentSource = atRow(realSources, PortChoice::unitInputRow());
     if (client) client->connectSource(InputPort::Unit, currentSource);
 }
 
 void connectControllerInput() {
-    if (State::controllerInputRow < 0 || State::controllerInputRow == State::unitInputRow) return;
-    currentControllerSource = atRow(realSources, State::controllerInputRow);
+    if (PortChoice::controllerInputRow() < 0 || PortChoice::controllerInputRow() == PortChoice::unitInputRow()) return;
+    currentControllerSource = atRow(realSources, PortChoice::controllerInputRow());
     if (client) client->connectSource(InputPort::Controller, currentControllerSource);
 }
 

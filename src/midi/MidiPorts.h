@@ -116,7 +116,7 @@ std::string deviceName(const Endpoint& endpoint);
 // model + ":" + name, and + ":" + device when a device is connected.
 std::string label(const Endpoint& endpoint);
 
-// Connect by the rows State::unitOutputRow, State::unitInputRow, State::controllerInputRow. A
+// Connect by the rows chosen in PortChoice (unit output, unit input, controller input). A
 // row of -1 or outside the latest scan means no port.
 void connectUnitOutput();
 void connectUnitInput();

@@ -1,7 +1,9 @@
 #include "midi/MidiSetupKit.h"
 
+#include "core/PortChoice.h"
 #include "core/State.h"
 #include "core/Views.h"
+#include "midi/EchoGuard.h"
 #include "midi/MidiInput.h"
 
 #include <QCheckBox>
@@ -96,26 +98,26 @@ int findUnit(QTreeWidget* list) {
 }
 
 void chooseUnitPorts(QTreeWidget* cbi, QTreeWidget* Cbo, QTreeWidget* cbk, QCheckBox* ChKbd, int& boxGuard) {
-    State::unitInputRow = findUnit(cbi);
-    State::unitOutputRow = findUnit(Cbo);
-    State::echoGuard = true;
-    if (State::unitInputRow == -1 || State::unitOutputRow == -1) {
-        State::unitPortsFound = false;
+    PortChoice::chooseUnitInput(findUnit(cbi));
+    PortChoice::chooseUnitOutput(findUnit(Cbo));
+    EchoGuard::set();
+    if (PortChoice::unitInputRow() == -1 || PortChoice::unitOutputRow() == -1) {
+        PortChoice::noteUnitPortsFound(false);
         cbi->clearSelection();
         Cbo->clearSelection();
     } else {
-        selectRow(cbi, State::unitInputRow);
-        selectRow(Cbo, State::unitOutputRow);
-        State::unitPortsFound = true;
+        selectRow(cbi, PortChoice::unitInputRow());
+        selectRow(Cbo, PortChoice::unitOutputRow());
+        PortChoice::noteUnitPortsFound(true);
     }
-    if (cbk->topLevelItemCount() > 0 && State::controllerInputRow < cbk->topLevelItemCount()) {
-        selectRow(cbk, State::controllerInputRow);
+    if (cbk->topLevelItemCount() > 0 && PortChoice::controllerInputRow() < cbk->topLevelItemCount()) {
+        selectRow(cbk, PortChoice::controllerInputRow());
     } else {
         boxGuard = 1;
         ChKbd->setChecked(false);
         boxGuard = 0;
     }
-    State::echoGuard = false;
+    EchoGuard::clear();
 }
 
 QString noMidiSystemHelp(const MidiPorts::Missing& why) {

@@ -40,7 +40,7 @@ void fill(QTreeWidget* list, const std::vector<std::string>& labels, int count);
 // First row whose column-1 text, lower-cased, contains "kuvo cube"; -1 when none.
 int findUnit(QTreeWidget* list);
 // The automatic choice of a scan once the lists are filled: the unit's rows
-// by name (State::unitInputRow, unitOutputRow), selected and State::unitPortsFound set
+// by name (PortChoice::chooseUnitInput, chooseUnitOutput), selected and PortChoice::unitPortsFound set
 // when both are found; the saved controller row selected, or "Activate"
 // unticked (boxGuard 1 around it) when that row is not in the list.
 void chooseUnitPorts(QTreeWidget* cbi, QTreeWidget* Cbo, QTreeWidget* cbk, QCheckBox* ChKbd, int& boxGuard);

@@ -1,8 +1,11 @@
 #include "midi/MidiSetupWindow.h"
 
 #include "core/App.h"
+#include "core/BankTransfer.h"
+#include "core/PortChoice.h"
 #include "core/State.h"
 #include "core/WindowAccess.h"
+#include "midi/EchoGuard.h"
 #include "midi/MidiInput.h"
 #include "midi/MidiPorts.h"
 #include "midi/MidiSetupKit.h"
@@ -108,7 +111,7 @@ void MidiSetupWindow::listPorts() {
 }
 
 void MidiSetupWindow::scanPorts() {
-    State::transferKind = -1;
+    BankTransfer::choose(TransferKind::NoneSincePortScan);
     listPorts();
     MidiSetupKit::chooseUnitPorts(cbi, Cbo, cbk, ChKbd, boxGuard);
     MidiPorts::connectUnitOutput();
@@ -125,7 +128,7 @@ void MidiSetupWindow::ChKbd_Action() {
     if (!ChKbd->isChecked()) {
         // Off closes the controller input whatever the list shows now: the
         // row it was opened on may have been left since.
-        if (kbd >= 0 && kbd != in) State::controllerInputRow = kbd;
+        if (kbd >= 0 && kbd != in) PortChoice::chooseControllerInput(kbd);
         MidiPorts::disconnectControllerInput();
         return;
     }
@@ -134,7 +137,7 @@ void MidiSetupWindow::ChKbd_Action() {
         return;
     }
     if (kbd < 0) return;
-    State::controllerInputRow = kbd;
+    PortChoice::chooseControllerInput(kbd);
     MidiPorts::connectControllerInput();
 }
 
@@ -144,21 +147,21 @@ void MidiSetupWindow::Gtt_Action() { MidiInput::pollUnit(); }
 
 void MidiSetupWindow::cbi_Change() {
     const int row = selectedRow(cbi);
-    if (row < 0 || State::echoGuard) return;
-    State::unitInputRow = row;
+    if (row < 0 || EchoGuard::isSet()) return;
+    PortChoice::chooseUnitInput(row);
     MidiPorts::connectUnitInput();
 }
 
 void MidiSetupWindow::Cbo_Change() {
     const int row = selectedRow(Cbo);
-    if (row < 0 || State::echoGuard) return;
-    State::unitOutputRow = row;
+    if (row < 0 || EchoGuard::isSet()) return;
+    PortChoice::chooseUnitOutput(row);
     MidiPorts::connectUnitOutput();
 }
 
 void MidiSetupWindow::cbk_Change() {
-    if (State::echoGuard) return;
-    State::controllerInputRow = selectedRow(cbk);
+    if (EchoGuard::isSet()) return;
+    PortChoice::chooseControllerInput(selectedRow(cbk));
     if (ChKbd->isChecked()) MidiPorts::connectControllerInput();
 }
 

@@ -1,6 +1,5 @@
 #include "protocol/MessageText.h"
 
-#include "core/State.h"
 #include "core/Views.h"
 #include "protocol/UnitMsg.h"
 
@@ -24,8 +23,7 @@ std::string hexText(const std::string& msg) {
     return out;
 }
 
-void checkIdentityReply() {
-    const std::string& m = State::currentMessage;
+void checkIdentityReply(const std::string& m) {
     using namespace UnitMsg;
     const bool identityReply = byteAt(m, kUniversalAt) == kUniversalNonRealTime &&
                                byteAt(m, kSubId1At) == kGeneralInformation && byteAt(m, kSubId2At) == kIdentityReply;

@@ -8,9 +8,9 @@ namespace MessageText {
 // "F0 0 1 5 1 0 2 0 A F7". Empty message, empty text.
 std::string hexText(const std::string& msg);
 
-// For a received universal message in State::currentMessage: "KuvoCube Connected" when
-// it is an identity reply (F0 7E dev 06 02 ...) whose byte 11 is 02, else the
-// empty text, on the "Midi Setup" window (MidiSetupView).
-void checkIdentityReply();
+// For a received universal message msg: "KuvoCube Connected" when it is an
+// identity reply (F0 7E dev 06 02 ...) whose byte 11 is 02, else the empty
+// text, on the "Midi Setup" window (MidiSetupView).
+void checkIdentityReply(const std::string& msg);
 
 }  // namespace MessageText

@@ -3,6 +3,7 @@
 #include "core/CurrentValues.h"
 #include "core/State.h"
 #include "core/Views.h"
+#include "midi/EchoGuard.h"
 #include "protocol/PresetBlock.h"
 #include "protocol/UnitLink.h"
 #include "protocol/UnitMsg.h"
@@ -90,7 +91,7 @@ void sendPresetParameter(int32_t p, int32_t v) {
     // 32 to 63, the filter steps: the filter sequencer's bars follow them.
     constexpr auto firstStep = static_cast<int32_t>(UnitMsg::kFilterStepsAt);
     if (p >= firstStep) FilterStepsView::get()->stepStored(p - firstStep, v);
-    if (State::echoGuard) return;
+    if (EchoGuard::isSet()) return;
     if (p == 17)
         sendDrumBeatSelect(v);
     else
@@ -103,7 +104,7 @@ void sendGlobalSetting(int32_t p, int32_t v) {
     PresetControlsView* w = PresetControlsView::get();
     if (in(p, 2, 12)) w->setParMValue(p, v);
     if (p == 9) w->setParCStyle(17, v == 0 ? 22 : 2);
-    if (!State::echoGuard) PresetBlock::sendParameterChange(2, p, v);
+    if (!EchoGuard::isSet()) PresetBlock::sendParameterChange(2, p, v);
 }
 
 void setEffectSwitches() {
@@ -114,10 +115,10 @@ void setEffectSwitches() {
 }
 
 void showGlobalSettings(const std::string& block) {
-    State::echoGuard = true;
+    EchoGuard::set();
     for (std::size_t i = 0; i <= 12 && i < block.size(); ++i)
         sendGlobalSetting(static_cast<int32_t>(i), static_cast<unsigned char>(block[i]));
-    State::echoGuard = false;
+    EchoGuard::clear();
 }
 
 void sendDrumBeatSelect(int32_t n) { UnitLink::sendSysex(UnitMsg::SelectDrum(n)); }

@@ -1,6 +1,6 @@
 // The single way to change a preset parameter or a global setting: store the
 // value, show it (with every control whose look depends on it) on the main
-// window, and send it to the unit unless the echo guard State::echoGuard is set.
+// window, and send it to the unit unless the echo guard (EchoGuard) is set.
 #pragma once
 #include <cstdint>
 #include <string>

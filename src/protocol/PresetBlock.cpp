@@ -3,6 +3,7 @@
 #include "core/CurrentValues.h"
 #include "core/State.h"
 #include "core/Views.h"
+#include "midi/EchoGuard.h"
 #include "protocol/ParameterChange.h"
 #include "protocol/UnitLink.h"
 #include "protocol/UnitMsg.h"
@@ -13,7 +14,7 @@ void sendParameterChange(int32_t kind, int32_t p, int32_t v) { UnitLink::sendSys
 
 void showPreset(const std::string& block) {
     if (block.size() != UnitMsg::kPresetBlockLen) return;
-    State::echoGuard = true;
+    EchoGuard::set();
     // Effect type (4) before its knobs (5 to 7): they get range and label row first.
     for (int i = 0; i <= 22; ++i) ParameterChange::sendPresetParameter(i, static_cast<unsigned char>(block[i]));
     for (std::size_t i = 23; i < UnitMsg::kPresetBlockLen; ++i)
@@ -21,7 +22,7 @@ void showPreset(const std::string& block) {
     // The filter sequencer's bars show the preset's steps (32 to 63).
     for (std::size_t s = 0; s < UnitMsg::kFilterSteps; ++s)
         FilterStepsView::get()->stepStored(int32_t(s), CurrentValues::presetValues()[UnitMsg::kFilterStepsAt + s]);
-    State::echoGuard = false;
+    EchoGuard::clear();
 }
 
 std::string collectPreset() {

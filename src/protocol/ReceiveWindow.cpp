@@ -1,5 +1,6 @@
 #include "protocol/ReceiveWindow.h"
 
+#include "core/BankTransfer.h"
 #include "core/State.h"
 #include "core/WindowAccess.h"
 #include "midi/MidiInput.h"
@@ -39,25 +40,25 @@ ReceiveWindow::ReceiveWindow()
 ReceiveWindow::~ReceiveWindow() { ReceiveWindowView::unset(this); }
 
 void ReceiveWindow::StartCom_Action() {
-    State::transferRunning = true;
-    switch (State::transferKind) {
-    case 1:
+    BankTransfer::start();
+    switch (BankTransfer::kind()) {
+    case TransferKind::UserPresets:
         PBar->setMaximum(100);
         Stat->setText("Requesting User Preset Bank ");
-        State::transferSlot = 0;
+        BankTransfer::setNextSlot(0);
         UnitCodes::requestDump(UnitMsg::kRequestStoredPreset, UnitMsg::kBankUser, 0);
         break;
-    case 3:
+    case TransferKind::FactoryPresets:
         PBar->setMaximum(100);
         Stat->setText("Requesting Factory Preset Bank ");
-        State::transferSlot = 0;
+        BankTransfer::setNextSlot(0);
         UnitCodes::requestDump(UnitMsg::kRequestStoredPreset, UnitMsg::kBankFactory, 0);
         break;
     default:
         break;
     }
     Stat->setText("Check Kuvo Cube Communication");
-    // One receive per window: a second Start would put transferSlot back to 0
+    // One receive per window: a second Start would put the next slot back to 0
     // while replies to earlier requests are still on their way.
     StartCom->setEnabled(false);
 }
@@ -83,19 +84,19 @@ void ReceiveWindow::Timer1_Action() {
 void ReceiveWindow::HScroll1_ValueChanged(int) { HScroll1_Change(); }
 
 void ReceiveWindow::HScroll1_Change() {
-    if (State::transferKind < 1 || State::transferKind > 4) return;
+    if (!BankTransfer::isBank(BankTransfer::kind())) return;
     const int v = HScroll1->value();
-    State::receiveInterval = v;
+    BankTransfer::setReceiveInterval(v);
     SSPanel1->setText(QString::number(v * 10) + " mS");
     Timer1->setInterval(v * 10 + 1);
 }
 
 void ReceiveWindow::Event_Activate() {
     MidiInput::pointersEnabled = false;
-    if (State::transferKind >= 1 && State::transferKind <= 4) {
+    if (BankTransfer::isBank(BankTransfer::kind())) {
         // Applies like a user move, also when the value does not change.
         const QSignalBlocker block(HScroll1);
-        HScroll1->setValue(State::receiveInterval);
+        HScroll1->setValue(BankTransfer::receiveInterval());
         HScroll1_Change();
     }
 }
@@ -103,8 +104,7 @@ void ReceiveWindow::Event_Activate() {
 void ReceiveWindow::Event_Close() {
     Timer1->stop();
     UnitLink::noteBankReceiveEnded();
-    State::transferRunning = false;
-    State::transferKind = 0;
+    BankTransfer::end();
     MidiInput::pointersEnabled = true;
     // The next reference makes a fresh window, even before this one is gone.
     if (instance_ == this) instance_ = nullptr;

@@ -7,6 +7,7 @@
 #include "core/UnitData.h"
 #include "core/Views.h"
 #include "core/WindowAccess.h"
+#include "midi/EchoGuard.h"
 #include "protocol/BankWinStyle.h"
 #include "protocol/Packing.h"
 #include "protocol/UnitCodes.h"
@@ -64,10 +65,10 @@ RenameDialog::RenameDialog(QWidget* parent) : QDialog(parent) {
     EditF->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     EditF->setStyleSheet("QLineEdit { color: #000000; background: #83B4D1; }");
     {
-        const bool guard = State::echoGuard;
-        State::echoGuard = true;
+        const bool guard = EchoGuard::isSet();
+        EchoGuard::set();
         EditF->setText("BYPASS");
-        State::echoGuard = guard;
+        EchoGuard::restore(guard);
     }
     EditF->SendName = false;
 
@@ -84,9 +85,9 @@ RenameDialog::RenameDialog(QWidget* parent) : QDialog(parent) {
 }
 
 void RenameDialog::showFor(const std::string& name, const std::string& kind, int32_t bank, int32_t number) {
-    State::echoGuard = true;
+    EchoGuard::set();
     EditF->setText(latin1(name));
-    State::echoGuard = false;
+    EchoGuard::clear();
     EditF->selectName();
     State::renameKind = kind;
     State::renameNumber = number;

@@ -1,6 +1,7 @@
 #include "protocol/TransmitWindow.h"
 
 #include "controls/ShownName.h"
+#include "core/BankTransfer.h"
 #include "core/State.h"
 #include "core/UnitData.h"
 #include "core/WindowAccess.h"
@@ -30,9 +31,9 @@ TransmitWindow::TransmitWindow()
 TransmitWindow::~TransmitWindow() { TransmitWindowView::unset(this); }
 
 void TransmitWindow::StartCom_Action() {
-    State::transferRunning = true;
+    BankTransfer::start();
     nextPreset = 0;
-    State::transferKind = 1;
+    BankTransfer::choose(TransferKind::UserPresets);
     PBar->setMaximum(100);
     PBar->setValue(0);
     transmitNext();
@@ -41,7 +42,7 @@ void TransmitWindow::StartCom_Action() {
 }
 
 void TransmitWindow::transmitNext() {
-    if (State::transferKind != 1) return;
+    if (BankTransfer::kind() != TransferKind::UserPresets) return;
     // The last write's dump still waits out its pause: an acknowledgement now
     // cannot be its own (the unit repeated the one before), and taking it
     // would start the next write early and end the transmit before every
@@ -70,24 +71,22 @@ void TransmitWindow::transmitNext() {
 
 void TransmitWindow::HScroll1_ValueChanged(int value) {
     // Stored and shown only: the acknowledgements set the pace of the writes.
-    State::transmitInterval = value;
+    BankTransfer::setTransmitInterval(value);
     SSPanel1->setText(QString::number(value * 10) + " mS");
 }
 
 void TransmitWindow::Event_Activate() { Form_Activate(); }
 
 void TransmitWindow::Form_Activate() {
-    for (int32_t* t : {&State::transmitInterval, &State::transmitInterval2, &State::transmitInterval3, &State::transmitInterval4})
-        if (*t < 1) *t = 1;
+    BankTransfer::raiseTransmitIntervals();
     // Applies like a user move, also when the value does not change.
     const QSignalBlocker block(HScroll1);
-    HScroll1->setValue(State::transmitInterval);
+    HScroll1->setValue(BankTransfer::transmitInterval());
     HScroll1_ValueChanged(HScroll1->value());
 }
 
 void TransmitWindow::Event_Close() {
-    State::transferRunning = false;
-    State::transferKind = 0;
+    BankTransfer::end();
     if (instance_ == this) instance_ = nullptr;
     TransmitWindowView::unset(this);
 }

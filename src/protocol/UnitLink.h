@@ -16,13 +16,12 @@ void sendShortMessage(int32_t status, int32_t data1, int32_t data2);
 void selectPreset(int32_t bank, int32_t n);
 void selectDrumBeat(int32_t n);
 
-// Handles the complete SysEx message in State::currentMessage (F0 to F7): universal
-// messages go to the identity check, the others by their command byte (byte 9)
-// to the dump parsers, the write acknowledgement to a running bank transmit.
-// Runs with the echo guard set and clock-driven pointers held; ends with the
-// guard clear and currentMessage empty. A message too short for its command byte
-// matches nothing.
-void handleMessage();
+// Handles one complete SysEx message (F0 to F7): universal messages go to
+// the identity check, the others by their command byte (byte 9) to the dump
+// parsers, the write acknowledgement to a running bank transmit. Runs with
+// the echo guard set and clock-driven pointers held; ends with the guard
+// clear. A message too short for its command byte matches nothing.
+void handleMessage(const std::string& msg);
 
 // Edit-buffer dumps: preset (0B, exactly 85 bytes), drum beat (0D, 59 bytes
 // once a missing F7 is added), global settings (0F, 30 bytes likewise). Each
@@ -34,9 +33,11 @@ void handleGlobalDump(const std::string& msg);
 
 // Stored dumps: preset (02) for the user or the factory bank receive,
 // drum beat (03). While a bank receive of that kind runs, the item goes into
-// slot State::transferSlot and the next one is requested; while any other transfer
-// runs it is dropped; outside a transfer it goes into the current user slot
-// and is shown.
+// the slot BankTransfer::nextSlot and the next one is requested; while any
+// other transfer runs it is dropped; outside a transfer it goes into the
+// current user slot and is shown. No command starts a bank receive of drum
+// beats (TransferKind::UserDrumBeats), so while a transfer runs a stored drum
+// beat dump is always dropped.
 void handleUserPresetDump(const std::string& msg);
 void handleFactoryPresetDump(const std::string& msg);
 void handleStoredDrumBeatDump(const std::string& msg);

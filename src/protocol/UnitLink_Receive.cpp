@@ -1,9 +1,11 @@
 // The receive dispatcher and the dump parsers.
 #include "core/PresetClipboard.h"
+#include "core/BankTransfer.h"
 #include "core/Selection.h"
 #include "core/State.h"
 #include "core/UnitData.h"
 #include "core/Views.h"
+#include "midi/EchoGuard.h"
 #include "midi/MidiInput.h"
 #include "protocol/MessageText.h"
 #include "protocol/Packing.h"
@@ -50,11 +52,11 @@ std::string keepDrumBeat(int32_t n, const std::string& record, const std::string
     return slot->Name;
 }
 
-// While a transfer runs (transferRunning), a stored dump is either the next item of
+// While a transfer runs (BankTransfer::running), a stored dump is either the next item of
 // a bank receive of kind `type` (the Receive window open and started) or it is
 // dropped: a transmit, a receive of the other kind or a stray dump never
 // stores into a slot.
-bool bankItem(int32_t type) { return ReceiveWindowView::get()->isOpen() && State::transferKind == type; }
+bool bankItem(TransferKind type) { return ReceiveWindowView::get()->isOpen() && BankTransfer::kind() == type; }
 
 // The main window's list shows bank `bank` (not a library category).
 bool mainListShows(int bank) { return Selection::shownPresetBank() == bank && !PresetListView::get()->catTextVisible(); }
@@ -108,11 +110,11 @@ bool g_drumBeatReceived = false;
 
 void showDrumBlock(const std::string& block) {
     g_drumBeatReceived = true;
-    State::echoGuard = true;
+    EchoGuard::set();
     for (std::size_t i = 0; i < block.size() && i < State::drumBeatValues.size(); ++i)
         State::drumBeatValues[i] = static_cast<unsigned char>(block[i]);
     DrumBeatDisplay::get()->showDrumBeat(block);
-    State::echoGuard = false;
+    EchoGuard::clear();
 }
 
 void showCurrentDrum(const std::string& number, const std::string& name) {
@@ -130,26 +132,26 @@ void presetStored(const std::string& msg, int bank) {
     const std::string block = Packing::unpack(packed);
     PresetListView* list = PresetListView::get();
 
-    if (State::transferRunning) {
-        if (!bankItem(bank == 0 ? 1 : 3)) return;
+    if (BankTransfer::running()) {
+        if (!bankItem(bank == 0 ? TransferKind::UserPresets : TransferKind::FactoryPresets)) return;
         g_bank.awaiting = false;
         ReceiveWindowView* rec = ReceiveWindowView::get();
-        if (!slotOk(State::transferSlot)) {
+        if (!slotOk(BankTransfer::nextSlot())) {
             rec->Close();
             return;
         }
-        UnitData::updatePreset(bank, State::transferSlot, packed, UnitCodes::readPresetName(block));
-        const PresetRef& slot = UnitData::presetBanks()[std::size_t(bank)][std::size_t(State::transferSlot)];
-        if (mainListShows(bank)) list->setPrGridName(State::transferSlot, slot->Name);
-        ++State::transferSlot;
-        rec->setPBar(State::transferSlot);
+        UnitData::updatePreset(bank, BankTransfer::nextSlot(), packed, UnitCodes::readPresetName(block));
+        const PresetRef& slot = UnitData::presetBanks()[std::size_t(bank)][std::size_t(BankTransfer::nextSlot())];
+        if (mainListShows(bank)) list->setPrGridName(BankTransfer::nextSlot(), slot->Name);
+        BankTransfer::advanceSlot();
+        rec->setPBar(BankTransfer::nextSlot());
         const char* kind = bank == 0 ? "User" : "Factory";
-        if (State::transferSlot < 100) {
-            rec->setStat(std::string("Receiving ") + kind + " Bank Preset: " + std::to_string(State::transferSlot));
-            rec->requestLater(kRequestStoredPreset, bank == 0 ? kBankUser : kBankFactory, State::transferSlot);
+        if (BankTransfer::nextSlot() < 100) {
+            rec->setStat(std::string("Receiving ") + kind + " Bank Preset: " + std::to_string(BankTransfer::nextSlot()));
+            rec->requestLater(kRequestStoredPreset, bank == 0 ? kBankUser : kBankFactory, BankTransfer::nextSlot());
         } else {
             rec->setStat(std::string(kind) + " Preset Bank Received");
-            State::transferSlot = 0;
+            BankTransfer::setNextSlot(0);
             rec->Close();
         }
         return;
@@ -206,22 +208,21 @@ void reset() {
     g_drumBeatReceived = false;
 }
 
-void handleMessage() {
-    State::echoGuard = true;
+void handleMessage(const std::string& msg) {
+    EchoGuard::set();
     const bool clockWas = MidiInput::pointersEnabled;
     MidiInput::pointersEnabled = false;
 
-    const std::string msg = State::currentMessage;
     if (byteAt(msg, kUniversalAt) == kUniversalNonRealTime) {
         // Universal messages carry no unit header, so byte 9 is no command.
-        MessageText::checkIdentityReply();
+        MessageText::checkIdentityReply(msg);
     } else {
         switch (byteAt(msg, kCommandAt)) {
             case kStoredPreset:
                 if (staleAnswer(msg)) break;
-                if (State::transferKind == 1)
+                if (BankTransfer::kind() == TransferKind::UserPresets)
                     handleUserPresetDump(msg);
-                else if (State::transferKind == 3)
+                else if (BankTransfer::kind() == TransferKind::FactoryPresets)
                     handleFactoryPresetDump(msg);
                 break;
             case kStoredDrum: handleStoredDrumBeatDump(msg); break;
@@ -229,7 +230,7 @@ void handleMessage() {
             case kEditDrum: handleEditDrumBeatDump(msg); break;
             case kGlobalDump: handleGlobalDump(msg); break;
             case kWriteAck:
-                if (State::transferRunning && TransmitWindowView::get()->isOpen()) TransmitWindowView::get()->transmitNext();
+                if (BankTransfer::running() && TransmitWindowView::get()->isOpen()) TransmitWindowView::get()->transmitNext();
                 break;
             default: break;  // selects, 10, unknown commands, too short
         }
@@ -237,8 +238,7 @@ void handleMessage() {
 
     // Give the clock back only if nobody (the Receive window closing) set it meanwhile.
     if (!MidiInput::pointersEnabled) MidiInput::pointersEnabled = clockWas;
-    State::echoGuard = false;
-    State::currentMessage.clear();
+    EchoGuard::clear();
 }
 
 void handleEditPresetDump(const std::string& msg) {
@@ -309,20 +309,20 @@ void handleStoredDrumBeatDump(const std::string& msg) {
     const std::string record = m.substr(kDrumRecordAt, kDrumPackedLen);
     const std::string block = Packing::unpack(record);
 
-    if (State::transferRunning) {
-        if (!bankItem(4)) return;
+    if (BankTransfer::running()) {
+        if (!bankItem(TransferKind::UserDrumBeats)) return;
         ReceiveWindowView* rec = ReceiveWindowView::get();
-        if (!slotOk(State::transferSlot)) {
+        if (!slotOk(BankTransfer::nextSlot())) {
             rec->Close();
             return;
         }
-        const std::string name = keepDrumBeat(State::transferSlot, record, UnitCodes::drumBeatCaption(block));
-        if (Selection::shownDrumBeatBank() == 0) DrumBeatDisplay::get()->setPrGridName(State::transferSlot, name);
-        ++State::transferSlot;
-        rec->setPBar(State::transferSlot + 100);
-        if (State::transferSlot < 100) {
-            rec->setStat("Receiving User Bank Drum: " + std::to_string(State::transferSlot));
-            rec->requestLater(kRequestStoredDrum, State::transferSlot, 0);
+        const std::string name = keepDrumBeat(BankTransfer::nextSlot(), record, UnitCodes::drumBeatCaption(block));
+        if (Selection::shownDrumBeatBank() == 0) DrumBeatDisplay::get()->setPrGridName(BankTransfer::nextSlot(), name);
+        BankTransfer::advanceSlot();
+        rec->setPBar(BankTransfer::nextSlot() + 100);
+        if (BankTransfer::nextSlot() < 100) {
+            rec->setStat("Receiving User Bank Drum: " + std::to_string(BankTransfer::nextSlot()));
+            rec->requestLater(kRequestStoredDrum, BankTransfer::nextSlot(), 0);
         } else {
             rec->Close();
         }

@@ -1,20 +1,24 @@
 #include "protocol/UnitMsg.h"
 
-#include "core/State.h"
-
 namespace UnitMsg {
 
 namespace {
+std::string g_header;
+
 char b(int32_t v) { return static_cast<char>(static_cast<uint8_t>(v)); }
 
 std::string withHead(uint8_t cmd) {
-    std::string m = State::messageHeader;
+    std::string m = g_header;
     m.push_back(static_cast<char>(cmd));
     return m;
 }
 }  // namespace
 
-void setMessageHeader() { State::messageHeader = std::string("\xF0\x00\x01\x05\x01\x00\x02\x00", kHeaderLen); }
+void setMessageHeader() { g_header = std::string("\xF0\x00\x01\x05\x01\x00\x02\x00", kHeaderLen); }
+
+const std::string& messageHeader() { return g_header; }
+
+void reset() { g_header.clear(); }
 
 std::string ParameterChangeMessage(int32_t kind, int32_t p, int32_t v) {
     std::string m = withHead(kParameterChange);

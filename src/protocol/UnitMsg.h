@@ -15,7 +15,7 @@ namespace UnitMsg {
 // ---- Layout (offsets count from 0, the F0) ----
 
 // Every message to and from the unit but the universal ones begins with the
-// 8-byte header State::messageHeader; byte 9 is the command.
+// 8-byte header messageHeader(); byte 9 is the command.
 inline constexpr std::size_t kHeaderLen = 8;
 inline constexpr std::size_t kCommandAt = kHeaderLen;
 
@@ -65,9 +65,13 @@ inline constexpr uint8_t kUnitFamily = 0x02;
 inline constexpr int32_t kBankUser = 1;
 inline constexpr int32_t kBankFactory = 0;
 
-// State::messageHeader := F0 00 01 05 01 00 02 00. Start-up calls it once, before
+// The header := F0 00 01 05 01 00 02 00. Start-up calls it once, before
 // the MIDI ports open.
 void setMessageHeader();
+// The header every builder puts first; empty until setMessageHeader.
+const std::string& messageHeader();
+// Empties the header (tests).
+void reset();
 
 // Command bytes. A dump request (UnitCodes::requestDump) is asked for by
 // its command byte: kRequestStoredPreset, kRequestStoredDrum, kRequestEditPreset,

@@ -26,9 +26,9 @@ void sendEditPreset(const PresetRef& prog) {
         ped->Name = prog->Name;
     }
     UnitData::setEditBufferPreset(ped);
-    State::currentMessage = UnitMsg::PresetDump(UnitMsg::kEditPreset, ped->Data);
-    UnitLink::sendSysex(State::currentMessage);
-    UnitLink::handleEditPresetDump(State::currentMessage);
+    const std::string dump = UnitMsg::PresetDump(UnitMsg::kEditPreset, ped->Data);
+    UnitLink::sendSysex(dump);
+    UnitLink::handleEditPresetDump(dump);
 }
 
 void sendEditDrumBeat(const DrumBeatRef& seq) {
@@ -38,9 +38,9 @@ void sendEditDrumBeat(const DrumBeatRef& seq) {
         sed->Name = seq->Name;
     }
     UnitData::setEditBufferDrumBeat(sed);
-    State::currentMessage = UnitMsg::DrumDump(UnitMsg::kEditDrum, sed->Data);
-    UnitLink::sendSysex(State::currentMessage);
-    UnitLink::handleMessage();
+    const std::string dump = UnitMsg::DrumDump(UnitMsg::kEditDrum, sed->Data);
+    UnitLink::sendSysex(dump);
+    UnitLink::handleMessage(dump);
 }
 
 void writePreset(const std::string& data, int32_t n, const std::string& name) {

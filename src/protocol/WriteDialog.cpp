@@ -6,6 +6,7 @@
 #include "core/State.h"
 #include "core/UnitData.h"
 #include "core/WindowAccess.h"
+#include "midi/EchoGuard.h"
 #include "protocol/BankWinStyle.h"
 #include "protocol/UnitWrites.h"
 
@@ -117,7 +118,7 @@ void WriteDialog::List1_Change() {
     const QList<QListWidgetItem*> sel = List1->selectedItems();
     if (sel.isEmpty()) return;
     CurPNo->setText(slotText(List1->row(sel.first())));
-    State::echoGuard = false;
+    EchoGuard::clear();
 }
 
 void WriteDialog::oks_Action() {

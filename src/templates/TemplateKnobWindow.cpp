@@ -7,6 +7,7 @@
 #include "core/State.h"
 #include "core/TemplateStore.h"
 #include "editor/MainWindow.h"
+#include "midi/EchoGuard.h"
 #include "protocol/BankWinStyle.h"
 #include "protocol/ParameterChange.h"
 #include "templates/TemplateMenuBar.h"
@@ -265,7 +266,7 @@ void TemplateKnobWindow::mirrorLabFX(int index) {
 
 bool TemplateKnobWindow::sendKnob(int index) {
     Parameter* c = ParC[index];
-    if (State::echoGuard || !c) return false;
+    if (EchoGuard::isSet() || !c) return false;
     State::lastSentValue = c->Value;
     ParameterChange::sendPresetParameter(index, c->Value);
     return true;

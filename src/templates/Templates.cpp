@@ -11,6 +11,7 @@
 #include "core/TemplateStore.h"
 #include "core/UnitData.h"
 #include "core/Views.h"
+#include "midi/EchoGuard.h"
 #include "midi/Transport.h"
 #include "protocol/Packing.h"
 #include "protocol/ParameterChange.h"
@@ -145,7 +146,7 @@ bool holdsData(const KindRow& k, const std::string& t) {
 // One pass of applyTemplate.
 void applyPass(const KindRow& k, const std::string& t) {
     if (k.kind == TemplateKind::DrumBeat) {
-        // sendEditDrumBeat sends whatever echoGuard is, so the drum beat leaves in
+        // sendEditDrumBeat sends whatever the echo guard is, so the drum beat leaves in
         // both passes; its echo names the current drum beat from its own data.
         if (t.size() != static_cast<std::size_t>(k.entryLen())) return;
         DrumBeatRef drumBeat = newDrumBeatRecord();
@@ -159,9 +160,9 @@ void applyPass(const KindRow& k, const std::string& t) {
         for (std::size_t i = 0; i < k.params.size(); ++i) ParameterChange::sendPresetParameter(k.params[i], valueAt(t, i));
         return;
     }
-    State::echoGuard = true;
+    EchoGuard::set();
     for (std::size_t i = 0; i < k.params.size(); ++i) ParameterChange::sendPresetParameter(k.params[i], valueAt(t, i));
-    State::echoGuard = false;
+    EchoGuard::clear();
     for (std::size_t i = 0; i < k.params.size(); ++i) {
         ParameterChange::sendPresetParameter(k.params[i], valueAt(t, i));
         Transport::gap(gapAfter(k.kind, i));
@@ -210,9 +211,9 @@ void applyTemplate(TemplateKind kind, const std::string& t) {
     if (k && kind != TemplateKind::DrumBeat && !holdsData(*k, t)) return;
     for (int pass = 0; pass < 2; ++pass) {
         if (k) applyPass(*k, t);
-        State::echoGuard = true;
+        EchoGuard::set();
     }
-    State::echoGuard = false;
+    EchoGuard::clear();
     previewTemplate(kind, t);
 }
 

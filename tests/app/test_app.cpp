@@ -23,6 +23,7 @@
 #include "midi/MidiSetupWindow.h"
 #include "protocol/ReceiveWindow.h"
 #include "protocol/TransmitWindow.h"
+#include "protocol/UnitMsg.h"
 #include "protocol/WriteDialog.h"
 #include "templates/Templates.h"
 
@@ -146,7 +147,7 @@ TEST(AppRun, FirstRunWritesBothFilesAtQuitAndTheSecondRunReadsThemBack) {
         EXPECT_FALSE(MidiSetupWindow::existing()->isVisible());
         EXPECT_EQ(MidiSetupWindow::existing()->boxGuard, 0);
         EXPECT_EQ(MidiDeviceSetupWindow::existing(), nullptr);
-        EXPECT_EQ(State::messageHeader, std::string("\xF0\x00\x01\x05\x01\x00\x02\x00", 8));
+        EXPECT_EQ(UnitMsg::messageHeader(), std::string("\xF0\x00\x01\x05\x01\x00\x02\x00", 8));
         ASSERT_TRUE(isFull(UnitData::presetBanks()[0][0]));
         ASSERT_TRUE(isFull(UnitData::presetBanks()[1][99]));
         EXPECT_EQ(UnitData::presetBanks()[1][0]->Data, UnitData::presetBanks()[0][0]->Data);

@@ -18,7 +18,9 @@
 #include "controls/StaticText.h"
 #include "controls/ValueLabels.h"
 #include "core/App.h"
+#include "core/BankTransfer.h"
 #include "core/CurrentValues.h"
+#include "core/PortChoice.h"
 #include "core/SectionFiles.h"
 #include "core/State.h"
 #include "core/UnitData.h"
@@ -226,7 +228,7 @@ protected:
     // buffer on the main window's controls, and, once the user opens "Midi
     // Setup", the identity reply there.
     void expectTheUnitShown(MainWindow* main) {
-        EXPECT_TRUE(State::unitPortsFound);
+        EXPECT_TRUE(PortChoice::unitPortsFound());
         EXPECT_TRUE(main->StatKC->isHidden());
 
         const std::string edit = unit.editPreset();
@@ -341,7 +343,7 @@ TEST_F(WholeProgramOnJack, AnEditReachesTheUnitAndItsUserBankComesOverIntoTheDat
         main->MidiReceiveUserData()->trigger();
         ReceiveWindow* receiveWindow = ReceiveWindow::existing();
         ASSERT_NE(receiveWindow, nullptr);
-        EXPECT_EQ(State::transferKind, 1);
+        EXPECT_EQ(BankTransfer::kind(), TransferKind::UserPresets);
         EXPECT_TRUE(receiveWindow->isVisible());
         receiveWindow->StartCom->click();
         // The window closes itself once the 100th preset is stored. A request
@@ -357,12 +359,12 @@ TEST_F(WholeProgramOnJack, AnEditReachesTheUnitAndItsUserBankComesOverIntoTheDat
         std::optional<int> askedBeforeRequest;  // identity requests sent before the one out
         while (ReceiveWindow* receiving = ReceiveWindow::existing()) {
             if (deadline.hasExpired()) break;
-            if (State::transferSlot != slot) {
-                slot = State::transferSlot;
+            if (BankTransfer::nextSlot() != slot) {
+                slot = BankTransfer::nextSlot();
                 askedBeforeRequest.reset();
             }
             const bool requestOut = !receiving->Timer1->isActive() && Transport::pending() == 0;
-            if (State::transferRunning && requestOut) {
+            if (BankTransfer::running() && requestOut) {
                 if (!askedBeforeRequest) {
                     askedBeforeRequest = identityRequestsSent;
                     sinceAsked.start();

@@ -11,6 +11,7 @@
 #include "ccmap/ParameterPickList.h"
 #include "controls/Parameter.h"
 #include "core/CurrentValues.h"
+#include "core/PortChoice.h"
 #include "core/State.h"
 #include "core/Views.h"
 #include "editor/MainWindow.h"
@@ -89,7 +90,7 @@ TEST(AppRunController, AKnobOnTheControllerPortSetsTheUnitsVolumeThroughTheMap) 
         // "Midi Setup": the unit found by its name, the knob box as controller input.
         MidiSetupWindow* setup = MidiSetupWindow::existing();
         ASSERT_NE(setup, nullptr);
-        ASSERT_TRUE(State::unitPortsFound);
+        ASSERT_TRUE(PortChoice::unitPortsFound());
         int knobRow = -1;
         for (int r = 0; r < setup->cbk->topLevelItemCount(); ++r)
             if (setup->cbk->topLevelItem(r)->text(1).contains("Knob Box")) knobRow = r;

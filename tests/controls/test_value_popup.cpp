@@ -6,6 +6,7 @@
 #include "core/CurrentValues.h"
 #include "core/ScreenPlace.h"
 #include "core/State.h"
+#include "midi/EchoGuard.h"
 #include "midi/Transport.h"
 #include "protocol/UnitMsg.h"
 
@@ -280,9 +281,9 @@ TEST_F(ValuePopupTest, GlobalListAfterAHiddenPresetListHasNoTriangle) {
 
 TEST_F(ValuePopupTest, NothingIsSentWhileTheEchoGuardIsSet) {
     ValuePopup* s = openPresetList(0);
-    State::echoGuard = true;
+    EchoGuard::set();
     s->FMList->selectRow(9);
-    State::echoGuard = false;
+    EchoGuard::clear();
     EXPECT_TRUE(sink.sent.empty());
 }
 

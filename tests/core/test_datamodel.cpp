@@ -1,13 +1,17 @@
 #include "ResetAll.h"
 #include "controls/ValueLabels.h"
 #include "core/App.h"
+#include "core/BankTransfer.h"
 #include "core/CategoryNames.h"
 #include "core/CurrentValues.h"
+#include "core/PortChoice.h"
 #include "core/PresetClipboard.h"
 #include "core/State.h"
 #include "core/TemplateStore.h"
 #include "core/UnitData.h"
+#include "midi/EchoGuard.h"
 #include "protocol/UnitCodes.h"
+#include "protocol/UnitMsg.h"
 #include "templates/Templates.h"
 
 #include <gtest/gtest.h>
@@ -49,12 +53,12 @@ TEST_F(DataModel, BoundsAndStartValues) {
     EXPECT_EQ(UnitData::editBufferPreset(), nullptr);
     EXPECT_EQ(State::drumBeatClipboard, nullptr);
     for (const auto& name : CategoryNames::names()) EXPECT_TRUE(name.empty());
-    EXPECT_EQ(State::unitInputRow, 0);
+    EXPECT_EQ(PortChoice::unitInputRow(), 0);
     EXPECT_EQ(App::preference(App::Preference::SaveTemplatesOnExit), 0);
     EXPECT_EQ(State::presetClipboard, nullptr);
-    EXPECT_FALSE(State::echoGuard);
-    EXPECT_EQ(State::transferKind, 0);
-    EXPECT_TRUE(State::messageHeader.empty());
+    EXPECT_FALSE(EchoGuard::isSet());
+    EXPECT_EQ(BankTransfer::kind(), TransferKind::None);
+    EXPECT_TRUE(UnitMsg::messageHeader().empty());
     for (int v : CurrentValues::presetValues()) EXPECT_EQ(v, 0);
 }
 
@@ -62,15 +66,12 @@ TEST_F(DataModel, ResetClearsWhatATestChanged) {
     UnitData::storePreset(0, 5, newPresetRecord());
     CurrentValues::setPresetValue(63, 9);
     CategoryNames::rename(31, "x");
-    State::echoGuard = true;
-    State::reset();
-    UnitData::reset();
-    CurrentValues::reset();
-    CategoryNames::reset();
+    EchoGuard::set();
+    resetAll();
     EXPECT_EQ(UnitData::presetBanks()[0][5], nullptr);
     EXPECT_EQ(CurrentValues::presetValues()[63], 0);
     EXPECT_TRUE(CategoryNames::names()[31].empty());
-    EXPECT_FALSE(State::echoGuard);
+    EXPECT_FALSE(EchoGuard::isSet());
 }
 
 TEST_F(DataModel, NewRecordsAreEmptyAndNotFull) {

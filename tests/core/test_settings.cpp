@@ -1,8 +1,10 @@
 #include "CoreTestSupport.h"
 #include "ResetAll.h"
 #include "core/App.h"
+#include "core/BankTransfer.h"
 #include "core/CategoryNames.h"
 #include "core/Files.h"
+#include "core/PortChoice.h"
 #include "core/State.h"
 #include "core/TemplateStore.h"
 
@@ -57,8 +59,8 @@ std::string numberedFile(int n, const char* eol = "\n") {
 void expectLine(int k, int available) {
     const bool present = k <= available;
     switch (k) {
-    case 3: EXPECT_EQ(State::unitInputRow, present ? 3 : 0); break;
-    case 14: EXPECT_EQ(State::transmitInterval4, present ? 14 : 0); break;
+    case 3: EXPECT_EQ(PortChoice::unitInputRow(), present ? 3 : 0); break;
+    case 14: EXPECT_EQ(BankTransfer::storedTransmitInterval(4), present ? 14 : 0); break;
     case 15: EXPECT_EQ(CategoryNames::names()[0], present ? "T15" : ""); break;
     case 46: EXPECT_EQ(CategoryNames::names()[31], present ? "T46" : ""); break;
     case 47: EXPECT_EQ(TemplateStore::filePath(TemplateKind::Effect), present ? "T47" : ""); break;
@@ -72,9 +74,9 @@ void expectLine(int k, int available) {
 }  // namespace
 
 TEST_F(Settings, MissingFileKeepsStartValuesAndWritesFiftySixLines) {
-    State::controllerInputRow = -1;  // what the program held before reading
+    PortChoice::chooseControllerInput(-1);  // what the program held before reading
     ASSERT_TRUE(App::readSettings());
-    EXPECT_EQ(State::controllerInputRow, -1);
+    EXPECT_EQ(PortChoice::controllerInputRow(), -1);
     EXPECT_TRUE(App::settingsLines()[0].empty());
     ASSERT_TRUE(App::writeSettings());
     auto lines = splitLines(readAll(path));
@@ -163,7 +165,7 @@ TEST_F(Settings, FilesNotOfTheShapeTheProgramWritesAreKeptAside) {
         App::reset();
         CategoryNames::reset();
         ASSERT_TRUE(App::setPreferencesFolder(dir));
-        State::controllerInputRow = -1;  // what the program held before reading
+        PortChoice::chooseControllerInput(-1);  // what the program held before reading
         ASSERT_TRUE(App::readSettings());
         const std::string read = App::buildSettings();
         if (c.keptAside) {
@@ -171,7 +173,7 @@ TEST_F(Settings, FilesNotOfTheShapeTheProgramWritesAreKeptAside) {
                       "The settings file " + path + " could not be read; it was kept as " + path + ".bad.");
             EXPECT_TRUE(readAll(path + ".bad") == c.bytes);
             EXPECT_FALSE(std::filesystem::exists(path));
-            EXPECT_EQ(State::controllerInputRow, -1);
+            EXPECT_EQ(PortChoice::controllerInputRow(), -1);
             EXPECT_EQ(App::settingsLines()[0], "");
             EXPECT_EQ(CategoryNames::names()[0], "");
         } else {
@@ -198,7 +200,7 @@ TEST_F(Settings, WhatTheProgramWritesHasTheShapeItReads) {
     CategoryNames::rename(0, std::string(App::kLongestSettingsLine + 10, 'x'));
     CategoryNames::rename(1, "\x01\x02\ttab");
     TemplateStore::rememberFilePath(TemplateKind::FilterSteps, "/tmp/\x1f.kcf");
-    State::unitInputRow = INT32_MIN;
+    PortChoice::chooseUnitInput(INT32_MIN);
     App::setPreference(App::Preference::SaveTemplatesOnExit, INT32_MAX);
     const std::string written = App::buildSettings();
     EXPECT_TRUE(App::hasSettingsShape(written));
@@ -234,11 +236,11 @@ TEST_F(Settings, NumberLines) {
 
 TEST_F(Settings, RoundTripOfFiftySixLines) {
     App::parseSettings("first reserved\nsecond reserved\n\n\n\n4\n");  // lines 1, 2 and the spare number 6
-    State::unitInputRow = -1;
-    State::unitOutputRow = 2;
-    State::controllerInputRow = -1;
-    State::receiveInterval = 25;
-    State::transmitInterval4 = -9;
+    PortChoice::chooseUnitInput(-1);
+    PortChoice::chooseUnitOutput(2);
+    PortChoice::chooseControllerInput(-1);
+    BankTransfer::setReceiveInterval(25);
+    BankTransfer::keepTransmitInterval(4, -9);
     for (int c = 0; c < 32; ++c) CategoryNames::rename(c, "Cat " + std::to_string(c));
     CategoryNames::rename(3, "  spaced  ");
     const int kinds[] = {0, 1, 2, 3, 9, 4};
@@ -260,11 +262,11 @@ TEST_F(Settings, RoundTripOfFiftySixLines) {
     ASSERT_TRUE(App::readSettings());
     EXPECT_EQ(App::settingsLines()[0], "first reserved");
     EXPECT_EQ(App::settingsLines()[1], "second reserved");
-    EXPECT_EQ(State::unitInputRow, -1);
-    EXPECT_EQ(State::unitOutputRow, 2);
-    EXPECT_EQ(State::controllerInputRow, -1);
-    EXPECT_EQ(State::receiveInterval, 25);
-    EXPECT_EQ(State::transmitInterval4, -9);
+    EXPECT_EQ(PortChoice::unitInputRow(), -1);
+    EXPECT_EQ(PortChoice::unitOutputRow(), 2);
+    EXPECT_EQ(PortChoice::controllerInputRow(), -1);
+    EXPECT_EQ(BankTransfer::receiveInterval(), 25);
+    EXPECT_EQ(BankTransfer::storedTransmitInterval(4), -9);
     EXPECT_EQ(CategoryNames::names()[3], "  spaced  ");
     EXPECT_EQ(CategoryNames::names()[31], "Cat 31");
     EXPECT_EQ(TemplateStore::filePath(TemplateKind::FilterSteps), "/home/u/kind9.tpl");

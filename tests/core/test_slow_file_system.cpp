@@ -9,6 +9,7 @@
 #include "core/App.h"
 #include "core/Files.h"
 #include "core/Library.h"
+#include "core/PortChoice.h"
 #include "core/State.h"
 
 #include <gtest/gtest.h>
@@ -70,7 +71,7 @@ TEST_F(SlowFileSystem, ASoundFileIsRead) {
     ASSERT_TRUE(App::setPreferencesFolder(dir));
     coretest::writeAll(dir + "kcubed.ini", "\n\n5\n");
     ASSERT_TRUE(App::readSettings());
-    EXPECT_EQ(State::unitInputRow, 5);
+    EXPECT_EQ(PortChoice::unitInputRow(), 5);
     EXPECT_EQ(App::settingsNotice, "");
     EXPECT_TRUE(std::filesystem::exists(dir + "kcubed.ini"));
 

@@ -8,7 +8,9 @@
 #include "drumseq/DrumBeat.h"
 #include "drumseq/DrumBeatView.h"
 #include "drumseq/DrumBeatViewAdaptor.h"
+#include "midi/EchoGuard.h"
 #include "protocol/UnitCodes.h"
+#include "protocol/UnitMsg.h"
 
 #include <gtest/gtest.h>
 
@@ -163,18 +165,18 @@ TEST_F(DrumBeatTest, EveryValueSetWithTheGuardClearIsSentInOrder) {
     ASSERT_EQ(sink.sent.size(), 44u);
     for (int i = 0; i < 44; ++i) {
         const int v = static_cast<unsigned char>(b[i]);
-        EXPECT_EQ(sink.sent[i], State::messageHeader + H("01 01 01") + char(i) + char(v % 16) + char(v / 16) + '\xF7')
+        EXPECT_EQ(sink.sent[i], UnitMsg::messageHeader() + H("01 01 01") + char(i) + char(v % 16) + char(v / 16) + '\xF7')
             << i;
     }
 }
 
 TEST_F(DrumBeatTest, WithTheGuardSetAValueIsStoredAndShownButNotSent) {
-    State::echoGuard = true;
+    EchoGuard::set();
     DrumBeat::sendDrumBeatValue(20, 3);
     EXPECT_EQ(State::drumBeatValues[20], 3);
     EXPECT_TRUE(view.lights.count({0, 8}));
     EXPECT_TRUE(sink.sent.empty());
-    EXPECT_TRUE(State::echoGuard);  // a single store leaves the guard alone
+    EXPECT_TRUE(EchoGuard::isSet());  // a single store leaves the guard alone
 }
 
 // ---- Showing a whole drum beat ----
@@ -182,13 +184,13 @@ TEST_F(DrumBeatTest, WithTheGuardSetAValueIsStoredAndShownButNotSent) {
 TEST_F(DrumBeatTest, ADisplayedBeatIsStoredAndShownWithoutSendingAndClearsTheGuard) {
     for (bool guardBefore : {false, true}) {
         view = RecordingDrumBeatView();
-        State::echoGuard = guardBefore;
+        guardBefore ? EchoGuard::set() : EchoGuard::clear();
         std::string b = beat();
         b[5] = 73;
         b[12 + 9] = 39;
         DrumBeat::showDrumBeat(b);
         EXPECT_TRUE(sink.sent.empty()) << guardBefore;
-        EXPECT_FALSE(State::echoGuard) << guardBefore;
+        EXPECT_FALSE(EchoGuard::isSet()) << guardBefore;
         for (int i = 0; i < 44; ++i) EXPECT_EQ(State::drumBeatValues[i], static_cast<unsigned char>(b[i])) << i;
         EXPECT_EQ(view.text[15], "TR 909");
         EXPECT_EQ(view.thumbLevel.size(), 4u);
@@ -205,7 +207,7 @@ TEST_F(DrumBeatTest, WrongIndicesAndBlockLengthsChangeNothing) {
     for (int i = 0; i < 64; ++i) EXPECT_EQ(State::drumBeatValues[i], 9) << i;
     EXPECT_EQ(view.calls, 0);
     EXPECT_TRUE(sink.sent.empty());
-    EXPECT_FALSE(State::echoGuard);
+    EXPECT_FALSE(EchoGuard::isSet());
 }
 
 // ---- The protocol's DrumBeatDisplay ----

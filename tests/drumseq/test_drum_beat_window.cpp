@@ -8,6 +8,7 @@
 #include "controls/Pictures.h"
 #include "controls/StepPointer.h"
 #include "core/App.h"
+#include "core/BankTransfer.h"
 #include "core/Files.h"
 #include "core/Selection.h"
 #include "core/State.h"
@@ -485,7 +486,7 @@ TEST_F(DrumBeatWindowTest, ExpertSongArrangerAndTransmitDrumDataSendNothing) {
     EXPECT_EQ(view.view.status.size(), 1u);
     EXPECT_TRUE(sink.sent.empty());
     EXPECT_EQ(TransmitWindow::existing(), nullptr);
-    EXPECT_EQ(State::transferKind, 0);
+    EXPECT_EQ(BankTransfer::kind(), TransferKind::None);
     EXPECT_TRUE(w->isVisible());
 }
 

@@ -12,6 +12,7 @@
 #include "core/State.h"
 #include "core/UnitData.h"
 #include "editor/MainCommands.h"
+#include "midi/EchoGuard.h"
 #include "protocol/RenameDialog.h"
 #include "protocol/RequestTimers.h"
 #include "protocol/UnitLink.h"
@@ -73,8 +74,7 @@ protected:
 
     // The edit-buffer drum beat dump as the unit answers a request.
     static void unitAnswersEditDrum(int tempo) {
-        State::currentMessage = dumps::drum(0x0D, dumps::drumBlock(0x0D, tempo));
-        UnitLink::handleMessage();
+        UnitLink::handleMessage(dumps::drum(0x0D, dumps::drumBlock(0x0D, tempo)));
     }
 };
 
@@ -114,9 +114,9 @@ TEST_F(DrumBeatWindowListTest, ARefillAndASelectionUnderTheEchoGuardSendNothing)
         EXPECT_EQ(w->PrGrid->ListIndex(), -1);
         EXPECT_EQ(w->PrGrid->rowCount(), 100);
     }
-    State::echoGuard = true;  // as while a received drum beat is shown
+    EchoGuard::set();  // as while a received drum beat is shown
     w->PrGrid->selectRow(3);
-    State::echoGuard = false;
+    EchoGuard::clear();
     EXPECT_EQ(w->PrGrid->ListIndex(), 3);
     EXPECT_TRUE(sink.sent.empty());
     EXPECT_EQ(Selection::currentDrumBeatNumber(), 7);
@@ -139,9 +139,9 @@ TEST_F(DrumBeatWindowListTest, CellsAreBlackWithGreenTextAndTheSelectedRowHasBla
     p.setColor(QPalette::Highlight, highlight);
     w->PrGrid->setPalette(p);
     w->show();
-    State::echoGuard = true;
+    EchoGuard::set();
     w->PrGrid->selectRow(1);
-    State::echoGuard = false;
+    EchoGuard::clear();
     const QImage shot = w->PrGrid->viewport()->grab().toImage();
     // The part of a cell the list shows (the name column runs under the scroll bar).
     auto cell = [&](int row, int column) {

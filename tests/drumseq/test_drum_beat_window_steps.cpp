@@ -12,6 +12,7 @@
 #include "drumseq/DrumBeat.h"
 #include "drumseq/DrumBeatWindow.h"
 #include "editor/ComputerKeys.h"
+#include "midi/EchoGuard.h"
 #include "midi/MidiInput.h"
 #include "protocol/UnitCodes.h"
 
@@ -334,7 +335,7 @@ TEST_F(DrumBeatWindowStepsTest, AReceivedBeatBuildsTheWindowHiddenShowingIt) {
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isHidden());
     EXPECT_TRUE(sink.sent.empty());
-    EXPECT_FALSE(State::echoGuard);
+    EXPECT_FALSE(EchoGuard::isSet());
 
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));

@@ -10,6 +10,7 @@
 #include "app/Wiring.h"
 #include "core/App.h"
 #include "core/CurrentValues.h"
+#include "core/PortChoice.h"
 #include "drumseq/DrumBeatWindow.h"
 #include "editor/MainCommands.h"
 #include "filterseq/FilterSequencerWindow.h"
@@ -133,7 +134,7 @@ protected:
     MainWindow* openWithTheUnit() {
         connectWindows();
         attachUnit();
-        State::unitPortsFound = true;
+        PortChoice::noteUnitPortsFound(true);
         MainWindow* w = open();
         answer();
         return w;

@@ -8,6 +8,7 @@
 
 #include "controls/ValuePopup.h"
 #include "core/App.h"
+#include "core/PortChoice.h"
 #include "library/LibraryWindow.h"
 #include "midi/MidiLoopback.h"
 #include "midi/MidiPorts.h"
@@ -58,7 +59,7 @@ protected:
         });
         unit.setOutput([this](const std::string& chunk) { port.send(chunk); });
         MidiSetupWindow::get();
-        ASSERT_TRUE(State::unitPortsFound);
+        ASSERT_TRUE(PortChoice::unitPortsFound());
         w = open();
         // The start-up request of the edit buffer would cross the tests' own.
         w->ReqTimer1->stop();

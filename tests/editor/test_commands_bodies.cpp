@@ -8,6 +8,7 @@
 #include "controls/ListBox.h"
 #include "controls/StaticText.h"
 #include "controls/ValuePopup.h"
+#include "core/BankTransfer.h"
 #include "core/Library.h"
 #include "core/Selection.h"
 #include "core/UnitData.h"
@@ -224,20 +225,20 @@ TEST_F(BodiesTest, BankTransfersSetTheKindAndShowTheirWindow) {
     struct Case {
         const char* what;
         void (*body)();
-        int32_t kind;
+        TransferKind kind;
         bool receive;
     };
     const Case cases[] = {
-        {"Receive User Data", MainCommands::receiveUserData, 1, true},
-        {"Receive Factory Data", MainCommands::receiveFactoryData, 3, true},
-        {"Transmit User Data", MainCommands::transmitUserPresets, 1, false},
+        {"Receive User Data", MainCommands::receiveUserData, TransferKind::UserPresets, true},
+        {"Receive Factory Data", MainCommands::receiveFactoryData, TransferKind::FactoryPresets, true},
+        {"Transmit User Data", MainCommands::transmitUserPresets, TransferKind::UserPresets, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        State::transferKind = 0;
+        BankTransfer::choose(TransferKind::None);
         wire.sent.clear();
         c.body();
-        EXPECT_EQ(State::transferKind, c.kind);
+        EXPECT_EQ(BankTransfer::kind(), c.kind);
         QWidget* shown = c.receive ? static_cast<QWidget*>(ReceiveWindow::existing()) : TransmitWindow::existing();
         ASSERT_NE(shown, nullptr);
         EXPECT_TRUE(shown->isVisible());
@@ -257,7 +258,7 @@ TEST_F(BodiesTest, TransmitUserDrumDataSendsNothingAndSaysSo) {
     wire.clock.advance(1000);
     EXPECT_TRUE(wire.sent.empty());
     EXPECT_EQ(TransmitWindow::existing(), nullptr);
-    EXPECT_EQ(State::transferKind, 0);
+    EXPECT_EQ(BankTransfer::kind(), TransferKind::None);
     EXPECT_EQ(w->Stat->text(), "Drum beats are not transmitted: only the user presets can be transmitted");
 }
 

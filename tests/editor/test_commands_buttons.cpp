@@ -9,6 +9,7 @@
 #include "controls/RoundButton.h"
 #include "controls/StaticText.h"
 #include "core/CurrentValues.h"
+#include "core/PortChoice.h"
 #include "core/Selection.h"
 #include "core/UnitData.h"
 
@@ -65,7 +66,7 @@ TEST_F(CommandTest, SendPresetSendsTheCurrentValuesAndShowsThemFromTheEcho) {
 TEST_F(CommandTest, WriteWithoutTheUnitOpensTheWriteDialogAtOnceWithTheCurrentValues) {
     connectWindows();
     MainWindow* w = open();
-    ASSERT_FALSE(State::unitPortsFound);
+    ASSERT_FALSE(PortChoice::unitPortsFound());
     const std::string block = unit.preset(unitsim::User, 3);
     setCurrentValues(block);
     wire.sent.clear();

@@ -13,6 +13,7 @@
 #include "editor/ComputerKeys.h"
 #include "editor/DrumTransport.h"
 #include "library/LibraryWindow.h"
+#include "midi/EchoGuard.h"
 #include "protocol/ParameterChange.h"
 
 #include <QGuiApplication>
@@ -52,9 +53,9 @@ protected:
     }
     // What the window shows and holds, without sending (as a received dump).
     void shown(int p, int v) {
-        State::echoGuard = true;
+        EchoGuard::set();
         ParameterChange::sendPresetParameter(p, v);
-        State::echoGuard = false;
+        EchoGuard::clear();
     }
     std::vector<std::string> sentHex() const {
         std::vector<std::string> out;

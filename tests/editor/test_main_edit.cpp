@@ -11,6 +11,7 @@
 #include "controls/Pictures.h"
 #include "controls/StaticText.h"
 #include "core/CurrentValues.h"
+#include "midi/EchoGuard.h"
 #include "protocol/ParameterChange.h"
 
 #include <QTableWidget>
@@ -26,15 +27,15 @@ using Sent = std::vector<std::string>;
 
 // Values shown as a received preset shows them: nothing is sent.
 void shown(int p, int v) {
-    State::echoGuard = true;
+    EchoGuard::set();
     ParameterChange::sendPresetParameter(p, v);
-    State::echoGuard = false;
+    EchoGuard::clear();
 }
 
 void shownGlobal(int g, int v) {
-    State::echoGuard = true;
+    EchoGuard::set();
     ParameterChange::sendGlobalSetting(g, v);
-    State::echoGuard = false;
+    EchoGuard::clear();
 }
 
 void click(QWidget* c, QPoint down, QPoint up) {
@@ -108,12 +109,12 @@ TEST_F(EditTest, ControlsSendWhatTheyChange) {
         {"while received values are shown the editing handlers send nothing",
          [](MainWindow*) { State::lastSentValue = 77; },
          [](MainWindow* w) {
-             State::echoGuard = true;
+             EchoGuard::set();
              w->ParC[12]->Increment(1);
              w->ParC[4]->Increment(1);
              w->ParC[8]->Increment(1);
              w->ParM[11]->Increment(1);
-             State::echoGuard = false;
+             EchoGuard::clear();
          },
          {},
          [](MainWindow* w) {
@@ -123,10 +124,10 @@ TEST_F(EditTest, ControlsSendWhatTheyChange) {
          }},
         {"the switches and LEDs store but send nothing while values are shown", nullptr,
          [](MainWindow* w) {
-             State::echoGuard = true;
+             EchoGuard::set();
              click(w->ParFX[1], {3, 8}, {3, 8});
              click(w->ParLedQ[1], {5, 5}, {5, 5});
-             State::echoGuard = false;
+             EchoGuard::clear();
          },
          {},
          [](MainWindow*) {

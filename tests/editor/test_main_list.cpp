@@ -16,6 +16,7 @@
 #include "core/SectionFiles.h"
 #include "core/Selection.h"
 #include "core/UnitData.h"
+#include "midi/EchoGuard.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -387,9 +388,9 @@ TEST_F(ListTest, BankAndLibraryViews) {
          {editDump(unitsim::pack(block(2, "LIBB")))}, nullptr},
         {"a selection while received values are shown", [](MainWindow* w) { w->ButtonCM[3]->Value = true; },
          [](MainWindow* w) {
-             State::echoGuard = true;
+             EchoGuard::set();
              w->PrGrid->selectRow(5);
-             State::echoGuard = false;
+             EchoGuard::clear();
          },
          {},
          [](MainWindow* w) {
@@ -512,9 +513,9 @@ TEST_F(ListTest, LibraryViewFollowsTheLibraryWindow) {
              selectLibraryRow(l, 1);
              QTimer::singleShot(0, [] {
                  if (RenameDialog* d = RenameDialog::existing()) {
-                     State::echoGuard = true;  // typed, not a name shown
+                     EchoGuard::set();  // typed, not a name shown
                      d->EditF->setText("JAZZ");
-                     State::echoGuard = false;
+                     EchoGuard::clear();
                      d->PushButton2->click();
                  }
              });

@@ -7,6 +7,7 @@
 #include "controls/ListBox.h"
 #include "controls/Parameter.h"
 #include "controls/StaticText.h"
+#include "core/PortChoice.h"
 #include "midi/MidiLoopback.h"
 #include "midi/MidiPorts.h"
 #include "midi/MidiSetupWindow.h"
@@ -54,7 +55,7 @@ protected:
 
 TEST_F(MainOnUnit, AsksForTheGlobalsAtOnceAndTheEditBufferASecondLaterThenShowsThem) {
     connect(true);
-    ASSERT_TRUE(State::unitPortsFound);
+    ASSERT_TRUE(PortChoice::unitPortsFound());
     clock.restart();
     MainWindow* w = open();
     ASSERT_EQ(unit.received().size(), 1u);
@@ -86,7 +87,7 @@ TEST_F(MainOnUnit, NoticeShownOnActivationExactlyWhileTheUnitsPortsAreMissing) {
         delete MidiSetupWindow::existing();
         MidiLoopback::reset();
         connect(withUnit);
-        ASSERT_EQ(State::unitPortsFound, withUnit);
+        ASSERT_EQ(PortChoice::unitPortsFound(), withUnit);
         MainWindow* w = open();
         EXPECT_EQ(w->StatKC->isHidden(), withUnit);  // on show
         w->StatKC->setVisible(withUnit);             // the opposite, to see activation set it

@@ -23,6 +23,7 @@
 #include "editor/WebPages.h"
 #include "filterseq/FilterSequencerWindow.h"
 #include "library/LibraryWindow.h"
+#include "midi/EchoGuard.h"
 #include "protocol/ParameterChange.h"
 #include "templates/TemplateViews.h"
 
@@ -347,10 +348,10 @@ TEST_F(MenuBar, KeysLetterItemsPassTheirLetter) {
     for (bool held : {true, false}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.item) + (held ? " with a modifier held" : ""));
-            State::echoGuard = true;
+            EchoGuard::set();
             ParameterChange::sendPresetParameter(15, 0);
             ParameterChange::sendPresetParameter(11, 57);
-            State::echoGuard = false;
+            EchoGuard::clear();
             State::popupControlIndex = 13;
             sink.sent.clear();
             ComputerKeys::ModifierHeld = [held] { return held; };

@@ -539,8 +539,7 @@ TEST_F(FilterSequencerWindowSteps, TheRubberBandAndReadOutFollowThePointer) {
 TEST_F(FilterSequencerWindowSteps, AfterAReceivedPresetTheBarsShowItsStepsAndTheSlidersStartFromThem) {
     std::string block = dumps::presetBlock(1);
     for (int s = 0; s < 32; ++s) block[std::size_t(32 + s)] = static_cast<char>(10 + s + (s == 4 ? 128 : 0));
-    State::currentMessage = dumps::preset(UnitMsg::kEditPreset, block);
-    UnitLink::handleMessage();
+    UnitLink::handleMessage(dumps::preset(UnitMsg::kEditPreset, block));
     Steps shown{};
     for (int s = 0; s < 32; ++s) shown[std::size_t(s)] = 10 + s;
     EXPECT_EQ(w->SFC->Value, shown);

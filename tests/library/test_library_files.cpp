@@ -628,8 +628,7 @@ protected:
         RequestTimers::setRunner([this](int, std::function<void()> fn) { later.push_back(std::move(fn)); });
     }
     void receive(const std::string& msg) {
-        State::currentMessage = msg;
-        UnitLink::handleMessage();
+        UnitLink::handleMessage(msg);
     }
     void runLater() {
         auto jobs = std::move(later);

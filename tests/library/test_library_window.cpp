@@ -6,6 +6,7 @@
 #include "core/CategoryNames.h"
 #include "core/Selection.h"
 #include "core/UnitData.h"
+#include "midi/EchoGuard.h"
 
 namespace {
 
@@ -278,9 +279,9 @@ TEST_F(LibraryWindowTest, AutoSendSendsTheItemNamedInTheHiddenColumnOnEverySelec
 
     // Nothing under the echo guard, nothing without a row, nothing on a refill.
     sink.sent.clear();
-    State::echoGuard = true;
+    EchoGuard::set();
     selectOnly(l, 3);
-    State::echoGuard = false;
+    EchoGuard::clear();
     EXPECT_EQ(l->ListIndex(), 3);
     EXPECT_TRUE(sink.sent.empty()) << "under the echo guard";
     l->clearSelection();
@@ -333,10 +334,10 @@ TEST_F(LibraryWindowTest, APresetIsRenamedThroughTheDialogByItsHiddenIndex) {
               [&](RenameDialog* d) {
                   listOffMeanwhile = !l->isEnabled();
                   shown = d->EditF->text();
-                  const bool g = State::echoGuard;
-                  State::echoGuard = true;
+                  const bool g = EchoGuard::isSet();
+                  EchoGuard::set();
                   d->EditF->setText("JAZZ");
-                  State::echoGuard = g;
+                  EchoGuard::restore(g);
                   d->PushButton2->click();
               });
     EXPECT_TRUE(listOffMeanwhile);

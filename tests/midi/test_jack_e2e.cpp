@@ -10,6 +10,7 @@
 // message must not arrive, a later one from the same source shows it did not.
 #include "MidiTestKit.h"
 #include "ResetAll.h"
+#include "core/PortChoice.h"
 #include "core/State.h"
 #include "midi/MidiInput.h"
 #include "midi/MidiPorts.h"
@@ -199,9 +200,9 @@ TEST_F(JackEndToEnd, FindsTheEmulatorByNameAndGetsItsIdentityReply) {
     EXPECT_TRUE(simOut.contains("kcube-unitsim: MIDI over JACK\n")) << simOut.toStdString();
     MidiSetupWindow* w = MidiSetupWindow::get();
     EXPECT_EQ(RtMidiClient::apiName(*MidiPorts::client), "JACK");
-    ASSERT_TRUE(State::unitPortsFound);
-    EXPECT_TRUE(w->cbi->topLevelItem(State::unitInputRow)->text(1).contains(name));
-    EXPECT_TRUE(w->Cbo->topLevelItem(State::unitOutputRow)->text(1).contains(name));
+    ASSERT_TRUE(PortChoice::unitPortsFound());
+    EXPECT_TRUE(w->cbi->topLevelItem(PortChoice::unitInputRow())->text(1).contains(name));
+    EXPECT_TRUE(w->Cbo->topLevelItem(PortChoice::unitOutputRow())->text(1).contains(name));
     EXPECT_TRUE(answers(w)) << w->Stat->text().toStdString();
 
     delete w;
@@ -243,7 +244,7 @@ TEST_F(JackEndToEnd, TheControllerInputIsAClientOnlyWhileAControllerIsChosen) {
     miditest::MapLog map;
     ScopedView<ControllerMapping> mapReg(map);
     MidiSetupWindow* w = MidiSetupWindow::get();
-    ASSERT_TRUE(State::unitPortsFound);
+    ASSERT_TRUE(PortChoice::unitPortsFound());
     EXPECT_EQ(programClients(probe), before + 2) << "the output and the unit's input only";
     int row = -1;
     for (int r = 0; r < w->cbk->topLevelItemCount(); ++r)
@@ -304,7 +305,7 @@ TEST_F(JackEndToEnd, AControllerGoneSinceTheListingMakesNoClient) {
     const int before = programClients(probe);
 
     MidiSetupWindow* w = MidiSetupWindow::get();
-    ASSERT_TRUE(State::unitPortsFound);
+    ASSERT_TRUE(PortChoice::unitPortsFound());
     int row = -1;
     for (int r = 0; r < w->cbk->topLevelItemCount(); ++r)
         if (w->cbk->topLevelItem(r)->text(1).contains(pedalName)) row = r;
@@ -518,10 +519,10 @@ TEST_F(JackEndToEnd, AStartWithoutTheServerNamesItAndResetConnectsOnceItRuns) {
     ASSERT_NE(w->notice, nullptr);
     EXPECT_EQ(w->notice->informativeText(), MidiSetupKit::noMidiSystemHelp({false, true}));
     EXPECT_TRUE(w->notice->informativeText().contains("then press Reset"));
-    EXPECT_FALSE(State::unitPortsFound);
+    EXPECT_FALSE(PortChoice::unitPortsFound());
 
     w->Reset1_Action();
-    EXPECT_TRUE(State::unitPortsFound);
+    EXPECT_TRUE(PortChoice::unitPortsFound());
     EXPECT_TRUE(answers(w)) << w->Stat->text().toStdString();
 }
 

@@ -1,6 +1,7 @@
 // The second "Midi Setup" window (numbered devices) on the loopback, with the
 // unit emulator behind a port named like the unit.
 #include "Unit.h"
+#include "core/PortChoice.h"
 #include "midi/MidiDeviceSetupWindow.h"
 
 #include "MidiTestKit.h"
@@ -59,9 +60,9 @@ protected:
 TEST_F(MidiDeviceSetupWindowTest, OpensTheUnitsPortsByNameAndHearsItsReply) {
     addPorts();
     MidiDeviceSetupWindow* w = MidiDeviceSetupWindow::get();
-    EXPECT_EQ(State::unitInputRow, 1);
-    EXPECT_EQ(State::unitOutputRow, 1);
-    EXPECT_TRUE(State::unitPortsFound);
+    EXPECT_EQ(PortChoice::unitInputRow(), 1);
+    EXPECT_EQ(PortChoice::unitOutputRow(), 1);
+    EXPECT_TRUE(PortChoice::unitPortsFound());
     ASSERT_TRUE(w->unitInputPort && w->unitOutputPort);
     EXPECT_TRUE(w->unitInputPort->isOpen());
     EXPECT_EQ(w->unitInputPort->Tag, "M:Kuvo Cube");
@@ -105,7 +106,7 @@ TEST_F(MidiDeviceSetupWindowTest, MessagesLeaveThroughTheOutputPort) {
 TEST_F(MidiDeviceSetupWindowTest, UnitMissingOnTheOutputSide) {
     addPorts(false);
     MidiDeviceSetupWindow* w = MidiDeviceSetupWindow::get();
-    EXPECT_FALSE(State::unitPortsFound);
+    EXPECT_FALSE(PortChoice::unitPortsFound());
     EXPECT_EQ(MidiSetupWindow::selectedRow(w->cbi), -1);
     EXPECT_EQ(MidiSetupWindow::selectedRow(w->Cbo), -1);
     ASSERT_TRUE(w->unitInputPort);
@@ -120,7 +121,7 @@ TEST_F(MidiDeviceSetupWindowTest, RemovingTheInputSelectionClosesTheInputAndPoll
     MidiSetupWindow::selectRow(w->cbi, 1);
     EXPECT_TRUE(w->unitInputPort->isOpen());
     w->cbi->clearSelection();
-    EXPECT_EQ(State::unitInputRow, -1);
+    EXPECT_EQ(PortChoice::unitInputRow(), -1);
     EXPECT_FALSE(w->unitInputPort->isOpen());
     EXPECT_EQ(w->Stat->text(), "Not Connected");
     EXPECT_EQ(unit.received().size(), 1u);
@@ -136,7 +137,7 @@ TEST_F(MidiDeviceSetupWindowTest, ControllerInput) {
     MidiSetupWindow::selectRow(w->cbk, 0);  // Pedal
     QTest::mouseClick(w->ChKbd, Qt::LeftButton);
     ASSERT_TRUE(w->ChKbd->isChecked());
-    EXPECT_EQ(State::controllerInputRow, 0);
+    EXPECT_EQ(PortChoice::controllerInputRow(), 0);
     ASSERT_TRUE(w->controllerInputPort);
     EXPECT_EQ(w->StatK->text(), "M:Pedal Open");
     MidiLoopback::sendFrom(pedal, bytes({0xBF, 7, 100}));

@@ -37,10 +37,7 @@ class MidiInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
         resetAll();
-        MidiInput::onSysex = [this] {
-            handed.push_back(State::currentMessage);
-            State::currentMessage.clear();
-        };
+        MidiInput::onSysex = [this](const std::string& message) { handed.push_back(message); };
     }
     void TearDown() override { resetAll(); }
     void feed(const std::vector<std::string>& chunks) {
@@ -153,16 +150,16 @@ TEST_F(MidiInputTest, MessageExactlyAtTheCapComesThrough) {
     EXPECT_EQ(handed[0].size(), MidiInput::kSysexCap);
 }
 
-TEST_F(MidiInputTest, AssemblyIsEmptyAndCurrentMessageFilledWhenTheHandlerRuns) {
+TEST_F(MidiInputTest, AssemblyIsEmptyAndTheMessageHandedOverWhenTheHandlerRuns) {
     std::string seenAssembly = "unset";
-    std::string seenCurrentMessage;
-    MidiInput::onSysex = [&] {
+    std::string seenMessage;
+    MidiInput::onSysex = [&](const std::string& message) {
         seenAssembly = MidiInput::partialMessage;
-        seenCurrentMessage = State::currentMessage;
+        seenMessage = message;
     };
     MidiInput::receiveChunk(bytes({0xF0, 0x7E, 0xF7}));
     EXPECT_EQ(seenAssembly, "");
-    EXPECT_EQ(seenCurrentMessage, bytes({0xF0, 0x7E, 0xF7}));
+    EXPECT_EQ(seenMessage, bytes({0xF0, 0x7E, 0xF7}));
 }
 
 // ---- Clock, start, stop ----

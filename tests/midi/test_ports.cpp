@@ -1,3 +1,4 @@
+#include "core/PortChoice.h"
 #include "midi/MidiPorts.h"
 
 #include "MidiTestKit.h"
@@ -98,7 +99,7 @@ protected:
 };
 
 TEST_F(SendTest, EveryMessageLeavesAsOnePacketOfExactlyItsBytes) {
-    State::unitOutputRow = 1;
+    PortChoice::chooseUnitOutput(1);
     MidiPorts::connectUnitOutput();
     const std::string cc = bytes({0xFA, 0x00, 0x00});
     const std::string ident = bytes({0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7});
@@ -114,9 +115,9 @@ TEST_F(SendTest, EveryMessageLeavesAsOnePacketOfExactlyItsBytes) {
 
 TEST_F(SendTest, NoDestinationOrARowOutsideTheScanSendsNothing) {
     for (int row : {-1, 2, 1000}) {
-        State::unitOutputRow = 0;
+        PortChoice::chooseUnitOutput(0);
         MidiPorts::connectUnitOutput();
-        State::unitOutputRow = row;
+        PortChoice::chooseUnitOutput(row);
         MidiPorts::connectUnitOutput();
         EXPECT_EQ(MidiPorts::currentDestination, nullptr) << row;
         Transport::send("\xF0\xF7");
@@ -129,23 +130,23 @@ TEST_F(SendTest, RowsFollowTheLatestScan) {
     MidiLoopback::remove(a.out);
     auto c = MidiLoopback::addDevice("C", nullptr);
     scan();  // now B, C
-    State::unitOutputRow = 0;
+    PortChoice::chooseUnitOutput(0);
     MidiPorts::connectUnitOutput();
     Transport::send("x");
     EXPECT_EQ(toB, std::vector<std::string>{"x"});
     EXPECT_TRUE(toA.empty());
-    State::unitInputRow = 1;
+    PortChoice::chooseUnitInput(1);
     MidiPorts::connectUnitInput();
     EXPECT_EQ(MidiPorts::currentSource, c.out);
 }
 
 TEST_F(SendTest, AfterKillMidiNothingIsSentOrReceived) {
-    State::unitOutputRow = 0;
-    State::unitInputRow = 0;
+    PortChoice::chooseUnitOutput(0);
+    PortChoice::chooseUnitInput(0);
     MidiPorts::connectUnitOutput();
     MidiPorts::connectUnitInput();
     std::vector<std::string> handed;
-    MidiInput::onSysex = [&] { handed.push_back(State::currentMessage); };
+    MidiInput::onSysex = [&](const std::string& message) { handed.push_back(message); };
     a.send("\xF0\x01\xF7");
     EXPECT_EQ(handed.size(), 1u);
     MidiPorts::closeClient();
@@ -161,7 +162,7 @@ TEST_F(SendTest, NoMidiSystemSendsNothingAndDoesNotFail) {
     MidiPorts::listDestinations();
     MidiPorts::listSources();
     EXPECT_EQ(MidiPorts::destinationCount, 0);
-    State::unitOutputRow = 0;
+    PortChoice::chooseUnitOutput(0);
     MidiPorts::connectUnitOutput();
     Transport::send("x");
     EXPECT_TRUE(toA.empty());
@@ -173,9 +174,9 @@ TEST_F(SendTest, UnitInputGoesToTheAssemblyControllerInputToTheMapping) {
     MapLog map;
     ScopedView<ControllerMapping> mapReg(map);
     std::vector<std::string> handed;
-    MidiInput::onSysex = [&] { handed.push_back(State::currentMessage); };
-    State::unitInputRow = 0;
-    State::controllerInputRow = 1;
+    MidiInput::onSysex = [&](const std::string& message) { handed.push_back(message); };
+    PortChoice::chooseUnitInput(0);
+    PortChoice::chooseControllerInput(1);
     MidiPorts::connectUnitInput();
     MidiPorts::connectControllerInput();
     a.send("\xF0\x01");
@@ -187,14 +188,14 @@ TEST_F(SendTest, UnitInputGoesToTheAssemblyControllerInputToTheMapping) {
 }
 
 TEST_F(SendTest, ControllerRowEqualToTheUnitRowLeavesTheControllerPortAsItWas) {
-    State::unitInputRow = 0;
-    State::controllerInputRow = 1;
+    PortChoice::chooseUnitInput(0);
+    PortChoice::chooseControllerInput(1);
     MidiPorts::connectControllerInput();
     EXPECT_EQ(MidiPorts::currentControllerSource, b.out);
-    State::controllerInputRow = 0;
+    PortChoice::chooseControllerInput(0);
     MidiPorts::connectControllerInput();
     EXPECT_EQ(MidiPorts::currentControllerSource, b.out);
-    State::controllerInputRow = -1;
+    PortChoice::chooseControllerInput(-1);
     MidiPorts::connectControllerInput();
     EXPECT_EQ(MidiPorts::currentControllerSource, b.out);
 }

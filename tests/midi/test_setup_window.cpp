@@ -1,6 +1,7 @@
 // The "Midi Setup" window on the in-process loopback, with the unit emulator
 // answering behind a port named like the unit.
 #include "Unit.h"
+#include "core/PortChoice.h"
 #include "midi/MidiSetupWindow.h"
 
 #include "MidiTestKit.h"
@@ -65,17 +66,17 @@ protected:
 
 TEST_F(SetupWindowTest, PicksTheUnitByNameAndShowsConnectedWhenItAnswers) {
     addPorts();
-    State::unitInputRow = 0;  // saved rows are not consulted
-    State::unitOutputRow = 0;
-    State::controllerInputRow = 2;  // the saved controller row is
+    PortChoice::chooseUnitInput(0);  // saved rows are not consulted
+    PortChoice::chooseUnitOutput(0);
+    PortChoice::chooseControllerInput(2);  // the saved controller row is
     MidiSetupWindow* w = MidiSetupWindow::get();
     EXPECT_EQ(MidiSetupWindow::selectedRow(w->cbk), 2);
     EXPECT_FALSE(w->ChKbd->isChecked());
     EXPECT_EQ(MidiPorts::currentControllerSource, nullptr);  // connected only once "Activate" is ticked
     EXPECT_FALSE(w->isVisible());
-    EXPECT_EQ(State::unitInputRow, 1);
-    EXPECT_EQ(State::unitOutputRow, 1);
-    EXPECT_TRUE(State::unitPortsFound);
+    EXPECT_EQ(PortChoice::unitInputRow(), 1);
+    EXPECT_EQ(PortChoice::unitOutputRow(), 1);
+    EXPECT_TRUE(PortChoice::unitPortsFound());
     EXPECT_EQ(MidiSetupWindow::selectedRow(w->cbi), 1);
     EXPECT_EQ(MidiSetupWindow::selectedRow(w->Cbo), 1);
     EXPECT_EQ(w->cbi->topLevelItem(1)->text(1), "Loopback:Kuvo Cube");
@@ -105,7 +106,7 @@ TEST_F(SetupWindowTest, ControlChangeFromTheControllerPortReachesTheControllerMa
     addPorts();
     MidiSetupWindow* w = MidiSetupWindow::get();
     MidiSetupWindow::selectRow(w->cbk, 2);  // Pedal
-    EXPECT_EQ(State::controllerInputRow, 2);
+    EXPECT_EQ(PortChoice::controllerInputRow(), 2);
     w->ChKbd->setChecked(true);
     EXPECT_TRUE(w->ChKbd->isChecked());
     MidiLoopback::sendFrom(pedal, bytes({0xBF, 7, 100}));
@@ -159,14 +160,14 @@ TEST_F(SetupWindowTest, UntickingActivateClosesTheControllerInputWhateverTheList
 }
 
 TEST_F(SetupWindowTest, NoPortsAtAll) {
-    State::controllerInputRow = 0;
+    PortChoice::chooseControllerInput(0);
     MidiSetupWindow* w = MidiSetupWindow::get();
     EXPECT_EQ(w->cbi->topLevelItemCount(), 0);
     EXPECT_EQ(w->Cbo->topLevelItemCount(), 0);
     EXPECT_EQ(w->cbk->topLevelItemCount(), 0);
-    EXPECT_EQ(State::unitInputRow, -1);
-    EXPECT_EQ(State::unitOutputRow, -1);
-    EXPECT_FALSE(State::unitPortsFound);
+    EXPECT_EQ(PortChoice::unitInputRow(), -1);
+    EXPECT_EQ(PortChoice::unitOutputRow(), -1);
+    EXPECT_FALSE(PortChoice::unitPortsFound());
     EXPECT_FALSE(w->ChKbd->isChecked());
     EXPECT_EQ(MidiPorts::currentDestination, nullptr);
     EXPECT_EQ(MidiPorts::currentSource, nullptr);
@@ -177,7 +178,7 @@ TEST_F(SetupWindowTest, UnitOnlyAmongTheSourcesConnectsTheInputOnly) {
     auto src = MidiLoopback::addSource({"Kuvo Cube", "M", "", "k"});
     MidiLoopback::addDestination({"Synth", "M", "", "s"}, nullptr);
     MidiSetupWindow* w = MidiSetupWindow::get();
-    EXPECT_FALSE(State::unitPortsFound);
+    EXPECT_FALSE(PortChoice::unitPortsFound());
     EXPECT_EQ(MidiSetupWindow::selectedRow(w->cbi), -1);
     EXPECT_EQ(MidiSetupWindow::selectedRow(w->Cbo), -1);
     EXPECT_EQ(MidiPorts::currentSource, src);
@@ -188,19 +189,19 @@ TEST_F(SetupWindowTest, ChoosingPortsByHandReconnectsButLeavesTheFlag) {
     addPorts();
     MidiSetupWindow* w = MidiSetupWindow::get();
     MidiSetupWindow::selectRow(w->Cbo, 0);
-    EXPECT_EQ(State::unitOutputRow, 0);
+    EXPECT_EQ(PortChoice::unitOutputRow(), 0);
     EXPECT_EQ(MidiPorts::currentDestination, MidiPorts::realDestinations[0]);
     w->Cbo->clearSelection();  // a removed selection is ignored
-    EXPECT_EQ(State::unitOutputRow, 0);
-    EXPECT_TRUE(State::unitPortsFound);
+    EXPECT_EQ(PortChoice::unitOutputRow(), 0);
+    EXPECT_TRUE(PortChoice::unitPortsFound());
 
     // Reset scans again: the name choice replaces the hand choice, the
     // controller row and its tick carry over.
     MidiSetupWindow::selectRow(w->cbk, 2);
     w->ChKbd->setChecked(true);
     w->Reset1_Action();
-    EXPECT_EQ(State::unitOutputRow, 1);
-    EXPECT_EQ(State::controllerInputRow, 2);
+    EXPECT_EQ(PortChoice::unitOutputRow(), 1);
+    EXPECT_EQ(PortChoice::controllerInputRow(), 2);
     EXPECT_TRUE(w->ChKbd->isChecked());
     EXPECT_EQ(MidiSetupWindow::selectedRow(w->cbk), 2);
     MidiLoopback::sendFrom(pedal, bytes({0xB0, 1, 1}));
@@ -256,7 +257,7 @@ TEST_F(SetupWindowTest, MoreCloseAndCloseRequest) {
 TEST_F(SetupWindowTest, ClosingAtQuitSendsWhatIsStillQueuedFirst) {
     addPorts();
     MidiSetupWindow* w = MidiSetupWindow::get();
-    ASSERT_TRUE(State::unitPortsFound);
+    ASSERT_TRUE(PortChoice::unitPortsFound());
     Transport::ManualClock clock;
     Transport::setScheduler(&clock);
     const std::string select = bytes({0xF0, 0x00, 0x01, 0x05, 0x01, 0x00, 0x02, 0x00, 0x09, 0x01, 0x07, 0xF7});
@@ -284,7 +285,7 @@ TEST_F(SetupWindowTest, NoMidiSystemSaysSoOnceAndGoesOn) {
     ASSERT_NE(w->notice, nullptr);
     EXPECT_EQ(w->notice->text(), "Couldn't create a MIDI Client...");
     EXPECT_EQ(w->notice->informativeText(), MidiSetupKit::noMidiSystemHelp({}));
-    EXPECT_FALSE(State::unitPortsFound);
+    EXPECT_FALSE(PortChoice::unitPortsFound());
     EXPECT_EQ(status.texts, std::vector<std::string>{"Kuvo Cube NOT connected"});
     QMessageBox* first = w->notice;
     w->Reset1_Action();  // still nothing there: no second notice, no failure

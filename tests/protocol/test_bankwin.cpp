@@ -4,11 +4,13 @@
 #include "test_bankwin_bench.h"
 
 #include "controls/PresetNameField.h"
+#include "core/BankTransfer.h"
 #include "core/CurrentValues.h"
 #include "core/Library.h"
 #include "core/Selection.h"
 #include "core/UnitData.h"
 #include "core/Views.h"
+#include "midi/EchoGuard.h"
 #include "protocol/Packing.h"
 #include "protocol/UnitCodes.h"
 
@@ -66,7 +68,7 @@ void expectGeometry(QWidget* w, const std::vector<Geometry>& table) {
 // ---- Receive window --------------------------------------------------------
 
 TEST_F(BankBench, ReceiveWindowOpensWithItsLayout) {
-    State::transferKind = 1;
+    BankTransfer::choose(TransferKind::UserPresets);
     ReceiveWindow* w = ReceiveWindow::get();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
@@ -97,18 +99,18 @@ TEST_F(BankBench, ReceiveIntervalFollowsTheStoredSettingAndTheScrollBar) {
     };
     for (const Case& c : {Case{0, "0 mS", 1, 0}, Case{30, "300 mS", 301, 30}, Case{100, "1000 mS", 1001, 100},
                           Case{250, "1000 mS", 1001, 100}}) {
-        State::transferKind = 3;
-        State::receiveInterval = c.stored;
+        BankTransfer::choose(TransferKind::FactoryPresets);
+        BankTransfer::setReceiveInterval(c.stored);
         MidiInput::pointersEnabled = true;
         ReceiveWindow* w = ReceiveWindow::get();
         EXPECT_EQ(w->SSPanel1->text(), c.text) << c.stored;
         EXPECT_EQ(w->Timer1->interval(), c.period) << c.stored;
-        EXPECT_EQ(State::receiveInterval, c.storedAfter) << c.stored;
+        EXPECT_EQ(BankTransfer::receiveInterval(), c.storedAfter) << c.stored;
         EXPECT_FALSE(MidiInput::pointersEnabled) << "clock pointers stop while the window is active";
         w->HScroll1->setValue(7);  // a user move, live
         EXPECT_EQ(w->SSPanel1->text(), "70 mS");
         EXPECT_EQ(w->Timer1->interval(), 71);
-        EXPECT_EQ(State::receiveInterval, 7);
+        EXPECT_EQ(BankTransfer::receiveInterval(), 7);
         w->PushButton1->click();
         EXPECT_EQ(ReceiveWindow::existing(), nullptr);
         EXPECT_TRUE(MidiInput::pointersEnabled);
@@ -117,36 +119,37 @@ TEST_F(BankBench, ReceiveIntervalFollowsTheStoredSettingAndTheScrollBar) {
 
 TEST_F(BankBench, ReceiveStartRequestsItemZeroOfTheChosenBankOnce) {
     struct Case {
-        int kind;
+        TransferKind kind;
         const char* request;
     };
-    for (const Case& c : {Case{1, "F0 00 01 05 01 00 02 00 05 01 00 F7"}, Case{3, "F0 00 01 05 01 00 02 00 05 00 00 F7"}}) {
+    for (const Case& c : {Case{TransferKind::UserPresets, "F0 00 01 05 01 00 02 00 05 01 00 F7"},
+                          Case{TransferKind::FactoryPresets, "F0 00 01 05 01 00 02 00 05 00 00 F7"}}) {
         sent.clear();
-        State::transferKind = c.kind;
-        State::transferSlot = 42;
+        BankTransfer::choose(c.kind);
+        BankTransfer::setNextSlot(42);
         ReceiveWindow* w = ReceiveWindow::get();
         w->StartCom->click();
-        ASSERT_EQ(sent.size(), 1u) << c.kind;
+        ASSERT_EQ(sent.size(), 1u) << static_cast<int>(c.kind);
         EXPECT_EQ(hex(sent[0]), c.request);
-        EXPECT_TRUE(State::transferRunning);
-        EXPECT_EQ(State::transferSlot, 0);
+        EXPECT_TRUE(BankTransfer::running());
+        EXPECT_EQ(BankTransfer::nextSlot(), 0);
         EXPECT_EQ(w->Stat->text(), "Check Kuvo Cube Communication");
         EXPECT_EQ(w->PBar->value(), 0);
         // A second press cannot restart the receive and shift later slots.
         EXPECT_FALSE(w->StartCom->isEnabled());
-        State::transferSlot = 5;
+        BankTransfer::setNextSlot(5);
         w->StartCom->click();
         EXPECT_EQ(sent.size(), 1u);
-        EXPECT_EQ(State::transferSlot, 5);
+        EXPECT_EQ(BankTransfer::nextSlot(), 5);
         w->close();
-        EXPECT_FALSE(State::transferRunning);
-        EXPECT_EQ(State::transferKind, 0);
+        EXPECT_FALSE(BankTransfer::running());
+        EXPECT_EQ(BankTransfer::kind(), TransferKind::None);
     }
 }
 
 TEST_F(BankBench, RequestLaterSendsOneRequestWithTheLatestArgumentsAfterTheInterval) {
-    State::transferKind = 1;
-    State::receiveInterval = 2;
+    BankTransfer::choose(TransferKind::UserPresets);
+    BankTransfer::setReceiveInterval(2);
     ReceiveWindow* w = ReceiveWindow::get();
     w->requestLater(5, 1, 3);
     w->requestLater(5, 1, 4);
@@ -163,20 +166,20 @@ TEST_F(BankBench, RequestLaterSendsOneRequestWithTheLatestArgumentsAfterTheInter
 }
 
 TEST_F(BankBench, CancelBeforeTheScheduledRequestSendsNothingMore) {
-    State::transferKind = 1;
-    State::receiveInterval = 1;
+    BankTransfer::choose(TransferKind::UserPresets);
+    BankTransfer::setReceiveInterval(1);
     ReceiveWindow* w = ReceiveWindow::get();
     w->StartCom->click();
     w->requestLater(5, 1, 1);
     w->PushButton1->click();
     QTest::qWait(40);
     EXPECT_EQ(sent.size(), 1u) << "only the first request";
-    EXPECT_FALSE(State::transferRunning);
-    EXPECT_EQ(State::transferKind, 0);
+    EXPECT_FALSE(BankTransfer::running());
+    EXPECT_EQ(BankTransfer::kind(), TransferKind::None);
     EXPECT_TRUE(MidiInput::pointersEnabled);
     EXPECT_EQ(ReceiveWindow::existing(), nullptr);
     // The next opening starts again from the layout.
-    State::transferKind = 1;
+    BankTransfer::choose(TransferKind::UserPresets);
     ReceiveWindow* again = ReceiveWindow::get();
     EXPECT_NE(again, nullptr);
     EXPECT_EQ(again->Stat->text(), "-");
@@ -186,11 +189,11 @@ TEST_F(BankBench, CancelBeforeTheScheduledRequestSendsNothingMore) {
 // ---- Transmit window -------------------------------------------------------
 
 TEST_F(BankBench, TransmitWindowOpensWithItsLayoutAndInterval) {
-    State::transferKind = 1;
-    State::transmitInterval = 0;
-    State::transmitInterval2 = -3;
-    State::transmitInterval3 = 0;
-    State::transmitInterval4 = 5;
+    BankTransfer::choose(TransferKind::UserPresets);
+    BankTransfer::setTransmitInterval(0);
+    BankTransfer::keepTransmitInterval(2, -3);
+    BankTransfer::keepTransmitInterval(3, 0);
+    BankTransfer::keepTransmitInterval(4, 5);
     TransmitWindow* w = TransmitWindow::get();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Transmit");
@@ -201,13 +204,13 @@ TEST_F(BankBench, TransmitWindowOpensWithItsLayoutAndInterval) {
     EXPECT_EQ(w->Stat->text(), "-");
     EXPECT_TRUE(w->StartCom->isDefault());
     EXPECT_EQ(w->SSPanel1->text(), "10 mS");
-    EXPECT_EQ(State::transmitInterval, 1);
-    EXPECT_EQ(State::transmitInterval2, 1);
-    EXPECT_EQ(State::transmitInterval3, 1);
-    EXPECT_EQ(State::transmitInterval4, 5);
+    EXPECT_EQ(BankTransfer::transmitInterval(), 1);
+    EXPECT_EQ(BankTransfer::storedTransmitInterval(2), 1);
+    EXPECT_EQ(BankTransfer::storedTransmitInterval(3), 1);
+    EXPECT_EQ(BankTransfer::storedTransmitInterval(4), 5);
     w->HScroll1->setValue(0);
     EXPECT_EQ(w->SSPanel1->text(), "0 mS");
-    EXPECT_EQ(State::transmitInterval, 0);
+    EXPECT_EQ(BankTransfer::transmitInterval(), 0);
     EXPECT_TRUE(sent.empty());
 }
 
@@ -216,11 +219,11 @@ TEST_F(BankBench, TransmitStartWritesPresetZeroAndWaitsForTheUnit) {
         UnitData::updatePreset(0, i, packedPreset(i, "P" + std::to_string(i)), "P" + std::to_string(i));
     }
     UnitData::renamePreset(0, 1, "ROCK");
-    State::transferKind = 4;  // the drum window's command also writes the presets
+    BankTransfer::choose(TransferKind::UserDrumBeats);  // the drum window's command also writes the presets
     TransmitWindow* w = TransmitWindow::get();
     w->StartCom->click();
-    EXPECT_TRUE(State::transferRunning);
-    EXPECT_EQ(State::transferKind, 1);
+    EXPECT_TRUE(BankTransfer::running());
+    EXPECT_EQ(BankTransfer::kind(), TransferKind::UserPresets);
     EXPECT_EQ(w->Stat->text(), "Check Kuvo Cube Communication");
     EXPECT_EQ(w->PBar->value(), 1);
     EXPECT_EQ(w->nextPreset, 1);
@@ -236,8 +239,8 @@ TEST_F(BankBench, TransmitStartWritesPresetZeroAndWaitsForTheUnit) {
     EXPECT_EQ(w->PBar->value(), 2);
 
     w->PushButton1->click();
-    EXPECT_FALSE(State::transferRunning);
-    EXPECT_EQ(State::transferKind, 0);
+    EXPECT_FALSE(BankTransfer::running());
+    EXPECT_EQ(BankTransfer::kind(), TransferKind::None);
     EXPECT_EQ(TransmitWindow::existing(), nullptr);
 }
 
@@ -257,15 +260,15 @@ TEST_F(BankBench, TransmitStepNamesAPresetFromAFileWithoutItsPadding) {
 }
 
 TEST_F(BankBench, TransmitStepAfterTheLastPresetClosesTheWindow) {
-    State::transferKind = 1;
+    BankTransfer::choose(TransferKind::UserPresets);
     TransmitWindow* w = TransmitWindow::get();
-    State::transferRunning = true;
+    BankTransfer::start();
     w->nextPreset = 100;
     w->transmitNext();
     EXPECT_TRUE(sent.empty());
     EXPECT_EQ(TransmitWindow::existing(), nullptr);
-    EXPECT_FALSE(State::transferRunning);
-    EXPECT_EQ(State::transferKind, 0);
+    EXPECT_FALSE(BankTransfer::running());
+    EXPECT_EQ(BankTransfer::kind(), TransferKind::None);
 }
 
 // ---- Write dialog ----------------------------------------------------------
@@ -325,10 +328,10 @@ TEST_F(BankBench, WriteDialogOkNeedsARowAndCancelDropsThePendingWrite) {
     d->close();  // the close box is not a way out
     EXPECT_EQ(WriteDialog::existing(), d);
 
-    State::echoGuard = true;
+    EchoGuard::set();
     d->List1->setCurrentRow(7);
     EXPECT_EQ(d->CurPNo->text(), "U-07");
-    EXPECT_FALSE(State::echoGuard);
+    EXPECT_FALSE(EchoGuard::isSet());
 
     d->scl->click();
     EXPECT_EQ(State::pendingWriteKind, 0);
@@ -350,9 +353,9 @@ TEST_F(BankBench, WriteDialogOkWritesTheChosenSlotUnderTheFieldsName) {
     State::pendingWriteKind = 2;
     State::pendingWriteData = packedPreset(9, "NEWONE");
     WriteDialog* d = WriteDialog::get();
-    State::echoGuard = true;  // as the dump handler puts the received name in
+    EchoGuard::set();  // as the dump handler puts the received name in
     d->RenTxT->setText("NEWONE");
-    State::echoGuard = false;
+    EchoGuard::clear();
     d->List1->setCurrentRow(7);
     d->oks->click();
     EXPECT_EQ(WriteDialog::existing(), nullptr);
@@ -402,7 +405,7 @@ TEST_F(RenameBench, ShowsTheNameAsPassedInItsLayout) {
     EXPECT_EQ(State::renameKind, "KC");
     EXPECT_EQ(State::renameNumber, 4);
     EXPECT_EQ(State::renameBank, 0);
-    EXPECT_FALSE(State::echoGuard);
+    EXPECT_FALSE(EchoGuard::isSet());
     EXPECT_EQ(RenameDialog::existing(), nullptr);
 }
 
@@ -427,10 +430,10 @@ TEST_F(RenameBench, OkRewritesTheNameBytesOfABankPresetAndItsListRow) {
             view.cells.clear();
             Selection::showPresetBank(bank);
             showAnd("OLDNAM", "KC", bank, 12, [&](RenameDialog* d) {
-                const bool g = State::echoGuard;
-                State::echoGuard = true;  // the field's rewrite is its own business
+                const bool g = EchoGuard::isSet();
+                EchoGuard::set();  // the field's rewrite is its own business
                 d->EditF->setText(q(c.text));
-                State::echoGuard = g;
+                EchoGuard::restore(g);
                 d->PushButton2->click();
             });
             const std::string block = Packing::unpack(record->Data);
@@ -449,10 +452,10 @@ TEST_F(RenameBench, CancelAndRecordsWithoutAPresetLeaveEverythingAsItWas) {
     UnitData::updatePreset(0, 3, packedPreset(2, "KEEP"), "KEEP");
     const PresetRef& record = UnitData::presetBanks()[0][3];
     showAnd("KEEP", "KC", 0, 3, [](RenameDialog* d) {
-        const bool g = State::echoGuard;
-        State::echoGuard = true;
+        const bool g = EchoGuard::isSet();
+        EchoGuard::set();
         d->EditF->setText("OTHER");
-        State::echoGuard = g;
+        EchoGuard::restore(g);
         d->PushButton1->click();
     });
     EXPECT_EQ(record->Data, packedPreset(2, "KEEP"));
@@ -531,10 +534,10 @@ TEST_F(RenameBench, LibraryListTakesInputAgainWhateverEndsTheDialog) {
         library.enabled = false;  // the caller disables the list before opening
         library.selectedName = "unchanged";
         showAnd("LIB", "LBP", 0, 1, [&](RenameDialog* d) {
-            const bool g = State::echoGuard;
-            State::echoGuard = true;
+            const bool g = EchoGuard::isSet();
+            EchoGuard::set();
             d->EditF->setText("JAZZ");
-            State::echoGuard = g;
+            EchoGuard::restore(g);
             end(d);
         });
         EXPECT_TRUE(library.enabled) << how;
@@ -592,9 +595,9 @@ TEST_F(BankBench, NameFieldRewritesEveryChangeThroughTheNameCode) {
         EXPECT_EQ(field.cursorPosition(), c.shown.size()) << c.typed.toStdString();
         EXPECT_GE(done, 1);
     }
-    State::echoGuard = true;
+    EchoGuard::set();
     field.setText("lower");
-    State::echoGuard = false;
+    EchoGuard::clear();
     EXPECT_EQ(field.text(), "lower") << "a text set under the echo guard stays as set";
     EXPECT_TRUE(sent.empty()) << "SendName is off";
 

@@ -4,6 +4,7 @@
 #include "test_bankwin_bench.h"
 
 #include "controls/PresetNameField.h"
+#include "core/BankTransfer.h"
 #include "core/Selection.h"
 #include "core/UnitData.h"
 #include "editor/MainWindow.h"
@@ -55,16 +56,16 @@ protected:
 
 TEST_F(BankFlow, ReceiveFillsTheChosenBankWithAllHundredPresetsInOrder) {
     struct Case {
-        int kind;
+        TransferKind kind;
         int bank;     // the bank of presetBanks filled
         int unitBank; // bank byte on the wire
         const char* done;
     };
-    for (const Case& c : {Case{1, 0, unitsim::User, "User"}, Case{3, 1, unitsim::Factory, "Factory"}}) {
+    for (const Case& c : {Case{TransferKind::UserPresets, 0, unitsim::User, "User"}, Case{TransferKind::FactoryPresets, 1, unitsim::Factory, "Factory"}}) {
         sent.clear();
         requestTimes.clear();
-        State::transferKind = c.kind;
-        State::receiveInterval = 1;
+        BankTransfer::choose(c.kind);
+        BankTransfer::setReceiveInterval(1);
         ReceiveWindow* w = ReceiveWindow::get();
         EXPECT_EQ(w->Timer1->interval(), 11);
         w->StartCom->click();
@@ -87,17 +88,17 @@ TEST_F(BankFlow, ReceiveFillsTheChosenBankWithAllHundredPresetsInOrder) {
         // the reply before it; a precise timer never fires early.
         for (size_t i = 1; i < requestTimes.size(); ++i) EXPECT_GE(requestTimes[i] - requestTimes[i - 1], 11) << i;
 
-        EXPECT_FALSE(State::transferRunning);
-        EXPECT_EQ(State::transferKind, 0);
-        EXPECT_EQ(State::transferSlot, 0);
+        EXPECT_FALSE(BankTransfer::running());
+        EXPECT_EQ(BankTransfer::kind(), TransferKind::None);
+        EXPECT_EQ(BankTransfer::nextSlot(), 0);
         EXPECT_TRUE(MidiInput::pointersEnabled) << "clock pointers run again after the receive";
         for (int i = 0; i < 100; ++i) UnitData::storePreset(c.bank, i, newPresetRecord());
     }
 }
 
 TEST_F(BankFlow, AReplyOfTheWrongLengthStallsTheReceiveUntilCancel) {
-    State::transferKind = 1;
-    State::receiveInterval = 1;
+    BankTransfer::choose(TransferKind::UserPresets);
+    BankTransfer::setReceiveInterval(1);
     // The unit answers the request for item 10 one byte short.
     beforeUnit = [this](const std::string& m) {
         if (m == UnitMsg::DumpRequest(5, unitsim::User, 10)) {
@@ -107,10 +108,10 @@ TEST_F(BankFlow, AReplyOfTheWrongLengthStallsTheReceiveUntilCancel) {
     };
     ReceiveWindow* w = ReceiveWindow::get();
     w->StartCom->click();
-    ASSERT_TRUE(runUntil([] { return State::transferSlot == 10; }, 20000, 2));
+    ASSERT_TRUE(runUntil([] { return BankTransfer::nextSlot() == 10; }, 20000, 2));
     for (int i = 0; i < 200; ++i) step(5);
 
-    EXPECT_EQ(State::transferSlot, 10);
+    EXPECT_EQ(BankTransfer::nextSlot(), 10);
     EXPECT_EQ(w->PBar->value(), 10);
     EXPECT_EQ(w->Stat->text(), "Receiving User Bank Preset: 10");
     EXPECT_EQ(sentWith(0x05).size(), 11u) << "no request after the dropped reply";
@@ -119,8 +120,8 @@ TEST_F(BankFlow, AReplyOfTheWrongLengthStallsTheReceiveUntilCancel) {
 
     w->PushButton1->click();
     EXPECT_EQ(ReceiveWindow::existing(), nullptr);
-    EXPECT_FALSE(State::transferRunning);
-    EXPECT_EQ(State::transferKind, 0);
+    EXPECT_FALSE(BankTransfer::running());
+    EXPECT_EQ(BankTransfer::kind(), TransferKind::None);
     EXPECT_TRUE(MidiInput::pointersEnabled);
     for (int i = 0; i < 10; ++i) EXPECT_EQ(UnitData::presetBanks()[0][i]->Name, unit.presetName(unitsim::User, i)) << i;
 }
@@ -136,8 +137,8 @@ TEST_F(BankFlow, TheLateAnswerOfACancelledReceiveLandsInNoSlot) {
         Selection::selectPreset(40);
         UnitData::updatePreset(0, 40, "kept", "");
         unit.faults.slowReply = 0.3;
-        State::transferKind = 3;
-        State::receiveInterval = 1;
+        BankTransfer::choose(TransferKind::FactoryPresets);
+        BankTransfer::setReceiveInterval(1);
         ReceiveWindow* w = ReceiveWindow::get();
         w->StartCom->click();
         const auto asked = [this] { return sentWith(0x05).size(); };
@@ -146,7 +147,7 @@ TEST_F(BankFlow, TheLateAnswerOfACancelledReceiveLandsInNoSlot) {
         w->PushButton1->click();
         unit.faults.slowReply = 0;  // the answer already queued keeps its delay
 
-        State::transferKind = 1;
+        BankTransfer::choose(TransferKind::UserPresets);
         ReceiveWindow* again = ReceiveWindow::get();
         if (start) {
             again->StartCom->click();
@@ -163,15 +164,15 @@ TEST_F(BankFlow, TheLateAnswerOfACancelledReceiveLandsInNoSlot) {
 
 TEST_F(BankFlow, ReceiveWithoutAnAnswerShowsTheCommunicationHintUntilCancel) {
     unit.faults.silent = true;
-    State::transferKind = 3;
+    BankTransfer::choose(TransferKind::FactoryPresets);
     ReceiveWindow* w = ReceiveWindow::get();
     w->StartCom->click();
     for (int i = 0; i < 100; ++i) step(5);
     EXPECT_EQ(w->Stat->text(), "Check Kuvo Cube Communication");
     EXPECT_EQ(w->PBar->value(), 0);
     w->PushButton1->click();
-    EXPECT_FALSE(State::transferRunning);
-    EXPECT_EQ(State::transferKind, 0);
+    EXPECT_FALSE(BankTransfer::running());
+    EXPECT_EQ(BankTransfer::kind(), TransferKind::None);
 }
 
 TEST_F(BankFlow, TransmitLeavesTheUnitsUserBankEqualToTheProgramsOneWritePerAcknowledgement) {
@@ -181,7 +182,7 @@ TEST_F(BankFlow, TransmitLeavesTheUnitsUserBankEqualToTheProgramsOneWritePerAckn
         UnitData::updatePreset(0, i, data, names[i]);
         ASSERT_NE(unit.preset(unitsim::User, i), Packing::unpack(UnitData::presetBanks()[0][i]->Data));
     }
-    State::transferKind = 1;
+    BankTransfer::choose(TransferKind::UserPresets);
     TransmitWindow* w = TransmitWindow::get();
     w->StartCom->click();
     ASSERT_TRUE(runUntil([] { return TransmitWindow::existing() == nullptr; }, 20000, 50)) << "transmit ended";
@@ -198,8 +199,8 @@ TEST_F(BankFlow, TransmitLeavesTheUnitsUserBankEqualToTheProgramsOneWritePerAckn
         EXPECT_EQ(sent[2 * i], UnitMsg::SelectPreset(1, i)) << i;
         EXPECT_EQ(sent[2 * i + 1], UnitMsg::PresetDump(0x02, UnitData::presetBanks()[0][i]->Data)) << i;
     }
-    EXPECT_FALSE(State::transferRunning);
-    EXPECT_EQ(State::transferKind, 0);
+    EXPECT_FALSE(BankTransfer::running());
+    EXPECT_EQ(BankTransfer::kind(), TransferKind::None);
 }
 
 // A unit that acknowledges every write twice: the second acknowledgement
@@ -212,7 +213,7 @@ TEST_F(BankFlow, RepeatedAcknowledgementsDoNotHurryTheTransmit) {
         UnitData::updatePreset(0, i, data, name);
     }
     unit.faults.duplicateAcks = true;
-    State::transferKind = 1;
+    BankTransfer::choose(TransferKind::UserPresets);
     TransmitWindow::get()->StartCom->click();
     ASSERT_TRUE(runUntil([] { return TransmitWindow::existing() == nullptr; }, 20000, 50)) << "transmit ended";
 
@@ -232,7 +233,7 @@ TEST_F(BankFlow, SilenceStallsTheTransmitAndCancelEndsIt) {
         UnitData::updatePreset(0, i, data, name);
     }
     unit.faults.silent = true;
-    State::transferKind = 1;
+    BankTransfer::choose(TransferKind::UserPresets);
     TransmitWindow* w = TransmitWindow::get();
     w->StartCom->click();
     for (int i = 0; i < 100; ++i) step(50);
@@ -243,8 +244,8 @@ TEST_F(BankFlow, SilenceStallsTheTransmitAndCancelEndsIt) {
 
     w->PushButton1->click();
     EXPECT_EQ(TransmitWindow::existing(), nullptr);
-    EXPECT_FALSE(State::transferRunning);
-    EXPECT_EQ(State::transferKind, 0);
+    EXPECT_FALSE(BankTransfer::running());
+    EXPECT_EQ(BankTransfer::kind(), TransferKind::None);
 
     // A late acknowledgement writes nothing.
     unit.faults.silent = false;
@@ -257,7 +258,7 @@ TEST_F(BankFlow, SilenceStallsTheTransmitAndCancelEndsIt) {
 
 TEST_F(BankFlow, AnAcknowledgementDuringAReceiveWritesNothing) {
     unit.faults.silent = true;  // the receive waits at its first item
-    State::transferKind = 1;
+    BankTransfer::choose(TransferKind::UserPresets);
     Selection::selectPreset(33);
     ReceiveWindow* w = ReceiveWindow::get();
     w->StartCom->click();
@@ -344,7 +345,7 @@ TEST_F(BankFlow, CancelDuringAWritesPauseFinishesThatWriteAndStartsNoOther) {
         const std::string data = ownPreset(i, &name);
         UnitData::updatePreset(0, i, data, name);
     }
-    State::transferKind = 1;
+    BankTransfer::choose(TransferKind::UserPresets);
     TransmitWindow* w = TransmitWindow::get();
     w->StartCom->click();
     ASSERT_TRUE(runUntil([&] { return w->nextPreset == 3; }, 2000, 50));
@@ -368,14 +369,14 @@ TEST_F(BankFlow, TransmitSkipsAPresetWhoseDataIsDamagedInsteadOfStalling) {
     UnitData::updatePreset(0, 40, "broken", UnitData::presetBanks()[0][40]->Name);
     UnitData::storePreset(0, 99, nullptr);
     const std::string unitSlot40 = unit.preset(unitsim::User, 40);
-    State::transferKind = 1;
+    BankTransfer::choose(TransferKind::UserPresets);
     TransmitWindow::get()->StartCom->click();
     ASSERT_TRUE(runUntil([] { return TransmitWindow::existing() == nullptr; }, 20000, 50));
     EXPECT_EQ(unit.writes(), 98);
     EXPECT_EQ(unit.preset(unitsim::User, 40), unitSlot40);
     EXPECT_EQ(unit.preset(unitsim::User, 41), Packing::unpack(UnitData::presetBanks()[0][41]->Data));
     EXPECT_EQ(UnitData::presetBanks()[0][40]->Data, "broken");
-    EXPECT_FALSE(State::transferRunning);
+    EXPECT_FALSE(BankTransfer::running());
 }
 
 TEST_F(BankFlow, PresetWriteDialogIsASheetOfTheMainWindow) {

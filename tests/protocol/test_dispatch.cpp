@@ -1,6 +1,8 @@
+#include "core/BankTransfer.h"
 #include "core/CurrentValues.h"
 #include "core/Selection.h"
 #include "core/UnitData.h"
+#include "midi/EchoGuard.h"
 #include "protocol/MessageText.h"
 #include "protocol/PresetBlock.h"
 #include "protocol/UnitCodes.h"
@@ -24,10 +26,8 @@ protected:
             }
     }
     void receive(const std::string& msg) {
-        State::currentMessage = msg;
-        handleMessage();
-        EXPECT_FALSE(State::echoGuard);
-        EXPECT_TRUE(State::currentMessage.empty());
+        handleMessage(msg);
+        EXPECT_FALSE(EchoGuard::isSet());
     }
     std::string lastSent() const { return sink.sent.empty() ? "" : Hex(sink.sent.back()); }
     // What the status line said beside the messages sent.
@@ -282,7 +282,7 @@ TEST_F(Dispatch, ShortAndForeignMessagesChangeNothing) {
         // a universal message whose byte 9 looks like a write acknowledgement
         H("F0 7E 00 06 02 00 01 05 11 00 02 00 00 00 00 00 F7"),
     };
-    State::transferRunning = true;
+    BankTransfer::start();
     transmitWindow.open = true;
     for (const auto& m : cases) {
         receive(m);
@@ -309,7 +309,7 @@ TEST_F(Dispatch, WriteAckReachesOnlyARunningTransmit) {
     receive(ack);  // nothing runs
     transmitWindow.open = true;
     receive(ack);  // window open, not started
-    State::transferRunning = true;
+    BankTransfer::start();
     transmitWindow.open = false;
     receiveWindow.open = true;
     receive(ack);  // a bank receive is running, not a transmit
@@ -344,16 +344,15 @@ TEST_F(Dispatch, ClockFlagIsHeldAndGivenBack) {
 namespace {
 class BankReceive : public Dispatch {
 protected:
-    void start(int type) {
-        State::transferKind = type;
-        State::transferRunning = true;
-        State::transferSlot = 0;
+    void start(TransferKind type) {
+        BankTransfer::choose(type);
+        BankTransfer::start();
+        BankTransfer::setNextSlot(0);
         receiveWindow.open = true;
         // The window clears the clock when active and sets it when it closes.
         MidiInput::pointersEnabled = false;
         receiveWindow.onClose = [] {
-            State::transferRunning = false;
-            State::transferKind = 0;
+            BankTransfer::end();
             MidiInput::pointersEnabled = true;
         };
     }
@@ -361,13 +360,13 @@ protected:
 }  // namespace
 
 TEST_F(BankReceive, FirstUserPreset) {
-    start(1);
+    start(TransferKind::UserPresets);
     const std::string block = dumps::presetBlock(4, kName);
     receive(dumps::preset(0x02, block));
     EXPECT_EQ(UnitData::presetBanks()[0][0]->Data, Packing::pack(block));
     EXPECT_EQ(UnitData::presetBanks()[0][0]->Name, "ABCDEF");
     EXPECT_EQ(view.grid[0], "ABCDEF");
-    EXPECT_EQ(State::transferSlot, 1);
+    EXPECT_EQ(BankTransfer::nextSlot(), 1);
     EXPECT_EQ(receiveWindow.pbar, std::vector<int>{1});
     EXPECT_EQ(receiveWindow.stat, std::vector<std::string>{"Receiving User Bank Preset: 1"});
     ASSERT_EQ(receiveWindow.fired.size(), 1u);
@@ -379,21 +378,21 @@ TEST_F(BankReceive, FirstUserPreset) {
 }
 
 TEST_F(BankReceive, HundredthUserPresetClosesTheWindow) {
-    start(1);
-    State::transferSlot = 99;
+    start(TransferKind::UserPresets);
+    BankTransfer::setNextSlot(99);
     receive(dumps::preset(0x02, dumps::presetBlock(4, kName)));
     EXPECT_EQ(UnitData::presetBanks()[0][99]->Name, "ABCDEF");
     EXPECT_EQ(receiveWindow.pbar, std::vector<int>{100});
     EXPECT_EQ(receiveWindow.stat, std::vector<std::string>{"User Preset Bank Received"});
     EXPECT_TRUE(receiveWindow.fired.empty());
     EXPECT_EQ(receiveWindow.closed, 1);
-    EXPECT_EQ(State::transferSlot, 0);
+    EXPECT_EQ(BankTransfer::nextSlot(), 0);
     EXPECT_TRUE(MidiInput::pointersEnabled);  // the closing window's value wins
 }
 
 TEST_F(BankReceive, FactoryBankAndWhichListIsTouched) {
-    start(3);
-    State::transferSlot = 10;
+    start(TransferKind::FactoryPresets);
+    BankTransfer::setNextSlot(10);
     receive(dumps::preset(0x02, dumps::presetBlock(4, kName)));  // main list shows the user bank
     EXPECT_EQ(UnitData::presetBanks()[1][10]->Name, "ABCDEF");
     EXPECT_TRUE(UnitData::presetBanks()[0][10]->Data.empty());
@@ -404,13 +403,13 @@ TEST_F(BankReceive, FactoryBankAndWhichListIsTouched) {
     Selection::showPresetBank(1);
     receive(dumps::preset(0x02, dumps::presetBlock(5, kName)));
     EXPECT_EQ(view.grid[11], "ABCDEF");
-    State::transferSlot = 99;
+    BankTransfer::setNextSlot(99);
     receive(dumps::preset(0x02, dumps::presetBlock(6, kName)));
     EXPECT_EQ(receiveWindow.stat.back(), "Factory Preset Bank Received");
 }
 
 TEST_F(BankReceive, LibraryViewIsNotWrittenInto) {
-    start(1);
+    start(TransferKind::UserPresets);
     view.catVisible = true;
     receive(dumps::preset(0x02, dumps::presetBlock(4, kName)));
     EXPECT_TRUE(view.grid.empty());
@@ -418,23 +417,23 @@ TEST_F(BankReceive, LibraryViewIsNotWrittenInto) {
 }
 
 TEST_F(BankReceive, WrongLengthWaits) {
-    start(1);
+    start(TransferKind::UserPresets);
     for (std::size_t len : {84u, 86u}) receive(dumps::preset(0x02, dumps::presetBlock(4), len));
-    EXPECT_EQ(State::transferSlot, 0);
+    EXPECT_EQ(BankTransfer::nextSlot(), 0);
     EXPECT_TRUE(receiveWindow.fired.empty());
     EXPECT_TRUE(UnitData::presetBanks()[0][0]->Data.empty());
     EXPECT_TRUE(sink.sent.empty());
 }
 
 TEST_F(BankReceive, SlotOutsideTheBankEndsTheTransfer) {
-    start(1);
+    start(TransferKind::UserPresets);
     for (int bad : {100, -1, 5000}) {
         receiveWindow.open = true;
-        State::transferRunning = true;
-        State::transferKind = 1;
-        State::transferSlot = bad;
+        BankTransfer::start();
+        BankTransfer::choose(TransferKind::UserPresets);
+        BankTransfer::setNextSlot(bad);
         receive(dumps::preset(0x02, dumps::presetBlock(4, kName)));
-        EXPECT_EQ(State::transferSlot, bad);
+        EXPECT_EQ(BankTransfer::nextSlot(), bad);
     }
     EXPECT_EQ(receiveWindow.closed, 3);
     EXPECT_TRUE(UnitData::presetBanks()[0][100] == nullptr);
@@ -442,11 +441,11 @@ TEST_F(BankReceive, SlotOutsideTheBankEndsTheTransfer) {
 }
 
 TEST_F(BankReceive, DrumDumpDuringAPresetReceiveIsDropped) {
-    start(1);
-    State::transferSlot = 3;
+    start(TransferKind::UserPresets);
+    BankTransfer::setNextSlot(3);
     Selection::selectDrumBeat(8);
     receive(dumps::drum(0x03, dumps::drumBlock(0x03, 77)));
-    EXPECT_EQ(State::transferSlot, 3);
+    EXPECT_EQ(BankTransfer::nextSlot(), 3);
     for (int s : {3, 8}) EXPECT_TRUE(UnitData::drumBeatBanks()[0][s]->Data.empty()) << s;
     EXPECT_TRUE(drumBeatDisplay.shown.empty());
     EXPECT_TRUE(receiveWindow.fired.empty());
@@ -454,15 +453,15 @@ TEST_F(BankReceive, DrumDumpDuringAPresetReceiveIsDropped) {
 }
 
 TEST_F(BankReceive, StoredDumpsDuringATransmitAreDropped) {
-    State::transferKind = 1;  // the Transmit window's Start
-    State::transferRunning = true;
+    BankTransfer::choose(TransferKind::UserPresets);  // the Transmit window's Start
+    BankTransfer::start();
     transmitWindow.open = true;
-    State::transferSlot = 4;
+    BankTransfer::setNextSlot(4);
     Selection::selectPreset(6);
     Selection::selectDrumBeat(6);
     receive(dumps::preset(0x02, dumps::presetBlock(4, kName)));
     receive(dumps::drum(0x03, dumps::drumBlock(0x03, 77)));
-    EXPECT_EQ(State::transferSlot, 4);
+    EXPECT_EQ(BankTransfer::nextSlot(), 4);
     // Neither the receive slot nor the slot just written is overwritten.
     for (int s : {4, 6}) {
         EXPECT_TRUE(UnitData::presetBanks()[0][s]->Data.empty()) << s;
@@ -473,7 +472,7 @@ TEST_F(BankReceive, StoredDumpsDuringATransmitAreDropped) {
 }
 
 TEST_F(BankReceive, UserDrumBank) {
-    start(4);
+    start(TransferKind::UserDrumBeats);
     const std::string block = dumps::drumBlock(0x03, 120);
     receive(dumps::drum(0x03, block));
     ASSERT_EQ(UnitData::drumBeatBanks()[0][0]->Data.size(), 51u);
@@ -484,25 +483,25 @@ TEST_F(BankReceive, UserDrumBank) {
     EXPECT_EQ(receiveWindow.fired.back().firstArg, 1);
     EXPECT_EQ(receiveWindow.fired.back().secondArg, 0);
     // The same beat again: slot kept, still advancing.
-    State::transferSlot = 0;
+    BankTransfer::setNextSlot(0);
     UnitData::renameDrumBeat(0, 0, "kept");
     receive(dumps::drum(0x03, block));
     EXPECT_EQ(UnitData::drumBeatBanks()[0][0]->Name, "kept");
     EXPECT_EQ(drumBeatDisplay.grid[0], "kept");
-    EXPECT_EQ(State::transferSlot, 1);
+    EXPECT_EQ(BankTransfer::nextSlot(), 1);
     // The last one closes without a text and leaves the counter at 100.
-    State::transferSlot = 99;
+    BankTransfer::setNextSlot(99);
     const std::size_t texts = receiveWindow.stat.size();
     receive(dumps::drum(0x03, dumps::drumBlock(0x03, 90)));
     EXPECT_EQ(receiveWindow.closed, 1);
     EXPECT_EQ(receiveWindow.stat.size(), texts);
-    EXPECT_EQ(State::transferSlot, 100);
+    EXPECT_EQ(BankTransfer::nextSlot(), 100);
 }
 
 // ---- stored dumps outside a bank receive ----
 
 TEST_F(Dispatch, StoredPresetOutsideAReceive) {
-    State::transferKind = 3;  // factory Receive window open, not started
+    BankTransfer::choose(TransferKind::FactoryPresets);  // factory Receive window open, not started
     Selection::selectPreset(12);
     Selection::selectDrumBeat(4);
     const std::string block = dumps::presetBlock(4, kName);
@@ -518,7 +517,7 @@ TEST_F(Dispatch, StoredPresetOutsideAReceive) {
 }
 
 TEST_F(Dispatch, EqualStoredPresetKeepsTheSlot) {
-    State::transferKind = 1;
+    BankTransfer::choose(TransferKind::UserPresets);
     const std::string block = dumps::presetBlock(4, kName);
     UnitData::updatePreset(0, 0, Packing::pack(block), "My long name");
     receive(dumps::preset(0x02, block));
@@ -527,8 +526,8 @@ TEST_F(Dispatch, EqualStoredPresetKeepsTheSlot) {
 }
 
 TEST_F(Dispatch, StoredPresetWithNoWindowChosen) {
-    for (int type : {0, -1, 4}) {
-        State::transferKind = type;
+    for (TransferKind type : {TransferKind::None, TransferKind::NoneSincePortScan, TransferKind::UserDrumBeats}) {
+        BankTransfer::choose(type);
         receive(dumps::preset(0x02, dumps::presetBlock(4, kName)));
     }
     EXPECT_TRUE(UnitData::presetBanks()[0][0]->Data.empty());

@@ -4,6 +4,7 @@
 #include "protocol/PresetBlock.h"
 #include "protocol/UnitCodes.h"
 #include "protocol/UnitLink.h"
+#include "protocol/UnitMsg.h"
 
 #include "ProtocolTest.h"
 
@@ -30,7 +31,7 @@ protected:
 }  // namespace
 
 TEST_F(Senders, HeaderIsSetOnce) {
-    EXPECT_EQ(Hex(State::messageHeader), kHead);
+    EXPECT_EQ(Hex(UnitMsg::messageHeader()), kHead);
 }
 
 TEST_F(Senders, EveryMessageTheProgramSends) {
@@ -141,8 +142,7 @@ TEST_F(Senders, DeviceInquiry) {
     };
     for (const auto& c : cases) {
         setup.stat.clear();
-        State::currentMessage = c.msg;
-        MessageText::checkIdentityReply();
+        MessageText::checkIdentityReply(c.msg);
         ASSERT_EQ(setup.stat.size(), 1u) << c.what;
         EXPECT_EQ(setup.stat[0], c.stat) << c.what;
     }

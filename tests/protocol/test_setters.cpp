@@ -1,4 +1,5 @@
 #include "core/CurrentValues.h"
+#include "midi/EchoGuard.h"
 #include "protocol/ParameterChange.h"
 #include "protocol/PresetBlock.h"
 
@@ -38,7 +39,7 @@ TEST_F(Setters, EffectTypeSweep) {
     const std::map<std::string, Look> looks = {
         {"Speed", {0, 114, 5}}, {"Freq.", {0, 99, 1}}, {"FX Key", {0, 99, 1}}, {"Depth", {0, 198, 6}}};
 
-    State::echoGuard = true;
+    EchoGuard::set();
     for (const Row& r : table) {
         for (int v = r.lo; v <= r.hi; ++v) {
             // Start from the opposite look so every rule has to act.
@@ -81,7 +82,7 @@ TEST_F(Setters, EffectTypeSweep) {
 }
 
 TEST_F(Setters, HiddenKnobKeepsItsLook) {
-    State::echoGuard = true;
+    EchoGuard::set();
     sendPresetParameter(4, 21);  // Freq.
     view.log.clear();
     sendPresetParameter(4, 60);  // knob 5 hidden: only visibility calls for it
@@ -139,13 +140,13 @@ TEST_F(Setters, SetEffectSwitchesFoldsTheFourSwitches) {
 }
 
 TEST_F(Setters, GuardDecidesOnlyTheSend) {
-    State::echoGuard = true;
+    EchoGuard::set();
     sendPresetParameter(4, 60);
     sendGlobalSetting(3, 4);
     EXPECT_TRUE(sink.sent.empty());
     EXPECT_EQ(CurrentValues::presetValues()[4], 60);
     EXPECT_EQ(view.parM[3], 4);
-    EXPECT_TRUE(State::echoGuard);  // the setters never touch the guard
+    EXPECT_TRUE(EchoGuard::isSet());  // the setters never touch the guard
 }
 
 TEST_F(Setters, DrumBeatParameterSendsASelect) {
@@ -207,10 +208,10 @@ TEST_F(Setters, DisplayPresetSendsNothing) {
     for (int i = 0; i < 64; ++i) block[i] = static_cast<char>(i + 100);
     block[4] = 60;
     block[11] = static_cast<char>(150);
-    State::echoGuard = false;
+    EchoGuard::clear();
     PresetBlock::showPreset(block);
     EXPECT_TRUE(sink.sent.empty());
-    EXPECT_FALSE(State::echoGuard);
+    EXPECT_FALSE(EchoGuard::isSet());
     for (int i = 0; i < 64; ++i) EXPECT_EQ(CurrentValues::presetValues()[i], static_cast<unsigned char>(block[i])) << i;
     EXPECT_EQ(view.parC[22].value, 122);
     EXPECT_EQ(view.parC.count(23), 0u);
@@ -223,9 +224,9 @@ TEST_F(Setters, DisplayPresetSendsNothing) {
 
 TEST_F(Setters, ShowGlobalSettingsShowsThirteen) {
     std::string block(16, '\x07');
-    State::echoGuard = true;  // whatever it was before, it ends clear
+    EchoGuard::set();  // whatever it was before, it ends clear
     ParameterChange::showGlobalSettings(block);
-    EXPECT_FALSE(State::echoGuard);
+    EXPECT_FALSE(EchoGuard::isSet());
     EXPECT_TRUE(sink.sent.empty());
     for (int g = 0; g <= 12; ++g) EXPECT_EQ(CurrentValues::globalValues()[g], 7) << g;
     for (int g = 13; g < 16; ++g) EXPECT_EQ(CurrentValues::globalValues()[g], 0) << g;
@@ -242,9 +243,9 @@ TEST_F(Setters, FilterStepsReachTheFilterBars) {
     ScopedView<FilterStepsView> reg(bars);
     sendPresetParameter(31, 5);
     sendPresetParameter(32, 7);
-    State::echoGuard = true;
+    EchoGuard::set();
     sendPresetParameter(63, 200);
-    State::echoGuard = false;
+    EchoGuard::clear();
     EXPECT_EQ(bars.stored, (std::vector<std::pair<int, int>>{{0, 7}, {31, 200}}));
 
     bars.stored.clear();

@@ -1,5 +1,6 @@
 #include "core/Selection.h"
 #include "core/UnitData.h"
+#include "midi/EchoGuard.h"
 #include "protocol/UnitCodes.h"
 #include "protocol/UnitWrites.h"
 
@@ -45,7 +46,6 @@ TEST_F(Writes, EditPresetIsSentAndEchoed) {
     ASSERT_EQ(m.size(), 85u);
     EXPECT_EQ(Hex(m.substr(0, 10)), kHead + " 0B 02");
     EXPECT_EQ(m.substr(10, 74), prog->Data);
-    EXPECT_EQ(State::currentMessage, m);  // the echo runs without the dispatcher
     ASSERT_TRUE(UnitData::editBufferPreset());
     EXPECT_NE(UnitData::editBufferPreset(), prog);
     EXPECT_EQ(UnitData::editBufferPreset()->Name, "RST   ");
@@ -53,7 +53,7 @@ TEST_F(Writes, EditPresetIsSentAndEchoed) {
     EXPECT_EQ(view.curPNo, "U-03");
     EXPECT_EQ(write.presetOpens, std::vector<std::string>{"RST   "});
     EXPECT_EQ(State::pendingWriteData, prog->Data);
-    EXPECT_FALSE(State::echoGuard);
+    EXPECT_FALSE(EchoGuard::isSet());
     EXPECT_EQ(sink.sent.size(), 1u);  // the display sends nothing back
 }
 
@@ -88,8 +88,7 @@ TEST_F(Writes, EditDrumOfATemplate) {
     EXPECT_NE(UnitData::editBufferDrumBeat()->Name.find("133 bpm"), std::string::npos);
     EXPECT_EQ(State::drumBeatValues[8], 133);
     EXPECT_EQ(State::drumBeatClipboard, UnitData::editBufferDrumBeat());
-    EXPECT_TRUE(State::currentMessage.empty());
-    EXPECT_FALSE(State::echoGuard);
+    EXPECT_FALSE(EchoGuard::isSet());
 }
 
 TEST_F(Writes, WritePresetNamesAndPaces) {

@@ -6,10 +6,12 @@
 #include "controls/ValueLabels.h"
 #include "core/App.h"
 #include "core/AtomicFile.h"
+#include "core/BankTransfer.h"
 #include "core/CategoryNames.h"
 #include "core/CurrentValues.h"
 #include "core/Files.h"
 #include "core/Library.h"
+#include "core/PortChoice.h"
 #include "core/SectionFiles.h"
 #include "core/Selection.h"
 #include "core/State.h"
@@ -17,6 +19,7 @@
 #include "core/UnitData.h"
 #include "editor/ComputerKeys.h"
 #include "editor/DrumTransport.h"
+#include "midi/EchoGuard.h"
 #include "midi/MidiInput.h"
 #include "midi/MidiLoopback.h"
 #include "midi/MidiPorts.h"
@@ -25,6 +28,7 @@
 #include "protocol/RequestTimers.h"
 #include "protocol/UnitCodes.h"
 #include "protocol/UnitLink.h"
+#include "protocol/UnitMsg.h"
 #include "templates/Templates.h"
 
 void resetAll() {
@@ -40,12 +44,16 @@ void resetAll() {
     Templates::reset();
     Files::FileDialogs::set(nullptr);
     Library::reset();
+    PortChoice::reset();
+    BankTransfer::reset();
     Transport::reset();
     MidiPorts::reset();
     MidiLoopback::reset();
     MidiInput::reset();
+    EchoGuard::reset();
     ParameterChange::reset();
     UnitLink::reset();
+    UnitMsg::reset();
     RequestTimers::setRunner(nullptr);
     UnitCodes::reset();
     ValueLabels::reset();

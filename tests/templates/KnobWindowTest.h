@@ -11,6 +11,7 @@
 #include "app/Wiring.h"
 #include "controls/ValuePopup.h"
 #include "core/App.h"
+#include "midi/EchoGuard.h"
 #include "protocol/ParameterChange.h"
 
 #include <QTimer>
@@ -26,9 +27,9 @@ inline std::string param(int p, int v) { return unitsim::hex(unitsim::msg::param
 // Values shown on the main window as a received preset shows them: nothing
 // is sent.
 inline void onMain(int p, int v) {
-    State::echoGuard = true;
+    EchoGuard::set();
     ParameterChange::sendPresetParameter(p, v);
-    State::echoGuard = false;
+    EchoGuard::clear();
 }
 
 inline QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }

@@ -7,6 +7,7 @@
 #include "controls/ValueLabels.h"
 #include "core/CurrentValues.h"
 #include "core/UnitData.h"
+#include "midi/EchoGuard.h"
 #include "midi/Transport.h"
 #include "protocol/Packing.h"
 #include "protocol/UnitMsg.h"
@@ -138,9 +139,9 @@ TEST_F(Apply, EachKindSendsInItsOrderWithItsPauses) {
         SCOPED_TRACE(c.what);
         sink.log.clear();
         sink.origin = clock.nowMs();
-        State::echoGuard = c.callerGuard;
+        c.callerGuard ? EchoGuard::set() : EchoGuard::clear();
         applyTemplate(TemplateStore::kindNumbered(c.kind), c.t);
-        EXPECT_EQ(State::echoGuard, c.guardAfter);
+        EXPECT_EQ(EchoGuard::isSet(), c.guardAfter);
         EXPECT_EQ(sent(), c.expected);
     }
 }

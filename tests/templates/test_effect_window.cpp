@@ -7,6 +7,7 @@
 #include "controls/ValueLabels.h"
 #include "core/CurrentValues.h"
 #include "editor/MainCommands.h"
+#include "midi/EchoGuard.h"
 #include "midi/Transport.h"
 
 #include <QCheckBox>
@@ -213,9 +214,9 @@ TEST_F(EffectWindow, AStepThatIsNotTakenSendsAndMirrorsNothing) {
             // The step itself is taken by the selector, not drawn.
             expected[0] = "ParC 4 shown 0..120 row 4 = 55 '" + ValueLabels::presetValueText(4, 54) + "'";
         }
-        State::echoGuard = c.guard;
+        c.guard ? EchoGuard::set() : EchoGuard::clear();
         controlstest::wheel(w->ParC[4], 120 * c.step);
-        State::echoGuard = false;
+        EchoGuard::clear();
         EXPECT_TRUE(sent().empty());
         EXPECT_EQ(look(w), expected);
         EXPECT_EQ(CurrentValues::presetValues()[4], 100);
@@ -312,7 +313,7 @@ TEST_F(EffectWindowRows, WithAutoSendARowOfTheKeyedTypeIsAppliedAndFollowed) {
     EXPECT_EQ(captions(w), (std::vector<std::string>{"LabFX 5 'Speed' hidden", "LabFX 6 'FX Key' shown",
                                                      "LabFX 7 'FX Dry/Wet' shown"}));
     expectMirrored(w);
-    EXPECT_FALSE(State::echoGuard);
+    EXPECT_FALSE(EchoGuard::isSet());
     Transport::setSink(&sink);
     Transport::setScheduler(nullptr);
 }

@@ -8,6 +8,7 @@
 #include "controls/ValueLabels.h"
 #include "core/CurrentValues.h"
 #include "core/UnitData.h"
+#include "midi/EchoGuard.h"
 #include "protocol/Packing.h"
 #include "templates/TemplateMenuBar.h"
 
@@ -383,9 +384,9 @@ TEST_F(KnobWindows, KnobChangesSendWhatTheyChange) {
          }},
         {"a knob turned while the echo guard is set: nothing stored or sent", 3, [] { State::lastSentValue = 77; },
          [](TemplateKnobWindow* w) {
-             State::echoGuard = true;
+             EchoGuard::set();
              w->ParC[8]->Increment(1);
-             State::echoGuard = false;
+             EchoGuard::clear();
          },
          {},
          [this](TemplateKnobWindow*) {
@@ -497,7 +498,7 @@ TEST_F(KnobWindowRows, WithAutoSendARowIsApplied) {
     EXPECT_EQ(sent(), twice);
     EXPECT_EQ(knobs(), lead);
     EXPECT_EQ(mainKnobs(), lead);
-    EXPECT_FALSE(State::echoGuard);
+    EXPECT_FALSE(EchoGuard::isSet());
 }
 
 TEST_F(KnobWindowRows, NoSelectionEmptiesTheFieldAndAnEmptyEntryChangesNothing) {
