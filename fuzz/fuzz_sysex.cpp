@@ -3,6 +3,7 @@
 // the input too, so the bank paths and the pending requests are reached.
 #include "core/State.h"
 #include "core/Views.h"
+#include "drumseq/DrumBeat.h"
 #include "midi/MidiInput.h"
 #include "midi/Transport.h"
 #include "protocol/ParameterChange.h"
@@ -53,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     State::drumBeatClipboard.reset();
     State::presetValues.fill(0);
     State::globalValues.fill(0);
-    State::drumBeatValues.fill(0);
+    DrumBeat::reset();
     State::pendingWriteData.clear();
     State::currentMessage.clear();
     State::echoGuard = false;
@@ -65,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     UnitMsg::setMessageHeader();
     MidiInput::pointersEnabled = true;
     MidiInput::onSysex = UnitLink::handleMessage;
+    UnitLink::storeDrumBeat = DrumBeat::storeReceivedDrumBeat;
     ReceiveWindowView::set(&g_receiveWindow);
     TransmitWindowView::set(&g_transmitWindow);
     WriteDialogView::set(&g_write);

@@ -9,13 +9,6 @@ DrumBeatRef editBufferDrumBeat;
 
 Array<int32_t, 64> presetValues{};
 Array<int32_t, 64> globalValues{};
-Array<int32_t, 64> drumBeatValues{};
-Array<int32_t, 11> drumSampleNumbers{};
-Array<int32_t, 11> drumLevels{};
-Array<Array<int32_t, 4>, 32> drumStepLevels{};
-Array<int32_t, 32> drumStepColumnX{};
-Array<int32_t, 4> drumLevelRowY{};
-Array<int32_t, 4> drumLevelToRow{};
 
 PresetRef presetClipboard;
 DrumBeatRef drumBeatClipboard;
@@ -98,10 +91,7 @@ void reset() {
     for (auto& bank : drumBeatBanks) clearAll(bank);
     editBufferPreset.reset();
     editBufferDrumBeat.reset();
-    clearAll(presetValues); clearAll(globalValues); clearAll(drumBeatValues);
-    clearAll(drumSampleNumbers); clearAll(drumLevels);
-    for (auto& row : drumStepLevels) clearAll(row);
-    clearAll(drumStepColumnX); clearAll(drumLevelRowY); clearAll(drumLevelToRow);
+    clearAll(presetValues); clearAll(globalValues);
     presetClipboard.reset(); drumBeatClipboard.reset();
     clearAll(libraryClipboard); libraryClipboardCount = 0;
     clearAll(draggedPresets); draggedPresetCount = 0;

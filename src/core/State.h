@@ -25,13 +25,6 @@ extern DrumBeatRef editBufferDrumBeat;
 // Current values (index = parameter number).
 extern Array<int32_t, 64> presetValues;   // current preset; 32 to 63 are also the filter steps
 extern Array<int32_t, 64> globalValues;   // global settings 0 to 15
-extern Array<int32_t, 64> drumBeatValues;   // current drum beat 0 to 43
-extern Array<int32_t, 11> drumSampleNumbers;
-extern Array<int32_t, 11> drumLevels;
-extern Array<Array<int32_t, 4>, 32> drumStepLevels;  // (step, voice) = level 0 to 3
-extern Array<int32_t, 32> drumStepColumnX;
-extern Array<int32_t, 4> drumLevelRowY;
-extern Array<int32_t, 4> drumLevelToRow;
 
 // Clipboards and drag buffer.
 extern PresetRef presetClipboard;

@@ -39,7 +39,7 @@ inline constexpr int kTargets = 24;  // controller targets in use
 // targetLabels[t]: label of controller target t.
 extern std::array<std::string, 41> targetLabels;
 
-// Fills State::drumTimeBaseNames, drumSampleNames, drumSampleCodes, drumLevelToRow, ControllerMapTables::controllerNames,
+// Fills State::drumTimeBaseNames, drumSampleNames, drumSampleCodes, ControllerMapTables::controllerNames,
 // targetParameters, targetMinimums, targetMaximums and targetLabels.
 void fillNameTables();
 

@@ -110,8 +110,7 @@ bool g_drumBeatReceived = false;
 void showDrumBlock(const std::string& block) {
     g_drumBeatReceived = true;
     State::echoGuard = true;
-    for (std::size_t i = 0; i < block.size() && i < State::drumBeatValues.size(); ++i)
-        State::drumBeatValues[i] = static_cast<unsigned char>(block[i]);
+    if (storeDrumBeat) storeDrumBeat(block);
     DrumBeatDisplay::get()->showDrumBeat(block);
     State::echoGuard = false;
 }
@@ -176,6 +175,8 @@ void presetStored(const std::string& msg, int bank) {
 }
 
 }  // namespace
+
+std::function<void(const std::string& block)> storeDrumBeat;
 
 void awaitAnswer(EditCommand command) {
     AnswerWait& wait = g_waits[static_cast<std::size_t>(command)];

@@ -2,6 +2,7 @@
 #include "core/CategoryNames.h"
 #include "core/PresetClipboard.h"
 #include "core/State.h"
+#include "drumseq/DrumBeat.h"
 
 #include <gtest/gtest.h>
 
@@ -20,16 +21,15 @@ TEST_F(DataModel, BoundsAndStartValues) {
     EXPECT_EQ(State::templateEntries[9].size(), 1001u);
     EXPECT_EQ(State::settingsLines.size(), 101u);
     EXPECT_EQ(State::drumSampleCodes[3].size(), 11u);
-    EXPECT_EQ(State::drumStepLevels.size(), 32u);
-    EXPECT_EQ(State::drumStepLevels[0].size(), 4u);
+    EXPECT_EQ(DrumBeat::current().stepLevels.size(), 32u);
+    EXPECT_EQ(DrumBeat::current().stepLevels[0].size(), 4u);
     struct Bound {
         const char* name;
         std::size_t size, expected;
     };
-    for (Bound b : {Bound{"globalValues", State::globalValues.size(), 64}, Bound{"drumBeatValues", State::drumBeatValues.size(), 64},
-                    Bound{"drumSampleNumbers", State::drumSampleNumbers.size(), 11}, Bound{"drumLevels", State::drumLevels.size(), 11},
-                    Bound{"drumStepColumnX", State::drumStepColumnX.size(), 32}, Bound{"drumLevelRowY", State::drumLevelRowY.size(), 4},
-                    Bound{"drumLevelToRow", State::drumLevelToRow.size(), 4}, Bound{"draggedPresets", State::draggedPresets.size(), 10001},
+    for (Bound b : {Bound{"globalValues", State::globalValues.size(), 64}, Bound{"drumBeatValues", DrumBeat::current().values.size(), 64},
+                    Bound{"drumSampleNumbers", DrumBeat::current().sampleNumbers.size(), 11}, Bound{"drumLevels", DrumBeat::current().levels.size(), 11},
+                    Bound{"drumLevelToRow", DrumBeat::kLevelRows.size(), 4}, Bound{"draggedPresets", State::draggedPresets.size(), 10001},
                     Bound{"parameterClipboard", State::parameterClipboard.size(), 10}, Bound{"categoryLabels", State::categoryLabels.size(), 32},
                     Bound{"templateEntryCounts", State::templateEntryCounts.size(), 10}, Bound{"templateEntryLengths", State::templateEntryLengths.size(), 10},
                     Bound{"templateFilePaths", State::templateFilePaths.size(), 10}, Bound{"effectTypeDescriptions", State::effectTypeDescriptions.size(), 129},

@@ -9,6 +9,7 @@
 
 #include "controls/Pictures.h"
 #include "controls/StepPointer.h"
+#include "drumseq/DrumBeat.h"
 #include "drumseq/DrumBeatWindow.h"
 #include "editor/DrumTransport.h"
 #include "protocol/UnitCodes.h"
@@ -193,7 +194,7 @@ TEST_F(DrumFlow, ChoosingAUserRowLoadsThatDrumBeatFromTheUnit) {
     load(5);
     const std::string beat = unit.drum(unitsim::User, 5);
     ASSERT_EQ(beat.size(), 44u);
-    for (int i = 1; i < 44; ++i) EXPECT_EQ(State::drumBeatValues[i], static_cast<unsigned char>(beat[i])) << i;
+    for (int i = 1; i < 44; ++i) EXPECT_EQ(DrumBeat::current().values[i], static_cast<unsigned char>(beat[i])) << i;
     const std::string name = UnitCodes::drumBeatCaption(beat);
     EXPECT_EQ(State::drumBeatBanks[0][5]->Name, name);
     EXPECT_EQ(w->PrGrid->Cell(5, 1).toStdString(), name);

@@ -1,3 +1,4 @@
+#include "drumseq/DrumBeat.h"
 #include "protocol/MessageText.h"
 #include "protocol/PresetBlock.h"
 #include "protocol/UnitCodes.h"
@@ -225,7 +226,7 @@ TEST_F(Dispatch, EditDrumByLength) {
     EXPECT_EQ(State::editBufferDrumBeat->Data.substr(0, 2), H("00 0D"));
     ASSERT_EQ(drumBeatDisplay.shown.size(), 1u);
     EXPECT_EQ(drumBeatDisplay.shown[0], block);
-    for (int i = 0; i < 44; ++i) EXPECT_EQ(State::drumBeatValues[i], static_cast<unsigned char>(block[i])) << i;
+    for (int i = 0; i < 44; ++i) EXPECT_EQ(DrumBeat::current().values[i], static_cast<unsigned char>(block[i])) << i;
     EXPECT_EQ(State::drumBeatClipboard, State::editBufferDrumBeat);  // one record
     EXPECT_EQ(drumBeatDisplay.pasteEnabled, 1);
     EXPECT_FALSE(State::copyNextDrumBeat);

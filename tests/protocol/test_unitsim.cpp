@@ -1,6 +1,7 @@
 // The protocol against the in-process unit emulator: what the program sends
 // reaches the emulator through the transport, what it answers comes back
 // through the SysEx assembly into the receive dispatcher.
+#include "drumseq/DrumBeat.h"
 #include "protocol/ParameterChange.h"
 #include "protocol/UnitCodes.h"
 #include "protocol/UnitWrites.h"
@@ -70,8 +71,8 @@ TEST_F(WithUnit, GlobalsAndDrumBeatArrive) {
     for (int i = 0; i <= 12; ++i) EXPECT_EQ(State::globalValues[i], static_cast<unsigned char>(g[i])) << i;
     const std::string d = unit.editDrum();
     ASSERT_EQ(d.size(), 44u);
-    for (int i = 1; i < 44; ++i) EXPECT_EQ(State::drumBeatValues[i], static_cast<unsigned char>(d[i])) << i;
-    EXPECT_EQ(State::drumBeatValues[0], 0x0D);
+    for (int i = 1; i < 44; ++i) EXPECT_EQ(DrumBeat::current().values[i], static_cast<unsigned char>(d[i])) << i;
+    EXPECT_EQ(DrumBeat::current().values[0], 0x0D);
 }
 
 TEST_F(WithUnit, WriteOfPreset7LandsInUserSlot7) {

@@ -1,3 +1,4 @@
+#include "drumseq/DrumBeat.h"
 #include "protocol/UnitCodes.h"
 #include "protocol/UnitWrites.h"
 
@@ -84,7 +85,7 @@ TEST_F(Writes, EditDrumOfATemplate) {
     EXPECT_EQ(Hex(State::editBufferDrumBeat->Data.substr(0, 2)), "00 0D");
     EXPECT_NE(State::editBufferDrumBeat->Name, "My template");
     EXPECT_NE(State::editBufferDrumBeat->Name.find("133 bpm"), std::string::npos);
-    EXPECT_EQ(State::drumBeatValues[8], 133);
+    EXPECT_EQ(DrumBeat::current().values[8], 133);
     EXPECT_EQ(State::drumBeatClipboard, State::editBufferDrumBeat);
     EXPECT_TRUE(State::currentMessage.empty());
     EXPECT_FALSE(State::echoGuard);

@@ -11,6 +11,7 @@
 #include "core/SectionFiles.h"
 #include "core/State.h"
 #include "core/Templates.h"
+#include "drumseq/DrumBeat.h"
 #include "editor/ComputerKeys.h"
 #include "editor/DrumTransport.h"
 #include "midi/MidiInput.h"
@@ -44,6 +45,7 @@ void resetAll() {
     ControllerMapTables::reset();
     ControllerMap::resetMap();
     DrumTransport::reset();
+    DrumBeat::reset();
     ComputerKeys::resetKeys();
     AtomicFile::reset();
 
