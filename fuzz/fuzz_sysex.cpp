@@ -1,6 +1,7 @@
 // Arbitrary MIDI input chunks through the SysEx assembly into the receive
 // dispatcher, with the transfer state and the windows' open flags taken from
 // the input too, so the bank paths and the pending requests are reached.
+#include "core/Clipboards.h"
 #include "core/State.h"
 #include "core/Views.h"
 #include "drumseq/DrumBeat.h"
@@ -50,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (auto& bank : State::drumBeatBanks) bank.fill(nullptr);
     State::editBufferPreset.reset();
     State::editBufferDrumBeat.reset();
-    State::presetClipboard.reset();
-    State::drumBeatClipboard.reset();
+    Clipboards::holdPreset(nullptr);
+    Clipboards::holdDrumBeat(nullptr);
     State::presetValues.fill(0);
     State::globalValues.fill(0);
     DrumBeat::reset();

@@ -10,12 +10,6 @@ DrumBeatRef editBufferDrumBeat;
 Array<int32_t, 64> presetValues{};
 Array<int32_t, 64> globalValues{};
 
-PresetRef presetClipboard;
-DrumBeatRef drumBeatClipboard;
-Array<PresetRef, 10001> libraryClipboard;
-int32_t libraryClipboardCount = 0;
-Array<PresetRef, 10001> draggedPresets;
-int32_t draggedPresetCount = 0;
 Array<std::string, 10> parameterClipboard;
 int32_t parameterClipboardKind = 0;
 
@@ -92,9 +86,6 @@ void reset() {
     editBufferPreset.reset();
     editBufferDrumBeat.reset();
     clearAll(presetValues); clearAll(globalValues);
-    presetClipboard.reset(); drumBeatClipboard.reset();
-    clearAll(libraryClipboard); libraryClipboardCount = 0;
-    clearAll(draggedPresets); draggedPresetCount = 0;
     clearAll(parameterClipboard); parameterClipboardKind = 0;
     currentPreset = shownPresetBank = currentDrumBeatNumber = shownDrumBeatBank = currentCategory = 0;
     clearAll(categoryLabels);

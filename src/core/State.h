@@ -27,12 +27,6 @@ extern Array<int32_t, 64> presetValues;   // current preset; 32 to 63 are also t
 extern Array<int32_t, 64> globalValues;   // global settings 0 to 15
 
 // Clipboards and drag buffer.
-extern PresetRef presetClipboard;
-extern DrumBeatRef drumBeatClipboard;
-extern Array<PresetRef, 10001> libraryClipboard;
-extern int32_t libraryClipboardCount;
-extern Array<PresetRef, 10001> draggedPresets;
-extern int32_t draggedPresetCount;
 extern Array<std::string, 10> parameterClipboard;
 extern int32_t parameterClipboardKind;
 

@@ -3,7 +3,7 @@
 
 #include "controls/Pictures.h"
 #include "core/Files.h"
-#include "core/PresetClipboard.h"
+#include "core/Clipboards.h"
 #include "core/SectionFiles.h"
 #include "core/State.h"
 #include "core/Views.h"
@@ -61,17 +61,17 @@ void copyCurrentPreset() {
 }
 
 void pastePreset() {
-    if (isFull(State::presetClipboard)) UnitWrites::sendEditPreset(State::presetClipboard);
+    if (isFull(Clipboards::preset())) UnitWrites::sendEditPreset(Clipboards::preset());
 }
 
 // ---- The user-bank pop-up ----
 
 void copyClickedPreset() {
-    if (PresetRef* p = popPreset()) PresetClipboard::copyPreset(*p);
+    if (PresetRef* p = popPreset()) Clipboards::copyPreset(*p);
 }
 
 void pasteOverClickedPreset() {
-    const PresetRef clip = State::presetClipboard;
+    const PresetRef clip = Clipboards::preset();
     if (!isFull(clip) || !popPreset()) return;
     UnitWrites::writePreset(clip->Data, MainWindow::existing()->popupRow, clip->Name);
 }

@@ -19,7 +19,7 @@ void requestCurrentPreset();
 // sent it.
 void sendCurrentPreset();
 // Asks for the edit-buffer preset with a copy pending: the dump that answers
-// becomes the preset clipboard State::presetClipboard.
+// becomes the preset clipboard (Clipboards::preset).
 void copyCurrentPreset();
 // Sends the clipboard into the edit buffer; nothing while it holds no whole
 // preset.

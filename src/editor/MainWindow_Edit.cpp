@@ -12,6 +12,7 @@
 #include "controls/RoundButton.h"
 #include "controls/StaticText.h"
 #include "controls/ValuePopup.h"
+#include "core/Clipboards.h"
 #include "core/Library.h"
 #include "core/SectionFiles.h"
 #include "core/State.h"
@@ -221,7 +222,7 @@ bool MainWindow::PrGrid_CellClick(int row, int column, int x, int y) {
     const std::string name = trimmed(nameOf(State::presetBanks[std::size_t(popupBank)][std::size_t(popupRow)]));
     PopMenuBank->clear();
     PopMenuBank->addAction(itemText(latin1("Copy " + name)));
-    PopMenuBank->addAction(isFull(State::presetClipboard) ? itemText(latin1("Paste + Write " + trimmed(State::presetClipboard->Name)))
+    PopMenuBank->addAction(isFull(Clipboards::preset()) ? itemText(latin1("Paste + Write " + trimmed(Clipboards::preset()->Name)))
                                                     : QString());
     PopMenuBank->addAction(itemText(latin1("Send " + name + " to the Edit Buffer")));
     const QRect cell = PrGrid->visualRect(PrGrid->model()->index(row, column));

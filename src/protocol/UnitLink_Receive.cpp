@@ -1,5 +1,5 @@
 // The receive dispatcher and the dump parsers.
-#include "core/PresetClipboard.h"
+#include "core/Clipboards.h"
 #include "core/State.h"
 #include "core/Views.h"
 #include "midi/MidiInput.h"
@@ -264,7 +264,7 @@ void handleEditPresetDump(const std::string& msg) {
         State::pendingWriteData = packed;
         WriteDialogView::open()->showForPreset(ped->Name);
     }
-    if (State::copyNextPreset) PresetClipboard::copyPreset(ped);
+    if (State::copyNextPreset) Clipboards::copyPreset(ped);
     State::copyNextPreset = false;
     if (State::addNextToLibrary) {
         State::addNextToLibrary = false;
@@ -285,7 +285,7 @@ void handleEditDrumBeatDump(const std::string& msg) {
     showCurrentDrum(numberText(State::shownDrumBeatBank == 0, State::currentDrumBeatNumber), sed->Name);
 
     if (State::copyNextDrumBeat) {
-        State::drumBeatClipboard = sed;  // clipboard and edit buffer are one record
+        Clipboards::holdDrumBeat(sed);  // clipboard and edit buffer are one record
         DrumBeatDisplay::get()->enableEditPaste();
     }
     State::copyNextDrumBeat = false;

@@ -13,6 +13,7 @@
 #include "controls/Pictures.h"
 #include "controls/StatePictures.h"
 #include "core/App.h"
+#include "core/Clipboards.h"
 #include "core/SectionFiles.h"
 #include "core/State.h"
 #include "editor/MainWindow.h"
@@ -147,8 +148,8 @@ TEST(AppRun, FirstRunWritesBothFilesAtQuitAndTheSecondRunReadsThemBack) {
         ASSERT_TRUE(isFull(State::presetBanks[0][0]));
         ASSERT_TRUE(isFull(State::presetBanks[1][99]));
         EXPECT_EQ(State::presetBanks[1][0]->Data, State::presetBanks[0][0]->Data);
-        ASSERT_NE(State::presetClipboard, nullptr);
-        EXPECT_TRUE(State::presetClipboard->Data.empty());
+        ASSERT_NE(Clipboards::preset(), nullptr);
+        EXPECT_TRUE(Clipboards::preset()->Data.empty());
         ASSERT_NE(State::editBufferDrumBeat, nullptr);
         ASSERT_NE(State::knobFrames[57], nullptr);
         EXPECT_EQ(State::knobFrames[57], State::knobFrames[56]);

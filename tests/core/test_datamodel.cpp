@@ -1,6 +1,6 @@
 #include "ResetAll.h"
 #include "core/CategoryNames.h"
-#include "core/PresetClipboard.h"
+#include "core/Clipboards.h"
 #include "core/State.h"
 #include "drumseq/DrumBeat.h"
 
@@ -16,7 +16,7 @@ TEST_F(DataModel, BoundsAndStartValues) {
     EXPECT_EQ(State::presetBanks.size(), 2u);
     EXPECT_EQ(State::presetBanks[0].size(), 101u);
     EXPECT_EQ(State::drumBeatBanks[1].size(), 101u);
-    EXPECT_EQ(State::libraryClipboard.size(), 10001u);
+    EXPECT_EQ(Clipboards::kLibraryEntries, 10001u);
     EXPECT_EQ(State::templateEntries.size(), 10u);
     EXPECT_EQ(State::templateEntries[9].size(), 1001u);
     EXPECT_EQ(State::settingsLines.size(), 101u);
@@ -29,7 +29,7 @@ TEST_F(DataModel, BoundsAndStartValues) {
     };
     for (Bound b : {Bound{"globalValues", State::globalValues.size(), 64}, Bound{"drumBeatValues", DrumBeat::current().values.size(), 64},
                     Bound{"drumSampleNumbers", DrumBeat::current().sampleNumbers.size(), 11}, Bound{"drumLevels", DrumBeat::current().levels.size(), 11},
-                    Bound{"drumLevelToRow", DrumBeat::kLevelRows.size(), 4}, Bound{"draggedPresets", State::draggedPresets.size(), 10001},
+                    Bound{"drumLevelToRow", DrumBeat::kLevelRows.size(), 4}, Bound{"draggedPresets", Clipboards::kDragEntries, 10001},
                     Bound{"parameterClipboard", State::parameterClipboard.size(), 10}, Bound{"categoryLabels", State::categoryLabels.size(), 32},
                     Bound{"templateEntryCounts", State::templateEntryCounts.size(), 10}, Bound{"templateEntryLengths", State::templateEntryLengths.size(), 10},
                     Bound{"templateFilePaths", State::templateFilePaths.size(), 10}, Bound{"effectTypeDescriptions", State::effectTypeDescriptions.size(), 129},
@@ -41,11 +41,11 @@ TEST_F(DataModel, BoundsAndStartValues) {
     for (const auto& bank : State::drumBeatBanks)
         for (const auto& slot : bank) EXPECT_EQ(slot, nullptr);
     EXPECT_EQ(State::editBufferPreset, nullptr);
-    EXPECT_EQ(State::drumBeatClipboard, nullptr);
+    EXPECT_EQ(Clipboards::drumBeat(), nullptr);
     for (const auto& name : State::categoryLabels) EXPECT_TRUE(name.empty());
     EXPECT_EQ(State::unitInputRow, 0);
     EXPECT_EQ(State::saveTemplatesOnExit, 0);
-    EXPECT_EQ(State::presetClipboard, nullptr);
+    EXPECT_EQ(Clipboards::preset(), nullptr);
     EXPECT_FALSE(State::echoGuard);
     EXPECT_EQ(State::transferKind, 0);
     EXPECT_TRUE(State::messageHeader.empty());
@@ -87,18 +87,18 @@ TEST_F(DataModel, CopyPresetMakesAnIndependentRecord) {
     src->Category = 7;
     src->SpareFlag = true;
     src->SpareNumber = 3;
-    PresetClipboard::copyPreset(src);
-    ASSERT_NE(State::presetClipboard, nullptr);
-    EXPECT_NE(State::presetClipboard, src);
-    EXPECT_EQ(State::presetClipboard->Data, src->Data);
-    EXPECT_EQ(State::presetClipboard->Name, "ROCK 1");
-    EXPECT_EQ(State::presetClipboard->Category, 7);
-    EXPECT_FALSE(State::presetClipboard->SpareFlag);
-    EXPECT_EQ(State::presetClipboard->SpareNumber, 0);
+    Clipboards::copyPreset(src);
+    ASSERT_NE(Clipboards::preset(), nullptr);
+    EXPECT_NE(Clipboards::preset(), src);
+    EXPECT_EQ(Clipboards::preset()->Data, src->Data);
+    EXPECT_EQ(Clipboards::preset()->Name, "ROCK 1");
+    EXPECT_EQ(Clipboards::preset()->Category, 7);
+    EXPECT_FALSE(Clipboards::preset()->SpareFlag);
+    EXPECT_EQ(Clipboards::preset()->SpareNumber, 0);
     src->Name = "RENAME";
     src->Data[0] = 0;
-    EXPECT_EQ(State::presetClipboard->Name, "ROCK 1");
-    EXPECT_EQ(State::presetClipboard->Data[0], '\x11');
+    EXPECT_EQ(Clipboards::preset()->Name, "ROCK 1");
+    EXPECT_EQ(Clipboards::preset()->Data[0], '\x11');
 }
 
 // A record's bytes hold any contents, in place up to their size or on the

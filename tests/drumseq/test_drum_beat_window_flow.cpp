@@ -9,6 +9,7 @@
 
 #include "controls/Pictures.h"
 #include "controls/StepPointer.h"
+#include "core/Clipboards.h"
 #include "drumseq/DrumBeat.h"
 #include "drumseq/DrumBeatWindow.h"
 #include "editor/DrumTransport.h"
@@ -228,7 +229,7 @@ TEST_F(DrumFlow, CopyWaitsFiveSecondsForTheUnitsAnswer) {
     ScopedView<StatusView> registered{status};
     answer();  // whatever the window's showing asked for has come
     timersOnTheClock();
-    const auto copied = [this] { return isFull(State::drumBeatClipboard) && w->EditPaste()->isEnabled(); };
+    const auto copied = [this] { return isFull(Clipboards::drumBeat()) && w->EditPaste()->isEnabled(); };
     struct Unit {
         const char* what;
         double answerAfter;  // seconds; below 0 never
@@ -237,7 +238,7 @@ TEST_F(DrumFlow, CopyWaitsFiveSecondsForTheUnitsAnswer) {
     for (const Unit& u : units) {
         SCOPED_TRACE(std::string("the unit ") + u.what);
         const bool answered = u.answerAfter == 2.5;
-        State::drumBeatClipboard = nullptr;
+        Clipboards::holdDrumBeat(nullptr);
         w->EditPaste()->setEnabled(false);
         unit.faults.silent = u.answerAfter < 0;
         unit.replyDelay = std::max(u.answerAfter, 0.0);

@@ -10,6 +10,7 @@
 #include "controls/PresetNameField.h"
 #include "controls/RoundButton.h"
 #include "controls/StaticText.h"
+#include "core/Clipboards.h"
 #include "core/Library.h"
 #include "core/QuestionBox.h"
 #include "core/SectionFiles.h"
@@ -302,8 +303,8 @@ TEST_F(ListTest, BankAndLibraryViews) {
         {"the user-bank pop-up names its row and the clipboard, without blanks",
          [](MainWindow*) {
              State::presetBanks[0][7]->Name = "  WARM  ";
-             State::presetClipboard = makePreset(3, "CLIP");
-             State::presetClipboard->Name = "CLIP                                              ";
+             Clipboards::holdPreset(makePreset(3, "CLIP"));
+             Clipboards::preset()->Name = "CLIP                                              ";
          },
          [](MainWindow* w) { clickRow(w->PrGrid, 7, Qt::RightButton); },
          {"F0 00 01 05 01 00 02 00 09 01 07 F7", kAskEditBuffer},

@@ -1,3 +1,4 @@
+#include "core/Clipboards.h"
 #include "drumseq/DrumBeat.h"
 #include "protocol/MessageText.h"
 #include "protocol/PresetBlock.h"
@@ -70,9 +71,9 @@ TEST_F(Dispatch, EditPresetServesEveryPendingRequest) {
     EXPECT_EQ(view.curPNo, "U-07");
     EXPECT_EQ(write.presetOpens, std::vector<std::string>{"ABCDEF"});
     EXPECT_EQ(State::pendingWriteData, State::editBufferPreset->Data);
-    ASSERT_TRUE(State::presetClipboard);
-    EXPECT_EQ(State::presetClipboard->Data, State::editBufferPreset->Data);
-    EXPECT_NE(State::presetClipboard, State::editBufferPreset);  // a copy
+    ASSERT_TRUE(Clipboards::preset());
+    EXPECT_EQ(Clipboards::preset()->Data, State::editBufferPreset->Data);
+    EXPECT_NE(Clipboards::preset(), State::editBufferPreset);  // a copy
     ASSERT_EQ(libraryStore.added.size(), 1u);
     EXPECT_EQ(libraryStore.added[0].cat, 5);
     EXPECT_EQ(libraryStore.added[0].name, "ABCDEF");
@@ -154,8 +155,8 @@ TEST_F(Dispatch, UnansweredRequestsLapseAndSaySo) {
 
         receive(dumps::preset(0x0B, dumps::presetBlock(1)));
         receive(dumps::drum(0x0D, dumps::drumBlock(0x0D, 120)));
-        EXPECT_FALSE(State::presetClipboard);
-        EXPECT_FALSE(State::drumBeatClipboard);
+        EXPECT_FALSE(Clipboards::preset());
+        EXPECT_FALSE(Clipboards::drumBeat());
         EXPECT_TRUE(libraryStore.added.empty());
         EXPECT_TRUE(write.presetOpens.empty());
         EXPECT_EQ(write.drumOpens, 0);
@@ -190,7 +191,7 @@ TEST_F(Dispatch, EveryPressStartsTheWaitAgain) {
     EXPECT_TRUE(State::copyNextPreset);
     EXPECT_TRUE(said().empty());
     receive(dumps::preset(0x0B, dumps::presetBlock(1)));  // served within the second press's time
-    ASSERT_TRUE(State::presetClipboard);
+    ASSERT_TRUE(Clipboards::preset());
     timers.jobs[1].fn();
     EXPECT_TRUE(said().empty());
 
@@ -227,7 +228,7 @@ TEST_F(Dispatch, EditDrumByLength) {
     ASSERT_EQ(drumBeatDisplay.shown.size(), 1u);
     EXPECT_EQ(drumBeatDisplay.shown[0], block);
     for (int i = 0; i < 44; ++i) EXPECT_EQ(DrumBeat::current().values[i], static_cast<unsigned char>(block[i])) << i;
-    EXPECT_EQ(State::drumBeatClipboard, State::editBufferDrumBeat);  // one record
+    EXPECT_EQ(Clipboards::drumBeat(), State::editBufferDrumBeat);  // one record
     EXPECT_EQ(drumBeatDisplay.pasteEnabled, 1);
     EXPECT_FALSE(State::copyNextDrumBeat);
     EXPECT_EQ(write.drumOpens, 1);

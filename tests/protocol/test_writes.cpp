@@ -1,3 +1,4 @@
+#include "core/Clipboards.h"
 #include "drumseq/DrumBeat.h"
 #include "protocol/UnitCodes.h"
 #include "protocol/UnitWrites.h"
@@ -86,7 +87,7 @@ TEST_F(Writes, EditDrumOfATemplate) {
     EXPECT_NE(State::editBufferDrumBeat->Name, "My template");
     EXPECT_NE(State::editBufferDrumBeat->Name.find("133 bpm"), std::string::npos);
     EXPECT_EQ(DrumBeat::current().values[8], 133);
-    EXPECT_EQ(State::drumBeatClipboard, State::editBufferDrumBeat);
+    EXPECT_EQ(Clipboards::drumBeat(), State::editBufferDrumBeat);
     EXPECT_TRUE(State::currentMessage.empty());
     EXPECT_FALSE(State::echoGuard);
 }

@@ -6,6 +6,7 @@
 #include "controls/ValueLabels.h"
 #include "core/App.h"
 #include "core/AtomicFile.h"
+#include "core/Clipboards.h"
 #include "core/Files.h"
 #include "core/Library.h"
 #include "core/SectionFiles.h"
@@ -28,6 +29,7 @@ void resetAll() {
     // One line per module with state; a new module adds its own here.
     State::reset();
     App::reset();
+    Clipboards::reset();
     SectionFiles::reset();
     Templates::reset();
     Templates::resetStore();
