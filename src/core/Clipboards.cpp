@@ -1,5 +1,7 @@
 #include "core/Clipboards.h"
 
+#include <array>
+
 namespace Clipboards {
 
 namespace {
@@ -8,6 +10,11 @@ PresetRef g_preset;
 DrumBeatRef g_drumBeat;
 std::vector<PresetRef> g_library;
 std::vector<PresetRef> g_dragged;
+// By template kind number; the groups use five of them.
+std::array<std::string, kParameterEntries> g_parameters;
+
+constexpr ParameterGroup kGroups[] = {ParameterGroup::Effect, ParameterGroup::Amp, ParameterGroup::Delay,
+                                      ParameterGroup::Reverb, ParameterGroup::FilterSteps};
 
 // A copy of a preset as the library files it: Data, Name and Category.
 PresetRef libraryCopy(const PresetRef& item) {
@@ -58,11 +65,28 @@ bool dragPreset(const PresetRef& item) {
 
 void clearDrag() { g_dragged.clear(); }
 
+std::optional<ParameterGroup> parameterGroupOfKind(int32_t kind) {
+    for (ParameterGroup g : kGroups)
+        if (static_cast<int32_t>(g) == kind) return g;
+    return std::nullopt;
+}
+
+int32_t templateKindOf(ParameterGroup group) { return static_cast<int32_t>(group); }
+
+const std::string& parameters(ParameterGroup group) {
+    return g_parameters[static_cast<std::size_t>(templateKindOf(group))];
+}
+
+void storeParameters(ParameterGroup group, std::string entry) {
+    g_parameters[static_cast<std::size_t>(templateKindOf(group))] = std::move(entry);
+}
+
 void reset() {
     g_preset.reset();
     g_drumBeat.reset();
     g_library.clear();
     g_dragged.clear();
+    for (std::string& entry : g_parameters) entry.clear();
 }
 
 }  // namespace Clipboards

@@ -10,9 +10,6 @@ DrumBeatRef editBufferDrumBeat;
 Array<int32_t, 64> presetValues{};
 Array<int32_t, 64> globalValues{};
 
-Array<std::string, 10> parameterClipboard;
-int32_t parameterClipboardKind = 0;
-
 int32_t currentPreset = 0;
 int32_t shownPresetBank = 0;
 int32_t currentDrumBeatNumber = 0;
@@ -86,7 +83,6 @@ void reset() {
     editBufferPreset.reset();
     editBufferDrumBeat.reset();
     clearAll(presetValues); clearAll(globalValues);
-    clearAll(parameterClipboard); parameterClipboardKind = 0;
     currentPreset = shownPresetBank = currentDrumBeatNumber = shownDrumBeatBank = currentCategory = 0;
     clearAll(categoryLabels);
     popupControlIndex = sampleMenuValue = lastSentValue = 0;

@@ -26,10 +26,6 @@ extern DrumBeatRef editBufferDrumBeat;
 extern Array<int32_t, 64> presetValues;   // current preset; 32 to 63 are also the filter steps
 extern Array<int32_t, 64> globalValues;   // global settings 0 to 15
 
-// Clipboards and drag buffer.
-extern Array<std::string, 10> parameterClipboard;
-extern int32_t parameterClipboardKind;
-
 // Current selections and names.
 extern int32_t currentPreset;
 extern int32_t shownPresetBank;

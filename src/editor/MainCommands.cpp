@@ -38,9 +38,6 @@ PresetRef* popPreset() {
     return &State::presetBanks[0][std::size_t(w->popupRow)];
 }
 
-// The group of the open group pop-up, when it names a clipboard entry.
-bool groupOk(int32_t kind) { return kind >= 0 && kind < int32_t(State::parameterClipboard.size()); }
-
 }  // namespace
 
 // ---- The current preset ----
@@ -83,19 +80,18 @@ void sendClickedPreset() {
 
 // ---- Parameter groups ----
 
-void copyGroup() {
-    const int32_t kind = State::parameterClipboardKind;
-    if (groupOk(kind)) State::parameterClipboard[std::size_t(kind)] = templateBuilder(kind);
+void copyGroup(Clipboards::ParameterGroup group) {
+    Clipboards::storeParameters(group, templateBuilder(Clipboards::templateKindOf(group)));
 }
 
-void pasteGroup() {
-    const int32_t kind = State::parameterClipboardKind;
-    if (!groupOk(kind)) return;
-    const std::string entry = State::parameterClipboard[std::size_t(kind)];
-    if (!entry.empty()) templateApplier(kind, entry);
+void pasteGroup(Clipboards::ParameterGroup group) {
+    const std::string entry = Clipboards::parameters(group);
+    if (!entry.empty()) templateApplier(Clipboards::templateKindOf(group), entry);
 }
 
-void showGroupTemplates() { Templates::showTemplateWindow(State::parameterClipboardKind); }
+void showGroupTemplates(Clipboards::ParameterGroup group) {
+    Templates::showTemplateWindow(Clipboards::templateKindOf(group));
+}
 
 void setFilterTool(int32_t mode) {
     FilterSequencerWindow* w = FilterSequencerWindow::get();

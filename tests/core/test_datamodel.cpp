@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 class DataModel : public ::testing::Test {
 protected:
     void SetUp() override { resetAll(); }
@@ -30,7 +32,7 @@ TEST_F(DataModel, BoundsAndStartValues) {
     for (Bound b : {Bound{"globalValues", State::globalValues.size(), 64}, Bound{"drumBeatValues", DrumBeat::current().values.size(), 64},
                     Bound{"drumSampleNumbers", DrumBeat::current().sampleNumbers.size(), 11}, Bound{"drumLevels", DrumBeat::current().levels.size(), 11},
                     Bound{"drumLevelToRow", DrumBeat::kLevelRows.size(), 4}, Bound{"draggedPresets", Clipboards::kDragEntries, 10001},
-                    Bound{"parameterClipboard", State::parameterClipboard.size(), 10}, Bound{"categoryLabels", State::categoryLabels.size(), 32},
+                    Bound{"parameterClipboard", Clipboards::kParameterEntries, 10}, Bound{"categoryLabels", State::categoryLabels.size(), 32},
                     Bound{"templateEntryCounts", State::templateEntryCounts.size(), 10}, Bound{"templateEntryLengths", State::templateEntryLengths.size(), 10},
                     Bound{"templateFilePaths", State::templateFilePaths.size(), 10}, Bound{"effectTypeDescriptions", State::effectTypeDescriptions.size(), 129},
                     Bound{"ampModelDescriptions", State::ampModelDescriptions.size(), 129}, Bound{"drumTimeBaseNames", State::drumTimeBaseNames.size(), 129},
@@ -99,6 +101,28 @@ TEST_F(DataModel, CopyPresetMakesAnIndependentRecord) {
     src->Data[0] = 0;
     EXPECT_EQ(Clipboards::preset()->Name, "ROCK 1");
     EXPECT_EQ(Clipboards::preset()->Data[0], '\x11');
+}
+
+// Each parameter group is kept under its template kind's number; the kinds
+// that are no group (the drum beat, the unused numbers) name none.
+TEST_F(DataModel, ParameterGroupsAndTheirTemplateKinds) {
+    using Clipboards::ParameterGroup;
+    const std::pair<int32_t, ParameterGroup> groups[] = {{0, ParameterGroup::Effect}, {2, ParameterGroup::Amp},
+                                                         {3, ParameterGroup::Delay}, {4, ParameterGroup::Reverb},
+                                                         {9, ParameterGroup::FilterSteps}};
+    for (const auto& [kind, group] : groups) {
+        EXPECT_EQ(Clipboards::parameterGroupOfKind(kind), group) << kind;
+        EXPECT_EQ(Clipboards::templateKindOf(group), kind) << kind;
+        EXPECT_LT(std::size_t(kind), Clipboards::kParameterEntries) << kind;
+    }
+    for (int32_t kind : {-1, 1, 5, 8, 10}) EXPECT_FALSE(Clipboards::parameterGroupOfKind(kind)) << kind;
+
+    // Each group keeps its own entry.
+    Clipboards::storeParameters(ParameterGroup::Amp, "amp");
+    Clipboards::storeParameters(ParameterGroup::FilterSteps, "steps");
+    EXPECT_EQ(Clipboards::parameters(ParameterGroup::Amp), "amp");
+    EXPECT_EQ(Clipboards::parameters(ParameterGroup::FilterSteps), "steps");
+    EXPECT_TRUE(Clipboards::parameters(ParameterGroup::Effect).empty());
 }
 
 // A record's bytes hold any contents, in place up to their size or on the
