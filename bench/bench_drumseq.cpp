@@ -46,7 +46,7 @@ void showBeats(benchmark::State& state, bool visible, bool repaint) {
         DrumBeat::showDrumBeat(beats[n]);
         if (repaint) QCoreApplication::processEvents();
         n ^= 1;
-        benchmark::DoNotOptimize(State::drumBeatValues.data());
+        benchmark::DoNotOptimize(DrumBeat::current().values.data());
     }
     if (EchoGuard::isSet()) state.SkipWithError("echo guard left set");
     w->hide();

@@ -2,11 +2,13 @@
 // dispatcher, with the transfer state and the windows' open flags taken from
 // the input too, so the bank paths and the pending requests are reached.
 #include "core/BankTransfer.h"
+#include "core/Clipboards.h"
 #include "core/CurrentValues.h"
 #include "core/Selection.h"
 #include "core/State.h"
 #include "core/UnitData.h"
 #include "core/Views.h"
+#include "drumseq/DrumBeat.h"
 #include "midi/EchoGuard.h"
 #include "midi/MidiInput.h"
 #include "midi/Transport.h"
@@ -51,10 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Only what the protocol touches (a full State::reset is slow under the
     // sanitizers).
     UnitData::reset();
-    State::presetClipboard.reset();
-    State::drumBeatClipboard.reset();
+    Clipboards::holdPreset(nullptr);
+    Clipboards::holdDrumBeat(nullptr);
     CurrentValues::reset();
-    State::drumBeatValues.fill(0);
+    DrumBeat::reset();
     State::pendingWriteData.clear();
     EchoGuard::clear();
     Selection::selectCategory(0);
@@ -65,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     UnitMsg::setMessageHeader();
     MidiInput::pointersEnabled = true;
     MidiInput::onSysex = UnitLink::handleMessage;
+    UnitLink::storeDrumBeat = DrumBeat::storeReceivedDrumBeat;
     ReceiveWindowView::set(&g_receiveWindow);
     TransmitWindowView::set(&g_transmitWindow);
     WriteDialogView::set(&g_write);

@@ -6,6 +6,7 @@
 #include "controls/ControlFaces.h"
 #include "controls/ValueLabels.h"
 #include "core/App.h"
+#include "core/Clipboards.h"
 #include "core/FilesQt.h"
 #include "core/SectionFiles.h"
 #include "core/State.h"
@@ -88,9 +89,8 @@ void Event_Open() {
     MidiInput::pointersEnabled = true;
     MidiInput::clockSensing = true;
 
-    State::presetClipboard = newPresetRecord();
-    State::drumBeatClipboard = newDrumBeatRecord();
-    State::libraryClipboard[0] = newPresetRecord();
+    Clipboards::holdPreset(newPresetRecord());
+    Clipboards::holdDrumBeat(newDrumBeatRecord());
     UnitData::setEditBufferPreset(newPresetRecord());
     UnitData::setEditBufferDrumBeat(newDrumBeatRecord());
     // The template kinds' data lengths, before any template window exists.

@@ -4,6 +4,7 @@
 #include "ccmap/ControllerMappingView.h"
 #include "core/App.h"
 #include "core/Views.h"
+#include "drumseq/DrumBeat.h"
 #include "drumseq/DrumBeatView.h"
 #include "drumseq/DrumBeatViewAdaptor.h"
 #include "editor/DrumTransport.h"
@@ -18,6 +19,7 @@ namespace Wiring {
 
 void connectLogic() {
     MidiInput::onSysex = UnitLink::handleMessage;
+    UnitLink::storeDrumBeat = DrumBeat::storeReceivedDrumBeat;
     MidiInput::sendIdentityRequest = [] { UnitLink::sendSysex(UnitMsg::IdentityRequest()); };
     // A MIDI start or stop from the unit sets the drum transport's run state.
     MidiInput::onDrumRunState = [](int32_t on) { DrumTransport::drumRunState = on; };

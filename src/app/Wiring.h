@@ -7,7 +7,8 @@ namespace Wiring {
 
 // The logic layers joined as in a run: the MIDI layer hands each SysEx message
 // to the unit protocol's receive dispatcher (MidiInput::onSysex) and sends the
-// protocol's identity request (MidiInput::sendIdentityRequest); a MIDI start or
+// protocol's identity request (MidiInput::sendIdentityRequest); a drum beat
+// received is stored by the drum beat model (UnitLink::storeDrumBeat); a MIDI start or
 // stop received sets the drum transport's run state (DrumTransport::
 // drumRunState); control changes from the controller port go to the controller
 // map (ControllerMap); the edit-buffer dump parser files into the library store

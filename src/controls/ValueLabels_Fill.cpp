@@ -49,9 +49,6 @@ constexpr const char* const kSampleCodes[10][4] = {
     {"VR9 ", "VR9 ", "TMB ", "-"},
 };
 
-// Drawing row of each step level.
-constexpr int kLevelRow[4] = {0, 2, 1, 0};
-
 // MIDI controllers that have a name of their own.
 constexpr Coded kControllerNames[23] = {
     {0, "Bank Change"},
@@ -127,8 +124,6 @@ void fillNameTables() {
             g_drumSampleCodes[voice][s] = kSampleCodes[s][voice];
         }
     }
-
-    for (int level = 0; level < 4; ++level) State::drumLevelToRow[level] = kLevelRow[level];
 
     for (int n = 0; n < 128; ++n) ControllerMapTables::controllerNames[n] = unnamedController(n);
     for (const Coded& c : kControllerNames) ControllerMapTables::controllerNames[c.code] = c.text;

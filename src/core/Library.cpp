@@ -143,18 +143,6 @@ bool checkNotEmpty() {
     return false;
 }
 
-bool dragPreset(const PresetRef& item) {
-    if (!item) return false;
-    int32_t& n = State::draggedPresetCount;
-    if (n < 0 || n >= kDragEntries) return false;
-    auto copy = newPresetRecord();
-    copy->Data = item->Data;
-    copy->Name = item->Name;
-    copy->Category = item->Category;
-    State::draggedPresets[static_cast<std::size_t>(n++)] = std::move(copy);
-    return true;
-}
-
 void showCategory(int32_t cat) {
     if (!validCategory(cat)) return;
     LibraryView* view = LibraryView::get();

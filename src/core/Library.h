@@ -17,8 +17,6 @@ namespace Library {
 
 constexpr int kCategories = 32;
 constexpr int kItemsPerCategory = 5001;
-// Entries of the drag buffer State::draggedPresets.
-constexpr int kDragEntries = 10001;
 // Height of one list row, of the list's heading, and the list's tallest height.
 constexpr int kRowHeight = 16;
 constexpr int kListExtra = 18;
@@ -59,11 +57,6 @@ void removeFromCategoryQuietly(int32_t index, int32_t cat);
 // True when any category holds an item; else says "Nothing in the Library!"
 // and gives false.
 bool checkNotEmpty();
-
-// Appends a copy of item (Data, Name and Category) to the drag buffer
-// State::draggedPresets. False, changing nothing, for an absent item or a full
-// buffer (10001 entries).
-bool dragPreset(const PresetRef& item);
 
 // Makes cat the current category and shows it: category labels (the current
 // one bold, size 13), the arrow beside it, the list rebuilt with one row per

@@ -2,22 +2,6 @@
 
 namespace State {
 
-Array<int32_t, 64> drumBeatValues{};
-Array<int32_t, 11> drumSampleNumbers{};
-Array<int32_t, 11> drumLevels{};
-Array<Array<int32_t, 4>, 32> drumStepLevels{};
-Array<int32_t, 32> drumStepColumnX{};
-Array<int32_t, 4> drumLevelRowY{};
-Array<int32_t, 4> drumLevelToRow{};
-
-PresetRef presetClipboard;
-DrumBeatRef drumBeatClipboard;
-Array<PresetRef, 10001> libraryClipboard;
-int32_t libraryClipboardCount = 0;
-Array<PresetRef, 10001> draggedPresets;
-int32_t draggedPresetCount = 0;
-Array<std::string, 10> parameterClipboard;
-int32_t parameterClipboardKind = 0;
 
 int32_t popupControlIndex = 0;
 int32_t sampleMenuValue = 0;
@@ -45,14 +29,6 @@ template <typename A> void clearAll(A& a) {
 }  // namespace
 
 void reset() {
-    clearAll(drumBeatValues);
-    clearAll(drumSampleNumbers); clearAll(drumLevels);
-    for (auto& row : drumStepLevels) clearAll(row);
-    clearAll(drumStepColumnX); clearAll(drumLevelRowY); clearAll(drumLevelToRow);
-    presetClipboard.reset(); drumBeatClipboard.reset();
-    clearAll(libraryClipboard); libraryClipboardCount = 0;
-    clearAll(draggedPresets); draggedPresetCount = 0;
-    clearAll(parameterClipboard); parameterClipboardKind = 0;
     popupControlIndex = sampleMenuValue = lastSentValue = 0;
     renameKind.clear(); renameNumber = renameBank = 0;
     pendingWriteKind = 0; pendingWriteData.clear();

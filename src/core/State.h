@@ -14,23 +14,6 @@ namespace State {
 template <typename T, std::size_t N> using Array = std::array<T, N>;
 
 // Current values (index = parameter number).
-extern Array<int32_t, 64> drumBeatValues;   // current drum beat 0 to 43
-extern Array<int32_t, 11> drumSampleNumbers;
-extern Array<int32_t, 11> drumLevels;
-extern Array<Array<int32_t, 4>, 32> drumStepLevels;  // (step, voice) = level 0 to 3
-extern Array<int32_t, 32> drumStepColumnX;
-extern Array<int32_t, 4> drumLevelRowY;
-extern Array<int32_t, 4> drumLevelToRow;
-
-// Clipboards and drag buffer.
-extern PresetRef presetClipboard;
-extern DrumBeatRef drumBeatClipboard;
-extern Array<PresetRef, 10001> libraryClipboard;
-extern int32_t libraryClipboardCount;
-extern Array<PresetRef, 10001> draggedPresets;
-extern int32_t draggedPresetCount;
-extern Array<std::string, 10> parameterClipboard;
-extern int32_t parameterClipboardKind;
 
 // Current selections and names.
 extern int32_t popupControlIndex;

@@ -186,8 +186,8 @@ class DrumStepPointerView : public RunningPointer, public RegisteredView<DrumSte
 class DrumBeatDisplay : public RegisteredView<DrumBeatDisplay> {
 public:
     virtual ~DrumBeatDisplay() = default;
-    // Shows an unpacked drum beat (44 values; already stored in State::drumBeatValues)
-    // without sending anything.
+    // Shows an unpacked drum beat (44 values; already stored as the drum beat
+    // being edited, UnitLink::storeDrumBeat) without sending anything.
     virtual void showDrumBeat(const std::string& block) { (void)block; }
     // Name column of row `row` of the drum beat list.
     virtual void setPrGridName(int row, const std::string& name) { (void)row; (void)name; }

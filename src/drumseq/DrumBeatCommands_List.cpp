@@ -2,6 +2,8 @@
 //
 // The contextual commands act on the row the menu was opened on (the
 // window's popupRow), and only while the list shows the user bank.
+#include "core/Clipboards.h"
+#include "core/Files.h"
 #include "core/SectionFiles.h"
 #include "core/Selection.h"
 #include "core/State.h"
@@ -39,13 +41,13 @@ void copyClickedDrumBeat() {
     copy->Data = rec->Data;
     copy->Name = rec->Name;
     copy->SpareFlag = rec->SpareFlag;
-    State::drumBeatClipboard = copy;
+    Clipboards::holdDrumBeat(copy);
 }
 
 void pasteOverClickedDrumBeat() {
     const int32_t row = contextRow();
-    if (row < 0 || !isFull(State::drumBeatClipboard)) return;
-    const DrumBeatRef clip = State::drumBeatClipboard;  // held for the whole write
+    if (row < 0 || !isFull(Clipboards::drumBeat())) return;
+    const DrumBeatRef clip = Clipboards::drumBeat();  // held for the whole write
     UnitWrites::writeDrumBeat(clip->Data, row, clip->Name);
 }
 
@@ -62,8 +64,8 @@ void copyCurrentDrumBeat() {
 }
 
 void pasteDrumBeat() {
-    if (!isFull(State::drumBeatClipboard)) return;
-    UnitWrites::sendEditDrumBeat(State::drumBeatClipboard);
+    if (!isFull(Clipboards::drumBeat())) return;
+    UnitWrites::sendEditDrumBeat(Clipboards::drumBeat());
 }
 
 void showDrumBeatTemplates() { Templates::showTemplateWindow(TemplateKind::DrumBeat); }

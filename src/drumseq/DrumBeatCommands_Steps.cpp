@@ -12,17 +12,14 @@ namespace MainCommands {
 void chooseSample(int32_t n) {
     const int32_t i = State::sampleMenuValue;
     if (i < 4 || i > 7 || n < 0 || n > 8) return;
-    DrumBeat::sendDrumBeatValue(i, State::drumLevels[static_cast<std::size_t>(i)] + (n + 1) * 10);
+    DrumBeat::sendDrumBeatValue(i, DrumBeat::current().levels[static_cast<std::size_t>(i)] + (n + 1) * 10);
 }
 
 // Clears the voice (0 kick, 1 snare, 2 hats, 3 percussion) at every step and
 // sends all 32 step values, in step order, also where it had no hit.
 void resetVoiceSteps(int32_t voice) {
     if (voice < 0 || voice > 3) return;
-    for (int32_t step = 0; step < 32; ++step) {
-        State::drumStepLevels[static_cast<std::size_t>(step)][static_cast<std::size_t>(voice)] = 0;
-        DrumBeat::sendDrumBeatValue(12 + step, DrumBeat::StepValue(step));
-    }
+    for (int32_t step = 0; step < 32; ++step) DrumBeat::setStepLevel(step, voice, 0);
 }
 
 void resetAllVoices() {

@@ -23,6 +23,9 @@ public:
     virtual void setParVText(int32_t i, const std::string& text) { (void)i; (void)text; }
     // The top of lane CnT(voice) in window coordinates.
     virtual int32_t CnTTop(int32_t voice) const { (void)voice; return 0; }
+    // How far row `row` (0 the top one to 3) of the step lights lies below a
+    // lane's top + 2; 0 until the window's opening has laid the rows out.
+    virtual int32_t levelRowTop(int32_t row) const { (void)row; return 0; }
     // The step light of voice (0 Kick, 1 Snare, 2 Hat, 3 Perc) at step (0 to
     // 31): shown or hidden, and its top in window coordinates. Its left stays.
     virtual void setLight(int32_t voice, int32_t step, bool visible, int32_t top) {

@@ -404,11 +404,11 @@ void DrumBeatWindow::Event_Open() {
     State::drumBeatWindowOpen = 1;
     PrGrid->setColumnCount(3);
     PrGrid->setColumnWidths("40,150,0");
-    for (int r = 0; r < 4; ++r) State::drumLevelRowY[r] = 12 * r;
+    for (int r = 0; r < 4; ++r) levelRowY_[std::size_t(r)] = 12 * r;
     // The x of each step's dot inside the pointer strip (left 134): 8 pixels
     // right of the left edge of the step's light.
     for (int i = 0; i < 32; ++i) MidiInput::drumPointerPositions[i] = Kick[i]->x() - 126;
-    for (int i = 0; i < 32; ++i) State::drumStepColumnX[i] = 20 * i + 4 * (i / 8);
+    for (int i = 0; i < 32; ++i) stepColumnX_[std::size_t(i)] = 20 * i + 4 * (i / 8);
     // The lights show the drum beat the program holds from the start: a voice
     // at level 0 on a step has no light there.
     for (int32_t step = 0; step < DrumBeat::kSteps; ++step) DrumBeat::showStepLights(DrumBeat::kFirstStepValue + step);

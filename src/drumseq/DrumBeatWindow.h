@@ -63,6 +63,11 @@ public:
     int32_t popupRow = 0;      // list row of the last contextual click
     int32_t popupBank = 0;      // its bank (always the user bank)
     bool filterPointerWasOn = false;   // the filter window's pointer switch while this one is active
+    // The step geometry the opening lays out, in lane coordinates: the left
+    // of each step's column (0 to 31) and the top of each row of step lights
+    // (0 the top one to 3); a press on a lane finds its step and level by them.
+    const std::array<int32_t, 32>& stepColumnX() const { return stepColumnX_; }
+    const std::array<int32_t, 4>& levelRowY() const { return levelRowY_; }
 
     // ---- Controls; an array is indexed by its members' Index ----
     std::array<DrumBeatWindowControls::CnT*, 4> CnT{};       // the lanes of the step grid: 0 kick, 1 snare, 2 hats, 3 percussion
@@ -114,6 +119,7 @@ public:
     void showLevel(int32_t i, int32_t level) override;
     void setParVText(int32_t i, const std::string& text) override;
     int32_t CnTTop(int32_t voice) const override;
+    int32_t levelRowTop(int32_t row) const override;
     void setLight(int32_t voice, int32_t step, bool visible, int32_t top) override;
     void setPrGridName(int32_t row, const std::string& name) override;
     void enableEditPaste() override;
@@ -214,6 +220,8 @@ private:
     QWidget* content_ = nullptr;
     DrumBeatMenuBar* bar_ = nullptr;  // the window's menu bar
     bool shownBefore_ = false;        // the window has been shown in this run
+    std::array<int32_t, 32> stepColumnX_{};  // stepColumnX()
+    std::array<int32_t, 4> levelRowY_{};     // levelRowY()
     // Registered as the DrumBeatView from its building to its end.
     ScopedView<DrumBeatView> asView_{*this};
 };

@@ -3,6 +3,7 @@
 #include "drumseq/DrumBeatWindow.h"
 
 #include "controls/StepPointer.h"
+#include "core/Clipboards.h"
 #include "core/Selection.h"
 #include "core/State.h"
 #include "core/UnitData.h"
@@ -53,7 +54,7 @@ bool DrumBeatWindow::PrGrid_CellClick(int32_t row, int32_t column, int32_t x, in
     popupRow = row;
     PopBankMenu->clear();
     PopBankMenu->addAction("Copy " + trimmedName(UnitData::drumBeatBanks()[0][row]));
-    PopBankMenu->addAction(isFull(State::drumBeatClipboard) ? "Paste + Write " + trimmedName(State::drumBeatClipboard) : QString());
+    PopBankMenu->addAction(isFull(Clipboards::drumBeat()) ? "Paste + Write " + trimmedName(Clipboards::drumBeat()) : QString());
     PopBankMenu->addAction("Send " + trimmedName(UnitData::drumBeatBanks()[0][row]) + " to buffer");
     const QRect cell = PrGrid->visualRect(PrGrid->model()->index(row, column));
     PopBankMenu->popup(PrGrid->viewport()->mapToGlobal(cell.topLeft() + QPoint(x, y)));

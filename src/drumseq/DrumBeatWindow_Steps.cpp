@@ -1,7 +1,8 @@
 // The drum beat window's step editing: the lanes, the level thumbs, the
 // sample names with their pop-up, and what the drum beat model shows in them.
-// The handlers change the model only through DrumBeat::sendDrumBeatValue, which
-// redraws; none of them draws anything itself.
+// The handlers change the model only through DrumBeat's operations
+// (sendDrumBeatValue, setStepLevel), which redraw; none of them draws anything
+// itself.
 #include "drumseq/DrumBeatWindow.h"
 
 #include "controls/Pictures.h"
@@ -48,8 +49,8 @@ bool DrumBeatWindow::CnT_MouseDown(int32_t index, int32_t x, int32_t y) {
 // level the voice already has at that step clears it.
 void DrumBeatWindow::toggleStep(int32_t voice, int32_t x, int32_t y) {
     if (voice < 0 || voice > 3) return;
-    const auto& limX = State::drumStepColumnX;
-    const auto& limY = State::drumLevelRowY;
+    const auto& limX = stepColumnX_;
+    const auto& limY = levelRowY_;
     if (x < 0 || y < 0 || x > limX[31] + 20 || y > limY[3]) return;
     int32_t step = 0;
     for (int32_t s = 0; s < 32; ++s)
@@ -57,9 +58,8 @@ void DrumBeatWindow::toggleStep(int32_t voice, int32_t x, int32_t y) {
     int32_t level = 0;
     for (int32_t r = 0; r < 4; ++r)
         if (limY[static_cast<std::size_t>(r)] < y) level = 3 - r;
-    int32_t& at = State::drumStepLevels[static_cast<std::size_t>(step)][static_cast<std::size_t>(voice)];
-    at = at == level ? 0 : level;
-    DrumBeat::sendDrumBeatValue(kFirstStepValue + step, DrumBeat::StepValue(step));
+    const int32_t at = DrumBeat::current().stepLevels[static_cast<std::size_t>(step)][static_cast<std::size_t>(voice)];
+    DrumBeat::setStepLevel(step, voice, at == level ? 0 : level);
 }
 
 // ---- Level thumbs (the window's own mouse events, content coordinates) ----
@@ -79,7 +79,7 @@ bool DrumBeatWindow::Event_MouseDown(int32_t x, int32_t y) {
     }
     if (SliderOn) {
         ParSVT[static_cast<std::size_t>(SliderIndex)]->setBackdrop(Pictures::Sqthumb1());
-        State::lastSentValue = State::drumLevels[static_cast<std::size_t>(SliderIndex)];
+        State::lastSentValue = DrumBeat::current().levels[static_cast<std::size_t>(SliderIndex)];
     }
     return SliderOn;
 }
@@ -93,7 +93,7 @@ void DrumBeatWindow::Event_MouseDrag(int32_t x, int32_t y) {
     const int32_t level = std::clamp(static_cast<int32_t>(exact), 0, 9);
     if (level == State::lastSentValue) return;
     State::lastSentValue = level;
-    DrumBeat::sendDrumBeatValue(SliderIndex, level + 10 * State::drumSampleNumbers[static_cast<std::size_t>(SliderIndex)]);
+    DrumBeat::sendDrumBeatValue(SliderIndex, level + 10 * DrumBeat::current().sampleNumbers[static_cast<std::size_t>(SliderIndex)]);
 }
 
 void DrumBeatWindow::Event_MouseUp(int32_t x, int32_t y) {
@@ -140,6 +140,10 @@ void DrumBeatWindow::setParVText(int32_t i, const std::string& text) {
 
 int32_t DrumBeatWindow::CnTTop(int32_t voice) const {
     return voice >= 0 && voice < static_cast<int32_t>(CnT.size()) ? CnT[static_cast<std::size_t>(voice)]->y() : 0;
+}
+
+int32_t DrumBeatWindow::levelRowTop(int32_t row) const {
+    return row >= 0 && row < static_cast<int32_t>(levelRowY_.size()) ? levelRowY_[static_cast<std::size_t>(row)] : 0;
 }
 
 void DrumBeatWindow::setLight(int32_t voice, int32_t step, bool visible, int32_t top) {

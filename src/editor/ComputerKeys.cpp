@@ -56,7 +56,7 @@ void showList(int p) {
 // also when it stays. A value that is no sample and level (outside 0 to 99,
 // which only the unit can give) is left alone.
 void muteToggle(int n) {
-    const int32_t v = State::drumBeatValues[n];
+    const int32_t v = DrumBeat::current().values[std::size_t(n)];
     if (v < 0 || v > 99) return;
     const int32_t sample = v / 10, level = v % 10;
     int32_t next;

@@ -4,7 +4,7 @@
 #include "controls/Pictures.h"
 #include "core/BankTransfer.h"
 #include "core/Files.h"
-#include "core/PresetClipboard.h"
+#include "core/Clipboards.h"
 #include "core/SectionFiles.h"
 #include "core/Selection.h"
 #include "core/State.h"
@@ -49,9 +49,6 @@ const PresetRef* popPreset() {
     return &UnitData::presetBanks()[0][std::size_t(w->popupRow)];
 }
 
-// The group of the open group pop-up, when it names a clipboard entry.
-bool groupOk(int32_t kind) { return kind >= 0 && kind < int32_t(State::parameterClipboard.size()); }
-
 }  // namespace
 
 // ---- The current preset ----
@@ -72,17 +69,17 @@ void copyCurrentPreset() {
 }
 
 void pastePreset() {
-    if (isFull(State::presetClipboard)) UnitWrites::sendEditPreset(State::presetClipboard);
+    if (isFull(Clipboards::preset())) UnitWrites::sendEditPreset(Clipboards::preset());
 }
 
 // ---- The user-bank pop-up ----
 
 void copyClickedPreset() {
-    if (const PresetRef* p = popPreset()) PresetClipboard::copyPreset(*p);
+    if (const PresetRef* p = popPreset()) Clipboards::copyPreset(*p);
 }
 
 void pasteOverClickedPreset() {
-    const PresetRef clip = State::presetClipboard;
+    const PresetRef clip = Clipboards::preset();
     if (!isFull(clip) || !popPreset()) return;
     UnitWrites::writePreset(clip->Data, MainWindow::existing()->popupRow, clip->Name);
 }
@@ -94,19 +91,18 @@ void sendClickedPreset() {
 
 // ---- Parameter groups ----
 
-void copyGroup() {
-    const int32_t kind = State::parameterClipboardKind;
-    if (groupOk(kind)) State::parameterClipboard[std::size_t(kind)] = templateBuilder(kind);
+void copyGroup(Clipboards::ParameterGroup group) {
+    Clipboards::storeParameters(group, templateBuilder(Clipboards::templateKindOf(group)));
 }
 
-void pasteGroup() {
-    const int32_t kind = State::parameterClipboardKind;
-    if (!groupOk(kind)) return;
-    const std::string entry = State::parameterClipboard[std::size_t(kind)];
-    if (!entry.empty()) templateApplier(kind, entry);
+void pasteGroup(Clipboards::ParameterGroup group) {
+    const std::string entry = Clipboards::parameters(group);
+    if (!entry.empty()) templateApplier(Clipboards::templateKindOf(group), entry);
 }
 
-void showGroupTemplates() { Templates::showTemplateWindow(TemplateStore::kindNumbered(State::parameterClipboardKind)); }
+void showGroupTemplates(Clipboards::ParameterGroup group) {
+    Templates::showTemplateWindow(Clipboards::templateKindOf(group));
+}
 
 void setFilterTool(int32_t mode) {
     FilterSequencerWindow* w = FilterSequencerWindow::get();

@@ -5,6 +5,8 @@
 // live in the same namespace, declared at the end of this header and defined
 // in drumseq/.
 #pragma once
+#include "core/Clipboards.h"
+
 #include <cstdint>
 #include <string>
 
@@ -19,7 +21,7 @@ void requestCurrentPreset();
 // sent it.
 void sendCurrentPreset();
 // Asks for the edit-buffer preset with a copy pending: the dump that answers
-// becomes the preset clipboard State::presetClipboard.
+// becomes the preset clipboard (Clipboards::preset).
 void copyCurrentPreset();
 // Sends the clipboard into the edit buffer; nothing while it holds no whole
 // preset.
@@ -36,14 +38,15 @@ void pasteOverClickedPreset();
 // Send: that preset goes into the unit's edit buffer and is shown.
 void sendClickedPreset();
 
-// ---- Parameter groups (the group State::parameterClipboardKind) ----
-// Copy: the group's current values become its entry of State::parameterClipboard.
-void copyGroup();
+// ---- Parameter groups (the group a window's group pop-up was built for) ----
+// Copy: the group's current values become its entry of the parameter
+// clipboard (Clipboards::parameters).
+void copyGroup(Clipboards::ParameterGroup group);
 // Paste: the group's entry is applied, shown and sent; an empty one does
 // nothing.
-void pasteGroup();
+void pasteGroup(Clipboards::ParameterGroup group);
 // The group's template window.
-void showGroupTemplates();
+void showGroupTemplates(Clipboards::ParameterGroup group);
 // The filter step editor's tool: 0 slider, 1 draw (with the drawing cursor),
 // 2 line.
 void setFilterTool(int32_t mode);

@@ -12,6 +12,7 @@
 // MainWindow_Commands.cpp (command buttons, group pop-ups, drum transport) and
 // MainWindow_Menu.cpp (menu items).
 #pragma once
+#include "core/Clipboards.h"
 #include "core/Views.h"
 #include "core/WindowControls.h"
 
@@ -65,6 +66,7 @@ public:
     int32_t activeControl = 0;   // the control the arrow keys step (ParC i, 100 + ParM i, 0 none)
     int32_t popupBank = 0;  // bank and row of the last contextual click in the preset list
     int32_t popupRow = 0;
+    Clipboards::ParameterGroup popupGroup = Clipboards::ParameterGroup::Effect;  // the group the group pop-up was built for
 
     // ---- Controls (placed, in their layout's creation order) ----
     // BarLab: the "Edit" labels that open a group's pop-up: 5 drum beat (shows the drum beat window instead),

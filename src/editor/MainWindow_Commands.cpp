@@ -6,6 +6,7 @@
 #include "controls/Pictures.h"
 #include "controls/RoundButton.h"
 #include "controls/StaticText.h"
+#include "core/Clipboards.h"
 #include "core/PortChoice.h"
 #include "core/Selection.h"
 #include "core/State.h"
@@ -31,7 +32,7 @@ using WindowControls::TimerMode;
 namespace {
 
 // The parameter groups of the "Edit" labels: the label's member number, the
-// group's template kind (State::parameterClipboardKind) and the word the pop-up's items
+// group's template kind (Clipboards::ParameterGroup's number) and the word the pop-up's items
 // are built from.
 struct Group {
     int label;
@@ -102,11 +103,11 @@ void MainWindow::BarLab_MouseExit(int index) { setBold(BarLab[index], false); }
 void MainWindow::ParGrp_Click(int kind) {
     const Group* g = groupOfKind(kind);
     if (!g) return;
-    State::parameterClipboardKind = kind;
+    popupGroup = *Clipboards::parameterGroupOfKind(kind);
     const QString name = QString::fromLatin1(g->name);
     PopMenuPar->clear();
     PopMenuPar->addAction("Copy " + name);
-    if (State::parameterClipboard[std::size_t(kind)].empty())
+    if (Clipboards::parameters(popupGroup).empty())
         PopMenuPar->addAction(QString())->setEnabled(false);
     else
         PopMenuPar->addAction("Paste " + name);
@@ -117,10 +118,10 @@ void MainWindow::ParGrp_Click(int kind) {
 // one the pop-up was built for.
 void MainWindow::PopMenuPar_Action(const QString& item) {
     const QString key = item.left(4).toLower();
-    if (key == "copy") MainCommands::copyGroup();
-    else if (key == "past") MainCommands::pasteGroup();
+    if (key == "copy") MainCommands::copyGroup(popupGroup);
+    else if (key == "past") MainCommands::pasteGroup(popupGroup);
     else if (key == "effe" || key == "amp " || key == "dela" || key == "reve" || key == "filt")
-        MainCommands::showGroupTemplates();
+        MainCommands::showGroupTemplates(popupGroup);
     else if (key == "slid") MainCommands::setFilterTool(0);
     else if (key == "draw") MainCommands::setFilterTool(1);
     else if (key == "line") MainCommands::setFilterTool(2);

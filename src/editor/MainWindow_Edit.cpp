@@ -13,6 +13,7 @@
 #include "controls/StaticText.h"
 #include "controls/ValuePopup.h"
 #include "core/CategoryNames.h"
+#include "core/Clipboards.h"
 #include "core/Library.h"
 #include "core/SectionFiles.h"
 #include "core/Selection.h"
@@ -225,7 +226,7 @@ bool MainWindow::PrGrid_CellClick(int row, int column, int x, int y) {
     const std::string name = trimmed(nameOf(UnitData::presetBanks()[std::size_t(popupBank)][std::size_t(popupRow)]));
     PopMenuBank->clear();
     PopMenuBank->addAction(itemText(latin1("Copy " + name)));
-    PopMenuBank->addAction(isFull(State::presetClipboard) ? itemText(latin1("Paste + Write " + trimmed(State::presetClipboard->Name)))
+    PopMenuBank->addAction(isFull(Clipboards::preset()) ? itemText(latin1("Paste + Write " + trimmed(Clipboards::preset()->Name)))
                                                     : QString());
     PopMenuBank->addAction(itemText(latin1("Send " + name + " to the Edit Buffer")));
     const QRect cell = PrGrid->visualRect(PrGrid->model()->index(row, column));

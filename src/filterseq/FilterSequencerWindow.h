@@ -23,6 +23,7 @@
 // closing, keys, activation, the button, the box and the knobs' cursors) and
 // FilterSequencerWindow_Steps.cpp (the lights, sliders, pop-up and the bar editor's events).
 #pragma once
+#include "core/Clipboards.h"
 #include "core/Views.h"
 #include "core/WindowControls.h"
 #include "filterseq/FilterSequencerControls.h"
@@ -74,6 +75,8 @@ public:
     int32_t offsetLevel = 0;                // offset slider position, 0 to 99
     int32_t offsetAtPress = 0;                 // offset position when its knob was pressed
     int32_t lastSliderPosition = 0;                     // position last applied by either slider
+    // The group the "Edit" pop-up was built for.
+    Clipboards::ParameterGroup popupGroup = Clipboards::ParameterGroup::FilterSteps;
     bool drumPointerWasOn = false;               // the drum window's pointer switch while this one is in front
     // The window's own background colour, and whether it is used (the
     // opening switches it off: the window then shows its surface).

@@ -9,6 +9,7 @@
 
 #include "controls/Shapes.h"
 #include "controls/StaticText.h"
+#include "core/Clipboards.h"
 #include "core/CurrentValues.h"
 #include "core/State.h"
 #include "editor/MainCommands.h"
@@ -21,6 +22,7 @@
 #include <QMenu>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -139,22 +141,23 @@ bool FilterSequencerWindow::BarLab_MouseDown(int32_t index, int32_t x, int32_t y
 }
 
 void FilterSequencerWindow::ParGrp_Click(int32_t kind) {
-    if (kind != 0 && kind != 2 && kind != 3 && kind != 4 && kind != kFilterKind) return;
-    State::parameterClipboardKind = kind;
+    const std::optional<Clipboards::ParameterGroup> group = Clipboards::parameterGroupOfKind(kind);
+    if (!group) return;
+    popupGroup = *group;
     PopMenuPar->clear();
     PopMenuPar->addAction("Copy Filter Sequencer");
-    PopMenuPar->addAction(State::parameterClipboard[std::size_t(kind)].empty() ? QString() : "Paste  Filter Sequencer");
+    PopMenuPar->addAction(Clipboards::parameters(popupGroup).empty() ? QString() : "Paste  Filter Sequencer");
     PopMenuPar->addAction("Filter Sequencer Templates");
 }
 
 void FilterSequencerWindow::PopMenuPar_Action(const QString& item) {
     const QString key = item.left(4).toLower();
     if (key == "copy")
-        MainCommands::copyGroup();
+        MainCommands::copyGroup(popupGroup);
     else if (key == "past")
-        MainCommands::pasteGroup();
+        MainCommands::pasteGroup(popupGroup);
     else if (key == "filt" || key == "effe" || key == "amp " || key == "dela")
-        MainCommands::showGroupTemplates();
+        MainCommands::showGroupTemplates(popupGroup);
     else if (key == "slid")
         MainCommands::setFilterTool(0);
     else if (key == "draw")

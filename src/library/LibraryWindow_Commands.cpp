@@ -11,7 +11,7 @@
 
 #include "controls/ListBox.h"
 #include "core/Library.h"
-#include "core/PresetClipboard.h"
+#include "core/Clipboards.h"
 #include "core/Selection.h"
 #include "core/State.h"
 #include "core/UnitData.h"
@@ -115,16 +115,7 @@ void LibraryWindow::copySelection() {
     for (int32_t row : selectedRows())
         if (const PresetRef item = rowItem(row)) items.push_back(item);
     if (items.empty()) return;
-    const std::size_t room = State::libraryClipboard.size();
-    State::libraryClipboardCount = 0;
-    for (const PresetRef& item : items) {
-        if (std::size_t(State::libraryClipboardCount) >= room) break;
-        auto copy = newPresetRecord();
-        copy->Data = item->Data;
-        copy->Name = item->Name;
-        copy->Category = item->Category;
-        State::libraryClipboard[std::size_t(State::libraryClipboardCount++)] = std::move(copy);
-    }
+    Clipboards::copyToLibraryClipboard(items);
     if (QAction* paste = EditPaste()) paste->setEnabled(true);
 }
 
@@ -132,10 +123,9 @@ void LibraryWindow::copySelection() {
 // order; the list is rebuilt once, after the last one.
 void LibraryWindow::pasteClipboard() {
     const int32_t cat = Selection::currentCategory();
-    const int32_t count = std::clamp<int32_t>(State::libraryClipboardCount, 0, int32_t(State::libraryClipboard.size()));
     int32_t filed = 0, notAdded = 0;
-    for (int32_t i = 0; i < count; ++i)
-        if (fileCounting(State::libraryClipboard[std::size_t(i)], cat, notAdded)) ++filed;
+    for (const PresetRef& item : Clipboards::libraryPresets())
+        if (fileCounting(item, cat, notAdded)) ++filed;
     if (filed > 0) Library::showCategory(cat);
     Library::tellCategoryFull(cat, notAdded);
 }
@@ -171,8 +161,8 @@ void LibraryWindow::fileEditBufferPreset() {
 bool LibraryWindow::LbGrid_DragRow(QMimeData& data, int32_t row) {
     int32_t k = 0;
     const PresetRef item = rowItem(row, &k);
-    State::draggedPresetCount = 0;
-    if (!item || !Library::dragPreset(item)) return false;
+    Clipboards::clearDrag();
+    if (!item || !Clipboards::dragPreset(item)) return false;
     dragPosition = k;
     data.setData(kDragFormat, kDragText);
     dragData_ = &data;
@@ -183,7 +173,7 @@ bool LibraryWindow::LbGrid_DragRow(QMimeData& data, int32_t row) {
 // the selected presets there.
 void LibraryWindow::CatN_DropObject(int32_t index, const QMimeData& data, int32_t action) {
     (void)action;
-    if (State::draggedPresetCount <= 0 || dragData_ != &data) return;
+    if (Clipboards::draggedPresets().empty() || dragData_ != &data) return;
     if (!data.hasFormat(kDragFormat) || data.data(kDragFormat) != kDragText) return;
     const int32_t target = index;
     if (!validCategory(target) || target == Selection::currentCategory()) return;
@@ -193,10 +183,10 @@ void LibraryWindow::CatN_DropObject(int32_t index, const QMimeData& data, int32_
     int32_t notAdded = 0;
     if (rows.size() == 1) {
         // The dragged row's item, as the drag buffer holds it.
-        const PresetRef copy = State::draggedPresets[0];
+        const PresetRef copy = Clipboards::draggedPresets()[0];
         if (copy) copy->Category = target;
         const bool filed = addCounting(copy, target, notAdded);
-        State::draggedPresetCount = 0;
+        Clipboards::clearDrag();
         if (filed) Library::removeFromCategory(dragPosition, Selection::currentCategory());
         Library::showCategory(Selection::currentCategory());
     } else {
@@ -204,9 +194,9 @@ void LibraryWindow::CatN_DropObject(int32_t index, const QMimeData& data, int32_
         for (int32_t row : rows) {
             int32_t n = 0;
             const PresetRef item = rowItem(row, &n);
-            State::draggedPresetCount = 0;
-            if (!item || !Library::dragPreset(item)) continue;
-            const PresetRef& copy = State::draggedPresets[0];
+            Clipboards::clearDrag();
+            if (!item || !Clipboards::dragPreset(item)) continue;
+            const PresetRef copy = Clipboards::draggedPresets()[0];
             copy->Category = target;
             if (fileCounting(copy, target, notAdded)) moved.push_back(n);
         }
@@ -350,5 +340,5 @@ void LibraryWindow::copyPresetOnly() {
     auto preset = newPresetRecord();
     preset->Data = item->Data;
     preset->Name = item->Name;
-    PresetClipboard::copyPreset(preset);
+    Clipboards::copyPreset(preset);
 }

@@ -48,7 +48,7 @@ using SampleTexts = std::array<std::array<std::string, 11>, 4>;
 const SampleTexts& drumSampleNames();
 const SampleTexts& drumSampleCodes();
 
-// Fills drumTimeBaseNames, drumSampleNames, drumSampleCodes, State::drumLevelToRow, ControllerMapTables::controllerNames,
+// Fills drumTimeBaseNames, drumSampleNames, drumSampleCodes, ControllerMapTables::controllerNames,
 // targetParameters, targetMinimums, targetMaximums and targetLabels.
 void fillNameTables();
 

@@ -2,6 +2,7 @@
 // dispatcher with its dump parsers.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace UnitLink {
@@ -22,6 +23,12 @@ void selectDrumBeat(int32_t n);
 // the echo guard set and clock-driven pointers held; ends with the guard
 // clear. A message too short for its command byte matches nothing.
 void handleMessage(const std::string& msg);
+
+// Stores a drum beat from the unit (its unpacked block, one value a byte) as
+// the drum beat being edited, under the echo guard and before it is shown
+// through DrumBeatDisplay. The start-up wiring (app/Wiring.h) sets the drum
+// beat model's DrumBeat::storeReceivedDrumBeat; unset, nothing is stored.
+extern std::function<void(const std::string& block)> storeDrumBeat;
 
 // Edit-buffer dumps: preset (0B, exactly 85 bytes), drum beat (0D, 59 bytes
 // once a missing F7 is added), global settings (0F, 30 bytes likewise). Each

@@ -1,6 +1,6 @@
 // The receive dispatcher and the dump parsers.
-#include "core/PresetClipboard.h"
 #include "core/BankTransfer.h"
+#include "core/Clipboards.h"
 #include "core/Selection.h"
 #include "core/State.h"
 #include "core/UnitData.h"
@@ -111,8 +111,7 @@ bool g_drumBeatReceived = false;
 void showDrumBlock(const std::string& block) {
     g_drumBeatReceived = true;
     EchoGuard::set();
-    for (std::size_t i = 0; i < block.size() && i < State::drumBeatValues.size(); ++i)
-        State::drumBeatValues[i] = static_cast<unsigned char>(block[i]);
+    if (storeDrumBeat) storeDrumBeat(block);
     DrumBeatDisplay::get()->showDrumBeat(block);
     EchoGuard::clear();
 }
@@ -175,6 +174,8 @@ void presetStored(const std::string& msg, int bank) {
 }
 
 }  // namespace
+
+std::function<void(const std::string& block)> storeDrumBeat;
 
 void awaitAnswer(EditCommand command) {
     AnswerWait& wait = g_waits[static_cast<std::size_t>(command)];
@@ -260,7 +261,7 @@ void handleEditPresetDump(const std::string& msg) {
         State::pendingWriteData = packed;
         WriteDialogView::open()->showForPreset(ped->Name);
     }
-    if (State::copyNextPreset) PresetClipboard::copyPreset(ped);
+    if (State::copyNextPreset) Clipboards::copyPreset(ped);
     State::copyNextPreset = false;
     if (State::addNextToLibrary) {
         State::addNextToLibrary = false;
@@ -281,7 +282,7 @@ void handleEditDrumBeatDump(const std::string& msg) {
     showCurrentDrum(numberText(Selection::shownDrumBeatBank() == 0, Selection::currentDrumBeatNumber()), sed->Name);
 
     if (State::copyNextDrumBeat) {
-        State::drumBeatClipboard = sed;  // clipboard and edit buffer are one record
+        Clipboards::holdDrumBeat(sed);  // clipboard and edit buffer are one record
         DrumBeatDisplay::get()->enableEditPaste();
     }
     State::copyNextDrumBeat = false;

@@ -11,6 +11,7 @@
 #include "core/TemplateStore.h"
 #include "core/UnitData.h"
 #include "core/Views.h"
+#include "drumseq/DrumBeat.h"
 #include "midi/EchoGuard.h"
 #include "midi/Transport.h"
 #include "protocol/Packing.h"
@@ -187,10 +188,11 @@ std::string templateName(const KindRow& k, const std::string& presetName, const 
 // shows are packed instead, once a drum beat has been shown (value 0, the
 // command byte of the dump that carried it, is then set).
 std::string currentDrumBeat() {
-    if (State::drumBeatValues[0] == 0) return UnitData::editBufferDrumBeat() ? UnitData::editBufferDrumBeat()->Data : std::string();
+    const auto& values = DrumBeat::current().values;
+    if (values[0] == 0) return UnitData::editBufferDrumBeat() ? UnitData::editBufferDrumBeat()->Data : std::string();
     std::string block(UnitMsg::kDrumBlockLen, '\0');
     block[0] = static_cast<char>(UnitMsg::kEditDrum);
-    for (std::size_t i = 1; i < block.size(); ++i) block[i] = static_cast<char>(State::drumBeatValues[i]);
+    for (std::size_t i = 1; i < block.size(); ++i) block[i] = static_cast<char>(values[i]);
     return Packing::pack(block);
 }
 

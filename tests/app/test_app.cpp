@@ -14,6 +14,7 @@
 #include "controls/ControlFaces.h"
 #include "core/App.h"
 #include "core/CategoryNames.h"
+#include "core/Clipboards.h"
 #include "core/SectionFiles.h"
 #include "core/State.h"
 #include "core/UnitData.h"
@@ -151,8 +152,8 @@ TEST(AppRun, FirstRunWritesBothFilesAtQuitAndTheSecondRunReadsThemBack) {
         ASSERT_TRUE(isFull(UnitData::presetBanks()[0][0]));
         ASSERT_TRUE(isFull(UnitData::presetBanks()[1][99]));
         EXPECT_EQ(UnitData::presetBanks()[1][0]->Data, UnitData::presetBanks()[0][0]->Data);
-        ASSERT_NE(State::presetClipboard, nullptr);
-        EXPECT_TRUE(State::presetClipboard->Data.empty());
+        ASSERT_NE(Clipboards::preset(), nullptr);
+        EXPECT_TRUE(Clipboards::preset()->Data.empty());
         ASSERT_NE(UnitData::editBufferDrumBeat(), nullptr);
         ASSERT_NE(ControlFaces::knobFrames()[57], nullptr);
         EXPECT_EQ(ControlFaces::knobFrames()[57], ControlFaces::knobFrames()[56]);

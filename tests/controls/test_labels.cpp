@@ -4,6 +4,7 @@
 #include "controls/ControllerMapTables.h"
 #include "controls/ValueLabels.h"
 #include "core/State.h"
+#include "drumseq/DrumBeat.h"
 #include "protocol/UnitCodes.h"
 
 #include <gtest/gtest.h>
@@ -249,7 +250,7 @@ TEST_F(Labels, DrumTimeBasesAndSamples) {
 }
 
 TEST_F(Labels, LoudestStepLevelIsDrawnOnTheTopRow) {
-    EXPECT_EQ(State::drumLevelToRow, (std::array<int32_t, 4>{0, 2, 1, 0}));
+    EXPECT_EQ(DrumBeat::kLevelRows, (std::array<int32_t, 4>{0, 2, 1, 0}));
 }
 
 TEST_F(Labels, ControllerNames) {

@@ -3,18 +3,21 @@
 #include "core/App.h"
 #include "core/BankTransfer.h"
 #include "core/CategoryNames.h"
+#include "core/Clipboards.h"
 #include "core/CurrentValues.h"
 #include "core/PortChoice.h"
-#include "core/PresetClipboard.h"
 #include "core/State.h"
 #include "core/TemplateStore.h"
 #include "core/UnitData.h"
+#include "drumseq/DrumBeat.h"
 #include "midi/EchoGuard.h"
 #include "protocol/UnitCodes.h"
 #include "protocol/UnitMsg.h"
 #include "templates/Templates.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 class DataModel : public ::testing::Test {
 protected:
@@ -26,22 +29,21 @@ TEST_F(DataModel, BoundsAndStartValues) {
     EXPECT_EQ(UnitData::presetBanks().size(), 2u);
     EXPECT_EQ(UnitData::presetBanks()[0].size(), 101u);
     EXPECT_EQ(UnitData::drumBeatBanks()[1].size(), 101u);
-    EXPECT_EQ(State::libraryClipboard.size(), 10001u);
+    EXPECT_EQ(Clipboards::kLibraryEntries, 10001u);
     EXPECT_EQ(TemplateStore::kKindNumbers, 10u);
     EXPECT_EQ(TemplateStore::entries(TemplateKind::FilterSteps).size(), 1001u);
     EXPECT_EQ(App::settingsLines().size(), 101u);
     EXPECT_EQ(UnitCodes::drumSampleCodes()[3].size(), 11u);
-    EXPECT_EQ(State::drumStepLevels.size(), 32u);
-    EXPECT_EQ(State::drumStepLevels[0].size(), 4u);
+    EXPECT_EQ(DrumBeat::current().stepLevels.size(), 32u);
+    EXPECT_EQ(DrumBeat::current().stepLevels[0].size(), 4u);
     struct Bound {
         const char* name;
         std::size_t size, expected;
     };
-    for (Bound b : {Bound{"globalValues", CurrentValues::globalValues().size(), 64}, Bound{"drumBeatValues", State::drumBeatValues.size(), 64},
-                    Bound{"drumSampleNumbers", State::drumSampleNumbers.size(), 11}, Bound{"drumLevels", State::drumLevels.size(), 11},
-                    Bound{"drumStepColumnX", State::drumStepColumnX.size(), 32}, Bound{"drumLevelRowY", State::drumLevelRowY.size(), 4},
-                    Bound{"drumLevelToRow", State::drumLevelToRow.size(), 4}, Bound{"draggedPresets", State::draggedPresets.size(), 10001},
-                    Bound{"parameterClipboard", State::parameterClipboard.size(), 10}, Bound{"categoryLabels", CategoryNames::names().size(), 32},
+    for (Bound b : {Bound{"globalValues", CurrentValues::globalValues().size(), 64}, Bound{"drumBeatValues", DrumBeat::current().values.size(), 64},
+                    Bound{"drumSampleNumbers", DrumBeat::current().sampleNumbers.size(), 11}, Bound{"drumLevels", DrumBeat::current().levels.size(), 11},
+                    Bound{"drumLevelToRow", DrumBeat::kLevelRows.size(), 4}, Bound{"draggedPresets", Clipboards::kDragEntries, 10001},
+                    Bound{"parameterClipboard", Clipboards::kParameterEntries, 10}, Bound{"categoryLabels", CategoryNames::names().size(), 32},
                     Bound{"entryDataLengths", Templates::entryDataLengths().size(), 10}, Bound{"effectTypeDescriptions", ValueLabels::effectTypeDescriptions().size(), 129},
                     Bound{"ampModelDescriptions", ValueLabels::ampModelDescriptions().size(), 129}, Bound{"drumTimeBaseNames", UnitCodes::drumTimeBaseNames().size(), 129},
                     Bound{"drumSampleNames", UnitCodes::drumSampleNames().size() * UnitCodes::drumSampleNames()[0].size(), 44}})
@@ -51,11 +53,11 @@ TEST_F(DataModel, BoundsAndStartValues) {
     for (const auto& bank : UnitData::drumBeatBanks())
         for (const auto& slot : bank) EXPECT_EQ(slot, nullptr);
     EXPECT_EQ(UnitData::editBufferPreset(), nullptr);
-    EXPECT_EQ(State::drumBeatClipboard, nullptr);
+    EXPECT_EQ(Clipboards::drumBeat(), nullptr);
     for (const auto& name : CategoryNames::names()) EXPECT_TRUE(name.empty());
     EXPECT_EQ(PortChoice::unitInputRow(), 0);
     EXPECT_EQ(App::preference(App::Preference::SaveTemplatesOnExit), 0);
-    EXPECT_EQ(State::presetClipboard, nullptr);
+    EXPECT_EQ(Clipboards::preset(), nullptr);
     EXPECT_FALSE(EchoGuard::isSet());
     EXPECT_EQ(BankTransfer::kind(), TransferKind::None);
     EXPECT_TRUE(UnitMsg::messageHeader().empty());
@@ -97,18 +99,40 @@ TEST_F(DataModel, CopyPresetMakesAnIndependentRecord) {
     src->Category = 7;
     src->SpareFlag = true;
     src->SpareNumber = 3;
-    PresetClipboard::copyPreset(src);
-    ASSERT_NE(State::presetClipboard, nullptr);
-    EXPECT_NE(State::presetClipboard, src);
-    EXPECT_EQ(State::presetClipboard->Data, src->Data);
-    EXPECT_EQ(State::presetClipboard->Name, "ROCK 1");
-    EXPECT_EQ(State::presetClipboard->Category, 7);
-    EXPECT_FALSE(State::presetClipboard->SpareFlag);
-    EXPECT_EQ(State::presetClipboard->SpareNumber, 0);
+    Clipboards::copyPreset(src);
+    ASSERT_NE(Clipboards::preset(), nullptr);
+    EXPECT_NE(Clipboards::preset(), src);
+    EXPECT_EQ(Clipboards::preset()->Data, src->Data);
+    EXPECT_EQ(Clipboards::preset()->Name, "ROCK 1");
+    EXPECT_EQ(Clipboards::preset()->Category, 7);
+    EXPECT_FALSE(Clipboards::preset()->SpareFlag);
+    EXPECT_EQ(Clipboards::preset()->SpareNumber, 0);
     src->Name = "RENAME";
     src->Data[0] = 0;
-    EXPECT_EQ(State::presetClipboard->Name, "ROCK 1");
-    EXPECT_EQ(State::presetClipboard->Data[0], '\x11');
+    EXPECT_EQ(Clipboards::preset()->Name, "ROCK 1");
+    EXPECT_EQ(Clipboards::preset()->Data[0], '\x11');
+}
+
+// Each parameter group is kept under its template kind's number; the kinds
+// that are no group (the drum beat, the unused numbers) name none.
+TEST_F(DataModel, ParameterGroupsAndTheirTemplateKinds) {
+    using Clipboards::ParameterGroup;
+    const std::pair<int32_t, ParameterGroup> groups[] = {{0, ParameterGroup::Effect}, {2, ParameterGroup::Amp},
+                                                         {3, ParameterGroup::Delay}, {4, ParameterGroup::Reverb},
+                                                         {9, ParameterGroup::FilterSteps}};
+    for (const auto& [kind, group] : groups) {
+        EXPECT_EQ(Clipboards::parameterGroupOfKind(kind), group) << kind;
+        EXPECT_EQ(Clipboards::templateKindOf(group), kind) << kind;
+        EXPECT_LT(std::size_t(kind), Clipboards::kParameterEntries) << kind;
+    }
+    for (int32_t kind : {-1, 1, 5, 8, 10}) EXPECT_FALSE(Clipboards::parameterGroupOfKind(kind)) << kind;
+
+    // Each group keeps its own entry.
+    Clipboards::storeParameters(ParameterGroup::Amp, "amp");
+    Clipboards::storeParameters(ParameterGroup::FilterSteps, "steps");
+    EXPECT_EQ(Clipboards::parameters(ParameterGroup::Amp), "amp");
+    EXPECT_EQ(Clipboards::parameters(ParameterGroup::FilterSteps), "steps");
+    EXPECT_TRUE(Clipboards::parameters(ParameterGroup::Effect).empty());
 }
 
 // A record's bytes hold any contents, in place up to their size or on the

@@ -45,6 +45,7 @@ struct RecordingDrumBeatView : DrumBeatView {
         ++calls;
     }
     int32_t CnTTop(int32_t voice) const override { return 43 + 40 * voice; }
+    int32_t levelRowTop(int32_t row) const override { return 12 * row; }  // as the window's opening lays them out
     void setLight(int32_t voice, int32_t step, bool visible, int32_t top) override {
         lights[{voice, step}] = {visible, top};
         ++calls;
@@ -66,8 +67,7 @@ protected:
 
     void SetUp() override {
         ProtocolTest::SetUp();
-        UnitCodes::fillNameTables();  // sample names and the level rows
-        State::drumLevelRowY = {0, 12, 24, 36};  // as the window's opening sets them
+        UnitCodes::fillNameTables();  // sample names
         viewReg.emplace(view);
     }
     void TearDown() override {
@@ -101,9 +101,9 @@ TEST_F(DrumBeatTest, AStepValueLightsEachVoiceInTheRowOfItsLevel) {
     };
     for (const Case& c : cases) {
         DrumBeat::sendDrumBeatValue(12 + c.step, c.value);
-        EXPECT_EQ(State::drumBeatValues[12 + c.step], c.value);
+        EXPECT_EQ(DrumBeat::current().values[12 + c.step], c.value);
         for (int v = 0; v < 4; ++v) {
-            EXPECT_EQ(State::drumStepLevels[c.step][v], c.levels[v]) << c.value << " voice " << v;
+            EXPECT_EQ(DrumBeat::current().stepLevels[c.step][v], c.levels[v]) << c.value << " voice " << v;
             ASSERT_TRUE(view.lights.count({v, c.step})) << c.value << " voice " << v;
             const RecordingDrumBeatView::Light light = view.lights[{v, c.step}];
             const int laneTop = 43 + 40 * v;
@@ -137,16 +137,16 @@ TEST_F(DrumBeatTest, AVoiceValueShowsItsLevelAndSampleName) {
         DrumBeat::sendDrumBeatValue(c.i, c.value);
         EXPECT_EQ(view.thumbLevel[c.i], c.level) << c.value;
         EXPECT_EQ(view.text[c.i + 10], c.name) << c.value;
-        EXPECT_EQ(State::drumLevels[c.i], c.level) << c.value;
-        EXPECT_EQ(State::drumSampleNumbers[c.i], c.sample) << c.value;
-        EXPECT_EQ(State::drumBeatValues[c.i], c.value);
+        EXPECT_EQ(DrumBeat::current().levels[c.i], c.level) << c.value;
+        EXPECT_EQ(DrumBeat::current().sampleNumbers[c.i], c.sample) << c.value;
+        EXPECT_EQ(DrumBeat::current().values[c.i], c.value);
     }
 }
 
 TEST_F(DrumBeatTest, ValuesOutsideSamplesAndStepsAreStoredAndSentButNotShown) {
     for (int32_t i : {0, 3, 8, 11, 44, 63}) {
         DrumBeat::sendDrumBeatValue(i, 200);
-        EXPECT_EQ(State::drumBeatValues[i], 200) << i;
+        EXPECT_EQ(DrumBeat::current().values[i], 200) << i;
     }
     EXPECT_EQ(view.calls, 0);
     EXPECT_EQ(sink.sent.size(), 6u);
@@ -173,7 +173,7 @@ TEST_F(DrumBeatTest, EveryValueSetWithTheGuardClearIsSentInOrder) {
 TEST_F(DrumBeatTest, WithTheGuardSetAValueIsStoredAndShownButNotSent) {
     EchoGuard::set();
     DrumBeat::sendDrumBeatValue(20, 3);
-    EXPECT_EQ(State::drumBeatValues[20], 3);
+    EXPECT_EQ(DrumBeat::current().values[20], 3);
     EXPECT_TRUE(view.lights.count({0, 8}));
     EXPECT_TRUE(sink.sent.empty());
     EXPECT_TRUE(EchoGuard::isSet());  // a single store leaves the guard alone
@@ -191,7 +191,7 @@ TEST_F(DrumBeatTest, ADisplayedBeatIsStoredAndShownWithoutSendingAndClearsTheGua
         DrumBeat::showDrumBeat(b);
         EXPECT_TRUE(sink.sent.empty()) << guardBefore;
         EXPECT_FALSE(EchoGuard::isSet()) << guardBefore;
-        for (int i = 0; i < 44; ++i) EXPECT_EQ(State::drumBeatValues[i], static_cast<unsigned char>(b[i])) << i;
+        for (int i = 0; i < 44; ++i) EXPECT_EQ(DrumBeat::current().values[i], static_cast<unsigned char>(b[i])) << i;
         EXPECT_EQ(view.text[15], "TR 909");
         EXPECT_EQ(view.thumbLevel.size(), 4u);
         EXPECT_EQ(view.lights.size(), 128u);
@@ -200,11 +200,11 @@ TEST_F(DrumBeatTest, ADisplayedBeatIsStoredAndShownWithoutSendingAndClearsTheGua
 }
 
 TEST_F(DrumBeatTest, WrongIndicesAndBlockLengthsChangeNothing) {
-    State::drumBeatValues.fill(9);
+    for (int i = 0; i < 64; ++i) DrumBeat::storeValue(i, 9);
     DrumBeat::sendDrumBeatValue(64, 1);
     DrumBeat::sendDrumBeatValue(-1, 1);
     for (std::size_t length : {0u, 43u, 45u}) DrumBeat::showDrumBeat(std::string(length, '\x01'));
-    for (int i = 0; i < 64; ++i) EXPECT_EQ(State::drumBeatValues[i], 9) << i;
+    for (int i = 0; i < 64; ++i) EXPECT_EQ(DrumBeat::current().values[i], 9) << i;
     EXPECT_EQ(view.calls, 0);
     EXPECT_TRUE(sink.sent.empty());
     EXPECT_FALSE(EchoGuard::isSet());
@@ -244,8 +244,8 @@ TEST_F(DrumBeatTest, WithoutAWindowOrMakerTheModelStoresAndSends) {
     viewReg.reset();
     DrumBeat::sendDrumBeatValue(4, 37);
     DrumBeat::sendDrumBeatValue(12, 3);
-    EXPECT_EQ(State::drumSampleNumbers[4], 3);
-    EXPECT_EQ(State::drumStepLevels[0][0], 3);
+    EXPECT_EQ(DrumBeat::current().sampleNumbers[4], 3);
+    EXPECT_EQ(DrumBeat::current().stepLevels[0][0], 3);
     EXPECT_EQ(sink.sent.size(), 2u);
     EXPECT_EQ(view.calls, 0);
 }

@@ -64,11 +64,13 @@ TEST_F(DrumBeatWindowTest, TheAccessorBuildsOneHiddenWindowAndRunsItsOpening) {
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
 
     // Step geometry and the pointer's dots.
-    EXPECT_EQ(State::drumStepColumnX[0], 0);
-    EXPECT_EQ(State::drumStepColumnX[7], 140);
-    EXPECT_EQ(State::drumStepColumnX[8], 164);
-    EXPECT_EQ(State::drumStepColumnX[31], 632);
-    EXPECT_EQ(State::drumLevelRowY, (std::array<int32_t, 4>{0, 12, 24, 36}));
+    ASSERT_EQ(w->stepColumnX().size(), 32u);
+    ASSERT_EQ(w->levelRowY().size(), 4u);
+    EXPECT_EQ(w->stepColumnX()[0], 0);
+    EXPECT_EQ(w->stepColumnX()[7], 140);
+    EXPECT_EQ(w->stepColumnX()[8], 164);
+    EXPECT_EQ(w->stepColumnX()[31], 632);
+    EXPECT_EQ(w->levelRowY(), (std::array<int32_t, 4>{0, 12, 24, 36}));
     EXPECT_EQ(MidiInput::drumPointerPositions[0], 10);
     EXPECT_EQ(MidiInput::drumPointerPositions[7], 150);
     EXPECT_EQ(MidiInput::drumPointerPositions[8], 174);

@@ -9,8 +9,10 @@
 
 #include "controls/Pictures.h"
 #include "controls/StepPointer.h"
+#include "core/Clipboards.h"
 #include "core/Selection.h"
 #include "core/UnitData.h"
+#include "drumseq/DrumBeat.h"
 #include "drumseq/DrumBeatWindow.h"
 #include "editor/DrumTransport.h"
 #include "protocol/UnitCodes.h"
@@ -195,7 +197,7 @@ TEST_F(DrumFlow, ChoosingAUserRowLoadsThatDrumBeatFromTheUnit) {
     load(5);
     const std::string beat = unit.drum(unitsim::User, 5);
     ASSERT_EQ(beat.size(), 44u);
-    for (int i = 1; i < 44; ++i) EXPECT_EQ(State::drumBeatValues[i], static_cast<unsigned char>(beat[i])) << i;
+    for (int i = 1; i < 44; ++i) EXPECT_EQ(DrumBeat::current().values[i], static_cast<unsigned char>(beat[i])) << i;
     const std::string name = UnitCodes::drumBeatCaption(beat);
     EXPECT_EQ(UnitData::drumBeatBanks()[0][5]->Name, name);
     EXPECT_EQ(w->PrGrid->Cell(5, 1).toStdString(), name);
@@ -229,7 +231,7 @@ TEST_F(DrumFlow, CopyWaitsFiveSecondsForTheUnitsAnswer) {
     ScopedView<StatusView> registered{status};
     answer();  // whatever the window's showing asked for has come
     timersOnTheClock();
-    const auto copied = [this] { return isFull(State::drumBeatClipboard) && w->EditPaste()->isEnabled(); };
+    const auto copied = [this] { return isFull(Clipboards::drumBeat()) && w->EditPaste()->isEnabled(); };
     struct Unit {
         const char* what;
         double answerAfter;  // seconds; below 0 never
@@ -238,7 +240,7 @@ TEST_F(DrumFlow, CopyWaitsFiveSecondsForTheUnitsAnswer) {
     for (const Unit& u : units) {
         SCOPED_TRACE(std::string("the unit ") + u.what);
         const bool answered = u.answerAfter == 2.5;
-        State::drumBeatClipboard = nullptr;
+        Clipboards::holdDrumBeat(nullptr);
         w->EditPaste()->setEnabled(false);
         unit.faults.silent = u.answerAfter < 0;
         unit.replyDelay = std::max(u.answerAfter, 0.0);

@@ -7,6 +7,7 @@
 #include "../core/CoreTestSupport.h"
 #include "controls/PresetNameField.h"
 #include "controls/StepPointer.h"
+#include "core/Clipboards.h"
 #include "core/CurrentValues.h"
 #include "core/Selection.h"
 #include "core/State.h"
@@ -44,7 +45,7 @@ protected:
             for (int i = 0; i < 100; ++i)
                 UnitData::storeDrumBeat(b, i, drumRecord(60 + i, (b == 0 ? "  Beat " : " Factory ") + std::to_string(i) + "  "));
         UnitData::setEditBufferDrumBeat(newDrumBeatRecord());
-        State::drumBeatClipboard = newDrumBeatRecord();
+        Clipboards::holdDrumBeat(newDrumBeatRecord());
     }
 
     // The window shown with user row `current` chosen, and nothing recorded yet.
@@ -192,11 +193,11 @@ TEST_F(DrumBeatWindowListTest, TheContextualMenuNamesTheClickedRowAndChoosesNoth
     EXPECT_EQ(w->PrGrid->ListIndex(), 7) << "the click does not select its row";
     w->PopBankMenu->actions().at(1)->trigger();
     w->PopBankMenu->hide();
-    EXPECT_TRUE(State::drumBeatClipboard->Data.empty());
+    EXPECT_TRUE(Clipboards::drumBeat()->Data.empty());
     EXPECT_TRUE(sink.sent.empty());
     EXPECT_EQ(Selection::currentDrumBeatNumber(), 7);
 
-    State::drumBeatClipboard = drumRecord(99, "   Clip 1 ");
+    Clipboards::holdDrumBeat(drumRecord(99, "   Clip 1 "));
     clickRow(w, 11, Qt::RightButton);
     EXPECT_EQ(menuTexts(w), (QStringList{"Copy Beat 11", "Paste + Write Clip 1", "Send Beat 11 to buffer"}));
     const QString dir = qEnvironmentVariable("KCUBE_TEST_TMP");
@@ -218,10 +219,10 @@ TEST_F(DrumBeatWindowListTest, EachContextualCommandActsOnTheClickedRowWhileAnot
     const Case cases[] = {
         {"Copy", 0,
          [&](RecordingSink& s) {
-             EXPECT_EQ(State::drumBeatClipboard->Data, row4->Data);
-             EXPECT_EQ(State::drumBeatClipboard->Name, row4->Name);
-             EXPECT_TRUE(State::drumBeatClipboard->SpareFlag);
-             EXPECT_NE(State::drumBeatClipboard, row4) << "a copy, not the bank's record";
+             EXPECT_EQ(Clipboards::drumBeat()->Data, row4->Data);
+             EXPECT_EQ(Clipboards::drumBeat()->Name, row4->Name);
+             EXPECT_TRUE(Clipboards::drumBeat()->SpareFlag);
+             EXPECT_NE(Clipboards::drumBeat(), row4) << "a copy, not the bank's record";
              EXPECT_TRUE(s.sent.empty());
              EXPECT_EQ(Selection::currentDrumBeatNumber(), 7);
          }},
@@ -245,7 +246,7 @@ TEST_F(DrumBeatWindowListTest, EachContextualCommandActsOnTheClickedRowWhileAnot
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
-        State::drumBeatClipboard = clip;
+        Clipboards::holdDrumBeat(clip);
         DrumBeatWindow* w = windowWithCurrent(7);
         chooseFromMenu(w, 4, c.index);
         c.check(sink);
@@ -254,16 +255,16 @@ TEST_F(DrumBeatWindowListTest, EachContextualCommandActsOnTheClickedRowWhileAnot
 
 TEST_F(DrumBeatWindowListTest, ContextualCommandsDoNothingWhileTheFactoryBankIsShown) {
     DrumBeatWindow* w = windowWithCurrent(7);
-    State::drumBeatClipboard = drumRecord(99, "Clip");
+    Clipboards::holdDrumBeat(drumRecord(99, "Clip"));
     chooseFromMenu(w, 4, 2);  // Send, to see the menu's row is kept
     sink.sent.clear();
     w->BevelB[1]->click();
-    const DrumBeatRef clip = State::drumBeatClipboard;
+    const DrumBeatRef clip = Clipboards::drumBeat();
     const std::string before = UnitData::drumBeatBanks()[0][4]->Data;
     MainCommands::copyClickedDrumBeat();
     MainCommands::pasteOverClickedDrumBeat();
     MainCommands::sendClickedDrumBeat();
-    EXPECT_EQ(State::drumBeatClipboard, clip);
+    EXPECT_EQ(Clipboards::drumBeat(), clip);
     EXPECT_EQ(UnitData::drumBeatBanks()[0][4]->Data, before);
     EXPECT_TRUE(sink.sent.empty());
 }
@@ -274,13 +275,13 @@ TEST_F(DrumBeatWindowListTest, AContextualCopyAfterAnAnsweredEditCopyLeavesTheEd
     EXPECT_EQ(sink.hex(), std::vector<std::string>{kHead + "0C F7"});
     EXPECT_TRUE(State::copyNextDrumBeat);
     unitAnswersEditDrum(90);
-    ASSERT_EQ(State::drumBeatClipboard, UnitData::editBufferDrumBeat()) << "the answer is the clipboard and the edit buffer";
+    ASSERT_EQ(Clipboards::drumBeat(), UnitData::editBufferDrumBeat()) << "the answer is the clipboard and the edit buffer";
     const std::string data = UnitData::editBufferDrumBeat()->Data, name = UnitData::editBufferDrumBeat()->Name;
 
     chooseFromMenu(w, 4, 0);
     EXPECT_EQ(UnitData::editBufferDrumBeat()->Data, data);
     EXPECT_EQ(UnitData::editBufferDrumBeat()->Name, name);
-    EXPECT_EQ(State::drumBeatClipboard->Data, UnitData::drumBeatBanks()[0][4]->Data);
+    EXPECT_EQ(Clipboards::drumBeat()->Data, UnitData::drumBeatBanks()[0][4]->Data);
 }
 
 // ---- Edit > Paste ----
@@ -302,9 +303,9 @@ TEST_F(DrumBeatWindowListTest, EditPasteSendsAWholeClipboardToTheEditBufferInEit
     DrumBeatWindow* w = DrumBeatWindow::get();
     for (const Case& c : cases) {
         w->BankLab_Click(c.bank);
-        State::drumBeatClipboard = newDrumBeatRecord();
-        State::drumBeatClipboard->Data = c.data;
-        State::drumBeatClipboard->Name = "Clip";
+        Clipboards::holdDrumBeat(newDrumBeatRecord());
+        Clipboards::drumBeat()->Data = c.data;
+        Clipboards::drumBeat()->Name = "Clip";
         sink.sent.clear();
         w->EditPaste()->trigger();
         if (c.sent) {

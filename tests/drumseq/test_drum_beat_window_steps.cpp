@@ -259,7 +259,7 @@ TEST_F(DrumBeatWindowStepsTest, TheFirstDragAwayFromTheVoicesLevelIsSentWhatever
     move(c, {124, 102});  // level 5
     release(c, {124, 102});
     EXPECT_EQ(sentValues(), std::vector<std::string>{"5:=25"});
-    EXPECT_EQ(State::drumBeatValues[5], 25);
+    EXPECT_EQ(DrumBeat::current().values[5], 25);
 }
 
 // ---- Sample pop-up ----
@@ -355,9 +355,9 @@ TEST_F(DrumBeatWindowStepsTest, AReceivedBeatBuildsTheWindowHiddenShowingIt) {
 // The window is made showing the levels the program holds, before anything
 // shows a drum beat in it: a voice at level 0 has no light at that step.
 TEST_F(DrumBeatWindowStepsTest, TheNewWindowsLightsShowTheHeldLevels) {
-    State::drumBeatValues[12 + 4] = 1 + 16 * 1;   // kick 1, hats 1
-    State::drumBeatValues[12 + 9] = 3 + 4 * 2;    // kick 3, snare 2
-    State::drumBeatValues[12 + 31] = 64 * 2;      // percussion 2
+    DrumBeat::storeValue(12 + 4, 1 + 16 * 1);   // kick 1, hats 1
+    DrumBeat::storeValue(12 + 9, 3 + 4 * 2);    // kick 3, snare 2
+    DrumBeat::storeValue(12 + 31, 64 * 2);      // percussion 2
     DrumBeatWindow* w = DrumBeatWindow::get();
     // Lane tops 43, 83, 123, 163; the rows of levels 3, 2 and 1 2, 14 and 26 below.
     const std::map<std::string, int> want = {
@@ -380,8 +380,8 @@ TEST_F(DrumBeatWindowStepsTest, WhileTheProgramQuitsAReceivedBeatBuildsNoWindow)
     MidiInput::receiveChunk(dumps::drum(0x0D, block));
     App::setQuitting(false);
     EXPECT_EQ(DrumBeatWindow::existing(), nullptr);
-    EXPECT_EQ(State::drumBeatValues[8], 100);
-    EXPECT_EQ(State::drumStepLevels[0][0], 2);  // the model still holds it
+    EXPECT_EQ(DrumBeat::current().values[8], 100);
+    EXPECT_EQ(DrumBeat::current().stepLevels[0][0], 2);  // the model still holds it
     EXPECT_TRUE(sink.sent.empty());
 }
 

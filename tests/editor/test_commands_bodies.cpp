@@ -9,6 +9,7 @@
 #include "controls/StaticText.h"
 #include "controls/ValuePopup.h"
 #include "core/BankTransfer.h"
+#include "core/Clipboards.h"
 #include "core/Library.h"
 #include "core/Selection.h"
 #include "core/UnitData.h"
@@ -55,12 +56,12 @@ TEST_F(BodiesTest, CopyPresetWithASilentUnitThenSendPresetFillsTheClipboard) {
     MainCommands::copyCurrentPreset();
     EXPECT_EQ(wire.hexes(), std::vector<std::string>{kHeader + " 0A F7"});
     answer();
-    EXPECT_FALSE(isFull(State::presetClipboard));
+    EXPECT_FALSE(isFull(Clipboards::preset()));
 
     MainCommands::sendCurrentPreset();
-    ASSERT_TRUE(isFull(State::presetClipboard));
-    EXPECT_EQ(State::presetClipboard->Data, unitsim::pack(block));
-    EXPECT_EQ(State::presetClipboard->Name, unitsim::decodeName(block.substr(32, 6)));
+    ASSERT_TRUE(isFull(Clipboards::preset()));
+    EXPECT_EQ(Clipboards::preset()->Data, unitsim::pack(block));
+    EXPECT_EQ(Clipboards::preset()->Name, unitsim::decodeName(block.substr(32, 6)));
     EXPECT_FALSE(State::copyNextPreset);
 }
 
@@ -73,7 +74,7 @@ TEST_F(BodiesTest, PastePresetSendsTheCopiedPresetOnlyOnceThereIsOne) {
     answer();
     Selection::selectPreset(6);
     for (const PresetRef& clip : {PresetRef(), newPresetRecord()}) {
-        State::presetClipboard = clip;
+        Clipboards::holdPreset(clip);
         wire.sent.clear();
         MainCommands::pastePreset();
         EXPECT_TRUE(wire.sent.empty());
@@ -81,18 +82,18 @@ TEST_F(BodiesTest, PastePresetSendsTheCopiedPresetOnlyOnceThereIsOne) {
 
     MainCommands::copyCurrentPreset();
     answer();
-    ASSERT_TRUE(isFull(State::presetClipboard));
-    EXPECT_EQ(State::presetClipboard->Data, unitsim::pack(unit.editPreset()));
+    ASSERT_TRUE(isFull(Clipboards::preset()));
+    EXPECT_EQ(Clipboards::preset()->Data, unitsim::pack(unit.editPreset()));
     unit.setEditPreset(unit.preset(unitsim::Factory, 40));
     wire.sent.clear();
     MainCommands::pastePreset();
     ASSERT_EQ(wire.sent.size(), 1u);
-    EXPECT_EQ(wire.sent[0].bytes, unitsim::msg::presetDump(0x0B, unitsim::unpack(State::presetClipboard->Data, 64)));
+    EXPECT_EQ(wire.sent[0].bytes, unitsim::msg::presetDump(0x0B, unitsim::unpack(Clipboards::preset()->Data, 64)));
     EXPECT_EQ(Selection::currentPreset(), 6);
     EXPECT_EQ(w->CurPNo->text(), "U-06");
-    EXPECT_EQ(w->CurPName->text().toStdString(), State::presetClipboard->Name);
+    EXPECT_EQ(w->CurPName->text().toStdString(), Clipboards::preset()->Name);
     answer();
-    EXPECT_EQ(unit.editPreset(), unitsim::unpack(State::presetClipboard->Data, 64));
+    EXPECT_EQ(unit.editPreset(), unitsim::unpack(Clipboards::preset()->Data, 64));
 }
 
 // The pop-up opened on row 9 while U-02 is current: Copy and Send take row 9.
@@ -110,11 +111,11 @@ TEST_F(BodiesTest, UserBankPopUpActsOnTheRowItNames) {
     const PresetRef row9 = UnitData::presetBanks()[0][9];
 
     MainCommands::copyClickedPreset();
-    ASSERT_NE(State::presetClipboard, nullptr);
-    EXPECT_NE(State::presetClipboard, row9);  // a copy, not the bank's record
-    EXPECT_EQ(State::presetClipboard->Data, row9->Data);
-    EXPECT_EQ(State::presetClipboard->Name, row9->Name);
-    EXPECT_EQ(State::presetClipboard->Category, 9);
+    ASSERT_NE(Clipboards::preset(), nullptr);
+    EXPECT_NE(Clipboards::preset(), row9);  // a copy, not the bank's record
+    EXPECT_EQ(Clipboards::preset()->Data, row9->Data);
+    EXPECT_EQ(Clipboards::preset()->Name, row9->Name);
+    EXPECT_EQ(Clipboards::preset()->Category, 9);
 
     wire.sent.clear();
     MainCommands::sendClickedPreset();
@@ -125,7 +126,7 @@ TEST_F(BodiesTest, UserBankPopUpActsOnTheRowItNames) {
     answer();
     EXPECT_EQ(unit.editPreset(), unit.preset(unitsim::User, 9));
 
-    State::presetClipboard->Name = "Groove Machine";
+    Clipboards::preset()->Name = "Groove Machine";
     w->popupRow = 12;
     wire.sent.clear();
     MainCommands::pasteOverClickedPreset();
@@ -165,7 +166,7 @@ TEST_F(BodiesTest, UserBankPopUpPreconditions) {
         {"factory bank", [] { Selection::showPresetBank(1); }, false, false, false},
         {"row past the bank", [&] { w->popupRow = 100; }, false, false, false},
         {"negative row", [&] { w->popupRow = -1; }, false, false, false},
-        {"clipboard without a whole preset", [] { State::presetClipboard->Data.resize(73); }, true, false, true},
+        {"clipboard without a whole preset", [] { Clipboards::preset()->Data.resize(73); }, true, false, true},
         {"row without a whole preset",
          [] {
              const PresetRef& row = UnitData::presetBanks()[0][9];
@@ -179,17 +180,17 @@ TEST_F(BodiesTest, UserBankPopUpPreconditions) {
         Selection::showPresetBank(0);
         w->popupBank = 0;
         w->popupRow = 9;
-        State::presetClipboard = std::make_shared<PresetRecord>(*clip);
+        Clipboards::holdPreset(std::make_shared<PresetRecord>(*clip));
         c.arrange();
-        const PresetRef clipBefore = State::presetClipboard;
+        const PresetRef clipBefore = Clipboards::preset();
 
         MainCommands::copyClickedPreset();
-        EXPECT_EQ(State::presetClipboard != clipBefore, c.copies);
+        EXPECT_EQ(Clipboards::preset() != clipBefore, c.copies);
         if (c.copies) {
-            EXPECT_EQ(State::presetClipboard->Data, UnitData::presetBanks()[0][9]->Data);
+            EXPECT_EQ(Clipboards::preset()->Data, UnitData::presetBanks()[0][9]->Data);
         }
 
-        State::presetClipboard = clipBefore;
+        Clipboards::holdPreset(clipBefore);
         wire.sent.clear();
         MainCommands::pasteOverClickedPreset();
         wire.clock.advance(1000);
@@ -208,14 +209,14 @@ TEST_F(BodiesTest, UserBankPopUpPreconditions) {
     delete opened.data();
     maintest::processDeletes();
     Selection::showPresetBank(0);
-    State::presetClipboard = clip;
+    Clipboards::holdPreset(clip);
     wire.sent.clear();
-    const PresetRef before = State::presetClipboard;
+    const PresetRef before = Clipboards::preset();
     MainCommands::copyClickedPreset();
     MainCommands::pasteOverClickedPreset();
     MainCommands::sendClickedPreset();
     wire.clock.advance(1000);
-    EXPECT_EQ(State::presetClipboard, before);
+    EXPECT_EQ(Clipboards::preset(), before);
     EXPECT_TRUE(wire.sent.empty());
 }
 

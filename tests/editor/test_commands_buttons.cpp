@@ -8,6 +8,7 @@
 #include "controls/PresetNameField.h"
 #include "controls/RoundButton.h"
 #include "controls/StaticText.h"
+#include "core/Clipboards.h"
 #include "core/CurrentValues.h"
 #include "core/PortChoice.h"
 #include "core/Selection.h"
@@ -123,7 +124,7 @@ TEST_F(CommandTest, WriteAndCopyPresetWaitFiveSecondsForTheUnitsAnswer) {
     const Command commands[] = {
         {"Write", [w] { click(w->ButtonCM[0], 50, 14); }, [] { return WriteDialog::existing() != nullptr; },
          "Preset not written: the Kuvo Cube did not answer Write"},
-        {"Copy Preset", [w] { w->EditCopyPreset()->trigger(); }, [] { return isFull(State::presetClipboard); },
+        {"Copy Preset", [w] { w->EditCopyPreset()->trigger(); }, [] { return isFull(Clipboards::preset()); },
          "Preset not copied: the Kuvo Cube did not answer Copy Preset"},
     };
     struct Unit {
@@ -135,7 +136,7 @@ TEST_F(CommandTest, WriteAndCopyPresetWaitFiveSecondsForTheUnitsAnswer) {
         for (const Unit& u : units) {
             SCOPED_TRACE(std::string(c.name) + ", the unit " + u.what);
             commandtest::closeCommandWindows();
-            State::presetClipboard = nullptr;
+            Clipboards::holdPreset(nullptr);
             State::pendingWriteKind = 0;
             unit.faults.silent = u.answerAfter < 0;
             unit.replyDelay = std::max(u.answerAfter, 0.0);

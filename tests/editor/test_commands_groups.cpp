@@ -92,13 +92,13 @@ TEST_F(GroupTest, RowsPerGroupBeforeAndAfterCopy) {
         SCOPED_TRACE(g.name);
         const std::string name = g.name;
         openGroup(g.label);
-        EXPECT_EQ(State::parameterClipboardKind, g.kind);
+        EXPECT_EQ(Clipboards::templateKindOf(w->popupGroup), g.kind);
         EXPECT_EQ(rows(), (std::vector<std::string>{"Copy " + name, "", name + " Templates"}));
         EXPECT_FALSE(w->PopMenuPar->actions()[1]->isEnabled());
 
         choose("Copy " + name);
         EXPECT_EQ(TemplateCalls::created.back(), g.kind);
-        EXPECT_EQ(State::parameterClipboard[std::size_t(g.kind)], "values of group " + std::to_string(g.kind));
+        EXPECT_EQ(Clipboards::parameters(*Clipboards::parameterGroupOfKind(g.kind)), "values of group " + std::to_string(g.kind));
 
         openGroup(g.label);
         EXPECT_EQ(rows(), (std::vector<std::string>{"Copy " + name, "Paste " + name, name + " Templates"}));
@@ -124,8 +124,8 @@ TEST_F(GroupTest, PasteAmpAfterCopyingEffectAndAmpAppliesTheAmpEntry) {
     choose("Copy Effect");
     openGroup(9);
     choose("Copy Amp");
-    State::parameterClipboard[0] = "effect values";
-    State::parameterClipboard[2] = "amp values";
+    Clipboards::storeParameters(Clipboards::ParameterGroup::Effect, "effect values");
+    Clipboards::storeParameters(Clipboards::ParameterGroup::Amp, "amp values");
     openGroup(9);
     choose("Paste Amp");
     EXPECT_EQ(TemplateCalls::applied, (std::vector<std::pair<int32_t, std::string>>{{2, "amp values"}}));
@@ -159,8 +159,8 @@ TEST_F(GroupTest, ChosenRowPicksTheCommandByItsFirstFourCharacters) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
-        State::parameterClipboardKind = 3;
-        State::parameterClipboard[3] = c.entry;
+        w->popupGroup = Clipboards::ParameterGroup::Delay;
+        Clipboards::storeParameters(Clipboards::ParameterGroup::Delay, c.entry);
         TemplateCalls::created.clear();
         TemplateCalls::applied.clear();
         windows().shown.clear();
@@ -181,7 +181,7 @@ TEST_F(GroupTest, ChosenRowPicksTheCommandByItsFirstFourCharacters) {
             EXPECT_EQ(sfc->cursor().shape(), Qt::CrossCursor);
         }
         EXPECT_EQ(got, c.expected);
-        EXPECT_EQ(State::parameterClipboardKind, 3);
+        EXPECT_EQ(w->popupGroup, Clipboards::ParameterGroup::Delay);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "controls/ValuePopup.h"
 #include "core/CurrentValues.h"
 #include "core/SectionFiles.h"
+#include "drumseq/DrumBeat.h"
 #include "editor/ComputerKeys.h"
 #include "editor/DrumTransport.h"
 #include "library/LibraryWindow.h"
@@ -116,12 +117,12 @@ TEST_F(Keys, DrumSendKeysStartTheirRangeAndLightItsLed) {
 TEST_F(Keys, MuteKeysSilenceAVoiceAndGiveItsOwnLevelBack) {
     struct Case { const char* key; int value; int sample; int level; };
     const Case cases[] = {{"u", 4, 5, 7}, {"i", 5, 2, 3}, {"o", 6, 8, 9}, {"p", 7, 1, 4}};
-    for (const Case& c : cases) State::drumBeatValues[c.value] = 10 * c.sample + c.level;
+    for (const Case& c : cases) DrumBeat::storeValue(c.value, 10 * c.sample + c.level);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("mute ") + c.key);
         sink.sent.clear();
         ComputerKeys::handleKey(c.key);
-        EXPECT_EQ(State::drumBeatValues[c.value], 10 * c.sample);
+        EXPECT_EQ(DrumBeat::current().values[c.value], 10 * c.sample);
         EXPECT_EQ(ComputerKeys::mutedLevels[c.value], c.level);
         EXPECT_EQ(sentHex(), std::vector<std::string>{drumValue(c.value, 10 * c.sample)});
     }
@@ -129,7 +130,7 @@ TEST_F(Keys, MuteKeysSilenceAVoiceAndGiveItsOwnLevelBack) {
         SCOPED_TRACE(std::string("unmute ") + c.key);
         sink.sent.clear();
         ComputerKeys::handleKey(c.key);
-        EXPECT_EQ(State::drumBeatValues[c.value], 10 * c.sample + c.level);
+        EXPECT_EQ(DrumBeat::current().values[c.value], 10 * c.sample + c.level);
         EXPECT_EQ(sentHex(), std::vector<std::string>{drumValue(c.value, 10 * c.sample + c.level)});
     }
     // Only the four voices' entries are used.
@@ -138,21 +139,21 @@ TEST_F(Keys, MuteKeysSilenceAVoiceAndGiveItsOwnLevelBack) {
 }
 
 TEST_F(Keys, ASilentVoiceWithNoLevelRememberedIsSentAsItIs) {
-    State::drumBeatValues[4] = 30;
+    DrumBeat::storeValue(4, 30);
     ComputerKeys::handleKey("u");
-    EXPECT_EQ(State::drumBeatValues[4], 30);
+    EXPECT_EQ(DrumBeat::current().values[4], 30);
     EXPECT_EQ(ComputerKeys::mutedLevels[4], 0);
     EXPECT_EQ(sentHex(), std::vector<std::string>{drumValue(4, 30)});
 }
 
 // The level belongs to the voice: another drum beat's silent kick gets it.
 TEST_F(Keys, TheRememberedLevelOutlivesTheDrumBeat) {
-    State::drumBeatValues[4] = 57;
+    DrumBeat::storeValue(4, 57);
     ComputerKeys::handleKey("u");
-    State::drumBeatValues[4] = 40;  // another drum beat, its kick silent
+    DrumBeat::storeValue(4, 40);  // another drum beat, its kick silent
     sink.sent.clear();
     ComputerKeys::handleKey("u");
-    EXPECT_EQ(State::drumBeatValues[4], 47);
+    EXPECT_EQ(DrumBeat::current().values[4], 47);
     EXPECT_EQ(sentHex(), std::vector<std::string>{drumValue(4, 47)});
 }
 
@@ -161,9 +162,9 @@ TEST_F(Keys, TheRememberedLevelOutlivesTheDrumBeat) {
 TEST_F(Keys, AVoiceValueOutsideSampleAndLevelChangesAndSendsNothing) {
     for (int v : {150, 100, -3}) {
         SCOPED_TRACE(v);
-        State::drumBeatValues[5] = v;
+        DrumBeat::storeValue(5, v);
         ComputerKeys::handleKey("i");
-        EXPECT_EQ(State::drumBeatValues[5], v);
+        EXPECT_EQ(DrumBeat::current().values[5], v);
         EXPECT_EQ(ComputerKeys::mutedLevels[5], 0);
     }
     EXPECT_TRUE(sink.sent.empty());
@@ -213,7 +214,7 @@ TEST_F(Keys, TheSequencerKeyAlternatesStartAndStop) {
 TEST_F(Keys, OtherKeysDoNothing) {
     shown(15, 0b0101);
     shown(11, 57);
-    State::drumBeatValues[4] = 57;
+    DrumBeat::storeValue(4, 57);
     for (const std::string key : {" ", "0", "7", "\x1C", "\x1D", "\x1E", "\x1F", "\r", "\t", "\x1B", "b", "z", "",
                                   "\xC3\xA4" /* a umlaut */}) {
         SCOPED_TRACE(unitsim::hex(key));
@@ -222,7 +223,7 @@ TEST_F(Keys, OtherKeysDoNothing) {
     EXPECT_TRUE(sink.sent.empty());
     EXPECT_EQ(switches(), (std::vector<int>{1, 0, 1, 0}));
     EXPECT_EQ(CurrentValues::presetValues()[11], 57);
-    EXPECT_EQ(State::drumBeatValues[4], 57);
+    EXPECT_EQ(DrumBeat::current().values[4], 57);
     EXPECT_EQ(ValuePopup::current(), nullptr);
 }
 
@@ -246,11 +247,11 @@ TEST_F(Keys, NothingWhileSuspendedSwitchedOffOrAModifierIsHeld) {
         ComputerKeys::resetKeys();
         ComputerKeys::ModifierHeld = [] { return false; };
         c.set();
-        State::drumBeatValues[4] = 57;
+        DrumBeat::storeValue(4, 57);
         for (const char* key : {"a", "A", "d", "u", "m"}) ComputerKeys::handleKey(key);
         EXPECT_TRUE(sink.sent.empty());
         EXPECT_EQ(switches(), (std::vector<int>{0, 0, 0, 0}));
-        EXPECT_EQ(State::drumBeatValues[4], 57);
+        EXPECT_EQ(DrumBeat::current().values[4], 57);
         EXPECT_EQ(ValuePopup::current(), nullptr);
     }
     // And back on, the same key acts.

@@ -11,6 +11,7 @@
 #include "controls/RoundButton.h"
 #include "controls/StaticText.h"
 #include "core/CategoryNames.h"
+#include "core/Clipboards.h"
 #include "core/Library.h"
 #include "core/QuestionBox.h"
 #include "core/SectionFiles.h"
@@ -306,8 +307,8 @@ TEST_F(ListTest, BankAndLibraryViews) {
         {"the user-bank pop-up names its row and the clipboard, without blanks",
          [](MainWindow*) {
              UnitData::renamePreset(0, 7, "  WARM  ");
-             State::presetClipboard = makePreset(3, "CLIP");
-             State::presetClipboard->Name = "CLIP                                              ";
+             Clipboards::holdPreset(makePreset(3, "CLIP"));
+             Clipboards::preset()->Name = "CLIP                                              ";
          },
          [](MainWindow* w) { clickRow(w->PrGrid, 7, Qt::RightButton); },
          {"F0 00 01 05 01 00 02 00 09 01 07 F7", kAskEditBuffer},

@@ -16,6 +16,7 @@
 #include "core/PreferencesWindow.h"
 #include "core/SectionFiles.h"
 #include "core/UnitData.h"
+#include "drumseq/DrumBeat.h"
 #include "drumseq/DrumBeatWindow.h"
 #include "editor/About.h"
 #include "editor/ComputerKeys.h"
@@ -375,11 +376,11 @@ TEST_F(MenuBar, KeysLetterItemsPassTheirLetter) {
 
 TEST_F(MenuBar, TheMuteItemsRunNothing) {
     MainWindow* w = openedClean();
-    State::drumBeatValues[4] = State::drumBeatValues[5] = State::drumBeatValues[6] = State::drumBeatValues[7] = 57;
+    for (int v = 4; v < 8; ++v) DrumBeat::storeValue(v, 57);
     for (const char* item : {"KeysKickMuteOnOFF", "KeysSnareMuteOnOFF", "KeysHatsMuteOnOFF", "KeysPercMuteOnOFF"})
         choose(w, item);
     EXPECT_TRUE(sink.sent.empty());
-    for (int v = 4; v < 8; ++v) EXPECT_EQ(State::drumBeatValues[v], 57);
+    for (int v = 4; v < 8; ++v) EXPECT_EQ(DrumBeat::current().values[v], 57);
 }
 
 TEST_F(MenuBar, KeySequencesReachTheirItems) {

@@ -331,22 +331,22 @@ TEST_F(FilterSequencerWindowSteps, ThePopUpOffersPasteOnlyAfterACopyAndRunsItsRo
     Steps copied{};
     for (int s = 0; s < 32; ++s) copied[std::size_t(s)] = 60 - s + (s == 9 ? 128 : 0);
     presetSteps(copied);
-    State::parameterClipboardKind = 2;
+    w->popupGroup = Clipboards::ParameterGroup::Amp;
 
     openPopUp();
-    EXPECT_EQ(State::parameterClipboardKind, 9);
+    EXPECT_EQ(w->popupGroup, Clipboards::ParameterGroup::FilterSteps);
     const QStringList empty = {"Copy Filter Sequencer", "", "Filter Sequencer Templates", "-",
                                "Slider Mode", "Draw Mode", "Line Mode"};
     EXPECT_EQ(popUpRows(), empty);
     EXPECT_TRUE(w->PopMenuPar->isVisible());
     w->PopMenuPar->actions()[1]->trigger();  // the empty row does nothing
-    EXPECT_TRUE(State::parameterClipboard[9].empty());
+    EXPECT_TRUE(Clipboards::parameters(Clipboards::ParameterGroup::FilterSteps).empty());
     EXPECT_TRUE(sink.sent.empty());
 
     row("Copy Filter Sequencer")->trigger();
     std::string want;
     for (int32_t v : copied) want.push_back(static_cast<char>(v));
-    EXPECT_EQ(State::parameterClipboard[9], want);
+    EXPECT_EQ(Clipboards::parameters(Clipboards::ParameterGroup::FilterSteps), want);
     w->PopMenuPar->hide();
 
     openPopUp();
@@ -397,21 +397,20 @@ TEST_F(FilterSequencerWindowSteps, OnlyTheFourCharactersOfARowChooseItsCommand) 
 }
 
 TEST_F(FilterSequencerWindowSteps, TheGroupRowsAreFilledOnlyForTheGroupKinds) {
-    State::parameterClipboard[3] = "abc";
+    Clipboards::storeParameters(Clipboards::ParameterGroup::Delay, "abc");
     for (int32_t kind : {0, 2, 3, 4, 9}) {
-        State::parameterClipboardKind = -7;
         w->PopMenuPar->clear();
         w->ParGrp_Click(kind);
-        EXPECT_EQ(State::parameterClipboardKind, kind);
+        EXPECT_EQ(Clipboards::templateKindOf(w->popupGroup), kind);
         EXPECT_EQ(popUpRows(), (QStringList{"Copy Filter Sequencer", kind == 3 ? "Paste  Filter Sequencer" : "",
                                             "Filter Sequencer Templates"}))
             << kind;
     }
     for (int32_t kind : {1, 5, 8, 10, -1}) {
-        State::parameterClipboardKind = -7;
+        w->popupGroup = Clipboards::ParameterGroup::Reverb;
         w->PopMenuPar->clear();
         w->ParGrp_Click(kind);
-        EXPECT_EQ(State::parameterClipboardKind, -7) << kind;
+        EXPECT_EQ(w->popupGroup, Clipboards::ParameterGroup::Reverb) << kind;
         EXPECT_TRUE(popUpRows().isEmpty()) << kind;
     }
 }

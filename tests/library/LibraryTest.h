@@ -4,6 +4,7 @@
 #pragma once
 #include "../core/CoreTestSupport.h"
 #include "ResetAll.h"
+#include "core/Clipboards.h"
 #include "core/Library.h"
 #include "core/State.h"
 #include "core/Views.h"

@@ -5,6 +5,7 @@
 #pragma once
 #include "LibraryWindowTest.h"
 #include "core/CategoryNames.h"
+#include "core/Clipboards.h"
 #include "core/Selection.h"
 
 #include <memory>
@@ -44,7 +45,7 @@ struct Snapshot {
     static Snapshot of(const LibraryWindow* w) {
         Snapshot s;
         for (int c = 0; c < 32; ++c) s.library.push_back(namesOf(c));
-        for (int i = 0; i < State::libraryClipboardCount; ++i) s.clipboard.push_back(State::libraryClipboard[std::size_t(i)]->Name);
+        for (const PresetRef& entry : Clipboards::libraryPresets()) s.clipboard.push_back(entry->Name);
         s.rows = rowsOf(w->LbGrid);
         for (int r = 0; r < w->LbGrid->rowCount(); ++r)
             if (w->LbGrid->Selected(r)) s.selected.push_back(r);

@@ -34,9 +34,9 @@ TEST_F(LibraryWindowCommands, CopyHoldsTheSelectedRowsInRowOrderAndPasteAppendsT
     EXPECT_FALSE(w->EditPaste()->isEnabled());
     selectRows(w, {6, 1, 4});  // rows 007, 002, 005, chosen out of order
     w->MnuCopy()->trigger();
-    ASSERT_EQ(State::libraryClipboardCount, 3);
+    ASSERT_EQ(Clipboards::libraryPresets().size(), 3u);
     for (int i = 0; i < 3; ++i) {
-        const PresetRef& entry = State::libraryClipboard[std::size_t(i)];
+        const PresetRef& entry = Clipboards::libraryPresets()[std::size_t(i)];
         const PresetRef& item = categoryItems[3][std::size_t(i == 0 ? 1 : i == 1 ? 4 : 6)];
         EXPECT_NE(entry, item) << "a copy, never the item";
         EXPECT_EQ(entry->Name, item->Name);
@@ -59,7 +59,7 @@ TEST_F(LibraryWindowCommands, CopyHoldsTheSelectedRowsInRowOrderAndPasteAppendsT
     EXPECT_EQ(categorySizes[3], 14);
     const Strings twice = namesOf(3);
     EXPECT_EQ(Strings(twice.begin() + 11, twice.end()), (Strings{"R1", "R4", "R6"}));
-    EXPECT_EQ(State::libraryClipboardCount, 3) << "the clipboard stays for further pastes";
+    EXPECT_EQ(Clipboards::libraryPresets().size(), 3u) << "the clipboard stays for further pastes";
     EXPECT_TRUE(main.messages.empty());
     EXPECT_TRUE(sink.sent.empty());
 }
@@ -175,7 +175,7 @@ TEST_F(LibraryWindowCommands, CommandsWithNothingToActOnChangeNothing) {
         act(w);
         EXPECT_EQ(Snapshot::of(w), before) << what;
         EXPECT_EQ(namesOf(4), (Strings{"P0", "P1", "P2"})) << what;
-        EXPECT_EQ(State::libraryClipboardCount, 0) << what;
+        EXPECT_EQ(Clipboards::libraryPresets().size(), 0u) << what;
         EXPECT_FALSE(w->EditPaste()->isEnabled()) << what;
     }
 }
@@ -187,8 +187,8 @@ TEST_F(LibraryWindowCommands, ACopyKeepsTheClipboardOfTheLastCopyThatCopied) {
     w->LbGrid->clearSelection();
     w->MnuCopy()->trigger();
     w->EditCut()->trigger();
-    ASSERT_EQ(State::libraryClipboardCount, 1);
-    EXPECT_EQ(State::libraryClipboard[0]->Name, "P2");
+    ASSERT_EQ(Clipboards::libraryPresets().size(), 1u);
+    EXPECT_EQ(Clipboards::libraryPresets()[0]->Name, "P2");
     EXPECT_EQ(categorySizes[0], 3);
 }
 
@@ -261,8 +261,8 @@ TEST_F(LibraryWindowCommands, DraggingRow004OfCategory3OntoLabel7MovesThatPreset
     EXPECT_EQ(data->formats(), QStringList{"Panel"});
     EXPECT_EQ(data->data("Panel"), "Lib Panel");
     EXPECT_EQ(w->dragPosition, 3);
-    ASSERT_EQ(State::draggedPresetCount, 1);
-    EXPECT_EQ(State::draggedPresets[0]->Name, "P3");
+    ASSERT_EQ(Clipboards::draggedPresets().size(), 1u);
+    EXPECT_EQ(Clipboards::draggedPresets()[0]->Name, "P3");
 
     dropOn(w->CatN[7], *data);
     EXPECT_EQ(namesOf(7), (Strings{"T0", "T1", "P3"}));
@@ -273,7 +273,7 @@ TEST_F(LibraryWindowCommands, DraggingRow004OfCategory3OntoLabel7MovesThatPreset
     EXPECT_EQ(rowsOf(w->LbGrid), (Strings{"001 P0 0", "002 P1 1", "003 P2 2", "004 P4 3", "005 P5 4"}));
     EXPECT_EQ(w->CatNu[3]->text(), "(5)");
     EXPECT_EQ(Selection::currentCategory(), 3);
-    EXPECT_EQ(State::draggedPresetCount, 0);
+    EXPECT_EQ(Clipboards::draggedPresets().size(), 0u);
     EXPECT_TRUE(main.messages.empty());
 }
 
@@ -374,9 +374,9 @@ TEST_F(LibraryWindowCommands, DropsThatAreNotAMoveToAnotherCategoryChangeNothing
 TEST_F(LibraryWindowCommands, ARowWithoutAnItemCannotBeDragged) {
     LibraryWindow* w = openWith(1, 2);
     w->LbGrid->setCell(1, 2, "7");  // names no item of the category
-    State::draggedPresetCount = 1;
+    Clipboards::dragPreset(newPresetRecord());
     EXPECT_EQ(dragRow(w, 1), nullptr);
-    EXPECT_EQ(State::draggedPresetCount, 0);
+    EXPECT_EQ(Clipboards::draggedPresets().size(), 0u);
     EXPECT_EQ(w->dragPosition, 0);
 }
 
@@ -397,14 +397,14 @@ TEST_F(LibraryWindowCommands, MultiSelectDragsNoRowButDragAndDropDoes) {
     };
     w->RadioButton1[1]->click();
     sweep(1, 3);
-    EXPECT_EQ(State::draggedPresetCount, 0);
+    EXPECT_EQ(Clipboards::draggedPresets().size(), 0u);
     EXPECT_EQ(w->dragPosition, 0);
     EXPECT_TRUE(l->Selected(1) && l->Selected(2) && l->Selected(3)) << "the sweep selects instead";
 
     w->RadioButton1[0]->click();
     l->clearSelection();
     sweep(2, 4);
-    EXPECT_EQ(State::draggedPresetCount, 1);
+    EXPECT_EQ(Clipboards::draggedPresets().size(), 1u);
     EXPECT_EQ(w->dragPosition, 2);
     EXPECT_EQ(namesOf(0).size(), 5u);
 }

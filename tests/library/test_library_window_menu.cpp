@@ -4,6 +4,7 @@
 // Data and Copy Preset Only.
 #include "LibraryWindowCommandTest.h"
 
+#include "core/Clipboards.h"
 #include "core/QuestionBox.h"
 #include "core/UnitData.h"
 #include "editor/MainCommands.h"
@@ -120,7 +121,7 @@ TEST_F(LibraryWindowMenu, EachShortcutRunsItsCommand) {
     LibraryWindow* w = openWith(2, 5);
     selectRows(w, {1, 3});
     QTest::keyClick(w, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(State::libraryClipboardCount, 2);
+    EXPECT_EQ(Clipboards::libraryPresets().size(), 2u);
     EXPECT_TRUE(w->EditPaste()->isEnabled());
     QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(namesOf(2), (Strings{"P0", "P1", "P2", "P3", "P4", "P1", "P3"}));
@@ -132,8 +133,8 @@ TEST_F(LibraryWindowMenu, EachShortcutRunsItsCommand) {
     selectRows(w, {1});
     QTest::keyClick(w, Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(namesOf(2), (Strings{"P1", "P3", "P4", "P1", "P3"}));
-    ASSERT_EQ(State::libraryClipboardCount, 1);
-    EXPECT_EQ(State::libraryClipboard[0]->Name, "P2");
+    ASSERT_EQ(Clipboards::libraryPresets().size(), 1u);
+    EXPECT_EQ(Clipboards::libraryPresets()[0]->Name, "P2");
     for (int i = 0; i < 100; ++i) UnitData::storePreset(0, i, libraryPreset(i, "U" + std::to_string(i)));
     QTest::keyClick(w, Qt::Key_U, Qt::ControlModifier);
     EXPECT_EQ(categorySizes[2], 105);
@@ -175,7 +176,7 @@ TEST_F(LibraryWindowMenu, SellectAllByMenuOrByItsKeysInTheListLeavesTheSelection
     EXPECT_FALSE(w->EditCopyDrumBeatOnly()->isEnabled());
     w->EditCopyDrumBeatOnly()->trigger();
     EXPECT_EQ(Snapshot::of(w), before);
-    EXPECT_FALSE(State::drumBeatClipboard);
+    EXPECT_FALSE(Clipboards::drumBeat());
     EXPECT_TRUE(sink.sent.empty());
 }
 
@@ -354,20 +355,20 @@ TEST_F(LibraryWindowMenu, CopyPresetOnlyPutsTheFirstSelectedRowsPresetIntoThePre
     const Snapshot copied = Snapshot::of(w);
 
     const PresetRef before = newPresetRecord();
-    State::presetClipboard = before;
+    Clipboards::holdPreset(before);
     w->LbGrid->clearSelection();
     w->EditCopyPresetOnly()->trigger();
-    EXPECT_EQ(State::presetClipboard, before) << "no selection: nothing";
+    EXPECT_EQ(Clipboards::preset(), before) << "no selection: nothing";
 
     pressHeading(w, 1);
     pressHeading(w, 1);  // names backwards: rows P3, P2, P1, P0
     selectRows(w, {2, 1});
     w->EditCopyPresetOnly()->trigger();
-    ASSERT_NE(State::presetClipboard, before);
-    EXPECT_NE(State::presetClipboard, categoryItems[5][2]);
-    EXPECT_EQ(State::presetClipboard->Name, "P2");
-    EXPECT_EQ(State::presetClipboard->Data, categoryItems[5][2]->Data);
-    EXPECT_EQ(State::presetClipboard->Category, 0);
+    ASSERT_NE(Clipboards::preset(), before);
+    EXPECT_NE(Clipboards::preset(), categoryItems[5][2]);
+    EXPECT_EQ(Clipboards::preset()->Name, "P2");
+    EXPECT_EQ(Clipboards::preset()->Data, categoryItems[5][2]->Data);
+    EXPECT_EQ(Clipboards::preset()->Category, 0);
     Snapshot after = Snapshot::of(w);
     EXPECT_EQ(after.library, copied.library);
     EXPECT_EQ(after.clipboard, copied.clipboard);

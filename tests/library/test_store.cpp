@@ -186,23 +186,23 @@ TEST_F(Store, CheckYesTellsOnceWhenTheLibraryIsEmpty) {
 }
 
 TEST_F(Store, DragBufferTakesCopiesUpToItsSize) {
-    EXPECT_FALSE(dragPreset(nullptr));
-    EXPECT_EQ(State::draggedPresetCount, 0);
+    EXPECT_FALSE(Clipboards::dragPreset(nullptr));
+    EXPECT_EQ(Clipboards::draggedPresets().size(), 0u);
 
     auto source = preset('d', "DRAGME", 12);
-    ASSERT_TRUE(dragPreset(source));
-    ASSERT_EQ(State::draggedPresetCount, 1);
-    const PresetRef& copy = State::draggedPresets[0];
+    ASSERT_TRUE(Clipboards::dragPreset(source));
+    ASSERT_EQ(Clipboards::draggedPresets().size(), 1u);
+    const PresetRef& copy = Clipboards::draggedPresets()[0];
     EXPECT_NE(copy, source);
     EXPECT_EQ(copy->Data, source->Data);
     EXPECT_EQ(copy->Name, "DRAGME");
     EXPECT_EQ(copy->Category, 12);
 
-    State::draggedPresetCount = kDragEntries - 1;
-    EXPECT_TRUE(dragPreset(source));
-    EXPECT_EQ(State::draggedPresetCount, kDragEntries);
-    EXPECT_FALSE(dragPreset(source));
-    EXPECT_EQ(State::draggedPresetCount, kDragEntries);
+    while (Clipboards::draggedPresets().size() < Clipboards::kDragEntries - 1) Clipboards::dragPreset(source);
+    EXPECT_TRUE(Clipboards::dragPreset(source));
+    EXPECT_EQ(Clipboards::draggedPresets().size(), Clipboards::kDragEntries);
+    EXPECT_FALSE(Clipboards::dragPreset(source));
+    EXPECT_EQ(Clipboards::draggedPresets().size(), Clipboards::kDragEntries);
 }
 
 TEST_F(Store, FullCategoryTakesNoMore) {

@@ -1,7 +1,9 @@
 #include "core/BankTransfer.h"
+#include "core/Clipboards.h"
 #include "core/CurrentValues.h"
 #include "core/Selection.h"
 #include "core/UnitData.h"
+#include "drumseq/DrumBeat.h"
 #include "midi/EchoGuard.h"
 #include "protocol/MessageText.h"
 #include "protocol/PresetBlock.h"
@@ -72,9 +74,9 @@ TEST_F(Dispatch, EditPresetServesEveryPendingRequest) {
     EXPECT_EQ(view.curPNo, "U-07");
     EXPECT_EQ(write.presetOpens, std::vector<std::string>{"ABCDEF"});
     EXPECT_EQ(State::pendingWriteData, UnitData::editBufferPreset()->Data);
-    ASSERT_TRUE(State::presetClipboard);
-    EXPECT_EQ(State::presetClipboard->Data, UnitData::editBufferPreset()->Data);
-    EXPECT_NE(State::presetClipboard, UnitData::editBufferPreset());  // a copy
+    ASSERT_TRUE(Clipboards::preset());
+    EXPECT_EQ(Clipboards::preset()->Data, UnitData::editBufferPreset()->Data);
+    EXPECT_NE(Clipboards::preset(), UnitData::editBufferPreset());  // a copy
     ASSERT_EQ(libraryStore.added.size(), 1u);
     EXPECT_EQ(libraryStore.added[0].cat, 5);
     EXPECT_EQ(libraryStore.added[0].name, "ABCDEF");
@@ -156,8 +158,8 @@ TEST_F(Dispatch, UnansweredRequestsLapseAndSaySo) {
 
         receive(dumps::preset(0x0B, dumps::presetBlock(1)));
         receive(dumps::drum(0x0D, dumps::drumBlock(0x0D, 120)));
-        EXPECT_FALSE(State::presetClipboard);
-        EXPECT_FALSE(State::drumBeatClipboard);
+        EXPECT_FALSE(Clipboards::preset());
+        EXPECT_FALSE(Clipboards::drumBeat());
         EXPECT_TRUE(libraryStore.added.empty());
         EXPECT_TRUE(write.presetOpens.empty());
         EXPECT_EQ(write.drumOpens, 0);
@@ -192,7 +194,7 @@ TEST_F(Dispatch, EveryPressStartsTheWaitAgain) {
     EXPECT_TRUE(State::copyNextPreset);
     EXPECT_TRUE(said().empty());
     receive(dumps::preset(0x0B, dumps::presetBlock(1)));  // served within the second press's time
-    ASSERT_TRUE(State::presetClipboard);
+    ASSERT_TRUE(Clipboards::preset());
     timers.jobs[1].fn();
     EXPECT_TRUE(said().empty());
 
@@ -228,8 +230,8 @@ TEST_F(Dispatch, EditDrumByLength) {
     EXPECT_EQ(UnitData::editBufferDrumBeat()->Data.substr(0, 2), H("00 0D"));
     ASSERT_EQ(drumBeatDisplay.shown.size(), 1u);
     EXPECT_EQ(drumBeatDisplay.shown[0], block);
-    for (int i = 0; i < 44; ++i) EXPECT_EQ(State::drumBeatValues[i], static_cast<unsigned char>(block[i])) << i;
-    EXPECT_EQ(State::drumBeatClipboard, UnitData::editBufferDrumBeat());  // one record
+    for (int i = 0; i < 44; ++i) EXPECT_EQ(DrumBeat::current().values[i], static_cast<unsigned char>(block[i])) << i;
+    EXPECT_EQ(Clipboards::drumBeat(), UnitData::editBufferDrumBeat());  // one record
     EXPECT_EQ(drumBeatDisplay.pasteEnabled, 1);
     EXPECT_FALSE(State::copyNextDrumBeat);
     EXPECT_EQ(write.drumOpens, 1);

@@ -4,6 +4,7 @@
 #include "core/CurrentValues.h"
 #include "core/Selection.h"
 #include "core/UnitData.h"
+#include "drumseq/DrumBeat.h"
 #include "protocol/ParameterChange.h"
 #include "protocol/UnitCodes.h"
 #include "protocol/UnitWrites.h"
@@ -73,8 +74,8 @@ TEST_F(WithUnit, GlobalsAndDrumBeatArrive) {
     for (int i = 0; i <= 12; ++i) EXPECT_EQ(CurrentValues::globalValues()[i], static_cast<unsigned char>(g[i])) << i;
     const std::string d = unit.editDrum();
     ASSERT_EQ(d.size(), 44u);
-    for (int i = 1; i < 44; ++i) EXPECT_EQ(State::drumBeatValues[i], static_cast<unsigned char>(d[i])) << i;
-    EXPECT_EQ(State::drumBeatValues[0], 0x0D);
+    for (int i = 1; i < 44; ++i) EXPECT_EQ(DrumBeat::current().values[i], static_cast<unsigned char>(d[i])) << i;
+    EXPECT_EQ(DrumBeat::current().values[0], 0x0D);
 }
 
 TEST_F(WithUnit, WriteOfPreset7LandsInUserSlot7) {

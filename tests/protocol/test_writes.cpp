@@ -1,5 +1,7 @@
+#include "core/Clipboards.h"
 #include "core/Selection.h"
 #include "core/UnitData.h"
+#include "drumseq/DrumBeat.h"
 #include "midi/EchoGuard.h"
 #include "protocol/UnitCodes.h"
 #include "protocol/UnitWrites.h"
@@ -86,8 +88,8 @@ TEST_F(Writes, EditDrumOfATemplate) {
     EXPECT_EQ(Hex(UnitData::editBufferDrumBeat()->Data.substr(0, 2)), "00 0D");
     EXPECT_NE(UnitData::editBufferDrumBeat()->Name, "My template");
     EXPECT_NE(UnitData::editBufferDrumBeat()->Name.find("133 bpm"), std::string::npos);
-    EXPECT_EQ(State::drumBeatValues[8], 133);
-    EXPECT_EQ(State::drumBeatClipboard, UnitData::editBufferDrumBeat());
+    EXPECT_EQ(DrumBeat::current().values[8], 133);
+    EXPECT_EQ(Clipboards::drumBeat(), UnitData::editBufferDrumBeat());
     EXPECT_FALSE(EchoGuard::isSet());
 }
 

@@ -8,6 +8,7 @@
 #include "core/AtomicFile.h"
 #include "core/BankTransfer.h"
 #include "core/CategoryNames.h"
+#include "core/Clipboards.h"
 #include "core/CurrentValues.h"
 #include "core/Files.h"
 #include "core/Library.h"
@@ -17,6 +18,7 @@
 #include "core/State.h"
 #include "core/TemplateStore.h"
 #include "core/UnitData.h"
+#include "drumseq/DrumBeat.h"
 #include "editor/ComputerKeys.h"
 #include "editor/DrumTransport.h"
 #include "midi/EchoGuard.h"
@@ -39,6 +41,7 @@ void resetAll() {
     Selection::reset();
     CategoryNames::reset();
     App::reset();
+    Clipboards::reset();
     SectionFiles::reset();
     TemplateStore::reset();
     Templates::reset();
@@ -60,6 +63,7 @@ void resetAll() {
     ControllerMapTables::reset();
     ControllerMap::resetMap();
     DrumTransport::reset();
+    DrumBeat::reset();
     ComputerKeys::resetKeys();
     AtomicFile::reset();
 

@@ -5,6 +5,7 @@
 #include "../protocol/FakeViews.h"
 #include "../protocol/ProtocolTest.h"
 #include "controls/ValueLabels.h"
+#include "core/Clipboards.h"
 #include "core/CurrentValues.h"
 #include "core/UnitData.h"
 #include "midi/EchoGuard.h"
@@ -240,9 +241,9 @@ TEST_F(Apply, CreateTakesTheGroupInOrderAndPastesBack) {
 
     // Copy, change the preset, paste: the group comes back.
     const auto before = CurrentValues::presetValues();
-    for (int32_t kind : {0, 2, 3, 4, 9}) State::parameterClipboard[static_cast<std::size_t>(kind)] = buildTemplate(TemplateStore::kindNumbered(kind));
+    for (int32_t kind : {0, 2, 3, 4, 9}) Clipboards::storeParameters(*Clipboards::parameterGroupOfKind(kind), buildTemplate(TemplateStore::kindNumbered(kind)));
     for (int p = 0; p < 64; ++p) CurrentValues::setPresetValue(p, 0);
-    for (int32_t kind : {0, 2, 3, 4, 9}) applyTemplate(TemplateStore::kindNumbered(kind), State::parameterClipboard[static_cast<std::size_t>(kind)]);
+    for (int32_t kind : {0, 2, 3, 4, 9}) applyTemplate(TemplateStore::kindNumbered(kind), Clipboards::parameters(*Clipboards::parameterGroupOfKind(kind)));
     for (int p : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 16, 20, 21, 22, 32, 47, 63})
         EXPECT_EQ(CurrentValues::presetValues()[static_cast<std::size_t>(p)], before[static_cast<std::size_t>(p)]) << p;
 }

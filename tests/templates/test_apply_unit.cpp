@@ -145,10 +145,10 @@ TEST_F(ApplyToUnit, DrumBeatTemplateKeepsTheChosenAndEditedDrumBeat) {
     ParameterChange::sendDrumBeatSelect(5);
     UnitCodes::requestDump(UnitMsg::kRequestStoredDrum, 5, 0);
     drain();
-    ASSERT_EQ(State::drumBeatValues[8], static_cast<unsigned char>(unit.drum(unitsim::User, 5)[8]));
+    ASSERT_EQ(DrumBeat::current().values[8], static_cast<unsigned char>(unit.drum(unitsim::User, 5)[8]));
     ASSERT_FALSE(isFull(UnitData::editBufferDrumBeat())) << "no edit-buffer dump came";
     constexpr int kStep0 = 12;
-    const int edited = State::drumBeatValues[kStep0] == 85 ? 170 : 85;
+    const int edited = DrumBeat::current().values[kStep0] == 85 ? 170 : 85;
     DrumBeat::sendDrumBeatValue(kStep0, edited);
     drain();
     std::string wanted = unit.drum(unitsim::User, 5);
@@ -170,5 +170,5 @@ TEST_F(ApplyToUnit, DrumBeatTemplateKeepsTheChosenAndEditedDrumBeat) {
     Templates::applyTemplate(TemplateKind::DrumBeat, TemplateStore::entries(TemplateKind::DrumBeat)[0]);
     drain();
     EXPECT_EQ(hex(unit.editDrum().substr(1)), hex(wanted.substr(1)));
-    EXPECT_EQ(State::drumBeatValues[kStep0], edited);
+    EXPECT_EQ(DrumBeat::current().values[kStep0], edited);
 }

@@ -3,6 +3,7 @@
 #include "controls/ControllerMapTables.h"
 #include "controls/ValueLabels.h"
 #include "core/State.h"
+#include "drumseq/DrumBeat.h"
 #include "protocol/UnitCodes.h"
 
 #include <string>
@@ -46,7 +47,7 @@ void dumpAll(std::ostream& out) {
     writeTexts(out, "drumTimeBaseNames", UnitCodes::drumTimeBaseNames());
     writeTextGrid(out, "drumSampleNames", UnitCodes::drumSampleNames());
     writeTextGrid(out, "drumSampleCodes", UnitCodes::drumSampleCodes());
-    writeNumbers(out, "drumLevelToRow", State::drumLevelToRow, State::drumLevelToRow.size());
+    writeNumbers(out, "drumLevelToRow", DrumBeat::kLevelRows, DrumBeat::kLevelRows.size());
     writeTexts(out, "controllerNames", ControllerMapTables::controllerNames);
     writeTexts(out, "targetLabels", UnitCodes::targetLabels);
 
