@@ -101,7 +101,7 @@ void pasteGroup(Clipboards::ParameterGroup group) {
 }
 
 void showGroupTemplates(Clipboards::ParameterGroup group) {
-    Templates::showTemplateWindow(Clipboards::templateKindOf(group));
+    Templates::showTemplateWindow(TemplateStore::kindNumbered(Clipboards::templateKindOf(group)));
 }
 
 void setFilterTool(int32_t mode) {
