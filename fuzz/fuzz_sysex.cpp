@@ -8,6 +8,7 @@
 #include "midi/MidiInput.h"
 #include "midi/Transport.h"
 #include "protocol/ParameterChange.h"
+#include "protocol/PendingRequests.h"
 #include "protocol/UnitLink.h"
 #include "protocol/UnitMsg.h"
 
@@ -56,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     State::presetValues.fill(0);
     State::globalValues.fill(0);
     State::drumBeatValues.fill(0);
-    State::pendingWriteData.clear();
+    PendingRequests::reset();
     EchoGuard::clear();
     State::currentCategory = 0;
     Transport::reset();
@@ -85,10 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g_receiveWindow.open = flags & 2;
     g_transmitWindow.open = flags & 4;
     g_write.open = false;
-    State::pendingWriteKind = (flags & 8) ? 2 : (flags & 16) ? 3 : 0;
-    State::copyNextPreset = flags & 32;
-    State::copyNextDrumBeat = flags & 64;
-    State::addNextToLibrary = flags & 128;
+    PendingRequests::requestWrite((flags & 8) ? PendingWrite::Preset : (flags & 16) ? PendingWrite::DrumBeat : PendingWrite::None);
+    if (flags & 32) PendingRequests::requestPresetCopy();
+    if (flags & 64) PendingRequests::requestDrumBeatCopy();
+    if (flags & 128) PendingRequests::requestLibraryAdd();
     State::shownPresetBank = flags & 1;
     State::shownDrumBeatBank = (flags >> 1) & 1;
 

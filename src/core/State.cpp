@@ -39,11 +39,6 @@ std::string renameKind;
 int32_t renameNumber = 0;
 int32_t renameBank = 0;
 
-int32_t pendingWriteKind = 0;
-std::string pendingWriteData;
-bool copyNextPreset = false;
-bool copyNextDrumBeat = false;
-bool addNextToLibrary = false;
 int32_t questionAnswer = 0;
 int32_t filterSequencerOpen = 0;
 int32_t drumBeatWindowOpen = 0;
@@ -91,8 +86,6 @@ void reset() {
     clearAll(categoryLabels);
     popupControlIndex = sampleMenuValue = lastSentValue = 0;
     renameKind.clear(); renameNumber = renameBank = 0;
-    pendingWriteKind = 0; pendingWriteData.clear();
-    copyNextPreset = copyNextDrumBeat = addNextToLibrary = false;
     questionAnswer = filterSequencerOpen = drumBeatWindowOpen = 0;
     learnMode = popupShowsDescriptions = false;
     for (auto& kind : templateEntries) clearAll(kind);

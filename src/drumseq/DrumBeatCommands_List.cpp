@@ -7,6 +7,7 @@
 #include "core/State.h"
 #include "drumseq/DrumBeatWindow.h"
 #include "editor/MainCommands.h"
+#include "protocol/PendingRequests.h"
 #include "protocol/UnitCodes.h"
 #include "protocol/UnitLink.h"
 #include "protocol/UnitMsg.h"
@@ -55,7 +56,7 @@ void sendClickedDrumBeat() {
 }
 
 void copyCurrentDrumBeat() {
-    State::copyNextDrumBeat = true;
+    PendingRequests::requestDrumBeatCopy();
     UnitLink::awaitAnswer(UnitLink::EditCommand::CopyDrum);
     UnitCodes::requestDump(UnitMsg::kRequestEditDrum, State::currentDrumBeatNumber, 0);
 }

@@ -12,6 +12,7 @@
 #include "core/Library.h"
 #include "core/Templates.h"
 #include "editor/MainCommands.h"
+#include "protocol/PendingRequests.h"
 
 #include <filesystem>
 #include <functional>
@@ -60,7 +61,7 @@ TEST_F(BodiesTest, CopyPresetWithASilentUnitThenSendPresetFillsTheClipboard) {
     ASSERT_TRUE(isFull(State::presetClipboard));
     EXPECT_EQ(State::presetClipboard->Data, unitsim::pack(block));
     EXPECT_EQ(State::presetClipboard->Name, unitsim::decodeName(block.substr(32, 6)));
-    EXPECT_FALSE(State::copyNextPreset);
+    EXPECT_FALSE(PendingRequests::presetCopyRequested());
 }
 
 // Right after start-up the clipboard holds no preset: Paste sends nothing.

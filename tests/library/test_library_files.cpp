@@ -9,6 +9,7 @@
 #include "core/Files.h"
 #include "core/SectionFiles.h"
 #include "core/Templates.h"
+#include "protocol/PendingRequests.h"
 #include "protocol/RequestTimers.h"
 #include "protocol/UnitLink.h"
 
@@ -635,7 +636,7 @@ protected:
 
 TEST_F(AddCurrent, EditBufferDumpLandsInTheCurrentCategory) {
     State::currentCategory = 11;
-    State::addNextToLibrary = true;
+    PendingRequests::requestLibraryAdd();
     const std::string block = dumps::presetBlock(3, H("0C 0D 0E 0F 10 11"));
     receive(dumps::preset(0x0B, block));
     ASSERT_EQ(categorySizes[11], 1);
@@ -653,7 +654,7 @@ TEST_F(AddCurrent, FullCategoryIsToldAfterTheDump) {
     State::categoryLabels[11] = "Dance";
     State::currentCategory = 11;
     fill(11, kItemsPerCategory);
-    State::addNextToLibrary = true;
+    PendingRequests::requestLibraryAdd();
     receive(dumps::preset(0x0B, dumps::presetBlock(3)));
     EXPECT_EQ(categorySizes[11], kItemsPerCategory);
     EXPECT_TRUE(main.messages.empty());  // nothing modal inside the MIDI handler

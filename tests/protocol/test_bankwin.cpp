@@ -9,6 +9,7 @@
 #include "core/Views.h"
 #include "midi/EchoGuard.h"
 #include "protocol/Packing.h"
+#include "protocol/PendingRequests.h"
 #include "protocol/UnitCodes.h"
 
 #include <QLabel>
@@ -283,14 +284,14 @@ TEST_F(BankBench, WriteDialogListsTheUserSlotsOfThePendingKind) {
     State::presetBanks[0][3]->Name = loaded;
     State::drumBeatBanks[0][3]->Name = beat;
     struct Case {
-        int kind;
+        PendingWrite kind;
         const char* first;
         const char* last;
         const char* fromFile;
     };
-    for (const Case& c : {Case{2, "U-00  PR0", "U-99  PR99", "U-03  LOADED"},
-                          Case{3, "U-00  DB0", "U-99  DB99", "U-03  BEAT 00"}}) {
-        State::pendingWriteKind = c.kind;
+    for (const Case& c : {Case{PendingWrite::Preset, "U-00  PR0", "U-99  PR99", "U-03  LOADED"},
+                          Case{PendingWrite::DrumBeat, "U-00  DB0", "U-99  DB99", "U-03  BEAT 00"}}) {
+        PendingRequests::requestWrite(c.kind);
         WriteDialog* d = WriteDialog::get();
         EXPECT_EQ(d->windowTitle(), "Write");
         EXPECT_EQ(d->size(), QSize(412, 112));
@@ -307,21 +308,21 @@ TEST_F(BankBench, WriteDialogListsTheUserSlotsOfThePendingKind) {
     }
     EXPECT_EQ(std::string(State::presetBanks[0][3]->Name), loaded);
     EXPECT_EQ(std::string(State::drumBeatBanks[0][3]->Name), beat);
-    State::pendingWriteKind = 0;
+    PendingRequests::dropWrite();
     EXPECT_EQ(WriteDialog::get()->List1->count(), 0);
 }
 
 TEST_F(BankBench, WriteDialogOkNeedsARowAndCancelDropsThePendingWrite) {
     State::presetBanks[0][7]->Data = packedPreset(1, "OLD");
-    State::pendingWriteKind = 2;
-    State::pendingWriteData = packedPreset(9, "NEWONE");
+    PendingRequests::requestWrite(PendingWrite::Preset);
+    PendingRequests::keepWriteData(packedPreset(9, "NEWONE"));
     WriteDialog* d = WriteDialog::get();
     d->showWithin(nullptr);
     d->oks->click();
     EXPECT_TRUE(sent.empty());
     EXPECT_EQ(WriteDialog::existing(), d) << "stays open without a row";
     EXPECT_TRUE(d->oks->isEnabled());
-    EXPECT_EQ(State::pendingWriteKind, 2);
+    EXPECT_EQ(PendingRequests::pendingWrite(), PendingWrite::Preset);
 
     d->close();  // the close box is not a way out
     EXPECT_EQ(WriteDialog::existing(), d);
@@ -332,15 +333,15 @@ TEST_F(BankBench, WriteDialogOkNeedsARowAndCancelDropsThePendingWrite) {
     EXPECT_FALSE(EchoGuard::isSet());
 
     d->scl->click();
-    EXPECT_EQ(State::pendingWriteKind, 0);
+    EXPECT_EQ(PendingRequests::pendingWrite(), PendingWrite::None);
     EXPECT_EQ(WriteDialog::existing(), nullptr);
     clock.advance(1000);
     EXPECT_TRUE(sent.empty());
     EXPECT_EQ(State::presetBanks[0][7]->Data, packedPreset(1, "OLD"));
-    EXPECT_EQ(State::pendingWriteData, packedPreset(9, "NEWONE"));
+    EXPECT_EQ(PendingRequests::writeData(), packedPreset(9, "NEWONE"));
 
     // A new pending write starts from a fresh dialog.
-    State::pendingWriteKind = 2;
+    PendingRequests::requestWrite(PendingWrite::Preset);
     WriteDialog* again = WriteDialog::get();
     EXPECT_TRUE(again->List1->selectedItems().isEmpty());
     EXPECT_EQ(again->CurPNo->text(), "U-00");
@@ -348,8 +349,8 @@ TEST_F(BankBench, WriteDialogOkNeedsARowAndCancelDropsThePendingWrite) {
 }
 
 TEST_F(BankBench, WriteDialogOkWritesTheChosenSlotUnderTheFieldsName) {
-    State::pendingWriteKind = 2;
-    State::pendingWriteData = packedPreset(9, "NEWONE");
+    PendingRequests::requestWrite(PendingWrite::Preset);
+    PendingRequests::keepWriteData(packedPreset(9, "NEWONE"));
     WriteDialog* d = WriteDialog::get();
     EchoGuard::set();  // as the dump handler puts the received name in
     d->RenTxT->setText("NEWONE");
@@ -357,7 +358,7 @@ TEST_F(BankBench, WriteDialogOkWritesTheChosenSlotUnderTheFieldsName) {
     d->List1->setCurrentRow(7);
     d->oks->click();
     EXPECT_EQ(WriteDialog::existing(), nullptr);
-    EXPECT_EQ(State::pendingWriteKind, 0);
+    EXPECT_EQ(PendingRequests::pendingWrite(), PendingWrite::None);
     EXPECT_EQ(State::presetBanks[0][7]->Name, "NEWONE");
     EXPECT_EQ(State::presetBanks[0][7]->Data, packedPreset(9, "NEWONE"));
     EXPECT_EQ(State::currentPreset, 7);
