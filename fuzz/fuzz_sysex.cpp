@@ -13,6 +13,7 @@
 #include "midi/MidiInput.h"
 #include "midi/Transport.h"
 #include "protocol/ParameterChange.h"
+#include "protocol/PendingRequests.h"
 #include "protocol/UnitLink.h"
 #include "protocol/UnitMsg.h"
 
@@ -57,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Clipboards::holdDrumBeat(nullptr);
     CurrentValues::reset();
     DrumBeat::reset();
-    State::pendingWriteData.clear();
+    PendingRequests::reset();
     EchoGuard::clear();
     Selection::selectCategory(0);
     Transport::reset();
@@ -87,10 +88,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g_receiveWindow.open = flags & 2;
     g_transmitWindow.open = flags & 4;
     g_write.open = false;
-    State::pendingWriteKind = (flags & 8) ? 2 : (flags & 16) ? 3 : 0;
-    State::copyNextPreset = flags & 32;
-    State::copyNextDrumBeat = flags & 64;
-    State::addNextToLibrary = flags & 128;
+    PendingRequests::requestWrite((flags & 8) ? PendingWrite::Preset : (flags & 16) ? PendingWrite::DrumBeat : PendingWrite::None);
+    if (flags & 32) PendingRequests::requestPresetCopy();
+    if (flags & 64) PendingRequests::requestDrumBeatCopy();
+    if (flags & 128) PendingRequests::requestLibraryAdd();
     Selection::showPresetBank(flags & 1);
     Selection::showDrumBeatBank((flags >> 1) & 1);
 

@@ -10,11 +10,6 @@ std::string renameKind;
 int32_t renameNumber = 0;
 int32_t renameBank = 0;
 
-int32_t pendingWriteKind = 0;
-std::string pendingWriteData;
-bool copyNextPreset = false;
-bool copyNextDrumBeat = false;
-bool addNextToLibrary = false;
 int32_t questionAnswer = 0;
 int32_t filterSequencerOpen = 0;
 int32_t drumBeatWindowOpen = 0;
@@ -31,8 +26,6 @@ template <typename A> void clearAll(A& a) {
 void reset() {
     popupControlIndex = sampleMenuValue = lastSentValue = 0;
     renameKind.clear(); renameNumber = renameBank = 0;
-    pendingWriteKind = 0; pendingWriteData.clear();
-    copyNextPreset = copyNextDrumBeat = addNextToLibrary = false;
     questionAnswer = filterSequencerOpen = drumBeatWindowOpen = 0;
     learnMode = popupShowsDescriptions = false;
 }

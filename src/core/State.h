@@ -24,11 +24,6 @@ extern int32_t renameNumber;
 extern int32_t renameBank;
 
 // Flags and one-shot requests.
-extern int32_t pendingWriteKind;
-extern std::string pendingWriteData;
-extern bool copyNextPreset;
-extern bool copyNextDrumBeat;
-extern bool addNextToLibrary;
 extern int32_t questionAnswer;
 extern int32_t filterSequencerOpen;
 extern int32_t drumBeatWindowOpen;

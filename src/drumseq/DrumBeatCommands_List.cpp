@@ -10,6 +10,7 @@
 #include "core/UnitData.h"
 #include "drumseq/DrumBeatWindow.h"
 #include "editor/MainCommands.h"
+#include "protocol/PendingRequests.h"
 #include "protocol/UnitCodes.h"
 #include "protocol/UnitLink.h"
 #include "protocol/UnitMsg.h"
@@ -58,7 +59,7 @@ void sendClickedDrumBeat() {
 }
 
 void copyCurrentDrumBeat() {
-    State::copyNextDrumBeat = true;
+    PendingRequests::requestDrumBeatCopy();
     UnitLink::awaitAnswer(UnitLink::EditCommand::CopyDrum);
     UnitCodes::requestDump(UnitMsg::kRequestEditDrum, Selection::currentDrumBeatNumber(), 0);
 }

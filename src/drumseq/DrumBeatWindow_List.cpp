@@ -11,6 +11,7 @@
 #include "editor/MainCommands.h"
 #include "midi/EchoGuard.h"
 #include "protocol/ParameterChange.h"
+#include "protocol/PendingRequests.h"
 #include "protocol/RenameDialog.h"
 #include "protocol/UnitCodes.h"
 #include "protocol/UnitLink.h"
@@ -152,7 +153,7 @@ void DrumBeatWindow::BevelB_Action(int32_t index) {
 }
 
 // Asks the unit for its edit-buffer drum beat; its arrival opens the Write
-// dialog (State::pendingWriteKind 3). Unanswered, the request lapses
+// dialog (PendingWrite::DrumBeat). Unanswered, the request lapses
 // (UnitLink::awaitAnswer). While the one Write dialog is open (the
 // main window's, for a preset) no drum beat can be written: the request would
 // only turn that dialog's write into a drum beat write, which refuses the
@@ -162,7 +163,7 @@ void DrumBeatWindow::PushButton1_Action() {
         StatusView::get()->setStatus("Drum beat not written: finish the open Write dialog first");
         return;
     }
-    State::pendingWriteKind = 3;
+    PendingRequests::requestWrite(PendingWrite::DrumBeat);
     UnitLink::awaitAnswer(UnitLink::EditCommand::WriteDrum);
     UnitCodes::requestDump(UnitMsg::kRequestEditDrum, Selection::currentDrumBeatNumber(), 0);
 }

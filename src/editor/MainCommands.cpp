@@ -17,6 +17,7 @@
 #include "filterseq/FilterSequencerWindow.h"
 #include "midi/MidiSetupWindow.h"
 #include "protocol/Packing.h"
+#include "protocol/PendingRequests.h"
 #include "protocol/PresetBlock.h"
 #include "protocol/ReceiveWindow.h"
 #include "protocol/TransmitWindow.h"
@@ -63,7 +64,7 @@ void sendCurrentPreset() {
 }
 
 void copyCurrentPreset() {
-    State::copyNextPreset = true;
+    PendingRequests::requestPresetCopy();
     UnitLink::awaitAnswer(UnitLink::EditCommand::CopyPreset);
     UnitCodes::requestDump(UnitMsg::kRequestEditPreset, Selection::currentPreset(), 0);
 }

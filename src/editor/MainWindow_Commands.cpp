@@ -16,6 +16,7 @@
 #include "drumseq/DrumBeatWindow.h"
 #include "editor/DrumTransport.h"
 #include "editor/MainCommands.h"
+#include "protocol/PendingRequests.h"
 #include "protocol/RenameDialog.h"
 #include "protocol/UnitCodes.h"
 #include "protocol/UnitLink.h"
@@ -164,7 +165,7 @@ void MainWindow::WriteCommand() {
         StatusView::get()->setStatus("Preset not written: finish the open Write dialog first");
         return;
     }
-    State::pendingWriteKind = 2;
+    PendingRequests::requestWrite(PendingWrite::Preset);
     UnitLink::awaitAnswer(UnitLink::EditCommand::Write);
     UnitCodes::requestDump(UnitMsg::kRequestEditPreset, Selection::currentPreset(), 0);
     if (!PortChoice::unitPortsFound()) MainCommands::sendCurrentPreset();

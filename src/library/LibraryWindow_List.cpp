@@ -17,6 +17,7 @@
 #include "library/LibraryQt.h"
 #include "library/LibraryWindowControls.h"
 #include "midi/EchoGuard.h"
+#include "protocol/PendingRequests.h"
 #include "protocol/RenameDialog.h"
 #include "protocol/UnitLink.h"
 #include "protocol/UnitWrites.h"
@@ -199,7 +200,7 @@ void LibraryWindow::PushBB_Action(int32_t index) {
         break;
     case 7: Library::startNewLibrary(); break;
     case 8:
-        State::addNextToLibrary = true;
+        PendingRequests::requestLibraryAdd();
         UnitLink::awaitAnswer(UnitLink::EditCommand::AddCurrent);
         MainCommands::requestCurrentPreset();
         break;

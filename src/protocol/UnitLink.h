@@ -55,8 +55,8 @@ void handleStoredDrumBeatDump(const std::string& msg);
 enum class EditCommand { Write, CopyPreset, AddCurrent, WriteDrum, CopyDrum };
 
 // One press of such a command, called once its one-shot request is set
-// (State::pendingWriteKind 2 or 3, copyNextPreset, addNextToLibrary, copyNextDrumBeat) and before
-// the edit buffer is asked for. The request lasts until a dump serves it or
+// (PendingRequests: requestWrite, requestPresetCopy, requestLibraryAdd,
+// requestDrumBeatCopy) and before the edit buffer is asked for. The request lasts until a dump serves it or
 // kAnswerWaitMs after the latest press of its command; then it lapses, so a
 // later dump serves nothing, and the status line says that the unit did not
 // answer that command.

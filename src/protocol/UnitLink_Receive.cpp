@@ -10,6 +10,7 @@
 #include "protocol/MessageText.h"
 #include "protocol/Packing.h"
 #include "protocol/ParameterChange.h"
+#include "protocol/PendingRequests.h"
 #include "protocol/PresetBlock.h"
 #include "protocol/RequestTimers.h"
 #include "protocol/UnitCodes.h"
@@ -74,15 +75,15 @@ struct AnswerWait {
 bool writeDialogOpen() { return WriteDialogView::get()->isOpen(); }
 
 AnswerWait g_waits[] = {
-    {[] { return State::pendingWriteKind == 2 && !writeDialogOpen(); }, [] { State::pendingWriteKind = 0; },
+    {[] { return PendingRequests::pendingWrite() == PendingWrite::Preset && !writeDialogOpen(); }, [] { PendingRequests::dropWrite(); },
      "Preset not written: the Kuvo Cube did not answer Write"},
-    {[] { return State::copyNextPreset; }, [] { State::copyNextPreset = false; },
+    {[] { return PendingRequests::presetCopyRequested(); }, [] { PendingRequests::dropPresetCopy(); },
      "Preset not copied: the Kuvo Cube did not answer Copy Preset"},
-    {[] { return State::addNextToLibrary; }, [] { State::addNextToLibrary = false; },
+    {[] { return PendingRequests::libraryAddRequested(); }, [] { PendingRequests::dropLibraryAdd(); },
      "Preset not added: the Kuvo Cube did not answer Add Current"},
-    {[] { return State::pendingWriteKind == 3 && !writeDialogOpen(); }, [] { State::pendingWriteKind = 0; },
+    {[] { return PendingRequests::pendingWrite() == PendingWrite::DrumBeat && !writeDialogOpen(); }, [] { PendingRequests::dropWrite(); },
      "Drum beat not written: the Kuvo Cube did not answer Write"},
-    {[] { return State::copyNextDrumBeat; }, [] { State::copyNextDrumBeat = false; },
+    {[] { return PendingRequests::drumBeatCopyRequested(); }, [] { PendingRequests::dropDrumBeatCopy(); },
      "Drum beat not copied: the Kuvo Cube did not answer Copy"},
 };
 static_assert(std::size(g_waits) == static_cast<std::size_t>(EditCommand::CopyDrum) + 1);
@@ -257,14 +258,14 @@ void handleEditPresetDump(const std::string& msg) {
     w->setCurPName(ped->Name);
 
     // Once the dialog is open, later dumps leave its data and name alone.
-    if (State::pendingWriteKind == 2 && !WriteDialogView::get()->isOpen()) {
-        State::pendingWriteData = packed;
+    if (PendingRequests::pendingWrite() == PendingWrite::Preset && !WriteDialogView::get()->isOpen()) {
+        PendingRequests::keepWriteData(packed);
         WriteDialogView::open()->showForPreset(ped->Name);
     }
-    if (State::copyNextPreset) Clipboards::copyPreset(ped);
-    State::copyNextPreset = false;
-    if (State::addNextToLibrary) {
-        State::addNextToLibrary = false;
+    if (PendingRequests::presetCopyRequested()) Clipboards::copyPreset(ped);
+    PendingRequests::dropPresetCopy();
+    if (PendingRequests::libraryAddRequested()) {
+        PendingRequests::dropLibraryAdd();
         LibraryStore::get()->addToCategory(ped, Selection::currentCategory());
     }
 }
@@ -281,15 +282,15 @@ void handleEditDrumBeatDump(const std::string& msg) {
     showDrumBlock(block);
     showCurrentDrum(numberText(Selection::shownDrumBeatBank() == 0, Selection::currentDrumBeatNumber()), sed->Name);
 
-    if (State::copyNextDrumBeat) {
+    if (PendingRequests::drumBeatCopyRequested()) {
         Clipboards::holdDrumBeat(sed);  // clipboard and edit buffer are one record
         DrumBeatDisplay::get()->enableEditPaste();
     }
-    State::copyNextDrumBeat = false;
+    PendingRequests::dropDrumBeatCopy();
     // A drum beat dump does not serve a pending add-to-library request.
 
-    if (State::pendingWriteKind == 3 && !WriteDialogView::get()->isOpen()) {
-        State::pendingWriteData = record;
+    if (PendingRequests::pendingWrite() == PendingWrite::DrumBeat && !WriteDialogView::get()->isOpen()) {
+        PendingRequests::keepWriteData(record);
         WriteDialogView::open()->showForDrum();
     }
 }

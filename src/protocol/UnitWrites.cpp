@@ -7,6 +7,7 @@
 #include "core/Views.h"
 #include "midi/Transport.h"
 #include "protocol/Packing.h"
+#include "protocol/PendingRequests.h"
 #include "protocol/UnitCodes.h"
 #include "protocol/UnitLink.h"
 #include "protocol/UnitMsg.h"
@@ -81,11 +82,11 @@ void writeDrumBeat(const std::string& data, int32_t n, const std::string& name) 
 void writePendingItem(int32_t n, const std::string& name) {
     // The write functions store the data into the slot themselves, and only
     // when it is whole.
-    if (State::pendingWriteKind == 2)
-        writePreset(State::pendingWriteData, n, name);
-    else if (State::pendingWriteKind == 3)
-        writeDrumBeat(State::pendingWriteData, n, name);
-    State::pendingWriteKind = 0;
+    if (PendingRequests::pendingWrite() == PendingWrite::Preset)
+        writePreset(PendingRequests::writeData(), n, name);
+    else if (PendingRequests::pendingWrite() == PendingWrite::DrumBeat)
+        writeDrumBeat(PendingRequests::writeData(), n, name);
+    PendingRequests::dropWrite();
 }
 
 }  // namespace UnitWrites

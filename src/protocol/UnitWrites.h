@@ -23,8 +23,8 @@ void writePreset(const std::string& data, int32_t n, const std::string& name);
 // n on the unit and sends the dump 03 at once. A record that is not 51 bytes
 // is not written.
 void writeDrumBeat(const std::string& data, int32_t n, const std::string& name);
-// Carries out the pending write of State::pendingWriteKind (2 preset, 3 drum beat)
-// with State::pendingWriteData into user slot n, then clears pendingWriteKind.
+// Carries out the pending write (PendingRequests::pendingWrite: a preset or a
+// drum beat) with PendingRequests::writeData into user slot n, then drops it.
 void writePendingItem(int32_t n, const std::string& name);
 
 }  // namespace UnitWrites

@@ -8,6 +8,7 @@
 #include "core/WindowAccess.h"
 #include "midi/EchoGuard.h"
 #include "protocol/BankWinStyle.h"
+#include "protocol/PendingRequests.h"
 #include "protocol/UnitWrites.h"
 
 #include <QApplication>
@@ -99,11 +100,11 @@ void WriteDialog::showForDrum() { showWithin(topWindowOf("DrumBeatWindow")); }
 
 void WriteDialog::Event_Open() {
     List1->clear();
-    kind_ = State::pendingWriteKind;
-    if (kind_ != 2 && kind_ != 3) return;
+    kind_ = PendingRequests::pendingWrite();
+    if (kind_ != PendingWrite::Preset && kind_ != PendingWrite::DrumBeat) return;
     for (int i = 0; i < 100; ++i) {
         std::string name;
-        if (kind_ == 2) {
+        if (kind_ == PendingWrite::Preset) {
             if (const PresetRef& p = UnitData::presetBanks()[0][i]) name = p->Name;
         } else {
             if (const DrumBeatRef& s = UnitData::drumBeatBanks()[0][i]) name = s->Name;
@@ -132,7 +133,7 @@ void WriteDialog::oks_Action() {
 }
 
 void WriteDialog::scl_Action() {
-    State::pendingWriteKind = 0;
+    PendingRequests::dropWrite();
     finish();
 }
 

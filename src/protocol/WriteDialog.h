@@ -4,6 +4,7 @@
 // makes it) and is left only through OK or Cancel.
 #pragma once
 #include "core/Views.h"
+#include "protocol/PendingRequests.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -49,8 +50,8 @@ public:
     void showForPreset(const std::string& name) override;
     void showForDrum() override;
 
-    // The kind of write the list was filled for: 2 preset, 3 drum beat.
-    int32_t kind() const { return kind_; }
+    // The kind of write the list was filled for: a preset or a drum beat.
+    PendingWrite kind() const { return kind_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -59,6 +60,6 @@ protected:
 private:
     explicit WriteDialog(QWidget* parent = nullptr);
     void finish();
-    int32_t kind_ = 0;
+    PendingWrite kind_ = PendingWrite::None;
     static QPointer<WriteDialog> instance_;
 };

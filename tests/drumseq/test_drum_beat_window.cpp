@@ -17,6 +17,7 @@
 #include "drumseq/DrumBeatWindow.h"
 #include "editor/ComputerKeys.h"
 #include "midi/MidiInput.h"
+#include "protocol/PendingRequests.h"
 #include "protocol/TransmitWindow.h"
 
 #include <QAction>
@@ -447,14 +448,14 @@ TEST_F(DrumBeatWindowTest, CtrlWAsksForTheEditBufferDrumBeatToWriteAndKeepsTheWi
     Selection::selectDrumBeat(17);
     DrumBeatWindow* w = shownWindow();
     QTest::keyClick(w, Qt::Key_W, Qt::ControlModifier);
-    EXPECT_EQ(State::pendingWriteKind, 3);
+    EXPECT_EQ(PendingRequests::pendingWrite(), PendingWrite::DrumBeat);
     EXPECT_EQ(sink.hex(), std::vector<std::string>{"F0 00 01 05 01 00 02 00 0C F7"});
     EXPECT_TRUE(w->isVisible());
     // The Write button is the same command.
     sink.sent.clear();
-    State::pendingWriteKind = 0;
+    PendingRequests::dropWrite();
     w->PushButton1->click();
-    EXPECT_EQ(State::pendingWriteKind, 3);
+    EXPECT_EQ(PendingRequests::pendingWrite(), PendingWrite::DrumBeat);
     EXPECT_EQ(sink.hex(), std::vector<std::string>{"F0 00 01 05 01 00 02 00 0C F7"});
 }
 

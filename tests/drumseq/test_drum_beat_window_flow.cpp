@@ -15,6 +15,7 @@
 #include "drumseq/DrumBeat.h"
 #include "drumseq/DrumBeatWindow.h"
 #include "editor/DrumTransport.h"
+#include "protocol/PendingRequests.h"
 #include "protocol/UnitCodes.h"
 
 #include <QAction>
@@ -218,7 +219,7 @@ TEST_F(DrumFlow, WriteThenARowAndOkStoresTheEditDrumBeatInThatUserSlot) {
     EXPECT_EQ(unit.drum(unitsim::User, 7), unit.editDrum());
     EXPECT_EQ(unit.writes(), 1);
     EXPECT_EQ(sentWith(0x03).size(), 1u);
-    EXPECT_EQ(State::pendingWriteKind, 0);
+    EXPECT_EQ(PendingRequests::pendingWrite(), PendingWrite::None);
     EXPECT_EQ(Selection::currentDrumBeatNumber(), 7);
 }
 
@@ -259,7 +260,7 @@ TEST_F(DrumFlow, CopyWaitsFiveSecondsForTheUnitsAnswer) {
         EXPECT_EQ(status.text, answered ? before : "Drum beat not copied: the Kuvo Cube did not answer Copy");
         passMs(2000);  // the late answer, if any, has come
         EXPECT_EQ(copied(), answered);
-        EXPECT_FALSE(State::copyNextDrumBeat);
+        EXPECT_FALSE(PendingRequests::drumBeatCopyRequested());
         EXPECT_EQ(sent.size(), 1u);
     }
 }

@@ -14,6 +14,7 @@
 #include "core/UnitData.h"
 #include "editor/MainCommands.h"
 #include "midi/EchoGuard.h"
+#include "protocol/PendingRequests.h"
 #include "protocol/RenameDialog.h"
 #include "protocol/RequestTimers.h"
 #include "protocol/UnitLink.h"
@@ -273,7 +274,7 @@ TEST_F(DrumBeatWindowListTest, AContextualCopyAfterAnAnsweredEditCopyLeavesTheEd
     DrumBeatWindow* w = windowWithCurrent(7);
     w->EditCopy()->trigger();
     EXPECT_EQ(sink.hex(), std::vector<std::string>{kHead + "0C F7"});
-    EXPECT_TRUE(State::copyNextDrumBeat);
+    EXPECT_TRUE(PendingRequests::drumBeatCopyRequested());
     unitAnswersEditDrum(90);
     ASSERT_EQ(Clipboards::drumBeat(), UnitData::editBufferDrumBeat()) << "the answer is the clipboard and the edit buffer";
     const std::string data = UnitData::editBufferDrumBeat()->Data, name = UnitData::editBufferDrumBeat()->Name;
@@ -410,10 +411,10 @@ TEST_F(DrumBeatWindowListTest, AnUnansweredWriteRequestLapsesFiveSecondsAfterThe
 
     // Unanswered: dropped and told, and a later edit-buffer dump opens no dialog.
     w->PushButton1->click();
-    EXPECT_EQ(State::pendingWriteKind, 3);
+    EXPECT_EQ(PendingRequests::pendingWrite(), PendingWrite::DrumBeat);
     ASSERT_EQ(writeTimers().size(), 1u);
     writeTimers()[0]();
-    EXPECT_EQ(State::pendingWriteKind, 0);
+    EXPECT_EQ(PendingRequests::pendingWrite(), PendingWrite::None);
     ASSERT_FALSE(view.view.status.empty());
     EXPECT_EQ(view.view.status.back(), "Drum beat not written: the Kuvo Cube did not answer Write");
     unitAnswersEditDrum(100);
@@ -425,9 +426,9 @@ TEST_F(DrumBeatWindowListTest, AnUnansweredWriteRequestLapsesFiveSecondsAfterThe
     unitAnswersEditDrum(100);
     EXPECT_EQ(dialog.drumShows, 1);
     writeTimers()[0]();
-    EXPECT_EQ(State::pendingWriteKind, 3);
+    EXPECT_EQ(PendingRequests::pendingWrite(), PendingWrite::DrumBeat);
     dialog.open = false;
-    State::pendingWriteKind = 0;
+    PendingRequests::dropWrite();
 
     // Asked again: only the latest request's time counts.
     jobs.clear();
@@ -435,16 +436,16 @@ TEST_F(DrumBeatWindowListTest, AnUnansweredWriteRequestLapsesFiveSecondsAfterThe
     w->PushButton1->click();
     ASSERT_EQ(writeTimers().size(), 2u);
     writeTimers()[0]();
-    EXPECT_EQ(State::pendingWriteKind, 3);
+    EXPECT_EQ(PendingRequests::pendingWrite(), PendingWrite::DrumBeat);
     writeTimers()[1]();
-    EXPECT_EQ(State::pendingWriteKind, 0);
+    EXPECT_EQ(PendingRequests::pendingWrite(), PendingWrite::None);
 
     // Another write asked meanwhile (the main window's, 2) is left alone.
     jobs.clear();
     w->PushButton1->click();
-    State::pendingWriteKind = 2;
+    PendingRequests::requestWrite(PendingWrite::Preset);
     writeTimers()[0]();
-    EXPECT_EQ(State::pendingWriteKind, 2);
+    EXPECT_EQ(PendingRequests::pendingWrite(), PendingWrite::Preset);
 }
 
 // The main window's Write dialog (a sheet of the main window only) is open
@@ -457,12 +458,12 @@ TEST_F(DrumBeatWindowListTest, WhileAWriteDialogIsOpenTheDrumWriteLeavesItsWrite
     ScopedView<WriteDialogView> registered{dialog};
     DrumBeatWindow* w = windowWithCurrent(3);
     const std::string preset = Packing::pack(dumps::presetBlock(7));
-    State::pendingWriteKind = 2;
-    State::pendingWriteData = preset;
+    PendingRequests::requestWrite(PendingWrite::Preset);
+    PendingRequests::keepWriteData(preset);
 
     w->PushButton1->click();
     w->EditWrite()->trigger();
-    EXPECT_EQ(State::pendingWriteKind, 2);
+    EXPECT_EQ(PendingRequests::pendingWrite(), PendingWrite::Preset);
     EXPECT_TRUE(sink.sent.empty());
     ASSERT_FALSE(view.view.status.empty());
     EXPECT_EQ(view.view.status.back(), "Drum beat not written: finish the open Write dialog first");

@@ -14,6 +14,7 @@
 #include "core/Selection.h"
 #include "core/UnitData.h"
 #include "editor/MainCommands.h"
+#include "protocol/PendingRequests.h"
 
 #include <filesystem>
 #include <functional>
@@ -62,7 +63,7 @@ TEST_F(BodiesTest, CopyPresetWithASilentUnitThenSendPresetFillsTheClipboard) {
     ASSERT_TRUE(isFull(Clipboards::preset()));
     EXPECT_EQ(Clipboards::preset()->Data, unitsim::pack(block));
     EXPECT_EQ(Clipboards::preset()->Name, unitsim::decodeName(block.substr(32, 6)));
-    EXPECT_FALSE(State::copyNextPreset);
+    EXPECT_FALSE(PendingRequests::presetCopyRequested());
 }
 
 // Right after start-up the clipboard holds no preset: Paste sends nothing.

@@ -13,6 +13,7 @@
 #include "core/PortChoice.h"
 #include "core/Selection.h"
 #include "core/UnitData.h"
+#include "protocol/PendingRequests.h"
 
 #include <QEnterEvent>
 #include <QTimer>
@@ -81,8 +82,8 @@ TEST_F(CommandTest, WriteWithoutTheUnitOpensTheWriteDialogAtOnceWithTheCurrentVa
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(d->isVisible());
     EXPECT_EQ(d->RenTxT->text().toStdString(), unitsim::decodeName(block.substr(32, 6)));
-    EXPECT_EQ(State::pendingWriteKind, 2);
-    EXPECT_EQ(State::pendingWriteData, unitsim::pack(block));
+    EXPECT_EQ(PendingRequests::pendingWrite(), PendingWrite::Preset);
+    EXPECT_EQ(PendingRequests::writeData(), unitsim::pack(block));
 }
 
 // With the unit found, only the request is sent; the dialog waits for the
@@ -100,7 +101,7 @@ TEST_F(CommandTest, WriteWithTheUnitOpensTheWriteDialogOnlyOnItsDump) {
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(d->isVisible());
     EXPECT_EQ(d->RenTxT->text().toStdString(), unitsim::decodeName(unit.editPreset().substr(32, 6)));
-    EXPECT_EQ(State::pendingWriteData, unitsim::pack(unit.editPreset()));
+    EXPECT_EQ(PendingRequests::writeData(), unitsim::pack(unit.editPreset()));
     EXPECT_EQ(wire.sent.size(), 1u);
     // The name is selected: what is typed replaces it.
     EXPECT_EQ(d->RenTxT->selectedText(), d->RenTxT->text());
@@ -137,7 +138,7 @@ TEST_F(CommandTest, WriteAndCopyPresetWaitFiveSecondsForTheUnitsAnswer) {
             SCOPED_TRACE(std::string(c.name) + ", the unit " + u.what);
             commandtest::closeCommandWindows();
             Clipboards::holdPreset(nullptr);
-            State::pendingWriteKind = 0;
+            PendingRequests::dropWrite();
             unit.faults.silent = u.answerAfter < 0;
             unit.replyDelay = std::max(u.answerAfter, 0.0);
             timersOnTheWireClock();
@@ -191,14 +192,14 @@ TEST_F(CommandTest, WhileAWriteDialogIsOpenWriteLeavesItAlone) {
     } dialog;
     ScopedView<WriteDialogView> registered{dialog};
     MainWindow* w = open();
-    State::pendingWriteKind = 3;
+    PendingRequests::requestWrite(PendingWrite::DrumBeat);
     wire.sent.clear();
 
     click(w->ButtonCM[0], 50, 14);
     w->EditWrite()->trigger();
 
     EXPECT_TRUE(wire.sent.empty());
-    EXPECT_EQ(State::pendingWriteKind, 3);
+    EXPECT_EQ(PendingRequests::pendingWrite(), PendingWrite::DrumBeat);
     EXPECT_EQ(w->Stat->text(), "Preset not written: finish the open Write dialog first");
 }
 

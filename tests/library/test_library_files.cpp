@@ -11,6 +11,7 @@
 #include "core/SectionFiles.h"
 #include "core/Selection.h"
 #include "core/UnitData.h"
+#include "protocol/PendingRequests.h"
 #include "protocol/RequestTimers.h"
 #include "protocol/UnitLink.h"
 
@@ -639,7 +640,7 @@ protected:
 
 TEST_F(AddCurrent, EditBufferDumpLandsInTheCurrentCategory) {
     Selection::selectCategory(11);
-    State::addNextToLibrary = true;
+    PendingRequests::requestLibraryAdd();
     const std::string block = dumps::presetBlock(3, H("0C 0D 0E 0F 10 11"));
     receive(dumps::preset(0x0B, block));
     ASSERT_EQ(categorySizes[11], 1);
@@ -657,7 +658,7 @@ TEST_F(AddCurrent, FullCategoryIsToldAfterTheDump) {
     CategoryNames::rename(11, "Dance");
     Selection::selectCategory(11);
     fill(11, kItemsPerCategory);
-    State::addNextToLibrary = true;
+    PendingRequests::requestLibraryAdd();
     receive(dumps::preset(0x0B, dumps::presetBlock(3)));
     EXPECT_EQ(categorySizes[11], kItemsPerCategory);
     EXPECT_TRUE(main.messages.empty());  // nothing modal inside the MIDI handler

@@ -7,6 +7,7 @@
 #include "core/Selection.h"
 #include "core/UnitData.h"
 #include "midi/EchoGuard.h"
+#include "protocol/PendingRequests.h"
 
 namespace {
 
@@ -297,10 +298,10 @@ TEST_F(LibraryWindowTest, AnAutoSendWhoseEchoServesAPendingAddCurrentSendsOnce) 
     addPresetsTo(4, 2);
     Library::showCategory(4);
     w->AutoL->click();
-    State::addNextToLibrary = true;  // asked for, and no unit answered
+    PendingRequests::requestLibraryAdd();  // asked for, and no unit answered
     selectOnly(w->LbGrid, 1);
     ASSERT_EQ(sink.sent.size(), 1u) << "the refill the filing makes sends nothing more";
-    EXPECT_FALSE(State::addNextToLibrary);
+    EXPECT_FALSE(PendingRequests::libraryAddRequested());
     ASSERT_EQ(categorySizes[4], 3);
     EXPECT_EQ(categoryItems[4][2]->Data, categoryItems[4][1]->Data);
     EXPECT_EQ(w->LbGrid->rowCount(), 3);
@@ -804,13 +805,13 @@ TEST_F(LibraryWindowTest, AddCurrentAsksForTheEditBufferAndFilesTheAnswerIntoThe
     sink.sent.clear();
 
     w->PushBB[8]->click();
-    EXPECT_TRUE(State::addNextToLibrary);
+    EXPECT_TRUE(PendingRequests::libraryAddRequested());
     EXPECT_FALSE(ComputerKeys::keysDisabled);
     EXPECT_EQ(sink.hex(), (std::vector<std::string>{"F0 00 01 05 01 00 02 00 0A F7"}));
 
     // The unit's answer is filed and shown.
     UnitLink::handleEditPresetDump(dumps::preset(0x0B, dumps::presetBlock(7)));
-    EXPECT_FALSE(State::addNextToLibrary);
+    EXPECT_FALSE(PendingRequests::libraryAddRequested());
     ASSERT_EQ(categorySizes[6], 1);
     EXPECT_EQ(w->LbGrid->rowCount(), 1);
     EXPECT_EQ(w->CatNu[6]->text(), "(1)");

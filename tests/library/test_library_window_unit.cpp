@@ -10,6 +10,7 @@
 #include "core/UnitData.h"
 #include "library/LibraryWindow.h"
 #include "library/LibraryWindowControls.h"
+#include "protocol/PendingRequests.h"
 #include "protocol/UnitCodes.h"
 
 #include <QCheckBox>
@@ -56,7 +57,7 @@ TEST_F(LibraryWindowOnUnit, AddCurrentFilesTheUnitsEditBufferPresetIntoTheChosen
     ASSERT_EQ(Selection::currentCategory(), 9);
 
     clickOn(w->PushBB[8]);
-    EXPECT_TRUE(State::addNextToLibrary);
+    EXPECT_TRUE(PendingRequests::libraryAddRequested());
     ASSERT_TRUE(runUntil([] { return categorySizes[9] == 1; }));
     EXPECT_EQ(editRequests(), 1);
     const PresetRef& item = categoryItems[9][0];
@@ -64,7 +65,7 @@ TEST_F(LibraryWindowOnUnit, AddCurrentFilesTheUnitsEditBufferPresetIntoTheChosen
     EXPECT_EQ(item->Data.size(), 74u);
     EXPECT_EQ(item->Name, unitsim::decodeName(edit.substr(32, 6)));
     EXPECT_EQ(item->Category, 9);
-    EXPECT_FALSE(State::addNextToLibrary);
+    EXPECT_FALSE(PendingRequests::libraryAddRequested());
     ASSERT_EQ(w->LbGrid->rowCount(), 1);
     EXPECT_EQ(w->LbGrid->Cell(0, 1).toStdString(), item->Name);
     EXPECT_EQ(w->CatNu[9]->text(), "(1)");
@@ -115,7 +116,7 @@ TEST_F(LibraryWindowOnUnit, AddCurrentWaitsFiveSecondsForTheUnitsAnswer) {
         EXPECT_EQ(status.text, answered ? before : "Preset not added: the Kuvo Cube did not answer Add Current");
         passMs(2000);  // the late answer, if any, has come
         EXPECT_EQ(categorySizes[9], filed + (answered ? 1 : 0));
-        EXPECT_FALSE(State::addNextToLibrary);
+        EXPECT_FALSE(PendingRequests::libraryAddRequested());
         EXPECT_EQ(sent.size(), 1u);
     }
 }

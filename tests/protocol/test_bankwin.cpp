@@ -12,6 +12,7 @@
 #include "core/Views.h"
 #include "midi/EchoGuard.h"
 #include "protocol/Packing.h"
+#include "protocol/PendingRequests.h"
 #include "protocol/UnitCodes.h"
 
 #include <QLabel>
@@ -285,14 +286,14 @@ TEST_F(BankBench, WriteDialogListsTheUserSlotsOfThePendingKind) {
     UnitData::renamePreset(0, 3, loaded);
     UnitData::renameDrumBeat(0, 3, beat);
     struct Case {
-        int kind;
+        PendingWrite kind;
         const char* first;
         const char* last;
         const char* fromFile;
     };
-    for (const Case& c : {Case{2, "U-00  PR0", "U-99  PR99", "U-03  LOADED"},
-                          Case{3, "U-00  DB0", "U-99  DB99", "U-03  BEAT 00"}}) {
-        State::pendingWriteKind = c.kind;
+    for (const Case& c : {Case{PendingWrite::Preset, "U-00  PR0", "U-99  PR99", "U-03  LOADED"},
+                          Case{PendingWrite::DrumBeat, "U-00  DB0", "U-99  DB99", "U-03  BEAT 00"}}) {
+        PendingRequests::requestWrite(c.kind);
         WriteDialog* d = WriteDialog::get();
         EXPECT_EQ(d->windowTitle(), "Write");
         EXPECT_EQ(d->size(), QSize(412, 112));
@@ -309,21 +310,21 @@ TEST_F(BankBench, WriteDialogListsTheUserSlotsOfThePendingKind) {
     }
     EXPECT_EQ(std::string(UnitData::presetBanks()[0][3]->Name), loaded);
     EXPECT_EQ(std::string(UnitData::drumBeatBanks()[0][3]->Name), beat);
-    State::pendingWriteKind = 0;
+    PendingRequests::dropWrite();
     EXPECT_EQ(WriteDialog::get()->List1->count(), 0);
 }
 
 TEST_F(BankBench, WriteDialogOkNeedsARowAndCancelDropsThePendingWrite) {
     UnitData::updatePreset(0, 7, packedPreset(1, "OLD"), "");
-    State::pendingWriteKind = 2;
-    State::pendingWriteData = packedPreset(9, "NEWONE");
+    PendingRequests::requestWrite(PendingWrite::Preset);
+    PendingRequests::keepWriteData(packedPreset(9, "NEWONE"));
     WriteDialog* d = WriteDialog::get();
     d->showWithin(nullptr);
     d->oks->click();
     EXPECT_TRUE(sent.empty());
     EXPECT_EQ(WriteDialog::existing(), d) << "stays open without a row";
     EXPECT_TRUE(d->oks->isEnabled());
-    EXPECT_EQ(State::pendingWriteKind, 2);
+    EXPECT_EQ(PendingRequests::pendingWrite(), PendingWrite::Preset);
 
     d->close();  // the close box is not a way out
     EXPECT_EQ(WriteDialog::existing(), d);
@@ -334,15 +335,15 @@ TEST_F(BankBench, WriteDialogOkNeedsARowAndCancelDropsThePendingWrite) {
     EXPECT_FALSE(EchoGuard::isSet());
 
     d->scl->click();
-    EXPECT_EQ(State::pendingWriteKind, 0);
+    EXPECT_EQ(PendingRequests::pendingWrite(), PendingWrite::None);
     EXPECT_EQ(WriteDialog::existing(), nullptr);
     clock.advance(1000);
     EXPECT_TRUE(sent.empty());
     EXPECT_EQ(UnitData::presetBanks()[0][7]->Data, packedPreset(1, "OLD"));
-    EXPECT_EQ(State::pendingWriteData, packedPreset(9, "NEWONE"));
+    EXPECT_EQ(PendingRequests::writeData(), packedPreset(9, "NEWONE"));
 
     // A new pending write starts from a fresh dialog.
-    State::pendingWriteKind = 2;
+    PendingRequests::requestWrite(PendingWrite::Preset);
     WriteDialog* again = WriteDialog::get();
     EXPECT_TRUE(again->List1->selectedItems().isEmpty());
     EXPECT_EQ(again->CurPNo->text(), "U-00");
@@ -350,8 +351,8 @@ TEST_F(BankBench, WriteDialogOkNeedsARowAndCancelDropsThePendingWrite) {
 }
 
 TEST_F(BankBench, WriteDialogOkWritesTheChosenSlotUnderTheFieldsName) {
-    State::pendingWriteKind = 2;
-    State::pendingWriteData = packedPreset(9, "NEWONE");
+    PendingRequests::requestWrite(PendingWrite::Preset);
+    PendingRequests::keepWriteData(packedPreset(9, "NEWONE"));
     WriteDialog* d = WriteDialog::get();
     EchoGuard::set();  // as the dump handler puts the received name in
     d->RenTxT->setText("NEWONE");
@@ -359,7 +360,7 @@ TEST_F(BankBench, WriteDialogOkWritesTheChosenSlotUnderTheFieldsName) {
     d->List1->setCurrentRow(7);
     d->oks->click();
     EXPECT_EQ(WriteDialog::existing(), nullptr);
-    EXPECT_EQ(State::pendingWriteKind, 0);
+    EXPECT_EQ(PendingRequests::pendingWrite(), PendingWrite::None);
     EXPECT_EQ(UnitData::presetBanks()[0][7]->Name, "NEWONE");
     EXPECT_EQ(UnitData::presetBanks()[0][7]->Data, packedPreset(9, "NEWONE"));
     EXPECT_EQ(Selection::currentPreset(), 7);

@@ -9,6 +9,7 @@
 #include "core/UnitData.h"
 #include "editor/MainWindow.h"
 #include "protocol/Packing.h"
+#include "protocol/PendingRequests.h"
 #include "protocol/UnitCodes.h"
 
 #include <QElapsedTimer>
@@ -275,21 +276,21 @@ TEST_F(BankFlow, AnAcknowledgementDuringAReceiveWritesNothing) {
 
 TEST_F(BankFlow, WriteDialogWritesTheEditBufferIntoTheChosenUserSlot) {
     struct Case {
-        int writeKind;
+        PendingWrite writeKind;
         int request;
     };
-    for (const Case& c : {Case{2, 10}, Case{3, 12}}) {
+    for (const Case& c : {Case{PendingWrite::Preset, 10}, Case{PendingWrite::DrumBeat, 12}}) {
         for (int i = 0; i < 100; ++i) {
             UnitData::renamePreset(0, i, "P" + std::to_string(i));
             UnitData::renameDrumBeat(0, i, "D" + std::to_string(i));
         }
-        State::pendingWriteKind = c.writeKind;
+        PendingRequests::requestWrite(c.writeKind);
         UnitCodes::requestDump(c.request, 0, 0);
         ASSERT_TRUE(runUntil([] { return WriteDialog::existing() && WriteDialog::existing()->isVisible(); }, 200))
             << "the dump opens the dialog";
         WriteDialog* d = WriteDialog::existing();
         ASSERT_EQ(d->List1->count(), 100);
-        if (c.writeKind == 2) {
+        if (c.writeKind == PendingWrite::Preset) {
             EXPECT_EQ(d->List1->item(7)->text(), "U-07  P7");
             EXPECT_EQ(d->RenTxT->text().toStdString(), UnitCodes::readPresetName(unit.editPreset()));
         } else {
@@ -306,9 +307,9 @@ TEST_F(BankFlow, WriteDialogWritesTheEditBufferIntoTheChosenUserSlot) {
         EXPECT_EQ(d->CurPNo->text(), "U-07");
         d->oks->click();
         EXPECT_EQ(WriteDialog::existing(), nullptr);
-        EXPECT_EQ(State::pendingWriteKind, 0);
+        EXPECT_EQ(PendingRequests::pendingWrite(), PendingWrite::None);
         ASSERT_TRUE(runUntil([&] { return unit.writes() == 1; }, 200));
-        if (c.writeKind == 2) {
+        if (c.writeKind == PendingWrite::Preset) {
             EXPECT_EQ(unit.preset(unitsim::User, 7), unit.editPreset());
             EXPECT_EQ(UnitData::presetBanks()[0][7]->Name, UnitCodes::readPresetName(unit.editPreset()));
             EXPECT_EQ(Selection::currentPreset(), 7);
@@ -324,7 +325,7 @@ TEST_F(BankFlow, WriteDialogWritesTheEditBufferIntoTheChosenUserSlot) {
 }
 
 TEST_F(BankFlow, CancelledWriteLeavesTheUnitAlone) {
-    State::pendingWriteKind = 2;
+    PendingRequests::requestWrite(PendingWrite::Preset);
     UnitCodes::requestDump(10, 0, 0);
     ASSERT_TRUE(runUntil([] { return WriteDialog::existing() != nullptr; }, 200));
     WriteDialog* d = WriteDialog::existing();
@@ -332,7 +333,7 @@ TEST_F(BankFlow, CancelledWriteLeavesTheUnitAlone) {
     d->scl->click();
     for (int i = 0; i < 20; ++i) step(50);
     EXPECT_EQ(unit.writes(), 0);
-    EXPECT_EQ(State::pendingWriteKind, 0);
+    EXPECT_EQ(PendingRequests::pendingWrite(), PendingWrite::None);
     // Later edit-buffer dumps no longer open the dialog.
     UnitCodes::requestDump(10, 0, 0);
     for (int i = 0; i < 20; ++i) step(5);
@@ -382,7 +383,7 @@ TEST_F(BankFlow, TransmitSkipsAPresetWhoseDataIsDamagedInsteadOfStalling) {
 TEST_F(BankFlow, PresetWriteDialogIsASheetOfTheMainWindow) {
     MainWindow* main = MainWindow::get();
     ASSERT_NE(main, nullptr);
-    State::pendingWriteKind = 2;
+    PendingRequests::requestWrite(PendingWrite::Preset);
     UnitCodes::requestDump(10, 0, 0);
     ASSERT_TRUE(runUntil([] { return WriteDialog::existing() && WriteDialog::existing()->isVisible(); }, 200));
     WriteDialog* d = WriteDialog::existing();

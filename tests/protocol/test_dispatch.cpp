@@ -6,6 +6,7 @@
 #include "drumseq/DrumBeat.h"
 #include "midi/EchoGuard.h"
 #include "protocol/MessageText.h"
+#include "protocol/PendingRequests.h"
 #include "protocol/PresetBlock.h"
 #include "protocol/UnitCodes.h"
 #include "protocol/UnitLink.h"
@@ -67,22 +68,22 @@ TEST_F(Dispatch, EditPresetByLength) {
 TEST_F(Dispatch, EditPresetServesEveryPendingRequest) {
     Selection::selectPreset(7);
     Selection::selectCategory(5);
-    State::pendingWriteKind = 2;
-    State::copyNextPreset = true;
-    State::addNextToLibrary = true;
+    PendingRequests::requestWrite(PendingWrite::Preset);
+    PendingRequests::requestPresetCopy();
+    PendingRequests::requestLibraryAdd();
     receive(dumps::preset(0x0B, dumps::presetBlock(1, kName)));
     EXPECT_EQ(view.curPNo, "U-07");
     EXPECT_EQ(write.presetOpens, std::vector<std::string>{"ABCDEF"});
-    EXPECT_EQ(State::pendingWriteData, UnitData::editBufferPreset()->Data);
+    EXPECT_EQ(PendingRequests::writeData(), UnitData::editBufferPreset()->Data);
     ASSERT_TRUE(Clipboards::preset());
     EXPECT_EQ(Clipboards::preset()->Data, UnitData::editBufferPreset()->Data);
     EXPECT_NE(Clipboards::preset(), UnitData::editBufferPreset());  // a copy
     ASSERT_EQ(libraryStore.added.size(), 1u);
     EXPECT_EQ(libraryStore.added[0].cat, 5);
     EXPECT_EQ(libraryStore.added[0].name, "ABCDEF");
-    EXPECT_FALSE(State::copyNextPreset);
-    EXPECT_FALSE(State::addNextToLibrary);
-    EXPECT_EQ(State::pendingWriteKind, 2);  // the dialog clears it
+    EXPECT_FALSE(PendingRequests::presetCopyRequested());
+    EXPECT_FALSE(PendingRequests::libraryAddRequested());
+    EXPECT_EQ(PendingRequests::pendingWrite(), PendingWrite::Preset);  // the dialog clears it
 }
 
 TEST_F(Dispatch, FactoryNumberComesFromTheSelection) {
@@ -95,25 +96,25 @@ TEST_F(Dispatch, FactoryNumberComesFromTheSelection) {
 TEST_F(Dispatch, RejectedPresetDumpServesNothing) {
     receive(dumps::preset(0x0B, dumps::presetBlock(1, kName)));
     const PresetRef before = UnitData::editBufferPreset();
-    State::addNextToLibrary = true;
-    State::copyNextPreset = true;
-    State::pendingWriteKind = 2;
+    PendingRequests::requestLibraryAdd();
+    PendingRequests::requestPresetCopy();
+    PendingRequests::requestWrite(PendingWrite::Preset);
     receive(dumps::preset(0x0B, dumps::presetBlock(2), 84));
     EXPECT_TRUE(libraryStore.added.empty());
-    EXPECT_TRUE(State::addNextToLibrary);
-    EXPECT_TRUE(State::copyNextPreset);
+    EXPECT_TRUE(PendingRequests::libraryAddRequested());
+    EXPECT_TRUE(PendingRequests::presetCopyRequested());
     EXPECT_TRUE(write.presetOpens.empty());
     EXPECT_EQ(UnitData::editBufferPreset(), before);
 }
 
 TEST_F(Dispatch, WriteDialogRequestIsConsumedWhenItOpens) {
-    State::pendingWriteKind = 2;
+    PendingRequests::requestWrite(PendingWrite::Preset);
     receive(dumps::preset(0x0B, dumps::presetBlock(1, kName)));
-    const std::string kept = State::pendingWriteData;
+    const std::string kept = PendingRequests::writeData();
     // "Sensing" keeps asking; the next dump must not touch the open dialog.
     receive(dumps::preset(0x0B, dumps::presetBlock(9, H("1A 1B 1C 00 00 00"))));
     EXPECT_EQ(write.presetOpens.size(), 1u);
-    EXPECT_EQ(State::pendingWriteData, kept);
+    EXPECT_EQ(PendingRequests::writeData(), kept);
     EXPECT_EQ(view.curPName, "OPQ   ");  // the display still follows the unit
     write.open = false;  // dialog ended; a new Write is served again
     receive(dumps::preset(0x0B, dumps::presetBlock(9, H("1A 1B 1C 00 00 00"))));
@@ -133,15 +134,15 @@ TEST_F(Dispatch, UnansweredRequestsLapseAndSaySo) {
         const char* status;
     };
     const Case cases[] = {
-        {EditCommand::Write, 10, [] { State::pendingWriteKind = 2; }, [] { return State::pendingWriteKind != 0; },
+        {EditCommand::Write, 10, [] { PendingRequests::requestWrite(PendingWrite::Preset); }, [] { return PendingRequests::pendingWrite() != PendingWrite::None; },
          "Preset not written: the Kuvo Cube did not answer Write"},
-        {EditCommand::CopyPreset, 10, [] { State::copyNextPreset = true; }, [] { return State::copyNextPreset; },
+        {EditCommand::CopyPreset, 10, [] { PendingRequests::requestPresetCopy(); }, [] { return PendingRequests::presetCopyRequested(); },
          "Preset not copied: the Kuvo Cube did not answer Copy Preset"},
-        {EditCommand::AddCurrent, 10, [] { State::addNextToLibrary = true; }, [] { return State::addNextToLibrary; },
+        {EditCommand::AddCurrent, 10, [] { PendingRequests::requestLibraryAdd(); }, [] { return PendingRequests::libraryAddRequested(); },
          "Preset not added: the Kuvo Cube did not answer Add Current"},
-        {EditCommand::WriteDrum, 12, [] { State::pendingWriteKind = 3; }, [] { return State::pendingWriteKind != 0; },
+        {EditCommand::WriteDrum, 12, [] { PendingRequests::requestWrite(PendingWrite::DrumBeat); }, [] { return PendingRequests::pendingWrite() != PendingWrite::None; },
          "Drum beat not written: the Kuvo Cube did not answer Write"},
-        {EditCommand::CopyDrum, 12, [] { State::copyNextDrumBeat = true; }, [] { return State::copyNextDrumBeat; },
+        {EditCommand::CopyDrum, 12, [] { PendingRequests::requestDrumBeatCopy(); }, [] { return PendingRequests::drumBeatCopyRequested(); },
          "Drum beat not copied: the Kuvo Cube did not answer Copy"},
     };
     for (const Case& c : cases) {
@@ -169,13 +170,13 @@ TEST_F(Dispatch, UnansweredRequestsLapseAndSaySo) {
 // The Write dialog, once an answer opened it, stays armed until OK or Cancel
 // however long the user takes, and nothing is said.
 TEST_F(Dispatch, AnsweredWriteDoesNotExpireWhileItsDialogIsOpen) {
-    State::pendingWriteKind = 2;
+    PendingRequests::requestWrite(PendingWrite::Preset);
     UnitLink::awaitAnswer(UnitLink::EditCommand::Write);
     UnitCodes::requestDump(10, 0, 0);
     receive(dumps::preset(0x0B, dumps::presetBlock(1, kName)));
     ASSERT_EQ(write.presetOpens.size(), 1u);
     timers.runAll();
-    EXPECT_EQ(State::pendingWriteKind, 2);
+    EXPECT_EQ(PendingRequests::pendingWrite(), PendingWrite::Preset);
     EXPECT_TRUE(said().empty());
 }
 
@@ -183,7 +184,7 @@ TEST_F(Dispatch, AnsweredWriteDoesNotExpireWhileItsDialogIsOpen) {
 // starts its time again, and the time of a served press lets a later one be.
 TEST_F(Dispatch, EveryPressStartsTheWaitAgain) {
     auto press = [] {
-        State::copyNextPreset = true;
+        PendingRequests::requestPresetCopy();
         UnitLink::awaitAnswer(UnitLink::EditCommand::CopyPreset);
         UnitCodes::requestDump(10, 0, 0);
     };
@@ -191,7 +192,7 @@ TEST_F(Dispatch, EveryPressStartsTheWaitAgain) {
     press();  // before the answer
     ASSERT_EQ(timers.jobs.size(), 2u);
     timers.jobs[0].fn();  // the first press's time is up
-    EXPECT_TRUE(State::copyNextPreset);
+    EXPECT_TRUE(PendingRequests::presetCopyRequested());
     EXPECT_TRUE(said().empty());
     receive(dumps::preset(0x0B, dumps::presetBlock(1)));  // served within the second press's time
     ASSERT_TRUE(Clipboards::preset());
@@ -203,9 +204,9 @@ TEST_F(Dispatch, EveryPressStartsTheWaitAgain) {
     receive(dumps::preset(0x0B, dumps::presetBlock(2)));  // served in time
     press();                                            // a second copy
     timers.jobs.front().fn();                           // the served press's time
-    EXPECT_TRUE(State::copyNextPreset);
+    EXPECT_TRUE(PendingRequests::presetCopyRequested());
     timers.jobs.back().fn();
-    EXPECT_FALSE(State::copyNextPreset);
+    EXPECT_FALSE(PendingRequests::presetCopyRequested());
     EXPECT_EQ(said(), std::vector<std::string>{"Preset not copied: the Kuvo Cube did not answer Copy Preset"});
 }
 
@@ -215,13 +216,13 @@ TEST_F(Dispatch, EditDrumByLength) {
     const std::string block = dumps::drumBlock(0x0D, 120);
     const std::string full = dumps::drum(0x0D, block);
     ASSERT_EQ(full.size(), 59u);
-    State::copyNextDrumBeat = true;
-    State::pendingWriteKind = 3;
+    PendingRequests::requestDrumBeatCopy();
+    PendingRequests::requestWrite(PendingWrite::DrumBeat);
     // 60 bytes, and 59 whose last byte is not F7 (60 once completed): dropped.
     for (const std::string& bad : {full.substr(0, 58) + H("00 F7"), full.substr(0, 58) + '\x00'}) {
         receive(bad);
         EXPECT_FALSE(UnitData::editBufferDrumBeat());
-        EXPECT_TRUE(State::copyNextDrumBeat);
+        EXPECT_TRUE(PendingRequests::drumBeatCopyRequested());
         EXPECT_EQ(write.drumOpens, 0);
     }
     receive(full.substr(0, 58));  // F7 missing: completed and accepted
@@ -233,9 +234,9 @@ TEST_F(Dispatch, EditDrumByLength) {
     for (int i = 0; i < 44; ++i) EXPECT_EQ(DrumBeat::current().values[i], static_cast<unsigned char>(block[i])) << i;
     EXPECT_EQ(Clipboards::drumBeat(), UnitData::editBufferDrumBeat());  // one record
     EXPECT_EQ(drumBeatDisplay.pasteEnabled, 1);
-    EXPECT_FALSE(State::copyNextDrumBeat);
+    EXPECT_FALSE(PendingRequests::drumBeatCopyRequested());
     EXPECT_EQ(write.drumOpens, 1);
-    EXPECT_EQ(State::pendingWriteData, UnitData::editBufferDrumBeat()->Data);
+    EXPECT_EQ(PendingRequests::writeData(), UnitData::editBufferDrumBeat()->Data);
     EXPECT_EQ(view.curDNo[0], "U-00");
     EXPECT_EQ(view.curDNo[1], "U-00");
     EXPECT_EQ(view.curDName[1], view.curDName[0]);
@@ -243,10 +244,10 @@ TEST_F(Dispatch, EditDrumByLength) {
 }
 
 TEST_F(Dispatch, DrumDumpDoesNotFileIntoTheLibrary) {
-    State::addNextToLibrary = true;
+    PendingRequests::requestLibraryAdd();
     receive(dumps::drum(0x0D, dumps::drumBlock(0x0D, 100)));
     EXPECT_TRUE(libraryStore.added.empty());
-    EXPECT_TRUE(State::addNextToLibrary);  // still waiting for the preset
+    EXPECT_TRUE(PendingRequests::libraryAddRequested());  // still waiting for the preset
     receive(dumps::preset(0x0B, dumps::presetBlock(1)));
     EXPECT_EQ(libraryStore.added.size(), 1u);
 }

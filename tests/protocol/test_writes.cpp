@@ -3,6 +3,7 @@
 #include "core/UnitData.h"
 #include "drumseq/DrumBeat.h"
 #include "midi/EchoGuard.h"
+#include "protocol/PendingRequests.h"
 #include "protocol/UnitCodes.h"
 #include "protocol/UnitWrites.h"
 
@@ -41,7 +42,7 @@ TEST_F(Writes, EditPresetIsSentAndEchoed) {
     prog->Data = packedPreset(H("1D 1E 1F 00 00 00"));  // "RST   "
     prog->Name = "Library name";
     Selection::selectPreset(3);
-    State::pendingWriteKind = 2;  // the Write command with no unit connected
+    PendingRequests::requestWrite(PendingWrite::Preset);  // the Write command with no unit connected
     UnitWrites::sendEditPreset(prog);
     ASSERT_EQ(sink.sent.size(), 1u);
     const std::string& m = sink.sent[0];
@@ -54,7 +55,7 @@ TEST_F(Writes, EditPresetIsSentAndEchoed) {
     EXPECT_EQ(view.curPName, "RST   ");
     EXPECT_EQ(view.curPNo, "U-03");
     EXPECT_EQ(write.presetOpens, std::vector<std::string>{"RST   "});
-    EXPECT_EQ(State::pendingWriteData, prog->Data);
+    EXPECT_EQ(PendingRequests::writeData(), prog->Data);
     EXPECT_FALSE(EchoGuard::isSet());
     EXPECT_EQ(sink.sent.size(), 1u);  // the display sends nothing back
 }
@@ -63,13 +64,13 @@ TEST_F(Writes, EditPresetWithBrokenDataKeepsTheRecordGiven) {
     auto prog = newPresetRecord();
     prog->Data = "short";
     prog->Name = "N";
-    State::copyNextPreset = true;
+    PendingRequests::requestPresetCopy();
     UnitWrites::sendEditPreset(prog);
     ASSERT_EQ(sink.sent.size(), 1u);
     EXPECT_EQ(sink.sent[0].size(), 16u);  // sent as built
     EXPECT_EQ(UnitData::editBufferPreset()->Data, "short");
     EXPECT_EQ(UnitData::editBufferPreset()->Name, "N");
-    EXPECT_TRUE(State::copyNextPreset);
+    EXPECT_TRUE(PendingRequests::presetCopyRequested());
     EXPECT_TRUE(view.log.empty());
 }
 
@@ -77,7 +78,7 @@ TEST_F(Writes, EditDrumOfATemplate) {
     auto drumTemplate = newDrumBeatRecord();
     drumTemplate->Data = storedDrumRecord(133);
     drumTemplate->Name = "My template";
-    State::copyNextDrumBeat = true;
+    PendingRequests::requestDrumBeatCopy();
     UnitWrites::sendEditDrumBeat(drumTemplate);
     ASSERT_EQ(sink.sent.size(), 1u);
     const std::string& m = sink.sent[0];
@@ -194,27 +195,27 @@ TEST_F(Writes, WriteDrumRefusesBrokenData) {
 TEST_F(Writes, WritePendingItemByKind) {
     UnitWrites::writePendingItem(3, "none");
     EXPECT_TRUE(sink.sent.empty());
-    EXPECT_EQ(State::pendingWriteKind, 0);
+    EXPECT_EQ(PendingRequests::pendingWrite(), PendingWrite::None);
 
-    State::pendingWriteKind = 2;
-    State::pendingWriteData = packedPreset();
+    PendingRequests::requestWrite(PendingWrite::Preset);
+    PendingRequests::keepWriteData(packedPreset());
     UnitWrites::writePendingItem(3, "Pre");
     clock.advance(400);
     EXPECT_EQ(sink.sent.size(), 2u);
     EXPECT_EQ(UnitData::presetBanks()[0][3]->Name, "Pre");
-    EXPECT_EQ(State::pendingWriteKind, 0);
+    EXPECT_EQ(PendingRequests::pendingWrite(), PendingWrite::None);
 
-    State::pendingWriteKind = 3;
-    State::pendingWriteData = storedDrumRecord(80);
+    PendingRequests::requestWrite(PendingWrite::DrumBeat);
+    PendingRequests::keepWriteData(storedDrumRecord(80));
     UnitWrites::writePendingItem(4, "Drm");
     EXPECT_EQ(sink.sent.size(), 4u);
-    EXPECT_EQ(UnitData::drumBeatBanks()[0][4]->Data, State::pendingWriteData);
-    EXPECT_EQ(State::pendingWriteKind, 0);
+    EXPECT_EQ(UnitData::drumBeatBanks()[0][4]->Data, PendingRequests::writeData());
+    EXPECT_EQ(PendingRequests::pendingWrite(), PendingWrite::None);
 
     // Broken pending data never lands in the bank.
-    State::pendingWriteKind = 2;
-    State::pendingWriteData = "bad";
+    PendingRequests::requestWrite(PendingWrite::Preset);
+    PendingRequests::keepWriteData("bad");
     UnitWrites::writePendingItem(3, "X");
     EXPECT_EQ(UnitData::presetBanks()[0][3]->Name, "Pre");
-    EXPECT_EQ(State::pendingWriteKind, 0);
+    EXPECT_EQ(PendingRequests::pendingWrite(), PendingWrite::None);
 }

@@ -27,6 +27,7 @@
 #include "midi/MidiPorts.h"
 #include "midi/Transport.h"
 #include "protocol/ParameterChange.h"
+#include "protocol/PendingRequests.h"
 #include "protocol/RequestTimers.h"
 #include "protocol/UnitCodes.h"
 #include "protocol/UnitLink.h"
@@ -56,6 +57,7 @@ void resetAll() {
     EchoGuard::reset();
     ParameterChange::reset();
     UnitLink::reset();
+    PendingRequests::reset();
     UnitMsg::reset();
     RequestTimers::setRunner(nullptr);
     UnitCodes::reset();
