@@ -56,7 +56,7 @@ protected:
 TEST_F(BankFlow, ReceiveFillsTheChosenBankWithAllHundredPresetsInOrder) {
     struct Case {
         int kind;
-        int bank;     // the bank of presetBanks filled
+        int bank;     // the bank of UnitData::presetBanks() filled
         int unitBank; // bank byte on the wire
         const char* done;
     };
