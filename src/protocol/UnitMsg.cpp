@@ -16,9 +16,9 @@ std::string withHead(uint8_t cmd) {
 
 void setMessageHeader() { State::messageHeader = std::string("\xF0\x00\x01\x05\x01\x00\x02\x00", kHeaderLen); }
 
-std::string ParameterChangeMessage(int32_t kind, int32_t p, int32_t v) {
+std::string ParameterChangeMessage(ParameterChangeKind kind, int32_t p, int32_t v) {
     std::string m = withHead(kParameterChange);
-    m += {'\x02', b(kind), b(p), b(v % 16), b(v / 16), '\xF7'};
+    m += {'\x02', static_cast<char>(kind), b(p), b(v % 16), b(v / 16), '\xF7'};
     return m;
 }
 
