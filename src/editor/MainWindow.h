@@ -331,7 +331,7 @@ private:
     void bind(QObject* control);
     // Applies the StatKC rule: shown exactly while no unit was found.
     void showConnection();
-    // The preset list filled with bank 0 (user) or 1 (factory); shownPresetBank := bank.
+    // The preset list filled with bank 0 (user) or 1 (factory); Selection::shownPresetBank() := bank.
     void fillBank(int bank);
     // The preset list filled with library category CatText->Value.
     void fillLibrary();

@@ -95,7 +95,7 @@ void sendPresetParameter(int32_t p, int32_t v) {
     if (p == 17)
         sendDrumBeatSelect(v);
     else
-        PresetBlock::sendParameterChange(0, p, v);
+        PresetBlock::sendParameterChange(UnitMsg::ParameterChangeKind::Preset, p, v);
 }
 
 void sendGlobalSetting(int32_t p, int32_t v) {
@@ -104,7 +104,7 @@ void sendGlobalSetting(int32_t p, int32_t v) {
     PresetControlsView* w = PresetControlsView::get();
     if (in(p, 2, 12)) w->setParMValue(p, v);
     if (p == 9) w->setParCStyle(17, v == 0 ? 22 : 2);
-    if (!EchoGuard::isSet()) PresetBlock::sendParameterChange(2, p, v);
+    if (!EchoGuard::isSet()) PresetBlock::sendParameterChange(UnitMsg::ParameterChangeKind::Global, p, v);
 }
 
 void setEffectSwitches() {

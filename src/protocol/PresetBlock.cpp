@@ -10,7 +10,7 @@
 
 namespace PresetBlock {
 
-void sendParameterChange(int32_t kind, int32_t p, int32_t v) { UnitLink::sendSysex(UnitMsg::ParameterChangeMessage(kind, p, v)); }
+void sendParameterChange(UnitMsg::ParameterChangeKind kind, int32_t p, int32_t v) { UnitLink::sendSysex(UnitMsg::ParameterChangeMessage(kind, p, v)); }
 
 void showPreset(const std::string& block) {
     if (block.size() != UnitMsg::kPresetBlockLen) return;

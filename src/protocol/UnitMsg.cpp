@@ -20,9 +20,9 @@ const std::string& messageHeader() { return g_header; }
 
 void reset() { g_header.clear(); }
 
-std::string ParameterChangeMessage(int32_t kind, int32_t p, int32_t v) {
+std::string ParameterChangeMessage(ParameterChangeKind kind, int32_t p, int32_t v) {
     std::string m = withHead(kParameterChange);
-    m += {'\x02', b(kind), b(p), b(v % 16), b(v / 16), '\xF7'};
+    m += {'\x02', static_cast<char>(kind), b(p), b(v % 16), b(v / 16), '\xF7'};
     return m;
 }
 

@@ -93,9 +93,15 @@ enum : uint8_t {
     kWriteAck = 0x11,
 };
 
-// Parameter change, 15 bytes: header 01 02 kind p lo hi F7, with kind 0 for a
-// preset parameter and 2 for a global setting; v goes as v mod 16, v div 16.
-std::string ParameterChangeMessage(int32_t kind, int32_t p, int32_t v);
+// What a parameter change sets; the value is its kind byte on the wire.
+enum class ParameterChangeKind : uint8_t {
+    Preset = 0,  // a preset parameter
+    Global = 2,  // a global setting
+};
+
+// Parameter change, 15 bytes: header 01 02 kind p lo hi F7; v goes as
+// v mod 16, v div 16.
+std::string ParameterChangeMessage(ParameterChangeKind kind, int32_t p, int32_t v);
 // Drum beat value change, 15 bytes: header 01 01 01 i lo hi F7.
 std::string DrumValueChangeMessage(int32_t i, int32_t v);
 

@@ -71,8 +71,8 @@ TEST_F(NameFieldTest, SendNameSendsTheSixCodesTenMillisecondsApart) {
     QTest::keyClick(&field, Qt::Key_B);
     EXPECT_EQ(field.text(), "AB");
     const std::vector<std::string> want = {
-        UnitMsg::ParameterChangeMessage(0, 32, 12), UnitMsg::ParameterChangeMessage(0, 33, 13), UnitMsg::ParameterChangeMessage(0, 34, 0),
-        UnitMsg::ParameterChangeMessage(0, 35, 0),  UnitMsg::ParameterChangeMessage(0, 36, 0),  UnitMsg::ParameterChangeMessage(0, 37, 0)};
+        UnitMsg::ParameterChangeMessage(UnitMsg::ParameterChangeKind::Preset, 32, 12), UnitMsg::ParameterChangeMessage(UnitMsg::ParameterChangeKind::Preset, 33, 13), UnitMsg::ParameterChangeMessage(UnitMsg::ParameterChangeKind::Preset, 34, 0),
+        UnitMsg::ParameterChangeMessage(UnitMsg::ParameterChangeKind::Preset, 35, 0),  UnitMsg::ParameterChangeMessage(UnitMsg::ParameterChangeKind::Preset, 36, 0),  UnitMsg::ParameterChangeMessage(UnitMsg::ParameterChangeKind::Preset, 37, 0)};
     // Nothing leaves before the first pause; then one message every 10 ms.
     EXPECT_TRUE(sink.sent.empty());
     for (std::size_t i = 0; i < want.size(); ++i) {

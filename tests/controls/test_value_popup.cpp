@@ -180,7 +180,7 @@ TEST_F(ValuePopupTest, FootswitchRowsCarryTheFunctionCodes) {
     for (int r : {0, 5, 8, 11}) {
         s->FMList->selectRow(r);
         ASSERT_FALSE(sink.sent.empty());
-        EXPECT_EQ(sink.sent.back(), UnitMsg::ParameterChangeMessage(2, 3, codes[r])) << r;
+        EXPECT_EQ(sink.sent.back(), UnitMsg::ParameterChangeMessage(UnitMsg::ParameterChangeKind::Global, 3, codes[r])) << r;
     }
     EXPECT_EQ(sink.sent.size(), 4u);
     EXPECT_EQ(s->FMList->columnWidth(1), 0);  // the code column stays hidden
@@ -205,8 +205,8 @@ TEST_F(ValuePopupTest, EverySelectionChangeSendsOnce) {
     QTest::keyClick(s->FMList, Qt::Key_Down);
     QTest::keyClick(s->FMList, Qt::Key_Down);
     QTest::keyClick(s->FMList, Qt::Key_Up);
-    const std::vector<std::string> want = {UnitMsg::ParameterChangeMessage(0, 0, 3), UnitMsg::ParameterChangeMessage(0, 0, 4),
-                                           UnitMsg::ParameterChangeMessage(0, 0, 3)};
+    const std::vector<std::string> want = {UnitMsg::ParameterChangeMessage(UnitMsg::ParameterChangeKind::Preset, 0, 3), UnitMsg::ParameterChangeMessage(UnitMsg::ParameterChangeKind::Preset, 0, 4),
+                                           UnitMsg::ParameterChangeMessage(UnitMsg::ParameterChangeKind::Preset, 0, 3)};
     EXPECT_EQ(sink.sent, want);
     EXPECT_EQ(CurrentValues::presetValues()[0], 3);
     // The drum beat list selects the beat on the unit.
@@ -222,7 +222,7 @@ TEST_F(ValuePopupTest, EverySelectionChangeSendsOnce) {
     s = openGlobalList(12);
     s->FMList->selectRow(16);
     ASSERT_EQ(sink.sent.size(), 1u);
-    EXPECT_EQ(sink.sent[0], UnitMsg::ParameterChangeMessage(2, 12, 16));
+    EXPECT_EQ(sink.sent[0], UnitMsg::ParameterChangeMessage(UnitMsg::ParameterChangeKind::Global, 12, 16));
 }
 
 TEST_F(ValuePopupTest, DeactivationRequestsWhatTheUnitHoldsAndHides) {
@@ -256,7 +256,7 @@ TEST_F(ValuePopupTest, DoubleClickSendsANewRowOnceThenCloses) {
     s->FMList->selectRow(1);  // the double-click's first click
     s->FMList_DoubleClick();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    const std::vector<std::string> want = {UnitMsg::ParameterChangeMessage(2, 5, 1), UnitMsg::DumpRequest(14, 0, 0)};
+    const std::vector<std::string> want = {UnitMsg::ParameterChangeMessage(UnitMsg::ParameterChangeKind::Global, 5, 1), UnitMsg::DumpRequest(14, 0, 0)};
     EXPECT_EQ(sink.sent, want);
     EXPECT_EQ(ValuePopup::current(), nullptr);
     // On the highlighted row: no value, the request only.

@@ -571,7 +571,7 @@ TEST_F(RenameBench, EditSendsTheNameAsTypedAndShowsItWhenTheDialogCloses) {
     std::vector<std::string> last(sent.end() - 6, sent.end());
     const std::string codes = UnitCodes::toNameCode("RX    ");
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(last[i], UnitMsg::ParameterChangeMessage(0, 32 + i, static_cast<unsigned char>(codes[i]))) << i;
+        EXPECT_EQ(last[i], UnitMsg::ParameterChangeMessage(UnitMsg::ParameterChangeKind::Preset, 32 + i, static_cast<unsigned char>(codes[i]))) << i;
     EXPECT_EQ(CurrentValues::presetValues()[32], 12 + ('R' - 'A'));
     EXPECT_EQ(CurrentValues::presetValues()[33], 12 + ('X' - 'A'));
     EXPECT_EQ(view.curPName, "RX");
@@ -607,5 +607,5 @@ TEST_F(BankBench, NameFieldRewritesEveryChangeThroughTheNameCode) {
     field.clear();
     clock.advance(100);
     ASSERT_EQ(sent.size(), 6u);
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(sent[i], UnitMsg::ParameterChangeMessage(0, 32 + i, 0)) << i;
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(sent[i], UnitMsg::ParameterChangeMessage(UnitMsg::ParameterChangeKind::Preset, 32 + i, 0)) << i;
 }

@@ -58,7 +58,7 @@ protected:
 TEST_F(BankFlow, ReceiveFillsTheChosenBankWithAllHundredPresetsInOrder) {
     struct Case {
         TransferKind kind;
-        int bank;     // the bank of presetBanks filled
+        int bank;     // the bank of UnitData::presetBanks() filled
         int unitBank; // bank byte on the wire
         const char* done;
     };

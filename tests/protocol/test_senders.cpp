@@ -40,9 +40,9 @@ TEST_F(Senders, EveryMessageTheProgramSends) {
         std::function<void()> send;
         std::string bytes;
     } cases[] = {
-        {"preset parameter", [] { PresetBlock::sendParameterChange(0, 4, 250); }, withHead("01 02 00 04 0A 0F F7")},
-        {"global setting", [] { PresetBlock::sendParameterChange(2, 11, 120); }, withHead("01 02 02 0B 08 07 F7")},
-        {"preset parameter 198", [] { PresetBlock::sendParameterChange(0, 6, 198); }, withHead("01 02 00 06 06 0C F7")},
+        {"preset parameter", [] { PresetBlock::sendParameterChange(UnitMsg::ParameterChangeKind::Preset, 4, 250); }, withHead("01 02 00 04 0A 0F F7")},
+        {"global setting", [] { PresetBlock::sendParameterChange(UnitMsg::ParameterChangeKind::Global, 11, 120); }, withHead("01 02 02 0B 08 07 F7")},
+        {"preset parameter 198", [] { PresetBlock::sendParameterChange(UnitMsg::ParameterChangeKind::Preset, 6, 198); }, withHead("01 02 00 06 06 0C F7")},
         {"stored preset request", [] { UnitCodes::requestDump(5, 0, 99); }, withHead("05 00 63 F7")},
         {"stored user preset request", [] { UnitCodes::requestDump(5, 1, 7); }, withHead("05 01 07 F7")},
         {"stored drum request", [] { UnitCodes::requestDump(6, 42, 0); }, withHead("06 2A 00 F7")},
@@ -64,7 +64,7 @@ TEST_F(Senders, EveryMessageTheProgramSends) {
 }
 
 TEST_F(Senders, MessageLengths) {
-    EXPECT_EQ(UnitMsg::ParameterChangeMessage(0, 1, 2).size(), 15u);
+    EXPECT_EQ(UnitMsg::ParameterChangeMessage(UnitMsg::ParameterChangeKind::Preset, 1, 2).size(), 15u);
     EXPECT_EQ(UnitMsg::DrumValueChangeMessage(1, 2).size(), 15u);
     EXPECT_EQ(UnitMsg::DumpRequest(5, 1, 2).size(), 12u);
     EXPECT_EQ(UnitMsg::DumpRequest(6, 1, 0).size(), 12u);
