@@ -31,9 +31,6 @@ bool copyNextPreset = false;
 bool copyNextDrumBeat = false;
 bool addNextToLibrary = false;
 int32_t questionAnswer = 0;
-int32_t filterSequencerOpen = 0;
-int32_t drumBeatWindowOpen = 0;
-bool learnMode = false;
 bool popupShowsDescriptions = false;
 
 std::string messageHeader;
@@ -90,8 +87,8 @@ void reset() {
     echoGuard = unitPortsFound = false;
     pendingWriteKind = 0; pendingWriteData.clear();
     copyNextPreset = copyNextDrumBeat = addNextToLibrary = false;
-    questionAnswer = filterSequencerOpen = drumBeatWindowOpen = 0;
-    learnMode = popupShowsDescriptions = false;
+    questionAnswer = 0;
+    popupShowsDescriptions = false;
     messageHeader.clear(); currentMessage.clear();
     transferKind = 0; transferRunning = false; transferSlot = 0;
     for (auto& kind : templateEntries) clearAll(kind);

@@ -49,9 +49,6 @@ extern bool copyNextPreset;
 extern bool copyNextDrumBeat;
 extern bool addNextToLibrary;
 extern int32_t questionAnswer;
-extern int32_t filterSequencerOpen;
-extern int32_t drumBeatWindowOpen;
-extern bool learnMode;
 extern bool popupShowsDescriptions;
 
 // Transfer state and messages.
