@@ -16,12 +16,6 @@ int32_t currentDrumBeatNumber = 0;
 int32_t shownDrumBeatBank = 0;
 int32_t currentCategory = 0;
 Array<std::string, 32> categoryLabels;
-int32_t popupControlIndex = 0;
-int32_t sampleMenuValue = 0;
-int32_t lastSentValue = 0;
-std::string renameKind;
-int32_t renameNumber = 0;
-int32_t renameBank = 0;
 
 bool echoGuard = false;
 bool unitPortsFound = false;
@@ -30,8 +24,6 @@ std::string pendingWriteData;
 bool copyNextPreset = false;
 bool copyNextDrumBeat = false;
 bool addNextToLibrary = false;
-int32_t questionAnswer = 0;
-bool popupShowsDescriptions = false;
 
 std::string messageHeader;
 std::string currentMessage;
@@ -82,13 +74,9 @@ void reset() {
     clearAll(presetValues); clearAll(globalValues);
     currentPreset = shownPresetBank = currentDrumBeatNumber = shownDrumBeatBank = currentCategory = 0;
     clearAll(categoryLabels);
-    popupControlIndex = sampleMenuValue = lastSentValue = 0;
-    renameKind.clear(); renameNumber = renameBank = 0;
     echoGuard = unitPortsFound = false;
     pendingWriteKind = 0; pendingWriteData.clear();
     copyNextPreset = copyNextDrumBeat = addNextToLibrary = false;
-    questionAnswer = 0;
-    popupShowsDescriptions = false;
     messageHeader.clear(); currentMessage.clear();
     transferKind = 0; transferRunning = false; transferSlot = 0;
     for (auto& kind : templateEntries) clearAll(kind);

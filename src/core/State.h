@@ -33,12 +33,6 @@ extern int32_t currentDrumBeatNumber;
 extern int32_t shownDrumBeatBank;
 extern int32_t currentCategory;
 extern Array<std::string, 32> categoryLabels;
-extern int32_t popupControlIndex;
-extern int32_t sampleMenuValue;
-extern int32_t lastSentValue;
-extern std::string renameKind;
-extern int32_t renameNumber;
-extern int32_t renameBank;
 
 // Flags and one-shot requests.
 extern bool echoGuard;
@@ -48,8 +42,6 @@ extern std::string pendingWriteData;
 extern bool copyNextPreset;
 extern bool copyNextDrumBeat;
 extern bool addNextToLibrary;
-extern int32_t questionAnswer;
-extern bool popupShowsDescriptions;
 
 // Transfer state and messages.
 extern std::string messageHeader;

@@ -86,7 +86,7 @@ void DrumBeatWindow::PrGrid_DoubleClick() {
     RenameDialog* dialog = RenameDialog::get();
     if (!dialog) return;
     const DrumBeatRef& rec = State::drumBeatBanks[bank][row];
-    dialog->showFor(rec ? rec->Name : std::string(), "SEQ", bank, row);
+    dialog->showFor(rec ? rec->Name : std::string(), RenameKind::BankDrumBeat, bank, row);
     if (const DrumBeatRef& renamed = State::drumBeatBanks[bank][row]; renamed && State::shownDrumBeatBank == bank)
         PrGrid->setCell(row, 1, latin1(renamed->Name));
 }

@@ -75,39 +75,38 @@ RenameDialog::RenameDialog(QWidget* parent) : QDialog(parent) {
     connect(PushButton2, &QPushButton::clicked, this, &RenameDialog::PushButton2_Action);
 }
 
-void RenameDialog::showFor(const std::string& name, const std::string& kind, int32_t bank, int32_t number) {
+void RenameDialog::showFor(const std::string& name, RenameKind kind, int32_t bank, int32_t number) {
     State::echoGuard = true;
     EditF->setText(latin1(name));
     State::echoGuard = false;
     EditF->selectName();
-    State::renameKind = kind;
-    State::renameNumber = number;
-    State::renameBank = bank;
-    EditF->SendName = (kind == "EDIT");
+    kind_ = kind;
+    number_ = number;
+    bank_ = bank;
+    EditF->SendName = (kind == RenameKind::EditBuffer);
     exec();
 }
 
 void RenameDialog::PushButton2_Action() {
-    const std::string& kind = State::renameKind;
     const std::string text = bytes(EditF->text());
-    if (kind == "KC") {
-        const int32_t bn = State::renameBank, no = State::renameNumber;
+    if (kind_ == RenameKind::BankPreset) {
+        const int32_t bn = bank_, no = number_;
         if (bn >= 0 && bn <= 1 && no >= 0 && no <= 99) {
             std::string shown;
             renameRecord(State::presetBanks[bn][no], text, &shown);
             if (!shown.empty()) PresetListView::get()->setPrGridName(no, shown);
         }
-    } else if (kind == "SEQ") {
+    } else if (kind_ == RenameKind::BankDrumBeat) {
         // Kept in the program only: a drum beat dump carries no name. The
         // drum beat window shows the row again when the dialog has closed.
-        const int32_t bn = State::renameBank, no = State::renameNumber;
+        const int32_t bn = bank_, no = number_;
         if (bn >= 0 && bn <= 1 && no >= 0 && no <= 99) {
             DrumBeatRef& rec = State::drumBeatBanks[bn][no];
             if (!rec) rec = newDrumBeatRecord();
             rec->Name = text;
         }
-    } else if (kind == "LBP") {
-        const int32_t cat = State::currentCategory, no = State::renameNumber;
+    } else if (kind_ == RenameKind::LibraryPreset) {
+        const int32_t cat = State::currentCategory, no = number_;
         if (cat >= 0 && cat < Library::kCategories && no >= 0 && no < Library::categorySizes[cat]) {
             std::string shown;
             renameRecord(Library::categoryItems[cat][no], text, &shown);
@@ -122,9 +121,9 @@ void RenameDialog::PushButton1_Action() { close(); }
 void RenameDialog::Event_Close() {
     if (closed_) return;
     closed_ = true;
-    if (State::renameKind == "EDIT") CurrentItemView::get()->setCurPName(bytes(EditF->text()));
+    if (kind_ == RenameKind::EditBuffer) CurrentItemView::get()->setCurPName(bytes(EditF->text()));
     // Whatever ends the dialog, the library list takes input again.
-    if (State::renameKind == "LBP") LibraryListView::get()->setListEnabled(true);
+    if (kind_ == RenameKind::LibraryPreset) LibraryListView::get()->setListEnabled(true);
     if (instance_ == this) instance_ = nullptr;
 }
 

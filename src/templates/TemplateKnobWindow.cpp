@@ -265,7 +265,7 @@ void TemplateKnobWindow::mirrorLabFX(int index) {
 bool TemplateKnobWindow::sendKnob(int index) {
     Parameter* c = ParC[index];
     if (State::echoGuard || !c) return false;
-    State::lastSentValue = c->Value;
+    lastSentValue = c->Value;
     ParameterChange::sendPresetParameter(index, c->Value);
     return true;
 }
