@@ -100,11 +100,16 @@ public:
     }
 };
 Mapping g_mapping;
+bool g_learnMode = false;
 
 }  // namespace
 
+bool learnMode() { return g_learnMode; }
+
+void setLearnMode(bool on) { g_learnMode = on; }
+
 void applyControlChange(int32_t channel, int32_t cc, int32_t value) {
-    if (State::learnMode) {
+    if (g_learnMode) {
         ControllerMappingView::open()->CntNo_Click(cc);
         ControllerMappingView::open()->ChNo_Click(channelText(channel));
         return;
@@ -235,6 +240,7 @@ void uninstallMapping() { ControllerMapping::unset(&g_mapping); }
 void resetMap() {
     clearRows();
     mappingOn = false;
+    g_learnMode = false;
     g_defaultSaveBlocked = false;
 }
 

@@ -31,9 +31,13 @@ extern std::array<std::array<int32_t, kRows>, kSlots> rowTargets;  // [slot][row
 extern std::array<int32_t, kRows> rowOn;
 // The mapping is switched on ("Activate CC Mapping"). Not saved anywhere.
 extern bool mappingOn;
+// Learn mode: the mapping window's "Learn" box is ticked while that window is
+// in front. Off until then.
+bool learnMode();
+void setLearnMode(bool on);
 
 // One received control change (channel 0 to 15, controller number, value 0 to
-// 127). In learn mode (State::learnMode) the controller and the channel go to
+// 127). In learn mode (learnMode()) the controller and the channel go to
 // the row the mapping window edits and nothing is sent. Otherwise, while the
 // mapping is on, every row 0 to 23 with that controller and channel, switched
 // on and with a target in slot 0 fires, in row order: the value is scaled

@@ -5,7 +5,6 @@
 #include "ccmap/ParameterPickList.h"
 #include "controls/ControllerMapTables.h"
 #include "core/App.h"
-#include "core/State.h"
 #include "core/WindowAccess.h"
 #include "protocol/UnitCodes.h"
 
@@ -299,7 +298,7 @@ void ControllerMappingWindow::setCheck1(bool on) { Check1->setChecked(on); }
 
 void ControllerMappingWindow::Check1_Action() { mappingOn = Check1->isChecked(); }
 
-void ControllerMappingWindow::CheckL_Action() { State::learnMode = CheckL->isChecked(); }
+void ControllerMappingWindow::CheckL_Action() { setLearnMode(CheckL->isChecked()); }
 
 // ---- Window events ----
 
@@ -316,7 +315,7 @@ bool ControllerMappingWindow::Event_KeyDown(int key) {
 
 void ControllerMappingWindow::Event_Close() {
     saveMapFile(App::preferencesPath + kDefaultMapName);
-    State::learnMode = false;
+    setLearnMode(false);
     // A pick list left open would write into a window that is gone.
     if (ControllerPickList* list = ControllerPickList::existing()) list->hide();
     if (ParameterPickList* list = ParameterPickList::existing()) list->hide();

@@ -68,6 +68,10 @@ public:
     // Shown and hidden by a received MIDI start and stop and by the drum
     // start and stop commands.
     void setVisible(bool visible) override;
+    // Whether the clock drives it: its window's opening sets it, its closing
+    // clears it.
+    void setDriven(bool driven) { driven_ = driven; }
+    bool driven() const override { return driven_; }
 
     // Drawing switched on; false until the strip's opening.
     bool pointerOn = false;
@@ -92,4 +96,5 @@ private:
     // the first drawing, after an erase).
     int32_t shown_ = -1;
     std::array<Dot*, 32> dots_{};
+    bool driven_ = false;
 };

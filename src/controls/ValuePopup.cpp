@@ -34,6 +34,7 @@ constexpr int kTriangleWidth = 20;
 constexpr int kTriangleMargin = 10;
 
 QPointer<ValuePopup> gValuePopup;
+bool g_showsDescriptions = false;
 QPointer<QWidget> gContent;
 
 // Cell colours: white values, light blue descriptions, black on the highlight.
@@ -71,6 +72,10 @@ ValuePopup* ValuePopup::get() {
 }
 
 ValuePopup* ValuePopup::current() { return gValuePopup; }
+
+bool ValuePopup::showsDescriptions() { return g_showsDescriptions; }
+
+void ValuePopup::setShowsDescriptions(bool open) { g_showsDescriptions = open; }
 
 void ValuePopup::setMainContent(QWidget* content) {
     gContent = content;
@@ -146,7 +151,7 @@ void ValuePopup::setColumns(bool open) {
 }
 
 void ValuePopup::placePreset() {
-    const int tag = State::popupControlIndex;
+    const int tag = controlIndex;
     if (tag == 17) {
         QWidget* grid = control("PrGrid");
         const QPoint g = screenPlace(grid);
@@ -158,15 +163,16 @@ void ValuePopup::placePreset() {
     QWidget* c = control("ParC", tag);
     const QPoint at = screenPlace(c);
     int left = at.x();
-    if (tag == 4 && State::popupShowsDescriptions) left = at.x() - (c ? c->width() : 0) - 150;
+    if (tag == 4 && g_showsDescriptions) left = at.x() - (c ? c->width() : 0) - 150;
     ScreenPlace::moveOnScreen(this, {left, at.y() + (c ? c->height() : 0)});
 }
 
-void ValuePopup::showPresetList() {
-    const int tag = State::popupControlIndex;
+void ValuePopup::showPresetList(int32_t index) {
+    controlIndex = index;
+    const int tag = controlIndex;
     requested_ = false;
     FMList->setRowCount(0);
-    setColumns(State::popupShowsDescriptions);
+    setColumns(g_showsDescriptions);
 
     int rows = 0;
     switch (tag) {
@@ -187,7 +193,7 @@ void ValuePopup::showPresetList() {
         FMList->setItem(v, 1, new QTableWidgetItem(description));
     }
 
-    opt->setChecked(State::popupShowsDescriptions);
+    opt->setChecked(g_showsDescriptions);
     opt->show();
     const int listLeft = kTriangleWidth + kTriangleMargin;
     const int listHeight = tag == 17 ? 500 : 200;
@@ -209,8 +215,9 @@ void ValuePopup::showPresetList() {
     EchoGuard::clear();
 }
 
-void ValuePopup::showGlobalList() {
-    const int tag = State::popupControlIndex;
+void ValuePopup::showGlobalList(int32_t index) {
+    controlIndex = index;
+    const int tag = controlIndex;
     requested_ = false;
     QWidget* c = control("ParM", tag);
     const int listWidth = (c ? c->width() : 0) + 40;
@@ -264,7 +271,7 @@ void ValuePopup::FMList_Change() {
     const QModelIndexList sel = FMList->selectionModel()->selectedRows();
     if (sel.isEmpty() || EchoGuard::isSet()) return;
     const int row = sel.first().row();
-    const int32_t tag = State::popupControlIndex;
+    const int32_t tag = controlIndex;
     if (ListKind == "P") {
         ParameterChange::sendPresetParameter(tag, row);
     } else if (ListKind == "G") {
@@ -278,10 +285,10 @@ void ValuePopup::FMList_Change() {
 }
 
 void ValuePopup::opt_Action(bool open) {
-    State::popupShowsDescriptions = open;
+    g_showsDescriptions = open;
     setColumns(open);
     resize(FMList->width() + kTriangleWidth + kTriangleMargin, height());
-    const int tag = State::popupControlIndex;
+    const int tag = controlIndex;
     if (tag == 17) return;
     QWidget* c = control("ParC", tag);
     const QPoint at = screenPlace(c);

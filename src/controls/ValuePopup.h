@@ -1,6 +1,6 @@
 // The value pop-up: a borderless window under a clicked value display that
 // lists every value text of one parameter (preset parameters 0, 4, 13, 17 or
-// global settings 3, 4, 5, 6, 10, 12, number in State::popupControlIndex) and sends each
+// global settings 3, 4, 5, 6, 10, 12: the list's controlIndex) and sends each
 // row the user selects at once. It can show a description column for amp
 // models, FX types and pedal targets. When it loses the focus it asks the unit
 // for the edit-buffer preset (preset lists) or the global settings, and hides;
@@ -31,14 +31,24 @@ public:
     // window gives its own when it is made, tests give theirs.
     static void setMainContent(QWidget* content);
 
+    // Whether a preset list shows the description column: the triangle's
+    // last choice, kept from one pop-up to the next; closed at the start.
+    static bool showsDescriptions();
+    static void setShowsDescriptions(bool open);
+
     // "P" for a preset-parameter list, "G" for a global-setting list.
     QString ListKind;
+    // The parameter or global setting the list is for: the member number of
+    // the main window's ParC or ParM that opened it.
+    int32_t controlIndex = 0;
 
     QTableWidget* FMList = nullptr;  // the value texts, one row per value (with the description column when open)
     QToolButton* opt = nullptr;      // the triangle that opens or closes the description column
 
-    void showPresetList();
-    void showGlobalList();
+    // Opens the list of preset parameter index (0, 4, 13 or 17), or of global
+    // setting index (3, 4, 5, 6, 10 or 12).
+    void showPresetList(int32_t index);
+    void showGlobalList(int32_t index);
 
     void FMList_DoubleClick();
     void FMList_Change();

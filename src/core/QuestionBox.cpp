@@ -1,6 +1,5 @@
 #include "core/QuestionBox.h"
 
-#include "core/State.h"
 #include "core/WindowAccess.h"
 
 #include <QFont>
@@ -46,7 +45,18 @@ QuestionBox::QuestionBox() : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint |
     cmdOK[1]->setDefault(true);
 }
 
+QuestionBox::Answer QuestionBox::ask(const QString& question) {
+    Answer answer = Answer::Cancel;
+    QPointer<QuestionBox> box = get();
+    if (!box) return answer;  // the program quits
+    box->Label->setText(question);
+    box->answer_ = &answer;
+    box->exec();
+    if (box) box->answer_ = nullptr;
+    return answer;
+}
+
 void QuestionBox::cmdOK_Action(int index) {
-    State::questionAnswer = index;
+    if (answer_) *answer_ = static_cast<Answer>(index);
     close();
 }

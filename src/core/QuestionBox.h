@@ -1,10 +1,10 @@
 // The three-way question box: one line of question above the buttons NO,
-// Cancel and OK. The caller sets State::questionAnswer to 0, puts the question into
-// Label, shows the box modally and reads the answer in State::questionAnswer when
-// the box has closed: 0 Cancel, 1 OK, 2 NO. Closing it any other way leaves
-// the answer as the caller set it.
+// Cancel and OK. ask() puts the question into Label, shows the box modally and
+// gives the answer when the box has closed; closing it any other way answers
+// Cancel.
 #pragma once
 #include <QDialog>
+#include <QString>
 
 #include <array>
 
@@ -19,13 +19,20 @@ public:
     // the program quits and there is none.
     static QuestionBox* get();
 
+    // The answers; each one's value is the member number of its button in cmdOK.
+    enum class Answer { Cancel = 0, Ok = 1, No = 2 };
+    // Asks question in the box, modally; Cancel while the program quits.
+    static Answer ask(const QString& question);
+
     QLabel* Label = nullptr;  // the line of question text ("-" until the caller sets it)
     // The buttons "&NO" (index 2), "&Cancel" (0) and "&OK" (1): index = the answer the button gives.
     std::array<QPushButton*, 3> cmdOK{};
 
-    // The buttons' handler: stores the index in State::questionAnswer and closes.
+    // The buttons' handler: index is the answer the button gives (its member
+    // number); ask() gives it once the box has closed.
     void cmdOK_Action(int index);
 
 private:
     QuestionBox();
+    Answer* answer_ = nullptr;  // where ask() waits for the answer, while it does
 };

@@ -3,18 +3,6 @@
 namespace State {
 
 
-int32_t popupControlIndex = 0;
-int32_t sampleMenuValue = 0;
-int32_t lastSentValue = 0;
-std::string renameKind;
-int32_t renameNumber = 0;
-int32_t renameBank = 0;
-
-int32_t questionAnswer = 0;
-int32_t filterSequencerOpen = 0;
-int32_t drumBeatWindowOpen = 0;
-bool learnMode = false;
-bool popupShowsDescriptions = false;
 
 
 namespace {
@@ -24,10 +12,6 @@ template <typename A> void clearAll(A& a) {
 }  // namespace
 
 void reset() {
-    popupControlIndex = sampleMenuValue = lastSentValue = 0;
-    renameKind.clear(); renameNumber = renameBank = 0;
-    questionAnswer = filterSequencerOpen = drumBeatWindowOpen = 0;
-    learnMode = popupShowsDescriptions = false;
 }
 
 }  // namespace State

@@ -168,13 +168,14 @@ public:
 
 // ---- The running step pointers of the two sequencer windows ----
 
-// A pointer as the MIDI clock drives it. It is only driven while its window's
-// flag (State::filterSequencerOpen, State::drumBeatWindowOpen) is 1.
+// A pointer as the MIDI clock drives it. It is only driven while its window
+// is open (driven(): from the window's opening to its closing).
 class RunningPointer {
 public:
     virtual ~RunningPointer() = default;
     virtual void RunBar(int32_t step) { (void)step; }
     virtual void setVisible(bool visible) { (void)visible; }
+    virtual bool driven() const { return false; }
 };
 // "Runner1" of the filter sequencer window FilterSequencerWindow.
 class FilterStepPointerView : public RunningPointer, public RegisteredView<FilterStepPointerView> {};

@@ -1,16 +1,13 @@
 // The drum beat window's step-editing commands: a sample chosen in the
 // sample pop-up, and Functions > Reset.
-#include "core/State.h"
 #include "drumseq/DrumBeat.h"
 #include "editor/MainCommands.h"
 
 namespace MainCommands {
 
-// Sample n + 1 (n 0 to 8) for the voice whose pop-up was opened last
-// (State::sampleMenuValue, 4 to 7), keeping its level. Before any pop-up was opened
-// there is no voice and nothing is sent.
-void chooseSample(int32_t n) {
-    const int32_t i = State::sampleMenuValue;
+// Sample n + 1 (n 0 to 8) for the voice of drum beat value i (4 to 7),
+// keeping its level. Any other i (no pop-up opened yet) sends nothing.
+void chooseSample(int32_t i, int32_t n) {
     if (i < 4 || i > 7 || n < 0 || n > 8) return;
     DrumBeat::sendDrumBeatValue(i, DrumBeat::current().levels[static_cast<std::size_t>(i)] + (n + 1) * 10);
 }

@@ -401,7 +401,7 @@ QObject* DrumBeatWindow::control(const QString& name, int index) const {
 // ---- Window events ----
 
 void DrumBeatWindow::Event_Open() {
-    State::drumBeatWindowOpen = 1;
+    RunnerS->setDriven(true);
     PrGrid->setColumnCount(3);
     PrGrid->setColumnWidths("40,150,0");
     for (int r = 0; r < 4; ++r) levelRowY_[std::size_t(r)] = 12 * r;
@@ -431,7 +431,7 @@ bool DrumBeatWindow::Event_CancelClose(bool quitting) {
     return true;
 }
 
-void DrumBeatWindow::Event_Close() { State::drumBeatWindowOpen = 0; }
+void DrumBeatWindow::Event_Close() { RunnerS->setDriven(false); }
 
 bool DrumBeatWindow::Event_KeyDown(const std::string& key) {
     keyControl(key);

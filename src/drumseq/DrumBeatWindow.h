@@ -60,6 +60,8 @@ public:
     // ---- Window properties ----
     bool SliderOn = false;    // a level thumb is being dragged
     int32_t SliderIndex = 0;  // the thumb under the drag (4 to 7)
+    int32_t lastSentLevel = 0;  // the level the drag sent last (at the press: the voice's own)
+    int32_t sampleMenuValue = 0;  // the drum beat value (4 to 7) of the voice whose sample pop-up was opened last
     int32_t popupRow = 0;      // list row of the last contextual click
     int32_t popupBank = 0;      // its bank (always the user bank)
     bool filterPointerWasOn = false;   // the filter window's pointer switch while this one is active

@@ -90,7 +90,7 @@ void DrumBeatWindow::PrGrid_DoubleClick() {
     RenameDialog* dialog = RenameDialog::get();
     if (!dialog) return;
     const DrumBeatRef& rec = UnitData::drumBeatBanks()[bank][row];
-    dialog->showFor(rec ? rec->Name : std::string(), "SEQ", bank, row);
+    dialog->showFor(rec ? rec->Name : std::string(), RenameKind::BankDrumBeat, bank, row);
     if (const DrumBeatRef& renamed = UnitData::drumBeatBanks()[bank][row]; renamed && Selection::shownDrumBeatBank() == bank)
         PrGrid->setCell(row, 1, latin1(renamed->Name));
 }

@@ -79,7 +79,7 @@ bool DrumBeatWindow::Event_MouseDown(int32_t x, int32_t y) {
     }
     if (SliderOn) {
         ParSVT[static_cast<std::size_t>(SliderIndex)]->setBackdrop(Pictures::Sqthumb1());
-        State::lastSentValue = DrumBeat::current().levels[static_cast<std::size_t>(SliderIndex)];
+        lastSentLevel = DrumBeat::current().levels[static_cast<std::size_t>(SliderIndex)];
     }
     return SliderOn;
 }
@@ -91,8 +91,8 @@ void DrumBeatWindow::Event_MouseDrag(int32_t x, int32_t y) {
     if (!SliderOn || !isThumb(SliderIndex)) return;
     const double exact = 9.0 - (y - 50 - 40 * (SliderIndex - kFirstThumb)) / 3.0;
     const int32_t level = std::clamp(static_cast<int32_t>(exact), 0, 9);
-    if (level == State::lastSentValue) return;
-    State::lastSentValue = level;
+    if (level == lastSentLevel) return;
+    lastSentLevel = level;
     DrumBeat::sendDrumBeatValue(SliderIndex, level + 10 * DrumBeat::current().sampleNumbers[static_cast<std::size_t>(SliderIndex)]);
 }
 
@@ -108,7 +108,7 @@ void DrumBeatWindow::Event_MouseUp(int32_t x, int32_t y) {
 // level digit does nothing.
 bool DrumBeatWindow::ParV_MouseDown(int32_t index, int32_t x, int32_t y) {
     if (index < kFirstSampleName || index > kLastSampleName) return false;
-    State::sampleMenuValue = index - DrumBeat::kSampleNameOffset;
+    sampleMenuValue = index - DrumBeat::kSampleNameOffset;
     PopSam->clear();
     const auto& names = UnitCodes::drumSampleNames()[static_cast<std::size_t>(index - kFirstSampleName)];
     for (int k = 1; k <= 9; ++k)
@@ -120,7 +120,7 @@ bool DrumBeatWindow::ParV_MouseDown(int32_t index, int32_t x, int32_t y) {
 // The row's first character is the sample's number.
 void DrumBeatWindow::PopSam_Action(const QString& item) {
     if (item.isEmpty() || !item[0].isDigit()) return;
-    MainCommands::chooseSample(item[0].digitValue() - 1);
+    MainCommands::chooseSample(sampleMenuValue, item[0].digitValue() - 1);
 }
 
 // ---- What the drum beat model and the unit protocol show ----

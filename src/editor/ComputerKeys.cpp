@@ -46,8 +46,7 @@ void switchToggle(int n) {
 
 // The value pop-up on preset parameter p (0 amp model, 4 FX type).
 void showList(int p) {
-    State::popupControlIndex = p;
-    if (ValuePopup* list = ValuePopup::get()) list->showPresetList();
+    if (ValuePopup* list = ValuePopup::get()) list->showPresetList(p);
 }
 
 // Drum-beat value n (4 kick, 5 snare, 6 hats, 7 percussion) is its sample

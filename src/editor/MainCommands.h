@@ -77,9 +77,9 @@ void showMidiSetup();   // "Midi Setup": shows the window
 namespace MainCommands {
 
 // Step editing (DrumBeatCommands_Steps.cpp).
-// Sample n + 1, with the voice's present level, for the voice whose sample
-// pop-up is open (State::sampleMenuValue).
-void chooseSample(int32_t n);
+// Sample n + 1, with the voice's present level, for the voice of drum beat
+// value i (4 to 7: the voice whose sample pop-up is open).
+void chooseSample(int32_t i, int32_t n);
 // Functions > Reset: clears the 32 steps of one voice (0 kick, 1 snare,
 // 2 hats, 3 percussion), sending every step value; All Steps: the four voices
 // in turn.

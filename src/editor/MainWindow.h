@@ -66,6 +66,7 @@ public:
     int32_t activeControl = 0;   // the control the arrow keys step (ParC i, 100 + ParM i, 0 none)
     int32_t popupBank = 0;  // bank and row of the last contextual click in the preset list
     int32_t popupRow = 0;
+    int32_t lastSentValue = 0;  // the value the last knob change sent
     Clipboards::ParameterGroup popupGroup = Clipboards::ParameterGroup::Effect;  // the group the group pop-up was built for
 
     // ---- Controls (placed, in their layout's creation order) ----

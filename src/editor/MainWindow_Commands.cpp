@@ -135,7 +135,7 @@ void MainWindow::PopMenuPar_Action(const QString& item) {
 bool MainWindow::CurPName_MouseDown(int x, int y) {
     (void)x;
     (void)y;
-    if (RenameDialog* r = RenameDialog::get()) r->showFor(CurPNameText(), "EDIT", 0, 0);
+    if (RenameDialog* r = RenameDialog::get()) r->showFor(CurPNameText(), RenameKind::EditBuffer, 0, 0);
     return false;
 }
 

@@ -99,8 +99,7 @@ void MainWindow::ParC_Paint(int index) {
 
 void MainWindow::ParC_ShowMenu(int index) {
     if (!among(kParCLists, index)) return;
-    State::popupControlIndex = index;
-    if (ValuePopup* s = ValuePopup::get()) s->showPresetList();
+    if (ValuePopup* s = ValuePopup::get()) s->showPresetList(index);
 }
 
 // A user's edit of preset parameter `index`: stored and sent at once. An
@@ -110,7 +109,7 @@ void MainWindow::ParC_ShowMenu(int index) {
 void MainWindow::ParC_ValueChanged(int index) {
     Parameter* c = ParC[index];
     if (!c || EchoGuard::isSet()) return;
-    State::lastSentValue = c->Value;
+    lastSentValue = c->Value;
     ParameterChange::sendPresetParameter(index, c->Value);
     if (index == 4)
         WindowControls::setMode(TimerReqD, TimerMode::Single);
@@ -131,14 +130,13 @@ void MainWindow::ParM_Paint(int index) {
 void MainWindow::ParM_ValueChanged(int index) {
     GlobalParameter* c = ParM[index];
     if (!c || EchoGuard::isSet()) return;
-    State::lastSentValue = c->Value;
+    lastSentValue = c->Value;
     ParameterChange::sendGlobalSetting(index, c->Value);
 }
 
 void MainWindow::ParM_ShowMenu(int index) {
     if (!among(kParMLists, index)) return;
-    State::popupControlIndex = index;
-    if (ValuePopup* s = ValuePopup::get()) s->showGlobalList();
+    if (ValuePopup* s = ValuePopup::get()) s->showGlobalList(index);
 }
 
 void MainWindow::ParM_MouseEnter(int index) {
@@ -284,7 +282,7 @@ void MainWindow::PrGrid_DoubleClick() {
     const int bank = Selection::shownPresetBank();
     if (row < 0 || row > 99 || bank < 0 || bank > 1) return;
     if (RenameDialog* dialog = RenameDialog::get())
-        dialog->showFor(nameOf(UnitData::presetBanks()[std::size_t(bank)][std::size_t(row)]), "KC", bank, row);
+        dialog->showFor(nameOf(UnitData::presetBanks()[std::size_t(bank)][std::size_t(row)]), RenameKind::BankPreset, bank, row);
 }
 
 // The pointer over the list: the arrow keys step no parameter.

@@ -8,7 +8,6 @@
 #include "controls/StepPointer.h"
 #include "core/App.h"
 #include "core/ScreenPlace.h"
-#include "core/State.h"
 #include "core/WindowAccess.h"
 #include "drumseq/DrumBeatWindow.h"
 #include "editor/ComputerKeys.h"
@@ -337,7 +336,7 @@ void FilterSequencerWindow::AddMenuHandlers() {
 // ---- Window events ----
 
 void FilterSequencerWindow::Event_Open() {
-    State::filterSequencerOpen = 1;
+    Runner1->setDriven(true);
     for (int i = 0; i < 32; ++i) MidiInput::filterPointerPositions[std::size_t(i)] = Gen[i]->x() - kDotFromLight;
     HasBackColor = false;
     content_->update();
@@ -351,7 +350,7 @@ bool FilterSequencerWindow::Event_KeyDown(const std::string& key) {
     return false;
 }
 
-void FilterSequencerWindow::Event_Close() { State::filterSequencerOpen = 0; }
+void FilterSequencerWindow::Event_Close() { Runner1->setDriven(false); }
 
 // The drum beat window's pointer stands still while this window is in front;
 // the drum beat window is built, hidden, when it does not exist.

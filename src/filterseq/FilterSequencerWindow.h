@@ -7,7 +7,7 @@
 //
 // One window at a time: the accessor builds it hidden on the first call and
 // hands out the same one until it closes. "Close" only hides it; its close
-// box and Escape close it (the instance goes, State::filterSequencerOpen back to 0),
+// box and Escape close it (the instance goes, its pointer no longer driven),
 // and the next call builds a fresh one in its start state.
 //
 // While this window is in front the drum beat window's pointer stands still,

@@ -2,7 +2,6 @@
 
 #include "core/Library.h"
 #include "core/QuestionBox.h"
-#include "core/State.h"
 #include "core/Views.h"
 
 #include <QLabel>
@@ -10,22 +9,17 @@
 
 namespace Library {
 
-void askQuestion(const std::string& text) {
-    State::questionAnswer = 0;
-    QuestionBox* box = QuestionBox::get();
-    if (!box) return;  // the program quits
-    box->Label->setText(QString::fromStdString(text));
-    box->exec();
+QuestionBox::Answer askQuestion(const std::string& text) {
+    return QuestionBox::ask(QString::fromStdString(text));
 }
 
 void startNewLibrary() {
     if (checkNotEmpty()) {
-        askQuestion("Would you like to save changes to the library?");
-        switch (State::questionAnswer) {
-            case 1:
+        switch (askQuestion("Would you like to save changes to the library?")) {
+            case QuestionBox::Answer::Ok:
                 if (!saveLibrary()) return;
                 break;
-            case 2: break;
+            case QuestionBox::Answer::No: break;
             default: return;
         }
     }

@@ -1,13 +1,14 @@
 // Library's questions to the user; the store and its files are in core/Library.h.
 #pragma once
+#include "core/QuestionBox.h"
+
 #include <string>
 
 namespace Library {
 
-// Asks text in the modal question box QuestionBox and leaves the answer in
-// State::questionAnswer: 0 Cancel (also when the box is closed otherwise), 1 OK,
-// 2 NO.
-void askQuestion(const std::string& text);
+// Asks text in the modal question box QuestionBox and gives its answer
+// (Cancel also when the box is closed otherwise).
+QuestionBox::Answer askQuestion(const std::string& text);
 
 // New Library: on an empty library says "Nothing in the Library!"; otherwise
 // asks "Would you like to save changes to the library?". Cancel changes

@@ -27,8 +27,8 @@ void clock() {
     clockCount = nextCount();
     if (pointersEnabled && clockSensing) {
         const int32_t step = clockCount / 6;
-        if (State::filterSequencerOpen == 1) FilterStepPointerView::get()->RunBar(step);
-        if (State::drumBeatWindowOpen == 1) DrumStepPointerView::get()->RunBar(step);
+        if (FilterStepPointerView::get()->driven()) FilterStepPointerView::get()->RunBar(step);
+        if (DrumStepPointerView::get()->driven()) DrumStepPointerView::get()->RunBar(step);
     }
     ++clockCount;
 }
@@ -36,14 +36,14 @@ void clock() {
 void start() {
     clockCount = 0;
     // A start shows both pointers again: a stop hides the filter window's.
-    if (State::filterSequencerOpen == 1) FilterStepPointerView::get()->setVisible(true);
-    if (State::drumBeatWindowOpen == 1) DrumStepPointerView::get()->setVisible(true);
+    if (FilterStepPointerView::get()->driven()) FilterStepPointerView::get()->setVisible(true);
+    if (DrumStepPointerView::get()->driven()) DrumStepPointerView::get()->setVisible(true);
     if (onDrumRunState) onDrumRunState(1);
     DrumTransportView::get()->setSeqButPicture(0, "kc_butround_playon");
 }
 
 void stop() {
-    if (State::filterSequencerOpen == 1) FilterStepPointerView::get()->setVisible(false);
+    if (FilterStepPointerView::get()->driven()) FilterStepPointerView::get()->setVisible(false);
     if (onDrumRunState) onDrumRunState(0);
     DrumTransportView::get()->setSeqButPicture(0, "kc_butround_play");
 }

@@ -84,38 +84,37 @@ RenameDialog::RenameDialog(QWidget* parent) : QDialog(parent) {
     connect(PushButton2, &QPushButton::clicked, this, &RenameDialog::PushButton2_Action);
 }
 
-void RenameDialog::showFor(const std::string& name, const std::string& kind, int32_t bank, int32_t number) {
+void RenameDialog::showFor(const std::string& name, RenameKind kind, int32_t bank, int32_t number) {
     EchoGuard::set();
     EditF->setText(latin1(name));
     EchoGuard::clear();
     EditF->selectName();
-    State::renameKind = kind;
-    State::renameNumber = number;
-    State::renameBank = bank;
-    EditF->SendName = (kind == "EDIT");
+    kind_ = kind;
+    number_ = number;
+    bank_ = bank;
+    EditF->SendName = (kind == RenameKind::EditBuffer);
     exec();
 }
 
 void RenameDialog::PushButton2_Action() {
-    const std::string& kind = State::renameKind;
     const std::string text = bytes(EditF->text());
-    if (kind == "KC") {
-        const int32_t bn = State::renameBank, no = State::renameNumber;
+    if (kind_ == RenameKind::BankPreset) {
+        const int32_t bn = bank_, no = number_;
         if (bn >= 0 && bn <= 1 && no >= 0 && no <= 99) {
             if (const auto r = renamed(UnitData::presetBanks()[std::size_t(bn)][std::size_t(no)], text)) {
                 UnitData::updatePreset(bn, no, r->data, r->name);
                 if (!r->name.empty()) PresetListView::get()->setPrGridName(no, r->name);
             }
         }
-    } else if (kind == "SEQ") {
+    } else if (kind_ == RenameKind::BankDrumBeat) {
         // Kept in the program only: a drum beat dump carries no name. The
         // drum beat window shows the row again when the dialog has closed.
-        const int32_t bn = State::renameBank, no = State::renameNumber;
+        const int32_t bn = bank_, no = number_;
         if (bn >= 0 && bn <= 1 && no >= 0 && no <= 99) {
             UnitData::renameDrumBeat(bn, no, text);
         }
-    } else if (kind == "LBP") {
-        const int32_t cat = Selection::currentCategory(), no = State::renameNumber;
+    } else if (kind_ == RenameKind::LibraryPreset) {
+        const int32_t cat = Selection::currentCategory(), no = number_;
         if (cat >= 0 && cat < Library::kCategories && no >= 0 && no < Library::categorySizes[cat]) {
             const PresetRef& item = Library::categoryItems[cat][no];
             if (const auto r = renamed(item, text)) {
@@ -133,9 +132,9 @@ void RenameDialog::PushButton1_Action() { close(); }
 void RenameDialog::Event_Close() {
     if (closed_) return;
     closed_ = true;
-    if (State::renameKind == "EDIT") CurrentItemView::get()->setCurPName(bytes(EditF->text()));
+    if (kind_ == RenameKind::EditBuffer) CurrentItemView::get()->setCurPName(bytes(EditF->text()));
     // Whatever ends the dialog, the library list takes input again.
-    if (State::renameKind == "LBP") LibraryListView::get()->setListEnabled(true);
+    if (kind_ == RenameKind::LibraryPreset) LibraryListView::get()->setListEnabled(true);
     if (instance_ == this) instance_ = nullptr;
 }
 

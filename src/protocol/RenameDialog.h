@@ -1,8 +1,5 @@
 // The Rename dialog: gives one preset a new six-character name in the unit's
-// name code. Kinds: "EDIT" the unit's edit buffer (sent while typing), "KC" a
-// preset of a bank in memory, "LBP" a library preset, "SEQ" a drum beat of a
-// bank in memory (OK stores the name in the record only: the unit keeps no
-// drum beat names).
+// name code. What it renames is one of RenameKind.
 #pragma once
 #include <QDialog>
 #include <QPointer>
@@ -11,6 +8,16 @@
 
 class QPushButton;
 class PresetNameField;
+
+// What the Rename dialog renames.
+enum class RenameKind {
+    EditBuffer,     // the unit's edit buffer (sent while typing)
+    BankPreset,     // a preset of a bank in memory
+    LibraryPreset,  // a library preset of the current category
+    // A drum beat of a bank in memory (OK stores the name in the record only:
+    // the unit keeps no drum beat names).
+    BankDrumBeat,
+};
 
 class RenameDialog : public QDialog {
     Q_OBJECT
@@ -29,8 +36,15 @@ public:
     void PushButton2_Action();
     void Event_Close();
     // Shows the dialog modally for one item, its name selected in the field
-    // (PresetNameField::selectName); returns when it has closed.
-    void showFor(const std::string& name, const std::string& kind, int32_t bank, int32_t number);
+    // (PresetNameField::selectName); returns when it has closed. bank is
+    // that of a bank preset or drum beat, number its slot or the library
+    // item's position in the current category.
+    void showFor(const std::string& name, RenameKind kind, int32_t bank, int32_t number);
+
+    // What the dialog renames: as showFor was given.
+    RenameKind kind() const { return kind_; }
+    int32_t bank() const { return bank_; }
+    int32_t number() const { return number_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -39,5 +53,8 @@ protected:
 private:
     explicit RenameDialog(QWidget* parent = nullptr);
     bool closed_ = false;
+    RenameKind kind_ = RenameKind::EditBuffer;
+    int32_t bank_ = 0;
+    int32_t number_ = 0;
     static QPointer<RenameDialog> instance_;
 };

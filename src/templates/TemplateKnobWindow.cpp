@@ -267,7 +267,7 @@ void TemplateKnobWindow::mirrorLabFX(int index) {
 bool TemplateKnobWindow::sendKnob(int index) {
     Parameter* c = ParC[index];
     if (EchoGuard::isSet() || !c) return false;
-    State::lastSentValue = c->Value;
+    lastSentValue = c->Value;
     ParameterChange::sendPresetParameter(index, c->Value);
     return true;
 }

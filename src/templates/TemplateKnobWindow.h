@@ -125,6 +125,8 @@ public:
     StaticText* StaticText3 = nullptr;    // the row of captions over the knobs (not in the effect window)
     QPushButton* BevelButton1 = nullptr;  // the "Add Current" button
 
+    int32_t lastSentValue = 0;  // the value the last knob change sent
+
     // ---- Handlers every knob window has in its own form ----
     // Once, when the window is made, after every control has run its own
     // opening.

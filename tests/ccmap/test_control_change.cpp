@@ -145,7 +145,7 @@ TEST_F(ControlChangeTest, LearnHandsControllerAndChannelToTheWindowAndSendsNothi
     FakeControllerMappingWindow window;
     ScopedView<ControllerMappingView> reg(window);
     row(0, 74, 15, 23);
-    State::learnMode = true;
+    setLearnMode(true);
     for (bool active : {true, false}) {
         window.calls.clear();
         mappingOn = active;
@@ -168,7 +168,7 @@ TEST_F(ControlChangeTest, LearnAndTheSwitchOpenTheWindow) {
         ++made;
         return &window;
     });
-    State::learnMode = true;
+    setLearnMode(true);
     applyControlChange(4, 1, 0);
     EXPECT_EQ(window.calls, (Sent{"CntNo 1", "ChNo 05"}));
     window.calls.clear();

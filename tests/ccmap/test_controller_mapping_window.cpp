@@ -411,7 +411,7 @@ TEST_F(MappingWindow, LearnFillsTheRowBeingEditedAndSendsNothing) {
     ControllerMappingWindow* w = openInFront();
     w->editedRow = 2;  // the row numbered 003
     QTest::mouseClick(w->CheckL, Qt::LeftButton);
-    ASSERT_TRUE(State::learnMode);
+    ASSERT_TRUE(ControllerMap::learnMode());
 
     ControllerMapping::get()->applyControlChange(1, 21, 100);  // B1 15 64 from the controller port
     EXPECT_EQ(cell(w, 2, 1), "021 CC# 21");
@@ -421,7 +421,7 @@ TEST_F(MappingWindow, LearnFillsTheRowBeingEditedAndSendsNothing) {
     EXPECT_TRUE(sink.sent.empty());
 
     QTest::mouseClick(w->CheckL, Qt::LeftButton);
-    EXPECT_FALSE(State::learnMode);
+    EXPECT_FALSE(ControllerMap::learnMode());
     ControllerMapping::get()->applyControlChange(1, 21, 100);
     EXPECT_EQ(sink.sent.size(), 1u);  // applied again
 }
@@ -429,11 +429,11 @@ TEST_F(MappingWindow, LearnFillsTheRowBeingEditedAndSendsNothing) {
 TEST_F(MappingWindow, LearnEndsWhenAPickListOpens) {
     ControllerMappingWindow* w = openInFront();
     QTest::mouseClick(w->CheckL, Qt::LeftButton);
-    ASSERT_TRUE(State::learnMode);
+    ASSERT_TRUE(ControllerMap::learnMode());
     clickCell(w, 0, 1);
     ASSERT_TRUE(waitFor([] { return ControllerPickList::existing() && ControllerPickList::existing()->isActiveWindow(); }));
     EXPECT_FALSE(w->CheckL->isChecked());
-    EXPECT_FALSE(State::learnMode);
+    EXPECT_FALSE(ControllerMap::learnMode());
 }
 
 TEST_F(MappingWindow, ActivateCCMappingFollowsMidiSetupAndTheOtherWayRound) {
@@ -490,7 +490,7 @@ TEST_F(MappingWindow, ClosingWritesTheDefaultMapAndTheNextWindowShowsIt) {
 
         c.close(w);
         EXPECT_EQ(ControllerMappingWindow::existing(), nullptr);
-        EXPECT_FALSE(State::learnMode);
+        EXPECT_FALSE(ControllerMap::learnMode());
         EXPECT_EQ(coretest::readAll(dir + "defult._cc"), std::string(1, '\0') + map);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 

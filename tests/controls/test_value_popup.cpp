@@ -55,6 +55,7 @@ protected:
     void TearDown() override {
         if (ValuePopup* s = ValuePopup::current()) delete s;
         ValuePopup::setMainContent(nullptr);
+        ValuePopup::setShowsDescriptions(false);
         resetAll();
     }
     void add(const char* name, int index, int l, int t, int w, int h) {
@@ -64,15 +65,13 @@ protected:
         c->setGeometry(l, t, w, h);
     }
     ValuePopup* openPresetList(int tag) {
-        State::popupControlIndex = tag;
         ValuePopup* s = ValuePopup::get();
-        s->showPresetList();
+        s->showPresetList(tag);
         return s;
     }
     ValuePopup* openGlobalList(int tag) {
-        State::popupControlIndex = tag;
         ValuePopup* s = ValuePopup::get();
-        s->showGlobalList();
+        s->showGlobalList(tag);
         return s;
     }
     static int selectedRow(ValuePopup* s) {
@@ -110,7 +109,7 @@ TEST_F(ValuePopupTest, OpensAtItsPlaceWithItsSize) {
         {"MIDI channel", true, 12, false, QRect(100 + 600, 50 + 68, 104, 255), 17},
     };
     for (const Place& p : places) {
-        State::popupShowsDescriptions = p.descriptions;
+        ValuePopup::setShowsDescriptions(p.descriptions);
         ValuePopup* s = p.global ? openGlobalList(p.tag) : openPresetList(p.tag);
         EXPECT_EQ(s->geometry(), p.want) << p.what;
         EXPECT_EQ(s->FMList->rowCount(), p.rows) << p.what;
@@ -138,13 +137,13 @@ TEST_F(ValuePopupTest, OnASmallScreenEveryListLiesWhollyOnIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        State::popupShowsDescriptions = c.descriptions;
+        ValuePopup::setShowsDescriptions(c.descriptions);
         ValuePopup* s = c.global ? openGlobalList(c.tag) : openPresetList(c.tag);
         EXPECT_TRUE(small.contains(s->frameGeometry())) << s->frameGeometry().x() << "," << s->frameGeometry().y();
         EXPECT_EQ(s->pos(), c.at);
     }
     // The triangle's move too: opened, the list would stand left of its place.
-    State::popupShowsDescriptions = false;
+    ValuePopup::setShowsDescriptions(false);
     ValuePopup* s = openPresetList(4);
     s->opt_Action(true);
     EXPECT_TRUE(small.contains(s->frameGeometry()));
@@ -153,7 +152,7 @@ TEST_F(ValuePopupTest, OnASmallScreenEveryListLiesWhollyOnIt) {
 TEST_F(ValuePopupTest, TriangleMovesTheEffectListAndIsRemembered) {
     ValuePopup* s = openPresetList(4);
     s->opt_Action(true);
-    EXPECT_TRUE(State::popupShowsDescriptions);
+    EXPECT_TRUE(ValuePopup::showsDescriptions());
     EXPECT_EQ(s->geometry(), QRect(100 + 676 - 116 - 150, 50 + 321, 480, 200));
     s->opt_Action(false);
     EXPECT_EQ(s->geometry(), QRect(100 + 676, 50 + 321, 190, 200));
@@ -269,7 +268,7 @@ TEST_F(ValuePopupTest, DoubleClickSendsANewRowOnceThenCloses) {
 }
 
 TEST_F(ValuePopupTest, GlobalListAfterAHiddenPresetListHasNoTriangle) {
-    State::popupShowsDescriptions = true;
+    ValuePopup::setShowsDescriptions(true);
     ValuePopup* s = openPresetList(0);
     s->Event_Deactivate();
     s = openGlobalList(6);
@@ -289,7 +288,7 @@ TEST_F(ValuePopupTest, NothingIsSentWhileTheEchoGuardIsSet) {
 
 TEST_F(ValuePopupTest, ScreenshotOfThePopUp) {
     // For review: the pop-up over a dark window, description column open.
-    State::popupShowsDescriptions = true;
+    ValuePopup::setShowsDescriptions(true);
     CurrentValues::setPresetValue(4, 12);
     ValuePopup* s = openPresetList(4);
     const QString dir = qEnvironmentVariable("KCUBE_TEST_TMP");

@@ -35,13 +35,10 @@ void whenModalUp(std::function<void(QWidget*)> action) {
     });
 }
 
-// Asks question the way the library does: answer 0 first, then the box.
+// Asks question the way the library does; the answer as its button's number.
 int ask(const QString& question, std::function<void(QuestionBox*)> user) {
-    State::questionAnswer = 0;
-    QuestionBox::get()->Label->setText(question);
     whenModalUp([user](QWidget* w) { user(qobject_cast<QuestionBox*>(w)); });
-    QuestionBox::get()->exec();
-    return State::questionAnswer;
+    return static_cast<int>(QuestionBox::ask(question));
 }
 
 void processDeletes() {
@@ -89,18 +86,14 @@ TEST(QuestionBox, ReturnAnswersOkEvenWithTheFocusOnAnotherButton) {
     processDeletes();
 }
 
-TEST(QuestionBox, ClosingWithoutAButtonKeepsWhatTheCallerStored) {
-    // The library stores 0 first: closing counts as Cancel.
+TEST(QuestionBox, ClosingWithoutAButtonAnswersCancel) {
     EXPECT_EQ(ask("Q", [](QuestionBox* box) { box->close(); }), 0);
     processDeletes();
 
-    // The box itself never writes 0: without the caller's 0, a close leaves
-    // the previous answer.
-    State::questionAnswer = 2;
-    QuestionBox::get()->Label->setText("Q");
-    whenModalUp([](QWidget* w) { w->close(); });
-    QuestionBox::get()->exec();
-    EXPECT_EQ(State::questionAnswer, 2);
+    // An earlier question's answer is not kept: after a NO, a close is Cancel.
+    EXPECT_EQ(ask("Q", [](QuestionBox* box) { box->cmdOK_Action(2); }), 2);
+    processDeletes();
+    EXPECT_EQ(ask("Q", [](QuestionBox* box) { box->close(); }), 0);
     processDeletes();
 }
 

@@ -57,7 +57,7 @@ TEST_F(DrumBeatWindowTest, TheAccessorBuildsOneHiddenWindowAndRunsItsOpening) {
     EXPECT_EQ(DrumBeatWindow::get(), w);
     EXPECT_TRUE(w->isHidden());
     EXPECT_TRUE(w->inherits("DrumBeatWindow"));  // the Write dialog finds its parent by this name
-    EXPECT_EQ(State::drumBeatWindowOpen, 1);
+    EXPECT_TRUE(w->RunnerS->driven());
     EXPECT_EQ(w->windowTitle(), "Drum Beat  -EDITING  NOT IMPLEMENTED IN THE CURRENT KUVO CUBE OS VERSION");
     const Qt::WindowFlags flags = w->windowFlags();
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
@@ -286,7 +286,7 @@ TEST_F(DrumBeatWindowTest, CloseBoxEscapeAndFileCloseOnlyHideTheWindowWithItsSta
         w->PrGrid->selectRow(12);
         hide(w);
         EXPECT_TRUE(w->isHidden()) << way;
-        EXPECT_EQ(State::drumBeatWindowOpen, 1) << way;
+        EXPECT_TRUE(w->RunnerS->driven()) << way;
         EXPECT_EQ(DrumBeatWindow::get(), w) << way;
         w->show();
         EXPECT_EQ(w->Kick[3]->y(), 45) << way;
@@ -302,7 +302,7 @@ TEST_F(DrumBeatWindowTest, AtQuitTheWindowClosesAndNoneIsBuiltAgain) {
     w->show();
     App::closeAllAndQuit();
     EXPECT_TRUE(App::isQuitting());
-    EXPECT_EQ(State::drumBeatWindowOpen, 0);
+    EXPECT_FALSE(w->RunnerS->driven());
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(DrumBeatWindow::get(), w.data());  // the closed window, not a new one
     delete w.data();
@@ -463,7 +463,7 @@ TEST_F(DrumBeatWindowTest, CtrlEHidesTheWindow) {
     DrumBeatWindow* w = shownWindow();
     QTest::keyClick(w, Qt::Key_E, Qt::ControlModifier);
     EXPECT_TRUE(w->isHidden());
-    EXPECT_EQ(State::drumBeatWindowOpen, 1);
+    EXPECT_TRUE(w->RunnerS->driven());
 }
 
 TEST_F(DrumBeatWindowTest, CopyAndPasteShortcutsReachTheMenuWhileTheListHasTheFocus) {

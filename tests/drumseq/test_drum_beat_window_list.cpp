@@ -329,7 +329,6 @@ TEST_F(DrumBeatWindowListTest, ADoubleClickWithoutARowOpensNothing) {
     });
     w->PrGrid_DoubleClick();
     EXPECT_EQ(RenameDialog::existing(), nullptr);
-    EXPECT_EQ(State::renameKind, "");
     EXPECT_TRUE(sink.sent.empty());
 }
 
@@ -358,14 +357,14 @@ TEST_F(DrumBeatWindowListTest, ADoubleClickedRowIsRenamedOnOkAndKeptOnCancel) {
             ASSERT_NE(d, nullptr);
             sentAtOpen = sink.sent.size();
             shown = d->EditF->text();
+            EXPECT_EQ(d->kind(), RenameKind::BankDrumBeat);
+            EXPECT_EQ(d->bank(), c.bank);
+            EXPECT_EQ(d->number(), 12);
             d->EditF->setText("new-1");  // typed: rewritten to the unit's name code
             (c.ok ? d->PushButton2 : d->PushButton1)->click();
         });
         QTest::mouseDClick(w->PrGrid->viewport(), Qt::LeftButton, {}, rowPoint(w, 12));
         EXPECT_EQ(shown.toStdString(), before);
-        EXPECT_EQ(State::renameKind, "SEQ");
-        EXPECT_EQ(State::renameBank, c.bank);
-        EXPECT_EQ(State::renameNumber, 12);
         const std::string want = c.ok ? c.name : before;
         EXPECT_EQ(UnitData::drumBeatBanks()[c.bank][12]->Name, want);
         // The row shows the name without its trailing blanks; leading ones stay.

@@ -253,7 +253,7 @@ TEST_F(DrumBeatWindowStepsTest, TheFirstDragAwayFromTheVoicesLevelIsSentWhatever
     std::string beat(44, '\0');
     beat[5] = 23;  // snare: sample 2, level 3, thumb top 101
     DrumBeatWindow* w = shown(beat);
-    State::lastSentValue = 5;  // a knob sent 5 last
+    w->lastSentLevel = 5;  // a drag sent 5 last
     QWidget* c = w->content();
     press(c, {124, 104});
     move(c, {124, 102});  // level 5
@@ -276,7 +276,7 @@ TEST_F(DrumBeatWindowStepsTest, TheSamplePopUpOffersNineSamplesAndSendsTheChosen
     EXPECT_EQ(rows[0]->text(), "1  Rim");
     EXPECT_EQ(rows[6]->text(), "7  TR 909");
     EXPECT_EQ(rows[8]->text(), "9  Vorn 9000");
-    EXPECT_EQ(State::sampleMenuValue, 5);
+    EXPECT_EQ(w->sampleMenuValue, 5);
     QTest::mouseClick(pop, Qt::LeftButton, {}, pop->actionGeometry(rows[6]).center());
     EXPECT_EQ(sentValues(), std::vector<std::string>{"5:=74"});
     EXPECT_EQ(w->ParV[15]->text(), "TR 909");
@@ -287,7 +287,7 @@ TEST_F(DrumBeatWindowStepsTest, ALevelDigitOpensNoPopUpAndADismissedPopUpSendsNo
     DrumBeatWindow* w = shown();
     click(w->ParV[5], {5, 5});
     EXPECT_FALSE(w->PopSam->isVisible());
-    EXPECT_EQ(State::sampleMenuValue, 0);
+    EXPECT_EQ(w->sampleMenuValue, 0);
     click(w->ParV[17], {5, 5});
     ASSERT_TRUE(w->PopSam->isVisible());
     EXPECT_EQ(w->PopSam->actions()[5]->text(), "6  -");  // percussion has five samples

@@ -136,7 +136,7 @@ TEST_F(DrumStepPointerTest, ClocksBeforeTheWindowExistsCreateNothing) {
     MidiInput::receiveChunk("\xFC");
     EXPECT_EQ(DrumBeatWindow::existing(), nullptr);
     EXPECT_EQ(topWindowOf("DrumBeatWindow"), nullptr);
-    EXPECT_EQ(State::drumBeatWindowOpen, 0);
+    EXPECT_FALSE(DrumStepPointerView::get()->driven());
     EXPECT_EQ(MidiInput::clockCount, 7);
 }
 
@@ -172,10 +172,10 @@ TEST_F(DrumStepPointerTest, TheTransportReachesTheStripOnlyWhileItExists) {
     DrumBeatWindow* w = DrumBeatWindow::get();
     DrumStepPointerView* strip = w->RunnerS;
     EXPECT_EQ(DrumStepPointerView::get(), strip);
+    EXPECT_TRUE(w->RunnerS->driven());  // the window goes away without a close
     delete w;
     processDeletes();
     EXPECT_NE(DrumStepPointerView::get(), strip);
-    EXPECT_EQ(State::drumBeatWindowOpen, 1);  // as if the window had only gone away
     clocks(7);
     MidiInput::receiveChunk("\xFA");
     EXPECT_EQ(DrumBeatWindow::existing(), nullptr);

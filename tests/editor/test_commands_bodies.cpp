@@ -305,9 +305,8 @@ TEST_F(BodiesTest, MidiSetupShowsItsWindow) {
 TEST_F(BodiesTest, ValuePopUpAsksForTheEditBufferWhenItGoes) {
     connectWindows();
     open();
-    State::popupControlIndex = 13;
     ValuePopup* s = ValuePopup::get();
-    s->showPresetList();
+    s->showPresetList(13);
     wire.sent.clear();
     s->Event_Deactivate();
     EXPECT_EQ(wire.hexes(), std::vector<std::string>{kHeader + " 0A F7"});

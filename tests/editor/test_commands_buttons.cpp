@@ -284,6 +284,7 @@ TEST_F(CommandTest, PresetNameOpensTheRenameDialogThatSendsAsYouType) {
         seen = r->isVisible();
         EXPECT_EQ(r->EditF->text(), "ROCK12");
         EXPECT_TRUE(r->EditF->SendName);
+        EXPECT_EQ(r->kind(), RenameKind::EditBuffer);
         EXPECT_TRUE(wire.sent.empty());  // putting the name in sends nothing
         r->EditF->setFocus();
         r->EditF->end(false);
@@ -294,7 +295,6 @@ TEST_F(CommandTest, PresetNameOpensTheRenameDialogThatSendsAsYouType) {
     controlstest::press(w->CurPName, 5, 5);
     EXPECT_TRUE(seen);
     wire.clock.advance(100);  // the codes go out 10 ms apart
-    EXPECT_EQ(State::renameKind, "EDIT");
     // "ROCK1 ": R O C K 1 blank as parameters 32 to 37.
     EXPECT_EQ(wire.hexes(), (std::vector<std::string>{
                                 kHeader + " 01 02 00 20 0D 01 F7", kHeader + " 01 02 00 21 0A 01 F7",

@@ -174,10 +174,10 @@ TEST_F(Keys, ListKeysOpenTheValuePopUpNextToTheirControl) {
     struct Case { const char* key; int tag; };
     for (const Case c : {Case{"m", 0}, Case{"x", 4}}) {
         SCOPED_TRACE(c.key);
-        State::popupControlIndex = 13;
+        if (ValuePopup::current()) ValuePopup::current()->controlIndex = 13;
         ComputerKeys::handleKey(c.key);
-        EXPECT_EQ(State::popupControlIndex, c.tag);
         ASSERT_NE(ValuePopup::current(), nullptr);
+        EXPECT_EQ(ValuePopup::current()->controlIndex, c.tag);
         EXPECT_TRUE(ValuePopup::current()->isVisible());
         EXPECT_EQ(ValuePopup::current()->ListKind, "P");
         ValuePopup::current()->hide();

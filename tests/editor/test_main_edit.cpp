@@ -60,7 +60,7 @@ TEST_F(EditTest, ControlsSendWhatTheyChange) {
          },
          [](MainWindow* w) { controlstest::wheel(w->ParC[8], 120); },
          {"F0 00 01 05 01 00 02 00 01 02 00 08 01 00 F7", "F0 00 01 05 01 00 02 00 01 02 00 0F 09 00 F7"},
-         [](MainWindow*) { EXPECT_EQ(State::lastSentValue, 1); }},
+         [](MainWindow* w) { EXPECT_EQ(w->lastSentValue, 1); }},
         {"delay Volume, all switches off", nullptr, [](MainWindow* w) { controlstest::wheel(w->ParC[10], 120); },
          {param(10, 1), param(15, 0)}, nullptr},
         {"reverb on while amp and delay are on",
@@ -101,13 +101,13 @@ TEST_F(EditTest, ControlsSendWhatTheyChange) {
          {param(1, 80), param(1, 80)}, nullptr},
         {"Global Tempo", [](MainWindow*) { shownGlobal(11, 30); }, [](MainWindow* w) { controlstest::wheel(w->ParM[11], 120); },
          {"F0 00 01 05 01 00 02 00 01 02 02 0B 0F 01 F7"},
-         [](MainWindow*) { EXPECT_EQ(State::lastSentValue, 31); }},
+         [](MainWindow* w) { EXPECT_EQ(w->lastSentValue, 31); }},
         {"Send Midi Clock pressed", [](MainWindow*) { shownGlobal(8, 0); },
          [](MainWindow* w) { controlstest::press(w->ParM[8], 5, 8); }, {global(8, 1)}, nullptr},
         {"drum beat stepped: selected on the unit", nullptr, [](MainWindow* w) { controlstest::wheel(w->ParC[17], 120); },
          {"F0 00 01 05 01 00 02 00 08 01 F7"}, nullptr},
         {"while received values are shown the editing handlers send nothing",
-         [](MainWindow*) { State::lastSentValue = 77; },
+         [](MainWindow* w) { w->lastSentValue = 77; },
          [](MainWindow* w) {
              EchoGuard::set();
              w->ParC[12]->Increment(1);
@@ -118,7 +118,7 @@ TEST_F(EditTest, ControlsSendWhatTheyChange) {
          },
          {},
          [](MainWindow* w) {
-             EXPECT_EQ(State::lastSentValue, 77);
+             EXPECT_EQ(w->lastSentValue, 77);
              EXPECT_FALSE(w->TimerReqD->isActive());
              EXPECT_EQ(CurrentValues::presetValues()[12], 0);
          }},
@@ -353,16 +353,14 @@ TEST_F(EditTest, ValueTextsOpenTheirValueLists) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         delete ValuePopup::current();
-        State::popupControlIndex = 99;
         c.act(w);
         ValuePopup* s = ValuePopup::current();
         if (c.listTag < 0) {
-            EXPECT_EQ(State::popupControlIndex, 99);
             EXPECT_TRUE(s == nullptr || !s->isVisible());
             continue;
         }
-        EXPECT_EQ(State::popupControlIndex, c.listTag);
         ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->controlIndex, c.listTag);
         EXPECT_TRUE(s->isVisible());
         EXPECT_EQ(s->ListKind, c.type);
     }

@@ -360,8 +360,8 @@ TEST_F(ListTest, BankAndLibraryViews) {
              QTimer::singleShot(0, [&] {
                  RenameDialog* d = RenameDialog::existing();
                  if (!d || !d->isVisible()) return;
-                 seen = d->EditF->text().toStdString() + "|" + State::renameKind + "|" +
-                        std::to_string(State::renameBank) + "|" + std::to_string(State::renameNumber);
+                 seen = d->EditF->text().toStdString() + "|" + (d->kind() == RenameKind::BankPreset ? "KC" : "?") + "|" +
+                        std::to_string(d->bank()) + "|" + std::to_string(d->number());
                  d->PushButton1_Action();
              });
              QTest::mouseDClick(w->PrGrid->viewport(), Qt::LeftButton, Qt::NoModifier, rowPoint(w->PrGrid, 3));

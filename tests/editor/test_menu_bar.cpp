@@ -353,7 +353,7 @@ TEST_F(MenuBar, KeysLetterItemsPassTheirLetter) {
             ParameterChange::sendPresetParameter(15, 0);
             ParameterChange::sendPresetParameter(11, 57);
             EchoGuard::clear();
-            State::popupControlIndex = 13;
+            if (ValuePopup::current()) ValuePopup::current()->controlIndex = 13;
             sink.sent.clear();
             ComputerKeys::ModifierHeld = [held] { return held; };
             choose(w, c.item);
@@ -366,7 +366,7 @@ TEST_F(MenuBar, KeysLetterItemsPassTheirLetter) {
                 EXPECT_EQ(CurrentValues::presetValues()[c.param], c.value);
             }
             if (c.param < 0) {
-                EXPECT_EQ(State::popupControlIndex, held ? 13 : c.value);
+                if (ValuePopup::current()) EXPECT_EQ(ValuePopup::current()->controlIndex, held ? 13 : c.value);
                 EXPECT_EQ(ValuePopup::current() && ValuePopup::current()->isVisible(), !held);
                 if (ValuePopup::current()) ValuePopup::current()->hide();
             }

@@ -142,7 +142,7 @@ TEST_F(FilterSequencerWindowTest, TheAccessorBuildsOneHiddenWindowAndAFreshOneAf
         ASSERT_NE(w, nullptr) << round;
         EXPECT_EQ(FilterSequencerWindow::get(), w) << round;
         EXPECT_TRUE(w->isHidden()) << round;
-        EXPECT_EQ(State::filterSequencerOpen, 1) << round;
+        EXPECT_TRUE(w->Runner1->driven()) << round;
         EXPECT_EQ(MidiInput::filterPointerPositions, kDots) << round;
         EXPECT_FALSE(w->HasBackColor) << round;  // the opening switches the window's colour off
         EXPECT_TRUE(w->Runner1->pointerOn) << round;
@@ -155,7 +155,7 @@ TEST_F(FilterSequencerWindowTest, TheAccessorBuildsOneHiddenWindowAndAFreshOneAf
         EXPECT_TRUE(sink.sent.empty());  // building sends nothing
         QPointer<FilterSequencerWindow> old = w;
         w->close();
-        EXPECT_EQ(State::filterSequencerOpen, 0) << round;
+        EXPECT_FALSE(w->Runner1->driven()) << round;
         EXPECT_EQ(FilterSequencerWindow::existing(), nullptr) << round;  // gone at once for the accessor
         processDeletes();
         EXPECT_TRUE(old.isNull()) << round;
@@ -451,13 +451,13 @@ TEST_F(FilterSequencerWindowTest, EscapeClosesTheWindowWithoutReachingTheKeyCont
     QPointer<FilterSequencerWindow> old = first;
     QTest::keyClick(keyTarget(first), Qt::Key_Escape);
     EXPECT_TRUE(keysHandedOn().empty());
-    EXPECT_EQ(State::filterSequencerOpen, 0);
+    EXPECT_FALSE(first->Runner1->driven());
     processDeletes();
     EXPECT_TRUE(old.isNull());
 
     FilterSequencerWindow* fresh = FilterSequencerWindow::get();
     ASSERT_NE(fresh, nullptr);
-    EXPECT_EQ(State::filterSequencerOpen, 1);
+    EXPECT_TRUE(fresh->Runner1->driven());
     EXPECT_EQ(fresh->RHSV->pos(), QPoint(94, 170));
     EXPECT_EQ(fresh->RVSV->pos(), QPoint(749, 145));
     EXPECT_EQ(fresh->rotateStep, 0);
@@ -471,7 +471,7 @@ TEST_F(FilterSequencerWindowTest, CloseOnlyHidesTheWindowWithItsState) {
     w->offsetLevel = 40;
     w->PushButton1->click();
     EXPECT_TRUE(w->isHidden());
-    EXPECT_EQ(State::filterSequencerOpen, 1);
+    EXPECT_TRUE(w->Runner1->driven());
     EXPECT_EQ(FilterSequencerWindow::get(), w);
     EXPECT_EQ(w->RHSV->pos(), QPoint(250, 170));
     EXPECT_EQ(w->offsetLevel, 40);
@@ -525,11 +525,11 @@ TEST_F(FilterSequencerWindowTest, APressOnAButtonLeavesTheKeysWithTheKeyControl)
 TEST_F(FilterSequencerWindowTest, AtQuitTheWindowClosesAndNoneIsBuiltAgain) {
     QPointer<FilterSequencerWindow> w = FilterSequencerWindow::get();  // hidden, and closed all the same
     App::closeAllAndQuit();
-    EXPECT_EQ(State::filterSequencerOpen, 0);
+    EXPECT_FALSE(w->Runner1->driven());
     processDeletes();
     EXPECT_TRUE(w.isNull());
     EXPECT_EQ(FilterSequencerWindow::get(), nullptr);
-    EXPECT_EQ(State::filterSequencerOpen, 0);
+    EXPECT_FALSE(FilterStepPointerView::get()->driven());
     App::setQuitting(false);
 }
 
@@ -540,7 +540,7 @@ TEST_F(FilterSequencerWindowTest, TheMainWindowsFilterSequenceShowsTheWindowBuil
     FilterSequencerWindow* w = FilterSequencerWindow::existing();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(State::filterSequencerOpen, 1);
+    EXPECT_TRUE(w->Runner1->driven());
     w->PushButton1->click();
     main._EditFilterSequence_Action();
     EXPECT_EQ(FilterSequencerWindow::existing(), w);  // the hidden one, shown again
@@ -667,12 +667,12 @@ TEST_P(PointerSwitch, TheFrontWindowStopsTheOthersPointerAndItsLeavingGivesTheSw
         if (c.front == Front::Filter) {
             ASSERT_NE(DrumBeatWindow::existing(), nullptr);
             EXPECT_TRUE(DrumBeatWindow::existing()->isHidden());
-            EXPECT_EQ(State::drumBeatWindowOpen, 1);
+            EXPECT_TRUE(DrumBeatWindow::existing()->RunnerS->driven());
             EXPECT_FALSE(DrumBeatWindow::existing()->RunnerS->pointerOn) << c.name;
         } else {
             ASSERT_NE(FilterSequencerWindow::existing(), nullptr);
             EXPECT_TRUE(FilterSequencerWindow::existing()->isHidden());
-            EXPECT_EQ(State::filterSequencerOpen, 1);
+            EXPECT_TRUE(FilterSequencerWindow::existing()->Runner1->driven());
             EXPECT_FALSE(FilterSequencerWindow::existing()->Runner1->pointerOn) << c.name;
         }
         const bool saved = c.otherExists ? before : fresh;
@@ -802,7 +802,7 @@ TEST_F(FilterPointer, ClocksBuildNoWindowAndReachNoneAfterAClose) {
     MidiInput::receiveChunk(std::string(1, '\xFC'));
     MidiInput::receiveChunk(std::string(1, '\xFA'));
     EXPECT_EQ(FilterSequencerWindow::existing(), nullptr);
-    EXPECT_EQ(State::filterSequencerOpen, 0);
+    EXPECT_FALSE(FilterStepPointerView::get()->driven());
 
     QPointer<FilterSequencerWindow> w = FilterSequencerWindow::get();
     w->close();
@@ -810,7 +810,7 @@ TEST_F(FilterPointer, ClocksBuildNoWindowAndReachNoneAfterAClose) {
     EXPECT_TRUE(stripBlank(w->Runner1));
     processDeletes();
     ASSERT_TRUE(w.isNull());
-    State::filterSequencerOpen = 1;  // even with the flag wrongly set, no released strip is reached
+    // No released strip is reached.
     clocks(7);
     MidiInput::receiveChunk(std::string(1, '\xFC'));
     EXPECT_EQ(FilterSequencerWindow::existing(), nullptr);

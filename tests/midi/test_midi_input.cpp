@@ -22,8 +22,10 @@ using miditest::bytes;
 template <class Pointer> struct PointerLog : Pointer {
     std::vector<int> steps;
     std::vector<bool> shown;
+    bool open = false;  // its window is open: the clock drives it
     void RunBar(int32_t step) override { steps.push_back(step); }
     void setVisible(bool v) override { shown.push_back(v); }
+    bool driven() const override { return open; }
 };
 
 struct ViewLog : DrumTransportView {
@@ -170,8 +172,8 @@ protected:
         MidiInputTest::SetUp();
         MidiInput::pointersEnabled = true;
         MidiInput::clockSensing = true;
-        State::filterSequencerOpen = 1;
-        State::drumBeatWindowOpen = 1;
+        filter.open = true;
+        drum.open = true;
     }
     void clocks(int n) {
         for (int i = 0; i < n; ++i) MidiInput::receiveChunk(bytes({0xF8}));
@@ -251,7 +253,7 @@ TEST_F(ClockTest, EitherSwitchOffStopsTheDrawingButNotTheCount) {
 }
 
 TEST_F(ClockTest, OnlyPointersOfWindowsThatExistAreDriven) {
-    State::filterSequencerOpen = 0;
+    filter.open = false;
     clocks(1);
     EXPECT_TRUE(filter.steps.empty());
     EXPECT_EQ(drum.steps.size(), 1u);
@@ -282,7 +284,7 @@ TEST_F(ClockTest, StartShowsTheDrumPointerSetsTheRunStateAndTheRunningFace) {
 }
 
 TEST_F(ClockTest, StartBeforeTheDrumWindowExistsLeavesThePointerAlone) {
-    State::drumBeatWindowOpen = 0;
+    drum.open = false;
     MidiInput::receiveChunk(bytes({0xFA}));
     EXPECT_TRUE(drum.shown.empty());
     EXPECT_EQ(view.faces, std::vector<std::string>{"0 kc_butround_playon"});

@@ -379,7 +379,7 @@ protected:
     ScopedView<CurrentItemView, PresetListView> viewReg{view};
     ScopedView<LibraryListView> libraryReg{library};
     // Opens the dialog for the item and, once it shows, runs act inside it.
-    void showAnd(const std::string& name, const std::string& kind, int bank, int number,
+    void showAnd(const std::string& name, RenameKind kind, int bank, int number,
                  const std::function<void(RenameDialog*)>& act) {
         RenameDialog* d = RenameDialog::get();
         QTimer::singleShot(0, d, [d, act] { act(d); });
@@ -388,7 +388,7 @@ protected:
 };
 
 TEST_F(RenameBench, ShowsTheNameAsPassedInItsLayout) {
-    showAnd("lower case name", "KC", 0, 4, [](RenameDialog* d) {
+    showAnd("lower case name", RenameKind::BankPreset, 0, 4, [](RenameDialog* d) {
         EXPECT_TRUE(d->isVisible());
         EXPECT_TRUE(d->isModal());
         EXPECT_EQ(d->windowTitle(), "Rename");
@@ -401,11 +401,11 @@ TEST_F(RenameBench, ShowsTheNameAsPassedInItsLayout) {
         EXPECT_TRUE(d->PushButton2->isDefault());
         EXPECT_EQ(d->EditF->text(), "lower case name");  // set under the echo guard: not rewritten
         EXPECT_FALSE(d->EditF->SendName);
+        EXPECT_EQ(d->kind(), RenameKind::BankPreset);
+        EXPECT_EQ(d->number(), 4);
+        EXPECT_EQ(d->bank(), 0);
         d->PushButton1->click();
     });
-    EXPECT_EQ(State::renameKind, "KC");
-    EXPECT_EQ(State::renameNumber, 4);
-    EXPECT_EQ(State::renameBank, 0);
     EXPECT_FALSE(EchoGuard::isSet());
     EXPECT_EQ(RenameDialog::existing(), nullptr);
 }
@@ -430,7 +430,7 @@ TEST_F(RenameBench, OkRewritesTheNameBytesOfABankPresetAndItsListRow) {
             const PresetRef& record = UnitData::presetBanks()[std::size_t(bank)][12];
             view.cells.clear();
             Selection::showPresetBank(bank);
-            showAnd("OLDNAM", "KC", bank, 12, [&](RenameDialog* d) {
+            showAnd("OLDNAM", RenameKind::BankPreset, bank, 12, [&](RenameDialog* d) {
                 const bool g = EchoGuard::isSet();
                 EchoGuard::set();  // the field's rewrite is its own business
                 d->EditF->setText(q(c.text));
@@ -452,7 +452,7 @@ TEST_F(RenameBench, OkRewritesTheNameBytesOfABankPresetAndItsListRow) {
 TEST_F(RenameBench, CancelAndRecordsWithoutAPresetLeaveEverythingAsItWas) {
     UnitData::updatePreset(0, 3, packedPreset(2, "KEEP"), "KEEP");
     const PresetRef& record = UnitData::presetBanks()[0][3];
-    showAnd("KEEP", "KC", 0, 3, [](RenameDialog* d) {
+    showAnd("KEEP", RenameKind::BankPreset, 0, 3, [](RenameDialog* d) {
         const bool g = EchoGuard::isSet();
         EchoGuard::set();
         d->EditF->setText("OTHER");
@@ -464,13 +464,13 @@ TEST_F(RenameBench, CancelAndRecordsWithoutAPresetLeaveEverythingAsItWas) {
     EXPECT_TRUE(view.cells.empty());
 
     record->Data = "short";
-    showAnd("KEEP", "KC", 0, 3, [](RenameDialog* d) { d->PushButton2->click(); });
+    showAnd("KEEP", RenameKind::BankPreset, 0, 3, [](RenameDialog* d) { d->PushButton2->click(); });
     EXPECT_EQ(record->Data, "short");
     EXPECT_EQ(record->Name, "KEEP");
     EXPECT_TRUE(view.cells.empty());
 
     UnitData::renameDrumBeat(0, 3, "K1 S2 90 bpm");
-    showAnd("K1 S2 90 bpm", "SEQ", 0, 3, [](RenameDialog* d) { d->PushButton2->click(); });
+    showAnd("K1 S2 90 bpm", RenameKind::BankDrumBeat, 0, 3, [](RenameDialog* d) { d->PushButton2->click(); });
     EXPECT_EQ(UnitData::drumBeatBanks()[0][3]->Name, "K1 S2 90 bpm");
     EXPECT_TRUE(view.cells.empty());
     EXPECT_EQ(view.curPName, "");
@@ -496,7 +496,7 @@ TEST_F(RenameBench, OkKeepsATypedDrumBeatNameInItsRecordOnly) {
             UnitData::updateDrumBeat(b, 12, std::string(51, '\x05'), "K1 S2 90 bpm");
         }
         UnitData::storeDrumBeat(0, 40, c.hadRecord ? newDrumBeatRecord() : nullptr);
-        showAnd("K1 S2 90 bpm", "SEQ", c.bank, c.number, [&](RenameDialog* d) {
+        showAnd("K1 S2 90 bpm", RenameKind::BankDrumBeat, c.bank, c.number, [&](RenameDialog* d) {
             d->EditF->setText("new-1");  // typed: rewritten to the unit's name code
             (c.ok ? d->PushButton2 : d->PushButton1)->click();
         });
@@ -509,7 +509,7 @@ TEST_F(RenameBench, OkKeepsATypedDrumBeatNameInItsRecordOnly) {
         }
     }
     // A number outside the bank names no record.
-    showAnd("X", "SEQ", 0, 100, [](RenameDialog* d) { d->PushButton2->click(); });
+    showAnd("X", RenameKind::BankDrumBeat, 0, 100, [](RenameDialog* d) { d->PushButton2->click(); });
     EXPECT_FALSE(UnitData::drumBeatBanks()[0][100]);
     EXPECT_TRUE(view.cells.empty()) << "the main window's list is not touched";
     EXPECT_TRUE(sent.empty()) << "the unit keeps no drum beat names";
@@ -534,7 +534,7 @@ TEST_F(RenameBench, LibraryListTakesInputAgainWhateverEndsTheDialog) {
         const auto& end = ending.second;
         library.enabled = false;  // the caller disables the list before opening
         library.selectedName = "unchanged";
-        showAnd("LIB", "LBP", 0, 1, [&](RenameDialog* d) {
+        showAnd("LIB", RenameKind::LibraryPreset, 0, 1, [&](RenameDialog* d) {
             const bool g = EchoGuard::isSet();
             EchoGuard::set();
             d->EditF->setText("JAZZ");
@@ -558,7 +558,7 @@ TEST_F(RenameBench, LibraryListTakesInputAgainWhateverEndsTheDialog) {
 
 TEST_F(RenameBench, EditSendsTheNameAsTypedAndShowsItWhenTheDialogCloses) {
     for (int p = 0; p < 64; ++p) CurrentValues::setPresetValue(p, 0);
-    showAnd("OLDNAM", "EDIT", 0, 0, [&](RenameDialog* d) {
+    showAnd("OLDNAM", RenameKind::EditBuffer, 0, 0, [&](RenameDialog* d) {
         EXPECT_TRUE(d->EditF->SendName);
         d->EditF->selectAll();
         QTest::keyClicks(d->EditF, "r");

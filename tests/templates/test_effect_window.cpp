@@ -181,7 +181,7 @@ TEST_F(EffectWindow, AWheelStepOnTheTypeSendsItAndTheWindowFollowsTheMainWindow)
         const int to = c.from + c.step;
         EXPECT_EQ(sent(), (std::vector<std::string>{param(4, to)}));
         EXPECT_EQ(CurrentValues::presetValues()[4], to);
-        EXPECT_EQ(State::lastSentValue, to);
+        EXPECT_EQ(w->lastSentValue, to);
         EXPECT_EQ(knobs(w), c.knobs);
         EXPECT_EQ(captions(w), c.captions);
         expectMirrored(w);

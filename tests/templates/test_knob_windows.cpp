@@ -355,7 +355,7 @@ TEST_F(KnobWindows, KnobChangesSendWhatTheyChange) {
              EXPECT_EQ(main->ParC[0]->Value, 13);
              EXPECT_EQ(main->ParC[0]->ValueLabel, model);
              EXPECT_EQ(w->ParC[0]->ValueLabel, model);
-             EXPECT_EQ(State::lastSentValue, 13);
+             EXPECT_EQ(w->lastSentValue, 13);
          }},
         {"amp selector at its last model: nothing", 2, [] { onMain(0, 39); },
          [](TemplateKnobWindow* w) { controlstest::wheel(w->ParC[0], 120); }, {},
@@ -382,15 +382,16 @@ TEST_F(KnobWindows, KnobChangesSendWhatTheyChange) {
              EXPECT_EQ(main->ParC[22]->Value, 11);
              EXPECT_EQ(CurrentValues::presetValues()[22], 11);
          }},
-        {"a knob turned while the echo guard is set: nothing stored or sent", 3, [] { State::lastSentValue = 77; },
+        {"a knob turned while the echo guard is set: nothing stored or sent", 3, nullptr,
          [](TemplateKnobWindow* w) {
+             w->lastSentValue = 77;
              EchoGuard::set();
              w->ParC[8]->Increment(1);
              EchoGuard::clear();
          },
          {},
-         [this](TemplateKnobWindow*) {
-             EXPECT_EQ(State::lastSentValue, 77);
+         [this](TemplateKnobWindow* w) {
+             EXPECT_EQ(w->lastSentValue, 77);
              EXPECT_EQ(CurrentValues::presetValues()[8], 0);
              EXPECT_EQ(main->ParC[8]->Value, 0);
          }},
