@@ -6,7 +6,6 @@
 // clock through the incoming-MIDI handler with the pointer drawing: the unit
 // sends 48 of them a second at 120 beats per minute; goal under 0.1 ms each
 // (the second figure adds the window's repaint of the strip).
-#include "core/State.h"
 #include "drumseq/DrumBeat.h"
 #include "drumseq/DrumBeatWindow.h"
 #include "editor/DrumTransport.h"

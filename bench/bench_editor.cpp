@@ -11,7 +11,6 @@
 #include "controls/Pictures.h"
 #include "controls/ControlFaces.h"
 #include "controls/ValueLabels.h"
-#include "core/State.h"
 #include "editor/MainWindow.h"
 #include "midi/MidiLoopback.h"
 #include "midi/MidiPorts.h"

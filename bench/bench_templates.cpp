@@ -6,7 +6,7 @@
 // new file).
 #include "controls/ValueLabels.h"
 #include "core/Library.h"
-#include "core/State.h"
+#include "core/Records.h"
 #include "core/UnitData.h"
 #include "protocol/Packing.h"
 #include "templates/TemplateViews.h"

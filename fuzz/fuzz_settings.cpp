@@ -3,8 +3,9 @@
 // keeps every text line it holds; and what the program writes, whatever its
 // texts hold, has the shape it reads.
 #include "core/App.h"
+#include "core/BankTransfer.h"
 #include "core/CategoryNames.h"
-#include "core/State.h"
+#include "core/PortChoice.h"
 #include "core/TemplateStore.h"
 
 #include <algorithm>
@@ -14,7 +15,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    State::reset();
+    App::reset();
+    PortChoice::reset();
+    BankTransfer::reset();
+    CategoryNames::reset();
+    TemplateStore::reset();
     App::parseSettings(text);
     const auto read = App::settingsLines();
     const std::string written = App::buildSettings();
@@ -35,8 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (App::buildSettings() != written) std::abort();
 
     // The same bytes as texts the program holds.
-    State::reset();
+    App::reset();
+    PortChoice::reset();
+    BankTransfer::reset();
     CategoryNames::reset();
+    TemplateStore::reset();
     App::parseSettings(text);
     CategoryNames::rename(31, text);
     TemplateStore::rememberFilePath(TemplateKind::FilterSteps, text);

@@ -5,7 +5,6 @@
 #include "core/Clipboards.h"
 #include "core/CurrentValues.h"
 #include "core/Selection.h"
-#include "core/State.h"
 #include "core/UnitData.h"
 #include "core/Views.h"
 #include "drumseq/DrumBeat.h"
@@ -51,7 +50,7 @@ Write g_write;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // Only what the protocol touches (a full State::reset is slow under the
+    // Only what the protocol touches (resetting every module is slow under the
     // sanitizers).
     UnitData::reset();
     Clipboards::holdPreset(nullptr);

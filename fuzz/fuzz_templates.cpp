@@ -2,7 +2,6 @@
 // kinds. After each load the kind holds at most 1001 entries, every entry is
 // whole (data part and 50-byte name) with its values in range, the slots
 // behind the count are empty, and a refused file left the list as it was.
-#include "core/State.h"
 #include "templates/Templates.h"
 
 #include <sys/mman.h>

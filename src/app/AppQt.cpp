@@ -9,7 +9,7 @@
 #include "core/Clipboards.h"
 #include "core/FilesQt.h"
 #include "core/SectionFiles.h"
-#include "core/State.h"
+#include "core/Records.h"
 #include "core/UnitData.h"
 #include "midi/MidiDeviceSetupWindow.h"
 #include "midi/MidiInput.h"

@@ -5,7 +5,6 @@
 #include "core/App.h"
 #include "core/AtomicFile.h"
 #include "core/Files.h"
-#include "core/State.h"
 #include "core/Views.h"
 #include "protocol/ParameterChange.h"
 #include "protocol/UnitCodes.h"

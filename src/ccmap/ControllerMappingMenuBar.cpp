@@ -6,5 +6,5 @@ ControllerMappingMenuBar::ControllerMappingMenuBar(QWidget* window) : NamedMenuB
     FileLoad = addItem("FileMenu", "FileLoad", "Load CC Map");
     FileSave = addItem("FileMenu", "FileSave", "Save CC Map");
     UntitledMenu0 = addItem("FileMenu", "UntitledMenu0", "-");
-    FileClosr = addItem("FileMenu", "FileClosr", "Close", "Cmd+W");
+    FileClose = addItem("FileMenu", "FileClose", "Close", "Cmd+W");
 }

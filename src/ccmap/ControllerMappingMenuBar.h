@@ -15,5 +15,5 @@ public:
     QAction* FileLoad = nullptr;       // "Load CC Map"
     QAction* FileSave = nullptr;       // "Save CC Map"
     QAction* UntitledMenu0 = nullptr;  // the separator
-    QAction* FileClosr = nullptr;      // "Close" (Ctrl+W)
+    QAction* FileClose = nullptr;      // "Close" (Ctrl+W)
 };

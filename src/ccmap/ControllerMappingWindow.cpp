@@ -172,10 +172,10 @@ void ControllerMappingWindow::createControls() {
     connect(ChNo, &QMenu::triggered, this, [this](QAction* item) { ChNo_Action(item->text()); });
     connect(TimerCH, &QTimer::timeout, this, [this] { TimerCH_Action(); });
     connect(CheckL, &QCheckBox::toggled, this, [this] { CheckL_Action(); });
-    connect(Menu->FileNew, &QAction::triggered, this, [this] { _FileNew_Action(); });
-    connect(Menu->FileLoad, &QAction::triggered, this, [this] { _FileLoad_Action(); });
-    connect(Menu->FileSave, &QAction::triggered, this, [this] { _FileSave_Action(); });
-    connect(Menu->FileClosr, &QAction::triggered, this, [this] { _FileClosr_Action(); });
+    connect(Menu->FileNew, &QAction::triggered, this, [this] { FileNew_Action(); });
+    connect(Menu->FileLoad, &QAction::triggered, this, [this] { FileLoad_Action(); });
+    connect(Menu->FileSave, &QAction::triggered, this, [this] { FileSave_Action(); });
+    connect(Menu->FileClose, &QAction::triggered, this, [this] { FileClose_Action(); });
 }
 
 // ---- Opening, drawing, sizing ----
@@ -347,27 +347,27 @@ void ControllerMappingWindow::closeEvent(QCloseEvent* e) {
 
 // ---- The File menu ----
 
-bool ControllerMappingWindow::_FileNew_Action() {
+bool ControllerMappingWindow::FileNew_Action() {
     runFileCommand(2);
     return false;
 }
 
-bool ControllerMappingWindow::_FileLoad_Action() {
+bool ControllerMappingWindow::FileLoad_Action() {
     runFileCommand(0);
     return false;
 }
 
-bool ControllerMappingWindow::_FileSave_Action() {
+bool ControllerMappingWindow::FileSave_Action() {
     runFileCommand(1);
     return false;
 }
 
-bool ControllerMappingWindow::_FileClosr_Action() {
+bool ControllerMappingWindow::FileClose_Action() {
     close();
     return false;
 }
 
-bool ControllerMappingWindow::_FileQuit_Action() {
+bool ControllerMappingWindow::FileQuit_Action() {
     hide();
     return false;
 }

@@ -86,11 +86,11 @@ public:
     void Event_Deactivate();
     bool Event_KeyDown(int key);
     void Event_Close();
-    bool _FileNew_Action();
-    bool _FileLoad_Action();
-    bool _FileSave_Action();
-    bool _FileClosr_Action();
-    bool _FileQuit_Action();
+    bool FileNew_Action();
+    bool FileLoad_Action();
+    bool FileSave_Action();
+    bool FileClose_Action();
+    bool FileQuit_Action();
 
 protected:
     void changeEvent(QEvent* e) override;

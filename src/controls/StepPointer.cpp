@@ -57,7 +57,7 @@ void StepPointer::Event_Open() {
     pointerOn = true;
 }
 
-void StepPointer::RunBar(int32_t step) {
+void StepPointer::moveToStep(int32_t step) {
     if (pointerOn && settings_.places && (!settings_.mayDraw || settings_.mayDraw())) showStep(step);
 }
 

@@ -1,7 +1,7 @@
 // The running step pointer of a sequencer window: a thin strip with a dot
 // place for each of the 32 steps, on which the current step's dot is lit and
 // the one before it put back to unlit. The MIDI clock tells it the step
-// (RunBar); the strip only draws, and only while its switch pointerOn is on.
+// (moveToStep); the strip only draws, and only while its switch pointerOn is on.
 // The drum beat window's pointer ("RunnerS", above the lanes) and the filter
 // sequencer window's ("Runner1", above the bar editor) are this one strip
 // with two settings: which view the clock reaches it through, where its dots
@@ -64,7 +64,7 @@ public:
     void Event_Open();
     // Shows step (0 to 31) as the current one at the places of the settings
     // (showStep), while the switch is on and mayDraw allows.
-    void RunBar(int32_t step) override;
+    void moveToStep(int32_t step) override;
     // Shown and hidden by a received MIDI start and stop and by the drum
     // start and stop commands.
     void setVisible(bool visible) override;

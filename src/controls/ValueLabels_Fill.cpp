@@ -1,7 +1,6 @@
 // UnitCodes::fillNameTables: the small fixed name tables (declared in
 // protocol/UnitCodes.h).
 #include "controls/ControllerMapTables.h"
-#include "core/State.h"
 #include "protocol/UnitCodes.h"
 
 namespace UnitCodes {

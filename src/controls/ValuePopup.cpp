@@ -3,7 +3,6 @@
 #include "controls/ValueLabels.h"
 #include "core/CurrentValues.h"
 #include "core/ScreenPlace.h"
-#include "core/State.h"
 #include "core/WindowAccess.h"
 #include "core/WindowControls.h"
 #include "midi/EchoGuard.h"

@@ -5,7 +5,6 @@
 #include "core/CategoryNames.h"
 #include "core/Files.h"
 #include "core/PortChoice.h"
-#include "core/State.h"
 #include "core/TemplateStore.h"
 
 #include <algorithm>
@@ -132,7 +131,6 @@ struct Line {
 };
 
 std::array<Line, 54> lineTable(CategoryNames::Names& categoryNames) {
-    using namespace State;
     std::array<Line, 54> t{};
     int i = 0;
     auto num = [&](int32_t& v) { t[i++] = {Kind::Number, &v, nullptr}; };

@@ -6,7 +6,7 @@
 #include "core/Files.h"
 #include "core/SectionFiles.h"
 #include "core/Selection.h"
-#include "core/State.h"
+#include "core/Records.h"
 #include "core/Views.h"
 
 #include <algorithm>
@@ -53,7 +53,7 @@ void showChange(int32_t cat) {
     if (cat == Selection::currentCategory()) {
         showCategory(cat);
     } else {
-        LibraryView::get()->setCatNuText(cat, countLabel(cat));
+        LibraryView::get()->showCategoryCount(cat, countLabel(cat));
         tellCategoryChanged(cat);
     }
 }
@@ -147,23 +147,23 @@ void showCategory(int32_t cat) {
     if (!validCategory(cat)) return;
     LibraryView* view = LibraryView::get();
     Selection::selectCategory(cat);
-    for (int i = 0; i < kCategories; ++i) view->setCatNStyle(i, false, 12);
-    view->setCatNStyle(cat, true, 13);
-    view->setLbGridVisible(false);
-    view->setCatArrTop(view->CatNTop(cat) + 4);
-    view->clearLbGrid();
+    for (int i = 0; i < kCategories; ++i) view->setCategoryNameStyle(i, false, 12);
+    view->setCategoryNameStyle(cat, true, 13);
+    view->setItemListVisible(false);
+    view->setCategoryMarkerTop(view->categoryNameTop(cat) + 4);
+    view->clearItemList();
     const int32_t count = itemCount(cat);
     for (int32_t i = 0; i < count; ++i) {
         const PresetRef& item = categoryItems[cat][i];
-        view->addLbGridRow(threeDigits(i + 1), item ? item->Name : std::string(), std::to_string(i));
+        view->addItemListRow(threeDigits(i + 1), item ? item->Name : std::string(), std::to_string(i));
     }
-    view->setCatNuText(cat, countLabel(cat));
+    view->showCategoryCount(cat, countLabel(cat));
     const int height = count * kRowHeight + kListExtra;
     if (height < kListMaxHeight)
-        view->setLbGridHeight(height, false);
+        view->setItemListHeight(height, false);
     else
-        view->setLbGridHeight(kListMaxHeight, true);
-    view->setLbGridVisible(true);
+        view->setItemListHeight(kListMaxHeight, true);
+    view->setItemListVisible(true);
     tellCategoryChanged(cat);
 }
 
@@ -173,7 +173,7 @@ void tellCategoryChanged(int32_t cat) {
 
 void showCategoryCounts() {
     LibraryView* view = LibraryView::get();
-    for (int c = 0; c < kCategories; ++c) view->setCatNuText(c, countLabel(c));
+    for (int c = 0; c < kCategories; ++c) view->showCategoryCount(c, countLabel(c));
 }
 
 std::string countLabel(int32_t cat) {

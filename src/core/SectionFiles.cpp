@@ -7,7 +7,7 @@
 #include "core/Files.h"
 #include "core/Library.h"
 #include "core/Selection.h"
-#include "core/State.h"
+#include "core/Records.h"
 #include "core/TemplateStore.h"
 #include "core/UnitData.h"
 #include "core/Views.h"
@@ -296,7 +296,7 @@ bool loadDataFile(const std::string& path) {
         return false;
     }
     loadBanksWith(*content, defaultData(), false);
-    if (!PresetListView::get()->catTextVisible()) PresetListView::get()->BankLab_Click(Selection::shownPresetBank());
+    if (!PresetListView::get()->showsLibraryCategory()) PresetListView::get()->showBank(Selection::shownPresetBank());
     StatusView::get()->setStatus(" Loaded: " + path);
     return true;
 }

@@ -91,26 +91,33 @@ public:
 };
 
 // The parameter controls, as the parameter setters and the dump parsers show
-// them. ParC(i), the control of preset parameter i: value, range (not
-// clamping the value), label-table row, visibility, and text style (Param: 2
-// normal bold green, 22 darker green) with a repaint. LabFX(i), the captions
-// above the effect knobs (5 to 7). ParFX(i), the Amp/FX/Delay/Reverb switches
-// (0 to 3), and their state. ParLedQ(i), the drum send LEDs "To Delay", "To
-// Input", "To Reverb". ParM(g), the control of global setting g (2 to 12).
+// them. Behind them stand the window's controls: ParC(i) for preset
+// parameter i, LabFX(i) for the effect knobs' captions, ParFX(i) for the
+// section switches, ParLedQ(i) for the drum send LEDs, ParM(g) for global
+// setting g.
 class PresetControlsView : public RegisteredView<PresetControlsView> {
 public:
     virtual ~PresetControlsView() = default;
-    virtual void setParCValue(int i, int v) { (void)i; (void)v; }
-    virtual void setParCMinMax(int i, int min, int max) { (void)i; (void)min; (void)max; }
-    virtual void setParCLabelRow(int i, int row) { (void)i; (void)row; }
-    virtual void setParCVisible(int i, bool visible) { (void)i; (void)visible; }
-    virtual void setParCStyle(int i, int style) { (void)i; (void)style; }
-    virtual void setLabFXCaption(int i, const std::string& text) { (void)i; (void)text; }
-    virtual void setLabFXVisible(int i, bool visible) { (void)i; (void)visible; }
-    virtual void setParFXValue(int i, int v) { (void)i; (void)v; }
-    virtual int ParFXValue(int i) const { (void)i; return 0; }
-    virtual void setParLedQ(int i, bool on) { (void)i; (void)on; }
-    virtual void setParMValue(int g, int v) { (void)g; (void)v; }
+    // Preset parameter i's value on its control.
+    virtual void showPresetValue(int i, int v) { (void)i; (void)v; }
+    // Its range (the value is not clamped), its row of the value-label
+    // table, whether it is visible, and its text style (2 normal bold green,
+    // 22 darker green) with a repaint.
+    virtual void setPresetValueRange(int i, int min, int max) { (void)i; (void)min; (void)max; }
+    virtual void setPresetValueLabelRow(int i, int row) { (void)i; (void)row; }
+    virtual void setPresetControlVisible(int i, bool visible) { (void)i; (void)visible; }
+    virtual void setPresetControlStyle(int i, int style) { (void)i; (void)style; }
+    // The caption above effect knob i (5 to 7), and whether it shows.
+    virtual void showEffectKnobCaption(int i, const std::string& text) { (void)i; (void)text; }
+    virtual void setEffectKnobCaptionVisible(int i, bool visible) { (void)i; (void)visible; }
+    // The Amp, FX, Delay and Reverb switches (0 to 3): shown on or off, and
+    // what they show.
+    virtual void showSectionSwitch(int i, int v) { (void)i; (void)v; }
+    virtual int sectionSwitchState(int i) const { (void)i; return 0; }
+    // The drum send LEDs "To Delay", "To Input", "To Reverb".
+    virtual void showDrumSendLed(int i, bool on) { (void)i; (void)on; }
+    // Global setting g's value (2 to 12) on its control.
+    virtual void showGlobalValue(int g, int v) { (void)g; (void)v; }
 };
 
 // The current preset's number and name; the current drum beat's number and
@@ -118,13 +125,13 @@ public:
 class CurrentItemView : public RegisteredView<CurrentItemView> {
 public:
     virtual ~CurrentItemView() = default;
-    virtual void setCurPNo(const std::string& text) { (void)text; }
-    virtual void setCurPName(const std::string& text) { (void)text; }
-    virtual void setCurDNo(int i, const std::string& text) { (void)i; (void)text; }
-    virtual void setCurDName(int i, const std::string& text) { (void)i; (void)text; }
+    virtual void showCurrentPresetNumber(const std::string& text) { (void)text; }
+    virtual void showCurrentPresetName(const std::string& text) { (void)text; }
+    virtual void showCurrentDrumBeatNumber(int i, const std::string& text) { (void)i; (void)text; }
+    virtual void showCurrentDrumBeatName(int i, const std::string& text) { (void)i; (void)text; }
     // The current preset's name as the window shows it (the user may have
     // renamed it there).
-    virtual std::string CurPNameText() const { return {}; }
+    virtual std::string shownPresetName() const { return {}; }
 };
 
 // The preset list PrGrid and what it shows.
@@ -133,12 +140,12 @@ public:
     virtual ~PresetListView() = default;
     // Whether the library category selector CatText is visible (the list
     // shows a library category instead of a bank).
-    virtual bool catTextVisible() const { return false; }
+    virtual bool showsLibraryCategory() const { return false; }
     // Fills the list with bank 0 (user) or 1 (factory) and selects the
     // current preset again, as a click on the bank label does.
-    virtual void BankLab_Click(int bank) { (void)bank; }
+    virtual void showBank(int bank) { (void)bank; }
     // Name column of row `row`; a row the list does not have is left alone.
-    virtual void setPrGridName(int row, const std::string& name) { (void)row; (void)name; }
+    virtual void showListedName(int row, const std::string& name) { (void)row; (void)name; }
     // Category cat of the preset library changed (items filed, removed,
     // moved or renamed, or the category renamed); -1: any category. A
     // library view showing it shows it again.
@@ -151,7 +158,7 @@ public:
     virtual ~DrumTransportView() = default;
     // Gives button `index` the named picture (e.g. "kc_butround_playon" for
     // the Start button while the drum machine runs).
-    virtual void setSeqButPicture(int index, const std::string& picture) { (void)index; (void)picture; }
+    virtual void setTransportButtonPicture(int index, const std::string& picture) { (void)index; (void)picture; }
 };
 
 // The main window registers as all five.
@@ -163,7 +170,7 @@ class MidiSetupView : public RegisteredView<MidiSetupView> {
 public:
     virtual ~MidiSetupView() = default;
     // Its status text Stat.
-    virtual void setStat(const std::string& text) { (void)text; }
+    virtual void showConnectionStatus(const std::string& text) { (void)text; }
 };
 
 // ---- The running step pointers of the two sequencer windows ----
@@ -173,7 +180,7 @@ public:
 class RunningPointer {
 public:
     virtual ~RunningPointer() = default;
-    virtual void RunBar(int32_t step) { (void)step; }
+    virtual void moveToStep(int32_t step) { (void)step; }
     virtual void setVisible(bool visible) { (void)visible; }
     virtual bool driven() const { return false; }
 };
@@ -191,7 +198,7 @@ public:
     // being edited, UnitLink::storeDrumBeat) without sending anything.
     virtual void showDrumBeat(const std::string& block) { (void)block; }
     // Name column of row `row` of the drum beat list.
-    virtual void setPrGridName(int row, const std::string& name) { (void)row; (void)name; }
+    virtual void showListedName(int row, const std::string& name) { (void)row; (void)name; }
     // Enables Edit > Paste.
     virtual void enableEditPaste() {}
 };
@@ -227,8 +234,8 @@ class ReceiveWindowView : public RegisteredView<ReceiveWindowView> {
 public:
     virtual ~ReceiveWindowView() = default;
     virtual bool isOpen() const { return false; }
-    virtual void setPBar(int value) { (void)value; }
-    virtual void setStat(const std::string& text) { (void)text; }
+    virtual void showProgress(int value) { (void)value; }
+    virtual void showReceiveStatus(const std::string& text) { (void)text; }
     // Sends requestDump(command, firstArg, secondArg) once, after the window's interval.
     virtual void requestLater(int32_t command, int32_t firstArg, int32_t secondArg) { (void)command; (void)firstArg; (void)secondArg; }
     virtual void Close() {}
@@ -263,23 +270,23 @@ class LibraryView : public RegisteredView<LibraryView> {
 public:
     virtual ~LibraryView() = default;
     // CatN(i): bold or not, text size in points.
-    virtual void setCatNStyle(int i, bool bold, int size) { (void)i; (void)bold; (void)size; }
+    virtual void setCategoryNameStyle(int i, bool bold, int size) { (void)i; (void)bold; (void)size; }
     // The top of CatN(i) in window coordinates.
-    virtual int CatNTop(int i) const { (void)i; return 0; }
-    virtual void setCatArrTop(int top) { (void)top; }
+    virtual int categoryNameTop(int i) const { (void)i; return 0; }
+    virtual void setCategoryMarkerTop(int top) { (void)top; }
     // The text of CatNu(i): "-" or "(count)".
-    virtual void setCatNuText(int i, const std::string& text) { (void)i; (void)text; }
+    virtual void showCategoryCount(int i, const std::string& text) { (void)i; (void)text; }
     // LbGrid is hidden while the store rebuilds it.
-    virtual void setLbGridVisible(bool visible) { (void)visible; }
+    virtual void setItemListVisible(bool visible) { (void)visible; }
     // Removes every row (and with them the selection).
-    virtual void clearLbGrid() {}
+    virtual void clearItemList() {}
     // Appends a row: the number ("001"), the name as stored, and the item's
     // index in the hidden third column.
-    virtual void addLbGridRow(const std::string& number, const std::string& name, const std::string& index) {
+    virtual void addItemListRow(const std::string& number, const std::string& name, const std::string& index) {
         (void)number; (void)name; (void)index;
     }
     // The list's height in pixels, and whether it shows a vertical scroll bar.
-    virtual void setLbGridHeight(int height, bool scrollBar) { (void)height; (void)scrollBar; }
+    virtual void setItemListHeight(int height, bool scrollBar) { (void)height; (void)scrollBar; }
 };
 
 // The library window's list as the Rename dialog uses it: the selected row's

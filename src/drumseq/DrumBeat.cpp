@@ -1,6 +1,5 @@
 #include "drumseq/DrumBeat.h"
 
-#include "core/State.h"
 #include "drumseq/DrumBeatView.h"
 #include "midi/EchoGuard.h"
 #include "protocol/UnitCodes.h"

@@ -6,7 +6,7 @@
 #include "core/Files.h"
 #include "core/SectionFiles.h"
 #include "core/Selection.h"
-#include "core/State.h"
+#include "core/Records.h"
 #include "core/UnitData.h"
 #include "drumseq/DrumBeatWindow.h"
 #include "editor/MainCommands.h"

@@ -23,7 +23,7 @@ DrumBeatMenuBar::DrumBeatMenuBar() {
 void DrumBeatMenuBar::buildFileMenu() {
     addMenuNamed("", "FileMenu", "&File");
     addItem("FileMenu", "FileLoadUserData", "Load User Data", "Cmd+O");
-    addItem("FileMenu", "FileSaveUsesrDataAs", "Save Usesr Data As", "Cmd+S");
+    addItem("FileMenu", "FileSaveUserDataAs", "Save Usesr Data As", "Cmd+S");
     addItem("FileMenu", "UntitledMenu2", "-");
     addItem("FileMenu", "FileLibrary", "Library", "Cmd+L");
     addItem("FileMenu", "FileDrumBeatTemplates", "Drum Beat Templates");

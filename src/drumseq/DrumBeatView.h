@@ -32,7 +32,7 @@ public:
         (void)voice; (void)step; (void)visible; (void)top;
     }
     // Column 1 (the name) of row `row` (0 to 99) of the drum beat list PrGrid.
-    virtual void setPrGridName(int32_t row, const std::string& name) { (void)row; (void)name; }
+    virtual void showListedName(int32_t row, const std::string& name) { (void)row; (void)name; }
     // Enables the menu item Edit > Paste.
     virtual void enableEditPaste() {}
 };

@@ -13,9 +13,9 @@ constexpr int kListRows = 100;
 class Adaptor : public DrumBeatDisplay {
 public:
     void showDrumBeat(const std::string& block) override { DrumBeat::showDrumBeat(block); }
-    void setPrGridName(int row, const std::string& name) override {
+    void showListedName(int row, const std::string& name) override {
         if (row < 0 || row >= kListRows) return;
-        DrumBeatView::open()->setPrGridName(row, name);
+        DrumBeatView::open()->showListedName(row, name);
     }
     void enableEditPaste() override { DrumBeatView::open()->enableEditPaste(); }
 };

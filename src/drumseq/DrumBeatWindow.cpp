@@ -5,7 +5,6 @@
 #include "controls/StepPointer.h"
 #include "core/App.h"
 #include "core/Selection.h"
-#include "core/State.h"
 #include "core/WindowAccess.h"
 #include "drumseq/DrumBeat.h"
 #include "drumseq/DrumBeatMenuBar.h"
@@ -412,7 +411,7 @@ void DrumBeatWindow::Event_Open() {
     // The lights show the drum beat the program holds from the start: a voice
     // at level 0 on a step has no light there.
     for (int32_t step = 0; step < DrumBeat::kSteps; ++step) DrumBeat::showStepLights(DrumBeat::kFirstStepValue + step);
-    BankLab_Click(0);
+    showBank(0);
 }
 
 // Until a drum beat comes from the unit, the program holds level 0 for every
@@ -490,107 +489,107 @@ void DrumBeatWindow::AddMenuHandlers() {
         const char* name;
         bool (DrumBeatWindow::*handler)();
     } handlers[] = {
-        {"FileLoadUserData", &DrumBeatWindow::_FileLoadUserData_Action},
-        {"FileSaveUsesrDataAs", &DrumBeatWindow::_FileSaveUsesrDataAs_Action},
-        {"FileLibrary", &DrumBeatWindow::_FileLibrary_Action},
-        {"FileDrumBeatTemplates", &DrumBeatWindow::_FileDrumBeatTemplates_Action},
-        {"FileClose", &DrumBeatWindow::_FileClose_Action},
-        {"EditCopy", &DrumBeatWindow::_EditCopy_Action},
-        {"EditPaste", &DrumBeatWindow::_EditPaste_Action},
-        {"EditWrite", &DrumBeatWindow::_EditWrite_Action},
-        {"MidiMidiSetup", &DrumBeatWindow::_MidiMidiSetup_Action},
-        {"MidiTransmitUserDrumSequenceData", &DrumBeatWindow::_MidiTransmitUserDrumSequenceData_Action},
-        {"MidiReceiveUserData", &DrumBeatWindow::_MidiReceiveUserData_Action},
-        {"ResetAllSteps", &DrumBeatWindow::_ResetAllSteps_Action},
-        {"ResetKick", &DrumBeatWindow::_ResetKick_Action},
-        {"ResetSnare", &DrumBeatWindow::_ResetSnare_Action},
-        {"ResetHats", &DrumBeatWindow::_ResetHats_Action},
-        {"ResetPerc", &DrumBeatWindow::_ResetPerc_Action},
+        {"FileLoadUserData", &DrumBeatWindow::FileLoadUserData_Action},
+        {"FileSaveUserDataAs", &DrumBeatWindow::FileSaveUserDataAs_Action},
+        {"FileLibrary", &DrumBeatWindow::FileLibrary_Action},
+        {"FileDrumBeatTemplates", &DrumBeatWindow::FileDrumBeatTemplates_Action},
+        {"FileClose", &DrumBeatWindow::FileClose_Action},
+        {"EditCopy", &DrumBeatWindow::EditCopy_Action},
+        {"EditPaste", &DrumBeatWindow::EditPaste_Action},
+        {"EditWrite", &DrumBeatWindow::EditWrite_Action},
+        {"MidiMidiSetup", &DrumBeatWindow::MidiMidiSetup_Action},
+        {"MidiTransmitUserDrumSequenceData", &DrumBeatWindow::MidiTransmitUserDrumSequenceData_Action},
+        {"MidiReceiveUserData", &DrumBeatWindow::MidiReceiveUserData_Action},
+        {"ResetAllSteps", &DrumBeatWindow::ResetAllSteps_Action},
+        {"ResetKick", &DrumBeatWindow::ResetKick_Action},
+        {"ResetSnare", &DrumBeatWindow::ResetSnare_Action},
+        {"ResetHats", &DrumBeatWindow::ResetHats_Action},
+        {"ResetPerc", &DrumBeatWindow::ResetPerc_Action},
     };
     for (const auto& h : handlers)
         if (QAction* item = menuItem(h.name))
             connect(item, &QAction::triggered, this, [this, fn = h.handler] { (this->*fn)(); });
 }
 
-bool DrumBeatWindow::_FileLoadUserData_Action() {
+bool DrumBeatWindow::FileLoadUserData_Action() {
     KeysSuspended keysOff;
     MainCommands::loadUserDataFromDrumBeatWindow();
     return false;
 }
 
-bool DrumBeatWindow::_FileSaveUsesrDataAs_Action() {
+bool DrumBeatWindow::FileSaveUserDataAs_Action() {
     KeysSuspended keysOff;
     MainCommands::saveUserDataAsFromDrumBeatWindow();
     return false;
 }
 
-bool DrumBeatWindow::_FileLibrary_Action() {
+bool DrumBeatWindow::FileLibrary_Action() {
     WindowAccess::bringToFront(LibraryWindow::get());
     return false;
 }
 
-bool DrumBeatWindow::_FileDrumBeatTemplates_Action() {
+bool DrumBeatWindow::FileDrumBeatTemplates_Action() {
     MainCommands::showDrumBeatTemplates();
     return false;
 }
 
-bool DrumBeatWindow::_FileClose_Action() {
+bool DrumBeatWindow::FileClose_Action() {
     hide();
     return false;
 }
 
-bool DrumBeatWindow::_EditCopy_Action() {
+bool DrumBeatWindow::EditCopy_Action() {
     MainCommands::copyCurrentDrumBeat();
     return false;
 }
 
-bool DrumBeatWindow::_EditPaste_Action() {
+bool DrumBeatWindow::EditPaste_Action() {
     MainCommands::pasteDrumBeat();
     return false;
 }
 
 // The same command as the Write button.
-bool DrumBeatWindow::_EditWrite_Action() {
+bool DrumBeatWindow::EditWrite_Action() {
     PushButton1_Action();
     return false;
 }
 
-bool DrumBeatWindow::_MidiMidiSetup_Action() {
+bool DrumBeatWindow::MidiMidiSetup_Action() {
     MainCommands::showMidiSetup();
     return false;
 }
 
-bool DrumBeatWindow::_MidiTransmitUserDrumSequenceData_Action() {
+bool DrumBeatWindow::MidiTransmitUserDrumSequenceData_Action() {
     MainCommands::transmitUserDrumBeats();
     return false;
 }
 
-bool DrumBeatWindow::_MidiReceiveUserData_Action() {
+bool DrumBeatWindow::MidiReceiveUserData_Action() {
     MainCommands::receiveUserData();
     return false;
 }
 
-bool DrumBeatWindow::_ResetAllSteps_Action() {
+bool DrumBeatWindow::ResetAllSteps_Action() {
     MainCommands::resetAllVoices();
     return false;
 }
 
-bool DrumBeatWindow::_ResetKick_Action() {
+bool DrumBeatWindow::ResetKick_Action() {
     MainCommands::resetVoiceSteps(0);
     return false;
 }
 
-bool DrumBeatWindow::_ResetSnare_Action() {
+bool DrumBeatWindow::ResetSnare_Action() {
     MainCommands::resetVoiceSteps(1);
     return false;
 }
 
-bool DrumBeatWindow::_ResetHats_Action() {
+bool DrumBeatWindow::ResetHats_Action() {
     MainCommands::resetVoiceSteps(2);
     return false;
 }
 
-bool DrumBeatWindow::_ResetPerc_Action() {
+bool DrumBeatWindow::ResetPerc_Action() {
     MainCommands::resetVoiceSteps(3);
     return false;
 }

@@ -123,7 +123,7 @@ public:
     int32_t CnTTop(int32_t voice) const override;
     int32_t levelRowTop(int32_t row) const override;
     void setLight(int32_t voice, int32_t step, bool visible, int32_t top) override;
-    void setPrGridName(int32_t row, const std::string& name) override;
+    void showListedName(int32_t row, const std::string& name) override;
     void enableEditPaste() override;
 
     // ---- Drum beat list, bank buttons, Write, Pointer (DrumBeatWindow_List.cpp) ----
@@ -138,7 +138,7 @@ public:
     void CheckBox1_Action();
     // Fills the list with bank 0 (user) or 1 (factory); any other bank does
     // nothing.
-    void BankLab_Click(int32_t bank);
+    void showBank(int32_t bank);
     void selectDrumBeatOfRow(int32_t row);
 
     // ---- Window events ----
@@ -160,7 +160,7 @@ public:
     QAction* menuItem(const QString& name) const;
     QAction* FileMenu() const { return menuItem("FileMenu"); }
     QAction* FileLoadUserData() const { return menuItem("FileLoadUserData"); }
-    QAction* FileSaveUsesrDataAs() const { return menuItem("FileSaveUsesrDataAs"); }
+    QAction* FileSaveUserDataAs() const { return menuItem("FileSaveUserDataAs"); }
     QAction* UntitledMenu2() const { return menuItem("UntitledMenu2"); }
     QAction* FileLibrary() const { return menuItem("FileLibrary"); }
     QAction* FileDrumBeatTemplates() const { return menuItem("FileDrumBeatTemplates"); }
@@ -185,26 +185,26 @@ public:
     QAction* FunctionsExpert() const { return menuItem("FunctionsExpert"); }
     QAction* SongArrangerMenu() const { return menuItem("SongArrangerMenu"); }
 
-    // Binds each item that has a handler to the method _<Name>_Action.
+    // Binds each item that has a handler to the method ItemName_Action.
     void AddMenuHandlers();
 
     // The item handlers; each returns false (the command is not consumed).
-    bool _FileLoadUserData_Action();
-    bool _FileSaveUsesrDataAs_Action();
-    bool _FileLibrary_Action();
-    bool _FileDrumBeatTemplates_Action();
-    bool _FileClose_Action();
-    bool _EditCopy_Action();
-    bool _EditPaste_Action();
-    bool _EditWrite_Action();
-    bool _MidiMidiSetup_Action();
-    bool _MidiTransmitUserDrumSequenceData_Action();
-    bool _MidiReceiveUserData_Action();
-    bool _ResetAllSteps_Action();
-    bool _ResetKick_Action();
-    bool _ResetSnare_Action();
-    bool _ResetHats_Action();
-    bool _ResetPerc_Action();
+    bool FileLoadUserData_Action();
+    bool FileSaveUserDataAs_Action();
+    bool FileLibrary_Action();
+    bool FileDrumBeatTemplates_Action();
+    bool FileClose_Action();
+    bool EditCopy_Action();
+    bool EditPaste_Action();
+    bool EditWrite_Action();
+    bool MidiMidiSetup_Action();
+    bool MidiTransmitUserDrumSequenceData_Action();
+    bool MidiReceiveUserData_Action();
+    bool ResetAllSteps_Action();
+    bool ResetKick_Action();
+    bool ResetSnare_Action();
+    bool ResetHats_Action();
+    bool ResetPerc_Action();
 
 protected:
     void closeEvent(QCloseEvent* e) override;

@@ -5,7 +5,7 @@
 #include "controls/StepPointer.h"
 #include "core/Clipboards.h"
 #include "core/Selection.h"
-#include "core/State.h"
+#include "core/Records.h"
 #include "core/UnitData.h"
 #include "core/Views.h"
 #include "editor/MainCommands.h"
@@ -105,7 +105,7 @@ void DrumBeatWindow::PopBankMenu_Action(const QString& item) {
     }
 }
 
-void DrumBeatWindow::BankLab_Click(int32_t bank) {
+void DrumBeatWindow::showBank(int32_t bank) {
     if (bank != 0 && bank != 1) return;
     PrGrid->hide();
     {
@@ -147,9 +147,9 @@ void DrumBeatWindow::selectDrumBeatOfRow(int32_t row) {
 
 void DrumBeatWindow::BevelB_Action(int32_t index) {
     if (index == 0 || index == 1)
-        BankLab_Click(index);
+        showBank(index);
     else if (index == 2)
-        _FileLibrary_Action();
+        FileLibrary_Action();
 }
 
 // Asks the unit for its edit-buffer drum beat; its arrival opens the Write

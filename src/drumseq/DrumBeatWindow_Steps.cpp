@@ -6,7 +6,6 @@
 #include "drumseq/DrumBeatWindow.h"
 
 #include "controls/Pictures.h"
-#include "core/State.h"
 #include "drumseq/DrumBeat.h"
 #include "editor/MainCommands.h"
 #include "protocol/UnitCodes.h"
@@ -155,7 +154,7 @@ void DrumBeatWindow::setLight(int32_t voice, int32_t step, bool visible, int32_t
     light->move(light->x(), top);
 }
 
-void DrumBeatWindow::setPrGridName(int32_t row, const std::string& name) {
+void DrumBeatWindow::showListedName(int32_t row, const std::string& name) {
     PrGrid->setCell(row, 1, QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
 }
 

@@ -5,7 +5,6 @@
 #include "controls/Canvas.h"
 #include "controls/EffectSwitch.h"
 #include "controls/ValuePopup.h"
-#include "core/State.h"
 #include "core/WindowControls.h"
 #include "drumseq/DrumBeat.h"
 #include "editor/DrumTransport.h"

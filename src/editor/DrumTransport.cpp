@@ -22,12 +22,12 @@ void startOrStop(int32_t key, int32_t modifier, int32_t context) {
         UnitLink::sendShortMessage(kMidiStart, 0, 0);
         MidiInput::restartCount();
         DrumStepPointerView::open()->setVisible(true);
-        DrumTransportView::get()->setSeqButPicture(0, "kc_butround_playon");
+        DrumTransportView::get()->setTransportButtonPicture(0, "kc_butround_playon");
     } else {
         UnitLink::sendShortMessage(kMidiStop, 0, 0);
         drumRunState = 0;
         DrumStepPointerView::open()->setVisible(false);
-        DrumTransportView::get()->setSeqButPicture(0, "kc_butround_play");
+        DrumTransportView::get()->setTransportButtonPicture(0, "kc_butround_play");
     }
 }
 

@@ -7,7 +7,7 @@
 #include "core/Clipboards.h"
 #include "core/SectionFiles.h"
 #include "core/Selection.h"
-#include "core/State.h"
+#include "core/Records.h"
 #include "core/TemplateStore.h"
 #include "core/UnitData.h"
 #include "core/Views.h"

@@ -67,8 +67,8 @@ void MainMenuBar::buildMidiMenu() {
 
 void MainMenuBar::buildTemplatesMenu() {
     addMenuNamed("TemplatesMenu", "Templates");
-    addItem("TemplatesMenu", "TrmplatesAMP", "AMP", "Cmd+U");
-    addItem("TemplatesMenu", "TrmplatesFX", "FX", "Cmd+I");
+    addItem("TemplatesMenu", "TemplatesAMP", "AMP", "Cmd+U");
+    addItem("TemplatesMenu", "TemplatesFX", "FX", "Cmd+I");
     // Ctrl+O belongs to Load User Data: one key sequence fires only one
     // action, and two would fire neither.
     addItem("TemplatesMenu", "TemplatesDelay", "Delay");

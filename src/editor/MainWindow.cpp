@@ -15,7 +15,6 @@
 #include "core/CategoryNames.h"
 #include "core/PortChoice.h"
 #include "core/Selection.h"
-#include "core/State.h"
 #include "core/WindowAccess.h"
 #include "editor/ComputerKeys.h"
 #include "editor/MainCommands.h"
@@ -311,12 +310,6 @@ Qt::Alignment alignmentOf(Align a) {
 }
 
 QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
-
-[[maybe_unused]] std::string twoDigits(int n) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d", n);
-    return buf;
-}
 
 }  // namespace
 
@@ -818,16 +811,16 @@ void MainWindow::showMessage(const std::string& text) {
     box->open();
 }
 
-void MainWindow::setParCValue(int i, int v) {
+void MainWindow::showPresetValue(int i, int v) {
     if (Parameter* c = ParC[i]) c->SetValue(v);
 }
 
-void MainWindow::setParCMinMax(int i, int min, int max) {
+void MainWindow::setPresetValueRange(int i, int min, int max) {
     if (Parameter* c = ParC[i]) c->SetMinMax(min, max);
 }
 
 // A new row draws the next value from that row, even when the value stays.
-void MainWindow::setParCLabelRow(int i, int row) {
+void MainWindow::setPresetValueLabelRow(int i, int row) {
     Parameter* c = ParC[i];
     if (!c || c->ValueLabelRow == row) return;
     c->ValueLabelRow = row;
@@ -838,63 +831,63 @@ void MainWindow::setParCLabelRow(int i, int row) {
     c->SetValue(c->Value);
 }
 
-void MainWindow::setParCVisible(int i, bool visible) {
+void MainWindow::setPresetControlVisible(int i, bool visible) {
     if (Parameter* c = ParC[i]) c->setVisible(visible);
 }
 
-void MainWindow::setParCStyle(int i, int style) {
+void MainWindow::setPresetControlStyle(int i, int style) {
     if (Parameter* c = ParC[i]) {
         c->TextStyle = style;
         c->Repaint();
     }
 }
 
-void MainWindow::setLabFXCaption(int i, const std::string& text) {
+void MainWindow::showEffectKnobCaption(int i, const std::string& text) {
     if (StaticText* t = LabFX[i]) t->setText(latin1(text));
 }
 
-void MainWindow::setLabFXVisible(int i, bool visible) {
+void MainWindow::setEffectKnobCaptionVisible(int i, bool visible) {
     if (StaticText* t = LabFX[i]) t->setVisible(visible);
 }
 
-void MainWindow::setParFXValue(int i, int v) {
+void MainWindow::showSectionSwitch(int i, int v) {
     if (EffectSwitch* s = ParFX[i]) s->SetValue(v);
 }
 
-int MainWindow::ParFXValue(int i) const {
+int MainWindow::sectionSwitchState(int i) const {
     const EffectSwitch* s = ParFX[i];
     return s ? s->Value : 0;
 }
 
-void MainWindow::setParLedQ(int i, bool on) {
+void MainWindow::showDrumSendLed(int i, bool on) {
     if (PictureCanvas* led = ParLedQ[i]) led->setBackdrop(on ? Pictures::IledGx1() : Pictures::IledGx0());
 }
 
-void MainWindow::setParMValue(int g, int v) {
+void MainWindow::showGlobalValue(int g, int v) {
     if (GlobalParameter* m = ParM[g]) m->SetValue(v);
 }
 
-void MainWindow::setCurPNo(const std::string& text) { CurPNo->setText(latin1(text)); }
+void MainWindow::showCurrentPresetNumber(const std::string& text) { CurPNo->setText(latin1(text)); }
 
-void MainWindow::setCurPName(const std::string& text) { CurPName->setText(latin1(text)); }
+void MainWindow::showCurrentPresetName(const std::string& text) { CurPName->setText(latin1(text)); }
 
-void MainWindow::setCurDNo(int i, const std::string& text) {
+void MainWindow::showCurrentDrumBeatNumber(int i, const std::string& text) {
     if (StaticText* t = CurDNo[i]) t->setText(latin1(text));
 }
 
-void MainWindow::setCurDName(int i, const std::string& text) {
+void MainWindow::showCurrentDrumBeatName(int i, const std::string& text) {
     if (StaticText* t = CurDName[i]) t->setText(latin1(text));
 }
 
-std::string MainWindow::CurPNameText() const { return CurPName->text().toLatin1().toStdString(); }
+std::string MainWindow::shownPresetName() const { return CurPName->text().toLatin1().toStdString(); }
 
 // The control's own flag: the window itself may be hidden.
-bool MainWindow::catTextVisible() const { return !CatText->isHidden(); }
+bool MainWindow::showsLibraryCategory() const { return !CatText->isHidden(); }
 
-void MainWindow::setPrGridName(int row, const std::string& name) {
+void MainWindow::showListedName(int row, const std::string& name) {
     if (row >= 0 && row < PrGrid->rowCount()) PrGrid->setCell(row, 1, latin1(name));
 }
 
-void MainWindow::setSeqButPicture(int index, const std::string& picture) {
+void MainWindow::setTransportButtonPicture(int index, const std::string& picture) {
     if (PictureCanvas* b = SeqBut[index]) b->setBackdrop(Pictures::byName(picture));
 }

@@ -160,7 +160,7 @@ public:
     void CatText_ValueChanged();
     void CatMenu_Action(const QString& item);
     void PushB_Action(int index);
-    void BankLab_Click(int bank) override;
+    void showBank(int bank) override;
     void makePresetCurrent(int index);
 
     // ---- Commands and drum transport ----
@@ -183,42 +183,42 @@ public:
     static void WriteCommand();
 
     // ---- Menu items (each returns false) ----
-    bool _FileLoadUserData_Action();
-    bool _FileSaveUserDataAs_Action();
-    bool _FilePreloadFactoryUserPresets_Action();
-    bool _LibraryLibrary_Action();
-    bool _FilePreferences_Action();
-    bool _FileQuit_Action();
-    bool _EditCopyPreset_Action();
-    bool _EditPastePreset_Action();
-    bool _EditWrite_Action();
-    bool _EditFilterSequence_Action();
-    bool _EditDrumBeat_Action();
-    bool _MidiMidiSetup_Action();
-    bool _MidiReceiveUserData_Action();
-    bool _TransmitUserPresetData_Action();
-    bool _MidiReceiveFactoryData_Action();
-    bool _MidiReceiveCurrentPreset_Action();
-    bool _MidiTransmitCurrentData_Action();
-    bool _MidiCntSetup_Action();
-    bool _TrmplatesAMP_Action();
-    bool _TrmplatesFX_Action();
-    bool _TemplatesDelay_Action();
-    bool _TemplatesReverb_Action();
-    bool _KeysComputerKeysOn_Action();
-    bool _KeysAmpModulation_Action();
-    bool _KeysAmpOnOff_Action();
-    bool _KeysFXType_Action();
-    bool _KeysFXOnOff_Action();
-    bool _KeysDelayOnOff_Action();
-    bool _KeysReverbOnOff_Action();
-    bool _KeysSeqOnOff_Action();
-    bool _KeysToDelay_Action();
-    bool _KeysToInput_Action();
-    bool _KeysToReverb_Action();
-    bool _EditorWebPage_Action();
-    bool _HelpOnlineHelp_Action();
-    bool _AppleAbout_Action();
+    bool FileLoadUserData_Action();
+    bool FileSaveUserDataAs_Action();
+    bool FilePreloadFactoryUserPresets_Action();
+    bool LibraryLibrary_Action();
+    bool FilePreferences_Action();
+    bool FileQuit_Action();
+    bool EditCopyPreset_Action();
+    bool EditPastePreset_Action();
+    bool EditWrite_Action();
+    bool EditFilterSequence_Action();
+    bool EditDrumBeat_Action();
+    bool MidiMidiSetup_Action();
+    bool MidiReceiveUserData_Action();
+    bool TransmitUserPresetData_Action();
+    bool MidiReceiveFactoryData_Action();
+    bool MidiReceiveCurrentPreset_Action();
+    bool MidiTransmitCurrentData_Action();
+    bool MidiCntSetup_Action();
+    bool TemplatesAMP_Action();
+    bool TemplatesFX_Action();
+    bool TemplatesDelay_Action();
+    bool TemplatesReverb_Action();
+    bool KeysComputerKeysOn_Action();
+    bool KeysAmpModulation_Action();
+    bool KeysAmpOnOff_Action();
+    bool KeysFXType_Action();
+    bool KeysFXOnOff_Action();
+    bool KeysDelayOnOff_Action();
+    bool KeysReverbOnOff_Action();
+    bool KeysSeqOnOff_Action();
+    bool KeysToDelay_Action();
+    bool KeysToInput_Action();
+    bool KeysToReverb_Action();
+    bool EditorWebPage_Action();
+    bool HelpOnlineHelp_Action();
+    bool AppleAbout_Action();
 
     // ---- The menu bar (MainMenuBar) ----
     // The item of a name from the window's bar, or nullptr.
@@ -253,8 +253,8 @@ public:
     QAction* UntitledSeparator() const { return menuItem("UntitledSeparator"); }
     QAction* MidiCntSetup() const { return menuItem("MidiCntSetup"); }
     QAction* TemplatesMenu() const { return menuItem("TemplatesMenu"); }
-    QAction* TrmplatesAMP() const { return menuItem("TrmplatesAMP"); }
-    QAction* TrmplatesFX() const { return menuItem("TrmplatesFX"); }
+    QAction* TemplatesAMP() const { return menuItem("TemplatesAMP"); }
+    QAction* TemplatesFX() const { return menuItem("TemplatesFX"); }
     QAction* TemplatesDelay() const { return menuItem("TemplatesDelay"); }
     QAction* TemplatesReverb() const { return menuItem("TemplatesReverb"); }
     QAction* KeysMenu() const { return menuItem("KeysMenu"); }
@@ -280,32 +280,32 @@ public:
     QAction* EditorWebPage() const { return menuItem("EditorWebPage"); }
     QAction* HelpOnlineHelp() const { return menuItem("HelpOnlineHelp"); }
     QAction* AppleAbout() const { return menuItem("AppleAbout"); }
-    // Binds each item that has a handler to the method _<Name>_Action.
+    // Binds each item that has a handler to the method ItemName_Action.
     void AddMenuHandlers();
 
     // ---- The views ----
     void setStatus(const std::string& text) override;
     void showMessage(const std::string& text) override;
-    void setParCValue(int i, int v) override;
-    void setParCMinMax(int i, int min, int max) override;
-    void setParCLabelRow(int i, int row) override;
-    void setParCVisible(int i, bool visible) override;
-    void setParCStyle(int i, int style) override;
-    void setLabFXCaption(int i, const std::string& text) override;
-    void setLabFXVisible(int i, bool visible) override;
-    void setParFXValue(int i, int v) override;
-    int ParFXValue(int i) const override;
-    void setParLedQ(int i, bool on) override;
-    void setParMValue(int g, int v) override;
-    void setCurPNo(const std::string& text) override;
-    void setCurPName(const std::string& text) override;
-    void setCurDNo(int i, const std::string& text) override;
-    void setCurDName(int i, const std::string& text) override;
-    std::string CurPNameText() const override;
-    bool catTextVisible() const override;
-    void setPrGridName(int row, const std::string& name) override;
+    void showPresetValue(int i, int v) override;
+    void setPresetValueRange(int i, int min, int max) override;
+    void setPresetValueLabelRow(int i, int row) override;
+    void setPresetControlVisible(int i, bool visible) override;
+    void setPresetControlStyle(int i, int style) override;
+    void showEffectKnobCaption(int i, const std::string& text) override;
+    void setEffectKnobCaptionVisible(int i, bool visible) override;
+    void showSectionSwitch(int i, int v) override;
+    int sectionSwitchState(int i) const override;
+    void showDrumSendLed(int i, bool on) override;
+    void showGlobalValue(int g, int v) override;
+    void showCurrentPresetNumber(const std::string& text) override;
+    void showCurrentPresetName(const std::string& text) override;
+    void showCurrentDrumBeatNumber(int i, const std::string& text) override;
+    void showCurrentDrumBeatName(int i, const std::string& text) override;
+    std::string shownPresetName() const override;
+    bool showsLibraryCategory() const override;
+    void showListedName(int row, const std::string& name) override;
     void libraryCategoryChanged(int32_t cat) override;
-    void setSeqButPicture(int index, const std::string& picture) override;
+    void setTransportButtonPicture(int index, const std::string& picture) override;
 
     // One row of the window's layout table (MainWindow.cpp).
     struct Row;

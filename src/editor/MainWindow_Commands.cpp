@@ -9,7 +9,6 @@
 #include "core/Clipboards.h"
 #include "core/PortChoice.h"
 #include "core/Selection.h"
-#include "core/State.h"
 #include "core/Views.h"
 #include "core/WindowAccess.h"
 #include "core/WindowControls.h"
@@ -135,7 +134,7 @@ void MainWindow::PopMenuPar_Action(const QString& item) {
 bool MainWindow::CurPName_MouseDown(int x, int y) {
     (void)x;
     (void)y;
-    if (RenameDialog* r = RenameDialog::get()) r->showFor(CurPNameText(), RenameKind::EditBuffer, 0, 0);
+    if (RenameDialog* r = RenameDialog::get()) r->showFor(shownPresetName(), RenameKind::EditBuffer, 0, 0);
     return false;
 }
 

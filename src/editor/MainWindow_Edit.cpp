@@ -17,7 +17,7 @@
 #include "core/Library.h"
 #include "core/SectionFiles.h"
 #include "core/Selection.h"
-#include "core/State.h"
+#include "core/Records.h"
 #include "core/UnitData.h"
 #include "core/WindowAccess.h"
 #include "editor/MainCommands.h"
@@ -380,7 +380,7 @@ void MainWindow::libraryCategoryChanged(int32_t cat) {
 void MainWindow::PushB_Action(int index) {
     ButtonCM[3]->Reset();
     if (index == 0 || index == 1) {
-        BankLab_Click(index);
+        showBank(index);
         UseLoad->show();
         UseLoadCap->show();
         CatText->hide();
@@ -401,7 +401,7 @@ void MainWindow::PushB_Action(int index) {
 
 // Fills the list with bank 0 (user) or 1 (factory), then makes preset Selection::currentPreset()
 // of that bank current.
-void MainWindow::BankLab_Click(int bank) {
+void MainWindow::showBank(int bank) {
     if (bank != 0 && bank != 1) return;
     fillBank(bank);
     makePresetCurrent(Selection::currentPreset());

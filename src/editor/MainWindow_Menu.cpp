@@ -39,43 +39,43 @@ void MainWindow::AddMenuHandlers() {
         const char* handler;
         bool (MainWindow::*action)();
     } handlers[] = {
-        {"FileLoadUserData", "_FileLoadUserData_Action", &MainWindow::_FileLoadUserData_Action},
-        {"FileSaveUserDataAs", "_FileSaveUserDataAs_Action", &MainWindow::_FileSaveUserDataAs_Action},
-        {"FilePreloadFactoryUserPresets", "_FilePreloadFactoryUserPresets_Action",
-         &MainWindow::_FilePreloadFactoryUserPresets_Action},
-        {"LibraryLibrary", "_LibraryLibrary_Action", &MainWindow::_LibraryLibrary_Action},
-        {"FilePreferences", "_FilePreferences_Action", &MainWindow::_FilePreferences_Action},
-        {"FileQuit", "_FileQuit_Action", &MainWindow::_FileQuit_Action},
-        {"EditCopyPreset", "_EditCopyPreset_Action", &MainWindow::_EditCopyPreset_Action},
-        {"EditPastePreset", "_EditPastePreset_Action", &MainWindow::_EditPastePreset_Action},
-        {"EditWrite", "_EditWrite_Action", &MainWindow::_EditWrite_Action},
-        {"EditFilterSequence", "_EditFilterSequence_Action", &MainWindow::_EditFilterSequence_Action},
-        {"EditDrumBeat", "_EditDrumBeat_Action", &MainWindow::_EditDrumBeat_Action},
-        {"MidiMidiSetup", "_MidiMidiSetup_Action", &MainWindow::_MidiMidiSetup_Action},
-        {"MidiReceiveUserData", "_MidiReceiveUserData_Action", &MainWindow::_MidiReceiveUserData_Action},
-        {"TransmitUserPresetData", "_TransmitUserPresetData_Action", &MainWindow::_TransmitUserPresetData_Action},
-        {"MidiReceiveFactoryData", "_MidiReceiveFactoryData_Action", &MainWindow::_MidiReceiveFactoryData_Action},
-        {"MidiReceiveCurrentPreset", "_MidiReceiveCurrentPreset_Action", &MainWindow::_MidiReceiveCurrentPreset_Action},
-        {"MidiTransmitCurrentData", "_MidiTransmitCurrentData_Action", &MainWindow::_MidiTransmitCurrentData_Action},
-        {"MidiCntSetup", "_MidiCntSetup_Action", &MainWindow::_MidiCntSetup_Action},
-        {"TrmplatesAMP", "_TrmplatesAMP_Action", &MainWindow::_TrmplatesAMP_Action},
-        {"TrmplatesFX", "_TrmplatesFX_Action", &MainWindow::_TrmplatesFX_Action},
-        {"TemplatesDelay", "_TemplatesDelay_Action", &MainWindow::_TemplatesDelay_Action},
-        {"TemplatesReverb", "_TemplatesReverb_Action", &MainWindow::_TemplatesReverb_Action},
-        {"KeysComputerKeysOn", "_KeysComputerKeysOn_Action", &MainWindow::_KeysComputerKeysOn_Action},
-        {"KeysAmpModulation", "_KeysAmpModulation_Action", &MainWindow::_KeysAmpModulation_Action},
-        {"KeysAmpOnOff", "_KeysAmpOnOff_Action", &MainWindow::_KeysAmpOnOff_Action},
-        {"KeysFXType", "_KeysFXType_Action", &MainWindow::_KeysFXType_Action},
-        {"KeysFXOnOff", "_KeysFXOnOff_Action", &MainWindow::_KeysFXOnOff_Action},
-        {"KeysDelayOnOff", "_KeysDelayOnOff_Action", &MainWindow::_KeysDelayOnOff_Action},
-        {"KeysReverbOnOff", "_KeysReverbOnOff_Action", &MainWindow::_KeysReverbOnOff_Action},
-        {"KeysSeqOnOff", "_KeysSeqOnOff_Action", &MainWindow::_KeysSeqOnOff_Action},
-        {"KeysToDelay", "_KeysToDelay_Action", &MainWindow::_KeysToDelay_Action},
-        {"KeysToInput", "_KeysToInput_Action", &MainWindow::_KeysToInput_Action},
-        {"KeysToReverb", "_KeysToReverb_Action", &MainWindow::_KeysToReverb_Action},
-        {"EditorWebPage", "_EditorWebPage_Action", &MainWindow::_EditorWebPage_Action},
-        {"HelpOnlineHelp", "_HelpOnlineHelp_Action", &MainWindow::_HelpOnlineHelp_Action},
-        {"AppleAbout", "_AppleAbout_Action", &MainWindow::_AppleAbout_Action},
+        {"FileLoadUserData", "FileLoadUserData_Action", &MainWindow::FileLoadUserData_Action},
+        {"FileSaveUserDataAs", "FileSaveUserDataAs_Action", &MainWindow::FileSaveUserDataAs_Action},
+        {"FilePreloadFactoryUserPresets", "FilePreloadFactoryUserPresets_Action",
+         &MainWindow::FilePreloadFactoryUserPresets_Action},
+        {"LibraryLibrary", "LibraryLibrary_Action", &MainWindow::LibraryLibrary_Action},
+        {"FilePreferences", "FilePreferences_Action", &MainWindow::FilePreferences_Action},
+        {"FileQuit", "FileQuit_Action", &MainWindow::FileQuit_Action},
+        {"EditCopyPreset", "EditCopyPreset_Action", &MainWindow::EditCopyPreset_Action},
+        {"EditPastePreset", "EditPastePreset_Action", &MainWindow::EditPastePreset_Action},
+        {"EditWrite", "EditWrite_Action", &MainWindow::EditWrite_Action},
+        {"EditFilterSequence", "EditFilterSequence_Action", &MainWindow::EditFilterSequence_Action},
+        {"EditDrumBeat", "EditDrumBeat_Action", &MainWindow::EditDrumBeat_Action},
+        {"MidiMidiSetup", "MidiMidiSetup_Action", &MainWindow::MidiMidiSetup_Action},
+        {"MidiReceiveUserData", "MidiReceiveUserData_Action", &MainWindow::MidiReceiveUserData_Action},
+        {"TransmitUserPresetData", "TransmitUserPresetData_Action", &MainWindow::TransmitUserPresetData_Action},
+        {"MidiReceiveFactoryData", "MidiReceiveFactoryData_Action", &MainWindow::MidiReceiveFactoryData_Action},
+        {"MidiReceiveCurrentPreset", "MidiReceiveCurrentPreset_Action", &MainWindow::MidiReceiveCurrentPreset_Action},
+        {"MidiTransmitCurrentData", "MidiTransmitCurrentData_Action", &MainWindow::MidiTransmitCurrentData_Action},
+        {"MidiCntSetup", "MidiCntSetup_Action", &MainWindow::MidiCntSetup_Action},
+        {"TemplatesAMP", "TemplatesAMP_Action", &MainWindow::TemplatesAMP_Action},
+        {"TemplatesFX", "TemplatesFX_Action", &MainWindow::TemplatesFX_Action},
+        {"TemplatesDelay", "TemplatesDelay_Action", &MainWindow::TemplatesDelay_Action},
+        {"TemplatesReverb", "TemplatesReverb_Action", &MainWindow::TemplatesReverb_Action},
+        {"KeysComputerKeysOn", "KeysComputerKeysOn_Action", &MainWindow::KeysComputerKeysOn_Action},
+        {"KeysAmpModulation", "KeysAmpModulation_Action", &MainWindow::KeysAmpModulation_Action},
+        {"KeysAmpOnOff", "KeysAmpOnOff_Action", &MainWindow::KeysAmpOnOff_Action},
+        {"KeysFXType", "KeysFXType_Action", &MainWindow::KeysFXType_Action},
+        {"KeysFXOnOff", "KeysFXOnOff_Action", &MainWindow::KeysFXOnOff_Action},
+        {"KeysDelayOnOff", "KeysDelayOnOff_Action", &MainWindow::KeysDelayOnOff_Action},
+        {"KeysReverbOnOff", "KeysReverbOnOff_Action", &MainWindow::KeysReverbOnOff_Action},
+        {"KeysSeqOnOff", "KeysSeqOnOff_Action", &MainWindow::KeysSeqOnOff_Action},
+        {"KeysToDelay", "KeysToDelay_Action", &MainWindow::KeysToDelay_Action},
+        {"KeysToInput", "KeysToInput_Action", &MainWindow::KeysToInput_Action},
+        {"KeysToReverb", "KeysToReverb_Action", &MainWindow::KeysToReverb_Action},
+        {"EditorWebPage", "EditorWebPage_Action", &MainWindow::EditorWebPage_Action},
+        {"HelpOnlineHelp", "HelpOnlineHelp_Action", &MainWindow::HelpOnlineHelp_Action},
+        {"AppleAbout", "AppleAbout_Action", &MainWindow::AppleAbout_Action},
     };
     for (const auto& h : handlers)
         if (QAction* item = menuItem(h.item))
@@ -87,13 +87,13 @@ void MainWindow::AddMenuHandlers() {
 
 // ---------------------------------------------------------------- File
 
-bool MainWindow::_FileLoadUserData_Action() {
+bool MainWindow::FileLoadUserData_Action() {
     KeysSuspended keysOff;
     MainCommands::loadUserData();
     return false;
 }
 
-bool MainWindow::_FileSaveUserDataAs_Action() {
+bool MainWindow::FileSaveUserDataAs_Action() {
     KeysSuspended keysOff;
     MainCommands::saveUserDataAs();
     return false;
@@ -103,115 +103,115 @@ bool MainWindow::_FileSaveUserDataAs_Action() {
 // the user bank. From the library view the window goes over to the user bank
 // view as "User" does, before the list is refilled, so that no row of the
 // user bank is taken for a library item.
-bool MainWindow::_FilePreloadFactoryUserPresets_Action() {
+bool MainWindow::FilePreloadFactoryUserPresets_Action() {
     SectionFiles::loadBanks("");
-    if (catTextVisible()) {
+    if (showsLibraryCategory()) {
         CatText->setVisible(false);
         UseLoad->setVisible(true);
         UseLoadCap->setVisible(true);
     }
-    BankLab_Click(0);
+    showBank(0);
     return false;
 }
 
-bool MainWindow::_LibraryLibrary_Action() {
+bool MainWindow::LibraryLibrary_Action() {
     bringToFront(LibraryWindow::get());
     return false;
 }
 
-bool MainWindow::_FilePreferences_Action() {
+bool MainWindow::FilePreferences_Action() {
     if (PreferencesWindow* prefs = PreferencesWindow::get()) prefs->exec();
     return false;
 }
 
 // The normal shut-down, as closing the window.
-bool MainWindow::_FileQuit_Action() {
+bool MainWindow::FileQuit_Action() {
     if (App::quitProgram) App::quitProgram();
     return false;
 }
 
 // ---------------------------------------------------------------- Edit
 
-bool MainWindow::_EditCopyPreset_Action() {
+bool MainWindow::EditCopyPreset_Action() {
     MainCommands::copyCurrentPreset();
     return false;
 }
 
-bool MainWindow::_EditPastePreset_Action() {
+bool MainWindow::EditPastePreset_Action() {
     MainCommands::pastePreset();
     return false;
 }
 
-bool MainWindow::_EditWrite_Action() {
+bool MainWindow::EditWrite_Action() {
     WriteCommand();
     return false;
 }
 
-bool MainWindow::_EditFilterSequence_Action() {
+bool MainWindow::EditFilterSequence_Action() {
     bringToFront(FilterSequencerWindow::get());
     return false;
 }
 
-bool MainWindow::_EditDrumBeat_Action() {
+bool MainWindow::EditDrumBeat_Action() {
     bringToFront(DrumBeatWindow::get());
     return false;
 }
 
 // ---------------------------------------------------------------- Midi
 
-bool MainWindow::_MidiMidiSetup_Action() {
+bool MainWindow::MidiMidiSetup_Action() {
     MainCommands::showMidiSetup();
     return false;
 }
 
-bool MainWindow::_MidiReceiveUserData_Action() {
+bool MainWindow::MidiReceiveUserData_Action() {
     MainCommands::receiveUserData();
     return false;
 }
 
-bool MainWindow::_TransmitUserPresetData_Action() {
+bool MainWindow::TransmitUserPresetData_Action() {
     MainCommands::transmitUserPresets();
     return false;
 }
 
-bool MainWindow::_MidiReceiveFactoryData_Action() {
+bool MainWindow::MidiReceiveFactoryData_Action() {
     MainCommands::receiveFactoryData();
     return false;
 }
 
-bool MainWindow::_MidiReceiveCurrentPreset_Action() {
+bool MainWindow::MidiReceiveCurrentPreset_Action() {
     MainCommands::requestCurrentPreset();
     return false;
 }
 
-bool MainWindow::_MidiTransmitCurrentData_Action() {
+bool MainWindow::MidiTransmitCurrentData_Action() {
     MainCommands::sendCurrentPreset();
     return false;
 }
 
-bool MainWindow::_MidiCntSetup_Action() {
+bool MainWindow::MidiCntSetup_Action() {
     bringToFront(ControllerMappingWindow::get());
     return false;
 }
 
 // ---------------------------------------------------------------- Templates
 
-bool MainWindow::_TrmplatesAMP_Action() {
+bool MainWindow::TemplatesAMP_Action() {
     Templates::showTemplateWindow(TemplateKind::Amp);
     return false;
 }
 
-bool MainWindow::_TrmplatesFX_Action() {
+bool MainWindow::TemplatesFX_Action() {
     Templates::showTemplateWindow(TemplateKind::Effect);
     return false;
 }
 
-bool MainWindow::_TemplatesDelay_Action() {
+bool MainWindow::TemplatesDelay_Action() {
     Templates::showTemplateWindow(TemplateKind::Delay);
     return false;
 }
 
-bool MainWindow::_TemplatesReverb_Action() {
+bool MainWindow::TemplatesReverb_Action() {
     Templates::showTemplateWindow(TemplateKind::Reverb);
     return false;
 }
@@ -220,7 +220,7 @@ bool MainWindow::_TemplatesReverb_Action() {
 
 // Switches the single-key control off or on; the mark shows it on. It does
 // not go through the control, so it works while the control is off.
-bool MainWindow::_KeysComputerKeysOn_Action() {
+bool MainWindow::KeysComputerKeysOn_Action() {
     ComputerKeys::keysSwitchedOff = !ComputerKeys::keysSwitchedOff;
     if (QAction* keys = KeysComputerKeysOn()) {
         keys->setCheckable(true);
@@ -230,69 +230,69 @@ bool MainWindow::_KeysComputerKeysOn_Action() {
 }
 
 // Each letter item does what typing its letter does.
-bool MainWindow::_KeysAmpModulation_Action() {
+bool MainWindow::KeysAmpModulation_Action() {
     ComputerKeys::handleKey("m");
     return false;
 }
 
-bool MainWindow::_KeysAmpOnOff_Action() {
+bool MainWindow::KeysAmpOnOff_Action() {
     ComputerKeys::handleKey("a");
     return false;
 }
 
-bool MainWindow::_KeysFXType_Action() {
+bool MainWindow::KeysFXType_Action() {
     ComputerKeys::handleKey("x");
     return false;
 }
 
-bool MainWindow::_KeysFXOnOff_Action() {
+bool MainWindow::KeysFXOnOff_Action() {
     ComputerKeys::handleKey("h");
     return false;
 }
 
-bool MainWindow::_KeysDelayOnOff_Action() {
+bool MainWindow::KeysDelayOnOff_Action() {
     ComputerKeys::handleKey("k");
     return false;
 }
 
-bool MainWindow::_KeysReverbOnOff_Action() {
+bool MainWindow::KeysReverbOnOff_Action() {
     ComputerKeys::handleKey("r");
     return false;
 }
 
-bool MainWindow::_KeysSeqOnOff_Action() {
+bool MainWindow::KeysSeqOnOff_Action() {
     ComputerKeys::handleKey("s");
     return false;
 }
 
-bool MainWindow::_KeysToDelay_Action() {
+bool MainWindow::KeysToDelay_Action() {
     ComputerKeys::handleKey("d");
     return false;
 }
 
-bool MainWindow::_KeysToInput_Action() {
+bool MainWindow::KeysToInput_Action() {
     ComputerKeys::handleKey("f");
     return false;
 }
 
-bool MainWindow::_KeysToReverb_Action() {
+bool MainWindow::KeysToReverb_Action() {
     ComputerKeys::handleKey("g");
     return false;
 }
 
 // ---------------------------------------------------------------- Help
 
-bool MainWindow::_EditorWebPage_Action() {
+bool MainWindow::EditorWebPage_Action() {
     WebPages::Open(WebPages::kEditorPage);
     return false;
 }
 
-bool MainWindow::_HelpOnlineHelp_Action() {
+bool MainWindow::HelpOnlineHelp_Action() {
     WebPages::Open(WebPages::kOnlineHelp);
     return false;
 }
 
-bool MainWindow::_AppleAbout_Action() {
+bool MainWindow::AppleAbout_Action() {
     if (About* about = About::get()) about->exec();
     return false;
 }

@@ -11,7 +11,6 @@
 #include "controls/StaticText.h"
 #include "core/Clipboards.h"
 #include "core/CurrentValues.h"
-#include "core/State.h"
 #include "editor/MainCommands.h"
 #include "filterseq/FilterBarEditor.h"
 #include "filterseq/FilterStep.h"

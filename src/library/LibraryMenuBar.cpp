@@ -37,7 +37,7 @@ void LibraryMenuBar::buildEditMenu() {
     addItem("EditMenu", "EditCut", "Cut", "Cmd+X");
     addItem("EditMenu", "EditDelete", "Delete", "Cmd+Option+D");
     addItem("EditMenu", "UntitledSeparator", "-");
-    addItem("EditMenu", "EditSellectAll", "Sellect All", "Cmd+A");
+    addItem("EditMenu", "EditSelectAll", "Sellect All", "Cmd+A");
     addItem("EditMenu", "UntitledMenu1", "-");
     addItem("EditMenu", "EditRename", "Rename", "Cmd+R");
     addItem("EditMenu", "UntitledMenu0", "-");

@@ -24,10 +24,10 @@ void startNewLibrary() {
         }
     }
     LibraryView* view = LibraryView::get();
-    view->clearLbGrid();
-    view->setLbGridHeight(kListExtra, false);
+    view->clearItemList();
+    view->setItemListHeight(kListExtra, false);
     for (int c = 0; c < kCategories; ++c) {
-        view->setCatNuText(c, "-");
+        view->showCategoryCount(c, "-");
         categorySizes[c] = 0;
     }
     tellCategoryChanged(-1);

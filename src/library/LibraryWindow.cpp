@@ -370,40 +370,40 @@ void LibraryWindow::keyPressEvent(QKeyEvent* e) {
 
 // ---- LibraryView ----
 
-void LibraryWindow::setCatNStyle(int i, bool bold, int size) {
+void LibraryWindow::setCategoryNameStyle(int i, bool bold, int size) {
     if (i < 0 || i >= Library::kCategories) return;
     CatN[std::size_t(i)]->setFont(BankWinStyle::systemFont(size, bold));
 }
 
-int LibraryWindow::CatNTop(int i) const {
+int LibraryWindow::categoryNameTop(int i) const {
     if (i < 0 || i >= Library::kCategories) return 0;
     return CatN[std::size_t(i)]->y();
 }
 
-void LibraryWindow::setCatArrTop(int top) { CatArr->move(CatArr->x(), top); }
+void LibraryWindow::setCategoryMarkerTop(int top) { CatArr->move(CatArr->x(), top); }
 
-void LibraryWindow::setCatNuText(int i, const std::string& text) {
+void LibraryWindow::showCategoryCount(int i, const std::string& text) {
     if (i < 0 || i >= Library::kCategories) return;
     CatNu[std::size_t(i)]->setText(latin1(text));
 }
 
-void LibraryWindow::setLbGridVisible(bool visible) { LbGrid->setVisible(visible); }
+void LibraryWindow::setItemListVisible(bool visible) { LbGrid->setVisible(visible); }
 
 // A refill changes the selection without the user: it raises no Change, so it
 // never sends a preset.
-void LibraryWindow::clearLbGrid() {
+void LibraryWindow::clearItemList() {
     const QSignalBlocker quiet(LbGrid);
     LbGrid->DeleteAllRows();
 }
 
-void LibraryWindow::addLbGridRow(const std::string& number, const std::string& name, const std::string& index) {
+void LibraryWindow::addItemListRow(const std::string& number, const std::string& name, const std::string& index) {
     const QSignalBlocker quiet(LbGrid);
     const int row = LbGrid->AddRow(QString::fromStdString(number));
     LbGrid->setCell(row, 1, latin1(name));
     LbGrid->setCell(row, 2, QString::fromStdString(index));
 }
 
-void LibraryWindow::setLbGridHeight(int height, bool scrollBar) {
+void LibraryWindow::setItemListHeight(int height, bool scrollBar) {
     LbGrid->resize(LbGrid->width(), height);
     LbGrid->setVerticalScrollBarPolicy(scrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
 }

@@ -160,7 +160,7 @@ public:
     QAction* UntitledMenu0() const { return menuItem("UntitledMenu0"); }
     QAction* EditRename() const { return menuItem("EditRename"); }
     QAction* UntitledMenu1() const { return menuItem("UntitledMenu1"); }
-    QAction* EditSellectAll() const { return menuItem("EditSellectAll"); }
+    QAction* EditSelectAll() const { return menuItem("EditSelectAll"); }
     QAction* UntitledSeparator() const { return menuItem("UntitledSeparator"); }
     QAction* EditDelete() const { return menuItem("EditDelete"); }
     QAction* EditCut() const { return menuItem("EditCut"); }
@@ -175,22 +175,22 @@ public:
     QAction* FileLoadLibraryFile() const { return menuItem("FileLoadLibraryFile"); }
     QAction* UntitledMenu4() const { return menuItem("UntitledMenu4"); }
     QAction* FileNewLibrary() const { return menuItem("FileNewLibrary"); }
-    // Binds item N of the bar to _N_Action, for the fourteen commands.
+    // Binds item N of the bar to N_Action, for the fourteen commands.
     void AddMenuHandlers();
-    bool _FileNewLibrary_Action();
-    bool _FileSaveLibraryFile_Action();
-    bool _FileLoadFromUserBankData_Action();
-    bool _FileExit_Action();
-    bool _FileLoadLibraryFile_Action();
-    bool _EditPaste_Action();
-    bool _EditCut_Action();
-    bool _EditDelete_Action();
-    bool _EditRename_Action();
-    bool _EditRenameCategory_Action();
-    bool _EditCopyPresetOnly_Action();
-    bool _HelpEditorWebPage_Action();
-    bool _EditSellectAll_Action();
-    bool _MnuCopy_Action();
+    bool FileNewLibrary_Action();
+    bool FileSaveLibraryFile_Action();
+    bool FileLoadFromUserBankData_Action();
+    bool FileExit_Action();
+    bool FileLoadLibraryFile_Action();
+    bool EditPaste_Action();
+    bool EditCut_Action();
+    bool EditDelete_Action();
+    bool EditRename_Action();
+    bool EditRenameCategory_Action();
+    bool EditCopyPresetOnly_Action();
+    bool HelpEditorWebPage_Action();
+    bool EditSelectAll_Action();
+    bool MnuCopy_Action();
 
     // ---- Window events ----
     void Event_Open();
@@ -206,14 +206,14 @@ public:
     virtual bool Event_KeyDown(const std::string& key);
 
     // ---- LibraryView ----
-    void setCatNStyle(int i, bool bold, int size) override;
-    int CatNTop(int i) const override;
-    void setCatArrTop(int top) override;
-    void setCatNuText(int i, const std::string& text) override;
-    void setLbGridVisible(bool visible) override;
-    void clearLbGrid() override;
-    void addLbGridRow(const std::string& number, const std::string& name, const std::string& index) override;
-    void setLbGridHeight(int height, bool scrollBar) override;
+    void setCategoryNameStyle(int i, bool bold, int size) override;
+    int categoryNameTop(int i) const override;
+    void setCategoryMarkerTop(int top) override;
+    void showCategoryCount(int i, const std::string& text) override;
+    void setItemListVisible(bool visible) override;
+    void clearItemList() override;
+    void addItemListRow(const std::string& number, const std::string& name, const std::string& index) override;
+    void setItemListHeight(int height, bool scrollBar) override;
 
     // ---- LibraryListView ----
     void setSelectedName(const std::string& name) override;

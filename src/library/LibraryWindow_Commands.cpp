@@ -13,7 +13,7 @@
 #include "core/Library.h"
 #include "core/Clipboards.h"
 #include "core/Selection.h"
-#include "core/State.h"
+#include "core/Records.h"
 #include "core/UnitData.h"
 #include "editor/KeysSuspended.h"
 #include "editor/WebPages.h"
@@ -101,7 +101,7 @@ void LibraryWindow::SSCommand1_Action(int32_t index) {
         int32_t n = 0;
         if (const PresetRef item = rowItem(row, &n); item && fileCounting(item, target, notAdded)) moved.push_back(n);
     }
-    LibraryView::get()->setCatNuText(target, Library::countLabel(target));
+    LibraryView::get()->showCategoryCount(target, Library::countLabel(target));
     Library::tellCategoryChanged(target);
     if (!moved.empty()) removeItems(moved);
     Library::tellCategoryFull(target, notAdded);
@@ -203,7 +203,7 @@ void LibraryWindow::CatN_DropObject(int32_t index, const QMimeData& data, int32_
         // The target is shown once for the whole drop, as by the move: the
         // main window may show that category, and filling it again for every
         // preset would hold the program for as long as rows times items.
-        LibraryView::get()->setCatNuText(target, Library::countLabel(target));
+        LibraryView::get()->showCategoryCount(target, Library::countLabel(target));
         Library::tellCategoryChanged(target);
         removeItems(moved);
     }
@@ -225,20 +225,20 @@ void LibraryWindow::AddMenuHandlers() {
         const char* name;
         bool (LibraryWindow::*command)();
     } commands[] = {
-        {"FileNewLibrary", &LibraryWindow::_FileNewLibrary_Action},
-        {"FileSaveLibraryFile", &LibraryWindow::_FileSaveLibraryFile_Action},
-        {"FileLoadFromUserBankData", &LibraryWindow::_FileLoadFromUserBankData_Action},
-        {"FileExit", &LibraryWindow::_FileExit_Action},
-        {"FileLoadLibraryFile", &LibraryWindow::_FileLoadLibraryFile_Action},
-        {"EditPaste", &LibraryWindow::_EditPaste_Action},
-        {"EditCut", &LibraryWindow::_EditCut_Action},
-        {"EditDelete", &LibraryWindow::_EditDelete_Action},
-        {"EditRename", &LibraryWindow::_EditRename_Action},
-        {"EditRenameCategory", &LibraryWindow::_EditRenameCategory_Action},
-        {"EditCopyPresetOnly", &LibraryWindow::_EditCopyPresetOnly_Action},
-        {"HelpEditorWebPage", &LibraryWindow::_HelpEditorWebPage_Action},
-        {"EditSellectAll", &LibraryWindow::_EditSellectAll_Action},
-        {"MnuCopy", &LibraryWindow::_MnuCopy_Action},
+        {"FileNewLibrary", &LibraryWindow::FileNewLibrary_Action},
+        {"FileSaveLibraryFile", &LibraryWindow::FileSaveLibraryFile_Action},
+        {"FileLoadFromUserBankData", &LibraryWindow::FileLoadFromUserBankData_Action},
+        {"FileExit", &LibraryWindow::FileExit_Action},
+        {"FileLoadLibraryFile", &LibraryWindow::FileLoadLibraryFile_Action},
+        {"EditPaste", &LibraryWindow::EditPaste_Action},
+        {"EditCut", &LibraryWindow::EditCut_Action},
+        {"EditDelete", &LibraryWindow::EditDelete_Action},
+        {"EditRename", &LibraryWindow::EditRename_Action},
+        {"EditRenameCategory", &LibraryWindow::EditRenameCategory_Action},
+        {"EditCopyPresetOnly", &LibraryWindow::EditCopyPresetOnly_Action},
+        {"HelpEditorWebPage", &LibraryWindow::HelpEditorWebPage_Action},
+        {"EditSelectAll", &LibraryWindow::EditSelectAll_Action},
+        {"MnuCopy", &LibraryWindow::MnuCopy_Action},
     };
     for (const auto& c : commands)
         if (QAction* item = menuItem(c.name))
@@ -247,73 +247,73 @@ void LibraryWindow::AddMenuHandlers() {
     if (QAction* drumBeat = EditCopyDrumBeatOnly()) drumBeat->setEnabled(false);
 }
 
-bool LibraryWindow::_FileNewLibrary_Action() {
+bool LibraryWindow::FileNewLibrary_Action() {
     KeysSuspended keysOff;
     Library::startNewLibrary();
     return false;
 }
 
-bool LibraryWindow::_FileSaveLibraryFile_Action() {
+bool LibraryWindow::FileSaveLibraryFile_Action() {
     KeysSuspended keysOff;
     runSaveCommand();
     return false;
 }
 
-bool LibraryWindow::_FileLoadFromUserBankData_Action() {
+bool LibraryWindow::FileLoadFromUserBankData_Action() {
     loadFromUserBank();
     return false;
 }
 
-bool LibraryWindow::_FileExit_Action() {
+bool LibraryWindow::FileExit_Action() {
     hide();
     return false;
 }
 
-bool LibraryWindow::_FileLoadLibraryFile_Action() {
+bool LibraryWindow::FileLoadLibraryFile_Action() {
     KeysSuspended keysOff;
     Library::openLibraryFile();
     return false;
 }
 
-bool LibraryWindow::_EditPaste_Action() {
+bool LibraryWindow::EditPaste_Action() {
     pasteClipboard();
     return false;
 }
 
-bool LibraryWindow::_EditCut_Action() {
+bool LibraryWindow::EditCut_Action() {
     copySelection();
     deleteSelection();
     return false;
 }
 
-bool LibraryWindow::_EditDelete_Action() {
+bool LibraryWindow::EditDelete_Action() {
     deleteSelection();
     return false;
 }
 
-bool LibraryWindow::_EditRename_Action() {
+bool LibraryWindow::EditRename_Action() {
     LbGrid_DblClick(1);
     return false;
 }
 
-bool LibraryWindow::_EditRenameCategory_Action() {
+bool LibraryWindow::EditRenameCategory_Action() {
     CatN_DblClick(Selection::currentCategory());
     return false;
 }
 
-bool LibraryWindow::_EditCopyPresetOnly_Action() {
+bool LibraryWindow::EditCopyPresetOnly_Action() {
     copyPresetOnly();
     return false;
 }
 
-bool LibraryWindow::_HelpEditorWebPage_Action() {
+bool LibraryWindow::HelpEditorWebPage_Action() {
     WebPages::Open(WebPages::kEditorPage);
     return false;
 }
 
-bool LibraryWindow::_EditSellectAll_Action() { return false; }
+bool LibraryWindow::EditSelectAll_Action() { return false; }
 
-bool LibraryWindow::_MnuCopy_Action() {
+bool LibraryWindow::MnuCopy_Action() {
     copySelection();
     return false;
 }

@@ -9,7 +9,7 @@
 #include "core/Files.h"
 #include "core/Library.h"
 #include "core/Selection.h"
-#include "core/State.h"
+#include "core/Records.h"
 #include "core/UnitData.h"
 #include "editor/ComputerKeys.h"
 #include "editor/KeysSuspended.h"

@@ -3,7 +3,6 @@
 #include "core/App.h"
 #include "core/BankTransfer.h"
 #include "core/PortChoice.h"
-#include "core/State.h"
 #include "core/WindowAccess.h"
 #include "midi/EchoGuard.h"
 #include "midi/MidiInput.h"
@@ -126,7 +125,7 @@ void MidiDeviceSetupWindow::createControls() {
     Timer3->start();
 }
 
-void MidiDeviceSetupWindow::setStat(const std::string& text) { Stat->setText(latin1Text(text)); }
+void MidiDeviceSetupWindow::showConnectionStatus(const std::string& text) { Stat->setText(latin1Text(text)); }
 
 void MidiDeviceSetupWindow::message(const QString& text) {
     lastMessage = text;

@@ -59,7 +59,7 @@ public:
     QPushButton* Reset = nullptr;         // "Reset": closes the ports, lists the devices again, reopens, polls
     QPushButton* More = nullptr;          // "More": shows or hides the lower half with the device lists
 
-    void setStat(const std::string& text) override;
+    void showConnectionStatus(const std::string& text) override;
 
     void listDevices();
     void scanPorts();

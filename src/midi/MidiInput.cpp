@@ -1,6 +1,5 @@
 #include "midi/MidiInput.h"
 
-#include "core/State.h"
 #include "core/Views.h"
 
 namespace MidiInput {
@@ -27,8 +26,8 @@ void clock() {
     clockCount = nextCount();
     if (pointersEnabled && clockSensing) {
         const int32_t step = clockCount / 6;
-        if (FilterStepPointerView::get()->driven()) FilterStepPointerView::get()->RunBar(step);
-        if (DrumStepPointerView::get()->driven()) DrumStepPointerView::get()->RunBar(step);
+        if (FilterStepPointerView::get()->driven()) FilterStepPointerView::get()->moveToStep(step);
+        if (DrumStepPointerView::get()->driven()) DrumStepPointerView::get()->moveToStep(step);
     }
     ++clockCount;
 }
@@ -39,13 +38,13 @@ void start() {
     if (FilterStepPointerView::get()->driven()) FilterStepPointerView::get()->setVisible(true);
     if (DrumStepPointerView::get()->driven()) DrumStepPointerView::get()->setVisible(true);
     if (onDrumRunState) onDrumRunState(1);
-    DrumTransportView::get()->setSeqButPicture(0, "kc_butround_playon");
+    DrumTransportView::get()->setTransportButtonPicture(0, "kc_butround_playon");
 }
 
 void stop() {
     if (FilterStepPointerView::get()->driven()) FilterStepPointerView::get()->setVisible(false);
     if (onDrumRunState) onDrumRunState(0);
-    DrumTransportView::get()->setSeqButPicture(0, "kc_butround_play");
+    DrumTransportView::get()->setTransportButtonPicture(0, "kc_butround_play");
 }
 
 void drop() {
@@ -103,7 +102,7 @@ void receiveChunk(const std::string& chunk) {
 }
 
 void pollUnit() {
-    MidiSetupView::get()->setStat("Not Connected");
+    MidiSetupView::get()->showConnectionStatus("Not Connected");
     if (sendIdentityRequest) sendIdentityRequest();
 }
 

@@ -1,7 +1,6 @@
 #include "midi/MidiPorts.h"
 
 #include "core/PortChoice.h"
-#include "core/State.h"
 #include "core/Views.h"
 #include "midi/MidiInput.h"
 

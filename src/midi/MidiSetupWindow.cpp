@@ -3,7 +3,6 @@
 #include "core/App.h"
 #include "core/BankTransfer.h"
 #include "core/PortChoice.h"
-#include "core/State.h"
 #include "core/WindowAccess.h"
 #include "midi/EchoGuard.h"
 #include "midi/MidiInput.h"
@@ -84,7 +83,7 @@ void MidiSetupWindow::createControls() {
     connect(More1, &QPushButton::clicked, this, [this] { More1_Action(); });
 }
 
-void MidiSetupWindow::setStat(const std::string& text) { Stat->setText(QString::fromLatin1(text.c_str())); }
+void MidiSetupWindow::showConnectionStatus(const std::string& text) { Stat->setText(QString::fromLatin1(text.c_str())); }
 
 int MidiSetupWindow::selectedRow(QTreeWidget* list) { return MidiSetupKit::selectedRow(list); }
 

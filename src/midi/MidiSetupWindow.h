@@ -54,7 +54,7 @@ public:
     QPushButton* Gtt = nullptr;           // "Poll": sends the identity request (placed below the window's lower edge)
 
     // MidiSetupView: the status line.
-    void setStat(const std::string& text) override;
+    void showConnectionStatus(const std::string& text) override;
 
     // Scan: client and ports, lists, automatic choice by name, connections.
     void scanPorts();

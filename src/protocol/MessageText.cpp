@@ -27,7 +27,7 @@ void checkIdentityReply(const std::string& m) {
     using namespace UnitMsg;
     const bool identityReply = byteAt(m, kUniversalAt) == kUniversalNonRealTime &&
                                byteAt(m, kSubId1At) == kGeneralInformation && byteAt(m, kSubId2At) == kIdentityReply;
-    MidiSetupView::get()->setStat(identityReply && byteAt(m, kFamilyAt) == kUnitFamily ? "KuvoCube Connected" : "");
+    MidiSetupView::get()->showConnectionStatus(identityReply && byteAt(m, kFamilyAt) == kUnitFamily ? "KuvoCube Connected" : "");
 }
 
 }  // namespace MessageText

@@ -1,7 +1,6 @@
 #include "protocol/ParameterChange.h"
 
 #include "core/CurrentValues.h"
-#include "core/State.h"
 #include "core/Views.h"
 #include "midi/EchoGuard.h"
 #include "protocol/PresetBlock.h"
@@ -20,48 +19,48 @@ bool in(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 void effectKnobs(PresetControlsView* w, int32_t v) {
     // Knob 5: hidden, "Freq." or "Speed".
     if (in(v, 55, 74) || in(v, 95, 114) || v == 119) {
-        w->setParCVisible(5, false);
-        w->setLabFXVisible(5, false);
+        w->setPresetControlVisible(5, false);
+        w->setEffectKnobCaptionVisible(5, false);
     } else {
         const bool freq = in(v, 21, 45) || in(v, 47, 53) || in(v, 75, 94) || in(v, 115, 120);
-        w->setLabFXCaption(5, freq ? "Freq." : "Speed");
-        w->setParCMinMax(5, 0, freq ? 99 : 114);
-        w->setParCLabelRow(5, freq ? 1 : 5);
-        w->setParCVisible(5, true);
-        w->setLabFXVisible(5, true);
+        w->showEffectKnobCaption(5, freq ? "Freq." : "Speed");
+        w->setPresetValueRange(5, 0, freq ? 99 : 114);
+        w->setPresetValueLabelRow(5, freq ? 1 : 5);
+        w->setPresetControlVisible(5, true);
+        w->setEffectKnobCaptionVisible(5, true);
     }
     // Knob 6: hidden, "FX Key" or "Depth".
     if (v == 47 || v == 48) {
-        w->setParCVisible(6, false);
-        w->setLabFXVisible(6, false);
+        w->setPresetControlVisible(6, false);
+        w->setEffectKnobCaptionVisible(6, false);
     } else {
         const bool key = in(v, 95, 114) || v == 119;
-        w->setLabFXCaption(6, key ? "FX Key" : "Depth");
-        w->setParCMinMax(6, 0, key ? 99 : 198);
-        w->setParCLabelRow(6, key ? 1 : 6);
-        w->setParCVisible(6, true);
-        w->setLabFXVisible(6, true);
+        w->showEffectKnobCaption(6, key ? "FX Key" : "Depth");
+        w->setPresetValueRange(6, 0, key ? 99 : 198);
+        w->setPresetValueLabelRow(6, key ? 1 : 6);
+        w->setPresetControlVisible(6, true);
+        w->setEffectKnobCaptionVisible(6, true);
     }
     // Knob 7: its caption stays as it is.
-    w->setParCVisible(7, !(in(v, 0, 6) || v == 19 || v == 20 || v == 46 || in(v, 55, 74)));
+    w->setPresetControlVisible(7, !(in(v, 0, 6) || v == 19 || v == 20 || v == 46 || in(v, 55, 74)));
 }
 
 // Parameter 11: the knob's range and the lit LED follow the range of v; a
 // value outside the three ranges keeps both.
 void drumSend(PresetControlsView* w, int32_t v) {
-    w->setParLedQ(sendToEffectRange, false);
+    w->showDrumSendLed(sendToEffectRange, false);
     if (in(v, 0, 99)) {
         sendToEffectRange = 0;
-        w->setParCMinMax(11, 0, 99);
+        w->setPresetValueRange(11, 0, 99);
     } else if (in(v, 100, 199)) {
         sendToEffectRange = 1;
-        w->setParCMinMax(11, 100, 199);
+        w->setPresetValueRange(11, 100, 199);
     } else if (in(v, 200, 249)) {
         sendToEffectRange = 2;
-        w->setParCMinMax(11, 200, 249);
+        w->setPresetValueRange(11, 200, 249);
     }
-    w->setParCValue(11, v);
-    w->setParLedQ(sendToEffectRange, true);
+    w->showPresetValue(11, v);
+    w->showDrumSendLed(sendToEffectRange, true);
 }
 
 }  // namespace
@@ -73,17 +72,17 @@ void sendPresetParameter(int32_t p, int32_t v) {
     switch (p) {
         case 0: case 1: case 2: case 3: case 5: case 6: case 7: case 8: case 9: case 10:
         case 12: case 13: case 14: case 16: case 17: case 19: case 20: case 21: case 22:
-            w->setParCValue(p, v);
+            w->showPresetValue(p, v);
             break;
         case 4:
-            w->setParCValue(4, v);
+            w->showPresetValue(4, v);
             effectKnobs(w, v);
             break;
         case 11:
             drumSend(w, v);
             break;
         case 15:
-            for (int i = 0; i < 4; ++i) w->setParFXValue(i, (v >> i) & 1);
+            for (int i = 0; i < 4; ++i) w->showSectionSwitch(i, (v >> i) & 1);
             break;
         default:
             break;  // 18, 23 to 31: stored only
@@ -102,15 +101,15 @@ void sendGlobalSetting(int32_t p, int32_t v) {
     if (!in(p, 0, 63)) return;
     CurrentValues::setGlobalValue(p, v);
     PresetControlsView* w = PresetControlsView::get();
-    if (in(p, 2, 12)) w->setParMValue(p, v);
-    if (p == 9) w->setParCStyle(17, v == 0 ? 22 : 2);
+    if (in(p, 2, 12)) w->showGlobalValue(p, v);
+    if (p == 9) w->setPresetControlStyle(17, v == 0 ? 22 : 2);
     if (!EchoGuard::isSet()) PresetBlock::sendParameterChange(UnitMsg::ParameterChangeKind::Global, p, v);
 }
 
 void setEffectSwitches() {
     const PresetControlsView* w = PresetControlsView::get();
     int32_t word = 0;
-    for (int i = 0; i < 4; ++i) word += (w->ParFXValue(i) ? 1 : 0) << i;
+    for (int i = 0; i < 4; ++i) word += (w->sectionSwitchState(i) ? 1 : 0) << i;
     sendPresetParameter(15, word);
 }
 

@@ -1,7 +1,6 @@
 #include "protocol/PresetBlock.h"
 
 #include "core/CurrentValues.h"
-#include "core/State.h"
 #include "core/Views.h"
 #include "midi/EchoGuard.h"
 #include "protocol/ParameterChange.h"

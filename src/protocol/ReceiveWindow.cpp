@@ -1,7 +1,6 @@
 #include "protocol/ReceiveWindow.h"
 
 #include "core/BankTransfer.h"
-#include "core/State.h"
 #include "core/WindowAccess.h"
 #include "midi/MidiInput.h"
 #include "protocol/UnitCodes.h"
@@ -70,9 +69,9 @@ void ReceiveWindow::requestLater(int32_t command, int32_t firstArg, int32_t seco
     Timer1->start();
 }
 
-void ReceiveWindow::setPBar(int value) { PBar->setValue(std::clamp(value, PBar->minimum(), PBar->maximum())); }
+void ReceiveWindow::showProgress(int value) { PBar->setValue(std::clamp(value, PBar->minimum(), PBar->maximum())); }
 
-void ReceiveWindow::setStat(const std::string& text) {
+void ReceiveWindow::showReceiveStatus(const std::string& text) {
     Stat->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
 }
 

@@ -42,8 +42,8 @@ public:
 
     // What the storing of each reply shows: the progress value and the
     // status text (bytes, shown as Latin-1).
-    void setPBar(int value) override;
-    void setStat(const std::string& text) override;
+    void showProgress(int value) override;
+    void showReceiveStatus(const std::string& text) override;
     // ReceiveWindowView: open until its close step has run; Close closes it.
     bool isOpen() const override { return existing() == this; }
     void Close() override { close(); }

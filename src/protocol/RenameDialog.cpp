@@ -3,7 +3,7 @@
 #include "controls/PresetNameField.h"
 #include "core/Library.h"
 #include "core/Selection.h"
-#include "core/State.h"
+#include "core/Records.h"
 #include "core/UnitData.h"
 #include "core/Views.h"
 #include "core/WindowAccess.h"
@@ -103,7 +103,7 @@ void RenameDialog::PushButton2_Action() {
         if (bn >= 0 && bn <= 1 && no >= 0 && no <= 99) {
             if (const auto r = renamed(UnitData::presetBanks()[std::size_t(bn)][std::size_t(no)], text)) {
                 UnitData::updatePreset(bn, no, r->data, r->name);
-                if (!r->name.empty()) PresetListView::get()->setPrGridName(no, r->name);
+                if (!r->name.empty()) PresetListView::get()->showListedName(no, r->name);
             }
         }
     } else if (kind_ == RenameKind::BankDrumBeat) {
@@ -132,7 +132,7 @@ void RenameDialog::PushButton1_Action() { close(); }
 void RenameDialog::Event_Close() {
     if (closed_) return;
     closed_ = true;
-    if (kind_ == RenameKind::EditBuffer) CurrentItemView::get()->setCurPName(bytes(EditF->text()));
+    if (kind_ == RenameKind::EditBuffer) CurrentItemView::get()->showCurrentPresetName(bytes(EditF->text()));
     // Whatever ends the dialog, the library list takes input again.
     if (kind_ == RenameKind::LibraryPreset) LibraryListView::get()->setListEnabled(true);
     if (instance_ == this) instance_ = nullptr;

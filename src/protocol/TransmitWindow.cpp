@@ -2,7 +2,7 @@
 
 #include "controls/ShownName.h"
 #include "core/BankTransfer.h"
-#include "core/State.h"
+#include "core/Records.h"
 #include "core/UnitData.h"
 #include "core/WindowAccess.h"
 #include "midi/Transport.h"

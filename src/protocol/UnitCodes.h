@@ -29,8 +29,8 @@ std::string readPresetName(const std::string& block);
 std::string drumBeatCaption(const std::string& block);
 
 // ---- The small fixed name tables ----
-// The drum time bases, drum samples and their codes, step level rows (in
-// State), the MIDI controller names and the controller target table. Built
+// The drum time bases, drum samples and their codes, the MIDI controller
+// names and the controller target table. Built
 // once at start-up by fillNameTables, just before ValueLabels::LoadLabels, and
 // read only afterwards.
 
@@ -53,7 +53,7 @@ const SampleTexts& drumSampleCodes();
 void fillNameTables();
 
 // Empties targetLabels and the drum name tables (tests); the other tables are
-// emptied by State::reset() and ControllerMapTables::reset().
+// emptied by ControllerMapTables::reset().
 void reset();
 
 }  // namespace UnitCodes

@@ -2,7 +2,7 @@
 #include "core/BankTransfer.h"
 #include "core/Clipboards.h"
 #include "core/Selection.h"
-#include "core/State.h"
+#include "core/Records.h"
 #include "core/UnitData.h"
 #include "core/Views.h"
 #include "midi/EchoGuard.h"
@@ -60,7 +60,7 @@ std::string keepDrumBeat(int32_t n, const std::string& record, const std::string
 bool bankItem(TransferKind type) { return ReceiveWindowView::get()->isOpen() && BankTransfer::kind() == type; }
 
 // The main window's list shows bank `bank` (not a library category).
-bool mainListShows(int bank) { return Selection::shownPresetBank() == bank && !PresetListView::get()->catTextVisible(); }
+bool mainListShows(int bank) { return Selection::shownPresetBank() == bank && !PresetListView::get()->showsLibraryCategory(); }
 
 // The wait for the answer to each command's latest press. A request left
 // unanswered lapses, so that a dump asked for much later (a preset chosen,
@@ -120,8 +120,8 @@ void showDrumBlock(const std::string& block) {
 void showCurrentDrum(const std::string& number, const std::string& name) {
     CurrentItemView* w = CurrentItemView::get();
     for (int i = 0; i < 2; ++i) {
-        w->setCurDNo(i, number);
-        w->setCurDName(i, name);
+        w->showCurrentDrumBeatNumber(i, number);
+        w->showCurrentDrumBeatName(i, name);
     }
 }
 
@@ -142,15 +142,15 @@ void presetStored(const std::string& msg, int bank) {
         }
         UnitData::updatePreset(bank, BankTransfer::nextSlot(), packed, UnitCodes::readPresetName(block));
         const PresetRef& slot = UnitData::presetBanks()[std::size_t(bank)][std::size_t(BankTransfer::nextSlot())];
-        if (mainListShows(bank)) list->setPrGridName(BankTransfer::nextSlot(), slot->Name);
+        if (mainListShows(bank)) list->showListedName(BankTransfer::nextSlot(), slot->Name);
         BankTransfer::advanceSlot();
-        rec->setPBar(BankTransfer::nextSlot());
+        rec->showProgress(BankTransfer::nextSlot());
         const char* kind = bank == 0 ? "User" : "Factory";
         if (BankTransfer::nextSlot() < 100) {
-            rec->setStat(std::string("Receiving ") + kind + " Bank Preset: " + std::to_string(BankTransfer::nextSlot()));
+            rec->showReceiveStatus(std::string("Receiving ") + kind + " Bank Preset: " + std::to_string(BankTransfer::nextSlot()));
             rec->requestLater(kRequestStoredPreset, bank == 0 ? kBankUser : kBankFactory, BankTransfer::nextSlot());
         } else {
-            rec->setStat(std::string(kind) + " Preset Bank Received");
+            rec->showReceiveStatus(std::string(kind) + " Preset Bank Received");
             BankTransfer::setNextSlot(0);
             rec->Close();
         }
@@ -165,12 +165,12 @@ void presetStored(const std::string& msg, int bank) {
         const PresetRef& slot = UnitData::presetBanks()[0][std::size_t(Selection::currentPreset())];
         if (!slot || slot->Data != packed) UnitData::updatePreset(0, Selection::currentPreset(), packed, name);
         name = slot->Name;
-        if (mainListShows(0)) list->setPrGridName(Selection::currentPreset(), name);
+        if (mainListShows(0)) list->showListedName(Selection::currentPreset(), name);
     }
     PresetBlock::showPreset(block);
     CurrentItemView* w = CurrentItemView::get();
-    w->setCurPNo(numberText(true, Selection::currentPreset()));
-    w->setCurPName(name);
+    w->showCurrentPresetNumber(numberText(true, Selection::currentPreset()));
+    w->showCurrentPresetName(name);
     UnitCodes::requestDump(kRequestEditDrum, Selection::currentDrumBeatNumber(), 0);
 }
 
@@ -254,8 +254,8 @@ void handleEditPresetDump(const std::string& msg) {
     PresetBlock::showPreset(block);
 
     CurrentItemView* w = CurrentItemView::get();
-    w->setCurPNo(numberText(Selection::shownPresetBank() == 0, Selection::currentPreset()));
-    w->setCurPName(ped->Name);
+    w->showCurrentPresetNumber(numberText(Selection::shownPresetBank() == 0, Selection::currentPreset()));
+    w->showCurrentPresetName(ped->Name);
 
     // Once the dialog is open, later dumps leave its data and name alone.
     if (PendingRequests::pendingWrite() == PendingWrite::Preset && !WriteDialogView::get()->isOpen()) {
@@ -319,11 +319,11 @@ void handleStoredDrumBeatDump(const std::string& msg) {
             return;
         }
         const std::string name = keepDrumBeat(BankTransfer::nextSlot(), record, UnitCodes::drumBeatCaption(block));
-        if (Selection::shownDrumBeatBank() == 0) DrumBeatDisplay::get()->setPrGridName(BankTransfer::nextSlot(), name);
+        if (Selection::shownDrumBeatBank() == 0) DrumBeatDisplay::get()->showListedName(BankTransfer::nextSlot(), name);
         BankTransfer::advanceSlot();
-        rec->setPBar(BankTransfer::nextSlot() + 100);
+        rec->showProgress(BankTransfer::nextSlot() + 100);
         if (BankTransfer::nextSlot() < 100) {
-            rec->setStat("Receiving User Bank Drum: " + std::to_string(BankTransfer::nextSlot()));
+            rec->showReceiveStatus("Receiving User Bank Drum: " + std::to_string(BankTransfer::nextSlot()));
             rec->requestLater(kRequestStoredDrum, BankTransfer::nextSlot(), 0);
         } else {
             rec->Close();
@@ -337,7 +337,7 @@ void handleStoredDrumBeatDump(const std::string& msg) {
     std::string name = UnitCodes::drumBeatCaption(block);
     if (slotOk(Selection::currentDrumBeatNumber())) {
         name = keepDrumBeat(Selection::currentDrumBeatNumber(), record, name);
-        DrumBeatDisplay::get()->setPrGridName(Selection::currentDrumBeatNumber(), name);
+        DrumBeatDisplay::get()->showListedName(Selection::currentDrumBeatNumber(), name);
     }
     showDrumBlock(block);
     showCurrentDrum(numberText(true, Selection::currentDrumBeatNumber()), name);

@@ -12,7 +12,10 @@
 
 namespace UnitMsg {
 
-// ---- Layout (offsets count from 0, the F0) ----
+// ---- Layout ----
+// Two counts, each kept apart: the comments count a message's bytes from 1
+// (byte 1 is the F0, so byte n stands at offset n - 1); the constants are
+// offsets from 0. Within an unpacked block both count its values from 0.
 
 // Every message to and from the unit but the universal ones begins with the
 // 8-byte header messageHeader(); byte 9 is the command.
@@ -41,11 +44,11 @@ inline constexpr std::size_t kGlobalDumpLen = kGlobalDataAt + kGlobalPackedLen; 
 inline constexpr std::size_t kPresetBlockLen = 64;
 inline constexpr std::size_t kDrumBlockLen = 44;
 inline constexpr std::size_t kGlobalBlockLen = 16;
-// A preset's name: bytes 32 to 37 of the unpacked preset block, in the unit's
+// A preset's name: values 32 to 37 of the unpacked preset block, in the unit's
 // name code.
 inline constexpr std::size_t kNameAt = 32;
 inline constexpr std::size_t kNameLen = 6;
-// The 32 filter steps: bytes 32 to 63 of the unpacked preset block (the first
+// The 32 filter steps: values 32 to 63 of the unpacked preset block (the first
 // six are also the name's bytes).
 inline constexpr std::size_t kFilterStepsAt = 32;
 inline constexpr std::size_t kFilterSteps = 32;

@@ -2,7 +2,7 @@
 
 #include "core/Library.h"
 #include "core/Selection.h"
-#include "core/State.h"
+#include "core/Records.h"
 #include "core/UnitData.h"
 #include "core/Views.h"
 #include "midi/Transport.h"
@@ -57,7 +57,7 @@ void writePreset(const std::string& data, int32_t n, const std::string& name) {
     UnitData::updatePreset(0, n, Packing::pack(block), name);
     const PresetRef& slot = UnitData::presetBanks()[0][std::size_t(n)];
     PresetListView* list = PresetListView::get();
-    if (Selection::shownPresetBank() == 0 && !list->catTextVisible()) list->setPrGridName(n, name);
+    if (Selection::shownPresetBank() == 0 && !list->showsLibraryCategory()) list->showListedName(n, name);
     Selection::selectPreset(n);
 
     UnitLink::selectPreset(UnitMsg::kBankUser, n);
@@ -72,7 +72,7 @@ void writeDrumBeat(const std::string& data, int32_t n, const std::string& name) 
         return;
     }
     UnitData::updateDrumBeat(0, n, data, name);
-    if (Selection::shownDrumBeatBank() == 0) DrumBeatDisplay::get()->setPrGridName(n, name);
+    if (Selection::shownDrumBeatBank() == 0) DrumBeatDisplay::get()->showListedName(n, name);
     Selection::selectDrumBeat(n);
 
     UnitLink::selectDrumBeat(n);

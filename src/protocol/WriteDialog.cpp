@@ -3,7 +3,7 @@
 #include "controls/PresetNameField.h"
 #include "controls/ShownName.h"
 #include "core/App.h"
-#include "core/State.h"
+#include "core/Records.h"
 #include "core/UnitData.h"
 #include "core/WindowAccess.h"
 #include "midi/EchoGuard.h"

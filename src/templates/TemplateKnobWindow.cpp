@@ -4,7 +4,6 @@
 #include "controls/Parameter.h"
 #include "controls/Pictures.h"
 #include "controls/StaticText.h"
-#include "core/State.h"
 #include "core/TemplateStore.h"
 #include "editor/MainWindow.h"
 #include "midi/EchoGuard.h"
@@ -192,15 +191,15 @@ void TemplateKnobWindow::create(const Row& r) {
 void TemplateKnobWindow::AddMenuHandlers() {
     TemplateMenuBar::bindItems(menuBar(), this,
                        {
-                           {"FileSaveTemplate", [this] { _FileSaveTemplate_Action(); }},
-                           {"FileLoadTemplate", [this] { _FileLoadTemplate_Action(); }},
-                           {"FileLoadsettingsfromtheUserBank", [this] { _FileLoadsettingsfromtheUserBank_Action(); }},
-                           {"FileClose", [this] { _FileClose_Action(); }},
-                           {"EditAddCurrent", [this] { _EditAddCurrent_Action(); }},
-                           {"EditMoveUp", [this] { _EditMoveUp_Action(); }},
-                           {"EditMoveDown", [this] { _EditMoveDown_Action(); }},
-                           {"EditDelete", [this] { _EditDelete_Action(); }},
-                           {"FileClearAll", [this] { _FileClearAll_Action(); }},
+                           {"FileSaveTemplate", [this] { FileSaveTemplate_Action(); }},
+                           {"FileLoadTemplate", [this] { FileLoadTemplate_Action(); }},
+                           {"FileLoadsettingsfromtheUserBank", [this] { FileLoadsettingsfromtheUserBank_Action(); }},
+                           {"FileClose", [this] { FileClose_Action(); }},
+                           {"EditAddCurrent", [this] { EditAddCurrent_Action(); }},
+                           {"EditMoveUp", [this] { EditMoveUp_Action(); }},
+                           {"EditMoveDown", [this] { EditMoveDown_Action(); }},
+                           {"EditDelete", [this] { EditDelete_Action(); }},
+                           {"FileClearAll", [this] { FileClearAll_Action(); }},
                        });
 }
 
@@ -344,56 +343,56 @@ void TemplateKnobWindow::handleSelectedRow(int32_t row) {
 
 // ---- Menu items ----
 
-bool TemplateKnobWindow::_FileSaveTemplate_Action() {
+bool TemplateKnobWindow::FileSaveTemplate_Action() {
     if (LbGrid->rowCount() > 0) Templates::runTemplateCommand(kind(), Templates::TemplateCommand::SaveTemplate, LbGrid->ListIndex());
     return false;
 }
 
-bool TemplateKnobWindow::_FileClose_Action() {
+bool TemplateKnobWindow::FileClose_Action() {
     hide();
     return false;
 }
 
-bool TemplateKnobWindow::_FileLoadTemplate_Action() {
+bool TemplateKnobWindow::FileLoadTemplate_Action() {
     Templates::runTemplateCommand(kind(), Templates::TemplateCommand::LoadTemplate, LbGrid->ListIndex());
     showRowName(LbGrid->rowCount() > 0 ? LbGrid->ListIndex() : -1);
     return false;
 }
 
-bool TemplateKnobWindow::_FileClearAll_Action() {
+bool TemplateKnobWindow::FileClearAll_Action() {
     Templates::runTemplateCommand(kind(), Templates::TemplateCommand::ClearAll, LbGrid->ListIndex());
     RenTxT->setText(QString());
     return false;
 }
 
-bool TemplateKnobWindow::_FileLoadsettingsfromtheUserBank_Action() {
+bool TemplateKnobWindow::FileLoadsettingsfromtheUserBank_Action() {
     Templates::addUserBankTemplates(kind());
     return false;
 }
 
-bool TemplateKnobWindow::_EditAddCurrent_Action() {
+bool TemplateKnobWindow::EditAddCurrent_Action() {
     Templates::runTemplateCommand(kind(), Templates::TemplateCommand::AddCurrent, LbGrid->ListIndex());
     return false;
 }
 
-bool TemplateKnobWindow::_EditMoveUp_Action() {
+bool TemplateKnobWindow::EditMoveUp_Action() {
     Templates::runTemplateCommand(kind(), Templates::TemplateCommand::MoveUp, LbGrid->ListIndex());
     return false;
 }
 
-bool TemplateKnobWindow::_EditMoveDown_Action() {
+bool TemplateKnobWindow::EditMoveDown_Action() {
     Templates::runTemplateCommand(kind(), Templates::TemplateCommand::MoveDown, LbGrid->ListIndex());
     return false;
 }
 
-bool TemplateKnobWindow::_EditDelete_Action() {
+bool TemplateKnobWindow::EditDelete_Action() {
     Templates::runTemplateCommand(kind(), Templates::TemplateCommand::DeleteSelected, LbGrid->ListIndex());
     return false;
 }
 
 // ---- TemplateView ----
 
-void TemplateKnobWindow::setParCValue(int32_t p, int32_t v) {
+void TemplateKnobWindow::showPresetValue(int32_t p, int32_t v) {
     if (Parameter* c = ParC[p]) c->SetValue(v);
 }
 

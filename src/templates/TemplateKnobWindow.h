@@ -157,20 +157,20 @@ public:
     void Event_Close() override;
 
     // ---- Menu items; each returns false ----
-    bool _FileSaveTemplate_Action();
-    bool _FileClose_Action();
-    bool _FileLoadTemplate_Action();
-    bool _FileClearAll_Action();
-    bool _FileLoadsettingsfromtheUserBank_Action();
-    bool _EditAddCurrent_Action();
-    bool _EditMoveUp_Action();
-    bool _EditMoveDown_Action();
-    bool _EditDelete_Action();
+    bool FileSaveTemplate_Action();
+    bool FileClose_Action();
+    bool FileLoadTemplate_Action();
+    bool FileClearAll_Action();
+    bool FileLoadsettingsfromtheUserBank_Action();
+    bool EditAddCurrent_Action();
+    bool EditMoveUp_Action();
+    bool EditMoveDown_Action();
+    bool EditDelete_Action();
 
     // ---- TemplateView ----
     // The knob of preset parameter p shows v (display only); a parameter the
     // window has no knob for is ignored.
-    void setParCValue(int32_t p, int32_t v) override;
+    void showPresetValue(int32_t p, int32_t v) override;
 
 protected:
     explicit TemplateKnobWindow(const KnobLayout::Window& layout);

@@ -90,10 +90,10 @@ void TemplateListWindow::createControls() {
 void TemplateListWindow::AddMenuHandlers() {
     TemplateMenuBar::bindItems(menuBar(), this,
                        {
-                           {"FileSaveTemplate", [this] { _FileSaveTemplate_Action(); }},
-                           {"FileLoadTemplate", [this] { _FileLoadTemplate_Action(); }},
-                           {"FileClearAll", [this] { _FileClearAll_Action(); }},
-                           {"FileClose", [this] { _FileClose_Action(); }},
+                           {"FileSaveTemplate", [this] { FileSaveTemplate_Action(); }},
+                           {"FileLoadTemplate", [this] { FileLoadTemplate_Action(); }},
+                           {"FileClearAll", [this] { FileClearAll_Action(); }},
+                           {"FileClose", [this] { FileClose_Action(); }},
                        });
 }
 
@@ -119,24 +119,24 @@ void TemplateListWindow::handleSelectedRow(int32_t row) {
     if (!entry.empty()) Templates::applyTemplate(listedKind, entry);
 }
 
-bool TemplateListWindow::_FileSaveTemplate_Action() {
+bool TemplateListWindow::FileSaveTemplate_Action() {
     if (LbGrid->rowCount() > 0) Templates::runTemplateCommand(listedKind, Templates::TemplateCommand::SaveTemplate, LbGrid->ListIndex());
     return false;
 }
 
-bool TemplateListWindow::_FileLoadTemplate_Action() {
+bool TemplateListWindow::FileLoadTemplate_Action() {
     Templates::runTemplateCommand(listedKind, Templates::TemplateCommand::LoadTemplate, LbGrid->ListIndex());
     showRowName(LbGrid->rowCount() > 0 ? LbGrid->ListIndex() : -1);
     return false;
 }
 
-bool TemplateListWindow::_FileClearAll_Action() {
+bool TemplateListWindow::FileClearAll_Action() {
     Templates::runTemplateCommand(listedKind, Templates::TemplateCommand::ClearAll, LbGrid->ListIndex());
     RenTxT->setText(QString());
     return false;
 }
 
-bool TemplateListWindow::_FileClose_Action() {
+bool TemplateListWindow::FileClose_Action() {
     hide();
     return false;
 }

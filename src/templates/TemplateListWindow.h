@@ -73,10 +73,10 @@ public:
     void handleSelectedRow(int32_t row) override;
 
     // ---- Menu items; each returns false ----
-    bool _FileSaveTemplate_Action();
-    bool _FileLoadTemplate_Action();
-    bool _FileClearAll_Action();
-    bool _FileClose_Action();
+    bool FileSaveTemplate_Action();
+    bool FileLoadTemplate_Action();
+    bool FileClearAll_Action();
+    bool FileClose_Action();
 
     // Shows the window in front; a drawer beside the drum beat window.
     void show() override;

@@ -7,7 +7,7 @@
 // items by name with bindItems, once, after it has its bar:
 //
 //     bindItems(menuBar(), this, {
-//         {"FileClose", [this] { _FileClose_Action(); }},
+//         {"FileClose", [this] { FileClose_Action(); }},
 //         ...
 //     });
 //

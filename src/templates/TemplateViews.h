@@ -41,7 +41,7 @@ public:
     virtual void selectRow(int32_t row) { (void)row; }
 
     // ---- The knob of preset parameter p: shows v, raises no change.
-    virtual void setParCValue(int32_t p, int32_t v) { (void)p; (void)v; }
+    virtual void showPresetValue(int32_t p, int32_t v) { (void)p; (void)v; }
 
     // The kind a list window (StepTemplateWindow, DrumBeatTemplateWindow) lists from now on, its
     // listedKind; the knob windows list their own kind and ignore it.

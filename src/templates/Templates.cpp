@@ -7,7 +7,6 @@
 #include "core/CurrentValues.h"
 #include "core/Library.h"
 #include "core/Records.h"
-#include "core/State.h"
 #include "core/TemplateStore.h"
 #include "core/UnitData.h"
 #include "core/Views.h"
@@ -223,7 +222,7 @@ void previewTemplate(TemplateKind kind, const std::string& t) {
     const KindRow* k = FindKind(kind);
     if (!k || kind == TemplateKind::DrumBeat || kind == TemplateKind::FilterSteps || t.empty() || !holdsData(*k, t)) return;
     TemplateView* window = TemplateViews::get(kind);
-    for (std::size_t i = 0; i < k->params.size(); ++i) window->setParCValue(k->params[i], valueAt(t, i));
+    for (std::size_t i = 0; i < k->params.size(); ++i) window->showPresetValue(k->params[i], valueAt(t, i));
 }
 
 void addCurrentTemplate(TemplateKind kind) {
@@ -238,7 +237,7 @@ void addCurrentTemplate(TemplateKind kind) {
     // Without a whole drum beat the template would be a bare name that could
     // never be applied.
     if (kind == TemplateKind::DrumBeat && data.size() != kDrumPackedLen) return;
-    TemplateStore::storeEntry(kind, count, data + templateName(*k, CurrentItemView::get()->CurPNameText(), data));
+    TemplateStore::storeEntry(kind, count, data + templateName(*k, CurrentItemView::get()->shownPresetName(), data));
     showAddedTemplate(kind, count);
     TemplateStore::setEntryCount(kind, count + 1);
 }

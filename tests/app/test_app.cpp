@@ -16,7 +16,7 @@
 #include "core/CategoryNames.h"
 #include "core/Clipboards.h"
 #include "core/SectionFiles.h"
-#include "core/State.h"
+#include "core/Records.h"
 #include "core/UnitData.h"
 #include "editor/MainWindow.h"
 #include "library/LibraryWindow.h"

@@ -22,7 +22,6 @@
 #include "core/CurrentValues.h"
 #include "core/PortChoice.h"
 #include "core/SectionFiles.h"
-#include "core/State.h"
 #include "core/UnitData.h"
 #include "editor/MainWindow.h"
 #include "midi/MidiInput.h"

@@ -12,7 +12,6 @@
 #include "controls/Parameter.h"
 #include "core/CurrentValues.h"
 #include "core/PortChoice.h"
-#include "core/State.h"
 #include "core/Views.h"
 #include "editor/MainWindow.h"
 #include "midi/MidiLoopback.h"
@@ -53,9 +52,9 @@ bool waitFor(const std::function<bool()>& done, int ms = 5000) {
 struct ControlsSpy : PresetControlsView {
     PresetControlsView* main = nullptr;
     std::vector<std::pair<int, int>> values;
-    void setParCValue(int i, int v) override {
+    void showPresetValue(int i, int v) override {
         values.emplace_back(i, v);
-        main->setParCValue(i, v);
+        main->showPresetValue(i, v);
     }
 };
 

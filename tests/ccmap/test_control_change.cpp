@@ -5,7 +5,6 @@
 #include "ccmap/ControllerMappingView.h"
 #include "controls/ControllerMapTables.h"
 #include "core/CurrentValues.h"
-#include "core/State.h"
 #include "midi/MidiPorts.h"
 #include "protocol/UnitCodes.h"
 

@@ -9,7 +9,6 @@
 #include "ccmap/ControllerPickList.h"
 #include "ccmap/ParameterPickList.h"
 #include "core/App.h"
-#include "core/State.h"
 #include "core/Views.h"
 #include "midi/MidiSetupWindow.h"
 #include "midi/Transport.h"
@@ -472,7 +471,7 @@ TEST_F(MappingWindow, ClosingWritesTheDefaultMapAndTheNextWindowShowsIt) {
     } cases[] = {
         {"Escape", [](ControllerMappingWindow* w) { QTest::keyClick(w->PrGrid, Qt::Key_Escape); }},
         {"Ctrl+W", [](ControllerMappingWindow* w) { QTest::keyClick(w->PrGrid, Qt::Key_W, Qt::ControlModifier); }},
-        {"File > Close", [](ControllerMappingWindow* w) { w->Menu->FileClosr->trigger(); }},
+        {"File > Close", [](ControllerMappingWindow* w) { w->Menu->FileClose->trigger(); }},
         {"close box", [](ControllerMappingWindow* w) { w->close(); }},
     };
     for (const Case& c : cases) {
@@ -535,7 +534,7 @@ TEST_F(MappingWindow, TheFileMenuRunsTheMapCommands) {
     for (QAction* a : w->Menu->FileMenu->actions()) items << (a->isSeparator() ? "-" : a->text());
     EXPECT_EQ(w->Menu->FileMenu->title(), "&File");
     EXPECT_EQ(items.join('|'), "New CC Map|Load CC Map|Save CC Map|-|Close");
-    EXPECT_EQ(w->Menu->FileClosr->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W));
+    EXPECT_EQ(w->Menu->FileClose->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W));
 
     w->editedRow = 1;
     w->CntNo_Click(93);
@@ -555,7 +554,7 @@ TEST_F(MappingWindow, TheFileMenuRunsTheMapCommands) {
     EXPECT_EQ(cell(w, 1, 7), "ON");
     EXPECT_FALSE(fs::exists(dir + "defult._cc")) << "the menu commands leave the default map alone";
 
-    EXPECT_FALSE(w->_FileQuit_Action());
+    EXPECT_FALSE(w->FileQuit_Action());
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(ControllerMappingWindow::existing(), w);  // hidden only
 }

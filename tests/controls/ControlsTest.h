@@ -5,7 +5,6 @@
 #include "controls/Pictures.h"
 #include "controls/ControlFaces.h"
 #include "controls/ValueLabels.h"
-#include "core/State.h"
 
 #include <QApplication>
 #include <QMouseEvent>

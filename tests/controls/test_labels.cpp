@@ -3,7 +3,6 @@
 #include "ResetAll.h"
 #include "controls/ControllerMapTables.h"
 #include "controls/ValueLabels.h"
-#include "core/State.h"
 #include "drumseq/DrumBeat.h"
 #include "protocol/UnitCodes.h"
 

@@ -5,7 +5,6 @@
 #include "controls/ValuePopup.h"
 #include "core/CurrentValues.h"
 #include "core/ScreenPlace.h"
-#include "core/State.h"
 #include "midi/EchoGuard.h"
 #include "midi/Transport.h"
 #include "protocol/UnitMsg.h"

@@ -66,8 +66,8 @@ struct RecordingView : StatusView, PresetListView {
 
     void setStatus(const std::string& text) override { status.push_back(text); }
     void showMessage(const std::string& text) override { messages.push_back(text); }
-    bool catTextVisible() const override { return catVisible; }
-    void BankLab_Click(int bank) override { bankClicks.push_back(bank); }
+    bool showsLibraryCategory() const override { return catVisible; }
+    void showBank(int bank) override { bankClicks.push_back(bank); }
     std::vector<int> libraryChanges;
     void libraryCategoryChanged(int32_t cat) override { libraryChanges.push_back(cat); }
 };

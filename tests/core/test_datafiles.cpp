@@ -6,8 +6,9 @@
 #include "core/DefaultData.h"
 #include "core/Files.h"
 #include "core/SectionFiles.h"
+#include "core/Records.h"
 #include "core/Selection.h"
-#include "core/State.h"
+#include "core/TemplateStore.h"
 #include "core/UnitData.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,15 @@ using SectionFiles::sectionBody;
 using SectionFiles::buildSection;
 
 namespace {
+
+// What a data file fills back at its start values: the banks, the edit
+// buffers, the current values, the selection and the template lists.
+void forgetDataFileValues() {
+    UnitData::reset();
+    CurrentValues::reset();
+    Selection::reset();
+    TemplateStore::reset();
+}
 
 class DataFiles : public ::testing::Test {
 protected:
@@ -111,7 +121,7 @@ TEST_F(DataFiles, EachMissingOrBadSectionFallsBackOnItsOwn) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        State::reset();
+        forgetDataFileValues();
         SectionFiles::loadBanks(c.text);
         for (int i : {0, 42, 99}) {
             EXPECT_EQ(UnitData::presetBanks()[1][i]->Data, rec(c.factoryData, i, 74));
@@ -244,7 +254,7 @@ TEST_F(DataFiles, GoodAutomaticFileLoadsWithoutNotice) {
     SectionFiles::loadBanks("");
     UnitData::renamePreset(0, 9, "KEPT");
     ASSERT_TRUE(SectionFiles::saveAutomaticDataFile());
-    State::reset();
+    forgetDataFileValues();
     EXPECT_EQ(SectionFiles::loadAutomaticDataFile(), "");
     EXPECT_EQ(UnitData::presetBanks()[0][9]->Name, "KEPT" + std::string(46, ' '));
     EXPECT_EQ(listFolder(dir), std::vector<std::string>{"kcub.dat"});
@@ -264,7 +274,7 @@ TEST_F(DataFiles, DamagedAutomaticFileIsKeptAside) {
     file.erase(100, 1);  // the user bank loses one byte
     writeAll(dir + "kcub.dat", file);
 
-    State::reset();
+    forgetDataFileValues();
     const std::string notice = SectionFiles::loadAutomaticDataFile();
     EXPECT_NE(notice.find("kcub.dat.bad"), std::string::npos);
     EXPECT_EQ(SectionFiles::startupNotice, notice);
@@ -292,7 +302,7 @@ TEST_F(DataFiles, ASecondDamagedFileNeverReplacesTheFirstCopy) {
     const std::string first = SectionFiles::loadAutomaticDataFile();
     ASSERT_TRUE(SectionFiles::saveAutomaticDataFile());  // the quit writes a sound file
     writeAll(dir + "kcub.dat", "second damaged file");
-    State::reset();
+    forgetDataFileValues();
     const std::string second = SectionFiles::loadAutomaticDataFile();
 
     EXPECT_NE(first.find(dir + "kcub.dat.bad;"), std::string::npos) << first;

@@ -6,7 +6,7 @@
 #include "core/Clipboards.h"
 #include "core/CurrentValues.h"
 #include "core/PortChoice.h"
-#include "core/State.h"
+#include "core/Records.h"
 #include "core/TemplateStore.h"
 #include "core/UnitData.h"
 #include "drumseq/DrumBeat.h"

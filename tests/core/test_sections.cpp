@@ -2,7 +2,7 @@
 #include "core/CurrentValues.h"
 #include "core/Library.h"
 #include "core/SectionFiles.h"
-#include "core/State.h"
+#include "core/Records.h"
 #include "core/TemplateStore.h"
 #include "core/UnitData.h"
 

@@ -5,7 +5,6 @@
 #include "core/CategoryNames.h"
 #include "core/Files.h"
 #include "core/PortChoice.h"
-#include "core/State.h"
 #include "core/TemplateStore.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +17,18 @@ using coretest::readAll;
 using coretest::writeAll;
 
 namespace {
+
+// The values the settings file holds back at their start values, as the
+// program has them before it reads the file; the preferences folder stays.
+void forgetSettingsValues() {
+    const std::string folder = App::preferencesPath;
+    App::reset();
+    App::preferencesPath = folder;
+    PortChoice::reset();
+    BankTransfer::reset();
+    CategoryNames::reset();
+    TemplateStore::reset();
+}
 
 class Settings : public ::testing::Test {
 protected:
@@ -94,7 +105,7 @@ TEST_F(Settings, FilesOfEveryLengthReadLineByLine) {
     };
     for (Case c : {Case{1, "\n"}, Case{10, "\n"}, Case{56, "\n"}, Case{56, "\r\n"}, Case{56, "\r"}}) {
         SCOPED_TRACE(std::to_string(c.lines) + " lines, eol " + std::to_string(std::string(c.eol).size()));
-        State::reset();
+        forgetSettingsValues();
         writeAll(path, numberedFile(c.lines, c.eol));
         App::readSettings();
         EXPECT_EQ(App::settingsLines()[0], "T1");
@@ -104,7 +115,7 @@ TEST_F(Settings, FilesOfEveryLengthReadLineByLine) {
         EXPECT_EQ(splitLines(readAll(path)).size(), 56u);
     }
     // The line table holds at most 101 lines; the parser reads no further.
-    State::reset();
+    forgetSettingsValues();
     App::parseSettings(numberedFile(150));
     EXPECT_EQ(App::settingsLines()[100], "101");
 }
@@ -161,7 +172,7 @@ TEST_F(Settings, FilesNotOfTheShapeTheProgramWritesAreKeptAside) {
         std::filesystem::remove(path + ".bad");
         App::settingsNotice.clear();
         writeAll(path, c.bytes);
-        State::reset();
+        forgetSettingsValues();
         App::reset();
         CategoryNames::reset();
         ASSERT_TRUE(App::setPreferencesFolder(dir));
@@ -180,7 +191,7 @@ TEST_F(Settings, FilesNotOfTheShapeTheProgramWritesAreKeptAside) {
             EXPECT_EQ(App::settingsNotice, "");
             EXPECT_FALSE(std::filesystem::exists(path + ".bad"));
             // Read as the parser reads it.
-            State::reset();
+            forgetSettingsValues();
             App::parseSettings(c.bytes);
             EXPECT_EQ(read, App::buildSettings());
         }
@@ -258,7 +269,7 @@ TEST_F(Settings, RoundTripOfFiftySixLines) {
     for (int i = 0; i < 6; ++i) EXPECT_EQ(lines[46 + i], "/home/u/kind" + std::to_string(kinds[i]) + ".tpl");
     EXPECT_EQ(lines[17], "  spaced  ");
 
-    State::reset();
+    forgetSettingsValues();
     ASSERT_TRUE(App::readSettings());
     EXPECT_EQ(App::settingsLines()[0], "first reserved");
     EXPECT_EQ(App::settingsLines()[1], "second reserved");
@@ -282,7 +293,7 @@ TEST_F(Settings, LineBreaksInsideTextsCannotShiftLaterLines) {
     App::setPreference(App::Preference::SaveTemplatesOnExit, 1);
     ASSERT_TRUE(App::writeSettings());
     EXPECT_EQ(splitLines(readAll(path)).size(), 56u);
-    State::reset();
+    forgetSettingsValues();
     App::readSettings();
     EXPECT_EQ(CategoryNames::names()[0], "Rock  and Roll ");
     EXPECT_EQ(TemplateStore::filePath(TemplateKind::Effect), "/tmp/a b.kcf");

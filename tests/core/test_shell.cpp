@@ -9,7 +9,6 @@
 #include "core/App.h"
 #include "core/PreferencesWindow.h"
 #include "core/QuestionBox.h"
-#include "core/State.h"
 #include "editor/About.h"
 #include "editor/MainWindow.h"
 

@@ -10,7 +10,6 @@
 #include "core/Files.h"
 #include "core/Library.h"
 #include "core/PortChoice.h"
-#include "core/State.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,6 @@
 // DrumBeatDisplay answered by the model.
 #include "../protocol/ProtocolTest.h"
 
-#include "core/State.h"
 #include "core/Views.h"
 #include "drumseq/DrumBeat.h"
 #include "drumseq/DrumBeatView.h"
@@ -50,7 +49,7 @@ struct RecordingDrumBeatView : DrumBeatView {
         lights[{voice, step}] = {visible, top};
         ++calls;
     }
-    void setPrGridName(int32_t row, const std::string& name) override {
+    void showListedName(int32_t row, const std::string& name) override {
         listNames[row] = name;
         ++calls;
     }
@@ -221,7 +220,7 @@ TEST_F(DrumBeatTest, TheAdaptorAnswersTheProtocolThroughTheModelAndTheWindow) {
     EXPECT_EQ(view.thumbLevel[6], 2);
     EXPECT_EQ(view.text[16], "Ride Cymb");
     EXPECT_TRUE(sink.sent.empty());
-    for (int row : {-1, 0, 99, 100}) seq->setPrGridName(row, "Name " + std::to_string(row));
+    for (int row : {-1, 0, 99, 100}) seq->showListedName(row, "Name " + std::to_string(row));
     EXPECT_EQ(view.listNames, (std::map<int32_t, std::string>{{0, "Name 0"}, {99, "Name 99"}}));
     seq->enableEditPaste();
     EXPECT_EQ(view.pasteEnabled, 1);

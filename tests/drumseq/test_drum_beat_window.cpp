@@ -11,7 +11,7 @@
 #include "core/BankTransfer.h"
 #include "core/Files.h"
 #include "core/Selection.h"
-#include "core/State.h"
+#include "core/Records.h"
 #include "core/UnitData.h"
 #include "drumseq/DrumBeatMenuBar.h"
 #include "drumseq/DrumBeatWindow.h"
@@ -102,13 +102,13 @@ TEST_F(DrumBeatWindowTest, TheFactoryBankFillsTheListAndAnUnknownBankChangesNoth
     UnitData::storeDrumBeat(1, 3, newDrumBeatRecord());
     UnitData::renameDrumBeat(1, 3, "Shuffle   ");
     DrumBeatWindow* w = DrumBeatWindow::get();
-    w->BankLab_Click(1);
+    w->showBank(1);
     EXPECT_EQ(Selection::shownDrumBeatBank(), 1);
     EXPECT_EQ(w->PrGrid->Cell(0, 0), "F-00");
     EXPECT_EQ(w->PrGrid->Cell(3, 1), "Shuffle");  // without the blanks that pad it
     EXPECT_EQ(w->PrGrid->Cell(3, 2), "1");
     EXPECT_EQ(w->PrGrid->Cell(4, 1), "");  // a slot without a record
-    w->BankLab_Click(2);
+    w->showBank(2);
     EXPECT_EQ(Selection::shownDrumBeatBank(), 1);
     EXPECT_EQ(w->PrGrid->Cell(0, 0), "F-00");
     EXPECT_TRUE(sink.sent.empty());
@@ -392,7 +392,7 @@ TEST_F(DrumBeatWindowTest, TheMenuBarHoldsEveryEntryInOrderWithItsTextAndShortcu
     const Entry entries[] = {
         {"", "FileMenu", "&File", ""},
         {"FileMenu", "FileLoadUserData", "Load User Data", "Ctrl+O"},
-        {"FileMenu", "FileSaveUsesrDataAs", "Save Usesr Data As", "Ctrl+S"},
+        {"FileMenu", "FileSaveUserDataAs", "Save Usesr Data As", "Ctrl+S"},
         {"FileMenu", "UntitledMenu2", "-", ""},
         {"FileMenu", "FileLibrary", "Library", "Ctrl+L"},
         {"FileMenu", "FileDrumBeatTemplates", "Drum Beat Templates", ""},
@@ -540,9 +540,9 @@ TEST_F(DrumBeatWindowTest, SingleKeysAreOffWhileAFileDialogOfTheMenuRunsAndOnAft
         {"FileLoadUserData", KeysWatchingDialogs::Answer::Cancel, "Load Kuvo Cube Data"},
         {"FileLoadUserData", KeysWatchingDialogs::Answer::Choose, "Load Kuvo Cube Data"},
         {"FileLoadUserData", KeysWatchingDialogs::Answer::Fail, "Load Kuvo Cube Data"},
-        {"FileSaveUsesrDataAs", KeysWatchingDialogs::Answer::Cancel, "Save Kuvo Cube Data"},
-        {"FileSaveUsesrDataAs", KeysWatchingDialogs::Answer::Choose, "Save Kuvo Cube Data"},
-        {"FileSaveUsesrDataAs", KeysWatchingDialogs::Answer::Fail, "Save Kuvo Cube Data"},
+        {"FileSaveUserDataAs", KeysWatchingDialogs::Answer::Cancel, "Save Kuvo Cube Data"},
+        {"FileSaveUserDataAs", KeysWatchingDialogs::Answer::Choose, "Save Kuvo Cube Data"},
+        {"FileSaveUserDataAs", KeysWatchingDialogs::Answer::Fail, "Save Kuvo Cube Data"},
     };
     for (const Case& c : cases) {
         dialogs.asked.clear();
@@ -550,7 +550,7 @@ TEST_F(DrumBeatWindowTest, SingleKeysAreOffWhileAFileDialogOfTheMenuRunsAndOnAft
         dialogs.path = dir + "user.kcx";
         const bool load = std::string(c.item) == "FileLoadUserData";
         if (c.answer == KeysWatchingDialogs::Answer::Fail) {
-            EXPECT_THROW(load ? w->_FileLoadUserData_Action() : w->_FileSaveUsesrDataAs_Action(), std::runtime_error);
+            EXPECT_THROW(load ? w->FileLoadUserData_Action() : w->FileSaveUserDataAs_Action(), std::runtime_error);
         } else {
             w->menuItem(c.item)->trigger();
         }

@@ -34,7 +34,7 @@ namespace {
 // The drum beat list's rows as the protocol names them (what the start-up
 // registers in the program).
 struct ListRows : DrumBeatDisplay {
-    void setPrGridName(int row, const std::string& name) override {
+    void showListedName(int row, const std::string& name) override {
         if (DrumBeatWindow* w = DrumBeatWindow::existing())
             w->PrGrid->setCell(row, 1, QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
     }

@@ -10,7 +10,7 @@
 #include "core/Clipboards.h"
 #include "core/CurrentValues.h"
 #include "core/Selection.h"
-#include "core/State.h"
+#include "core/Records.h"
 #include "core/UnitData.h"
 #include "editor/MainCommands.h"
 #include "midi/EchoGuard.h"
@@ -303,7 +303,7 @@ TEST_F(DrumBeatWindowListTest, EditPasteSendsAWholeClipboardToTheEditBufferInEit
     };
     DrumBeatWindow* w = DrumBeatWindow::get();
     for (const Case& c : cases) {
-        w->BankLab_Click(c.bank);
+        w->showBank(c.bank);
         Clipboards::holdDrumBeat(newDrumBeatRecord());
         Clipboards::drumBeat()->Data = c.data;
         Clipboards::drumBeat()->Name = "Clip";
@@ -348,7 +348,7 @@ TEST_F(DrumBeatWindowListTest, ADoubleClickedRowIsRenamedOnOkAndKeptOnCancel) {
         UnitData::renameDrumBeat(0, 12, "  Beat 12  ");
         DrumBeatWindow* w = DrumBeatWindow::get();
         w->show();
-        w->BankLab_Click(c.bank);
+        w->showBank(c.bank);
         const std::string before = UnitData::drumBeatBanks()[c.bank][12]->Name;
         QString shown;
         std::size_t sentAtOpen = 0;  // choosing the row sent its selection

@@ -8,7 +8,6 @@
 #include "app/Wiring.h"
 #include "controls/Pictures.h"
 #include "core/App.h"
-#include "core/State.h"
 #include "drumseq/DrumBeat.h"
 #include "drumseq/DrumBeatWindow.h"
 #include "editor/ComputerKeys.h"
@@ -387,7 +386,7 @@ TEST_F(DrumBeatWindowStepsTest, WhileTheProgramQuitsAReceivedBeatBuildsNoWindow)
 
 TEST_F(DrumBeatWindowStepsTest, ListNamesAndPasteFromTheProtocolReachTheWindow) {
     Wiring::connectWindows();
-    DrumBeatDisplay::get()->setPrGridName(42, "RK1 TR8 L1H SCH 120 bpm");
+    DrumBeatDisplay::get()->showListedName(42, "RK1 TR8 L1H SCH 120 bpm");
     DrumBeatWindow* w = DrumBeatWindow::existing();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isHidden());

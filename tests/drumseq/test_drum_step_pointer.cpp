@@ -4,7 +4,6 @@
 #include "DrumBeatWindowTest.h"
 
 #include "controls/StepPointer.h"
-#include "core/State.h"
 #include "editor/DrumTransport.h"
 #include "midi/MidiInput.h"
 

@@ -5,7 +5,6 @@
 #include "ControlsTest.h"
 #include "ResetAll.h"
 #include "core/Records.h"
-#include "core/State.h"
 #include "core/UnitData.h"
 #include "editor/MainWindow.h"
 #include "midi/Transport.h"

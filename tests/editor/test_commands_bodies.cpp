@@ -280,7 +280,7 @@ TEST_F(BodiesTest, UserDataFilesThroughTheirDialogs) {
 
     const std::string savedName = UnitData::presetBanks()[0][3]->Name;
     UnitData::renamePreset(0, 3, "Changed");
-    w->setPrGridName(3, "Changed");
+    w->showListedName(3, "Changed");
     MainCommands::loadUserData();
     EXPECT_EQ(dialogs.asked.back().rfind("open|Load Kuvo Cube Data|", 0), 0u) << dialogs.asked.back();
     EXPECT_EQ(Library::paddedName(UnitData::presetBanks()[0][3]->Name, 6), savedName);

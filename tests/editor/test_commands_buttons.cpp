@@ -273,7 +273,7 @@ TEST_F(CommandTest, FullScreenFollowsItsLatch) {
 // and the name shows in the window when the dialog closes.
 TEST_F(CommandTest, PresetNameOpensTheRenameDialogThatSendsAsYouType) {
     MainWindow* w = open();
-    w->setCurPName("ROCK12");
+    w->showCurrentPresetName("ROCK12");
     wire.sent.clear();
     bool seen = false;
     QTimer inDialog;  // runs inside the dialog's own event loop

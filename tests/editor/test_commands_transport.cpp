@@ -21,7 +21,7 @@ struct Display : DrumStepPointerView, DrumTransportView {
     std::vector<bool> pointer;
     std::vector<std::pair<int, std::string>> faces;
     void setVisible(bool visible) override { pointer.push_back(visible); }
-    void setSeqButPicture(int index, const std::string& picture) override { faces.emplace_back(index, picture); }
+    void setTransportButtonPicture(int index, const std::string& picture) override { faces.emplace_back(index, picture); }
 };
 
 class TransportTest : public CommandTest {

@@ -352,7 +352,7 @@ TEST_F(ListTest, BankAndLibraryViews) {
          }},
         {"double click on a factory row: its rename dialog",
          [](MainWindow* w) {
-             w->BankLab_Click(1);
+             w->showBank(1);
              w->ReqTimer->stop();
          },
          [](MainWindow* w) {

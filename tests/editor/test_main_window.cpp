@@ -376,7 +376,7 @@ TEST_F(MainTest, EventsReachTheirHandlersWithTheMemberNumber) {
         {"arrow list row", [&] { w->ArrowK->selectRow(0); }, {{"ArrowK_Change", kSingle}}},
         {"preset row chosen",
          [&] {
-             w->BankLab_Click(0);  // rows again: the category shown above has none
+             w->showBank(0);  // rows again: the category shown above has none
              w->PrGrid->selectRow(4);
          },
          {{"PrGrid_Change", kSingle}}},
@@ -453,7 +453,7 @@ TEST_F(MainTest, OpeningGivesEveryParameterControlItsOwnLabelRow) {
     for (const auto& [i, c] : w->ParC.members()) EXPECT_EQ(c->ValueLabelRow, i) << "ParC " << i;
     for (const auto& [i, m] : w->ParM.members()) EXPECT_EQ(m->ValueLabelRow, i) << "ParM " << i;
     // ParC 14 now speaks the tempo texts of row 14.
-    w->setParCValue(14, 120);
+    w->showPresetValue(14, 120);
     EXPECT_EQ(w->ParC[14]->ValueLabel.toStdString(), ValueLabels::presetValueText(14, 120));
 }
 
@@ -499,17 +499,17 @@ TEST_F(MainTest, EditBufferDumpShowsEveryValueNumberAndName) {
         EXPECT_EQ(c->ValueLabel.toStdString(), ValueLabels::presetValueText(i, v)) << "ParC " << i;
     }
     // Parameter 15 = 11: amp, FX and reverb on; 11 = 150: the "To Input" band.
-    EXPECT_EQ(w->ParFXValue(0), 1);
-    EXPECT_EQ(w->ParFXValue(1), 1);
-    EXPECT_EQ(w->ParFXValue(2), 0);
-    EXPECT_EQ(w->ParFXValue(3), 1);
+    EXPECT_EQ(w->sectionSwitchState(0), 1);
+    EXPECT_EQ(w->sectionSwitchState(1), 1);
+    EXPECT_EQ(w->sectionSwitchState(2), 0);
+    EXPECT_EQ(w->sectionSwitchState(3), 1);
     EXPECT_EQ(w->ParLedQ[1]->Backdrop(), Pictures::IledGx1());
     EXPECT_EQ(w->ParLedQ[0]->Backdrop(), Pictures::IledGx0());
     EXPECT_EQ(w->ParC[11]->Min, 100);
     EXPECT_EQ(w->ParC[11]->Max, 199);
     EXPECT_EQ(w->CurPNo->text(), "U-00");
     EXPECT_EQ(w->CurPName->text(), "TESTNM");
-    EXPECT_EQ(w->CurPNameText(), "TESTNM");
+    EXPECT_EQ(w->shownPresetName(), "TESTNM");
     EXPECT_TRUE(sink.sent.empty());
 }
 
@@ -539,34 +539,34 @@ TEST_F(MainTest, ViewOperationsOnTheirControls) {
     w->setStatus("File not saved");
     EXPECT_EQ(w->Stat->text(), "File not saved");
 
-    w->setPrGridName(5, "Renamed");
+    w->showListedName(5, "Renamed");
     EXPECT_EQ(w->PrGrid->Cell(5, 1), "Renamed");
-    w->setPrGridName(100, "Beyond");  // no such row: nothing
-    w->setPrGridName(-1, "Before");
+    w->showListedName(100, "Beyond");  // no such row: nothing
+    w->showListedName(-1, "Before");
     EXPECT_EQ(w->PrGrid->rowCount(), 100);
 
-    w->setSeqButPicture(0, "kc_butround_playon");
+    w->setTransportButtonPicture(0, "kc_butround_playon");
     EXPECT_EQ(w->SeqBut[0]->Backdrop(), Pictures::kc_butround_playon());
-    w->setSeqButPicture(3, "kc_butround_playon");  // no such member: nothing
+    w->setTransportButtonPicture(3, "kc_butround_playon");  // no such member: nothing
 
-    w->setParCStyle(17, 22);
+    w->setPresetControlStyle(17, 22);
     EXPECT_EQ(w->ParC[17]->TextStyle, 22);
-    w->setParCValue(15, 7);  // members the window lacks are ignored
-    w->setParMValue(0, 7);
-    w->setLabFXCaption(4, "x");
-    EXPECT_EQ(w->ParFXValue(9), 0);
+    w->showPresetValue(15, 7);  // members the window lacks are ignored
+    w->showGlobalValue(0, 7);
+    w->showEffectKnobCaption(4, "x");
+    EXPECT_EQ(w->sectionSwitchState(9), 0);
 
-    w->setCurDNo(1, "U-07");
-    w->setCurDName(1, "E");
+    w->showCurrentDrumBeatNumber(1, "U-07");
+    w->showCurrentDrumBeatName(1, "E");
     EXPECT_EQ(w->CurDNo[1]->text(), "U-07");
 
     // The library view is told by the selector's own flag, also while the
     // window itself is hidden.
     w->hide();
-    EXPECT_FALSE(w->catTextVisible());
+    EXPECT_FALSE(w->showsLibraryCategory());
     w->CatText->show();
     EXPECT_FALSE(w->CatText->isVisible());
-    EXPECT_TRUE(w->catTextVisible());
+    EXPECT_TRUE(w->showsLibraryCategory());
 }
 
 // The status line shows the hex of each message sent; a preset dump's is far

@@ -51,7 +51,7 @@ struct Item {
     const char* caption;  // "-": a separator
     const char* keys;     // the key sequence in portable text, "" for none
     const char* icon;     // picture name, nullptr for none
-    bool bound;           // a handler _<name>_Action is bound
+    bool bound;           // a handler <name>_Action is bound
 };
 
 #define ITEM(menu, name, caption, keys, icon, bound) {&MainWindow::name, #menu, #name, caption, keys, icon, bound}
@@ -88,8 +88,8 @@ const Item kBar[] = {
     ITEM(MidiMenu, UntitledSeparator, "-", "", nullptr, false),
     ITEM(MidiMenu, MidiCntSetup, "Controller Setup", "", nullptr, true),
     ITEM(TemplatesMenu, TemplatesMenu, "Templates", "", nullptr, false),
-    ITEM(TemplatesMenu, TrmplatesAMP, "AMP", "Ctrl+U", nullptr, true),
-    ITEM(TemplatesMenu, TrmplatesFX, "FX", "Ctrl+I", nullptr, true),
+    ITEM(TemplatesMenu, TemplatesAMP, "AMP", "Ctrl+U", nullptr, true),
+    ITEM(TemplatesMenu, TemplatesFX, "FX", "Ctrl+I", nullptr, true),
     ITEM(TemplatesMenu, TemplatesDelay, "Delay", "", nullptr, true),  // Ctrl+O is Load User Data's
     ITEM(TemplatesMenu, TemplatesReverb, "Reverb", "Ctrl+P", nullptr, true),
     ITEM(KeysMenu, KeysMenu, "Keys", "", nullptr, false),
@@ -179,10 +179,16 @@ protected:
         ASSERT_NE(a, nullptr) << item;
         a->trigger();
     }
+    // A menu item's handler is named after the item: <name>_Action.
+    static bool isMenuHandler(const std::string& name) {
+        for (const Item& e : kBar)
+            if (name == std::string(e.name) + "_Action") return true;
+        return false;
+    }
     std::vector<std::string> handlersRun() const {
         std::vector<std::string> out;
         for (const auto& [name, index] : trace)
-            if (name.rfind("_", 0) == 0) out.push_back(name + (index == kSingle ? "" : " bad index"));
+            if (isMenuHandler(name)) out.push_back(name + (index == kSingle ? "" : " bad index"));
         return out;
     }
 };
@@ -299,7 +305,7 @@ TEST_F(MenuBar, EveryCommandItemRunsItsOwnHandlerAndNoOtherItemRunsAny) {
         trace.clear();
         (w->*e.accessor)()->trigger();
         if (e.bound)
-            EXPECT_EQ(handlersRun(), std::vector<std::string>{std::string("_") + e.name + "_Action"});
+            EXPECT_EQ(handlersRun(), std::vector<std::string>{std::string(e.name) + "_Action"});
         else
             EXPECT_TRUE(handlersRun().empty());
     }
@@ -389,10 +395,10 @@ TEST_F(MenuBar, KeySequencesReachTheirItems) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(w, 30000));
     struct Case { Qt::Key key; Qt::KeyboardModifiers mods; const char* handler; };
     const Case cases[] = {
-        {Qt::Key_O, Qt::ControlModifier, "_FileLoadUserData_Action"},
-        {Qt::Key_R, Qt::ShiftModifier, "_MidiReceiveCurrentPreset_Action"},
-        {Qt::Key_T, Qt::ShiftModifier, "_MidiTransmitCurrentData_Action"},
-        {Qt::Key_K, Qt::ControlModifier, "_KeysComputerKeysOn_Action"},
+        {Qt::Key_O, Qt::ControlModifier, "FileLoadUserData_Action"},
+        {Qt::Key_R, Qt::ShiftModifier, "MidiReceiveCurrentPreset_Action"},
+        {Qt::Key_T, Qt::ShiftModifier, "MidiTransmitCurrentData_Action"},
+        {Qt::Key_K, Qt::ControlModifier, "KeysComputerKeysOn_Action"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.handler);
@@ -509,7 +515,7 @@ TEST_F(MenuBar, TemplatesItemsShowTheTemplateWindowOfTheirKind) {
     fx.kind = 0, amp.kind = 2, delay.kind = 3, reverb.kind = 4;
     ScopedTemplateView a(TemplateKind::Effect, fx), b(TemplateKind::Amp, amp), c(TemplateKind::Delay, delay), d(TemplateKind::Reverb, reverb);
     MainWindow* w = openedClean();
-    for (const char* item : {"TrmplatesAMP", "TrmplatesFX", "TemplatesDelay", "TemplatesReverb"}) choose(w, item);
+    for (const char* item : {"TemplatesAMP", "TemplatesFX", "TemplatesDelay", "TemplatesReverb"}) choose(w, item);
     EXPECT_EQ(shown, (std::vector<int>{2, 0, 3, 4}));
 }
 

@@ -12,7 +12,6 @@
 #include "core/App.h"
 #include "core/Files.h"
 #include "core/ScreenPlace.h"
-#include "core/State.h"
 #include "core/WindowControls.h"
 #include "drumseq/DrumBeatWindow.h"
 #include "editor/ComputerKeys.h"
@@ -536,13 +535,13 @@ TEST_F(FilterSequencerWindowTest, AtQuitTheWindowClosesAndNoneIsBuiltAgain) {
 TEST_F(FilterSequencerWindowTest, TheMainWindowsFilterSequenceShowsTheWindowBuildingItWhenAbsent) {
     struct BareMain : MainWindow {};
     BareMain main;
-    main._EditFilterSequence_Action();
+    main.EditFilterSequence_Action();
     FilterSequencerWindow* w = FilterSequencerWindow::existing();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->Runner1->driven());
     w->PushButton1->click();
-    main._EditFilterSequence_Action();
+    main.EditFilterSequence_Action();
     EXPECT_EQ(FilterSequencerWindow::existing(), w);  // the hidden one, shown again
     EXPECT_TRUE(w->isVisible());
 }

@@ -11,7 +11,6 @@
 #include "controls/StaticText.h"
 #include "core/CurrentValues.h"
 #include "core/Records.h"
-#include "core/State.h"
 #include "core/UnitData.h"
 #include "editor/MainCommands.h"
 #include "filterseq/FilterBarEditor.h"

@@ -6,7 +6,7 @@
 #include "ResetAll.h"
 #include "core/Clipboards.h"
 #include "core/Library.h"
-#include "core/State.h"
+#include "core/Records.h"
 #include "core/Views.h"
 
 #include <gtest/gtest.h>
@@ -40,31 +40,31 @@ struct FakeLibraryWindow : LibraryView {
 
     FakeLibraryWindow() { catNu.fill("-"); }
 
-    void setCatNStyle(int i, bool bold, int size) override {
+    void setCategoryNameStyle(int i, bool bold, int size) override {
         catN[i] = {bold, size};
         log.push_back("style " + std::to_string(i) + (bold ? " bold " : " plain ") + std::to_string(size));
     }
-    int CatNTop(int i) const override { return rowTop(i); }
-    void setCatArrTop(int top) override {
+    int categoryNameTop(int i) const override { return rowTop(i); }
+    void setCategoryMarkerTop(int top) override {
         arrowTop = top;
         log.push_back("arrow " + std::to_string(top));
     }
-    void setCatNuText(int i, const std::string& text) override {
+    void showCategoryCount(int i, const std::string& text) override {
         catNu[i] = text;
         log.push_back("count " + std::to_string(i) + " " + text);
     }
-    void setLbGridVisible(bool visible) override {
+    void setItemListVisible(bool visible) override {
         listVisible = visible;
         log.push_back(visible ? "show" : "hide");
     }
-    void clearLbGrid() override {
+    void clearItemList() override {
         rows.clear();
         log.push_back("clear");
     }
-    void addLbGridRow(const std::string& number, const std::string& name, const std::string& index) override {
+    void addItemListRow(const std::string& number, const std::string& name, const std::string& index) override {
         rows.push_back({number, name, index});
     }
-    void setLbGridHeight(int h, bool bar) override {
+    void setItemListHeight(int h, bool bar) override {
         height = h;
         scrollBar = bar;
         log.push_back("height " + std::to_string(h) + (bar ? " bar" : ""));

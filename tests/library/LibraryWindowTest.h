@@ -14,7 +14,7 @@
 #include "core/App.h"
 #include "core/Library.h"
 #include "core/SectionFiles.h"
-#include "core/State.h"
+#include "core/Records.h"
 #include "core/WindowControls.h"
 #include "editor/ComputerKeys.h"
 #include "editor/MainCommands.h"

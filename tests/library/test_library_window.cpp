@@ -637,7 +637,7 @@ TEST_F(LibraryWindowTest, TheCountOfAFullCategoryFitsItsLabel) {
     ASSERT_EQ(full, "(5001)");
     for (int i : {0, 5, 23, 24, 31}) {
         SCOPED_TRACE(i);
-        w->setCatNuText(i, full);
+        w->showCategoryCount(i, full);
         const LibraryWindowControls::CatNu* count = w->CatNu[std::size_t(i)];
         EXPECT_LE(QFontMetrics(count->font()).horizontalAdvance(count->text()), count->width());
         EXPECT_GT(count->x(), w->CatN[std::size_t(i)]->geometry().right());

@@ -78,7 +78,7 @@ TEST_F(LibraryWindowMenu, TheBarHoldsEveryItemWithItsNameCaptionAndShortcutInOrd
         {"EditMenu", "EditCut", "Cut", "Ctrl+X"},
         {"EditMenu", "EditDelete", "Delete", "Ctrl+Alt+D"},
         {"EditMenu", "UntitledSeparator", "-", ""},
-        {"EditMenu", "EditSellectAll", "Sellect All", "Ctrl+A"},
+        {"EditMenu", "EditSelectAll", "Sellect All", "Ctrl+A"},
         {"EditMenu", "UntitledMenu1", "-", ""},
         {"EditMenu", "EditRename", "Rename", "Ctrl+R"},
         {"EditMenu", "UntitledMenu0", "-", ""},
@@ -160,13 +160,13 @@ TEST_F(LibraryWindowMenu, RenameAndRenameCategoryStartTheirRenames) {
     EXPECT_EQ(w->renamedCategory, 3);
 }
 
-TEST_F(LibraryWindowMenu, SellectAllByMenuOrByItsKeysInTheListLeavesTheSelection) {
+TEST_F(LibraryWindowMenu, SelectAllByMenuOrByItsKeysInTheListLeavesTheSelection) {
     LibraryWindow* w = openWith(0, 6);
     selectRows(w, {1, 4});
     w->LbGrid->setFocus();
     ASSERT_TRUE(w->LbGrid->hasFocus());
     const Snapshot before = Snapshot::of(w);
-    w->EditSellectAll()->trigger();
+    w->EditSelectAll()->trigger();
     QTest::keyClick(w->LbGrid, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(Snapshot::of(w), before);
     EXPECT_FALSE(w->LbGrid->Selected(0));

@@ -1,7 +1,6 @@
 // Helpers shared by the MIDI tests.
 #pragma once
 #include "ResetAll.h"
-#include "core/State.h"
 #include "core/Views.h"
 #include "midi/MidiInput.h"
 #include "midi/MidiLoopback.h"

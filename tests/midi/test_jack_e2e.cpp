@@ -11,7 +11,6 @@
 #include "MidiTestKit.h"
 #include "ResetAll.h"
 #include "core/PortChoice.h"
-#include "core/State.h"
 #include "midi/MidiInput.h"
 #include "midi/MidiPorts.h"
 #include "midi/MidiSetupKit.h"

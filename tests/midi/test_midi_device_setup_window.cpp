@@ -5,7 +5,6 @@
 #include "midi/MidiDeviceSetupWindow.h"
 
 #include "MidiTestKit.h"
-#include "core/State.h"
 #include "core/Views.h"
 #include "midi/MidiInput.h"
 #include "midi/MidiLoopback.h"

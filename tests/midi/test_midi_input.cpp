@@ -4,7 +4,6 @@
 #include "midi/MidiInput.h"
 
 #include "MidiTestKit.h"
-#include "core/State.h"
 #include "core/Views.h"
 #include "midi/Transport.h"
 
@@ -23,14 +22,14 @@ template <class Pointer> struct PointerLog : Pointer {
     std::vector<int> steps;
     std::vector<bool> shown;
     bool open = false;  // its window is open: the clock drives it
-    void RunBar(int32_t step) override { steps.push_back(step); }
+    void moveToStep(int32_t step) override { steps.push_back(step); }
     void setVisible(bool v) override { shown.push_back(v); }
     bool driven() const override { return open; }
 };
 
 struct ViewLog : DrumTransportView {
     std::vector<std::string> faces;
-    void setSeqButPicture(int index, const std::string& picture) override {
+    void setTransportButtonPicture(int index, const std::string& picture) override {
         faces.push_back(std::to_string(index) + " " + picture);
     }
 };
@@ -294,7 +293,7 @@ TEST_F(ClockTest, StartBeforeTheDrumWindowExistsLeavesThePointerAlone) {
 
 struct StatLog : MidiSetupView {
     std::vector<std::string> texts;
-    void setStat(const std::string& t) override { texts.push_back(t); }
+    void showConnectionStatus(const std::string& t) override { texts.push_back(t); }
 };
 
 struct Sent : Transport::Sink {

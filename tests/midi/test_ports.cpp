@@ -2,7 +2,6 @@
 #include "midi/MidiPorts.h"
 
 #include "MidiTestKit.h"
-#include "core/State.h"
 #include "core/Views.h"
 #include "midi/MidiInput.h"
 #include "midi/MidiLoopback.h"

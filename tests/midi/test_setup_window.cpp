@@ -6,7 +6,6 @@
 
 #include "MidiTestKit.h"
 #include "core/App.h"
-#include "core/State.h"
 #include "core/Views.h"
 #include "midi/MidiInput.h"
 #include "midi/MidiLoopback.h"

@@ -18,7 +18,7 @@ struct FakeMain : StatusView, PresetControlsView, CurrentItemView, PresetListVie
     std::map<int, std::string> labFX;
     std::map<int, bool> labFXVisible;
     std::map<int, int> parFX;        // shown values
-    std::map<int, int> parFXState;   // what ParFXValue answers
+    std::map<int, int> parFXState;   // what sectionSwitchState answers
     std::map<int, bool> led;
     std::map<int, int> parM;
     std::string curPNo, curPName;
@@ -29,31 +29,31 @@ struct FakeMain : StatusView, PresetControlsView, CurrentItemView, PresetListVie
     std::vector<std::string> log;  // every call, in order
 
     void setStatus(const std::string& t) override { status.push_back(t); }
-    void setParCValue(int i, int v) override { parC[i].value = v; note("ParC", i, v); }
-    void setParCMinMax(int i, int lo, int hi) override {
+    void showPresetValue(int i, int v) override { parC[i].value = v; note("ParC", i, v); }
+    void setPresetValueRange(int i, int lo, int hi) override {
         parC[i].min = lo;
         parC[i].max = hi;
         note("MinMax", i, lo);
     }
-    void setParCLabelRow(int i, int row) override { parC[i].row = row; note("Row", i, row); }
-    void setParCVisible(int i, bool v) override { parC[i].visible = v; note("Visible", i, v); }
-    void setParCStyle(int i, int s) override { parC[i].style = s; note("Style", i, s); }
-    void setLabFXCaption(int i, const std::string& t) override { labFX[i] = t; note("Caption", i, 0); }
-    void setLabFXVisible(int i, bool v) override { labFXVisible[i] = v; note("LabVisible", i, v); }
-    void setParFXValue(int i, int v) override { parFX[i] = v; note("ParFX", i, v); }
-    int ParFXValue(int i) const override {
+    void setPresetValueLabelRow(int i, int row) override { parC[i].row = row; note("Row", i, row); }
+    void setPresetControlVisible(int i, bool v) override { parC[i].visible = v; note("Visible", i, v); }
+    void setPresetControlStyle(int i, int s) override { parC[i].style = s; note("Style", i, s); }
+    void showEffectKnobCaption(int i, const std::string& t) override { labFX[i] = t; note("Caption", i, 0); }
+    void setEffectKnobCaptionVisible(int i, bool v) override { labFXVisible[i] = v; note("LabVisible", i, v); }
+    void showSectionSwitch(int i, int v) override { parFX[i] = v; note("ParFX", i, v); }
+    int sectionSwitchState(int i) const override {
         auto it = parFXState.find(i);
         return it == parFXState.end() ? 0 : it->second;
     }
-    void setParLedQ(int i, bool on) override { led[i] = on; note("Led", i, on); }
-    void setParMValue(int g, int v) override { parM[g] = v; note("ParM", g, v); }
-    void setCurPNo(const std::string& t) override { curPNo = t; }
-    void setCurPName(const std::string& t) override { curPName = t; }
-    std::string CurPNameText() const override { return curPName; }
-    void setCurDNo(int i, const std::string& t) override { curDNo[i] = t; }
-    void setCurDName(int i, const std::string& t) override { curDName[i] = t; }
-    void setPrGridName(int row, const std::string& n) override { grid[row] = n; }
-    bool catTextVisible() const override { return catVisible; }
+    void showDrumSendLed(int i, bool on) override { led[i] = on; note("Led", i, on); }
+    void showGlobalValue(int g, int v) override { parM[g] = v; note("ParM", g, v); }
+    void showCurrentPresetNumber(const std::string& t) override { curPNo = t; }
+    void showCurrentPresetName(const std::string& t) override { curPName = t; }
+    std::string shownPresetName() const override { return curPName; }
+    void showCurrentDrumBeatNumber(int i, const std::string& t) override { curDNo[i] = t; }
+    void showCurrentDrumBeatName(int i, const std::string& t) override { curDName[i] = t; }
+    void showListedName(int row, const std::string& n) override { grid[row] = n; }
+    bool showsLibraryCategory() const override { return catVisible; }
 
     void note(const char* what, int i, int v) {
         log.push_back(std::string(what) + " " + std::to_string(i) + " " + std::to_string(v));
@@ -65,7 +65,7 @@ struct FakeDrumBeatDisplay : DrumBeatDisplay {
     std::map<int, std::string> grid;
     int pasteEnabled = 0;
     void showDrumBeat(const std::string& b) override { shown.push_back(b); }
-    void setPrGridName(int row, const std::string& n) override { grid[row] = n; }
+    void showListedName(int row, const std::string& n) override { grid[row] = n; }
     void enableEditPaste() override { ++pasteEnabled; }
 };
 
@@ -95,8 +95,8 @@ struct FakeReceiveWindow : ReceiveWindowView {
     int closed = 0;
     std::function<void()> onClose;
     bool isOpen() const override { return open; }
-    void setPBar(int v) override { pbar.push_back(v); }
-    void setStat(const std::string& t) override { stat.push_back(t); }
+    void showProgress(int v) override { pbar.push_back(v); }
+    void showReceiveStatus(const std::string& t) override { stat.push_back(t); }
     void requestLater(int32_t r, int32_t h, int32_t l) override { fired.push_back({r, h, l}); }
     void Close() override {
         ++closed;

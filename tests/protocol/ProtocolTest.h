@@ -2,7 +2,6 @@
 // sink, and a clean data model per test.
 #pragma once
 #include "ResetAll.h"
-#include "core/State.h"
 #include "midi/Transport.h"
 #include "protocol/UnitMsg.h"
 

@@ -40,8 +40,8 @@ QString q(const std::string& s) { return QString::fromLatin1(s.data(), static_ca
 struct FakeMain : CurrentItemView, PresetListView {
     std::string curPName;
     std::map<std::pair<int, int>, std::string> cells;
-    void setCurPName(const std::string& t) override { curPName = t; }
-    void setPrGridName(int r, const std::string& t) override { cells[{r, 1}] = t; }
+    void showCurrentPresetName(const std::string& t) override { curPName = t; }
+    void showListedName(int r, const std::string& t) override { cells[{r, 1}] = t; }
 };
 
 struct FakeLibrary : LibraryListView {

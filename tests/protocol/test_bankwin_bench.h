@@ -6,7 +6,7 @@
 #include "ResetAll.h"
 #include "Unit.h"
 #include "app/Wiring.h"
-#include "core/State.h"
+#include "core/Records.h"
 #include "core/UnitData.h"
 #include "core/Views.h"
 #include "midi/MidiInput.h"

@@ -300,7 +300,7 @@ TEST_F(Dispatch, ShortAndForeignMessagesChangeNothing) {
 TEST_F(Dispatch, IdentityReplyReachesTheSetupWindow) {
     struct Setup : MidiSetupView {
         std::string stat = "Not Connected";
-        void setStat(const std::string& t) override { stat = t; }
+        void showConnectionStatus(const std::string& t) override { stat = t; }
     } setup;
     ScopedView<MidiSetupView> setupReg(setup);
     receive(H("F0 7E 00 06 02 00 01 05 00 00 02 00 01 00 00 00 F7"));

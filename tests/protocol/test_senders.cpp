@@ -19,7 +19,7 @@ struct StatusLog : StatusView {
 
 struct SetupStat : MidiSetupView {
     std::vector<std::string> stat;
-    void setStat(const std::string& t) override { stat.push_back(t); }
+    void showConnectionStatus(const std::string& t) override { stat.push_back(t); }
 };
 
 class Senders : public ProtocolTest {

@@ -15,7 +15,6 @@
 #include "core/PortChoice.h"
 #include "core/SectionFiles.h"
 #include "core/Selection.h"
-#include "core/State.h"
 #include "core/TemplateStore.h"
 #include "core/UnitData.h"
 #include "drumseq/DrumBeat.h"
@@ -36,7 +35,6 @@
 
 void resetAll() {
     // One line per module with state; a new module adds its own here.
-    State::reset();
     UnitData::reset();
     CurrentValues::reset();
     Selection::reset();

@@ -9,7 +9,6 @@
 #include "controls/ListBox.h"
 #include "controls/Parameter.h"
 #include "core/Library.h"
-#include "core/State.h"
 #include "core/TemplateStore.h"
 #include "templates/AmpTemplateWindow.h"
 #include "templates/DelayTemplateWindow.h"

@@ -5,7 +5,6 @@
 #include "TemplateKindPrint.h"
 #include "core/CurrentValues.h"
 #include "core/Records.h"
-#include "core/State.h"
 #include "core/UnitData.h"
 #include "drumseq/DrumBeatWindow.h"
 #include "templates/TemplateListWindow.h"

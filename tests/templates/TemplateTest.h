@@ -6,7 +6,6 @@
 #include "../core/CoreTestSupport.h"
 #include "ResetAll.h"
 #include "core/Library.h"
-#include "core/State.h"
 #include "core/TemplateStore.h"
 #include "templates/TemplateViews.h"
 #include "templates/Templates.h"
@@ -37,7 +36,7 @@ struct FakeList : TemplateView {
         selected = -1;
         ++refills;
     }
-    void setParCValue(int32_t p, int32_t v) override { knobs[p] = v; }
+    void showPresetValue(int32_t p, int32_t v) override { knobs[p] = v; }
     void addRow(const std::string& text) override { rows.push_back({text, ""}); }
     void setCell(int32_t row, int32_t column, const std::string& text) override {
         if (row < 0 || row >= rowCount() || column < 0 || column > 1) {

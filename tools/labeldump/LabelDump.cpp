@@ -2,7 +2,6 @@
 
 #include "controls/ControllerMapTables.h"
 #include "controls/ValueLabels.h"
-#include "core/State.h"
 #include "drumseq/DrumBeat.h"
 #include "protocol/UnitCodes.h"
 
