@@ -133,9 +133,9 @@ struct Line {
 std::array<Line, 54> lineTable(CategoryNames::Names& categoryNames) {
     std::array<Line, 54> t{};
     int i = 0;
-    auto num = [&](int32_t& v) { t[i++] = {Kind::Number, &v, nullptr}; };
-    auto txt = [&](std::string& s) { t[i++] = {Kind::Text, nullptr, &s}; };
-    auto templatePath = [&](TemplateKind kind) { t[i++] = {Kind::TemplatePath, nullptr, nullptr, kind}; };
+    auto num = [&](int32_t& v) { t[i++] = {Kind::Number, &v, nullptr, TemplateKind::Effect, {}, {}}; };
+    auto txt = [&](std::string& s) { t[i++] = {Kind::Text, nullptr, &s, TemplateKind::Effect, {}, {}}; };
+    auto templatePath = [&](TemplateKind kind) { t[i++] = {Kind::TemplatePath, nullptr, nullptr, kind, {}, {}}; };
     auto kept = [&](std::function<int32_t()> read, std::function<void(int32_t)> store) {
         t[i++] = {Kind::Number, nullptr, nullptr, TemplateKind::Effect, std::move(read), std::move(store)};
     };

@@ -85,7 +85,7 @@ constexpr std::size_t kLongestSettingsLine = 32767;
 // line, without its line end, may stop inside a number ("-" then starts one).
 bool hasSettingsShape(std::string_view content);
 
-// Splits content into lines (LF, CR LF or CR ends a line) into settingsLines,
+// Splits content into lines (LF, CR LF or CR ends a line) into settingsLines(),
 // at most 101 lines, and converts lines 3 to 56 into the settings values.
 void parseSettings(const std::string& content);
 // The lines parseSettings last read ("" past the last one); lines 1 and 2,

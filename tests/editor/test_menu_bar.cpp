@@ -345,7 +345,7 @@ TEST_F(MenuBar, KeysLetterItemsPassTheirLetter) {
     struct Case {
         const char* item;
         int param;  // the preset parameter sent, -1 none
-        int value;  // what it is sent with, or the control the pop-up opens for (popupControlIndex)
+        int value;  // what it is sent with, or the control the pop-up opens for
     };
     const Case cases[] = {
         {"KeysAmpOnOff", 15, 1},   {"KeysFXOnOff", 15, 2},   {"KeysDelayOnOff", 15, 4},
@@ -372,7 +372,9 @@ TEST_F(MenuBar, KeysLetterItemsPassTheirLetter) {
                 EXPECT_EQ(CurrentValues::presetValues()[c.param], c.value);
             }
             if (c.param < 0) {
-                if (ValuePopup::current()) EXPECT_EQ(ValuePopup::current()->controlIndex, held ? 13 : c.value);
+                if (ValuePopup::current()) {
+                    EXPECT_EQ(ValuePopup::current()->controlIndex, held ? 13 : c.value);
+                }
                 EXPECT_EQ(ValuePopup::current() && ValuePopup::current()->isVisible(), !held);
                 if (ValuePopup::current()) ValuePopup::current()->hide();
             }
