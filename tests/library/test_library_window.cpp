@@ -678,7 +678,7 @@ TEST_F(LibraryWindowTest, TheOpeningShowsTheNamesAndReadsTheAutomaticFileOnce) {
     EXPECT_TRUE(w->CatN[3]->font().bold());
     EXPECT_EQ(w->CatN[3]->font().pixelSize(), 13);
     EXPECT_EQ(w->CatArr->y(), LibraryWindow::rowTop(3) + 4);
-    EXPECT_TRUE(sink.sent.empty());
+    EXPECT_TRUE(sink.sent.empty()) << "first sent: " << (sink.sent.empty() ? std::string() : Hex(sink.sent[0]));
 }
 
 TEST_F(LibraryWindowTest, AfterTheMainWindowReadTheFileTheOpeningShowsTheLibraryWithoutReadingAgain) {
