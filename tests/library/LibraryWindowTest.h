@@ -11,6 +11,7 @@
 #include "controls/PictureCanvas.h"
 #include "controls/PopupArrow.h"
 #include "controls/PresetNameField.h"
+#include "controls/ValuePopup.h"
 #include "core/App.h"
 #include "core/Library.h"
 #include "core/SectionFiles.h"
@@ -129,6 +130,9 @@ protected:
         delete LibraryWindow::existing();
         delete made.data();
         delete RenameDialog::existing();
+        // A value pop-up a key opened would ask the unit for its preset when
+        // it loses the focus, in whatever test runs then.
+        delete ValuePopup::current();
         processDeletes();
         App::setQuitting(false);
         ProtocolTest::TearDown();
