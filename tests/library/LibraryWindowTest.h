@@ -19,6 +19,7 @@
 #include "core/WindowControls.h"
 #include "editor/ComputerKeys.h"
 #include "editor/MainCommands.h"
+#include "editor/MainWindow.h"
 #include "library/LibraryWindow.h"
 #include "library/LibraryWindowControls.h"
 #include "protocol/RenameDialog.h"
@@ -130,9 +131,12 @@ protected:
         delete LibraryWindow::existing();
         delete made.data();
         delete RenameDialog::existing();
-        // A value pop-up a key opened would ask the unit for its preset when
-        // it loses the focus, in whatever test runs then.
+        // A computer key can make the main window (its switches) or open the
+        // value pop-up; left behind, the main window's one-second timer or the
+        // pop-up losing the focus would ask the unit for its preset in
+        // whatever test runs then.
         delete ValuePopup::current();
+        delete MainWindow::existing();
         processDeletes();
         App::setQuitting(false);
         ProtocolTest::TearDown();
