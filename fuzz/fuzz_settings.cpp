@@ -13,13 +13,22 @@
 #include <cstdlib>
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string text(reinterpret_cast<const char*>(data), size);
+namespace {
+
+// Every value the settings file fills back at its start value.
+void forgetSettingsValues() {
     App::reset();
     PortChoice::reset();
     BankTransfer::reset();
     CategoryNames::reset();
     TemplateStore::reset();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    forgetSettingsValues();
     App::parseSettings(text);
     const auto read = App::settingsLines();
     const std::string written = App::buildSettings();
@@ -40,11 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (App::buildSettings() != written) std::abort();
 
     // The same bytes as texts the program holds.
-    App::reset();
-    PortChoice::reset();
-    BankTransfer::reset();
-    CategoryNames::reset();
-    TemplateStore::reset();
+    forgetSettingsValues();
     App::parseSettings(text);
     CategoryNames::rename(31, text);
     TemplateStore::rememberFilePath(TemplateKind::FilterSteps, text);
