@@ -8,6 +8,7 @@
 #include "core/App.h"
 #include "core/Clipboards.h"
 #include "core/FilesQt.h"
+#include "core/Library.h"
 #include "core/SectionFiles.h"
 #include "core/Records.h"
 #include "core/UnitData.h"
@@ -126,6 +127,10 @@ void Event_Open() {
 }
 
 void Event_Close() {
+    // A damaged library file read this run was kept aside: what was read
+    // takes its place, as the library window's close (already run) writes
+    // it when that window was made.
+    runGuarded([] { Library::saveAutomaticLibraryIfOwed(); });
     // Each write on its own: a failure of the data file does not cost the
     // settings file, nor the other way round.
     bool dataSaved = false;

@@ -29,6 +29,10 @@ namespace {
 // Set when a damaged automatic library file could not be moved aside: the
 // save at quit must not write over it.
 bool g_autoSaveBlocked = false;
+// Set when this run found the automatic library file damaged (and kept it
+// aside, or could not): the quit must write the library that holds what was
+// read, whichever window read it. Any write of the file clears it.
+bool g_autoSaveOwed = false;
 
 bool validCategory(int32_t cat) { return cat >= 0 && cat < kCategories; }
 
@@ -299,6 +303,7 @@ bool loadAutomaticLibraryOnce() {
     if (damaged) {
         const auto aside = Files::keepAside(path);
         g_autoSaveBlocked = !aside;
+        g_autoSaveOwed = true;
         const std::string whatTheLibraryHolds =
             "the library holds what could be read from it: " + presetCount(heldItems() - heldBefore) + ".";
         StatusView::get()->showMessage(
@@ -314,6 +319,7 @@ bool loadAutomaticLibraryOnce() {
 
 bool saveAutomaticLibrary() {
     if (App::preferencesPath.empty()) return false;
+    g_autoSaveOwed = false;
     const std::string path = automaticLibraryPath();
     if (g_autoSaveBlocked) {
         // Left as it is; at quit the user hears that the library was not saved.
@@ -327,11 +333,14 @@ bool saveAutomaticLibrary() {
     return false;
 }
 
+bool saveAutomaticLibraryIfOwed() { return g_autoSaveOwed && saveAutomaticLibrary(); }
+
 void reset() {
     for (auto& cat : categoryItems)
         for (auto& item : cat) item.reset();
     categorySizes.fill(0);
     g_autoSaveBlocked = false;
+    g_autoSaveOwed = false;
 }
 
 }  // namespace Library

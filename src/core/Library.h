@@ -134,8 +134,15 @@ bool readAutomaticLibraryText(const std::string& text);
 // empty, and when a damaged file could not be moved aside. A failure is
 // written to standard error. True when the file was written.
 bool saveAutomaticLibrary();
+// The quit's own save of the automatic library file: saveAutomaticLibrary
+// when this run found that file damaged (loadAutomaticLibraryOnce, from
+// whichever window) and nothing has tried to write it since, so that the
+// library that holds what was read takes its place even when the library
+// window, whose close saves it, was never made. A library read whole is left
+// to the library window. True when the file was written.
+bool saveAutomaticLibraryIfOwed();
 
-// Empties every category and forgets a refused automatic file.
+// Empties every category and forgets a refused or owed automatic file.
 void reset();
 
 }  // namespace Library

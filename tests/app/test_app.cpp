@@ -12,6 +12,7 @@
 #include "ccmap/ControllerMappingWindow.h"
 #include "controls/Pictures.h"
 #include "controls/ControlFaces.h"
+#include "controls/ListBox.h"
 #include "core/App.h"
 #include "core/CategoryNames.h"
 #include "core/Clipboards.h"
@@ -220,7 +221,8 @@ TEST(AppRun, FirstRunWritesBothFilesAtQuitAndTheSecondRunReadsThemBack) {
 
 // The automatic library file is the library window's: written at quit when the
 // window was made in the run (closed with its close box or not), even for an
-// empty library, and not at all otherwise.
+// empty library, and otherwise only when the run kept a damaged one aside
+// (ALibraryKeptAsideByTheLibraryButtonIsWrittenAtQuit).
 TEST(AppRun, TheLibraryFileIsWrittenAtQuitOnlyWhenTheLibraryWindowWasMade) {
     application();
     resetAll();
@@ -243,6 +245,79 @@ TEST(AppRun, TheLibraryFileIsWrittenAtQuitOnlyWhenTheLibraryWindowWasMade) {
     EXPECT_EQ(fs::file_size(prefs / "kcubplib.dat"), 41u);
     EXPECT_EQ(readBytes(prefs / "kcubplib.dat"), std::string(1, '\0') + "Kuvo Cube PRESETLIB><Kuvo Cube PRESETLIB");
     delete findWindow<LibraryWindow>();
+    resetAll();
+}
+
+// A damaged library file read by the main window's "Library" button alone
+// (the library window never made) is kept aside, and the quit writes what
+// was read in its place, so that the next run finds those presets again and
+// says nothing.
+TEST(AppRun, ALibraryKeptAsideByTheLibraryButtonIsWrittenAtQuit) {
+    application();
+    resetAll();
+    const fs::path prefs = freshConfigHome("library-button-damaged") / "KuvoCubeSE";
+    fs::create_directories(prefs);
+    const std::string open = "Kuvo Cube PRESETLIB>", close = "<Kuvo Cube PRESETLIB";
+    std::string records;
+    for (int i = 0; i < 300; ++i) {
+        std::string name = "R" + std::to_string(i);
+        name.resize(50, ' ');
+        records += std::string(74, static_cast<char>('a' + i % 26)) + name + '\0';
+    }
+    const std::string saved = std::string(1, '\0') + open + records + close;
+    const std::string cut = saved.substr(0, 18'706);  // inside record 150
+    const fs::path file = prefs / "kcubplib.dat";
+    std::ofstream(file, std::ios::binary) << cut;
+
+    const auto pressLibrary = []() -> MainWindow* {
+        MainWindow* main = findWindow<MainWindow>();
+        if (main) main->PushB[2]->click();
+        return main;
+    };
+    // The notice is open as soon as the press is handled.
+    const auto shownNotices = [] {
+        std::vector<std::string> texts;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+                texts.push_back(box->text().toStdString());
+        return texts;
+    };
+    {
+        NoticeCatcher notices;
+        std::vector<std::string> shown;
+        const RunReport run = runOnce([&] {
+            MainWindow* main = pressLibrary();
+            shown = shownNotices();
+            ASSERT_NE(main, nullptr);
+            EXPECT_EQ(main->PrGrid->rowCount(), 149);
+            EXPECT_EQ(main->PrGrid->Cell(148, 1), "R148");
+            EXPECT_EQ(findWindow<LibraryWindow>(), nullptr);
+        });
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(shown, std::vector<std::string>{"The library file " + file.string() +
+                                                  " could not be read in full. It was kept as " + file.string() +
+                                                  ".bad; the library holds what could be read from it: 149 presets."});
+    }
+    EXPECT_EQ(readBytes(prefs / "kcubplib.dat.bad"), cut);
+    ASSERT_TRUE(fs::exists(file)) << "what was read is written at quit";
+    EXPECT_EQ(readBytes(file), saved.substr(0, 1 + open.size() + 149 * 125) + close);
+
+    resetAll();
+    {
+        NoticeCatcher notices;
+        std::vector<std::string> shown{"not looked"};
+        const RunReport run = runOnce([&] {
+            MainWindow* main = pressLibrary();
+            shown = shownNotices();
+            ASSERT_NE(main, nullptr);
+            EXPECT_EQ(main->PrGrid->rowCount(), 149);
+        });
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_TRUE(shown.empty()) << shown[0];
+        EXPECT_TRUE(notices.texts.empty()) << notices.texts[0];
+    }
+    EXPECT_EQ(readBytes(file), saved.substr(0, 1 + open.size() + 149 * 125) + close);
+    EXPECT_FALSE(fs::exists(prefs / "kcubplib.dat.bad.1"));
     resetAll();
 }
 

@@ -595,6 +595,35 @@ TEST_F(LibraryFiles, UnreadableAutomaticFileIsKeptAside) {
     EXPECT_TRUE(saveAutomaticLibrary());
 }
 
+// The quit's own save writes the automatic file only after a damaged one was
+// kept aside, and only when nothing (the library window's close) wrote it
+// since.
+TEST_F(LibraryFiles, TheQuitSavesTheAutomaticFileOnlyWhenADamagedOneWasKeptAside) {
+    const std::string sound = kOpen + record('a', "ONE", 0) + kClose;
+    const std::string cut = kOpen + record('a', "ONE", 0) + "torn";
+    const std::string saved = std::string(1, '\0') + sound;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool windowSaved;          // the library window's close wrote it first
+        bool written;              // by the quit's own save
+    };
+    const Case cases[] = {
+        {"sound file", sound, false, false},
+        {"damaged file", cut, false, true},
+        {"damaged file, the library window saved it", cut, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshAutomaticFile(c.bytes);
+        EXPECT_TRUE(loadAutomaticLibraryOnce());
+        if (c.windowSaved) ASSERT_TRUE(saveAutomaticLibrary());
+        EXPECT_EQ(saveAutomaticLibraryIfOwed(), c.written);
+        EXPECT_EQ(readAll(autoFile()), c.bytes == sound ? sound : saved);
+        EXPECT_FALSE(saveAutomaticLibraryIfOwed()) << "written once";
+    }
+}
+
 TEST_F(LibraryFiles, DamagedAutomaticFileThatCannotBeMovedAsideIsNotSavedOver) {
     const std::string bytes = kOpen + record('a', "ONE", 0) + "torn";
     writeAll(autoFile(), bytes);
@@ -608,7 +637,8 @@ TEST_F(LibraryFiles, DamagedAutomaticFileThatCannotBeMovedAsideIsNotSavedOver) {
 
     fill(0, 3);
     App::setQuitting(true);
-    EXPECT_FALSE(saveAutomaticLibrary());
+    EXPECT_FALSE(saveAutomaticLibraryIfOwed());  // the quit's own save
+    EXPECT_FALSE(saveAutomaticLibrary());         // the library window's close
     App::setQuitting(false);
     EXPECT_EQ(readAll(autoFile()), bytes);
     // Named in the quit's notice of files not saved.
