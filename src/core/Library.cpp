@@ -217,7 +217,7 @@ bool readLibraryInPieces(const std::string& path, int32_t& skipped) {
     const auto piece = std::make_unique<char[]>(kLibraryReadPiece);
     std::size_t held = 0;  // bytes at its start that the reader has not used
     auto left = file.size;
-    while (!reader.done()) {
+    while (!reader.done() && !reader.outOfStep()) {
         const auto want = static_cast<std::size_t>(std::min<std::uintmax_t>(kLibraryReadPiece - held, left));
         const ssize_t n = ::read(fd, piece.get() + held, want);
         if (n < 0 && errno == EINTR) continue;
@@ -268,8 +268,8 @@ bool loadLibraryFile(const std::string& path) {
         notice = "This file could not be read in full; what could be read from it was loaded: " +
                  presetCount(heldItems() - heldBefore) + ".";
     if (skipped > 0)
-        notice += (notice.empty() ? "" : " ") + std::to_string(skipped) +
-                  " presets of this file were not loaded: their category does not exist or is full.";
+        notice += (notice.empty() ? "" : " ") + presetCount(skipped) +
+                  " of this file were not loaded: their category does not exist or is full.";
     if (!notice.empty()) StatusView::get()->showMessage(notice + "\n" + path);
     return true;
 }

@@ -90,12 +90,13 @@ bool saveLibrary();
 
 // Reads the library file at path into the library in pieces of
 // kLibraryReadPiece bytes, never holding it whole. True when it held a
-// library section that ends on a record boundary, as every saved library
-// does: every record then went where SectionFiles::loadLibraryText puts it
-// (skipped: those without a place), and libraryTextLoaded is set. False, with
-// nothing filed, for anything else (no such file, not a regular file, too
-// large, a read error, a missing or damaged section): the file is then read
-// whole. The two file loads below read this way first.
+// library section that ends in its closing tag on a record boundary with its
+// records in step, as every saved library does: every record then went where
+// SectionFiles::loadLibraryText puts it (skipped: those without a place), and
+// libraryTextLoaded is set. False, with nothing filed, for anything else (no
+// such file, not a regular file, too large, a read error, a missing or
+// damaged section; reading stops at records out of step): the file is then
+// read whole. The two file loads below read this way first.
 bool readLibraryInPieces(const std::string& path, int32_t& skipped);
 constexpr std::size_t kLibraryReadPiece = 128 * 1024;
 
@@ -103,9 +104,10 @@ constexpr std::size_t kLibraryReadPiece = 128 * 1024;
 // holds, then shows all count labels and the current category. A file that
 // cannot be read, is empty or holds no library is refused: the user is told,
 // the status line says "File not loaded", and it gives false. A damaged
-// library section (cut short, without its closing tag, or ending inside a
-// record) gives every whole record before the damage. Damage, with the number
-// of presets read, and records that found no place (category above 31, or a
+// library section (cut short, without its closing tag, ending inside a
+// record, or its records out of step: SectionFiles::loadLibraryText) gives
+// every whole record before the damage. Damage, with the number of presets
+// this file added, and records that found no place (category above 31, or a
 // full category) are told in one message.
 bool loadLibraryFile(const std::string& path);
 // The open dialog for a library file (Files::FileDialog::LoadLibrary), then
@@ -126,8 +128,8 @@ void openLibraryFile();
 bool loadAutomaticLibraryOnce();
 // Reads the bytes of the automatic library file into the library (as
 // SectionFiles::loadLibraryText does); true when they are damaged: no library
-// section, no closing tag, records that found no place, or a partial record
-// at the end.
+// section, no closing tag on a record boundary, records that found no place,
+// a partial record at the end, or records out of step.
 bool readAutomaticLibraryText(const std::string& text);
 // Writes the whole library, even an empty one, to the automatic library file:
 // the library window's close at quit calls it. Refused while preferencesPath is

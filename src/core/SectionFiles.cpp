@@ -317,6 +317,44 @@ bool fileRecord(const char* rec, ProgMaker& maker) {
     return true;
 }
 
+// Whether the record at rec names one of the 32 categories. One that does
+// not is skipped; two in a row are records out of step.
+bool namesACategory(const char* rec) { return static_cast<uint8_t>(rec[kLibraryCategoryAt]) < Library::kCategories; }
+
+// Whether the record at rec cannot be one the program wrote: packed preset
+// data is 7-bit, and a name (blank-padded, maybe with Latin-1 letters) holds
+// no control byte below 32. Only looked at where a section does not end in
+// its closing tag: a whole section keeps every record it holds, whatever its
+// bytes, as it always has.
+bool looksForeign(const char* rec) {
+    for (std::size_t i = 0; i < kPresetPackedLen; ++i)
+        if (static_cast<uint8_t>(rec[i]) >= 0x80) return true;
+    for (std::size_t i = kPresetPackedLen; i < kLibraryCategoryAt; ++i)
+        if (static_cast<uint8_t>(rec[i]) < 0x20) return true;
+    return false;
+}
+
+// Where the records of a section that does not end in its closing tag stop
+// being the file's own, start being its first record and end the boundary
+// where the walk from record to record stopped (the text's end, or two
+// records in a row without a category). Reading stops at the first foreign
+// record; a record without a category just before the stop is taken as the
+// first one out of step too (nothing after it shows it in step). A text-mode
+// copy turns an LF into CR LF: where the bytes at the stop are CRs and an LF
+// and the record before ends in a CR, that CR was put in the place of its
+// category byte, and that record stays out as well.
+std::size_t inStepEnd(const std::string& text, std::size_t start, std::size_t end) {
+    std::size_t stop = start;
+    while (stop < end && !looksForeign(text.data() + stop)) stop += kLibraryRecordLen;
+    if (stop > start && !namesACategory(text.data() + stop - kLibraryRecordLen)) stop -= kLibraryRecordLen;
+    if (stop > start && text[stop - 1] == '\r') {
+        std::size_t at = stop;
+        while (at < text.size() && text[at] == '\r') ++at;
+        if (at < text.size() && text[at] == '\n') stop -= kLibraryRecordLen;
+    }
+    return stop;
+}
+
 }  // namespace
 
 LibraryReader::LibraryReader() : before_(Library::categorySizes) {}
@@ -334,19 +372,27 @@ std::size_t LibraryReader::take(std::string_view bytes, bool end) {
         stage_ = Stage::Records;
     }
     // At each record boundary: the closing tag ends the section, else a
-    // whole record is filed.
+    // whole record is filed, unless it is the second in a row without a
+    // category: the records are out of step, which the whole text's reading
+    // sorts out.
     while (stage_ == Stage::Records) {
         const std::string_view rest = bytes.substr(used);
         if (rest.starts_with(close)) {
             stage_ = Stage::Done;
         } else if (rest.size() >= kLibraryRecordLen) {
+            const bool named = namesACategory(rest.data());
+            if (!named && lastUnnamed_) {
+                stage_ = Stage::OutOfStep;
+                break;
+            }
+            lastUnnamed_ = !named;
             if (!fileRecord(rest.data(), maker_)) ++skipped_;
             used += kLibraryRecordLen;
         } else {
             break;
         }
     }
-    return end || done() ? bytes.size() : used;
+    return end || stage_ != Stage::Records ? bytes.size() : used;
 }
 
 void LibraryReader::undo() {
@@ -357,24 +403,42 @@ void LibraryReader::undo() {
     }
     stage_ = Stage::Seeking;
     skipped_ = 0;
+    lastUnnamed_ = false;
 }
 
 LibraryRead readLibrary(const std::string& text) {
     libraryTextLoaded = true;
     LibraryRead read;
-    const std::string open = openTag("PLIB");
+    const std::string open = openTag("PLIB"), close = closeTag("PLIB");
     const std::size_t openPos = text.find(open);
     if (openPos == std::string::npos) return read;
     read.holds = true;
-    // Without its closing tag the section runs to the end of the text: a
-    // file cut short still gives the records before the cut.
+    // From record boundary to record boundary: the closing tag counts only
+    // where a record ends (tag text inside a name or data is part of it), and
+    // two records in a row without a category are records out of step.
     const std::size_t start = openPos + open.size();
-    const bool closed = text.find(closeTag("PLIB"), start) != std::string::npos;
-    const std::string body = closed ? sectionBody(text, "PLIB") : text.substr(start);
-    read.partial = !closed || body.size() % kLibraryRecordLen != 0;
+    std::size_t end = start;
+    bool closed = false;
+    for (;;) {
+        if (text.compare(end, close.size(), close) == 0) {
+            closed = true;
+            break;
+        }
+        if (text.size() - end < kLibraryRecordLen) break;
+        if (end > start && !namesACategory(text.data() + end) &&
+            !namesACategory(text.data() + end - kLibraryRecordLen)) {
+            end -= kLibraryRecordLen;
+            break;
+        }
+        end += kLibraryRecordLen;
+    }
+    // A section cut short or out of step gives its whole records up to where
+    // they stop being the file's own.
+    if (!closed) end = inStepEnd(text, start, end);
+    read.partial = !closed;
     ProgMaker maker;
-    for (std::size_t at = 0; at + kLibraryRecordLen <= body.size(); at += kLibraryRecordLen)
-        if (!fileRecord(body.data() + at, maker)) ++read.skipped;
+    for (std::size_t at = start; at < end; at += kLibraryRecordLen)
+        if (!fileRecord(text.data() + at, maker)) ++read.skipped;
     return read;
 }
 

@@ -86,18 +86,28 @@ void openDataFile();
 bool loadDataFile(const std::string& path);
 
 // Library files: every record of text's PLIB section is added behind the
-// items its category already holds. A record whose category byte is above 31,
-// or that finds its category full, is skipped; the number skipped is returned.
-// A section that the text ends in, before its closing tag (a file cut short),
-// gives every whole record after its opening tag.
+// items its category already holds. The records are read from record
+// boundary to record boundary; the section ends at the first boundary where
+// its closing tag stands (the tag's text inside a name or data is part of
+// that record). A record whose category byte is above 31, or that finds its
+// category full, is skipped; the number skipped is returned.
+// A section that does not end in its closing tag (a file cut short, or
+// records out of step, as a text-mode copy or bytes that are no library
+// make them) gives its whole records up to where they stop being the file's
+// own: two records in a row without a category (above 31), a record whose
+// preset data has a byte of 128 or more or whose name has a control byte
+// below 32, or a category byte that a text-mode copy made a CR before its LF.
+// A section that ends in its closing tag, as every saved library does,
+// gives every record it holds, whatever its bytes, unless two records in a
+// row have no category (then it counts as out of step there).
 int32_t loadLibraryText(const std::string& text);
 extern bool libraryTextLoaded;
 
 // What reading a library text found.
 struct LibraryRead {
     bool holds = false;    // a PLIB section, whole or cut short (holdsLibrary)
-    bool partial = false;  // not whole: its body ends inside a record, or the
-                           // text ends before its closing tag
+    bool partial = false;  // not whole: the text ends before a closing tag on
+                           // a record boundary, or its records fall out of step
     int32_t skipped = 0;   // records without a place, as loadLibraryText counts them
 };
 // loadLibraryText, telling what it found.
@@ -105,9 +115,11 @@ LibraryRead readLibrary(const std::string& text);
 
 // Reads a library text piece by piece as it comes, filing each record as soon
 // as it is whole, so that a file need not be held whole. Where the PLIB
-// section ends on a record boundary, as every saved library does, it files
-// what loadLibraryText files; for any other text, done() stays false at the end:
-// the caller then takes back what it filed (undo) and reads the text whole.
+// section ends in its closing tag on a record boundary with its records in
+// step, as every saved library does, it files what loadLibraryText files;
+// for any other text, done() stays false at the end, or outOfStep() turns
+// true as soon as two records in a row have no category: the caller then
+// takes back what it filed (undo) and reads the text whole.
 // The flag libraryTextLoaded is the caller's.
 class LibraryReader {
 public:
@@ -117,16 +129,20 @@ public:
     std::size_t take(std::string_view bytes, bool end);
     // The section ended on a record boundary; what follows it is not needed.
     bool done() const { return stage_ == Stage::Done; }
+    // Two records in a row named no category: the reader stopped, and what
+    // follows is not needed either.
+    bool outOfStep() const { return stage_ == Stage::OutOfStep; }
     int32_t skipped() const { return skipped_; }
     // Takes every record it filed out of the store again.
     void undo();
 
 private:
     // Where in the text the reader stands: before the section, among its
-    // records, past its closing tag.
-    enum class Stage { Seeking, Records, Done };
+    // records, past its closing tag, or stopped at records out of step.
+    enum class Stage { Seeking, Records, Done, OutOfStep };
     Stage stage_ = Stage::Seeking;
     int32_t skipped_ = 0;
+    bool lastUnnamed_ = false;  // the last record named no category
     std::array<int32_t, Library::kCategories> before_;
     ProgMaker maker_;
 };

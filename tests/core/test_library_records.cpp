@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <vector>
 
 using SectionFiles::loadLibraryText;
@@ -163,6 +164,9 @@ SectionFiles::LibraryReader readInPiecesOf(const std::string& text, std::size_t 
 }  // namespace
 
 TEST_F(LibraryRecords, ReadingInPiecesFilesWhatTheWholeTextFiles) {
+    std::mt19937 random(7u);
+    std::string randomRecords;
+    while (randomRecords.size() < 40 * 125) randomRecords += static_cast<char>(random() & 0xff);
     std::string tagInData = record(4, 'q', "TAGDATA");
     tagInData.replace(30, kClose.size(), kClose);
     const std::vector<std::string> sound = {
@@ -179,6 +183,9 @@ TEST_F(LibraryRecords, ReadingInPiecesFilesWhatTheWholeTextFiles) {
         kOpen + record(2) + "x" + kClose,
         record(2) + kClose,
         kClose + record(2) + kOpen,
+        // Out of step, though the closing tag falls where a record ends.
+        kOpen + record(2) + record(40) + record(41) + record(3) + kClose,
+        kOpen + randomRecords + kClose,
     };
     for (std::size_t n : {1u, 2u, 19u, 20u, 21u, 124u, 125u, 126u, 145u, 4096u}) {
         SCOPED_TRACE(n);

@@ -7,6 +7,7 @@
 #include "StuckReaderGuard.h"
 #include "core/App.h"
 #include "core/CategoryNames.h"
+#include "core/DefaultData.h"
 #include "core/Files.h"
 #include "core/SectionFiles.h"
 #include "core/Selection.h"
@@ -20,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 
 using namespace Library;
 using coretest::listFolder;
@@ -306,6 +308,8 @@ std::vector<SectionCase> sectionCases() {
     const auto r = [](char fill, const std::string& name) { return record(fill, name, 2); };
     std::string tagInData = r('c', "TAGDATA");
     tagInData.replace(10, kClose.size(), kClose);
+    std::string highData = r('h', "HIGH");
+    highData[40] = '\x80';
     return {
         {"empty section", kOpen + kClose, true, {}, 0, true},
         {"behind other bytes, more after it", "junk" + kOpen + r('a', "A") + kClose + "more", true, {"A"}, 0, true},
@@ -319,6 +323,24 @@ std::vector<SectionCase> sectionCases() {
         {"record cut short", kOpen + r('a', "A") + r('b', "B").substr(0, 100) + kClose, true, {"A"}, 0, false},
         {"category above 31", kOpen + r('a', "A") + record('b', "B", 32) + kClose, true, {"A"}, 1, true},
         {"no closing tag", kOpen + r('a', "A"), true, {"A"}, 0, false},
+        {"no closing tag, one inside an earlier name", kOpen + r('a', "x " + kClose) + r('b', "B"), true,
+         {"x " + kClose, "B"}, 0, false},
+        {"no closing tag, one inside earlier data", kOpen + r('a', "A") + tagInData + r('d', "D").substr(0, 90), true,
+         {"A", "TAGDATA"}, 0, false},
+        // Records out of step: reading stops at the first of them.
+        {"two categories above 31 in a row", kOpen + r('a', "A") + record('b', "B", 32) + record('c', "C", 200) +
+         r('d', "D") + kClose, true, {"A"}, 0, false},
+        {"a category above 31 where the file ends", kOpen + r('a', "A") + record('b', "B", 32), true, {"A"}, 0, false},
+        {"a preset byte of 128 or more in a file cut short", kOpen + r('a', "A") + highData + r('d', "D"), true,
+         {"A"}, 0, false},
+        {"a control byte in a name in a file cut short", kOpen + r('a', "A") + r('b', "B\tTAB") + r('d', "D"), true,
+         {"A"}, 0, false},
+        {"a category above 31 before a control byte in a name", kOpen + r('a', "A") + record('b', "B", 32) +
+         r('c', "C\nLF") + r('d', "D").substr(0, 9), true, {"A"}, 0, false},
+        {"a whole file keeps a preset byte of 128 or more", kOpen + r('a', "A") + highData + kClose, true,
+         {"A", "HIGH"}, 0, true},
+        {"a category byte made CR by a text-mode copy",
+         kOpen + r('a', "A") + record('b', "B", '\r') + "\n" + r('c', "C") + kClose, true, {"A"}, 0, false},
         {"closing tag torn", kOpen + r('a', "A") + kClose.substr(0, 12), true, {"A"}, 0, false},
         {"no opening tag", r('a', "A") + kClose, false, {}, 0, false},
         {"tags swapped", kClose + r('a', "A") + kOpen, true, {}, 0, false},
@@ -346,7 +368,8 @@ TEST_F(LibraryFiles, OpenedFileSections) {
                      std::to_string(c.names.size()) + (c.names.size() == 1 ? " preset." : " presets.");
         if (c.skipped)
             notice += (notice.empty() ? "" : " ") + std::to_string(c.skipped) +
-                      " presets of this file were not loaded: their category does not exist or is full.";
+                      (c.skipped == 1 ? " preset" : " presets") +
+                      " of this file were not loaded: their category does not exist or is full.";
         if (notice.empty())
             EXPECT_TRUE(main.messages.empty());
         else
@@ -550,6 +573,139 @@ TEST_F(LibraryFiles, DamagedFileGivesBackEveryWholeRecordBeforeTheDamage) {
                                            "loaded: " +
                                            count + ".\n" + dir + "case.kcl"});
         EXPECT_TRUE(main.status.empty());
+    }
+}
+
+// The notice for a chosen file counts what it added, not what the library holds.
+TEST_F(LibraryFiles, ACutFileTellsWhatItAddedToTheLibrary) {
+    fill(2, 3);
+    const std::string path = dir + "cut.kcl";
+    writeAll(path, kOpen + record('a', "ONE", 2) + "torn");
+    ASSERT_TRUE(loadLibraryFile(path));
+    EXPECT_EQ(categorySizes[2], 4);
+    EXPECT_EQ(main.messages, std::vector<std::string>{"This file could not be read in full; what could be read from "
+                                                      "it was loaded: 1 preset.\n" +
+                                                      path});
+}
+
+namespace {
+
+// A saved library of 300 presets with the built-in presets' data and plain
+// names, in ten or so to each category in turn. The first five records hold
+// no LF byte; with lfCategory, neither do those up to the first of category
+// 10, so that the first LF of the file is that record's category byte.
+std::vector<std::string> savedRecords(bool lfCategory) {
+    const std::string bank = SectionFiles::sectionBody(defaultData(), "UPB");
+    std::vector<std::string> plain, anyData;
+    for (std::size_t i = 0; i < 100; ++i) {
+        const std::string data = bank.substr(i * 74, 74);
+        anyData.push_back(data);
+        if (data.find('\n') == std::string::npos) plain.push_back(data);
+    }
+    std::vector<std::string> records;
+    bool pastFirstOfTen = false;
+    for (int j = 0; j < 300; ++j) {
+        const int cat = j * 32 / 300;
+        const bool noLf = j < 5 || (lfCategory && !pastFirstOfTen);
+        if (cat == 10) pastFirstOfTen = true;
+        const std::string& data = noLf ? plain[std::size_t(j) % plain.size()] : anyData[std::size_t(j * 7) % 100];
+        records.push_back(data + paddedName("Preset " + std::to_string(j), 50) + static_cast<char>(cat));
+    }
+    return records;
+}
+
+std::string libraryFileOf(const std::vector<std::string>& records, std::size_t n) {
+    std::string file = std::string(1, '\0') + kOpen;
+    for (std::size_t i = 0; i < n; ++i) file += records[i];
+    return file + kClose;
+}
+
+std::string textModeCopy(const std::string& bytes) {
+    std::string out;
+    for (char c : bytes) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+// The store's items in library order, each as its record's bytes.
+std::vector<std::string> heldRecords() {
+    std::vector<std::string> held;
+    for (int c = 0; c < kCategories; ++c)
+        for (int i = 0; i < categorySizes[c]; ++i)
+            held.push_back(categoryItems[c][i]->Data + categoryItems[c][i]->Name + static_cast<char>(c));
+    return held;
+}
+
+}  // namespace
+
+// A library copied in text mode (every LF byte turned into CR LF, once or
+// more) or an opening tag before random bytes: the records fall out of step
+// at the first inserted byte, or are none at all. Only the whole records
+// before that come back, opened or as the automatic file, which is kept aside
+// and told as damaged; the library saved at quit holds exactly those.
+TEST_F(LibraryFiles, RecordsOutOfStepAreNotRead) {
+    std::mt19937 random(20240611u);
+    std::string noise = kOpen;
+    while (noise.size() < (1u << 20)) noise += static_cast<char>(random() & 0xff);
+    struct Case {
+        std::string what;
+        std::vector<std::string> records;  // of the library before the damage
+        std::string bytes;
+    };
+    std::vector<Case> cases;
+    for (bool lfCategory : {false, true}) {
+        const auto records = savedRecords(lfCategory);
+        const std::string file = libraryFileOf(records, records.size());
+        const std::string first = lfCategory ? "first LF a category byte" : "first LF in data";
+        cases.push_back({"CR LF, " + first, records, textModeCopy(file)});
+        cases.push_back({"CR LF twice, " + first, records, textModeCopy(textModeCopy(file))});
+        cases.push_back({"CR LF three times, " + first, records, textModeCopy(textModeCopy(textModeCopy(file)))});
+    }
+    cases.push_back({"an opening tag before 1 MiB of random bytes", {}, noise});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The records before the first that holds an LF byte are whole.
+        std::size_t whole = 0;
+        while (whole < c.records.size() && c.records[whole].find('\n') == std::string::npos) ++whole;
+        ASSERT_LT(whole, 100u) << "a case that shows the damage";
+        const std::vector<std::string> before(c.records.begin(), c.records.begin() + std::ptrdiff_t(whole));
+        const std::string count = std::to_string(whole) + (whole == 1 ? " preset" : " presets");
+        const auto expectHeld = [&] {
+            const auto held = heldRecords();
+            ASSERT_EQ(held.size(), whole);
+            EXPECT_TRUE(held == before) << "the records read are the first ones of the file";
+        };
+
+        resetAll();
+        main.messages.clear();
+        const std::string path = dir + "copy.kcl";
+        writeAll(path, c.bytes);
+        ASSERT_TRUE(loadLibraryFile(path));
+        expectHeld();
+        EXPECT_EQ(main.messages, std::vector<std::string>{"This file could not be read in full; what could be "
+                                                          "read from it was loaded: " +
+                                                          count + ".\n" + path});
+
+        freshAutomaticFile(c.bytes);
+        EXPECT_TRUE(loadAutomaticLibraryOnce());
+        expectHeld();
+        EXPECT_EQ(readAll(autoFile() + ".bad"), c.bytes);
+        EXPECT_EQ(main.messages, std::vector<std::string>{"The library file " + autoFile() +
+                                                          " could not be read in full. It was kept as " + autoFile() +
+                                                          ".bad; the library holds what could be read from it: " +
+                                                          count + "."});
+        ASSERT_TRUE(saveAutomaticLibrary());
+        EXPECT_TRUE(readAll(autoFile()) == libraryFileOf(c.records, whole)) << "the library saved at quit";
+    }
+    // The library as saved reads whole.
+    for (bool lfCategory : {false, true}) {
+        const auto records = savedRecords(lfCategory);
+        freshAutomaticFile(libraryFileOf(records, records.size()));
+        EXPECT_TRUE(loadAutomaticLibraryOnce());
+        EXPECT_EQ(heldRecords(), records);
+        EXPECT_TRUE(main.messages.empty());
     }
 }
 
