@@ -335,14 +335,15 @@ bool looksForeign(const char* rec) {
 }
 
 // Where the records of a section that does not end in its closing tag stop
-// being the file's own, start being its first record and end the boundary
-// where the walk from record to record stopped (the text's end, or two
-// records in a row without a category). Reading stops at the first foreign
-// record; a record without a category just before the stop is taken as the
-// first one out of step too (nothing after it shows it in step). A text-mode
-// copy turns an LF into CR LF: where the bytes at the stop are CRs and an LF
-// and the record before ends in a CR, that CR was put in the place of its
-// category byte, and that record stays out as well.
+// being the file's own. start is where its first record begins, end the
+// record boundary where the walk from record to record stopped (the last
+// whole record of the text, or the first of two in a row without a
+// category). Reading stops at the first foreign record before end; a record
+// without a category just before the stop is taken as the first one out of
+// step (nothing after it shows it in step). A text-mode copy turns every LF
+// into CR LF: where the bytes at the stop are CRs and then an LF and the
+// record before ends in a CR, that CR took the place of its category byte
+// (an LF), and that record stays out as well.
 std::size_t inStepEnd(const std::string& text, std::size_t start, std::size_t end) {
     std::size_t stop = start;
     while (stop < end && !looksForeign(text.data() + stop)) stop += kLibraryRecordLen;
