@@ -269,7 +269,8 @@ bool loadLibraryFile(const std::string& path) {
                  presetCount(heldItems() - heldBefore) + ".";
     if (skipped > 0)
         notice += (notice.empty() ? "" : " ") + presetCount(skipped) +
-                  " of this file were not loaded: their category does not exist or is full.";
+                  (skipped == 1 ? " of this file was not loaded: its category does not exist or is full."
+                                : " of this file were not loaded: their category does not exist or is full.");
     if (!notice.empty()) StatusView::get()->showMessage(notice + "\n" + path);
     return true;
 }

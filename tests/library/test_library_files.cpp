@@ -368,8 +368,8 @@ TEST_F(LibraryFiles, OpenedFileSections) {
                      std::to_string(c.names.size()) + (c.names.size() == 1 ? " preset." : " presets.");
         if (c.skipped)
             notice += (notice.empty() ? "" : " ") + std::to_string(c.skipped) +
-                      (c.skipped == 1 ? " preset" : " presets") +
-                      " of this file were not loaded: their category does not exist or is full.";
+                      (c.skipped == 1 ? " preset of this file was not loaded: its category does not exist or is full."
+                                      : " presets of this file were not loaded: their category does not exist or is full.");
         if (notice.empty())
             EXPECT_TRUE(main.messages.empty());
         else
