@@ -39,8 +39,9 @@ struct ReadableFile {
 // Where the file at path is saved: path itself when it is no symbolic link,
 // else the end of its links, each link's relative target read against that
 // link's own folder, as the system reads it. The end may not exist yet (a link
-// to a file not made yet). nullopt when the links lead nowhere: a ring of
-// links, more than kMaxLinks of them in a row, or a link that cannot be read.
+// to a file not made yet). nullopt when the links lead nowhere (a ring of
+// links, more than kMaxLinks of them in a row, a link that cannot be read) or
+// a place on the way cannot be looked at (a folder that cannot be searched).
 std::optional<std::string> followLinks(const std::string& path);
 constexpr int kMaxLinks = 40;
 
