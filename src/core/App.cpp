@@ -277,8 +277,10 @@ bool readSettings() {
     if (preferencesPath.empty()) return true;
     const std::string path = preferencesPath + "kcubed.ini";
     g_settingsWriteBlocked = false;
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return true;
+    // Nothing there yet (a link to a file not made yet included): the start
+    // values stay. A link that leads nowhere, such as a ring of links, is a
+    // file that cannot be read.
+    if (Files::ReadableFile(path).missing) return true;
     auto content = Files::readFile(path);
     if (!content || !hasSettingsShape(*content)) {
         // Kept aside, so the rewrite at quit does not replace it unseen;

@@ -51,7 +51,8 @@ bool readSettings();
 // Returns false when the write failed or was refused (the old file is then
 // left as it was), and without a preferences folder.
 bool writeSettings();
-// Set by readSettings when the settings file exists but cannot be read, or is not
+// Set by readSettings when the settings file exists but cannot be read (a link
+// that leads to no file among them), or is not
 // of the shape the program writes (hasSettingsShape): it is then kept aside
 // (Files::keepAside, "kcubed.ini.bad" or the next free name), nothing of it
 // is read, and this text, naming the copy, tells the user so, once. When it

@@ -1,10 +1,12 @@
 #include "core/AtomicFile.h"
 
 #include "core/App.h"
+#include "core/Files.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string_view>
 
@@ -57,29 +59,37 @@ int createTemporary(const std::string& path, mode_t mode, std::string& tmp) {
 
 bool replaceFile(const std::string& path, const std::string& head, const std::string& data) {
     if (path.empty()) return false;
+    // A symbolic link stays: the file it leads to is replaced, through a
+    // temporary beside that file. Links that lead to no place are not saved
+    // over.
+    const std::optional<std::string> target = Files::followLinks(path);
+    if (!target) return false;
+    const bool throughLink = *target != path;
     // Keep the permissions of the file being replaced.
     mode_t mode = 0666;
     struct stat old {};
-    bool hadOld = ::stat(path.c_str(), &old) == 0;
+    bool hadOld = ::stat(target->c_str(), &old) == 0;
     if (hadOld) {
         if (S_ISDIR(old.st_mode)) return false;
+        // What a link leads to is replaced only when it is a file.
+        if (throughLink && !S_ISREG(old.st_mode)) return false;
         mode = old.st_mode & 07777;
     }
 
     std::string tmp;
-    const int fd = createTemporary(path, hadOld ? mode : 0666, tmp);
+    const int fd = createTemporary(*target, hadOld ? mode : 0666, tmp);
     if (fd < 0) return false;
     if (hadOld) (void)::fchmod(fd, mode);
 
     bool ok = writeAll(fd, head) && writeAll(fd, data) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
-    if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
+    if (ok) ok = ::rename(tmp.c_str(), target->c_str()) == 0;
     if (!ok) {
         ::unlink(tmp.c_str());
         return false;
     }
     // Make the rename itself durable.
-    std::string dir = fs::path(path).parent_path().string();
+    std::string dir = fs::path(*target).parent_path().string();
     if (dir.empty()) dir = ".";
     int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
@@ -108,7 +118,11 @@ bool isTemporaryOf(std::string_view name, std::string_view fileName) {
     return true;
 }
 
-int removeStaleTemporaries(const std::string& folder, std::span<const std::string_view> fileNames) {
+namespace {
+
+// Removes from folder the regular files whose name is a temporary of one of
+// fileNames; with ownOnly, only those of this user.
+int removeTemporariesIn(const std::string& folder, std::span<const std::string_view> fileNames, bool ownOnly) {
     int removed = 0;
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
@@ -118,9 +132,30 @@ int removeStaleTemporaries(const std::string& folder, std::span<const std::strin
         for (std::string_view own : fileNames) ours = ours || isTemporaryOf(name, own);
         if (!ours) continue;
         // The entry's own type: a link to a file is not removed.
-        std::error_code typeEc;
-        if (it->symlink_status(typeEc).type() != fs::file_type::regular) continue;
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (ownOnly && st.st_uid != ::geteuid()) continue;
         if (::unlink(it->path().c_str()) == 0) ++removed;
+    }
+    return removed;
+}
+
+}  // namespace
+
+int removeStaleTemporaries(const std::string& folder, std::span<const std::string_view> fileNames) {
+    int removed = removeTemporariesIn(folder, fileNames, false);
+    // A file that is a link was saved beside the file it leads to.
+    for (std::string_view own : fileNames) {
+        const std::string path = (fs::path(folder) / own).string();
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) continue;
+        const std::optional<std::string> target = Files::followLinks(path);
+        if (!target) continue;
+        const fs::path at(*target);
+        const std::string targetName = at.filename().string();
+        const std::string targetFolder = at.has_parent_path() ? at.parent_path().string() : std::string(".");
+        const std::string_view names[] = {targetName};
+        removed += removeTemporariesIn(targetFolder, names, true);
     }
     return removed;
 }

@@ -13,6 +13,11 @@ namespace AtomicFile {
 // Both replace the file at path by a new file holding one 00 byte followed by
 // data. The new file is written beside the old one, synced and renamed over
 // it, so a failed write returns false and leaves the old file as it was.
+// When path is a symbolic link, the link stays and the file it leads to is
+// replaced so (Files::followLinks), a file not there yet made; links that
+// lead nowhere (a ring of links), to anything but a file (a folder, a named
+// pipe) or into a folder that does not take the temporary are not saved over
+// and the write fails.
 bool saveFile(const std::string& path, const std::string& data);
 bool saveSettings(const std::string& path, const std::string& data);
 
@@ -27,7 +32,10 @@ bool isTemporaryOf(std::string_view name, std::string_view fileName);
 
 // Removes from folder the temporaries of the files named fileNames: only
 // regular files whose name is exactly such a temporary; links, folders and
-// every other name stay. Returns how many were removed.
+// every other name stay. Where one of those files is a link, the write left
+// its temporary beside the file the link leads to: there, only this user's
+// regular files named exactly as a temporary of that file go. Returns how
+// many were removed.
 int removeStaleTemporaries(const std::string& folder, std::span<const std::string_view> fileNames);
 
 // Whether a write of path could create its temporary: one is created beside

@@ -72,6 +72,26 @@ std::string loadFile(const std::string& path) {
     return bytes ? std::move(*bytes) : std::string();
 }
 
+std::optional<std::string> followLinks(const std::string& path) {
+    std::string at = path;
+    for (int links = 0; links <= kMaxLinks; ++links) {
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0) {
+            // Nothing there yet: the file is made there. Any other failure
+            // (a ring of links among the folders above, a folder that cannot
+            // be searched) leaves no place to save at.
+            return errno == ENOENT ? std::optional<std::string>(at) : std::nullopt;
+        }
+        if (!S_ISLNK(st.st_mode)) return at;
+        std::error_code ec;
+        const fs::path target = fs::read_symlink(at, ec);
+        if (ec || target.empty()) return std::nullopt;
+        // Not normalised: "folder/../x" must go through the folder as the system does.
+        at = target.is_absolute() ? target.string() : (fs::path(at).parent_path() / target).string();
+    }
+    return std::nullopt;
+}
+
 namespace {
 
 enum class Move { Moved, Taken, Failed };

@@ -36,13 +36,23 @@ struct ReadableFile {
     ReadableFile& operator=(const ReadableFile&) = delete;
 };
 
+// Where the file at path is saved: path itself when it is no symbolic link,
+// else the end of its links, each link's relative target read against that
+// link's own folder, as the system reads it. The end may not exist yet (a link
+// to a file not made yet). nullopt when the links lead nowhere (a ring of
+// links, more than kMaxLinks of them in a row, a link that cannot be read) or
+// a place on the way cannot be looked at (a folder that cannot be searched).
+std::optional<std::string> followLinks(const std::string& path);
+constexpr int kMaxLinks = 40;
+
 // Moves a file that exists but cannot be read or used out of the way, so that
 // nothing writes over it unseen: the path it now has, or nullopt when it
 // could not be moved (the caller must then not save over it). Every file the
 // program keeps aside goes through here. It takes the first free name of
 // path + ".bad", ".bad.1", ".bad.2", ... up to ".bad.<kKeepAsideNames - 1>",
 // so a copy kept earlier is never replaced; anything already at a name (a
-// file, a folder, a dangling link) makes it taken.
+// file, a folder, a dangling link) makes it taken. A link at path is moved
+// itself, as it is: what it leads to, somewhere else, is left alone.
 std::optional<std::string> keepAside(const std::string& path);
 constexpr int kKeepAsideNames = 1000;
 

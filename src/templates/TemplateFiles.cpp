@@ -5,7 +5,6 @@
 #include "core/App.h"
 #include "core/AtomicFile.h"
 #include "core/Files.h"
-#include "core/Library.h"
 #include "core/SectionFiles.h"
 #include "core/TemplateStore.h"
 #include "core/Views.h"
@@ -26,28 +25,37 @@ namespace {
 std::array<bool, TemplateStore::kKindNumbers> g_autoOpened{};
 std::array<bool, TemplateStore::kKindNumbers> g_autoBlocked{};
 
-// A body shorter than this is no list of templates.
-constexpr std::size_t kMinBody = 10;
-
 enum class Found {
     Nothing,     // no file, or an empty one
     Unreadable,  // a file that cannot be read
     NoSection,   // no section of the kind
-    Short,       // a section too short to hold a template
+    Short,       // a section that holds no whole template
     Loaded,
 };
 
 struct Outcome {
     Found found = Found::Nothing;
     bool overfull = false;  // more than kMaxTemplates entries; the first ones loaded
+    // The section is damaged: cut short before its closing tag, or not a
+    // whole number of entries. Only its whole entries are read.
+    bool partial = false;
+    int32_t loaded = 0;  // the templates the list now holds from the file
 };
 
-// Whether text holds the key's opening tag with a closing tag after it.
-bool sectionFound(const std::string& text, const std::string& key) {
+// The body of the key's section in text: up to its closing tag, or, in a file
+// cut short before that tag, to the end of the text (cut is then set).
+// nullopt when text holds no opening tag of the key. The library's sections
+// are read elsewhere (SectionFiles::readLibrary).
+std::optional<std::string> templateSectionBody(const std::string& text, const std::string& key, bool& cut) {
     const std::string open = SectionFiles::openTag(key);
     const std::size_t at = text.find(open);
-    return at != std::string::npos && text.find(SectionFiles::closeTag(key), at + open.size()) != std::string::npos;
+    if (at == std::string::npos) return std::nullopt;
+    const std::size_t start = at + open.size();
+    cut = text.find(SectionFiles::closeTag(key), start) == std::string::npos;
+    return cut ? text.substr(start) : SectionFiles::sectionBody(text, key);
 }
+
+std::string templateCount(int32_t n) { return std::to_string(n) + (n == 1 ? " template" : " templates"); }
 
 // Holds every value of the data part to its parameter's range.
 void holdValues(const KindRow& k, std::string& entry) {
@@ -57,23 +65,18 @@ void holdValues(const KindRow& k, std::string& entry) {
     }
 }
 
-// The whole entries of a body: a short last one that holds the whole data
-// part is kept with its name padded, a shorter one is dropped.
+// The whole entries of a body, at most kMaxTemplates (overfull: a whole entry
+// follows them). What is left after the last whole entry is no template.
 std::vector<std::string> cutEntries(const KindRow& k, const std::string& body, bool& overfull) {
     const auto len = static_cast<std::size_t>(k.entryLen());
-    const auto dataLen = static_cast<std::size_t>(k.dataLen);
     std::vector<std::string> entries;
     overfull = false;
-    for (std::size_t at = 0; at < body.size(); at += len) {
+    for (std::size_t at = 0; at + len <= body.size(); at += len) {
         if (entries.size() == static_cast<std::size_t>(kMaxTemplates)) {
-            overfull = body.size() - at >= dataLen;
+            overfull = true;
             break;
         }
         std::string entry = body.substr(at, len);
-        if (entry.size() < len) {
-            if (entry.size() < dataLen) break;
-            entry = entry.substr(0, dataLen) + Library::paddedName(entry.substr(dataLen), kNameLen);
-        }
         holdValues(k, entry);
         entries.push_back(std::move(entry));
     }
@@ -84,16 +87,21 @@ std::vector<std::string> cutEntries(const KindRow& k, const std::string& body, b
 Outcome loadContent(const KindRow& k, const std::optional<std::string>& content) {
     if (!content) return {Found::Unreadable};
     if (content->empty()) return {Found::Nothing};
-    if (!*k.key || !sectionFound(*content, k.key)) return {Found::NoSection};
-    const std::string body = SectionFiles::sectionBody(*content, k.key);
-    if (body.size() < kMinBody) return {Found::Short};
+    bool cut = false;
+    const std::optional<std::string> body = *k.key ? templateSectionBody(*content, k.key, cut) : std::nullopt;
+    if (!body) return {Found::NoSection};
     Outcome outcome{Found::Loaded};
-    std::vector<std::string> entries = cutEntries(k, body, outcome.overfull);
-    if (entries.empty()) return {Found::Short};
+    outcome.partial = cut || body->size() % static_cast<std::size_t>(k.entryLen()) != 0;
+    std::vector<std::string> entries = cutEntries(k, *body, outcome.overfull);
+    if (entries.empty()) {
+        outcome.found = Found::Short;
+        return outcome;
+    }
 
     clearTemplates(k.kind);
     for (std::size_t i = 0; i < entries.size(); ++i) TemplateStore::storeEntry(k.kind, static_cast<int32_t>(i), std::move(entries[i]));
     TemplateStore::setEntryCount(k.kind, static_cast<int32_t>(entries.size()));
+    outcome.loaded = static_cast<int32_t>(entries.size());
     showAllTemplates(k.kind);
     if (outcome.overfull) StatusView::get()->setStatus("Only the first 1001 templates were loaded");
     return outcome;
@@ -121,7 +129,12 @@ void forgetAutomaticFiles() {
 bool loadTemplateFile(TemplateKind kind, const std::string& path) {
     const KindRow* k = FindKind(kind);
     if (!k) return false;
-    return loadContent(*k, Files::readFile(path)).found == Found::Loaded;
+    const Outcome outcome = loadContent(*k, Files::readFile(path));
+    if (outcome.found != Found::Loaded) return false;
+    if (outcome.partial)
+        StatusView::get()->showMessage("This file could not be read in full; what could be read from it was loaded: " +
+                                       templateCount(outcome.loaded) + ".\n" + path);
+    return true;
 }
 
 bool saveTemplateFile(TemplateKind kind, const std::string& path) {
@@ -170,15 +183,24 @@ void loadAutomaticTemplates(TemplateKind kind) {
     g_autoOpened[TemplateStore::numberOf(kind)] = true;
     const std::string path = autoPath(*k);
     const Outcome outcome = loadContent(*k, Files::readFile(path));
-    const bool damaged = outcome.found == Found::Unreadable || outcome.found == Found::NoSection;
-    if (!damaged && !outcome.overfull) return;
+    // Read in part: some whole entries came back from a damaged section.
+    const bool readInPart = outcome.partial && outcome.found == Found::Loaded;
+    const bool unread = outcome.found == Found::Unreadable || outcome.found == Found::NoSection ||
+                        (outcome.partial && outcome.found == Found::Short);
+    if (!unread && !readInPart && !outcome.overfull) return;
 
     const std::optional<std::string> aside = Files::keepAside(path);
     if (!aside) g_autoBlocked[TemplateStore::numberOf(kind)] = true;
     std::string text = "The template file " + path;
-    if (damaged) {
+    if (unread) {
         text += aside ? " could not be read. It was kept as " + *aside + "."
                       : " could not be read. It is left as it is and will not be saved over.";
+    } else if (readInPart) {
+        const std::string whatTheListHolds =
+            "the template list holds what could be read from it: " + templateCount(outcome.loaded) + ".";
+        text += aside ? " could not be read in full. It was kept as " + *aside + "; " + whatTheListHolds
+                      : " could not be read in full. It is left as it is and will not be saved over; " +
+                            whatTheListHolds;
     } else {
         text += " holds more than 1001 templates; the first 1001 were loaded.";
         text += aside ? " The whole file was kept as " + *aside + "."

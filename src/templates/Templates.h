@@ -159,11 +159,13 @@ void showAddedTemplate(TemplateKind kind, int32_t index);
 
 // Replaces the kind's list by the entries of the file at path and refills the
 // window's list; false, with nothing changed, when the file is missing,
-// unreadable or empty, holds no section of the kind, or a body under 10
-// bytes. Only whole entries are stored: a short last entry that still holds
-// the whole data part is kept with its name padded, a shorter one dropped.
-// Values are held to their parameter's range. Of more than 1001 entries the
-// first 1001 load and the status line says so.
+// unreadable or empty, or holds no section of the kind or no whole entry in
+// it. Only whole entries are stored; what follows the last one is no
+// template. A section cut short before its closing tag, or whose body is not
+// a whole number of entries, is damaged: its whole entries load and a
+// message says the file could not be read in full and how many templates
+// were loaded. Values are held to their parameter's range. Of more than 1001
+// entries the first 1001 load and the status line says so.
 bool loadTemplateFile(TemplateKind kind, const std::string& path);
 // Writes the kind's list as a template file at path (atomic replace); false
 // when the kind has no files or the file could not be written.
@@ -178,10 +180,12 @@ void saveTemplateFileAs(TemplateKind kind);
 
 // A knob window's automatic template file, App::preferencesPath + its name. Both
 // do nothing while preferencesPath is empty or for a kind without such a file.
-// Opening: loads it. A file that cannot be read, holds no section of the kind
-// or more than 1001 entries is kept aside (Files::keepAside; an
-// over-full one still loads its first 1001) and the user told once; one that
-// could not be moved aside is never saved over.
+// Opening: loads it. A file that cannot be read, holds no section of the kind,
+// a damaged section (see loadTemplateFile) or more than 1001 entries is kept
+// aside (Files::keepAside; the whole entries of a damaged section and the
+// first 1001 of an over-full one still load) and the user told once, with the
+// number of templates read from a damaged section; one that could not be
+// moved aside is never saved over.
 void loadAutomaticTemplates(TemplateKind kind);
 // Closing at quit: writes the file when the preference SaveTemplatesOnExit is above 0, once
 // loadAutomaticTemplates has run for the kind in this run (a window that never opened

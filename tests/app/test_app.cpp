@@ -120,6 +120,13 @@ std::string readBytes(const fs::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// What the symbolic link at path holds; "(no link)" when path is none.
+std::string linkTarget(const fs::path& path) {
+    std::error_code ec;
+    const fs::path to = fs::read_symlink(path, ec);
+    return ec ? std::string("(no link)") : to.string();
+}
+
 int lineCount(const fs::path& file) {
     std::ifstream in(file);
     int lines = 0;
@@ -543,6 +550,103 @@ TEST(AppClose, AFileThatCannotBeWrittenDoesNotCostTheOther) {
         EXPECT_NE(err.find(c.blocked), std::string::npos) << err;
         EXPECT_EQ(App::takeNotSavedAtQuit(), std::vector<std::string>{(prefs / c.blocked).string()});
     }
+    resetAll();
+}
+
+// The settings and data files as symbolic links to files kept elsewhere (a
+// relative link and an absolute one), the files not made yet: the quit makes
+// them through the links, the links stay, and the next run reads them.
+TEST(AppRun, FilesThatAreLinksAreSavedThroughTheLinksAndReadBack) {
+    application();
+    resetAll();
+    const fs::path home = freshConfigHome("linked-files");
+    const fs::path prefs = home / "KuvoCubeSE";
+    const fs::path kept = home / "dotfiles";
+    fs::create_directories(prefs);
+    fs::create_directories(kept);
+    fs::create_symlink("../dotfiles/settings.ini", prefs / "kcubed.ini");
+    fs::create_symlink(kept / "data.dat", prefs / "kcub.dat");
+
+    NoticeCatcher notices;
+    const RunReport first = runOnce([] {
+        CategoryNames::rename(3, "Linked");
+        UnitData::renamePreset(0, 5, "Through a link");
+    });
+    EXPECT_EQ(first.exitCode, 0);
+    EXPECT_TRUE(notices.texts.empty()) << ::testing::PrintToString(notices.texts);
+    EXPECT_EQ(linkTarget(prefs / "kcubed.ini"), "../dotfiles/settings.ini");
+    EXPECT_EQ(linkTarget(prefs / "kcub.dat"), (kept / "data.dat").string());
+    EXPECT_EQ(lineCount(kept / "settings.ini"), 56);
+    EXPECT_EQ(readBytes(kept / "data.dat").size(), 24961u);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(kept)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"data.dat", "settings.ini"}));
+
+    resetAll();
+    const RunReport second = runOnce([] {
+        EXPECT_EQ(CategoryNames::names()[3], "Linked");
+        ASSERT_TRUE(isFull(UnitData::presetBanks()[0][5]));
+        EXPECT_EQ(UnitData::presetBanks()[0][5]->Name.substr(0, 14), "Through a link");
+    });
+    EXPECT_EQ(second.exitCode, 0);
+    EXPECT_TRUE(notices.texts.empty()) << ::testing::PrintToString(notices.texts);
+    EXPECT_TRUE(fs::is_symlink(prefs / "kcubed.ini"));
+    EXPECT_TRUE(fs::is_symlink(prefs / "kcub.dat"));
+    resetAll();
+}
+
+// A settings file that is a link to itself is kept aside at the start and
+// told; the quit writes a new settings file in its place.
+TEST(AppStart, ASettingsFileThatIsALinkToItselfIsKeptAsideAndTold) {
+    application();
+    resetAll();
+    const fs::path prefs = freshConfigHome("settings-loop") / "KuvoCubeSE";
+    fs::create_directories(prefs);
+    fs::create_symlink("kcubed.ini", prefs / "kcubed.ini");
+
+    NoticeCatcher notices;
+    const RunReport run = runOnce([] {});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(notices.texts, std::vector<std::string>{"The settings file " + (prefs / "kcubed.ini").string() +
+                                                      " could not be read; it was kept as " +
+                                                      (prefs / "kcubed.ini.bad").string() + "."});
+    EXPECT_EQ(linkTarget(prefs / "kcubed.ini.bad"), "kcubed.ini");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(prefs / "kcubed.ini")));
+    EXPECT_EQ(lineCount(prefs / "kcubed.ini"), 56);
+    resetAll();
+}
+
+// The settings file links to a file in a folder that has turned read-only:
+// the quit cannot save through the link, says so, and leaves the link and
+// its file as they were.
+TEST(AppClose, ALinkThatCannotBeSavedThroughIsToldAtQuitAndStays) {
+    const PermissionsBind permissions;
+    if (!permissions.bound()) GTEST_SKIP() << "folder permissions do not bind this root";
+    application();
+    resetAll();
+    const fs::path home = freshConfigHome("linked-read-only");
+    const fs::path prefs = home / "KuvoCubeSE";
+    const fs::path kept = home / "dotfiles";
+    fs::create_directories(prefs);
+    fs::create_directories(kept);
+    std::ofstream(kept / "settings.ini") << "";
+    fs::create_symlink(kept / "settings.ini", prefs / "kcubed.ini");
+
+    NoticeCatcher notices;
+    testing::internal::CaptureStderr();
+    const RunReport run = runOnce([&] { ::chmod(kept.c_str(), 0555); });
+    testing::internal::GetCapturedStderr();
+    ::chmod(kept.c_str(), 0755);
+
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(notices.texts, std::vector<std::string>{"File not saved: " + (prefs / "kcubed.ini").string() +
+                                                      "\n\nYour changes in this file were not saved."});
+    EXPECT_EQ(linkTarget(prefs / "kcubed.ini"), (kept / "settings.ini").string());
+    EXPECT_EQ(readBytes(kept / "settings.ini"), "");
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(kept)) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"settings.ini"});
     resetAll();
 }
 

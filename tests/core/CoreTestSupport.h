@@ -42,6 +42,13 @@ inline void writeAll(const std::string& path, const std::string& bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// What the symbolic link at path holds; "(no link)" when path is none.
+inline std::string linkTarget(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path to = std::filesystem::read_symlink(path, ec);
+    return ec ? std::string("(no link)") : to.string();
+}
+
 // Files in a folder, by name.
 inline std::vector<std::string> listFolder(const std::string& dir) {
     std::vector<std::string> names;

@@ -92,6 +92,38 @@ TEST_F(DataModel, NewRecordsAreEmptyAndNotFull) {
     EXPECT_FALSE(isFull(PresetRef{}));
 }
 
+// Slots 0 to 100 of each bank; an operation on any other slot, 101 just past
+// the last one among them, changes no slot of either bank.
+TEST_F(DataModel, AnOperationOnASlotOutsideTheBanksChangesNothing) {
+    struct Op {
+        const char* what;
+        void (*run)(int32_t bank, int32_t slot);
+    };
+    const Op ops[] = {
+        {"updatePreset", [](int32_t b, int32_t s) { UnitData::updatePreset(b, s, std::string(74, '\x11'), "P"); }},
+        {"renamePreset", [](int32_t b, int32_t s) { UnitData::renamePreset(b, s, "P"); }},
+        {"storePreset", [](int32_t b, int32_t s) { UnitData::storePreset(b, s, newPresetRecord()); }},
+        {"updateDrumBeat", [](int32_t b, int32_t s) { UnitData::updateDrumBeat(b, s, std::string(51, '\x11'), "D"); }},
+        {"renameDrumBeat", [](int32_t b, int32_t s) { UnitData::renameDrumBeat(b, s, "D"); }},
+        {"storeDrumBeat", [](int32_t b, int32_t s) { UnitData::storeDrumBeat(b, s, newDrumBeatRecord()); }},
+    };
+    const std::pair<int32_t, int32_t> outside[] = {{0, 101}, {1, 101}, {0, -1}, {1, 1000}, {2, 0}, {-1, 5}};
+    for (const Op& op : ops) {
+        for (const auto& [bank, slot] : outside) {
+            op.run(bank, slot);
+            for (const auto& b : UnitData::presetBanks())
+                for (const auto& record : b) EXPECT_TRUE(record == nullptr) << op.what << " " << bank << "/" << slot;
+            for (const auto& b : UnitData::drumBeatBanks())
+                for (const auto& record : b) EXPECT_TRUE(record == nullptr) << op.what << " " << bank << "/" << slot;
+        }
+    }
+    // Slot 100 is a slot of the banks.
+    ops[0].run(1, 100);
+    ops[3].run(1, 100);
+    EXPECT_NE(UnitData::presetBanks()[1][100], nullptr);
+    EXPECT_NE(UnitData::drumBeatBanks()[1][100], nullptr);
+}
+
 TEST_F(DataModel, CopyPresetMakesAnIndependentRecord) {
     auto src = newPresetRecord();
     src->Data = std::string(74, '\x11');

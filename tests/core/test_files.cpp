@@ -1,6 +1,8 @@
 #include "CoreTestSupport.h"
 #include "PermissionsBind.h"
+#include "ResetAll.h"
 #include "StuckReaderGuard.h"
+#include "core/App.h"
 #include "core/AtomicFile.h"
 #include "core/Files.h"
 
@@ -134,6 +136,122 @@ TEST(WholeFiles, ReadOnlyFolderLeavesTheOldFileAndReportsFailure) {
     ::chmod(dir.c_str(), 0755);
     EXPECT_FALSE(ok);
     EXPECT_EQ(readAll(path), "the old content");
+}
+
+// ---- Saving through a symbolic link ----
+
+namespace {
+
+class LinkedFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetAll();
+        const std::string root = coretest::scratch();
+        prefs = root + "prefs/";
+        elsewhere = root + "elsewhere/";
+        hop = root + "hop/";
+        for (const std::string& d : {prefs, elsewhere, hop}) std::filesystem::create_directory(d);
+    }
+    void TearDown() override { resetAll(); }
+    std::string prefs, elsewhere, hop;
+};
+
+}  // namespace
+
+// The save writes the file at the end of the links, through a temporary
+// beside it, and every link stays as it was. A relative link is read against
+// its own folder; a link to nothing yet, in a folder that exists, gets its
+// file made.
+TEST_F(LinkedFiles, ASaveWritesTheFileTheLinkLeadsToAndKeepsTheLink) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links;  // link path, what it holds
+        std::string target;
+        bool targetExists;
+    };
+    const Case cases[] = {
+        {"absolute", {{prefs + "kcub.dat", elsewhere + "real.dat"}}, elsewhere + "real.dat", true},
+        {"relative to its folder", {{prefs + "kcub.dat", "../elsewhere/real.dat"}}, elsewhere + "real.dat", true},
+        {"a chain, each relative to its own folder",
+         {{prefs + "kcub.dat", "../hop/middle"}, {hop + "middle", "../elsewhere/real.dat"}}, elsewhere + "real.dat",
+         true},
+        {"to nothing yet", {{prefs + "kcub.dat", "../elsewhere/new.dat"}}, elsewhere + "new.dat", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& d : {prefs, elsewhere, hop}) {
+            std::filesystem::remove_all(d);
+            std::filesystem::create_directory(d);
+        }
+        if (c.targetExists) {
+            writeAll(c.target, "old");
+            ::chmod(c.target.c_str(), 0640);
+        }
+        for (const auto& [link, to] : c.links) std::filesystem::create_symlink(to, link);
+
+        ASSERT_TRUE(AtomicFile::saveFile(prefs + "kcub.dat", "new"));
+        for (const auto& [link, to] : c.links) {
+            EXPECT_EQ(coretest::linkTarget(link), to) << link;
+        }
+        EXPECT_EQ(readAll(c.target), std::string("\0new", 4));
+        struct stat st {};
+        ASSERT_EQ(::stat(c.target.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        if (c.targetExists) {
+            EXPECT_EQ(st.st_mode & 0777, 0640u);
+        }
+        // No temporary is left, beside the link nor beside its target.
+        EXPECT_EQ(listFolder(prefs), std::vector<std::string>{"kcub.dat"});
+        EXPECT_EQ(listFolder(elsewhere), std::vector<std::string>{std::filesystem::path(c.target).filename().string()});
+    }
+}
+
+// A link that cannot be followed to a file gets nothing written in its
+// place: the save fails (and, while the program quits, is noted for the
+// user), the link stays and nothing appears.
+TEST_F(LinkedFiles, ALinkThatLeadsToNoFileIsNotSavedOver) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links;
+    };
+    const Case cases[] = {
+        {"a link to itself", {{prefs + "kcubed.ini", "kcubed.ini"}}},
+        {"two links to each other", {{prefs + "kcubed.ini", "../hop/a"}, {hop + "a", "../prefs/kcubed.ini"}}},
+        {"a link into a folder that does not exist", {{prefs + "kcubed.ini", "../nowhere/kcubed.ini"}}},
+        {"a link to a folder", {{prefs + "kcubed.ini", "../elsewhere"}}},
+        {"a link to a named pipe", {{prefs + "kcubed.ini", "../hop/pipe"}}},
+    };
+    ASSERT_TRUE(makePipe(hop + "pipe"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [link, to] : c.links) std::filesystem::create_symlink(to, link);
+        App::setQuitting(true);
+        EXPECT_FALSE(AtomicFile::writeWhole(prefs + "kcubed.ini", "settings"));
+        App::setQuitting(false);
+        EXPECT_EQ(App::takeNotSavedAtQuit(), std::vector<std::string>{prefs + "kcubed.ini"});
+        for (const auto& [link, to] : c.links) {
+            EXPECT_EQ(coretest::linkTarget(link), to) << link;
+        }
+        EXPECT_EQ(listFolder(prefs), std::vector<std::string>{"kcubed.ini"});
+        EXPECT_TRUE(listFolder(elsewhere).empty());
+        EXPECT_EQ(std::filesystem::status(hop + "pipe").type(), std::filesystem::file_type::fifo);
+        for (const auto& [link, to] : c.links) std::filesystem::remove(link);
+    }
+}
+
+TEST_F(LinkedFiles, ALinkToAFileInAReadOnlyFolderIsNotSavedOver) {
+    const PermissionsBind permissions;
+    if (!permissions.bound()) GTEST_SKIP() << "folder permissions do not bind this root";
+    writeAll(elsewhere + "real.ini", "old");
+    std::filesystem::create_symlink(elsewhere + "real.ini", prefs + "kcubed.ini");
+    ::chmod(elsewhere.c_str(), 0555);
+    const bool saved = AtomicFile::writeWhole(prefs + "kcubed.ini", "settings");
+    ::chmod(elsewhere.c_str(), 0755);
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(std::filesystem::is_symlink(prefs + "kcubed.ini"));
+    EXPECT_EQ(readAll(elsewhere + "real.ini"), "old");
+    EXPECT_EQ(listFolder(prefs), std::vector<std::string>{"kcubed.ini"});
+    EXPECT_EQ(listFolder(elsewhere), std::vector<std::string>{"real.ini"});
 }
 
 namespace {

@@ -67,6 +67,57 @@ TEST_F(PreferencesFolder, StaleTemporariesOfTheProgramsFilesAreRemovedAndNothing
     EXPECT_EQ(App::folderNotice, "");
 }
 
+// A file of the program's that is a link is saved beside the file the link
+// leads to; a save killed there left its temporary beside that file. Only
+// such temporaries go: regular files of exactly the writer's name for that
+// file, owned by this user.
+TEST_F(PreferencesFolder, StaleTemporariesBesideTheFileALinkLeadsToAreRemovedAndNothingElse) {
+    const std::string root = dir.substr(0, dir.size() - 1);
+    const std::string elsewhere = root + "-elsewhere/";
+    const std::string hop = root + "-hop/";
+    for (const std::string& d : {elsewhere, hop}) {
+        std::filesystem::remove_all(d);
+        std::filesystem::create_directory(d);
+    }
+    // kcubed.ini through two links, kcub.dat through one, kcubplib.dat a loop.
+    writeAll(elsewhere + "settings", "mine");
+    writeAll(elsewhere + "data", "mine");
+    std::filesystem::create_symlink("../" + std::filesystem::path(hop).parent_path().filename().string() + "/middle",
+                                    dir + "kcubed.ini");
+    std::filesystem::create_symlink(elsewhere + "settings", hop + "middle");
+    std::filesystem::create_symlink(elsewhere + "data", dir + "kcub.dat");
+    std::filesystem::create_symlink("kcubplib.dat", dir + "kcubplib.dat");
+    const std::vector<std::string> stale = {"settings.tmp0123abcd", "data.tmpffffffff"};
+    const std::vector<std::string> kept = {
+        "settings", "data", "settings.tmp0123ABCD", "settings.tmp0123abc", "other.tmp0123abcd",
+        "kcubed.ini.tmp0123abcd",  // the link's name, not its file's: no temporary of ours
+    };
+    for (const auto& name : stale) writeAll(elsewhere + name, "half written");
+    for (const auto& name : kept)
+        if (name != "settings" && name != "data") writeAll(elsewhere + name, "mine");
+    std::filesystem::create_directory(elsewhere + "data.tmp89abcdef");
+    std::filesystem::create_symlink(elsewhere + "settings", elsewhere + "settings.tmp76543210");
+    writeAll(hop + "middle.tmp0123abcd", "mine");  // beside a link of the chain, not beside its end
+    std::vector<std::string> expected = kept;
+    expected.push_back("data.tmp89abcdef");
+    expected.push_back("settings.tmp76543210");
+    if (::geteuid() == 0) {
+        // Another user's file of the pattern stays.
+        writeAll(elsewhere + "data.tmp00000000", "theirs");
+        ASSERT_EQ(::chown((elsewhere + "data.tmp00000000").c_str(), 65534, 65534), 0);
+        expected.push_back("data.tmp00000000");
+    }
+
+    EXPECT_TRUE(App::preparePreferencesFolder());
+
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listFolder(elsewhere), expected);
+    EXPECT_EQ(listFolder(hop), (std::vector<std::string>{"middle", "middle.tmp0123abcd"}));
+    EXPECT_EQ(listFolder(dir), (std::vector<std::string>{"kcub.dat", "kcubed.ini", "kcubplib.dat"}));
+    EXPECT_EQ(readAll(elsewhere + "settings"), "mine");
+    EXPECT_EQ(App::folderNotice, "");
+}
+
 TEST_F(PreferencesFolder, AWritableFolderGivesNoNoticeAndKeepsNoProbe) {
     writeAll(dir + "kcub.dat", "mine");
     EXPECT_TRUE(App::preparePreferencesFolder());

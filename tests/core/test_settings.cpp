@@ -71,6 +71,11 @@ void expectLine(int k, int available) {
     const bool present = k <= available;
     switch (k) {
     case 3: EXPECT_EQ(PortChoice::unitInputRow(), present ? 3 : 0); break;
+    // The four receive intervals, each from its own line.
+    case 7: EXPECT_EQ(BankTransfer::receiveInterval(), present ? 7 : 0); break;
+    case 8: EXPECT_EQ(BankTransfer::storedReceiveInterval(2), present ? 8 : 0); break;
+    case 11: EXPECT_EQ(BankTransfer::storedReceiveInterval(3), present ? 11 : 0); break;
+    case 13: EXPECT_EQ(BankTransfer::storedReceiveInterval(4), present ? 13 : 0); break;
     case 14: EXPECT_EQ(BankTransfer::storedTransmitInterval(4), present ? 14 : 0); break;
     case 15: EXPECT_EQ(CategoryNames::names()[0], present ? "T15" : ""); break;
     case 46: EXPECT_EQ(CategoryNames::names()[31], present ? "T46" : ""); break;
@@ -109,7 +114,7 @@ TEST_F(Settings, FilesOfEveryLengthReadLineByLine) {
         writeAll(path, numberedFile(c.lines, c.eol));
         App::readSettings();
         EXPECT_EQ(App::settingsLines()[0], "T1");
-        for (int k : {3, 14, 15, 46, 47, 51, 52, 56}) expectLine(k, c.lines);
+        for (int k : {3, 7, 8, 11, 13, 14, 15, 46, 47, 51, 52, 56}) expectLine(k, c.lines);
         EXPECT_TRUE(App::settingsNotice.empty());
         ASSERT_TRUE(App::writeSettings());
         EXPECT_EQ(splitLines(readAll(path)).size(), 56u);
@@ -164,7 +169,9 @@ TEST_F(Settings, FilesNotOfTheShapeTheProgramWritesAreKeptAside) {
     for (const char* number : {"-2147483648", "2147483647", "-1", "0", "007"})
         cases.push_back({std::string("number line ") + number, withLine(3, number), false});
     for (const char* noNumber : {"", " 7", "+5", "12abc", "3.9", "abc", "-", "--1", "2147483648", "-2147483649",
-                                 "99999999999", "7 "})
+                                 "99999999999", "7 ",
+                                 // Past the range of 64 bits too: no digit may be lost on the way.
+                                 "18446744073709551616", "-18446744073709551617"})
         cases.push_back({std::string("number line \"") + noNumber + "\"", withLine(14, noNumber), true});
 
     for (const Case& c : cases) {
@@ -317,6 +324,32 @@ TEST_F(Settings, UnreadableFileIsKeptAsideNotOverwritten) {
     EXPECT_TRUE(std::filesystem::is_directory(path + ".bad"));
     ASSERT_TRUE(App::writeSettings());
     EXPECT_EQ(splitLines(readAll(path)).size(), 56u);
+}
+
+// A settings file that is a link to itself (or a ring of links) leads to no
+// file: it is kept aside as an unreadable one is, and the settings start from
+// their start values. A link to nothing is no file yet: nothing to tell.
+TEST_F(Settings, ALinkThatLeadsNowhereIsKeptAsideAndALinkToNothingYetIsNoFile) {
+    std::filesystem::create_symlink("kcubed.ini", path);
+    PortChoice::chooseControllerInput(-1);  // what the program held before reading
+    ASSERT_TRUE(App::readSettings());
+    EXPECT_EQ(App::settingsNotice, "The settings file " + path + " could not be read; it was kept as " + path + ".bad.");
+    EXPECT_EQ(coretest::linkTarget(path + ".bad"), "kcubed.ini");
+    EXPECT_EQ(PortChoice::controllerInputRow(), -1);
+    ASSERT_TRUE(App::writeSettings());
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path)));
+    EXPECT_EQ(splitLines(readAll(path)).size(), 56u);
+
+    std::filesystem::remove(path);
+    std::filesystem::remove(path + ".bad");
+    std::filesystem::create_symlink("made-at-quit.ini", path);
+    App::settingsNotice.clear();
+    ASSERT_TRUE(App::readSettings());
+    EXPECT_EQ(App::settingsNotice, "");
+    EXPECT_EQ(PortChoice::controllerInputRow(), -1);
+    ASSERT_TRUE(App::writeSettings());
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(splitLines(readAll(dir + "made-at-quit.ini")).size(), 56u);
 }
 
 TEST_F(Settings, ASecondUnreadableFileNeverReplacesTheFirstCopy) {

@@ -1,10 +1,12 @@
 // Where everything the unit sends enters: SysEx messages assembled from the
 // pieces they arrive in, the MIDI clock driving the sequencer windows' running
-// pointers, a received start, and the connection poll.
+// pointers, a received start, the connection poll, and the echo guard that
+// keeps what the program shows from going back to the unit.
 #include "midi/MidiInput.h"
 
 #include "MidiTestKit.h"
 #include "core/Views.h"
+#include "midi/EchoGuard.h"
 #include "midi/Transport.h"
 
 #include <gtest/gtest.h>
@@ -311,6 +313,21 @@ TEST_F(MidiInputTest, PollShowsNotConnectedAndSendsTheIdentityRequest) {
     EXPECT_EQ(stat.texts, std::vector<std::string>{"Not Connected"});
     EXPECT_EQ(sent.got, std::vector<std::string>{bytes({0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7})});
     Transport::reset();
+}
+
+// A display nested in another puts the guard back as it found it: the outer
+// display keeps its guard, and a guard that was clear is clear again.
+TEST_F(MidiInputTest, EchoGuardRestoresWhatItWas) {
+    struct Case {
+        bool setBefore;
+        bool wasSet;
+    };
+    for (Case c : {Case{true, true}, Case{false, true}, Case{true, false}, Case{false, false}}) {
+        EchoGuard::clear();
+        if (c.setBefore) EchoGuard::set();
+        EchoGuard::restore(c.wasSet);
+        EXPECT_EQ(EchoGuard::isSet(), c.wasSet) << c.setBefore << " " << c.wasSet;
+    }
 }
 
 }  // namespace

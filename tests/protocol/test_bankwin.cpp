@@ -118,6 +118,20 @@ TEST_F(BankBench, ReceiveIntervalFollowsTheStoredSettingAndTheScrollBar) {
     }
 }
 
+// Without a bank chosen (none yet, or none since a scan of the MIDI ports
+// dropped the one chosen before) the scroll bar sets no receive interval.
+TEST_F(BankBench, ReceiveIntervalStaysWithoutAChosenBank) {
+    for (TransferKind kind : {TransferKind::None, TransferKind::NoneSincePortScan}) {
+        BankTransfer::choose(kind);
+        BankTransfer::setReceiveInterval(30);
+        ReceiveWindow* w = ReceiveWindow::get();
+        w->HScroll1->setValue(7);
+        EXPECT_EQ(BankTransfer::receiveInterval(), 30) << static_cast<int>(kind);
+        w->PushButton1->click();
+        EXPECT_EQ(ReceiveWindow::existing(), nullptr);
+    }
+}
+
 TEST_F(BankBench, ReceiveStartRequestsItemZeroOfTheChosenBankOnce) {
     struct Case {
         TransferKind kind;

@@ -37,6 +37,18 @@ std::string filler(std::size_t n) {
 
 std::string pad(const std::string& name) { return Library::paddedName(name, 50); }
 
+// n entries of kind, named "t1", "t2", ..., each data byte its number.
+std::string entries(TemplateKind kind, int n) {
+    std::string body;
+    for (int i = 1; i <= n; ++i) body += entry(data(kind, i), "t" + std::to_string(i));
+    return body;
+}
+
+// What a template file loaded through the dialog but read only in part tells.
+std::string readInPart(const std::string& count, const std::string& path) {
+    return "This file could not be read in full; what could be read from it was loaded: " + count + ".\n" + path;
+}
+
 class TemplateFileTest : public templatetest::TemplateFixture {
 protected:
     void SetUp() override {
@@ -109,15 +121,25 @@ TEST_F(TemplateFileTest, BodiesAreCutIntoWholeEntries) {
         bool loads;
         std::vector<std::string> entries;  // when it loads
         std::string status;                // last status line, if any
+        std::string partCount = "";        // what a file read only in part tells it gave, if anything
     };
     const Case cases[] = {
-        {"delay body of 10", 3, section("DLY TEMPL", dlyTen), true, {std::string{1, 2, 3} + pad("seven!!")}, ""},
+        // A short last entry is no template, even with its whole data part.
+        {"delay body of 10", 3, section("DLY TEMPL", dlyTen), false, {}, ""},
         {"delay body of 9", 3, section("DLY TEMPL", dlyTen.substr(0, 9)), false, {}, ""},
         {"reverb 53 x 2 + 1", 4, section("REV TEMPL", rev2 + "z"), true,
-         {entry(std::string{1, 2, 3}, "r1"), entry(std::string{4, 3, 3}, "r2")}, ""},
+         {entry(std::string{1, 2, 3}, "r1"), entry(std::string{4, 3, 3}, "r2")}, "", "2 templates"},
         {"reverb 53 x 2 + 5", 4, section("REV TEMPL", rev2 + std::string{2, 2, 2} + "zz"), true,
-         {entry(std::string{1, 2, 3}, "r1"), entry(std::string{4, 3, 3}, "r2"), entry(std::string{2, 2, 2}, "zz")},
-         ""},
+         {entry(std::string{1, 2, 3}, "r1"), entry(std::string{4, 3, 3}, "r2")}, "", "2 templates"},
+        {"delay entries of 54 bytes", 3, section("DLY TEMPL", entries(TemplateKind::Effect, 5)), true,
+         {entries(TemplateKind::Effect, 5).substr(0, 53), entries(TemplateKind::Effect, 5).substr(53, 53),
+          entries(TemplateKind::Effect, 5).substr(106, 53), entries(TemplateKind::Effect, 5).substr(159, 53),
+          entries(TemplateKind::Effect, 5).substr(212, 53)},
+         "", "5 templates"},
+        {"cut inside an entry", 2, kAmpOpen + entries(TemplateKind::Amp, 3).substr(0, 2 * 55 + 20), true,
+         {entry(data(TemplateKind::Amp, 1), "t1"), entry(data(TemplateKind::Amp, 2), "t2")}, "", "2 templates"},
+        {"cut inside the closing tag", 2, kAmpOpen + entries(TemplateKind::Amp, 1) + kAmpClose.substr(0, 7), true,
+         {entry(data(TemplateKind::Amp, 1), "t1")}, "", "1 template"},
         {"text before the tag, no 00", 4, "garbage" + section("REV TEMPL", rev2) + "trailing", true,
          {entry(std::string{1, 2, 3}, "r1"), entry(std::string{4, 3, 3}, "r2")}, ""},
         {"two sections", 0,
@@ -125,7 +147,7 @@ TEST_F(TemplateFileTest, BodiesAreCutIntoWholeEntries) {
              section("EFF TEMPL", entry(std::string{2, 2, 2, 2}, "two")),
          true, {entry(std::string{1, 1, 1, 1}, "one")}, ""},
         {"another kind's file", 0, section("AMP TEMPL", entry(std::string{1, 2, 3, 4, 5}, "amp")), false, {}, ""},
-        {"only the opening tag", 2, kAmpOpen + filler(60), false, {}, ""},
+        {"only the opening tag", 2, kAmpOpen + filler(50), false, {}, ""},
         {"closing tag first", 2, kAmpClose + filler(60) + kAmpOpen, false, {}, ""},
         {"1200 entries", 3, section("DLY TEMPL", many), true, {}, "Only the first 1001 templates were loaded"},
         {"out-of-range values, effect", 0, section("EFF TEMPL", entry(std::string{121, 115, '\xc7', 100}, "fx")), true,
@@ -144,9 +166,13 @@ TEST_F(TemplateFileTest, BodiesAreCutIntoWholeEntries) {
         fill(TemplateStore::kindNumbered(c.kind), {"kept 1", "kept 2"});
         const auto before = stored(TemplateStore::kindNumbered(c.kind));
         status().clear();
+        messages().clear();
         const std::string path = dir + "body";
         writeAll(path, c.file);
         EXPECT_EQ(loadTemplateFile(TemplateStore::kindNumbered(c.kind), path), c.loads) << c.what;
+        if (c.partCount.empty()) EXPECT_TRUE(messages().empty()) << c.what;
+        else EXPECT_EQ(messages(), std::vector<std::string>{readInPart(c.partCount, path)}) << c.what;
+        EXPECT_EQ(readAll(path), c.file) << c.what;  // a file of the user's stays where it is
         if (!c.loads) {
             EXPECT_EQ(stored(TemplateStore::kindNumbered(c.kind)), before) << c.what;
             EXPECT_EQ(list(c.kind).rowCount(), 2) << c.what;
@@ -168,12 +194,13 @@ TEST_F(TemplateFileTest, AnOverFullBodyKeepsItsFirstEntries) {
     EXPECT_EQ(TemplateStore::entries(TemplateKind::Delay)[0], entry(std::string{3, 3, 3}, "n0"));
     EXPECT_EQ(TemplateStore::entries(TemplateKind::Delay)[1000], entry(std::string{3, 3, 3}, "n1000"));
     EXPECT_EQ(list(TemplateKind::Delay).rowCount(), 1001);
-    // A tail too short for another entry is no excess.
+    // A tail too short for another entry is no excess, but a part of one.
     status().clear();
     writeAll(dir + "full.kcd", section("DLY TEMPL", many.substr(0, 1001 * 53) + "ab"));
     ASSERT_TRUE(loadTemplateFile(TemplateKind::Delay, dir + "full.kcd"));
     EXPECT_EQ(TemplateStore::entryCount(TemplateKind::Delay), 1001);
     EXPECT_TRUE(status().empty());
+    EXPECT_EQ(messages(), std::vector<std::string>{readInPart("1001 templates", dir + "full.kcd")});
 }
 
 // ---- Dialogs ----
@@ -248,6 +275,24 @@ TEST_F(Dialogs, ALoadThatGivesNothingChangesNothingAndSaysSo) {
         EXPECT_EQ(TemplateStore::filePath(TemplateKind::Effect), "/remembered.kcf") << c.what;
         EXPECT_EQ(status().back(), c.status) << c.what;
     }
+}
+
+// A file of 20 amp templates cut inside the 11th: the first 10 load, the
+// user is told how many, and the file stays as it is.
+TEST_F(Dialogs, AFileCutShortLoadsItsWholeEntriesAndSaysSo) {
+    const std::string body = entries(TemplateKind::Amp, 20);
+    const std::string file = std::string(1, '\0') + kAmpOpen + body.substr(0, 10 * 55 + 30);
+    writeAll(dir + "cut.kca", file);
+    fill(TemplateKind::Amp, {"kept"});
+    fake.answer = dir + "cut.kca";
+    loadTemplateFileAs(TemplateKind::Amp);
+    EXPECT_EQ(stored(TemplateKind::Amp).size(), 10u);
+    EXPECT_EQ(stored(TemplateKind::Amp).back(), entry(data(TemplateKind::Amp, 10), "t10"));
+    EXPECT_EQ(list(TemplateKind::Amp).rowCount(), 10);
+    EXPECT_EQ(messages(), std::vector<std::string>{readInPart("10 templates", dir + "cut.kca")});
+    EXPECT_EQ(TemplateStore::filePath(TemplateKind::Amp), dir + "cut.kca");
+    EXPECT_EQ(listFolder(dir), std::vector<std::string>{"cut.kca"});
+    EXPECT_EQ(readAll(dir + "cut.kca"), file);
 }
 
 TEST_F(Dialogs, AFailedOrCancelledSaveKeepsTheRememberedFile) {
@@ -361,7 +406,7 @@ TEST_F(AutoFiles, KindsWithoutAnAutomaticFileTouchNoFile) {
     EXPECT_TRUE(listFolder(dir).empty());
 }
 
-TEST_F(AutoFiles, EmptyOrShortSectionsAreNoDamage) {
+TEST_F(AutoFiles, EmptyFilesAndListsAreNoDamage) {
     struct Case {
         const char* what;
         std::string file;
@@ -369,7 +414,6 @@ TEST_F(AutoFiles, EmptyOrShortSectionsAreNoDamage) {
     const Case cases[] = {
         {"empty file", ""},
         {"the program's own empty list", std::string(1, '\0') + section("EFF TEMPL", "")},
-        {"a body under 10 bytes", std::string(1, '\0') + section("EFF TEMPL", "abcd")},
     };
     for (const Case& c : cases) {
         newRun();
@@ -395,6 +439,10 @@ TEST_F(AutoFiles, ADamagedFileIsKeptAsideAndTheUserToldOnce) {
         {"another kind's section",
          [](const std::string& p) { writeAll(p, section("AMP TEMPL", entry(std::string(5, 1), "amp"))); }},
         {"unreadable", [](const std::string& p) { fs::create_directories(p + "/inside"); }},
+        {"a link to itself", [](const std::string& p) { fs::create_symlink(fs::path(p).filename(), p); }},
+        {"a section under one entry", [](const std::string& p) { writeAll(p, section("DLY TEMPL", "abcd")); }},
+        {"cut before its first whole entry",
+         [](const std::string& p) { writeAll(p, "Kuvo Cube DLY TEMPL>" + entries(TemplateKind::Delay, 1).substr(0, 40)); }},
     };
     for (const Case& c : cases) {
         newRun();
@@ -412,6 +460,74 @@ TEST_F(AutoFiles, ADamagedFileIsKeptAsideAndTheUserToldOnce) {
         EXPECT_EQ(listFolder(dir), (std::vector<std::string>{"kcubdly.dat", "kcubdly.dat.bad"})) << c.what;
         EXPECT_EQ(messages().size(), 1u) << c.what;
     }
+}
+
+// An automatic file whose section is cut short (inside an entry or inside
+// its closing tag) or is not a whole number of entries: its whole entries
+// load, the file is kept aside as it was and the user is told how many
+// templates the list holds; the quit writes those beside the copy.
+TEST_F(AutoFiles, AFileReadOnlyInPartLoadsItsWholeEntriesAndIsKeptAside) {
+    const std::string nul(1, '\0');
+    const std::string ampBody = entries(TemplateKind::Amp, 20);
+    struct Case {
+        const char* what;
+        TemplateKind kind;
+        const char* file;
+        std::string bytes;
+        std::size_t loaded;
+        const char* count;
+    };
+    const Case cases[] = {
+        {"20 amp entries cut inside the 11th", TemplateKind::Amp, "kcubamp.dat",
+         nul + kAmpOpen + ampBody.substr(0, 10 * 55 + 12), 10, "10 templates"},
+        {"20 amp entries cut inside the closing tag", TemplateKind::Amp, "kcubamp.dat",
+         nul + kAmpOpen + ampBody + kAmpClose.substr(0, 11), 20, "20 templates"},
+        {"effect entries cut inside the 2nd", TemplateKind::Effect, "kcubfx.dat",
+         nul + "Kuvo Cube EFF TEMPL>" + entries(TemplateKind::Effect, 3).substr(0, 54 + 53), 1, "1 template"},
+        {"reverb entries cut inside the 4th", TemplateKind::Reverb, "kcubrev.dat",
+         nul + "Kuvo Cube REV TEMPL>" + entries(TemplateKind::Reverb, 4).substr(0, 3 * 53 + 1), 3, "3 templates"},
+        {"five delay entries of 54 bytes", TemplateKind::Delay, "kcubdly.dat",
+         nul + section("DLY TEMPL", entries(TemplateKind::Effect, 5)), 5, "5 templates"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        newRun();
+        for (const auto& name : listFolder(dir)) fs::remove(dir + name);
+        const std::string path = dir + c.file;
+        writeAll(path, c.bytes);
+        loadAutomaticTemplates(c.kind);
+        const auto loaded = stored(c.kind);
+        ASSERT_EQ(loaded.size(), c.loaded);
+        EXPECT_EQ(list(c.kind).rowCount(), static_cast<int32_t>(c.loaded));
+        EXPECT_EQ(messages(), std::vector<std::string>{"The template file " + path +
+                                                       " could not be read in full. It was kept as " + path +
+                                                       ".bad; the template list holds what could be read from it: " +
+                                                       c.count + "."});
+        EXPECT_EQ(readAll(path + ".bad"), c.bytes);
+        EXPECT_FALSE(fs::exists(path));
+        EXPECT_TRUE(saveAutomaticTemplates(c.kind));
+        EXPECT_EQ(readAll(path).size(), 41u + c.loaded * static_cast<std::size_t>(FindKind(c.kind)->entryLen()));
+        EXPECT_EQ(readAll(path + ".bad"), c.bytes);
+        newRun();
+        loadAutomaticTemplates(c.kind);
+        EXPECT_EQ(stored(c.kind), loaded);
+        EXPECT_TRUE(messages().empty());
+    }
+    // One that cannot be moved aside still gives its whole entries, and is never saved over.
+    newRun();
+    for (const auto& name : listFolder(dir)) fs::remove(dir + name);
+    const std::string path = dir + "kcubamp.dat";
+    const std::string cut = nul + kAmpOpen + ampBody.substr(0, 55 + 20);
+    writeAll(path, cut);
+    coretest::takeEveryAsideName(path);
+    loadAutomaticTemplates(TemplateKind::Amp);
+    EXPECT_EQ(stored(TemplateKind::Amp).size(), 1u);
+    EXPECT_EQ(messages(), std::vector<std::string>{"The template file " + path +
+                                                   " could not be read in full. It is left as it is and will not be "
+                                                   "saved over; the template list holds what could be read from it: "
+                                                   "1 template."});
+    EXPECT_FALSE(saveAutomaticTemplates(TemplateKind::Amp));
+    EXPECT_EQ(readAll(path), cut);
 }
 
 TEST_F(AutoFiles, AnOverFullFileLoadsItsFirstEntriesAndIsKeptAside) {
