@@ -12,10 +12,12 @@
 #include <QStandardPaths>
 #include <QString>
 
+#include <jack/jack.h>
 #include <rtmidi/RtMidi.h>
 
 #include <atomic>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 namespace RtMidiClient {
@@ -61,6 +63,30 @@ const char* kindName(int kind) {
 constexpr const char* kOutPort = "outport";
 constexpr const char* kInPorts[2] = {"inport", "InportKBD"};
 
+// RtMidi keeps its back end in protected members: rtapi_ of RtMidi, and
+// apiData_ of the back end (MidiApi). A member pointer formed in a class
+// derived from each reads them.
+struct BackEnd : RtMidi {
+    static MidiApi* of(RtMidi& midi) { return midi.*(&BackEnd::rtapi_); }
+};
+struct BackEndData : MidiApi {
+    static void* of(MidiApi& api) { return api.*(&BackEndData::apiData_); }
+};
+// The JACK back end's data (JackMidiData of RtMidi 5, the same for inputs and
+// outputs) begins with its client and its port.
+struct JackFront {
+    jack_client_t* client;
+    jack_port_t* port;
+};
+// The JACK client and port of an RtMidi object; nullptr on other APIs, and
+// on a version of RtMidi whose data this was not checked against.
+JackFront* jackFront(RtMidi& midi) {
+    static const bool checked = RtMidi::getVersion().rfind("5.", 0) == 0;
+    MidiApi* api = checked ? BackEnd::of(midi) : nullptr;
+    if (!api || api->getCurrentApi() != RtMidi::UNIX_JACK) return nullptr;
+    return static_cast<JackFront*>(BackEndData::of(*api));
+}
+
 class RtClient : public MidiPorts::Client {
 public:
     explicit RtClient(Api api) {
@@ -88,22 +114,26 @@ public:
 
     std::vector<EndpointRef> destinations() override {
         std::vector<EndpointRef> list;
-        if (!ok_) return list;
+        if (!ok_ || !out_) return list;
         for (const std::string& n : names(*out_)) list.push_back(std::make_shared<const MidiPorts::Endpoint>(endpointOf(n)));
         return list;
     }
     std::vector<EndpointRef> sources() override {
         std::vector<EndpointRef> list;
-        if (!ok_) return list;
+        if (!ok_ || !in_[0]) return list;
         for (const std::string& n : names(*in_[0])) list.push_back(std::make_shared<const MidiPorts::Endpoint>(endpointOf(n)));
         return list;
     }
 
     void connectDestination(const EndpointRef& d) override {
         if (!ok_) return;
+        destinationOpen_ = false;
+        // On JACK an output with a port is replaced (see destroy()).
+        if (out_ && out_->isPortOpen() && api_ == RtMidi::UNIX_JACK) out_.reset();
+        if (!out_) guarded(kOutPort, [&] { makeOutput(); });
+        if (!out_) return;
         guarded(portOf(kOutPort, d), [&] {
             out_->closePort();
-            destinationOpen_ = false;
             if (!d) return;
             const int i = find(*out_, d->key);
             if (i < 0) return;
@@ -121,6 +151,8 @@ public:
             dropInput(p);
             return;
         }
+        // On JACK an input with a port is replaced (see destroy()).
+        if (in_[p] && in_[p]->isPortOpen() && api_ == RtMidi::UNIX_JACK) dropInput(p);
         if (!in_[p]) guarded(kInPorts[p], [&] { makeInput(p); });
         if (!in_[p]) return;
         RtMidiIn& in = *in_[p];
@@ -134,7 +166,7 @@ public:
         if (port == InputPort::Controller && !in.isPortOpen()) dropInput(p);
     }
     void send(const std::string& bytes) override {
-        if (!ok_ || !destinationOpen_ || bytes.empty()) return;
+        if (!ok_ || !out_ || !destinationOpen_ || bytes.empty()) return;
         guarded(kOutPort, [&] {
             out_->sendMessage(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
         });
@@ -149,6 +181,10 @@ private:
     struct Tag {
         RtClient* self;
         InputPort port;
+        // The callback's gate: shut before the input goes, so that no
+        // callback is in the program's code when the input's thread ends.
+        std::atomic<bool> open{false};
+        std::atomic<int> inside{0};  // callbacks past the gate's counter
     };
     // Which RtMidi object an error callback comes from.
     struct ErrorTag {
@@ -168,8 +204,7 @@ private:
         receiver_ = std::make_unique<QObject>();
         try {
             opening_ = kOutPort;
-            out_ = std::make_unique<RtMidiOut>(a, kClientName);
-            out_->setErrorCallback(&RtClient::onError, &errorTags_[0]);
+            makeOutput();
             opening_ = kInPorts[0];
             makeInput(0);
             // JACK reaches its server only here; a missing server is reported
@@ -183,24 +218,35 @@ private:
         return !failed_;
     }
 
-    // Throws RtMidiError when the MIDI system refuses the new client.
+    // Both throw RtMidiError when the MIDI system refuses the new client.
+    void makeOutput() {
+        out_.reset(new RtMidiOut(api_, kClientName));
+        out_->setErrorCallback(&RtClient::onError, &errorTags_[0]);
+    }
     void makeInput(int p) {
-        in_[p] = std::make_unique<RtMidiIn>(api_, kClientName, 1024);
+        in_[p].reset(new RtMidiIn(api_, kClientName, 1024));
         in_[p]->setErrorCallback(&RtClient::onError, &errorTags_[p + 1]);
         // SysEx and clock pass, active sensing does not.
         in_[p]->ignoreTypes(false, false, true);
+        tags_[p].open = true;
         in_[p]->setCallback(&RtClient::onMessage, &tags_[p]);
     }
 
     // Closes an input and its client; after it no callback of it runs any more.
     // The callback is never cancelled: RtMidi's thread reads it and its user
     // data without a lock, so clearing them while a message comes in could
-    // have that thread call a null callback or hand it a null tag. Destroying
-    // the object stops its thread (ALSA) or closes its JACK client first;
-    // until then the callback, its tag and the receiver stay valid.
+    // have that thread call a null callback or hand it a null tag. The gate
+    // is shut instead, and the callbacks already past it are waited for: JACK
+    // ends the input's thread with an asynchronous cancel, which must not
+    // find it inside the program's code (holding a lock or in a function that
+    // may not throw). Destroying the object then stops its thread (ALSA) or
+    // its JACK client (destroy()); until then the tag and the receiver stay
+    // valid.
     void dropInput(int p) {
-        std::unique_ptr<RtMidiIn>& in = in_[p];
-        if (in) guarded(kInPorts[p], [&] { in->closePort(); });
+        Owned<RtMidiIn>& in = in_[p];
+        if (!in) return;
+        tags_[p].open = false;
+        while (tags_[p].inside.load() != 0) std::this_thread::yield();
         in.reset();
     }
 
@@ -208,7 +254,6 @@ private:
         // The RtMidi objects first: after them no callback runs any more, and
         // the receiver's queued packets go with it.
         for (int p = 0; p < 2; ++p) dropInput(p);
-        if (out_) guarded(kOutPort, [&] { out_->closePort(); });
         out_.reset();
         receiver_.reset();
         destinationOpen_ = false;
@@ -253,6 +298,12 @@ private:
     // holds back the clocks that cannot move a pointer (midi/ClockHold.h).
     static void onMessage(double, std::vector<unsigned char>* message, void* user) {
         auto* tag = static_cast<Tag*>(user);
+        struct Inside {
+            std::atomic<int>& count;
+            explicit Inside(std::atomic<int>& c) : count(c) { ++count; }
+            ~Inside() { --count; }
+        } inside(tag->inside);
+        if (!tag->open) return;
         RtClient* self = tag->self;
         if (!message || message->empty() || !self->receiver_) return;
         std::string bytes(message->begin(), message->end());
@@ -275,8 +326,8 @@ private:
     bool destinationOpen_ = false;
     MidiPorts::Missing missing_;
     RtMidi::Api api_ = RtMidi::UNSPECIFIED;
-    std::unique_ptr<RtMidiOut> out_;
-    std::unique_ptr<RtMidiIn> in_[2];
+    Owned<RtMidiOut> out_;
+    Owned<RtMidiIn> in_[2];
     ClockHold hold_;
     std::unique_ptr<QObject> receiver_;
     Tag tags_[2] = {{this, InputPort::Unit}, {this, InputPort::Controller}};
@@ -319,6 +370,26 @@ bool reportError(int kind, const std::string& port, const std::string& message) 
     std::fprintf(stderr, "KuvoCubeSE: MIDI error (%s) on %s: %s\n", kindName(kind), port.c_str(), message.c_str());
     std::fflush(stderr);
     return true;
+}
+
+namespace {
+// Stops the JACK client of an RtMidi object, leaving its port to go with it.
+void stopJack(RtMidi& midi) {
+    if (JackFront* jack = jackFront(midi)) {
+        jack->port = nullptr;  // the process callback returns at once from now on
+        if (jack->client) jack_deactivate(jack->client);  // the process thread has ended
+    }
+}
+}  // namespace
+
+void destroy(RtMidiIn* in) {
+    if (in) stopJack(*in);
+    delete in;
+}
+
+void destroy(RtMidiOut* out) {
+    if (out) stopJack(*out);
+    delete out;
 }
 
 std::string apiName(const MidiPorts::Client& client) {

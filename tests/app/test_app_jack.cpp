@@ -69,13 +69,21 @@ bool waitFor(const std::function<bool()>& done, int ms) {
     return true;
 }
 
-// Waits for done; each time `ms` pass without it, asks again.
-bool waitAsking(const std::function<bool()>& done, const std::function<void()>& ask, int ms, int attempts = 5) {
-    for (int i = 0; i < attempts; ++i) {
-        if (waitFor(done, ms)) return true;
+// How long a wait lasts before what it waits for is taken as lost for good:
+// generous, as a sanitized build on a loaded machine may take many seconds
+// for what a quiet one does at once (the program's start-up among them). Only
+// a failing test waits that long.
+constexpr int kDeadlineMs = 180000;
+
+// Waits for done; each time `ms` pass without it, asks again, until
+// kDeadlineMs passed.
+bool waitAsking(const std::function<bool()>& done, const std::function<void()>& ask, int ms) {
+    const QDeadlineTimer deadline(kDeadlineMs);
+    while (!waitFor(done, ms)) {
+        if (deadline.hasExpired()) return false;
         ask();
     }
-    return waitFor(done, ms);
+    return true;
 }
 
 std::string readBytes(const fs::path& file) {
@@ -109,20 +117,21 @@ public:
 
     bool start() {
         proc_.setProgram(QStringLiteral(KCUBE_UNITSIM));
-        proc_.setArguments({"--name", name_, "--seed", QString::number(kSeed), "--timeout", "180", "--log",
+        proc_.setArguments({"--name", name_, "--seed", QString::number(kSeed), "--timeout", "1800", "--log",
                             QString::fromStdString(log_.string()), "--state-out",
                             QString::fromStdString(state_.string())});
         proc_.start();
-        if (!proc_.waitForStarted(5000)) return false;
+        // Its readiness line, however long a loaded machine takes to print it.
+        if (!proc_.waitForStarted(kDeadlineMs)) return false;
         return waitFor([&] { return proc_.readAllStandardOutput().contains("ready") || proc_.state() != QProcess::Running; },
-                       10000) &&
+                       kDeadlineMs) &&
                proc_.state() == QProcess::Running;
     }
     // Stops it (it writes its memory first); true when it ended well.
     bool stop() {
         if (proc_.state() == QProcess::NotRunning) return proc_.exitStatus() == QProcess::NormalExit && proc_.exitCode() == 0;
         proc_.terminate();
-        if (!proc_.waitForFinished(10000)) {
+        if (!proc_.waitForFinished(kDeadlineMs)) {
             proc_.kill();
             proc_.waitForFinished(5000);
             return false;
@@ -300,7 +309,7 @@ TEST_F(WholeProgramOnJack, StartsOnTheUnitAsksForItsSettingsAndPresetAndShowsThe
     const int rc = runOnce([&](MainWindow* main) {
         // The set-up window is opened once the emulator has logged the request
         // for the edit buffer (the time allowed is only a bound on a failure).
-        EXPECT_TRUE(waitFor([&] { return Emulator::first(emulator->received(), kEditRequest) != nullptr; }, 60000));
+        EXPECT_TRUE(waitFor([&] { return Emulator::first(emulator->received(), kEditRequest) != nullptr; }, kDeadlineMs));
         expectTheUnitShown(main);
     });
     EXPECT_EQ(rc, 0);
@@ -353,7 +362,7 @@ TEST_F(WholeProgramOnJack, AnEditReachesTheUnitAndItsUserBankComesOverIntoTheDat
         // now and then; a reply to such a question sent after the request
         // comes after the request's answer, if there is one.
         QElapsedTimer sinceAsked;
-        const QDeadlineTimer deadline(120000);
+        const QDeadlineTimer deadline(5 * kDeadlineMs);
         int slot = -1;
         std::optional<int> askedBeforeRequest;  // identity requests sent before the one out
         while (ReceiveWindow* receiving = ReceiveWindow::existing()) {

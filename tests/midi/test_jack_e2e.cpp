@@ -33,9 +33,29 @@
 #include <jack/midiport.h>
 #include <rtmidi/RtMidi.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <thread>
+
+// RtMidiIn::cancelCallback is an inline call of MidiInApi::cancelCallback,
+// which the shared librtmidi exports; defined here as well, this definition
+// is the one the program's code calls in this test program. It counts the
+// calls and does what the library's does.
+std::atomic<int> cancelCallbackCalls{0};
+void MidiInApi::cancelCallback() {
+    ++cancelCallbackCalls;
+    if (!inputData_.usingCallback) {
+        errorString_ = "RtMidiIn::cancelCallback: no callback function was set!";
+        error(RtMidiError::WARNING, errorString_);
+        return;
+    }
+    inputData_.userCallback = nullptr;
+    inputData_.userData = nullptr;
+    inputData_.usingCallback = false;
+}
 
 namespace {
 
@@ -47,6 +67,30 @@ bool waitFor(const std::function<bool()>& done, int ms) {
     }
     return true;
 }
+
+// How long a wait lasts before what it waits for is taken as lost for good:
+// generous, as a sanitized build on a loaded machine may take many seconds
+// for what a quiet one does at once. Only a failing test waits that long.
+constexpr int kDeadlineMs = 120000;
+// How long a message is given to arrive before it is sent again: a dummy
+// JACK server drops the MIDI of a cycle that a busy machine missed.
+constexpr int kResendMs = 2000;
+
+// Calls send, and again every kResendMs, until done; false when kDeadlineMs
+// passed without it.
+bool resendUntil(const std::function<bool()>& done, const std::function<void()>& send) {
+    const QDeadlineTimer deadline(kDeadlineMs);
+    do {
+        send();
+        if (waitFor(done, kResendMs)) return true;
+    } while (!deadline.hasExpired());
+    return false;
+}
+
+// The process id, to make the names of this run's JACK clients and ports its
+// own: libjack keeps a client's socket under its name alone, so a client of
+// the same name opening at the same time, on any server, takes it away.
+QString pid() { return QString::number(QCoreApplication::applicationPid()); }
 
 // The unit emulator program on the JACK server, under a name of this run.
 class JackEndToEnd : public ::testing::Test {
@@ -62,12 +106,13 @@ protected:
         log = tmp + QStringLiteral("/unitsim.log");
         QFile::remove(log);
         sim.setProgram(QStringLiteral(KCUBE_UNITSIM));
-        sim.setArguments({"--name", name, "--timeout", "60", "--log", log});
+        // The emulator's own time limit only ends it when the test cannot.
+        sim.setArguments({"--name", name, "--timeout", "1800", "--log", log});
         sim.start();
-        ASSERT_TRUE(sim.waitForStarted(5000));
+        ASSERT_TRUE(sim.waitForStarted(kDeadlineMs));
         ASSERT_TRUE(waitFor([&] { return simOut.append(sim.readAllStandardOutput()).contains("ready") ||
                                          sim.state() != QProcess::Running; },
-                            10000) &&
+                            kDeadlineMs) &&
                     sim.state() == QProcess::Running)
             << sim.readAllStandardError().toStdString();
         resetAll();
@@ -78,18 +123,14 @@ protected:
         resetAll();
         if (sim.state() != QProcess::NotRunning) {
             sim.terminate();
-            sim.waitForFinished(5000);
+            sim.waitForFinished(kDeadlineMs);
         }
     }
 
-    // Activates the window again (a fresh identity request) a few times before
-    // giving up: a dummy JACK server drops MIDI in cycles a busy machine misses.
+    // Activates the window (an identity request), again while no answer
+    // comes: a dummy JACK server drops MIDI in cycles a busy machine misses.
     static bool answers(MidiSetupWindow* w) {
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            w->Event_Activate();
-            if (waitFor([&] { return w->Stat->text() == "KuvoCube Connected"; }, 2000)) return true;
-        }
-        return false;
+        return resendUntil([&] { return w->Stat->text() == "KuvoCube Connected"; }, [&] { w->Event_Activate(); });
     }
 
     // One packet of the unit's input as the port layer got it, with the
@@ -127,19 +168,19 @@ protected:
         };
         MidiInput::clockCount = 99;
         send(0xFA);
-        if (!waitFor([] { return MidiInput::clockCount == 0; }, 2000)) return false;
+        if (!waitFor([] { return MidiInput::clockCount == 0; }, kResendMs)) return false;
         unitPackets.clear();
         send(0xF8);
-        if (!waitFor([] { return MidiInput::clockCount == 1; }, 2000)) return false;
+        if (!waitFor([] { return MidiInput::clockCount == 1; }, kResendMs)) return false;
         for (int i = 0; i < 6; ++i) send(0xF8);
-        return waitFor([] { return MidiInput::clockCount == 7; }, 2000);
+        return waitFor([] { return MidiInput::clockCount == 7; }, kResendMs);
     }
     // What startAndSevenClocks brings while clocks are held: the first clock
     // alone, then one clock counted when six more have come, the seventh
     // handing over the five held before it with itself.
     const std::vector<UnitPacket> heldSevenClocks{{0, "\xF8"}, {1, std::string(6, '\xF8')}};
 
-    const QString name = QStringLiteral("Kuvo Cube midi-e2e %1").arg(QCoreApplication::applicationPid());
+    const QString name = QStringLiteral("Kuvo Cube midi-e2e %1").arg(pid());
     QString log;
     QByteArray simOut;
     QProcess sim;
@@ -160,32 +201,33 @@ int portIndex(RtMidi& midi, const QString& name) {
 // source in the same cycle, the program's among them.
 class SourceListener {
 public:
-    explicit SourceListener(const QString& source) : in_(RtMidi::UNIX_JACK, "Listener midi-e2e") {
-        in_.ignoreTypes(true, false, true);  // clocks pass
-        const int port = portIndex(in_, source);
-        if (port >= 0) in_.openPort(static_cast<unsigned>(port));
+    explicit SourceListener(const QString& source)
+        : in_(new RtMidiIn(RtMidi::UNIX_JACK, ("Listener midi-e2e " + pid()).toStdString())) {
+        in_->ignoreTypes(true, false, true);  // clocks pass
+        const int port = portIndex(*in_, source);
+        if (port >= 0) in_->openPort(static_cast<unsigned>(port));
     }
-    bool connected() { return in_.isPortOpen(); }
-    // Waits for `times` more of this message; whatever came before them is
-    // passed over.
+    bool connected() { return in_->isPortOpen(); }
+    // Waits for `times` more of this message (for as long as a message is
+    // given before it is sent again); whatever came before them is passed over.
     bool hears(const std::vector<unsigned char>& message, int times = 1) {
         int heard = 0;
         return waitFor(
             [&] {
-                for (std::vector<unsigned char> m; heard < times && (in_.getMessage(&m), !m.empty());)
+                for (std::vector<unsigned char> m; heard < times && (in_->getMessage(&m), !m.empty());)
                     heard += m == message;
                 return heard == times;
             },
-            2000);
+            kResendMs);
     }
     // Passes over everything come so far.
     void forget() {
-        for (std::vector<unsigned char> m; in_.getMessage(&m), !m.empty();) {
+        for (std::vector<unsigned char> m; in_->getMessage(&m), !m.empty();) {
         }
     }
 
 private:
-    RtMidiIn in_;
+    RtMidiClient::Owned<RtMidiIn> in_;
 };
 
 // The row of a list whose port label holds this name, -1 for none.
@@ -232,10 +274,10 @@ int programClients(jack_client_t* probe) {
 // ("Activate" ticked with a row): none at start-up, one while the pedal is
 // chosen, none again once it is dropped; control changes arrive meanwhile.
 TEST_F(JackEndToEnd, TheControllerInputIsAClientOnlyWhileAControllerIsChosen) {
-    const QString pedalName = QStringLiteral("Pedal midi-e2e %1").arg(QCoreApplication::applicationPid());
-    RtMidiOut pedal(RtMidi::UNIX_JACK, pedalName.toStdString());
-    pedal.openVirtualPort(pedalName.toStdString());
-    jack_client_t* probe = jack_client_open("kcube-e2e-probe", JackNoStartServer, nullptr);
+    const QString pedalName = QStringLiteral("Pedal midi-e2e %1").arg(pid());
+    const RtMidiClient::Owned<RtMidiOut> pedal(new RtMidiOut(RtMidi::UNIX_JACK, pedalName.toStdString()));
+    pedal->openVirtualPort(pedalName.toStdString());
+    jack_client_t* probe = jack_client_open(("kcube-e2e-probe " + pid()).toLatin1().constData(), JackNoStartServer, nullptr);
     ASSERT_NE(probe, nullptr);
     const std::unique_ptr<jack_client_t, int (*)(jack_client_t*)> closeProbe(probe, jack_client_close);
     const int before = programClients(probe);
@@ -253,11 +295,8 @@ TEST_F(JackEndToEnd, TheControllerInputIsAClientOnlyWhileAControllerIsChosen) {
     // A control change from the pedal, sent again until it arrives (the dummy
     // server may drop a cycle's MIDI).
     const auto arrives = [&](unsigned char value) {
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            const std::vector<unsigned char> cc{0xB3, 7, value};
-            pedal.sendMessage(&cc);
-            if (waitFor([&] { return !map.got.empty(); }, 1000)) break;
-        }
+        const std::vector<unsigned char> cc{0xB3, 7, value};
+        resendUntil([&] { return !map.got.empty(); }, [&] { pedal->sendMessage(&cc); });
         return !map.got.empty() && map.got.front() == std::make_tuple(3, 7, int(value));
     };
 
@@ -269,8 +308,12 @@ TEST_F(JackEndToEnd, TheControllerInputIsAClientOnlyWhileAControllerIsChosen) {
     const auto sendWhileDropped = [&] {
         map.got.clear();
         const std::vector<unsigned char> cc{0xB3, 7, 1};
-        pedal.sendMessage(&cc);
-        return pedalHeard.hears(cc);
+        const QDeadlineTimer deadline(kDeadlineMs);
+        do {
+            pedal->sendMessage(&cc);
+            if (pedalHeard.hears(cc)) return true;
+        } while (!deadline.hasExpired());
+        return false;
     };
     for (int round = 0; round < 2; ++round) {  // choosing again after dropping works as the first time
         MidiSetupWindow::selectRow(w->cbk, row);
@@ -292,13 +335,38 @@ TEST_F(JackEndToEnd, TheControllerInputIsAClientOnlyWhileAControllerIsChosen) {
     EXPECT_TRUE(arrives(99));
 }
 
+// An input's callback is never cancelled, however the input goes: RtMidi's
+// thread reads the callback and its data without a lock, so a message
+// arriving while they are cleared would call a null callback. The controller
+// input is chosen, dropped and chosen again, Reset closes and opens
+// everything, and the client is closed.
+TEST_F(JackEndToEnd, NoInputsCallbackIsEverCancelled) {
+    const QString pedalName = QStringLiteral("Uncancelled pedal midi-e2e %1").arg(pid());
+    const RtMidiClient::Owned<RtMidiOut> pedal(new RtMidiOut(RtMidi::UNIX_JACK, pedalName.toStdString()));
+    pedal->openVirtualPort(pedalName.toStdString());
+    MidiSetupWindow* w = MidiSetupWindow::get();
+    const int row = rowNamed(w->cbk, pedalName);
+    ASSERT_GE(row, 0);
+    MidiSetupWindow::selectRow(w->cbk, row);
+    cancelCallbackCalls = 0;
+
+    for (bool on : {true, false, true}) {
+        w->ChKbd->setChecked(on);
+        ASSERT_EQ(w->ChKbd->isChecked(), on);
+    }
+    w->Reset1_Action();
+    ASSERT_TRUE(PortChoice::unitPortsFound());
+    MidiPorts::closeClient();
+    EXPECT_EQ(cancelCallbackCalls, 0);
+}
+
 // A controller that went away after the ports were listed (its row still
 // shown) makes no client when it is chosen.
 TEST_F(JackEndToEnd, AControllerGoneSinceTheListingMakesNoClient) {
-    const QString pedalName = QStringLiteral("Gone pedal midi-e2e %1").arg(QCoreApplication::applicationPid());
-    auto pedal = std::make_unique<RtMidiOut>(RtMidi::UNIX_JACK, pedalName.toStdString());
+    const QString pedalName = QStringLiteral("Gone pedal midi-e2e %1").arg(pid());
+    RtMidiClient::Owned<RtMidiOut> pedal(new RtMidiOut(RtMidi::UNIX_JACK, pedalName.toStdString()));
     pedal->openVirtualPort(pedalName.toStdString());
-    jack_client_t* probe = jack_client_open("kcube-e2e-probe", JackNoStartServer, nullptr);
+    jack_client_t* probe = jack_client_open(("kcube-e2e-probe " + pid()).toLatin1().constData(), JackNoStartServer, nullptr);
     ASSERT_NE(probe, nullptr);
     const std::unique_ptr<jack_client_t, int (*)(jack_client_t*)> closeProbe(probe, jack_client_close);
     const int before = programClients(probe);
@@ -321,22 +389,22 @@ TEST_F(JackEndToEnd, AControllerGoneSinceTheListingMakesNoClient) {
 // after a start, the first clock comes at once, the next five wait for the
 // seventh, and clocks still held are handed to the count when it asks.
 TEST_F(JackEndToEnd, TheUnitInputHoldsClocksUntilOneStartsAStep) {
-    const QString sourceName = QStringLiteral("Clock midi-e2e %1").arg(QCoreApplication::applicationPid());
-    RtMidiOut source(RtMidi::UNIX_JACK, sourceName.toStdString());
-    source.openVirtualPort(sourceName.toStdString());
+    const QString sourceName = QStringLiteral("Clock midi-e2e %1").arg(pid());
+    const RtMidiClient::Owned<RtMidiOut> source(new RtMidiOut(RtMidi::UNIX_JACK, sourceName.toStdString()));
+    source->openVirtualPort(sourceName.toStdString());
     SourceListener heard(sourceName);
     ASSERT_TRUE(heard.connected());
     // A port of its own with a listener of its own: a message sent on it once
     // the clocks are heard comes in a later JACK cycle than theirs, and by
     // then the program's input has handled the cycle of the clocks.
-    const QString tickName = QStringLiteral("Tick midi-e2e %1").arg(QCoreApplication::applicationPid());
-    RtMidiOut tick(RtMidi::UNIX_JACK, tickName.toStdString());
-    tick.openVirtualPort(tickName.toStdString());
+    const QString tickName = QStringLiteral("Tick midi-e2e %1").arg(pid());
+    const RtMidiClient::Owned<RtMidiOut> tick(new RtMidiOut(RtMidi::UNIX_JACK, tickName.toStdString()));
+    tick->openVirtualPort(tickName.toStdString());
     SourceListener tickHeard(tickName);
     ASSERT_TRUE(tickHeard.connected());
     const auto aLaterCycleRan = [&] {
         const std::vector<unsigned char> note{0x90, 60, 1};
-        tick.sendMessage(&note);
+        tick->sendMessage(&note);
         return tickHeard.hears(note);
     };
 
@@ -349,13 +417,13 @@ TEST_F(JackEndToEnd, TheUnitInputHoldsClocksUntilOneStartsAStep) {
     // A run where the dummy server dropped a message, or where the program's
     // input had not yet taken the last clocks when asked, is tried again.
     bool held = false;
-    for (int attempt = 0; attempt < 5 && !held; ++attempt) {
+    for (const QDeadlineTimer deadline(kDeadlineMs); !held && !deadline.hasExpired();) {
         heard.forget();
-        if (!startAndSevenClocks(source) || unitPackets != heldSevenClocks) continue;
+        if (!startAndSevenClocks(*source) || unitPackets != heldSevenClocks) continue;
         const std::vector<unsigned char> start{0xFA}, clock{0xF8};
         if (!heard.hears(start) || !heard.hears(clock, 7)) continue;
-        source.sendMessage(&clock);
-        source.sendMessage(&clock);
+        source->sendMessage(&clock);
+        source->sendMessage(&clock);
         if (!heard.hears(clock, 2) || !aLaterCycleRan()) continue;
         held = MidiInput::takeHeldClocks && MidiInput::takeHeldClocks() == 2 && MidiInput::clockCount == 7;
     }
@@ -366,12 +434,12 @@ TEST_F(JackEndToEnd, TheUnitInputHoldsClocksUntilOneStartsAStep) {
 // controller chosen and one of its control changes handled, the unit's
 // clocks are held as without it, one clock counted after six.
 TEST_F(JackEndToEnd, AControllersControlChangeLeavesTheUnitInputsClockHoldAsItWas) {
-    const QString pedalName = QStringLiteral("Pedal midi-e2e %1").arg(QCoreApplication::applicationPid());
-    RtMidiOut pedal(RtMidi::UNIX_JACK, pedalName.toStdString());
-    pedal.openVirtualPort(pedalName.toStdString());
-    const QString sourceName = QStringLiteral("Clock midi-e2e %1").arg(QCoreApplication::applicationPid());
-    RtMidiOut source(RtMidi::UNIX_JACK, sourceName.toStdString());
-    source.openVirtualPort(sourceName.toStdString());
+    const QString pedalName = QStringLiteral("Pedal midi-e2e %1").arg(pid());
+    const RtMidiClient::Owned<RtMidiOut> pedal(new RtMidiOut(RtMidi::UNIX_JACK, pedalName.toStdString()));
+    pedal->openVirtualPort(pedalName.toStdString());
+    const QString sourceName = QStringLiteral("Clock midi-e2e %1").arg(pid());
+    const RtMidiClient::Owned<RtMidiOut> source(new RtMidiOut(RtMidi::UNIX_JACK, sourceName.toStdString()));
+    source->openVirtualPort(sourceName.toStdString());
 
     miditest::MapLog map;
     ScopedView<ControllerMapping> mapReg(map);
@@ -388,12 +456,12 @@ TEST_F(JackEndToEnd, AControllersControlChangeLeavesTheUnitInputsClockHoldAsItWa
 
     // A run where the dummy server dropped a message is tried again.
     bool held = false;
-    for (int attempt = 0; attempt < 5 && !held; ++attempt) {
+    for (const QDeadlineTimer deadline(kDeadlineMs); !held && !deadline.hasExpired();) {
         map.got.clear();
         const std::vector<unsigned char> cc{0xB3, 7, 64};
-        pedal.sendMessage(&cc);
-        if (!waitFor([&] { return !map.got.empty(); }, 2000)) continue;
-        held = startAndSevenClocks(source) && unitPackets == heldSevenClocks;
+        pedal->sendMessage(&cc);
+        if (!waitFor([&] { return !map.got.empty(); }, kResendMs)) continue;
+        held = startAndSevenClocks(*source) && unitPackets == heldSevenClocks;
     }
     EXPECT_TRUE(held) << "clock count " << MidiInput::clockCount << "; unit packets " << describe(unitPackets);
 }
@@ -450,6 +518,37 @@ private:
     bool running_ = false;
 };
 
+// Other JACK clients coming and going, as long as it lives: its thread opens
+// a client with an audio port (no MIDI port for the program to list),
+// activates it and closes it, again and again. Each
+// time the server sends every client a latency notification, which the
+// client's notification thread handles by walking the client's port list.
+class ClientChurner {
+public:
+    explicit ClientChurner(const QString& name)
+        : name_(name.toStdString()), thread_([this](std::stop_token stop) {
+              while (!stop.stop_requested()) {
+                  jack_client_t* c = jack_client_open(name_.c_str(), JackNoStartServer, nullptr);
+                  if (!c) continue;
+                  jack_port_register(c, "in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+                  if (jack_activate(c) == 0) ++rounds_;
+                  jack_client_close(c);
+              }
+          }) {}
+    // Joins the thread (std::jthread) before the name goes.
+    ~ClientChurner() = default;
+    ClientChurner(const ClientChurner&) = delete;
+    ClientChurner& operator=(const ClientChurner&) = delete;
+
+    // Clients opened and activated so far.
+    long rounds() const { return rounds_; }
+
+private:
+    const std::string name_;
+    std::atomic<long> rounds_{0};
+    std::jthread thread_;  // last: stopped and joined first
+};
+
 // Closing an input never races its callback, which RtMidi's thread reads
 // without a lock: the controller input is chosen and dropped, and Reset
 // closes and opens everything, again and again while control changes arrive
@@ -457,9 +556,9 @@ private:
 // nothing is reported; afterwards both inputs still deliver and the
 // controller's client is gone once it is dropped.
 TEST_F(JackEndToEnd, ClosingInputsWhileMessagesArriveLeavesNoCallbackBehind) {
-    const SteadySender sender(QStringLiteral("Load midi-e2e %1").arg(QCoreApplication::applicationPid()));
+    const SteadySender sender(QStringLiteral("Load midi-e2e %1").arg(pid()));
     ASSERT_TRUE(sender.running());
-    jack_client_t* probe = jack_client_open("kcube-e2e-probe", JackNoStartServer, nullptr);
+    jack_client_t* probe = jack_client_open(("kcube-e2e-probe " + pid()).toLatin1().constData(), JackNoStartServer, nullptr);
     ASSERT_NE(probe, nullptr);
     const std::unique_ptr<jack_client_t, int (*)(jack_client_t*)> closeProbe(probe, jack_client_close);
     const int before = programClients(probe);
@@ -479,11 +578,11 @@ TEST_F(JackEndToEnd, ClosingInputsWhileMessagesArriveLeavesNoCallbackBehind) {
     };
     const auto clocksArrive = [&] {
         MidiInput::clockCount = -1;
-        return waitFor([] { return MidiInput::clockCount >= 0; }, 5000);
+        return waitFor([] { return MidiInput::clockCount >= 0; }, kDeadlineMs);
     };
     const auto controlChangesArrive = [&] {
         map.got.clear();
-        return waitFor([&] { return !map.got.empty(); }, 5000);
+        return waitFor([&] { return !map.got.empty(); }, kDeadlineMs);
     };
     ASSERT_TRUE(choose());
     ASSERT_TRUE(clocksArrive());
@@ -505,6 +604,81 @@ TEST_F(JackEndToEnd, ClosingInputsWhileMessagesArriveLeavesNoCallbackBehind) {
     EXPECT_TRUE(clocksArrive());
     w->ChKbd->setChecked(true);
     EXPECT_TRUE(controlChangesArrive());
+}
+
+// Reset closes every client of the port layer and opens new ones while
+// messages flow every way: a burst of requests is still leaving the output,
+// the unit's answers are coming in, and control changes arrive on the
+// controller input every period. A JACK client's thread must never meet what
+// its object freed (an output's ring buffer), a port list changing under it,
+// or be ended inside the program's callback. After every Reset the unit
+// answers again and control changes arrive again.
+TEST_F(JackEndToEnd, ResetWhileMessagesFlowEveryWayKeepsEveryClientWorking) {
+    const SteadySender sender(QStringLiteral("Flow midi-e2e %1").arg(pid()));
+    ASSERT_TRUE(sender.running());
+    const ClientChurner churner(QStringLiteral("Churn midi-e2e %1").arg(pid()));
+    miditest::MapLog map;
+    ScopedView<ControllerMapping> mapReg(map);
+    MidiSetupWindow* w = MidiSetupWindow::get();
+    ASSERT_TRUE(PortChoice::unitPortsFound());
+    const int pedalRow = rowNamed(w->cbk, sender.pedalName());
+    ASSERT_GE(pedalRow, 0);
+    MidiSetupWindow::selectRow(w->cbk, pedalRow);
+    w->ChKbd->setChecked(true);
+    ASSERT_TRUE(w->ChKbd->isChecked());
+
+    const std::string identityRequest = "\xF0\x7E\x7F\x06\x01\xF7";
+    for (int round = 0; round < 40; ++round) {
+        for (int i = 0; i < 16; ++i) MidiPorts::sendPacket(identityRequest);
+        w->Reset1_Action();
+        ASSERT_TRUE(answers(w)) << round << ": " << w->Stat->text().toStdString();
+        map.got.clear();
+        ASSERT_TRUE(waitFor([&] { return !map.got.empty(); }, kDeadlineMs)) << round;
+    }
+}
+
+// Choosing the unit's input and output again and again, between two ports
+// each, while clocks keep arriving: every choice closes a port of a running
+// client and opens another, and just before it the server was telling that
+// client about the port it opened. Afterwards the unit answers and the
+// clocks arrive on the input chosen for them.
+TEST_F(JackEndToEnd, ChoosingPortsAgainAndAgainWhileMessagesFlowKeepsThePortsWorking) {
+    const SteadySender sender(QStringLiteral("Switch midi-e2e %1").arg(pid()));
+    ASSERT_TRUE(sender.running());
+    const QString sinkName = QStringLiteral("Sink midi-e2e %1").arg(pid());
+    const RtMidiClient::Owned<RtMidiIn> sink(new RtMidiIn(RtMidi::UNIX_JACK, sinkName.toStdString()));
+    sink->openVirtualPort(sinkName.toStdString());
+    MidiSetupWindow* w = MidiSetupWindow::get();
+    ASSERT_TRUE(PortChoice::unitPortsFound());
+    const int unitIn = PortChoice::unitInputRow(), unitOut = PortChoice::unitOutputRow();
+    const int clockIn = rowNamed(w->cbi, sender.clockName()), sinkOut = rowNamed(w->Cbo, sinkName);
+    ASSERT_GE(clockIn, 0);
+    ASSERT_GE(sinkOut, 0);
+
+    for (int round = 0; round < 50; ++round) {
+        MidiSetupWindow::selectRow(w->cbi, clockIn);
+        MidiSetupWindow::selectRow(w->Cbo, sinkOut);
+        MidiSetupWindow::selectRow(w->cbi, unitIn);
+        MidiSetupWindow::selectRow(w->Cbo, unitOut);
+    }
+    EXPECT_TRUE(answers(w)) << w->Stat->text().toStdString();
+    MidiSetupWindow::selectRow(w->cbi, clockIn);
+    MidiInput::clockCount = -1;
+    EXPECT_TRUE(waitFor([] { return MidiInput::clockCount >= 0; }, kDeadlineMs));
+}
+
+// JACK outputs that send and are destroyed at once, one after another: the
+// client's process thread is still reading the output's ring buffer when
+// the library would free it, and the server is still telling the client
+// about the port it opened when the library would unregister it.
+TEST_F(JackEndToEnd, AJackOutputDestroyedWhileItSendsLeavesNothingRunning) {
+    const QString name = QStringLiteral("Burst midi-e2e %1").arg(pid());
+    const std::vector<unsigned char> cc{0xB0, 7, 1};
+    for (int round = 0; round < 200; ++round) {
+        const RtMidiClient::Owned<RtMidiOut> out(new RtMidiOut(RtMidi::UNIX_JACK, name.toStdString()));
+        out->openVirtualPort(name.toStdString());
+        for (int i = 0; i < 50; ++i) out->sendMessage(&cc);
+    }
 }
 
 // The notice of a start without a JACK server says so and advises to start

@@ -7,6 +7,8 @@
 #include <jack/jack.h>
 
 #include <cstdio>
+#include <string>
+#include <unistd.h>
 
 namespace jacktest {
 
@@ -14,9 +16,13 @@ namespace jacktest {
 inline constexpr int kNoServerExit = 77;
 
 // Whether a JACK server answers under the name the environment gives
-// (JACK_DEFAULT_SERVER), without starting one.
+// (JACK_DEFAULT_SERVER), without starting one. The probe's name is the
+// process's own: libjack keeps a client's socket under its name alone, so a
+// client of the same name opening at the same time on another server would
+// take it away.
 inline bool serverReachable() {
-    jack_client_t* probe = jack_client_open("kcube-test-probe", JackNoStartServer, nullptr);
+    const std::string name = "kcube-test-probe " + std::to_string(getpid());
+    jack_client_t* probe = jack_client_open(name.c_str(), JackNoStartServer, nullptr);
     if (!probe) return false;
     jack_client_close(probe);
     return true;

@@ -1,6 +1,7 @@
 #include "MidiPort.h"
 
 #include <alsa/asoundlib.h>
+#include <jack/jack.h>
 #include <rtmidi/RtMidi.h>
 
 #include <algorithm>
@@ -32,6 +33,34 @@ bool alsaSequencerOpens() {
     return opens;
 }
 
+// RtMidi keeps its back end in protected members (rtapi_ of RtMidi, apiData_
+// of MidiApi); the JACK back end's data (JackMidiData of RtMidi 5) begins
+// with its client and its port.
+struct BackEnd : RtMidi {
+    static MidiApi* of(RtMidi& midi) { return midi.*(&BackEnd::rtapi_); }
+};
+struct BackEndData : MidiApi {
+    static void* of(MidiApi& api) { return api.*(&BackEndData::apiData_); }
+};
+struct JackFront {
+    jack_client_t* client;
+    jack_port_t* port;
+};
+
+// Stops the JACK client of an RtMidi object (of the RtMidi version this was
+// checked against) and leaves its port to go with the client: the back end
+// is told it has no port, so that its process callback returns at once and
+// its destructor unregisters nothing, and the client is deactivated, which
+// ends its process thread.
+void stopJack(RtMidi* midi) {
+    static const bool checked = RtMidi::getVersion().rfind("5.", 0) == 0;
+    MidiApi* api = midi && checked ? BackEnd::of(*midi) : nullptr;
+    if (!api || api->getCurrentApi() != RtMidi::UNIX_JACK) return;
+    auto* jack = static_cast<JackFront*>(BackEndData::of(*api));
+    jack->port = nullptr;
+    if (jack->client) jack_deactivate(jack->client);
+}
+
 std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
@@ -42,8 +71,10 @@ std::string lower(std::string s) {
 MidiPort::MidiPort() = default;
 
 MidiPort::~MidiPort() {
-    if (in_) in_->closePort();
-    if (out_) out_->closePort();
+    open_ = false;
+    while (inside_.load() != 0) std::this_thread::yield();
+    stopJack(in_.get());
+    stopJack(out_.get());
 }
 
 std::string MidiPort::apiName() {
@@ -130,6 +161,12 @@ void MidiPort::send(const std::string& bytes) {
 
 void MidiPort::onInput(double, std::vector<unsigned char>* message, void* self) {
     auto* port = static_cast<MidiPort*>(self);
+    struct Inside {
+        std::atomic<int>& count;
+        explicit Inside(std::atomic<int>& c) : count(c) { ++count; }
+        ~Inside() { --count; }
+    } inside(port->inside_);
+    if (!port->open_) return;
     std::string m(message->begin(), message->end());
     {
         std::lock_guard<std::mutex> g(port->lock_);

@@ -3,6 +3,7 @@
 // thread and taken out by the caller's loop with next().
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -18,6 +19,12 @@ namespace unitsim {
 class MidiPort {
 public:
     MidiPort();
+    // Closes the ports. On JACK each client is stopped before its RtMidi
+    // object goes: RtMidi 5 frees an output's ring buffer while the client's
+    // process thread may still read it, and unregisters a port from the
+    // running client while libjack's notification thread may walk the
+    // client's port list. The input's callback is shut out first, as JACK
+    // ends the process thread with an asynchronous cancel.
     ~MidiPort();
 
     // The API from KCUBE_MIDI_API ("jack" or "alsa"); empty text when unset,
@@ -47,6 +54,9 @@ private:
     std::mutex lock_;
     std::condition_variable ready_;
     std::deque<std::string> queue_;
+    // The input callback's gate, and the callbacks past its counter.
+    std::atomic<bool> open_{true};
+    std::atomic<int> inside_{0};
 };
 
 // Closes the port's MIDI clients (so the server takes them out of its graph at

@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <unistd.h>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -54,7 +55,10 @@ bool fail(const std::string& what, const std::string& got) {
 
 bool run(const std::string& name, uint32_t seed) {
     std::string error;
-    if (!port.connect("unitsim-client", name, error)) {
+    // A name of this process's own: libjack keeps a client's socket under its
+    // name alone, so a client of the same name opening at the same time on
+    // another server would take it away.
+    if (!port.connect("unitsim-client " + std::to_string(getpid()), name, error)) {
         std::cerr << "cannot connect to \"" << name << "\": " << error << "\n";
         return false;
     }
