@@ -121,7 +121,9 @@ TEST_P(DrumFirstShowing, TheWindowAsksForTheUnitsDrumBeatAndAPressKeepsItsOtherV
     }
     EXPECT_TRUE(w->Snare[4]->isHidden());
     EXPECT_TRUE(w->Perc[4]->isHidden());
-    if (!c.unitAnswers) EXPECT_EQ(litLights(w), std::vector<std::string>{});
+    if (!c.unitAnswers) {
+        EXPECT_EQ(litLights(w), std::vector<std::string>{});
+    }
 
     sent.clear();
     QTest::mouseClick(w->CnT[1], Qt::LeftButton, {}, QPoint(90, 5));

@@ -75,8 +75,8 @@ inline std::string data(TemplateKind kind, int v) {
 
 // The kind's entries as the store holds them.
 inline std::vector<std::string> stored(TemplateKind kind) {
-    const auto& slots = TemplateStore::entries(kind);
-    return {slots.begin(), slots.begin() + TemplateStore::entryCount(kind)};
+    const auto& held = TemplateStore::entries(kind);
+    return {held.begin(), held.begin() + TemplateStore::entryCount(kind)};
 }
 
 // Every kind's store reset, a fake window for each of the ten kind numbers
