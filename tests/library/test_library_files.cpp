@@ -773,7 +773,9 @@ TEST_F(LibraryFiles, TheQuitSavesTheAutomaticFileOnlyWhenADamagedOneWasKeptAside
         SCOPED_TRACE(c.what);
         freshAutomaticFile(c.bytes);
         EXPECT_TRUE(loadAutomaticLibraryOnce());
-        if (c.windowSaved) ASSERT_TRUE(saveAutomaticLibrary());
+        if (c.windowSaved) {
+            ASSERT_TRUE(saveAutomaticLibrary());
+        }
         EXPECT_EQ(saveAutomaticLibraryIfOwed(), c.written);
         EXPECT_EQ(readAll(autoFile()), c.bytes == sound ? sound : saved);
         EXPECT_FALSE(saveAutomaticLibraryIfOwed()) << "written once";
