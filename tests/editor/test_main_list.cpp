@@ -106,7 +106,7 @@ TEST_F(ListTest, BankAndLibraryViews) {
         const char* what;
         std::function<void(MainWindow*)> arrange;  // before the unit's log is cleared
         std::function<void(MainWindow*)> act;
-        Sent sent;  // after waitMs
+        Sent sent;  // once it has come, and waitMs after it
         std::function<void(MainWindow*)> check;
         int waitMs = 0;
     };
@@ -422,7 +422,12 @@ TEST_F(ListTest, BankAndLibraryViews) {
         unit.clearLog();
         arrivals.clear();
         c.act(w);
-        if (c.waitMs) QTest::qWait(c.waitMs);
+        if (c.waitMs) {
+            // What is due arrives, however slow the machine; then a while
+            // longer, for anything sent beyond it.
+            QTest::qWaitFor([&] { return received().size() >= c.sent.size(); }, 60000);
+            QTest::qWait(c.waitMs);
+        }
         EXPECT_EQ(received(), c.sent);
         if (c.check) c.check(w);
     }

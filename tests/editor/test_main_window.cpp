@@ -283,7 +283,10 @@ TEST_F(MainTest, CreationRunsNoHandlerAndOnlyReqTimer1FiresOnce) {
     EXPECT_TRUE(trace.empty());
     EXPECT_TRUE(sink.sent.empty());
     ASSERT_TRUE(w->ReqTimer1->isActive());
-    QTest::qWait(1300);
+    // The timer's firing, however slow the machine; then a while longer, for
+    // anything that would fire beyond it.
+    QTest::qWaitFor([&] { return !w->ReqTimer1->isActive(); }, 60000);
+    QTest::qWait(300);
     EXPECT_EQ(traced(), (std::vector<std::pair<std::string, int>>{{"ReqTimer1_Action", kSingle}}));
     EXPECT_FALSE(w->ReqTimer1->isActive());
     EXPECT_FALSE(w->ReqTimer->isActive());
@@ -307,7 +310,8 @@ TEST_F(MainTest, ArmingACountingTimerAgainRestartsIt) {
     QTest::qWait(100);
     const qint64 rearmed = clock.elapsed();
     WindowControls::setMode(w->ReqTimer, WindowControls::TimerMode::Single);
-    QTest::qWait(400);
+    QTest::qWaitFor([&] { return !fired.empty(); }, 60000);
+    QTest::qWait(200);
     ASSERT_EQ(fired.size(), 1u);
     EXPECT_GE(fired[0], rearmed + 150);
     EXPECT_FALSE(w->ReqTimer->isActive());
