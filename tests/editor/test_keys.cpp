@@ -54,9 +54,8 @@ protected:
     }
     // What the window shows and holds, without sending (as a received dump).
     void shown(int p, int v) {
-        EchoGuard::set();
+        const EchoGuard::Scope showing;
         ParameterChange::sendPresetParameter(p, v);
-        EchoGuard::clear();
     }
     std::vector<std::string> sentHex() const {
         std::vector<std::string> out;

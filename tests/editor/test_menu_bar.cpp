@@ -355,10 +355,11 @@ TEST_F(MenuBar, KeysLetterItemsPassTheirLetter) {
     for (bool held : {true, false}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.item) + (held ? " with a modifier held" : ""));
-            EchoGuard::set();
-            ParameterChange::sendPresetParameter(15, 0);
-            ParameterChange::sendPresetParameter(11, 57);
-            EchoGuard::clear();
+            {
+                const EchoGuard::Scope showing;
+                ParameterChange::sendPresetParameter(15, 0);
+                ParameterChange::sendPresetParameter(11, 57);
+            }
             if (ValuePopup::current()) ValuePopup::current()->controlIndex = 13;
             sink.sent.clear();
             ComputerKeys::ModifierHeld = [held] { return held; };

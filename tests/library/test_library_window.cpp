@@ -280,9 +280,10 @@ TEST_F(LibraryWindowTest, AutoSendSendsTheItemNamedInTheHiddenColumnOnEverySelec
 
     // Nothing under the echo guard, nothing without a row, nothing on a refill.
     sink.sent.clear();
-    EchoGuard::set();
-    selectOnly(l, 3);
-    EchoGuard::clear();
+    {
+        const EchoGuard::Scope showing;
+        selectOnly(l, 3);
+    }
     EXPECT_EQ(l->ListIndex(), 3);
     EXPECT_TRUE(sink.sent.empty()) << "under the echo guard";
     l->clearSelection();
@@ -335,10 +336,10 @@ TEST_F(LibraryWindowTest, APresetIsRenamedThroughTheDialogByItsHiddenIndex) {
               [&](RenameDialog* d) {
                   listOffMeanwhile = !l->isEnabled();
                   shown = d->EditF->text();
-                  const bool g = EchoGuard::isSet();
-                  EchoGuard::set();
-                  d->EditF->setText("JAZZ");
-                  EchoGuard::restore(g);
+                  {
+                      const EchoGuard::Scope typed;
+                      d->EditF->setText("JAZZ");
+                  }
                   d->PushButton2->click();
               });
     EXPECT_TRUE(listOffMeanwhile);
