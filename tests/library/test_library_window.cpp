@@ -767,7 +767,7 @@ TEST_F(LibraryWindowTest, SaveOnAnEmptyLibrarySaysSoAndOpensNoDialog) {
     w->PushBB[6]->click();
     EXPECT_EQ(main.messages, (std::vector<std::string>{"Nothing in the Library!"}));
     EXPECT_TRUE(dialogs.asked.empty());
-    EXPECT_FALSE(ComputerKeys::keysDisabled);
+    EXPECT_FALSE(ComputerKeys::keysDisabled());
 }
 
 TEST_F(LibraryWindowTest, ThePushButtonsRunTheirCommandsWithSingleKeysOff) {
@@ -797,7 +797,7 @@ TEST_F(LibraryWindowTest, ThePushButtonsRunTheirCommandsWithSingleKeysOff) {
     EXPECT_EQ(main.messages, (std::vector<std::string>{"Nothing in the Library!"}));
 
     EXPECT_EQ(dialogs.keysOff, (std::vector<bool>{true, true}));
-    EXPECT_FALSE(ComputerKeys::keysDisabled);
+    EXPECT_FALSE(ComputerKeys::keysDisabled());
 }
 
 TEST_F(LibraryWindowTest, AddCurrentAsksForTheEditBufferAndFilesTheAnswerIntoTheCurrentCategory) {
@@ -807,7 +807,7 @@ TEST_F(LibraryWindowTest, AddCurrentAsksForTheEditBufferAndFilesTheAnswerIntoThe
 
     w->PushBB[8]->click();
     EXPECT_TRUE(PendingRequests::libraryAddRequested());
-    EXPECT_FALSE(ComputerKeys::keysDisabled);
+    EXPECT_FALSE(ComputerKeys::keysDisabled());
     EXPECT_EQ(sink.hex(), (std::vector<std::string>{"F0 00 01 05 01 00 02 00 0A F7"}));
 
     // The unit's answer is filed and shown.
