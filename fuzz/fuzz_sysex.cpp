@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CurrentValues::reset();
     DrumBeat::reset();
     PendingRequests::reset();
-    EchoGuard::clear();
+    EchoGuard::reset();
     Selection::selectCategory(0);
     Transport::reset();
     MidiInput::reset();

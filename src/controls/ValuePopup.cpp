@@ -205,13 +205,12 @@ void ValuePopup::showPresetList(int32_t index) {
     raise();
     activateWindow();
 
-    EchoGuard::set();
+    const EchoGuard::Scope showing;
     const int32_t current = tag >= 0 && tag < 64 ? CurrentValues::presetValues()[std::size_t(tag)] : -1;
     if (current >= 0 && current < rows) {
         FMList->selectRow(current);
         FMList->scrollToItem(FMList->item(current, 0));
     }
-    EchoGuard::clear();
 }
 
 void ValuePopup::showGlobalList(int32_t index) {
@@ -253,7 +252,7 @@ void ValuePopup::showGlobalList(int32_t index) {
     raise();
     activateWindow();
 
-    EchoGuard::set();
+    const EchoGuard::Scope showing;
     const int32_t current = tag >= 0 && tag < 64 ? CurrentValues::globalValues()[std::size_t(tag)] : -1;
     int row = -1;
     if (footswitch) {
@@ -263,7 +262,6 @@ void ValuePopup::showGlobalList(int32_t index) {
         row = current;
     }
     if (row >= 0) FMList->selectRow(row);
-    EchoGuard::clear();
 }
 
 void ValuePopup::FMList_Change() {

@@ -37,9 +37,8 @@ void sendDrumBeatValue(int32_t i, int32_t v) {
 
 void showDrumBeat(const std::string& s) {
     if (s.size() != UnitMsg::kDrumBlockLen) return;
-    EchoGuard::set();
+    const EchoGuard::Scope showing;
     for (std::size_t i = 0; i < s.size(); ++i) sendDrumBeatValue(static_cast<int32_t>(i), static_cast<unsigned char>(s[i]));
-    EchoGuard::clear();
 }
 
 void showSampleAndLevel(int32_t i) {

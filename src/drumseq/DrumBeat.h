@@ -56,7 +56,7 @@ void storeReceivedDrumBeat(const std::string& block);
 
 // Shows a drum beat of 44 values, one per byte, without sending anything:
 // every value goes through sendDrumBeatValue with the echo guard set, and the
-// guard is clear afterwards. A block of any other length does nothing.
+// guard is as it was afterwards. A block of any other length does nothing.
 void showDrumBeat(const std::string& s);
 
 // Shows sample and level of value i (4 to 7) and keeps them as the voice's

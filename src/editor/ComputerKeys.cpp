@@ -56,21 +56,13 @@ void showList(int p) {
 void muteToggle(int n) {
     const int32_t v = DrumBeat::current().values[std::size_t(n)];
     if (v < 0 || v > 99) return;
-    const int32_t sample = v / 10, level = v % 10;
-    int32_t next;
-    if (level > 0) {
-        mutedLevels[std::size_t(n)] = level;
-        next = sample * 10;
-    } else {
-        next = sample * 10 + mutedLevels[std::size_t(n)];
-    }
-    DrumBeat::sendDrumBeatValue(n, next);
+    DrumBeat::sendDrumBeatValue(n, muteOrUnmute(n, v));
 }
 
 }  // namespace
 
 void handleKey(const std::string& key) {
-    if (keysDisabled || keysSwitchedOff) return;
+    if (keysDisabled() || keysSwitchedOff()) return;
     if (ModifierHeld ? ModifierHeld() : platformModifierHeld()) return;
     const QString lowered = QString::fromUtf8(key.data(), qsizetype(key.size())).toLower();
     const char16_t code = lowered.isEmpty() ? 0 : lowered.at(0).unicode();

@@ -1,8 +1,7 @@
-// ComputerKeys: the single-key control of the computer keyboard. The flags live
-// in the logic library (ComputerKeys_Flags.cpp), handleKey with the windows
-// (ComputerKeys.cpp).
+// ComputerKeys: the single-key control of the computer keyboard. Its state
+// lives in the logic library (ComputerKeys_Flags.cpp), handleKey with the
+// windows (ComputerKeys.cpp).
 #pragma once
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -13,13 +12,22 @@ class QWidget;
 
 namespace ComputerKeys {
 
-// True while a file dialog or a library file action runs: keys do nothing.
-extern bool keysDisabled;
+// True while a file dialog or a library file action runs (a KeysSuspended
+// lives): keys do nothing.
+bool keysDisabled();
 // True while the user has switched the single-key control off (Keys menu).
-extern bool keysSwitchedOff;
-// mutedLevels[n] (n 4 to 7): the level drum-beat value n had when its mute key
-// last muted it. It belongs to the voice, not to a drum beat.
-extern std::array<int32_t, 11> mutedLevels;
+bool keysSwitchedOff();
+// The Keys menu's switch: the single-key control off (true) or on again.
+void switchKeysOff(bool off);
+// The level drum-beat value n (4 to 7) had when its mute key last muted it; 0
+// before that and for any other n. It belongs to the voice, not to a drum beat.
+int32_t mutedLevel(int32_t n);
+// The mute key of drum-beat value n (4 to 7) pressed while the value is
+// `value` (its sample times 10 plus its level, 0 to 99): gives the value it
+// takes. A sounding voice is muted (level 0, its level remembered as
+// mutedLevel(n)), a silent one gets the remembered level back. Any other n
+// gives the value as it is.
+int32_t muteOrUnmute(int32_t n, int32_t value);
 
 // Whether Shift, Control or Alt is held down at this moment. Empty: the
 // platform's asynchronous state of the keys is read. Tests put their own.
@@ -27,7 +35,7 @@ extern std::function<bool()> ModifierHeld;
 
 // One key (normally one character) of the main, library, drum beat or filter
 // sequencer window, or the letter of a Keys menu item. Does nothing while
-// keysDisabled or keysSwitchedOff is set or a modifier is held; otherwise, by the
+// keysDisabled() or keysSwitchedOff() or a modifier is held; otherwise, by the
 // lower-cased first character:
 //   s       starts or stops the drum machine (DrumTransport::startOrStop)
 //   a h k r toggles the Amp, FX, Delay or Reverb switch and sends them all
@@ -51,7 +59,7 @@ std::string KeyText(const QKeyEvent& e);
 // of pressing the button clicked last once more.
 void buttonsTakeNoFocus(QWidget* window);
 
-// The flags, mutedLevels and ModifierHeld back to their start values (tests).
+// The flags, the muted levels and ModifierHeld back to their start values (tests).
 void resetKeys();
 
 }  // namespace ComputerKeys

@@ -102,7 +102,7 @@ void MainMenuBar::buildKeysMenu() {
         connect(keys, &QMenu::aboutToShow, this, [this] {
             if (QAction* on = item("KeysComputerKeysOn")) {
                 on->setCheckable(true);
-                on->setChecked(!ComputerKeys::keysSwitchedOff);
+                on->setChecked(!ComputerKeys::keysSwitchedOff());
             }
         });
 }

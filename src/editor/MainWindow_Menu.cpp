@@ -221,10 +221,10 @@ bool MainWindow::TemplatesReverb_Action() {
 // Switches the single-key control off or on; the mark shows it on. It does
 // not go through the control, so it works while the control is off.
 bool MainWindow::KeysComputerKeysOn_Action() {
-    ComputerKeys::keysSwitchedOff = !ComputerKeys::keysSwitchedOff;
+    ComputerKeys::switchKeysOff(!ComputerKeys::keysSwitchedOff());
     if (QAction* keys = KeysComputerKeysOn()) {
         keys->setCheckable(true);
-        keys->setChecked(!ComputerKeys::keysSwitchedOff);
+        keys->setChecked(!ComputerKeys::keysSwitchedOff());
     }
     return false;
 }

@@ -8,11 +8,9 @@ bool g_set = false;
 
 bool isSet() { return g_set; }
 
-void set() { g_set = true; }
+Scope::Scope() : wasSet_(g_set) { g_set = true; }
 
-void clear() { g_set = false; }
-
-void restore(bool wasSet) { g_set = wasSet; }
+Scope::~Scope() { g_set = wasSet_; }
 
 void reset() { g_set = false; }
 

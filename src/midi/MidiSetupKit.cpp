@@ -99,7 +99,7 @@ int findUnit(QTreeWidget* list) {
 void chooseUnitPorts(QTreeWidget* cbi, QTreeWidget* Cbo, QTreeWidget* cbk, QCheckBox* ChKbd, int& boxGuard) {
     PortChoice::chooseUnitInput(findUnit(cbi));
     PortChoice::chooseUnitOutput(findUnit(Cbo));
-    EchoGuard::set();
+    const EchoGuard::Scope choosing;
     if (PortChoice::unitInputRow() == -1 || PortChoice::unitOutputRow() == -1) {
         PortChoice::noteUnitPortsFound(false);
         cbi->clearSelection();
@@ -116,7 +116,6 @@ void chooseUnitPorts(QTreeWidget* cbi, QTreeWidget* Cbo, QTreeWidget* cbk, QChec
         ChKbd->setChecked(false);
         boxGuard = 0;
     }
-    EchoGuard::clear();
 }
 
 QString noMidiSystemHelp(const MidiPorts::Missing& why) {

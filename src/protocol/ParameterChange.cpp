@@ -114,10 +114,9 @@ void setEffectSwitches() {
 }
 
 void showGlobalSettings(const std::string& block) {
-    EchoGuard::set();
+    const EchoGuard::Scope showing;
     for (std::size_t i = 0; i <= 12 && i < block.size(); ++i)
         sendGlobalSetting(static_cast<int32_t>(i), static_cast<unsigned char>(block[i]));
-    EchoGuard::clear();
 }
 
 void sendDrumBeatSelect(int32_t n) { UnitLink::sendSysex(UnitMsg::SelectDrum(n)); }

@@ -13,7 +13,7 @@ void sendParameterChange(UnitMsg::ParameterChangeKind kind, int32_t p, int32_t v
 
 void showPreset(const std::string& block) {
     if (block.size() != UnitMsg::kPresetBlockLen) return;
-    EchoGuard::set();
+    const EchoGuard::Scope showing;
     // Effect type (4) before its knobs (5 to 7): they get range and label row first.
     for (int i = 0; i <= 22; ++i) ParameterChange::sendPresetParameter(i, static_cast<unsigned char>(block[i]));
     for (std::size_t i = 23; i < UnitMsg::kPresetBlockLen; ++i)
@@ -21,7 +21,6 @@ void showPreset(const std::string& block) {
     // The filter sequencer's bars show the preset's steps (32 to 63).
     for (std::size_t s = 0; s < UnitMsg::kFilterSteps; ++s)
         FilterStepsView::get()->stepStored(int32_t(s), CurrentValues::presetValues()[UnitMsg::kFilterStepsAt + s]);
-    EchoGuard::clear();
 }
 
 std::string collectPreset() {

@@ -12,7 +12,7 @@ void sendParameterChange(UnitMsg::ParameterChangeKind kind, int32_t p, int32_t v
 
 // Shows an unpacked 64-byte preset block: parameters 0 to 22 through the
 // setters with the echo guard set (nothing is sent), 23 to 63 only stored.
-// Ends with the guard clear. A block of another length is ignored.
+// Ends with the guard as it was. A block of another length is ignored.
 void showPreset(const std::string& block);
 
 // The current preset as 64 bytes (byte i = CurrentValues::presetValues()[i]); a drum tempo

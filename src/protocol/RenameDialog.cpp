@@ -65,10 +65,8 @@ RenameDialog::RenameDialog(QWidget* parent) : QDialog(parent) {
     EditF->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     EditF->setStyleSheet("QLineEdit { color: #000000; background: #83B4D1; }");
     {
-        const bool guard = EchoGuard::isSet();
-        EchoGuard::set();
+        const EchoGuard::Scope showing;
         EditF->setText("BYPASS");
-        EchoGuard::restore(guard);
     }
     EditF->SendName = false;
 
@@ -85,9 +83,10 @@ RenameDialog::RenameDialog(QWidget* parent) : QDialog(parent) {
 }
 
 void RenameDialog::showFor(const std::string& name, RenameKind kind, int32_t bank, int32_t number) {
-    EchoGuard::set();
-    EditF->setText(latin1(name));
-    EchoGuard::clear();
+    {
+        const EchoGuard::Scope showing;
+        EditF->setText(latin1(name));
+    }
     EditF->selectName();
     kind_ = kind;
     number_ = number;

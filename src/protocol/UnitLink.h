@@ -19,9 +19,10 @@ void selectDrumBeat(int32_t n);
 
 // Handles one complete SysEx message (F0 to F7): universal messages go to
 // the identity check, the others by their command byte (byte 9) to the dump
-// parsers, the write acknowledgement to a running bank transmit. Runs with
-// the echo guard set and clock-driven pointers held; ends with the guard
-// clear. A message too short for its command byte matches nothing.
+// parsers, the write acknowledgement to a running bank transmit. Runs wholly
+// under the echo guard (a display inside leaves it set) and with clock-driven
+// pointers held; afterwards the guard is as it was. A message too short for
+// its command byte matches nothing.
 void handleMessage(const std::string& msg);
 
 // Stores a drum beat from the unit (its unpacked block, one value a byte) as

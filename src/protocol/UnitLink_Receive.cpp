@@ -111,10 +111,9 @@ bool g_drumBeatReceived = false;
 
 void showDrumBlock(const std::string& block) {
     g_drumBeatReceived = true;
-    EchoGuard::set();
+    const EchoGuard::Scope showing;
     if (storeDrumBeat) storeDrumBeat(block);
     DrumBeatDisplay::get()->showDrumBeat(block);
-    EchoGuard::clear();
 }
 
 void showCurrentDrum(const std::string& number, const std::string& name) {
@@ -211,7 +210,7 @@ void reset() {
 }
 
 void handleMessage(const std::string& msg) {
-    EchoGuard::set();
+    const EchoGuard::Scope handling;
     const bool clockWas = MidiInput::pointersEnabled;
     MidiInput::pointersEnabled = false;
 
@@ -240,7 +239,6 @@ void handleMessage(const std::string& msg) {
 
     // Give the clock back only if nobody (the Receive window closing) set it meanwhile.
     if (!MidiInput::pointersEnabled) MidiInput::pointersEnabled = clockWas;
-    EchoGuard::clear();
 }
 
 void handleEditPresetDump(const std::string& msg) {

@@ -6,7 +6,6 @@
 #include "core/Records.h"
 #include "core/UnitData.h"
 #include "core/WindowAccess.h"
-#include "midi/EchoGuard.h"
 #include "protocol/BankWinStyle.h"
 #include "protocol/PendingRequests.h"
 #include "protocol/UnitWrites.h"
@@ -119,7 +118,6 @@ void WriteDialog::List1_Change() {
     const QList<QListWidgetItem*> sel = List1->selectedItems();
     if (sel.isEmpty()) return;
     CurPNo->setText(slotText(List1->row(sel.first())));
-    EchoGuard::clear();
 }
 
 void WriteDialog::oks_Action() {

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 namespace Templates {
@@ -143,8 +144,8 @@ bool holdsData(const KindRow& k, const std::string& t) {
     return t.size() >= static_cast<std::size_t>(k.dataLen);
 }
 
-// One pass of applyTemplate.
-void applyPass(const KindRow& k, const std::string& t) {
+// One pass of applyTemplate; the second one repeats the first.
+void applyPass(const KindRow& k, const std::string& t, bool repeat) {
     if (k.kind == TemplateKind::DrumBeat) {
         // sendEditDrumBeat sends whatever the echo guard is, so the drum beat leaves in
         // both passes; its echo names the current drum beat from its own data.
@@ -156,13 +157,18 @@ void applyPass(const KindRow& k, const std::string& t) {
         return;
     }
     if (k.kind == TemplateKind::FilterSteps) {
-        // Under the caller's guard: only the first pass sends.
+        // The first pass sends under the caller's guard; the repeat stores
+        // and shows them again under a guard of its own, sending nothing.
+        std::optional<EchoGuard::Scope> repeating;
+        if (repeat) repeating.emplace();
         for (std::size_t i = 0; i < k.params.size(); ++i) ParameterChange::sendPresetParameter(k.params[i], valueAt(t, i));
         return;
     }
-    EchoGuard::set();
-    for (std::size_t i = 0; i < k.params.size(); ++i) ParameterChange::sendPresetParameter(k.params[i], valueAt(t, i));
-    EchoGuard::clear();
+    // Shown first as a whole, then sent value by value, each with its pause.
+    {
+        const EchoGuard::Scope showing;
+        for (std::size_t i = 0; i < k.params.size(); ++i) ParameterChange::sendPresetParameter(k.params[i], valueAt(t, i));
+    }
     for (std::size_t i = 0; i < k.params.size(); ++i) {
         ParameterChange::sendPresetParameter(k.params[i], valueAt(t, i));
         Transport::gap(gapAfter(k.kind, i));
@@ -210,11 +216,10 @@ void applyTemplate(TemplateKind kind, const std::string& t) {
     if (t.empty()) return;
     const KindRow* k = FindKind(kind);
     if (k && kind != TemplateKind::DrumBeat && !holdsData(*k, t)) return;
-    for (int pass = 0; pass < 2; ++pass) {
-        if (k) applyPass(*k, t);
-        EchoGuard::set();
+    if (k) {
+        applyPass(*k, t, false);
+        applyPass(*k, t, true);
     }
-    EchoGuard::clear();
     previewTemplate(kind, t);
 }
 

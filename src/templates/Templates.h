@@ -72,15 +72,15 @@ void reset();
 std::string buildTemplate(TemplateKind kind);
 // Applies template t of `kind` (an entry or a data part alone) to the current
 // preset, the main window and the unit, then previews it (previewTemplate). Two
-// passes, each showing the group with the echo guard (EchoGuard) set and then sending it,
-// every value followed by its pause as a gap of the send queue (the UI never
-// waits): effect 50, 10, 10, 10 ms; amp 5 ms after 0 to 3, none after 16;
-// delay 5 ms each, then the switches' word (parameter 15); reverb 5 ms each.
-// Filter steps are sent under the caller's echo guard and so leave once. A drum
+// passes, each showing the group under the echo guard (EchoGuard) and then sending it
+// (unless the caller holds the guard), every value followed by its pause as a gap of
+// the send queue (the UI never waits): effect 50, 10, 10, 10 ms; amp 5 ms after 0 to 3,
+// none after 16; delay 5 ms each, then the switches' word (parameter 15); reverb 5 ms each.
+// Filter steps are sent in the first pass only, unless the caller holds the guard. A drum
 // beat template of exactly 101 characters becomes the current drum beat and
 // goes out as a whole dump in both passes; any other length sends nothing.
-// Afterwards the echo guard is clear. An empty t, or one shorter than the kind's data
-// part, changes nothing at all (the echo guard included).
+// The echo guard ends as the caller had it. An empty t, or one shorter than the kind's data
+// part, changes nothing at all.
 void applyTemplate(TemplateKind kind, const std::string& t);
 // Shows template t on the knobs of the kind's window (the knob windows'
 // kinds: effect, amp, delay, reverb), making the window when it was never

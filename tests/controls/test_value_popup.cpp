@@ -279,9 +279,10 @@ TEST_F(ValuePopupTest, GlobalListAfterAHiddenPresetListHasNoTriangle) {
 
 TEST_F(ValuePopupTest, NothingIsSentWhileTheEchoGuardIsSet) {
     ValuePopup* s = openPresetList(0);
-    EchoGuard::set();
-    s->FMList->selectRow(9);
-    EchoGuard::clear();
+    {
+        const EchoGuard::Scope showing;
+        s->FMList->selectRow(9);
+    }
     EXPECT_TRUE(sink.sent.empty());
 }
 

@@ -68,7 +68,7 @@ TEST_F(DataModel, ResetClearsWhatATestChanged) {
     UnitData::storePreset(0, 5, newPresetRecord());
     CurrentValues::setPresetValue(63, 9);
     CategoryNames::rename(31, "x");
-    EchoGuard::set();
+    const EchoGuard::Scope leftSet;
     resetAll();
     EXPECT_EQ(UnitData::presetBanks()[0][5], nullptr);
     EXPECT_EQ(CurrentValues::presetValues()[63], 0);

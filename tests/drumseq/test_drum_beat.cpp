@@ -170,7 +170,7 @@ TEST_F(DrumBeatTest, EveryValueSetWithTheGuardClearIsSentInOrder) {
 }
 
 TEST_F(DrumBeatTest, WithTheGuardSetAValueIsStoredAndShownButNotSent) {
-    EchoGuard::set();
+    const EchoGuard::Scope showing;
     DrumBeat::sendDrumBeatValue(20, 3);
     EXPECT_EQ(DrumBeat::current().values[20], 3);
     EXPECT_TRUE(view.lights.count({0, 8}));
@@ -180,16 +180,17 @@ TEST_F(DrumBeatTest, WithTheGuardSetAValueIsStoredAndShownButNotSent) {
 
 // ---- Showing a whole drum beat ----
 
-TEST_F(DrumBeatTest, ADisplayedBeatIsStoredAndShownWithoutSendingAndClearsTheGuard) {
+TEST_F(DrumBeatTest, ADisplayedBeatIsStoredAndShownWithoutSendingAndLeavesTheGuardAsItWas) {
     for (bool guardBefore : {false, true}) {
         view = RecordingDrumBeatView();
-        guardBefore ? EchoGuard::set() : EchoGuard::clear();
+        std::optional<EchoGuard::Scope> outer;
+        if (guardBefore) outer.emplace();
         std::string b = beat();
         b[5] = 73;
         b[12 + 9] = 39;
         DrumBeat::showDrumBeat(b);
         EXPECT_TRUE(sink.sent.empty()) << guardBefore;
-        EXPECT_FALSE(EchoGuard::isSet()) << guardBefore;
+        EXPECT_EQ(EchoGuard::isSet(), guardBefore);
         for (int i = 0; i < 44; ++i) EXPECT_EQ(DrumBeat::current().values[i], static_cast<unsigned char>(b[i])) << i;
         EXPECT_EQ(view.text[15], "TR 909");
         EXPECT_EQ(view.thumbLevel.size(), 4u);

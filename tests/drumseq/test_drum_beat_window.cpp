@@ -511,7 +511,7 @@ struct KeysWatchingDialogs : Files::FileDialogs {
     std::string path;
     std::vector<std::string> asked;  // title, and whether single keys were off while open
     std::optional<std::string> ask(const std::string& title) {
-        asked.push_back(title + (ComputerKeys::keysDisabled ? " / keys off" : " / keys on"));
+        asked.push_back(title + (ComputerKeys::keysDisabled() ? " / keys off" : " / keys on"));
         if (answer == Answer::Fail) throw std::runtime_error("dialog failed");
         if (answer == Answer::Cancel) return std::nullopt;
         return path;
@@ -555,7 +555,7 @@ TEST_F(DrumBeatWindowTest, SingleKeysAreOffWhileAFileDialogOfTheMenuRunsAndOnAft
             w->menuItem(c.item)->trigger();
         }
         EXPECT_EQ(dialogs.asked, std::vector<std::string>{std::string(c.title) + " / keys off"}) << c.item;
-        EXPECT_FALSE(ComputerKeys::keysDisabled) << c.item;
+        EXPECT_FALSE(ComputerKeys::keysDisabled()) << c.item;
     }
     // Saving, then loading, went through to the file.
     EXPECT_TRUE(std::filesystem::exists(dir + "user.kcx"));

@@ -116,9 +116,10 @@ TEST_F(DrumBeatWindowListTest, ARefillAndASelectionUnderTheEchoGuardSendNothing)
         EXPECT_EQ(w->PrGrid->ListIndex(), -1);
         EXPECT_EQ(w->PrGrid->rowCount(), 100);
     }
-    EchoGuard::set();  // as while a received drum beat is shown
-    w->PrGrid->selectRow(3);
-    EchoGuard::clear();
+    {
+        const EchoGuard::Scope showing;  // as while a received drum beat is shown
+        w->PrGrid->selectRow(3);
+    }
     EXPECT_EQ(w->PrGrid->ListIndex(), 3);
     EXPECT_TRUE(sink.sent.empty());
     EXPECT_EQ(Selection::currentDrumBeatNumber(), 7);
@@ -141,9 +142,10 @@ TEST_F(DrumBeatWindowListTest, CellsAreBlackWithGreenTextAndTheSelectedRowHasBla
     p.setColor(QPalette::Highlight, highlight);
     w->PrGrid->setPalette(p);
     w->show();
-    EchoGuard::set();
-    w->PrGrid->selectRow(1);
-    EchoGuard::clear();
+    {
+        const EchoGuard::Scope showing;
+        w->PrGrid->selectRow(1);
+    }
     const QImage shot = w->PrGrid->viewport()->grab().toImage();
     // The part of a cell the list shows (the name column runs under the scroll bar).
     auto cell = [&](int row, int column) {

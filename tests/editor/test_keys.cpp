@@ -13,6 +13,7 @@
 #include "drumseq/DrumBeat.h"
 #include "editor/ComputerKeys.h"
 #include "editor/DrumTransport.h"
+#include "editor/KeysSuspended.h"
 #include "library/LibraryWindow.h"
 #include "midi/EchoGuard.h"
 #include "protocol/ParameterChange.h"
@@ -22,6 +23,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -54,9 +57,8 @@ protected:
     }
     // What the window shows and holds, without sending (as a received dump).
     void shown(int p, int v) {
-        EchoGuard::set();
+        const EchoGuard::Scope showing;
         ParameterChange::sendPresetParameter(p, v);
-        EchoGuard::clear();
     }
     std::vector<std::string> sentHex() const {
         std::vector<std::string> out;
@@ -123,7 +125,7 @@ TEST_F(Keys, MuteKeysSilenceAVoiceAndGiveItsOwnLevelBack) {
         sink.sent.clear();
         ComputerKeys::handleKey(c.key);
         EXPECT_EQ(DrumBeat::current().values[c.value], 10 * c.sample);
-        EXPECT_EQ(ComputerKeys::mutedLevels[c.value], c.level);
+        EXPECT_EQ(ComputerKeys::mutedLevel(c.value), c.level);
         EXPECT_EQ(sentHex(), std::vector<std::string>{drumValue(c.value, 10 * c.sample)});
     }
     for (const Case& c : cases) {
@@ -134,15 +136,15 @@ TEST_F(Keys, MuteKeysSilenceAVoiceAndGiveItsOwnLevelBack) {
         EXPECT_EQ(sentHex(), std::vector<std::string>{drumValue(c.value, 10 * c.sample + c.level)});
     }
     // Only the four voices' entries are used.
-    EXPECT_EQ(ComputerKeys::mutedLevels[3], 0);
-    EXPECT_EQ(ComputerKeys::mutedLevels[8], 0);
+    EXPECT_EQ(ComputerKeys::mutedLevel(3), 0);
+    EXPECT_EQ(ComputerKeys::mutedLevel(8), 0);
 }
 
 TEST_F(Keys, ASilentVoiceWithNoLevelRememberedIsSentAsItIs) {
     DrumBeat::storeValue(4, 30);
     ComputerKeys::handleKey("u");
     EXPECT_EQ(DrumBeat::current().values[4], 30);
-    EXPECT_EQ(ComputerKeys::mutedLevels[4], 0);
+    EXPECT_EQ(ComputerKeys::mutedLevel(4), 0);
     EXPECT_EQ(sentHex(), std::vector<std::string>{drumValue(4, 30)});
 }
 
@@ -165,7 +167,7 @@ TEST_F(Keys, AVoiceValueOutsideSampleAndLevelChangesAndSendsNothing) {
         DrumBeat::storeValue(5, v);
         ComputerKeys::handleKey("i");
         EXPECT_EQ(DrumBeat::current().values[5], v);
-        EXPECT_EQ(ComputerKeys::mutedLevels[5], 0);
+        EXPECT_EQ(ComputerKeys::mutedLevel(5), 0);
     }
     EXPECT_TRUE(sink.sent.empty());
 }
@@ -237,13 +239,15 @@ TEST_F(Keys, TheFirstCharacterPicksTheKey) {
 
 TEST_F(Keys, NothingWhileSuspendedSwitchedOffOrAModifierIsHeld) {
     struct Case { const char* state; std::function<void()> set; };
+    std::optional<KeysSuspended> fileDialog;
     const Case cases[] = {
-        {"file dialog", [] { ComputerKeys::keysDisabled = true; }},
-        {"switched off", [] { ComputerKeys::keysSwitchedOff = true; }},
+        {"file dialog", [&] { fileDialog.emplace(); }},
+        {"switched off", [] { ComputerKeys::switchKeysOff(true); }},
         {"modifier held", [] { ComputerKeys::ModifierHeld = [] { return true; }; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
+        fileDialog.reset();
         ComputerKeys::resetKeys();
         ComputerKeys::ModifierHeld = [] { return false; };
         c.set();
@@ -259,6 +263,21 @@ TEST_F(Keys, NothingWhileSuspendedSwitchedOffOrAModifierIsHeld) {
     ComputerKeys::ModifierHeld = [] { return false; };
     ComputerKeys::handleKey("a");
     EXPECT_EQ(sink.sent.size(), 1u);
+}
+
+// Suspensions nest: the keys stay off until the outer one ends.
+TEST_F(Keys, ASuspensionInsideAnotherLeavesTheKeysOffUntilTheOuterEnds) {
+    {
+        const KeysSuspended outer;
+        {
+            const KeysSuspended inner;
+        }
+        ComputerKeys::handleKey("a");
+        EXPECT_TRUE(sink.sent.empty());
+        EXPECT_EQ(switches(), (std::vector<int>{0, 0, 0, 0}));
+    }
+    ComputerKeys::handleKey("a");
+    EXPECT_EQ(switches(), (std::vector<int>{1, 0, 0, 0}));
 }
 
 // Typed with Shift, Control or Alt held, a letter does nothing; with Caps Lock

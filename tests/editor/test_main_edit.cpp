@@ -27,15 +27,13 @@ using Sent = std::vector<std::string>;
 
 // Values shown as a received preset shows them: nothing is sent.
 void shown(int p, int v) {
-    EchoGuard::set();
+    const EchoGuard::Scope showing;
     ParameterChange::sendPresetParameter(p, v);
-    EchoGuard::clear();
 }
 
 void shownGlobal(int g, int v) {
-    EchoGuard::set();
+    const EchoGuard::Scope showing;
     ParameterChange::sendGlobalSetting(g, v);
-    EchoGuard::clear();
 }
 
 void click(QWidget* c, QPoint down, QPoint up) {
@@ -109,12 +107,11 @@ TEST_F(EditTest, ControlsSendWhatTheyChange) {
         {"while received values are shown the editing handlers send nothing",
          [](MainWindow* w) { w->lastSentValue = 77; },
          [](MainWindow* w) {
-             EchoGuard::set();
+             const EchoGuard::Scope showing;
              w->ParC[12]->Increment(1);
              w->ParC[4]->Increment(1);
              w->ParC[8]->Increment(1);
              w->ParM[11]->Increment(1);
-             EchoGuard::clear();
          },
          {},
          [](MainWindow* w) {
@@ -124,10 +121,9 @@ TEST_F(EditTest, ControlsSendWhatTheyChange) {
          }},
         {"the switches and LEDs store but send nothing while values are shown", nullptr,
          [](MainWindow* w) {
-             EchoGuard::set();
+             const EchoGuard::Scope showing;
              click(w->ParFX[1], {3, 8}, {3, 8});
              click(w->ParLedQ[1], {5, 5}, {5, 5});
-             EchoGuard::clear();
          },
          {},
          [](MainWindow*) {

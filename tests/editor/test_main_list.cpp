@@ -389,9 +389,8 @@ TEST_F(ListTest, BankAndLibraryViews) {
          {editDump(unitsim::pack(block(2, "LIBB")))}, nullptr},
         {"a selection while received values are shown", [](MainWindow* w) { w->ButtonCM[3]->Value = true; },
          [](MainWindow* w) {
-             EchoGuard::set();
+             const EchoGuard::Scope showing;
              w->PrGrid->selectRow(5);
-             EchoGuard::clear();
          },
          {},
          [](MainWindow* w) {
@@ -519,9 +518,10 @@ TEST_F(ListTest, LibraryViewFollowsTheLibraryWindow) {
              selectLibraryRow(l, 1);
              QTimer::singleShot(0, [] {
                  if (RenameDialog* d = RenameDialog::existing()) {
-                     EchoGuard::set();  // typed, not a name shown
-                     d->EditF->setText("JAZZ");
-                     EchoGuard::clear();
+                     {
+                         const EchoGuard::Scope typed;  // typed, not a name shown
+                         d->EditF->setText("JAZZ");
+                     }
                      d->PushButton2->click();
                  }
              });

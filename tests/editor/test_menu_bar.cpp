@@ -269,7 +269,7 @@ TEST_F(MenuBar, ABarOfAnotherWindowRunsNoCommand) {
         if (QAction* a = bar->item(e.name)) a->trigger();
     EXPECT_TRUE(handlersRun().empty());
     EXPECT_TRUE(sink.sent.empty());
-    EXPECT_FALSE(ComputerKeys::keysSwitchedOff);
+    EXPECT_FALSE(ComputerKeys::keysSwitchedOff());
     EXPECT_TRUE(w->KeysComputerKeysOn()->isChecked());
 }
 
@@ -323,7 +323,7 @@ TEST_F(MenuBar, OpeningPutsTheMarkOnComputerKeysOn) {
 TEST_F(MenuBar, ComputerKeysOnSwitchesSingleKeysOffAndOnWithItsMark) {
     MainWindow* w = openedClean();
     choose(w, "KeysComputerKeysOn");
-    EXPECT_TRUE(ComputerKeys::keysSwitchedOff);
+    EXPECT_TRUE(ComputerKeys::keysSwitchedOff());
     EXPECT_FALSE(w->KeysComputerKeysOn()->isChecked());
 
     choose(w, "KeysAmpOnOff");
@@ -332,7 +332,7 @@ TEST_F(MenuBar, ComputerKeysOnSwitchesSingleKeysOffAndOnWithItsMark) {
     EXPECT_TRUE(sink.sent.empty());
 
     choose(w, "KeysComputerKeysOn");
-    EXPECT_FALSE(ComputerKeys::keysSwitchedOff);
+    EXPECT_FALSE(ComputerKeys::keysSwitchedOff());
     EXPECT_TRUE(w->KeysComputerKeysOn()->isChecked());
     choose(w, "KeysAmpOnOff");
     EXPECT_EQ(w->ParFX[0]->Value, 1);
@@ -355,10 +355,11 @@ TEST_F(MenuBar, KeysLetterItemsPassTheirLetter) {
     for (bool held : {true, false}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.item) + (held ? " with a modifier held" : ""));
-            EchoGuard::set();
-            ParameterChange::sendPresetParameter(15, 0);
-            ParameterChange::sendPresetParameter(11, 57);
-            EchoGuard::clear();
+            {
+                const EchoGuard::Scope showing;
+                ParameterChange::sendPresetParameter(15, 0);
+                ParameterChange::sendPresetParameter(11, 57);
+            }
             if (ValuePopup::current()) ValuePopup::current()->controlIndex = 13;
             sink.sent.clear();
             ComputerKeys::ModifierHeld = [held] { return held; };
@@ -416,11 +417,11 @@ TEST_F(MenuBar, LoadAndSaveUserDataSuspendSingleKeysAroundTheirDialog) {
     struct Dialogs : Files::FileDialogs {
         std::vector<bool> keysOff;
         std::optional<std::string> askOpen(const std::string&, const std::string&, const std::string&) override {
-            keysOff.push_back(ComputerKeys::keysDisabled);
+            keysOff.push_back(ComputerKeys::keysDisabled());
             return std::nullopt;
         }
         std::optional<std::string> askSave(const std::string&, const std::string&, const std::string&) override {
-            keysOff.push_back(ComputerKeys::keysDisabled);
+            keysOff.push_back(ComputerKeys::keysDisabled());
             return std::nullopt;
         }
         bool confirmReplace(const std::string&) override { return false; }
@@ -432,7 +433,7 @@ TEST_F(MenuBar, LoadAndSaveUserDataSuspendSingleKeysAroundTheirDialog) {
         dialogs.keysOff.clear();
         choose(w, item);
         EXPECT_EQ(dialogs.keysOff, std::vector<bool>{true});
-        EXPECT_FALSE(ComputerKeys::keysDisabled);
+        EXPECT_FALSE(ComputerKeys::keysDisabled());
     }
 }
 

@@ -620,7 +620,7 @@ TEST_F(FilterSequencerWindowTest, EveryItemButQuitDoesNothingAndQuitQuits) {
         EXPECT_TRUE(w->isVisible()) << item->objectName().toStdString();
     }
     EXPECT_EQ(quits, 0);
-    EXPECT_FALSE(ComputerKeys::keysDisabled);
+    EXPECT_FALSE(ComputerKeys::keysDisabled());
     QTest::keyClick(keyTarget(w), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(dialogs.asked, 0);
     EXPECT_EQ(quits, 0);

@@ -103,11 +103,11 @@ struct KeyedLibraryWindow : LibraryWindow {
 struct KeyDialogs : coretest::FakeDialogs {
     std::vector<bool> keysOff;
     std::optional<std::string> askOpen(const std::string& t, const std::string& f, const std::string& e) override {
-        keysOff.push_back(ComputerKeys::keysDisabled);
+        keysOff.push_back(ComputerKeys::keysDisabled());
         return FakeDialogs::askOpen(t, f, e);
     }
     std::optional<std::string> askSave(const std::string& t, const std::string& f, const std::string& e) override {
-        keysOff.push_back(ComputerKeys::keysDisabled);
+        keysOff.push_back(ComputerKeys::keysDisabled());
         return FakeDialogs::askSave(t, f, e);
     }
 };

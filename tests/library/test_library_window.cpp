@@ -280,9 +280,10 @@ TEST_F(LibraryWindowTest, AutoSendSendsTheItemNamedInTheHiddenColumnOnEverySelec
 
     // Nothing under the echo guard, nothing without a row, nothing on a refill.
     sink.sent.clear();
-    EchoGuard::set();
-    selectOnly(l, 3);
-    EchoGuard::clear();
+    {
+        const EchoGuard::Scope showing;
+        selectOnly(l, 3);
+    }
     EXPECT_EQ(l->ListIndex(), 3);
     EXPECT_TRUE(sink.sent.empty()) << "under the echo guard";
     l->clearSelection();
@@ -335,10 +336,10 @@ TEST_F(LibraryWindowTest, APresetIsRenamedThroughTheDialogByItsHiddenIndex) {
               [&](RenameDialog* d) {
                   listOffMeanwhile = !l->isEnabled();
                   shown = d->EditF->text();
-                  const bool g = EchoGuard::isSet();
-                  EchoGuard::set();
-                  d->EditF->setText("JAZZ");
-                  EchoGuard::restore(g);
+                  {
+                      const EchoGuard::Scope typed;
+                      d->EditF->setText("JAZZ");
+                  }
                   d->PushButton2->click();
               });
     EXPECT_TRUE(listOffMeanwhile);
@@ -766,7 +767,7 @@ TEST_F(LibraryWindowTest, SaveOnAnEmptyLibrarySaysSoAndOpensNoDialog) {
     w->PushBB[6]->click();
     EXPECT_EQ(main.messages, (std::vector<std::string>{"Nothing in the Library!"}));
     EXPECT_TRUE(dialogs.asked.empty());
-    EXPECT_FALSE(ComputerKeys::keysDisabled);
+    EXPECT_FALSE(ComputerKeys::keysDisabled());
 }
 
 TEST_F(LibraryWindowTest, ThePushButtonsRunTheirCommandsWithSingleKeysOff) {
@@ -796,7 +797,7 @@ TEST_F(LibraryWindowTest, ThePushButtonsRunTheirCommandsWithSingleKeysOff) {
     EXPECT_EQ(main.messages, (std::vector<std::string>{"Nothing in the Library!"}));
 
     EXPECT_EQ(dialogs.keysOff, (std::vector<bool>{true, true}));
-    EXPECT_FALSE(ComputerKeys::keysDisabled);
+    EXPECT_FALSE(ComputerKeys::keysDisabled());
 }
 
 TEST_F(LibraryWindowTest, AddCurrentAsksForTheEditBufferAndFilesTheAnswerIntoTheCurrentCategory) {
@@ -806,7 +807,7 @@ TEST_F(LibraryWindowTest, AddCurrentAsksForTheEditBufferAndFilesTheAnswerIntoThe
 
     w->PushBB[8]->click();
     EXPECT_TRUE(PendingRequests::libraryAddRequested());
-    EXPECT_FALSE(ComputerKeys::keysDisabled);
+    EXPECT_FALSE(ComputerKeys::keysDisabled());
     EXPECT_EQ(sink.hex(), (std::vector<std::string>{"F0 00 01 05 01 00 02 00 0A F7"}));
 
     // The unit's answer is filed and shown.

@@ -48,7 +48,7 @@ protected:
         QTimer::singleShot(0, [answer, &keysOff] {
             auto* box = qobject_cast<QuestionBox*>(QApplication::activeModalWidget());
             if (!box) return;
-            keysOff.push_back(ComputerKeys::keysDisabled);
+            keysOff.push_back(ComputerKeys::keysDisabled());
             box->cmdOK[std::size_t(answer)]->click();
         });
     }
@@ -277,7 +277,7 @@ TEST_F(LibraryWindowMenu, TheFileCommandsTurnSingleKeysOffWhileTheyRunWhateverTh
     for (const Case& c : cases) {
         c.act();
         c.check();
-        EXPECT_FALSE(ComputerKeys::keysDisabled) << c.what;
+        EXPECT_FALSE(ComputerKeys::keysDisabled()) << c.what;
     }
     EXPECT_EQ(dialogs.keysOff, (std::vector<bool>{true, true, true, true, true}));
     EXPECT_EQ(questionKeysOff, (std::vector<bool>{true, true}));

@@ -317,17 +317,18 @@ TEST_F(MidiInputTest, PollShowsNotConnectedAndSendsTheIdentityRequest) {
 
 // A display nested in another puts the guard back as it found it: the outer
 // display keeps its guard, and a guard that was clear is clear again.
-TEST_F(MidiInputTest, EchoGuardRestoresWhatItWas) {
-    struct Case {
-        bool setBefore;
-        bool wasSet;
-    };
-    for (Case c : {Case{true, true}, Case{false, true}, Case{true, false}, Case{false, false}}) {
-        EchoGuard::clear();
-        if (c.setBefore) EchoGuard::set();
-        EchoGuard::restore(c.wasSet);
-        EXPECT_EQ(EchoGuard::isSet(), c.wasSet) << c.setBefore << " " << c.wasSet;
+TEST_F(MidiInputTest, EchoGuardScopesNest) {
+    EXPECT_FALSE(EchoGuard::isSet());
+    {
+        const EchoGuard::Scope outer;
+        EXPECT_TRUE(EchoGuard::isSet());
+        {
+            const EchoGuard::Scope inner;
+            EXPECT_TRUE(EchoGuard::isSet());
+        }
+        EXPECT_TRUE(EchoGuard::isSet()) << "the inner scope leaves the outer one's guard";
     }
+    EXPECT_FALSE(EchoGuard::isSet());
 }
 
 }  // namespace

@@ -343,10 +343,12 @@ TEST_F(BankBench, WriteDialogOkNeedsARowAndCancelDropsThePendingWrite) {
     d->close();  // the close box is not a way out
     EXPECT_EQ(WriteDialog::existing(), d);
 
-    EchoGuard::set();
-    d->List1->setCurrentRow(7);
-    EXPECT_EQ(d->CurPNo->text(), "U-07");
-    EXPECT_FALSE(EchoGuard::isSet());
+    {
+        const EchoGuard::Scope showing;
+        d->List1->setCurrentRow(7);
+        EXPECT_EQ(d->CurPNo->text(), "U-07");
+        EXPECT_TRUE(EchoGuard::isSet()) << "a pick leaves the guard to whoever set it";
+    }
 
     d->scl->click();
     EXPECT_EQ(PendingRequests::pendingWrite(), PendingWrite::None);
@@ -368,9 +370,10 @@ TEST_F(BankBench, WriteDialogOkWritesTheChosenSlotUnderTheFieldsName) {
     PendingRequests::requestWrite(PendingWrite::Preset);
     PendingRequests::keepWriteData(packedPreset(9, "NEWONE"));
     WriteDialog* d = WriteDialog::get();
-    EchoGuard::set();  // as the dump handler puts the received name in
-    d->RenTxT->setText("NEWONE");
-    EchoGuard::clear();
+    {
+        const EchoGuard::Scope showing;  // as the dump handler puts the received name in
+        d->RenTxT->setText("NEWONE");
+    }
     d->List1->setCurrentRow(7);
     d->oks->click();
     EXPECT_EQ(WriteDialog::existing(), nullptr);
@@ -445,10 +448,10 @@ TEST_F(RenameBench, OkRewritesTheNameBytesOfABankPresetAndItsListRow) {
             view.cells.clear();
             Selection::showPresetBank(bank);
             showAnd("OLDNAM", RenameKind::BankPreset, bank, 12, [&](RenameDialog* d) {
-                const bool g = EchoGuard::isSet();
-                EchoGuard::set();  // the field's rewrite is its own business
-                d->EditF->setText(q(c.text));
-                EchoGuard::restore(g);
+                {
+                    const EchoGuard::Scope typed;  // the field's rewrite is its own business
+                    d->EditF->setText(q(c.text));
+                }
                 d->PushButton2->click();
             });
             const std::string block = Packing::unpack(record->Data);
@@ -467,10 +470,10 @@ TEST_F(RenameBench, CancelAndRecordsWithoutAPresetLeaveEverythingAsItWas) {
     UnitData::updatePreset(0, 3, packedPreset(2, "KEEP"), "KEEP");
     const PresetRef& record = UnitData::presetBanks()[0][3];
     showAnd("KEEP", RenameKind::BankPreset, 0, 3, [](RenameDialog* d) {
-        const bool g = EchoGuard::isSet();
-        EchoGuard::set();
-        d->EditF->setText("OTHER");
-        EchoGuard::restore(g);
+        {
+            const EchoGuard::Scope typed;
+            d->EditF->setText("OTHER");
+        }
         d->PushButton1->click();
     });
     EXPECT_EQ(record->Data, packedPreset(2, "KEEP"));
@@ -549,10 +552,10 @@ TEST_F(RenameBench, LibraryListTakesInputAgainWhateverEndsTheDialog) {
         library.enabled = false;  // the caller disables the list before opening
         library.selectedName = "unchanged";
         showAnd("LIB", RenameKind::LibraryPreset, 0, 1, [&](RenameDialog* d) {
-            const bool g = EchoGuard::isSet();
-            EchoGuard::set();
-            d->EditF->setText("JAZZ");
-            EchoGuard::restore(g);
+            {
+                const EchoGuard::Scope typed;
+                d->EditF->setText("JAZZ");
+            }
             end(d);
         });
         EXPECT_TRUE(library.enabled) << how;
@@ -610,9 +613,10 @@ TEST_F(BankBench, NameFieldRewritesEveryChangeThroughTheNameCode) {
         EXPECT_EQ(field.cursorPosition(), c.shown.size()) << c.typed.toStdString();
         EXPECT_GE(done, 1);
     }
-    EchoGuard::set();
-    field.setText("lower");
-    EchoGuard::clear();
+    {
+        const EchoGuard::Scope showing;
+        field.setText("lower");
+    }
     EXPECT_EQ(field.text(), "lower") << "a text set under the echo guard stays as set";
     EXPECT_TRUE(sent.empty()) << "SendName is off";
 

@@ -65,6 +65,35 @@ TEST_F(Dispatch, EditPresetByLength) {
     EXPECT_TRUE(sink.sent.empty());  // shown, never echoed back
 }
 
+// A display inside the handler (a preset, a drum beat) leaves the echo guard
+// set for the rest of it: the current item's name is shown under it too.
+TEST_F(Dispatch, TheHandlerStaysGuardedAfterADisplay) {
+    struct GuardAtNames : CurrentItemView {
+        std::vector<bool> guarded;
+        void showCurrentPresetName(const std::string&) override { guarded.push_back(EchoGuard::isSet()); }
+        void showCurrentDrumBeatName(int, const std::string&) override { guarded.push_back(EchoGuard::isSet()); }
+    } names;
+    ScopedView<CurrentItemView> namesReg(names);
+    BankTransfer::choose(TransferKind::UserPresets);  // Receive window open, not started
+    Selection::showDrumBeatBank(0);
+    const struct {
+        const char* what;
+        std::string msg;
+        std::size_t names;
+    } cases[] = {
+        {"edit-buffer preset", dumps::preset(0x0B, dumps::presetBlock(3, kName)), 1},
+        {"stored preset", dumps::preset(0x02, dumps::presetBlock(4, kName)), 1},
+        {"edit-buffer drum beat", dumps::drum(0x0D, dumps::drumBlock(0x0D, 120)), 2},
+        {"stored drum beat", dumps::drum(0x03, dumps::drumBlock(0x03, 120)), 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        names.guarded.clear();
+        receive(c.msg);
+        EXPECT_EQ(names.guarded, std::vector<bool>(c.names, true));
+    }
+}
+
 TEST_F(Dispatch, EditPresetServesEveryPendingRequest) {
     Selection::selectPreset(7);
     Selection::selectCategory(5);

@@ -39,7 +39,7 @@ TEST_F(Setters, EffectTypeSweep) {
     const std::map<std::string, Look> looks = {
         {"Speed", {0, 114, 5}}, {"Freq.", {0, 99, 1}}, {"FX Key", {0, 99, 1}}, {"Depth", {0, 198, 6}}};
 
-    EchoGuard::set();
+    const EchoGuard::Scope showing;
     for (const Row& r : table) {
         for (int v = r.lo; v <= r.hi; ++v) {
             // Start from the opposite look so every rule has to act.
@@ -82,7 +82,7 @@ TEST_F(Setters, EffectTypeSweep) {
 }
 
 TEST_F(Setters, HiddenKnobKeepsItsLook) {
-    EchoGuard::set();
+    const EchoGuard::Scope showing;
     sendPresetParameter(4, 21);  // Freq.
     view.log.clear();
     sendPresetParameter(4, 60);  // knob 5 hidden: only visibility calls for it
@@ -140,7 +140,7 @@ TEST_F(Setters, SetEffectSwitchesFoldsTheFourSwitches) {
 }
 
 TEST_F(Setters, GuardDecidesOnlyTheSend) {
-    EchoGuard::set();
+    const EchoGuard::Scope showing;
     sendPresetParameter(4, 60);
     sendGlobalSetting(3, 4);
     EXPECT_TRUE(sink.sent.empty());
@@ -208,7 +208,6 @@ TEST_F(Setters, DisplayPresetSendsNothing) {
     for (int i = 0; i < 64; ++i) block[i] = static_cast<char>(i + 100);
     block[4] = 60;
     block[11] = static_cast<char>(150);
-    EchoGuard::clear();
     PresetBlock::showPreset(block);
     EXPECT_TRUE(sink.sent.empty());
     EXPECT_FALSE(EchoGuard::isSet());
@@ -224,8 +223,11 @@ TEST_F(Setters, DisplayPresetSendsNothing) {
 
 TEST_F(Setters, ShowGlobalSettingsShowsThirteen) {
     std::string block(16, '\x07');
-    EchoGuard::set();  // whatever it was before, it ends clear
-    ParameterChange::showGlobalSettings(block);
+    {
+        const EchoGuard::Scope outer;
+        ParameterChange::showGlobalSettings(block);
+        EXPECT_TRUE(EchoGuard::isSet()) << "a display inside another leaves the outer one's guard";
+    }
     EXPECT_FALSE(EchoGuard::isSet());
     EXPECT_TRUE(sink.sent.empty());
     for (int g = 0; g <= 12; ++g) EXPECT_EQ(CurrentValues::globalValues()[g], 7) << g;
@@ -243,9 +245,10 @@ TEST_F(Setters, FilterStepsReachTheFilterBars) {
     ScopedView<FilterStepsView> reg(bars);
     sendPresetParameter(31, 5);
     sendPresetParameter(32, 7);
-    EchoGuard::set();
-    sendPresetParameter(63, 200);
-    EchoGuard::clear();
+    {
+        const EchoGuard::Scope showing;
+        sendPresetParameter(63, 200);
+    }
     EXPECT_EQ(bars.stored, (std::vector<std::pair<int, int>>{{0, 7}, {31, 200}}));
 
     bars.stored.clear();

@@ -27,9 +27,8 @@ inline std::string param(int p, int v) { return unitsim::hex(unitsim::msg::param
 // Values shown on the main window as a received preset shows them: nothing
 // is sent.
 inline void onMain(int p, int v) {
-    EchoGuard::set();
+    const EchoGuard::Scope showing;
     ParameterChange::sendPresetParameter(p, v);
-    EchoGuard::clear();
 }
 
 inline QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }

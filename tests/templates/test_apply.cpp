@@ -14,6 +14,7 @@
 #include "protocol/UnitMsg.h"
 
 #include <initializer_list>
+#include <optional>
 
 using namespace Templates;
 using templatetest::stored;
@@ -108,41 +109,42 @@ TEST_F(Apply, EachKindSendsInItsOrderWithItsPauses) {
         std::string t;
         bool callerGuard;
         std::vector<std::string> expected;
-        bool guardAfter;
     } cases[] = {
         {"effect", 0, bytes({30, 80, 150, 60}), false,
          changes({{4, 30, 0}, {5, 80, 50}, {6, 150, 60}, {7, 60, 70},
-                  {4, 30, 80}, {5, 80, 130}, {6, 150, 140}, {7, 60, 150}}), false},
+                  {4, 30, 80}, {5, 80, 130}, {6, 150, 140}, {7, 60, 150}})},
         {"amp", 2, bytes({7, 55, 33, 66, 44}), false,
          changes({{0, 7, 0}, {1, 55, 5}, {2, 33, 10}, {3, 66, 15}, {16, 44, 20},
-                  {0, 7, 20}, {1, 55, 25}, {2, 33, 30}, {3, 66, 35}, {16, 44, 40}}), false},
-        {"amp entry with its name", 2, bytes({7, 55, 33, 66, 44}) + pad("Clean"), true,
+                  {0, 7, 20}, {1, 55, 25}, {2, 33, 30}, {3, 66, 35}, {16, 44, 40}})},
+        {"amp entry with its name", 2, bytes({7, 55, 33, 66, 44}) + pad("Clean"), false,
          changes({{0, 7, 0}, {1, 55, 5}, {2, 33, 10}, {3, 66, 15}, {16, 44, 20},
-                  {0, 7, 20}, {1, 55, 25}, {2, 33, 30}, {3, 66, 35}, {16, 44, 40}}), false},
+                  {0, 7, 20}, {1, 55, 25}, {2, 33, 30}, {3, 66, 35}, {16, 44, 40}})},
+        {"amp, caller holds the guard", 2, bytes({7, 55, 33, 66, 44}), true, {}},
         {"delay", 3, bytes({100, 40, 70}), false,
          changes({{8, 100, 0}, {9, 40, 5}, {10, 70, 10}, {15, 5, 15},
-                  {8, 100, 15}, {9, 40, 20}, {10, 70, 25}, {15, 5, 30}}), false},
+                  {8, 100, 15}, {9, 40, 20}, {10, 70, 25}, {15, 5, 30}})},
         {"reverb", 4, bytes({50, 3, 20}), false,
-         changes({{20, 50, 0}, {21, 3, 5}, {22, 20, 10}, {20, 50, 15}, {21, 3, 20}, {22, 20, 25}}), false},
-        {"filter steps", 9, steps32(), false, stepsOnce, false},
-        {"filter steps, caller holds the guard", 9, steps32(), true, {}, false},
-        {"drum beat of 101", 1, drum, false, {"drum@0", "drum@0"}, false},
-        {"drum beat of 101 under the guard", 1, drum, true, {"drum@0", "drum@0"}, false},
-        {"drum beat of 100", 1, drum.substr(0, 100), false, {}, false},
-        {"drum beat of 102", 1, drum + " ", true, {}, false},
-        {"short effect", 0, bytes({30, 80, 150}), true, {}, true},
-        {"short amp", 2, bytes({7, 55, 33, 66}), false, {}, false},
-        {"short filter steps", 9, steps32().substr(0, 31), true, {}, true},
-        {"empty", 2, "", true, {}, true},
-        {"kind without a group", 5, bytes({1, 2, 3}), true, {}, false},
+         changes({{20, 50, 0}, {21, 3, 5}, {22, 20, 10}, {20, 50, 15}, {21, 3, 20}, {22, 20, 25}})},
+        {"filter steps", 9, steps32(), false, stepsOnce},
+        {"filter steps, caller holds the guard", 9, steps32(), true, {}},
+        {"drum beat of 101", 1, drum, false, {"drum@0", "drum@0"}},
+        {"drum beat of 101 under the guard", 1, drum, true, {"drum@0", "drum@0"}},
+        {"drum beat of 100", 1, drum.substr(0, 100), false, {}},
+        {"drum beat of 102", 1, drum + " ", true, {}},
+        {"short effect", 0, bytes({30, 80, 150}), true, {}},
+        {"short amp", 2, bytes({7, 55, 33, 66}), false, {}},
+        {"short filter steps", 9, steps32().substr(0, 31), true, {}},
+        {"empty", 2, "", true, {}},
+        {"kind without a group", 5, bytes({1, 2, 3}), true, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         sink.log.clear();
         sink.origin = clock.nowMs();
-        c.callerGuard ? EchoGuard::set() : EchoGuard::clear();
+        std::optional<EchoGuard::Scope> caller;
+        if (c.callerGuard) caller.emplace();
         applyTemplate(TemplateStore::kindNumbered(c.kind), c.t);
-        EXPECT_EQ(EchoGuard::isSet(), c.guardAfter);
+        EXPECT_EQ(EchoGuard::isSet(), c.callerGuard) << "the guard ends as the caller had it";
         EXPECT_EQ(sent(), c.expected);
     }
 }

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -214,9 +215,11 @@ TEST_F(EffectWindow, AStepThatIsNotTakenSendsAndMirrorsNothing) {
             // The step itself is taken by the selector, not drawn.
             expected[0] = "ParC 4 shown 0..120 row 4 = 55 '" + ValueLabels::presetValueText(4, 54) + "'";
         }
-        c.guard ? EchoGuard::set() : EchoGuard::clear();
-        controlstest::wheel(w->ParC[4], 120 * c.step);
-        EchoGuard::clear();
+        {
+            std::optional<EchoGuard::Scope> showing;
+            if (c.guard) showing.emplace();
+            controlstest::wheel(w->ParC[4], 120 * c.step);
+        }
         EXPECT_TRUE(sent().empty());
         EXPECT_EQ(look(w), expected);
         EXPECT_EQ(CurrentValues::presetValues()[4], 100);

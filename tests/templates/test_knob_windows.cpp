@@ -385,9 +385,8 @@ TEST_F(KnobWindows, KnobChangesSendWhatTheyChange) {
         {"a knob turned while the echo guard is set: nothing stored or sent", 3, nullptr,
          [](TemplateKnobWindow* w) {
              w->lastSentValue = 77;
-             EchoGuard::set();
+             const EchoGuard::Scope showing;
              w->ParC[8]->Increment(1);
-             EchoGuard::clear();
          },
          {},
          [this](TemplateKnobWindow* w) {
