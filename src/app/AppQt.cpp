@@ -147,14 +147,12 @@ void Event_Close() {
     }
 }
 
-int quitNoticeTimeoutMs = 120000;
-
-void tellNotSavedAtQuit() {
+void tellNotSavedAtQuit(int timeoutMs) {
     const std::string text = notSavedAtQuitNotice(takeNotSavedAtQuit());
     if (text.empty()) return;
     QMessageBox box(QMessageBox::Warning, "KuvoCube SE", QString::fromStdString(text), QMessageBox::Ok);
     // Nobody there to answer (the session ending): the program still ends.
-    QTimer::singleShot(quitNoticeTimeoutMs, &box, &QMessageBox::accept);
+    QTimer::singleShot(timeoutMs, &box, &QMessageBox::accept);
     box.exec();
 }
 
@@ -175,7 +173,7 @@ void closeAllAndQuit() {
     QCoreApplication::quit();
 }
 
-int runProgram() {
+int runProgram(int quitNoticeTimeoutMs) {
     setQuitting(false);
     takeNotSavedAtQuit();
     // Only the main window's close ends the program (not the splash's).
@@ -185,7 +183,7 @@ int runProgram() {
     QTimer::singleShot(0, QCoreApplication::instance(), [] { runGuarded(Event_Open); });
     const int rc = QApplication::exec();
     Event_Close();
-    tellNotSavedAtQuit();
+    tellNotSavedAtQuit(quitNoticeTimeoutMs);
     Pictures::releaseAll();
     return rc;
 }

@@ -481,18 +481,17 @@ TEST(AppClose, SavesThatFailAtQuitAreToldAndTheQuitStillEnds) {
                     shown.push_back(box->text().toStdString());
     });
     look.start();
-    const int timeout = App::quitNoticeTimeoutMs;
-    App::quitNoticeTimeoutMs = 300;
     testing::internal::CaptureStderr();
-    const RunReport run = runOnce([&] {
-        ASSERT_NE(LibraryWindow::get(), nullptr);                     // the library file is written at quit
-        ControllerMapping::get()->setMappingOn(true);        // and the default controller map
-        UnitData::renamePreset(0, 5, "Lost");
-        ::chmod(prefs.c_str(), 0555);
-    });
+    const RunReport run = runOnce(
+        [&] {
+            ASSERT_NE(LibraryWindow::get(), nullptr);              // the library file is written at quit
+            ControllerMapping::get()->setMappingOn(true);  // and the default controller map
+            UnitData::renamePreset(0, 5, "Lost");
+            ::chmod(prefs.c_str(), 0555);
+        },
+        300);
     testing::internal::GetCapturedStderr();
     ::chmod(prefs.c_str(), 0755);
-    App::quitNoticeTimeoutMs = timeout;
 
     EXPECT_EQ(run.exitCode, 0);
     ASSERT_EQ(shown.size(), 1u);
