@@ -67,7 +67,7 @@ void setSystemPreferencesFolder() {
     if (!setPreferencesFolder(path)) {
         std::fprintf(stderr, "KuvoCubeSE: no usable preferences folder (%s); settings and data are not kept\n",
                      path.c_str());
-        folderNotice = unwritableFolderNotice(path);
+        noteUnwritableFolder(path);
     }
 }
 
@@ -86,7 +86,7 @@ void Event_Open() {
     // the Write dialog made when a dump asks for it, the main window's close.
     Wiring::connectLogic();
     Wiring::connectWindows();
-    platformSwitch = 0;
+    setPlatformSwitch(0);
     MidiInput::pointersEnabled = true;
     MidiInput::clockSensing = true;
 
@@ -113,15 +113,15 @@ void Event_Open() {
 
     // The hidden "Midi Setup" window of the platform connects the unit as it
     // opens; from then on its check-box handlers act.
-    if (platformSwitch == 0) {
+    if (platformSwitch() == 0) {
         if (MidiSetupWindow* setup = MidiSetupWindow::get()) setup->boxGuard = 0;
-    } else if (platformSwitch == 1) {
+    } else if (platformSwitch() == 1) {
         if (MidiDeviceSetupWindow* setup = MidiDeviceSetupWindow::get()) setup->boxGuard = 0;
     }
 
     // Said once each: a preferences folder that cannot be written to, and a
     // settings or data file that could not be read and was kept aside.
-    for (const std::string* notice : {&App::folderNotice, &App::settingsNotice, &SectionFiles::startupNotice})
+    for (const std::string* notice : {&App::folderNotice(), &App::settingsNotice(), &SectionFiles::startupNotice()})
         if (!notice->empty())
             QMessageBox::warning(nullptr, "KuvoCube SE", QString::fromStdString(*notice));
 }
@@ -135,15 +135,16 @@ void Event_Close() {
     // settings file, nor the other way round.
     bool dataSaved = false;
     runGuarded([&] { dataSaved = SectionFiles::saveAutomaticDataFile(); });
-    if (!dataSaved && !preferencesPath.empty()) {
-        std::fprintf(stderr, "KuvoCubeSE: could not write %skcub.dat\n", preferencesPath.c_str());
-        noteNotSavedAtQuit(preferencesPath + "kcub.dat");
+    const std::string& folder = preferencesFolder();
+    if (!dataSaved && !folder.empty()) {
+        std::fprintf(stderr, "KuvoCubeSE: could not write %skcub.dat\n", folder.c_str());
+        noteNotSavedAtQuit(folder + "kcub.dat");
     }
     bool iniSaved = false;
     runGuarded([&] { iniSaved = writeSettings(); });
-    if (!iniSaved && !preferencesPath.empty()) {
-        std::fprintf(stderr, "KuvoCubeSE: could not write %skcubed.ini\n", preferencesPath.c_str());
-        noteNotSavedAtQuit(preferencesPath + "kcubed.ini");
+    if (!iniSaved && !folder.empty()) {
+        std::fprintf(stderr, "KuvoCubeSE: could not write %skcubed.ini\n", folder.c_str());
+        noteNotSavedAtQuit(folder + "kcubed.ini");
     }
 }
 

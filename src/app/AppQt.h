@@ -45,9 +45,9 @@ bool Event_UnhandledException(const std::string& what);
 // folder's tidying and write check, the settings file, the knob and LED
 // pictures).
 void startUpFoldersAndSettings();
-// Sets App::preferencesPath to Qt's per-user configuration folder of the program
-// (ending in "/"), creating the folder when it does not exist yet. A folder
-// that cannot be made sets App::folderNotice.
+// Sets App::preferencesFolder() to Qt's per-user configuration folder of the
+// program (ending in "/"), creating the folder when it does not exist yet. A
+// folder that cannot be made sets App::folderNotice() (noteUnwritableFolder).
 void setSystemPreferencesFolder();
 
 // Asks the program to end: every window gets its close event (so each can do

@@ -149,8 +149,8 @@ TEST(AppRun, FirstRunWritesBothFilesAtQuitAndTheSecondRunReadsThemBack) {
     Templates::reset();  // as a fresh process has them
     const RunReport first = runOnce([&] {
         // The open step has run: folder, header, banks from the built-in data.
-        EXPECT_EQ(App::preferencesPath, prefs.string() + "/");
-        EXPECT_EQ(App::platformSwitch, 0);
+        EXPECT_EQ(App::preferencesFolder(), prefs.string() + "/");
+        EXPECT_EQ(App::platformSwitch(), 0);
         // Only this platform's "Midi Setup" window, created hidden.
         ASSERT_NE(MidiSetupWindow::existing(), nullptr);
         EXPECT_FALSE(MidiSetupWindow::existing()->isVisible());
@@ -517,7 +517,7 @@ TEST(AppStart, APreferencesFolderThatCannotBeMadeIsToldOnce) {
 
     NoticeCatcher notices;
     testing::internal::CaptureStderr();
-    const RunReport run = runOnce([] { EXPECT_EQ(App::preferencesPath, ""); });
+    const RunReport run = runOnce([] { EXPECT_EQ(App::preferencesFolder(), ""); });
     testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(run.exitCode, 0);
