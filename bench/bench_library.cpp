@@ -57,9 +57,8 @@ void fillLibrary() {
             p->Data = std::string(74, static_cast<char>((c + i) & 0x7f));
             p->Name = paddedName("PRESET " + std::to_string(i), 50);
             p->Category = c;
-            categoryItems[c][i] = std::move(p);
+            fileRecord(std::move(p), c);
         }
-        categorySizes[c] = kItemsPerCategory;
     }
 }
 
@@ -84,7 +83,7 @@ void BM_ReadFullLibrary(benchmark::State& state) {
     for (auto _ : state) {
         SectionFiles::loadLibraryText(text);
         state.PauseTiming();
-        if (Library::categorySizes[31] != Library::kItemsPerCategory) state.SkipWithError("items lost");
+        if (Library::categorySizes()[31] != Library::kItemsPerCategory) state.SkipWithError("items lost");
         Library::reset();
         state.ResumeTiming();
     }
@@ -122,7 +121,7 @@ void BM_LoadLibraryFile(benchmark::State& state) {
     for (auto _ : state) {
         if (!Library::loadLibraryFile(path)) state.SkipWithError("not loaded");
         state.PauseTiming();
-        if (Library::categorySizes[31] != Library::kItemsPerCategory) state.SkipWithError("items lost");
+        if (Library::categorySizes()[31] != Library::kItemsPerCategory) state.SkipWithError("items lost");
         Library::reset();
         state.ResumeTiming();
     }
@@ -255,7 +254,7 @@ bool copyWithFsync(const std::string& from, const std::string& to) {
 // The save at quit, timed in turns with a copy of the file it writes.
 void BM_SaveAtQuit(benchmark::State& state) {
     const std::string dir = fullAutomaticFolder();
-    App::preferencesPath = dir;
+    App::setPreferencesFolder(dir);
     fillLibrary();
     double copy = 0, saved = 0;
     for (auto _ : state) {
@@ -275,7 +274,7 @@ void BM_SaveAtQuit(benchmark::State& state) {
     state.counters["save_ms"] = saved / n;
     state.counters["x_copy"] = saved / copy;
     state.counters["peak_MiB"] = peakMiB();
-    App::preferencesPath.clear();
+    App::setPreferencesFolder("");
     Library::reset();
 }
 BENCHMARK(BM_SaveAtQuit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);

@@ -58,7 +58,7 @@ long plainRead(const char* path) {
 }
 
 bool libraryFull() {
-    for (int32_t n : Library::categorySizes)
+    for (int32_t n : Library::categorySizes())
         if (n != Library::kItemsPerCategory) return false;
     return true;
 }
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     } else if (mode == "file") {
         ok = Library::loadLibraryFile(argv[2]) && libraryFull();
     } else if (mode == "open") {
-        App::preferencesPath = argv[2];
+        App::setPreferencesFolder(argv[2]);
         ok = Library::loadAutomaticLibraryOnce() && libraryFull();
     }
     const double used = cpuMs() - t;

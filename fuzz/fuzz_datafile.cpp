@@ -29,32 +29,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (SectionFiles::buildSection("", "UPB").size() != 7440) std::abort();
     if (SectionFiles::buildSection("", "FPNB").size() != 5040) std::abort();
 
-    const auto emptyLibrary = [] {
-        for (int c = 0; c < Library::kCategories; ++c) {
-            for (int i = 0; i < Library::categorySizes[c]; ++i) Library::categoryItems[c][i].reset();
-            Library::categorySizes[c] = 0;
-        }
-    };
     // Every record's bytes, name and category, in library order.
     const auto items = [] {
         std::vector<std::string> v;
         for (int c = 0; c < Library::kCategories; ++c)
-            for (int i = 0; i < Library::categorySizes[c]; ++i) {
-                const auto& p = Library::categoryItems[c][i];
+            for (int i = 0; i < Library::categorySizes()[c]; ++i) {
+                const auto& p = Library::categoryItems()[c][i];
                 v.push_back(std::string(p->Data) + std::string(p->Name) + static_cast<char>(p->Category));
             }
         return v;
     };
-    emptyLibrary();
+    Library::emptyCategories();
     const SectionFiles::LibraryRead read = SectionFiles::readLibrary(text);
     const std::vector<std::string> whole = items();
     int32_t held = 0;
     bool full = false;  // a category took no more: its records were skipped too
     for (int c = 0; c < Library::kCategories; ++c) {
-        if (Library::categorySizes[c] < 0 || Library::categorySizes[c] > Library::kItemsPerCategory)
+        if (Library::categorySizes()[c] < 0 || Library::categorySizes()[c] > Library::kItemsPerCategory)
             std::abort();
-        held += Library::categorySizes[c];
-        full = full || Library::categorySizes[c] == Library::kItemsPerCategory;
+        held += Library::categorySizes()[c];
+        full = full || Library::categorySizes()[c] == Library::kItemsPerCategory;
     }
     // What was read are the first records of the section, whole, each where
     // a record starts, none of them the closing tag, in their order within
@@ -92,20 +86,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // What a save writes reads back whole, as it was.
     const std::string saved = SectionFiles::buildSection("", "PLIB");
     if (saved.size() != 40 + static_cast<std::size_t>(held) * 125) std::abort();
-    emptyLibrary();
+    Library::emptyCategories();
     const SectionFiles::LibraryRead again = SectionFiles::readLibrary(saved);
     if (again.partial || again.skipped != 0 || items() != whole) std::abort();
 
     // The automatic library file: into an empty library, a file is sound only
     // when it holds a whole library section whose records all found a place.
-    emptyLibrary();
-    SectionFiles::libraryTextLoaded = false;
+    Library::emptyCategories();
+    SectionFiles::reset();  // no library text read yet
     const bool damaged = Library::readAutomaticLibraryText(text);
     if (text.empty()) {
-        if (damaged || SectionFiles::libraryTextLoaded) std::abort();
+        if (damaged || SectionFiles::libraryTextLoaded()) std::abort();
         return 0;
     }
-    if (!SectionFiles::libraryTextLoaded) std::abort();
+    if (!SectionFiles::libraryTextLoaded()) std::abort();
     if (SectionFiles::holdsLibrary(text) != read.holds) std::abort();
     if (items() != whole) std::abort();
     if (damaged != (!read.holds || read.partial || read.skipped > 0)) std::abort();
@@ -113,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Read in pieces, as a file is: it ends exactly where the whole text holds
     // a whole section, with the same records; otherwise it takes back all it
     // filed.
-    emptyLibrary();
+    Library::emptyCategories();
     const std::size_t piece = 1 + (size ? data[0] : 0) % 150;
     SectionFiles::LibraryReader reader;
     std::string pending;

@@ -67,7 +67,7 @@ void setSystemPreferencesFolder() {
     if (!setPreferencesFolder(path)) {
         std::fprintf(stderr, "KuvoCubeSE: no usable preferences folder (%s); settings and data are not kept\n",
                      path.c_str());
-        folderNotice = unwritableFolderNotice(path);
+        noteUnwritableFolder(path);
     }
 }
 
@@ -86,7 +86,7 @@ void Event_Open() {
     // the Write dialog made when a dump asks for it, the main window's close.
     Wiring::connectLogic();
     Wiring::connectWindows();
-    platformSwitch = 0;
+    setPlatformSwitch(0);
     MidiInput::pointersEnabled = true;
     MidiInput::clockSensing = true;
 
@@ -113,15 +113,15 @@ void Event_Open() {
 
     // The hidden "Midi Setup" window of the platform connects the unit as it
     // opens; from then on its check-box handlers act.
-    if (platformSwitch == 0) {
+    if (platformSwitch() == 0) {
         if (MidiSetupWindow* setup = MidiSetupWindow::get()) setup->boxGuard = 0;
-    } else if (platformSwitch == 1) {
+    } else if (platformSwitch() == 1) {
         if (MidiDeviceSetupWindow* setup = MidiDeviceSetupWindow::get()) setup->boxGuard = 0;
     }
 
     // Said once each: a preferences folder that cannot be written to, and a
     // settings or data file that could not be read and was kept aside.
-    for (const std::string* notice : {&App::folderNotice, &App::settingsNotice, &SectionFiles::startupNotice})
+    for (const std::string* notice : {&App::folderNotice(), &App::settingsNotice(), &SectionFiles::startupNotice()})
         if (!notice->empty())
             QMessageBox::warning(nullptr, "KuvoCube SE", QString::fromStdString(*notice));
 }
@@ -135,26 +135,25 @@ void Event_Close() {
     // settings file, nor the other way round.
     bool dataSaved = false;
     runGuarded([&] { dataSaved = SectionFiles::saveAutomaticDataFile(); });
-    if (!dataSaved && !preferencesPath.empty()) {
-        std::fprintf(stderr, "KuvoCubeSE: could not write %skcub.dat\n", preferencesPath.c_str());
-        noteNotSavedAtQuit(preferencesPath + "kcub.dat");
+    const std::string& folder = preferencesFolder();
+    if (!dataSaved && !folder.empty()) {
+        std::fprintf(stderr, "KuvoCubeSE: could not write %skcub.dat\n", folder.c_str());
+        noteNotSavedAtQuit(folder + "kcub.dat");
     }
     bool iniSaved = false;
     runGuarded([&] { iniSaved = writeSettings(); });
-    if (!iniSaved && !preferencesPath.empty()) {
-        std::fprintf(stderr, "KuvoCubeSE: could not write %skcubed.ini\n", preferencesPath.c_str());
-        noteNotSavedAtQuit(preferencesPath + "kcubed.ini");
+    if (!iniSaved && !folder.empty()) {
+        std::fprintf(stderr, "KuvoCubeSE: could not write %skcubed.ini\n", folder.c_str());
+        noteNotSavedAtQuit(folder + "kcubed.ini");
     }
 }
 
-int quitNoticeTimeoutMs = 120000;
-
-void tellNotSavedAtQuit() {
+void tellNotSavedAtQuit(int timeoutMs) {
     const std::string text = notSavedAtQuitNotice(takeNotSavedAtQuit());
     if (text.empty()) return;
     QMessageBox box(QMessageBox::Warning, "KuvoCube SE", QString::fromStdString(text), QMessageBox::Ok);
     // Nobody there to answer (the session ending): the program still ends.
-    QTimer::singleShot(quitNoticeTimeoutMs, &box, &QMessageBox::accept);
+    QTimer::singleShot(timeoutMs, &box, &QMessageBox::accept);
     box.exec();
 }
 
@@ -175,7 +174,7 @@ void closeAllAndQuit() {
     QCoreApplication::quit();
 }
 
-int runProgram() {
+int runProgram(int quitNoticeTimeoutMs) {
     setQuitting(false);
     takeNotSavedAtQuit();
     // Only the main window's close ends the program (not the splash's).
@@ -185,7 +184,7 @@ int runProgram() {
     QTimer::singleShot(0, QCoreApplication::instance(), [] { runGuarded(Event_Open); });
     const int rc = QApplication::exec();
     Event_Close();
-    tellNotSavedAtQuit();
+    tellNotSavedAtQuit(quitNoticeTimeoutMs);
     Pictures::releaseAll();
     return rc;
 }

@@ -33,9 +33,10 @@ void Event_Close();
 // After the close step: when saves failed while the program quit (the
 // windows' own files, the data file, the settings file), one message box
 // names those files and says that the changes in them were not saved. It
-// closes itself after quitNoticeTimeoutMs, so the program always ends.
-void tellNotSavedAtQuit();
-extern int quitNoticeTimeoutMs;
+// closes itself after timeoutMs, so the program always ends.
+void tellNotSavedAtQuit(int timeoutMs);
+// How long the program's notice of files not saved waits for an answer.
+constexpr int kQuitNoticeTimeoutMs = 120000;
 // Drops an error that no handler caught: it is written to standard error and
 // nothing else happens. Always true (the program goes on).
 bool Event_UnhandledException(const std::string& what);
@@ -44,9 +45,9 @@ bool Event_UnhandledException(const std::string& what);
 // folder's tidying and write check, the settings file, the knob and LED
 // pictures).
 void startUpFoldersAndSettings();
-// Sets App::preferencesPath to Qt's per-user configuration folder of the program
-// (ending in "/"), creating the folder when it does not exist yet. A folder
-// that cannot be made sets App::folderNotice.
+// Sets App::preferencesFolder() to Qt's per-user configuration folder of the
+// program (ending in "/"), creating the folder when it does not exist yet. A
+// folder that cannot be made sets App::folderNotice() (noteUnwritableFolder).
 void setSystemPreferencesFolder();
 
 // Asks the program to end: every window gets its close event (so each can do
@@ -68,8 +69,9 @@ public:
 };
 
 // One whole run on the current QApplication: splash, open step, event loop,
-// close step, the notice of files not saved. Returns the event loop's exit code.
-int runProgram();
+// close step, the notice of files not saved (left unanswered, it closes after
+// quitNoticeTimeoutMs). Returns the event loop's exit code.
+int runProgram(int quitNoticeTimeoutMs = kQuitNoticeTimeoutMs);
 
 // Runs fn; an exception escaping it goes to Event_UnhandledException.
 // Returns false when fn ended with an exception.

@@ -84,7 +84,7 @@ void clearRows() {
     rowOn.fill(0);
 }
 
-bool isDefaultPath(const std::string& path) { return path == App::preferencesPath + kDefaultMapName; }
+bool isDefaultPath(const std::string& path) { return path == App::preferencesFolder() + kDefaultMapName; }
 
 // The ControllerMapping of the MIDI transport and the "Midi Setup" window.
 class Mapping : public ControllerMapping {
@@ -201,7 +201,7 @@ void runFileCommand(int32_t command) {
     }
 }
 
-std::string DefaultMapPath() { return App::preferencesPath.empty() ? std::string() : App::preferencesPath + kDefaultMapName; }
+std::string DefaultMapPath() { return App::preferencesFolder().empty() ? std::string() : App::preferencesFolder() + kDefaultMapName; }
 
 bool LoadDefaultMap() {
     const std::string path = DefaultMapPath();

@@ -85,7 +85,7 @@ void saveMapFileAs();
 // Map" (every field of every row 0, no file touched); others do nothing.
 void runFileCommand(int32_t command);
 
-// The default map file: App::preferencesPath + "defult._cc", or "" while there is
+// The default map file: App::preferencesFolder() + "defult._cc", or "" while there is
 // no preferences folder (then it is neither read nor written).
 std::string DefaultMapPath();
 // The mapping window's opening: reads the default map. A missing or empty

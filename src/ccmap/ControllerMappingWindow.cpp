@@ -182,7 +182,7 @@ void ControllerMappingWindow::createControls() {
 
 void ControllerMappingWindow::Event_Open() {
     // The default map first: the grid has no rows yet, so its redraw changes nothing.
-    loadMapFile(App::preferencesPath + kDefaultMapName);
+    loadMapFile(App::preferencesFolder() + kDefaultMapName);
     for (int c = 1; c <= kChannels; ++c) ChNo->addAction(QStringLiteral("Chn. %1").arg(c));
     onOffTexts = {"-", "ON"};
     targetTexts[0] = "     -";
@@ -314,7 +314,7 @@ bool ControllerMappingWindow::Event_KeyDown(int key) {
 }
 
 void ControllerMappingWindow::Event_Close() {
-    saveMapFile(App::preferencesPath + kDefaultMapName);
+    saveMapFile(App::preferencesFolder() + kDefaultMapName);
     setLearnMode(false);
     // A pick list left open would write into a window that is gone.
     if (ControllerPickList* list = ControllerPickList::existing()) list->hide();

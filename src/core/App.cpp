@@ -22,13 +22,15 @@ namespace App {
 #define KCUBE_VERSION "0"
 #endif
 
-int32_t platformSwitch = 0;
-std::string preferencesPath;
-std::string settingsNotice;
-std::string folderNotice;
 std::function<void()> quitProgram;
 
 namespace {
+int32_t g_platformSwitch = 0;
+// The preferences folder, ending in "/"; "" while there is none.
+std::string g_preferencesFolder;
+std::string g_settingsNotice;
+std::string g_folderNotice;
+
 // Set when an unreadable settings file could not be moved aside: the write at
 // quit must not replace it.
 bool g_settingsWriteBlocked = false;
@@ -45,10 +47,10 @@ int32_t& preferenceValue(Preference which) { return g_preferences[static_cast<st
 }  // namespace
 
 void reset() {
-    platformSwitch = 0;
-    preferencesPath.clear();
-    settingsNotice.clear();
-    folderNotice.clear();
+    g_platformSwitch = 0;
+    g_preferencesFolder.clear();
+    g_settingsNotice.clear();
+    g_folderNotice.clear();
     g_settingsWriteBlocked = false;
     g_quitting = false;
     quitProgram = nullptr;
@@ -57,6 +59,13 @@ void reset() {
     g_spareSetting = 0;
     g_preferences.fill(0);
 }
+
+int32_t platformSwitch() { return g_platformSwitch; }
+void setPlatformSwitch(int32_t platform) { g_platformSwitch = platform; }
+
+const std::string& preferencesFolder() { return g_preferencesFolder; }
+const std::string& folderNotice() { return g_folderNotice; }
+const std::string& settingsNotice() { return g_settingsNotice; }
 
 int32_t preference(Preference which) { return preferenceValue(which); }
 void setPreference(Preference which, int32_t value) { preferenceValue(which) = value; }
@@ -87,13 +96,13 @@ std::string notSavedAtQuitNotice(const std::vector<std::string>& paths) {
 }
 
 bool setPreferencesFolder(const std::string& folder) {
-    preferencesPath.clear();
+    g_preferencesFolder.clear();
     if (folder.empty()) return false;
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (!std::filesystem::is_directory(folder, ec)) return false;
-    preferencesPath = folder;
-    if (preferencesPath.back() != '/') preferencesPath += '/';
+    g_preferencesFolder = folder;
+    if (g_preferencesFolder.back() != '/') g_preferencesFolder += '/';
     return true;
 }
 
@@ -104,11 +113,13 @@ std::string unwritableFolderNotice(const std::string& folder) {
            " cannot be written to. Settings and presets will not be saved there.";
 }
 
+void noteUnwritableFolder(const std::string& folder) { g_folderNotice = unwritableFolderNotice(folder); }
+
 bool preparePreferencesFolder() {
-    if (preferencesPath.empty()) return false;
-    AtomicFile::removeStaleTemporaries(preferencesPath, kOwnFiles);
-    if (AtomicFile::canCreateBeside(preferencesPath + std::string(kOwnFiles[0]))) return true;
-    folderNotice = unwritableFolderNotice(preferencesPath);
+    if (g_preferencesFolder.empty()) return false;
+    AtomicFile::removeStaleTemporaries(g_preferencesFolder, kOwnFiles);
+    if (AtomicFile::canCreateBeside(g_preferencesFolder + std::string(kOwnFiles[0]))) return true;
+    noteUnwritableFolder(g_preferencesFolder);
     return false;
 }
 
@@ -274,8 +285,8 @@ std::string buildSettings() {
 }
 
 bool readSettings() {
-    if (preferencesPath.empty()) return true;
-    const std::string path = preferencesPath + "kcubed.ini";
+    if (g_preferencesFolder.empty()) return true;
+    const std::string path = g_preferencesFolder + "kcubed.ini";
     g_settingsWriteBlocked = false;
     // Nothing there yet (a link to a file not made yet included): the start
     // values stay. A link that leads nowhere, such as a ring of links, is a
@@ -287,7 +298,7 @@ bool readSettings() {
         // the settings keep their start values.
         const auto aside = Files::keepAside(path);
         g_settingsWriteBlocked = !aside;
-        settingsNotice = "The settings file " + path + " could not be read" +
+        g_settingsNotice = "The settings file " + path + " could not be read" +
                     (aside ? "; it was kept as " + *aside + "."
                            : std::string(". It is left as it is and will not be saved over."));
         return true;
@@ -297,8 +308,8 @@ bool readSettings() {
 }
 
 bool writeSettings() {
-    if (preferencesPath.empty()) return false;
-    const std::string path = preferencesPath + "kcubed.ini";
+    if (g_preferencesFolder.empty()) return false;
+    const std::string path = g_preferencesFolder + "kcubed.ini";
     return !g_settingsWriteBlocked && AtomicFile::writeWhole(path, buildSettings());
 }
 

@@ -11,16 +11,20 @@
 
 namespace App {
 
-// Platform switch: 0 for this build's MIDI path; nothing sets it otherwise.
-extern int32_t platformSwitch;
+// Platform switch: which "Midi Setup" window the open step makes; 0 for this
+// build's MIDI path, which the open step sets and nothing else changes.
+int32_t platformSwitch();
+void setPlatformSwitch(int32_t platform);
+
 // The user's preferences folder, ending in "/"; every automatic file is this
 // path followed by its file name. Empty while no folder is known, and then no
 // automatic file is read or written.
-extern std::string preferencesPath;
+const std::string& preferencesFolder();
 
-// Sets preferencesPath from folder (adding the trailing "/") and creates the folder
-// when it does not exist. An empty folder, or one that cannot be created,
-// leaves preferencesPath empty. Returns whether a usable folder was set.
+// Sets the preferences folder from folder (adding the trailing "/") and
+// creates the folder when it does not exist. An empty folder, or one that
+// cannot be created, leaves no preferences folder. Returns whether a usable
+// folder was set.
 bool setPreferencesFolder(const std::string& folder);
 
 // Every file the program keeps in the preferences folder, by name: the
@@ -31,17 +35,20 @@ inline constexpr std::array<std::string_view, 8> kOwnFiles = {
     "kcubamp.dat", "kcubdly.dat", "kcubrev.dat",  "defult._cc",
 };
 
-// The start-up's care of the preferences folder, once preferencesPath is set: the
+// The start-up's care of the preferences folder, once it is set: the
 // temporaries that an interrupted write of one of kOwnFiles left behind are
 // removed, then the folder is checked to take a new file (a probe temporary
-// is created and removed). When it cannot, folderNotice tells the user so,
+// is created and removed). When it cannot, folderNotice() tells the user so,
 // once. Returns whether the folder takes new files; false without a folder.
 bool preparePreferencesFolder();
 // Set at start-up when the preferences folder cannot take new files or could
 // not be made: names the folder and says that settings and presets will not
-// be saved there.
-extern std::string folderNotice;
-// The text of folderNotice for folder.
+// be saved there. "" while all is well.
+const std::string& folderNotice();
+// The start-up found that folder cannot be made or written to: folderNotice()
+// says so (unwritableFolderNotice).
+void noteUnwritableFolder(const std::string& folder);
+// The text of folderNotice() for folder.
 std::string unwritableFolderNotice(const std::string& folder);
 
 // Reads the settings file into the settings values (parseSettings); true also
@@ -57,7 +64,8 @@ bool writeSettings();
 // (Files::keepAside, "kcubed.ini.bad" or the next free name), nothing of it
 // is read, and this text, naming the copy, tells the user so, once. When it
 // cannot be moved aside, writeSettings leaves it in place and returns false.
-extern std::string settingsNotice;
+// "" while no such file was met.
+const std::string& settingsNotice();
 
 // The preferences, lines 53 to 56 of the settings file. Each holds the number
 // its line gave (0 when absent); the preferences window ticks a box for 1

@@ -178,8 +178,4 @@ bool saveFile(const std::string& path, const std::string& data) {
 
 bool saveSettings(const std::string& path, const std::string& data) { return saveFile(path, data); }
 
-std::array<int32_t, 11> chosenOpacity{};
-
-void reset() { chosenOpacity.fill(0); }
-
 }  // namespace AtomicFile

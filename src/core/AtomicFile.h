@@ -2,8 +2,6 @@
 // through a temporary beside it; the temporaries a crash leaves are cleared
 // away at start-up.
 #pragma once
-#include <array>
-#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -42,13 +40,5 @@ int removeStaleTemporaries(const std::string& folder, std::span<const std::strin
 // path under the same naming and removed again. Should the program be killed
 // in between, removeStaleTemporaries finds it.
 bool canCreateBeside(const std::string& path);
-
-// Window opacity in percent (10 to 100) per window slot, as last chosen with
-// the transparency pop-up in this run; 0: none chosen. Slot 5 is the main
-// window. Kept in no file.
-extern std::array<int32_t, 11> chosenOpacity;
-
-// chosenOpacity back to zeros (tests).
-void reset();
 
 }  // namespace AtomicFile

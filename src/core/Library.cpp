@@ -21,10 +21,11 @@
 
 namespace Library {
 
-std::array<std::array<PresetRef, kItemsPerCategory>, kCategories> categoryItems;
-std::array<int32_t, kCategories> categorySizes{};
-
 namespace {
+
+// The store: the items of each category, and how many each holds.
+CategoryItems g_categoryItems;
+CategorySizes g_categorySizes{};
 
 // Set when a damaged automatic library file could not be moved aside: the
 // save at quit must not write over it.
@@ -37,17 +38,23 @@ bool g_autoSaveOwed = false;
 bool validCategory(int32_t cat) { return cat >= 0 && cat < kCategories; }
 
 // Items of cat, held to the slots there are.
-int32_t itemCount(int32_t cat) { return std::clamp(categorySizes[cat], 0, kItemsPerCategory); }
+int32_t itemCount(int32_t cat) { return std::clamp(g_categorySizes[cat], 0, kItemsPerCategory); }
 
-// The one place that files an item: a 74-byte preset into a category with room.
+// Whether category cat takes one more item.
+bool hasRoom(int32_t cat) { return validCategory(cat) && g_categorySizes[cat] >= 0 && !isCategoryFull(cat); }
+
+// The one place that puts a record into the store.
+void append(PresetRef record, int32_t cat) { g_categoryItems[cat][g_categorySizes[cat]++] = std::move(record); }
+
+// Files a copy of a 74-byte preset into a category with room.
 bool fileItem(const PresetRef& item, int32_t cat) {
     if (!item || item->Data.size() != kPresetPackedLen) return false;
-    if (!validCategory(cat) || categorySizes[cat] < 0 || isCategoryFull(cat)) return false;
+    if (!hasRoom(cat)) return false;
     auto copy = newPresetRecord();
     copy->Data = item->Data;
     copy->Name = item->Name;
     copy->Category = cat;
-    categoryItems[cat][categorySizes[cat]++] = std::move(copy);
+    append(std::move(copy), cat);
     return true;
 }
 
@@ -63,11 +70,11 @@ void showChange(int32_t cat) {
 }
 
 void removeItem(int32_t index, int32_t cat) {
-    auto& items = categoryItems[cat];
+    auto& items = g_categoryItems[cat];
     const int32_t last = itemCount(cat) - 1;
     for (int32_t i = index; i < last; ++i) items[i] = std::move(items[i + 1]);
     items[last].reset();
-    categorySizes[cat] = last;
+    g_categorySizes[cat] = last;
 }
 
 std::string threeDigits(int32_t n) {
@@ -112,7 +119,16 @@ std::string paddedName(const std::string& s, int32_t n) {
 
 // ---- The store ----
 
-bool isCategoryFull(int32_t cat) { return validCategory(cat) && categorySizes[cat] >= kItemsPerCategory; }
+const CategoryItems& categoryItems() { return g_categoryItems; }
+const CategorySizes& categorySizes() { return g_categorySizes; }
+
+bool isCategoryFull(int32_t cat) { return validCategory(cat) && g_categorySizes[cat] >= kItemsPerCategory; }
+
+bool fileRecord(PresetRef record, int32_t cat) {
+    if (!record || !hasRoom(cat)) return false;
+    append(std::move(record), cat);
+    return true;
+}
 
 bool addToCategory(const PresetRef& item, int32_t cat) {
     if (!fileItem(item, cat)) return false;
@@ -140,8 +156,23 @@ void removeFromCategoryQuietly(int32_t index, int32_t cat) {
     removeItem(index, cat);
 }
 
+void updateItem(int32_t cat, int32_t index, std::string_view data, std::string_view name) {
+    if (!validCategory(cat) || index < 0 || index >= itemCount(cat)) return;
+    const PresetRef& item = g_categoryItems[cat][index];
+    if (!item) return;
+    item->Data = data;
+    item->Name = name;
+}
+
+void emptyCategories() {
+    // No place behind a category's last item holds a record.
+    for (int32_t c = 0; c < kCategories; ++c)
+        std::fill_n(g_categoryItems[c].begin(), itemCount(c), nullptr);
+    g_categorySizes.fill(0);
+}
+
 bool checkNotEmpty() {
-    for (int32_t n : categorySizes)
+    for (int32_t n : g_categorySizes)
         if (n > 0) return true;
     StatusView::get()->showMessage("Nothing in the Library!");
     return false;
@@ -158,7 +189,7 @@ void showCategory(int32_t cat) {
     view->clearItemList();
     const int32_t count = itemCount(cat);
     for (int32_t i = 0; i < count; ++i) {
-        const PresetRef& item = categoryItems[cat][i];
+        const PresetRef& item = g_categoryItems[cat][i];
         view->addItemListRow(threeDigits(i + 1), item ? item->Name : std::string(), std::to_string(i));
     }
     view->showCategoryCount(cat, countLabel(cat));
@@ -181,13 +212,13 @@ void showCategoryCounts() {
 }
 
 std::string countLabel(int32_t cat) {
-    if (!validCategory(cat) || categorySizes[cat] <= 0) return "-";
-    return "(" + std::to_string(categorySizes[cat]) + ")";
+    if (!validCategory(cat) || g_categorySizes[cat] <= 0) return "-";
+    return "(" + std::to_string(g_categorySizes[cat]) + ")";
 }
 
 // ---- Library files ----
 
-std::string automaticLibraryPath() { return App::preferencesPath + "kcubplib.dat"; }
+std::string automaticLibraryPath() { return App::preferencesFolder() + "kcubplib.dat"; }
 
 bool saveLibraryTo(const std::string& path) {
     if (writeLibrary(path)) return true;
@@ -238,7 +269,7 @@ bool readLibraryInPieces(const std::string& path, int32_t& skipped) {
         return false;
     }
     skipped = reader.skipped();
-    SectionFiles::libraryTextLoaded = true;
+    SectionFiles::noteLibraryTextLoaded();
     return true;
 }
 
@@ -286,7 +317,7 @@ bool readAutomaticLibraryText(const std::string& text) {
 }
 
 bool loadAutomaticLibraryOnce() {
-    if (SectionFiles::libraryTextLoaded || App::preferencesPath.empty()) return false;
+    if (SectionFiles::libraryTextLoaded() || App::preferencesFolder().empty()) return false;
     const std::string path = automaticLibraryPath();
     const int32_t heldBefore = heldItems();
     bool damaged = true;
@@ -299,7 +330,7 @@ bool loadAutomaticLibraryOnce() {
         if (content)
             damaged = readAutomaticLibraryText(*content);
         else
-            SectionFiles::libraryTextLoaded = true;  // tried once this run
+            SectionFiles::noteLibraryTextLoaded();  // tried once this run
     }
     if (damaged) {
         const auto aside = Files::keepAside(path);
@@ -319,7 +350,7 @@ bool loadAutomaticLibraryOnce() {
 }
 
 bool saveAutomaticLibrary() {
-    if (App::preferencesPath.empty()) return false;
+    if (App::preferencesFolder().empty()) return false;
     g_autoSaveOwed = false;
     const std::string path = automaticLibraryPath();
     if (g_autoSaveBlocked) {
@@ -337,9 +368,7 @@ bool saveAutomaticLibrary() {
 bool saveAutomaticLibraryIfOwed() { return g_autoSaveOwed && saveAutomaticLibrary(); }
 
 void reset() {
-    for (auto& cat : categoryItems)
-        for (auto& item : cat) item.reset();
-    categorySizes.fill(0);
+    emptyCategories();
     g_autoSaveBlocked = false;
     g_autoSaveOwed = false;
 }

@@ -4,14 +4,17 @@
 // "kcubplib.dat") and the library save command. What the store shows goes to
 // the library window through LibraryView (core/Views.h); messages the user
 // must acknowledge and the status line go to the main window (StatusView).
-// A category outside 0 to 31, or an item index not below its categorySizes, makes
-// every operation do nothing.
+// The store is this module's own: everything that files, removes, renames or
+// empties items goes through the operations below, and others read it through
+// categoryItems() and categorySizes(). A category outside 0 to 31, or an item
+// index not below its category's size, makes every operation do nothing.
 #pragma once
 #include "core/Records.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace Library {
 
@@ -22,10 +25,14 @@ constexpr int kRowHeight = 16;
 constexpr int kListExtra = 18;
 constexpr int kListMaxHeight = 486;
 
-// (category, item): item i of category c is valid for i below categorySizes[c].
-extern std::array<std::array<PresetRef, kItemsPerCategory>, kCategories> categoryItems;
+using CategoryItems = std::array<std::array<PresetRef, kItemsPerCategory>, kCategories>;
+using CategorySizes = std::array<int32_t, kCategories>;
+
+// [category][item]: item i of category c is valid for i below
+// categorySizes()[c]; the places behind the last item hold no record.
+const CategoryItems& categoryItems();
 // Items held per category, 0 to 5001.
-extern std::array<int32_t, kCategories> categorySizes;
+const CategorySizes& categorySizes();
 
 // s with blanks appended up to n bytes, then cut to its first n bytes.
 std::string paddedName(const std::string& s, int32_t n);
@@ -42,6 +49,11 @@ bool addToCategory(const PresetRef& item, int32_t cat);
 // The same filing without showing anything. A caller that removes the source
 // afterwards (the move) must keep every item for which this gave false.
 bool addToCategoryQuietly(const PresetRef& item, int32_t cat);
+// Files record itself, as it is (no copy; its Category is left as it is), at
+// the end of category cat, showing nothing: the section reader files each
+// record it reads so. False, with nothing filed, for no record, a category
+// outside 0 to 31 or a full one.
+bool fileRecord(PresetRef record, int32_t cat);
 // Whether category cat holds 5001 items and takes no more.
 bool isCategoryFull(int32_t cat);
 // "The category <name> is full (5001 presets); <notAdded> not added.", shown
@@ -53,6 +65,16 @@ void tellCategoryFull(int32_t cat, int32_t notAdded);
 // (for loops that show the category once at their end) shows nothing.
 void removeFromCategory(int32_t index, int32_t cat);
 void removeFromCategoryQuietly(int32_t index, int32_t cat);
+
+// Item index of category cat takes data and name in place: whoever shares
+// the record sees them too. Shows nothing. The Rename dialog renames a
+// library item so.
+void updateItem(int32_t cat, int32_t index, std::string_view data, std::string_view name);
+
+// Empties every category (their records are let go), showing nothing; what
+// is selected and the automatic file's state stay. New Library and reset use
+// it.
+void emptyCategories();
 
 // True when any category holds an item; else says "Nothing in the Library!"
 // and gives false.
@@ -74,7 +96,7 @@ std::string countLabel(int32_t cat);
 
 // ---- Library files ----
 
-// The automatic library file: App::preferencesPath + "kcubplib.dat".
+// The automatic library file: App::preferencesFolder() + "kcubplib.dat".
 std::string automaticLibraryPath();
 
 // Writes the whole library to path (replacing any file there). A failed write
@@ -93,10 +115,11 @@ bool saveLibrary();
 // library section that ends in its closing tag on a record boundary with its
 // records in step, as every saved library does: every record then went where
 // SectionFiles::loadLibraryText puts it (skipped: those without a place), and
-// libraryTextLoaded is set. False, with nothing filed, for anything else (no
-// such file, not a regular file, too large, a read error, a missing or
-// damaged section; reading stops at records out of step): the file is then
-// read whole. The two file loads below read this way first.
+// a library text counts as read this run (SectionFiles::libraryTextLoaded()).
+// False, with nothing filed, for anything else (no such file, not a regular
+// file, too large, a read error, a missing or damaged section; reading stops
+// at records out of step): the file is then read whole. The two file loads
+// below read this way first.
 bool readLibraryInPieces(const std::string& path, int32_t& skipped);
 constexpr std::size_t kLibraryReadPiece = 128 * 1024;
 
@@ -116,10 +139,10 @@ void openLibraryFile();
 
 // Loads the automatic library file, once a run: the library window's opening
 // and the main window's Library button call it. Does nothing once a library
-// text has been read this run (SectionFiles::libraryTextLoaded), and while
-// preferencesPath is empty. A missing or empty file reads nothing and leaves
-// libraryTextLoaded false. A file that cannot be read, holds no library, or whose
-// records could not all be read is moved aside (Files::keepAside)
+// text has been read this run (SectionFiles::libraryTextLoaded()), and while
+// there is no preferences folder. A missing or empty file reads nothing and
+// leaves no library text read. A file that cannot be read, holds no library,
+// or whose records could not all be read is moved aside (Files::keepAside)
 // and the user told once, with the number of presets read; what was read
 // stays in the library (a damaged section gives every whole record before
 // the damage). False when it
@@ -132,9 +155,9 @@ bool loadAutomaticLibraryOnce();
 // a partial record at the end, or records out of step.
 bool readAutomaticLibraryText(const std::string& text);
 // Writes the whole library, even an empty one, to the automatic library file:
-// the library window's close at quit calls it. Refused while preferencesPath is
-// empty, and when a damaged file could not be moved aside. A failure is
-// written to standard error. True when the file was written.
+// the library window's close at quit calls it. Refused while there is no
+// preferences folder, and when a damaged file could not be moved aside. A
+// failure is written to standard error. True when the file was written.
 bool saveAutomaticLibrary();
 // The quit's own save of the automatic library file: saveAutomaticLibrary
 // when this run found that file damaged (loadAutomaticLibraryOnce, from

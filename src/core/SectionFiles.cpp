@@ -19,20 +19,25 @@
 
 namespace SectionFiles {
 
-std::string startupNotice;
-bool libraryTextLoaded = false;
-
 namespace {
+// What the last read of the automatic data file has to tell the user.
+std::string g_startupNotice;
+bool g_libraryTextLoaded = false;
 // Set when a damaged automatic data file could not be moved aside: the save at
 // quit must not overwrite it.
 bool g_autoSaveBlocked = false;
 }  // namespace
 
 void reset() {
-    startupNotice.clear();
-    libraryTextLoaded = false;
+    g_startupNotice.clear();
+    g_libraryTextLoaded = false;
     g_autoSaveBlocked = false;
 }
+
+const std::string& startupNotice() { return g_startupNotice; }
+
+bool libraryTextLoaded() { return g_libraryTextLoaded; }
+void noteLibraryTextLoaded() { g_libraryTextLoaded = true; }
 
 namespace {
 
@@ -97,13 +102,15 @@ void appendNameBank(std::string& out, int bank) {
 
 void appendLibrary(std::string& out) {
     using namespace Library;
+    const CategorySizes& sizes = categorySizes();
+    const CategoryItems& items = categoryItems();
     std::size_t total = 0;
-    for (int c = 0; c < kCategories; ++c) total += static_cast<std::size_t>(std::clamp(categorySizes[c], 0, kItemsPerCategory));
+    for (int c = 0; c < kCategories; ++c) total += static_cast<std::size_t>(std::clamp(sizes[c], 0, kItemsPerCategory));
     out.reserve(out.size() + total * kLibraryRecordLen + kTagLen);
     for (int c = 0; c < kCategories; ++c) {
-        const int n = std::clamp(categorySizes[c], 0, kItemsPerCategory);
+        const int n = std::clamp(sizes[c], 0, kItemsPerCategory);
         for (int i = 0; i < n; ++i) {
-            const PresetRef& item = categoryItems[c][i];
+            const PresetRef& item = items[c][i];
             if (!item) continue;
             appendFixed(out, item->Data, kPresetPackedLen, '\0');
             appendFixed(out, item->Name, kNameRecordLen, ' ');
@@ -231,13 +238,13 @@ bool holdsPresets(const std::string& text) {
 bool holdsLibrary(const std::string& text) { return text.find(openTag("PLIB")) != std::string::npos; }
 
 namespace {
-std::string automaticDataPath() { return App::preferencesPath + "kcub.dat"; }
+std::string automaticDataPath() { return App::preferencesFolder() + "kcub.dat"; }
 }  // namespace
 
 std::string loadAutomaticDataFile() {
-    startupNotice.clear();
+    g_startupNotice.clear();
     g_autoSaveBlocked = false;
-    if (App::preferencesPath.empty()) {
+    if (App::preferencesFolder().empty()) {
         loadBanks(std::string());
         return {};
     }
@@ -253,19 +260,19 @@ std::string loadAutomaticDataFile() {
         const auto aside = Files::keepAside(path);
         if (!aside) {
             g_autoSaveBlocked = true;
-            startupNotice = "The data file " + path +
-                            " could not be read. It is left as it is and will not be saved over.";
+            g_startupNotice = "The data file " + path +
+                              " could not be read. It is left as it is and will not be saved over.";
         } else {
-            startupNotice = "The data file " + path + " could not be read. It was kept as " + *aside +
-                            "; the presets it lacked come from the built-in data.";
+            g_startupNotice = "The data file " + path + " could not be read. It was kept as " + *aside +
+                              "; the presets it lacked come from the built-in data.";
         }
     }
     loadBanks(text);
-    return startupNotice;
+    return g_startupNotice;
 }
 
 bool saveAutomaticDataFile() {
-    if (App::preferencesPath.empty() || g_autoSaveBlocked) return false;
+    if (App::preferencesFolder().empty() || g_autoSaveBlocked) return false;
     std::string data = buildSection("", "UPB") + buildSection("", "FPB") + buildSection("", "UPNB") +
                        buildSection("", "FPNB");
     return AtomicFile::saveSettings(automaticDataPath(), data);
@@ -306,15 +313,15 @@ namespace {
 // Files the library record at rec behind the items of its category; false
 // when it has no place there.
 bool fileRecord(const char* rec, ProgMaker& maker) {
-    using namespace Library;
     const int c = static_cast<uint8_t>(rec[kLibraryCategoryAt]);
-    if (c >= kCategories || categorySizes[c] < 0 || categorySizes[c] >= kItemsPerCategory) return false;
+    // Checked before a record is made, so that one without a place takes
+    // nothing of the maker's block.
+    if (c >= Library::kCategories || Library::isCategoryFull(c)) return false;
     PresetRef item = maker.make();
     item->Data.assign(rec, kPresetPackedLen);
     item->Name.assign(rec + kPresetPackedLen, kNameRecordLen);
     item->Category = c;
-    categoryItems[c][categorySizes[c]++] = std::move(item);
-    return true;
+    return Library::fileRecord(std::move(item), c);
 }
 
 // Whether the record at rec names one of the 32 categories. One that does
@@ -358,7 +365,7 @@ std::size_t inStepEnd(const std::string& text, std::size_t start, std::size_t en
 
 }  // namespace
 
-LibraryReader::LibraryReader() : before_(Library::categorySizes) {}
+LibraryReader::LibraryReader() : before_(Library::categorySizes()) {}
 
 std::size_t LibraryReader::take(std::string_view bytes, bool end) {
     static const std::string open = openTag("PLIB"), close = closeTag("PLIB");
@@ -397,18 +404,18 @@ std::size_t LibraryReader::take(std::string_view bytes, bool end) {
 }
 
 void LibraryReader::undo() {
-    using namespace Library;
-    for (int c = 0; c < kCategories; ++c) {
-        for (int32_t i = before_[c]; i < categorySizes[c]; ++i) categoryItems[c][i].reset();
-        categorySizes[c] = before_[c];
-    }
+    // What it filed stands behind what each category held before: taken
+    // from the end, no item moves.
+    for (int c = 0; c < Library::kCategories; ++c)
+        for (int32_t n = Library::categorySizes()[c]; n > before_[c]; --n)
+            Library::removeFromCategoryQuietly(n - 1, c);
     stage_ = Stage::Seeking;
     skipped_ = 0;
     lastUnnamed_ = false;
 }
 
 LibraryRead readLibrary(const std::string& text) {
-    libraryTextLoaded = true;
+    noteLibraryTextLoaded();
     LibraryRead read;
     const std::string open = openTag("PLIB"), close = closeTag("PLIB");
     const std::size_t openPos = text.find(open);

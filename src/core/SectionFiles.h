@@ -60,16 +60,17 @@ bool holdsPresets(const std::string& text);
 // whole or cut short before its closing tag: whether it has the opening tag.
 bool holdsLibrary(const std::string& text);
 
-// Reads preferencesPath + "kcub.dat" into the banks. A file that exists but cannot
-// be read, or lacks any of its four sections, is kept aside
+// Reads App::preferencesFolder() + "kcub.dat" into the banks. A file that
+// exists but cannot be read, or lacks any of its four sections, is kept aside
 // (Files::keepAside: "kcub.dat.bad" or the next free name) so the
-// save at quit cannot overwrite it; the returned text (also kept in
-// startupNotice) names the copy and tells the user so, once. "" when all is
+// save at quit cannot overwrite it; the returned text (also kept as
+// startupNotice()) names the copy and tells the user so, once. "" when all is
 // well.
 std::string loadAutomaticDataFile();
-extern std::string startupNotice;
+// What the last loadAutomaticDataFile returned.
+const std::string& startupNotice();
 
-// Writes preferencesPath + "kcub.dat" from the preset banks (UPB, FPB, UPNB, FPNB).
+// Writes App::preferencesFolder() + "kcub.dat" from the preset banks (UPB, FPB, UPNB, FPNB).
 // False when the file could not be written; the old file then stays.
 bool saveAutomaticDataFile();
 
@@ -101,7 +102,13 @@ bool loadDataFile(const std::string& path);
 // gives every record it holds, whatever its bytes, unless two records in a
 // row have no category (then it counts as out of step there).
 int32_t loadLibraryText(const std::string& text);
-extern bool libraryTextLoaded;
+
+// Whether a library text has been read this run, one without a library
+// section too (loadLibraryText, readLibrary, a library file read in pieces),
+// or the automatic library file was tried and could not be read: that file
+// is then not read again. Set through noteLibraryTextLoaded, cleared by reset.
+bool libraryTextLoaded();
+void noteLibraryTextLoaded();
 
 // What reading a library text found.
 struct LibraryRead {
@@ -120,7 +127,7 @@ LibraryRead readLibrary(const std::string& text);
 // for any other text, done() stays false at the end, or outOfStep() turns
 // true as soon as two records in a row have no category: the caller then
 // takes back what it filed (undo) and reads the text whole.
-// The flag libraryTextLoaded is the caller's.
+// Noting the text as read (noteLibraryTextLoaded) is the caller's.
 class LibraryReader {
 public:
     LibraryReader();

@@ -269,8 +269,8 @@ void MainWindow::PrGrid_Change() {
     // A row stands for whatever item holds its place now; a place emptied
     // since the list was filled sends nothing and leaves the edit buffer.
     const int cat = CatText->Value;
-    if (cat < 0 || cat >= Library::kCategories || row >= Library::categorySizes[std::size_t(cat)]) return;
-    const PresetRef& item = Library::categoryItems[std::size_t(cat)][std::size_t(row)];
+    if (cat < 0 || cat >= Library::kCategories || row >= Library::categorySizes()[std::size_t(cat)]) return;
+    const PresetRef& item = Library::categoryItems()[std::size_t(cat)][std::size_t(row)];
     if (!item) return;
     sendIntoEditBuffer(item);
 }
@@ -339,8 +339,8 @@ void MainWindow::fillLibrary() {
     libRows_.clear();
     const int cat = CatText->Value;
     if (cat < 0 || cat >= Library::kCategories) return;
-    const int count = std::clamp(Library::categorySizes[std::size_t(cat)], 0, Library::kItemsPerCategory);
-    const auto& items = Library::categoryItems[std::size_t(cat)];
+    const int count = std::clamp(Library::categorySizes()[std::size_t(cat)], 0, Library::kItemsPerCategory);
+    const auto& items = Library::categoryItems()[std::size_t(cat)];
     libRows_.assign(items.begin(), items.begin() + count);
     PrGrid->setRowCount(count);
     for (int i = 0; i < count; ++i) {
@@ -385,7 +385,7 @@ void MainWindow::PushB_Action(int index) {
         UseLoadCap->show();
         CatText->hide();
     } else if (index == 2) {
-        if (!SectionFiles::libraryTextLoaded) Library::loadAutomaticLibraryOnce();
+        if (!SectionFiles::libraryTextLoaded()) Library::loadAutomaticLibraryOnce();
         if (CatText->isHidden()) {
             UseLoad->hide();
             UseLoadCap->hide();

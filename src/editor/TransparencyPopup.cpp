@@ -1,8 +1,8 @@
 #include "editor/TransparencyPopup.h"
 
-#include "core/AtomicFile.h"
 #include "core/ScreenPlace.h"
 #include "core/WindowAccess.h"
+#include "editor/WindowOpacity.h"
 
 #include <QEvent>
 #include <QFontDatabase>
@@ -63,12 +63,12 @@ void TransparencyPopup::createControls() {
 void TransparencyPopup::Event_Open() { setFixedSize(160, 35); }
 
 void TransparencyPopup::showFor(QWidget* target, int32_t slot) {
-    if (slot < 0 || slot >= int32_t(AtomicFile::chosenOpacity.size())) return;
+    if (slot < 0 || slot >= WindowOpacity::kSlots) return;
     TransparencyPopup* w = get();
     if (!w) return;
     w->targetWindow = target;
     w->transparencySlot = slot;
-    if (AtomicFile::chosenOpacity[std::size_t(slot)] > 0) w->Slider1->setValue(AtomicFile::chosenOpacity[std::size_t(slot)]);
+    if (const int32_t chosen = WindowOpacity::chosen()[std::size_t(slot)]; chosen > 0) w->Slider1->setValue(chosen);
     w->StaticT->setText(QString::number(w->Slider1->value()) + " %");
     ScreenPlace::keepOnScreen(w);
     WindowAccess::bringToFront(w);
@@ -77,7 +77,7 @@ void TransparencyPopup::showFor(QWidget* target, int32_t slot) {
 void TransparencyPopup::Slider1_ValueChanged(int value) {
     StaticT->setText(QString::number(value) + " %");
     if (targetWindow) targetWindow->setWindowOpacity(value / 100.0);
-    AtomicFile::chosenOpacity[std::size_t(transparencySlot)] = value;
+    WindowOpacity::choose(transparencySlot, value);
 }
 
 void TransparencyPopup::Event_Deactivate() { hide(); }

@@ -1,6 +1,7 @@
 // The window-transparency pop-up: a small borderless window with one slider
 // that sets a window's opacity, 10 to 100 percent, and keeps the value for the
-// rest of the run in AtomicFile::chosenOpacity. It hides as soon as it loses activation.
+// rest of the run (editor/WindowOpacity). It hides as soon as it loses
+// activation.
 #pragma once
 #include <QPointer>
 #include <QWidget>
@@ -18,13 +19,13 @@ public:
     static TransparencyPopup* get();
 
     // Shows the pop-up for `target`, its value kept in slot `slot` (0 to 10)
-    // of AtomicFile::chosenOpacity: the slider takes the stored value when one was
+    // of WindowOpacity::chosen(): the slider takes the stored value when one was
     // chosen in this run. Nothing changes on the target until the slider
     // moves. A slot outside 0 to 10 does nothing. Shown again, the pop-up
     // stays where it was, moved onto the screen where that place is not.
     static void showFor(QWidget* target, int32_t slot);
 
-    int32_t transparencySlot = 0;      // the slot of AtomicFile::chosenOpacity being edited
+    int32_t transparencySlot = 0;      // the slot of WindowOpacity::chosen() being edited
     QPointer<QWidget> targetWindow;   // the window whose opacity the slider sets
 
     QSlider* Slider1 = nullptr;  // the opacity slider, 10 to 100 percent

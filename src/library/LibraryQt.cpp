@@ -23,13 +23,11 @@ void startNewLibrary() {
             default: return;
         }
     }
+    emptyCategories();
     LibraryView* view = LibraryView::get();
     view->clearItemList();
     view->setItemListHeight(kListExtra, false);
-    for (int c = 0; c < kCategories; ++c) {
-        view->showCategoryCount(c, "-");
-        categorySizes[c] = 0;
-    }
+    for (int c = 0; c < kCategories; ++c) view->showCategoryCount(c, "-");
     tellCategoryChanged(-1);
 }
 

@@ -318,7 +318,7 @@ void LibraryWindow::Event_Open() {
     for (int i = 0; i < Library::kCategories; ++i) CatN[std::size_t(i)]->setText(latin1(CategoryNames::names()[std::size_t(i)]));
     if (Library::loadAutomaticLibraryOnce()) return;
     // Without a file read this run the window keeps its creation look.
-    if (!SectionFiles::libraryTextLoaded) return;
+    if (!SectionFiles::libraryTextLoaded()) return;
     Library::showCategoryCounts();
     Library::showCategory(Selection::currentCategory());
 }

@@ -50,9 +50,9 @@ PresetRef LibraryWindow::rowItem(int32_t row, int32_t* n) const {
     if (cat < 0 || cat >= Library::kCategories) return nullptr;
     bool ok = false;
     const int32_t index = LbGrid->Cell(row, 2).toInt(&ok);
-    if (!ok || index < 0 || index >= Library::categorySizes[std::size_t(cat)]) return nullptr;
+    if (!ok || index < 0 || index >= Library::categorySizes()[std::size_t(cat)]) return nullptr;
     if (n) *n = index;
-    return Library::categoryItems[std::size_t(cat)][std::size_t(index)];
+    return Library::categoryItems()[std::size_t(cat)][std::size_t(index)];
 }
 
 // ---- Category labels ----

@@ -114,11 +114,9 @@ void RenameDialog::PushButton2_Action() {
         }
     } else if (kind_ == RenameKind::LibraryPreset) {
         const int32_t cat = Selection::currentCategory(), no = number_;
-        if (cat >= 0 && cat < Library::kCategories && no >= 0 && no < Library::categorySizes[cat]) {
-            const PresetRef& item = Library::categoryItems[cat][no];
-            if (const auto r = renamed(item, text)) {
-                item->Data = r->data;
-                item->Name = r->name;
+        if (cat >= 0 && cat < Library::kCategories && no >= 0 && no < Library::categorySizes()[cat]) {
+            if (const auto r = renamed(Library::categoryItems()[cat][no], text)) {
+                Library::updateItem(cat, no, r->data, r->name);
                 if (!r->name.empty()) LibraryListView::get()->setSelectedName(r->name);
             }
         }

@@ -115,9 +115,9 @@ bool holdsAnEntry(TemplateKind kind) {
     return false;
 }
 
-std::string autoPath(const KindRow& k) { return App::preferencesPath + k.autoFile; }
+std::string autoPath(const KindRow& k) { return App::preferencesFolder() + k.autoFile; }
 
-bool hasAutoFile(const KindRow* k) { return k && *k->autoFile && !App::preferencesPath.empty(); }
+bool hasAutoFile(const KindRow* k) { return k && *k->autoFile && !App::preferencesFolder().empty(); }
 
 }  // namespace
 

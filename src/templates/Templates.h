@@ -36,7 +36,7 @@ struct KindRow {
     const char* window;    // the window's class
     const char* title;     // its title
     const char* key;       // section key of its template files; "" for none
-    const char* autoFile;  // automatic template file in App::preferencesPath; "" for none
+    const char* autoFile;  // automatic template file in App::preferencesFolder(); "" for none
     Files::FileDialog loadDialog;  // the dialogs of Load and Save Template
     Files::FileDialog saveDialog;
     // Kinds without template files: the status text of Load and Save Template.
@@ -178,8 +178,8 @@ bool saveTemplateFile(TemplateKind kind, const std::string& path);
 void loadTemplateFileAs(TemplateKind kind);
 void saveTemplateFileAs(TemplateKind kind);
 
-// A knob window's automatic template file, App::preferencesPath + its name. Both
-// do nothing while preferencesPath is empty or for a kind without such a file.
+// A knob window's automatic template file, App::preferencesFolder() + its name.
+// Both do nothing without a preferences folder or for a kind without such a file.
 // Opening: loads it. A file that cannot be read, holds no section of the kind,
 // a damaged section (see loadTemplateFile) or more than 1001 entries is kept
 // aside (Files::keepAside; the whole entries of a damaged section and the

@@ -45,7 +45,8 @@ inline fs::path freshConfigHome(const std::string& name) {
 }
 
 // One whole run. duringRun is called once the main window is up; then the
-// main window is closed, as the user would.
+// main window is closed, as the user would. A notice of files not saved at
+// quit, left unanswered, closes after quitNoticeTimeoutMs.
 struct RunReport {
     bool splashShownFirst = false;
     bool mainShownAfterSplash = false;
@@ -54,7 +55,7 @@ struct RunReport {
     int exitCode = -1;
 };
 
-inline RunReport runOnce(const std::function<void()>& duringRun) {
+inline RunReport runOnce(const std::function<void()>& duringRun, int quitNoticeTimeoutMs = App::kQuitNoticeTimeoutMs) {
     RunReport r;
     QElapsedTimer clock;
     clock.start();
@@ -78,7 +79,7 @@ inline RunReport runOnce(const std::function<void()>& duringRun) {
         });
     });
     poll.start();
-    r.exitCode = App::runProgram();
+    r.exitCode = App::runProgram(quitNoticeTimeoutMs);
     return r;
 }
 

@@ -149,8 +149,8 @@ TEST(AppRun, FirstRunWritesBothFilesAtQuitAndTheSecondRunReadsThemBack) {
     Templates::reset();  // as a fresh process has them
     const RunReport first = runOnce([&] {
         // The open step has run: folder, header, banks from the built-in data.
-        EXPECT_EQ(App::preferencesPath, prefs.string() + "/");
-        EXPECT_EQ(App::platformSwitch, 0);
+        EXPECT_EQ(App::preferencesFolder(), prefs.string() + "/");
+        EXPECT_EQ(App::platformSwitch(), 0);
         // Only this platform's "Midi Setup" window, created hidden.
         ASSERT_NE(MidiSetupWindow::existing(), nullptr);
         EXPECT_FALSE(MidiSetupWindow::existing()->isVisible());
@@ -481,18 +481,17 @@ TEST(AppClose, SavesThatFailAtQuitAreToldAndTheQuitStillEnds) {
                     shown.push_back(box->text().toStdString());
     });
     look.start();
-    const int timeout = App::quitNoticeTimeoutMs;
-    App::quitNoticeTimeoutMs = 300;
     testing::internal::CaptureStderr();
-    const RunReport run = runOnce([&] {
-        ASSERT_NE(LibraryWindow::get(), nullptr);                     // the library file is written at quit
-        ControllerMapping::get()->setMappingOn(true);        // and the default controller map
-        UnitData::renamePreset(0, 5, "Lost");
-        ::chmod(prefs.c_str(), 0555);
-    });
+    const RunReport run = runOnce(
+        [&] {
+            ASSERT_NE(LibraryWindow::get(), nullptr);              // the library file is written at quit
+            ControllerMapping::get()->setMappingOn(true);  // and the default controller map
+            UnitData::renamePreset(0, 5, "Lost");
+            ::chmod(prefs.c_str(), 0555);
+        },
+        300);
     testing::internal::GetCapturedStderr();
     ::chmod(prefs.c_str(), 0755);
-    App::quitNoticeTimeoutMs = timeout;
 
     EXPECT_EQ(run.exitCode, 0);
     ASSERT_EQ(shown.size(), 1u);
@@ -518,7 +517,7 @@ TEST(AppStart, APreferencesFolderThatCannotBeMadeIsToldOnce) {
 
     NoticeCatcher notices;
     testing::internal::CaptureStderr();
-    const RunReport run = runOnce([] { EXPECT_EQ(App::preferencesPath, ""); });
+    const RunReport run = runOnce([] { EXPECT_EQ(App::preferencesFolder(), ""); });
     testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(run.exitCode, 0);

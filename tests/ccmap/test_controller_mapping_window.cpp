@@ -57,7 +57,7 @@ protected:
         closeAll();
         resetAll();
         dir = coretest::scratch();
-        App::preferencesPath = dir;
+        ASSERT_TRUE(App::setPreferencesFolder(dir));
         UnitCodes::fillNameTables();
         Wiring::connectWindows();  // learn mode and the switch build the window
         Transport::setSink(&sink);

@@ -33,7 +33,7 @@ protected:
     // Every module at its start, the preferences folder and the dialogs set.
     void restart() {
         resetAll();
-        App::preferencesPath = dir;
+        ASSERT_TRUE(App::setPreferencesFolder(dir));
         Files::FileDialogs::set(&dialogs);
     }
     void TearDown() override { resetAll(); }
@@ -164,12 +164,12 @@ TEST_F(MapFiles, TheDefaultMapLoadsAndSaves) {
     coretest::writeAll(dir + "defult._cc", file);
     restart();
     // As the window's opening and close call it, by path.
-    EXPECT_TRUE(loadMapFile(App::preferencesPath + "defult._cc"));
+    EXPECT_TRUE(loadMapFile(App::preferencesFolder() + "defult._cc"));
     EXPECT_EQ(MapContent(), want);
     EXPECT_EQ(window.displays, 1);
     runFileCommand(2);
     EXPECT_EQ(coretest::readAll(dir + "defult._cc"), file);  // New touches no file
-    EXPECT_TRUE(saveMapFile(App::preferencesPath + "defult._cc"));
+    EXPECT_TRUE(saveMapFile(App::preferencesFolder() + "defult._cc"));
     EXPECT_EQ(coretest::readAll(dir + "defult._cc"), std::string(1, '\0') + kHead + std::string(896, '\0'));
     EXPECT_TRUE(messages().empty());
 }
@@ -193,7 +193,7 @@ TEST_F(MapFiles, ARefusedDefaultMapIsKeptAsideAndTheUserTold) {
     const std::string damaged = std::string(1, '\0') + kHead + std::string(40, '\x7F');
     coretest::writeAll(dir + "defult._cc", damaged);
     rowControllers[3] = 21;
-    EXPECT_FALSE(loadMapFile(App::preferencesPath + "defult._cc"));
+    EXPECT_FALSE(loadMapFile(App::preferencesFolder() + "defult._cc"));
     EXPECT_EQ(rowControllers[3], 21);
     EXPECT_EQ(coretest::listFolder(dir), std::vector<std::string>{"defult._cc.bad"});
     EXPECT_EQ(coretest::readAll(dir + "defult._cc.bad"), damaged);
@@ -202,7 +202,7 @@ TEST_F(MapFiles, ARefusedDefaultMapIsKeptAsideAndTheUserTold) {
     EXPECT_TRUE(status().empty());
 
     // The close writes a new default map beside the kept one.
-    EXPECT_TRUE(saveMapFile(App::preferencesPath + "defult._cc"));
+    EXPECT_TRUE(saveMapFile(App::preferencesFolder() + "defult._cc"));
     EXPECT_EQ(coretest::readAll(dir + "defult._cc.bad"), damaged);
     EXPECT_EQ(coretest::readAll(dir + "defult._cc").size(), 912u);
     // The next opening reads it without a word.
@@ -219,18 +219,18 @@ TEST_F(MapFiles, ADefaultMapThatCannotBeMovedAsideIsNeverSavedOver) {
     coretest::writeAll(dir + "defult._cc", damaged);
     rowControllers[3] = 21;
 
-    EXPECT_FALSE(loadMapFile(App::preferencesPath + "defult._cc"));
+    EXPECT_FALSE(loadMapFile(App::preferencesFolder() + "defult._cc"));
     EXPECT_EQ(rowControllers[3], 21);
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_NE(messages()[0].find(dir + "defult._cc"), std::string::npos) << messages()[0];
-    EXPECT_FALSE(saveMapFile(App::preferencesPath + "defult._cc"));
+    EXPECT_FALSE(saveMapFile(App::preferencesFolder() + "defult._cc"));
     EXPECT_EQ(coretest::readAll(dir + "defult._cc"), damaged);
     // Refused at quit, it is named in the quit's notice of files not saved.
     EXPECT_TRUE(App::takeNotSavedAtQuit().empty());
     App::setQuitting(true);
     EXPECT_FALSE(SaveDefaultMap());
     App::setQuitting(false);
-    EXPECT_EQ(App::takeNotSavedAtQuit(), std::vector<std::string>{App::preferencesPath + "defult._cc"});
+    EXPECT_EQ(App::takeNotSavedAtQuit(), std::vector<std::string>{App::preferencesFolder() + "defult._cc"});
     // The next opening neither reads it nor tells the user again.
     EXPECT_FALSE(LoadDefaultMap());
     EXPECT_EQ(messages().size(), 1u);
@@ -241,14 +241,14 @@ TEST_F(MapFiles, ADefaultMapThatCannotBeMovedAsideIsNeverSavedOver) {
 TEST_F(MapFiles, WithoutAPreferencesFolderTheDefaultMapIsNeitherReadNorWritten) {
     const fs::path cwd = fs::current_path();
     fs::current_path(dir);
-    App::preferencesPath.clear();
+    App::setPreferencesFolder("");
     coretest::writeAll(dir + "defult._cc", patternFile());
     resetAll();
     EXPECT_EQ(DefaultMapPath(), "");
-    EXPECT_FALSE(loadMapFile(App::preferencesPath + "defult._cc"));
+    EXPECT_FALSE(loadMapFile(App::preferencesFolder() + "defult._cc"));
     EXPECT_EQ(rowControllers[1], 0);
     fs::remove(dir + "defult._cc");
-    EXPECT_FALSE(saveMapFile(App::preferencesPath + "defult._cc"));
+    EXPECT_FALSE(saveMapFile(App::preferencesFolder() + "defult._cc"));
     EXPECT_FALSE(fs::exists(dir + "defult._cc"));
     EXPECT_TRUE(messages().empty());
     fs::current_path(cwd);

@@ -277,7 +277,7 @@ TEST_F(DataFiles, DamagedAutomaticFileIsKeptAside) {
     forgetDataFileValues();
     const std::string notice = SectionFiles::loadAutomaticDataFile();
     EXPECT_NE(notice.find("kcub.dat.bad"), std::string::npos);
-    EXPECT_EQ(SectionFiles::startupNotice, notice);
+    EXPECT_EQ(SectionFiles::startupNotice(), notice);
     EXPECT_EQ(readAll(dir + "kcub.dat.bad"), file);
     EXPECT_FALSE(std::filesystem::exists(dir + "kcub.dat"));
     // What was still readable is used; the rest comes from the defaults.

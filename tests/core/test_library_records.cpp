@@ -34,7 +34,7 @@ void add(int cat, const std::string& data, const std::string& name, int ownCateg
     p->Data = data;
     p->Name = name;
     p->Category = ownCategory;
-    categoryItems[cat][categorySizes[cat]++] = p;
+    ASSERT_TRUE(Library::fileRecord(p, cat));
 }
 
 }  // namespace
@@ -59,32 +59,32 @@ TEST_F(LibraryRecords, WholeRecordsOnly) {
         while (body.size() < c.bodyLen) body += record(0);
         body.resize(c.bodyLen);
         EXPECT_EQ(loadLibraryText(kOpen + body + kClose), 0);
-        EXPECT_EQ(categorySizes[0], c.items);
-        EXPECT_TRUE(SectionFiles::libraryTextLoaded);
+        EXPECT_EQ(categorySizes()[0], c.items);
+        EXPECT_TRUE(SectionFiles::libraryTextLoaded());
     }
 }
 
 TEST_F(LibraryRecords, TextWithoutALibrarySetsTheFlagOnly) {
-    EXPECT_FALSE(SectionFiles::libraryTextLoaded);
+    EXPECT_FALSE(SectionFiles::libraryTextLoaded());
     loadLibraryText("Kuvo Cube PRST USER>whatever");
-    EXPECT_TRUE(SectionFiles::libraryTextLoaded);
-    for (int c = 0; c < 32; ++c) EXPECT_EQ(categorySizes[c], 0);
+    EXPECT_TRUE(SectionFiles::libraryTextLoaded());
+    for (int c = 0; c < 32; ++c) EXPECT_EQ(categorySizes()[c], 0);
 }
 
 TEST_F(LibraryRecords, RecordsJoinTheirCategoryBehindItsItems) {
     add(5, std::string(74, 'a'), "OLD", 5);
     const std::string text = "junk" + kOpen + record(5, 'b', "NEW") + record(0, 'c', "ZERO") + kClose;
     loadLibraryText(text);
-    ASSERT_EQ(categorySizes[5], 2);
-    EXPECT_EQ(categoryItems[5][0]->Name, "OLD");
-    EXPECT_EQ(categoryItems[5][1]->Data, std::string(74, 'b'));
-    EXPECT_EQ(categoryItems[5][1]->Name, "NEW" + std::string(47, ' '));
-    EXPECT_EQ(categoryItems[5][1]->Category, 5);
-    EXPECT_FALSE(categoryItems[5][1]->SpareFlag);
-    EXPECT_EQ(categorySizes[0], 1);
+    ASSERT_EQ(categorySizes()[5], 2);
+    EXPECT_EQ(categoryItems()[5][0]->Name, "OLD");
+    EXPECT_EQ(categoryItems()[5][1]->Data, std::string(74, 'b'));
+    EXPECT_EQ(categoryItems()[5][1]->Name, "NEW" + std::string(47, ' '));
+    EXPECT_EQ(categoryItems()[5][1]->Category, 5);
+    EXPECT_FALSE(categoryItems()[5][1]->SpareFlag);
+    EXPECT_EQ(categorySizes()[0], 1);
     loadLibraryText(text);  // the same file again doubles what it adds
-    EXPECT_EQ(categorySizes[5], 3);
-    EXPECT_EQ(categorySizes[0], 2);
+    EXPECT_EQ(categorySizes()[5], 3);
+    EXPECT_EQ(categorySizes()[0], 2);
 }
 
 TEST_F(LibraryRecords, BuildingWalksCategoriesAndKeepsEachItemsCategory) {
@@ -103,34 +103,33 @@ TEST_F(LibraryRecords, BuildingWalksCategoriesAndKeepsEachItemsCategory) {
 
     // The category byte is the item's own.
     Library::reset();
-    add(1, std::string(74, 'x'), "MOVED", 7);
-    Library::categoryItems[1][0]->Data = "short";  // padded to 74 bytes
+    add(1, "short", "MOVED", 7);  // padded to 74 bytes
     const std::string moved = buildSection("", "PLIB");
     ASSERT_EQ(moved.size(), 40u + 125u);
     Library::reset();
     loadLibraryText(moved);
-    EXPECT_EQ(categorySizes[1], 0);
-    ASSERT_EQ(categorySizes[7], 1);
-    EXPECT_EQ(categoryItems[7][0]->Data, "short" + std::string(69, '\0'));
+    EXPECT_EQ(categorySizes()[1], 0);
+    ASSERT_EQ(categorySizes()[7], 1);
+    EXPECT_EQ(categoryItems()[7][0]->Data, "short" + std::string(69, '\0'));
 }
 
 TEST_F(LibraryRecords, EmptyLibraryIsFortyBytesAndLoadsNothing) {
     const std::string section = buildSection("", "PLIB");
     EXPECT_EQ(section, kOpen + kClose);
     EXPECT_EQ(loadLibraryText(section), 0);
-    for (int c = 0; c < 32; ++c) EXPECT_EQ(categorySizes[c], 0);
+    for (int c = 0; c < 32; ++c) EXPECT_EQ(categorySizes()[c], 0);
 }
 
 TEST_F(LibraryRecords, RecordsWithoutAPlaceAreSkippedAndCounted) {
     std::string body = record(32) + record(3) + record(255) + record(31);
     EXPECT_EQ(loadLibraryText(kOpen + body + kClose), 2);
-    EXPECT_EQ(categorySizes[3], 1);
-    EXPECT_EQ(categorySizes[31], 1);
+    EXPECT_EQ(categorySizes()[3], 1);
+    EXPECT_EQ(categorySizes()[31], 1);
 
-    categorySizes[4] = Library::kItemsPerCategory - 1;
+    for (int i = 0; i < Library::kItemsPerCategory - 1; ++i) add(4, std::string(74, 'o'), "FILLER", 4);
     EXPECT_EQ(loadLibraryText(kOpen + record(4, 'p') + record(4, 'q') + record(4, 'r') + kClose), 2);
-    EXPECT_EQ(categorySizes[4], 5001);
-    EXPECT_EQ(categoryItems[4][5000]->Data, std::string(74, 'p'));
+    EXPECT_EQ(categorySizes()[4], 5001);
+    EXPECT_EQ(categoryItems()[4][5000]->Data, std::string(74, 'p'));
 }
 
 namespace {
@@ -139,8 +138,8 @@ namespace {
 std::vector<std::string> storeItems() {
     std::vector<std::string> items;
     for (int c = 0; c < Library::kCategories; ++c)
-        for (int i = 0; i < categorySizes[c]; ++i) {
-            const PresetRef& p = categoryItems[c][i];
+        for (int i = 0; i < categorySizes()[c]; ++i) {
+            const PresetRef& p = categoryItems()[c][i];
             items.push_back(std::to_string(c) + ":" + std::string(p->Data) + std::string(p->Name) + ":" +
                             std::to_string(p->Category));
         }

@@ -64,7 +64,7 @@ TEST_F(PreferencesFolder, StaleTemporariesOfTheProgramsFilesAreRemovedAndNothing
     for (const auto& name : kept) EXPECT_EQ(readAll(dir + name), "mine") << name;
     EXPECT_EQ(readAll(dir + "kcub.dat.tmp89abcdef/inside"), "mine");
     EXPECT_EQ(readAll(outside), "mine");
-    EXPECT_EQ(App::folderNotice, "");
+    EXPECT_EQ(App::folderNotice(), "");
 }
 
 // A file of the program's that is a link is saved beside the file the link
@@ -115,13 +115,13 @@ TEST_F(PreferencesFolder, StaleTemporariesBesideTheFileALinkLeadsToAreRemovedAnd
     EXPECT_EQ(listFolder(hop), (std::vector<std::string>{"middle", "middle.tmp0123abcd"}));
     EXPECT_EQ(listFolder(dir), (std::vector<std::string>{"kcub.dat", "kcubed.ini", "kcubplib.dat"}));
     EXPECT_EQ(readAll(elsewhere + "settings"), "mine");
-    EXPECT_EQ(App::folderNotice, "");
+    EXPECT_EQ(App::folderNotice(), "");
 }
 
 TEST_F(PreferencesFolder, AWritableFolderGivesNoNoticeAndKeepsNoProbe) {
     writeAll(dir + "kcub.dat", "mine");
     EXPECT_TRUE(App::preparePreferencesFolder());
-    EXPECT_EQ(App::folderNotice, "");
+    EXPECT_EQ(App::folderNotice(), "");
     EXPECT_EQ(listFolder(dir), std::vector<std::string>{"kcub.dat"});
 }
 
@@ -133,14 +133,14 @@ TEST_F(PreferencesFolder, AReadOnlyFolderIsToldOnceByName) {
     ::chmod(dir.c_str(), 0555);
     EXPECT_FALSE(App::preparePreferencesFolder());
     const std::string folder = dir.substr(0, dir.size() - 1);
-    EXPECT_EQ(App::folderNotice, "The preferences folder " + folder +
-                                     " cannot be written to. Settings and presets will not be saved there.");
+    EXPECT_EQ(App::folderNotice(), "The preferences folder " + folder +
+                                       " cannot be written to. Settings and presets will not be saved there.");
     ::chmod(dir.c_str(), 0755);
     EXPECT_EQ(listFolder(dir), (std::vector<std::string>{"kcub.dat", "kcub.dat.tmp0123abcd"}));
 }
 
 TEST_F(PreferencesFolder, NoFolderNoCheck) {
-    App::preferencesPath.clear();
+    App::setPreferencesFolder("");
     EXPECT_FALSE(App::preparePreferencesFolder());
-    EXPECT_EQ(App::folderNotice, "");
+    EXPECT_EQ(App::folderNotice(), "");
 }

@@ -121,9 +121,8 @@ TEST_F(Sections, TagTextInsideANameCannotCutASectionShort) {
     auto item = newPresetRecord();
     item->Data = pattern(74);
     item->Name = "a <Kuvo Cube PRESETLIB in a name";
-    Library::categoryItems[0][0] = item;
-    Library::categoryItems[0][1] = item;
-    Library::categorySizes[0] = 2;
+    ASSERT_TRUE(Library::fileRecord(item, 0));
+    ASSERT_TRUE(Library::fileRecord(item, 0));
     EXPECT_EQ(sectionBody(buildSection("", "PLIB"), "PLIB").size(), 250u);
 }
 
@@ -162,7 +161,7 @@ TEST_F(Sections, BuiltSectionsReadBackAsTheirBodies) {
         item->Data = pattern(74, k);
         item->Name = "item" + std::to_string(k);
         item->Category = k % 3;
-        Library::categoryItems[k % 3][Library::categorySizes[k % 3]++] = item;
+        ASSERT_TRUE(Library::fileRecord(item, k % 3));
     }
     struct TemplateSection {
         int kind;

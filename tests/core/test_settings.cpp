@@ -21,9 +21,9 @@ namespace {
 // The values the settings file holds back at their start values, as the
 // program has them before it reads the file; the preferences folder stays.
 void forgetSettingsValues() {
-    const std::string folder = App::preferencesPath;
+    const std::string folder = App::preferencesFolder();
     App::reset();
-    App::preferencesPath = folder;
+    App::setPreferencesFolder(folder);
     PortChoice::reset();
     BankTransfer::reset();
     CategoryNames::reset();
@@ -36,7 +36,7 @@ protected:
         resetAll();
         dir = coretest::scratch();
         ASSERT_TRUE(App::setPreferencesFolder(dir));
-        path = App::preferencesPath + "kcubed.ini";
+        path = App::preferencesFolder() + "kcubed.ini";
     }
     void TearDown() override { resetAll(); }
     std::string dir, path;
@@ -115,7 +115,7 @@ TEST_F(Settings, FilesOfEveryLengthReadLineByLine) {
         App::readSettings();
         EXPECT_EQ(App::settingsLines()[0], "T1");
         for (int k : {3, 7, 8, 11, 13, 14, 15, 46, 47, 51, 52, 56}) expectLine(k, c.lines);
-        EXPECT_TRUE(App::settingsNotice.empty());
+        EXPECT_TRUE(App::settingsNotice().empty());
         ASSERT_TRUE(App::writeSettings());
         EXPECT_EQ(splitLines(readAll(path)).size(), 56u);
     }
@@ -177,7 +177,6 @@ TEST_F(Settings, FilesNotOfTheShapeTheProgramWritesAreKeptAside) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove(path + ".bad");
-        App::settingsNotice.clear();
         writeAll(path, c.bytes);
         forgetSettingsValues();
         App::reset();
@@ -187,7 +186,7 @@ TEST_F(Settings, FilesNotOfTheShapeTheProgramWritesAreKeptAside) {
         ASSERT_TRUE(App::readSettings());
         const std::string read = App::buildSettings();
         if (c.keptAside) {
-            EXPECT_EQ(App::settingsNotice,
+            EXPECT_EQ(App::settingsNotice(),
                       "The settings file " + path + " could not be read; it was kept as " + path + ".bad.");
             EXPECT_TRUE(readAll(path + ".bad") == c.bytes);
             EXPECT_FALSE(std::filesystem::exists(path));
@@ -195,7 +194,7 @@ TEST_F(Settings, FilesNotOfTheShapeTheProgramWritesAreKeptAside) {
             EXPECT_EQ(App::settingsLines()[0], "");
             EXPECT_EQ(CategoryNames::names()[0], "");
         } else {
-            EXPECT_EQ(App::settingsNotice, "");
+            EXPECT_EQ(App::settingsNotice(), "");
             EXPECT_FALSE(std::filesystem::exists(path + ".bad"));
             // Read as the parser reads it.
             forgetSettingsValues();
@@ -309,7 +308,7 @@ TEST_F(Settings, LineBreaksInsideTextsCannotShiftLaterLines) {
 
 TEST_F(Settings, WithoutAFolderNothingIsReadOrWritten) {
     writeAll(path, numberedFile(56));
-    App::preferencesPath.clear();
+    App::setPreferencesFolder("");
     EXPECT_TRUE(App::readSettings());
     EXPECT_EQ(App::settingsLines()[0], "");
     std::filesystem::remove(path);
@@ -320,7 +319,7 @@ TEST_F(Settings, WithoutAFolderNothingIsReadOrWritten) {
 TEST_F(Settings, UnreadableFileIsKeptAsideNotOverwritten) {
     std::filesystem::create_directory(path);  // exists, but is no readable file
     ASSERT_TRUE(App::readSettings());
-    EXPECT_NE(App::settingsNotice.find("kcubed.ini.bad"), std::string::npos);
+    EXPECT_NE(App::settingsNotice().find("kcubed.ini.bad"), std::string::npos);
     EXPECT_TRUE(std::filesystem::is_directory(path + ".bad"));
     ASSERT_TRUE(App::writeSettings());
     EXPECT_EQ(splitLines(readAll(path)).size(), 56u);
@@ -333,7 +332,7 @@ TEST_F(Settings, ALinkThatLeadsNowhereIsKeptAsideAndALinkToNothingYetIsNoFile) {
     std::filesystem::create_symlink("kcubed.ini", path);
     PortChoice::chooseControllerInput(-1);  // what the program held before reading
     ASSERT_TRUE(App::readSettings());
-    EXPECT_EQ(App::settingsNotice, "The settings file " + path + " could not be read; it was kept as " + path + ".bad.");
+    EXPECT_EQ(App::settingsNotice(), "The settings file " + path + " could not be read; it was kept as " + path + ".bad.");
     EXPECT_EQ(coretest::linkTarget(path + ".bad"), "kcubed.ini");
     EXPECT_EQ(PortChoice::controllerInputRow(), -1);
     ASSERT_TRUE(App::writeSettings());
@@ -343,9 +342,10 @@ TEST_F(Settings, ALinkThatLeadsNowhereIsKeptAsideAndALinkToNothingYetIsNoFile) {
     std::filesystem::remove(path);
     std::filesystem::remove(path + ".bad");
     std::filesystem::create_symlink("made-at-quit.ini", path);
-    App::settingsNotice.clear();
+    App::reset();  // forgets the notice
+    ASSERT_TRUE(App::setPreferencesFolder(dir));
     ASSERT_TRUE(App::readSettings());
-    EXPECT_EQ(App::settingsNotice, "");
+    EXPECT_EQ(App::settingsNotice(), "");
     EXPECT_EQ(PortChoice::controllerInputRow(), -1);
     ASSERT_TRUE(App::writeSettings());
     EXPECT_TRUE(std::filesystem::is_symlink(path));
@@ -355,14 +355,14 @@ TEST_F(Settings, ALinkThatLeadsNowhereIsKeptAsideAndALinkToNothingYetIsNoFile) {
 TEST_F(Settings, ASecondUnreadableFileNeverReplacesTheFirstCopy) {
     std::filesystem::create_directories(path + "/first");
     ASSERT_TRUE(App::readSettings());
-    const std::string first = App::settingsNotice;
+    const std::string first = App::settingsNotice();
     ASSERT_TRUE(App::writeSettings());
     std::filesystem::remove(path);
     std::filesystem::create_directories(path + "/second");
     App::reset();
     ASSERT_TRUE(App::setPreferencesFolder(dir));
     ASSERT_TRUE(App::readSettings());
-    const std::string second = App::settingsNotice;
+    const std::string second = App::settingsNotice();
 
     EXPECT_NE(first.find(path + ".bad."), std::string::npos) << first;  // the name ends the sentence
     EXPECT_NE(second.find(path + ".bad.1."), std::string::npos) << second;
@@ -379,7 +379,7 @@ TEST_F(Settings, UnreadableFileThatCannotBeMovedAsideIsNotSavedOver) {
     std::filesystem::resize_file(path, Files::kMaxFileSize + 1);
     coretest::takeEveryAsideName(path);
     ASSERT_TRUE(App::readSettings());
-    EXPECT_NE(App::settingsNotice.find("will not be saved over"), std::string::npos);
+    EXPECT_NE(App::settingsNotice().find("will not be saved over"), std::string::npos);
     EXPECT_FALSE(App::writeSettings());
     EXPECT_EQ(std::filesystem::file_size(path), Files::kMaxFileSize + 1);
     std::ifstream in(path, std::ios::binary);

@@ -71,7 +71,7 @@ TEST_F(SlowFileSystem, ASoundFileIsRead) {
     coretest::writeAll(dir + "kcubed.ini", "\n\n5\n");
     ASSERT_TRUE(App::readSettings());
     EXPECT_EQ(PortChoice::unitInputRow(), 5);
-    EXPECT_EQ(App::settingsNotice, "");
+    EXPECT_EQ(App::settingsNotice(), "");
     EXPECT_TRUE(std::filesystem::exists(dir + "kcubed.ini"));
 
     const std::string record = std::string(74, 'p') + Library::paddedName("SLOW", 50) + '\x03';
@@ -79,7 +79,7 @@ TEST_F(SlowFileSystem, ASoundFileIsRead) {
     int32_t skipped = -1;
     EXPECT_TRUE(Library::readLibraryInPieces(dir + "slow.kcl", skipped));
     EXPECT_EQ(skipped, 0);
-    EXPECT_EQ(Library::categorySizes[3], 1);
+    EXPECT_EQ(Library::categorySizes()[3], 1);
 
     EXPECT_GE(g_regularFileReads, 3) << "the reads did not come through the slow file system";
 }

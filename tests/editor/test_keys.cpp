@@ -325,7 +325,7 @@ TEST_F(Keys, TypedKeysReachTheControlUnlessATextFieldTakesThem) {
 // and Enter typed after it never press the button again (a preset select for
 // the unit, or the library window), and a letter still reaches the control.
 TEST_F(Keys, KeysTypedAfterAClickOnABankButtonNeverPressIt) {
-    SectionFiles::libraryTextLoaded = true;  // the Library button reads no file here
+    SectionFiles::noteLibraryTextLoaded();  // the Library button reads no file here
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w, 30000));
     for (int b : {0, 1, 2}) {

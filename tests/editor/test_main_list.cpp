@@ -86,7 +86,7 @@ protected:
     // library file; the store is empty again afterwards.
     void writeLibraryFile(const std::vector<std::pair<int, PresetRef>>& filed) {
         dir = std::make_unique<QTemporaryDir>();
-        App::preferencesPath = dir->path().toStdString() + "/";
+        ASSERT_TRUE(App::setPreferencesFolder(dir->path().toStdString() + "/"));
         for (const auto& [cat, p] : filed) ASSERT_TRUE(Library::addToCategoryQuietly(p, cat));
         ASSERT_TRUE(Library::saveLibraryTo(Library::automaticLibraryPath()));
         Library::reset();
@@ -181,7 +181,7 @@ TEST_F(ListTest, BankAndLibraryViews) {
         {"Library the first time: the file is read, category 0 shown", [this](MainWindow*) { threeAndTwo(); },
          [](MainWindow* w) { w->PushB[2]->click(); }, {},
          [](MainWindow* w) {
-             EXPECT_TRUE(SectionFiles::libraryTextLoaded);
+             EXPECT_TRUE(SectionFiles::libraryTextLoaded());
              EXPECT_TRUE(w->CatText->isVisible());
              EXPECT_EQ(w->CatText->ValueLabel, "Cat: 0 - Not Assigned -");
              EXPECT_TRUE(w->UseLoad->isHidden());
@@ -202,7 +202,7 @@ TEST_F(ListTest, BankAndLibraryViews) {
              ASSERT_NE(edittest::libraryWindow(), nullptr);
              EXPECT_TRUE(edittest::libraryWindow()->isVisible());
              EXPECT_EQ(w->PrGrid->rowCount(), 3);
-             EXPECT_EQ(Library::categorySizes[0], 3);  // read once
+             EXPECT_EQ(Library::categorySizes()[0], 3);  // read once
          }},
         {"the category survives a bank view", [this](MainWindow*) { threeAndTwo(); },
          [](MainWindow* w) {
@@ -255,10 +255,9 @@ TEST_F(ListTest, BankAndLibraryViews) {
          }},
         {"a full category, filled before anything else runs",
          [](MainWindow*) {
-             SectionFiles::libraryTextLoaded = true;
+             SectionFiles::noteLibraryTextLoaded();
              for (int i = 0; i < Library::kItemsPerCategory; ++i)
-                 Library::categoryItems[2][std::size_t(i)] = makePreset(i % 40, "ROCK");
-             Library::categorySizes[2] = Library::kItemsPerCategory;
+                 ASSERT_TRUE(Library::addToCategoryQuietly(makePreset(i % 40, "ROCK"), 2));
          },
          [](MainWindow* w) {
              w->PushB[2]->click();
@@ -294,14 +293,6 @@ TEST_F(ListTest, BankAndLibraryViews) {
              Library::removeFromCategoryQuietly(2, 0);
              UnitData::setEditBufferPreset(makePreset(9, "KEPT"));
              clickRow(w->PrGrid, 2);
-         },
-         {}, [](MainWindow*) { EXPECT_EQ(UnitData::editBufferPreset()->Name, "KEPT"); }},
-        {"a library row without a record: nothing", [this](MainWindow*) { threeAndTwo(); },
-         [](MainWindow* w) {
-             w->PushB[2]->click();
-             Library::categoryItems[0][0] = nullptr;
-             UnitData::setEditBufferPreset(makePreset(9, "KEPT"));
-             clickRow(w->PrGrid, 0);
          },
          {}, [](MainWindow*) { EXPECT_EQ(UnitData::editBufferPreset()->Name, "KEPT"); }},
         {"the user-bank pop-up names its row and the clipboard, without blanks",
@@ -574,7 +565,7 @@ TEST_F(ListTest, LibraryViewFollowsTheLibraryWindow) {
         // Every row still sends the preset it names (shown without the blanks
         // that pad a library name).
         for (int row = 0; row < w->PrGrid->rowCount(); ++row) {
-            const PresetRef& item = Library::categoryItems[std::size_t(c.shown)][std::size_t(row)];
+            const PresetRef& item = Library::categoryItems()[std::size_t(c.shown)][std::size_t(row)];
             ASSERT_TRUE(item);
             EXPECT_EQ(w->PrGrid->Cell(row, 1), QString::fromLatin1(item->Name.data(), qsizetype(item->Name.size())).trimmed());
         }

@@ -2,8 +2,8 @@
 // the target window's opacity and the slot's entry, hiding when it loses
 // activation, and coming back at the stored value.
 #include "ResetAll.h"
-#include "core/AtomicFile.h"
 #include "editor/TransparencyPopup.h"
+#include "editor/WindowOpacity.h"
 
 #include <QApplication>
 #include <QDir>
@@ -68,7 +68,7 @@ TEST_F(TransparencyPopupTest, FirstShowingIsAtOneHundredAndChangesNothing) {
     EXPECT_EQ(w->Slider1->value(), 100);
     EXPECT_EQ(w->StaticT->text(), "100 %");
     EXPECT_EQ(target.windowOpacity(), 1.0);
-    EXPECT_EQ(AtomicFile::chosenOpacity, (std::array<int32_t, 11>{}));
+    EXPECT_EQ(WindowOpacity::chosen(), (std::array<int32_t, 11>{}));
 }
 
 TEST_F(TransparencyPopupTest, TheSliderSetsTheTargetsOpacityAndTheSlotDownToTen) {
@@ -81,12 +81,12 @@ TEST_F(TransparencyPopupTest, TheSliderSetsTheTargetsOpacityAndTheSlotDownToTen)
         w->Slider1->setValue(c.set);
         EXPECT_NEAR(target.windowOpacity(), c.value / 100.0, 1.0 / 255);
         EXPECT_EQ(w->StaticT->text(), QString::number(c.value) + " %");
-        EXPECT_EQ(AtomicFile::chosenOpacity[5], c.value);
+        EXPECT_EQ(WindowOpacity::chosen()[5], c.value);
     }
     // Only the slot being edited.
-    for (std::size_t i = 0; i < AtomicFile::chosenOpacity.size(); ++i)
+    for (std::size_t i = 0; i < WindowOpacity::chosen().size(); ++i)
         if (i != 5) {
-            EXPECT_EQ(AtomicFile::chosenOpacity[i], 0) << i;
+            EXPECT_EQ(WindowOpacity::chosen()[i], 0) << i;
         }
 }
 
@@ -111,7 +111,7 @@ TEST_F(TransparencyPopupTest, LosingActivationHidesItAndTheNextShowingComesBackA
 
 // A new pop-up (the old one gone) takes the slot's value and applies it.
 TEST_F(TransparencyPopupTest, AStoredValueIsTakenByTheSlider) {
-    AtomicFile::chosenOpacity[5] = 40;
+    WindowOpacity::choose(5, 40);
     TransparencyPopup::showFor(&target, 5);
     TransparencyPopup* w = pop();
     ASSERT_NE(w, nullptr);
@@ -126,7 +126,7 @@ TEST_F(TransparencyPopupTest, ASlotOutsideTheTableDoesNothing) {
         TransparencyPopup::showFor(&target, slot);
         EXPECT_EQ(pop(), nullptr);
     }
-    EXPECT_EQ(AtomicFile::chosenOpacity, (std::array<int32_t, 11>{}));
+    EXPECT_EQ(WindowOpacity::chosen(), (std::array<int32_t, 11>{}));
     EXPECT_EQ(target.windowOpacity(), 1.0);
 }
 

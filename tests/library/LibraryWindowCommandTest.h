@@ -15,7 +15,7 @@ namespace librarywindowtest {
 // The names of category cat's items, in item order.
 inline std::vector<std::string> namesOf(int cat) {
     std::vector<std::string> out;
-    for (int i = 0; i < categorySizes[std::size_t(cat)]; ++i) out.push_back(categoryItems[std::size_t(cat)][std::size_t(i)]->Name);
+    for (int i = 0; i < categorySizes()[std::size_t(cat)]; ++i) out.push_back(categoryItems()[std::size_t(cat)][std::size_t(i)]->Name);
     return out;
 }
 

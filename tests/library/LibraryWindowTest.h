@@ -125,7 +125,7 @@ protected:
         delete LibraryWindow::existing();
         processDeletes();
         prefs = coretest::scratch();
-        App::preferencesPath = prefs;
+        ASSERT_TRUE(App::setPreferencesFolder(prefs));
     }
     void TearDown() override {
         delete LibraryWindow::existing();

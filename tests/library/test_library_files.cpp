@@ -65,7 +65,7 @@ protected:
     void SetUp() override {
         LibraryTest::SetUp();
         dir = coretest::scratch();
-        App::preferencesPath = dir;
+        ASSERT_TRUE(App::setPreferencesFolder(dir));
         Files::FileDialogs::set(&dialogs);
     }
     std::string autoFile() const { return dir + "kcubplib.dat"; }
@@ -73,7 +73,7 @@ protected:
     // nothing kept aside.
     void freshAutomaticFile(const std::string& bytes) {
         resetAll();
-        App::preferencesPath = dir;
+        ASSERT_TRUE(App::setPreferencesFolder(dir));
         std::filesystem::remove(autoFile() + ".bad");
         main.messages.clear();
         writeAll(autoFile(), bytes);
@@ -104,12 +104,12 @@ TEST_F(LibraryFiles, LoadingMergesBehindTheItemsAndShowsTheLibrary) {
     writeAll(dir + "more.kcl", kOpen + record('p', "NEW3", 3) + record('q', "NEW7", 7) + kClose);
     Selection::selectCategory(3);
     ASSERT_TRUE(loadLibraryFile(dir + "more.kcl"));
-    ASSERT_EQ(categorySizes[3], 3);
-    ASSERT_EQ(categorySizes[7], 2);
-    EXPECT_EQ(categoryItems[3][0]->Name, "P0");
-    EXPECT_EQ(categoryItems[3][2]->Name, paddedName("NEW3", 50));
-    EXPECT_EQ(categoryItems[7][1]->Data, std::string(74, 'q'));
-    EXPECT_EQ(categoryItems[7][1]->Category, 7);
+    ASSERT_EQ(categorySizes()[3], 3);
+    ASSERT_EQ(categorySizes()[7], 2);
+    EXPECT_EQ(categoryItems()[3][0]->Name, "P0");
+    EXPECT_EQ(categoryItems()[3][2]->Name, paddedName("NEW3", 50));
+    EXPECT_EQ(categoryItems()[7][1]->Data, std::string(74, 'q'));
+    EXPECT_EQ(categoryItems()[7][1]->Category, 7);
     // All 32 count labels, then the current category's list.
     EXPECT_EQ(window.catNu[7], "(2)");
     EXPECT_EQ(std::count_if(window.log.begin(), window.log.end(),
@@ -120,9 +120,9 @@ TEST_F(LibraryFiles, LoadingMergesBehindTheItemsAndShowsTheLibrary) {
     EXPECT_TRUE(main.messages.empty());
 
     ASSERT_TRUE(loadLibraryFile(dir + "more.kcl"));
-    EXPECT_EQ(categorySizes[3], 4);
-    EXPECT_EQ(categorySizes[7], 3);
-    EXPECT_TRUE(SectionFiles::libraryTextLoaded);
+    EXPECT_EQ(categorySizes()[3], 4);
+    EXPECT_EQ(categorySizes()[7], 3);
+    EXPECT_TRUE(SectionFiles::libraryTextLoaded());
 }
 
 TEST_F(LibraryFiles, FullLibrarySavesAndLoadsBackEqual) {
@@ -133,15 +133,15 @@ TEST_F(LibraryFiles, FullLibrarySavesAndLoadsBackEqual) {
         }
     ASSERT_TRUE(saveLibraryTo(dir + "full.kcl"));
     EXPECT_EQ(std::filesystem::file_size(dir + "full.kcl"), 20'004'041u);
-    const auto before = std::make_unique<decltype(categoryItems)>(categoryItems);
+    const auto before = std::make_unique<Library::CategoryItems>(categoryItems());
     Library::reset();
     ASSERT_TRUE(loadLibraryFile(dir + "full.kcl"));
     EXPECT_TRUE(main.messages.empty());
     for (int c = 0; c < kCategories; ++c) {
-        ASSERT_EQ(categorySizes[c], kItemsPerCategory);
+        ASSERT_EQ(categorySizes()[c], kItemsPerCategory);
         for (int i = 0; i < kItemsPerCategory; ++i) {
             const PresetRef& a = (*before)[c][i];
-            const PresetRef& b = categoryItems[c][i];
+            const PresetRef& b = categoryItems()[c][i];
             ASSERT_EQ(b->Data, a->Data) << c << " " << i;
             ASSERT_EQ(b->Name, paddedName(a->Name, 50)) << c << " " << i;
             ASSERT_EQ(b->Category, c);
@@ -205,8 +205,8 @@ TEST_F(LibraryFiles, RefusedChosenFiles) {
         EXPECT_EQ(main.messages, std::vector<std::string>{c.message + path});
         EXPECT_EQ(main.status, std::vector<std::string>{"File not loaded"});
         EXPECT_TRUE(window.log.empty());
-        EXPECT_EQ(categorySizes[0], 1);
-        EXPECT_FALSE(SectionFiles::libraryTextLoaded);
+        EXPECT_EQ(categorySizes()[0], 1);
+        EXPECT_FALSE(SectionFiles::libraryTextLoaded());
     }
     EXPECT_FALSE(guard.freed()) << "the load waited for a writer of the pipe";
 }
@@ -217,15 +217,15 @@ TEST_F(LibraryFiles, LoadThroughTheDialog) {
     dialogs.answer = dir + "a.txt";
     openLibraryFile();
     EXPECT_EQ(dialogs.title, "Load Kuvo Cube Library");
-    EXPECT_EQ(categorySizes[2], 0);
+    EXPECT_EQ(categorySizes()[2], 0);
     dialogs.answer = dir + "a.kcl";
     openLibraryFile();
-    EXPECT_EQ(categorySizes[2], 1);
+    EXPECT_EQ(categorySizes()[2], 1);
     EXPECT_EQ(main.status.back(), dir + "a.kcl");
     dialogs.answer.reset();
     openLibraryFile();
     EXPECT_EQ(main.status.back(), "File not loaded");
-    EXPECT_EQ(categorySizes[2], 1);
+    EXPECT_EQ(categorySizes()[2], 1);
 }
 
 TEST_F(LibraryFiles, RecordsWithoutAPlaceAreToldOnce) {
@@ -233,8 +233,8 @@ TEST_F(LibraryFiles, RecordsWithoutAPlaceAreToldOnce) {
     writeAll(dir + "odd.kcl", kOpen + record('a', "BADCAT", 40) + record('b', "FULL", 4) + record('c', "FINE", 1) +
                                   kClose);
     ASSERT_TRUE(loadLibraryFile(dir + "odd.kcl"));
-    EXPECT_EQ(categorySizes[1], 1);
-    EXPECT_EQ(categorySizes[4], kItemsPerCategory);
+    EXPECT_EQ(categorySizes()[1], 1);
+    EXPECT_EQ(categorySizes()[4], kItemsPerCategory);
     ASSERT_EQ(main.messages.size(), 1u);
     EXPECT_EQ(main.messages[0].rfind("2 presets of this file were not loaded", 0), 0u) << main.messages[0];
 }
@@ -272,16 +272,16 @@ TEST_F(LibraryFiles, RecordsKeepTheirOrderWithinEachCategory) {
     writeAll(dir + "mixed.kcl", kOpen + record('a', "A5", 5) + record('b', "B0", 0) + record('c', "C5", 5) +
                                     record('d', "D31", 31) + record('e', "E0", 0) + kClose);
     ASSERT_TRUE(loadLibraryFile(dir + "mixed.kcl"));
-    ASSERT_EQ(categorySizes[0], 2);
-    ASSERT_EQ(categorySizes[5], 3);
-    ASSERT_EQ(categorySizes[31], 1);
-    EXPECT_EQ(categoryItems[5][0]->Name, "P0");
-    EXPECT_EQ(categoryItems[5][1]->Name, paddedName("A5", 50));
-    EXPECT_EQ(categoryItems[5][2]->Name, paddedName("C5", 50));
+    ASSERT_EQ(categorySizes()[0], 2);
+    ASSERT_EQ(categorySizes()[5], 3);
+    ASSERT_EQ(categorySizes()[31], 1);
+    EXPECT_EQ(categoryItems()[5][0]->Name, "P0");
+    EXPECT_EQ(categoryItems()[5][1]->Name, paddedName("A5", 50));
+    EXPECT_EQ(categoryItems()[5][2]->Name, paddedName("C5", 50));
     for (int i = 0; i < 3; ++i) {
-        EXPECT_FALSE(categoryItems[5][i]->SpareFlag);
-        EXPECT_EQ(categoryItems[5][i]->SpareNumber, 0);
-        EXPECT_EQ(categoryItems[5][i]->Category, 5);
+        EXPECT_FALSE(categoryItems()[5][i]->SpareFlag);
+        EXPECT_EQ(categoryItems()[5][i]->SpareNumber, 0);
+        EXPECT_EQ(categoryItems()[5][i]->Category, 5);
     }
     // A save walks the categories in turn.
     ASSERT_TRUE(saveLibraryTo(dir + "out.kcl"));
@@ -348,8 +348,8 @@ std::vector<SectionCase> sectionCases() {
 }
 
 void expectNames(const std::vector<std::string>& names) {
-    ASSERT_EQ(categorySizes[2], static_cast<int32_t>(names.size()));
-    for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(categoryItems[2][i]->Name, paddedName(names[i], 50)) << i;
+    ASSERT_EQ(categorySizes()[2], static_cast<int32_t>(names.size()));
+    for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(categoryItems()[2][i]->Name, paddedName(names[i], 50)) << i;
 }
 
 TEST_F(LibraryFiles, OpenedFileSections) {
@@ -359,7 +359,7 @@ TEST_F(LibraryFiles, OpenedFileSections) {
         main.messages.clear();
         writeAll(dir + "case.kcl", c.bytes);
         EXPECT_EQ(loadLibraryFile(dir + "case.kcl"), c.holds);
-        EXPECT_EQ(SectionFiles::libraryTextLoaded, c.holds);
+        EXPECT_EQ(SectionFiles::libraryTextLoaded(), c.holds);
         expectNames(c.names);
         if (!c.holds) continue;  // told as refused: RefusedChosenFiles
         std::string notice;
@@ -414,9 +414,9 @@ TEST_F(LibraryFiles, SectionsAcrossReadPieces) {
             if (read == InPieces) {
                 // A sound file is read in pieces; a damaged one is left to be read whole.
                 EXPECT_EQ(readLibraryInPieces(autoFile(), skipped), !c.damaged);
-                EXPECT_EQ(SectionFiles::libraryTextLoaded, !c.damaged);
+                EXPECT_EQ(SectionFiles::libraryTextLoaded(), !c.damaged);
                 if (c.damaged) {
-                    EXPECT_EQ(categorySizes[2], 0);
+                    EXPECT_EQ(categorySizes()[2], 0);
                     continue;
                 }
                 EXPECT_EQ(skipped, 0);
@@ -426,8 +426,8 @@ TEST_F(LibraryFiles, SectionsAcrossReadPieces) {
                 EXPECT_TRUE(loadAutomaticLibraryOnce());
                 EXPECT_EQ(main.messages.size(), c.damaged ? 1u : 0u);
             }
-            ASSERT_EQ(categorySizes[2], c.items);
-            for (int i = 0; i < c.items; ++i) ASSERT_EQ(categoryItems[2][i]->Name, paddedName("R" + std::to_string(i), 50));
+            ASSERT_EQ(categorySizes()[2], c.items);
+            for (int i = 0; i < c.items; ++i) ASSERT_EQ(categoryItems()[2][i]->Name, paddedName("R" + std::to_string(i), 50));
         }
     }
 }
@@ -439,7 +439,7 @@ TEST_F(LibraryFiles, MissingOrEmptyAutomaticFileReadsNothing) {
         SCOPED_TRACE(exists);
         if (exists) writeAll(autoFile(), "");
         EXPECT_FALSE(loadAutomaticLibraryOnce());
-        EXPECT_FALSE(SectionFiles::libraryTextLoaded);
+        EXPECT_FALSE(SectionFiles::libraryTextLoaded());
         EXPECT_TRUE(main.messages.empty());
         EXPECT_TRUE(window.log.empty());
     }
@@ -452,23 +452,23 @@ TEST_F(LibraryFiles, AutomaticFileIsReadOnceAndWrittenAtQuit) {
     Library::reset();
 
     EXPECT_TRUE(loadAutomaticLibraryOnce());
-    EXPECT_TRUE(SectionFiles::libraryTextLoaded);
-    EXPECT_EQ(categorySizes[9], 2);
+    EXPECT_TRUE(SectionFiles::libraryTextLoaded());
+    EXPECT_EQ(categorySizes()[9], 2);
     EXPECT_EQ(window.catNu[9], "(2)");
     EXPECT_TRUE(main.messages.empty());
     // The second caller finds it read.
     EXPECT_FALSE(loadAutomaticLibraryOnce());
-    EXPECT_EQ(categorySizes[9], 2);
+    EXPECT_EQ(categorySizes()[9], 2);
     EXPECT_EQ(listFolder(dir), std::vector<std::string>{"kcubplib.dat"});
 }
 
 TEST_F(LibraryFiles, WithoutAPreferencesFolderNoFileIsTouched) {
     writeAll(dir + "kcubplib.dat", kOpen + record('a', "ONE", 0) + kClose);
-    App::preferencesPath.clear();
+    App::setPreferencesFolder("");
     fill(0, 1);
     EXPECT_FALSE(loadAutomaticLibraryOnce());
     EXPECT_FALSE(saveAutomaticLibrary());
-    EXPECT_EQ(categorySizes[0], 1);
+    EXPECT_EQ(categorySizes()[0], 1);
     EXPECT_EQ(readAll(dir + "kcubplib.dat"), kOpen + record('a', "ONE", 0) + kClose);
 }
 
@@ -489,7 +489,7 @@ TEST_F(LibraryFiles, DamagedAutomaticFileIsKeptAside) {
         freshAutomaticFile(c.bytes);
 
         EXPECT_TRUE(loadAutomaticLibraryOnce());
-        EXPECT_EQ(categorySizes[2], c.read);
+        EXPECT_EQ(categorySizes()[2], c.read);
         EXPECT_EQ(readAll(autoFile() + ".bad"), c.bytes);
         EXPECT_FALSE(std::filesystem::exists(autoFile()));
         ASSERT_EQ(main.messages.size(), 1u);
@@ -526,10 +526,10 @@ TEST_F(LibraryFiles, DamagedFileGivesBackEveryWholeRecordBeforeTheDamage) {
     const auto expectRead = [&](int n) {
         for (int c = 0; c < kCategories; ++c) {
             const int held = std::clamp(n - c * kPerCategory, 0, kPerCategory);
-            ASSERT_EQ(categorySizes[c], held) << c;
+            ASSERT_EQ(categorySizes()[c], held) << c;
             for (int i = 0; i < held; ++i) {
-                ASSERT_EQ(categoryItems[c][i]->Name, paddedName(name(c, i), 50)) << c << " " << i;
-                ASSERT_EQ(categoryItems[c][i]->Category, c);
+                ASSERT_EQ(categoryItems()[c][i]->Name, paddedName(name(c, i), 50)) << c << " " << i;
+                ASSERT_EQ(categoryItems()[c][i]->Category, c);
             }
         }
     };
@@ -582,7 +582,7 @@ TEST_F(LibraryFiles, ACutFileTellsWhatItAddedToTheLibrary) {
     const std::string path = dir + "cut.kcl";
     writeAll(path, kOpen + record('a', "ONE", 2) + "torn");
     ASSERT_TRUE(loadLibraryFile(path));
-    EXPECT_EQ(categorySizes[2], 4);
+    EXPECT_EQ(categorySizes()[2], 4);
     EXPECT_EQ(main.messages, std::vector<std::string>{"This file could not be read in full; what could be read from "
                                                       "it was loaded: 1 preset.\n" +
                                                       path});
@@ -633,8 +633,8 @@ std::string textModeCopy(const std::string& bytes) {
 std::vector<std::string> heldRecords() {
     std::vector<std::string> held;
     for (int c = 0; c < kCategories; ++c)
-        for (int i = 0; i < categorySizes[c]; ++i)
-            held.push_back(categoryItems[c][i]->Data + categoryItems[c][i]->Name + static_cast<char>(c));
+        for (int i = 0; i < categorySizes()[c]; ++i)
+            held.push_back(categoryItems()[c][i]->Data + categoryItems()[c][i]->Name + static_cast<char>(c));
     return held;
 }
 
@@ -714,7 +714,7 @@ TEST_F(LibraryFiles, AutomaticFileSections) {
         SCOPED_TRACE(c.what);
         freshAutomaticFile(c.bytes);
         EXPECT_TRUE(loadAutomaticLibraryOnce());
-        EXPECT_TRUE(SectionFiles::libraryTextLoaded);
+        EXPECT_TRUE(SectionFiles::libraryTextLoaded());
         expectNames(c.names);
         EXPECT_EQ(std::filesystem::exists(autoFile() + ".bad"), c.damaged());
         EXPECT_EQ(main.messages.size(), c.damaged() ? 1u : 0u);
@@ -747,7 +747,7 @@ TEST_F(LibraryFiles, UnreadableAutomaticFileIsKeptAside) {
     EXPECT_TRUE(loadAutomaticLibraryOnce());
     EXPECT_TRUE(std::filesystem::is_directory(autoFile() + ".bad"));
     EXPECT_EQ(main.messages.size(), 1u);
-    EXPECT_TRUE(SectionFiles::libraryTextLoaded);
+    EXPECT_TRUE(SectionFiles::libraryTextLoaded());
     EXPECT_TRUE(saveAutomaticLibrary());
 }
 
@@ -791,7 +791,7 @@ TEST_F(LibraryFiles, DamagedAutomaticFileThatCannotBeMovedAsideIsNotSavedOver) {
                                  "The library file " + autoFile() +
                                  " could not be read in full. It is left as it is and will not be saved over; the "
                                  "library holds what could be read from it: 1 preset."});
-    EXPECT_EQ(categorySizes[0], 1);
+    EXPECT_EQ(categorySizes()[0], 1);
 
     fill(0, 3);
     App::setQuitting(true);
@@ -831,15 +831,15 @@ TEST_F(AddCurrent, EditBufferDumpLandsInTheCurrentCategory) {
     PendingRequests::requestLibraryAdd();
     const std::string block = dumps::presetBlock(3, H("0C 0D 0E 0F 10 11"));
     receive(dumps::preset(0x0B, block));
-    ASSERT_EQ(categorySizes[11], 1);
-    EXPECT_EQ(categoryItems[11][0]->Data, Packing::pack(block));
-    EXPECT_EQ(categoryItems[11][0]->Name, "ABCDEF");
-    EXPECT_EQ(categoryItems[11][0]->Category, 11);
-    EXPECT_NE(categoryItems[11][0], UnitData::editBufferPreset());
+    ASSERT_EQ(categorySizes()[11], 1);
+    EXPECT_EQ(categoryItems()[11][0]->Data, Packing::pack(block));
+    EXPECT_EQ(categoryItems()[11][0]->Name, "ABCDEF");
+    EXPECT_EQ(categoryItems()[11][0]->Category, 11);
+    EXPECT_NE(categoryItems()[11][0], UnitData::editBufferPreset());
     EXPECT_EQ(window.rows.size(), 1u);
     // A second dump without a second press adds nothing.
     receive(dumps::preset(0x0B, block));
-    EXPECT_EQ(categorySizes[11], 1);
+    EXPECT_EQ(categorySizes()[11], 1);
 }
 
 TEST_F(AddCurrent, FullCategoryIsToldAfterTheDump) {
@@ -848,7 +848,7 @@ TEST_F(AddCurrent, FullCategoryIsToldAfterTheDump) {
     fill(11, kItemsPerCategory);
     PendingRequests::requestLibraryAdd();
     receive(dumps::preset(0x0B, dumps::presetBlock(3)));
-    EXPECT_EQ(categorySizes[11], kItemsPerCategory);
+    EXPECT_EQ(categorySizes()[11], kItemsPerCategory);
     EXPECT_TRUE(main.messages.empty());  // nothing modal inside the MIDI handler
     runLater();
     EXPECT_EQ(main.messages, std::vector<std::string>{"The category Dance is full (5001 presets); 1 not added."});

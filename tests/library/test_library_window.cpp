@@ -248,7 +248,7 @@ TEST_F(LibraryWindowTest, AutoSendSendsTheItemNamedInTheHiddenColumnOnEverySelec
     addPresetsTo(3, 4, [&](int i) { return names[i]; });
     Library::showCategory(3);
     ListBox* l = w->LbGrid;
-    auto dumpOf = [](int item) { return UnitMsg::PresetDump(UnitMsg::kEditPreset, categoryItems[3][item]->Data); };
+    auto dumpOf = [](int item) { return UnitMsg::PresetDump(UnitMsg::kEditPreset, categoryItems()[3][item]->Data); };
 
     selectOnly(l, 1);
     EXPECT_TRUE(sink.sent.empty()) << "not ticked: a choice only moves the highlight";
@@ -260,9 +260,9 @@ TEST_F(LibraryWindowTest, AutoSendSendsTheItemNamedInTheHiddenColumnOnEverySelec
     EXPECT_EQ(sink.sent[0].size(), 85u);
     EXPECT_EQ(sink.sent[0], dumpOf(2));
     ASSERT_TRUE(UnitData::editBufferPreset());
-    EXPECT_NE(UnitData::editBufferPreset(), categoryItems[3][2]) << "a copy goes, never the item";
-    EXPECT_EQ(UnitData::editBufferPreset()->Data, categoryItems[3][2]->Data);
-    EXPECT_EQ(categoryItems[3][2]->Name, "XRAY");
+    EXPECT_NE(UnitData::editBufferPreset(), categoryItems()[3][2]) << "a copy goes, never the item";
+    EXPECT_EQ(UnitData::editBufferPreset()->Data, categoryItems()[3][2]->Data);
+    EXPECT_EQ(categoryItems()[3][2]->Name, "XRAY");
 
     // Sorted by name the rows stand the other way round: row 0 is item 3.
     pressHeading(w, 1);
@@ -303,8 +303,8 @@ TEST_F(LibraryWindowTest, AnAutoSendWhoseEchoServesAPendingAddCurrentSendsOnce) 
     selectOnly(w->LbGrid, 1);
     ASSERT_EQ(sink.sent.size(), 1u) << "the refill the filing makes sends nothing more";
     EXPECT_FALSE(PendingRequests::libraryAddRequested());
-    ASSERT_EQ(categorySizes[4], 3);
-    EXPECT_EQ(categoryItems[4][2]->Data, categoryItems[4][1]->Data);
+    ASSERT_EQ(categorySizes()[4], 3);
+    EXPECT_EQ(categoryItems()[4][2]->Data, categoryItems()[4][1]->Data);
     EXPECT_EQ(w->LbGrid->rowCount(), 3);
     EXPECT_EQ(w->LbGrid->ListIndex(), -1);
     EXPECT_EQ(w->CatNu[4]->text(), "(3)");
@@ -344,11 +344,11 @@ TEST_F(LibraryWindowTest, APresetIsRenamedThroughTheDialogByItsHiddenIndex) {
               });
     EXPECT_TRUE(listOffMeanwhile);
     EXPECT_EQ(shown, "XRAY");
-    EXPECT_EQ(categoryItems[1][2]->Name, "JAZZ  ");
-    EXPECT_EQ(Packing::unpack(categoryItems[1][2]->Data).substr(32, 6), UnitCodes::toNameCode("JAZZ  "));
+    EXPECT_EQ(categoryItems()[1][2]->Name, "JAZZ  ");
+    EXPECT_EQ(Packing::unpack(categoryItems()[1][2]->Data).substr(32, 6), UnitCodes::toNameCode("JAZZ  "));
     EXPECT_EQ(l->Cell(row, 1), "JAZZ") << "the row shows the name without its padding";
     EXPECT_EQ(l->Cell(row, 2), "2");
-    for (int n : {0, 1, 3}) EXPECT_EQ(categoryItems[1][n]->Name, names[n]);
+    for (int n : {0, 1, 3}) EXPECT_EQ(categoryItems()[1][n]->Name, names[n]);
     EXPECT_TRUE(l->isEnabled());
     EXPECT_TRUE(sink.sent.empty());
 }
@@ -380,7 +380,7 @@ TEST_F(LibraryWindowTest, TheRenameDialogTypedIntoAtOnceGivesTheTypedName) {
     EXPECT_EQ(selected.toStdString(), stored);
     EXPECT_EQ(cursor, 0);
     EXPECT_TRUE(typedIntoTheField);
-    EXPECT_EQ(categoryItems[3][0]->Name, "JAZZ  ");
+    EXPECT_EQ(categoryItems()[3][0]->Name, "JAZZ  ");
     EXPECT_EQ(w->LbGrid->Cell(0, 1), "JAZZ");
 }
 
@@ -632,9 +632,9 @@ TEST_F(LibraryWindowTest, APressOnAButtonLeavesTheKeysWithTheSingleKeyControl) {
 // category's name and of the move target beside it.
 TEST_F(LibraryWindowTest, TheCountOfAFullCategoryFitsItsLabel) {
     LibraryWindow* w = open();
-    categorySizes[5] = Library::kItemsPerCategory;
+    addPresetsTo(5, Library::kItemsPerCategory);
     const std::string full = Library::countLabel(5);
-    categorySizes[5] = 0;
+    Library::emptyCategories();
     ASSERT_EQ(full, "(5001)");
     for (int i : {0, 5, 23, 24, 31}) {
         SCOPED_TRACE(i);
@@ -660,7 +660,7 @@ TEST_F(LibraryWindowTest, TheOpeningShowsTheNamesAndReadsTheAutomaticFileOnce) {
             EXPECT_FALSE(w->CatN[i]->font().bold()) << i;
         }
         EXPECT_EQ(w->LbGrid->rowCount(), 0);
-        EXPECT_FALSE(SectionFiles::libraryTextLoaded);
+        EXPECT_FALSE(SectionFiles::libraryTextLoaded());
         delete w;
         processDeletes();
     }
@@ -671,7 +671,7 @@ TEST_F(LibraryWindowTest, TheOpeningShowsTheNamesAndReadsTheAutomaticFileOnce) {
     Library::reset();
     Selection::selectCategory(3);
     LibraryWindow* w = open();
-    EXPECT_TRUE(SectionFiles::libraryTextLoaded);
+    EXPECT_TRUE(SectionFiles::libraryTextLoaded());
     EXPECT_EQ(w->CatNu[0]->text(), "(2)");
     EXPECT_EQ(w->CatNu[3]->text(), "(5)");
     EXPECT_EQ(w->CatNu[4]->text(), "-");
@@ -689,7 +689,7 @@ TEST_F(LibraryWindowTest, AfterTheMainWindowReadTheFileTheOpeningShowsTheLibrary
     ASSERT_TRUE(Library::loadAutomaticLibraryOnce());  // the main window's Library button
     Selection::selectCategory(1);
     LibraryWindow* w = open();
-    EXPECT_EQ(categorySizes[1], 4);
+    EXPECT_EQ(categorySizes()[1], 4);
     EXPECT_EQ(w->CatNu[1]->text(), "(4)");
     EXPECT_EQ(w->LbGrid->rowCount(), 4);
     EXPECT_TRUE(w->CatN[1]->font().bold());
@@ -729,7 +729,7 @@ TEST_F(LibraryWindowTest, TheCloseBoxOnlyHidesAndShowingAgainGivesEverythingBack
     LibraryWindow::get()->show();
     QApplication::processEvents();
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(categorySizes[4], 6) << "the file is not read again";
+    EXPECT_EQ(categorySizes()[4], 6) << "the file is not read again";
     EXPECT_EQ(Selection::currentCategory(), 4);
     EXPECT_TRUE(w->CatN[4]->font().bold());
     EXPECT_TRUE(w->AutoL->isChecked());
@@ -789,7 +789,7 @@ TEST_F(LibraryWindowTest, ThePushButtonsRunTheirCommandsWithSingleKeysOff) {
     w->PushBB[5]->click();  // Load
     ASSERT_EQ(dialogs.asked.size(), 2u);
     EXPECT_EQ(dialogs.asked[1].rfind("open|Load Kuvo Cube Library|", 0), 0u) << dialogs.asked[1];
-    EXPECT_EQ(categorySizes[2], 3);
+    EXPECT_EQ(categorySizes()[2], 3);
     EXPECT_EQ(w->CatNu[2]->text(), "(3)");
 
     Library::reset();
@@ -813,7 +813,7 @@ TEST_F(LibraryWindowTest, AddCurrentAsksForTheEditBufferAndFilesTheAnswerIntoThe
     // The unit's answer is filed and shown.
     UnitLink::handleEditPresetDump(dumps::preset(0x0B, dumps::presetBlock(7)));
     EXPECT_FALSE(PendingRequests::libraryAddRequested());
-    ASSERT_EQ(categorySizes[6], 1);
+    ASSERT_EQ(categorySizes()[6], 1);
     EXPECT_EQ(w->LbGrid->rowCount(), 1);
     EXPECT_EQ(w->CatNu[6]->text(), "(1)");
 }

@@ -37,7 +37,7 @@ TEST_F(LibraryWindowCommands, CopyHoldsTheSelectedRowsInRowOrderAndPasteAppendsT
     ASSERT_EQ(Clipboards::libraryPresets().size(), 3u);
     for (int i = 0; i < 3; ++i) {
         const PresetRef& entry = Clipboards::libraryPresets()[std::size_t(i)];
-        const PresetRef& item = categoryItems[3][std::size_t(i == 0 ? 1 : i == 1 ? 4 : 6)];
+        const PresetRef& item = categoryItems()[3][std::size_t(i == 0 ? 1 : i == 1 ? 4 : 6)];
         EXPECT_NE(entry, item) << "a copy, never the item";
         EXPECT_EQ(entry->Name, item->Name);
         EXPECT_EQ(entry->Data, item->Data);
@@ -49,14 +49,14 @@ TEST_F(LibraryWindowCommands, CopyHoldsTheSelectedRowsInRowOrderAndPasteAppendsT
     w->EditPaste()->trigger();
     const Strings once = {"R0", "R1", "R2", "R3", "R4", "R5", "R6", "R7", "R1", "R4", "R6"};
     EXPECT_EQ(namesOf(3), once);
-    EXPECT_EQ(categoryItems[3][8]->Data, categoryItems[3][1]->Data);
+    EXPECT_EQ(categoryItems()[3][8]->Data, categoryItems()[3][1]->Data);
     EXPECT_EQ(w->LbGrid->rowCount(), 11);
     EXPECT_EQ(w->LbGrid->Cell(10, 0), "011");
     EXPECT_EQ(w->LbGrid->ListIndex(), -1);
     EXPECT_EQ(w->CatNu[3]->text(), "(11)");
 
     w->EditPaste()->trigger();
-    EXPECT_EQ(categorySizes[3], 14);
+    EXPECT_EQ(categorySizes()[3], 14);
     const Strings twice = namesOf(3);
     EXPECT_EQ(Strings(twice.begin() + 11, twice.end()), (Strings{"R1", "R4", "R6"}));
     EXPECT_EQ(Clipboards::libraryPresets().size(), 3u) << "the clipboard stays for further pastes";
@@ -77,7 +77,7 @@ TEST_F(LibraryWindowCommands, CutThenPasteInAnotherCategoryMovesThePresets) {
     ASSERT_EQ(Selection::currentCategory(), 5);
     w->EditPaste()->trigger();
     EXPECT_EQ(namesOf(5), (Strings{"Q0", "Q1", "P1", "P3"}));
-    EXPECT_EQ(categoryItems[5][2]->Category, 5);
+    EXPECT_EQ(categoryItems()[5][2]->Category, 5);
     EXPECT_EQ(namesOf(2), (Strings{"P0", "P2", "P4"}));
     EXPECT_EQ(w->CatNu[2]->text(), "(3)");
     EXPECT_EQ(w->CatNu[5]->text(), "(4)");
@@ -132,7 +132,7 @@ TEST_F(LibraryWindowCommands, MoveOfThreeRowsAppendsThemToTheTargetAndTakesThemF
     selectRows(w, {5, 0, 2});
     clickOn(w->SSCommand1[2]);
     EXPECT_EQ(namesOf(20), (Strings{"P0", "P2", "P5"}));
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(categoryItems[20][std::size_t(i)]->Category, 20);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(categoryItems()[20][std::size_t(i)]->Category, 20);
     EXPECT_EQ(w->CatNu[20]->text(), "(3)");
     EXPECT_EQ(namesOf(1), (Strings{"P1", "P3", "P4"}));
     EXPECT_EQ(rowsOf(w->LbGrid), (Strings{"001 P1 0", "002 P3 1", "003 P4 2"}));
@@ -189,7 +189,7 @@ TEST_F(LibraryWindowCommands, ACopyKeepsTheClipboardOfTheLastCopyThatCopied) {
     w->EditCut()->trigger();
     ASSERT_EQ(Clipboards::libraryPresets().size(), 1u);
     EXPECT_EQ(Clipboards::libraryPresets()[0]->Name, "P2");
-    EXPECT_EQ(categorySizes[0], 3);
+    EXPECT_EQ(categorySizes()[0], 3);
 }
 
 // ---- The labels ----
@@ -234,14 +234,14 @@ TEST_F(LibraryWindowCommands, TheDrumBeatRoadOfAddCurrentFilesTheEditBufferPrese
     w->fileEditBufferPreset();  // no preset received or sent yet
     UnitData::setEditBufferPreset(newPresetRecord());
     w->fileEditBufferPreset();
-    EXPECT_EQ(categorySizes[6], 1);
+    EXPECT_EQ(categorySizes()[6], 1);
 
     const PresetRef edit = libraryPreset(9, "EDITBF");
     edit->Category = 17;
     UnitData::setEditBufferPreset(edit);
     w->fileEditBufferPreset();
-    ASSERT_EQ(categorySizes[6], 2);
-    const PresetRef& item = categoryItems[6][1];
+    ASSERT_EQ(categorySizes()[6], 2);
+    const PresetRef& item = categoryItems()[6][1];
     EXPECT_NE(item, UnitData::editBufferPreset());
     EXPECT_EQ(item->Data, UnitData::editBufferPreset()->Data);
     EXPECT_EQ(item->Name, "EDITBF");
@@ -266,8 +266,8 @@ TEST_F(LibraryWindowCommands, DraggingRow004OfCategory3OntoLabel7MovesThatPreset
 
     dropOn(w->CatN[7], *data);
     EXPECT_EQ(namesOf(7), (Strings{"T0", "T1", "P3"}));
-    EXPECT_EQ(categoryItems[7][2]->Category, 7);
-    EXPECT_EQ(categoryItems[7][2]->Data, libraryPreset(3, "")->Data);
+    EXPECT_EQ(categoryItems()[7][2]->Category, 7);
+    EXPECT_EQ(categoryItems()[7][2]->Data, libraryPreset(3, "")->Data);
     EXPECT_EQ(w->CatNu[7]->text(), "(3)");
     EXPECT_EQ(namesOf(3), (Strings{"P0", "P1", "P2", "P4", "P5"}));
     EXPECT_EQ(rowsOf(w->LbGrid), (Strings{"001 P0 0", "002 P1 1", "003 P2 2", "004 P4 3", "005 P5 4"}));
@@ -312,7 +312,7 @@ TEST_F(LibraryWindowCommands, ThreeSelectedRowsDraggedOntoALabelMoveInRowOrder) 
     ASSERT_TRUE(data);
     dropOn(w->CatN[9], *data);
     EXPECT_EQ(namesOf(9), (Strings{"N0", "P5", "P3", "P1"}));
-    for (int i = 1; i < 4; ++i) EXPECT_EQ(categoryItems[9][std::size_t(i)]->Category, 9);
+    for (int i = 1; i < 4; ++i) EXPECT_EQ(categoryItems()[9][std::size_t(i)]->Category, 9);
     EXPECT_EQ(w->CatNu[9]->text(), "(4)");
     EXPECT_EQ(namesOf(0), (Strings{"P0", "P2", "P4"}));
     EXPECT_EQ(rowsOf(w->LbGrid), (Strings{"001 P0 0", "002 P2 1", "003 P4 2"}));
@@ -365,7 +365,7 @@ TEST_F(LibraryWindowCommands, DropsThatAreNotAMoveToAnotherCategoryChangeNothing
         Snapshot after = Snapshot::of(w);
         if (std::string(what) == "no row selected any more") after.selected = before.selected;
         EXPECT_EQ(after, before) << what;
-        EXPECT_EQ(categorySizes[8], 0) << what;
+        EXPECT_EQ(categorySizes()[8], 0) << what;
         EXPECT_EQ(rowsOf(w->LbGrid).size(), 4u) << what;
     }
     EXPECT_TRUE(main.messages.empty());
@@ -443,8 +443,8 @@ TEST_F(LibraryWindowCommands, MoveAndDropIntoAFullTargetMoveWhatFitsAndKeepTheOt
         Library::showCategoryCounts();
         selectRows(w, c.rows);
         c.act(w);
-        ASSERT_EQ(categorySizes[10], 5001) << c.what;
-        EXPECT_EQ(categoryItems[10][5000]->Name, c.targetHolds == 5000 ? "P0" : "F5000") << c.what;
+        ASSERT_EQ(categorySizes()[10], 5001) << c.what;
+        EXPECT_EQ(categoryItems()[10][5000]->Name, c.targetHolds == 5000 ? "P0" : "F5000") << c.what;
         EXPECT_EQ(namesOf(3), c.left) << c.what;
         EXPECT_EQ(w->LbGrid->rowCount(), int(c.left.size())) << c.what;
         EXPECT_EQ(w->CatNu[10]->text(), "(5001)") << c.what;
@@ -460,9 +460,9 @@ TEST_F(LibraryWindowCommands, PasteAndAddCurrentIntoAFullCategoryFileWhatFitsAnd
     addPresetsTo(2, 4999, named("F"));
     clickOn(w->CatN[2]);
     w->EditPaste()->trigger();
-    EXPECT_EQ(categorySizes[2], 5001);
-    EXPECT_EQ(categoryItems[2][4999]->Name, "P0");
-    EXPECT_EQ(categoryItems[2][5000]->Name, "P1");
+    EXPECT_EQ(categorySizes()[2], 5001);
+    EXPECT_EQ(categoryItems()[2][4999]->Name, "P0");
+    EXPECT_EQ(categoryItems()[2][5000]->Name, "P1");
     EXPECT_EQ(w->LbGrid->rowCount(), 5001);
     EXPECT_EQ(w->CatNu[2]->text(), "(5001)");
     EXPECT_EQ(main.messages, (Strings{fullMessage(2, 1)}));
@@ -470,7 +470,7 @@ TEST_F(LibraryWindowCommands, PasteAndAddCurrentIntoAFullCategoryFileWhatFitsAnd
     main.messages.clear();
     UnitData::setEditBufferPreset(libraryPreset(4, "EDITBF"));
     w->fileEditBufferPreset();
-    EXPECT_EQ(categorySizes[2], 5001);
+    EXPECT_EQ(categorySizes()[2], 5001);
     EXPECT_EQ(main.messages, (Strings{fullMessage(2, 1)}));
 
     main.messages.clear();

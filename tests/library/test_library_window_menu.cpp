@@ -129,7 +129,7 @@ TEST_F(LibraryWindowMenu, EachShortcutRunsItsCommand) {
     QTest::keyClick(w, Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(namesOf(2), (Strings{"P1", "P2", "P3", "P4", "P1", "P3"}));
     QTest::keyClick(w, Qt::Key_D, Qt::ControlModifier);  // Delete needs Alt too
-    EXPECT_EQ(categorySizes[2], 6);
+    EXPECT_EQ(categorySizes()[2], 6);
     selectRows(w, {1});
     QTest::keyClick(w, Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(namesOf(2), (Strings{"P1", "P3", "P4", "P1", "P3"}));
@@ -137,7 +137,7 @@ TEST_F(LibraryWindowMenu, EachShortcutRunsItsCommand) {
     EXPECT_EQ(Clipboards::libraryPresets()[0]->Name, "P2");
     for (int i = 0; i < 100; ++i) UnitData::storePreset(0, i, libraryPreset(i, "U" + std::to_string(i)));
     QTest::keyClick(w, Qt::Key_U, Qt::ControlModifier);
-    EXPECT_EQ(categorySizes[2], 105);
+    EXPECT_EQ(categorySizes()[2], 105);
     QTest::keyClick(w, Qt::Key_E, Qt::ControlModifier);
     EXPECT_TRUE(w->isHidden());
 }
@@ -239,7 +239,7 @@ TEST_F(LibraryWindowMenu, TheFileCommandsTurnSingleKeysOffWhileTheyRunWhateverTh
              dialogs.answer.reset();
              w->FileLoadLibraryFile()->trigger();
          },
-         [&] { EXPECT_EQ(categorySizes[6], 2); }},
+         [&] { EXPECT_EQ(categorySizes()[6], 2); }},
         {"Load refused: no library in the file",
          [&] {
              coretest::writeAll(prefs + "other.kcl", "no library here");
@@ -247,7 +247,7 @@ TEST_F(LibraryWindowMenu, TheFileCommandsTurnSingleKeysOffWhileTheyRunWhateverTh
              w->FileLoadLibraryFile()->trigger();
          },
          [&] {
-             EXPECT_EQ(categorySizes[6], 2);
+             EXPECT_EQ(categorySizes()[6], 2);
              EXPECT_EQ(main.status.back(), "File not loaded");
          }},
         {"Load completed",
@@ -256,7 +256,7 @@ TEST_F(LibraryWindowMenu, TheFileCommandsTurnSingleKeysOffWhileTheyRunWhateverTh
              w->FileLoadLibraryFile()->trigger();
          },
          [&] {
-             EXPECT_EQ(categorySizes[6], 4);
+             EXPECT_EQ(categorySizes()[6], 4);
              EXPECT_EQ(dialogs.asked.back().rfind("open|Load Kuvo Cube Library|", 0), 0u);
          }},
         {"New cancelled",
@@ -264,13 +264,13 @@ TEST_F(LibraryWindowMenu, TheFileCommandsTurnSingleKeysOffWhileTheyRunWhateverTh
              answerQuestionWith(0, questionKeysOff);
              w->FileNewLibrary()->trigger();
          },
-         [&] { EXPECT_EQ(categorySizes[6], 4); }},
+         [&] { EXPECT_EQ(categorySizes()[6], 4); }},
         {"New completed without saving",
          [&] {
              answerQuestionWith(2, questionKeysOff);
              w->FileNewLibrary()->trigger();
          },
-         [&] { EXPECT_EQ(categorySizes[6], 0); }},
+         [&] { EXPECT_EQ(categorySizes()[6], 0); }},
         {"New refused: empty library", [&] { w->FileNewLibrary()->trigger(); },
          [&] { EXPECT_EQ(main.messages.back(), "Nothing in the Library!"); }},
     };
@@ -310,9 +310,9 @@ TEST_F(LibraryWindowMenu, LoadFromUserBankDataFilesEveryUserPresetAsItIsEachTime
     LibraryWindow* w = openWith(8, 3);
     selectRows(w, {1});
     w->FileLoadFromUserBankData()->trigger();
-    ASSERT_EQ(categorySizes[8], 103);
+    ASSERT_EQ(categorySizes()[8], 103);
     for (int i = 0; i < 100; ++i) {
-        const PresetRef& item = categoryItems[8][std::size_t(3 + i)];
+        const PresetRef& item = categoryItems()[8][std::size_t(3 + i)];
         const PresetRef& user = UnitData::presetBanks()[0][std::size_t(i)];
         EXPECT_NE(item, user);
         EXPECT_EQ(item->Data, user->Data) << i;
@@ -326,9 +326,9 @@ TEST_F(LibraryWindowMenu, LoadFromUserBankDataFilesEveryUserPresetAsItIsEachTime
     EXPECT_TRUE(w->LbGrid->verticalScrollBar()->isVisible());
 
     w->FileLoadFromUserBankData()->trigger();
-    ASSERT_EQ(categorySizes[8], 203);
-    EXPECT_EQ(categoryItems[8][202]->Name, UnitData::presetBanks()[0][99]->Name);
-    EXPECT_EQ(categoryItems[8][103]->Data, UnitData::presetBanks()[0][0]->Data);
+    ASSERT_EQ(categorySizes()[8], 203);
+    EXPECT_EQ(categoryItems()[8][202]->Name, UnitData::presetBanks()[0][99]->Name);
+    EXPECT_EQ(categoryItems()[8][103]->Data, UnitData::presetBanks()[0][0]->Data);
     EXPECT_TRUE(main.messages.empty());
     EXPECT_TRUE(sink.sent.empty());
 }
@@ -337,9 +337,9 @@ TEST_F(LibraryWindowMenu, LoadFromUserBankDataIntoANearlyFullCategoryFilesWhatFi
     for (int i = 0; i < 100; ++i) UnitData::storePreset(0, i, libraryPreset(i, "U" + std::to_string(i)));
     LibraryWindow* w = openWith(1, 4950);
     w->FileLoadFromUserBankData()->trigger();
-    ASSERT_EQ(categorySizes[1], 5001);
-    EXPECT_EQ(categoryItems[1][4950]->Name, "U0");
-    EXPECT_EQ(categoryItems[1][5000]->Name, "U50");
+    ASSERT_EQ(categorySizes()[1], 5001);
+    EXPECT_EQ(categoryItems()[1][4950]->Name, "U0");
+    EXPECT_EQ(categoryItems()[1][5000]->Name, "U50");
     EXPECT_EQ(main.messages, (Strings{fullMessage(1, 49)}));
     EXPECT_TRUE(w->LbGrid->isVisible());
     EXPECT_EQ(w->LbGrid->rowCount(), 5001);
@@ -365,9 +365,9 @@ TEST_F(LibraryWindowMenu, CopyPresetOnlyPutsTheFirstSelectedRowsPresetIntoThePre
     selectRows(w, {2, 1});
     w->EditCopyPresetOnly()->trigger();
     ASSERT_NE(Clipboards::preset(), before);
-    EXPECT_NE(Clipboards::preset(), categoryItems[5][2]);
+    EXPECT_NE(Clipboards::preset(), categoryItems()[5][2]);
     EXPECT_EQ(Clipboards::preset()->Name, "P2");
-    EXPECT_EQ(Clipboards::preset()->Data, categoryItems[5][2]->Data);
+    EXPECT_EQ(Clipboards::preset()->Data, categoryItems()[5][2]->Data);
     EXPECT_EQ(Clipboards::preset()->Category, 0);
     Snapshot after = Snapshot::of(w);
     EXPECT_EQ(after.library, copied.library);
@@ -378,7 +378,7 @@ TEST_F(LibraryWindowMenu, CopyPresetOnlyPutsTheFirstSelectedRowsPresetIntoThePre
     // The main window's Paste Preset sends it into the unit's edit buffer.
     MainCommands::pastePreset();
     ASSERT_FALSE(sink.sent.empty());
-    EXPECT_EQ(sink.sent.back(), UnitMsg::PresetDump(UnitMsg::kEditPreset, categoryItems[5][2]->Data));
+    EXPECT_EQ(sink.sent.back(), UnitMsg::PresetDump(UnitMsg::kEditPreset, categoryItems()[5][2]->Data));
 }
 
 }  // namespace

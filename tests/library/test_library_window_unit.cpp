@@ -58,9 +58,9 @@ TEST_F(LibraryWindowOnUnit, AddCurrentFilesTheUnitsEditBufferPresetIntoTheChosen
 
     clickOn(w->PushBB[8]);
     EXPECT_TRUE(PendingRequests::libraryAddRequested());
-    ASSERT_TRUE(runUntil([] { return categorySizes[9] == 1; }));
+    ASSERT_TRUE(runUntil([] { return categorySizes()[9] == 1; }));
     EXPECT_EQ(editRequests(), 1);
-    const PresetRef& item = categoryItems[9][0];
+    const PresetRef& item = categoryItems()[9][0];
     EXPECT_EQ(item->Data, unitsim::pack(edit));
     EXPECT_EQ(item->Data.size(), 74u);
     EXPECT_EQ(item->Name, unitsim::decodeName(edit.substr(32, 6)));
@@ -76,7 +76,7 @@ TEST_F(LibraryWindowOnUnit, AddCurrentFilesTheUnitsEditBufferPresetIntoTheChosen
     unit.setEditPreset(other);
     requestEditBuffer();
     EXPECT_EQ(UnitData::editBufferPreset()->Data, unitsim::pack(other));
-    EXPECT_EQ(categorySizes[9], 1);
+    EXPECT_EQ(categorySizes()[9], 1);
     EXPECT_EQ(w->LbGrid->rowCount(), 1);
 }
 
@@ -98,7 +98,7 @@ TEST_F(LibraryWindowOnUnit, AddCurrentWaitsFiveSecondsForTheUnitsAnswer) {
     for (const Unit& u : units) {
         SCOPED_TRACE(std::string("the unit ") + u.what);
         const bool answered = u.answerAfter == 2.5;
-        const int filed = categorySizes[9];
+        const int filed = categorySizes()[9];
         unit.faults.silent = u.answerAfter < 0;
         unit.replyDelay = std::max(u.answerAfter, 0.0);
         sent.clear();
@@ -106,16 +106,16 @@ TEST_F(LibraryWindowOnUnit, AddCurrentWaitsFiveSecondsForTheUnitsAnswer) {
         clickOn(w->PushBB[8]);
         ASSERT_EQ(sentWith(0x0A).size(), 1u);
         passMs(2499);
-        EXPECT_EQ(categorySizes[9], filed);
+        EXPECT_EQ(categorySizes()[9], filed);
         passMs(1);
-        EXPECT_EQ(categorySizes[9], filed + (answered ? 1 : 0));
+        EXPECT_EQ(categorySizes()[9], filed + (answered ? 1 : 0));
         const std::string before = status.text;
         passMs(2499);
         EXPECT_EQ(status.text, before) << "before the 5 s are up";
         passMs(1);
         EXPECT_EQ(status.text, answered ? before : "Preset not added: the Kuvo Cube did not answer Add Current");
         passMs(2000);  // the late answer, if any, has come
-        EXPECT_EQ(categorySizes[9], filed + (answered ? 1 : 0));
+        EXPECT_EQ(categorySizes()[9], filed + (answered ? 1 : 0));
         EXPECT_FALSE(PendingRequests::libraryAddRequested());
         EXPECT_EQ(sent.size(), 1u);
     }
@@ -136,9 +136,9 @@ TEST_F(LibraryWindowOnUnit, WithAutoSendChoosingARowPutsItsPresetIntoTheUnitsEdi
     for (int row : {2, 0}) {
         QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualRect(l->model()->index(row, 1)).center());
         ASSERT_TRUE(runUntil([&] { return unit.editPreset() == unit.preset(unitsim::User, 10 + row); })) << row;
-        EXPECT_EQ(unitsim::pack(unit.editPreset()), categoryItems[2][std::size_t(row)]->Data);
+        EXPECT_EQ(unitsim::pack(unit.editPreset()), categoryItems()[2][std::size_t(row)]->Data);
     }
-    EXPECT_EQ(categorySizes[2], 4) << "choosing files nothing";
+    EXPECT_EQ(categorySizes()[2], 4) << "choosing files nothing";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "core/App.h"
 #include "core/Files.h"
 #include "core/QuestionBox.h"
+#include "core/SectionFiles.h"
 #include "core/Selection.h"
 #include "library/LibraryQt.h"
 
@@ -14,6 +15,7 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 using namespace Library;
@@ -112,19 +114,48 @@ TEST_F(NewLibrary, AnswersAndSaves) {
         }
         if (c.cleared) {
             for (int cat = 0; cat < kCategories; ++cat) {
-                EXPECT_EQ(categorySizes[cat], 0);
+                EXPECT_EQ(categorySizes()[cat], 0);
                 EXPECT_EQ(window.catNu[cat], "-");
             }
             EXPECT_TRUE(window.rows.empty());
             EXPECT_EQ(window.height, 18);
             EXPECT_FALSE(window.scrollBar);
         } else {
-            EXPECT_EQ(categorySizes[4], c.items);
+            EXPECT_EQ(categorySizes()[4], c.items);
             EXPECT_EQ(window.rows.size(), static_cast<std::size_t>(c.items));
         }
         // The current category stays.
         EXPECT_EQ(Selection::currentCategory(), 4);
     }
+}
+
+// New Library lets go of every record, and leaves the automatic file's state
+// alone: a damaged file read this run still has the emptied library written
+// in its place at quit.
+TEST_F(NewLibrary, TheOldRecordsGoAndADamagedAutomaticFileIsStillSavedOver) {
+    ASSERT_TRUE(App::setPreferencesFolder(dir));
+    fill(2, 2);
+    ASSERT_TRUE(saveLibraryTo(automaticLibraryPath()));
+    Library::reset();
+    // Cut short before its closing tag: both records are read, the file is
+    // kept aside and owed a save.
+    std::string bytes = coretest::readAll(automaticLibraryPath());
+    bytes.resize(bytes.size() - SectionFiles::kTagLen);
+    coretest::writeAll(automaticLibraryPath(), bytes);
+    ASSERT_TRUE(loadAutomaticLibraryOnce());
+    ASSERT_EQ(categorySizes()[2], 2);
+    const std::weak_ptr<PresetRecord> read = categoryItems()[2][0];
+
+    answerWith(2);  // No
+    startNewLibrary();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(questions.size(), 1u);
+    EXPECT_TRUE(read.expired());
+    for (int cat = 0; cat < kCategories; ++cat) EXPECT_EQ(categorySizes()[cat], 0) << cat;
+    ASSERT_TRUE(saveAutomaticLibraryIfOwed());
+    EXPECT_EQ(coretest::readAll(automaticLibraryPath()),
+              std::string(1, '\0') + SectionFiles::openTag("PLIB") + SectionFiles::closeTag("PLIB"));
 }
 
 }  // namespace

@@ -27,8 +27,8 @@ TEST_F(Store, OnlyA74BytePresetIsFiled) {
         SCOPED_TRACE(c.what);
         EXPECT_FALSE(addToCategory(c.item, 0));
         EXPECT_FALSE(addToCategoryQuietly(c.item, 2));
-        EXPECT_EQ(categorySizes[0], 0);
-        EXPECT_EQ(categorySizes[2], 0);
+        EXPECT_EQ(categorySizes()[0], 0);
+        EXPECT_EQ(categorySizes()[2], 0);
         EXPECT_TRUE(window.log.empty());
     }
 }
@@ -46,7 +46,7 @@ TEST_F(Store, CategoryOrIndexOutOfRangeDoesNothing) {
         removeFromCategory(index, 0);
         removeFromCategoryQuietly(index, 0);
     }
-    EXPECT_EQ(categorySizes[0], 2);
+    EXPECT_EQ(categorySizes()[0], 2);
     EXPECT_EQ(Selection::currentCategory(), 0);
     EXPECT_TRUE(window.log.empty());
 }
@@ -65,7 +65,7 @@ TEST_F(Store, FilingIntoTheCurrentCategoryRebuildsTheList) {
     EXPECT_EQ(window.catNu[4], "(3)");
     EXPECT_EQ(window.log.front(), "style 0 plain 12");  // a whole redisplay, list cleared first
     // A copy of its own, filed under the target category.
-    const PresetRef& item = categoryItems[4][2];
+    const PresetRef& item = categoryItems()[4][2];
     EXPECT_NE(item, source);
     EXPECT_EQ(item->Category, 4);
     EXPECT_EQ(item->Data, source->Data);
@@ -80,7 +80,7 @@ TEST_F(Store, FilingIntoAnotherCategoryWritesOnlyItsCountLabel) {
     ASSERT_TRUE(addToCategory(preset('z', "OTHER", 0), 7));
     EXPECT_EQ(window.log, std::vector<std::string>{"count 7 (1)"});
     EXPECT_EQ(window.rows.size(), 1u);
-    EXPECT_EQ(categoryItems[7][0]->Category, 7);
+    EXPECT_EQ(categoryItems()[7][0]->Category, 7);
     EXPECT_EQ(Selection::currentCategory(), 0);
 }
 
@@ -90,10 +90,10 @@ TEST_F(Store, DeletingClosesTheGap) {
     addToCategoryQuietly(preset('c', "THIRD"), 3);
     showCategory(3);
     removeFromCategory(0, 3);
-    ASSERT_EQ(categorySizes[3], 2);
-    EXPECT_EQ(categoryItems[3][0]->Name, "SECOND");
-    EXPECT_EQ(categoryItems[3][1]->Name, "THIRD");
-    EXPECT_FALSE(categoryItems[3][2]);
+    ASSERT_EQ(categorySizes()[3], 2);
+    EXPECT_EQ(categoryItems()[3][0]->Name, "SECOND");
+    EXPECT_EQ(categoryItems()[3][1]->Name, "THIRD");
+    EXPECT_FALSE(categoryItems()[3][2]);
     EXPECT_EQ(window.catNu[3], "(2)");
     ASSERT_EQ(window.rows.size(), 2u);
     EXPECT_EQ(window.rows[0].name, "SECOND");
@@ -105,7 +105,7 @@ TEST_F(Store, DeletingWithoutRedisplayShowsNothing) {
     showCategory(3);
     window.log.clear();
     removeFromCategoryQuietly(1, 3);
-    EXPECT_EQ(categorySizes[3], 1);
+    EXPECT_EQ(categorySizes()[3], 1);
     EXPECT_TRUE(window.log.empty());
     // Deleting from a category not shown writes its count label only.
     fill(8, 1);
@@ -210,13 +210,13 @@ TEST_F(Store, FullCategoryTakesNoMore) {
     fill(6, kItemsPerCategory - 1);
     EXPECT_FALSE(isCategoryFull(6));
     ASSERT_TRUE(addToCategory(preset('l', "LAST"), 6));
-    EXPECT_EQ(categoryItems[6][5000]->Name, "LAST");
+    EXPECT_EQ(categoryItems()[6][5000]->Name, "LAST");
     EXPECT_TRUE(isCategoryFull(6));
     window.log.clear();
 
     EXPECT_FALSE(addToCategory(preset('m', "MORE"), 6));
     EXPECT_FALSE(addToCategoryQuietly(preset('m', "MORE"), 6));
-    EXPECT_EQ(categorySizes[6], kItemsPerCategory);
+    EXPECT_EQ(categorySizes()[6], kItemsPerCategory);
     EXPECT_TRUE(window.log.empty());
     // The caller counts what was refused and tells the user once.
     tellCategoryFull(6, 2);
@@ -224,12 +224,64 @@ TEST_F(Store, FullCategoryTakesNoMore) {
 
     // A delete from a full category stays within its slots and makes room.
     removeFromCategory(5000, 6);
-    EXPECT_EQ(categorySizes[6], 5000);
-    EXPECT_FALSE(categoryItems[6][5000]);
+    EXPECT_EQ(categorySizes()[6], 5000);
+    EXPECT_FALSE(categoryItems()[6][5000]);
     removeFromCategory(0, 6);
-    EXPECT_EQ(categoryItems[6][0]->Name, "P1");
+    EXPECT_EQ(categoryItems()[6][0]->Name, "P1");
     EXPECT_TRUE(addToCategory(preset('n', "AGAIN"), 6));
-    EXPECT_EQ(categoryItems[6][4999]->Name, "AGAIN");
+    EXPECT_EQ(categoryItems()[6][4999]->Name, "AGAIN");
+}
+
+// The section reader's filing: the record itself goes in, as it is, and
+// nothing is shown; a record without a place is refused.
+TEST_F(Store, ARecordIsFiledItselfWithItsOwnCategory) {
+    const PresetRef record = preset('r', "READ", 9, 20);
+    ASSERT_TRUE(fileRecord(record, 4));
+    ASSERT_EQ(categorySizes()[4], 1);
+    EXPECT_EQ(categoryItems()[4][0], record);
+    EXPECT_EQ(record->Category, 9);
+    EXPECT_EQ(record->Data.size(), 20u);
+    EXPECT_TRUE(window.log.empty());
+
+    fill(6, kItemsPerCategory);
+    struct Case {
+        const char* what;
+        PresetRef record;
+        int32_t cat;
+    };
+    const Case refused[] = {
+        {"no record", nullptr, 4},
+        {"below the categories", preset('s'), -1},
+        {"above them", preset('s'), 32},
+        {"a full category", preset('s'), 6},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(fileRecord(c.record, c.cat));
+    }
+    EXPECT_EQ(categorySizes()[4], 1);
+    EXPECT_EQ(categorySizes()[6], kItemsPerCategory);
+    EXPECT_TRUE(window.log.empty());
+}
+
+// A rename reaches everyone who shares the item's record; an item that is
+// not there changes nothing.
+TEST_F(Store, AnItemIsUpdatedInPlace) {
+    fill(3, 2);
+    const PresetRef shared = categoryItems()[3][1];
+    updateItem(3, 1, std::string(74, 'u'), "RENAMED");
+    EXPECT_EQ(categoryItems()[3][1], shared);
+    EXPECT_EQ(shared->Data, std::string(74, 'u'));
+    EXPECT_EQ(shared->Name, "RENAMED");
+    EXPECT_EQ(categoryItems()[3][0]->Name, "P0");
+
+    const std::pair<int32_t, int32_t> absent[] = {{3, 2}, {3, -1}, {-1, 0}, {32, 0}, {4, 0}};
+    for (const auto& [cat, index] : absent) updateItem(cat, index, "x", "x");
+    EXPECT_EQ(categorySizes()[3], 2);
+    EXPECT_EQ(categorySizes()[4], 0);
+    EXPECT_EQ(categoryItems()[3][0]->Name, "P0");
+    EXPECT_EQ(shared->Name, "RENAMED");
+    EXPECT_TRUE(window.log.empty());
 }
 
 }  // namespace

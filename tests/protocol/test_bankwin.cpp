@@ -533,11 +533,11 @@ TEST_F(RenameBench, OkKeepsATypedDrumBeatNameInItsRecordOnly) {
 }
 
 TEST_F(RenameBench, LibraryListTakesInputAgainWhateverEndsTheDialog) {
-    Library::categorySizes[2] = 3;
     for (int i = 0; i < 3; ++i) {
-        Library::categoryItems[2][i] = newPresetRecord();
-        Library::categoryItems[2][i]->Data = packedPreset(i, "LIB");
-        Library::categoryItems[2][i]->Name = "LIB";
+        auto item = newPresetRecord();
+        item->Data = packedPreset(i, "LIB");
+        item->Name = "LIB";
+        ASSERT_TRUE(Library::addToCategoryQuietly(item, 2));
     }
     Selection::selectCategory(2);
     const std::vector<std::pair<const char*, std::function<void(RenameDialog*)>>> endings = {
@@ -562,15 +562,15 @@ TEST_F(RenameBench, LibraryListTakesInputAgainWhateverEndsTheDialog) {
         EXPECT_EQ(RenameDialog::existing(), nullptr) << how;
         if (std::string(how) == "OK") {
             EXPECT_EQ(library.selectedName, "JAZZ  ");
-            EXPECT_EQ(Library::categoryItems[2][1]->Name, "JAZZ  ");
-            EXPECT_EQ(Packing::unpack(Library::categoryItems[2][1]->Data).substr(32, 6),
+            EXPECT_EQ(Library::categoryItems()[2][1]->Name, "JAZZ  ");
+            EXPECT_EQ(Packing::unpack(Library::categoryItems()[2][1]->Data).substr(32, 6),
                       UnitCodes::toNameCode("JAZZ  "));
         } else {
             EXPECT_EQ(library.selectedName, "unchanged") << how;
         }
     }
-    EXPECT_EQ(Library::categoryItems[2][0]->Name, "LIB");
-    EXPECT_EQ(Library::categoryItems[2][2]->Name, "LIB");
+    EXPECT_EQ(Library::categoryItems()[2][0]->Name, "LIB");
+    EXPECT_EQ(Library::categoryItems()[2][2]->Name, "LIB");
 }
 
 TEST_F(RenameBench, EditSendsTheNameAsTypedAndShowsItWhenTheDialogCloses) {

@@ -5,7 +5,6 @@
 #include "controls/ControllerMapTables.h"
 #include "controls/ValueLabels.h"
 #include "core/App.h"
-#include "core/AtomicFile.h"
 #include "core/BankTransfer.h"
 #include "core/CategoryNames.h"
 #include "core/Clipboards.h"
@@ -20,6 +19,7 @@
 #include "drumseq/DrumBeat.h"
 #include "editor/ComputerKeys.h"
 #include "editor/DrumTransport.h"
+#include "editor/WindowOpacity.h"
 #include "midi/EchoGuard.h"
 #include "midi/MidiInput.h"
 #include "midi/MidiLoopback.h"
@@ -65,7 +65,7 @@ void resetAll() {
     DrumTransport::reset();
     DrumBeat::reset();
     ComputerKeys::resetKeys();
-    AtomicFile::reset();
+    WindowOpacity::reset();
 
     // The hooks as a run has them before its windows: MidiInput hands SysEx to
     // the receive dispatcher and sends the protocol's identity request, the

@@ -39,7 +39,7 @@ protected:
         MainTest::SetUp();
         knobkit::deleteWindows();
         folder = coretest::scratch();
-        App::preferencesPath = folder;
+        ASSERT_TRUE(App::setPreferencesFolder(folder));
         Files::FileDialogs::set(&dialogs);
         main = open();
         main->ReqTimer1->stop();

@@ -389,7 +389,7 @@ TEST_F(AutoFiles, NothingIsWrittenWithoutThePreferenceOrWithoutTheOpening) {
 
 TEST_F(AutoFiles, NoPreferencesFolderNoFile) {
     writeAll(dir + "kcubrev.dat", std::string(1, '\0') + section("REV TEMPL", entry(data(TemplateKind::Reverb, 1), "r")));
-    App::preferencesPath.clear();
+    App::setPreferencesFolder("");
     loadAutomaticTemplates(TemplateKind::Reverb);
     EXPECT_TRUE(stored(TemplateKind::Reverb).empty());
     fill(TemplateKind::Reverb, {"x", "y"});

@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         EditTest::SetUp();
         deleteWindows();
-        App::preferencesPath = coretest::scratch();
+        ASSERT_TRUE(App::setPreferencesFolder(coretest::scratch()));
         Wiring::connectWindows();
     }
     void TearDown() override {

@@ -531,7 +531,7 @@ TEST_F(ListWindows, BesideTheDrumBeatWindowItsOwnShortcutsAct) {
 
 TEST_F(ListWindows, AtQuitTheWindowsCloseAndWriteNothing) {
     const std::string folder = coretest::scratch();
-    App::preferencesPath = folder;
+    ASSERT_TRUE(App::setPreferencesFolder(folder));
     App::setPreference(App::Preference::SaveTemplatesOnExit, 1);
     QPointer<TemplateListWindow> d = withRows(TemplateKind::FilterSteps, {"One"});
     QPointer<TemplateListWindow> s = withRows(TemplateKind::DrumBeat, {"Two"});
