@@ -119,16 +119,16 @@ void applyControlChange(int32_t channel, int32_t cc, int32_t value) {
         if (rowControllers[r] != cc || rowOn[r] != 1 || rowChannels[r] != channel || rowTargets[0][r] <= 0) continue;
         const int32_t t = rowTargets[0][r] - 1;
         if (t >= UnitCodes::kTargets) continue;
-        const int32_t lo = targetMinimums[t], hi = targetMaximums[t];
+        const int32_t lo = targetMinimums()[t], hi = targetMaximums()[t];
         const double q = (hi - lo) / 127.0;
         const double x = value * q;
         int32_t v = lo + static_cast<int32_t>(x);
         if (v > hi) v = hi;
         if (v < lo) v = lo;
         if (t <= 2)
-            ParameterChange::sendGlobalSetting(targetParameters[t], v);
+            ParameterChange::sendGlobalSetting(targetParameters()[t], v);
         else
-            ParameterChange::sendPresetParameter(targetParameters[t], v);
+            ParameterChange::sendPresetParameter(targetParameters()[t], v);
     }
 }
 

@@ -91,7 +91,8 @@ std::string threeDigits(int n) { return PickList::threeDigits(n).toStdString(); 
 
 // The controller cell: "007 Main Volume".
 std::string controllerText(int32_t n) {
-    const std::string name = n >= 0 && n < static_cast<int32_t>(ControllerMapTables::controllerNames.size()) ? ControllerMapTables::controllerNames[std::size_t(n)] : "";
+    const auto& names = ControllerMapTables::controllerNames();
+    const std::string name = n >= 0 && n < static_cast<int32_t>(names.size()) ? names[std::size_t(n)] : "";
     return threeDigits(n) + " " + name;
 }
 
@@ -187,7 +188,7 @@ void ControllerMappingWindow::Event_Open() {
     onOffTexts = {"-", "ON"};
     targetTexts[0] = "     -";
     for (int n = 1; n <= kMaxSlot; ++n)
-        targetTexts[std::size_t(n)] = threeDigits(n - 1) + " " + UnitCodes::targetLabels[std::size_t(n - 1)];
+        targetTexts[std::size_t(n)] = threeDigits(n - 1) + " " + UnitCodes::targetLabels()[std::size_t(n - 1)];
     PrGrid->setRowCount(kAppliedRows);
     for (int r = 0; r < kAppliedRows; ++r) setCell(r, 0, threeDigits(r + 1));
     showMap();
@@ -281,7 +282,7 @@ void ControllerMappingWindow::ChNo_Click(const std::string& text) {
 }
 
 void ControllerMappingWindow::CntNo_Click(int32_t n) {
-    if (n < 0 || n >= static_cast<int32_t>(ControllerMapTables::controllerNames.size())) return;  // -1: no row
+    if (n < 0 || n >= static_cast<int32_t>(ControllerMapTables::controllerNames().size())) return;  // -1: no row
     rowControllers[editedRow] = n;
     setCell(editedRow, 1, controllerText(n));
 }

@@ -88,12 +88,12 @@ TEST_F(ControlChangeTest, ScalesOntoTheTargetsRange) {
 TEST_F(ControlChangeTest, EveryTargetReachesBothEnds) {
     for (int t = 0; t < UnitCodes::kTargets; ++t) {
         const std::string kind = t <= 2 ? "G " : "P ";
-        const std::string p = std::to_string(ControllerMapTables::targetParameters[t]);
+        const std::string p = std::to_string(ControllerMapTables::targetParameters()[t]);
         sink.sent.clear();
         row(0, 1, 0, t);
         applyControlChange(0, 1, 0);
         applyControlChange(0, 1, 127);
-        EXPECT_EQ(sent(), (Sent{kind + p + "=" + std::to_string(ControllerMapTables::targetMinimums[t]), kind + p + "=" + std::to_string(ControllerMapTables::targetMaximums[t])}))
+        EXPECT_EQ(sent(), (Sent{kind + p + "=" + std::to_string(ControllerMapTables::targetMinimums()[t]), kind + p + "=" + std::to_string(ControllerMapTables::targetMaximums()[t])}))
             << "target " << t;
     }
     EXPECT_EQ(CurrentValues::presetValues()[12], 99);   // Volume, last target, stored too
