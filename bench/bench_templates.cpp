@@ -93,7 +93,7 @@ void BM_UserBankIntoLongList(benchmark::State& state) {
         prog->Name = "PRE-" + std::to_string(i);
         UnitData::storePreset(0, i, prog);
     }
-    for (int v = 0; v < 40; ++v) ValueLabels::presetValueTexts[0][static_cast<std::size_t>(v)] = "Amp model " + std::to_string(v);
+    ValueLabels::LoadLabels();  // every amp model (values 0 to 39) has its text
     for (auto _ : state) {
         TemplateStore::setEntryCount(TemplateKind::Amp, 901);  // the import fills slots 901 to 1000 again
         Templates::addUserBankTemplates(TemplateKind::Amp);

@@ -13,10 +13,10 @@ namespace {
 // A map in memory that no input can produce by accident of being all zeros.
 void knownMap() {
     for (int r = 0; r < kRows; ++r) {
-        rowControllers[r] = (r * 3) % 128;
-        rowChannels[r] = (r + 1) % 16;
-        for (int s = 0; s < kSlots; ++s) rowTargets[s][r] = (r + s) % (kMaxSlot + 1);
-        rowOn[r] = (r / 3) % 2;
+        setRowController(r, (r * 3) % 128);
+        setRowChannel(r, (r + 1) % 16);
+        for (int s = 0; s < kSlots; ++s) setRowTarget(r, s, (r + s) % (kMaxSlot + 1));
+        setRowOn(r, (r / 3) % 2 == 1);
     }
 }
 
@@ -33,9 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     for (int r = 0; r < kRows; ++r) {
-        if (!inRange(rowControllers[r], 127) || !inRange(rowChannels[r], 15) || !inRange(rowOn[r], 1)) std::abort();
+        if (!inRange(rowController(r), 127) || !inRange(rowChannel(r), 15) || !inRange(rowOn(r), 1)) std::abort();
         for (int s = 0; s < kSlots; ++s)
-            if (!inRange(rowTargets[s][r], kMaxSlot)) std::abort();
+            if (!inRange(rowTarget(r, s), kMaxSlot)) std::abort();
     }
     // What was taken is exactly the records after the first header.
     const std::size_t at = input.find(kMapHeader);

@@ -15,13 +15,17 @@ namespace ControllerMap {
 
 using namespace ControllerMapTables;
 
-std::array<int32_t, kRows> rowControllers{};
-std::array<int32_t, kRows> rowChannels{};
-std::array<std::array<int32_t, kRows>, kSlots> rowTargets{};
-std::array<int32_t, kRows> rowOn{};
-bool mappingOn = false;
-
 namespace {
+
+// The map (see rowController) and the switch.
+std::array<int32_t, kRows> g_rowControllers{};
+std::array<int32_t, kRows> g_rowChannels{};
+std::array<std::array<int32_t, kRows>, kSlots> g_rowTargets{};  // [slot][row]
+std::array<int32_t, kRows> g_rowOn{};
+bool g_mappingOn = false;
+
+bool isRow(int32_t row) { return row >= 0 && row < kRows; }
+bool isSlot(int32_t slot) { return slot >= 0 && slot < kSlots; }
 
 // The default map file could not be moved aside: it is neither read again
 // (so the user is told once) nor saved over.
@@ -78,10 +82,10 @@ bool writeMap(const std::string& path, bool (*writer)(const std::string&, const 
 }
 
 void clearRows() {
-    rowControllers.fill(0);
-    rowChannels.fill(0);
-    for (auto& slot : rowTargets) slot.fill(0);
-    rowOn.fill(0);
+    g_rowControllers.fill(0);
+    g_rowChannels.fill(0);
+    for (auto& slot : g_rowTargets) slot.fill(0);
+    g_rowOn.fill(0);
 }
 
 bool isDefaultPath(const std::string& path) { return path == App::preferencesFolder() + kDefaultMapName; }
@@ -92,9 +96,9 @@ public:
     void applyControlChange(int32_t channel, int32_t controller, int32_t value) override {
         ControllerMap::applyControlChange(channel, controller, value);
     }
-    bool mappingOn() const override { return ControllerMap::mappingOn; }
+    bool mappingOn() const override { return ControllerMap::mappingOn(); }
     void setMappingOn(bool on) override {
-        ControllerMap::mappingOn = on;
+        ControllerMap::setMappingOn(on);
         ControllerMappingView::open()->setCheck1(on);
     }
 };
@@ -102,6 +106,38 @@ Mapping g_mapping;
 bool g_learnMode = false;
 
 }  // namespace
+
+int32_t rowController(int32_t row) { return isRow(row) ? g_rowControllers[std::size_t(row)] : 0; }
+int32_t rowChannel(int32_t row) { return isRow(row) ? g_rowChannels[std::size_t(row)] : 0; }
+int32_t rowTarget(int32_t row, int32_t slot) {
+    return isRow(row) && isSlot(slot) ? g_rowTargets[std::size_t(slot)][std::size_t(row)] : 0;
+}
+int32_t rowOn(int32_t row) { return isRow(row) ? g_rowOn[std::size_t(row)] : 0; }
+
+void setRowController(int32_t row, int32_t controller) {
+    if (isRow(row) && controller >= 0 && controller <= 127) g_rowControllers[std::size_t(row)] = controller;
+}
+
+void setRowChannel(int32_t row, int32_t channel) {
+    if (isRow(row) && channel >= 0 && channel <= 15) g_rowChannels[std::size_t(row)] = channel;
+}
+
+void setRowTarget(int32_t row, int32_t slot, int32_t target) {
+    if (isRow(row) && isSlot(slot) && target >= 0 && target <= kMaxSlot)
+        g_rowTargets[std::size_t(slot)][std::size_t(row)] = target;
+}
+
+void setRowOn(int32_t row, bool on) {
+    if (isRow(row)) g_rowOn[std::size_t(row)] = on ? 1 : 0;
+}
+
+void toggleRowOn(int32_t row) {
+    if (isRow(row)) g_rowOn[std::size_t(row)] = g_rowOn[std::size_t(row)] == 0 ? 1 : 0;
+}
+
+bool mappingOn() { return g_mappingOn; }
+
+void setMappingOn(bool on) { g_mappingOn = on; }
 
 bool learnMode() { return g_learnMode; }
 
@@ -113,22 +149,22 @@ void applyControlChange(int32_t channel, int32_t cc, int32_t value) {
         ControllerMappingView::open()->ChNo_Click(channelText(channel));
         return;
     }
-    if (!mappingOn) return;
+    if (!g_mappingOn) return;
     // Every row is looked at, in order, and read afresh: several rows may fire.
     for (int r = 0; r < kAppliedRows; ++r) {
-        if (rowControllers[r] != cc || rowOn[r] != 1 || rowChannels[r] != channel || rowTargets[0][r] <= 0) continue;
-        const int32_t t = rowTargets[0][r] - 1;
+        if (g_rowControllers[r] != cc || g_rowOn[r] != 1 || g_rowChannels[r] != channel || g_rowTargets[0][r] <= 0) continue;
+        const int32_t t = g_rowTargets[0][r] - 1;
         if (t >= UnitCodes::kTargets) continue;
-        const int32_t lo = targetMinimums[t], hi = targetMaximums[t];
+        const int32_t lo = targetMinimums()[t], hi = targetMaximums()[t];
         const double q = (hi - lo) / 127.0;
         const double x = value * q;
         int32_t v = lo + static_cast<int32_t>(x);
         if (v > hi) v = hi;
         if (v < lo) v = lo;
         if (t <= 2)
-            ParameterChange::sendGlobalSetting(targetParameters[t], v);
+            ParameterChange::sendGlobalSetting(targetParameters()[t], v);
         else
-            ParameterChange::sendPresetParameter(targetParameters[t], v);
+            ParameterChange::sendPresetParameter(targetParameters()[t], v);
     }
 }
 
@@ -136,10 +172,10 @@ std::string MapContent() {
     std::string out(kMapHeader, kMapHeaderLen);
     out.reserve(kMapContentLen);
     for (int r = 0; r < kRows; ++r) {
-        out.push_back(static_cast<char>(rowControllers[r]));
-        out.push_back(static_cast<char>(rowChannels[r]));
-        for (int s = 0; s < kSlots; ++s) out.push_back(static_cast<char>(rowTargets[s][r]));
-        out.push_back(static_cast<char>(rowOn[r]));
+        out.push_back(static_cast<char>(g_rowControllers[r]));
+        out.push_back(static_cast<char>(g_rowChannels[r]));
+        for (int s = 0; s < kSlots; ++s) out.push_back(static_cast<char>(g_rowTargets[s][r]));
+        out.push_back(static_cast<char>(g_rowOn[r]));
     }
     return out;
 }
@@ -147,10 +183,10 @@ std::string MapContent() {
 bool ReadMap(const std::string& content) {
     const auto rows = parseMap(content);
     if (!rows) return false;
-    rowControllers = rows->no;
-    rowChannels = rows->ch;
-    rowTargets = rows->par;
-    rowOn = rows->on;
+    g_rowControllers = rows->no;
+    g_rowChannels = rows->ch;
+    g_rowTargets = rows->par;
+    g_rowOn = rows->on;
     return true;
 }
 
@@ -238,7 +274,7 @@ void uninstallMapping() { ControllerMapping::unset(&g_mapping); }
 
 void resetMap() {
     clearRows();
-    mappingOn = false;
+    g_mappingOn = false;
     g_learnMode = false;
     g_defaultSaveBlocked = false;
 }

@@ -24,13 +24,27 @@ inline constexpr int kSlots = 4;        // target slots per row; only slot 0 is 
 inline constexpr int kMaxSlot = 24;     // slot value n (1 to 24) = target n - 1, 0 = none
 
 // The map, row 0 to 127: controller number (0 to 127), MIDI channel (0 to 15),
-// target slots (0 to 24), on/off (0 or 1). All 0 at start.
-extern std::array<int32_t, kRows> rowControllers;
-extern std::array<int32_t, kRows> rowChannels;
-extern std::array<std::array<int32_t, kRows>, kSlots> rowTargets;  // [slot][row]
-extern std::array<int32_t, kRows> rowOn;
+// target slots 0 to 3 (0 to 24), on/off (0 or 1). All 0 at start. A row or
+// slot outside the map reads 0.
+int32_t rowController(int32_t row);
+int32_t rowChannel(int32_t row);
+int32_t rowTarget(int32_t row, int32_t slot);
+int32_t rowOn(int32_t row);
+
+// The mapping window's edits of one row. A row or slot outside the map, or a
+// value outside its field's range, changes nothing; nothing is redrawn.
+void setRowController(int32_t row, int32_t controller);
+void setRowChannel(int32_t row, int32_t channel);
+void setRowTarget(int32_t row, int32_t slot, int32_t target);
+void setRowOn(int32_t row, bool on);
+// Switches the row off when it is on, on when it is off.
+void toggleRowOn(int32_t row);
+
 // The mapping is switched on ("Activate CC Mapping"). Not saved anywhere.
-extern bool mappingOn;
+bool mappingOn();
+// Switches the mapping on or off; the window's box is left as it is (the
+// ControllerMapping of core/Views.h changes both).
+void setMappingOn(bool on);
 // Learn mode: the mapping window's "Learn" box is ticked while that window is
 // in front. Off until then.
 bool learnMode();

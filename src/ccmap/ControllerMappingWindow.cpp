@@ -91,7 +91,8 @@ std::string threeDigits(int n) { return PickList::threeDigits(n).toStdString(); 
 
 // The controller cell: "007 Main Volume".
 std::string controllerText(int32_t n) {
-    const std::string name = n >= 0 && n < static_cast<int32_t>(ControllerMapTables::controllerNames.size()) ? ControllerMapTables::controllerNames[std::size_t(n)] : "";
+    const auto& names = ControllerMapTables::controllerNames();
+    const std::string name = n >= 0 && n < static_cast<int32_t>(names.size()) ? names[std::size_t(n)] : "";
     return threeDigits(n) + " " + name;
 }
 
@@ -187,7 +188,7 @@ void ControllerMappingWindow::Event_Open() {
     onOffTexts = {"-", "ON"};
     targetTexts[0] = "     -";
     for (int n = 1; n <= kMaxSlot; ++n)
-        targetTexts[std::size_t(n)] = threeDigits(n - 1) + " " + UnitCodes::targetLabels[std::size_t(n - 1)];
+        targetTexts[std::size_t(n)] = threeDigits(n - 1) + " " + UnitCodes::targetLabels()[std::size_t(n - 1)];
     PrGrid->setRowCount(kAppliedRows);
     for (int r = 0; r < kAppliedRows; ++r) setCell(r, 0, threeDigits(r + 1));
     showMap();
@@ -208,13 +209,13 @@ void ControllerMappingWindow::setCell(int row, int column, const std::string& te
 
 void ControllerMappingWindow::showMap() {
     for (int r = 0; r < kAppliedRows && r < PrGrid->rowCount(); ++r) {
-        setCell(r, 1, controllerText(rowControllers[r]));
-        setCell(r, 2, std::to_string(rowChannels[r] + 1));
+        setCell(r, 1, controllerText(rowController(r)));
+        setCell(r, 2, std::to_string(rowChannel(r) + 1));
         for (int s = 0; s < kSlots; ++s) {
-            const int32_t v = rowTargets[s][r];
+            const int32_t v = rowTarget(r, s);
             setCell(r, kFirstSlotColumn + s, v >= 0 && v <= kMaxSlot ? targetTexts[std::size_t(v)] : "");
         }
-        setCell(r, kOnOffColumn, rowOn[r] == 1 ? onOffTexts[1] : onOffTexts[0]);
+        setCell(r, kOnOffColumn, rowOn(r) == 1 ? onOffTexts[1] : onOffTexts[0]);
     }
 }
 
@@ -236,7 +237,7 @@ void ControllerMappingWindow::PrGrid_Click(int32_t row, int32_t column) {
         case 0:
         case 1:
             if (ControllerPickList* list = ControllerPickList::get()) {
-                list->select(rowControllers[row]);
+                list->select(rowController(row));
                 editedRow = row;
                 list->showPick();
             }
@@ -253,13 +254,13 @@ void ControllerMappingWindow::PrGrid_Click(int32_t row, int32_t column) {
             editedRow = row;
             editedSlot = column - kFirstSlotColumn;
             if (ParameterPickList* list = ParameterPickList::get()) {
-                list->select(rowTargets[editedSlot][row]);
+                list->select(rowTarget(row, editedSlot));
                 list->showPick();
             }
             break;
         case kOnOffColumn:
-            rowOn[row] = rowOn[row] == 0 ? 1 : 0;
-            setCell(row, kOnOffColumn, onOffTexts[std::size_t(rowOn[row])]);
+            toggleRowOn(row);
+            setCell(row, kOnOffColumn, onOffTexts[std::size_t(rowOn(row))]);
             break;
         default:
             break;
@@ -276,19 +277,19 @@ void ControllerMappingWindow::ChNo_Click(const std::string& text) {
     // The last two characters: " 7" of "Chn. 7", "12" of "Chn. 12", "05" from learn mode.
     const int32_t n = App::parseLineNumber(text.size() > 2 ? text.substr(text.size() - 2) : text);
     if (n < 1 || n > kChannels) return;  // 0: no channel; others cannot be stored
-    rowChannels[editedRow] = n - 1;
-    setCell(editedRow, 2, std::to_string(rowChannels[editedRow] + 1));
+    setRowChannel(editedRow, n - 1);
+    setCell(editedRow, 2, std::to_string(rowChannel(editedRow) + 1));
 }
 
 void ControllerMappingWindow::CntNo_Click(int32_t n) {
-    if (n < 0 || n >= static_cast<int32_t>(ControllerMapTables::controllerNames.size())) return;  // -1: no row
-    rowControllers[editedRow] = n;
+    if (n < 0 || n >= static_cast<int32_t>(ControllerMapTables::controllerNames().size())) return;  // -1: no row
+    setRowController(editedRow, n);
     setCell(editedRow, 1, controllerText(n));
 }
 
 void ControllerMappingWindow::CntPar_Click(int32_t n) {
     if (n < 0 || n > kMaxSlot) return;  // -1: no row
-    rowTargets[editedSlot][editedRow] = n;
+    setRowTarget(editedRow, editedSlot, n);
     setCell(editedRow, kFirstSlotColumn + editedSlot, targetTexts[std::size_t(n)]);
 }
 
@@ -296,13 +297,13 @@ void ControllerMappingWindow::CntPar_Click(int32_t n) {
 
 void ControllerMappingWindow::setCheck1(bool on) { Check1->setChecked(on); }
 
-void ControllerMappingWindow::Check1_Action() { mappingOn = Check1->isChecked(); }
+void ControllerMappingWindow::Check1_Action() { setMappingOn(Check1->isChecked()); }
 
 void ControllerMappingWindow::CheckL_Action() { setLearnMode(CheckL->isChecked()); }
 
 // ---- Window events ----
 
-void ControllerMappingWindow::Event_Activate() { Check1->setChecked(mappingOn); }
+void ControllerMappingWindow::Event_Activate() { Check1->setChecked(mappingOn()); }
 
 // Learn mode lasts only while this window is in front: a pick list shown
 // over it ends it too.

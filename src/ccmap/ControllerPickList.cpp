@@ -32,8 +32,9 @@ ControllerPickList::~ControllerPickList() {
 }
 
 void ControllerPickList::Event_Open() {
-    for (int n = 0; n < static_cast<int>(ControllerMapTables::controllerNames.size()); ++n)
-        addRow(threeDigits(n), QString::fromLatin1(ControllerMapTables::controllerNames[std::size_t(n)].c_str()));
+    const auto& names = ControllerMapTables::controllerNames();
+    for (int n = 0; n < static_cast<int>(names.size()); ++n)
+        addRow(threeDigits(n), QString::fromLatin1(names[std::size_t(n)].c_str()));
 }
 
 bool ControllerPickList::CntNo_CellClick(int32_t row, int32_t column) {

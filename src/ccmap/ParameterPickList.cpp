@@ -34,7 +34,7 @@ ParameterPickList::~ParameterPickList() {
 void ParameterPickList::Event_Open() {
     addRow(QString(), QStringLiteral("    -"));
     for (int n = 1; n <= UnitCodes::kTargets; ++n)
-        addRow(threeDigits(n), QString::fromLatin1(UnitCodes::targetLabels[std::size_t(n - 1)].c_str()));
+        addRow(threeDigits(n), QString::fromLatin1(UnitCodes::targetLabels()[std::size_t(n - 1)].c_str()));
 }
 
 bool ParameterPickList::CntPar_CellClick(int32_t row, int32_t column) {

@@ -78,7 +78,7 @@ private:
     bool held_ = false;
 };
 
-// One preset parameter; texts from ValueLabels::presetValueTexts.
+// One preset parameter; texts from ValueLabels::presetValueTexts().
 class Parameter : public ParameterBase {
     Q_OBJECT
 public:
@@ -100,7 +100,7 @@ private:
     bool knobHeld_ = false;
 };
 
-// One global setting; texts from ValueLabels::globalValueTexts.
+// One global setting; texts from ValueLabels::globalValueTexts().
 class GlobalParameter : public ParameterBase {
     Q_OBJECT
 public:

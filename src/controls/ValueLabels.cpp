@@ -2,12 +2,11 @@
 
 namespace ValueLabels {
 
-std::array<std::array<std::string, kValues>, kPresetRows> presetValueTexts;
-std::array<std::array<std::string, kValues>, kGlobalRows> globalValueTexts;
-std::array<std::string, kValues> pedalTargetDescriptions;
-
 namespace {
 
+std::array<ValueTexts, kPresetRows> g_presetValueTexts;
+std::array<ValueTexts, kGlobalRows> g_globalValueTexts;
+ValueTexts g_pedalTargetDescriptions;
 Descriptions g_ampModelDescriptions;
 Descriptions g_effectTypeDescriptions;
 
@@ -219,14 +218,14 @@ constexpr const char* const kTempoSource[3] = {
 std::string decimal(int n) { return std::to_string(n); }
 
 // Plain numbers from lo to hi.
-void numbers(std::array<std::string, kValues>& row, int lo, int hi) {
+void numbers(ValueTexts& row, int lo, int hi) {
     for (int v = lo; v <= hi; ++v) row[v] = decimal(v);
 }
 
 // The three runs of sequence FX types: "<v><sep><v - base>" for v = first..first + 18.
 void sequenceRun(int first, const char* sep, int base, const char* text) {
     for (int v = first; v <= first + 18; ++v) {
-        presetValueTexts[4][v] = decimal(v) + sep + decimal(v - base);
+        g_presetValueTexts[4][v] = decimal(v) + sep + decimal(v - base);
         g_effectTypeDescriptions[v] = text;
     }
 }
@@ -236,18 +235,18 @@ void sequenceRun(int first, const char* sep, int base, const char* text) {
 void LoadLabels() {
     // Row 0: amp models, with their descriptions.
     for (int v = 0; v < 40; ++v) {
-        presetValueTexts[0][v] = kAmpModels[v].label;
+        g_presetValueTexts[0][v] = kAmpModels[v].label;
         g_ampModelDescriptions[v] = kAmpModels[v].text;
     }
-    numbers(presetValueTexts[1], 0, 99);  // drive
-    numbers(presetValueTexts[2], 0, 99);  // bass
-    numbers(presetValueTexts[3], 0, 99);  // treble
+    numbers(g_presetValueTexts[1], 0, 99);  // drive
+    numbers(g_presetValueTexts[2], 0, 99);  // bass
+    numbers(g_presetValueTexts[3], 0, 99);  // treble
 
     // Row 4: FX types. The descriptions are this builder's alone: every cell
     // is written, those past the last type empty.
     for (auto& d : g_effectTypeDescriptions) d.clear();
     for (const FxType& f : kFxTypes) {
-        presetValueTexts[4][f.value] = f.label;
+        g_presetValueTexts[4][f.value] = f.label;
         g_effectTypeDescriptions[f.value] = f.text;
     }
     sequenceRun(56, ".TRSQ ", 54, "TRSQ  preset tremolo sequences");
@@ -255,78 +254,78 @@ void LoadLabels() {
     sequenceRun(96, ".ARSQ ", 94, "ARPG preset arpeggio sequences");
 
     // Row 5: FX speed, numbers then note values.
-    numbers(presetValueTexts[5], 0, 99);
-    for (int i = 0; i < 15; ++i) presetValueTexts[5][100 + i] = kFxSpeedNotes[i];
+    numbers(g_presetValueTexts[5], 0, 99);
+    for (int i = 0; i < 15; ++i) g_presetValueTexts[5][100 + i] = kFxSpeedNotes[i];
 
     // Row 6: FX depth, -99 to 99.
-    for (int v = 0; v <= 198; ++v) presetValueTexts[6][v] = decimal(v - 99);
+    for (int v = 0; v <= 198; ++v) g_presetValueTexts[6][v] = decimal(v - 99);
 
     // Row 7: FX dry/wet.
-    presetValueTexts[7][0] = "DRY";
-    numbers(presetValueTexts[7], 1, 98);
-    presetValueTexts[7][99] = "WET";
+    g_presetValueTexts[7][0] = "DRY";
+    numbers(g_presetValueTexts[7], 1, 98);
+    g_presetValueTexts[7][99] = "WET";
 
     // Row 8: delay time, milliseconds then note values.
-    for (int v = 0; v < 100; ++v) presetValueTexts[8][v] = decimal(kDelayMs[v]) + " mS";
-    for (int i = 0; i < 19; ++i) presetValueTexts[8][100 + i] = kDelayNotes[i];
+    for (int v = 0; v < 100; ++v) g_presetValueTexts[8][v] = decimal(kDelayMs[v]) + " mS";
+    for (int i = 0; i < 19; ++i) g_presetValueTexts[8][100 + i] = kDelayNotes[i];
 
-    numbers(presetValueTexts[9], 0, 99);   // delay repeats
-    numbers(presetValueTexts[10], 0, 99);  // delay volume
+    numbers(g_presetValueTexts[9], 0, 99);   // delay repeats
+    numbers(g_presetValueTexts[10], 0, 99);  // delay volume
 
     // Row 11: drum send, three segments: to delay, to input, to reverb.
-    for (int v = 0; v <= 99; ++v) presetValueTexts[11][v] = decimal(v) + ">D";
-    for (int v = 100; v <= 199; ++v) presetValueTexts[11][v] = decimal(v - 100) + ">I";
-    for (int v = 200; v <= 249; ++v) presetValueTexts[11][v] = decimal(v - 200) + ">R";
+    for (int v = 0; v <= 99; ++v) g_presetValueTexts[11][v] = decimal(v) + ">D";
+    for (int v = 100; v <= 199; ++v) g_presetValueTexts[11][v] = decimal(v - 100) + ">I";
+    for (int v = 200; v <= 249; ++v) g_presetValueTexts[11][v] = decimal(v - 200) + ">R";
 
-    numbers(presetValueTexts[12], 0, 99);  // volume
+    numbers(g_presetValueTexts[12], 0, 99);  // volume
 
     // Row 13: expression-pedal targets, with their descriptions.
     for (int v = 0; v < 11; ++v) {
-        presetValueTexts[13][v] = kPedalTargets[v].label;
-        pedalTargetDescriptions[v] = kPedalTargets[v].text;
+        g_presetValueTexts[13][v] = kPedalTargets[v].label;
+        g_pedalTargetDescriptions[v] = kPedalTargets[v].text;
     }
 
     // Row 14: drum tempo.
-    for (int v = 30; v <= 250; ++v) presetValueTexts[14][v] = decimal(v) + " BMP";
+    for (int v = 30; v <= 250; ++v) g_presetValueTexts[14][v] = decimal(v) + " BMP";
 
-    numbers(presetValueTexts[16], 0, 99);  // amp mid
+    numbers(g_presetValueTexts[16], 0, 99);  // amp mid
 
     // Row 17: factory drum beats, "NN NAME".
     for (int v = 0; v < 100; ++v)
-        presetValueTexts[17][v] = (v < 10 ? "0" : "") + decimal(v) + " " + kDrumBeats[v];
+        g_presetValueTexts[17][v] = (v < 10 ? "0" : "") + decimal(v) + " " + kDrumBeats[v];
 
     // Row 19: compressor.
-    presetValueTexts[19][0] = "OFF";
-    numbers(presetValueTexts[19], 1, 99);
+    g_presetValueTexts[19][0] = "OFF";
+    numbers(g_presetValueTexts[19], 1, 99);
 
-    numbers(presetValueTexts[20], 0, 99);  // reverb volume
-    for (int v = 0; v < 5; ++v) presetValueTexts[21][v] = kReverbTimes[v];
-    numbers(presetValueTexts[22], 0, 99);  // reverb high frequency
+    numbers(g_presetValueTexts[20], 0, 99);  // reverb volume
+    for (int v = 0; v < 5; ++v) g_presetValueTexts[21][v] = kReverbTimes[v];
+    numbers(g_presetValueTexts[22], 0, 99);  // reverb high frequency
 
     // Global settings.
-    for (int v = 0; v <= 49; ++v) globalValueTexts[2][v] = "G " + decimal(50 - v);
-    globalValueTexts[2][50] = "EQU";
-    for (int v = 51; v <= 100; ++v) globalValueTexts[2][v] = "D " + decimal(v - 50);
-    globalValueTexts[2][101] = "SEP";
+    for (int v = 0; v <= 49; ++v) g_globalValueTexts[2][v] = "G " + decimal(50 - v);
+    g_globalValueTexts[2][50] = "EQU";
+    for (int v = 51; v <= 100; ++v) g_globalValueTexts[2][v] = "D " + decimal(v - 50);
+    g_globalValueTexts[2][101] = "SEP";
 
-    for (const Coded& f : kFootswitch) globalValueTexts[3][f.code] = f.text;
-    for (const Coded& f : kFootswitch) globalValueTexts[4][f.code] = f.text;
+    for (const Coded& f : kFootswitch) g_globalValueTexts[3][f.code] = f.text;
+    for (const Coded& f : kFootswitch) g_globalValueTexts[4][f.code] = f.text;
 
-    for (int v = 0; v < 2; ++v) globalValueTexts[5][v] = kFxSyncSource[v];
-    for (int v = 0; v < 6; ++v) globalValueTexts[6][v] = kFxInputSource[v];
+    for (int v = 0; v < 2; ++v) g_globalValueTexts[5][v] = kFxSyncSource[v];
+    for (int v = 0; v < 6; ++v) g_globalValueTexts[6][v] = kFxInputSource[v];
 
-    globalValueTexts[7][0] = "OFF";
-    numbers(globalValueTexts[7], 1, 9);
+    g_globalValueTexts[7][0] = "OFF";
+    numbers(g_globalValueTexts[7], 1, 9);
 
-    for (int v = 0; v < 2; ++v) globalValueTexts[8][v] = kOffOn[v];
-    for (int v = 0; v < 2; ++v) globalValueTexts[9][v] = kOffOn[v];
-    for (int v = 0; v < 3; ++v) globalValueTexts[10][v] = kTempoSource[v];
+    for (int v = 0; v < 2; ++v) g_globalValueTexts[8][v] = kOffOn[v];
+    for (int v = 0; v < 2; ++v) g_globalValueTexts[9][v] = kOffOn[v];
+    for (int v = 0; v < 3; ++v) g_globalValueTexts[10][v] = kTempoSource[v];
 
     // The global tempo reads like the drum tempo.
-    for (int v = 30; v <= 250; ++v) globalValueTexts[11][v] = presetValueTexts[14][v];
+    for (int v = 30; v <= 250; ++v) g_globalValueTexts[11][v] = g_presetValueTexts[14][v];
 
-    globalValueTexts[12][0] = "ALL";
-    for (int v = 1; v <= 16; ++v) globalValueTexts[12][v] = "Chn. " + decimal(v);
+    g_globalValueTexts[12][0] = "ALL";
+    for (int v = 1; v <= 16; ++v) g_globalValueTexts[12][v] = "Chn. " + decimal(v);
 }
 
 namespace {
@@ -335,26 +334,30 @@ const std::string kEmpty;
 
 const std::string& presetValueText(int32_t r, int32_t v) {
     if (r < 0 || r >= kPresetRows || v < 0 || v >= kValues) return kEmpty;
-    return presetValueTexts[r][v];
+    return g_presetValueTexts[r][v];
 }
 
 const std::string& globalValueText(int32_t r, int32_t v) {
     if (r < 0 || r >= kGlobalRows || v < 0 || v >= kValues) return kEmpty;
-    return globalValueTexts[r][v];
+    return g_globalValueTexts[r][v];
 }
+
+const std::array<ValueTexts, kPresetRows>& presetValueTexts() { return g_presetValueTexts; }
+const std::array<ValueTexts, kGlobalRows>& globalValueTexts() { return g_globalValueTexts; }
+const ValueTexts& pedalTargetDescriptions() { return g_pedalTargetDescriptions; }
 
 const Descriptions& ampModelDescriptions() { return g_ampModelDescriptions; }
 const Descriptions& effectTypeDescriptions() { return g_effectTypeDescriptions; }
 
 const std::string& pedalTargetDescription(int32_t i) {
     if (i < 0 || i >= kValues) return kEmpty;
-    return pedalTargetDescriptions[i];
+    return g_pedalTargetDescriptions[i];
 }
 
 void reset() {
-    for (auto& row : presetValueTexts) for (auto& c : row) c.clear();
-    for (auto& row : globalValueTexts) for (auto& c : row) c.clear();
-    for (auto& c : pedalTargetDescriptions) c.clear();
+    for (auto& row : g_presetValueTexts) for (auto& c : row) c.clear();
+    for (auto& row : g_globalValueTexts) for (auto& c : row) c.clear();
+    for (auto& c : g_pedalTargetDescriptions) c.clear();
     for (auto& c : g_ampModelDescriptions) c.clear();
     for (auto& c : g_effectTypeDescriptions) c.clear();
 }

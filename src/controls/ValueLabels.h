@@ -13,12 +13,14 @@ inline constexpr int kValues = 257;   // columns of presetValueTexts and globalV
 inline constexpr int kPresetRows = 64;
 inline constexpr int kGlobalRows = 17;
 
-// presetValueTexts[r][v]: text of value v of preset parameter r (r = byte of the preset block).
-extern std::array<std::array<std::string, kValues>, kPresetRows> presetValueTexts;
-// globalValueTexts[r][v]: text of value v of global setting r (r = byte of the global block).
-extern std::array<std::array<std::string, kValues>, kGlobalRows> globalValueTexts;
-// pedalTargetDescriptions[i]: description of expression-pedal target i (value i of preset parameter 13).
-extern std::array<std::string, kValues> pedalTargetDescriptions;
+// One text per value 0 to 256, "" where a value has none.
+using ValueTexts = std::array<std::string, kValues>;
+// presetValueTexts()[r][v]: text of value v of preset parameter r (r = byte of the preset block).
+const std::array<ValueTexts, kPresetRows>& presetValueTexts();
+// globalValueTexts()[r][v]: text of value v of global setting r (r = byte of the global block).
+const std::array<ValueTexts, kGlobalRows>& globalValueTexts();
+// pedalTargetDescriptions()[i]: description of expression-pedal target i (value i of preset parameter 13).
+const ValueTexts& pedalTargetDescriptions();
 
 // One line of description per value of a preset parameter, "" where a value
 // has none.
@@ -30,7 +32,8 @@ const Descriptions& effectTypeDescriptions();
 
 // Fills presetValueTexts, globalValueTexts, pedalTargetDescriptions, ampModelDescriptions and effectTypeDescriptions. Runs once at
 // start-up, right after UnitCodes::fillNameTables; effectTypeDescriptions is wholly
-// rewritten here, so its texts are this builder's whatever ran before.
+// rewritten here, so its texts are this builder's whatever ran before. It is
+// the only writer of these tables.
 void LoadLabels();
 
 // Checked readers: the cell's text, or the empty text when r or v lies

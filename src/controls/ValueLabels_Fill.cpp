@@ -1,14 +1,38 @@
 // UnitCodes::fillNameTables: the small fixed name tables (declared in
-// protocol/UnitCodes.h).
+// protocol/UnitCodes.h), and the controller tables of
+// controls/ControllerMapTables.h, which it fills as well. This builder is the
+// only writer of them all.
 #include "controls/ControllerMapTables.h"
 #include "protocol/UnitCodes.h"
 
-namespace UnitCodes {
+namespace ControllerMapTables {
 
-std::array<std::string, 41> targetLabels;
+namespace {
+std::array<std::string, 128> g_controllerNames;
+std::array<int32_t, 41> g_targetParameters{};
+std::array<int32_t, 41> g_targetMinimums{};
+std::array<int32_t, 41> g_targetMaximums{};
+}  // namespace
+
+const std::array<std::string, 128>& controllerNames() { return g_controllerNames; }
+const std::array<int32_t, 41>& targetParameters() { return g_targetParameters; }
+const std::array<int32_t, 41>& targetMinimums() { return g_targetMinimums; }
+const std::array<int32_t, 41>& targetMaximums() { return g_targetMaximums; }
+
+void reset() {
+    for (auto& s : g_controllerNames) s.clear();
+    g_targetParameters.fill(0);
+    g_targetMinimums.fill(0);
+    g_targetMaximums.fill(0);
+}
+
+}  // namespace ControllerMapTables
+
+namespace UnitCodes {
 
 namespace {
 
+std::array<std::string, 41> g_targetLabels;
 std::array<std::string, 129> g_drumTimeBaseNames;
 SampleTexts g_drumSampleNames;
 SampleTexts g_drumSampleCodes;
@@ -110,6 +134,7 @@ std::string unnamedController(int n) {
 
 }  // namespace
 
+const std::array<std::string, 41>& targetLabels() { return g_targetLabels; }
 const std::array<std::string, 129>& drumTimeBaseNames() { return g_drumTimeBaseNames; }
 const SampleTexts& drumSampleNames() { return g_drumSampleNames; }
 const SampleTexts& drumSampleCodes() { return g_drumSampleCodes; }
@@ -124,19 +149,19 @@ void fillNameTables() {
         }
     }
 
-    for (int n = 0; n < 128; ++n) ControllerMapTables::controllerNames[n] = unnamedController(n);
-    for (const Coded& c : kControllerNames) ControllerMapTables::controllerNames[c.code] = c.text;
+    for (int n = 0; n < 128; ++n) ControllerMapTables::g_controllerNames[n] = unnamedController(n);
+    for (const Coded& c : kControllerNames) ControllerMapTables::g_controllerNames[c.code] = c.text;
 
     for (int t = 0; t < kTargets; ++t) {
-        targetLabels[t] = kTargetTable[t].label;
-        ControllerMapTables::targetParameters[t] = kTargetTable[t].parameterNumber;
-        ControllerMapTables::targetMinimums[t] = kTargetTable[t].min;
-        ControllerMapTables::targetMaximums[t] = kTargetTable[t].max;
+        g_targetLabels[t] = kTargetTable[t].label;
+        ControllerMapTables::g_targetParameters[t] = kTargetTable[t].parameterNumber;
+        ControllerMapTables::g_targetMinimums[t] = kTargetTable[t].min;
+        ControllerMapTables::g_targetMaximums[t] = kTargetTable[t].max;
     }
 }
 
 void reset() {
-    for (auto& s : targetLabels) s.clear();
+    for (auto& s : g_targetLabels) s.clear();
     for (auto& s : g_drumTimeBaseNames) s.clear();
     for (auto& voice : g_drumSampleNames)
         for (auto& s : voice) s.clear();

@@ -310,9 +310,9 @@ public:
     virtual void applyControlChange(int32_t channel, int32_t controller, int32_t value) {
         (void)channel; (void)controller; (void)value;
     }
-    // ControllerMap::mappingOn.
+    // ControllerMap::mappingOn().
     virtual bool mappingOn() const { return active_; }
-    // ControllerMap::mappingOn := on, and the box "Activate CC Mapping" of the
+    // ControllerMap::setMappingOn(on), and the box "Activate CC Mapping" of the
     // controller-mapping window (created hidden on first use) shows the same.
     virtual void setMappingOn(bool on) { active_ = on; }
 

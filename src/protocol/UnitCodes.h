@@ -36,8 +36,8 @@ std::string drumBeatCaption(const std::string& block);
 
 inline constexpr int kTargets = 24;  // controller targets in use
 
-// targetLabels[t]: label of controller target t.
-extern std::array<std::string, 41> targetLabels;
+// targetLabels()[t]: label of controller target t.
+const std::array<std::string, 41>& targetLabels();
 
 // drumTimeBaseNames()[v]: name of drum time base v (0 to 4; the rest empty).
 const std::array<std::string, 129>& drumTimeBaseNames();
@@ -49,7 +49,8 @@ const SampleTexts& drumSampleNames();
 const SampleTexts& drumSampleCodes();
 
 // Fills drumTimeBaseNames, drumSampleNames, drumSampleCodes, ControllerMapTables::controllerNames,
-// targetParameters, targetMinimums, targetMaximums and targetLabels.
+// targetParameters, targetMinimums, targetMaximums and targetLabels; nothing
+// else writes them.
 void fillNameTables();
 
 // Empties targetLabels and the drum name tables (tests); the other tables are

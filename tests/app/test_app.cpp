@@ -170,7 +170,7 @@ TEST(AppRun, FirstRunWritesBothFilesAtQuitAndTheSecondRunReadsThemBack) {
         // mapping window, hidden.
         EXPECT_EQ(findWindow<ControllerMappingWindow>(), nullptr);
         ControllerMapping::get()->setMappingOn(true);
-        EXPECT_TRUE(ControllerMap::mappingOn);
+        EXPECT_TRUE(ControllerMap::mappingOn());
         ASSERT_NE(findWindow<ControllerMappingWindow>(), nullptr);
         EXPECT_FALSE(findWindow<ControllerMappingWindow>()->isVisible());
         EXPECT_EQ(Templates::entryDataLengths(), (std::array<int32_t, 10>{4, 51, 5, 3, 3, 0, 0, 0, 0, 32}));

@@ -264,8 +264,8 @@ protected:
         // The footswitch boxes name the unit's functions.
         for (int g : {3, 4}) {
             const int code = static_cast<unsigned char>(globals[std::size_t(g)]);
-            EXPECT_FALSE(ValueLabels::globalValueTexts[std::size_t(g)][std::size_t(code)].empty()) << "footswitch " << g;
-            EXPECT_EQ(main->ParM[g]->ValueLabel.toStdString(), ValueLabels::globalValueTexts[std::size_t(g)][std::size_t(code)]);
+            EXPECT_FALSE(ValueLabels::globalValueTexts()[std::size_t(g)][std::size_t(code)].empty()) << "footswitch " << g;
+            EXPECT_EQ(main->ParM[g]->ValueLabel.toStdString(), ValueLabels::globalValueTexts()[std::size_t(g)][std::size_t(code)]);
         }
 
         // Shown, the set-up window asks who is there and tells the answer.

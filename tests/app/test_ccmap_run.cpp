@@ -113,7 +113,7 @@ TEST(AppRunController, AKnobOnTheControllerPortSetsTheUnitsVolumeThroughTheMap) 
         EXPECT_EQ(w->PrGrid->item(0, 2)->text(), "1");
         EXPECT_EQ(w->PrGrid->item(0, 3)->text(), "023 Volume");
         EXPECT_EQ(w->PrGrid->item(0, 7)->text(), "ON");
-        ASSERT_TRUE(ControllerMap::mappingOn);
+        ASSERT_TRUE(ControllerMap::mappingOn());
 
         ControlsSpy spy;
         spy.main = PresetControlsView::get();

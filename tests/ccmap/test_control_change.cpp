@@ -30,14 +30,14 @@ protected:
     void SetUp() override {
         ProtocolTest::SetUp();
         UnitCodes::fillNameTables();
-        mappingOn = true;
+        setMappingOn(true);
     }
     // Row r: controller cc on channel ch, slot 0 = target + 1, switched on.
     static void row(int r, int cc, int ch, int target, int on = 1) {
-        rowControllers[r] = cc;
-        rowChannels[r] = ch;
-        rowTargets[0][r] = target + 1;
-        rowOn[r] = on;
+        setRowController(r, cc);
+        setRowChannel(r, ch);
+        setRowTarget(r, 0, target + 1);
+        setRowOn(r, on == 1);
     }
     // The parameter changes sent, as "P p=v" (preset) or "G p=v" (global).
     std::vector<std::string> sent() const {
@@ -88,12 +88,12 @@ TEST_F(ControlChangeTest, ScalesOntoTheTargetsRange) {
 TEST_F(ControlChangeTest, EveryTargetReachesBothEnds) {
     for (int t = 0; t < UnitCodes::kTargets; ++t) {
         const std::string kind = t <= 2 ? "G " : "P ";
-        const std::string p = std::to_string(ControllerMapTables::targetParameters[t]);
+        const std::string p = std::to_string(ControllerMapTables::targetParameters()[t]);
         sink.sent.clear();
         row(0, 1, 0, t);
         applyControlChange(0, 1, 0);
         applyControlChange(0, 1, 127);
-        EXPECT_EQ(sent(), (Sent{kind + p + "=" + std::to_string(ControllerMapTables::targetMinimums[t]), kind + p + "=" + std::to_string(ControllerMapTables::targetMaximums[t])}))
+        EXPECT_EQ(sent(), (Sent{kind + p + "=" + std::to_string(ControllerMapTables::targetMinimums()[t]), kind + p + "=" + std::to_string(ControllerMapTables::targetMaximums()[t])}))
             << "target " << t;
     }
     EXPECT_EQ(CurrentValues::presetValues()[12], 99);   // Volume, last target, stored too
@@ -114,7 +114,7 @@ TEST_F(ControlChangeTest, RowsWithTheControllerAndChannelFireInRowOrder) {
 TEST_F(ControlChangeTest, RowsThatMayNotFire) {
     // Slot 0 empty, whatever the hidden slots hold.
     row(0, 7, 0, -1);
-    for (int s = 1; s < kSlots; ++s) rowTargets[s][0] = 24;
+    for (int s = 1; s < kSlots; ++s) setRowTarget(0, s, 24);
     // Switched off.
     row(1, 7, 0, 23, 0);
     // Rows beyond the 24 shown, all matching.
@@ -125,10 +125,10 @@ TEST_F(ControlChangeTest, RowsThatMayNotFire) {
 
 TEST_F(ControlChangeTest, NothingIsSentWhileTheMappingIsOff) {
     row(0, 7, 0, 23);
-    mappingOn = false;
+    setMappingOn(false);
     applyControlChange(0, 7, 100);
     EXPECT_TRUE(sink.sent.empty());
-    mappingOn = true;
+    setMappingOn(true);
     applyControlChange(0, 7, 100);
     EXPECT_EQ(sent(), Sent{"P 12=77"});
 }
@@ -147,7 +147,7 @@ TEST_F(ControlChangeTest, LearnHandsControllerAndChannelToTheWindowAndSendsNothi
     setLearnMode(true);
     for (bool active : {true, false}) {
         window.calls.clear();
-        mappingOn = active;
+        setMappingOn(active);
         // Status BF: channel 16, through the controller port's parsing.
         MidiPorts::controllerPacket(H("BF 4A 40"));
         EXPECT_EQ(window.calls, (Sent{"CntNo 74", "ChNo 16"})) << "mapping " << active;
@@ -156,7 +156,7 @@ TEST_F(ControlChangeTest, LearnHandsControllerAndChannelToTheWindowAndSendsNothi
     applyControlChange(0, 21, 1);
     EXPECT_EQ(window.calls, (Sent{"CntNo 21", "ChNo 01"}));
     EXPECT_TRUE(sink.sent.empty());
-    EXPECT_EQ(rowControllers[0], 74);  // the map itself is the window's to change
+    EXPECT_EQ(rowController(0), 74);  // the map itself is the window's to change
 }
 
 // Learn mode and the switch build the window, hidden, when there is none.
@@ -172,7 +172,7 @@ TEST_F(ControlChangeTest, LearnAndTheSwitchOpenTheWindow) {
     EXPECT_EQ(window.calls, (Sent{"CntNo 1", "ChNo 05"}));
     window.calls.clear();
     ControllerMapping::get()->setMappingOn(true);
-    EXPECT_TRUE(mappingOn);
+    EXPECT_TRUE(mappingOn());
     EXPECT_EQ(window.calls, Sent{"Check1 on"});
     EXPECT_EQ(made, 3);
     ControllerMappingView::setMaker(nullptr);
@@ -186,11 +186,11 @@ TEST_F(ControlChangeTest, TheWiredMappingIsThisMap) {
     EXPECT_EQ(sent(), Sent{"P 12=99"});
     EXPECT_TRUE(ControllerMapping::get()->mappingOn());
     ControllerMapping::get()->setMappingOn(false);
-    EXPECT_FALSE(mappingOn);
+    EXPECT_FALSE(mappingOn());
 
     uninstallMapping();
     sink.sent.clear();
-    mappingOn = true;
+    setMappingOn(true);
     MidiPorts::controllerPacket(H("B2 07 7F"));
     EXPECT_TRUE(sink.sent.empty());
     EXPECT_FALSE(ControllerMapping::get()->mappingOn());

@@ -178,7 +178,7 @@ TEST_F(MappingWindow, OpensWithTheDefaultMapLoadedBeforeItsRowsExist) {
 
 TEST_F(MappingWindow, ADamagedDefaultMapStillOpensTheWindowWithTheMapInMemory) {
     coretest::writeAll(dir + "defult._cc", std::string(1, '\0') + "Controller Map " + std::string(20, '\x7F'));
-    rowControllers[2] = 64;
+    setRowController(2, 64);
     ControllerMappingWindow* w = ControllerMappingWindow::get();
     ASSERT_EQ(w->PrGrid->rowCount(), 24);
     EXPECT_EQ(cell(w, 2, 1), "064 Sustain Ped");
@@ -212,8 +212,8 @@ TEST_F(MappingWindow, TheGridFollowsTheHeightAndTheWidthStaysFixed) {
 }
 
 TEST_F(MappingWindow, CellsAreCreamWithBlackTextOnTheSelectedRowAndGreyElsewhere) {
-    rowControllers[0] = 11;  // "011 Expression"
-    rowControllers[1] = 11;
+    setRowController(0, 11);  // "011 Expression"
+    setRowController(1, 11);
     ControllerMappingWindow* w = openInFront();
     w->PrGrid->selectRow(1);
     QCoreApplication::processEvents();
@@ -251,16 +251,16 @@ TEST_F(MappingWindow, TheChannelCellOpensThePopUpAfterTheClickAndAChannelIsStore
 
     QAction* twelve = channelItem(w, 12);
     QTest::mouseClick(w->ChNo, Qt::LeftButton, {}, w->ChNo->actionGeometry(twelve).center());
-    EXPECT_EQ(rowChannels[4], 11);
+    EXPECT_EQ(rowChannel(4), 11);
     EXPECT_EQ(cell(w, 4, 2), "12");
-    for (int r : {3, 5}) EXPECT_EQ(rowChannels[r], 0) << r;
+    for (int r : {3, 5}) EXPECT_EQ(rowChannel(r), 0) << r;
 
     // Dismissed without a choice: nothing changes.
     clickCell(w, 4, 2);
     ASSERT_TRUE(waitFor([&] { return w->ChNo->isVisible(); }));
     QTest::keyClick(w->ChNo, Qt::Key_Escape);
     EXPECT_FALSE(w->ChNo->isVisible());
-    EXPECT_EQ(rowChannels[4], 11);
+    EXPECT_EQ(rowChannel(4), 11);
     EXPECT_EQ(cell(w, 4, 2), "12");
 }
 
@@ -268,20 +268,20 @@ TEST_F(MappingWindow, TheOnOffCellTogglesAndKeepsTheRowBeingEdited) {
     ControllerMappingWindow* w = openInFront();
     w->editedRow = 2;
     clickCell(w, 5, 7);
-    EXPECT_EQ(rowOn[5], 1);
+    EXPECT_EQ(rowOn(5), 1);
     EXPECT_EQ(cell(w, 5, 7), "ON");
     EXPECT_EQ(w->editedRow, 2);
     clickCell(w, 5, 7);
-    EXPECT_EQ(rowOn[5], 0);
+    EXPECT_EQ(rowOn(5), 0);
     EXPECT_EQ(cell(w, 5, 7), "-");
     EXPECT_EQ(w->editedRow, 2);
 }
 
 TEST_F(MappingWindow, ControllerAndTargetCellsOpenTheirListWithTheRowsValueHighlighted) {
-    rowControllers[3] = 7;
-    rowControllers[5] = 100;
-    rowTargets[0][8] = 24;
-    rowTargets[2][9] = 5;
+    setRowController(3, 7);
+    setRowController(5, 100);
+    setRowTarget(8, 0, 24);
+    setRowTarget(9, 2, 5);
     ControllerMappingWindow* w = openInFront();
     struct Case {
         int row, column;
@@ -321,7 +321,7 @@ TEST_F(MappingWindow, PicksGoIntoTheRowAndSlotBeingEdited) {
     ControllerPickList* controllers = ControllerPickList::existing();
     ASSERT_NE(controllers, nullptr);
     clickRow(controllers->CntNo, 9);
-    EXPECT_EQ(rowControllers[3], 9);
+    EXPECT_EQ(rowController(3), 9);
     EXPECT_EQ(cell(w, 3, 1), "009 CC# 09");
     EXPECT_TRUE(controllers->isVisible());  // open for further picks
     clickRow(controllers->CntNo, 68);
@@ -331,20 +331,20 @@ TEST_F(MappingWindow, PicksGoIntoTheRowAndSlotBeingEdited) {
     ParameterPickList* targets = ParameterPickList::existing();
     ASSERT_NE(targets, nullptr);
     clickRow(targets->CntPar, 24);
-    EXPECT_EQ(rowTargets[0][3], 24);
+    EXPECT_EQ(rowTarget(3, 0), 24);
     EXPECT_EQ(cell(w, 3, 3), "023 Volume");
     clickRow(targets->CntPar, 0);
-    EXPECT_EQ(rowTargets[0][3], 0);
+    EXPECT_EQ(rowTarget(3, 0), 0);
     EXPECT_EQ(cell(w, 3, 3), "     -");
 
     // A hidden slot (its column has no width) takes the pick; slot 0 keeps its own.
-    rowTargets[0][3] = 2;
+    setRowTarget(3, 0, 2);
     w->PrGrid_Click(3, 6);
     clickRow(targets->CntPar, 5);
-    EXPECT_EQ(rowTargets[3][3], 5);
+    EXPECT_EQ(rowTarget(3, 3), 5);
     EXPECT_EQ(cell(w, 3, 6), QString::fromStdString(w->targetTexts[5]));
-    EXPECT_EQ(rowTargets[0][3], 2);
-    for (int r : {2, 4}) EXPECT_EQ(rowControllers[r], 0) << r;
+    EXPECT_EQ(rowTarget(3, 0), 2);
+    for (int r : {2, 4}) EXPECT_EQ(rowController(r), 0) << r;
 }
 
 TEST_F(MappingWindow, OnlyAMouseClickOnARowPicks) {
@@ -357,12 +357,12 @@ TEST_F(MappingWindow, OnlyAMouseClickOnARowPicks) {
     QTest::keyClick(list->CntNo, Qt::Key_Down);
     EXPECT_EQ(list->selectedRow(), 2);
     list->select(40);
-    EXPECT_EQ(rowControllers[1], 0);
+    EXPECT_EQ(rowController(1), 0);
     EXPECT_EQ(cell(w, 1, 1), "000 Bank Change");
 
     // A double-click passes the row through its first press, then hides.
     doubleClickRow(list->CntNo, 12);
-    EXPECT_EQ(rowControllers[1], 12);
+    EXPECT_EQ(rowController(1), 12);
     EXPECT_FALSE(list->isVisible());
     EXPECT_EQ(ControllerPickList::existing(), list);  // only hidden
 }
@@ -392,9 +392,9 @@ TEST_F(MappingWindow, ValuesWithoutARowOrChannelAreIgnored) {
     };
     for (const Case& c : cases) {
         c.call();
-        EXPECT_EQ(rowControllers[4], c.no) << c.what;
-        EXPECT_EQ(rowChannels[4], c.ch) << c.what;
-        EXPECT_EQ(rowTargets[1][4], c.par) << c.what;
+        EXPECT_EQ(rowController(4), c.no) << c.what;
+        EXPECT_EQ(rowChannel(4), c.ch) << c.what;
+        EXPECT_EQ(rowTarget(4, 1), c.par) << c.what;
         EXPECT_EQ(cell(w, 4, 2), QString::number(c.ch + 1)) << c.what;
     }
     EXPECT_EQ(cell(w, 4, 1), "009 CC# 09");
@@ -405,8 +405,8 @@ TEST_F(MappingWindow, ValuesWithoutARowOrChannelAreIgnored) {
 
 TEST_F(MappingWindow, LearnFillsTheRowBeingEditedAndSendsNothing) {
     // Row 0 would fire for this message, were learn mode not on.
-    rowControllers[0] = 21, rowChannels[0] = 1, rowTargets[0][0] = 24, rowOn[0] = 1;
-    mappingOn = true;
+    setRowController(0, 21), setRowChannel(0, 1), setRowTarget(0, 0, 24), setRowOn(0, true);
+    setMappingOn(true);
     ControllerMappingWindow* w = openInFront();
     w->editedRow = 2;  // the row numbered 003
     QTest::mouseClick(w->CheckL, Qt::LeftButton);
@@ -415,8 +415,8 @@ TEST_F(MappingWindow, LearnFillsTheRowBeingEditedAndSendsNothing) {
     ControllerMapping::get()->applyControlChange(1, 21, 100);  // B1 15 64 from the controller port
     EXPECT_EQ(cell(w, 2, 1), "021 CC# 21");
     EXPECT_EQ(cell(w, 2, 2), "2");
-    EXPECT_EQ(rowControllers[2], 21);
-    EXPECT_EQ(rowChannels[2], 1);
+    EXPECT_EQ(rowController(2), 21);
+    EXPECT_EQ(rowChannel(2), 1);
     EXPECT_TRUE(sink.sent.empty());
 
     QTest::mouseClick(w->CheckL, Qt::LeftButton);
@@ -444,11 +444,11 @@ TEST_F(MappingWindow, ActivateCCMappingFollowsMidiSetupAndTheOtherWayRound) {
     ASSERT_NE(w, nullptr) << "the box builds the mapping window";
     EXPECT_FALSE(w->isVisible());
     EXPECT_TRUE(w->Check1->isChecked());
-    EXPECT_TRUE(mappingOn);
+    EXPECT_TRUE(mappingOn());
 
     w = openInFront();
     QTest::mouseClick(w->Check1, Qt::LeftButton);
-    EXPECT_FALSE(mappingOn);
+    EXPECT_FALSE(mappingOn());
     setup->Event_Activate();
     EXPECT_FALSE(setup->CheckMS->isChecked());
 
@@ -456,7 +456,7 @@ TEST_F(MappingWindow, ActivateCCMappingFollowsMidiSetupAndTheOtherWayRound) {
     setup->show();
     setup->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(setup));
-    mappingOn = true;
+    setMappingOn(true);
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     EXPECT_TRUE(w->Check1->isChecked());
@@ -544,7 +544,7 @@ TEST_F(MappingWindow, TheFileMenuRunsTheMapCommands) {
     ASSERT_TRUE(fs::exists(dir + "mine.ccm"));
 
     w->Menu->FileNew->trigger();
-    EXPECT_EQ(rowControllers[1], 0);
+    EXPECT_EQ(rowController(1), 0);
     EXPECT_EQ(cell(w, 1, 1), "000 Bank Change");
     EXPECT_EQ(cell(w, 1, 7), "-");
 
@@ -668,15 +668,15 @@ TEST_F(MappingWindow, MaximisingAListKeepsItsWidth) {
 }
 
 TEST_F(MappingWindow, ReopeningFromAnotherRowHighlightsThatRowsValue) {
-    rowControllers[1] = 10;
-    rowControllers[2] = 20;
+    setRowController(1, 10);
+    setRowController(2, 20);
     ControllerMappingWindow* w = openInFront();
     clickCell(w, 1, 1);
     ControllerPickList* list = ControllerPickList::existing();
     EXPECT_EQ(list->selectedRow(), 10);
     doubleClickRow(list->CntNo, 33);
     EXPECT_FALSE(list->isVisible());
-    EXPECT_EQ(rowControllers[1], 33);
+    EXPECT_EQ(rowController(1), 33);
     clickCell(w, 2, 0);
     EXPECT_TRUE(list->isVisible());
     EXPECT_EQ(list->selectedRow(), 20);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 using namespace ControllerMap;
 namespace fs = std::filesystem;
@@ -41,10 +42,10 @@ protected:
     // Every row and field differs from its neighbours, hidden slots included.
     static void pattern() {
         for (int r = 0; r < kRows; ++r) {
-            rowControllers[r] = (r * 5 + 3) % 128;
-            rowChannels[r] = r % 16;
-            for (int s = 0; s < kSlots; ++s) rowTargets[s][r] = (r + 7 * s) % 25;
-            rowOn[r] = r % 2;
+            setRowController(r, (r * 5 + 3) % 128);
+            setRowChannel(r, r % 16);
+            for (int s = 0; s < kSlots; ++s) setRowTarget(r, s, (r + 7 * s) % 25);
+            setRowOn(r, r % 2 == 1);
         }
     }
     // A valid file's bytes for the pattern, with its leading 00.
@@ -71,10 +72,10 @@ TEST_F(MapFiles, AnEmptyMapIs912Bytes) {
 
 TEST_F(MapFiles, RowsAreWrittenInOrderAndReadBackWhole) {
     pattern();
-    rowControllers[0] = 7, rowChannels[0] = 0, rowTargets[0][0] = 24, rowOn[0] = 1;
-    rowTargets[1][0] = rowTargets[2][0] = rowTargets[3][0] = 0;
-    rowControllers[127] = 127, rowChannels[127] = 15, rowOn[127] = 1;
-    rowTargets[0][127] = 1, rowTargets[1][127] = 2, rowTargets[2][127] = 3, rowTargets[3][127] = 24;
+    setRowController(0, 7), setRowChannel(0, 0), setRowTarget(0, 0, 24), setRowOn(0, true);
+    setRowTarget(0, 1, 0), setRowTarget(0, 2, 0), setRowTarget(0, 3, 0);
+    setRowController(127, 127), setRowChannel(127, 15), setRowOn(127, true);
+    setRowTarget(127, 0, 1), setRowTarget(127, 1, 2), setRowTarget(127, 2, 3), setRowTarget(127, 3, 24);
     const std::string saved = MapContent();
     ASSERT_TRUE(saveMapFile(dir + "map.ccm"));
     const std::string file = coretest::readAll(dir + "map.ccm");
@@ -90,6 +91,39 @@ TEST_F(MapFiles, RowsAreWrittenInOrderAndReadBackWhole) {
     EXPECT_EQ(MapContent(), saved);
     EXPECT_EQ(window.displays, 1);
     EXPECT_TRUE(messages().empty());
+}
+
+// The edits keep every field in the range a map file can hold: an edit of a
+// row or slot outside the map, or with a value its field cannot hold, changes
+// nothing, and such a row or slot reads 0.
+TEST_F(MapFiles, EditsOutsideTheMapOrAFieldsRangeChangeNothing) {
+    pattern();
+    const std::string before = MapContent();
+    const std::pair<const char*, std::function<void()>> edits[] = {
+        {"controller of row -1", [] { setRowController(-1, 5); }},
+        {"controller of row 128", [] { setRowController(kRows, 5); }},
+        {"controller -1", [] { setRowController(4, -1); }},
+        {"controller 128", [] { setRowController(4, 128); }},
+        {"channel of row 128", [] { setRowChannel(kRows, 5); }},
+        {"channel -1", [] { setRowChannel(4, -1); }},
+        {"channel 16", [] { setRowChannel(4, 16); }},
+        {"target of row 128", [] { setRowTarget(kRows, 0, 5); }},
+        {"target of slot -1", [] { setRowTarget(4, -1, 5); }},
+        {"target of slot 4", [] { setRowTarget(4, kSlots, 5); }},
+        {"target -1", [] { setRowTarget(4, 0, -1); }},
+        {"target 25", [] { setRowTarget(4, 0, kMaxSlot + 1); }},
+        {"on/off of row -1", [] { setRowOn(-1, true); }},
+        {"toggle of row 128", [] { toggleRowOn(kRows); }},
+    };
+    for (const auto& [what, edit] : edits) {
+        edit();
+        EXPECT_EQ(MapContent(), before) << what;
+    }
+    EXPECT_EQ(rowController(-1), 0);
+    EXPECT_EQ(rowChannel(kRows), 0);
+    EXPECT_EQ(rowTarget(4, kSlots), 0);
+    EXPECT_EQ(rowTarget(kRows, 0), 0);
+    EXPECT_EQ(rowOn(kRows), 0);
 }
 
 TEST_F(MapFiles, TheHeaderIsFoundWhereverItStarts) {
@@ -132,7 +166,7 @@ TEST_F(MapFiles, AFileThatHoldsNoMapIsRefusedWhole) {
         const std::string path = dir + "bad.ccm";
         fs::remove(path);
         if (bytes) coretest::writeAll(path, *bytes);
-        rowControllers.fill(9);  // the map in memory, which must survive
+        for (int r = 0; r < kRows; ++r) setRowController(r, 9);  // the map in memory, which must survive
         const std::string before = MapContent();
         messages().clear();
         status().clear();
@@ -179,9 +213,9 @@ TEST_F(MapFiles, AMissingOrEmptyDefaultMapIsAFirstRun) {
         restart();
         fs::remove(dir + "defult._cc");
         if (empty) coretest::writeAll(dir + "defult._cc", "");
-        rowControllers[3] = 21;
+        setRowController(3, 21);
         EXPECT_FALSE(LoadDefaultMap());
-        EXPECT_EQ(rowControllers[3], 21);
+        EXPECT_EQ(rowController(3), 21);
         EXPECT_TRUE(messages().empty());
         EXPECT_EQ(coretest::listFolder(dir), empty ? std::vector<std::string>{"defult._cc"} : std::vector<std::string>{});
         EXPECT_TRUE(SaveDefaultMap());
@@ -192,9 +226,9 @@ TEST_F(MapFiles, AMissingOrEmptyDefaultMapIsAFirstRun) {
 TEST_F(MapFiles, ARefusedDefaultMapIsKeptAsideAndTheUserTold) {
     const std::string damaged = std::string(1, '\0') + kHead + std::string(40, '\x7F');
     coretest::writeAll(dir + "defult._cc", damaged);
-    rowControllers[3] = 21;
+    setRowController(3, 21);
     EXPECT_FALSE(loadMapFile(App::preferencesFolder() + "defult._cc"));
-    EXPECT_EQ(rowControllers[3], 21);
+    EXPECT_EQ(rowController(3), 21);
     EXPECT_EQ(coretest::listFolder(dir), std::vector<std::string>{"defult._cc.bad"});
     EXPECT_EQ(coretest::readAll(dir + "defult._cc.bad"), damaged);
     ASSERT_EQ(messages().size(), 1u);
@@ -217,10 +251,10 @@ TEST_F(MapFiles, ADefaultMapThatCannotBeMovedAsideIsNeverSavedOver) {
         coretest::writeAll(dir + "defult._cc.bad" + (n == 0 ? std::string() : "." + std::to_string(n)), "x");
     const std::string damaged = std::string(1, '\0') + kHead + std::string(40, '\x7F');
     coretest::writeAll(dir + "defult._cc", damaged);
-    rowControllers[3] = 21;
+    setRowController(3, 21);
 
     EXPECT_FALSE(loadMapFile(App::preferencesFolder() + "defult._cc"));
-    EXPECT_EQ(rowControllers[3], 21);
+    EXPECT_EQ(rowController(3), 21);
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_NE(messages()[0].find(dir + "defult._cc"), std::string::npos) << messages()[0];
     EXPECT_FALSE(saveMapFile(App::preferencesFolder() + "defult._cc"));
@@ -234,7 +268,7 @@ TEST_F(MapFiles, ADefaultMapThatCannotBeMovedAsideIsNeverSavedOver) {
     // The next opening neither reads it nor tells the user again.
     EXPECT_FALSE(LoadDefaultMap());
     EXPECT_EQ(messages().size(), 1u);
-    EXPECT_EQ(rowControllers[3], 21);
+    EXPECT_EQ(rowController(3), 21);
     EXPECT_EQ(coretest::readAll(dir + "defult._cc"), damaged);
 }
 
@@ -246,7 +280,7 @@ TEST_F(MapFiles, WithoutAPreferencesFolderTheDefaultMapIsNeitherReadNorWritten) 
     resetAll();
     EXPECT_EQ(DefaultMapPath(), "");
     EXPECT_FALSE(loadMapFile(App::preferencesFolder() + "defult._cc"));
-    EXPECT_EQ(rowControllers[1], 0);
+    EXPECT_EQ(rowController(1), 0);
     fs::remove(dir + "defult._cc");
     EXPECT_FALSE(saveMapFile(App::preferencesFolder() + "defult._cc"));
     EXPECT_FALSE(fs::exists(dir + "defult._cc"));
@@ -315,10 +349,10 @@ TEST_F(MapFiles, DialogAnswersThatDoNothing) {
     const std::optional<std::string> answers[] = {".ccm", std::nullopt};
     for (const auto& answer : answers) {
         dialogs.answer = answer;
-        rowControllers[2] = 33;
+        setRowController(2, 33);
         runFileCommand(0);
         runFileCommand(1);
-        EXPECT_EQ(rowControllers[2], 33);
+        EXPECT_EQ(rowController(2), 33);
         EXPECT_TRUE(coretest::listFolder(dir).empty());
         EXPECT_TRUE(messages().empty());
     }
@@ -328,10 +362,10 @@ TEST_F(MapFiles, DialogAnswersThatDoNothing) {
 
 TEST_F(MapFiles, NewCCMapEmptiesEveryRow) {
     pattern();
-    mappingOn = true;
+    setMappingOn(true);
     runFileCommand(2);
     EXPECT_EQ(MapContent(), kHead + std::string(896, '\0'));
-    EXPECT_TRUE(mappingOn);  // the switch is no part of the map
+    EXPECT_TRUE(mappingOn());  // the switch is no part of the map
     EXPECT_EQ(window.displays, 1);
     EXPECT_TRUE(coretest::listFolder(dir).empty());
     runFileCommand(3);

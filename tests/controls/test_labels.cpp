@@ -53,7 +53,7 @@ TEST_F(Labels, PresetRowsHoldTextExactlyInTheirFilledRange) {
         const Range* f = findRange(kPresetFilled, r);
         for (int v = 0; v < ValueLabels::kValues; ++v) {
             bool filled = f && v >= f->lo && v <= f->hi;
-            EXPECT_EQ(!presetValueTexts[r][v].empty(), filled) << "presetValueTexts(" << r << ", " << v << ")";
+            EXPECT_EQ(!presetValueTexts()[r][v].empty(), filled) << "presetValueTexts(" << r << ", " << v << ")";
         }
     }
 }
@@ -64,7 +64,7 @@ TEST_F(Labels, GlobalRowsHoldTextExactlyInTheirFilledRange) {
         for (int v = 0; v < ValueLabels::kValues; ++v) {
             bool filled = (r == 3 || r == 4) ? kFootswitchCodes.count(v) > 0
                                              : f && v >= f->lo && v <= f->hi;
-            EXPECT_EQ(!globalValueTexts[r][v].empty(), filled) << "globalValueTexts(" << r << ", " << v << ")";
+            EXPECT_EQ(!globalValueTexts()[r][v].empty(), filled) << "globalValueTexts(" << r << ", " << v << ")";
         }
     }
 }
@@ -75,7 +75,7 @@ TEST_F(Labels, DescriptionsHoldTextExactlyInTheirFilledRange) {
         EXPECT_EQ(!ValueLabels::effectTypeDescriptions()[i].empty(), i < 121) << i;
     }
     for (int i = 0; i < ValueLabels::kValues; ++i)
-        EXPECT_EQ(!ValueLabels::pedalTargetDescriptions[i].empty(), i < 11) << i;
+        EXPECT_EQ(!ValueLabels::pedalTargetDescriptions()[i].empty(), i < 11) << i;
 }
 
 struct Cell { bool global; int row, value; const char* text; };
@@ -122,23 +122,23 @@ const std::vector<Cell> kCells = {
 
 TEST_F(Labels, BoundaryCellsReadExactly) {
     for (const Cell& c : kCells) {
-        const std::string& got = c.global ? globalValueTexts[c.row][c.value] : presetValueTexts[c.row][c.value];
+        const std::string& got = c.global ? globalValueTexts()[c.row][c.value] : presetValueTexts()[c.row][c.value];
         EXPECT_EQ(got, c.text) << (c.global ? "globalValueTexts(" : "presetValueTexts(") << c.row << ", " << c.value << ")";
     }
 }
 
 TEST_F(Labels, GlobalTempoReadsLikeDrumTempo) {
-    for (int v = 0; v < ValueLabels::kValues; ++v) EXPECT_EQ(globalValueTexts[11][v], presetValueTexts[14][v]) << v;
+    for (int v = 0; v < ValueLabels::kValues; ++v) EXPECT_EQ(globalValueTexts()[11][v], presetValueTexts()[14][v]) << v;
 }
 
 TEST_F(Labels, BothFootswitchRowsAreTheSame) {
-    for (int v = 0; v < ValueLabels::kValues; ++v) EXPECT_EQ(globalValueTexts[3][v], globalValueTexts[4][v]) << v;
+    for (int v = 0; v < ValueLabels::kValues; ++v) EXPECT_EQ(globalValueTexts()[3][v], globalValueTexts()[4][v]) << v;
 }
 
 TEST_F(Labels, AmpModelTextsAreNumberedFromOne) {
     for (int v = 0; v < 40; ++v) {
         std::string prefix = (v < 9 ? " " : "") + std::to_string(v + 1) + ". ";
-        EXPECT_EQ(presetValueTexts[0][v].compare(0, prefix.size(), prefix), 0) << presetValueTexts[0][v];
+        EXPECT_EQ(presetValueTexts()[0][v].compare(0, prefix.size(), prefix), 0) << presetValueTexts()[0][v];
     }
     EXPECT_EQ(ValueLabels::ampModelDescriptions()[28], "Custom model with a\xE2\x80\x98" "60s twangy tone");
     EXPECT_EQ(ValueLabels::ampModelDescriptions()[13], "(Studio 1970s)Mesa Bogie Mark IIc");
@@ -146,7 +146,7 @@ TEST_F(Labels, AmpModelTextsAreNumberedFromOne) {
 
 TEST_F(Labels, FxTypeTextsCarryTheirNumberAndBlanks) {
     for (int v = 0; v <= 120; ++v) {
-        const std::string& t = presetValueTexts[4][v];
+        const std::string& t = presetValueTexts()[4][v];
         if (v != 95) {
             std::string prefix = (v < 10 ? " " : "") + std::to_string(v) + ".";
             EXPECT_EQ(t.compare(0, prefix.size(), prefix), 0) << t;
@@ -168,7 +168,7 @@ TEST_F(Labels, SequenceFxTypesShareOneDescriptionPerRun) {
 TEST_F(Labels, DelayTimesRiseInSteps) {
     std::vector<int> ms;
     for (int v = 0; v < 100; ++v) {
-        const std::string& t = presetValueTexts[8][v];
+        const std::string& t = presetValueTexts()[8][v];
         ASSERT_GT(t.size(), 3u);
         ASSERT_EQ(t.substr(t.size() - 3), " mS") << t;
         ms.push_back(std::stoi(t));
@@ -185,16 +185,16 @@ TEST_F(Labels, DelayTimesRiseInSteps) {
 TEST_F(Labels, DrumBeatTextsStartWithTwoDigitNumber) {
     std::vector<std::string> names;
     for (int v = 0; v < 100; ++v) {
-        const std::string& t = presetValueTexts[17][v];
+        const std::string& t = presetValueTexts()[17][v];
         char num[4] = {char('0' + v / 10), char('0' + v % 10), ' ', 0};
         ASSERT_EQ(t.compare(0, 3, num), 0) << t;
         names.push_back(t.substr(3));
     }
     EXPECT_EQ(std::count(names.begin(), names.end(), "SNRON4"), 3);
     EXPECT_EQ(std::count(names.begin(), names.end(), "4BASS"), 2);
-    EXPECT_EQ(presetValueTexts[17][21], "21 SNRON4");
-    EXPECT_EQ(presetValueTexts[17][52], "52 SNRON4");
-    EXPECT_EQ(presetValueTexts[17][96], "96 4BASS");
+    EXPECT_EQ(presetValueTexts()[17][21], "21 SNRON4");
+    EXPECT_EQ(presetValueTexts()[17][52], "52 SNRON4");
+    EXPECT_EQ(presetValueTexts()[17][96], "96 4BASS");
 }
 
 TEST_F(Labels, LoadLabelsOwnsTheFxDescriptions) {
@@ -257,11 +257,11 @@ TEST_F(Labels, ControllerNames) {
         {0, "Bank Change"}, {7, "Main Volume"}, {9, "CC# 09"}, {12, "CC# 12"},
         {32, "BankSelLSB"}, {68, "CC# 68"}, {69, "Hold 2"}, {97, "Data Decr"},
         {98, "CC# 98"}, {100, "CC# 100"}, {127, "CC# 127"}};
-    for (auto [n, name] : cases) EXPECT_EQ(ControllerMapTables::controllerNames[n], name) << n;
+    for (auto [n, name] : cases) EXPECT_EQ(ControllerMapTables::controllerNames()[n], name) << n;
 
     int named = 0;
     for (int n = 0; n < 128; ++n) {
-        const std::string& c = ControllerMapTables::controllerNames[n];
+        const std::string& c = ControllerMapTables::controllerNames()[n];
         ASSERT_FALSE(c.empty()) << n;
         if (c.rfind("CC# ", 0) == 0) {
             std::string num = c.substr(4);
@@ -280,17 +280,17 @@ const int kTargetParameter[UnitCodes::kTargets] = {
 
 TEST_F(Labels, ControllerTargetsNameTheirParameterAndItsRange) {
     for (int t = 0; t < UnitCodes::kTargets; ++t) {
-        int p = ControllerMapTables::targetParameters[t];
+        int p = ControllerMapTables::targetParameters()[t];
         EXPECT_EQ(p, kTargetParameter[t]) << t;
         bool global = t < 3;
-        EXPECT_EQ(UnitCodes::targetLabels[t].rfind("GLOBAL - ", 0) == 0, global) << t;
+        EXPECT_EQ(UnitCodes::targetLabels()[t].rfind("GLOBAL - ", 0) == 0, global) << t;
 
         // The range is the whole filled range of the parameter's value texts,
         // except the FX speed and depth (whose texts reach further) and the
         // three bands of the drum send.
         const Range* f = findRange(global ? kGlobalFilled : kPresetFilled, p);
         ASSERT_NE(f, nullptr) << t;
-        int lo = ControllerMapTables::targetMinimums[t], hi = ControllerMapTables::targetMaximums[t];
+        int lo = ControllerMapTables::targetMinimums()[t], hi = ControllerMapTables::targetMaximums()[t];
         EXPECT_GE(lo, f->lo) << t;
         EXPECT_LE(hi, f->hi) << t;
         EXPECT_LT(lo, hi) << t;
@@ -299,30 +299,30 @@ TEST_F(Labels, ControllerTargetsNameTheirParameterAndItsRange) {
             EXPECT_EQ(hi, f->hi) << t;
         }
     }
-    EXPECT_EQ(UnitCodes::targetLabels[15], "FX - Speed/Frq");
-    EXPECT_EQ(ControllerMapTables::targetMaximums[15], 99);
-    EXPECT_EQ(ControllerMapTables::targetMaximums[16], 99);
-    EXPECT_EQ(UnitCodes::targetLabels[2], "GLOBAL - Global Tempo");
-    EXPECT_EQ(UnitCodes::targetLabels[23], "Volume");
+    EXPECT_EQ(UnitCodes::targetLabels()[15], "FX - Speed/Frq");
+    EXPECT_EQ(ControllerMapTables::targetMaximums()[15], 99);
+    EXPECT_EQ(ControllerMapTables::targetMaximums()[16], 99);
+    EXPECT_EQ(UnitCodes::targetLabels()[2], "GLOBAL - Global Tempo");
+    EXPECT_EQ(UnitCodes::targetLabels()[23], "Volume");
 }
 
 TEST_F(Labels, DrumSendTargetsSplitItsThreeBands) {
     const std::vector<std::tuple<int, const char*, int, int>> bands = {
         {19, "DRM - To Delay", 0, 99}, {20, "DRM - To Input", 100, 199}, {21, "DRM - To Reverb", 200, 249}};
     for (auto [t, label, lo, hi] : bands) {
-        EXPECT_EQ(UnitCodes::targetLabels[t], label);
-        EXPECT_EQ(ControllerMapTables::targetParameters[t], 11);
-        EXPECT_EQ(ControllerMapTables::targetMinimums[t], lo) << t;
-        EXPECT_EQ(ControllerMapTables::targetMaximums[t], hi) << t;
+        EXPECT_EQ(UnitCodes::targetLabels()[t], label);
+        EXPECT_EQ(ControllerMapTables::targetParameters()[t], 11);
+        EXPECT_EQ(ControllerMapTables::targetMinimums()[t], lo) << t;
+        EXPECT_EQ(ControllerMapTables::targetMaximums()[t], hi) << t;
     }
 }
 
 TEST_F(Labels, TargetRowsPastTheLastStayEmpty) {
     for (int t = UnitCodes::kTargets; t <= 40; ++t) {
-        EXPECT_EQ(UnitCodes::targetLabels[t], "") << t;
-        EXPECT_EQ(ControllerMapTables::targetParameters[t], 0) << t;
-        EXPECT_EQ(ControllerMapTables::targetMinimums[t], 0) << t;
-        EXPECT_EQ(ControllerMapTables::targetMaximums[t], 0) << t;
+        EXPECT_EQ(UnitCodes::targetLabels()[t], "") << t;
+        EXPECT_EQ(ControllerMapTables::targetParameters()[t], 0) << t;
+        EXPECT_EQ(ControllerMapTables::targetMinimums()[t], 0) << t;
+        EXPECT_EQ(ControllerMapTables::targetMaximums()[t], 0) << t;
     }
 }
 

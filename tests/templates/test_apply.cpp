@@ -255,17 +255,16 @@ TEST_F(Apply, CreateTakesTheGroupInOrderAndPastesBack) {
 TEST_F(Apply, AddCurrentNamesTheTemplateAfterThePreset) {
     CurrentValues::setPresetValue(4, 12);
     CurrentValues::setPresetValue(0, 3);
-    ValueLabels::presetValueTexts[4][12] = "Chorus";
-    ValueLabels::presetValueTexts[0][3] = "Brit Stack";
+    ValueLabels::LoadLabels();  // effect type 12 "12. FLANG 1 ", amp model 3 " 4. DELUXE"
     const std::string sixty(60, 'n');
     struct Case {
         int32_t kind;
         std::string presetName;
         std::string name;
     } cases[] = {
-        {0, "Crunch Lead", "Crunch   Chorus"},
-        {2, "Crunch Lead", "Crunch   Brit Stack"},
-        {2, "Cln", "Cln   Brit Stack"},
+        {0, "Crunch Lead", "Crunch   12. FLANG 1 "},
+        {2, "Crunch Lead", "Crunch    4. DELUXE"},
+        {2, "Cln", "Cln    4. DELUXE"},
         {4, "Crunch Lead", "Crunch Lead"},
         {3, sixty, sixty.substr(0, 50)},
         {9, "", ""},
@@ -282,7 +281,7 @@ TEST_F(Apply, AddCurrentNamesTheTemplateAfterThePreset) {
         EXPECT_EQ(list(c.kind).rows.back()[1], pad(c.name));
     }
     // No value text for the effect type: the six characters and the blanks.
-    ValueLabels::presetValueTexts[4][12].clear();
+    ValueLabels::reset();
     main.curPName = "Crunch Lead";
     addCurrentTemplate(TemplateKind::Effect);
     EXPECT_EQ(stored(TemplateKind::Effect).back(), buildTemplate(TemplateKind::Effect) + pad("Crunch   "));
@@ -351,10 +350,7 @@ protected:
             prog->Name = userName(i);
             UnitData::storePreset(0, i, prog);
         }
-        for (int v = 0; v < 100; ++v) {
-            ValueLabels::presetValueTexts[0][static_cast<std::size_t>(v)] = "Amp" + std::to_string(v);
-            ValueLabels::presetValueTexts[4][static_cast<std::size_t>(v)] = "Fx" + std::to_string(v);
-        }
+        ValueLabels::LoadLabels();
     }
 
     // Holds n entries of kind, shown.
@@ -407,9 +403,9 @@ TEST_F(UserBank, AmpAndEffectNameTheModelDelayKeepsTheWholeName) {
         EXPECT_EQ(amp.substr(0, 5), at(block, {0, 1, 2, 3, 16})) << i;
         EXPECT_EQ(TemplateStore::entries(TemplateKind::Delay)[static_cast<std::size_t>(i)].substr(0, 3), at(block, {8, 9, 10})) << i;
     }
-    EXPECT_EQ(TemplateStore::entries(TemplateKind::Amp)[5].substr(5), pad("PRE-00   Amp0"));
-    EXPECT_EQ(TemplateStore::entries(TemplateKind::Amp)[6].substr(5), pad("Fuzz   Amp7"));
-    EXPECT_EQ(TemplateStore::entries(TemplateKind::Amp)[7].substr(5), pad("LLLLLL   Amp14"));
+    EXPECT_EQ(TemplateStore::entries(TemplateKind::Amp)[5].substr(5), pad("PRE-00    1. BASMAN"));
+    EXPECT_EQ(TemplateStore::entries(TemplateKind::Amp)[6].substr(5), pad("Fuzz    8. MAR800"));
+    EXPECT_EQ(TemplateStore::entries(TemplateKind::Amp)[7].substr(5), pad("LLLLLL   15. BIG90S"));
     EXPECT_EQ(TemplateStore::entries(TemplateKind::Delay)[2].substr(3), std::string(50, 'L'));
     EXPECT_EQ(list(TemplateKind::Amp).rows[5][0], "006");
     EXPECT_EQ(list(TemplateKind::Amp).rowCount(), 105);
@@ -420,7 +416,7 @@ TEST_F(UserBank, AmpAndEffectNameTheModelDelayKeepsTheWholeName) {
     const auto fx = stored(TemplateKind::Effect);
     ASSERT_EQ(fx.size(), 200u);
     EXPECT_TRUE(std::equal(fx.begin(), fx.begin() + 100, fx.begin() + 100));
-    EXPECT_EQ(fx[3], at(userBlock(3), {4, 5, 6, 7}) + pad("PRE-03   Fx25"));
+    EXPECT_EQ(fx[3], at(userBlock(3), {4, 5, 6, 7}) + pad("PRE-03   25. RNFI 24 "));
 }
 
 TEST_F(UserBank, AFullListTakesWhatFitsAndSaysSo) {

@@ -38,24 +38,25 @@ void dumpAll(std::ostream& out) {
     UnitCodes::fillNameTables();
     ValueLabels::LoadLabels();
 
-    writeTextGrid(out, "presetValueTexts", ValueLabels::presetValueTexts);
-    writeTextGrid(out, "globalValueTexts", ValueLabels::globalValueTexts);
-    writeTexts(out, "pedalTargetDescriptions", ValueLabels::pedalTargetDescriptions);
+    writeTextGrid(out, "presetValueTexts", ValueLabels::presetValueTexts());
+    writeTextGrid(out, "globalValueTexts", ValueLabels::globalValueTexts());
+    writeTexts(out, "pedalTargetDescriptions", ValueLabels::pedalTargetDescriptions());
     writeTexts(out, "ampModelDescriptions", ValueLabels::ampModelDescriptions());
     writeTexts(out, "effectTypeDescriptions", ValueLabels::effectTypeDescriptions());
     writeTexts(out, "drumTimeBaseNames", UnitCodes::drumTimeBaseNames());
     writeTextGrid(out, "drumSampleNames", UnitCodes::drumSampleNames());
     writeTextGrid(out, "drumSampleCodes", UnitCodes::drumSampleCodes());
     writeNumbers(out, "drumLevelToRow", DrumBeat::kLevelRows, DrumBeat::kLevelRows.size());
-    writeTexts(out, "controllerNames", ControllerMapTables::controllerNames);
-    writeTexts(out, "targetLabels", UnitCodes::targetLabels);
+    writeTexts(out, "controllerNames", ControllerMapTables::controllerNames());
+    writeTexts(out, "targetLabels", UnitCodes::targetLabels());
 
     // Targets are filled where they have a label.
     std::size_t targets = 0;
-    while (targets < UnitCodes::targetLabels.size() && !UnitCodes::targetLabels[targets].empty()) ++targets;
-    writeNumbers(out, "targetParameters", ControllerMapTables::targetParameters, targets);
-    writeNumbers(out, "targetMinimums", ControllerMapTables::targetMinimums, targets);
-    writeNumbers(out, "targetMaximums", ControllerMapTables::targetMaximums, targets);
+    const auto& labels = UnitCodes::targetLabels();
+    while (targets < labels.size() && !labels[targets].empty()) ++targets;
+    writeNumbers(out, "targetParameters", ControllerMapTables::targetParameters(), targets);
+    writeNumbers(out, "targetMinimums", ControllerMapTables::targetMinimums(), targets);
+    writeNumbers(out, "targetMaximums", ControllerMapTables::targetMaximums(), targets);
 }
 
 }  // namespace LabelDump

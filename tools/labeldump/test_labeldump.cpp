@@ -71,7 +71,7 @@ TEST_F(LabelDumpTest, WritesEveryFilledCellOnceAndNothingElse) {
     std::map<std::string, int> count;
     for (const std::string& line : lines) ++count[split(line)[0]];
     int presetTextCount = 0;
-    for (auto& row : ValueLabels::presetValueTexts)
+    for (auto& row : ValueLabels::presetValueTexts())
         for (auto& c : row) presetTextCount += !c.empty();
     EXPECT_EQ(count["presetValueTexts"], presetTextCount);
     EXPECT_EQ(count["effectTypeDescriptions"], 121);
