@@ -91,7 +91,7 @@ void BM_UserBankIntoLongList(benchmark::State& state) {
         auto prog = newPresetRecord();
         prog->Data = Packing::pack(block);
         prog->Name = "PRE-" + std::to_string(i);
-        UnitData::storePreset(0, i, prog);
+        UnitData::storePreset(Bank::User, i, prog);
     }
     for (int v = 0; v < 40; ++v) ValueLabels::presetValueTexts[0][static_cast<std::size_t>(v)] = "Amp model " + std::to_string(v);
     for (auto _ : state) {
