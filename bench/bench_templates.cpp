@@ -91,7 +91,7 @@ void BM_UserBankIntoLongList(benchmark::State& state) {
         auto prog = newPresetRecord();
         prog->Data = Packing::pack(block);
         prog->Name = "PRE-" + std::to_string(i);
-        UnitData::storePreset(0, i, prog);
+        UnitData::storePreset(Bank::User, i, prog);
     }
     ValueLabels::LoadLabels();  // every amp model (values 0 to 39) has its text
     for (auto _ : state) {

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
 
     SectionFiles::loadBanks(text);
-    for (int bank = 0; bank < 2; ++bank)
+    for (const Bank bank : UnitData::kBanks)
         for (int i = 0; i < 100; ++i) {
             const auto& p = UnitData::presetBanks()[bank][i];
             const auto& s = UnitData::drumBeatBanks()[bank][i];

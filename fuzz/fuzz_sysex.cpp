@@ -91,8 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (flags & 32) PendingRequests::requestPresetCopy();
     if (flags & 64) PendingRequests::requestDrumBeatCopy();
     if (flags & 128) PendingRequests::requestLibraryAdd();
-    Selection::showPresetBank(flags & 1);
-    Selection::showDrumBeatBank((flags >> 1) & 1);
+    Selection::showPresetBank((flags & 1) ? Bank::Factory : Bank::User);
+    Selection::showDrumBeatBank(((flags >> 1) & 1) ? Bank::Factory : Bank::User);
 
     size_t i = 4;
     while (i < size) {

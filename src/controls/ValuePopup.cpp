@@ -200,7 +200,7 @@ void ValuePopup::showPresetList(int32_t index) {
     resize(FMList->width() + kTriangleWidth + kTriangleMargin, listHeight);
     placePreset();
 
-    ListKind = "P";
+    ListKind = ValueList::Preset;
     show();
     raise();
     activateWindow();
@@ -247,7 +247,7 @@ void ValuePopup::showGlobalList(int32_t index) {
     const QPoint at = screenPlace(c);
     ScreenPlace::moveOnScreen(this, {at.x(), at.y() + (c ? c->height() : 0)});
 
-    ListKind = "G";
+    ListKind = ValueList::Global;
     show();
     raise();
     activateWindow();
@@ -269,9 +269,9 @@ void ValuePopup::FMList_Change() {
     if (sel.isEmpty() || EchoGuard::isSet()) return;
     const int row = sel.first().row();
     const int32_t tag = controlIndex;
-    if (ListKind == "P") {
+    if (ListKind == ValueList::Preset) {
         ParameterChange::sendPresetParameter(tag, row);
-    } else if (ListKind == "G") {
+    } else if (ListKind == ValueList::Global) {
         if (tag == 3 || tag == 4) {
             const QTableWidgetItem* code = FMList->item(row, 1);
             if (code) ParameterChange::sendGlobalSetting(tag, code->text().toInt());
@@ -299,10 +299,10 @@ void ValuePopup::FMList_DoubleClick() { close(); }
 void ValuePopup::request() {
     if (requested_) return;
     requested_ = true;
-    if (ListKind == "P") {
+    if (ListKind == ValueList::Preset) {
         if (requestPreset) requestPreset();
         else UnitCodes::requestDump(UnitMsg::kRequestEditPreset, 0, 0);
-    } else if (ListKind == "G") {
+    } else if (ListKind == ValueList::Global) {
         UnitCodes::requestDump(UnitMsg::kRequestGlobal, 0, 0);
     }
 }

@@ -36,8 +36,11 @@ public:
     static bool showsDescriptions();
     static void setShowsDescriptions(bool open);
 
-    // "P" for a preset-parameter list, "G" for a global-setting list.
-    QString ListKind;
+    // What a list holds: the values of a preset parameter or of a global
+    // setting.
+    enum class ValueList { None, Preset, Global };
+    // The list shown last; None before the first.
+    ValueList ListKind = ValueList::None;
     // The parameter or global setting the list is for: the member number of
     // the main window's ParC or ParM that opened it.
     int32_t controlIndex = 0;

@@ -13,8 +13,8 @@ std::vector<PresetRef> g_dragged;
 // By template kind number; the groups use five of them.
 std::array<std::string, kParameterEntries> g_parameters;
 
-constexpr ParameterGroup kGroups[] = {ParameterGroup::Effect, ParameterGroup::Amp, ParameterGroup::Delay,
-                                      ParameterGroup::Reverb, ParameterGroup::FilterSteps};
+constexpr TemplateKind kGroups[] = {TemplateKind::Effect, TemplateKind::Amp, TemplateKind::Delay, TemplateKind::Reverb,
+                                    TemplateKind::FilterSteps};
 
 // A copy of a preset as the library files it: Data, Name and Category.
 PresetRef libraryCopy(const PresetRef& item) {
@@ -65,20 +65,19 @@ bool dragPreset(const PresetRef& item) {
 
 void clearDrag() { g_dragged.clear(); }
 
-std::optional<ParameterGroup> parameterGroupOfKind(int32_t kind) {
-    for (ParameterGroup g : kGroups)
-        if (static_cast<int32_t>(g) == kind) return g;
-    return std::nullopt;
+bool isParameterGroup(TemplateKind kind) {
+    for (TemplateKind g : kGroups)
+        if (g == kind) return true;
+    return false;
 }
 
-int32_t templateKindOf(ParameterGroup group) { return static_cast<int32_t>(group); }
-
-const std::string& parameters(ParameterGroup group) {
-    return g_parameters[static_cast<std::size_t>(templateKindOf(group))];
+const std::string& parameters(TemplateKind group) {
+    static const std::string none;
+    return isParameterGroup(group) ? g_parameters[TemplateStore::numberOf(group)] : none;
 }
 
-void storeParameters(ParameterGroup group, std::string entry) {
-    g_parameters[static_cast<std::size_t>(templateKindOf(group))] = std::move(entry);
+void storeParameters(TemplateKind group, std::string entry) {
+    if (isParameterGroup(group)) g_parameters[TemplateStore::numberOf(group)] = std::move(entry);
 }
 
 void reset() {

@@ -3,10 +3,10 @@
 // where a caller hands over a record to be held as it is.
 #pragma once
 #include "core/Records.h"
+#include "core/TemplateStore.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,20 +52,18 @@ void clearDrag();
 // ---- The parameter clipboard: one entry per parameter group ----
 
 // The groups of parameters that Copy and Paste of the main window's "Edit"
-// labels and of the filter sequencer window act on. Each group's value is the
-// number of its template kind (0 effect, 2 amp, 3 delay, 4 reverb, 9 filter
-// steps), under which its templates are kept.
-enum class ParameterGroup : int32_t { Effect = 0, Amp = 2, Delay = 3, Reverb = 4, FilterSteps = 9 };
-// The group of template kind number kind; none for a kind that is no group.
-std::optional<ParameterGroup> parameterGroupOfKind(int32_t kind);
-// The template kind number of group.
-int32_t templateKindOf(ParameterGroup group);
+// labels and of the filter sequencer window act on. A group is named by the
+// template kind whose templates hold its values: effect, amp, delay, reverb
+// and filter steps are groups; the drum beat kind is none.
+bool isParameterGroup(TemplateKind kind);
 
 // The entries are kept by template kind number, 0 to kParameterEntries - 1.
 inline constexpr std::size_t kParameterEntries = 10;
-// The group's entry: its values as a template entry, empty until copied.
-const std::string& parameters(ParameterGroup group);
-void storeParameters(ParameterGroup group, std::string entry);
+// The group's entry: its values as a template entry, empty until copied (and
+// always for a kind that is no group).
+const std::string& parameters(TemplateKind group);
+// The group's entry := entry; nothing for a kind that is no group.
+void storeParameters(TemplateKind group, std::string entry);
 
 // Back to the start: every clipboard and the drag buffer empty.
 void reset();

@@ -86,14 +86,17 @@ void appendFixed(std::string& out, std::string_view s, std::size_t len, char fil
     }
 }
 
-void appendPresetBank(std::string& out, int bank) {
+// The bank a bank section holds: its tag begins with U (user) or F (factory).
+Bank bankOfSection(std::string_view key) { return !key.empty() && key[0] == 'F' ? Bank::Factory : Bank::User; }
+
+void appendPresetBank(std::string& out, Bank bank) {
     for (int slot = 0; slot < 100; ++slot) {
         const PresetRef& p = UnitData::presetBanks()[bank][slot];
         appendFixed(out, p ? p->Data : std::string(), kPresetPackedLen, '\0');
     }
 }
 
-void appendNameBank(std::string& out, int bank) {
+void appendNameBank(std::string& out, Bank bank) {
     for (int slot = 0; slot < 100; ++slot) {
         const PresetRef& p = UnitData::presetBanks()[bank][slot];
         out += Library::paddedName(p ? p->Name : std::string(), kNameRecordLen);
@@ -164,10 +167,8 @@ std::string buildSection(const std::string& /*ignored*/, const std::string& key)
     if (!k) return {};
     const std::string up = k->key;
     std::string out = openTagOf(*k);
-    if (up == "UPB") appendPresetBank(out, 0);
-    else if (up == "FPB") appendPresetBank(out, 1);
-    else if (up == "UPNB") appendNameBank(out, 0);
-    else if (up == "FPNB") appendNameBank(out, 1);
+    if (up == "UPB" || up == "FPB") appendPresetBank(out, bankOfSection(up));
+    else if (up == "UPNB" || up == "FPNB") appendNameBank(out, bankOfSection(up));
     else if (up == "PLIB") appendLibrary(out);
     else if (up == "ATMP") appendTemplates(out, TemplateKind::Amp, 55);
     else if (up == "FTMP") appendTemplates(out, TemplateKind::Effect, 54);
@@ -192,7 +193,7 @@ std::string record(const std::string& body, std::size_t i, std::size_t len) {
 void loadKey(const std::string& text, const std::string& defaults, const char* key, const char* defaultKey) {
     std::string body = sectionBody(text, key);
     if (body.empty()) body = sectionBody(defaults, defaultKey);
-    const int bank = key[0] == 'F' ? 1 : 0;
+    const Bank bank = bankOfSection(key);
     const std::string k = key;
     for (std::size_t i = 0; i < 100; ++i) {
         const auto slot = static_cast<int32_t>(i);

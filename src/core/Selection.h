@@ -3,29 +3,31 @@
 // writes that make a slot current, change it through the operations here;
 // everyone reads it here.
 #pragma once
+#include "core/UnitData.h"
+
 #include <cstdint>
 
 namespace Selection {
 
 // The unit's current preset, 0 to 99, and the bank the main window's list
-// shows: 0 user, 1 factory.
+// shows.
 int32_t currentPreset();
-int32_t shownPresetBank();
+Bank shownPresetBank();
 void selectPreset(int32_t n);
-void showPresetBank(int32_t bank);
+void showPresetBank(Bank bank);
 
 // The current drum beat, 0 to 99, and the bank the drum beat window's list
-// shows: 0 user, 1 factory.
+// shows.
 int32_t currentDrumBeatNumber();
-int32_t shownDrumBeatBank();
+Bank shownDrumBeatBank();
 void selectDrumBeat(int32_t n);
-void showDrumBeatBank(int32_t bank);
+void showDrumBeatBank(Bank bank);
 
 // The library category shown, 0 to 31.
 int32_t currentCategory();
 void selectCategory(int32_t cat);
 
-// Everything 0 (tests).
+// Every number 0, both lists on the user bank (tests).
 void reset();
 
 }  // namespace Selection

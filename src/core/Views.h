@@ -17,6 +17,7 @@
 // are no views; they keep their own set functions.
 #pragma once
 #include "core/Records.h"
+#include "core/UnitData.h"
 
 #include <cstdint>
 #include <functional>
@@ -141,9 +142,9 @@ public:
     // Whether the library category selector CatText is visible (the list
     // shows a library category instead of a bank).
     virtual bool showsLibraryCategory() const { return false; }
-    // Fills the list with bank 0 (user) or 1 (factory) and selects the
-    // current preset again, as a click on the bank label does.
-    virtual void showBank(int bank) { (void)bank; }
+    // Fills the list with the bank and selects the current preset again, as
+    // a click on the bank's button does.
+    virtual void showBank(Bank bank) { (void)bank; }
     // Name column of row `row`; a row the list does not have is left alone.
     virtual void showListedName(int row, const std::string& name) { (void)row; (void)name; }
     // Category cat of the preset library changed (items filed, removed,

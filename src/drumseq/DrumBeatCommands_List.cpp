@@ -1,7 +1,8 @@
 // The drum beat window's list, clipboard, template and file bodies.
 //
 // The contextual commands act on the row the menu was opened on (the
-// window's popupRow), and only while the list shows the user bank.
+// window's popupBank and popupRow, passed to them), and only while the list
+// shows the user bank.
 #include "core/Clipboards.h"
 #include "core/Files.h"
 #include "core/SectionFiles.h"
@@ -21,22 +22,21 @@ namespace MainCommands {
 
 namespace {
 
-// The user row the contextual menu names, or -1 while the factory bank is
-// shown (or there is no window).
-int32_t contextRow() {
-    const DrumBeatWindow* w = DrumBeatWindow::existing();
-    if (!w || Selection::shownDrumBeatBank() != 0) return -1;
-    return w->popupRow >= 0 && w->popupRow <= 99 ? w->popupRow : -1;
+// The user row the contextual menu names, or -1 for another bank, while the
+// factory bank is shown, without a window or for a row outside 0 to 99.
+int32_t contextRow(Bank bank, int32_t row) {
+    if (bank != Bank::User || Selection::shownDrumBeatBank() != bank || !DrumBeatWindow::existing()) return -1;
+    return row >= 0 && row <= 99 ? row : -1;
 }
 
 }  // namespace
 
 // A new record: the clipboard may be the edit-buffer record itself (after an
 // answered Edit > Copy), which must not change.
-void copyClickedDrumBeat() {
-    const int32_t row = contextRow();
+void copyClickedDrumBeat(Bank bank, int32_t clickedRow) {
+    const int32_t row = contextRow(bank, clickedRow);
     if (row < 0) return;
-    const DrumBeatRef& rec = UnitData::drumBeatBanks()[0][row];
+    const DrumBeatRef& rec = UnitData::drumBeatBanks()[Bank::User][row];
     if (!rec) return;
     auto copy = newDrumBeatRecord();
     copy->Data = rec->Data;
@@ -45,17 +45,17 @@ void copyClickedDrumBeat() {
     Clipboards::holdDrumBeat(copy);
 }
 
-void pasteOverClickedDrumBeat() {
-    const int32_t row = contextRow();
+void pasteOverClickedDrumBeat(Bank bank, int32_t clickedRow) {
+    const int32_t row = contextRow(bank, clickedRow);
     if (row < 0 || !isFull(Clipboards::drumBeat())) return;
     const DrumBeatRef clip = Clipboards::drumBeat();  // held for the whole write
     UnitWrites::writeDrumBeat(clip->Data, row, clip->Name);
 }
 
-void sendClickedDrumBeat() {
-    const int32_t row = contextRow();
-    if (row < 0 || !isFull(UnitData::drumBeatBanks()[0][row])) return;
-    UnitWrites::sendEditDrumBeat(UnitData::drumBeatBanks()[0][row]);
+void sendClickedDrumBeat(Bank bank, int32_t clickedRow) {
+    const int32_t row = contextRow(bank, clickedRow);
+    if (row < 0 || !isFull(UnitData::drumBeatBanks()[Bank::User][row])) return;
+    UnitWrites::sendEditDrumBeat(UnitData::drumBeatBanks()[Bank::User][row]);
 }
 
 void copyCurrentDrumBeat() {

@@ -1,6 +1,7 @@
 // The drum beat window: building, opening, closing, keys and the menu bar.
 #include "drumseq/DrumBeatWindow.h"
 
+#include "controls/MenuCommand.h"
 #include "controls/Pictures.h"
 #include "controls/StepPointer.h"
 #include "core/App.h"
@@ -327,10 +328,11 @@ void DrumBeatWindow::createControls() {
             auto* m = new QMenu(content_);
             m->setObjectName(c.name);
             if (c.kind == Kind::PopBankMenu) {
-                connect(m, &QMenu::triggered, this, [this](QAction* a) { PopBankMenu_Action(a->text()); });
+                connect(m, &QMenu::triggered, this,
+                        [this](QAction* a) { PopBankMenu_Action(MenuCommand::of<MainCommands::BankItemCommand>(a)); });
                 PopBankMenu = m;
             } else {
-                connect(m, &QMenu::triggered, this, [this](QAction* a) { PopSam_Action(a->text()); });
+                connect(m, &QMenu::triggered, this, [this](QAction* a) { PopSam_Action(MenuCommand::of<int32_t>(a)); });
                 PopSam = m;
             }
             break;
@@ -411,7 +413,7 @@ void DrumBeatWindow::Event_Open() {
     // The lights show the drum beat the program holds from the start: a voice
     // at level 0 on a step has no light there.
     for (int32_t step = 0; step < DrumBeat::kSteps; ++step) DrumBeat::showStepLights(DrumBeat::kFirstStepValue + step);
-    showBank(0);
+    showBank(Bank::User);
 }
 
 // Until a drum beat comes from the unit, the program holds level 0 for every

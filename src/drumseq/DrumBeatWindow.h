@@ -14,13 +14,16 @@
 // DrumBeatWindow_Activation.cpp (activation).
 #pragma once
 #include "controls/ListBox.h"
+#include "core/UnitData.h"
 #include "drumseq/DrumBeatView.h"
 #include "drumseq/DrumBeatWindowControls.h"
+#include "editor/MainCommands.h"
 
 #include <QMainWindow>
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class QAction;
@@ -63,7 +66,7 @@ public:
     int32_t lastSentLevel = 0;  // the level the drag sent last (at the press: the voice's own)
     int32_t sampleMenuValue = 0;  // the drum beat value (4 to 7) of the voice whose sample pop-up was opened last
     int32_t popupRow = 0;      // list row of the last contextual click
-    int32_t popupBank = 0;      // its bank (always the user bank)
+    Bank popupBank = Bank::User;  // its bank (always the user bank)
     bool filterPointerWasOn = false;   // the filter window's pointer switch while this one is active
     // The step geometry the opening lays out, in lane coordinates: the left
     // of each step's column (0 to 31) and the top of each row of step lights
@@ -111,7 +114,7 @@ public:
     void CnT_Open(int32_t index);
     bool CnT_MouseDown(int32_t index, int32_t x, int32_t y);
     bool ParV_MouseDown(int32_t index, int32_t x, int32_t y);
-    void PopSam_Action(const QString& item);
+    void PopSam_Action(std::optional<int32_t> sample);
     bool Event_MouseDown(int32_t x, int32_t y);
     void Event_MouseDrag(int32_t x, int32_t y);
     void Event_MouseUp(int32_t x, int32_t y);
@@ -132,13 +135,12 @@ public:
     bool PrGrid_CellBackgroundPaint(QPainter& g, int32_t row, int32_t column);
     void PrGrid_Change();
     void PrGrid_DoubleClick();
-    void PopBankMenu_Action(const QString& item);
+    void PopBankMenu_Action(std::optional<MainCommands::BankItemCommand> command);
     void PushButton1_Action();
     void BevelB_Action(int32_t index);
     void CheckBox1_Action();
-    // Fills the list with bank 0 (user) or 1 (factory); any other bank does
-    // nothing.
-    void showBank(int32_t bank);
+    // Fills the list with the bank; a value of no bank does nothing.
+    void showBank(Bank bank);
     void selectDrumBeatOfRow(int32_t row);
 
     // ---- Window events ----

@@ -2,6 +2,7 @@
 // contextual menu, the bank buttons, the Write button and the "Pointer" box.
 #include "drumseq/DrumBeatWindow.h"
 
+#include "controls/MenuCommand.h"
 #include "controls/StepPointer.h"
 #include "core/Clipboards.h"
 #include "core/Selection.h"
@@ -50,13 +51,18 @@ QString trimmedName(const DrumBeatRef& rec) {
 // row under it (that would select a drum beat on the unit), in either bank.
 bool DrumBeatWindow::PrGrid_CellClick(int32_t row, int32_t column, int32_t x, int32_t y) {
     if (!PrGrid->IsContextualClick()) return false;
-    if (Selection::shownDrumBeatBank() != 0) return true;
-    popupBank = 0;
+    if (Selection::shownDrumBeatBank() != Bank::User) return true;
+    using MainCommands::BankItemCommand;
+    popupBank = Bank::User;
     popupRow = row;
     PopBankMenu->clear();
-    PopBankMenu->addAction("Copy " + trimmedName(UnitData::drumBeatBanks()[0][row]));
-    PopBankMenu->addAction(isFull(Clipboards::drumBeat()) ? "Paste + Write " + trimmedName(Clipboards::drumBeat()) : QString());
-    PopBankMenu->addAction("Send " + trimmedName(UnitData::drumBeatBanks()[0][row]) + " to buffer");
+    MenuCommand::add(PopBankMenu, "Copy " + trimmedName(UnitData::drumBeatBanks()[popupBank][row]), BankItemCommand::Copy);
+    if (isFull(Clipboards::drumBeat()))
+        MenuCommand::add(PopBankMenu, "Paste + Write " + trimmedName(Clipboards::drumBeat()), BankItemCommand::PasteAndWrite);
+    else
+        PopBankMenu->addAction(QString());
+    MenuCommand::add(PopBankMenu, "Send " + trimmedName(UnitData::drumBeatBanks()[popupBank][row]) + " to buffer",
+                     BankItemCommand::Send);
     const QRect cell = PrGrid->visualRect(PrGrid->model()->index(row, column));
     PopBankMenu->popup(PrGrid->viewport()->mapToGlobal(cell.topLeft() + QPoint(x, y)));
     return true;
@@ -85,8 +91,8 @@ void DrumBeatWindow::PrGrid_Change() { selectDrumBeatOfRow(PrGrid->ListIndex());
 void DrumBeatWindow::PrGrid_DoubleClick() {
     const int32_t row = PrGrid->ListIndex();
     if (row < 0 || row > 99) return;
-    const int32_t bank = Selection::shownDrumBeatBank();
-    if (bank != 0 && bank != 1) return;
+    const Bank bank = Selection::shownDrumBeatBank();
+    if (!UnitData::isBank(bank)) return;
     RenameDialog* dialog = RenameDialog::get();
     if (!dialog) return;
     const DrumBeatRef& rec = UnitData::drumBeatBanks()[bank][row];
@@ -95,30 +101,31 @@ void DrumBeatWindow::PrGrid_DoubleClick() {
         PrGrid->setCell(row, 1, latin1(renamed->Name));
 }
 
-void DrumBeatWindow::PopBankMenu_Action(const QString& item) {
-    if (item.isEmpty()) return;  // the empty middle row of an empty clipboard
-    switch (item.front().unicode()) {
-    case 'C': MainCommands::copyClickedDrumBeat(); break;
-    case 'P': MainCommands::pasteOverClickedDrumBeat(); break;
-    case 'S': MainCommands::sendClickedDrumBeat(); break;
-    default: break;
+// The chosen row's command, for the row the menu was opened on; the empty
+// middle row of an empty clipboard has none and does nothing.
+void DrumBeatWindow::PopBankMenu_Action(std::optional<MainCommands::BankItemCommand> command) {
+    if (!command) return;
+    switch (*command) {
+    case MainCommands::BankItemCommand::Copy: MainCommands::copyClickedDrumBeat(popupBank, popupRow); break;
+    case MainCommands::BankItemCommand::PasteAndWrite: MainCommands::pasteOverClickedDrumBeat(popupBank, popupRow); break;
+    case MainCommands::BankItemCommand::Send: MainCommands::sendClickedDrumBeat(popupBank, popupRow); break;
     }
 }
 
-void DrumBeatWindow::showBank(int32_t bank) {
-    if (bank != 0 && bank != 1) return;
+void DrumBeatWindow::showBank(Bank bank) {
+    if (!UnitData::isBank(bank)) return;
     PrGrid->hide();
     {
         // Refilling selects nothing and sends nothing.
         const QSignalBlocker quiet(PrGrid);
         PrGrid->DeleteAllRows();
         Selection::showDrumBeatBank(bank);
-        const QString prefix = bank == 0 ? "U-" : "F-";
+        const QString prefix = bank == Bank::User ? "U-" : "F-";
         for (int r = 0; r < 100; ++r) {
             const DrumBeatRef& rec = UnitData::drumBeatBanks()[bank][r];
             const int row = PrGrid->AddRow(prefix + QString("%1").arg(r, 2, 10, QChar('0')));
             PrGrid->setCell(row, 1, rec ? latin1(rec->Name) : QString());
-            PrGrid->setCell(row, 2, QString::number(bank));
+            PrGrid->setCell(row, 2, QString::number(UnitData::numberOf(bank)));
         }
     }
     PrGrid->show();
@@ -126,16 +133,16 @@ void DrumBeatWindow::showBank(int32_t bank) {
 
 // Makes drum beat `row` of the shown bank the unit's current one and asks for
 // it: a user drum beat from the unit's memory, a factory one through the edit
-// buffer. The bank is the one the list shows.
+// buffer. The bank is the one the list shows (Selection::shownDrumBeatBank).
 void DrumBeatWindow::selectDrumBeatOfRow(int32_t row) {
     if (row < 0 || row > 99 || EchoGuard::isSet()) return;
-    const QString first = PrGrid->Cell(0, 0).left(1);
-    if (first == "U") {
+    const Bank bank = Selection::shownDrumBeatBank();
+    if (bank == Bank::User) {
         Selection::selectDrumBeat(row);
         ParameterChange::sendPresetParameter(kPresetDrumBeat, row + kUserDrumBeatBase);
         ParameterChange::sendGlobalSetting(kGlobalDrumBeat, row + kUserDrumBeatBase);
         UnitCodes::requestDump(UnitMsg::kRequestStoredDrum, row, 0);
-    } else if (first == "F") {
+    } else if (bank == Bank::Factory) {
         Selection::selectDrumBeat(row);
         ParameterChange::sendPresetParameter(kPresetDrumBeat, row);
         ParameterChange::sendGlobalSetting(kGlobalDrumBeat, row);
@@ -146,8 +153,8 @@ void DrumBeatWindow::selectDrumBeatOfRow(int32_t row) {
 // ---- Buttons ----
 
 void DrumBeatWindow::BevelB_Action(int32_t index) {
-    if (index == 0 || index == 1)
-        showBank(index);
+    if (const Bank bank = UnitData::bankNumbered(index); UnitData::isBank(bank))
+        showBank(bank);
     else if (index == 2)
         FileLibrary_Action();
 }

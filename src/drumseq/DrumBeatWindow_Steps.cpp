@@ -5,6 +5,7 @@
 // itself.
 #include "drumseq/DrumBeatWindow.h"
 
+#include "controls/MenuCommand.h"
 #include "controls/Pictures.h"
 #include "drumseq/DrumBeat.h"
 #include "editor/MainCommands.h"
@@ -103,23 +104,23 @@ void DrumBeatWindow::Event_MouseUp(int32_t x, int32_t y) {
 
 // ---- Sample names and their pop-up ----
 
-// A press on a sample name offers samples 1 to 9 of its voice; a press on a
-// level digit does nothing.
+// A press on a sample name offers samples 1 to 9 of its voice, each row
+// carrying its sample's number; a press on a level digit does nothing.
 bool DrumBeatWindow::ParV_MouseDown(int32_t index, int32_t x, int32_t y) {
     if (index < kFirstSampleName || index > kLastSampleName) return false;
     sampleMenuValue = index - DrumBeat::kSampleNameOffset;
     PopSam->clear();
     const auto& names = UnitCodes::drumSampleNames()[static_cast<std::size_t>(index - kFirstSampleName)];
     for (int k = 1; k <= 9; ++k)
-        PopSam->addAction(QString::number(k) + "  " + QString::fromLatin1(names[static_cast<std::size_t>(k)]));
+        MenuCommand::add(PopSam, QString::number(k) + "  " + QString::fromLatin1(names[static_cast<std::size_t>(k)]), int32_t(k));
     PopSam->popup(ParV[static_cast<std::size_t>(index)]->mapToGlobal(QPoint(x, y)));
     return false;
 }
 
-// The row's first character is the sample's number.
-void DrumBeatWindow::PopSam_Action(const QString& item) {
-    if (item.isEmpty() || !item[0].isDigit()) return;
-    MainCommands::chooseSample(sampleMenuValue, item[0].digitValue() - 1);
+// The row carries the sample's number; a row without one does nothing.
+void DrumBeatWindow::PopSam_Action(std::optional<int32_t> sample) {
+    if (!sample) return;
+    MainCommands::chooseSample(sampleMenuValue, *sample - 1);
 }
 
 // ---- What the drum beat model and the unit protocol show ----

@@ -31,23 +31,23 @@ namespace MainCommands {
 
 namespace {
 
-std::string buildGroupTemplate(int32_t kind) { return Templates::buildTemplate(TemplateStore::kindNumbered(kind)); }
-void applyGroupTemplate(int32_t kind, const std::string& t) { Templates::applyTemplate(TemplateStore::kindNumbered(kind), t); }
+std::string buildGroupTemplate(TemplateKind kind) { return Templates::buildTemplate(kind); }
+void applyGroupTemplate(TemplateKind kind, const std::string& t) { Templates::applyTemplate(kind, t); }
 
 }  // namespace
 
-std::string (*templateBuilder)(int32_t kind) = buildGroupTemplate;
-void (*templateApplier)(int32_t kind, const std::string& t) = applyGroupTemplate;
+std::string (*templateBuilder)(TemplateKind kind) = buildGroupTemplate;
+void (*templateApplier)(TemplateKind kind, const std::string& t) = applyGroupTemplate;
 
 namespace {
 
-// The user preset the user-bank pop-up was opened on; null while the main
-// window does not show the user bank, has no such row or does not exist.
-const PresetRef* popPreset() {
-    if (Selection::shownPresetBank() != 0) return nullptr;
-    const MainWindow* w = MainWindow::existing();
-    if (!w || w->popupBank != 0 || w->popupRow < 0 || w->popupRow > 99) return nullptr;
-    return &UnitData::presetBanks()[0][std::size_t(w->popupRow)];
+// The preset in slot row of bank, the row the user-bank pop-up was opened on;
+// null for another bank, while the main window does not show the user bank
+// or does not exist, and for a row outside 0 to 99.
+const PresetRef* popPreset(Bank bank, int32_t row) {
+    if (bank != Bank::User || Selection::shownPresetBank() != bank) return nullptr;
+    if (!MainWindow::existing() || row < 0 || row > 99) return nullptr;
+    return &UnitData::presetBanks()[bank][std::size_t(row)];
 }
 
 }  // namespace
@@ -75,34 +75,34 @@ void pastePreset() {
 
 // ---- The user-bank pop-up ----
 
-void copyClickedPreset() {
-    if (const PresetRef* p = popPreset()) Clipboards::copyPreset(*p);
+void copyClickedPreset(Bank bank, int32_t row) {
+    if (const PresetRef* p = popPreset(bank, row)) Clipboards::copyPreset(*p);
 }
 
-void pasteOverClickedPreset() {
+void pasteOverClickedPreset(Bank bank, int32_t row) {
     const PresetRef clip = Clipboards::preset();
-    if (!isFull(clip) || !popPreset()) return;
-    UnitWrites::writePreset(clip->Data, MainWindow::existing()->popupRow, clip->Name);
+    if (!isFull(clip) || !popPreset(bank, row)) return;
+    UnitWrites::writePreset(clip->Data, row, clip->Name);
 }
 
-void sendClickedPreset() {
-    const PresetRef* p = popPreset();
+void sendClickedPreset(Bank bank, int32_t row) {
+    const PresetRef* p = popPreset(bank, row);
     if (p && isFull(*p)) UnitWrites::sendEditPreset(*p);
 }
 
 // ---- Parameter groups ----
 
-void copyGroup(Clipboards::ParameterGroup group) {
-    Clipboards::storeParameters(group, templateBuilder(Clipboards::templateKindOf(group)));
+void copyGroup(TemplateKind group) {
+    if (Clipboards::isParameterGroup(group)) Clipboards::storeParameters(group, templateBuilder(group));
 }
 
-void pasteGroup(Clipboards::ParameterGroup group) {
+void pasteGroup(TemplateKind group) {
     const std::string entry = Clipboards::parameters(group);
-    if (!entry.empty()) templateApplier(Clipboards::templateKindOf(group), entry);
+    if (!entry.empty()) templateApplier(group, entry);
 }
 
-void showGroupTemplates(Clipboards::ParameterGroup group) {
-    Templates::showTemplateWindow(TemplateStore::kindNumbered(Clipboards::templateKindOf(group)));
+void showGroupTemplates(TemplateKind group) {
+    if (Clipboards::isParameterGroup(group)) Templates::showTemplateWindow(group);
 }
 
 void setFilterTool(int32_t mode) {
@@ -111,6 +111,17 @@ void setFilterTool(int32_t mode) {
     w->SFC->unsetCursor();
     if (mode == 1) w->SFC->setCursor(Pictures::resizeCursor());
     w->SFC->Mode = mode;
+}
+
+void runGroupCommand(GroupCommand command, TemplateKind group) {
+    switch (command) {
+    case GroupCommand::Copy: copyGroup(group); break;
+    case GroupCommand::Paste: pasteGroup(group); break;
+    case GroupCommand::ShowTemplates: showGroupTemplates(group); break;
+    case GroupCommand::SliderTool: setFilterTool(0); break;
+    case GroupCommand::DrawTool: setFilterTool(1); break;
+    case GroupCommand::LineTool: setFilterTool(2); break;
+    }
 }
 
 // ---- Bank transfers ----

@@ -6,6 +6,8 @@
 // in drumseq/.
 #pragma once
 #include "core/Clipboards.h"
+#include "core/TemplateStore.h"
+#include "core/UnitData.h"
 
 #include <cstdint>
 #include <string>
@@ -27,35 +29,50 @@ void copyCurrentPreset();
 // preset.
 void pastePreset();
 
+// ---- The pop-up of a bank list (the preset list's and the drum beat list's) ----
+// What an item of the pop-up does: Copy, Paste + Write, Send (to the edit
+// buffer). The items carry it (MenuCommand).
+enum class BankItemCommand { Copy, PasteAndWrite, Send };
+
 // ---- The user-bank pop-up of the preset list ----
-// Each acts on the user preset of the row the pop-up was opened on
-// (MainWindow::popupRow), and only while the main window shows the user bank.
+// Each acts on the preset in slot row of bank, the row the pop-up was opened
+// on (MainWindow::popupBank, popupRow), and only on a user preset (row 0 to
+// 99) while the main window exists and shows the user bank.
 // Copy: the clipboard becomes a copy of that preset.
-void copyClickedPreset();
+void copyClickedPreset(Bank bank, int32_t row);
 // Paste + Write: the clipboard, under its own name, is stored in that slot and
 // written into the unit's user preset of the same number.
-void pasteOverClickedPreset();
+void pasteOverClickedPreset(Bank bank, int32_t row);
 // Send: that preset goes into the unit's edit buffer and is shown.
-void sendClickedPreset();
+void sendClickedPreset(Bank bank, int32_t row);
 
 // ---- Parameter groups (the group a window's group pop-up was built for) ----
+// A group is the template kind whose templates hold its values
+// (Clipboards::isParameterGroup); each does nothing for a kind that is no
+// group.
 // Copy: the group's current values become its entry of the parameter
 // clipboard (Clipboards::parameters).
-void copyGroup(Clipboards::ParameterGroup group);
+void copyGroup(TemplateKind group);
 // Paste: the group's entry is applied, shown and sent; an empty one does
 // nothing.
-void pasteGroup(Clipboards::ParameterGroup group);
+void pasteGroup(TemplateKind group);
 // The group's template window.
-void showGroupTemplates(Clipboards::ParameterGroup group);
+void showGroupTemplates(TemplateKind group);
 // The filter step editor's tool: 0 slider, 1 draw (with the drawing cursor),
 // 2 line.
 void setFilterTool(int32_t mode);
 
+// What an item of a group pop-up does: the three group commands and, in the
+// filter sequencer window's, the step editor's three tools. The items carry
+// it (MenuCommand).
+enum class GroupCommand { Copy, Paste, ShowTemplates, SliderTool, DrawTool, LineTool };
+// Runs command; the group commands act on group.
+void runGroupCommand(GroupCommand command, TemplateKind group);
+
 // What the group commands do with templates: Templates::buildTemplate
-// and Templates::applyTemplate for the kind numbered as the group
-// (TemplateStore::kindNumbered). Tests put recorders here.
-extern std::string (*templateBuilder)(int32_t kind);
-extern void (*templateApplier)(int32_t kind, const std::string& t);
+// and Templates::applyTemplate for the group's kind. Tests put recorders here.
+extern std::string (*templateBuilder)(TemplateKind kind);
+extern void (*templateApplier)(TemplateKind kind, const std::string& t);
 
 // ---- Bank transfers: the kind (BankTransfer::choose), then the window ----
 void receiveUserData();   // "Receive User Data": user presets, Receive
@@ -88,9 +105,13 @@ void resetAllVoices();
 
 // The drum beat list and the clipboard (DrumBeatCommands_List.cpp).
 // The list's pop-up on a user drum beat: Copy, Paste + Write, Send to buffer.
-void copyClickedDrumBeat();
-void pasteOverClickedDrumBeat();
-void sendClickedDrumBeat();
+// Each acts on the drum beat in slot row of bank, the row the pop-up was
+// opened on (DrumBeatWindow::popupBank, popupRow), and only on a user drum
+// beat (row 0 to 99) while the drum beat window exists and lists the user
+// bank.
+void copyClickedDrumBeat(Bank bank, int32_t row);
+void pasteOverClickedDrumBeat(Bank bank, int32_t row);
+void sendClickedDrumBeat(Bank bank, int32_t row);
 // Edit > Copy: asks for the edit-buffer drum beat for the clipboard. Edit >
 // Paste: sends the clipboard's drum beat into the edit buffer.
 void copyCurrentDrumBeat();

@@ -5,6 +5,7 @@
 #include "controls/CategorySelector.h"
 #include "controls/EffectSwitch.h"
 #include "controls/ListBox.h"
+#include "controls/MenuCommand.h"
 #include "controls/Parameter.h"
 #include "controls/PictureCanvas.h"
 #include "controls/Pictures.h"
@@ -685,17 +686,23 @@ void MainWindow::bind(QObject* c) {
                 [this, s] { enter("CatText_ShowMenu", s, [&](int) { CatText_ShowMenu(); }); });
         connect(s, &CategorySelector::ValueChanged, this,
                 [this, s] { enter("CatText_ValueChanged", s, [&](int) { CatText_ValueChanged(); }); });
-    } else if (n == "PopMenuPar" || n == "PopMenuBank" || n == "CatMenu") {
+    } else if (n == "PopMenuPar") {
         auto* m = static_cast<QMenu*>(c);
-        void (MainWindow::*action)(const QString&) = n == "PopMenuPar"    ? &MainWindow::PopMenuPar_Action
-                                               : n == "PopMenuBank" ? &MainWindow::PopMenuBank_Action
-                                                                    : &MainWindow::CatMenu_Action;
-        const char* handler = n == "PopMenuPar" ? "PopMenuPar_Action"
-                              : n == "PopMenuBank" ? "PopMenuBank_Action"
-                                                   : "CatMenu_Action";
-        connect(m, &QMenu::triggered, this, [this, m, action, handler](QAction* item) {
-            const QString chosen = item ? item->text() : QString();
-            enter(handler, m, [&](int) { (this->*action)(chosen); });
+        connect(m, &QMenu::triggered, this, [this, m](QAction* item) {
+            const auto command = MenuCommand::of<MainCommands::GroupCommand>(item);
+            enter("PopMenuPar_Action", m, [&](int) { PopMenuPar_Action(command); });
+        });
+    } else if (n == "PopMenuBank") {
+        auto* m = static_cast<QMenu*>(c);
+        connect(m, &QMenu::triggered, this, [this, m](QAction* item) {
+            const auto command = MenuCommand::of<MainCommands::BankItemCommand>(item);
+            enter("PopMenuBank_Action", m, [&](int) { PopMenuBank_Action(command); });
+        });
+    } else if (n == "CatMenu") {
+        auto* m = static_cast<QMenu*>(c);
+        connect(m, &QMenu::triggered, this, [this, m](QAction* item) {
+            const auto category = MenuCommand::of<int32_t>(item);
+            enter("CatMenu_Action", m, [&](int) { CatMenu_Action(category); });
         });
     } else if (n == "ReqTimer" || n == "ReqTimer1" || n == "TimerReqD") {
         auto* t = static_cast<QTimer*>(c);
@@ -724,7 +731,7 @@ void MainWindow::Event_Open() {
 
     if (CategoryNames::names()[0].empty()) CategoryNames::writeDefaults();
 
-    fillBank(0);
+    fillBank(Bank::User);
 
     UnitCodes::requestDump(14, 0, 0);
 }

@@ -13,13 +13,16 @@
 // MainWindow_Menu.cpp (menu items).
 #pragma once
 #include "core/Clipboards.h"
+#include "core/TemplateStore.h"
 #include "core/Views.h"
 #include "core/WindowControls.h"
+#include "editor/MainCommands.h"
 
 #include <QMainWindow>
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class RoundButton;
@@ -64,10 +67,10 @@ public:
 
     // ---- The window's own state ----
     int32_t activeControl = 0;   // the control the arrow keys step (ParC i, 100 + ParM i, 0 none)
-    int32_t popupBank = 0;  // bank and row of the last contextual click in the preset list
+    Bank popupBank = Bank::User;  // bank and row of the last contextual click in the preset list
     int32_t popupRow = 0;
     int32_t lastSentValue = 0;  // the value the last knob change sent
-    Clipboards::ParameterGroup popupGroup = Clipboards::ParameterGroup::Effect;  // the group the group pop-up was built for
+    TemplateKind popupGroup = TemplateKind::Effect;  // the group the group pop-up was built for
 
     // ---- Controls (placed, in their layout's creation order) ----
     // BarLab: the "Edit" labels that open a group's pop-up: 5 drum beat (shows the drum beat window instead),
@@ -154,13 +157,13 @@ public:
     void PrGrid_Change();
     void PrGrid_DoubleClick();
     void PrGrid_MouseEnter();
-    void PopMenuBank_Action(const QString& item);
+    void PopMenuBank_Action(std::optional<MainCommands::BankItemCommand> command);
     bool UseLoadCap_MouseDown(int x, int y);
     void CatText_ShowMenu();
     void CatText_ValueChanged();
-    void CatMenu_Action(const QString& item);
+    void CatMenu_Action(std::optional<int32_t> category);
     void PushB_Action(int index);
-    void showBank(int bank) override;
+    void showBank(Bank bank) override;
     void makePresetCurrent(int index);
 
     // ---- Commands and drum transport ----
@@ -171,12 +174,12 @@ public:
     bool CurDName_MouseDown(int index, int x, int y);
     bool CurDNo_MouseDown(int index, int x, int y);
     bool CurPName_MouseDown(int x, int y);
-    void PopMenuPar_Action(const QString& item);
+    void PopMenuPar_Action(std::optional<MainCommands::GroupCommand> command);
     void ButtonCM_Click(int index);
     void ButtonCM_OnReset(int index);
     bool SeqBut_MouseDown(int index, int x, int y);
     void SeqBut_MouseUp(int index, int x, int y);
-    void ParGrp_Click(int kind);
+    void ParGrp_Click(TemplateKind kind);
     // The Write command of the "Write" button and Edit > Write: a pending
     // preset write, then the edit-buffer request; without a unit the current
     // values are sent as well, whose local echo opens the Write dialog at once.
@@ -332,8 +335,8 @@ private:
     void bind(QObject* control);
     // Applies the StatKC rule: shown exactly while no unit was found.
     void showConnection();
-    // The preset list filled with bank 0 (user) or 1 (factory); Selection::shownPresetBank() := bank.
-    void fillBank(int bank);
+    // The preset list filled with the bank; Selection::shownPresetBank() := bank.
+    void fillBank(Bank bank);
     // The preset list filled with library category CatText->Value.
     void fillLibrary();
 

@@ -2,6 +2,7 @@
 // the click on the preset name and the drum transport buttons.
 #include "editor/MainWindow.h"
 
+#include "controls/MenuCommand.h"
 #include "controls/PictureCanvas.h"
 #include "controls/Pictures.h"
 #include "controls/RoundButton.h"
@@ -32,14 +33,16 @@ using WindowControls::TimerMode;
 namespace {
 
 // The parameter groups of the "Edit" labels: the label's member number, the
-// group's template kind (Clipboards::ParameterGroup's number) and the word the pop-up's items
-// are built from.
+// group (its template kind) and the word the pop-up's items are built from.
 struct Group {
     int label;
-    int kind;
+    TemplateKind kind;
     const char* name;
 };
-constexpr Group kGroups[] = {{8, 0, "Effect"}, {9, 2, "Amp"}, {10, 3, "Delay"}, {11, 4, "Reverb"}};
+constexpr Group kGroups[] = {{8, TemplateKind::Effect, "Effect"},
+                             {9, TemplateKind::Amp, "Amp"},
+                             {10, TemplateKind::Delay, "Delay"},
+                             {11, TemplateKind::Reverb, "Reverb"}};
 
 const Group* groupOfLabel(int label) {
     for (const Group& g : kGroups)
@@ -47,7 +50,7 @@ const Group* groupOfLabel(int label) {
     return nullptr;
 }
 
-const Group* groupOfKind(int kind) {
+const Group* groupOfKind(TemplateKind kind) {
     for (const Group& g : kGroups)
         if (g.kind == kind) return &g;
     return nullptr;
@@ -100,31 +103,24 @@ void MainWindow::BarLab_MouseExit(int index) { setBold(BarLab[index], false); }
 
 // Builds the group pop-up anew: Copy, Paste (an empty row that does nothing
 // while the group's clipboard entry is empty) and the group's templates.
-void MainWindow::ParGrp_Click(int kind) {
+void MainWindow::ParGrp_Click(TemplateKind kind) {
     const Group* g = groupOfKind(kind);
     if (!g) return;
-    popupGroup = *Clipboards::parameterGroupOfKind(kind);
+    popupGroup = kind;
     const QString name = QString::fromLatin1(g->name);
     PopMenuPar->clear();
-    PopMenuPar->addAction("Copy " + name);
+    MenuCommand::add(PopMenuPar, "Copy " + name, MainCommands::GroupCommand::Copy);
     if (Clipboards::parameters(popupGroup).empty())
         PopMenuPar->addAction(QString())->setEnabled(false);
     else
-        PopMenuPar->addAction("Paste " + name);
-    PopMenuPar->addAction(name + " Templates");
+        MenuCommand::add(PopMenuPar, "Paste " + name, MainCommands::GroupCommand::Paste);
+    MenuCommand::add(PopMenuPar, name + " Templates", MainCommands::GroupCommand::ShowTemplates);
 }
 
-// The chosen item's first four characters pick the command; the group is the
-// one the pop-up was built for.
-void MainWindow::PopMenuPar_Action(const QString& item) {
-    const QString key = item.left(4).toLower();
-    if (key == "copy") MainCommands::copyGroup(popupGroup);
-    else if (key == "past") MainCommands::pasteGroup(popupGroup);
-    else if (key == "effe" || key == "amp " || key == "dela" || key == "reve" || key == "filt")
-        MainCommands::showGroupTemplates(popupGroup);
-    else if (key == "slid") MainCommands::setFilterTool(0);
-    else if (key == "draw") MainCommands::setFilterTool(1);
-    else if (key == "line") MainCommands::setFilterTool(2);
+// The chosen item's command, for the group the pop-up was built for; an item
+// without one does nothing.
+void MainWindow::PopMenuPar_Action(std::optional<MainCommands::GroupCommand> command) {
+    if (command) MainCommands::runGroupCommand(*command, popupGroup);
 }
 
 // ---- The preset name and the drum beat labels ----
@@ -134,7 +130,7 @@ void MainWindow::PopMenuPar_Action(const QString& item) {
 bool MainWindow::CurPName_MouseDown(int x, int y) {
     (void)x;
     (void)y;
-    if (RenameDialog* r = RenameDialog::get()) r->showFor(shownPresetName(), RenameKind::EditBuffer, 0, 0);
+    if (RenameDialog* r = RenameDialog::get()) r->showFor(shownPresetName(), RenameKind::EditBuffer, Bank::User, 0);
     return false;
 }
 

@@ -6,6 +6,7 @@
 #include "controls/CategorySelector.h"
 #include "controls/EffectSwitch.h"
 #include "controls/ListBox.h"
+#include "controls/MenuCommand.h"
 #include "controls/Parameter.h"
 #include "controls/PictureCanvas.h"
 #include "controls/Pictures.h"
@@ -218,15 +219,19 @@ bool MainWindow::ChangeTrans11_MouseDown(int x, int y) {
 // buffer. The click goes on to the list, which selects the row.
 bool MainWindow::PrGrid_CellClick(int row, int column, int x, int y) {
     if (!CatText->isHidden()) return false;
-    if (!PrGrid->IsContextualClick() || Selection::shownPresetBank() != 0 || row < 0 || row > 99) return false;
-    popupBank = 0;
+    if (!PrGrid->IsContextualClick() || Selection::shownPresetBank() != Bank::User || row < 0 || row > 99) return false;
+    popupBank = Bank::User;
     popupRow = row;
-    const std::string name = trimmed(nameOf(UnitData::presetBanks()[std::size_t(popupBank)][std::size_t(popupRow)]));
+    const std::string name = trimmed(nameOf(UnitData::presetBanks()[popupBank][std::size_t(popupRow)]));
+    using MainCommands::BankItemCommand;
     PopMenuBank->clear();
-    PopMenuBank->addAction(itemText(latin1("Copy " + name)));
-    PopMenuBank->addAction(isFull(Clipboards::preset()) ? itemText(latin1("Paste + Write " + trimmed(Clipboards::preset()->Name)))
-                                                    : QString());
-    PopMenuBank->addAction(itemText(latin1("Send " + name + " to the Edit Buffer")));
+    MenuCommand::add(PopMenuBank, itemText(latin1("Copy " + name)), BankItemCommand::Copy);
+    if (isFull(Clipboards::preset()))
+        MenuCommand::add(PopMenuBank, itemText(latin1("Paste + Write " + trimmed(Clipboards::preset()->Name))),
+                         BankItemCommand::PasteAndWrite);
+    else
+        PopMenuBank->addAction(QString());
+    MenuCommand::add(PopMenuBank, itemText(latin1("Send " + name + " to the Edit Buffer")), BankItemCommand::Send);
     const QRect cell = PrGrid->visualRect(PrGrid->model()->index(row, column));
     PopMenuBank->popup(PrGrid->viewport()->mapToGlobal(cell.topLeft() + QPoint(x, y)));
     return false;
@@ -279,22 +284,24 @@ void MainWindow::PrGrid_Change() {
 void MainWindow::PrGrid_DoubleClick() {
     if (!CatText->isHidden()) return;
     const int row = PrGrid->ListIndex();
-    const int bank = Selection::shownPresetBank();
-    if (row < 0 || row > 99 || bank < 0 || bank > 1) return;
+    const Bank bank = Selection::shownPresetBank();
+    if (row < 0 || row > 99 || !UnitData::isBank(bank)) return;
     if (RenameDialog* dialog = RenameDialog::get())
-        dialog->showFor(nameOf(UnitData::presetBanks()[std::size_t(bank)][std::size_t(row)]), RenameKind::BankPreset, bank, row);
+        dialog->showFor(nameOf(UnitData::presetBanks()[bank][std::size_t(row)]), RenameKind::BankPreset, bank, row);
 }
 
 // The pointer over the list: the arrow keys step no parameter.
 void MainWindow::PrGrid_MouseEnter() { activeControl = 0; }
 
-void MainWindow::PopMenuBank_Action(const QString& item) {
-    if (item.startsWith('C'))
-        MainCommands::copyClickedPreset();
-    else if (item.startsWith('P'))
-        MainCommands::pasteOverClickedPreset();
-    else if (item.startsWith('S'))
-        MainCommands::sendClickedPreset();
+// The chosen item's command, for the row the pop-up was opened on; the empty
+// item of an empty clipboard has none and does nothing.
+void MainWindow::PopMenuBank_Action(std::optional<MainCommands::BankItemCommand> command) {
+    if (!command) return;
+    switch (*command) {
+    case MainCommands::BankItemCommand::Copy: MainCommands::copyClickedPreset(popupBank, popupRow); break;
+    case MainCommands::BankItemCommand::PasteAndWrite: MainCommands::pasteOverClickedPreset(popupBank, popupRow); break;
+    case MainCommands::BankItemCommand::Send: MainCommands::sendClickedPreset(popupBank, popupRow); break;
+    }
 }
 
 // The caption of the narrow check box ticks it.
@@ -305,24 +312,19 @@ bool MainWindow::UseLoadCap_MouseDown(int x, int y) {
     return false;
 }
 
-// The 32 categories, "n. name", under the selector. Built whole before
-// anything else runs.
+// The 32 categories, "n. name", under the selector, each item carrying its
+// category. Built whole before anything else runs.
 void MainWindow::CatText_ShowMenu() {
     CatMenu->clear();
-    for (int i = 0; i < Library::kCategories; ++i)
-        CatMenu->addAction(QString::number(i) + ". " + itemText(latin1(CategoryNames::names()[std::size_t(i)])));
+    for (int32_t i = 0; i < Library::kCategories; ++i)
+        MenuCommand::add(CatMenu, QString::number(i) + ". " + itemText(latin1(CategoryNames::names()[std::size_t(i)])), i);
     CatMenu->popup(CatText->mapToGlobal(QPoint(0, CatText->height())));
 }
 
-// The category is the number the item begins with ("7. ..." or "12. ...").
-// Choosing the one shown changes nothing.
-void MainWindow::CatMenu_Action(const QString& item) {
-    int n = 0;
-    for (const QChar ch : item.left(2)) {
-        if (!ch.isDigit()) break;
-        n = n * 10 + ch.digitValue();
-    }
-    if (n >= 0 && n < Library::kCategories) CatText->SetValue(n);
+// The category the chosen item carries is shown; choosing the one shown
+// changes nothing, and an item without a category does nothing.
+void MainWindow::CatMenu_Action(std::optional<int32_t> category) {
+    if (category && *category >= 0 && *category < Library::kCategories) CatText->SetValue(*category);
 }
 
 // The library view shows another category.
@@ -379,8 +381,8 @@ void MainWindow::libraryCategoryChanged(int32_t cat) {
 // library view is shown, it brings up the library window.
 void MainWindow::PushB_Action(int index) {
     ButtonCM[3]->Reset();
-    if (index == 0 || index == 1) {
-        showBank(index);
+    if (const Bank bank = UnitData::bankNumbered(index); UnitData::isBank(bank)) {
+        showBank(bank);
         UseLoad->show();
         UseLoadCap->show();
         CatText->hide();
@@ -399,10 +401,10 @@ void MainWindow::PushB_Action(int index) {
     }
 }
 
-// Fills the list with bank 0 (user) or 1 (factory), then makes preset Selection::currentPreset()
+// Fills the list with the bank, then makes preset Selection::currentPreset()
 // of that bank current.
-void MainWindow::showBank(int bank) {
-    if (bank != 0 && bank != 1) return;
+void MainWindow::showBank(Bank bank) {
+    if (!UnitData::isBank(bank)) return;
     fillBank(bank);
     makePresetCurrent(Selection::currentPreset());
 }
@@ -410,7 +412,7 @@ void MainWindow::showBank(int bank) {
 // The 100 presets of a bank, "U-00" or "F-00" on, with the bank's number in the
 // hidden third column. Filled in one pass with the list hidden, and without
 // raising the list's selection change; no row is selected afterwards.
-void MainWindow::fillBank(int bank) {
+void MainWindow::fillBank(Bank bank) {
     const QSignalBlocker quiet(PrGrid);
     PrGrid->setVisible(false);
     PrGrid->DeleteAllRows();
@@ -418,11 +420,11 @@ void MainWindow::fillBank(int bank) {
     PrGrid->setColumnWidths("40,200,0");
     PrGrid->setRowCount(100);
     Selection::showPresetBank(bank);
-    const char* format = bank == 0 ? "U-%02d" : "F-%02d";
+    const char* format = bank == Bank::User ? "U-%02d" : "F-%02d";
     for (int i = 0; i < 100; ++i) {
-        PrGrid->setCell(i, 1, latin1(nameOf(UnitData::presetBanks()[std::size_t(bank)][std::size_t(i)])));
+        PrGrid->setCell(i, 1, latin1(nameOf(UnitData::presetBanks()[bank][std::size_t(i)])));
         PrGrid->setCell(i, 0, numbered(format, i));
-        PrGrid->setCell(i, 2, bank == 0 ? "0" : "1");
+        PrGrid->setCell(i, 2, QString::number(UnitData::numberOf(bank)));
     }
     PrGrid->setVisible(true);
 }
@@ -432,15 +434,14 @@ void MainWindow::fillBank(int bank) {
 // sends the stored preset into the unit's edit buffer and shows it at once;
 // the unit's current preset number then stays.
 void MainWindow::makePresetCurrent(int index) {
-    const int bank = Selection::shownPresetBank();
-    if (index < 0 || index > 99 || EchoGuard::isSet() || bank < 0 || bank > 1) return;
+    const Bank bank = Selection::shownPresetBank();
+    if (index < 0 || index > 99 || EchoGuard::isSet() || !UnitData::isBank(bank)) return;
     if (UseLoad->isChecked()) {
-        if (const PresetRef& stored = UnitData::presetBanks()[std::size_t(bank)][std::size_t(index)]) sendIntoEditBuffer(stored);
+        if (const PresetRef& stored = UnitData::presetBanks()[bank][std::size_t(index)]) sendIntoEditBuffer(stored);
         return;
     }
     Selection::selectPreset(index);
-    CurPNo->setText(numbered(bank == 0 ? "U-%02d" : "F-%02d", index));
-    // The select message numbers the banks the other way round: 1 user, 0 factory.
-    UnitLink::selectPreset(bank == 0 ? 1 : 0, index);
+    CurPNo->setText(numbered(bank == Bank::User ? "U-%02d" : "F-%02d", index));
+    UnitLink::selectPreset(bank, index);
     WindowControls::setMode(ReqTimer, TimerMode::Single);
 }

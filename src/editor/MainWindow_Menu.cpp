@@ -110,7 +110,7 @@ bool MainWindow::FilePreloadFactoryUserPresets_Action() {
         UseLoad->setVisible(true);
         UseLoadCap->setVisible(true);
     }
-    showBank(0);
+    showBank(Bank::User);
     return false;
 }
 

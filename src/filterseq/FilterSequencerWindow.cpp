@@ -2,6 +2,7 @@
 // the "Close" button, the "Pointer" box and the slider knobs' cursors.
 #include "filterseq/FilterSequencerWindow.h"
 
+#include "controls/MenuCommand.h"
 #include "controls/Pictures.h"
 #include "controls/Shapes.h"
 #include "controls/StaticText.h"
@@ -242,7 +243,8 @@ void FilterSequencerWindow::createControls() {
 
     PopMenuPar = new QMenu(c);
     WindowControls::name(PopMenuPar, "PopMenuPar");
-    connect(PopMenuPar, &QMenu::triggered, this, [this](QAction* item) { PopMenuPar_Action(item->text()); });
+    connect(PopMenuPar, &QMenu::triggered, this,
+            [this](QAction* item) { PopMenuPar_Action(MenuCommand::of<MainCommands::GroupCommand>(item)); });
 
     PushButton1 = new QPushButton("Close", c);
     WindowControls::name(PushButton1, "PushButton1");

@@ -24,8 +24,10 @@
 // FilterSequencerWindow_Steps.cpp (the lights, sliders, pop-up and the bar editor's events).
 #pragma once
 #include "core/Clipboards.h"
+#include "core/TemplateStore.h"
 #include "core/Views.h"
 #include "core/WindowControls.h"
+#include "editor/MainCommands.h"
 #include "filterseq/FilterSequencerControls.h"
 
 #include <QColor>
@@ -33,6 +35,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class LineShape;
@@ -76,7 +79,7 @@ public:
     int32_t offsetAtPress = 0;                 // offset position when its knob was pressed
     int32_t lastSliderPosition = 0;                     // position last applied by either slider
     // The group the "Edit" pop-up was built for.
-    Clipboards::ParameterGroup popupGroup = Clipboards::ParameterGroup::FilterSteps;
+    TemplateKind popupGroup = TemplateKind::FilterSteps;
     bool drumPointerWasOn = false;               // the drum window's pointer switch while this one is in front
     // The window's own background colour, and whether it is used (the
     // opening switches it off: the window then shows its surface).
@@ -130,7 +133,7 @@ public:
     void Rectangle2_MouseDrag(int32_t x, int32_t y);
     bool Rectangle2_MouseDown(int32_t x, int32_t y);
     void RVSV_Open();
-    void PopMenuPar_Action(const QString& item);
+    void PopMenuPar_Action(std::optional<MainCommands::GroupCommand> command);
     // Hides the window; it stays, with its state.
     void PushButton1_Action();
 
@@ -168,9 +171,9 @@ public:
     void Event_Close();
 
     // ---- Step commands (FilterSequencerWindow_Steps.cpp) ----
-    // Fills the pop-up with the parameter-group rows of a kind (0, 2, 3, 4
-    // or 9; any other does nothing).
-    void ParGrp_Click(int32_t kind);
+    // Fills the pop-up with the parameter-group rows of a kind (a parameter
+    // group, Clipboards::isParameterGroup; any other does nothing).
+    void ParGrp_Click(TemplateKind kind);
     // Stores a level into a step, keeping the step's flag, and sends it.
     void storeStepLevel(int32_t step, int32_t level);
 

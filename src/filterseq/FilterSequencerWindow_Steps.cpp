@@ -7,6 +7,7 @@
 // sendPresetParameter, which also tells the bars (stepStored).
 #include "filterseq/FilterSequencerWindow.h"
 
+#include "controls/MenuCommand.h"
 #include "controls/Shapes.h"
 #include "controls/StaticText.h"
 #include "core/Clipboards.h"
@@ -25,8 +26,6 @@
 #include <utility>
 
 namespace {
-
-constexpr int32_t kFilterKind = 9;
 
 int32_t stepValue(int32_t step) { return CurrentValues::presetValues()[std::size_t(FilterStep::kFirstParam + step)]; }
 
@@ -129,40 +128,34 @@ void FilterSequencerWindow::BarLab_MouseExit(int32_t index) {
 }
 
 bool FilterSequencerWindow::BarLab_MouseDown(int32_t index, int32_t x, int32_t y) {
-    ParGrp_Click(kFilterKind);
+    using MainCommands::GroupCommand;
+    ParGrp_Click(TemplateKind::FilterSteps);
     PopMenuPar->addSeparator();
-    PopMenuPar->addAction("Slider Mode");
-    PopMenuPar->addAction("Draw Mode");
-    PopMenuPar->addAction("Line Mode");
+    MenuCommand::add(PopMenuPar, "Slider Mode", GroupCommand::SliderTool);
+    MenuCommand::add(PopMenuPar, "Draw Mode", GroupCommand::DrawTool);
+    MenuCommand::add(PopMenuPar, "Line Mode", GroupCommand::LineTool);
     QWidget* label = BarLab[index];
     PopMenuPar->popup(label ? label->mapToGlobal(QPoint(x, y)) : QCursor::pos());
     return false;
 }
 
-void FilterSequencerWindow::ParGrp_Click(int32_t kind) {
-    const std::optional<Clipboards::ParameterGroup> group = Clipboards::parameterGroupOfKind(kind);
-    if (!group) return;
-    popupGroup = *group;
+void FilterSequencerWindow::ParGrp_Click(TemplateKind kind) {
+    using MainCommands::GroupCommand;
+    if (!Clipboards::isParameterGroup(kind)) return;
+    popupGroup = kind;
     PopMenuPar->clear();
-    PopMenuPar->addAction("Copy Filter Sequencer");
-    PopMenuPar->addAction(Clipboards::parameters(popupGroup).empty() ? QString() : "Paste  Filter Sequencer");
-    PopMenuPar->addAction("Filter Sequencer Templates");
+    MenuCommand::add(PopMenuPar, "Copy Filter Sequencer", GroupCommand::Copy);
+    if (Clipboards::parameters(popupGroup).empty())
+        PopMenuPar->addAction(QString());
+    else
+        MenuCommand::add(PopMenuPar, "Paste  Filter Sequencer", GroupCommand::Paste);
+    MenuCommand::add(PopMenuPar, "Filter Sequencer Templates", GroupCommand::ShowTemplates);
 }
 
-void FilterSequencerWindow::PopMenuPar_Action(const QString& item) {
-    const QString key = item.left(4).toLower();
-    if (key == "copy")
-        MainCommands::copyGroup(popupGroup);
-    else if (key == "past")
-        MainCommands::pasteGroup(popupGroup);
-    else if (key == "filt" || key == "effe" || key == "amp " || key == "dela")
-        MainCommands::showGroupTemplates(popupGroup);
-    else if (key == "slid")
-        MainCommands::setFilterTool(0);
-    else if (key == "draw")
-        MainCommands::setFilterTool(1);
-    else if (key == "line")
-        MainCommands::setFilterTool(2);
+// The chosen item's command, for the group the pop-up was built for; an item
+// without one (the empty row of an empty clipboard) does nothing.
+void FilterSequencerWindow::PopMenuPar_Action(std::optional<MainCommands::GroupCommand> command) {
+    if (command) MainCommands::runGroupCommand(*command, popupGroup);
 }
 
 // ---- The bar editor's events ----

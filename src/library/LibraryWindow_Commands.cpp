@@ -325,7 +325,7 @@ void LibraryWindow::loadFromUserBank() {
     if (!validCategory(cat)) return;
     LbGrid->setVisible(false);
     int32_t notAdded = 0;
-    for (int i = 0; i < 100; ++i) fileCounting(UnitData::presetBanks()[0][std::size_t(i)], cat, notAdded);
+    for (int i = 0; i < 100; ++i) fileCounting(UnitData::presetBanks()[Bank::User][std::size_t(i)], cat, notAdded);
     Library::showCategory(cat);
     LbGrid->setVisible(true);
     Library::tellCategoryFull(cat, notAdded);

@@ -118,7 +118,7 @@ void LibraryWindow::LbGrid_DblClick(int32_t mode) {
     RenameDialog* dialog = RenameDialog::get();
     if (!dialog) return;
     LbGrid->setEnabled(false);
-    dialog->showFor(item->Name, RenameKind::LibraryPreset, 0, n);
+    dialog->showFor(item->Name, RenameKind::LibraryPreset, Bank::User, n);
     // However the dialog ended, the list takes input again.
     LbGrid->setEnabled(true);
 }

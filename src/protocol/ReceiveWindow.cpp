@@ -45,13 +45,13 @@ void ReceiveWindow::StartCom_Action() {
         PBar->setMaximum(100);
         Stat->setText("Requesting User Preset Bank ");
         BankTransfer::setNextSlot(0);
-        UnitCodes::requestDump(UnitMsg::kRequestStoredPreset, UnitMsg::kBankUser, 0);
+        UnitCodes::requestDump(UnitMsg::kRequestStoredPreset, UnitMsg::bankByte(Bank::User), 0);
         break;
     case TransferKind::FactoryPresets:
         PBar->setMaximum(100);
         Stat->setText("Requesting Factory Preset Bank ");
         BankTransfer::setNextSlot(0);
-        UnitCodes::requestDump(UnitMsg::kRequestStoredPreset, UnitMsg::kBankFactory, 0);
+        UnitCodes::requestDump(UnitMsg::kRequestStoredPreset, UnitMsg::bankByte(Bank::Factory), 0);
         break;
     default:
         break;

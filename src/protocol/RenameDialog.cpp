@@ -82,7 +82,7 @@ RenameDialog::RenameDialog(QWidget* parent) : QDialog(parent) {
     connect(PushButton2, &QPushButton::clicked, this, &RenameDialog::PushButton2_Action);
 }
 
-void RenameDialog::showFor(const std::string& name, RenameKind kind, int32_t bank, int32_t number) {
+void RenameDialog::showFor(const std::string& name, RenameKind kind, Bank bank, int32_t number) {
     {
         const EchoGuard::Scope showing;
         EditF->setText(latin1(name));
@@ -98,9 +98,10 @@ void RenameDialog::showFor(const std::string& name, RenameKind kind, int32_t ban
 void RenameDialog::PushButton2_Action() {
     const std::string text = bytes(EditF->text());
     if (kind_ == RenameKind::BankPreset) {
-        const int32_t bn = bank_, no = number_;
-        if (bn >= 0 && bn <= 1 && no >= 0 && no <= 99) {
-            if (const auto r = renamed(UnitData::presetBanks()[std::size_t(bn)][std::size_t(no)], text)) {
+        const Bank bn = bank_;
+        const int32_t no = number_;
+        if (UnitData::isBank(bn) && no >= 0 && no <= 99) {
+            if (const auto r = renamed(UnitData::presetBanks()[bn][std::size_t(no)], text)) {
                 UnitData::updatePreset(bn, no, r->data, r->name);
                 if (!r->name.empty()) PresetListView::get()->showListedName(no, r->name);
             }
@@ -108,8 +109,9 @@ void RenameDialog::PushButton2_Action() {
     } else if (kind_ == RenameKind::BankDrumBeat) {
         // Kept in the program only: a drum beat dump carries no name. The
         // drum beat window shows the row again when the dialog has closed.
-        const int32_t bn = bank_, no = number_;
-        if (bn >= 0 && bn <= 1 && no >= 0 && no <= 99) {
+        const Bank bn = bank_;
+        const int32_t no = number_;
+        if (UnitData::isBank(bn) && no >= 0 && no <= 99) {
             UnitData::renameDrumBeat(bn, no, text);
         }
     } else if (kind_ == RenameKind::LibraryPreset) {

@@ -1,6 +1,8 @@
 // The Rename dialog: gives one preset a new six-character name in the unit's
 // name code. What it renames is one of RenameKind.
 #pragma once
+#include "core/UnitData.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <cstdint>
@@ -37,13 +39,13 @@ public:
     void Event_Close();
     // Shows the dialog modally for one item, its name selected in the field
     // (PresetNameField::selectName); returns when it has closed. bank is
-    // that of a bank preset or drum beat, number its slot or the library
-    // item's position in the current category.
-    void showFor(const std::string& name, RenameKind kind, int32_t bank, int32_t number);
+    // that of a bank preset or drum beat (the user bank for the other kinds),
+    // number its slot or the library item's position in the current category.
+    void showFor(const std::string& name, RenameKind kind, Bank bank, int32_t number);
 
     // What the dialog renames: as showFor was given.
     RenameKind kind() const { return kind_; }
-    int32_t bank() const { return bank_; }
+    Bank bank() const { return bank_; }
     int32_t number() const { return number_; }
 
 protected:
@@ -54,7 +56,7 @@ private:
     explicit RenameDialog(QWidget* parent = nullptr);
     bool closed_ = false;
     RenameKind kind_ = RenameKind::EditBuffer;
-    int32_t bank_ = 0;
+    Bank bank_ = Bank::User;
     int32_t number_ = 0;
     static QPointer<RenameDialog> instance_;
 };

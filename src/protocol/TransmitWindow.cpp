@@ -50,15 +50,15 @@ void TransmitWindow::transmitNext() {
     if (nextPreset > 0 && Transport::pending() > 0) return;
     // A preset whose data is damaged cannot be written and would bring no
     // acknowledgement: it is reported and skipped, so the transmit goes on.
-    while (nextPreset < 100 && !isFull(UnitData::presetBanks()[0][nextPreset])) {
-        const PresetRef& p = UnitData::presetBanks()[0][nextPreset];
+    while (nextPreset < 100 && !isFull(UnitData::presetBanks()[Bank::User][nextPreset])) {
+        const PresetRef& p = UnitData::presetBanks()[Bank::User][nextPreset];
         UnitWrites::writePreset(p ? p->Data : std::string(), nextPreset, p ? p->Name : std::string());
         ++nextPreset;
         PBar->setValue(nextPreset);
     }
     if (nextPreset < 100) {
         const int32_t n = nextPreset;
-        const PresetRef& p = UnitData::presetBanks()[0][n];
+        const PresetRef& p = UnitData::presetBanks()[Bank::User][n];
         UnitWrites::writePreset(p->Data, n, p->Name);
         Stat->setText(QString("Transmiting Preset: U-%1  ").arg(n, 2, 10, QChar('0')) + ShownName::of(p->Name));
         nextPreset = n + 1;

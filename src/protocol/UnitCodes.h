@@ -9,7 +9,7 @@
 namespace UnitCodes {
 
 // Sends one dump request, cmd being its command byte (protocol/UnitMsg.h):
-// 5 kRequestStoredPreset (a = bank 1 user / 0 factory, b = number), 6
+// 5 kRequestStoredPreset (a = the bank as UnitMsg::bankByte gives it, b = number), 6
 // kRequestStoredDrum (drum beat a), 10 kRequestEditPreset, 12 kRequestEditDrum, 14
 // kRequestGlobal. a and b are not used for 10, 12 and 14. Any other cmd sends
 // nothing.

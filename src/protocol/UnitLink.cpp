@@ -20,7 +20,7 @@ void sendShortMessage(int32_t status, int32_t data1, int32_t data2) {
     Transport::send(m);
 }
 
-void selectPreset(int32_t bank, int32_t n) { sendSysex(UnitMsg::SelectPreset(bank, n)); }
+void selectPreset(Bank bank, int32_t n) { sendSysex(UnitMsg::SelectPreset(bank, n)); }
 
 void selectDrumBeat(int32_t n) { sendSysex(UnitMsg::SelectDrum(n)); }
 

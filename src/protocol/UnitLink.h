@@ -1,6 +1,8 @@
 // The single road of SysEx to the unit, the select senders, and the receive
 // dispatcher with its dump parsers.
 #pragma once
+#include "core/UnitData.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -13,8 +15,8 @@ void sendSysex(const std::string& msg);
 // Queues the three bytes as one short message; the status line is left alone.
 void sendShortMessage(int32_t status, int32_t data1, int32_t data2);
 
-// Select messages: 09 bank n (bank 1 user, 0 factory), 08 n.
-void selectPreset(int32_t bank, int32_t n);
+// Select messages: 09 bank n (the bank as UnitMsg::bankByte gives it), 08 n.
+void selectPreset(Bank bank, int32_t n);
 void selectDrumBeat(int32_t n);
 
 // Handles one complete SysEx message (F0 to F7): universal messages go to

@@ -36,8 +36,8 @@ std::string withF7(const std::string& msg) {
 }
 
 // "U-07" / "F-12": the bank prefix and the number as two digits.
-std::string numberText(bool user, int32_t n) {
-    std::string s = user ? "U-" : "F-";
+std::string numberText(Bank bank, int32_t n) {
+    std::string s = bank == Bank::User ? "U-" : "F-";
     if (n >= 0 && n < 10) s += '0';
     return s + std::to_string(n);
 }
@@ -48,8 +48,8 @@ bool slotOk(int32_t n) { return n >= 0 && n <= 99; }
 // already: then it keeps its own name, which the dump does not carry. Gives
 // the name the slot has.
 std::string keepDrumBeat(int32_t n, const std::string& record, const std::string& name) {
-    const DrumBeatRef& slot = UnitData::drumBeatBanks()[0][std::size_t(n)];
-    if (!slot || slot->Data != record) UnitData::updateDrumBeat(0, n, record, name);
+    const DrumBeatRef& slot = UnitData::drumBeatBanks()[Bank::User][std::size_t(n)];
+    if (!slot || slot->Data != record) UnitData::updateDrumBeat(Bank::User, n, record, name);
     return slot->Name;
 }
 
@@ -60,7 +60,7 @@ std::string keepDrumBeat(int32_t n, const std::string& record, const std::string
 bool bankItem(TransferKind type) { return ReceiveWindowView::get()->isOpen() && BankTransfer::kind() == type; }
 
 // The main window's list shows bank `bank` (not a library category).
-bool mainListShows(int bank) { return Selection::shownPresetBank() == bank && !PresetListView::get()->showsLibraryCategory(); }
+bool mainListShows(Bank bank) { return Selection::shownPresetBank() == bank && !PresetListView::get()->showsLibraryCategory(); }
 
 // The wait for the answer to each command's latest press. A request left
 // unanswered lapses, so that a dump asked for much later (a preset chosen,
@@ -124,15 +124,15 @@ void showCurrentDrum(const std::string& number, const std::string& name) {
     }
 }
 
-// Stored preset dump for bank 0 (user) or 1 (factory).
-void presetStored(const std::string& msg, int bank) {
+// Stored preset dump for the user or the factory bank.
+void presetStored(const std::string& msg, Bank bank) {
     if (msg.size() != kPresetDumpLen) return;
     const std::string packed = msg.substr(kPresetDataAt, kPresetPackedLen);
     const std::string block = Packing::unpack(packed);
     PresetListView* list = PresetListView::get();
 
     if (BankTransfer::running()) {
-        if (!bankItem(bank == 0 ? TransferKind::UserPresets : TransferKind::FactoryPresets)) return;
+        if (!bankItem(bank == Bank::User ? TransferKind::UserPresets : TransferKind::FactoryPresets)) return;
         g_bank.awaiting = false;
         ReceiveWindowView* rec = ReceiveWindowView::get();
         if (!slotOk(BankTransfer::nextSlot())) {
@@ -140,14 +140,14 @@ void presetStored(const std::string& msg, int bank) {
             return;
         }
         UnitData::updatePreset(bank, BankTransfer::nextSlot(), packed, UnitCodes::readPresetName(block));
-        const PresetRef& slot = UnitData::presetBanks()[std::size_t(bank)][std::size_t(BankTransfer::nextSlot())];
+        const PresetRef& slot = UnitData::presetBanks()[bank][std::size_t(BankTransfer::nextSlot())];
         if (mainListShows(bank)) list->showListedName(BankTransfer::nextSlot(), slot->Name);
         BankTransfer::advanceSlot();
         rec->showProgress(BankTransfer::nextSlot());
-        const char* kind = bank == 0 ? "User" : "Factory";
+        const char* kind = bank == Bank::User ? "User" : "Factory";
         if (BankTransfer::nextSlot() < 100) {
             rec->showReceiveStatus(std::string("Receiving ") + kind + " Bank Preset: " + std::to_string(BankTransfer::nextSlot()));
-            rec->requestLater(kRequestStoredPreset, bank == 0 ? kBankUser : kBankFactory, BankTransfer::nextSlot());
+            rec->requestLater(kRequestStoredPreset, bankByte(bank), BankTransfer::nextSlot());
         } else {
             rec->showReceiveStatus(std::string(kind) + " Preset Bank Received");
             BankTransfer::setNextSlot(0);
@@ -161,14 +161,14 @@ void presetStored(const std::string& msg, int bank) {
     if (slotOk(Selection::currentPreset())) {
         // A slot that holds these data already keeps its name, which may be
         // longer than the dump's six characters (a name from a file).
-        const PresetRef& slot = UnitData::presetBanks()[0][std::size_t(Selection::currentPreset())];
-        if (!slot || slot->Data != packed) UnitData::updatePreset(0, Selection::currentPreset(), packed, name);
+        const PresetRef& slot = UnitData::presetBanks()[Bank::User][std::size_t(Selection::currentPreset())];
+        if (!slot || slot->Data != packed) UnitData::updatePreset(Bank::User, Selection::currentPreset(), packed, name);
         name = slot->Name;
-        if (mainListShows(0)) list->showListedName(Selection::currentPreset(), name);
+        if (mainListShows(Bank::User)) list->showListedName(Selection::currentPreset(), name);
     }
     PresetBlock::showPreset(block);
     CurrentItemView* w = CurrentItemView::get();
-    w->showCurrentPresetNumber(numberText(true, Selection::currentPreset()));
+    w->showCurrentPresetNumber(numberText(Bank::User, Selection::currentPreset()));
     w->showCurrentPresetName(name);
     UnitCodes::requestDump(kRequestEditDrum, Selection::currentDrumBeatNumber(), 0);
 }
@@ -252,7 +252,7 @@ void handleEditPresetDump(const std::string& msg) {
     PresetBlock::showPreset(block);
 
     CurrentItemView* w = CurrentItemView::get();
-    w->showCurrentPresetNumber(numberText(Selection::shownPresetBank() == 0, Selection::currentPreset()));
+    w->showCurrentPresetNumber(numberText(Selection::shownPresetBank(), Selection::currentPreset()));
     w->showCurrentPresetName(ped->Name);
 
     // Once the dialog is open, later dumps leave its data and name alone.
@@ -278,7 +278,7 @@ void handleEditDrumBeatDump(const std::string& msg) {
     sed->Name = UnitCodes::drumBeatCaption(block);
     UnitData::setEditBufferDrumBeat(sed);
     showDrumBlock(block);
-    showCurrentDrum(numberText(Selection::shownDrumBeatBank() == 0, Selection::currentDrumBeatNumber()), sed->Name);
+    showCurrentDrum(numberText(Selection::shownDrumBeatBank(), Selection::currentDrumBeatNumber()), sed->Name);
 
     if (PendingRequests::drumBeatCopyRequested()) {
         Clipboards::holdDrumBeat(sed);  // clipboard and edit buffer are one record
@@ -299,9 +299,9 @@ void handleGlobalDump(const std::string& msg) {
     ParameterChange::showGlobalSettings(Packing::unpack(m.substr(kGlobalDataAt, kGlobalPackedLen)));
 }
 
-void handleUserPresetDump(const std::string& msg) { presetStored(msg, 0); }
+void handleUserPresetDump(const std::string& msg) { presetStored(msg, Bank::User); }
 
-void handleFactoryPresetDump(const std::string& msg) { presetStored(msg, 1); }
+void handleFactoryPresetDump(const std::string& msg) { presetStored(msg, Bank::Factory); }
 
 void handleStoredDrumBeatDump(const std::string& msg) {
     const std::string m = withF7(msg);
@@ -317,7 +317,7 @@ void handleStoredDrumBeatDump(const std::string& msg) {
             return;
         }
         const std::string name = keepDrumBeat(BankTransfer::nextSlot(), record, UnitCodes::drumBeatCaption(block));
-        if (Selection::shownDrumBeatBank() == 0) DrumBeatDisplay::get()->showListedName(BankTransfer::nextSlot(), name);
+        if (Selection::shownDrumBeatBank() == Bank::User) DrumBeatDisplay::get()->showListedName(BankTransfer::nextSlot(), name);
         BankTransfer::advanceSlot();
         rec->showProgress(BankTransfer::nextSlot() + 100);
         if (BankTransfer::nextSlot() < 100) {
@@ -331,14 +331,14 @@ void handleStoredDrumBeatDump(const std::string& msg) {
 
     // Outside a transfer: the current user drum beat, when the drum beat
     // window lists the user bank.
-    if (Selection::shownDrumBeatBank() != 0) return;
+    if (Selection::shownDrumBeatBank() != Bank::User) return;
     std::string name = UnitCodes::drumBeatCaption(block);
     if (slotOk(Selection::currentDrumBeatNumber())) {
         name = keepDrumBeat(Selection::currentDrumBeatNumber(), record, name);
         DrumBeatDisplay::get()->showListedName(Selection::currentDrumBeatNumber(), name);
     }
     showDrumBlock(block);
-    showCurrentDrum(numberText(true, Selection::currentDrumBeatNumber()), name);
+    showCurrentDrum(numberText(Bank::User, Selection::currentDrumBeatNumber()), name);
 }
 
 }  // namespace UnitLink

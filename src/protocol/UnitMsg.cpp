@@ -51,9 +51,9 @@ std::string DumpRequest(int32_t cmd, int32_t a, int32_t bb) {
     }
 }
 
-std::string SelectPreset(int32_t bank, int32_t n) {
+std::string SelectPreset(Bank bank, int32_t n) {
     std::string m = withHead(kSelectPreset);
-    m += {b(bank), b(n), '\xF7'};
+    m += {b(bankByte(bank)), b(n), '\xF7'};
     return m;
 }
 

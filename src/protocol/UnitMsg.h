@@ -5,6 +5,7 @@
 // nothing checks a range.
 #pragma once
 #include "core/Records.h"
+#include "core/UnitData.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -64,9 +65,9 @@ inline constexpr uint8_t kIdentityReply = 0x02;
 inline constexpr std::size_t kFamilyAt = 10;
 inline constexpr uint8_t kUnitFamily = 0x02;
 
-// The bank byte of the select message and of the stored preset request.
-inline constexpr int32_t kBankUser = 1;
-inline constexpr int32_t kBankFactory = 0;
+// The bank byte of the select message and of the stored preset request: the
+// unit numbers its banks 1 user, 0 factory.
+constexpr int32_t bankByte(Bank bank) { return bank == Bank::User ? 1 : 0; }
 
 // The header := F0 00 01 05 01 00 02 00. Start-up calls it once, before
 // the MIDI ports open.
@@ -113,8 +114,9 @@ std::string DrumValueChangeMessage(int32_t i, int32_t v);
 // number gives "".
 std::string DumpRequest(int32_t cmd, int32_t a, int32_t b);
 
-// Select messages: header 09 bank n F7 (12 bytes), header 08 n F7 (11 bytes).
-std::string SelectPreset(int32_t bank, int32_t n);
+// Select messages: header 09 bankByte(bank) n F7 (12 bytes), header 08 n F7
+// (11 bytes).
+std::string SelectPreset(Bank bank, int32_t n);
 std::string SelectDrum(int32_t n);
 
 // Preset dump: header, cmd (02 write, 0B edit buffer), 02, data, F7; 85 bytes

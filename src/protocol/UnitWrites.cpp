@@ -54,13 +54,13 @@ void writePreset(const std::string& data, int32_t n, const std::string& name) {
     block.replace(UnitMsg::kNameAt, UnitMsg::kNameLen,
                   UnitCodes::toNameCode(Library::paddedName(name, UnitMsg::kNameLen)));
 
-    UnitData::updatePreset(0, n, Packing::pack(block), name);
-    const PresetRef& slot = UnitData::presetBanks()[0][std::size_t(n)];
+    UnitData::updatePreset(Bank::User, n, Packing::pack(block), name);
+    const PresetRef& slot = UnitData::presetBanks()[Bank::User][std::size_t(n)];
     PresetListView* list = PresetListView::get();
-    if (Selection::shownPresetBank() == 0 && !list->showsLibraryCategory()) list->showListedName(n, name);
+    if (Selection::shownPresetBank() == Bank::User && !list->showsLibraryCategory()) list->showListedName(n, name);
     Selection::selectPreset(n);
 
-    UnitLink::selectPreset(UnitMsg::kBankUser, n);
+    UnitLink::selectPreset(Bank::User, n);
     Transport::gap(400);
     UnitLink::sendSysex(UnitMsg::PresetDump(UnitMsg::kStoredPreset, slot->Data));
 }
@@ -71,8 +71,8 @@ void writeDrumBeat(const std::string& data, int32_t n, const std::string& name) 
         StatusView::get()->setStatus("Drum beat " + twoDigits(n) + " not written: its data is damaged");
         return;
     }
-    UnitData::updateDrumBeat(0, n, data, name);
-    if (Selection::shownDrumBeatBank() == 0) DrumBeatDisplay::get()->showListedName(n, name);
+    UnitData::updateDrumBeat(Bank::User, n, data, name);
+    if (Selection::shownDrumBeatBank() == Bank::User) DrumBeatDisplay::get()->showListedName(n, name);
     Selection::selectDrumBeat(n);
 
     UnitLink::selectDrumBeat(n);

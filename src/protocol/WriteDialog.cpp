@@ -104,9 +104,9 @@ void WriteDialog::Event_Open() {
     for (int i = 0; i < 100; ++i) {
         std::string name;
         if (kind_ == PendingWrite::Preset) {
-            if (const PresetRef& p = UnitData::presetBanks()[0][i]) name = p->Name;
+            if (const PresetRef& p = UnitData::presetBanks()[Bank::User][i]) name = p->Name;
         } else {
-            if (const DrumBeatRef& s = UnitData::drumBeatBanks()[0][i]) name = s->Name;
+            if (const DrumBeatRef& s = UnitData::drumBeatBanks()[Bank::User][i]) name = s->Name;
         }
         List1->addItem(slotText(i) + "  " + ShownName::of(name));
     }

@@ -254,7 +254,7 @@ void addUserBankTemplates(TemplateKind kind) {
     int32_t added = 0;
     bool full = false;
     for (int32_t i = 0; i < kUserPresets; ++i) {
-        const PresetRef& preset = UnitData::presetBanks()[0][static_cast<std::size_t>(i)];
+        const PresetRef& preset = UnitData::presetBanks()[Bank::User][static_cast<std::size_t>(i)];
         if (!isFull(preset)) continue;
         const std::string block = Packing::unpack(preset->Data);
         if (block.size() != UnitMsg::kPresetBlockLen) continue;

@@ -157,9 +157,9 @@ TEST(AppRun, FirstRunWritesBothFilesAtQuitAndTheSecondRunReadsThemBack) {
         EXPECT_EQ(MidiSetupWindow::existing()->boxGuard, 0);
         EXPECT_EQ(MidiDeviceSetupWindow::existing(), nullptr);
         EXPECT_EQ(UnitMsg::messageHeader(), std::string("\xF0\x00\x01\x05\x01\x00\x02\x00", 8));
-        ASSERT_TRUE(isFull(UnitData::presetBanks()[0][0]));
-        ASSERT_TRUE(isFull(UnitData::presetBanks()[1][99]));
-        EXPECT_EQ(UnitData::presetBanks()[1][0]->Data, UnitData::presetBanks()[0][0]->Data);
+        ASSERT_TRUE(isFull(UnitData::presetBanks()[Bank::User][0]));
+        ASSERT_TRUE(isFull(UnitData::presetBanks()[Bank::Factory][99]));
+        EXPECT_EQ(UnitData::presetBanks()[Bank::Factory][0]->Data, UnitData::presetBanks()[Bank::User][0]->Data);
         ASSERT_NE(Clipboards::preset(), nullptr);
         EXPECT_TRUE(Clipboards::preset()->Data.empty());
         ASSERT_NE(UnitData::editBufferDrumBeat(), nullptr);
@@ -177,8 +177,8 @@ TEST(AppRun, FirstRunWritesBothFilesAtQuitAndTheSecondRunReadsThemBack) {
         // Changes of this run that the next one must find again.
         App::setPreference(App::Preference::SaveTemplatesOnExit, 1);
         CategoryNames::rename(3, "Crunch");
-        UnitData::renamePreset(0, 5, "Second run");
-        userPreset0 = UnitData::presetBanks()[0][0]->Data;
+        UnitData::renamePreset(Bank::User, 5, "Second run");
+        userPreset0 = UnitData::presetBanks()[Bank::User][0]->Data;
     });
     EXPECT_EQ(first.exitCode, 0);
     EXPECT_TRUE(first.splashShownFirst);
@@ -215,9 +215,9 @@ TEST(AppRun, FirstRunWritesBothFilesAtQuitAndTheSecondRunReadsThemBack) {
         EXPECT_TRUE(fs::exists(other));
         EXPECT_EQ(App::preference(App::Preference::SaveTemplatesOnExit), 1);
         EXPECT_EQ(CategoryNames::names()[3], "Crunch");
-        ASSERT_TRUE(isFull(UnitData::presetBanks()[0][5]));
-        EXPECT_EQ(UnitData::presetBanks()[0][5]->Name.substr(0, 10), "Second run");
-        EXPECT_EQ(UnitData::presetBanks()[0][0]->Data, userPreset0);
+        ASSERT_TRUE(isFull(UnitData::presetBanks()[Bank::User][5]));
+        EXPECT_EQ(UnitData::presetBanks()[Bank::User][5]->Name.substr(0, 10), "Second run");
+        EXPECT_EQ(UnitData::presetBanks()[Bank::User][0]->Data, userPreset0);
     });
     EXPECT_EQ(second.exitCode, 0);
     EXPECT_TRUE(second.splashShownFirst);
@@ -401,7 +401,7 @@ TEST(AppRun, QuittingWithTheWriteDialogOpenEndsTheRunAndSavesTheData) {
         findWindow<MainWindow>()->ButtonCM_Click(0);  // Write; without a unit the dialog opens at once
         ASSERT_NE(WriteDialog::existing(), nullptr);
         ASSERT_TRUE(WriteDialog::existing()->isVisible());
-        UnitData::renamePreset(0, 3, "Before the quit");
+        UnitData::renamePreset(Bank::User, 3, "Before the quit");
         watchdog.start(10000);
     });
     EXPECT_EQ(r.exitCode, 0);
@@ -432,7 +432,7 @@ TEST(AppStart, AReadOnlyPreferencesFolderIsToldOnceAndNothingOnDiskChanges) {
     testing::internal::CaptureStderr();
     const RunReport run = runOnce([] {
         CategoryNames::rename(3, "Lost");
-        UnitData::renamePreset(0, 5, "Lost");
+        UnitData::renamePreset(Bank::User, 5, "Lost");
     });
     const std::string err = testing::internal::GetCapturedStderr();
     ::chmod(prefs.c_str(), 0755);
@@ -486,7 +486,7 @@ TEST(AppClose, SavesThatFailAtQuitAreToldAndTheQuitStillEnds) {
         [&] {
             ASSERT_NE(LibraryWindow::get(), nullptr);              // the library file is written at quit
             ControllerMapping::get()->setMappingOn(true);  // and the default controller map
-            UnitData::renamePreset(0, 5, "Lost");
+            UnitData::renamePreset(Bank::User, 5, "Lost");
             ::chmod(prefs.c_str(), 0555);
         },
         300);
@@ -569,7 +569,7 @@ TEST(AppRun, FilesThatAreLinksAreSavedThroughTheLinksAndReadBack) {
     NoticeCatcher notices;
     const RunReport first = runOnce([] {
         CategoryNames::rename(3, "Linked");
-        UnitData::renamePreset(0, 5, "Through a link");
+        UnitData::renamePreset(Bank::User, 5, "Through a link");
     });
     EXPECT_EQ(first.exitCode, 0);
     EXPECT_TRUE(notices.texts.empty()) << ::testing::PrintToString(notices.texts);
@@ -585,8 +585,8 @@ TEST(AppRun, FilesThatAreLinksAreSavedThroughTheLinksAndReadBack) {
     resetAll();
     const RunReport second = runOnce([] {
         EXPECT_EQ(CategoryNames::names()[3], "Linked");
-        ASSERT_TRUE(isFull(UnitData::presetBanks()[0][5]));
-        EXPECT_EQ(UnitData::presetBanks()[0][5]->Name.substr(0, 14), "Through a link");
+        ASSERT_TRUE(isFull(UnitData::presetBanks()[Bank::User][5]));
+        EXPECT_EQ(UnitData::presetBanks()[Bank::User][5]->Name.substr(0, 14), "Through a link");
     });
     EXPECT_EQ(second.exitCode, 0);
     EXPECT_TRUE(notices.texts.empty()) << ::testing::PrintToString(notices.texts);

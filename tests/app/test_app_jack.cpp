@@ -389,14 +389,14 @@ TEST_F(WholeProgramOnJack, AnEditReachesTheUnitAndItsUserBankComesOverIntoTheDat
         EXPECT_EQ(ReceiveWindow::existing(), nullptr);
         std::vector<std::string> bank, unitBank;
         for (int i = 0; i < 100; ++i) {
-            bank.push_back(unitsim::hex(UnitData::presetBanks()[0][std::size_t(i)]->Data));
+            bank.push_back(unitsim::hex(UnitData::presetBanks()[Bank::User][std::size_t(i)]->Data));
             unitBank.push_back(unitsim::hex(unitsim::pack(unit.preset(unitsim::User, i))));
         }
         EXPECT_EQ(bank, unitBank);
         std::vector<std::string> expected, stored, listed;
         for (int i = 0; i < 100; ++i) {
             expected.push_back(unit.presetName(unitsim::User, i));
-            stored.push_back(UnitData::presetBanks()[0][std::size_t(i)]->Name);
+            stored.push_back(UnitData::presetBanks()[Bank::User][std::size_t(i)]->Name);
             listed.push_back(main->PrGrid->Cell(i, 1).toStdString());
         }
         EXPECT_EQ(stored, expected);

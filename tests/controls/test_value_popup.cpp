@@ -115,7 +115,7 @@ TEST_F(ValuePopupTest, OpensAtItsPlaceWithItsSize) {
         EXPECT_EQ(s->opt->isVisible(), !p.global) << p.what;
         EXPECT_EQ(s->FMList->x(), p.global ? 0 : 30) << p.what;
         EXPECT_EQ(s->FMList->columnWidth(1), p.descriptions ? 350 : 0) << p.what;
-        EXPECT_EQ(s->ListKind, p.global ? "G" : "P") << p.what;
+        EXPECT_EQ(s->ListKind, p.global ? ValuePopup::ValueList::Global : ValuePopup::ValueList::Preset) << p.what;
     }
     EXPECT_TRUE(sink.sent.empty());  // opening sends nothing
 }

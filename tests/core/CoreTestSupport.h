@@ -68,13 +68,13 @@ inline void takeEveryAsideName(const std::string& path) {
 struct RecordingView : StatusView, PresetListView {
     std::vector<std::string> status;
     std::vector<std::string> messages;
-    std::vector<int> bankClicks;
+    std::vector<Bank> bankClicks;
     bool catVisible = false;
 
     void setStatus(const std::string& text) override { status.push_back(text); }
     void showMessage(const std::string& text) override { messages.push_back(text); }
     bool showsLibraryCategory() const override { return catVisible; }
-    void showBank(int bank) override { bankClicks.push_back(bank); }
+    void showBank(Bank bank) override { bankClicks.push_back(bank); }
     std::vector<int> libraryChanges;
     void libraryCategoryChanged(int32_t cat) override { libraryChanges.push_back(cat); }
 };

@@ -67,9 +67,9 @@ std::string rec(const std::string& body, int i, std::size_t len) { return body.s
 }  // namespace
 
 TEST_F(DataFiles, DefaultDataFillsAllFourBanks) {
-    UnitData::storePreset(1, 100, newPresetRecord());
+    UnitData::storePreset(Bank::Factory, 100, newPresetRecord());
     SectionFiles::loadBanks("");
-    for (int bank = 0; bank < 2; ++bank) {
+    for (const Bank bank : UnitData::kBanks) {
         for (int i = 0; i < 100; ++i) {
             const auto& p = UnitData::presetBanks()[bank][i];
             const auto& s = UnitData::drumBeatBanks()[bank][i];
@@ -80,10 +80,10 @@ TEST_F(DataFiles, DefaultDataFillsAllFourBanks) {
             EXPECT_EQ(s->Name, rec(defaults("USNB"), i, 50));
         }
     }
-    EXPECT_NE(UnitData::presetBanks()[0][5], UnitData::presetBanks()[1][5]);  // equal, but distinct records
-    EXPECT_EQ(UnitData::presetBanks()[0][100], nullptr);
-    EXPECT_NE(UnitData::presetBanks()[1][100], nullptr);  // slot 100 keeps what it held
-    EXPECT_EQ(UnitData::drumBeatBanks()[0][100], nullptr);
+    EXPECT_NE(UnitData::presetBanks()[Bank::User][5], UnitData::presetBanks()[Bank::Factory][5]);  // equal, but distinct records
+    EXPECT_EQ(UnitData::presetBanks()[Bank::User][100], nullptr);
+    EXPECT_NE(UnitData::presetBanks()[Bank::Factory][100], nullptr);  // slot 100 keeps what it held
+    EXPECT_EQ(UnitData::drumBeatBanks()[Bank::User][100], nullptr);
 }
 
 TEST_F(DataFiles, AutomaticDataFileFromTheDefaults) {
@@ -124,27 +124,27 @@ TEST_F(DataFiles, EachMissingOrBadSectionFallsBackOnItsOwn) {
         forgetDataFileValues();
         SectionFiles::loadBanks(c.text);
         for (int i : {0, 42, 99}) {
-            EXPECT_EQ(UnitData::presetBanks()[1][i]->Data, rec(c.factoryData, i, 74));
-            EXPECT_EQ(UnitData::presetBanks()[1][i]->Name, rec(c.factoryNames, i, 50));
-            EXPECT_EQ(UnitData::presetBanks()[0][i]->Data, rec(c.userData, i, 74));
-            EXPECT_EQ(UnitData::presetBanks()[0][i]->Name, rec(c.userNames, i, 50));
-            EXPECT_EQ(UnitData::drumBeatBanks()[1][i]->Data, rec(defaults("USB"), i, 51));
+            EXPECT_EQ(UnitData::presetBanks()[Bank::Factory][i]->Data, rec(c.factoryData, i, 74));
+            EXPECT_EQ(UnitData::presetBanks()[Bank::Factory][i]->Name, rec(c.factoryNames, i, 50));
+            EXPECT_EQ(UnitData::presetBanks()[Bank::User][i]->Data, rec(c.userData, i, 74));
+            EXPECT_EQ(UnitData::presetBanks()[Bank::User][i]->Name, rec(c.userNames, i, 50));
+            EXPECT_EQ(UnitData::drumBeatBanks()[Bank::Factory][i]->Data, rec(defaults("USB"), i, 51));
         }
     }
 }
 
 TEST_F(DataFiles, DefaultDataWithoutASectionGivesEmptyFields) {
     SectionFiles::loadBanksWith("", section("PRST USER", bytes(7400, 9)), true);
-    EXPECT_EQ(UnitData::presetBanks()[1][3]->Data, rec(bytes(7400, 9), 3, 74));
-    EXPECT_EQ(UnitData::presetBanks()[1][3]->Name, "");
-    ASSERT_TRUE(UnitData::drumBeatBanks()[0][3]);
-    EXPECT_EQ(UnitData::drumBeatBanks()[0][3]->Data, "");
+    EXPECT_EQ(UnitData::presetBanks()[Bank::Factory][3]->Data, rec(bytes(7400, 9), 3, 74));
+    EXPECT_EQ(UnitData::presetBanks()[Bank::Factory][3]->Name, "");
+    ASSERT_TRUE(UnitData::drumBeatBanks()[Bank::User][3]);
+    EXPECT_EQ(UnitData::drumBeatBanks()[Bank::User][3]->Data, "");
 }
 
 TEST_F(DataFiles, UserDataFileRoundTrip) {
     SectionFiles::loadBanks("");
-    UnitData::updatePreset(0, 7, bytes(74, 77), "MYNAME");
-    UnitData::renamePreset(1, 99, std::string(60, 'N'));
+    UnitData::updatePreset(Bank::User, 7, bytes(74, 77), "MYNAME");
+    UnitData::renamePreset(Bank::Factory, 99, std::string(60, 'N'));
     for (int i = 0; i < 16; ++i) CurrentValues::setGlobalValue(i, i + 100);
     const std::string path = dir + "mine.kcx";
     ASSERT_TRUE(SectionFiles::writeDataFile(path));
@@ -156,22 +156,22 @@ TEST_F(DataFiles, UserDataFileRoundTrip) {
     EXPECT_EQ(file.substr(file.size() - 36, 16), block);  // the global block as it was
 
     // Change everything, then load the file back.
-    const auto drums = UnitData::drumBeatBanks()[0][3];
+    const auto drums = UnitData::drumBeatBanks()[Bank::User][3];
     drums->Name = "session beat";
     for (int i = 0; i < 16; ++i) CurrentValues::setGlobalValue(i, 1);
-    for (int bank = 0; bank < 2; ++bank)
+    for (const Bank bank : UnitData::kBanks)
         for (int i = 0; i < 100; ++i) UnitData::storePreset(bank, i, newPresetRecord());
-    Selection::showPresetBank(1);
+    Selection::showPresetBank(Bank::Factory);
     ASSERT_TRUE(SectionFiles::loadDataFile(path));
 
-    EXPECT_EQ(UnitData::presetBanks()[0][7]->Data, bytes(74, 77));
-    EXPECT_EQ(UnitData::presetBanks()[0][7]->Name, "MYNAME" + std::string(44, ' '));
-    EXPECT_EQ(UnitData::presetBanks()[1][99]->Name, std::string(50, 'N'));
-    EXPECT_EQ(UnitData::presetBanks()[1][0]->Data, rec(defaults("UPB"), 0, 74));
+    EXPECT_EQ(UnitData::presetBanks()[Bank::User][7]->Data, bytes(74, 77));
+    EXPECT_EQ(UnitData::presetBanks()[Bank::User][7]->Name, "MYNAME" + std::string(44, ' '));
+    EXPECT_EQ(UnitData::presetBanks()[Bank::Factory][99]->Name, std::string(50, 'N'));
+    EXPECT_EQ(UnitData::presetBanks()[Bank::Factory][0]->Data, rec(defaults("UPB"), 0, 74));
     EXPECT_EQ(CurrentValues::globalValues()[0], 1);                  // the global block is not loaded
-    EXPECT_EQ(UnitData::drumBeatBanks()[0][3], drums);        // the session's drum beats stay
+    EXPECT_EQ(UnitData::drumBeatBanks()[Bank::User][3], drums);        // the session's drum beats stay
     EXPECT_EQ(drums->Name, "session beat");
-    EXPECT_EQ(view.view.bankClicks, std::vector<int>{1});
+    EXPECT_EQ(view.view.bankClicks, std::vector<Bank>{Bank::Factory});
     EXPECT_EQ(view.view.status.back(), " Loaded: " + path);
     EXPECT_TRUE(view.view.messages.empty());
 }
@@ -188,7 +188,7 @@ TEST_F(DataFiles, LoadingWhileTheLibraryIsShownLeavesTheList) {
 
 TEST_F(DataFiles, AFileWithoutPresetsIsRefused) {
     SectionFiles::loadBanks("");
-    const auto before = UnitData::presetBanks()[0][0];
+    const auto before = UnitData::presetBanks()[Bank::User][0];
     struct Case {
         const char* what;
         const char* name;
@@ -211,7 +211,7 @@ TEST_F(DataFiles, AFileWithoutPresetsIsRefused) {
         const std::string path = dir + c.name;
         if (c.create) writeAll(path, c.content);
         EXPECT_FALSE(SectionFiles::loadDataFile(path));
-        EXPECT_EQ(UnitData::presetBanks()[0][0], before);
+        EXPECT_EQ(UnitData::presetBanks()[Bank::User][0], before);
         ASSERT_EQ(view.view.messages.size(), 1u);
         EXPECT_NE(view.view.messages[0].find(path), std::string::npos);
         EXPECT_EQ(view.view.status.back(), "File not loaded");
@@ -239,36 +239,36 @@ TEST_F(DataFiles, SaveAndLoadThroughTheDialogs) {
     } fake;
     Files::FileDialogs::set(&fake);
     SectionFiles::loadBanks("");
-    UnitData::renamePreset(0, 1, "VIA DIALOG");
+    UnitData::renamePreset(Bank::User, 1, "VIA DIALOG");
     fake.path = dir + "bank";
     SectionFiles::saveDataFileAs();
     ASSERT_TRUE(std::filesystem::exists(dir + "bank.kcx"));
 
-    UnitData::renamePreset(0, 1, "CHANGED");
+    UnitData::renamePreset(Bank::User, 1, "CHANGED");
     fake.path = dir + "bank.kcx";
     SectionFiles::openDataFile();
-    EXPECT_EQ(UnitData::presetBanks()[0][1]->Name.substr(0, 10), "VIA DIALOG");
+    EXPECT_EQ(UnitData::presetBanks()[Bank::User][1]->Name.substr(0, 10), "VIA DIALOG");
 }
 
 TEST_F(DataFiles, GoodAutomaticFileLoadsWithoutNotice) {
     SectionFiles::loadBanks("");
-    UnitData::renamePreset(0, 9, "KEPT");
+    UnitData::renamePreset(Bank::User, 9, "KEPT");
     ASSERT_TRUE(SectionFiles::saveAutomaticDataFile());
     forgetDataFileValues();
     EXPECT_EQ(SectionFiles::loadAutomaticDataFile(), "");
-    EXPECT_EQ(UnitData::presetBanks()[0][9]->Name, "KEPT" + std::string(46, ' '));
+    EXPECT_EQ(UnitData::presetBanks()[Bank::User][9]->Name, "KEPT" + std::string(46, ' '));
     EXPECT_EQ(listFolder(dir), std::vector<std::string>{"kcub.dat"});
 }
 
 TEST_F(DataFiles, MissingAutomaticFileGivesTheDefaults) {
     EXPECT_EQ(SectionFiles::loadAutomaticDataFile(), "");
-    EXPECT_EQ(UnitData::presetBanks()[1][0]->Data, rec(defaults("UPB"), 0, 74));
+    EXPECT_EQ(UnitData::presetBanks()[Bank::Factory][0]->Data, rec(defaults("UPB"), 0, 74));
     EXPECT_TRUE(listFolder(dir).empty());
 }
 
 TEST_F(DataFiles, DamagedAutomaticFileIsKeptAside) {
     SectionFiles::loadBanks("");
-    UnitData::renamePreset(0, 2, "SURVIVOR");
+    UnitData::renamePreset(Bank::User, 2, "SURVIVOR");
     ASSERT_TRUE(SectionFiles::saveAutomaticDataFile());
     std::string file = readAll(dir + "kcub.dat");
     file.erase(100, 1);  // the user bank loses one byte
@@ -281,8 +281,8 @@ TEST_F(DataFiles, DamagedAutomaticFileIsKeptAside) {
     EXPECT_EQ(readAll(dir + "kcub.dat.bad"), file);
     EXPECT_FALSE(std::filesystem::exists(dir + "kcub.dat"));
     // What was still readable is used; the rest comes from the defaults.
-    EXPECT_EQ(UnitData::presetBanks()[0][2]->Name, "SURVIVOR" + std::string(42, ' '));
-    EXPECT_EQ(UnitData::presetBanks()[0][2]->Data, rec(defaults("UPB"), 2, 74));
+    EXPECT_EQ(UnitData::presetBanks()[Bank::User][2]->Name, "SURVIVOR" + std::string(42, ' '));
+    EXPECT_EQ(UnitData::presetBanks()[Bank::User][2]->Data, rec(defaults("UPB"), 2, 74));
     // The save at quit writes a new file and leaves the damaged one aside.
     ASSERT_TRUE(SectionFiles::saveAutomaticDataFile());
     EXPECT_EQ(listFolder(dir), (std::vector<std::string>{"kcub.dat", "kcub.dat.bad"}));
@@ -293,8 +293,8 @@ TEST_F(DataFiles, UnreadableAutomaticFileIsKeptAside) {
     std::filesystem::create_directory(dir + "kcub.dat");  // exists, cannot be read as a file
     EXPECT_NE(SectionFiles::loadAutomaticDataFile(), "");
     EXPECT_TRUE(std::filesystem::is_directory(dir + "kcub.dat.bad"));
-    ASSERT_TRUE(UnitData::presetBanks()[0][0]);
-    EXPECT_EQ(UnitData::presetBanks()[0][0]->Data, rec(defaults("UPB"), 0, 74));
+    ASSERT_TRUE(UnitData::presetBanks()[Bank::User][0]);
+    EXPECT_EQ(UnitData::presetBanks()[Bank::User][0]->Data, rec(defaults("UPB"), 0, 74));
 }
 
 TEST_F(DataFiles, ASecondDamagedFileNeverReplacesTheFirstCopy) {
@@ -317,7 +317,7 @@ TEST_F(DataFiles, DamagedAutomaticFileThatCannotBeMovedAsideIsNotSavedOver) {
     writeAll(dir + "kcub.dat", "not a data file");
     coretest::takeEveryAsideName(dir + "kcub.dat");
     EXPECT_NE(SectionFiles::loadAutomaticDataFile().find("will not be saved over"), std::string::npos);
-    ASSERT_TRUE(UnitData::presetBanks()[0][0]);  // the banks come from the defaults all the same
+    ASSERT_TRUE(UnitData::presetBanks()[Bank::User][0]);  // the banks come from the defaults all the same
     EXPECT_FALSE(SectionFiles::saveAutomaticDataFile());
     EXPECT_EQ(readAll(dir + "kcub.dat"), "not a data file");
     // A new start (here: the reset that tests use) no longer holds the block.

@@ -27,8 +27,8 @@ protected:
 
 TEST_F(DataModel, BoundsAndStartValues) {
     EXPECT_EQ(UnitData::presetBanks().size(), 2u);
-    EXPECT_EQ(UnitData::presetBanks()[0].size(), 101u);
-    EXPECT_EQ(UnitData::drumBeatBanks()[1].size(), 101u);
+    EXPECT_EQ(UnitData::presetBanks()[Bank::User].size(), 101u);
+    EXPECT_EQ(UnitData::drumBeatBanks()[Bank::Factory].size(), 101u);
     EXPECT_EQ(Clipboards::kLibraryEntries, 10001u);
     EXPECT_EQ(TemplateStore::kKindNumbers, 10u);
     EXPECT_EQ(TemplateStore::entries(TemplateKind::FilterSteps).size(), 1001u);
@@ -65,12 +65,12 @@ TEST_F(DataModel, BoundsAndStartValues) {
 }
 
 TEST_F(DataModel, ResetClearsWhatATestChanged) {
-    UnitData::storePreset(0, 5, newPresetRecord());
+    UnitData::storePreset(Bank::User, 5, newPresetRecord());
     CurrentValues::setPresetValue(63, 9);
     CategoryNames::rename(31, "x");
     const EchoGuard::Scope leftSet;
     resetAll();
-    EXPECT_EQ(UnitData::presetBanks()[0][5], nullptr);
+    EXPECT_EQ(UnitData::presetBanks()[Bank::User][5], nullptr);
     EXPECT_EQ(CurrentValues::presetValues()[63], 0);
     EXPECT_TRUE(CategoryNames::names()[31].empty());
     EXPECT_FALSE(EchoGuard::isSet());
@@ -97,20 +97,20 @@ TEST_F(DataModel, NewRecordsAreEmptyAndNotFull) {
 TEST_F(DataModel, AnOperationOnASlotOutsideTheBanksChangesNothing) {
     struct Op {
         const char* what;
-        void (*run)(int32_t bank, int32_t slot);
+        void (*run)(Bank bank, int32_t slot);
     };
     const Op ops[] = {
-        {"updatePreset", [](int32_t b, int32_t s) { UnitData::updatePreset(b, s, std::string(74, '\x11'), "P"); }},
-        {"renamePreset", [](int32_t b, int32_t s) { UnitData::renamePreset(b, s, "P"); }},
-        {"storePreset", [](int32_t b, int32_t s) { UnitData::storePreset(b, s, newPresetRecord()); }},
-        {"updateDrumBeat", [](int32_t b, int32_t s) { UnitData::updateDrumBeat(b, s, std::string(51, '\x11'), "D"); }},
-        {"renameDrumBeat", [](int32_t b, int32_t s) { UnitData::renameDrumBeat(b, s, "D"); }},
-        {"storeDrumBeat", [](int32_t b, int32_t s) { UnitData::storeDrumBeat(b, s, newDrumBeatRecord()); }},
+        {"updatePreset", [](Bank b, int32_t s) { UnitData::updatePreset(b, s, std::string(74, '\x11'), "P"); }},
+        {"renamePreset", [](Bank b, int32_t s) { UnitData::renamePreset(b, s, "P"); }},
+        {"storePreset", [](Bank b, int32_t s) { UnitData::storePreset(b, s, newPresetRecord()); }},
+        {"updateDrumBeat", [](Bank b, int32_t s) { UnitData::updateDrumBeat(b, s, std::string(51, '\x11'), "D"); }},
+        {"renameDrumBeat", [](Bank b, int32_t s) { UnitData::renameDrumBeat(b, s, "D"); }},
+        {"storeDrumBeat", [](Bank b, int32_t s) { UnitData::storeDrumBeat(b, s, newDrumBeatRecord()); }},
     };
     const std::pair<int32_t, int32_t> outside[] = {{0, 101}, {1, 101}, {0, -1}, {1, 1000}, {2, 0}, {-1, 5}};
     for (const Op& op : ops) {
         for (const auto& [bank, slot] : outside) {
-            op.run(bank, slot);
+            op.run(UnitData::bankNumbered(bank), slot);
             for (const auto& b : UnitData::presetBanks())
                 for (const auto& record : b) EXPECT_TRUE(record == nullptr) << op.what << " " << bank << "/" << slot;
             for (const auto& b : UnitData::drumBeatBanks())
@@ -118,10 +118,10 @@ TEST_F(DataModel, AnOperationOnASlotOutsideTheBanksChangesNothing) {
         }
     }
     // Slot 100 is a slot of the banks.
-    ops[0].run(1, 100);
-    ops[3].run(1, 100);
-    EXPECT_NE(UnitData::presetBanks()[1][100], nullptr);
-    EXPECT_NE(UnitData::drumBeatBanks()[1][100], nullptr);
+    ops[0].run(Bank::Factory, 100);
+    ops[3].run(Bank::Factory, 100);
+    EXPECT_NE(UnitData::presetBanks()[Bank::Factory][100], nullptr);
+    EXPECT_NE(UnitData::drumBeatBanks()[Bank::Factory][100], nullptr);
 }
 
 TEST_F(DataModel, CopyPresetMakesAnIndependentRecord) {
@@ -146,25 +146,25 @@ TEST_F(DataModel, CopyPresetMakesAnIndependentRecord) {
 }
 
 // Each parameter group is kept under its template kind's number; the kinds
-// that are no group (the drum beat, the unused numbers) name none.
+// that are no group (the drum beat, the unused numbers) name none and keep
+// no entry.
 TEST_F(DataModel, ParameterGroupsAndTheirTemplateKinds) {
-    using Clipboards::ParameterGroup;
-    const std::pair<int32_t, ParameterGroup> groups[] = {{0, ParameterGroup::Effect}, {2, ParameterGroup::Amp},
-                                                         {3, ParameterGroup::Delay}, {4, ParameterGroup::Reverb},
-                                                         {9, ParameterGroup::FilterSteps}};
-    for (const auto& [kind, group] : groups) {
-        EXPECT_EQ(Clipboards::parameterGroupOfKind(kind), group) << kind;
-        EXPECT_EQ(Clipboards::templateKindOf(group), kind) << kind;
-        EXPECT_LT(std::size_t(kind), Clipboards::kParameterEntries) << kind;
+    for (int32_t kind : {0, 2, 3, 4, 9}) {
+        EXPECT_TRUE(Clipboards::isParameterGroup(TemplateStore::kindNumbered(kind))) << kind;
+        EXPECT_LT(TemplateStore::numberOf(TemplateStore::kindNumbered(kind)), Clipboards::kParameterEntries) << kind;
     }
-    for (int32_t kind : {-1, 1, 5, 8, 10}) EXPECT_FALSE(Clipboards::parameterGroupOfKind(kind)) << kind;
+    for (int32_t kind : {-1, 1, 5, 8, 10}) {
+        EXPECT_FALSE(Clipboards::isParameterGroup(TemplateStore::kindNumbered(kind))) << kind;
+        Clipboards::storeParameters(TemplateStore::kindNumbered(kind), "none");
+        EXPECT_TRUE(Clipboards::parameters(TemplateStore::kindNumbered(kind)).empty()) << kind;
+    }
 
     // Each group keeps its own entry.
-    Clipboards::storeParameters(ParameterGroup::Amp, "amp");
-    Clipboards::storeParameters(ParameterGroup::FilterSteps, "steps");
-    EXPECT_EQ(Clipboards::parameters(ParameterGroup::Amp), "amp");
-    EXPECT_EQ(Clipboards::parameters(ParameterGroup::FilterSteps), "steps");
-    EXPECT_TRUE(Clipboards::parameters(ParameterGroup::Effect).empty());
+    Clipboards::storeParameters(TemplateKind::Amp, "amp");
+    Clipboards::storeParameters(TemplateKind::FilterSteps, "steps");
+    EXPECT_EQ(Clipboards::parameters(TemplateKind::Amp), "amp");
+    EXPECT_EQ(Clipboards::parameters(TemplateKind::FilterSteps), "steps");
+    EXPECT_TRUE(Clipboards::parameters(TemplateKind::Effect).empty());
 }
 
 // A record's bytes hold any contents, in place up to their size or on the

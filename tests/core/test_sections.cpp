@@ -30,11 +30,12 @@ std::string pattern(std::size_t n, int seed = 0) {
     return s;
 }
 
-void fillPresetBank(int bank) {
+void fillPresetBank(Bank bank) {
+    const int number = UnitData::numberOf(bank);
     for (int i = 0; i < 100; ++i) {
         auto p = newPresetRecord();
-        p->Data = pattern(74, i + 100 * bank);
-        p->Name = "P" + std::to_string(bank) + "-" + std::to_string(i);
+        p->Data = pattern(74, i + 100 * number);
+        p->Name = "P" + std::to_string(number) + "-" + std::to_string(i);
         UnitData::storePreset(bank, i, p);
     }
 }
@@ -111,8 +112,8 @@ TEST_F(Sections, GlobalSectionIsNeverRead) {
 }
 
 TEST_F(Sections, TagTextInsideANameCannotCutASectionShort) {
-    fillPresetBank(0);
-    UnitData::renamePreset(0, 3, "evil <Kuvo Cube PRNM USER name");
+    fillPresetBank(Bank::User);
+    UnitData::renamePreset(Bank::User, 3, "evil <Kuvo Cube PRNM USER name");
     const std::string names = buildSection("", "UPNB");
     const std::string body = sectionBody(names, "UPNB");
     ASSERT_EQ(body.size(), 5000u);
@@ -127,9 +128,9 @@ TEST_F(Sections, TagTextInsideANameCannotCutASectionShort) {
 }
 
 TEST_F(Sections, BuildingNameAndGlobalSections) {
-    fillPresetBank(0);
-    UnitData::renamePreset(0, 0, "ROCK 1");
-    UnitData::renamePreset(0, 1, std::string(60, 'x'));
+    fillPresetBank(Bank::User);
+    UnitData::renamePreset(Bank::User, 0, "ROCK 1");
+    UnitData::renamePreset(Bank::User, 1, std::string(60, 'x'));
     const std::string names = buildSection("", "UPNB");
     ASSERT_EQ(names.size(), 5040u);
     EXPECT_EQ(names.substr(20, 50), "ROCK 1" + std::string(44, ' '));
@@ -154,8 +155,8 @@ TEST_F(Sections, KeysThatAreNotBuilt) {
 }
 
 TEST_F(Sections, BuiltSectionsReadBackAsTheirBodies) {
-    fillPresetBank(0);
-    fillPresetBank(1);
+    fillPresetBank(Bank::User);
+    fillPresetBank(Bank::Factory);
     for (int k = 0; k < 10; ++k) {
         auto item = newPresetRecord();
         item->Data = pattern(74, k);
@@ -185,11 +186,11 @@ TEST_F(Sections, BuiltSectionsReadBackAsTheirBodies) {
 }
 
 TEST_F(Sections, BadRecordsArePaddedOrCutToTheirLength) {
-    fillPresetBank(0);
-    const auto& bank = UnitData::presetBanks()[0];
-    UnitData::updatePreset(0, 0, pattern(70), bank[0]->Name);
-    UnitData::updatePreset(0, 1, pattern(80), bank[1]->Name);
-    UnitData::storePreset(0, 2, nullptr);
+    fillPresetBank(Bank::User);
+    const auto& bank = UnitData::presetBanks()[Bank::User];
+    UnitData::updatePreset(Bank::User, 0, pattern(70), bank[0]->Name);
+    UnitData::updatePreset(Bank::User, 1, pattern(80), bank[1]->Name);
+    UnitData::storePreset(Bank::User, 2, nullptr);
     const std::string section = buildSection("", "UPB");
     ASSERT_EQ(section.size(), 7440u);
     const std::string body = sectionBody(section, "UPB");

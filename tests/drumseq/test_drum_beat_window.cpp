@@ -47,10 +47,10 @@ namespace {
 
 TEST_F(DrumBeatWindowTest, TheAccessorBuildsOneHiddenWindowAndRunsItsOpening) {
     for (int r = 0; r < 100; ++r) {
-        UnitData::storeDrumBeat(0, r, newDrumBeatRecord());
-        UnitData::renameDrumBeat(0, r, "User beat " + std::to_string(r));
+        UnitData::storeDrumBeat(Bank::User, r, newDrumBeatRecord());
+        UnitData::renameDrumBeat(Bank::User, r, "User beat " + std::to_string(r));
     }
-    Selection::showDrumBeatBank(1);
+    Selection::showDrumBeatBank(Bank::Factory);
 
     DrumBeatWindow* w = DrumBeatWindow::get();
     ASSERT_NE(w, nullptr);
@@ -78,7 +78,7 @@ TEST_F(DrumBeatWindowTest, TheAccessorBuildsOneHiddenWindowAndRunsItsOpening) {
     EXPECT_EQ(MidiInput::drumPointerPositions[31], 642);
 
     // The list shows the user bank, with the third column hidden.
-    EXPECT_EQ(Selection::shownDrumBeatBank(), 0);
+    EXPECT_EQ(Selection::shownDrumBeatBank(), Bank::User);
     ListBox* list = w->PrGrid;
     ASSERT_EQ(list->rowCount(), 100);
     EXPECT_EQ(list->Cell(0, 0), "U-00");
@@ -99,17 +99,17 @@ TEST_F(DrumBeatWindowTest, TheAccessorBuildsOneHiddenWindowAndRunsItsOpening) {
 }
 
 TEST_F(DrumBeatWindowTest, TheFactoryBankFillsTheListAndAnUnknownBankChangesNothing) {
-    UnitData::storeDrumBeat(1, 3, newDrumBeatRecord());
-    UnitData::renameDrumBeat(1, 3, "Shuffle   ");
+    UnitData::storeDrumBeat(Bank::Factory, 3, newDrumBeatRecord());
+    UnitData::renameDrumBeat(Bank::Factory, 3, "Shuffle   ");
     DrumBeatWindow* w = DrumBeatWindow::get();
-    w->showBank(1);
-    EXPECT_EQ(Selection::shownDrumBeatBank(), 1);
+    w->showBank(Bank::Factory);
+    EXPECT_EQ(Selection::shownDrumBeatBank(), Bank::Factory);
     EXPECT_EQ(w->PrGrid->Cell(0, 0), "F-00");
     EXPECT_EQ(w->PrGrid->Cell(3, 1), "Shuffle");  // without the blanks that pad it
     EXPECT_EQ(w->PrGrid->Cell(3, 2), "1");
     EXPECT_EQ(w->PrGrid->Cell(4, 1), "");  // a slot without a record
-    w->showBank(2);
-    EXPECT_EQ(Selection::shownDrumBeatBank(), 1);
+    w->showBank(UnitData::bankNumbered(2));
+    EXPECT_EQ(Selection::shownDrumBeatBank(), Bank::Factory);
     EXPECT_EQ(w->PrGrid->Cell(0, 0), "F-00");
     EXPECT_TRUE(sink.sent.empty());
 }

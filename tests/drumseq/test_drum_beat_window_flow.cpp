@@ -181,7 +181,7 @@ protected:
     // Chooses user row `row` and waits until its drum beat has arrived.
     void load(int row) {
         clickRow(w, row);
-        ASSERT_TRUE(runUntil([row] { return isFull(UnitData::drumBeatBanks()[0][row]); }, 200)) << row;
+        ASSERT_TRUE(runUntil([row] { return isFull(UnitData::drumBeatBanks()[Bank::User][row]); }, 200)) << row;
     }
 
     void chooseFromMenu(int row, const QString& startsWith) {
@@ -202,7 +202,7 @@ TEST_F(DrumFlow, ChoosingAUserRowLoadsThatDrumBeatFromTheUnit) {
     ASSERT_EQ(beat.size(), 44u);
     for (int i = 1; i < 44; ++i) EXPECT_EQ(DrumBeat::current().values[i], static_cast<unsigned char>(beat[i])) << i;
     const std::string name = UnitCodes::drumBeatCaption(beat);
-    EXPECT_EQ(UnitData::drumBeatBanks()[0][5]->Name, name);
+    EXPECT_EQ(UnitData::drumBeatBanks()[Bank::User][5]->Name, name);
     EXPECT_EQ(w->PrGrid->Cell(5, 1).toStdString(), name);
     EXPECT_EQ(static_cast<unsigned char>(unit.editPreset()[24]), 105) << "the unit's current drum beat";
     EXPECT_EQ(static_cast<unsigned char>(unit.globals()[1]), 105);
@@ -278,7 +278,7 @@ TEST_F(DrumFlow, CopyOnOneRowThenPasteAndWriteOnAnotherLandsInThatSlot) {
     // Value 0 is the command byte of the dump that carried the drum beat.
     EXPECT_EQ(unit.drum(unitsim::User, 9).substr(1), unit.drum(unitsim::User, 3).substr(1));
     EXPECT_EQ(unit.drum(unitsim::User, 20), current) << "not the current drum beat";
-    EXPECT_EQ(UnitData::drumBeatBanks()[0][9]->Data, UnitData::drumBeatBanks()[0][3]->Data);
+    EXPECT_EQ(UnitData::drumBeatBanks()[Bank::User][9]->Data, UnitData::drumBeatBanks()[Bank::User][3]->Data);
     EXPECT_EQ(w->PrGrid->Cell(9, 1), w->PrGrid->Cell(3, 1));
 }
 

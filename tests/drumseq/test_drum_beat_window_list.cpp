@@ -42,9 +42,9 @@ class DrumBeatWindowListTest : public DrumBeatWindowTest {
 protected:
     void SetUp() override {
         DrumBeatWindowTest::SetUp();
-        for (int b = 0; b < 2; ++b)
+        for (const Bank b : UnitData::kBanks)
             for (int i = 0; i < 100; ++i)
-                UnitData::storeDrumBeat(b, i, drumRecord(60 + i, (b == 0 ? "  Beat " : " Factory ") + std::to_string(i) + "  "));
+                UnitData::storeDrumBeat(b, i, drumRecord(60 + i, (b == Bank::User ? "  Beat " : " Factory ") + std::to_string(i) + "  "));
         UnitData::setEditBufferDrumBeat(newDrumBeatRecord());
         Clipboards::holdDrumBeat(newDrumBeatRecord());
     }
@@ -84,23 +84,23 @@ protected:
 
 TEST_F(DrumBeatWindowListTest, ChoosingARowSelectsThatDrumBeatOnTheUnitAndAsksForIt) {
     struct Case {
-        int bank;
+        Bank bank;
         int value;  // the unit's number of the drum beat
         std::vector<std::string> sent;
     };
     const Case cases[] = {
-        {0, 105, {kHead + "01 02 00 18 09 06 F7", kHead + "01 02 02 01 09 06 F7", kHead + "06 05 00 F7"}},
-        {1, 5, {kHead + "01 02 00 18 05 00 F7", kHead + "01 02 02 01 05 00 F7", kHead + "0C F7"}},
+        {Bank::User, 105, {kHead + "01 02 00 18 09 06 F7", kHead + "01 02 02 01 09 06 F7", kHead + "06 05 00 F7"}},
+        {Bank::Factory, 5, {kHead + "01 02 00 18 05 00 F7", kHead + "01 02 02 01 05 00 F7", kHead + "0C F7"}},
     };
     DrumBeatWindow* w = DrumBeatWindow::get();
     w->show();
     for (const Case& c : cases) {
-        w->BevelB[c.bank]->click();
+        w->BevelB[UnitData::numberOf(c.bank)]->click();
         sink.sent.clear();
         clickRow(w, 5);
         EXPECT_EQ(w->PrGrid->ListIndex(), 5);
         EXPECT_EQ(w->PrGrid->columnViewportPosition(0), 0) << "the numbers stay in view";
-        EXPECT_EQ(sink.hex(), c.sent) << c.bank;
+        EXPECT_EQ(sink.hex(), c.sent) << UnitData::numberOf(c.bank);
         EXPECT_EQ(Selection::currentDrumBeatNumber(), 5);
         EXPECT_EQ(Selection::shownDrumBeatBank(), c.bank);
         EXPECT_EQ(CurrentValues::presetValues()[24], c.value);
@@ -110,8 +110,8 @@ TEST_F(DrumBeatWindowListTest, ChoosingARowSelectsThatDrumBeatOnTheUnitAndAsksFo
 
 TEST_F(DrumBeatWindowListTest, ARefillAndASelectionUnderTheEchoGuardSendNothing) {
     DrumBeatWindow* w = windowWithCurrent(7);
-    for (int bank : {1, 0}) {
-        w->BevelB[bank]->click();
+    for (Bank bank : {Bank::Factory, Bank::User}) {
+        w->BevelB[UnitData::numberOf(bank)]->click();
         EXPECT_EQ(Selection::shownDrumBeatBank(), bank);
         EXPECT_EQ(w->PrGrid->ListIndex(), -1);
         EXPECT_EQ(w->PrGrid->rowCount(), 100);
@@ -131,7 +131,7 @@ TEST_F(DrumBeatWindowListTest, TheLibraryButtonShowsTheLibraryWindow) {
     QWidget* library = topWindowOf("LibraryWindow");
     ASSERT_NE(library, nullptr);
     EXPECT_TRUE(library->isVisible());
-    EXPECT_EQ(Selection::shownDrumBeatBank(), 0);
+    EXPECT_EQ(Selection::shownDrumBeatBank(), Bank::User);
     EXPECT_TRUE(sink.sent.empty());
 }
 
@@ -192,7 +192,7 @@ TEST_F(DrumBeatWindowListTest, TheContextualMenuNamesTheClickedRowAndChoosesNoth
     ASSERT_TRUE(w->PopBankMenu->isVisible());
     EXPECT_EQ(menuTexts(w), (QStringList{"Copy Beat 4", "", "Send Beat 4 to buffer"}));
     EXPECT_EQ(w->popupRow, 4);
-    EXPECT_EQ(w->popupBank, 0);
+    EXPECT_EQ(w->popupBank, Bank::User);
     EXPECT_EQ(w->PrGrid->ListIndex(), 7) << "the click does not select its row";
     w->PopBankMenu->actions().at(1)->trigger();
     w->PopBankMenu->hide();
@@ -210,9 +210,9 @@ TEST_F(DrumBeatWindowListTest, TheContextualMenuNamesTheClickedRowAndChoosesNoth
 }
 
 TEST_F(DrumBeatWindowListTest, EachContextualCommandActsOnTheClickedRowWhileAnotherIsCurrent) {
-    const DrumBeatRef row4 = std::make_shared<DrumBeatRecord>(*UnitData::drumBeatBanks()[0][4]);
+    const DrumBeatRef row4 = std::make_shared<DrumBeatRecord>(*UnitData::drumBeatBanks()[Bank::User][4]);
     row4->SpareFlag = true;
-    UnitData::storeDrumBeat(0, 4, row4);
+    UnitData::storeDrumBeat(Bank::User, 4, row4);
     const DrumBeatRef clip = drumRecord(99, "Clip");
     struct Case {
         const char* item;
@@ -231,10 +231,10 @@ TEST_F(DrumBeatWindowListTest, EachContextualCommandActsOnTheClickedRowWhileAnot
          }},
         {"Paste + Write", 1,
          [&](RecordingSink& s) {
-             const DrumBeatRef& slot = UnitData::drumBeatBanks()[0][4];
+             const DrumBeatRef& slot = UnitData::drumBeatBanks()[Bank::User][4];
              EXPECT_EQ(slot->Data, clip->Data);
              EXPECT_EQ(slot->Name, "Clip");
-             EXPECT_EQ(UnitData::drumBeatBanks()[0][7]->Name, "  Beat 7  ");
+             EXPECT_EQ(UnitData::drumBeatBanks()[Bank::User][7]->Name, "  Beat 7  ");
              ASSERT_EQ(s.sent.size(), 2u);
              EXPECT_EQ(Hex(s.sent[0]), kHead + "08 04 F7");
              EXPECT_EQ(s.sent[1], UnitMsg::DrumDump(UnitMsg::kStoredDrum, clip->Data));
@@ -263,12 +263,12 @@ TEST_F(DrumBeatWindowListTest, ContextualCommandsDoNothingWhileTheFactoryBankIsS
     sink.sent.clear();
     w->BevelB[1]->click();
     const DrumBeatRef clip = Clipboards::drumBeat();
-    const std::string before = UnitData::drumBeatBanks()[0][4]->Data;
-    MainCommands::copyClickedDrumBeat();
-    MainCommands::pasteOverClickedDrumBeat();
-    MainCommands::sendClickedDrumBeat();
+    const std::string before = UnitData::drumBeatBanks()[Bank::User][4]->Data;
+    MainCommands::copyClickedDrumBeat(w->popupBank, w->popupRow);
+    MainCommands::pasteOverClickedDrumBeat(w->popupBank, w->popupRow);
+    MainCommands::sendClickedDrumBeat(w->popupBank, w->popupRow);
     EXPECT_EQ(Clipboards::drumBeat(), clip);
-    EXPECT_EQ(UnitData::drumBeatBanks()[0][4]->Data, before);
+    EXPECT_EQ(UnitData::drumBeatBanks()[Bank::User][4]->Data, before);
     EXPECT_TRUE(sink.sent.empty());
 }
 
@@ -284,7 +284,7 @@ TEST_F(DrumBeatWindowListTest, AContextualCopyAfterAnAnsweredEditCopyLeavesTheEd
     chooseFromMenu(w, 4, 0);
     EXPECT_EQ(UnitData::editBufferDrumBeat()->Data, data);
     EXPECT_EQ(UnitData::editBufferDrumBeat()->Name, name);
-    EXPECT_EQ(Clipboards::drumBeat()->Data, UnitData::drumBeatBanks()[0][4]->Data);
+    EXPECT_EQ(Clipboards::drumBeat()->Data, UnitData::drumBeatBanks()[Bank::User][4]->Data);
 }
 
 // ---- Edit > Paste ----
@@ -292,16 +292,16 @@ TEST_F(DrumBeatWindowListTest, AContextualCopyAfterAnAnsweredEditCopyLeavesTheEd
 TEST_F(DrumBeatWindowListTest, EditPasteSendsAWholeClipboardToTheEditBufferInEitherBank) {
     struct Case {
         const char* what;
-        int bank;
+        Bank bank;
         std::string data;
         bool sent;
     };
     const std::string whole = drumRecord(77, "")->Data;
     const Case cases[] = {
-        {"user bank", 0, whole, true},
-        {"factory bank", 1, whole, true},
-        {"empty clipboard", 1, "", false},
-        {"one byte short", 0, whole.substr(1), false},
+        {"user bank", Bank::User, whole, true},
+        {"factory bank", Bank::Factory, whole, true},
+        {"empty clipboard", Bank::Factory, "", false},
+        {"one byte short", Bank::User, whole.substr(1), false},
     };
     DrumBeatWindow* w = DrumBeatWindow::get();
     for (const Case& c : cases) {
@@ -336,18 +336,18 @@ TEST_F(DrumBeatWindowListTest, ADoubleClickWithoutARowOpensNothing) {
 
 TEST_F(DrumBeatWindowListTest, ADoubleClickedRowIsRenamedOnOkAndKeptOnCancel) {
     struct Case {
-        int bank;
+        Bank bank;
         bool ok;
         std::string name;  // afterwards
     };
     const Case cases[] = {
-        {0, true, "NEW-1"},
-        {1, true, "NEW-1"},
-        {0, false, "  Beat 12  "},
+        {Bank::User, true, "NEW-1"},
+        {Bank::Factory, true, "NEW-1"},
+        {Bank::User, false, "  Beat 12  "},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.bank) + (c.ok ? " OK" : " Cancel"));
-        UnitData::renameDrumBeat(0, 12, "  Beat 12  ");
+        SCOPED_TRACE(std::to_string(UnitData::numberOf(c.bank)) + (c.ok ? " OK" : " Cancel"));
+        UnitData::renameDrumBeat(Bank::User, 12, "  Beat 12  ");
         DrumBeatWindow* w = DrumBeatWindow::get();
         w->show();
         w->showBank(c.bank);
@@ -376,7 +376,7 @@ TEST_F(DrumBeatWindowListTest, ADoubleClickedRowIsRenamedOnOkAndKeptOnCancel) {
         EXPECT_EQ(sink.sent.size(), sentAtOpen) << "a rename sends nothing";
         sink.sent.clear();
     }
-    EXPECT_EQ(UnitData::drumBeatBanks()[1][11]->Name, " Factory 11  ") << "only the clicked record";
+    EXPECT_EQ(UnitData::drumBeatBanks()[Bank::Factory][11]->Name, " Factory 11  ") << "only the clicked record";
 }
 
 // ---- Write ----
@@ -472,8 +472,8 @@ TEST_F(DrumBeatWindowListTest, WhileAWriteDialogIsOpenTheDrumWriteLeavesItsWrite
     // The dialog's OK then writes the preset it was opened for.
     view.view.status.clear();
     UnitWrites::writePendingItem(4, "Keep  ");
-    ASSERT_NE(UnitData::presetBanks()[0][4], nullptr);
-    EXPECT_EQ(UnitData::presetBanks()[0][4]->Name, "Keep  ");
+    ASSERT_NE(UnitData::presetBanks()[Bank::User][4], nullptr);
+    EXPECT_EQ(UnitData::presetBanks()[Bank::User][4]->Name, "Keep  ");
     EXPECT_FALSE(sink.sent.empty());
     for (const std::string& s : view.view.status) EXPECT_EQ(s.find("damaged"), std::string::npos) << s;
 }

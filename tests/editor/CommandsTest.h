@@ -39,17 +39,18 @@ namespace commandtest {
 
 using unitsim::hex;
 
-// The template operations of the group commands, recorded: building gives a
-// text that names the group it was built for.
+// The template operations of the group commands, recorded by the kind's
+// number: building gives a text that names the group it was built for.
 struct TemplateCalls {
     static inline std::vector<int32_t> created;
     static inline std::vector<std::pair<int32_t, std::string>> applied;
 
-    static std::string create(int32_t kind) {
-        created.push_back(kind);
-        return "values of group " + std::to_string(kind);
+    static int32_t number(TemplateKind kind) { return static_cast<int32_t>(TemplateStore::numberOf(kind)); }
+    static std::string create(TemplateKind kind) {
+        created.push_back(number(kind));
+        return "values of group " + std::to_string(number(kind));
     }
-    static void send(int32_t kind, const std::string& t) { applied.emplace_back(kind, t); }
+    static void send(TemplateKind kind, const std::string& t) { applied.emplace_back(number(kind), t); }
 
     TemplateCalls() {
         created.clear();

@@ -39,7 +39,7 @@ struct KeyedMain : MainWindow {
 inline void processDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 // "U-03 name" style names, so each row is recognisable.
-inline std::string presetName(int bank, int i) { return (bank == 0 ? "User " : "Fact ") + std::to_string(i); }
+inline std::string presetName(Bank bank, int i) { return (bank == Bank::User ? "User " : "Fact ") + std::to_string(i); }
 
 class MainTest : public ::testing::Test {
 protected:
@@ -48,7 +48,7 @@ protected:
         controlstest::loadSkin();
         UnitMsg::setMessageHeader();
         Transport::setSink(&sink);
-        for (int b = 0; b < 2; ++b)
+        for (const Bank b : UnitData::kBanks)
             for (int i = 0; i < 100; ++i) {
                 UnitData::storePreset(b, i, newPresetRecord());
                 UnitData::renamePreset(b, i, presetName(b, i));

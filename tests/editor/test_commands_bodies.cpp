@@ -30,9 +30,9 @@ class BodiesTest : public CommandTest {
 protected:
     // Both banks as the emulator holds them, names included.
     void fillBanksFromUnit() {
-        for (int b = 0; b < 2; ++b)
+        for (const Bank b : UnitData::kBanks)
             for (int i = 0; i < 100; ++i) {
-                const std::string block = unit.preset(b == 0 ? unitsim::User : unitsim::Factory, i);
+                const std::string block = unit.preset(b == Bank::User ? unitsim::User : unitsim::Factory, i);
                 PresetRef p = newPresetRecord();
                 p->Data = unitsim::pack(block);
                 p->Name = unitsim::decodeName(block.substr(32, 6));
@@ -107,11 +107,9 @@ TEST_F(BodiesTest, UserBankPopUpActsOnTheRowItNames) {
     MainWindow* w = open();
     answer();
     Selection::selectPreset(2);
-    w->popupBank = 0;
-    w->popupRow = 9;
-    const PresetRef row9 = UnitData::presetBanks()[0][9];
+    const PresetRef row9 = UnitData::presetBanks()[Bank::User][9];
 
-    MainCommands::copyClickedPreset();
+    MainCommands::copyClickedPreset(Bank::User, 9);
     ASSERT_NE(Clipboards::preset(), nullptr);
     EXPECT_NE(Clipboards::preset(), row9);  // a copy, not the bank's record
     EXPECT_EQ(Clipboards::preset()->Data, row9->Data);
@@ -119,7 +117,7 @@ TEST_F(BodiesTest, UserBankPopUpActsOnTheRowItNames) {
     EXPECT_EQ(Clipboards::preset()->Category, 9);
 
     wire.sent.clear();
-    MainCommands::sendClickedPreset();
+    MainCommands::sendClickedPreset(Bank::User, 9);
     ASSERT_EQ(wire.sent.size(), 1u);
     EXPECT_EQ(wire.sent[0].bytes, unitsim::msg::presetDump(0x0B, unit.preset(unitsim::User, 9)));
     EXPECT_EQ(w->CurPName->text().toStdString(), row9->Name);
@@ -128,9 +126,8 @@ TEST_F(BodiesTest, UserBankPopUpActsOnTheRowItNames) {
     EXPECT_EQ(unit.editPreset(), unit.preset(unitsim::User, 9));
 
     Clipboards::preset()->Name = "Groove Machine";
-    w->popupRow = 12;
     wire.sent.clear();
-    MainCommands::pasteOverClickedPreset();
+    MainCommands::pasteOverClickedPreset(Bank::User, 12);
     wire.clock.advance(1000);
     ASSERT_EQ(wire.sent.size(), 2u);
     EXPECT_EQ(hex(wire.sent[0].bytes), kHeader + " 09 01 0C F7");
@@ -142,10 +139,10 @@ TEST_F(BodiesTest, UserBankPopUpActsOnTheRowItNames) {
     std::string want = unit.preset(unitsim::User, 9);
     want.replace(32, 6, unitsim::encodeName("GROOVE"));
     EXPECT_EQ(unit.preset(unitsim::User, 12), want);
-    EXPECT_EQ(UnitData::presetBanks()[0][12]->Name, "Groove Machine");
+    EXPECT_EQ(UnitData::presetBanks()[Bank::User][12]->Name, "Groove Machine");
     EXPECT_EQ(w->PrGrid->Cell(12, 1), "Groove Machine");
     EXPECT_EQ(Selection::currentPreset(), 12);
-    EXPECT_EQ(UnitData::presetBanks()[0][9], row9);  // the row copied from stays as it was
+    EXPECT_EQ(UnitData::presetBanks()[Bank::User][9], row9);  // the row copied from stays as it was
 }
 
 // Outside the user bank, without a main window or a row, the three commands
@@ -153,9 +150,11 @@ TEST_F(BodiesTest, UserBankPopUpActsOnTheRowItNames) {
 // still copies a damaged row.
 TEST_F(BodiesTest, UserBankPopUpPreconditions) {
     fillBanksFromUnit();
-    MainWindow* w = open();
+    open();
+    Bank bank = Bank::User;  // what the pop-up names
+    int32_t row = 9;
     const PresetRef clip = newPresetRecord();
-    clip->Data = UnitData::presetBanks()[0][30]->Data;
+    clip->Data = UnitData::presetBanks()[Bank::User][30]->Data;
     clip->Name = "CLIP";
     struct Case {
         const char* what;
@@ -164,58 +163,59 @@ TEST_F(BodiesTest, UserBankPopUpPreconditions) {
     };
     const Case cases[] = {
         {"user bank", [] {}, true, true, true},
-        {"factory bank", [] { Selection::showPresetBank(1); }, false, false, false},
-        {"row past the bank", [&] { w->popupRow = 100; }, false, false, false},
-        {"negative row", [&] { w->popupRow = -1; }, false, false, false},
+        {"factory bank", [] { Selection::showPresetBank(Bank::Factory); }, false, false, false},
+        {"a factory row named", [&] { bank = Bank::Factory; }, false, false, false},
+        {"row past the bank", [&] { row = 100; }, false, false, false},
+        {"negative row", [&] { row = -1; }, false, false, false},
         {"clipboard without a whole preset", [] { Clipboards::preset()->Data.resize(73); }, true, false, true},
         {"row without a whole preset",
          [] {
-             const PresetRef& row = UnitData::presetBanks()[0][9];
-             UnitData::updatePreset(0, 9, row->Data.substr(0, 10), row->Name);
+             const PresetRef& row = UnitData::presetBanks()[Bank::User][9];
+             UnitData::updatePreset(Bank::User, 9, row->Data.substr(0, 10), row->Name);
          },
          true, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fillBanksFromUnit();
-        Selection::showPresetBank(0);
-        w->popupBank = 0;
-        w->popupRow = 9;
+        Selection::showPresetBank(Bank::User);
+        bank = Bank::User;
+        row = 9;
         Clipboards::holdPreset(std::make_shared<PresetRecord>(*clip));
         c.arrange();
         const PresetRef clipBefore = Clipboards::preset();
 
-        MainCommands::copyClickedPreset();
+        MainCommands::copyClickedPreset(bank, row);
         EXPECT_EQ(Clipboards::preset() != clipBefore, c.copies);
         if (c.copies) {
-            EXPECT_EQ(Clipboards::preset()->Data, UnitData::presetBanks()[0][9]->Data);
+            EXPECT_EQ(Clipboards::preset()->Data, UnitData::presetBanks()[Bank::User][9]->Data);
         }
 
         Clipboards::holdPreset(clipBefore);
         wire.sent.clear();
-        MainCommands::pasteOverClickedPreset();
+        MainCommands::pasteOverClickedPreset(bank, row);
         wire.clock.advance(1000);
         EXPECT_EQ(!wire.sent.empty(), c.writes);
         if (c.writes) {
-            EXPECT_EQ(UnitData::presetBanks()[0][9]->Name, "CLIP");
+            EXPECT_EQ(UnitData::presetBanks()[Bank::User][9]->Name, "CLIP");
         }
 
         fillBanksFromUnit();
         c.arrange();
         wire.sent.clear();
-        MainCommands::sendClickedPreset();
+        MainCommands::sendClickedPreset(bank, row);
         EXPECT_EQ(!wire.sent.empty(), c.sends);
     }
     // No main window: no row is named.
     delete opened.data();
     maintest::processDeletes();
-    Selection::showPresetBank(0);
+    Selection::showPresetBank(Bank::User);
     Clipboards::holdPreset(clip);
     wire.sent.clear();
     const PresetRef before = Clipboards::preset();
-    MainCommands::copyClickedPreset();
-    MainCommands::pasteOverClickedPreset();
-    MainCommands::sendClickedPreset();
+    MainCommands::copyClickedPreset(Bank::User, 9);
+    MainCommands::pasteOverClickedPreset(Bank::User, 9);
+    MainCommands::sendClickedPreset(Bank::User, 9);
     wire.clock.advance(1000);
     EXPECT_EQ(Clipboards::preset(), before);
     EXPECT_TRUE(wire.sent.empty());
@@ -278,12 +278,12 @@ TEST_F(BodiesTest, UserDataFilesThroughTheirDialogs) {
     ASSERT_TRUE(std::filesystem::exists(path));
     EXPECT_EQ(dialogs.asked.back().rfind("save|Save Kuvo Cube Data|", 0), 0u) << dialogs.asked.back();
 
-    const std::string savedName = UnitData::presetBanks()[0][3]->Name;
-    UnitData::renamePreset(0, 3, "Changed");
+    const std::string savedName = UnitData::presetBanks()[Bank::User][3]->Name;
+    UnitData::renamePreset(Bank::User, 3, "Changed");
     w->showListedName(3, "Changed");
     MainCommands::loadUserData();
     EXPECT_EQ(dialogs.asked.back().rfind("open|Load Kuvo Cube Data|", 0), 0u) << dialogs.asked.back();
-    EXPECT_EQ(Library::paddedName(UnitData::presetBanks()[0][3]->Name, 6), savedName);
+    EXPECT_EQ(Library::paddedName(UnitData::presetBanks()[Bank::User][3]->Name, 6), savedName);
     EXPECT_EQ(w->Stat->text().toStdString(), " Loaded: " + path);
 
     dialogs.answer.reset();

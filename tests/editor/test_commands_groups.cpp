@@ -3,6 +3,7 @@
 // operations recorded and fake template windows.
 #include "CommandsTest.h"
 
+#include "controls/MenuCommand.h"
 #include "controls/Pictures.h"
 #include "controls/StaticText.h"
 #include "filterseq/FilterBarEditor.h"
@@ -13,6 +14,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -92,13 +94,13 @@ TEST_F(GroupTest, RowsPerGroupBeforeAndAfterCopy) {
         SCOPED_TRACE(g.name);
         const std::string name = g.name;
         openGroup(g.label);
-        EXPECT_EQ(Clipboards::templateKindOf(w->popupGroup), g.kind);
+        EXPECT_EQ(w->popupGroup, TemplateStore::kindNumbered(g.kind));
         EXPECT_EQ(rows(), (std::vector<std::string>{"Copy " + name, "", name + " Templates"}));
         EXPECT_FALSE(w->PopMenuPar->actions()[1]->isEnabled());
 
         choose("Copy " + name);
         EXPECT_EQ(TemplateCalls::created.back(), g.kind);
-        EXPECT_EQ(Clipboards::parameters(*Clipboards::parameterGroupOfKind(g.kind)), "values of group " + std::to_string(g.kind));
+        EXPECT_EQ(Clipboards::parameters(TemplateStore::kindNumbered(g.kind)), "values of group " + std::to_string(g.kind));
 
         openGroup(g.label);
         EXPECT_EQ(rows(), (std::vector<std::string>{"Copy " + name, "Paste " + name, name + " Templates"}));
@@ -124,43 +126,44 @@ TEST_F(GroupTest, PasteAmpAfterCopyingEffectAndAmpAppliesTheAmpEntry) {
     choose("Copy Effect");
     openGroup(9);
     choose("Copy Amp");
-    Clipboards::storeParameters(Clipboards::ParameterGroup::Effect, "effect values");
-    Clipboards::storeParameters(Clipboards::ParameterGroup::Amp, "amp values");
+    Clipboards::storeParameters(TemplateKind::Effect, "effect values");
+    Clipboards::storeParameters(TemplateKind::Amp, "amp values");
     openGroup(9);
     choose("Paste Amp");
     EXPECT_EQ(TemplateCalls::applied, (std::vector<std::pair<int32_t, std::string>>{{2, "amp values"}}));
 }
 
-// The row's first four characters, in any case, pick the command; the group is
-// always the one the pop-up was built for. The filter sequencer window's rows
-// choose the step editor's tool.
-TEST_F(GroupTest, ChosenRowPicksTheCommandByItsFirstFourCharacters) {
+// A chosen row runs the command it carries, always for the group the pop-up
+// was built for; its text chooses nothing, so a row without a command does
+// nothing whatever it says. The tool commands choose the filter sequencer's
+// step editor's tool.
+TEST_F(GroupTest, ChosenRowRunsTheCommandItCarries) {
+    using MainCommands::GroupCommand;
     FilterBarEditor* sfc = FilterSequencerWindow::get()->SFC;
     struct Case {
         const char* row;
+        std::optional<GroupCommand> command;
         std::string entry;     // the group's clipboard entry before
         std::string expected;  // what happened
     };
     const Case cases[] = {
-        {"Copy Delay", "", "create 3"},
-        {"COPY", "", "create 3"},
-        {"Paste Delay", "delay values", "apply 3 delay values"},
-        {"Paste Delay", "", ""},
-        {"Delay Templates", "", "show 3"},
-        {"Amp Templates", "", "show 3"},
-        {"Filter Sequencer Templates", "", "show 3"},
-        {"Amplifier", "", ""},
-        {"Slider Mode", "", "mode 0"},
-        {"Draw Mode", "", "mode 1 cursor"},
-        {"Line Mode", "", "mode 2"},
-        {"", "", ""},
-        {"Pas", "x", ""},
-        {"Edit", "", ""},
+        {"Copy Delay", GroupCommand::Copy, "", "create 3"},
+        {"Paste Delay", GroupCommand::Paste, "delay values", "apply 3 delay values"},
+        {"Paste Delay", GroupCommand::Paste, "", ""},
+        {"Delay Templates", GroupCommand::ShowTemplates, "", "show 3"},
+        {"Amp Templates", GroupCommand::ShowTemplates, "", "show 3"},
+        {"Slider Mode", GroupCommand::SliderTool, "", "mode 0"},
+        {"Draw Mode", GroupCommand::DrawTool, "", "mode 1 cursor"},
+        {"Line Mode", GroupCommand::LineTool, "", "mode 2"},
+        {"Copy Delay", std::nullopt, "", ""},
+        {"Paste Delay", std::nullopt, "delay values", ""},
+        {"Draw Mode", std::nullopt, "", ""},
+        {"", std::nullopt, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
-        w->popupGroup = Clipboards::ParameterGroup::Delay;
-        Clipboards::storeParameters(Clipboards::ParameterGroup::Delay, c.entry);
+        w->popupGroup = TemplateKind::Delay;
+        Clipboards::storeParameters(TemplateKind::Delay, c.entry);
         TemplateCalls::created.clear();
         TemplateCalls::applied.clear();
         windows().shown.clear();
@@ -168,7 +171,8 @@ TEST_F(GroupTest, ChosenRowPicksTheCommandByItsFirstFourCharacters) {
         sfc->setCursor(Qt::CrossCursor);
 
         w->PopMenuPar->clear();
-        w->PopMenuPar->addAction(QString::fromLatin1(c.row))->trigger();
+        const QString text = QString::fromLatin1(c.row);
+        (c.command ? MenuCommand::add(w->PopMenuPar, text, *c.command) : w->PopMenuPar->addAction(text))->trigger();
 
         std::string got;
         for (int32_t k : TemplateCalls::created) got += "create " + std::to_string(k);
@@ -181,7 +185,7 @@ TEST_F(GroupTest, ChosenRowPicksTheCommandByItsFirstFourCharacters) {
             EXPECT_EQ(sfc->cursor().shape(), Qt::CrossCursor);
         }
         EXPECT_EQ(got, c.expected);
-        EXPECT_EQ(w->popupGroup, Clipboards::ParameterGroup::Delay);
+        EXPECT_EQ(w->popupGroup, TemplateKind::Delay);
     }
 }
 

@@ -181,7 +181,7 @@ TEST_F(Keys, ListKeysOpenTheValuePopUpNextToTheirControl) {
         ASSERT_NE(ValuePopup::current(), nullptr);
         EXPECT_EQ(ValuePopup::current()->controlIndex, c.tag);
         EXPECT_TRUE(ValuePopup::current()->isVisible());
-        EXPECT_EQ(ValuePopup::current()->ListKind, "P");
+        EXPECT_EQ(ValuePopup::current()->ListKind, ValuePopup::ValueList::Preset);
         ValuePopup::current()->hide();
     }
     EXPECT_TRUE(sink.sent.empty());  // nothing until a row is chosen

@@ -331,21 +331,21 @@ TEST_F(EditTest, ValueTextsOpenTheirValueLists) {
         const char* what;
         std::function<void(MainWindow*)> act;
         int listTag;       // -1: no list opens
-        const char* type;  // the pop-up's kind of list
+        ValuePopup::ValueList type;  // the pop-up's kind of list
     };
     const Case cases[] = {
-        {"amp model", [](MainWindow* w) { controlstest::press(w->ParC[0], 20, 25); }, 0, "P"},
-        {"effect type", [](MainWindow* w) { controlstest::press(w->ParC[4], 20, 25); }, 4, "P"},
-        {"pedal assign", [](MainWindow* w) { controlstest::press(w->ParC[13], 20, 25); }, 13, "P"},
-        {"drum beat", [](MainWindow* w) { controlstest::press(w->ParC[17], 20, 25); }, 17, "P"},
-        {"footswitch 1", [](MainWindow* w) { controlstest::press(w->ParM[3], 20, 25); }, 3, "G"},
-        {"footswitch 2", [](MainWindow* w) { controlstest::press(w->ParM[4], 20, 25); }, 4, "G"},
-        {"sync source", [](MainWindow* w) { controlstest::press(w->ParM[5], 20, 25); }, 5, "G"},
-        {"input source", [](MainWindow* w) { controlstest::press(w->ParM[6], 20, 25); }, 6, "G"},
-        {"tempo source", [](MainWindow* w) { controlstest::press(w->ParM[10], 20, 25); }, 10, "G"},
-        {"MIDI channel", [](MainWindow* w) { controlstest::press(w->ParM[12], 20, 25); }, 12, "G"},
-        {"a knob's ShowMenu", [](MainWindow* w) { emit w->ParC[1]->ShowMenu(); }, -1, ""},
-        {"a global knob's ShowMenu", [](MainWindow* w) { emit w->ParM[2]->ShowMenu(); }, -1, ""},
+        {"amp model", [](MainWindow* w) { controlstest::press(w->ParC[0], 20, 25); }, 0, ValuePopup::ValueList::Preset},
+        {"effect type", [](MainWindow* w) { controlstest::press(w->ParC[4], 20, 25); }, 4, ValuePopup::ValueList::Preset},
+        {"pedal assign", [](MainWindow* w) { controlstest::press(w->ParC[13], 20, 25); }, 13, ValuePopup::ValueList::Preset},
+        {"drum beat", [](MainWindow* w) { controlstest::press(w->ParC[17], 20, 25); }, 17, ValuePopup::ValueList::Preset},
+        {"footswitch 1", [](MainWindow* w) { controlstest::press(w->ParM[3], 20, 25); }, 3, ValuePopup::ValueList::Global},
+        {"footswitch 2", [](MainWindow* w) { controlstest::press(w->ParM[4], 20, 25); }, 4, ValuePopup::ValueList::Global},
+        {"sync source", [](MainWindow* w) { controlstest::press(w->ParM[5], 20, 25); }, 5, ValuePopup::ValueList::Global},
+        {"input source", [](MainWindow* w) { controlstest::press(w->ParM[6], 20, 25); }, 6, ValuePopup::ValueList::Global},
+        {"tempo source", [](MainWindow* w) { controlstest::press(w->ParM[10], 20, 25); }, 10, ValuePopup::ValueList::Global},
+        {"MIDI channel", [](MainWindow* w) { controlstest::press(w->ParM[12], 20, 25); }, 12, ValuePopup::ValueList::Global},
+        {"a knob's ShowMenu", [](MainWindow* w) { emit w->ParC[1]->ShowMenu(); }, -1, ValuePopup::ValueList::None},
+        {"a global knob's ShowMenu", [](MainWindow* w) { emit w->ParM[2]->ShowMenu(); }, -1, ValuePopup::ValueList::None},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

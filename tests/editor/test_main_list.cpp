@@ -124,13 +124,13 @@ TEST_F(ListTest, BankAndLibraryViews) {
              QStringList numbers, names;
              for (int i = 0; i < 100; ++i) {
                  numbers << QString::asprintf("F-%02d", i);
-                 names << QString::fromStdString(maintest::presetName(1, i));
+                 names << QString::fromStdString(maintest::presetName(Bank::Factory, i));
              }
              EXPECT_EQ(column(w->PrGrid, 0), numbers);
              EXPECT_EQ(column(w->PrGrid, 1), names);
              EXPECT_EQ(column(w->PrGrid, 2), QStringList(100, "1"));
              EXPECT_EQ(w->CurPNo->text(), "F-17");
-             EXPECT_EQ(Selection::shownPresetBank(), 1);
+             EXPECT_EQ(Selection::shownPresetBank(), Bank::Factory);
              EXPECT_EQ(Selection::currentPreset(), 17);
              EXPECT_EQ(w->PrGrid->ListIndex(), -1);
              ASSERT_EQ(arrivals.size(), 2u);
@@ -154,8 +154,8 @@ TEST_F(ListTest, BankAndLibraryViews) {
          400},
         {"Use Loaded Presets: the stored preset into the edit buffer",
          [](MainWindow* w) {
-             UnitData::storePreset(0, 5, makePreset(7, "LOADED"));
-             UnitData::renamePreset(0, 5, "Loaded from a file");
+             UnitData::storePreset(Bank::User, 5, makePreset(7, "LOADED"));
+             UnitData::renamePreset(Bank::User, 5, "Loaded from a file");
              Selection::selectPreset(2);
              w->CurPNo->setText("U-02");
              w->UseLoad->setChecked(true);
@@ -282,7 +282,7 @@ TEST_F(ListTest, BankAndLibraryViews) {
          {editDump(unitsim::pack(block(2, "LIBB")))},
          [](MainWindow* w) {
              EXPECT_EQ(Selection::currentPreset(), 0);
-             EXPECT_EQ(Selection::shownPresetBank(), 0);
+             EXPECT_EQ(Selection::shownPresetBank(), Bank::User);
              EXPECT_EQ(w->CurPNo->text(), "U-00");
              EXPECT_EQ(w->CurPName->text(), "LIBB  ");
          },
@@ -297,7 +297,7 @@ TEST_F(ListTest, BankAndLibraryViews) {
          {}, [](MainWindow*) { EXPECT_EQ(UnitData::editBufferPreset()->Name, "KEPT"); }},
         {"the user-bank pop-up names its row and the clipboard, without blanks",
          [](MainWindow*) {
-             UnitData::renamePreset(0, 7, "  WARM  ");
+             UnitData::renamePreset(Bank::User, 7, "  WARM  ");
              Clipboards::holdPreset(makePreset(3, "CLIP"));
              Clipboards::preset()->Name = "CLIP                                              ";
          },
@@ -307,7 +307,7 @@ TEST_F(ListTest, BankAndLibraryViews) {
              EXPECT_TRUE(w->PopMenuBank->isVisible());
              EXPECT_EQ(items(w->PopMenuBank),
                        QStringList({"Copy WARM", "Paste + Write CLIP", "Send WARM to the Edit Buffer"}));
-             EXPECT_EQ(w->popupBank, 0);
+             EXPECT_EQ(w->popupBank, Bank::User);
              EXPECT_EQ(w->popupRow, 7);
              // The list brings the clicked cell into view a moment after the
              // click; the numbers stay in view all the same.
@@ -343,7 +343,7 @@ TEST_F(ListTest, BankAndLibraryViews) {
          }},
         {"double click on a factory row: its rename dialog",
          [](MainWindow* w) {
-             w->showBank(1);
+             w->showBank(Bank::Factory);
              w->ReqTimer->stop();
          },
          [](MainWindow* w) {
@@ -352,7 +352,7 @@ TEST_F(ListTest, BankAndLibraryViews) {
                  RenameDialog* d = RenameDialog::existing();
                  if (!d || !d->isVisible()) return;
                  seen = d->EditF->text().toStdString() + "|" + (d->kind() == RenameKind::BankPreset ? "KC" : "?") + "|" +
-                        std::to_string(d->bank()) + "|" + std::to_string(d->number());
+                        std::to_string(UnitData::numberOf(d->bank())) + "|" + std::to_string(d->number());
                  d->PushButton1_Action();
              });
              QTest::mouseDClick(w->PrGrid->viewport(), Qt::LeftButton, Qt::NoModifier, rowPoint(w->PrGrid, 3));

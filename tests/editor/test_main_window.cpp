@@ -262,7 +262,7 @@ TEST_F(MainTest, StartState) {
     }
     EXPECT_EQ(w->CatText->Value, 0);
     EXPECT_EQ(w->activeControl, 0);
-    EXPECT_EQ(w->popupBank, 0);
+    EXPECT_EQ(w->popupBank, Bank::User);
     EXPECT_EQ(w->popupRow, 0);
 
     EXPECT_EQ(w->ReqTimer->interval(), 150);
@@ -380,7 +380,7 @@ TEST_F(MainTest, EventsReachTheirHandlersWithTheMemberNumber) {
         {"arrow list row", [&] { w->ArrowK->selectRow(0); }, {{"ArrowK_Change", kSingle}}},
         {"preset row chosen",
          [&] {
-             w->showBank(0);  // rows again: the category shown above has none
+             w->showBank(Bank::User);  // rows again: the category shown above has none
              w->PrGrid->selectRow(4);
          },
          {{"PrGrid_Change", kSingle}}},
@@ -412,11 +412,11 @@ TEST_F(MainTest, EventsReachTheirHandlersWithTheMemberNumber) {
 }
 
 TEST_F(MainTest, OpeningFillsTheListWithTheUserBankInOnePass) {
-    Selection::showPresetBank(1);
-    UnitData::storePreset(0, 7, nullptr);  // a slot without a record shows no name
+    Selection::showPresetBank(Bank::Factory);
+    UnitData::storePreset(Bank::User, 7, nullptr);  // a slot without a record shows no name
     MainWindow* w = open();
     ListBox* g = w->PrGrid;
-    EXPECT_EQ(Selection::shownPresetBank(), 0);
+    EXPECT_EQ(Selection::shownPresetBank(), Bank::User);
     EXPECT_TRUE(g->isVisibleTo(w));
     ASSERT_EQ(g->rowCount(), 100);
     ASSERT_EQ(g->columnCount(), 3);
@@ -427,7 +427,7 @@ TEST_F(MainTest, OpeningFillsTheListWithTheUserBankInOnePass) {
         char number[8];
         std::snprintf(number, sizeof number, "U-%02d", i);
         EXPECT_EQ(g->Cell(i, 0), number);
-        EXPECT_EQ(g->Cell(i, 1).toStdString(), i == 7 ? "" : maintest::presetName(0, i));
+        EXPECT_EQ(g->Cell(i, 1).toStdString(), i == 7 ? "" : maintest::presetName(Bank::User, i));
         EXPECT_EQ(g->Cell(i, 2), "0");
     }
     EXPECT_EQ(g->ListIndex(), -1);

@@ -441,7 +441,7 @@ TEST_F(MenuBar, PreloadFactoryUserPresetsPutsTheBuiltInBanksInPlace) {
     SectionFiles::loadBanks("");
     const auto builtIn = [] {
         std::vector<std::string> v;
-        for (int b = 0; b < 2; ++b)
+        for (const Bank b : UnitData::kBanks)
             for (int i : {0, 42, 99}) {
                 v.push_back(UnitData::presetBanks()[b][i]->Data + UnitData::presetBanks()[b][i]->Name);
                 v.push_back(UnitData::drumBeatBanks()[b][i]->Data);
@@ -452,7 +452,7 @@ TEST_F(MenuBar, PreloadFactoryUserPresetsPutsTheBuiltInBanksInPlace) {
     MainWindow* w = openedClean();
     for (bool libraryView : {false, true}) {
         SCOPED_TRACE(libraryView ? "library view" : "bank view");
-        for (int b = 0; b < 2; ++b)
+        for (const Bank b : UnitData::kBanks)
             for (int i : {0, 42, 99}) {
                 UnitData::updatePreset(b, i, "changed", "changed");
                 UnitData::updateDrumBeat(b, i, "changed", UnitData::drumBeatBanks()[b][i]->Name);

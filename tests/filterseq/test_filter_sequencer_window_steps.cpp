@@ -6,6 +6,7 @@
 #include "../protocol/Dumps.h"
 #include "../protocol/ProtocolTest.h"
 
+#include "controls/MenuCommand.h"
 #include "controls/Pictures.h"
 #include "controls/Shapes.h"
 #include "controls/StaticText.h"
@@ -31,6 +32,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,7 +49,7 @@ protected:
     void SetUp() override {
         ProtocolTest::SetUp();
         Pictures::setSource(nullptr);
-        for (int b = 0; b < 2; ++b)
+        for (const Bank b : UnitData::kBanks)
             for (int s = 0; s < 100; ++s) UnitData::storePreset(b, s, newPresetRecord());
         UnitData::setEditBufferPreset(newPresetRecord());
         w = FilterSequencerWindow::get();
@@ -330,22 +332,22 @@ TEST_F(FilterSequencerWindowSteps, ThePopUpOffersPasteOnlyAfterACopyAndRunsItsRo
     Steps copied{};
     for (int s = 0; s < 32; ++s) copied[std::size_t(s)] = 60 - s + (s == 9 ? 128 : 0);
     presetSteps(copied);
-    w->popupGroup = Clipboards::ParameterGroup::Amp;
+    w->popupGroup = TemplateKind::Amp;
 
     openPopUp();
-    EXPECT_EQ(w->popupGroup, Clipboards::ParameterGroup::FilterSteps);
+    EXPECT_EQ(w->popupGroup, TemplateKind::FilterSteps);
     const QStringList empty = {"Copy Filter Sequencer", "", "Filter Sequencer Templates", "-",
                                "Slider Mode", "Draw Mode", "Line Mode"};
     EXPECT_EQ(popUpRows(), empty);
     EXPECT_TRUE(w->PopMenuPar->isVisible());
     w->PopMenuPar->actions()[1]->trigger();  // the empty row does nothing
-    EXPECT_TRUE(Clipboards::parameters(Clipboards::ParameterGroup::FilterSteps).empty());
+    EXPECT_TRUE(Clipboards::parameters(TemplateKind::FilterSteps).empty());
     EXPECT_TRUE(sink.sent.empty());
 
     row("Copy Filter Sequencer")->trigger();
     std::string want;
     for (int32_t v : copied) want.push_back(static_cast<char>(v));
-    EXPECT_EQ(Clipboards::parameters(Clipboards::ParameterGroup::FilterSteps), want);
+    EXPECT_EQ(Clipboards::parameters(TemplateKind::FilterSteps), want);
     w->PopMenuPar->hide();
 
     openPopUp();
@@ -383,33 +385,38 @@ TEST_F(FilterSequencerWindowSteps, ThePopUpOffersPasteOnlyAfterACopyAndRunsItsRo
     w->PopMenuPar->hide();
 }
 
-TEST_F(FilterSequencerWindowSteps, OnlyTheFourCharactersOfARowChooseItsCommand) {
+// A row chooses by the command it carries, never by its text.
+TEST_F(FilterSequencerWindowSteps, ARowChoosesByItsCommandNotItsText) {
+    using MainCommands::GroupCommand;
     struct Case {
         const char* text;
+        std::optional<GroupCommand> command;
         int32_t mode;  // the editor's tool afterwards
-    } cases[] = {{"DRAW anything", 1}, {"lineage", 2}, {"Slid", 0}, {"dra", 7}, {"", 7}, {"Pointer", 7}};
+    } cases[] = {{"Slider Mode", GroupCommand::LineTool, 2}, {"Draw Mode", std::nullopt, 7}, {"", std::nullopt, 7}};
     for (const Case& c : cases) {
         w->SFC->Mode = 7;  // not a tool: left alone by a row that chooses none
-        w->PopMenuPar_Action(c.text);
+        w->PopMenuPar->clear();
+        const QString text = QString::fromLatin1(c.text);
+        (c.command ? MenuCommand::add(w->PopMenuPar, text, *c.command) : w->PopMenuPar->addAction(text))->trigger();
         EXPECT_EQ(w->SFC->Mode, c.mode) << c.text;
     }
 }
 
 TEST_F(FilterSequencerWindowSteps, TheGroupRowsAreFilledOnlyForTheGroupKinds) {
-    Clipboards::storeParameters(Clipboards::ParameterGroup::Delay, "abc");
+    Clipboards::storeParameters(TemplateKind::Delay, "abc");
     for (int32_t kind : {0, 2, 3, 4, 9}) {
         w->PopMenuPar->clear();
-        w->ParGrp_Click(kind);
-        EXPECT_EQ(Clipboards::templateKindOf(w->popupGroup), kind);
+        w->ParGrp_Click(TemplateStore::kindNumbered(kind));
+        EXPECT_EQ(w->popupGroup, TemplateStore::kindNumbered(kind));
         EXPECT_EQ(popUpRows(), (QStringList{"Copy Filter Sequencer", kind == 3 ? "Paste  Filter Sequencer" : "",
                                             "Filter Sequencer Templates"}))
             << kind;
     }
     for (int32_t kind : {1, 5, 8, 10, -1}) {
-        w->popupGroup = Clipboards::ParameterGroup::Reverb;
+        w->popupGroup = TemplateKind::Reverb;
         w->PopMenuPar->clear();
-        w->ParGrp_Click(kind);
-        EXPECT_EQ(w->popupGroup, Clipboards::ParameterGroup::Reverb) << kind;
+        w->ParGrp_Click(TemplateStore::kindNumbered(kind));
+        EXPECT_EQ(w->popupGroup, TemplateKind::Reverb) << kind;
         EXPECT_TRUE(popUpRows().isEmpty()) << kind;
     }
 }

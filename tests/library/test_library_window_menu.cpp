@@ -135,7 +135,7 @@ TEST_F(LibraryWindowMenu, EachShortcutRunsItsCommand) {
     EXPECT_EQ(namesOf(2), (Strings{"P1", "P3", "P4", "P1", "P3"}));
     ASSERT_EQ(Clipboards::libraryPresets().size(), 1u);
     EXPECT_EQ(Clipboards::libraryPresets()[0]->Name, "P2");
-    for (int i = 0; i < 100; ++i) UnitData::storePreset(0, i, libraryPreset(i, "U" + std::to_string(i)));
+    for (int i = 0; i < 100; ++i) UnitData::storePreset(Bank::User, i, libraryPreset(i, "U" + std::to_string(i)));
     QTest::keyClick(w, Qt::Key_U, Qt::ControlModifier);
     EXPECT_EQ(categorySizes()[2], 105);
     QTest::keyClick(w, Qt::Key_E, Qt::ControlModifier);
@@ -304,8 +304,8 @@ TEST_F(LibraryWindowMenu, LoadFromUserBankDataFilesEveryUserPresetAsItIsEachTime
     for (int i = 0; i < 100; ++i) {
         PresetRef p = libraryPreset(i, i % 2 ? "U" + std::to_string(i) : Library::paddedName("long name " + std::to_string(i), 50));
         p->Category = 30;
-        UnitData::storePreset(0, i, p);
-        UnitData::storePreset(1, i, libraryPreset(100 + i, "factory"));
+        UnitData::storePreset(Bank::User, i, p);
+        UnitData::storePreset(Bank::Factory, i, libraryPreset(100 + i, "factory"));
     }
     LibraryWindow* w = openWith(8, 3);
     selectRows(w, {1});
@@ -313,7 +313,7 @@ TEST_F(LibraryWindowMenu, LoadFromUserBankDataFilesEveryUserPresetAsItIsEachTime
     ASSERT_EQ(categorySizes()[8], 103);
     for (int i = 0; i < 100; ++i) {
         const PresetRef& item = categoryItems()[8][std::size_t(3 + i)];
-        const PresetRef& user = UnitData::presetBanks()[0][std::size_t(i)];
+        const PresetRef& user = UnitData::presetBanks()[Bank::User][std::size_t(i)];
         EXPECT_NE(item, user);
         EXPECT_EQ(item->Data, user->Data) << i;
         EXPECT_EQ(item->Name, user->Name) << i;
@@ -321,20 +321,20 @@ TEST_F(LibraryWindowMenu, LoadFromUserBankDataFilesEveryUserPresetAsItIsEachTime
     }
     EXPECT_TRUE(w->LbGrid->isVisible());
     EXPECT_EQ(w->LbGrid->rowCount(), 103);
-    EXPECT_EQ(w->LbGrid->Cell(102, 1).toStdString(), UnitData::presetBanks()[0][99]->Name);
+    EXPECT_EQ(w->LbGrid->Cell(102, 1).toStdString(), UnitData::presetBanks()[Bank::User][99]->Name);
     EXPECT_EQ(w->CatNu[8]->text(), "(103)");
     EXPECT_TRUE(w->LbGrid->verticalScrollBar()->isVisible());
 
     w->FileLoadFromUserBankData()->trigger();
     ASSERT_EQ(categorySizes()[8], 203);
-    EXPECT_EQ(categoryItems()[8][202]->Name, UnitData::presetBanks()[0][99]->Name);
-    EXPECT_EQ(categoryItems()[8][103]->Data, UnitData::presetBanks()[0][0]->Data);
+    EXPECT_EQ(categoryItems()[8][202]->Name, UnitData::presetBanks()[Bank::User][99]->Name);
+    EXPECT_EQ(categoryItems()[8][103]->Data, UnitData::presetBanks()[Bank::User][0]->Data);
     EXPECT_TRUE(main.messages.empty());
     EXPECT_TRUE(sink.sent.empty());
 }
 
 TEST_F(LibraryWindowMenu, LoadFromUserBankDataIntoANearlyFullCategoryFilesWhatFitsAndTellsOnce) {
-    for (int i = 0; i < 100; ++i) UnitData::storePreset(0, i, libraryPreset(i, "U" + std::to_string(i)));
+    for (int i = 0; i < 100; ++i) UnitData::storePreset(Bank::User, i, libraryPreset(i, "U" + std::to_string(i)));
     LibraryWindow* w = openWith(1, 4950);
     w->FileLoadFromUserBankData()->trigger();
     ASSERT_EQ(categorySizes()[1], 5001);

@@ -231,9 +231,9 @@ TEST_F(BankBench, TransmitWindowOpensWithItsLayoutAndInterval) {
 
 TEST_F(BankBench, TransmitStartWritesPresetZeroAndWaitsForTheUnit) {
     for (int i = 0; i < 100; ++i) {
-        UnitData::updatePreset(0, i, packedPreset(i, "P" + std::to_string(i)), "P" + std::to_string(i));
+        UnitData::updatePreset(Bank::User, i, packedPreset(i, "P" + std::to_string(i)), "P" + std::to_string(i));
     }
-    UnitData::renamePreset(0, 1, "ROCK");
+    UnitData::renamePreset(Bank::User, 1, "ROCK");
     BankTransfer::choose(TransferKind::UserDrumBeats);  // the drum window's command also writes the presets
     TransmitWindow* w = TransmitWindow::get();
     w->StartCom->click();
@@ -246,7 +246,7 @@ TEST_F(BankBench, TransmitStartWritesPresetZeroAndWaitsForTheUnit) {
     clock.advance(400);
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(hex(sent[0]), "F0 00 01 05 01 00 02 00 09 01 00 F7");
-    EXPECT_EQ(sent[1], UnitMsg::PresetDump(0x02, UnitData::presetBanks()[0][0]->Data));
+    EXPECT_EQ(sent[1], UnitMsg::PresetDump(0x02, UnitData::presetBanks()[Bank::User][0]->Data));
 
     // The next acknowledgement's step names the next preset.
     w->transmitNext();
@@ -263,14 +263,14 @@ TEST_F(BankBench, TransmitStartWritesPresetZeroAndWaitsForTheUnit) {
 // without them and writes it under its whole stored name.
 TEST_F(BankBench, TransmitStepNamesAPresetFromAFileWithoutItsPadding) {
     const std::string loaded = "ROCK" + std::string(46, ' ');
-    for (int i = 0; i < 2; ++i) UnitData::updatePreset(0, i, packedPreset(i, "P" + std::to_string(i)), "");
-    UnitData::renamePreset(0, 1, loaded);
+    for (int i = 0; i < 2; ++i) UnitData::updatePreset(Bank::User, i, packedPreset(i, "P" + std::to_string(i)), "");
+    UnitData::renamePreset(Bank::User, 1, loaded);
     TransmitWindow* w = TransmitWindow::get();
     w->StartCom->click();
     clock.advance(400);  // preset 0 has left
     w->transmitNext();
     EXPECT_EQ(w->Stat->text(), "Transmiting Preset: U-01  ROCK");
-    EXPECT_EQ(std::string(UnitData::presetBanks()[0][1]->Name), loaded);
+    EXPECT_EQ(std::string(UnitData::presetBanks()[Bank::User][1]->Name), loaded);
     w->PushButton1->click();
 }
 
@@ -290,15 +290,15 @@ TEST_F(BankBench, TransmitStepAfterTheLastPresetClosesTheWindow) {
 
 TEST_F(BankBench, WriteDialogListsTheUserSlotsOfThePendingKind) {
     for (int i = 0; i < 100; ++i) {
-        UnitData::renamePreset(0, i, "PR" + std::to_string(i));
-        UnitData::renameDrumBeat(0, i, "DB" + std::to_string(i));
+        UnitData::renamePreset(Bank::User, i, "PR" + std::to_string(i));
+        UnitData::renameDrumBeat(Bank::User, i, "DB" + std::to_string(i));
     }
     // Names read from a file are padded with blanks: the list shows each
     // without them (no ellipsis for the padding), and the records keep them.
     const std::string loaded = "LOADED" + std::string(44, ' ');
     const std::string beat = "BEAT 00" + std::string(43, ' ');
-    UnitData::renamePreset(0, 3, loaded);
-    UnitData::renameDrumBeat(0, 3, beat);
+    UnitData::renamePreset(Bank::User, 3, loaded);
+    UnitData::renameDrumBeat(Bank::User, 3, beat);
     struct Case {
         PendingWrite kind;
         const char* first;
@@ -322,14 +322,14 @@ TEST_F(BankBench, WriteDialogListsTheUserSlotsOfThePendingKind) {
         d->scl->click();
         EXPECT_EQ(WriteDialog::existing(), nullptr);
     }
-    EXPECT_EQ(std::string(UnitData::presetBanks()[0][3]->Name), loaded);
-    EXPECT_EQ(std::string(UnitData::drumBeatBanks()[0][3]->Name), beat);
+    EXPECT_EQ(std::string(UnitData::presetBanks()[Bank::User][3]->Name), loaded);
+    EXPECT_EQ(std::string(UnitData::drumBeatBanks()[Bank::User][3]->Name), beat);
     PendingRequests::dropWrite();
     EXPECT_EQ(WriteDialog::get()->List1->count(), 0);
 }
 
 TEST_F(BankBench, WriteDialogOkNeedsARowAndCancelDropsThePendingWrite) {
-    UnitData::updatePreset(0, 7, packedPreset(1, "OLD"), "");
+    UnitData::updatePreset(Bank::User, 7, packedPreset(1, "OLD"), "");
     PendingRequests::requestWrite(PendingWrite::Preset);
     PendingRequests::keepWriteData(packedPreset(9, "NEWONE"));
     WriteDialog* d = WriteDialog::get();
@@ -355,7 +355,7 @@ TEST_F(BankBench, WriteDialogOkNeedsARowAndCancelDropsThePendingWrite) {
     EXPECT_EQ(WriteDialog::existing(), nullptr);
     clock.advance(1000);
     EXPECT_TRUE(sent.empty());
-    EXPECT_EQ(UnitData::presetBanks()[0][7]->Data, packedPreset(1, "OLD"));
+    EXPECT_EQ(UnitData::presetBanks()[Bank::User][7]->Data, packedPreset(1, "OLD"));
     EXPECT_EQ(PendingRequests::writeData(), packedPreset(9, "NEWONE"));
 
     // A new pending write starts from a fresh dialog.
@@ -378,8 +378,8 @@ TEST_F(BankBench, WriteDialogOkWritesTheChosenSlotUnderTheFieldsName) {
     d->oks->click();
     EXPECT_EQ(WriteDialog::existing(), nullptr);
     EXPECT_EQ(PendingRequests::pendingWrite(), PendingWrite::None);
-    EXPECT_EQ(UnitData::presetBanks()[0][7]->Name, "NEWONE");
-    EXPECT_EQ(UnitData::presetBanks()[0][7]->Data, packedPreset(9, "NEWONE"));
+    EXPECT_EQ(UnitData::presetBanks()[Bank::User][7]->Name, "NEWONE");
+    EXPECT_EQ(UnitData::presetBanks()[Bank::User][7]->Data, packedPreset(9, "NEWONE"));
     EXPECT_EQ(Selection::currentPreset(), 7);
     clock.advance(400);
     ASSERT_EQ(sent.size(), 2u);
@@ -396,7 +396,7 @@ protected:
     ScopedView<CurrentItemView, PresetListView> viewReg{view};
     ScopedView<LibraryListView> libraryReg{library};
     // Opens the dialog for the item and, once it shows, runs act inside it.
-    void showAnd(const std::string& name, RenameKind kind, int bank, int number,
+    void showAnd(const std::string& name, RenameKind kind, Bank bank, int number,
                  const std::function<void(RenameDialog*)>& act) {
         RenameDialog* d = RenameDialog::get();
         QTimer::singleShot(0, d, [d, act] { act(d); });
@@ -405,7 +405,7 @@ protected:
 };
 
 TEST_F(RenameBench, ShowsTheNameAsPassedInItsLayout) {
-    showAnd("lower case name", RenameKind::BankPreset, 0, 4, [](RenameDialog* d) {
+    showAnd("lower case name", RenameKind::BankPreset, Bank::User, 4, [](RenameDialog* d) {
         EXPECT_TRUE(d->isVisible());
         EXPECT_TRUE(d->isModal());
         EXPECT_EQ(d->windowTitle(), "Rename");
@@ -420,7 +420,7 @@ TEST_F(RenameBench, ShowsTheNameAsPassedInItsLayout) {
         EXPECT_FALSE(d->EditF->SendName);
         EXPECT_EQ(d->kind(), RenameKind::BankPreset);
         EXPECT_EQ(d->number(), 4);
-        EXPECT_EQ(d->bank(), 0);
+        EXPECT_EQ(d->bank(), Bank::User);
         d->PushButton1->click();
     });
     EXPECT_FALSE(EchoGuard::isSet());
@@ -440,11 +440,11 @@ TEST_F(RenameBench, OkRewritesTheNameBytesOfABankPresetAndItsListRow) {
         {"", "      ", std::string(6, '\0')},
         {"LOADED" + std::string(44, ' '), "LOADED", UnitCodes::toNameCode("LOADED")},
     };
-    for (int bank = 0; bank < 2; ++bank) {
+    for (const Bank bank : UnitData::kBanks) {
         for (const Case& c : cases) {
             const std::string before = packedPreset(5, "OLDNAM");
             UnitData::updatePreset(bank, 12, before, "OLDNAM");
-            const PresetRef& record = UnitData::presetBanks()[std::size_t(bank)][12];
+            const PresetRef& record = UnitData::presetBanks()[bank][12];
             view.cells.clear();
             Selection::showPresetBank(bank);
             showAnd("OLDNAM", RenameKind::BankPreset, bank, 12, [&](RenameDialog* d) {
@@ -467,9 +467,9 @@ TEST_F(RenameBench, OkRewritesTheNameBytesOfABankPresetAndItsListRow) {
 }
 
 TEST_F(RenameBench, CancelAndRecordsWithoutAPresetLeaveEverythingAsItWas) {
-    UnitData::updatePreset(0, 3, packedPreset(2, "KEEP"), "KEEP");
-    const PresetRef& record = UnitData::presetBanks()[0][3];
-    showAnd("KEEP", RenameKind::BankPreset, 0, 3, [](RenameDialog* d) {
+    UnitData::updatePreset(Bank::User, 3, packedPreset(2, "KEEP"), "KEEP");
+    const PresetRef& record = UnitData::presetBanks()[Bank::User][3];
+    showAnd("KEEP", RenameKind::BankPreset, Bank::User, 3, [](RenameDialog* d) {
         {
             const EchoGuard::Scope typed;
             d->EditF->setText("OTHER");
@@ -481,14 +481,14 @@ TEST_F(RenameBench, CancelAndRecordsWithoutAPresetLeaveEverythingAsItWas) {
     EXPECT_TRUE(view.cells.empty());
 
     record->Data = "short";
-    showAnd("KEEP", RenameKind::BankPreset, 0, 3, [](RenameDialog* d) { d->PushButton2->click(); });
+    showAnd("KEEP", RenameKind::BankPreset, Bank::User, 3, [](RenameDialog* d) { d->PushButton2->click(); });
     EXPECT_EQ(record->Data, "short");
     EXPECT_EQ(record->Name, "KEEP");
     EXPECT_TRUE(view.cells.empty());
 
-    UnitData::renameDrumBeat(0, 3, "K1 S2 90 bpm");
-    showAnd("K1 S2 90 bpm", RenameKind::BankDrumBeat, 0, 3, [](RenameDialog* d) { d->PushButton2->click(); });
-    EXPECT_EQ(UnitData::drumBeatBanks()[0][3]->Name, "K1 S2 90 bpm");
+    UnitData::renameDrumBeat(Bank::User, 3, "K1 S2 90 bpm");
+    showAnd("K1 S2 90 bpm", RenameKind::BankDrumBeat, Bank::User, 3, [](RenameDialog* d) { d->PushButton2->click(); });
+    EXPECT_EQ(UnitData::drumBeatBanks()[Bank::User][3]->Name, "K1 S2 90 bpm");
     EXPECT_TRUE(view.cells.empty());
     EXPECT_EQ(view.curPName, "");
     EXPECT_TRUE(sent.empty());
@@ -497,22 +497,23 @@ TEST_F(RenameBench, CancelAndRecordsWithoutAPresetLeaveEverythingAsItWas) {
 TEST_F(RenameBench, OkKeepsATypedDrumBeatNameInItsRecordOnly) {
     struct Case {
         const char* what;
-        int bank, number;
+        Bank bank;
+        int number;
         bool ok;
         bool hadRecord;
         std::string name;  // of record (bank, number) afterwards
     };
     const Case cases[] = {
-        {"user", 0, 12, true, true, "NEW-1"},
-        {"factory", 1, 12, true, true, "NEW-1"},
-        {"cancelled", 0, 12, false, true, "K1 S2 90 bpm"},
-        {"no record yet", 0, 40, true, false, "NEW-1"},
+        {"user", Bank::User, 12, true, true, "NEW-1"},
+        {"factory", Bank::Factory, 12, true, true, "NEW-1"},
+        {"cancelled", Bank::User, 12, false, true, "K1 S2 90 bpm"},
+        {"no record yet", Bank::User, 40, true, false, "NEW-1"},
     };
     for (const Case& c : cases) {
-        for (int b = 0; b < 2; ++b) {
+        for (const Bank b : UnitData::kBanks) {
             UnitData::updateDrumBeat(b, 12, std::string(51, '\x05'), "K1 S2 90 bpm");
         }
-        UnitData::storeDrumBeat(0, 40, c.hadRecord ? newDrumBeatRecord() : nullptr);
+        UnitData::storeDrumBeat(Bank::User, 40, c.hadRecord ? newDrumBeatRecord() : nullptr);
         showAnd("K1 S2 90 bpm", RenameKind::BankDrumBeat, c.bank, c.number, [&](RenameDialog* d) {
             d->EditF->setText("new-1");  // typed: rewritten to the unit's name code
             (c.ok ? d->PushButton2 : d->PushButton1)->click();
@@ -520,14 +521,14 @@ TEST_F(RenameBench, OkKeepsATypedDrumBeatNameInItsRecordOnly) {
         const DrumBeatRef& record = UnitData::drumBeatBanks()[c.bank][c.number];
         ASSERT_TRUE(record) << c.what;
         EXPECT_EQ(record->Name, c.name) << c.what;
-        EXPECT_EQ(UnitData::drumBeatBanks()[1 - c.bank][12]->Name, "K1 S2 90 bpm") << c.what;
+        EXPECT_EQ(UnitData::drumBeatBanks()[c.bank == Bank::User ? Bank::Factory : Bank::User][12]->Name, "K1 S2 90 bpm") << c.what;
         if (c.hadRecord) {
             EXPECT_EQ(UnitData::drumBeatBanks()[c.bank][12]->Data, std::string(51, '\x05')) << c.what;
         }
     }
     // A number outside the bank names no record.
-    showAnd("X", RenameKind::BankDrumBeat, 0, 100, [](RenameDialog* d) { d->PushButton2->click(); });
-    EXPECT_FALSE(UnitData::drumBeatBanks()[0][100]);
+    showAnd("X", RenameKind::BankDrumBeat, Bank::User, 100, [](RenameDialog* d) { d->PushButton2->click(); });
+    EXPECT_FALSE(UnitData::drumBeatBanks()[Bank::User][100]);
     EXPECT_TRUE(view.cells.empty()) << "the main window's list is not touched";
     EXPECT_TRUE(sent.empty()) << "the unit keeps no drum beat names";
 }
@@ -551,7 +552,7 @@ TEST_F(RenameBench, LibraryListTakesInputAgainWhateverEndsTheDialog) {
         const auto& end = ending.second;
         library.enabled = false;  // the caller disables the list before opening
         library.selectedName = "unchanged";
-        showAnd("LIB", RenameKind::LibraryPreset, 0, 1, [&](RenameDialog* d) {
+        showAnd("LIB", RenameKind::LibraryPreset, Bank::User, 1, [&](RenameDialog* d) {
             {
                 const EchoGuard::Scope typed;
                 d->EditF->setText("JAZZ");
@@ -575,7 +576,7 @@ TEST_F(RenameBench, LibraryListTakesInputAgainWhateverEndsTheDialog) {
 
 TEST_F(RenameBench, EditSendsTheNameAsTypedAndShowsItWhenTheDialogCloses) {
     for (int p = 0; p < 64; ++p) CurrentValues::setPresetValue(p, 0);
-    showAnd("OLDNAM", RenameKind::EditBuffer, 0, 0, [&](RenameDialog* d) {
+    showAnd("OLDNAM", RenameKind::EditBuffer, Bank::User, 0, [&](RenameDialog* d) {
         EXPECT_TRUE(d->EditF->SendName);
         d->EditF->selectAll();
         QTest::keyClicks(d->EditF, "r");

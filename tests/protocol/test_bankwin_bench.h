@@ -67,7 +67,7 @@ protected:
         Wiring::connectWindows();  // the Write dialog made when a dump asks for it
         MidiInput::pointersEnabled = true;
         unit.setOutput([](const std::string& chunk) { MidiInput::receiveChunk(chunk); });
-        for (int b = 0; b < 2; ++b)
+        for (const Bank b : UnitData::kBanks)
             for (int i = 0; i < 100; ++i) {
                 UnitData::storePreset(b, i, newPresetRecord());
                 UnitData::storeDrumBeat(b, i, newDrumBeatRecord());

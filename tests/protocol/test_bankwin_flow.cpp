@@ -58,11 +58,13 @@ protected:
 TEST_F(BankFlow, ReceiveFillsTheChosenBankWithAllHundredPresetsInOrder) {
     struct Case {
         TransferKind kind;
-        int bank;     // the bank of UnitData::presetBanks() filled
+        Bank bank;    // the bank of UnitData::presetBanks() filled
+        Bank other;   // the bank left alone
         int unitBank; // bank byte on the wire
         const char* done;
     };
-    for (const Case& c : {Case{TransferKind::UserPresets, 0, unitsim::User, "User"}, Case{TransferKind::FactoryPresets, 1, unitsim::Factory, "Factory"}}) {
+    for (const Case& c : {Case{TransferKind::UserPresets, Bank::User, Bank::Factory, unitsim::User, "User"},
+                          Case{TransferKind::FactoryPresets, Bank::Factory, Bank::User, unitsim::Factory, "Factory"}}) {
         sent.clear();
         requestTimes.clear();
         BankTransfer::choose(c.kind);
@@ -80,7 +82,7 @@ TEST_F(BankFlow, ReceiveFillsTheChosenBankWithAllHundredPresetsInOrder) {
             names.insert(p->Name);
         }
         EXPECT_EQ(names.size(), 100u) << "distinct presets";
-        for (int i = 0; i < 100; ++i) EXPECT_TRUE(UnitData::presetBanks()[1 - c.bank][i]->Data.empty()) << "other bank untouched";
+        for (int i = 0; i < 100; ++i) EXPECT_TRUE(UnitData::presetBanks()[c.other][i]->Data.empty()) << "other bank untouched";
 
         const auto requests = sentWith(0x05);
         ASSERT_EQ(requests.size(), 100u) << "one request per item, none after the last";
@@ -116,7 +118,7 @@ TEST_F(BankFlow, AReplyOfTheWrongLengthStallsTheReceiveUntilCancel) {
     EXPECT_EQ(w->PBar->value(), 10);
     EXPECT_EQ(w->Stat->text(), "Receiving User Bank Preset: 10");
     EXPECT_EQ(sentWith(0x05).size(), 11u) << "no request after the dropped reply";
-    EXPECT_TRUE(Packing::unpack(UnitData::presetBanks()[0][10]->Data).empty());
+    EXPECT_TRUE(Packing::unpack(UnitData::presetBanks()[Bank::User][10]->Data).empty());
     EXPECT_EQ(ReceiveWindow::existing(), w);
 
     w->PushButton1->click();
@@ -124,7 +126,7 @@ TEST_F(BankFlow, AReplyOfTheWrongLengthStallsTheReceiveUntilCancel) {
     EXPECT_FALSE(BankTransfer::running());
     EXPECT_EQ(BankTransfer::kind(), TransferKind::None);
     EXPECT_TRUE(MidiInput::pointersEnabled);
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(UnitData::presetBanks()[0][i]->Name, unit.presetName(unitsim::User, i)) << i;
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(UnitData::presetBanks()[Bank::User][i]->Name, unit.presetName(unitsim::User, i)) << i;
 }
 
 // A slow unit: a factory receive is cancelled while the answer to its request
@@ -134,9 +136,9 @@ TEST_F(BankFlow, AReplyOfTheWrongLengthStallsTheReceiveUntilCancel) {
 TEST_F(BankFlow, TheLateAnswerOfACancelledReceiveLandsInNoSlot) {
     for (const bool start : {true, false}) {
         SCOPED_TRACE(start ? "user receive started" : "window open, not started");
-        for (int i = 0; i < 100; ++i) UnitData::storePreset(0, i, newPresetRecord());
+        for (int i = 0; i < 100; ++i) UnitData::storePreset(Bank::User, i, newPresetRecord());
         Selection::selectPreset(40);
-        UnitData::updatePreset(0, 40, "kept", "");
+        UnitData::updatePreset(Bank::User, 40, "kept", "");
         unit.faults.slowReply = 0.3;
         BankTransfer::choose(TransferKind::FactoryPresets);
         BankTransfer::setReceiveInterval(1);
@@ -154,10 +156,10 @@ TEST_F(BankFlow, TheLateAnswerOfACancelledReceiveLandsInNoSlot) {
             again->StartCom->click();
             ASSERT_TRUE(runUntil([] { return ReceiveWindow::existing() == nullptr; }, 40000, 5)) << "user receive ended";
             for (int i = 0; i < 100; ++i)
-                EXPECT_EQ(UnitData::presetBanks()[0][i]->Name, unit.presetName(unitsim::User, i)) << "slot " << i;
+                EXPECT_EQ(UnitData::presetBanks()[Bank::User][i]->Name, unit.presetName(unitsim::User, i)) << "slot " << i;
         } else {
             for (int i = 0; i < 100; ++i) step(5);
-            EXPECT_EQ(UnitData::presetBanks()[0][40]->Data, "kept");
+            EXPECT_EQ(UnitData::presetBanks()[Bank::User][40]->Data, "kept");
             again->PushButton1->click();
         }
     }
@@ -180,8 +182,8 @@ TEST_F(BankFlow, TransmitLeavesTheUnitsUserBankEqualToTheProgramsOneWritePerAckn
     std::vector<std::string> names(100);
     for (int i = 0; i < 100; ++i) {
         const std::string data = ownPreset(i, &names[i]);
-        UnitData::updatePreset(0, i, data, names[i]);
-        ASSERT_NE(unit.preset(unitsim::User, i), Packing::unpack(UnitData::presetBanks()[0][i]->Data));
+        UnitData::updatePreset(Bank::User, i, data, names[i]);
+        ASSERT_NE(unit.preset(unitsim::User, i), Packing::unpack(UnitData::presetBanks()[Bank::User][i]->Data));
     }
     BankTransfer::choose(TransferKind::UserPresets);
     TransmitWindow* w = TransmitWindow::get();
@@ -190,15 +192,15 @@ TEST_F(BankFlow, TransmitLeavesTheUnitsUserBankEqualToTheProgramsOneWritePerAckn
 
     EXPECT_EQ(unit.writes(), 100);
     for (int i = 0; i < 100; ++i) {
-        EXPECT_EQ(unit.preset(unitsim::User, i), Packing::unpack(UnitData::presetBanks()[0][i]->Data)) << i;
+        EXPECT_EQ(unit.preset(unitsim::User, i), Packing::unpack(UnitData::presetBanks()[Bank::User][i]->Data)) << i;
         EXPECT_EQ(unit.presetName(unitsim::User, i), names[i] + "  ") << i;
-        EXPECT_EQ(UnitData::presetBanks()[0][i]->Name, names[i]) << "the bank keeps the name as stored";
+        EXPECT_EQ(UnitData::presetBanks()[Bank::User][i]->Name, names[i]) << "the bank keeps the name as stored";
     }
     // On the wire: select n, dump n, for n = 0 to 99, nothing else.
     ASSERT_EQ(sent.size(), 200u);
     for (int i = 0; i < 100; ++i) {
-        EXPECT_EQ(sent[2 * i], UnitMsg::SelectPreset(1, i)) << i;
-        EXPECT_EQ(sent[2 * i + 1], UnitMsg::PresetDump(0x02, UnitData::presetBanks()[0][i]->Data)) << i;
+        EXPECT_EQ(sent[2 * i], UnitMsg::SelectPreset(Bank::User, i)) << i;
+        EXPECT_EQ(sent[2 * i + 1], UnitMsg::PresetDump(0x02, UnitData::presetBanks()[Bank::User][i]->Data)) << i;
     }
     EXPECT_FALSE(BankTransfer::running());
     EXPECT_EQ(BankTransfer::kind(), TransferKind::None);
@@ -211,7 +213,7 @@ TEST_F(BankFlow, RepeatedAcknowledgementsDoNotHurryTheTransmit) {
     std::string name;
     for (int i = 0; i < 100; ++i) {
         const std::string data = ownPreset(i, &name);
-        UnitData::updatePreset(0, i, data, name);
+        UnitData::updatePreset(Bank::User, i, data, name);
     }
     unit.faults.duplicateAcks = true;
     BankTransfer::choose(TransferKind::UserPresets);
@@ -222,8 +224,8 @@ TEST_F(BankFlow, RepeatedAcknowledgementsDoNotHurryTheTransmit) {
     EXPECT_EQ(Transport::pending(), 0u);
     ASSERT_EQ(sent.size(), 200u);
     for (int i = 0; i < 100; ++i) {
-        EXPECT_EQ(sent[2 * i], UnitMsg::SelectPreset(1, i)) << i;
-        EXPECT_EQ(sent[2 * i + 1], UnitMsg::PresetDump(0x02, UnitData::presetBanks()[0][i]->Data)) << i;
+        EXPECT_EQ(sent[2 * i], UnitMsg::SelectPreset(Bank::User, i)) << i;
+        EXPECT_EQ(sent[2 * i + 1], UnitMsg::PresetDump(0x02, UnitData::presetBanks()[Bank::User][i]->Data)) << i;
     }
 }
 
@@ -231,7 +233,7 @@ TEST_F(BankFlow, SilenceStallsTheTransmitAndCancelEndsIt) {
     std::string name;
     for (int i = 0; i < 100; ++i) {
         const std::string data = ownPreset(i, &name);
-        UnitData::updatePreset(0, i, data, name);
+        UnitData::updatePreset(Bank::User, i, data, name);
     }
     unit.faults.silent = true;
     BankTransfer::choose(TransferKind::UserPresets);
@@ -281,8 +283,8 @@ TEST_F(BankFlow, WriteDialogWritesTheEditBufferIntoTheChosenUserSlot) {
     };
     for (const Case& c : {Case{PendingWrite::Preset, 10}, Case{PendingWrite::DrumBeat, 12}}) {
         for (int i = 0; i < 100; ++i) {
-            UnitData::renamePreset(0, i, "P" + std::to_string(i));
-            UnitData::renameDrumBeat(0, i, "D" + std::to_string(i));
+            UnitData::renamePreset(Bank::User, i, "P" + std::to_string(i));
+            UnitData::renameDrumBeat(Bank::User, i, "D" + std::to_string(i));
         }
         PendingRequests::requestWrite(c.writeKind);
         UnitCodes::requestDump(c.request, 0, 0);
@@ -311,11 +313,11 @@ TEST_F(BankFlow, WriteDialogWritesTheEditBufferIntoTheChosenUserSlot) {
         ASSERT_TRUE(runUntil([&] { return unit.writes() == 1; }, 200));
         if (c.writeKind == PendingWrite::Preset) {
             EXPECT_EQ(unit.preset(unitsim::User, 7), unit.editPreset());
-            EXPECT_EQ(UnitData::presetBanks()[0][7]->Name, UnitCodes::readPresetName(unit.editPreset()));
+            EXPECT_EQ(UnitData::presetBanks()[Bank::User][7]->Name, UnitCodes::readPresetName(unit.editPreset()));
             EXPECT_EQ(Selection::currentPreset(), 7);
         } else {
             EXPECT_EQ(unit.drum(unitsim::User, 7), unit.editDrum());
-            EXPECT_EQ(UnitData::drumBeatBanks()[0][7]->Name, "") << "no name typed";
+            EXPECT_EQ(UnitData::drumBeatBanks()[Bank::User][7]->Name, "") << "no name typed";
             EXPECT_EQ(Selection::currentDrumBeatNumber(), 7);
         }
         unit.clearLog();
@@ -344,7 +346,7 @@ TEST_F(BankFlow, CancelDuringAWritesPauseFinishesThatWriteAndStartsNoOther) {
     std::string name;
     for (int i = 0; i < 100; ++i) {
         const std::string data = ownPreset(i, &name);
-        UnitData::updatePreset(0, i, data, name);
+        UnitData::updatePreset(Bank::User, i, data, name);
     }
     BankTransfer::choose(TransferKind::UserPresets);
     TransmitWindow* w = TransmitWindow::get();
@@ -357,7 +359,7 @@ TEST_F(BankFlow, CancelDuringAWritesPauseFinishesThatWriteAndStartsNoOther) {
     EXPECT_EQ(TransmitWindow::existing(), nullptr);
     for (int i = 0; i < 40; ++i) step(50);
     EXPECT_EQ(unit.writes(), 3) << "the write under way completes";
-    EXPECT_EQ(unit.preset(unitsim::User, 2), Packing::unpack(UnitData::presetBanks()[0][2]->Data));
+    EXPECT_EQ(unit.preset(unitsim::User, 2), Packing::unpack(UnitData::presetBanks()[Bank::User][2]->Data));
     EXPECT_EQ(sentWith(0x09).size(), 3u) << "its acknowledgement starts no other write";
 }
 
@@ -365,18 +367,18 @@ TEST_F(BankFlow, TransmitSkipsAPresetWhoseDataIsDamagedInsteadOfStalling) {
     std::string name;
     for (int i = 0; i < 100; ++i) {
         const std::string data = ownPreset(i, &name);
-        UnitData::updatePreset(0, i, data, name);
+        UnitData::updatePreset(Bank::User, i, data, name);
     }
-    UnitData::updatePreset(0, 40, "broken", UnitData::presetBanks()[0][40]->Name);
-    UnitData::storePreset(0, 99, nullptr);
+    UnitData::updatePreset(Bank::User, 40, "broken", UnitData::presetBanks()[Bank::User][40]->Name);
+    UnitData::storePreset(Bank::User, 99, nullptr);
     const std::string unitSlot40 = unit.preset(unitsim::User, 40);
     BankTransfer::choose(TransferKind::UserPresets);
     TransmitWindow::get()->StartCom->click();
     ASSERT_TRUE(runUntil([] { return TransmitWindow::existing() == nullptr; }, 20000, 50));
     EXPECT_EQ(unit.writes(), 98);
     EXPECT_EQ(unit.preset(unitsim::User, 40), unitSlot40);
-    EXPECT_EQ(unit.preset(unitsim::User, 41), Packing::unpack(UnitData::presetBanks()[0][41]->Data));
-    EXPECT_EQ(UnitData::presetBanks()[0][40]->Data, "broken");
+    EXPECT_EQ(unit.preset(unitsim::User, 41), Packing::unpack(UnitData::presetBanks()[Bank::User][41]->Data));
+    EXPECT_EQ(UnitData::presetBanks()[Bank::User][40]->Data, "broken");
     EXPECT_FALSE(BankTransfer::running());
 }
 

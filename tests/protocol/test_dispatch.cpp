@@ -22,7 +22,7 @@ class Dispatch : public ViewTest {
 protected:
     void SetUp() override {
         ViewTest::SetUp();
-        for (int b = 0; b < 2; ++b)
+        for (const Bank b : UnitData::kBanks)
             for (int s = 0; s < 100; ++s) {
                 UnitData::storePreset(b, s, newPresetRecord());
                 UnitData::storeDrumBeat(b, s, newDrumBeatRecord());
@@ -116,7 +116,7 @@ TEST_F(Dispatch, EditPresetServesEveryPendingRequest) {
 }
 
 TEST_F(Dispatch, FactoryNumberComesFromTheSelection) {
-    Selection::showPresetBank(1);
+    Selection::showPresetBank(Bank::Factory);
     Selection::selectPreset(42);
     receive(dumps::preset(0x0B, dumps::presetBlock(1)));
     EXPECT_EQ(view.curPNo, "F-42");
@@ -395,8 +395,8 @@ TEST_F(BankReceive, FirstUserPreset) {
     start(TransferKind::UserPresets);
     const std::string block = dumps::presetBlock(4, kName);
     receive(dumps::preset(0x02, block));
-    EXPECT_EQ(UnitData::presetBanks()[0][0]->Data, Packing::pack(block));
-    EXPECT_EQ(UnitData::presetBanks()[0][0]->Name, "ABCDEF");
+    EXPECT_EQ(UnitData::presetBanks()[Bank::User][0]->Data, Packing::pack(block));
+    EXPECT_EQ(UnitData::presetBanks()[Bank::User][0]->Name, "ABCDEF");
     EXPECT_EQ(view.grid[0], "ABCDEF");
     EXPECT_EQ(BankTransfer::nextSlot(), 1);
     EXPECT_EQ(receiveWindow.pbar, std::vector<int>{1});
@@ -413,7 +413,7 @@ TEST_F(BankReceive, HundredthUserPresetClosesTheWindow) {
     start(TransferKind::UserPresets);
     BankTransfer::setNextSlot(99);
     receive(dumps::preset(0x02, dumps::presetBlock(4, kName)));
-    EXPECT_EQ(UnitData::presetBanks()[0][99]->Name, "ABCDEF");
+    EXPECT_EQ(UnitData::presetBanks()[Bank::User][99]->Name, "ABCDEF");
     EXPECT_EQ(receiveWindow.pbar, std::vector<int>{100});
     EXPECT_EQ(receiveWindow.stat, std::vector<std::string>{"User Preset Bank Received"});
     EXPECT_TRUE(receiveWindow.fired.empty());
@@ -426,13 +426,13 @@ TEST_F(BankReceive, FactoryBankAndWhichListIsTouched) {
     start(TransferKind::FactoryPresets);
     BankTransfer::setNextSlot(10);
     receive(dumps::preset(0x02, dumps::presetBlock(4, kName)));  // main list shows the user bank
-    EXPECT_EQ(UnitData::presetBanks()[1][10]->Name, "ABCDEF");
-    EXPECT_TRUE(UnitData::presetBanks()[0][10]->Data.empty());
+    EXPECT_EQ(UnitData::presetBanks()[Bank::Factory][10]->Name, "ABCDEF");
+    EXPECT_TRUE(UnitData::presetBanks()[Bank::User][10]->Data.empty());
     EXPECT_TRUE(view.grid.empty());
     EXPECT_EQ(receiveWindow.stat.back(), "Receiving Factory Bank Preset: 11");
     EXPECT_EQ(receiveWindow.fired.back().firstArg, 0);
     EXPECT_EQ(receiveWindow.fired.back().secondArg, 11);
-    Selection::showPresetBank(1);
+    Selection::showPresetBank(Bank::Factory);
     receive(dumps::preset(0x02, dumps::presetBlock(5, kName)));
     EXPECT_EQ(view.grid[11], "ABCDEF");
     BankTransfer::setNextSlot(99);
@@ -445,7 +445,7 @@ TEST_F(BankReceive, LibraryViewIsNotWrittenInto) {
     view.catVisible = true;
     receive(dumps::preset(0x02, dumps::presetBlock(4, kName)));
     EXPECT_TRUE(view.grid.empty());
-    EXPECT_EQ(UnitData::presetBanks()[0][0]->Name, "ABCDEF");
+    EXPECT_EQ(UnitData::presetBanks()[Bank::User][0]->Name, "ABCDEF");
 }
 
 TEST_F(BankReceive, WrongLengthWaits) {
@@ -453,7 +453,7 @@ TEST_F(BankReceive, WrongLengthWaits) {
     for (std::size_t len : {84u, 86u}) receive(dumps::preset(0x02, dumps::presetBlock(4), len));
     EXPECT_EQ(BankTransfer::nextSlot(), 0);
     EXPECT_TRUE(receiveWindow.fired.empty());
-    EXPECT_TRUE(UnitData::presetBanks()[0][0]->Data.empty());
+    EXPECT_TRUE(UnitData::presetBanks()[Bank::User][0]->Data.empty());
     EXPECT_TRUE(sink.sent.empty());
 }
 
@@ -468,7 +468,7 @@ TEST_F(BankReceive, SlotOutsideTheBankEndsTheTransfer) {
         EXPECT_EQ(BankTransfer::nextSlot(), bad);
     }
     EXPECT_EQ(receiveWindow.closed, 3);
-    EXPECT_TRUE(UnitData::presetBanks()[0][100] == nullptr);
+    EXPECT_TRUE(UnitData::presetBanks()[Bank::User][100] == nullptr);
     EXPECT_TRUE(receiveWindow.fired.empty());
 }
 
@@ -478,7 +478,7 @@ TEST_F(BankReceive, DrumDumpDuringAPresetReceiveIsDropped) {
     Selection::selectDrumBeat(8);
     receive(dumps::drum(0x03, dumps::drumBlock(0x03, 77)));
     EXPECT_EQ(BankTransfer::nextSlot(), 3);
-    for (int s : {3, 8}) EXPECT_TRUE(UnitData::drumBeatBanks()[0][s]->Data.empty()) << s;
+    for (int s : {3, 8}) EXPECT_TRUE(UnitData::drumBeatBanks()[Bank::User][s]->Data.empty()) << s;
     EXPECT_TRUE(drumBeatDisplay.shown.empty());
     EXPECT_TRUE(receiveWindow.fired.empty());
     EXPECT_TRUE(receiveWindow.pbar.empty());
@@ -496,8 +496,8 @@ TEST_F(BankReceive, StoredDumpsDuringATransmitAreDropped) {
     EXPECT_EQ(BankTransfer::nextSlot(), 4);
     // Neither the receive slot nor the slot just written is overwritten.
     for (int s : {4, 6}) {
-        EXPECT_TRUE(UnitData::presetBanks()[0][s]->Data.empty()) << s;
-        EXPECT_TRUE(UnitData::drumBeatBanks()[0][s]->Data.empty()) << s;
+        EXPECT_TRUE(UnitData::presetBanks()[Bank::User][s]->Data.empty()) << s;
+        EXPECT_TRUE(UnitData::drumBeatBanks()[Bank::User][s]->Data.empty()) << s;
     }
     EXPECT_TRUE(view.log.empty());
     EXPECT_TRUE(sink.sent.empty());  // no drum beat request in the middle of a transmit
@@ -507,8 +507,8 @@ TEST_F(BankReceive, UserDrumBank) {
     start(TransferKind::UserDrumBeats);
     const std::string block = dumps::drumBlock(0x03, 120);
     receive(dumps::drum(0x03, block));
-    ASSERT_EQ(UnitData::drumBeatBanks()[0][0]->Data.size(), 51u);
-    EXPECT_EQ(drumBeatDisplay.grid[0], UnitData::drumBeatBanks()[0][0]->Name);
+    ASSERT_EQ(UnitData::drumBeatBanks()[Bank::User][0]->Data.size(), 51u);
+    EXPECT_EQ(drumBeatDisplay.grid[0], UnitData::drumBeatBanks()[Bank::User][0]->Name);
     EXPECT_EQ(receiveWindow.pbar.back(), 101);
     EXPECT_EQ(receiveWindow.stat.back(), "Receiving User Bank Drum: 1");
     EXPECT_EQ(receiveWindow.fired.back().command, 6);
@@ -516,9 +516,9 @@ TEST_F(BankReceive, UserDrumBank) {
     EXPECT_EQ(receiveWindow.fired.back().secondArg, 0);
     // The same beat again: slot kept, still advancing.
     BankTransfer::setNextSlot(0);
-    UnitData::renameDrumBeat(0, 0, "kept");
+    UnitData::renameDrumBeat(Bank::User, 0, "kept");
     receive(dumps::drum(0x03, block));
-    EXPECT_EQ(UnitData::drumBeatBanks()[0][0]->Name, "kept");
+    EXPECT_EQ(UnitData::drumBeatBanks()[Bank::User][0]->Name, "kept");
     EXPECT_EQ(drumBeatDisplay.grid[0], "kept");
     EXPECT_EQ(BankTransfer::nextSlot(), 1);
     // The last one closes without a text and leaves the counter at 100.
@@ -538,8 +538,8 @@ TEST_F(Dispatch, StoredPresetOutsideAReceive) {
     Selection::selectDrumBeat(4);
     const std::string block = dumps::presetBlock(4, kName);
     receive(dumps::preset(0x02, block));
-    EXPECT_EQ(UnitData::presetBanks()[0][12]->Name, "ABCDEF");
-    EXPECT_TRUE(UnitData::presetBanks()[1][12]->Data.empty());
+    EXPECT_EQ(UnitData::presetBanks()[Bank::User][12]->Name, "ABCDEF");
+    EXPECT_TRUE(UnitData::presetBanks()[Bank::Factory][12]->Data.empty());
     EXPECT_EQ(view.grid[12], "ABCDEF");
     EXPECT_EQ(view.curPNo, "U-12");
     EXPECT_EQ(view.curPName, "ABCDEF");
@@ -551,9 +551,9 @@ TEST_F(Dispatch, StoredPresetOutsideAReceive) {
 TEST_F(Dispatch, EqualStoredPresetKeepsTheSlot) {
     BankTransfer::choose(TransferKind::UserPresets);
     const std::string block = dumps::presetBlock(4, kName);
-    UnitData::updatePreset(0, 0, Packing::pack(block), "My long name");
+    UnitData::updatePreset(Bank::User, 0, Packing::pack(block), "My long name");
     receive(dumps::preset(0x02, block));
-    EXPECT_EQ(UnitData::presetBanks()[0][0]->Name, "My long name");
+    EXPECT_EQ(UnitData::presetBanks()[Bank::User][0]->Name, "My long name");
     EXPECT_EQ(view.curPName, "My long name");
 }
 
@@ -562,20 +562,20 @@ TEST_F(Dispatch, StoredPresetWithNoWindowChosen) {
         BankTransfer::choose(type);
         receive(dumps::preset(0x02, dumps::presetBlock(4, kName)));
     }
-    EXPECT_TRUE(UnitData::presetBanks()[0][0]->Data.empty());
+    EXPECT_TRUE(UnitData::presetBanks()[Bank::User][0]->Data.empty());
     EXPECT_TRUE(sink.sent.empty());
 }
 
 TEST_F(Dispatch, StoredDrumOutsideAReceive) {
     Selection::selectDrumBeat(3);
-    Selection::showDrumBeatBank(1);  // factory list: dropped
+    Selection::showDrumBeatBank(Bank::Factory);  // factory list: dropped
     receive(dumps::drum(0x03, dumps::drumBlock(0x03, 120)));
-    EXPECT_TRUE(UnitData::drumBeatBanks()[0][3]->Data.empty());
+    EXPECT_TRUE(UnitData::drumBeatBanks()[Bank::User][3]->Data.empty());
     EXPECT_TRUE(drumBeatDisplay.shown.empty());
-    Selection::showDrumBeatBank(0);
+    Selection::showDrumBeatBank(Bank::User);
     receive(dumps::drum(0x03, dumps::drumBlock(0x03, 120)).substr(0, 58));
-    EXPECT_EQ(UnitData::drumBeatBanks()[0][3]->Data.substr(0, 2), H("00 03"));
-    EXPECT_EQ(drumBeatDisplay.grid[3], UnitData::drumBeatBanks()[0][3]->Name);
+    EXPECT_EQ(UnitData::drumBeatBanks()[Bank::User][3]->Data.substr(0, 2), H("00 03"));
+    EXPECT_EQ(drumBeatDisplay.grid[3], UnitData::drumBeatBanks()[Bank::User][3]->Name);
     EXPECT_EQ(drumBeatDisplay.shown.size(), 1u);
     EXPECT_EQ(view.curDNo[0], "U-03");
     EXPECT_EQ(view.curDNo[1], "U-03");

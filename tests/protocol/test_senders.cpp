@@ -49,8 +49,8 @@ TEST_F(Senders, EveryMessageTheProgramSends) {
         {"edit preset request", [] { UnitCodes::requestDump(10, 37, 0); }, withHead("0A F7")},
         {"edit drum request", [] { UnitCodes::requestDump(12, 5, 3); }, withHead("0C F7")},
         {"global request", [] { UnitCodes::requestDump(14, 0, 0); }, withHead("0E F7")},
-        {"select user preset", [] { UnitLink::selectPreset(1, 7); }, withHead("09 01 07 F7")},
-        {"select factory preset", [] { UnitLink::selectPreset(0, 99); }, withHead("09 00 63 F7")},
+        {"select user preset", [] { UnitLink::selectPreset(Bank::User, 7); }, withHead("09 01 07 F7")},
+        {"select factory preset", [] { UnitLink::selectPreset(Bank::Factory, 99); }, withHead("09 00 63 F7")},
         {"select drum for a write", [] { UnitLink::selectDrumBeat(12); }, withHead("08 0C F7")},
         {"select drum parameter 17", [] { ParameterChange::sendDrumBeatSelect(100); }, withHead("08 64 F7")},
         {"identity request", [] { UnitLink::sendSysex(UnitMsg::IdentityRequest()); }, "F0 7E 7F 06 01 F7"},
@@ -69,7 +69,7 @@ TEST_F(Senders, MessageLengths) {
     EXPECT_EQ(UnitMsg::DumpRequest(5, 1, 2).size(), 12u);
     EXPECT_EQ(UnitMsg::DumpRequest(6, 1, 0).size(), 12u);
     EXPECT_EQ(UnitMsg::DumpRequest(10, 0, 0).size(), 10u);
-    EXPECT_EQ(UnitMsg::SelectPreset(1, 2).size(), 12u);
+    EXPECT_EQ(UnitMsg::SelectPreset(Bank::User, 2).size(), 12u);
     EXPECT_EQ(UnitMsg::SelectDrum(2).size(), 11u);
 }
 

@@ -37,7 +37,7 @@ protected:
         Transport::setSink(&toUnit);
         Transport::setScheduler(&clock);
         unit.setOutput([](const std::string& chunk) { MidiInput::receiveChunk(chunk); });
-        for (int s = 0; s < 100; ++s) UnitData::storePreset(0, s, newPresetRecord());
+        for (int s = 0; s < 100; ++s) UnitData::storePreset(Bank::User, s, newPresetRecord());
     }
     // Lets the clock run and hands over everything the unit has answered.
     void settle(int64_t ms = 1000) {
@@ -98,7 +98,7 @@ TEST_F(WithUnit, WriteOfPreset7LandsInUserSlot7) {
     std::string want = unit.editPreset();
     EXPECT_EQ(unit.preset(unitsim::User, 7).substr(0, 32), want.substr(0, 32));
     EXPECT_EQ(unit.preset(unitsim::User, 7).substr(38), want.substr(38));
-    EXPECT_EQ(UnitData::presetBanks()[0][7]->Name, "ab(1)x");
+    EXPECT_EQ(UnitData::presetBanks()[Bank::User][7]->Name, "ab(1)x");
     EXPECT_TRUE(unit.ignored().empty());
 }
 

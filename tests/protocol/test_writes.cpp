@@ -18,7 +18,7 @@ protected:
     void SetUp() override {
         ViewTest::SetUp();
         Transport::setScheduler(&clock);
-        for (int b = 0; b < 2; ++b)
+        for (const Bank b : UnitData::kBanks)
             for (int s = 0; s < 100; ++s) {
                 UnitData::storePreset(b, s, newPresetRecord());
                 UnitData::storeDrumBeat(b, s, newDrumBeatRecord());
@@ -112,8 +112,8 @@ TEST_F(Writes, WritePresetNamesAndPaces) {
     std::string want = dumps::presetBlock(7);
     want.replace(32, 6, H("0C 0D 00 00 00 00"));
     EXPECT_EQ(block, want);  // nothing else changed
-    EXPECT_EQ(UnitData::presetBanks()[0][7]->Data, dump.substr(10, 74));
-    EXPECT_EQ(UnitData::presetBanks()[0][7]->Name, "ab");
+    EXPECT_EQ(UnitData::presetBanks()[Bank::User][7]->Data, dump.substr(10, 74));
+    EXPECT_EQ(UnitData::presetBanks()[Bank::User][7]->Name, "ab");
     EXPECT_EQ(view.grid[7], "ab");
     EXPECT_EQ(Selection::currentPreset(), 7);
 }
@@ -133,31 +133,31 @@ TEST_F(Writes, WritePresetNameLengths) {
         ASSERT_EQ(sink.sent.size(), 2u) << c.name;
         const std::string block = Packing::unpack(sink.sent[1].substr(10, 74));
         EXPECT_EQ(Hex(block.substr(32, 6)), c.codes) << c.name;
-        EXPECT_EQ(UnitData::presetBanks()[0][5]->Name, c.name);
+        EXPECT_EQ(UnitData::presetBanks()[Bank::User][5]->Name, c.name);
     }
 }
 
 TEST_F(Writes, WritePresetLeavesOtherListsAlone) {
-    Selection::showPresetBank(1);
+    Selection::showPresetBank(Bank::Factory);
     UnitWrites::writePreset(packedPreset(), 9, "fact");
-    Selection::showPresetBank(0);
+    Selection::showPresetBank(Bank::User);
     view.catVisible = true;
     UnitWrites::writePreset(packedPreset(), 10, "lib");
     EXPECT_TRUE(view.grid.empty());
     EXPECT_EQ(Selection::currentPreset(), 10);
-    EXPECT_EQ(Selection::shownPresetBank(), 0);
-    EXPECT_EQ(UnitData::presetBanks()[0][9]->Name, "fact");
+    EXPECT_EQ(Selection::shownPresetBank(), Bank::User);
+    EXPECT_EQ(UnitData::presetBanks()[Bank::User][9]->Name, "fact");
 }
 
 TEST_F(Writes, WritePresetRefusesBrokenData) {
-    UnitData::updatePreset(0, 4, packedPreset(), "keep");
+    UnitData::updatePreset(Bank::User, 4, packedPreset(), "keep");
     for (std::size_t len : {0u, 73u, 75u}) {
         UnitWrites::writePreset(std::string(len, '\x01'), 4, "new");
         clock.advance(1000);
     }
     EXPECT_TRUE(sink.sent.empty());
-    EXPECT_EQ(UnitData::presetBanks()[0][4]->Name, "keep");
-    EXPECT_EQ(UnitData::presetBanks()[0][4]->Data, packedPreset());
+    EXPECT_EQ(UnitData::presetBanks()[Bank::User][4]->Name, "keep");
+    EXPECT_EQ(UnitData::presetBanks()[Bank::User][4]->Data, packedPreset());
     ASSERT_EQ(view.status.size(), 3u);
     EXPECT_EQ(view.status[0], "U-04 not written: its preset data is damaged");
 }
@@ -170,11 +170,11 @@ TEST_F(Writes, WriteDrumSendsBothAtOnce) {
     ASSERT_EQ(sink.sent[1].size(), 59u);
     EXPECT_EQ(Hex(sink.sent[1].substr(0, 9)), kHead + " 03");
     EXPECT_EQ(sink.sent[1].substr(9, 49), record.substr(2));
-    EXPECT_EQ(UnitData::drumBeatBanks()[0][12]->Data, record);
-    EXPECT_EQ(UnitData::drumBeatBanks()[0][12]->Name, "Beat");
+    EXPECT_EQ(UnitData::drumBeatBanks()[Bank::User][12]->Data, record);
+    EXPECT_EQ(UnitData::drumBeatBanks()[Bank::User][12]->Name, "Beat");
     EXPECT_EQ(drumBeatDisplay.grid[12], "Beat");
     EXPECT_EQ(Selection::currentDrumBeatNumber(), 12);
-    Selection::showDrumBeatBank(1);
+    Selection::showDrumBeatBank(Bank::Factory);
     UnitWrites::writeDrumBeat(record, 13, "Other");
     EXPECT_EQ(drumBeatDisplay.grid.count(13), 0u);
     EXPECT_EQ(Selection::currentDrumBeatNumber(), 13);
@@ -182,11 +182,11 @@ TEST_F(Writes, WriteDrumSendsBothAtOnce) {
 
 TEST_F(Writes, WriteDrumRefusesBrokenData) {
     const std::string record = storedDrumRecord(99);
-    UnitData::updateDrumBeat(0, 6, record, "keep");
+    UnitData::updateDrumBeat(Bank::User, 6, record, "keep");
     for (std::size_t len : {0u, 50u, 52u}) UnitWrites::writeDrumBeat(std::string(len, '\x01'), 6, "new");
     EXPECT_TRUE(sink.sent.empty());
-    EXPECT_EQ(UnitData::drumBeatBanks()[0][6]->Data, record);
-    EXPECT_EQ(UnitData::drumBeatBanks()[0][6]->Name, "keep");
+    EXPECT_EQ(UnitData::drumBeatBanks()[Bank::User][6]->Data, record);
+    EXPECT_EQ(UnitData::drumBeatBanks()[Bank::User][6]->Name, "keep");
     EXPECT_TRUE(drumBeatDisplay.grid.empty());
     ASSERT_EQ(view.status.size(), 3u);
     EXPECT_EQ(view.status[0], "Drum beat 06 not written: its data is damaged");
@@ -202,20 +202,20 @@ TEST_F(Writes, WritePendingItemByKind) {
     UnitWrites::writePendingItem(3, "Pre");
     clock.advance(400);
     EXPECT_EQ(sink.sent.size(), 2u);
-    EXPECT_EQ(UnitData::presetBanks()[0][3]->Name, "Pre");
+    EXPECT_EQ(UnitData::presetBanks()[Bank::User][3]->Name, "Pre");
     EXPECT_EQ(PendingRequests::pendingWrite(), PendingWrite::None);
 
     PendingRequests::requestWrite(PendingWrite::DrumBeat);
     PendingRequests::keepWriteData(storedDrumRecord(80));
     UnitWrites::writePendingItem(4, "Drm");
     EXPECT_EQ(sink.sent.size(), 4u);
-    EXPECT_EQ(UnitData::drumBeatBanks()[0][4]->Data, PendingRequests::writeData());
+    EXPECT_EQ(UnitData::drumBeatBanks()[Bank::User][4]->Data, PendingRequests::writeData());
     EXPECT_EQ(PendingRequests::pendingWrite(), PendingWrite::None);
 
     // Broken pending data never lands in the bank.
     PendingRequests::requestWrite(PendingWrite::Preset);
     PendingRequests::keepWriteData("bad");
     UnitWrites::writePendingItem(3, "X");
-    EXPECT_EQ(UnitData::presetBanks()[0][3]->Name, "Pre");
+    EXPECT_EQ(UnitData::presetBanks()[Bank::User][3]->Name, "Pre");
     EXPECT_EQ(PendingRequests::pendingWrite(), PendingWrite::None);
 }

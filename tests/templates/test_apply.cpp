@@ -243,9 +243,9 @@ TEST_F(Apply, CreateTakesTheGroupInOrderAndPastesBack) {
 
     // Copy, change the preset, paste: the group comes back.
     const auto before = CurrentValues::presetValues();
-    for (int32_t kind : {0, 2, 3, 4, 9}) Clipboards::storeParameters(*Clipboards::parameterGroupOfKind(kind), buildTemplate(TemplateStore::kindNumbered(kind)));
+    for (int32_t kind : {0, 2, 3, 4, 9}) Clipboards::storeParameters(TemplateStore::kindNumbered(kind), buildTemplate(TemplateStore::kindNumbered(kind)));
     for (int p = 0; p < 64; ++p) CurrentValues::setPresetValue(p, 0);
-    for (int32_t kind : {0, 2, 3, 4, 9}) applyTemplate(TemplateStore::kindNumbered(kind), Clipboards::parameters(*Clipboards::parameterGroupOfKind(kind)));
+    for (int32_t kind : {0, 2, 3, 4, 9}) applyTemplate(TemplateStore::kindNumbered(kind), Clipboards::parameters(TemplateStore::kindNumbered(kind)));
     for (int p : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 16, 20, 21, 22, 32, 47, 63})
         EXPECT_EQ(CurrentValues::presetValues()[static_cast<std::size_t>(p)], before[static_cast<std::size_t>(p)]) << p;
 }
@@ -348,7 +348,7 @@ protected:
             auto prog = newPresetRecord();
             prog->Data = Packing::pack(userBlock(i));
             prog->Name = userName(i);
-            UnitData::storePreset(0, i, prog);
+            UnitData::storePreset(Bank::User, i, prog);
         }
         ValueLabels::LoadLabels();
     }
@@ -389,8 +389,8 @@ TEST_F(UserBank, ReverbTemplatesFromAnEmptyList) {
 }
 
 TEST_F(UserBank, AmpAndEffectNameTheModelDelayKeepsTheWholeName) {
-    UnitData::renamePreset(0, 1, "Fuzz");
-    UnitData::renamePreset(0, 2, std::string(50, 'L'));
+    UnitData::renamePreset(Bank::User, 1, "Fuzz");
+    UnitData::renamePreset(Bank::User, 2, std::string(50, 'L'));
     hold(TemplateKind::Amp, 5);
     addUserBankTemplates(TemplateKind::Amp);
     addUserBankTemplates(TemplateKind::Delay);
@@ -448,10 +448,10 @@ TEST_F(UserBank, AFullListTakesWhatFitsAndSaysSo) {
 }
 
 TEST_F(UserBank, MissingAndDamagedPresetsAreSkipped) {
-    const auto& bank = UnitData::presetBanks()[0];
-    UnitData::storePreset(0, 3, nullptr);
-    UnitData::updatePreset(0, 7, bank[7]->Data.substr(0, bank[7]->Data.size() - 1), bank[7]->Name);
-    UnitData::updatePreset(0, 8, std::string(bank[8]->Data) + "x", bank[8]->Name);
+    const auto& bank = UnitData::presetBanks()[Bank::User];
+    UnitData::storePreset(Bank::User, 3, nullptr);
+    UnitData::updatePreset(Bank::User, 7, bank[7]->Data.substr(0, bank[7]->Data.size() - 1), bank[7]->Name);
+    UnitData::updatePreset(Bank::User, 8, std::string(bank[8]->Data) + "x", bank[8]->Name);
     addUserBankTemplates(TemplateKind::Reverb);
     const auto got = stored(TemplateKind::Reverb);
     ASSERT_EQ(got.size(), 97u);

@@ -382,8 +382,8 @@ TEST_F(EffectWindowRows, NoSelectionOrNoRowsEmptiesTheFieldAndKeepsTheControls) 
 
 TEST_F(EffectWindowRows, APastedEffectShowsItsValuesOnlyUntilTheNextMirroring) {
     const std::vector<std::string> before = withoutValues(look(w));
-    Clipboards::storeParameters(Clipboards::ParameterGroup::Effect, std::string{char(119), char(20), char(45), char(70)});
-    MainCommands::pasteGroup(Clipboards::ParameterGroup::Effect);
+    Clipboards::storeParameters(TemplateKind::Effect, std::string{char(119), char(20), char(45), char(70)});
+    MainCommands::pasteGroup(TemplateKind::Effect);
     ASSERT_TRUE(main->ParC[5]->isHidden()) << "the main window follows the pasted type";
     for (int j = 4; j <= 7; ++j) EXPECT_EQ(w->ParC[j]->Value, main->ParC[j]->Value) << j;
     // Ranges, rows, visibility and captions as last mirrored.

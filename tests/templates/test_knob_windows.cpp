@@ -781,7 +781,7 @@ TEST_F(KnobWindows, LoadSettingsFromTheUserBankFillsTheList) {
         block[20] = static_cast<char>(10 + i);
         block[21] = static_cast<char>(i);
         block[22] = static_cast<char>(30 + i);
-        UnitData::updatePreset(0, i, Packing::pack(block), UnitData::presetBanks()[0][static_cast<std::size_t>(i)]->Name);
+        UnitData::updatePreset(Bank::User, i, Packing::pack(block), UnitData::presetBanks()[Bank::User][static_cast<std::size_t>(i)]->Name);
     }
     TemplateKnobWindow* w = shown(TemplateKind::Reverb);
     w->menuItem("FileLoadsettingsfromtheUserBank")->trigger();
