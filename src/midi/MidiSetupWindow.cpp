@@ -95,7 +95,7 @@ void MidiSetupWindow::listPorts() {
         // unit keeps working.
         noticeShown_ = true;
         notice = MidiSetupKit::tellNoMidiSystem(
-            this, MidiPorts::client ? MidiPorts::client->missing() : MidiPorts::Missing{});
+            this, MidiPorts::client() ? MidiPorts::client()->missing() : MidiPorts::Missing{});
     }
     MidiPorts::listDestinations();
     MidiPorts::listSources();
@@ -104,9 +104,9 @@ void MidiSetupWindow::listPorts() {
         const QSignalBlocker block(list);
         list->clear();
     }
-    MidiSetupKit::fill(cbk, MidiPorts::sourceLabels, MidiPorts::sourceCount);
-    MidiSetupKit::fill(cbi, MidiPorts::sourceLabels, MidiPorts::sourceCount);
-    MidiSetupKit::fill(Cbo, MidiPorts::destinationLabels, MidiPorts::destinationCount);
+    MidiSetupKit::fill(cbk, MidiPorts::sourceLabels(), MidiPorts::sourceCount());
+    MidiSetupKit::fill(cbi, MidiPorts::sourceLabels(), MidiPorts::sourceCount());
+    MidiSetupKit::fill(Cbo, MidiPorts::destinationLabels(), MidiPorts::destinationCount());
 }
 
 void MidiSetupWindow::scanPorts() {

@@ -143,7 +143,7 @@ protected:
     // From now on every packet of the unit's input is put into unitPackets
     // before the port layer handles it.
     void watchUnitPackets() {
-        MidiPorts::Client& client = *MidiPorts::client;
+        MidiPorts::Client& client = *MidiPorts::client();
         client.onPacket = [this, handle = client.onPacket](MidiPorts::InputPort port, const std::string& bytes) {
             if (port == MidiPorts::InputPort::Unit) unitPackets.push_back({MidiInput::clockCount, bytes});
             handle(port, bytes);
@@ -240,7 +240,7 @@ int rowNamed(QTreeWidget* list, const QString& name) {
 TEST_F(JackEndToEnd, FindsTheEmulatorByNameAndGetsItsIdentityReply) {
     EXPECT_TRUE(simOut.contains("kcube-unitsim: MIDI over JACK\n")) << simOut.toStdString();
     MidiSetupWindow* w = MidiSetupWindow::get();
-    EXPECT_EQ(RtMidiClient::apiName(*MidiPorts::client), "JACK");
+    EXPECT_EQ(RtMidiClient::apiName(*MidiPorts::client()), "JACK");
     ASSERT_TRUE(PortChoice::unitPortsFound());
     EXPECT_TRUE(w->cbi->topLevelItem(PortChoice::unitInputRow())->text(1).contains(name));
     EXPECT_TRUE(w->Cbo->topLevelItem(PortChoice::unitOutputRow())->text(1).contains(name));
