@@ -87,8 +87,8 @@ void Event_Open() {
     Wiring::connectLogic();
     Wiring::connectWindows();
     platformSwitch = 0;
-    MidiInput::pointersEnabled = true;
-    MidiInput::clockSensing = true;
+    MidiInput::enablePointers();
+    MidiInput::setClockSensing(true);
 
     Clipboards::holdPreset(newPresetRecord());
     Clipboards::holdDrumBeat(newDrumBeatRecord());

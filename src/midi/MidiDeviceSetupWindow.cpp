@@ -286,7 +286,7 @@ void MidiDeviceSetupWindow::setPortsEnabled(bool on) {
 
 // ---- Handlers ----
 
-void MidiDeviceSetupWindow::MidiClockCheck_Action() { MidiInput::clockSensing = MidiClockCheck->isChecked(); }
+void MidiDeviceSetupWindow::MidiClockCheck_Action() { MidiInput::setClockSensing(MidiClockCheck->isChecked()); }
 
 void MidiDeviceSetupWindow::ChKbd_Action() {
     if (boxGuard == 1) return;

@@ -154,8 +154,8 @@ QMessageBox* tellNoMidiSystem(QWidget* parent, const MidiPorts::Missing& why) {
 void activated(QCheckBox* CheckMS, QCheckBox* MidiClockCheck, int& boxGuard) {
     boxGuard = 1;
     CheckMS->setChecked(ControllerMapping::get()->mappingOn());
-    MidiClockCheck->setChecked(MidiInput::clockSensing);
-    MidiInput::clockSensing = MidiClockCheck->isChecked();  // its action, whether or not the tick changed
+    MidiClockCheck->setChecked(MidiInput::clockSensing());
+    MidiInput::setClockSensing(MidiClockCheck->isChecked());  // its action, whether or not the tick changed
     boxGuard = 0;
     MidiInput::pollUnit();
 }

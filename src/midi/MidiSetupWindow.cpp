@@ -118,7 +118,7 @@ void MidiSetupWindow::scanPorts() {
     if (ChKbd->isChecked()) MidiPorts::connectControllerInput();
 }
 
-void MidiSetupWindow::MidiClockCheck_Action() { MidiInput::clockSensing = MidiClockCheck->isChecked(); }
+void MidiSetupWindow::MidiClockCheck_Action() { MidiInput::setClockSensing(MidiClockCheck->isChecked()); }
 
 void MidiSetupWindow::ChKbd_Action() {
     if (boxGuard == 1) return;

@@ -220,14 +220,14 @@ TEST_F(SetupWindowTest, SavedControllerRowMissingFromTheListUnticksActivate) {
 
 TEST_F(SetupWindowTest, SwitchesForClockSensingAndMapping) {
     MidiSetupWindow* w = MidiSetupWindow::get();
-    MidiInput::clockSensing = true;
+    MidiInput::setClockSensing(true);
     map.on = true;
     w->Event_Activate();  // shows the switches without acting on the mapping
     EXPECT_TRUE(w->MidiClockCheck->isChecked());
     EXPECT_TRUE(w->CheckMS->isChecked());
     EXPECT_TRUE(map.switched.empty());
     w->MidiClockCheck->setChecked(false);
-    EXPECT_FALSE(MidiInput::clockSensing);
+    EXPECT_FALSE(MidiInput::clockSensing());
     w->CheckMS->setChecked(false);
     EXPECT_EQ(map.switched, std::vector<bool>{false});
 }

@@ -65,7 +65,7 @@ protected:
         Transport::setSink(this);
         Transport::setScheduler(&clock);
         Wiring::connectWindows();  // the Write dialog made when a dump asks for it
-        MidiInput::pointersEnabled = true;
+        MidiInput::enablePointers();
         unit.setOutput([](const std::string& chunk) { MidiInput::receiveChunk(chunk); });
         for (int b = 0; b < 2; ++b)
             for (int i = 0; i < 100; ++i) {
