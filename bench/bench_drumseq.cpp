@@ -63,9 +63,9 @@ BENCHMARK(BM_ShowDrumBeatOnShownWindowWithRepaint)->Unit(benchmark::kMicrosecond
 DrumBeatWindow* drumWindow(bool shown) {
     DrumBeatWindow* w = DrumBeatWindow::get();
     if (shown) w->show();
-    MidiInput::pointersEnabled = true;
-    MidiInput::clockSensing = true;
-    DrumTransport::drumRunState = 1;
+    MidiInput::enablePointers();
+    MidiInput::setClockSensing(true);
+    DrumTransport::setRunning(true);
     QCoreApplication::processEvents();
     return w;
 }
@@ -74,7 +74,7 @@ void BM_OneClock(benchmark::State& state) {
     drumWindow(false);
     const std::string clock(1, '\xF8');
     for (auto _ : state) MidiInput::receiveChunk(clock);
-    state.counters["step"] = MidiInput::clockCount / 6;
+    state.counters["step"] = MidiInput::clockCount() / 6;
 }
 BENCHMARK(BM_OneClock);
 

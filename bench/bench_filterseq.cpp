@@ -47,9 +47,9 @@ void bothWindows(bool shown) {
     DrumBeatWindow* drum = DrumBeatWindow::get();
     filter->setVisible(shown);
     drum->setVisible(shown);
-    MidiInput::pointersEnabled = true;
-    MidiInput::clockSensing = true;
-    DrumTransport::drumRunState = 1;
+    MidiInput::enablePointers();
+    MidiInput::setClockSensing(true);
+    DrumTransport::setRunning(true);
     QCoreApplication::processEvents();
 }
 
@@ -57,7 +57,7 @@ void BM_OneClockOnBothPointers(benchmark::State& state) {
     bothWindows(false);
     const std::string clock(1, '\xF8');
     for (auto _ : state) MidiInput::receiveChunk(clock);
-    state.counters["step"] = MidiInput::clockCount / 6;
+    state.counters["step"] = MidiInput::clockCount() / 6;
 }
 BENCHMARK(BM_OneClockOnBothPointers);
 
@@ -104,7 +104,7 @@ void BM_WhatAClockRepaints(benchmark::State& state) {
     long long barRedraws = 0;
     const auto link = QObject::connect(FilterSequencerWindow::get()->SFC, &Canvas::Paint, [&] { ++barRedraws; });
     const std::string clock(1, '\xF8');
-    MidiInput::clockCount = 0;
+    MidiInput::restartCount();
     ClockHold hold;
     long long clocks = 0;
     long long handOvers = 0;

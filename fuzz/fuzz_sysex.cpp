@@ -29,7 +29,6 @@ struct FuzzReceiveWindow : ReceiveWindowView {
     void Close() override {
         open = false;
         BankTransfer::end();
-        MidiInput::pointersEnabled = true;
     }
 };
 struct FuzzTransmitWindow : TransmitWindowView {
@@ -65,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ParameterChange::reset();
     UnitLink::reset();
     UnitMsg::setMessageHeader();
-    MidiInput::pointersEnabled = true;
+    MidiInput::enablePointers();
     MidiInput::onSysex = UnitLink::handleMessage;
     UnitLink::storeDrumBeat = DrumBeat::storeReceivedDrumBeat;
     ReceiveWindowView::set(&g_receiveWindow);

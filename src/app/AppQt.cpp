@@ -87,8 +87,8 @@ void Event_Open() {
     Wiring::connectLogic();
     Wiring::connectWindows();
     setPlatformSwitch(0);
-    MidiInput::pointersEnabled = true;
-    MidiInput::clockSensing = true;
+    MidiInput::enablePointers();
+    MidiInput::setClockSensing(true);
 
     Clipboards::holdPreset(newPresetRecord());
     Clipboards::holdDrumBeat(newDrumBeatRecord());
@@ -113,11 +113,10 @@ void Event_Open() {
 
     // The hidden "Midi Setup" window of the platform connects the unit as it
     // opens; from then on its check-box handlers act.
-    if (platformSwitch() == 0) {
-        if (MidiSetupWindow* setup = MidiSetupWindow::get()) setup->boxGuard = 0;
-    } else if (platformSwitch() == 1) {
-        if (MidiDeviceSetupWindow* setup = MidiDeviceSetupWindow::get()) setup->boxGuard = 0;
-    }
+    if (platformSwitch() == 0)
+        MidiSetupWindow::get();
+    else if (platformSwitch() == 1)
+        MidiDeviceSetupWindow::get();
 
     // Said once each: a preferences folder that cannot be written to, and a
     // settings or data file that could not be read and was kept aside.

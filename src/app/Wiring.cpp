@@ -22,7 +22,7 @@ void connectLogic() {
     UnitLink::storeDrumBeat = DrumBeat::storeReceivedDrumBeat;
     MidiInput::sendIdentityRequest = [] { UnitLink::sendSysex(UnitMsg::IdentityRequest()); };
     // A MIDI start or stop from the unit sets the drum transport's run state.
-    MidiInput::onDrumRunState = [](int32_t on) { DrumTransport::drumRunState = on; };
+    MidiInput::onDrumRunState = DrumTransport::setRunning;
     ControllerMap::installMapping();
     // "Add Current": the edit-buffer dump parser files into the library store.
     LibraryStore::set(&LibraryFiling::instance());

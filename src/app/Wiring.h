@@ -10,7 +10,7 @@ namespace Wiring {
 // protocol's identity request (MidiInput::sendIdentityRequest); a drum beat
 // received is stored by the drum beat model (UnitLink::storeDrumBeat); a MIDI start or
 // stop received sets the drum transport's run state (DrumTransport::
-// drumRunState); control changes from the controller port go to the controller
+// setRunning); control changes from the controller port go to the controller
 // map (ControllerMap); the edit-buffer dump parser files into the library store
 // (LibraryStore). The
 // hooks that connectWindows sets (window makers, the template windows'

@@ -58,17 +58,16 @@ void StepPointer::Event_Open() {
 }
 
 void StepPointer::moveToStep(int32_t step) {
-    if (pointerOn && settings_.places && (!settings_.mayDraw || settings_.mayDraw())) showStep(step);
+    if (pointerOn && (!settings_.mayDraw || settings_.mayDraw())) showStep(step);
 }
 
 void StepPointer::setVisible(bool visible) { Canvas::setVisible(visible); }
 
 void StepPointer::showStep(int32_t step) {
-    const std::array<int32_t, 32>& places = *settings_.places;
     if (step < 0 || step > 31 || step == shown_) return;
     const int32_t before = step < 1 ? 31 : step - 1;
-    showDot(unlitDot_, before, places[static_cast<std::size_t>(before)]);
-    showDot(litDot_, step, places[static_cast<std::size_t>(step)]);
+    showDot(unlitDot_, before, places_[static_cast<std::size_t>(before)]);
+    showDot(litDot_, step, places_[static_cast<std::size_t>(step)]);
     shown_ = step;
 }
 

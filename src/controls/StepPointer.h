@@ -4,8 +4,9 @@
 // (moveToStep); the strip only draws, and only while its switch pointerOn is on.
 // The drum beat window's pointer ("RunnerS", above the lanes) and the filter
 // sequencer window's ("Runner1", above the bar editor) are this one strip
-// with two settings: which view the clock reaches it through, where its dots
-// lie, their size and colours, and what else it waits for before it draws.
+// with two settings: which view the clock reaches it through, the size and
+// colours of its dots, and what else it waits for before it draws; its window
+// tells it where the dots lie.
 // A strip registers as its view for as long as it exists, so the MIDI
 // transport reaches it and no clock reaches a strip that is gone.
 //
@@ -42,9 +43,6 @@ public:
         // The view the clock reaches it through: DrumStepPointerView when
         // true, else FilterStepPointerView.
         bool drum = false;
-        // Each step's dot x on the strip, written by the window when it
-        // opens (after the strip is made); read at every step.
-        const std::array<int32_t, 32>* places = nullptr;
         QSize dotSize;
         QColor lit;
         QColor unlit;
@@ -68,6 +66,10 @@ public:
     // Shown and hidden by a received MIDI start and stop and by the drum
     // start and stop commands.
     void setVisible(bool visible) override;
+    // Each step's dot x on the strip: its window sets them when it opens
+    // (after the strip is made); all 0 before. Read at every step.
+    void setPlaces(const std::array<int32_t, 32>& places) { places_ = places; }
+    const std::array<int32_t, 32>& places() const { return places_; }
     // Whether the clock drives it: its window's opening sets it, its closing
     // clears it.
     void setDriven(bool driven) { driven_ = driven; }
@@ -88,6 +90,7 @@ private:
     void eraseDots();
 
     Settings settings_;
+    std::array<int32_t, 32> places_{};
     // The lit and the unlit dot; made by the opening.
     QImage litDot_;
     QImage unlitDot_;

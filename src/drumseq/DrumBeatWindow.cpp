@@ -14,7 +14,6 @@
 #include "editor/KeysSuspended.h"
 #include "editor/MainCommands.h"
 #include "library/LibraryWindow.h"
-#include "midi/MidiInput.h"
 #include "protocol/BankWinStyle.h"
 #include "protocol/UnitCodes.h"
 #include "protocol/UnitLink.h"
@@ -33,6 +32,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -365,11 +365,10 @@ void DrumBeatWindow::createControls() {
             // Red on grey, above the lanes; it draws only while the drum
             // machine runs.
             StepPointer::Settings pointer{.drum = true,
-                                          .places = &MidiInput::drumPointerPositions,
                                           .dotSize = QSize(3, 6),
                                           .lit = QColor(0xFF, 0x00, 0x00),
                                           .unlit = QColor(0xC0, 0xC0, 0xC0),
-                                          .mayDraw = [] { return DrumTransport::drumRunState != 0; },
+                                          .mayDraw = [] { return DrumTransport::isRunning(); },
                                           .passesMouse = false};
             RunnerS = placed(new StepPointer(std::move(pointer), content_), c);
             break;
@@ -408,7 +407,9 @@ void DrumBeatWindow::Event_Open() {
     for (int r = 0; r < 4; ++r) levelRowY_[std::size_t(r)] = 12 * r;
     // The x of each step's dot inside the pointer strip (left 134): 8 pixels
     // right of the left edge of the step's light.
-    for (int i = 0; i < 32; ++i) MidiInput::drumPointerPositions[i] = Kick[i]->x() - 126;
+    std::array<int32_t, 32> places{};
+    for (int i = 0; i < 32; ++i) places[std::size_t(i)] = Kick[i]->x() - 126;
+    RunnerS->setPlaces(places);
     for (int i = 0; i < 32; ++i) stepColumnX_[std::size_t(i)] = 20 * i + 4 * (i / 8);
     // The lights show the drum beat the program holds from the start: a voice
     // at level 0 on a step has no light there.

@@ -214,9 +214,9 @@ bool MainWindow::SeqBut_MouseDown(int index, int x, int y) {
     return true;
 }
 
-// Start and Pause set the run state first, so that the toggle always starts
-// (Start) or always stops (Pause). Continue only ends its pressed look: the
-// unit is never sent a MIDI continue.
+// Start always starts and Pause always stops, whatever the run state.
+// Continue only ends its pressed look: the unit is never sent a MIDI
+// continue.
 void MainWindow::SeqBut_MouseUp(int index, int x, int y) {
     (void)x;
     (void)y;
@@ -225,13 +225,11 @@ void MainWindow::SeqBut_MouseUp(int index, int x, int y) {
     switch (index) {
     case 0:
         b->setBackdrop(Pictures::kc_butround_play());
-        DrumTransport::drumRunState = 0;
-        DrumTransport::startOrStop(32, 0, 0);
+        DrumTransport::start();
         break;
     case 1:
         b->setBackdrop(Pictures::kc_butround_pause());
-        DrumTransport::drumRunState = 1;
-        DrumTransport::startOrStop(32, 0, 0);
+        DrumTransport::stop();
         break;
     case 2: b->setBackdrop(Pictures::kc_butround_cont()); break;
     default: break;

@@ -14,7 +14,6 @@
 #include "editor/ComputerKeys.h"
 #include "editor/MainMenuBar.h"
 #include "filterseq/FilterBarEditor.h"
-#include "midi/MidiInput.h"
 #include "protocol/BankWinStyle.h"
 
 #include <QAction>
@@ -29,6 +28,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <array>
 #include <vector>
 
 void (*FilterSequencerWindow::keyControl)(const std::string& key) = &ComputerKeys::handleKey;
@@ -296,7 +296,6 @@ void FilterSequencerWindow::createControls() {
     // Gold on dark gold, above the bar editor; it draws whether or not the
     // drum machine runs, and a click goes through it to the bars.
     Runner1 = new StepPointer({.drum = false,
-                               .places = &MidiInput::filterPointerPositions,
                                .dotSize = QSize(2, 4),
                                .lit = QColor(0xF8, 0xDC, 0x7E),
                                .unlit = QColor(0x83, 0x67, 0x07),
@@ -339,7 +338,9 @@ void FilterSequencerWindow::AddMenuHandlers() {
 
 void FilterSequencerWindow::Event_Open() {
     Runner1->setDriven(true);
-    for (int i = 0; i < 32; ++i) MidiInput::filterPointerPositions[std::size_t(i)] = Gen[i]->x() - kDotFromLight;
+    std::array<int32_t, 32> places{};
+    for (int i = 0; i < 32; ++i) places[std::size_t(i)] = Gen[i]->x() - kDotFromLight;
+    Runner1->setPlaces(places);
     HasBackColor = false;
     content_->update();
 }

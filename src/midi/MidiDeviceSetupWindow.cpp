@@ -168,10 +168,8 @@ void MidiDeviceSetupWindow::listDevices() {
 
 void MidiDeviceSetupWindow::scanPorts() {
     BankTransfer::choose(TransferKind::NoneSincePortScan);
-    boxGuard = 1;
-    boxGuard = 0;
     listDevices();
-    MidiSetupKit::chooseUnitPorts(cbi, Cbo, cbk, ChKbd, boxGuard);
+    MidiSetupKit::chooseUnitPorts(cbi, Cbo, cbk, ChKbd);
     openUnitInput();
     openUnitOutput();
     if (ChKbd->isChecked()) openControllerInput();
@@ -286,10 +284,9 @@ void MidiDeviceSetupWindow::setPortsEnabled(bool on) {
 
 // ---- Handlers ----
 
-void MidiDeviceSetupWindow::MidiClockCheck_Action() { MidiInput::clockSensing = MidiClockCheck->isChecked(); }
+void MidiDeviceSetupWindow::MidiClockCheck_Action() { MidiInput::setClockSensing(MidiClockCheck->isChecked()); }
 
 void MidiDeviceSetupWindow::ChKbd_Action() {
-    if (boxGuard == 1) return;
     // Off closes the controller input whatever the list shows now: the row it
     // was opened on may have been left since.
     if (!ChKbd->isChecked()) {
@@ -336,7 +333,6 @@ void MidiDeviceSetupWindow::Timer3_Action() {
 }
 
 void MidiDeviceSetupWindow::CheckMS_Action() {
-    if (boxGuard == 1) return;
     ControllerMapping::get()->setMappingOn(CheckMS->isChecked());
 }
 
@@ -350,7 +346,7 @@ void MidiDeviceSetupWindow::Reset_Action() {
 
 void MidiDeviceSetupWindow::More_Action() { setFixedSize(kWidth, height() == kShortHeight ? kTallHeight : kShortHeight); }
 
-void MidiDeviceSetupWindow::Event_Activate() { MidiSetupKit::activated(CheckMS, MidiClockCheck, boxGuard); }
+void MidiDeviceSetupWindow::Event_Activate() { MidiSetupKit::activated(CheckMS, MidiClockCheck); }
 
 void MidiDeviceSetupWindow::Event_Close() {
     closeControllerInput();

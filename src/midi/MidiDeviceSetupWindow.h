@@ -32,7 +32,6 @@ public:
     static constexpr int kShortHeight = 192;
     static constexpr int kTallHeight = 302;
 
-    int boxGuard = 0;
     std::unique_ptr<MidiDevices::InputPort> controllerInputPort;   // controller input
     std::unique_ptr<MidiDevices::InputPort> unitInputPort;   // unit input
     std::unique_ptr<MidiDevices::OutputPort> unitOutputPort; // unit output

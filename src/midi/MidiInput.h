@@ -2,7 +2,6 @@
 // messages, MIDI clock, start and stop with the running step pointers of the
 // two sequencer windows, and the identity request.
 #pragma once
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -14,19 +13,38 @@ namespace MidiInput {
 inline constexpr std::size_t kSysexCap = 64 * 1024;
 
 // The SysEx message collected so far (empty while nothing is collected).
-extern std::string partialMessage;
-// Clocks counted since the last start; the step shown is clockCount / 6 (0 to 31).
-extern int32_t clockCount;
-// Clock may move the running pointers (cleared while a received message is
-// handled and while a bank is received).
-extern bool pointersEnabled;
-// The user's switch "Enable Midi Clock sensing".
-extern bool clockSensing;
-// Horizontal position of each step within the pointer control of the filter
-// sequencer window (filterPointerPositions) and of the drum beat window (drumPointerPositions); the windows
-// fill them when they open.
-extern std::array<int32_t, 32> filterPointerPositions;
-extern std::array<int32_t, 32> drumPointerPositions;
+const std::string& partialMessage();
+// Clocks counted since the last start; the step shown is clockCount() / 6 (0
+// to 31). A start and restartCount set it to 0; each clock adds one, the
+// clock after the 192nd of a round counting as the first of the next.
+int32_t clockCount();
+
+// Whether clock may move the running pointers: once the program's start-up
+// has enabled them (enablePointers) and while no PointerHold exists.
+bool pointersEnabled();
+// From now on clock may move the running pointers, except while held (the
+// program's start-up, once).
+void enablePointers();
+// While one exists, clock does not move the running pointers; it still
+// counts. Held while a received message is handled and while a bank is
+// received. Holds nest, and they may end in any order: the pointers move
+// again once every hold has ended. A hold that outlives reset() changes
+// nothing at its end.
+class PointerHold {
+public:
+    PointerHold();
+    ~PointerHold();
+    PointerHold(const PointerHold&) = delete;
+    PointerHold& operator=(const PointerHold&) = delete;
+
+private:
+    uint32_t generation_;  // the reset() generation it was taken in
+};
+
+// The user's switch "Enable Midi Clock sensing": clock moves the running
+// pointers only while it is on.
+bool clockSensing();
+void setClockSensing(bool on);
 
 // Hand-over of one complete SysEx message to the unit protocol: receiveChunk
 // calls this with the message. The start-up wiring (app/Wiring.h) sets the
@@ -52,10 +70,11 @@ extern std::function<int32_t()> takeHeldClocks;
 // counted first, as they came before.
 void restartCount();
 
-// A received start (1) or stop (0) sets the drum sequencer's run state
-// DrumTransport::drumRunState through this; the main window's command module
-// sets it when it exists.
-extern std::function<void(int32_t)> onDrumRunState;
+// A received start (true) or stop (false) sets the drum transport's run
+// state through this: the start-up wiring (app/Wiring.h) points it at
+// DrumTransport::setRunning. Unset (tests), a start or stop still acts on the
+// pointers and the Start button's face.
+extern std::function<void(bool running)> onDrumRunState;
 
 // Handles one received chunk: the bytes of one packet, in order. SysEx data
 // is collected after F0 up to its F7 (a chunk may hold part of a message or
@@ -68,9 +87,9 @@ void receiveChunk(const std::string& chunk);
 // "Not Connected" on the "Midi Setup" window, then the identity request.
 void pollUnit();
 
-// Back to the start values (assembly empty, counters 0, switches false, no
-// hooks: no hand-over, no identity request, no run-state hook, no held
-// clocks).
+// Back to the start values (assembly empty, count 0, pointers not enabled
+// and no hold, clock sensing off, no hooks: no hand-over, no identity
+// request, no run-state hook, no held clocks).
 void reset();
 
 }  // namespace MidiInput

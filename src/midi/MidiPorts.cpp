@@ -7,18 +7,19 @@
 namespace MidiPorts {
 
 std::function<std::unique_ptr<Client>()> clientFactory;
-std::unique_ptr<Client> client;
-EndpointRef currentDestination;
-EndpointRef currentSource;
-EndpointRef currentControllerSource;
-std::vector<std::string> sourceLabels(1);
-std::vector<std::string> destinationLabels(1);
-int32_t sourceCount = 0;
-int32_t destinationCount = 0;
-std::vector<EndpointRef> realSources;
-std::vector<EndpointRef> realDestinations;
 
 namespace {
+
+std::unique_ptr<Client> g_client;
+EndpointRef g_destination;
+EndpointRef g_source;
+EndpointRef g_controllerSource;
+std::vector<std::string> g_sourceLabels(1);
+std::vector<std::string> g_destinationLabels(1);
+int32_t g_sourceCount = 0;
+int32_t g_destinationCount = 0;
+std::vector<EndpointRef> g_sources;
+std::vector<EndpointRef> g_destinations;
 
 struct PortSink : Transport::Sink {
     void deliver(const std::string& message) override { sendPacket(message); }
@@ -44,34 +45,45 @@ void fill(std::vector<EndpointRef> found, std::vector<EndpointRef>& real, std::v
 
 }  // namespace
 
+Client* client() { return g_client.get(); }
+const EndpointRef& currentDestination() { return g_destination; }
+const EndpointRef& currentSource() { return g_source; }
+const EndpointRef& currentControllerSource() { return g_controllerSource; }
+const std::vector<std::string>& sourceLabels() { return g_sourceLabels; }
+const std::vector<std::string>& destinationLabels() { return g_destinationLabels; }
+int32_t sourceCount() { return g_sourceCount; }
+int32_t destinationCount() { return g_destinationCount; }
+const std::vector<EndpointRef>& realSources() { return g_sources; }
+const std::vector<EndpointRef>& realDestinations() { return g_destinations; }
+
 bool newClient() {
-    client = clientFactory ? clientFactory() : nullptr;
-    if (!client) return false;
-    client->onPacket = packetIn;
-    client->holdableClocks = MidiInput::clocksBeforeNextStep;
-    MidiInput::takeHeldClocks = [] { return client ? client->takeHeldClocks() : 0; };
-    return client->ok();
+    g_client = clientFactory ? clientFactory() : nullptr;
+    if (!g_client) return false;
+    g_client->onPacket = packetIn;
+    g_client->holdableClocks = MidiInput::clocksBeforeNextStep;
+    MidiInput::takeHeldClocks = [] { return g_client ? g_client->takeHeldClocks() : 0; };
+    return g_client->ok();
 }
 
 void listDestinations() {
-    fill(client && client->ok() ? client->destinations() : std::vector<EndpointRef>{}, realDestinations,
-         destinationLabels, destinationCount);
+    fill(g_client && g_client->ok() ? g_client->destinations() : std::vector<EndpointRef>{}, g_destinations,
+         g_destinationLabels, g_destinationCount);
 }
 
 void listSources() {
-    fill(client && client->ok() ? client->sources() : std::vector<EndpointRef>{}, realSources, sourceLabels,
-         sourceCount);
+    fill(g_client && g_client->ok() ? g_client->sources() : std::vector<EndpointRef>{}, g_sources, g_sourceLabels,
+         g_sourceCount);
 }
 
 std::string deviceName(const Endpoint& endpoint) {
     const std::string& data = endpoint.connection;
-    if (!client) return {};
+    if (!g_client) return {};
     for (std::size_t at = 0; at + 4 <= data.size(); at += 4) {
         uint32_t u = 0;
         for (std::size_t k = 0; k < 4; ++k) u = (u << 8) | static_cast<unsigned char>(data[at + k]);
         const auto id = static_cast<int32_t>(u);
         if (id == 0) continue;
-        if (auto name = client->objectName(id)) return *name;
+        if (auto name = g_client->objectName(id)) return *name;
     }
     return {};
 }
@@ -84,34 +96,34 @@ std::string label(const Endpoint& endpoint) {
 }
 
 void connectUnitOutput() {
-    currentDestination = atRow(realDestinations, PortChoice::unitOutputRow());
-    if (client) client->connectDestination(currentDestination);
+    g_destination = atRow(g_destinations, PortChoice::unitOutputRow());
+    if (g_client) g_client->connectDestination(g_destination);
 }
 
 void connectUnitInput() {
-    currentSource = atRow(realSources, PortChoice::unitInputRow());
-    if (client) client->connectSource(InputPort::Unit, currentSource);
+    g_source = atRow(g_sources, PortChoice::unitInputRow());
+    if (g_client) g_client->connectSource(InputPort::Unit, g_source);
 }
 
 void connectControllerInput() {
     if (PortChoice::controllerInputRow() < 0 || PortChoice::controllerInputRow() == PortChoice::unitInputRow()) return;
-    currentControllerSource = atRow(realSources, PortChoice::controllerInputRow());
-    if (client) client->connectSource(InputPort::Controller, currentControllerSource);
+    g_controllerSource = atRow(g_sources, PortChoice::controllerInputRow());
+    if (g_client) g_client->connectSource(InputPort::Controller, g_controllerSource);
 }
 
 void disconnectControllerInput() {
-    currentControllerSource.reset();
-    if (client) client->connectSource(InputPort::Controller, nullptr);
+    g_controllerSource.reset();
+    if (g_client) g_client->connectSource(InputPort::Controller, nullptr);
 }
 
 void closeClient() {
-    if (!client) return;
-    client->close();
+    if (!g_client) return;
+    g_client->close();
 }
 
 void sendPacket(const std::string& msg) {
-    if (!client || !client->ok() || !currentDestination || msg.empty()) return;
-    client->send(msg);
+    if (!g_client || !g_client->ok() || !g_destination || msg.empty()) return;
+    g_client->send(msg);
 }
 
 void sendShortPacket(int32_t status, int32_t data1, int32_t data2) {
@@ -141,16 +153,16 @@ void packetIn(InputPort port, const std::string& packet) {
 
 void reset() {
     if (Transport::sink() == &g_portSink) Transport::setSink(nullptr);
-    client.reset();
-    currentDestination.reset();
-    currentSource.reset();
-    currentControllerSource.reset();
-    sourceLabels.assign(1, std::string());
-    destinationLabels.assign(1, std::string());
-    sourceCount = 0;
-    destinationCount = 0;
-    realSources.clear();
-    realDestinations.clear();
+    g_client.reset();
+    g_destination.reset();
+    g_source.reset();
+    g_controllerSource.reset();
+    g_sourceLabels.assign(1, std::string());
+    g_destinationLabels.assign(1, std::string());
+    g_sourceCount = 0;
+    g_destinationCount = 0;
+    g_sources.clear();
+    g_destinations.clear();
     clientFactory = nullptr;
 }
 

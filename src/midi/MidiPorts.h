@@ -86,19 +86,21 @@ public:
 // loopback). Without a factory there is no MIDI system.
 extern std::function<std::unique_ptr<Client>()> clientFactory;
 
-// ---- State of the latest scan ----
-extern std::unique_ptr<Client> client;
-extern EndpointRef currentDestination;       // where every send goes; nullptr: none
-extern EndpointRef currentSource;     // connected to the unit's input port
-extern EndpointRef currentControllerSource;  // connected to the controller input port
+// ---- The latest scan (changed by newClient, the listing, the connecting and
+// reset) ----
+// The client of the latest scan; nullptr before the first and after reset.
+Client* client();
+const EndpointRef& currentDestination();       // where every send goes; nullptr: none
+const EndpointRef& currentSource();            // connected to the unit's input port
+const EndpointRef& currentControllerSource();  // connected to the controller input port
 // Labels: element i (1 to the count) is the label of endpoint i - 1 of the
 // latest scan; element 0 is not used. No fixed number of ports.
-extern std::vector<std::string> sourceLabels;
-extern std::vector<std::string> destinationLabels;
-extern int32_t sourceCount;
-extern int32_t destinationCount;
-extern std::vector<EndpointRef> realSources;
-extern std::vector<EndpointRef> realDestinations;
+const std::vector<std::string>& sourceLabels();
+const std::vector<std::string>& destinationLabels();
+int32_t sourceCount();
+int32_t destinationCount();
+const std::vector<EndpointRef>& realSources();
+const std::vector<EndpointRef>& realDestinations();
 
 // A new client from the factory (the old one is dropped) with its packets
 // routed: the unit's input to MidiInput::receiveChunk, the controller input to

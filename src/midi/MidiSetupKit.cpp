@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 
 namespace MidiSetupKit {
@@ -96,7 +97,7 @@ int findUnit(QTreeWidget* list) {
     return -1;
 }
 
-void chooseUnitPorts(QTreeWidget* cbi, QTreeWidget* Cbo, QTreeWidget* cbk, QCheckBox* ChKbd, int& boxGuard) {
+void chooseUnitPorts(QTreeWidget* cbi, QTreeWidget* Cbo, QTreeWidget* cbk, QCheckBox* ChKbd) {
     PortChoice::chooseUnitInput(findUnit(cbi));
     PortChoice::chooseUnitOutput(findUnit(Cbo));
     const EchoGuard::Scope choosing;
@@ -112,9 +113,8 @@ void chooseUnitPorts(QTreeWidget* cbi, QTreeWidget* Cbo, QTreeWidget* cbk, QChec
     if (cbk->topLevelItemCount() > 0 && PortChoice::controllerInputRow() < cbk->topLevelItemCount()) {
         selectRow(cbk, PortChoice::controllerInputRow());
     } else {
-        boxGuard = 1;
+        const QSignalBlocker block(ChKbd);  // no move of the user's: its handler does not see it
         ChKbd->setChecked(false);
-        boxGuard = 0;
     }
 }
 
@@ -150,12 +150,13 @@ QMessageBox* tellNoMidiSystem(QWidget* parent, const MidiPorts::Missing& why) {
     return box;
 }
 
-void activated(QCheckBox* CheckMS, QCheckBox* MidiClockCheck, int& boxGuard) {
-    boxGuard = 1;
-    CheckMS->setChecked(ControllerMapping::get()->mappingOn());
-    MidiClockCheck->setChecked(MidiInput::clockSensing);
-    MidiInput::clockSensing = MidiClockCheck->isChecked();  // its action, whether or not the tick changed
-    boxGuard = 0;
+void activated(QCheckBox* CheckMS, QCheckBox* MidiClockCheck) {
+    {
+        const QSignalBlocker block(CheckMS);  // showing the mapping's state is no move of the user's
+        CheckMS->setChecked(ControllerMapping::get()->mappingOn());
+    }
+    MidiClockCheck->setChecked(MidiInput::clockSensing());
+    MidiInput::setClockSensing(MidiClockCheck->isChecked());  // its action, whether or not the tick changed
     MidiInput::pollUnit();
 }
 

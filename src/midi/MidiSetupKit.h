@@ -42,15 +42,15 @@ int findUnit(QTreeWidget* list);
 // The automatic choice of a scan once the lists are filled: the unit's rows
 // by name (PortChoice::chooseUnitInput, chooseUnitOutput), selected and PortChoice::unitPortsFound set
 // when both are found; the saved controller row selected, or "Activate"
-// unticked (boxGuard 1 around it) when that row is not in the list.
-void chooseUnitPorts(QTreeWidget* cbi, QTreeWidget* Cbo, QTreeWidget* cbk, QCheckBox* ChKbd, int& boxGuard);
+// unticked (its handler not told) when that row is not in the list.
+void chooseUnitPorts(QTreeWidget* cbi, QTreeWidget* Cbo, QTreeWidget* cbk, QCheckBox* ChKbd);
 // Tells once that no MIDI system could be opened: a box on the window that
 // does not block, and "Kuvo Cube NOT connected" in the main window's status line.
 // Below the notice the box says what was missing and what to do.
 QMessageBox* tellNoMidiSystem(QWidget* parent, const MidiPorts::Missing& why);
 // That explanation: why (what was missing), then what to do.
 QString noMidiSystemHelp(const MidiPorts::Missing& why);
-// The window became active: the two switches show their state (boxGuard 1 around
-// it), then the identity request goes out.
-void activated(QCheckBox* CheckMS, QCheckBox* MidiClockCheck, int& boxGuard);
+// The window became active: the two switches show their state (the mapping
+// switch's handler not told), then the identity request goes out.
+void activated(QCheckBox* CheckMS, QCheckBox* MidiClockCheck);
 }  // namespace MidiSetupKit

@@ -95,7 +95,7 @@ void MidiSetupWindow::listPorts() {
         // unit keeps working.
         noticeShown_ = true;
         notice = MidiSetupKit::tellNoMidiSystem(
-            this, MidiPorts::client ? MidiPorts::client->missing() : MidiPorts::Missing{});
+            this, MidiPorts::client() ? MidiPorts::client()->missing() : MidiPorts::Missing{});
     }
     MidiPorts::listDestinations();
     MidiPorts::listSources();
@@ -104,24 +104,23 @@ void MidiSetupWindow::listPorts() {
         const QSignalBlocker block(list);
         list->clear();
     }
-    MidiSetupKit::fill(cbk, MidiPorts::sourceLabels, MidiPorts::sourceCount);
-    MidiSetupKit::fill(cbi, MidiPorts::sourceLabels, MidiPorts::sourceCount);
-    MidiSetupKit::fill(Cbo, MidiPorts::destinationLabels, MidiPorts::destinationCount);
+    MidiSetupKit::fill(cbk, MidiPorts::sourceLabels(), MidiPorts::sourceCount());
+    MidiSetupKit::fill(cbi, MidiPorts::sourceLabels(), MidiPorts::sourceCount());
+    MidiSetupKit::fill(Cbo, MidiPorts::destinationLabels(), MidiPorts::destinationCount());
 }
 
 void MidiSetupWindow::scanPorts() {
     BankTransfer::choose(TransferKind::NoneSincePortScan);
     listPorts();
-    MidiSetupKit::chooseUnitPorts(cbi, Cbo, cbk, ChKbd, boxGuard);
+    MidiSetupKit::chooseUnitPorts(cbi, Cbo, cbk, ChKbd);
     MidiPorts::connectUnitOutput();
     MidiPorts::connectUnitInput();
     if (ChKbd->isChecked()) MidiPorts::connectControllerInput();
 }
 
-void MidiSetupWindow::MidiClockCheck_Action() { MidiInput::clockSensing = MidiClockCheck->isChecked(); }
+void MidiSetupWindow::MidiClockCheck_Action() { MidiInput::setClockSensing(MidiClockCheck->isChecked()); }
 
 void MidiSetupWindow::ChKbd_Action() {
-    if (boxGuard == 1) return;
     const int in = selectedRow(cbi);
     const int kbd = selectedRow(cbk);
     if (!ChKbd->isChecked()) {
@@ -165,7 +164,6 @@ void MidiSetupWindow::cbk_Change() {
 }
 
 void MidiSetupWindow::CheckMS_Action() {
-    if (boxGuard == 1) return;
     ControllerMapping::get()->setMappingOn(CheckMS->isChecked());
 }
 
@@ -177,7 +175,7 @@ void MidiSetupWindow::Reset1_Action() {
 
 void MidiSetupWindow::More1_Action() { setFixedSize(kWidth, height() == kShortHeight ? kTallHeight : kShortHeight); }
 
-void MidiSetupWindow::Event_Activate() { MidiSetupKit::activated(CheckMS, MidiClockCheck, boxGuard); }
+void MidiSetupWindow::Event_Activate() { MidiSetupKit::activated(CheckMS, MidiClockCheck); }
 
 void MidiSetupWindow::Event_Close() {
     // What is still queued (a write held behind its pause) leaves before the port closes.

@@ -33,9 +33,6 @@ public:
     static constexpr int kShortHeight = 192;
     static constexpr int kTallHeight = 302;
 
-    // 1 while the window's own code sets its check boxes.
-    int boxGuard = 0;
-
     // Controls.
     QLabel* Stat = nullptr;               // status line at the top: "Not Connected", "KuvoCube Connected"
     QCheckBox* MidiClockCheck = nullptr;  // "Enable Midi Clock sensing"

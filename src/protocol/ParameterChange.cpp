@@ -9,9 +9,9 @@
 
 namespace ParameterChange {
 
-int32_t sendToEffectRange = 0;
-
 namespace {
+
+int32_t g_sendToEffectRange = 0;
 
 bool in(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
@@ -48,22 +48,24 @@ void effectKnobs(PresetControlsView* w, int32_t v) {
 // Parameter 11: the knob's range and the lit LED follow the range of v; a
 // value outside the three ranges keeps both.
 void drumSend(PresetControlsView* w, int32_t v) {
-    w->showDrumSendLed(sendToEffectRange, false);
+    w->showDrumSendLed(g_sendToEffectRange, false);
     if (in(v, 0, 99)) {
-        sendToEffectRange = 0;
+        g_sendToEffectRange = 0;
         w->setPresetValueRange(11, 0, 99);
     } else if (in(v, 100, 199)) {
-        sendToEffectRange = 1;
+        g_sendToEffectRange = 1;
         w->setPresetValueRange(11, 100, 199);
     } else if (in(v, 200, 249)) {
-        sendToEffectRange = 2;
+        g_sendToEffectRange = 2;
         w->setPresetValueRange(11, 200, 249);
     }
     w->showPresetValue(11, v);
-    w->showDrumSendLed(sendToEffectRange, true);
+    w->showDrumSendLed(g_sendToEffectRange, true);
 }
 
 }  // namespace
+
+int32_t sendToEffectRange() { return g_sendToEffectRange; }
 
 void sendPresetParameter(int32_t p, int32_t v) {
     if (!in(p, 0, 63)) return;
@@ -121,6 +123,6 @@ void showGlobalSettings(const std::string& block) {
 
 void sendDrumBeatSelect(int32_t n) { UnitLink::sendSysex(UnitMsg::SelectDrum(n)); }
 
-void reset() { sendToEffectRange = 0; }
+void reset() { g_sendToEffectRange = 0; }
 
 }  // namespace ParameterChange

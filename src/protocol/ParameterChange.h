@@ -8,8 +8,9 @@
 namespace ParameterChange {
 
 // The range that preset parameter 11 ("Send To FX") was last set in, which is
-// also the lit LED of ParLedQ: 0 for 0-99, 1 for 100-199, 2 for 200-249.
-extern int32_t sendToEffectRange;
+// also the lit LED of ParLedQ: 0 for 0-99, 1 for 100-199, 2 for 200-249
+// (0 until it is first set).
+int32_t sendToEffectRange();
 
 // Preset parameter p (0 to 63) := v. Parameter 17 (the drum beat) is sent as a
 // drum beat select message, every other one as a parameter change. An index

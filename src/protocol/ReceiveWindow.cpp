@@ -91,7 +91,7 @@ void ReceiveWindow::HScroll1_Change() {
 }
 
 void ReceiveWindow::Event_Activate() {
-    MidiInput::pointersEnabled = false;
+    if (!pointerHold_) pointerHold_.emplace();
     if (BankTransfer::isBank(BankTransfer::kind())) {
         // Applies like a user move, also when the value does not change.
         const QSignalBlocker block(HScroll1);
@@ -104,7 +104,7 @@ void ReceiveWindow::Event_Close() {
     Timer1->stop();
     UnitLink::noteBankReceiveEnded();
     BankTransfer::end();
-    MidiInput::pointersEnabled = true;
+    pointerHold_.reset();
     // The next reference makes a fresh window, even before this one is gone.
     if (instance_ == this) instance_ = nullptr;
     ReceiveWindowView::unset(this);

@@ -6,9 +6,11 @@
 // while it is open.
 #pragma once
 #include "core/Views.h"
+#include "midi/MidiInput.h"
 #include "protocol/TransferWindow.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class QTimer;
@@ -51,4 +53,6 @@ public:
 private:
     ReceiveWindow();
     static QPointer<ReceiveWindow> instance_;
+    // Clock moves no pointer from the window's first activation to its close.
+    std::optional<MidiInput::PointerHold> pointerHold_;
 };

@@ -211,8 +211,10 @@ void reset() {
 
 void handleMessage(const std::string& msg) {
     const EchoGuard::Scope handling;
-    const bool clockWas = MidiInput::pointersEnabled;
-    MidiInput::pointersEnabled = false;
+    // Clock moves no pointer while the message is handled. A Receive window
+    // that closes meanwhile ends its own hold: the pointers move again once
+    // this one ends too.
+    const MidiInput::PointerHold holdPointers;
 
     if (byteAt(msg, kUniversalAt) == kUniversalNonRealTime) {
         // Universal messages carry no unit header, so byte 9 is no command.
@@ -236,9 +238,6 @@ void handleMessage(const std::string& msg) {
             default: break;  // selects, 10, unknown commands, too short
         }
     }
-
-    // Give the clock back only if nobody (the Receive window closing) set it meanwhile.
-    if (!MidiInput::pointersEnabled) MidiInput::pointersEnabled = clockWas;
 }
 
 void handleEditPresetDump(const std::string& msg) {

@@ -29,6 +29,7 @@
 #include "protocol/WriteDialog.h"
 #include "templates/Templates.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -154,7 +155,9 @@ TEST(AppRun, FirstRunWritesBothFilesAtQuitAndTheSecondRunReadsThemBack) {
         // Only this platform's "Midi Setup" window, created hidden.
         ASSERT_NE(MidiSetupWindow::existing(), nullptr);
         EXPECT_FALSE(MidiSetupWindow::existing()->isVisible());
-        EXPECT_EQ(MidiSetupWindow::existing()->boxGuard, 0);
+        // Its boxes' handlers act.
+        EXPECT_FALSE(MidiSetupWindow::existing()->ChKbd->signalsBlocked());
+        EXPECT_FALSE(MidiSetupWindow::existing()->CheckMS->signalsBlocked());
         EXPECT_EQ(MidiDeviceSetupWindow::existing(), nullptr);
         EXPECT_EQ(UnitMsg::messageHeader(), std::string("\xF0\x00\x01\x05\x01\x00\x02\x00", 8));
         ASSERT_TRUE(isFull(UnitData::presetBanks()[Bank::User][0]));

@@ -289,7 +289,7 @@ protected:
             ++identityRequestsSent;
             send();
         };
-        MidiPorts::Client& client = *MidiPorts::client;
+        MidiPorts::Client& client = *MidiPorts::client();
         client.onPacket = [this, handle = client.onPacket](MidiPorts::InputPort port, const std::string& bytes) {
             if (port == MidiPorts::InputPort::Unit && bytes.rfind("\xF0\x7E", 0) == 0 && bytes.size() > 4 &&
                 bytes[3] == '\x06' && bytes[4] == '\x02')

@@ -72,10 +72,10 @@ TEST_F(DrumBeatWindowTest, TheAccessorBuildsOneHiddenWindowAndRunsItsOpening) {
     EXPECT_EQ(w->stepColumnX()[8], 164);
     EXPECT_EQ(w->stepColumnX()[31], 632);
     EXPECT_EQ(w->levelRowY(), (std::array<int32_t, 4>{0, 12, 24, 36}));
-    EXPECT_EQ(MidiInput::drumPointerPositions[0], 10);
-    EXPECT_EQ(MidiInput::drumPointerPositions[7], 150);
-    EXPECT_EQ(MidiInput::drumPointerPositions[8], 174);
-    EXPECT_EQ(MidiInput::drumPointerPositions[31], 642);
+    EXPECT_EQ(w->RunnerS->places()[0], 10);
+    EXPECT_EQ(w->RunnerS->places()[7], 150);
+    EXPECT_EQ(w->RunnerS->places()[8], 174);
+    EXPECT_EQ(w->RunnerS->places()[31], 642);
 
     // The list shows the user bank, with the third column hidden.
     EXPECT_EQ(Selection::shownDrumBeatBank(), Bank::User);

@@ -283,8 +283,8 @@ TEST_F(DrumFlow, CopyOnOneRowThenPasteAndWriteOnAnotherLandsInThatSlot) {
 }
 
 TEST_F(DrumFlow, AfterTheUnitsStartTheLitDotFollowsItsClock) {
-    MidiInput::clockSensing = true;
-    MidiInput::onDrumRunState = [](int32_t on) { DrumTransport::drumRunState = on; };
+    MidiInput::setClockSensing(true);
+    MidiInput::onDrumRunState = DrumTransport::setRunning;
     int clocks = 0;
     unit.setOutput([&clocks](const std::string& chunk) {
         if (chunk == "\xF8" && clocks == 12) return;  // stop listening after 12
@@ -294,12 +294,12 @@ TEST_F(DrumFlow, AfterTheUnitsStartTheLitDotFollowsItsClock) {
     deliver(H("FA 00 00"));  // the drum machine's start, as the program sends it
     ASSERT_TRUE(runUntil([&clocks] { return clocks == 12; }, 2000, 2));
     EXPECT_TRUE(unit.drumRunning());
-    EXPECT_EQ(DrumTransport::drumRunState, 1);
-    EXPECT_EQ(MidiInput::clockCount, 12);
+    EXPECT_EQ(DrumTransport::isRunning(), 1);
+    EXPECT_EQ(MidiInput::clockCount(), 12);
     const QImage& s = w->RunnerS->surface();
-    EXPECT_EQ(s.pixelColor(MidiInput::drumPointerPositions[1] + 1, 3), QColor(0xFF, 0x00, 0x00));
-    EXPECT_EQ(s.pixelColor(MidiInput::drumPointerPositions[0] + 1, 3), QColor(0xC0, 0xC0, 0xC0));
-    EXPECT_EQ(s.pixelColor(MidiInput::drumPointerPositions[2] + 1, 3).alpha(), 0);
+    EXPECT_EQ(s.pixelColor(w->RunnerS->places()[1] + 1, 3), QColor(0xFF, 0x00, 0x00));
+    EXPECT_EQ(s.pixelColor(w->RunnerS->places()[0] + 1, 3), QColor(0xC0, 0xC0, 0xC0));
+    EXPECT_EQ(s.pixelColor(w->RunnerS->places()[2] + 1, 3).alpha(), 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The running step pointer of the drum beat window, driven as the MIDI
 // transport drives it: clocks, start and stop through MidiInput::receiveChunk.
 // What it draws is read off the strip's surface.
+#include "ClockCount.h"
 #include "DrumBeatWindowTest.h"
 
 #include "controls/StepPointer.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,12 +26,12 @@ class DrumStepPointerTest : public DrumBeatWindowTest {
 protected:
     void SetUp() override {
         DrumBeatWindowTest::SetUp();
-        MidiInput::pointersEnabled = true;
-        MidiInput::clockSensing = true;
-        DrumTransport::drumRunState = 1;
-        // What the main window's commands register: a received start or stop
-        // sets the run state.
-        MidiInput::onDrumRunState = [](int32_t on) { DrumTransport::drumRunState = on; };
+        MidiInput::enablePointers();
+        MidiInput::setClockSensing(true);
+        DrumTransport::setRunning(true);
+        // What the start-up wiring registers: a received start or stop sets
+        // the run state.
+        MidiInput::onDrumRunState = DrumTransport::setRunning;
     }
 
     static void clocks(int n) {
@@ -56,7 +58,7 @@ protected:
         return n;
     }
 
-    static int dotX(int step) { return MidiInput::drumPointerPositions[static_cast<std::size_t>(step)]; }
+    static int dotX(int step) { return DrumBeatWindow::existing()->RunnerS->places()[static_cast<std::size_t>(step)]; }
 };
 
 TEST_F(DrumStepPointerTest, StepZeroPutsTheLastStepBackToUnlitAndLightsTheFirst) {
@@ -81,7 +83,7 @@ TEST_F(DrumStepPointerTest, SixClocksOfOneStepChangeNothingAfterTheFirstAndTheSe
     clocks(1);
     EXPECT_EQ(dotAt(w->RunnerS, dotX(1)), kLit);
     EXPECT_EQ(dotAt(w->RunnerS, dotX(0)), kUnlit);
-    EXPECT_EQ(MidiInput::clockCount, 7);
+    EXPECT_EQ(MidiInput::clockCount(), 7);
 }
 
 TEST_F(DrumStepPointerTest, AfterAJumpTheDotLitBeforeStaysLit) {
@@ -102,28 +104,29 @@ TEST_F(DrumStepPointerTest, ClocksDrawNothingWhileASwitchIsOffButAreStillCounted
         std::function<void(DrumBeatWindow*)> off;
         std::function<void(DrumBeatWindow*)> on;
     };
+    std::optional<MidiInput::PointerHold> held;
     const Case cases[] = {
         {"Pointer box cleared", [](DrumBeatWindow* w) { w->CheckBox1->click(); }, [](DrumBeatWindow* w) { w->CheckBox1->click(); }},
-        {"drum machine stopped", [](DrumBeatWindow*) { DrumTransport::drumRunState = 0; },
-         [](DrumBeatWindow*) { DrumTransport::drumRunState = 1; }},
+        {"drum machine stopped", [](DrumBeatWindow*) { DrumTransport::setRunning(false); },
+         [](DrumBeatWindow*) { DrumTransport::setRunning(true); }},
         {"received stop", [](DrumBeatWindow*) { MidiInput::receiveChunk("\xFC"); },
-         [](DrumBeatWindow*) { DrumTransport::drumRunState = 1; }},
-        {"clock sensing off", [](DrumBeatWindow*) { MidiInput::clockSensing = false; }, [](DrumBeatWindow*) { MidiInput::clockSensing = true; }},
-        {"clock held by the transport", [](DrumBeatWindow*) { MidiInput::pointersEnabled = false; },
-         [](DrumBeatWindow*) { MidiInput::pointersEnabled = true; }},
+         [](DrumBeatWindow*) { DrumTransport::setRunning(true); }},
+        {"clock sensing off", [](DrumBeatWindow*) { MidiInput::setClockSensing(false); }, [](DrumBeatWindow*) { MidiInput::setClockSensing(true); }},
+        {"clock held by the transport", [&held](DrumBeatWindow*) { held.emplace(); },
+         [&held](DrumBeatWindow*) { held.reset(); }},
     };
     DrumBeatWindow* w = DrumBeatWindow::get();
     w->show();
     ASSERT_TRUE(w->CheckBox1->isChecked());
     for (const Case& c : cases) {
-        MidiInput::clockCount = 2 * 6;
+        bringClockCountTo(2 * 6);
         clocks(1);  // step 2 lit
         const QImage before = w->RunnerS->surface();
         c.off(w);
         clocks(12);
         EXPECT_EQ(w->RunnerS->surface(), before) << c.what;
         EXPECT_EQ(dotAt(w->RunnerS, dotX(2)), kLit) << c.what;
-        EXPECT_EQ(MidiInput::clockCount, 2 * 6 + 13) << c.what;
+        EXPECT_EQ(MidiInput::clockCount(), 2 * 6 + 13) << c.what;
         c.on(w);
     }
 }
@@ -136,21 +139,21 @@ TEST_F(DrumStepPointerTest, ClocksBeforeTheWindowExistsCreateNothing) {
     EXPECT_EQ(DrumBeatWindow::existing(), nullptr);
     EXPECT_EQ(topWindowOf("DrumBeatWindow"), nullptr);
     EXPECT_FALSE(DrumStepPointerView::get()->driven());
-    EXPECT_EQ(MidiInput::clockCount, 7);
+    EXPECT_EQ(MidiInput::clockCount(), 7);
 }
 
 TEST_F(DrumStepPointerTest, AReceivedStartShowsTheStripAndAReceivedStopLeavesItShown) {
     DrumBeatWindow* w = DrumBeatWindow::get();
     w->RunnerS->hide();
-    DrumTransport::drumRunState = 0;
-    MidiInput::clockCount = 50;
+    DrumTransport::setRunning(false);
+    bringClockCountTo(50);
     MidiInput::receiveChunk("\xFA");
     EXPECT_FALSE(w->RunnerS->isHidden());
-    EXPECT_EQ(DrumTransport::drumRunState, 1);
-    EXPECT_EQ(MidiInput::clockCount, 0);
+    EXPECT_EQ(DrumTransport::isRunning(), 1);
+    EXPECT_EQ(MidiInput::clockCount(), 0);
     MidiInput::receiveChunk("\xFC");
     EXPECT_FALSE(w->RunnerS->isHidden());
-    EXPECT_EQ(DrumTransport::drumRunState, 0);
+    EXPECT_EQ(DrumTransport::isRunning(), 0);
 }
 
 TEST_F(DrumStepPointerTest, APlatformRepaintErasesTheDotsUntilTheNextClock) {

@@ -2,6 +2,7 @@
 // the Start and Pause buttons and followed by a start or stop received from
 // the unit; the Start button's faces; the drum beat window's running pointer,
 // with the window made hidden when it does not exist.
+#include "ClockCount.h"
 #include "CommandsTest.h"
 
 #include "controls/PictureCanvas.h"
@@ -39,11 +40,11 @@ protected:
     }
     static void key() { DrumTransport::startOrStop(32, 0, 0); }
     static void start() {
-        DrumTransport::drumRunState = 0;
+        DrumTransport::setRunning(false);
         key();
     }
     static void pause() {
-        DrumTransport::drumRunState = 1;
+        DrumTransport::setRunning(true);
         key();
     }
     static void received(char status) { MidiInput::receiveChunk(std::string(1, status)); }
@@ -94,11 +95,11 @@ TEST_F(TransportTest, ToggleSequences) {
         for (const Step& s : c.steps) {
             SCOPED_TRACE(s.what);
             wire.sent.clear();
-            MidiInput::clockCount = 77;  // clocks counted since
+            bringClockCountTo(77);  // clocks counted since
             s.act();
             EXPECT_EQ(wire.hexes(), s.sent);
-            EXPECT_EQ(DrumTransport::drumRunState, s.running);
-            EXPECT_EQ(MidiInput::clockCount, s.songPosition < 0 ? 77 : s.songPosition);
+            EXPECT_EQ(DrumTransport::isRunning(), s.running);
+            EXPECT_EQ(MidiInput::clockCount(), s.songPosition < 0 ? 77 : s.songPosition);
         }
     }
 }
@@ -141,7 +142,7 @@ TEST_F(CommandTest, NoDrumWindowIsMadeWhileTheProgramQuits) {
     App::setQuitting(false);
     EXPECT_EQ(DrumBeatWindow::existing(), nullptr);
     EXPECT_EQ(wire.hexes(), std::vector<std::string>{"FA 00 00"});
-    EXPECT_EQ(DrumTransport::drumRunState, 1);
+    EXPECT_EQ(DrumTransport::isRunning(), 1);
 }
 
 // The buttons on the real window: Start and Pause force the direction and set
@@ -157,7 +158,7 @@ TEST_F(TransportTest, ButtonsOnTheWindow) {
     click(startB);
     EXPECT_EQ(wire.hexes(), (std::vector<std::string>{"FA 00 00", "FA 00 00"}));
     EXPECT_EQ(startB->Backdrop(), Pictures::kc_butround_playon());
-    EXPECT_EQ(DrumTransport::drumRunState, 1);
+    EXPECT_EQ(DrumTransport::isRunning(), 1);
 
     wire.sent.clear();
     click(pauseB);
@@ -165,14 +166,14 @@ TEST_F(TransportTest, ButtonsOnTheWindow) {
     EXPECT_EQ(wire.hexes(), (std::vector<std::string>{"FC 00 00", "FC 00 00"}));
     EXPECT_EQ(startB->Backdrop(), Pictures::kc_butround_play());
     EXPECT_EQ(pauseB->Backdrop(), Pictures::kc_butround_pause());
-    EXPECT_EQ(DrumTransport::drumRunState, 0);
+    EXPECT_EQ(DrumTransport::isRunning(), 0);
 
     for (int32_t running : {0, 1}) {
-        DrumTransport::drumRunState = running;
+        DrumTransport::setRunning(running);
         wire.sent.clear();
         click(contB);
         EXPECT_TRUE(wire.sent.empty());
-        EXPECT_EQ(DrumTransport::drumRunState, running);
+        EXPECT_EQ(DrumTransport::isRunning(), running);
         EXPECT_EQ(contB->Backdrop(), Pictures::kc_butround_cont());
     }
 }

@@ -208,7 +208,7 @@ TEST_F(Keys, TheSequencerKeyAlternatesStartAndStop) {
         ComputerKeys::ModifierHeld = [held = s.modifier] { return held; };
         ComputerKeys::handleKey(s.key);
         EXPECT_EQ(sentHex(), s.sent ? std::vector<std::string>{s.sent} : std::vector<std::string>{});
-        EXPECT_EQ(DrumTransport::drumRunState, s.running);
+        EXPECT_EQ(DrumTransport::isRunning(), s.running);
     }
 }
 

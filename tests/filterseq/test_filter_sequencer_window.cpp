@@ -3,6 +3,7 @@
 // window's pointer under the MIDI clock.
 #include "../controls/ControlsTest.h"
 #include "../protocol/ProtocolTest.h"
+#include "ClockCount.h"
 
 #include "app/AppQt.h"
 #include "controls/Pictures.h"
@@ -136,13 +137,12 @@ bool FilterSequencerWindowTest::freshSwitch(Front front) {
 
 TEST_F(FilterSequencerWindowTest, TheAccessorBuildsOneHiddenWindowAndAFreshOneAfterAClose) {
     for (const char* round : {"first", "after a close"}) {
-        MidiInput::filterPointerPositions.fill(0);
         FilterSequencerWindow* w = FilterSequencerWindow::get();
         ASSERT_NE(w, nullptr) << round;
         EXPECT_EQ(FilterSequencerWindow::get(), w) << round;
         EXPECT_TRUE(w->isHidden()) << round;
         EXPECT_TRUE(w->Runner1->driven()) << round;
-        EXPECT_EQ(MidiInput::filterPointerPositions, kDots) << round;
+        EXPECT_EQ(w->Runner1->places(), kDots) << round;
         EXPECT_FALSE(w->HasBackColor) << round;  // the opening switches the window's colour off
         EXPECT_TRUE(w->Runner1->pointerOn) << round;
         EXPECT_EQ(w->windowTitle(),
@@ -739,8 +739,8 @@ class FilterPointer : public FilterSequencerWindowTest {
 protected:
     void SetUp() override {
         FilterSequencerWindowTest::SetUp();
-        MidiInput::pointersEnabled = true;
-        MidiInput::clockSensing = true;
+        MidiInput::enablePointers();
+        MidiInput::setClockSensing(true);
     }
 };
 
@@ -763,8 +763,8 @@ TEST_F(FilterPointer, StepZeroPutsStep31BackToUnlitAndLightsStepZero) {
 TEST_F(FilterPointer, ItMovesWhileTheDrumMachineIsStoppedAndNotWithItsSwitchOff) {
     FilterSequencerWindow* w = FilterSequencerWindow::get();
     StepPointer* r = w->Runner1;
-    DrumTransport::drumRunState = 0;
-    MidiInput::clockCount = 6 * 9;  // step 9
+    DrumTransport::setRunning(false);
+    bringClockCountTo(6 * 9);  // step 9
     clocks(1);
     EXPECT_EQ(dotAt(r, kDots[9]), kLit);
     EXPECT_EQ(dotAt(r, kDots[8]), kUnlit);
@@ -793,7 +793,7 @@ TEST_F(FilterPointer, AStopHidesThePointerAndAStartShowsItAgain) {
     EXPECT_TRUE(w->Runner1->isHidden());
     MidiInput::receiveChunk(std::string(1, '\xFA'));
     EXPECT_FALSE(w->Runner1->isHidden());
-    EXPECT_EQ(MidiInput::clockCount, 0);
+    EXPECT_EQ(MidiInput::clockCount(), 0);
 }
 
 TEST_F(FilterPointer, ClocksBuildNoWindowAndReachNoneAfterAClose) {
@@ -822,7 +822,7 @@ class BothPointers : public FilterPointer {
 protected:
     void SetUp() override {
         FilterPointer::SetUp();
-        DrumTransport::drumRunState = 1;
+        DrumTransport::setRunning(true);
         filter = FilterSequencerWindow::get();
         drum = DrumBeatWindow::get();
         filter->show();
@@ -858,10 +858,10 @@ TEST_F(BothPointers, EachClockShowsItsStepOnBothStripsOverTwoRounds) {
         if (n % 7 == 0) QApplication::processEvents();  // the platform's paints in between
         const int step = (n - 1) % 192 / 6;
         const int before = (step + 31) % 32;
-        ASSERT_EQ(dotsOf(filter->Runner1, MidiInput::filterPointerPositions, 2, kLit), std::vector<int>{step}) << "clock " << n;
-        ASSERT_EQ(dotsOf(drum->RunnerS, MidiInput::drumPointerPositions, 2, drumLit), std::vector<int>{step}) << "clock " << n;
+        ASSERT_EQ(dotsOf(filter->Runner1, filter->Runner1->places(), 2, kLit), std::vector<int>{step}) << "clock " << n;
+        ASSERT_EQ(dotsOf(drum->RunnerS, drum->RunnerS->places(), 2, drumLit), std::vector<int>{step}) << "clock " << n;
         ASSERT_EQ(filter->Runner1->surface().pixelColor(kDots[std::size_t(before)], 2), kUnlit) << "clock " << n;
-        ASSERT_EQ(drum->RunnerS->surface().pixelColor(MidiInput::drumPointerPositions[std::size_t(before)], 2), drumUnlit)
+        ASSERT_EQ(drum->RunnerS->surface().pixelColor(drum->RunnerS->places()[std::size_t(before)], 2), drumUnlit)
             << "clock " << n;
     }
 }
@@ -908,8 +908,8 @@ TEST_F(BothPointers, AClockThatKeepsTheStepRepaintsNothingAndOneThatMovesItOnlyT
     QApplication::processEvents();
     const QRegion filterDots = inWindow(filter->Runner1, QRect(kDots[0], 0, 2, 4)) +
                                inWindow(filter->Runner1, QRect(kDots[1], 0, 2, 4));
-    const QRegion drumDots = inWindow(drum->RunnerS, QRect(MidiInput::drumPointerPositions[0], 0, 3, 6)) +
-                             inWindow(drum->RunnerS, QRect(MidiInput::drumPointerPositions[1], 0, 3, 6));
+    const QRegion drumDots = inWindow(drum->RunnerS, QRect(drum->RunnerS->places()[0], 0, 3, 6)) +
+                             inWindow(drum->RunnerS, QRect(drum->RunnerS->places()[1], 0, 3, 6));
     EXPECT_GT(log.events, 0);
     EXPECT_EQ(log.painted[filter], filterDots);
     EXPECT_EQ(log.painted[drum], drumDots);
@@ -941,7 +941,7 @@ TEST_F(BothPointers, TheWindowsShowTheStripsDotsAndNoneAfterAnErase) {
         StepPointer* strip;
         const std::array<int32_t, 32>& places;
     };
-    const Strip strips[] = {{filter->Runner1, MidiInput::filterPointerPositions}, {drum->RunnerS, MidiInput::drumPointerPositions}};
+    const Strip strips[] = {{filter->Runner1, filter->Runner1->places()}, {drum->RunnerS, drum->RunnerS->places()}};
     // What the platform shows of a window (its backing store).
     auto shown = [](StepPointer* strip) {
         return strip->screen()->grabWindow(strip->window()->winId()).toImage();

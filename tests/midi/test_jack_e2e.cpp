@@ -143,9 +143,9 @@ protected:
     // From now on every packet of the unit's input is put into unitPackets
     // before the port layer handles it.
     void watchUnitPackets() {
-        MidiPorts::Client& client = *MidiPorts::client;
+        MidiPorts::Client& client = *MidiPorts::client();
         client.onPacket = [this, handle = client.onPacket](MidiPorts::InputPort port, const std::string& bytes) {
-            if (port == MidiPorts::InputPort::Unit) unitPackets.push_back({MidiInput::clockCount, bytes});
+            if (port == MidiPorts::InputPort::Unit) unitPackets.push_back({MidiInput::clockCount(), bytes});
             handle(port, bytes);
         };
     }
@@ -166,14 +166,16 @@ protected:
             const std::vector<unsigned char> m{b};
             source.sendMessage(&m);
         };
-        MidiInput::clockCount = 99;
+        // One clock counted here: after a clock the count is never 0, so
+        // the count of 0 below is the start's.
+        MidiInput::receiveChunk(std::string(1, '\xF8'));
         send(0xFA);
-        if (!waitFor([] { return MidiInput::clockCount == 0; }, kResendMs)) return false;
+        if (!waitFor([] { return MidiInput::clockCount() == 0; }, kResendMs)) return false;
         unitPackets.clear();
         send(0xF8);
-        if (!waitFor([] { return MidiInput::clockCount == 1; }, kResendMs)) return false;
+        if (!waitFor([] { return MidiInput::clockCount() == 1; }, kResendMs)) return false;
         for (int i = 0; i < 6; ++i) send(0xF8);
-        return waitFor([] { return MidiInput::clockCount == 7; }, kResendMs);
+        return waitFor([] { return MidiInput::clockCount() == 7; }, kResendMs);
     }
     // What startAndSevenClocks brings while clocks are held: the first clock
     // alone, then one clock counted when six more have come, the seventh
@@ -240,7 +242,7 @@ int rowNamed(QTreeWidget* list, const QString& name) {
 TEST_F(JackEndToEnd, FindsTheEmulatorByNameAndGetsItsIdentityReply) {
     EXPECT_TRUE(simOut.contains("kcube-unitsim: MIDI over JACK\n")) << simOut.toStdString();
     MidiSetupWindow* w = MidiSetupWindow::get();
-    EXPECT_EQ(RtMidiClient::apiName(*MidiPorts::client), "JACK");
+    EXPECT_EQ(RtMidiClient::apiName(*MidiPorts::client()), "JACK");
     ASSERT_TRUE(PortChoice::unitPortsFound());
     EXPECT_TRUE(w->cbi->topLevelItem(PortChoice::unitInputRow())->text(1).contains(name));
     EXPECT_TRUE(w->Cbo->topLevelItem(PortChoice::unitOutputRow())->text(1).contains(name));
@@ -425,9 +427,9 @@ TEST_F(JackEndToEnd, TheUnitInputHoldsClocksUntilOneStartsAStep) {
         source->sendMessage(&clock);
         source->sendMessage(&clock);
         if (!heard.hears(clock, 2) || !aLaterCycleRan()) continue;
-        held = MidiInput::takeHeldClocks && MidiInput::takeHeldClocks() == 2 && MidiInput::clockCount == 7;
+        held = MidiInput::takeHeldClocks && MidiInput::takeHeldClocks() == 2 && MidiInput::clockCount() == 7;
     }
-    EXPECT_TRUE(held) << "clock count " << MidiInput::clockCount << "; unit packets " << describe(unitPackets);
+    EXPECT_TRUE(held) << "clock count " << MidiInput::clockCount() << "; unit packets " << describe(unitPackets);
 }
 
 // A controller's packets are no hand-overs of the unit's input: with a
@@ -463,7 +465,7 @@ TEST_F(JackEndToEnd, AControllersControlChangeLeavesTheUnitInputsClockHoldAsItWa
         if (!waitFor([&] { return !map.got.empty(); }, kResendMs)) continue;
         held = startAndSevenClocks(*source) && unitPackets == heldSevenClocks;
     }
-    EXPECT_TRUE(held) << "clock count " << MidiInput::clockCount << "; unit packets " << describe(unitPackets);
+    EXPECT_TRUE(held) << "clock count " << MidiInput::clockCount() << "; unit packets " << describe(unitPackets);
 }
 
 // A JACK client of the test's own that sends on every period of the server,
@@ -577,8 +579,9 @@ TEST_F(JackEndToEnd, ClosingInputsWhileMessagesArriveLeavesNoCallbackBehind) {
         return true;
     };
     const auto clocksArrive = [&] {
-        MidiInput::clockCount = -1;
-        return waitFor([] { return MidiInput::clockCount >= 0; }, kDeadlineMs);
+        // From 0 again: the count is above 0 once a clock has come.
+        MidiInput::restartCount();
+        return waitFor([] { return MidiInput::clockCount() > 0; }, kDeadlineMs);
     };
     const auto controlChangesArrive = [&] {
         map.got.clear();
@@ -663,8 +666,8 @@ TEST_F(JackEndToEnd, ChoosingPortsAgainAndAgainWhileMessagesFlowKeepsThePortsWor
     }
     EXPECT_TRUE(answers(w)) << w->Stat->text().toStdString();
     MidiSetupWindow::selectRow(w->cbi, clockIn);
-    MidiInput::clockCount = -1;
-    EXPECT_TRUE(waitFor([] { return MidiInput::clockCount >= 0; }, kDeadlineMs));
+    MidiInput::restartCount();  // from 0 again: the count is above 0 once a clock has come
+    EXPECT_TRUE(waitFor([] { return MidiInput::clockCount() > 0; }, kDeadlineMs));
 }
 
 // JACK outputs that send and are destroyed at once, one after another: the

@@ -76,14 +76,15 @@ TEST_F(MidiDeviceSetupWindowTest, OpensTheUnitsPortsByNameAndHearsItsReply) {
     EXPECT_EQ(w->Stat->text(), "KuvoCube Connected");
 
     // Short messages from the unit: clock counts, a note is dropped.
-    MidiInput::pointersEnabled = MidiInput::clockSensing = true;
+    MidiInput::enablePointers();
+    MidiInput::setClockSensing(true);
     MidiLoopback::sendFrom(unitOut, bytes({0xF8}));
     MidiLoopback::sendFrom(unitOut, bytes({0x90, 0x3C, 0x64}));
-    EXPECT_EQ(MidiInput::clockCount, 1);
+    EXPECT_EQ(MidiInput::clockCount(), 1);
     // A clock in the middle of a SysEx message adds nothing to it.
     MidiLoopback::sendFrom(unitOut, bytes({0xF0, 0x7E, 0x00}));
     MidiLoopback::sendFrom(unitOut, bytes({0xF8}));
-    EXPECT_EQ(MidiInput::partialMessage, bytes({0xF0, 0x7E, 0x00}));
+    EXPECT_EQ(MidiInput::partialMessage(), bytes({0xF0, 0x7E, 0x00}));
 }
 
 TEST_F(MidiDeviceSetupWindowTest, MessagesLeaveThroughTheOutputPort) {

@@ -4,6 +4,7 @@
 // keeps what the program shows from going back to the unit.
 #include "midi/MidiInput.h"
 
+#include "ClockCount.h"
 #include "MidiTestKit.h"
 #include "core/Views.h"
 #include "midi/EchoGuard.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -65,8 +67,8 @@ TEST_P(ChunkTable, HandsOverExactlyTheCompleteMessages) {
     const ChunkCase& c = GetParam();
     feed(c.chunks);
     EXPECT_EQ(handed, c.handed) << c.what;
-    EXPECT_EQ(MidiInput::partialMessage, c.left) << c.what;
-    EXPECT_EQ(MidiInput::clockCount, c.clocks) << c.what;
+    EXPECT_EQ(MidiInput::partialMessage(), c.left) << c.what;
+    EXPECT_EQ(MidiInput::clockCount(), c.clocks) << c.what;
 }
 
 const std::string kPreset = [] {
@@ -137,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MidiInputTest, MessageOverTheCapIsDroppedWholeWithItsTail) {
     std::string big = bytes({0xF0}) + std::string(MidiInput::kSysexCap, '\x01');
     MidiInput::receiveChunk(big);
-    EXPECT_TRUE(MidiInput::partialMessage.empty());
+    EXPECT_TRUE(MidiInput::partialMessage().empty());
     MidiInput::receiveChunk(bytes({0x01, 0x02, 0xF7}));  // the rest of the long message
     EXPECT_TRUE(handed.empty());
     // The next message comes through again.
@@ -157,7 +159,7 @@ TEST_F(MidiInputTest, AssemblyIsEmptyAndTheMessageHandedOverWhenTheHandlerRuns) 
     std::string seenAssembly = "unset";
     std::string seenMessage;
     MidiInput::onSysex = [&](const std::string& message) {
-        seenAssembly = MidiInput::partialMessage;
+        seenAssembly = MidiInput::partialMessage();
         seenMessage = message;
     };
     MidiInput::receiveChunk(bytes({0xF0, 0x7E, 0xF7}));
@@ -171,8 +173,8 @@ class ClockTest : public MidiInputTest {
 protected:
     void SetUp() override {
         MidiInputTest::SetUp();
-        MidiInput::pointersEnabled = true;
-        MidiInput::clockSensing = true;
+        MidiInput::enablePointers();
+        MidiInput::setClockSensing(true);
         filter.open = true;
         drum.open = true;
     }
@@ -188,25 +190,25 @@ protected:
 };
 
 TEST_F(ClockTest, After193ClocksFromAStartTheStepsRun0To31ThenAgain0) {
-    MidiInput::clockCount = 77;
+    bringClockCountTo(77);
     MidiInput::receiveChunk(bytes({0xFA}));
     clocks(193);
     ASSERT_EQ(drum.steps.size(), 193u);
     for (int i = 0; i < 192; ++i) ASSERT_EQ(drum.steps[i], i / 6) << "clock " << i + 1;
     EXPECT_EQ(drum.steps[192], 0);
     EXPECT_EQ(filter.steps, drum.steps);
-    EXPECT_EQ(MidiInput::clockCount, 1);
+    EXPECT_EQ(MidiInput::clockCount(), 1);
 }
 
 // The clocks that may be held back are exactly those that repeat the step
 // of the clock before them.
 TEST_F(ClockTest, ClocksBeforeNextStepAreThoseThatKeepTheStep) {
-    const std::pair<int, int> table[] = {{0, 0}, {1, 5}, {5, 1}, {6, 0}, {7, 5}, {191, 1}, {192, 0}, {250, 0}, {-4, 0}};
+    const std::pair<int, int> table[] = {{0, 0}, {1, 5}, {5, 1}, {6, 0}, {7, 5}, {191, 1}, {192, 0}};
     for (auto [count, before] : table) {
-        MidiInput::clockCount = count;
+        bringClockCountTo(count);
         EXPECT_EQ(MidiInput::clocksBeforeNextStep(), before) << count;
     }
-    MidiInput::clockCount = 0;
+    bringClockCountTo(0);
     for (int i = 0; i < 2 * 192; ++i) {
         const int hold = MidiInput::clocksBeforeNextStep();
         const std::size_t from = drum.steps.size();
@@ -220,18 +222,18 @@ TEST_F(ClockTest, ClocksBeforeNextStepAreThoseThatKeepTheStep) {
 }
 
 TEST_F(ClockTest, ARestartCountsTheHeldClocksFirstThenCountsFromZero) {
-    MidiInput::clockCount = 10;
+    bringClockCountTo(10);
     MidiInput::restartCount();  // none held
-    EXPECT_EQ(MidiInput::clockCount, 0);
+    EXPECT_EQ(MidiInput::clockCount(), 0);
     EXPECT_TRUE(drum.steps.empty());
 
+    bringClockCountTo(10);
     int held = 3;
     MidiInput::takeHeldClocks = [&] { return std::exchange(held, 0); };
-    MidiInput::clockCount = 10;
     MidiInput::restartCount();
     EXPECT_EQ(drum.steps, (std::vector<int>{1, 1, 2}));
     EXPECT_EQ(filter.steps, drum.steps);
-    EXPECT_EQ(MidiInput::clockCount, 0);
+    EXPECT_EQ(MidiInput::clockCount(), 0);
     clocks(1);
     EXPECT_EQ(drum.steps.back(), 0);
 }
@@ -240,17 +242,55 @@ TEST_F(ClockTest, EitherSwitchOffStopsTheDrawingButNotTheCount) {
     for (auto [en, on] : {std::pair{false, true}, std::pair{true, false}}) {
         filter.steps.clear();
         drum.steps.clear();
-        MidiInput::clockCount = 0;
-        MidiInput::pointersEnabled = en;
-        MidiInput::clockSensing = on;
+        bringClockCountTo(0);
+        std::optional<MidiInput::PointerHold> held;
+        if (!en) held.emplace();
+        MidiInput::setClockSensing(on);
         clocks(12);
         EXPECT_TRUE(drum.steps.empty());
         EXPECT_TRUE(filter.steps.empty());
-        EXPECT_EQ(MidiInput::clockCount, 12);
-        MidiInput::pointersEnabled = MidiInput::clockSensing = true;
+        EXPECT_EQ(MidiInput::clockCount(), 12);
+        held.reset();
+        MidiInput::setClockSensing(true);
         clocks(1);
         EXPECT_EQ(drum.steps, std::vector<int>{2});  // continues at the running count
     }
+}
+
+// Holds nest and may end in either order (a Receive window's hold ends while
+// the hold of the message that closed it is still taken): clock moves the
+// pointers again once every hold has ended, not before.
+TEST_F(ClockTest, PointersMoveAgainOnlyOnceEveryHoldHasEnded) {
+    for (const bool outerEndsFirst : {false, true}) {
+        drum.steps.clear();
+        std::optional<MidiInput::PointerHold> outer(std::in_place);
+        std::optional<MidiInput::PointerHold> inner(std::in_place);
+        (outerEndsFirst ? outer : inner).reset();
+        EXPECT_FALSE(MidiInput::pointersEnabled()) << outerEndsFirst;
+        clocks(1);
+        EXPECT_TRUE(drum.steps.empty()) << outerEndsFirst;
+        (outerEndsFirst ? inner : outer).reset();
+        EXPECT_TRUE(MidiInput::pointersEnabled()) << outerEndsFirst;
+        clocks(1);
+        EXPECT_EQ(drum.steps.size(), 1u) << outerEndsFirst;
+    }
+}
+
+// A hold taken before a reset (a window's, ending in a later test) leaves the
+// holds taken after it as they are; and no hold's end enables the pointers
+// before the start-up has.
+TEST_F(MidiInputTest, AHoldFromBeforeAResetChangesNothingAtItsEnd) {
+    std::optional<MidiInput::PointerHold> old(std::in_place);
+    MidiInput::reset();
+    old.reset();
+    EXPECT_FALSE(MidiInput::pointersEnabled());
+    MidiInput::enablePointers();
+    EXPECT_TRUE(MidiInput::pointersEnabled());
+    {
+        const MidiInput::PointerHold hold;
+        EXPECT_FALSE(MidiInput::pointersEnabled());
+    }
+    EXPECT_TRUE(MidiInput::pointersEnabled());
 }
 
 TEST_F(ClockTest, OnlyPointersOfWindowsThatExistAreDriven) {
@@ -266,9 +306,9 @@ TEST_F(ClockTest, OnlyPointersOfWindowsThatExistAreDriven) {
 TEST_F(ClockTest, StartShowsTheDrumPointerSetsTheRunStateAndTheRunningFace) {
     std::vector<int> runState;
     MidiInput::onDrumRunState = [&](int32_t v) { runState.push_back(v); };
-    MidiInput::clockCount = 50;
+    bringClockCountTo(50);
     MidiInput::receiveChunk(bytes({0xFA}));
-    EXPECT_EQ(MidiInput::clockCount, 0);
+    EXPECT_EQ(MidiInput::clockCount(), 0);
     EXPECT_EQ(drum.shown, std::vector<bool>{true});
     EXPECT_EQ(filter.shown, std::vector<bool>{true});  // shown again after an earlier stop
     EXPECT_EQ(runState, std::vector<int>{1});
@@ -276,12 +316,12 @@ TEST_F(ClockTest, StartShowsTheDrumPointerSetsTheRunStateAndTheRunningFace) {
 
     clocks(8);
     MidiInput::receiveChunk(bytes({0xFC}));
-    EXPECT_EQ(MidiInput::clockCount, 8);  // a stop keeps the count
+    EXPECT_EQ(MidiInput::clockCount(), 8);  // a stop keeps the count
     EXPECT_EQ(filter.shown, (std::vector<bool>{true, false}));
     EXPECT_EQ(runState, (std::vector<int>{1, 0}));
     EXPECT_EQ(view.faces.back(), "0 kc_butround_play");
     clocks(1);
-    EXPECT_EQ(MidiInput::clockCount, 9);
+    EXPECT_EQ(MidiInput::clockCount(), 9);
 }
 
 TEST_F(ClockTest, StartBeforeTheDrumWindowExistsLeavesThePointerAlone) {

@@ -52,8 +52,8 @@ TEST_P(LabelTable, LabelIsModelNameAndFirstConnectedDevice) {
     MidiLoopback::addObject(30, "");
     MidiLoopback::addDestination(GetParam().endpoint, nullptr);
     scan();
-    ASSERT_EQ(MidiPorts::destinationCount, 1);
-    EXPECT_EQ(MidiPorts::destinationLabels[1], GetParam().label);
+    ASSERT_EQ(MidiPorts::destinationCount(), 1);
+    EXPECT_EQ(MidiPorts::destinationLabels()[1], GetParam().label);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -71,15 +71,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PortsTest, NoPortLimitAndNoPortsAtAll) {
     scan();
-    EXPECT_EQ(MidiPorts::sourceCount, 0);
-    EXPECT_EQ(MidiPorts::destinationCount, 0);
-    EXPECT_TRUE(MidiPorts::realSources.empty());
+    EXPECT_EQ(MidiPorts::sourceCount(), 0);
+    EXPECT_EQ(MidiPorts::destinationCount(), 0);
+    EXPECT_TRUE(MidiPorts::realSources().empty());
 
     for (int i = 0; i < 70; ++i) MidiLoopback::addSource({"S" + std::to_string(i), "M", "", ""});
     scan();
-    ASSERT_EQ(MidiPorts::sourceCount, 70);
-    EXPECT_EQ(MidiPorts::sourceLabels[70], "M:S69");
-    EXPECT_EQ(MidiPorts::realSources.size(), 70u);
+    ASSERT_EQ(MidiPorts::sourceCount(), 70);
+    EXPECT_EQ(MidiPorts::sourceLabels()[70], "M:S69");
+    EXPECT_EQ(MidiPorts::realSources().size(), 70u);
 }
 
 // ---- Connect and send ----
@@ -118,7 +118,7 @@ TEST_F(SendTest, NoDestinationOrARowOutsideTheScanSendsNothing) {
         MidiPorts::connectUnitOutput();
         PortChoice::chooseUnitOutput(row);
         MidiPorts::connectUnitOutput();
-        EXPECT_EQ(MidiPorts::currentDestination, nullptr) << row;
+        EXPECT_EQ(MidiPorts::currentDestination(), nullptr) << row;
         Transport::send("\xF0\xF7");
         EXPECT_TRUE(toA.empty()) << row;
     }
@@ -136,7 +136,7 @@ TEST_F(SendTest, RowsFollowTheLatestScan) {
     EXPECT_TRUE(toA.empty());
     PortChoice::chooseUnitInput(1);
     MidiPorts::connectUnitInput();
-    EXPECT_EQ(MidiPorts::currentSource, c.out);
+    EXPECT_EQ(MidiPorts::currentSource(), c.out);
 }
 
 TEST_F(SendTest, AfterKillMidiNothingIsSentOrReceived) {
@@ -160,7 +160,7 @@ TEST_F(SendTest, NoMidiSystemSendsNothingAndDoesNotFail) {
     EXPECT_FALSE(MidiPorts::newClient());
     MidiPorts::listDestinations();
     MidiPorts::listSources();
-    EXPECT_EQ(MidiPorts::destinationCount, 0);
+    EXPECT_EQ(MidiPorts::destinationCount(), 0);
     PortChoice::chooseUnitOutput(0);
     MidiPorts::connectUnitOutput();
     Transport::send("x");
@@ -190,13 +190,13 @@ TEST_F(SendTest, ControllerRowEqualToTheUnitRowLeavesTheControllerPortAsItWas) {
     PortChoice::chooseUnitInput(0);
     PortChoice::chooseControllerInput(1);
     MidiPorts::connectControllerInput();
-    EXPECT_EQ(MidiPorts::currentControllerSource, b.out);
+    EXPECT_EQ(MidiPorts::currentControllerSource(), b.out);
     PortChoice::chooseControllerInput(0);
     MidiPorts::connectControllerInput();
-    EXPECT_EQ(MidiPorts::currentControllerSource, b.out);
+    EXPECT_EQ(MidiPorts::currentControllerSource(), b.out);
     PortChoice::chooseControllerInput(-1);
     MidiPorts::connectControllerInput();
-    EXPECT_EQ(MidiPorts::currentControllerSource, b.out);
+    EXPECT_EQ(MidiPorts::currentControllerSource(), b.out);
 }
 
 struct ControlChangeCase {

@@ -71,7 +71,7 @@ TEST_F(SetupWindowTest, PicksTheUnitByNameAndShowsConnectedWhenItAnswers) {
     MidiSetupWindow* w = MidiSetupWindow::get();
     EXPECT_EQ(MidiSetupWindow::selectedRow(w->cbk), 2);
     EXPECT_FALSE(w->ChKbd->isChecked());
-    EXPECT_EQ(MidiPorts::currentControllerSource, nullptr);  // connected only once "Activate" is ticked
+    EXPECT_EQ(MidiPorts::currentControllerSource(), nullptr);  // connected only once "Activate" is ticked
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(PortChoice::unitInputRow(), 1);
     EXPECT_EQ(PortChoice::unitOutputRow(), 1);
@@ -128,7 +128,7 @@ TEST_F(SetupWindowTest, ActivateWithTheUnitRowOrNoRowUnticksAtOnce) {
     MidiSetupWindow::selectRow(w->cbk, 1);  // the unit's input row
     w->ChKbd->setChecked(true);
     EXPECT_FALSE(w->ChKbd->isChecked());
-    EXPECT_EQ(MidiPorts::currentControllerSource, nullptr);
+    EXPECT_EQ(MidiPorts::currentControllerSource(), nullptr);
 }
 
 // Unticking "Activate" closes the controller input whatever the controller
@@ -154,7 +154,7 @@ TEST_F(SetupWindowTest, UntickingActivateClosesTheControllerInputWhateverTheList
         EXPECT_FALSE(w->ChKbd->isChecked()) << c.listShows;
         MidiLoopback::sendFrom(pedal, bytes({0xB0, 1, 2}));
         EXPECT_EQ(map.got.size(), 1u) << "the pedal still reaches the map with " << c.listShows << " shown";
-        EXPECT_EQ(MidiPorts::currentControllerSource, nullptr) << c.listShows;
+        EXPECT_EQ(MidiPorts::currentControllerSource(), nullptr) << c.listShows;
     }
 }
 
@@ -168,8 +168,8 @@ TEST_F(SetupWindowTest, NoPortsAtAll) {
     EXPECT_EQ(PortChoice::unitOutputRow(), -1);
     EXPECT_FALSE(PortChoice::unitPortsFound());
     EXPECT_FALSE(w->ChKbd->isChecked());
-    EXPECT_EQ(MidiPorts::currentDestination, nullptr);
-    EXPECT_EQ(MidiPorts::currentSource, nullptr);
+    EXPECT_EQ(MidiPorts::currentDestination(), nullptr);
+    EXPECT_EQ(MidiPorts::currentSource(), nullptr);
     EXPECT_EQ(w->notice, nullptr);  // no message
 }
 
@@ -180,8 +180,8 @@ TEST_F(SetupWindowTest, UnitOnlyAmongTheSourcesConnectsTheInputOnly) {
     EXPECT_FALSE(PortChoice::unitPortsFound());
     EXPECT_EQ(MidiSetupWindow::selectedRow(w->cbi), -1);
     EXPECT_EQ(MidiSetupWindow::selectedRow(w->Cbo), -1);
-    EXPECT_EQ(MidiPorts::currentSource, src);
-    EXPECT_EQ(MidiPorts::currentDestination, nullptr);
+    EXPECT_EQ(MidiPorts::currentSource(), src);
+    EXPECT_EQ(MidiPorts::currentDestination(), nullptr);
 }
 
 TEST_F(SetupWindowTest, ChoosingPortsByHandReconnectsButLeavesTheFlag) {
@@ -189,7 +189,7 @@ TEST_F(SetupWindowTest, ChoosingPortsByHandReconnectsButLeavesTheFlag) {
     MidiSetupWindow* w = MidiSetupWindow::get();
     MidiSetupWindow::selectRow(w->Cbo, 0);
     EXPECT_EQ(PortChoice::unitOutputRow(), 0);
-    EXPECT_EQ(MidiPorts::currentDestination, MidiPorts::realDestinations[0]);
+    EXPECT_EQ(MidiPorts::currentDestination(), MidiPorts::realDestinations()[0]);
     w->Cbo->clearSelection();  // a removed selection is ignored
     EXPECT_EQ(PortChoice::unitOutputRow(), 0);
     EXPECT_TRUE(PortChoice::unitPortsFound());
@@ -220,14 +220,14 @@ TEST_F(SetupWindowTest, SavedControllerRowMissingFromTheListUnticksActivate) {
 
 TEST_F(SetupWindowTest, SwitchesForClockSensingAndMapping) {
     MidiSetupWindow* w = MidiSetupWindow::get();
-    MidiInput::clockSensing = true;
+    MidiInput::setClockSensing(true);
     map.on = true;
     w->Event_Activate();  // shows the switches without acting on the mapping
     EXPECT_TRUE(w->MidiClockCheck->isChecked());
     EXPECT_TRUE(w->CheckMS->isChecked());
     EXPECT_TRUE(map.switched.empty());
     w->MidiClockCheck->setChecked(false);
-    EXPECT_FALSE(MidiInput::clockSensing);
+    EXPECT_FALSE(MidiInput::clockSensing());
     w->CheckMS->setChecked(false);
     EXPECT_EQ(map.switched, std::vector<bool>{false});
 }

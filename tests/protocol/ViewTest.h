@@ -26,7 +26,7 @@ protected:
     void SetUp() override {
         ProtocolTest::SetUp();
         libraryStoreReg.emplace(libraryStore);
-        MidiInput::pointersEnabled = true;
+        MidiInput::enablePointers();
         timers.install();
     }
     void TearDown() override {

@@ -102,19 +102,19 @@ TEST_F(BankBench, ReceiveIntervalFollowsTheStoredSettingAndTheScrollBar) {
                           Case{250, "1000 mS", 1001, 100}}) {
         BankTransfer::choose(TransferKind::FactoryPresets);
         BankTransfer::setReceiveInterval(c.stored);
-        MidiInput::pointersEnabled = true;
+        MidiInput::enablePointers();
         ReceiveWindow* w = ReceiveWindow::get();
         EXPECT_EQ(w->SSPanel1->text(), c.text) << c.stored;
         EXPECT_EQ(w->Timer1->interval(), c.period) << c.stored;
         EXPECT_EQ(BankTransfer::receiveInterval(), c.storedAfter) << c.stored;
-        EXPECT_FALSE(MidiInput::pointersEnabled) << "clock pointers stop while the window is active";
+        EXPECT_FALSE(MidiInput::pointersEnabled()) << "clock pointers stop while the window is active";
         w->HScroll1->setValue(7);  // a user move, live
         EXPECT_EQ(w->SSPanel1->text(), "70 mS");
         EXPECT_EQ(w->Timer1->interval(), 71);
         EXPECT_EQ(BankTransfer::receiveInterval(), 7);
         w->PushButton1->click();
         EXPECT_EQ(ReceiveWindow::existing(), nullptr);
-        EXPECT_TRUE(MidiInput::pointersEnabled);
+        EXPECT_TRUE(MidiInput::pointersEnabled());
     }
 }
 
@@ -191,7 +191,7 @@ TEST_F(BankBench, CancelBeforeTheScheduledRequestSendsNothingMore) {
     EXPECT_EQ(sent.size(), 1u) << "only the first request";
     EXPECT_FALSE(BankTransfer::running());
     EXPECT_EQ(BankTransfer::kind(), TransferKind::None);
-    EXPECT_TRUE(MidiInput::pointersEnabled);
+    EXPECT_TRUE(MidiInput::pointersEnabled());
     EXPECT_EQ(ReceiveWindow::existing(), nullptr);
     // The next opening starts again from the layout.
     BankTransfer::choose(TransferKind::UserPresets);

@@ -65,7 +65,7 @@ protected:
         Transport::setSink(this);
         Transport::setScheduler(&clock);
         Wiring::connectWindows();  // the Write dialog made when a dump asks for it
-        MidiInput::pointersEnabled = true;
+        MidiInput::enablePointers();
         unit.setOutput([](const std::string& chunk) { MidiInput::receiveChunk(chunk); });
         for (const Bank b : UnitData::kBanks)
             for (int i = 0; i < 100; ++i) {

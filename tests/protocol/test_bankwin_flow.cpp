@@ -94,7 +94,7 @@ TEST_F(BankFlow, ReceiveFillsTheChosenBankWithAllHundredPresetsInOrder) {
         EXPECT_FALSE(BankTransfer::running());
         EXPECT_EQ(BankTransfer::kind(), TransferKind::None);
         EXPECT_EQ(BankTransfer::nextSlot(), 0);
-        EXPECT_TRUE(MidiInput::pointersEnabled) << "clock pointers run again after the receive";
+        EXPECT_TRUE(MidiInput::pointersEnabled()) << "clock pointers run again after the receive";
         for (int i = 0; i < 100; ++i) UnitData::storePreset(c.bank, i, newPresetRecord());
     }
 }
@@ -125,7 +125,7 @@ TEST_F(BankFlow, AReplyOfTheWrongLengthStallsTheReceiveUntilCancel) {
     EXPECT_EQ(ReceiveWindow::existing(), nullptr);
     EXPECT_FALSE(BankTransfer::running());
     EXPECT_EQ(BankTransfer::kind(), TransferKind::None);
-    EXPECT_TRUE(MidiInput::pointersEnabled);
+    EXPECT_TRUE(MidiInput::pointersEnabled());
     for (int i = 0; i < 10; ++i) EXPECT_EQ(UnitData::presetBanks()[Bank::User][i]->Name, unit.presetName(unitsim::User, i)) << i;
 }
 

@@ -75,7 +75,7 @@ TEST_F(Dispatch, TheHandlerStaysGuardedAfterADisplay) {
     } names;
     ScopedView<CurrentItemView> namesReg(names);
     BankTransfer::choose(TransferKind::UserPresets);  // Receive window open, not started
-    Selection::showDrumBeatBank(0);
+    Selection::showDrumBeatBank(Bank::User);
     const struct {
         const char* what;
         std::string msg;
@@ -321,7 +321,7 @@ TEST_F(Dispatch, ShortAndForeignMessagesChangeNothing) {
         EXPECT_TRUE(view.log.empty()) << Hex(m);
         EXPECT_FALSE(UnitData::editBufferPreset()) << Hex(m);
         EXPECT_EQ(transmitWindow.steps, 0) << Hex(m);
-        EXPECT_TRUE(MidiInput::pointersEnabled) << Hex(m);
+        EXPECT_TRUE(MidiInput::pointersEnabled()) << Hex(m);
     }
     EXPECT_TRUE(sink.sent.empty());
 }
@@ -358,16 +358,18 @@ TEST_F(Dispatch, ClockFlagIsHeldAndGivenBack) {
     drumBeatDisplay.shown.clear();
     struct Peek : DrumBeatDisplay {
         bool* seen;
-        void showDrumBeat(const std::string&) override { *seen = MidiInput::pointersEnabled; }
+        void showDrumBeat(const std::string&) override { *seen = MidiInput::pointersEnabled(); }
     } peek;
     peek.seen = &during;
     DrumBeatDisplay::set(&peek);
     receive(dumps::drum(0x0D, dumps::drumBlock(0x0D, 90)));
     EXPECT_FALSE(during);
-    EXPECT_TRUE(MidiInput::pointersEnabled);
-    MidiInput::pointersEnabled = false;
-    receive(H("F0 00 01 05 01 00 02 00 10 F7"));
-    EXPECT_FALSE(MidiInput::pointersEnabled);
+    EXPECT_TRUE(MidiInput::pointersEnabled());
+    {
+        const MidiInput::PointerHold held;
+        receive(H("F0 00 01 05 01 00 02 00 10 F7"));
+        EXPECT_FALSE(MidiInput::pointersEnabled());
+    }
     DrumBeatDisplay::set(&drumBeatDisplay);
 }
 
@@ -381,13 +383,14 @@ protected:
         BankTransfer::start();
         BankTransfer::setNextSlot(0);
         receiveWindow.open = true;
-        // The window clears the clock when active and sets it when it closes.
-        MidiInput::pointersEnabled = false;
-        receiveWindow.onClose = [] {
+        // The window holds the clock from its activation to its close.
+        windowHold.emplace();
+        receiveWindow.onClose = [this] {
             BankTransfer::end();
-            MidiInput::pointersEnabled = true;
+            windowHold.reset();
         };
     }
+    std::optional<MidiInput::PointerHold> windowHold;
 };
 }  // namespace
 
@@ -419,7 +422,7 @@ TEST_F(BankReceive, HundredthUserPresetClosesTheWindow) {
     EXPECT_TRUE(receiveWindow.fired.empty());
     EXPECT_EQ(receiveWindow.closed, 1);
     EXPECT_EQ(BankTransfer::nextSlot(), 0);
-    EXPECT_TRUE(MidiInput::pointersEnabled);  // the closing window's value wins
+    EXPECT_TRUE(MidiInput::pointersEnabled());  // the closing window's value wins
 }
 
 TEST_F(BankReceive, FactoryBankAndWhichListIsTouched) {

@@ -106,7 +106,7 @@ TEST_F(Setters, DrumSendRangesAndLeds) {
     for (const Step& s : steps) {
         sink.sent.clear();
         sendPresetParameter(11, s.v);
-        EXPECT_EQ(ParameterChange::sendToEffectRange, s.led) << s.v;
+        EXPECT_EQ(ParameterChange::sendToEffectRange(), s.led) << s.v;
         for (int i = 0; i < 3; ++i) EXPECT_EQ(view.led[i], i == s.led) << s.v << " led " << i;
         EXPECT_EQ(view.parC[11].min, s.min) << s.v;
         EXPECT_EQ(view.parC[11].max, s.max) << s.v;
