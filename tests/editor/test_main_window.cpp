@@ -617,6 +617,9 @@ TEST_F(MainTest, AMessageWaitsForTheUserWithoutHoldingTheWindow) {
 // request stays armed.
 TEST_F(MainTest, DeactivationReleasesALatchedSensingButton) {
     MainWindow* w = open();
+    // The start-up request armed for longer than a slow machine takes to
+    // move the focus about, so that it is still armed when looked at.
+    w->ReqTimer1->start(600000);
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w, 30000));
     QWidget other;
