@@ -34,11 +34,18 @@
 #include <rtmidi/RtMidi.h>
 
 #include <atomic>
+#include <chrono>
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // RtMidiIn::cancelCallback is an inline call of MidiInApi::cancelCallback,
 // which the shared librtmidi exports; defined here as well, this definition
@@ -520,33 +527,49 @@ private:
     bool running_ = false;
 };
 
-// Other JACK clients coming and going, as long as it lives: its thread opens
-// a client with an audio port (no MIDI port for the program to list),
-// activates it and closes it, again and again. Each
-// time the server sends every client a latency notification, which the
-// client's notification thread handles by walking the client's port list.
+// Other JACK clients coming and going, as long as it lives: its thread starts
+// a small JACK client of another process (jackd2's "jack_simple_client",
+// which opens a client with two audio ports, no MIDI port for the program to
+// list, and activates it), lets it run a moment and ends it, again and
+// again. Each time the server sends every client a registration and a
+// latency notification, which the client's notification thread handles by
+// walking the client's port list. The clients
+// live in other processes: libjack does not take a client opened or closed
+// on one thread while another thread of the same process opens or closes
+// one (the two wait on each other's locks for ever).
 class ClientChurner {
 public:
     explicit ClientChurner(const QString& name)
         : name_(name.toStdString()), thread_([this](std::stop_token stop) {
+              posix_spawn_file_actions_t quiet;
+              posix_spawn_file_actions_init(&quiet);
+              posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+              posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+              std::string program = "jack_simple_client";
+              char* argv[] = {program.data(), name_.data(), nullptr};
               while (!stop.stop_requested()) {
-                  jack_client_t* c = jack_client_open(name_.c_str(), JackNoStartServer, nullptr);
-                  if (!c) continue;
-                  jack_port_register(c, "in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
-                  if (jack_activate(c) == 0) ++rounds_;
-                  jack_client_close(c);
+                  pid_t child = 0;
+                  if (posix_spawnp(&child, argv[0], &quiet, nullptr, argv, environ) != 0) break;
+                  ++rounds_;
+                  // Long enough, mostly, for it to open and activate its
+                  // client; any moment of its life will do.
+                  std::this_thread::sleep_for(std::chrono::milliseconds(30 + rounds_ % 50));
+                  ::kill(child, SIGTERM);
+                  int status = 0;
+                  ::waitpid(child, &status, 0);
               }
+              posix_spawn_file_actions_destroy(&quiet);
           }) {}
-    // Joins the thread (std::jthread) before the name goes.
+    // Stops and joins the thread (std::jthread) before the name goes.
     ~ClientChurner() = default;
     ClientChurner(const ClientChurner&) = delete;
     ClientChurner& operator=(const ClientChurner&) = delete;
 
-    // Clients opened and activated so far.
+    // Clients started so far.
     long rounds() const { return rounds_; }
 
 private:
-    const std::string name_;
+    std::string name_;
     std::atomic<long> rounds_{0};
     std::jthread thread_;  // last: stopped and joined first
 };
