@@ -34,8 +34,6 @@
 #include <rtmidi/RtMidi.h>
 
 #include <atomic>
-#include <chrono>
-#include <csignal>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -527,49 +525,44 @@ private:
     bool running_ = false;
 };
 
-// Other JACK clients coming and going, as long as it lives: its thread starts
-// a small JACK client of another process (jackd2's "jack_simple_client",
-// which opens a client with two audio ports, no MIDI port for the program to
-// list, and activates it), lets it run a moment and ends it, again and
-// again. Each time the server sends every client a registration and a
-// latency notification, which the client's notification thread handles by
-// walking the client's port list. The clients
-// live in other processes: libjack does not take a client opened or closed
-// on one thread while another thread of the same process opens or closes
-// one (the two wait on each other's locks for ever).
+// Other JACK clients coming and going, as long as it lives: its thread runs
+// jackd2's "jack_lsp" again and again, each run a client of another process
+// that opens, lists the ports and closes. Each time the server tells every
+// client of the coming and going, which the client's notification thread
+// handles while the program's clients change. The clients live in other
+// processes and end on their own: libjack does not take a client opened or
+// closed on one thread while another thread of the same process opens or
+// closes one (the two wait on each other's locks for ever), and a client
+// killed in the middle of its opening can leave the server's metadata lock
+// held.
 class ClientChurner {
 public:
-    explicit ClientChurner(const QString& name)
-        : name_(name.toStdString()), thread_([this](std::stop_token stop) {
+    ClientChurner()
+        : thread_([this](std::stop_token stop) {
               posix_spawn_file_actions_t quiet;
               posix_spawn_file_actions_init(&quiet);
               posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
               posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-              std::string program = "jack_simple_client";
-              char* argv[] = {program.data(), name_.data(), nullptr};
+              std::string program = "jack_lsp";
+              char* argv[] = {program.data(), nullptr};
               while (!stop.stop_requested()) {
                   pid_t child = 0;
                   if (posix_spawnp(&child, argv[0], &quiet, nullptr, argv, environ) != 0) break;
-                  ++rounds_;
-                  // Long enough, mostly, for it to open and activate its
-                  // client; any moment of its life will do.
-                  std::this_thread::sleep_for(std::chrono::milliseconds(30 + rounds_ % 50));
-                  ::kill(child, SIGTERM);
                   int status = 0;
                   ::waitpid(child, &status, 0);
+                  ++rounds_;
               }
               posix_spawn_file_actions_destroy(&quiet);
           }) {}
-    // Stops and joins the thread (std::jthread) before the name goes.
+    // Stops and joins the thread (std::jthread).
     ~ClientChurner() = default;
     ClientChurner(const ClientChurner&) = delete;
     ClientChurner& operator=(const ClientChurner&) = delete;
 
-    // Clients started so far.
+    // Clients that have come and gone so far.
     long rounds() const { return rounds_; }
 
 private:
-    std::string name_;
     std::atomic<long> rounds_{0};
     std::jthread thread_;  // last: stopped and joined first
 };
@@ -642,7 +635,7 @@ TEST_F(JackEndToEnd, ClosingInputsWhileMessagesArriveLeavesNoCallbackBehind) {
 TEST_F(JackEndToEnd, ResetWhileMessagesFlowEveryWayKeepsEveryClientWorking) {
     const SteadySender sender(QStringLiteral("Flow midi-e2e %1").arg(pid()));
     ASSERT_TRUE(sender.running());
-    const ClientChurner churner(QStringLiteral("Churn midi-e2e %1").arg(pid()));
+    const ClientChurner churner;
     miditest::MapLog map;
     ScopedView<ControllerMapping> mapReg(map);
     MidiSetupWindow* w = MidiSetupWindow::get();
