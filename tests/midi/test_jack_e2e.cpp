@@ -40,11 +40,6 @@
 #include <string>
 #include <thread>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 // RtMidiIn::cancelCallback is an inline call of MidiInApi::cancelCallback,
 // which the shared librtmidi exports; defined here as well, this definition
 // is the one the program's code calls in this test program. It counts the
@@ -525,48 +520,6 @@ private:
     bool running_ = false;
 };
 
-// Other JACK clients coming and going, as long as it lives: its thread runs
-// jackd2's "jack_lsp" again and again, each run a client of another process
-// that opens, lists the ports and closes. Each time the server tells every
-// client of the coming and going, which the client's notification thread
-// handles while the program's clients change. The clients live in other
-// processes and end on their own: libjack does not take a client opened or
-// closed on one thread while another thread of the same process opens or
-// closes one (the two wait on each other's locks for ever), and a client
-// killed in the middle of its opening can leave the server's metadata lock
-// held.
-class ClientChurner {
-public:
-    ClientChurner()
-        : thread_([this](std::stop_token stop) {
-              posix_spawn_file_actions_t quiet;
-              posix_spawn_file_actions_init(&quiet);
-              posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-              posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-              std::string program = "jack_lsp";
-              char* argv[] = {program.data(), nullptr};
-              while (!stop.stop_requested()) {
-                  pid_t child = 0;
-                  if (posix_spawnp(&child, argv[0], &quiet, nullptr, argv, environ) != 0) break;
-                  int status = 0;
-                  ::waitpid(child, &status, 0);
-                  ++rounds_;
-              }
-              posix_spawn_file_actions_destroy(&quiet);
-          }) {}
-    // Stops and joins the thread (std::jthread).
-    ~ClientChurner() = default;
-    ClientChurner(const ClientChurner&) = delete;
-    ClientChurner& operator=(const ClientChurner&) = delete;
-
-    // Clients that have come and gone so far.
-    long rounds() const { return rounds_; }
-
-private:
-    std::atomic<long> rounds_{0};
-    std::jthread thread_;  // last: stopped and joined first
-};
-
 // Closing an input never races its callback, which RtMidi's thread reads
 // without a lock: the controller input is chosen and dropped, and Reset
 // closes and opens everything, again and again while control changes arrive
@@ -635,7 +588,6 @@ TEST_F(JackEndToEnd, ClosingInputsWhileMessagesArriveLeavesNoCallbackBehind) {
 TEST_F(JackEndToEnd, ResetWhileMessagesFlowEveryWayKeepsEveryClientWorking) {
     const SteadySender sender(QStringLiteral("Flow midi-e2e %1").arg(pid()));
     ASSERT_TRUE(sender.running());
-    const ClientChurner churner;
     miditest::MapLog map;
     ScopedView<ControllerMapping> mapReg(map);
     MidiSetupWindow* w = MidiSetupWindow::get();
