@@ -69,6 +69,15 @@ protected:
         Files::FileDialogs::set(&dialogs);
     }
     std::string autoFile() const { return dir + "kcubplib.dat"; }
+    // What is told of a library file read in part, count being "1 preset" or
+    // "N presets": the automatic file, kept aside; a chosen file at path.
+    std::string keptAsideNotice(const std::string& count) const {
+        return "The library file " + autoFile() + " could not be read in full. It was kept as " + autoFile() +
+               ".bad; the library holds what could be read from it: " + count + ".";
+    }
+    static std::string readInPartNotice(const std::string& count, const std::string& path) {
+        return "This file could not be read in full; what could be read from it was loaded: " + count + ".\n" + path;
+    }
     // Starts a case afresh, with bytes as the automatic library file and
     // nothing kept aside.
     void freshAutomaticFile(const std::string& bytes) {
@@ -554,10 +563,7 @@ TEST_F(LibraryFiles, DamagedFileGivesBackEveryWholeRecordBeforeTheDamage) {
         EXPECT_TRUE(loadAutomaticLibraryOnce());
         expectRead(c.presets);
         EXPECT_EQ(readAll(autoFile() + ".bad"), c.bytes);
-        EXPECT_EQ(main.messages, std::vector<std::string>{"The library file " + autoFile() +
-                                                          " could not be read in full. It was kept as " + autoFile() +
-                                                          ".bad; the library holds what could be read from it: " +
-                                                          count + "."});
+        EXPECT_EQ(main.messages, std::vector<std::string>{keptAsideNotice(count)});
         ASSERT_TRUE(saveAutomaticLibrary());
         EXPECT_EQ(readAll(autoFile()), savedWith(c.presets));
 
@@ -568,10 +574,7 @@ TEST_F(LibraryFiles, DamagedFileGivesBackEveryWholeRecordBeforeTheDamage) {
         writeAll(dir + "case.kcl", c.bytes);
         EXPECT_TRUE(loadLibraryFile(dir + "case.kcl"));
         expectRead(c.presets);
-        EXPECT_EQ(main.messages,
-                  std::vector<std::string>{"This file could not be read in full; what could be read from it was "
-                                           "loaded: " +
-                                           count + ".\n" + dir + "case.kcl"});
+        EXPECT_EQ(main.messages, std::vector<std::string>{readInPartNotice(count, dir + "case.kcl")});
         EXPECT_TRUE(main.status.empty());
     }
 }
@@ -583,9 +586,7 @@ TEST_F(LibraryFiles, ACutFileTellsWhatItAddedToTheLibrary) {
     writeAll(path, kOpen + record('a', "ONE", 2) + "torn");
     ASSERT_TRUE(loadLibraryFile(path));
     EXPECT_EQ(categorySizes()[2], 4);
-    EXPECT_EQ(main.messages, std::vector<std::string>{"This file could not be read in full; what could be read from "
-                                                      "it was loaded: 1 preset.\n" +
-                                                      path});
+    EXPECT_EQ(main.messages, std::vector<std::string>{readInPartNotice("1 preset", path)});
 }
 
 namespace {
@@ -684,18 +685,13 @@ TEST_F(LibraryFiles, RecordsOutOfStepAreNotRead) {
         writeAll(path, c.bytes);
         ASSERT_TRUE(loadLibraryFile(path));
         expectHeld();
-        EXPECT_EQ(main.messages, std::vector<std::string>{"This file could not be read in full; what could be "
-                                                          "read from it was loaded: " +
-                                                          count + ".\n" + path});
+        EXPECT_EQ(main.messages, std::vector<std::string>{readInPartNotice(count, path)});
 
         freshAutomaticFile(c.bytes);
         EXPECT_TRUE(loadAutomaticLibraryOnce());
         expectHeld();
         EXPECT_EQ(readAll(autoFile() + ".bad"), c.bytes);
-        EXPECT_EQ(main.messages, std::vector<std::string>{"The library file " + autoFile() +
-                                                          " could not be read in full. It was kept as " + autoFile() +
-                                                          ".bad; the library holds what could be read from it: " +
-                                                          count + "."});
+        EXPECT_EQ(main.messages, std::vector<std::string>{keptAsideNotice(count)});
         ASSERT_TRUE(saveAutomaticLibrary());
         EXPECT_TRUE(readAll(autoFile()) == libraryFileOf(c.records, whole)) << "the library saved at quit";
     }
