@@ -198,6 +198,13 @@ bool isNumberLine(std::string_view line, bool cutShort) {
     return value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max();
 }
 
+// What a text editor may add around the lines the program writes: blanks and
+// tabs at a line's end, blank lines at the file's end, and a byte-order mark
+// before the first line, which is no part of that line.
+constexpr std::string_view kBlankOrLineEnd = " \t\r\n";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+std::size_t textStart(std::string_view content) { return content.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0; }
+
 }  // namespace
 
 int32_t parseLineNumber(const std::string& line) {
@@ -220,19 +227,26 @@ int32_t parseLineNumber(const std::string& line) {
 bool hasSettingsShape(std::string_view content) {
     CategoryNames::Names shapeOnly;
     const auto table = lineTable(shapeOnly);
-    std::size_t pos = 0;
+    std::size_t pos = textStart(content);
+    // Where the blank lines at the end begin: what a text editor adds there
+    // is no line of the file.
+    const std::size_t lastWritten = content.find_last_not_of(kBlankOrLineEnd);
     // Lines are split as parseSettings splits them.
     for (int line = 0; pos < content.size(); ++line) {
-        if (line == kSettingsLines) return false;
+        const bool blankToTheEnd = lastWritten == std::string_view::npos || pos > lastWritten;
+        if (line >= kSettingsLines && !blankToTheEnd) return false;
         std::size_t end = content.find_first_of("\r\n", pos);
         const bool cutShort = end == std::string_view::npos;  // the last line, without its line end
         if (cutShort) end = content.size();
         const std::string_view text = content.substr(pos, end - pos);
         if (text.size() > kLongestSettingsLine) return false;
         if (std::any_of(text.begin(), text.end(), isControlByte)) return false;
-        if (line >= 2 && table[static_cast<std::size_t>(line - 2)].kind == Kind::Number &&
-            !isNumberLine(text, cutShort))
-            return false;
+        if (line >= 2 && line < kSettingsLines && !blankToTheEnd &&
+            table[static_cast<std::size_t>(line - 2)].kind == Kind::Number) {
+            // Blanks and tabs after the number end it: it is not cut short.
+            const std::string_view number = text.substr(0, text.find_last_not_of(" \t") + 1);
+            if (!isNumberLine(number, cutShort && number.size() == text.size())) return false;
+        }
         pos = end + 1;
         if (!cutShort && content[end] == '\r' && pos < content.size() && content[pos] == '\n') ++pos;
     }
@@ -241,7 +255,7 @@ bool hasSettingsShape(std::string_view content) {
 
 void parseSettings(const std::string& content) {
     for (auto& line : g_settingsLines) line.clear();
-    std::size_t n = 0, pos = 0;
+    std::size_t n = 0, pos = textStart(content);
     // At least one line is read: an empty file gives one empty line.
     do {
         std::size_t end = content.find_first_of("\r\n", pos);

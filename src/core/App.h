@@ -92,10 +92,16 @@ constexpr std::size_t kLongestSettingsLine = 32767;
 // the program writes it (an optional minus and one to ten digits). An older
 // file of fewer lines has this shape, and so has a file cut short, whose last
 // line, without its line end, may stop inside a number ("-" then starts one).
+// What a text editor adds to such a file keeps its shape: blanks and tabs
+// after a number, blank lines (empty or of blanks and tabs) at the end, past
+// the 56 too, and a UTF-8 byte-order mark before the first line.
 bool hasSettingsShape(std::string_view content);
 
 // Splits content into lines (LF, CR LF or CR ends a line) into settingsLines(),
-// at most 101 lines, and converts lines 3 to 56 into the settings values.
+// at most 101 lines, and converts lines 3 to 56 into the settings values. A
+// byte-order mark before the first line is no part of it; a number line reads
+// the number it starts with (parseLineNumber), and a blank one reads as 0, as
+// a line the file does not hold.
 void parseSettings(const std::string& content);
 // The lines parseSettings last read ("" past the last one); lines 1 and 2,
 // which the program does not use, are written back as they were read.

@@ -11,6 +11,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <functional>
 #include <random>
 
 using coretest::readAll;
@@ -155,12 +156,12 @@ TEST_F(Settings, FilesNotOfTheShapeTheProgramWritesAreKeptAside) {
         {"cut inside a name", numberedFile(20) + "T2", false},
         {"a name of the longest line", withLine(15, longest), false},
         {"a tab, Latin-1 and UTF-8 bytes in a name", withLine(16, "Rock\tPop \xe9 \xc3\xa9"), false},
+        {"an empty line after the 56", numberedFile(56) + "\n", false},
         {"random bytes", random, true},
         {"a NUL byte in a name", withLine(15, std::string("Ro\0ck", 5)), true},
         {"a control byte in a path", withLine(47, "/home/u/\x01.kcf"), true},
         {"a name longer than the longest line", withLine(15, longest + "n"), true},
         {"57 lines", numberedFile(57), true},
-        {"an empty line after the 56", numberedFile(56) + "\n", true},
         {"80 lines", numberedFile(80), true},
         {"150 lines", numberedFile(150), true},
         {"a number cut short that starts no number", numberedFile(5) + "2147483648", true},
@@ -169,7 +170,7 @@ TEST_F(Settings, FilesNotOfTheShapeTheProgramWritesAreKeptAside) {
     for (const char* number : {"-2147483648", "2147483647", "-1", "0", "007"})
         cases.push_back({std::string("number line ") + number, withLine(3, number), false});
     for (const char* noNumber : {"", " 7", "+5", "12abc", "3.9", "abc", "-", "--1", "2147483648", "-2147483649",
-                                 "99999999999", "7 ",
+                                 "99999999999", "7 x", "\t7",
                                  // Past the range of 64 bits too: no digit may be lost on the way.
                                  "18446744073709551616", "-18446744073709551617"})
         cases.push_back({std::string("number line \"") + noNumber + "\"", withLine(14, noNumber), true});
@@ -209,6 +210,69 @@ TEST_F(Settings, FilesNotOfTheShapeTheProgramWritesAreKeptAside) {
             EXPECT_TRUE(readAll(path + ".bad") == c.bytes);
         }
     }
+}
+
+// A settings file opened in a text editor and saved again reads as the
+// program wrote it: the blanks, blank lines, byte-order mark and line ends an
+// editor adds change no setting, and the next write gives the file back.
+TEST_F(Settings, WhatATextEditorAddsIsReadAsTheProgramWroteIt) {
+    CategoryNames::rename(3, "Clean Tones");
+    CategoryNames::rename(4, "Lead ");  // a blank the user typed stays the name's
+    App::setPreference(App::Preference::SaveLibraryOnExit, 1);
+    PortChoice::chooseUnitOutput(-1);
+    ASSERT_TRUE(App::writeSettings());
+    const std::string written = readAll(path);
+    const std::vector<std::string> lines = splitLines(written);
+    ASSERT_EQ(lines.size(), 56u);
+    ASSERT_EQ(lines[54], "1");
+    // The written file with each line passed through edit.
+    const auto everyLine = [&](const std::function<std::string(std::size_t, const std::string&)>& edit,
+                               const char* eol = "\n") {
+        std::string file;
+        for (std::size_t k = 0; k < lines.size(); ++k) file += edit(k, lines[k]) + eol;
+        return file;
+    };
+    const auto same = [](std::size_t, const std::string& line) { return line; };
+    const auto numberLine = [](std::size_t k) { return (k >= 2 && k < 14) || k >= 52; };
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"one blank line added at the end", written + "\n"},
+        {"blank lines of blanks and tabs at the end", written + "\n \n\t\t\n  \t \n\n"},
+        {"the last line's end taken away", written.substr(0, written.size() - 1)},
+        {"a blank after the 1 of a preference",
+         everyLine([](std::size_t k, const std::string& line) { return k == 54 ? line + " " : line; })},
+        {"blanks and tabs after every number",
+         everyLine([&](std::size_t k, const std::string& line) { return numberLine(k) ? line + " \t " : line; })},
+        {"a byte-order mark", "\xEF\xBB\xBF" + written},
+        {"CR LF line ends and a blank line at the end", everyLine(same, "\r\n") + "\r\n"},
+        {"all of these", "\xEF\xBB\xBF" + everyLine([&](std::size_t k, const std::string& line) {
+                             return numberLine(k) ? line + "\t" : line;
+                         }, "\r\n") + "  \r\n\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeAll(path, c.bytes);
+        forgetSettingsValues();
+        ASSERT_TRUE(App::readSettings());
+        EXPECT_EQ(App::settingsNotice(), "");
+        EXPECT_FALSE(std::filesystem::exists(path + ".bad"));
+        EXPECT_EQ(CategoryNames::names()[3], "Clean Tones");
+        EXPECT_EQ(CategoryNames::names()[4], "Lead ");
+        EXPECT_EQ(App::preference(App::Preference::SaveLibraryOnExit), 1);
+        EXPECT_EQ(PortChoice::unitOutputRow(), -1);
+        EXPECT_EQ(App::buildSettings(), written);
+        ASSERT_TRUE(App::writeSettings());
+        EXPECT_EQ(readAll(path), written);
+    }
+    // An older file of ten lines with a blank line added reads its ten lines.
+    writeAll(path, numberedFile(10) + "\n");
+    forgetSettingsValues();
+    ASSERT_TRUE(App::readSettings());
+    EXPECT_EQ(App::settingsNotice(), "");
+    for (int k : {3, 7, 8, 11, 13, 14, 15, 56}) expectLine(k, 10);
 }
 
 // Whatever the texts hold, what the program writes reads back whole.
