@@ -57,6 +57,34 @@ int createTemporary(const std::string& path, mode_t mode, std::string& tmp) {
     return -1;
 }
 
+// Whether the file old may be replaced. Its owner replaces it while the
+// owner's write bit is set; anyone else (root saving a user's file) while
+// some write bit is set, for the new file goes back to that owner. A file
+// with no write bit has been made read-only and is left as it is, by root
+// too, whatever the system would let root do.
+bool mayReplace(const struct stat& old) {
+    if (old.st_uid == ::geteuid()) return (old.st_mode & S_IWUSR) != 0;
+    return (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+}
+
+// Gives the temporary at fd the owner, group and mode of the file old it
+// replaces. False when the owner cannot be given back (only root may give a
+// file away): the file is then not replaced. A group that cannot be given
+// back gets no rights on the new file.
+bool takeOwnerAndMode(int fd, const struct stat& old) {
+    struct stat now {};
+    if (::fstat(fd, &now) != 0) return false;
+    mode_t mode = old.st_mode & 07777;
+    if (now.st_uid != old.st_uid) {
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0) return false;
+    } else if (now.st_gid != old.st_gid && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+        mode &= ~static_cast<mode_t>(S_IRWXG);
+    }
+    // A file system without modes (a memory stick's) keeps its own.
+    (void)::fchmod(fd, mode);
+    return true;
+}
+
 bool replaceFile(const std::string& path, const std::string& head, const std::string& data) {
     if (path.empty()) return false;
     // A symbolic link stays: the file it leads to is replaced, through a
@@ -65,21 +93,25 @@ bool replaceFile(const std::string& path, const std::string& head, const std::st
     const std::optional<std::string> target = Files::followLinks(path);
     if (!target) return false;
     const bool throughLink = *target != path;
-    // Keep the permissions of the file being replaced.
-    mode_t mode = 0666;
     struct stat old {};
     bool hadOld = ::stat(target->c_str(), &old) == 0;
     if (hadOld) {
         if (S_ISDIR(old.st_mode)) return false;
         // What a link leads to is replaced only when it is a file.
         if (throughLink && !S_ISREG(old.st_mode)) return false;
-        mode = old.st_mode & 07777;
+        if (!mayReplace(old)) return false;
     }
 
+    // The temporary is this user's alone until it has the owner, group and
+    // mode of the file it replaces; a new file is made as any file is.
     std::string tmp;
-    const int fd = createTemporary(*target, hadOld ? mode : 0666, tmp);
+    const int fd = createTemporary(*target, hadOld ? 0600 : 0666, tmp);
     if (fd < 0) return false;
-    if (hadOld) (void)::fchmod(fd, mode);
+    if (hadOld && !takeOwnerAndMode(fd, old)) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return false;
+    }
 
     bool ok = writeAll(fd, head) && writeAll(fd, data) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;

@@ -531,6 +531,45 @@ TEST(AppStart, APreferencesFolderThatCannotBeMadeIsToldOnce) {
     resetAll();
 }
 
+// A data file the user made read-only stays as it is at quit, the same file
+// with the same bytes, and the user is told that it was not saved; the
+// settings are saved as ever.
+TEST(AppClose, ADataFileMadeReadOnlyIsLeftAsItIsAndTold) {
+    application();
+    resetAll();
+    const fs::path prefs = freshConfigHome("read-only-file") / "KuvoCubeSE";
+    ASSERT_TRUE(App::setPreferencesFolder(prefs.string()));
+    SectionFiles::loadBanks("");
+    ASSERT_TRUE(SectionFiles::saveAutomaticDataFile());
+    const fs::path dat = prefs / "kcub.dat";
+    const std::string bytes = readBytes(dat);
+    ASSERT_EQ(::chmod(dat.c_str(), 0444), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(dat.c_str(), &before), 0);
+    resetAll();
+
+    NoticeCatcher notices;
+    testing::internal::CaptureStderr();
+    const RunReport run = runOnce(
+        [] {
+            UnitData::renamePreset(Bank::User, 5, "Not over the read-only file");
+            CategoryNames::rename(2, "Saved");
+        },
+        300);
+    testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(notices.texts, std::vector<std::string>{"File not saved: " + dat.string() +
+                                                      "\n\nYour changes in this file were not saved."});
+    struct stat after {};
+    ASSERT_EQ(::stat(dat.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode & 07777, 0444u);
+    EXPECT_TRUE(readBytes(dat) == bytes) << "the read-only file was written over";
+    EXPECT_NE(readBytes(prefs / "kcubed.ini").find("Saved"), std::string::npos);
+    resetAll();
+}
+
 TEST(AppClose, AFileThatCannotBeWrittenDoesNotCostTheOther) {
     application();
     struct Case { const char* blocked; const char* written; };

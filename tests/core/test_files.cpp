@@ -1,3 +1,4 @@
+#include "CapabilitiesOff.h"
 #include "CoreTestSupport.h"
 #include "PermissionsBind.h"
 #include "ResetAll.h"
@@ -136,6 +137,130 @@ TEST(WholeFiles, ReadOnlyFolderLeavesTheOldFileAndReportsFailure) {
     ::chmod(dir.c_str(), 0755);
     EXPECT_FALSE(ok);
     EXPECT_EQ(readAll(path), "the old content");
+}
+
+namespace {
+
+// Who owns a file and how it may be used, as the save must leave it.
+struct Owner {
+    uid_t uid;
+    gid_t gid;
+    mode_t mode;
+    bool operator==(const Owner&) const = default;
+    friend void PrintTo(const Owner& o, std::ostream* os) {
+        *os << "owner " << o.uid << ", group " << o.gid << ", mode " << std::oct << o.mode << std::dec;
+    }
+};
+
+Owner ownerOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {static_cast<uid_t>(-1), static_cast<gid_t>(-1), 0};
+    return {st.st_uid, st.st_gid, static_cast<mode_t>(st.st_mode & 07777)};
+}
+
+ino_t inodeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Another user than root, as a user's files have when root saves them.
+constexpr uid_t kUser = 4242;
+constexpr gid_t kUsersGroup = 4343;
+
+}  // namespace
+
+// A user's file saved by the program running as root (with sudo) stays the
+// user's: same owner, group and mode, so that the user's next start reads it.
+TEST(WholeFiles, AFileSavedAsRootStaysItsOwners) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can make a file of another user";
+    const std::string dir = coretest::scratch();
+    const Owner cases[] = {{kUser, kUsersGroup, 0600}, {kUser, kUsersGroup, 0640}, {kUser, 0, 0664}};
+    for (const Owner& before : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << std::oct << before.mode << std::dec << ", group " << before.gid);
+        const std::string path = dir + "kcubed.ini";
+        writeAll(path, "the user's settings");
+        ASSERT_EQ(::chown(path.c_str(), before.uid, before.gid), 0);
+        ASSERT_EQ(::chmod(path.c_str(), before.mode), 0);
+        ASSERT_TRUE(AtomicFile::writeWhole(path, "saved by root"));
+        EXPECT_EQ(readAll(path), "saved by root");
+        EXPECT_EQ(ownerOf(path), before);
+        EXPECT_EQ(listFolder(dir), std::vector<std::string>{"kcubed.ini"});
+    }
+}
+
+// A file the program cannot give back to its owner (root without the right
+// to give files away, as any user is) is not replaced, and at quit the user
+// is told that it was not saved.
+TEST(WholeFiles, AFileThatCannotGoBackToItsOwnerIsNotReplaced) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can make a file of another user";
+    resetAll();
+    const std::string dir = coretest::scratch();
+    const std::string path = dir + "kcub.dat";
+    writeAll(path, "the user's data");
+    ASSERT_EQ(::chown(path.c_str(), kUser, kUsersGroup), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    const ino_t inode = inodeOf(path);
+    bool saved = true;
+    {
+        const CapabilitiesOff noChown({CAP_CHOWN});
+        if (!noChown.off()) GTEST_SKIP() << "this root may not give up its capabilities";
+        App::setQuitting(true);
+        saved = AtomicFile::saveFile(path, "new");
+        App::setQuitting(false);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(readAll(path), "the user's data");
+    EXPECT_EQ(inodeOf(path), inode);
+    EXPECT_EQ(ownerOf(path), (Owner{kUser, kUsersGroup, 0666}));
+    EXPECT_EQ(listFolder(dir), std::vector<std::string>{"kcub.dat"});
+    EXPECT_EQ(App::takeNotSavedAtQuit(), std::vector<std::string>{path});
+    resetAll();
+}
+
+// A file the user made read-only is left as it is, also when the folder may
+// be written and also by root: the save fails and, at quit, is told.
+TEST(WholeFiles, AFileWithoutWriteBitsIsLeftAsItIs) {
+    resetAll();
+    const bool root = ::geteuid() == 0;
+    struct Case {
+        const char* what;
+        uid_t owner;
+        mode_t mode;
+        bool throughLink;
+    };
+    const std::vector<Case> cases = [&] {
+        std::vector<Case> all = {
+            {"read-only for everyone", ::geteuid(), 0444, false},
+            {"readable by its owner alone", ::geteuid(), 0400, false},
+            {"writable by its group but not by its owner", ::geteuid(), 0464, false},
+            {"read-only, saved through a link", ::geteuid(), 0444, true},
+        };
+        if (root) all.push_back({"another user's, read-only for everyone", kUser, 0444, false});
+        return all;
+    }();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = coretest::scratch();
+        const std::string path = dir + "kcub.dat";
+        const std::string file = c.throughLink ? dir + "kept.dat" : path;
+        writeAll(file, "kept as it is");
+        if (c.throughLink) std::filesystem::create_symlink("kept.dat", path);
+        if (root) {
+            ASSERT_EQ(::chown(file.c_str(), c.owner, static_cast<gid_t>(-1)), 0);
+        }
+        ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+        const Owner before = ownerOf(file);
+        const ino_t inode = inodeOf(file);
+        App::setQuitting(true);
+        EXPECT_FALSE(AtomicFile::saveFile(path, "new"));
+        App::setQuitting(false);
+        EXPECT_EQ(App::takeNotSavedAtQuit(), std::vector<std::string>{path});
+        EXPECT_EQ(readAll(file), "kept as it is");
+        EXPECT_EQ(inodeOf(file), inode);
+        EXPECT_EQ(ownerOf(file), before);
+        EXPECT_EQ(listFolder(dir).size(), c.throughLink ? 2u : 1u);
+    }
+    resetAll();
 }
 
 // ---- Saving through a symbolic link ----
