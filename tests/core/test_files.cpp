@@ -12,6 +12,9 @@
 #include <csignal>
 #include <filesystem>
 
+#include <sched.h>
+#include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -362,6 +365,109 @@ TEST_F(LinkedFiles, ALinkThatLeadsToNoFileIsNotSavedOver) {
         EXPECT_EQ(std::filesystem::status(hop + "pipe").type(), std::filesystem::file_type::fifo);
         for (const auto& [link, to] : c.links) std::filesystem::remove(link);
     }
+}
+
+// The system follows at most 40 links in a row, and so does the save: a
+// chain of 40 is saved through, one of 41 is not, and every link stays.
+TEST_F(LinkedFiles, ASaveFollowsFortyLinksInARowAndNoMore) {
+    for (const int links : {Files::kMaxLinks, Files::kMaxLinks + 1}) {
+        SCOPED_TRACE(std::to_string(links) + " links");
+        for (const std::string& d : {prefs, elsewhere, hop}) {
+            std::filesystem::remove_all(d);
+            std::filesystem::create_directory(d);
+        }
+        writeAll(elsewhere + "real.dat", "old");
+        // prefs/kcub.dat -> hop/1 -> hop/2 -> ... -> elsewhere/real.dat
+        std::filesystem::create_symlink("../hop/1", prefs + "kcub.dat");
+        for (int n = 1; n < links; ++n)
+            std::filesystem::create_symlink(n + 1 < links ? std::to_string(n + 1) : "../elsewhere/real.dat",
+                                            hop + std::to_string(n));
+        const bool withinLimit = links <= Files::kMaxLinks;
+        EXPECT_EQ(AtomicFile::saveFile(prefs + "kcub.dat", "new"), withinLimit);
+        EXPECT_EQ(readAll(elsewhere + "real.dat"), withinLimit ? std::string("\0new", 4) : std::string("old"));
+        EXPECT_EQ(coretest::linkTarget(prefs + "kcub.dat"), "../hop/1");
+        EXPECT_EQ(listFolder(hop).size(), std::size_t(links - 1));
+        EXPECT_EQ(listFolder(elsewhere), std::vector<std::string>{"real.dat"});
+    }
+}
+
+namespace {
+
+// The names created in a folder, in the order they were made.
+class CreatedNames {
+public:
+    explicit CreatedNames(const std::string& dir) {
+        fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (fd_ >= 0 && ::inotify_add_watch(fd_, dir.c_str(), IN_CREATE) < 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~CreatedNames() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    CreatedNames(const CreatedNames&) = delete;
+    CreatedNames& operator=(const CreatedNames&) = delete;
+    bool watching() const { return fd_ >= 0; }
+    std::vector<std::string> taken() {
+        std::vector<std::string> names;
+        alignas(inotify_event) char buf[4096];
+        for (ssize_t n; (n = ::read(fd_, buf, sizeof buf)) > 0;)
+            for (char* p = buf; p < buf + n;) {
+                const auto* ev = reinterpret_cast<const inotify_event*>(p);
+                if (ev->len > 0) names.emplace_back(ev->name);
+                p += sizeof(inotify_event) + ev->len;
+            }
+        return names;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+}  // namespace
+
+// The temporary of a save through a link is made beside the file the link
+// leads to, so that its rename never crosses into another file system.
+TEST_F(LinkedFiles, TheTemporaryIsMadeBesideTheFileTheLinkLeadsTo) {
+    writeAll(elsewhere + "real.dat", "old");
+    std::filesystem::create_symlink("../elsewhere/real.dat", prefs + "kcub.dat");
+    CreatedNames besideLink(prefs), besideFile(elsewhere);
+    ASSERT_TRUE(besideLink.watching() && besideFile.watching());
+    ASSERT_TRUE(AtomicFile::saveFile(prefs + "kcub.dat", "new"));
+    EXPECT_TRUE(besideLink.taken().empty());
+    const std::vector<std::string> made = besideFile.taken();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_TRUE(AtomicFile::isTemporaryOf(made[0], "real.dat")) << made[0];
+    EXPECT_EQ(readAll(elsewhere + "real.dat"), std::string("\0new", 4));
+}
+
+// A link from the preferences folder into another file system (a file kept
+// on another disk): the save goes through. The other file system is a
+// memory one, mounted where only a child process sees it.
+TEST_F(LinkedFiles, ASaveThroughALinkIntoAnotherFileSystemSucceeds) {
+    enum Outcome { Saved = 0, NotSaved = 1, WrongContent = 2, LinkChanged = 3, CannotMount = 77 };
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // A mount namespace of the child's own, whose mounts never reach the
+        // rest of the machine.
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", elsewhere.c_str(), "tmpfs", 0, "size=1m") != 0)
+            ::_exit(CannotMount);
+        writeAll(elsewhere + "real.dat", "old");
+        std::filesystem::create_symlink(elsewhere + "real.dat", prefs + "kcub.dat");
+        if (!AtomicFile::saveFile(prefs + "kcub.dat", "new")) ::_exit(NotSaved);
+        if (readAll(elsewhere + "real.dat") != std::string("\0new", 4)) ::_exit(WrongContent);
+        if (coretest::linkTarget(prefs + "kcub.dat") != elsewhere + "real.dat") ::_exit(LinkChanged);
+        ::_exit(Saved);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+    if (WEXITSTATUS(status) == CannotMount)
+        GTEST_SKIP() << "no file system can be mounted here (a private mount namespace needs root)";
+    EXPECT_EQ(WEXITSTATUS(status), Saved) << "1: not saved, 2: wrong content, 3: the link changed";
 }
 
 TEST_F(LinkedFiles, ALinkToAFileInAReadOnlyFolderIsNotSavedOver) {
