@@ -1,5 +1,6 @@
 #include "app/AppQt.h"
 
+#include "app/PreferencesLock.h"
 #include "app/Splash.h"
 #include "app/Wiring.h"
 #include "controls/Pictures.h"
@@ -60,10 +61,14 @@ bool Event_UnhandledException(const std::string& what) {
     return true;
 }
 
-void setSystemPreferencesFolder() {
+std::string systemPreferencesFolderPath() {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     if (folder.isEmpty()) folder = QDir::homePath() + "/.KuvoCubeSE";
-    const std::string path = QDir::cleanPath(folder).toStdString();
+    return QDir::cleanPath(folder).toStdString();
+}
+
+void setSystemPreferencesFolder() {
+    const std::string path = systemPreferencesFolderPath();
     if (!setPreferencesFolder(path)) {
         std::fprintf(stderr, "KuvoCubeSE: no usable preferences folder (%s); settings and data are not kept\n",
                      path.c_str());
@@ -173,9 +178,26 @@ void closeAllAndQuit() {
     QCoreApplication::quit();
 }
 
+void tellAlreadyRunning(const std::string& folder, int timeoutMs) {
+    const std::string text = PreferencesLock::alreadyRunningNotice(folder);
+    std::fprintf(stderr, "KuvoCubeSE: already running with the files in %s; this copy ends\n", folder.c_str());
+    QMessageBox box(QMessageBox::Warning, "KuvoCube SE", QString::fromStdString(text), QMessageBox::Ok);
+    QTimer::singleShot(timeoutMs, &box, &QMessageBox::accept);
+    box.exec();
+}
+
 int runProgram(int quitNoticeTimeoutMs) {
     setQuitting(false);
     takeNotSavedAtQuit();
+    // One copy at a time on the preferences folder, held to the end of the
+    // quit: a second copy says so and ends before it reads, tidies or writes
+    // anything there.
+    const std::string folder = systemPreferencesFolderPath();
+    const PreferencesLock lock(folder);
+    if (lock.state() == PreferencesLock::State::HeldByAnotherCopy) {
+        tellAlreadyRunning(folder, quitNoticeTimeoutMs);
+        return kAlreadyRunningExitCode;
+    }
     // Only the main window's close ends the program (not the splash's).
     QApplication::setQuitOnLastWindowClosed(false);
     Files::useQtDialogs();

@@ -45,9 +45,12 @@ bool Event_UnhandledException(const std::string& what);
 // folder's tidying and write check, the settings file, the knob and LED
 // pictures).
 void startUpFoldersAndSettings();
-// Sets App::preferencesFolder() to Qt's per-user configuration folder of the
-// program (ending in "/"), creating the folder when it does not exist yet. A
-// folder that cannot be made sets App::folderNotice() (noteUnwritableFolder).
+// Qt's per-user configuration folder of the program, without a trailing "/"
+// (~/.config/KuvoCubeSE).
+std::string systemPreferencesFolderPath();
+// Sets App::preferencesFolder() to that folder (ending in "/"), creating the
+// folder when it does not exist yet. A folder that cannot be made sets
+// App::folderNotice() (noteUnwritableFolder).
 void setSystemPreferencesFolder();
 
 // Asks the program to end: every window gets its close event (so each can do
@@ -70,8 +73,15 @@ public:
 
 // One whole run on the current QApplication: splash, open step, event loop,
 // close step, the notice of files not saved (left unanswered, it closes after
-// quitNoticeTimeoutMs). Returns the event loop's exit code.
+// quitNoticeTimeoutMs). Returns the event loop's exit code. The run holds the
+// preferences folder's lock (app/PreferencesLock.h) throughout; when another
+// running copy holds it, the run is only a message box that says so (which
+// also closes after quitNoticeTimeoutMs) and returns kAlreadyRunningExitCode,
+// having read and written nothing.
 int runProgram(int quitNoticeTimeoutMs = kQuitNoticeTimeoutMs);
+constexpr int kAlreadyRunningExitCode = 3;
+// The message box of a copy that ends because another holds the folder.
+void tellAlreadyRunning(const std::string& folder, int timeoutMs);
 
 // Runs fn; an exception escaping it goes to Event_UnhandledException.
 // Returns false when fn ended with an exception.

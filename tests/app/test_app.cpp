@@ -7,6 +7,7 @@
 #include "ResetAll.h"
 #include "StuckReaderGuard.h"
 #include "app/AppQt.h"
+#include "app/PreferencesLock.h"
 #include "app/Splash.h"
 #include "ccmap/ControllerMap.h"
 #include "ccmap/ControllerMappingWindow.h"
@@ -34,7 +35,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QIcon>
+#include <QLockFile>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -63,11 +66,13 @@ namespace {
 
 // The names of the files that appear (written or renamed into place) in a
 // folder, in the order they appear.
+// With events, the names that any of those events (changes of every kind,
+// for one) befell.
 class FolderWatch {
 public:
-    explicit FolderWatch(const fs::path& dir) {
+    explicit FolderWatch(const fs::path& dir, uint32_t events = IN_CLOSE_WRITE | IN_MOVED_TO) {
         fd_ = inotify_init1(IN_NONBLOCK);
-        if (fd_ >= 0) inotify_add_watch(fd_, dir.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO);
+        if (fd_ >= 0) inotify_add_watch(fd_, dir.c_str(), events);
     }
     ~FolderWatch() {
         if (fd_ >= 0) close(fd_);
@@ -528,6 +533,100 @@ TEST(AppStart, APreferencesFolderThatCannotBeMadeIsToldOnce) {
     EXPECT_EQ(notices.texts[0], "The preferences folder " + (home / "KuvoCubeSE").string() +
                                     " cannot be written to. Settings and presets will not be saved there.");
     EXPECT_EQ(readBytes(home), "not a folder");
+    resetAll();
+}
+
+// Every change a folder can see: made, written, renamed, removed, its modes.
+constexpr uint32_t kEveryChange =
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY | IN_CLOSE_WRITE | IN_ATTRIB;
+
+// A second copy started on the folder that a running copy holds tells the
+// user so, naming the folder, and ends: it reads, tidies and writes nothing
+// there (not even the temporary of a save the running copy is making), and
+// the running copy keeps the folder.
+TEST(AppStart, ASecondCopyOnTheSameFolderSaysSoAndEndsWritingNothing) {
+    application();
+    resetAll();
+    const fs::path home = freshConfigHome("second-copy");
+    const fs::path prefs = home / "KuvoCubeSE";
+    ASSERT_TRUE(App::setPreferencesFolder(prefs.string()));
+    SectionFiles::loadBanks("");
+    ASSERT_TRUE(SectionFiles::saveAutomaticDataFile());
+    CategoryNames::rename(3, "Renamed by the first copy");
+    ASSERT_TRUE(App::writeSettings());
+    std::ofstream(prefs / "kcub.dat.tmp0123abcd") << "a save being made";
+    resetAll();
+    const PreferencesLock first(prefs.string());
+    ASSERT_EQ(first.state(), PreferencesLock::State::Held);
+    const std::string lockPath = PreferencesLock::pathFor(prefs.string());
+    const std::string lockBefore = readBytes(lockPath);
+
+    FolderWatch homeWatch(home, kEveryChange), prefsWatch(prefs, kEveryChange);
+    ASSERT_TRUE(homeWatch.ok() && prefsWatch.ok());
+    NoticeCatcher notices;
+    bool ran = false;
+    testing::internal::CaptureStderr();
+    const RunReport run = runOnce([&] { ran = true; });
+    const std::string err = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(run.exitCode, App::kAlreadyRunningExitCode);
+    EXPECT_FALSE(ran) << "the second copy opened its main window";
+    EXPECT_EQ(notices.texts, std::vector<std::string>{
+                                 "KuvoCubeSE is already running with the files in " + prefs.string() +
+                                 ".\n\nThis copy closes without reading or saving any of them, so that it cannot "
+                                 "write over the work of the copy that is running. Go on in that copy, or quit it "
+                                 "before you start the program again."});
+    EXPECT_NE(err.find("already running with the files in " + prefs.string()), std::string::npos) << err;
+    EXPECT_EQ(homeWatch.appeared(), std::vector<std::string>{});
+    EXPECT_EQ(prefsWatch.appeared(), std::vector<std::string>{});
+    EXPECT_EQ(readBytes(prefs / "kcub.dat.tmp0123abcd"), "a save being made");
+    EXPECT_EQ(readBytes(lockPath), lockBefore);
+    // Nothing of the folder was read either: the settings keep their start values.
+    EXPECT_EQ(App::preferencesFolder(), "");
+    EXPECT_EQ(CategoryNames::names()[3], "");
+    resetAll();
+}
+
+// A copy that was killed leaves its lock behind, naming a process that no
+// longer runs: the next start takes the lock over and runs as ever, and
+// its quit leaves no lock.
+TEST(AppStart, ALockLeftByAKilledCopyIsTakenOver) {
+    application();
+    resetAll();
+    const fs::path home = freshConfigHome("killed-copy");
+    const fs::path prefs = home / "KuvoCubeSE";
+    const QString lockPath = QString::fromStdString(PreferencesLock::pathFor(prefs.string()));
+    const auto holder = [&] {
+        qint64 pid = 0;
+        QString host, name;
+        return QLockFile(lockPath).getLockInfo(&pid, &host, &name) ? pid : qint64(0);
+    };
+
+    QProcess copy;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString(home.string()));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("KCUBE_MIDI_API", "loopback");
+    copy.setProcessEnvironment(env);
+    copy.start(KCUBE_PROGRAM, {});
+    ASSERT_TRUE(copy.waitForStarted(60000)) << "the other copy did not start: " << KCUBE_PROGRAM;
+    const bool locked = QTest::qWaitFor([&] { return holder() == copy.processId(); }, 60000);
+    copy.kill();
+    ASSERT_TRUE(copy.waitForFinished(60000)) << "the other copy was not ended";
+    ASSERT_TRUE(locked) << "the other copy never took the folder's lock";
+    ASSERT_TRUE(fs::exists(lockPath.toStdString())) << "the killed copy left no lock";
+
+    NoticeCatcher notices;
+    qint64 heldBy = 0;
+    const RunReport run = runOnce([&] {
+        heldBy = holder();
+        UnitData::renamePreset(Bank::User, 2, "After the crash");
+    });
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(heldBy, QCoreApplication::applicationPid());
+    for (const std::string& text : notices.texts) EXPECT_EQ(text.find("already running"), std::string::npos) << text;
+    EXPECT_NE(readBytes(prefs / "kcub.dat").find("After the crash"), std::string::npos);
+    EXPECT_FALSE(fs::exists(lockPath.toStdString()));
     resetAll();
 }
 
