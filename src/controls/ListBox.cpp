@@ -201,6 +201,7 @@ void ListBox::keyboardSearch(const QString&) {}
 
 void ListBox::mousePressEvent(QMouseEvent* e) {
     const QModelIndex at = indexAt(e->position().toPoint());
+    pressedOnNoCell_ = !at.isValid();
     if (at.isValid() && CellClick) {
         const QPoint inCell = e->position().toPoint() - visualRect(at).topLeft();
         contextual_ = e->button() == Qt::RightButton;
@@ -209,6 +210,15 @@ void ListBox::mousePressEvent(QMouseEvent* e) {
         if (done) return e->accept();
     }
     QTableWidget::mousePressEvent(e);
+}
+
+// Qt up to 6.4 clears a single selection on such a release, later versions
+// leave it; a multiple selection it clears in every version.
+void ListBox::mouseReleaseEvent(QMouseEvent* e) {
+    const bool onEmptySpace = pressedOnNoCell_ && !indexAt(e->position().toPoint()).isValid();
+    pressedOnNoCell_ = false;
+    QTableWidget::mouseReleaseEvent(e);
+    if (onEmptySpace && selectionMode() == QAbstractItemView::SingleSelection) clearSelection();
 }
 
 void ListBox::mouseDoubleClickEvent(QMouseEvent* e) {

@@ -27,6 +27,11 @@
 //
 // A list without a horizontal scroll bar (ScrollBarAlwaysOff) never scrolls
 // sideways, not even to show a clicked cell: its first column stays in view.
+//
+// A click on the list's empty space (below the last row, or beside the last
+// column), pressed and released there, leaves no row selected (Change then
+// follows), with one row selectable as with several: the list does this
+// itself, as Qt's own handling of such a click differs between its versions.
 #pragma once
 #include "controls/BoundEvents.h"
 
@@ -92,6 +97,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void keyboardSearch(const QString& search) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void enterEvent(QEnterEvent* e) override;
     void startDrag(Qt::DropActions supportedActions) override;
@@ -103,6 +109,8 @@ private:
     void headingPressed(int column);
 
     bool contextual_ = false;
+    // The last press fell on no cell (the list's empty space).
+    bool pressedOnNoCell_ = false;
     bool headingSort_ = false;
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;

@@ -87,10 +87,12 @@ protected:
         const QTableWidgetItem* item = w->PrGrid->item(row, column);
         return item ? item->text() : QStringLiteral("<none>");
     }
-    // A mouse click on a grid cell, as the user makes it.
+    // A mouse click on a grid cell, as the user makes it: the pointer goes to
+    // the cell (where the channel pop-up then opens), then clicks.
     static void clickCell(ControllerMappingWindow* w, int row, int column) {
         const QRect r = w->PrGrid->visualRect(w->PrGrid->model()->index(row, column));
         ASSERT_FALSE(r.isEmpty()) << "cell " << row << "," << column << " cannot be clicked";
+        QTest::mouseMove(w->PrGrid->viewport(), r.center());
         QTest::mouseClick(w->PrGrid->viewport(), Qt::LeftButton, {}, r.center());
     }
     static QPoint rowPlace(QTreeWidget* list, int row) {
@@ -249,7 +251,10 @@ TEST_F(MappingWindow, TheChannelCellOpensThePopUpAfterTheClickAndAChannelIsStore
     ASSERT_TRUE(waitFor([&] { return w->ChNo->isVisible(); }));
     EXPECT_GE(since.elapsed(), 19);
 
+    // The pointer goes from the cell down to the item and clicks it: a pop-up
+    // menu may take a click on the spot where it opened as no choice.
     QAction* twelve = channelItem(w, 12);
+    QTest::mouseMove(w->ChNo, w->ChNo->actionGeometry(twelve).center());
     QTest::mouseClick(w->ChNo, Qt::LeftButton, {}, w->ChNo->actionGeometry(twelve).center());
     EXPECT_EQ(rowChannel(4), 11);
     EXPECT_EQ(cell(w, 4, 2), "12");
