@@ -138,6 +138,8 @@ TEST_F(TemplateFileTest, BodiesAreCutIntoWholeEntries) {
          "", "5 templates"},
         {"cut inside an entry", 2, kAmpOpen + entries(TemplateKind::Amp, 3).substr(0, 2 * 55 + 20), true,
          {entry(data(TemplateKind::Amp, 1), "t1"), entry(data(TemplateKind::Amp, 2), "t2")}, "", "2 templates"},
+        {"cut right after an entry", 2, kAmpOpen + entries(TemplateKind::Amp, 3).substr(0, 2 * 55), true,
+         {entry(data(TemplateKind::Amp, 1), "t1"), entry(data(TemplateKind::Amp, 2), "t2")}, "", "2 templates"},
         {"cut inside the closing tag", 2, kAmpOpen + entries(TemplateKind::Amp, 1) + kAmpClose.substr(0, 7), true,
          {entry(data(TemplateKind::Amp, 1), "t1")}, "", "1 template"},
         {"text before the tag, no 00", 4, "garbage" + section("REV TEMPL", rev2) + "trailing", true,
@@ -480,6 +482,8 @@ TEST_F(AutoFiles, AFileReadOnlyInPartLoadsItsWholeEntriesAndIsKeptAside) {
     const Case cases[] = {
         {"20 amp entries cut inside the 11th", TemplateKind::Amp, "kcubamp.dat",
          nul + kAmpOpen + ampBody.substr(0, 10 * 55 + 12), 10, "10 templates"},
+        {"20 amp entries cut right after the 10th", TemplateKind::Amp, "kcubamp.dat",
+         nul + kAmpOpen + ampBody.substr(0, 10 * 55), 10, "10 templates"},
         {"20 amp entries cut inside the closing tag", TemplateKind::Amp, "kcubamp.dat",
          nul + kAmpOpen + ampBody + kAmpClose.substr(0, 11), 20, "20 templates"},
         {"effect entries cut inside the 2nd", TemplateKind::Effect, "kcubfx.dat",
