@@ -336,9 +336,11 @@ std::vector<SectionCase> sectionCases() {
          {"x " + kClose, "B"}, 0, false},
         {"no closing tag, one inside earlier data", kOpen + r('a', "A") + tagInData + r('d', "D").substr(0, 90), true,
          {"A", "TAGDATA"}, 0, false},
-        // Records out of step: reading stops at the first of them.
         {"two categories above 31 in a row", kOpen + r('a', "A") + record('b', "B", 32) + record('c', "C", 200) +
-         r('d', "D") + kClose, true, {"A"}, 0, false},
+         r('d', "D") + kClose, true, {"A", "D"}, 2, true},
+        // Records out of step: reading stops at the first of them.
+        {"two categories above 31 in a row, no closing tag", kOpen + r('a', "A") + record('b', "B", 32) +
+         record('c', "C", 200) + r('d', "D"), true, {"A"}, 0, false},
         {"a category above 31 where the file ends", kOpen + r('a', "A") + record('b', "B", 32), true, {"A"}, 0, false},
         {"a preset byte of 128 or more in a file cut short", kOpen + r('a', "A") + highData + r('d', "D"), true,
          {"A"}, 0, false},
@@ -703,6 +705,37 @@ TEST_F(LibraryFiles, RecordsOutOfStepAreNotRead) {
         EXPECT_EQ(heldRecords(), records);
         EXPECT_TRUE(main.messages.empty());
     }
+}
+
+// A whole library (both tags around a whole number of records) in which two
+// records in a row name no category (40 and 41): its records are in step,
+// so every other record comes back into its category and the two are
+// skipped and told, opened or as the automatic file, which is kept aside
+// with them; the library saved at quit holds the others.
+TEST_F(LibraryFiles, AWholeLibraryKeepsEveryRecordAroundTwoWithoutACategory) {
+    std::vector<std::string> records;
+    for (int i = 0; i < 10; ++i) records.push_back(record(static_cast<char>('a' + i), "R" + std::to_string(i), i));
+    records[4] = record('x', "NO CATEGORY 40", 40);
+    records[5] = record('y', "NO CATEGORY 41", 41);
+    std::vector<std::string> kept = records;
+    kept.erase(kept.begin() + 4, kept.begin() + 6);
+    const std::string bytes = libraryFileOf(records, records.size());
+    const std::string notLoaded = "2 presets of this file were not loaded: their category does not exist or is full.";
+
+    const std::string path = dir + "two.kcl";
+    writeAll(path, bytes);
+    ASSERT_TRUE(loadLibraryFile(path));
+    EXPECT_EQ(heldRecords(), kept);
+    EXPECT_EQ(main.messages, std::vector<std::string>{notLoaded + "\n" + path});
+
+    freshAutomaticFile(bytes);
+    EXPECT_TRUE(loadAutomaticLibraryOnce());
+    EXPECT_EQ(heldRecords(), kept);
+    EXPECT_EQ(readAll(autoFile() + ".bad"), bytes);
+    EXPECT_EQ(main.messages, std::vector<std::string>{"The library file " + autoFile() + " was kept as " + autoFile() +
+                                                      ".bad. " + notLoaded});
+    ASSERT_TRUE(saveAutomaticLibrary());
+    EXPECT_EQ(readAll(autoFile()), libraryFileOf(kept, kept.size()));
 }
 
 TEST_F(LibraryFiles, AutomaticFileSections) {
