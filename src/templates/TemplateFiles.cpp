@@ -25,6 +25,10 @@ namespace {
 // it is never written).
 std::array<bool, TemplateStore::kKindNumbers> g_autoOpened{};
 std::array<bool, TemplateStore::kKindNumbers> g_autoBlocked{};
+// Per kind number: where this run kept the damaged automatic file ("" for
+// none) until the list that holds what was read from it has taken its
+// place. That list is written at quit whatever the preference says.
+std::array<std::string, TemplateStore::kKindNumbers> g_autoKeptAs{};
 
 enum class Found {
     Nothing,     // no file, or an empty one
@@ -168,6 +172,7 @@ bool hasAutoFile(const KindRow* k) { return k && *k->autoFile && !App::preferenc
 void forgetAutomaticFiles() {
     g_autoOpened.fill(false);
     g_autoBlocked.fill(false);
+    g_autoKeptAs.fill("");
 }
 
 bool loadTemplateFile(TemplateKind kind, const std::string& path) {
@@ -235,6 +240,8 @@ void loadAutomaticTemplates(TemplateKind kind) {
 
     const std::optional<std::string> aside = Files::keepAside(path);
     if (!aside) g_autoBlocked[TemplateStore::numberOf(kind)] = true;
+    // What was read (perhaps nothing) takes the file's place at quit.
+    g_autoKeptAs[TemplateStore::numberOf(kind)] = aside.value_or("");
     std::string text = "The template file " + path;
     if (unread) {
         text += aside ? " could not be read. It was kept as " + *aside + "."
@@ -255,9 +262,15 @@ void loadAutomaticTemplates(TemplateKind kind) {
 
 bool saveAutomaticTemplates(TemplateKind kind) {
     const KindRow* k = FindKind(kind);
-    if (!hasAutoFile(k) || App::preference(App::Preference::SaveTemplatesOnExit) <= 0 || !g_autoOpened[TemplateStore::numberOf(kind)]) return true;
+    if (!hasAutoFile(k)) return true;
+    const std::size_t n = TemplateStore::numberOf(kind);
+    std::string& keptAs = g_autoKeptAs[n];
+    // A list that holds what was read from a damaged file is written whatever
+    // the preference says: the file it came from is no longer in its place.
+    const bool wanted = App::preference(App::Preference::SaveTemplatesOnExit) > 0 || !keptAs.empty();
+    if (!wanted || !g_autoOpened[n]) return true;
     const std::string path = autoPath(*k);
-    if (g_autoBlocked[TemplateStore::numberOf(kind)]) {
+    if (g_autoBlocked[n]) {
         // Left as it is; at quit the user hears that the list was not saved.
         if (App::isQuitting()) App::noteNotSavedAtQuit(path);
         std::fprintf(stderr, "KuvoCubeSE: could not write %s\n", path.c_str());
@@ -267,6 +280,7 @@ bool saveAutomaticTemplates(TemplateKind kind) {
         std::fprintf(stderr, "KuvoCubeSE: could not write %s\n", path.c_str());
         return false;
     }
+    keptAs.clear();
     return true;
 }
 

@@ -192,13 +192,15 @@ void saveTemplateFileAs(TemplateKind kind);
 // number of templates read from a damaged section; one that could not be
 // moved aside is never saved over.
 void loadAutomaticTemplates(TemplateKind kind);
-// Closing at quit: writes the file when the preference SaveTemplatesOnExit is above 0, once
-// loadAutomaticTemplates has run for the kind in this run (a window that never opened
-// leaves its file alone). False when a write was due and failed or was
+// Closing at quit: writes the file once loadAutomaticTemplates has run for
+// the kind in this run (a window that never opened leaves its file alone),
+// when the preference SaveTemplatesOnExit is above 0 or the file read was
+// kept aside: the list that holds what was read from it then takes its place
+// whatever the preference says. False when a write was due and failed or was
 // refused.
 bool saveAutomaticTemplates(TemplateKind kind);
-// Forgets for every kind that its automatic file was read, or must not be
-// written, in this run (reset).
+// Forgets for every kind that its automatic file was read, kept aside, or
+// must not be written, in this run (reset).
 void forgetAutomaticFiles();
 
 }  // namespace Templates

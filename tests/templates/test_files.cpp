@@ -645,6 +645,32 @@ TEST_F(AutoFiles, EntriesOutOfStepAreNotRead) {
     }
 }
 
+// With the first run's preferences (templates not saved on exit), the list
+// that holds what was read from a damaged automatic file is written at quit
+// all the same, so that the next start finds it; a list read from a sound
+// file follows the preference.
+TEST_F(AutoFiles, ASalvagedListIsWrittenAtQuitWhateverThePreference) {
+    App::setPreference(App::Preference::SaveTemplatesOnExit, 0);
+    const std::string path = dir + "kcubamp.dat";
+    const std::string cut = std::string(1, '\0') + kAmpOpen + entries(TemplateKind::Amp, 20).substr(0, 10 * 55 + 12);
+    const std::string salvage = std::string(1, '\0') + section("AMP TEMPL", entries(TemplateKind::Amp, 10));
+    writeAll(path, cut);
+    loadAutomaticTemplates(TemplateKind::Amp);
+    const auto salvaged = stored(TemplateKind::Amp);
+    ASSERT_EQ(salvaged.size(), 10u);
+    EXPECT_TRUE(saveAutomaticTemplates(TemplateKind::Amp));
+    EXPECT_EQ(readAll(path), salvage);
+    EXPECT_EQ(readAll(path + ".bad"), cut);
+
+    newRun();
+    loadAutomaticTemplates(TemplateKind::Amp);
+    EXPECT_EQ(stored(TemplateKind::Amp), salvaged);
+    EXPECT_TRUE(messages().empty());
+    fill(TemplateKind::Amp, {"changed"});
+    EXPECT_TRUE(saveAutomaticTemplates(TemplateKind::Amp));
+    EXPECT_EQ(readAll(path), salvage) << "read whole, the list follows the preference";
+}
+
 TEST_F(AutoFiles, AnOverFullFileLoadsItsFirstEntriesAndIsKeptAside) {
     std::string many;
     for (int i = 0; i < 1002; ++i) many += entry(std::string{1, 2, 3}, "n" + std::to_string(i));
