@@ -148,7 +148,8 @@ void Event_Close() {
 }
 
 void tellNotSavedAtQuit(int timeoutMs) {
-    const std::string text = notSavedAtQuitNotice(takeNotSavedAtQuit());
+    const std::vector<std::string> notSaved = takeNotSavedAtQuit();
+    const std::string text = notSavedAtQuitNotice(notSaved, takeDamagedFilesAtQuit());
     if (text.empty()) return;
     QMessageBox box(QMessageBox::Warning, "KuvoCube SE", QString::fromStdString(text), QMessageBox::Ok);
     // Nobody there to answer (the session ending): the program still ends.
@@ -176,6 +177,7 @@ void closeAllAndQuit() {
 int runProgram(int quitNoticeTimeoutMs) {
     setQuitting(false);
     takeNotSavedAtQuit();
+    takeDamagedFilesAtQuit();
     // Only the main window's close ends the program (not the splash's).
     QApplication::setQuitOnLastWindowClosed(false);
     Files::useQtDialogs();

@@ -36,6 +36,7 @@ std::string g_folderNotice;
 bool g_settingsWriteBlocked = false;
 bool g_quitting = false;
 std::vector<std::string> g_notSavedAtQuit;
+std::vector<std::string> g_damagedFilesAtQuit;
 
 // The settings file's lines as read, and the values of its lines that App
 // keeps: the spare number (line 6) and the preferences.
@@ -55,6 +56,7 @@ void reset() {
     g_quitting = false;
     quitProgram = nullptr;
     g_notSavedAtQuit.clear();
+    g_damagedFilesAtQuit.clear();
     for (auto& line : g_settingsLines) line.clear();
     g_spareSetting = 0;
     g_preferences.fill(0);
@@ -86,13 +88,28 @@ void noteNotSavedAtQuit(const std::string& path) {
 
 std::vector<std::string> takeNotSavedAtQuit() { return std::exchange(g_notSavedAtQuit, {}); }
 
-std::string notSavedAtQuitNotice(const std::vector<std::string>& paths) {
-    if (paths.empty()) return {};
-    if (paths.size() == 1)
-        return "File not saved: " + paths[0] + "\n\nYour changes in this file were not saved.";
-    std::string text = "Files not saved:";
-    for (const std::string& path : paths) text += "\n" + path;
-    return text + "\n\nYour changes in these files were not saved.";
+void noteDamagedFileAtQuit(const std::string& path, const std::string& aside, bool movedBack) {
+    std::string text = "The damaged file kept as " + aside;
+    text += movedBack ? " was moved back to " + path + "; the next start reads what can be read from it again."
+                      : " could not be moved back to " + path +
+                            ". Move it back yourself to have it read again at the next start.";
+    if (std::find(g_damagedFilesAtQuit.begin(), g_damagedFilesAtQuit.end(), text) == g_damagedFilesAtQuit.end())
+        g_damagedFilesAtQuit.push_back(std::move(text));
+}
+
+std::vector<std::string> takeDamagedFilesAtQuit() { return std::exchange(g_damagedFilesAtQuit, {}); }
+
+std::string notSavedAtQuitNotice(const std::vector<std::string>& paths, const std::vector<std::string>& damagedFiles) {
+    std::string text;
+    if (paths.size() == 1) {
+        text = "File not saved: " + paths[0] + "\n\nYour changes in this file were not saved.";
+    } else if (!paths.empty()) {
+        text = "Files not saved:";
+        for (const std::string& path : paths) text += "\n" + path;
+        text += "\n\nYour changes in these files were not saved.";
+    }
+    for (const std::string& damaged : damagedFiles) text += (text.empty() ? "" : "\n\n") + damaged;
+    return text;
 }
 
 bool setPreferencesFolder(const std::string& folder) {

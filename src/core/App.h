@@ -133,8 +133,18 @@ extern std::function<void()> quitProgram;
 // by takeNotSavedAtQuit.
 void noteNotSavedAtQuit(const std::string& path);
 std::vector<std::string> takeNotSavedAtQuit();
-// What the user is told at quit of those files; "" when there are none.
-std::string notSavedAtQuitNotice(const std::vector<std::string>& paths);
+// A damaged automatic file that was kept aside (as aside) and whose
+// replacement, the list that holds what was read from it, could not be
+// written while the program quits: movedBack tells whether the file went
+// back to its own name, path. Each is told once in the quit's notice, after
+// the files not saved: the sentences takeDamagedFilesAtQuit gives, in the
+// order noted. Emptied as the files not saved are.
+void noteDamagedFileAtQuit(const std::string& path, const std::string& aside, bool movedBack);
+std::vector<std::string> takeDamagedFilesAtQuit();
+// What the user is told at quit of those files, then of the damaged files
+// (their sentences); "" when there are none.
+std::string notSavedAtQuitNotice(const std::vector<std::string>& paths,
+                                 const std::vector<std::string>& damagedFiles = {});
 
 // Start values (tests).
 void reset();

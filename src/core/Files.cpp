@@ -125,6 +125,10 @@ std::optional<std::string> keepAside(const std::string& path) {
     return std::nullopt;
 }
 
+bool putBack(const std::string& aside, const std::string& path) {
+    return !aside.empty() && !path.empty() && moveUnlessTaken(aside, path) == Move::Moved;
+}
+
 namespace {
 
 // One row per dialog, in the order of FileDialog.

@@ -55,6 +55,11 @@ constexpr int kMaxLinks = 40;
 // itself, as it is: what it leads to, somewhere else, is left alone.
 std::optional<std::string> keepAside(const std::string& path);
 constexpr int kKeepAsideNames = 1000;
+// Moves what keepAside moved to aside back to path, its own name, unless
+// something has taken that name since (it is never replaced): whether it is
+// back. A save that was to take the place of a damaged file and failed puts
+// the file back so, so that it is found and read again.
+bool putBack(const std::string& aside, const std::string& path);
 
 // The file dialogs of the file commands.
 enum class FileDialog {

@@ -27,13 +27,18 @@ namespace {
 CategoryItems g_categoryItems;
 CategorySizes g_categorySizes{};
 
-// Set when a damaged automatic library file could not be moved aside: the
+// Set when a damaged automatic library file could not be moved aside, or went
+// back to its place when what was read from it could not be written: the
 // save at quit must not write over it.
 bool g_autoSaveBlocked = false;
 // Set when this run found the automatic library file damaged (and kept it
 // aside, or could not): the quit must write the library that holds what was
 // read, whichever window read it. Any write of the file clears it.
 bool g_autoSaveOwed = false;
+// Where this run kept the damaged automatic library file ("" for none) until
+// the library that holds what was read from it has taken its place: should
+// that write fail, the file goes back to its own name.
+std::string g_autoKeptAs;
 
 bool validCategory(int32_t cat) { return cat >= 0 && cat < kCategories; }
 
@@ -345,6 +350,7 @@ bool loadAutomaticLibraryOnce() {
         const auto aside = Files::keepAside(path);
         g_autoSaveBlocked = !aside;
         g_autoSaveOwed = true;
+        g_autoKeptAs = aside.value_or("");
         std::string notice = "The library file " + path;
         if (readInPart) {
             const std::string whatTheLibraryHolds =
@@ -373,8 +379,20 @@ bool saveAutomaticLibrary() {
                      path.c_str());
         return false;
     }
-    if (writeLibrary(path)) return true;
+    if (writeLibrary(path)) {
+        g_autoKeptAs.clear();
+        return true;
+    }
     std::fprintf(stderr, "KuvoCubeSE: could not write %s\n", path.c_str());
+    if (!g_autoKeptAs.empty()) {
+        // What was read did not take the damaged file's place: the file goes
+        // back, so that the next start finds it and reads it again, and
+        // nothing writes over it in this run.
+        const bool movedBack = Files::putBack(g_autoKeptAs, path);
+        if (App::isQuitting()) App::noteDamagedFileAtQuit(path, g_autoKeptAs, movedBack);
+        g_autoKeptAs.clear();
+        g_autoSaveBlocked = true;
+    }
     return false;
 }
 
@@ -384,6 +402,7 @@ void reset() {
     emptyCategories();
     g_autoSaveBlocked = false;
     g_autoSaveOwed = false;
+    g_autoKeptAs.clear();
 }
 
 }  // namespace Library

@@ -21,13 +21,15 @@ namespace Templates {
 namespace {
 
 // Per kind number: the automatic file was looked at in this run (only then is
-// it written at quit), and it was damaged and could not be moved aside (then
-// it is never written).
+// it written at quit), and it was damaged and is left in its place (it could
+// not be moved aside, or went back there when what was read from it could
+// not be written): then it is never written.
 std::array<bool, TemplateStore::kKindNumbers> g_autoOpened{};
 std::array<bool, TemplateStore::kKindNumbers> g_autoBlocked{};
 // Per kind number: where this run kept the damaged automatic file ("" for
 // none) until the list that holds what was read from it has taken its
-// place. That list is written at quit whatever the preference says.
+// place. That list is written at quit whatever the preference says; should
+// the write fail, the file goes back to its own name.
 std::array<std::string, TemplateStore::kKindNumbers> g_autoKeptAs{};
 
 enum class Found {
@@ -278,6 +280,14 @@ bool saveAutomaticTemplates(TemplateKind kind) {
     }
     if (!saveTemplateFile(kind, path)) {
         std::fprintf(stderr, "KuvoCubeSE: could not write %s\n", path.c_str());
+        if (!keptAs.empty()) {
+            // The damaged file goes back, so that the next start finds it and
+            // reads it again, and nothing writes over it in this run.
+            const bool movedBack = Files::putBack(keptAs, path);
+            if (App::isQuitting()) App::noteDamagedFileAtQuit(path, keptAs, movedBack);
+            keptAs.clear();
+            g_autoBlocked[n] = true;
+        }
         return false;
     }
     keptAs.clear();

@@ -196,8 +196,10 @@ void loadAutomaticTemplates(TemplateKind kind);
 // the kind in this run (a window that never opened leaves its file alone),
 // when the preference SaveTemplatesOnExit is above 0 or the file read was
 // kept aside: the list that holds what was read from it then takes its place
-// whatever the preference says. False when a write was due and failed or was
-// refused.
+// whatever the preference says. When that write fails, the damaged file goes
+// back to its own name (Files::putBack), the quit's notice says so
+// (App::noteDamagedFileAtQuit), and no later call writes over it. False when
+// a write was due and failed or was refused.
 bool saveAutomaticTemplates(TemplateKind kind);
 // Forgets for every kind that its automatic file was read, kept aside, or
 // must not be written, in this run (reset).

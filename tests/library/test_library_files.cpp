@@ -3,6 +3,7 @@
 // through the hook the edit-buffer dump parser files with.
 #include "../core/CoreTestSupport.h"
 #include "../protocol/Dumps.h"
+#include "FileSizeLimit.h"
 #include "LibraryTest.h"
 #include "StuckReaderGuard.h"
 #include "core/App.h"
@@ -736,6 +737,43 @@ TEST_F(LibraryFiles, AWholeLibraryKeepsEveryRecordAroundTwoWithoutACategory) {
                                                       ".bad. " + notLoaded});
     ASSERT_TRUE(saveAutomaticLibrary());
     EXPECT_EQ(readAll(autoFile()), libraryFileOf(kept, kept.size()));
+}
+
+// A library read in part cannot be written at quit (no room left on the
+// disk): the damaged file goes back to its own name, the quit's notice says
+// so, nothing later in the run writes over it, and the next start reads it
+// again as before.
+TEST_F(LibraryFiles, ASalvageThatCannotBeWrittenPutsTheDamagedFileBack) {
+    std::vector<std::string> records;
+    for (int i = 0; i < 40; ++i) records.push_back(record(static_cast<char>('a' + i % 26), "R" + std::to_string(i), i % 32));
+    const std::string whole = libraryFileOf(records, records.size());
+    const std::string cut = whole.substr(0, 1 + kOpen.size() + 39 * 125 + 60);  // inside the 40th record
+    freshAutomaticFile(cut);
+    EXPECT_TRUE(loadAutomaticLibraryOnce());
+    ASSERT_EQ(heldRecords().size(), 39u);
+    ASSERT_EQ(main.messages, std::vector<std::string>{keptAsideNotice("39 presets")});
+    App::setQuitting(true);
+    {
+        FileSizeLimit noRoom(1000);
+        ASSERT_TRUE(noRoom.set());
+        EXPECT_FALSE(saveAutomaticLibrary());        // the library window's close
+        EXPECT_FALSE(saveAutomaticLibraryIfOwed());  // the quit's own save
+    }
+    EXPECT_FALSE(saveAutomaticLibrary()) << "written over later in the run";
+    App::setQuitting(false);
+    EXPECT_EQ(readAll(autoFile()), cut);
+    EXPECT_FALSE(std::filesystem::exists(autoFile() + ".bad"));
+    EXPECT_EQ(App::takeNotSavedAtQuit(), std::vector<std::string>{autoFile()});
+    EXPECT_EQ(App::takeDamagedFilesAtQuit(),
+              std::vector<std::string>{"The damaged file kept as " + autoFile() + ".bad was moved back to " +
+                                       autoFile() + "; the next start reads what can be read from it again."});
+
+    resetAll();
+    ASSERT_TRUE(App::setPreferencesFolder(dir));
+    main.messages.clear();
+    EXPECT_TRUE(loadAutomaticLibraryOnce());
+    EXPECT_EQ(heldRecords().size(), 39u);
+    EXPECT_EQ(main.messages, std::vector<std::string>{keptAsideNotice("39 presets")});
 }
 
 TEST_F(LibraryFiles, AutomaticFileSections) {

@@ -1,6 +1,7 @@
 // Template files: the bytes written and read, the dialogs, and the knob
 // windows' automatic files at opening and at quit.
 #include "../core/CoreTestSupport.h"
+#include "FileSizeLimit.h"
 #include "TemplateTest.h"
 
 #include "core/App.h"
@@ -669,6 +670,50 @@ TEST_F(AutoFiles, ASalvagedListIsWrittenAtQuitWhateverThePreference) {
     fill(TemplateKind::Amp, {"changed"});
     EXPECT_TRUE(saveAutomaticTemplates(TemplateKind::Amp));
     EXPECT_EQ(readAll(path), salvage) << "read whole, the list follows the preference";
+}
+
+// The quit cannot write the list that holds what was read from a damaged
+// automatic file (no room left on the disk): the damaged file goes back to
+// its own name, the quit's notice says so, nothing later in the run writes
+// over it, and the next start reads it again as before. Where something
+// has taken its name meanwhile, the notice says where the file still is.
+TEST_F(AutoFiles, ASalvageThatCannotBeWrittenPutsTheDamagedFileBack) {
+    const std::string path = dir + "kcubamp.dat";
+    const std::string cut = std::string(1, '\0') + kAmpOpen + entries(TemplateKind::Amp, 20).substr(0, 10 * 55 + 12);
+    writeAll(path, cut);
+    loadAutomaticTemplates(TemplateKind::Amp);
+    ASSERT_EQ(listFolder(dir), std::vector<std::string>{"kcubamp.dat.bad"});
+    const std::vector<std::string> notice = messages();
+    App::setQuitting(true);
+    {
+        FileSizeLimit noRoom(100);
+        ASSERT_TRUE(noRoom.set());
+        EXPECT_FALSE(saveAutomaticTemplates(TemplateKind::Amp));
+    }
+    EXPECT_FALSE(saveAutomaticTemplates(TemplateKind::Amp)) << "written over later in the run";
+    App::setQuitting(false);
+    EXPECT_EQ(listFolder(dir), std::vector<std::string>{"kcubamp.dat"});
+    EXPECT_EQ(readAll(path), cut);
+    EXPECT_EQ(App::takeNotSavedAtQuit(), std::vector<std::string>{path});
+    EXPECT_EQ(App::takeDamagedFilesAtQuit(),
+              std::vector<std::string>{"The damaged file kept as " + path + ".bad was moved back to " + path +
+                                       "; the next start reads what can be read from it again."});
+
+    newRun();
+    loadAutomaticTemplates(TemplateKind::Amp);
+    EXPECT_EQ(stored(TemplateKind::Amp).size(), 10u);
+    EXPECT_EQ(messages(), notice);
+
+    // A folder in its place: the write fails and the file cannot go back.
+    fs::create_directories(path + "/inside");
+    App::setQuitting(true);
+    EXPECT_FALSE(saveAutomaticTemplates(TemplateKind::Amp));
+    App::setQuitting(false);
+    EXPECT_EQ(readAll(path + ".bad"), cut);
+    EXPECT_EQ(App::takeNotSavedAtQuit(), std::vector<std::string>{path});
+    EXPECT_EQ(App::takeDamagedFilesAtQuit(),
+              std::vector<std::string>{"The damaged file kept as " + path + ".bad could not be moved back to " +
+                                       path + ". Move it back yourself to have it read again at the next start."});
 }
 
 TEST_F(AutoFiles, AnOverFullFileLoadsItsFirstEntriesAndIsKeptAside) {
