@@ -31,9 +31,13 @@ std::string g_preferencesFolder;
 std::string g_settingsNotice;
 std::string g_folderNotice;
 
-// Set when an unreadable settings file could not be moved aside: the write at
-// quit must not replace it.
+// Set when an unreadable settings file could not be moved aside, or went back
+// to its place when the settings could not be written: the write at quit must
+// not replace it.
 bool g_settingsWriteBlocked = false;
+// Where this run kept an unreadable settings file ("" for none) until the
+// settings have taken its place.
+std::string g_settingsKeptAs;
 bool g_quitting = false;
 std::vector<std::string> g_notSavedAtQuit;
 std::vector<std::string> g_damagedFilesAtQuit;
@@ -53,6 +57,7 @@ void reset() {
     g_settingsNotice.clear();
     g_folderNotice.clear();
     g_settingsWriteBlocked = false;
+    g_settingsKeptAs.clear();
     g_quitting = false;
     quitProgram = nullptr;
     g_notSavedAtQuit.clear();
@@ -305,6 +310,7 @@ bool readSettings() {
     if (g_preferencesFolder.empty()) return true;
     const std::string path = g_preferencesFolder + "kcubed.ini";
     g_settingsWriteBlocked = false;
+    g_settingsKeptAs.clear();
     // Nothing there yet (a link to a file not made yet included): the start
     // values stay. A link that leads nowhere, such as a ring of links, is a
     // file that cannot be read.
@@ -315,6 +321,7 @@ bool readSettings() {
         // the settings keep their start values.
         const auto aside = Files::keepAside(path);
         g_settingsWriteBlocked = !aside;
+        g_settingsKeptAs = aside.value_or("");
         g_settingsNotice = "The settings file " + path + " could not be read" +
                     (aside ? "; it was kept as " + *aside + "."
                            : std::string(". It is left as it is and will not be saved over."));
@@ -327,7 +334,14 @@ bool readSettings() {
 bool writeSettings() {
     if (g_preferencesFolder.empty()) return false;
     const std::string path = g_preferencesFolder + "kcubed.ini";
-    return !g_settingsWriteBlocked && AtomicFile::writeWhole(path, buildSettings());
+    if (g_settingsWriteBlocked) return false;
+    if (AtomicFile::writeWhole(path, buildSettings())) {
+        g_settingsKeptAs.clear();
+        return true;
+    }
+    // The settings did not take the unreadable file's place: it goes back.
+    if (Files::putBackAfterFailedSave(path, g_settingsKeptAs)) g_settingsWriteBlocked = true;
+    return false;
 }
 
 }  // namespace App

@@ -56,7 +56,10 @@ std::string unwritableFolderNotice(const std::string& folder);
 bool readSettings();
 // Rewrites the settings file from the settings values (buildSettings).
 // Returns false when the write failed or was refused (the old file is then
-// left as it was), and without a preferences folder.
+// left as it was), and without a preferences folder. When the write was to
+// take the place of a settings file kept aside in this run, that file goes
+// back to its own name (Files::putBackAfterFailedSave) and no later call
+// replaces it.
 bool writeSettings();
 // Set by readSettings when the settings file exists but cannot be read (a link
 // that leads to no file among them), or is not

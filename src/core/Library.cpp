@@ -384,15 +384,8 @@ bool saveAutomaticLibrary() {
         return true;
     }
     std::fprintf(stderr, "KuvoCubeSE: could not write %s\n", path.c_str());
-    if (!g_autoKeptAs.empty()) {
-        // What was read did not take the damaged file's place: the file goes
-        // back, so that the next start finds it and reads it again, and
-        // nothing writes over it in this run.
-        const bool movedBack = Files::putBack(g_autoKeptAs, path);
-        if (App::isQuitting()) App::noteDamagedFileAtQuit(path, g_autoKeptAs, movedBack);
-        g_autoKeptAs.clear();
-        g_autoSaveBlocked = true;
-    }
+    // What was read did not take the damaged file's place: the file goes back.
+    if (Files::putBackAfterFailedSave(path, g_autoKeptAs)) g_autoSaveBlocked = true;
     return false;
 }
 

@@ -23,15 +23,20 @@ namespace {
 // What the last read of the automatic data file has to tell the user.
 std::string g_startupNotice;
 bool g_libraryTextLoaded = false;
-// Set when a damaged automatic data file could not be moved aside: the save at
-// quit must not overwrite it.
+// Set when a damaged automatic data file could not be moved aside, or went
+// back to its place when the banks read from it could not be written: the
+// save at quit must not overwrite it.
 bool g_autoSaveBlocked = false;
+// Where this run kept the damaged automatic data file ("" for none) until the
+// banks read from it have taken its place.
+std::string g_autoKeptAs;
 }  // namespace
 
 void reset() {
     g_startupNotice.clear();
     g_libraryTextLoaded = false;
     g_autoSaveBlocked = false;
+    g_autoKeptAs.clear();
 }
 
 const std::string& startupNotice() { return g_startupNotice; }
@@ -245,6 +250,7 @@ std::string automaticDataPath() { return App::preferencesFolder() + "kcub.dat"; 
 std::string loadAutomaticDataFile() {
     g_startupNotice.clear();
     g_autoSaveBlocked = false;
+    g_autoKeptAs.clear();
     if (App::preferencesFolder().empty()) {
         loadBanks(std::string());
         return {};
@@ -264,6 +270,7 @@ std::string loadAutomaticDataFile() {
             g_startupNotice = "The data file " + path +
                               " could not be read. It is left as it is and will not be saved over.";
         } else {
+            g_autoKeptAs = *aside;
             g_startupNotice = "The data file " + path + " could not be read. It was kept as " + *aside +
                               "; the presets it lacked come from the built-in data.";
         }
@@ -276,7 +283,13 @@ bool saveAutomaticDataFile() {
     if (App::preferencesFolder().empty() || g_autoSaveBlocked) return false;
     std::string data = buildSection("", "UPB") + buildSection("", "FPB") + buildSection("", "UPNB") +
                        buildSection("", "FPNB");
-    return AtomicFile::saveSettings(automaticDataPath(), data);
+    if (AtomicFile::saveSettings(automaticDataPath(), data)) {
+        g_autoKeptAs.clear();
+        return true;
+    }
+    // The banks read did not take the damaged file's place: the file goes back.
+    if (Files::putBackAfterFailedSave(automaticDataPath(), g_autoKeptAs)) g_autoSaveBlocked = true;
+    return false;
 }
 
 bool writeDataFile(const std::string& path) {

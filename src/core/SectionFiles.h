@@ -71,7 +71,10 @@ std::string loadAutomaticDataFile();
 const std::string& startupNotice();
 
 // Writes App::preferencesFolder() + "kcub.dat" from the preset banks (UPB, FPB, UPNB, FPNB).
-// False when the file could not be written; the old file then stays.
+// False when the file could not be written; the old file then stays. When the
+// write was to take the place of a damaged file kept aside in this run, that
+// file goes back to its own name (Files::putBackAfterFailedSave) and no later
+// call writes over it.
 bool saveAutomaticDataFile();
 
 // Writes a user data file (UPB, FPB, UPNB, FPNB, GLOB) at path; on failure

@@ -280,14 +280,8 @@ bool saveAutomaticTemplates(TemplateKind kind) {
     }
     if (!saveTemplateFile(kind, path)) {
         std::fprintf(stderr, "KuvoCubeSE: could not write %s\n", path.c_str());
-        if (!keptAs.empty()) {
-            // The damaged file goes back, so that the next start finds it and
-            // reads it again, and nothing writes over it in this run.
-            const bool movedBack = Files::putBack(keptAs, path);
-            if (App::isQuitting()) App::noteDamagedFileAtQuit(path, keptAs, movedBack);
-            keptAs.clear();
-            g_autoBlocked[n] = true;
-        }
+        // What was read did not take the damaged file's place: the file goes back.
+        if (Files::putBackAfterFailedSave(path, keptAs)) g_autoBlocked[n] = true;
         return false;
     }
     keptAs.clear();
