@@ -136,10 +136,10 @@ extern std::function<void()> quitProgram;
 // by takeNotSavedAtQuit.
 void noteNotSavedAtQuit(const std::string& path);
 std::vector<std::string> takeNotSavedAtQuit();
-// A damaged automatic file that was kept aside (as aside) and whose
-// replacement, the list that holds what was read from it, could not be
-// written while the program quits: movedBack tells whether the file went
-// back to its own name, path. Each is told once in the quit's notice, after
+// A damaged file of the preferences folder that was kept aside (as aside)
+// and whose replacement (what was read from it, or the start values) could
+// not be written while the program quits: movedBack tells whether the file
+// went back to its own name, path. Each is told once in the quit's notice, after
 // the files not saved: the sentences takeDamagedFilesAtQuit gives, in the
 // order noted. Emptied as the files not saved are.
 void noteDamagedFileAtQuit(const std::string& path, const std::string& aside, bool movedBack);

@@ -162,9 +162,8 @@ bool readAutomaticLibraryText(const std::string& text);
 // preferences folder, and when a damaged file could not be moved aside. A
 // failure is written to standard error. When the write was to take the place
 // of a damaged file kept aside in this run and fails, that file goes back to
-// its own name (Files::putBack), the quit's notice says so
-// (App::noteDamagedFileAtQuit), and no later call writes over it. True when
-// the file was written.
+// its own name and the quit's notice says so (Files::putBackAfterFailedSave),
+// and no later call writes over it. True when the file was written.
 bool saveAutomaticLibrary();
 // The quit's own save of the automatic library file: saveAutomaticLibrary
 // when this run found that file damaged (loadAutomaticLibraryOnce, from

@@ -197,9 +197,9 @@ void loadAutomaticTemplates(TemplateKind kind);
 // when the preference SaveTemplatesOnExit is above 0 or the file read was
 // kept aside: the list that holds what was read from it then takes its place
 // whatever the preference says. When that write fails, the damaged file goes
-// back to its own name (Files::putBack), the quit's notice says so
-// (App::noteDamagedFileAtQuit), and no later call writes over it. False when
-// a write was due and failed or was refused.
+// back to its own name and the quit's notice says so
+// (Files::putBackAfterFailedSave), and no later call writes over it. False
+// when a write was due and failed or was refused.
 bool saveAutomaticTemplates(TemplateKind kind);
 // Forgets for every kind that its automatic file was read, kept aside, or
 // must not be written, in this run (reset).
