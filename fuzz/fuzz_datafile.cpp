@@ -3,7 +3,8 @@
 // first whole records, from boundary to boundary, only those in step where
 // the section is not whole, and a saved library reads back as it was; the
 // automatic library file's check calls damaged exactly what it could not
-// read whole; and reading in pieces files what reading whole files.
+// read whole; and reading in pieces files what reading whole files, or
+// leaves the text to that reading.
 #include "core/DefaultData.h"
 #include "core/Library.h"
 #include "core/SectionFiles.h"
@@ -104,9 +105,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (items() != whole) std::abort();
     if (damaged != (!read.holds || read.partial || read.skipped > 0)) std::abort();
 
-    // Read in pieces, as a file is: it ends exactly where the whole text holds
-    // a whole section, with the same records; otherwise it takes back all it
-    // filed.
+    // Read in pieces, as a file is: it ends only where the whole text holds a
+    // whole section, with the same records, and there always, unless it
+    // stopped at two records in a row without a category (whether they are
+    // skipped or out of step shows only at the section's end: the whole
+    // text's reading sorts that out); otherwise it takes back all it filed.
     Library::emptyCategories();
     const std::size_t piece = 1 + (size ? data[0] : 0) % 150;
     SectionFiles::LibraryReader reader;
@@ -117,7 +120,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         pending.erase(0, reader.take(pending, at == size));
         if (at == size) break;
     }
-    if (reader.done() != (read.holds && !read.partial)) std::abort();
+    const bool wholeSection = read.holds && !read.partial;
+    if (reader.done() && !wholeSection) std::abort();
+    if (wholeSection && !reader.done() && !reader.outOfStep()) std::abort();
     if (reader.done() && (items() != whole || reader.skipped() != read.skipped)) std::abort();
     if (!reader.done()) {
         reader.undo();

@@ -2,11 +2,17 @@
 // kinds. After each load the kind holds at most 1001 entries, every entry is
 // whole (data part and 50-byte name) with its values in range, the slots
 // behind the count are empty, and a refused file left the list as it was.
+// The entries loaded are the first ones of the section, in order, from its
+// opening tag on, each as its bytes are but for values held to their range;
+// in a section not made of whole entries they are in step: no value above
+// its range, no control byte in a name, no CR of a text-mode copy.
+#include "core/SectionFiles.h"
 #include "templates/Templates.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -54,15 +60,49 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             continue;
         }
         check(count >= 1 && count <= kMaxTemplates);
+        const std::string text(reinterpret_cast<const char*>(data), size);
+        const std::string open = SectionFiles::openTag(k.key);
+        const std::size_t start = text.find(open) + open.size();
+        const auto len = static_cast<std::size_t>(k.entryLen());
+        check(text.find(open) != std::string::npos && start + static_cast<std::size_t>(count) * len <= size);
+        // A whole section: a closing tag right after a whole number of
+        // entries. The body ends at the first such tag, else at the first
+        // closing tag, else at the end of the text.
+        const std::string close = SectionFiles::closeTag(k.key);
+        const std::size_t closeAt = text.find(close, start);
+        std::size_t end = closeAt == std::string::npos ? size : closeAt;
+        bool whole = false;
+        for (std::size_t at = closeAt; at != std::string::npos && !whole; at = text.find(close, at + 1))
+            if ((at - start) % len == 0) {
+                whole = true;
+                end = at;
+            }
+        // A body copied in text mode: an LF, each one after a CR. No entry
+        // read from it reaches the CR before its first LF.
+        const std::size_t firstLf = text.find('\n', start);
+        bool textModeCopy = firstLf < end;
+        for (std::size_t at = firstLf; textModeCopy && at < end; at = text.find('\n', at + 1))
+            textModeCopy = text[at - 1] == '\r';
         for (int32_t i = 0; i < kMaxTemplates; ++i) {
             const std::string& e = slots[static_cast<std::size_t>(i)];
             if (i >= count) {
                 check(e.empty());
                 continue;
             }
-            check(e.size() == static_cast<std::size_t>(k.entryLen()));
-            for (std::size_t j = 0; j < k.params.size(); ++j)
-                check(static_cast<uint8_t>(e[j]) <= ValueMax(k.params[j]));
+            check(e.size() == len);
+            const std::string inFile = text.substr(start + static_cast<std::size_t>(i) * len, len);
+            for (std::size_t j = 0; j < len; ++j) {
+                const auto was = static_cast<uint8_t>(inFile[j]);
+                const auto is = static_cast<uint8_t>(e[j]);
+                if (j < k.params.size()) {
+                    const int32_t max = ValueMax(k.params[j]);
+                    check(is <= max && is == std::min<int32_t>(was, max));
+                    check(whole || was <= max);
+                } else {
+                    check(is == was && (whole || was >= 0x20));
+                }
+            }
+            check(whole || !textModeCopy || start + static_cast<std::size_t>(i + 1) * len < firstLf);
         }
     }
     return 0;

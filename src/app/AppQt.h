@@ -32,8 +32,10 @@ void Event_Open();
 void Event_Close();
 // After the close step: when saves failed while the program quit (the
 // windows' own files, the data file, the settings file), one message box
-// names those files and says that the changes in them were not saved. It
-// closes itself after timeoutMs, so the program always ends.
+// names those files and says that the changes in them were not saved, and
+// tells where each damaged file kept aside whose replacement was not written
+// now is (App::noteDamagedFileAtQuit). It closes itself after timeoutMs, so
+// the program always ends.
 void tellNotSavedAtQuit(int timeoutMs);
 // How long the program's notice of files not saved waits for an answer.
 constexpr int kQuitNoticeTimeoutMs = 120000;

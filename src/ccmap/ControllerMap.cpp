@@ -27,9 +27,13 @@ bool g_mappingOn = false;
 bool isRow(int32_t row) { return row >= 0 && row < kRows; }
 bool isSlot(int32_t slot) { return slot >= 0 && slot < kSlots; }
 
-// The default map file could not be moved aside: it is neither read again
-// (so the user is told once) nor saved over.
+// The default map file could not be moved aside, or went back to its place
+// when the map could not be written: it is neither read again (so the user
+// is told once) nor saved over.
 bool g_defaultSaveBlocked = false;
+// Where this run kept a damaged default map file ("" for none) until a map
+// has taken its place.
+std::string g_defaultKeptAs;
 
 // A chosen path must be longer than this to be used.
 constexpr std::size_t kMinPathLen = 4;
@@ -251,6 +255,7 @@ bool LoadDefaultMap() {
     // Kept aside, so that the save at the window's close does not replace it unseen.
     const auto aside = Files::keepAside(path);
     g_defaultSaveBlocked = !aside;
+    g_defaultKeptAs = aside.value_or("");
     const std::string what = "The controller map file " + path +
                              (content ? " holds no controller map" : " could not be read");
     StatusView::get()->showMessage(aside ? what + ". It was kept as " + *aside + "."
@@ -266,7 +271,13 @@ bool SaveDefaultMap() {
         if (App::isQuitting()) App::noteNotSavedAtQuit(path);
         return false;
     }
-    return writeMap(path, AtomicFile::saveSettings);
+    if (writeMap(path, AtomicFile::saveSettings)) {
+        g_defaultKeptAs.clear();
+        return true;
+    }
+    // The map did not take the damaged file's place: it goes back.
+    if (Files::putBackAfterFailedSave(path, g_defaultKeptAs)) g_defaultSaveBlocked = true;
+    return false;
 }
 
 void installMapping() { ControllerMapping::set(&g_mapping); }
@@ -277,6 +288,7 @@ void resetMap() {
     g_mappingOn = false;
     g_learnMode = false;
     g_defaultSaveBlocked = false;
+    g_defaultKeptAs.clear();
 }
 
 }  // namespace ControllerMap

@@ -107,7 +107,10 @@ std::string DefaultMapPath();
 // no map is kept aside and the user told, once; when it cannot be moved, it
 // is never saved over. True when a map was read.
 bool LoadDefaultMap();
-// The mapping window's close: writes the default map.
+// The mapping window's close: writes the default map. When the write was to
+// take the place of a damaged file kept aside in this run, that file goes
+// back to its own name (Files::putBackAfterFailedSave) and no later call
+// writes over it.
 bool SaveDefaultMap();
 
 // ---- Wiring ----

@@ -31,11 +31,16 @@ std::string g_preferencesFolder;
 std::string g_settingsNotice;
 std::string g_folderNotice;
 
-// Set when an unreadable settings file could not be moved aside: the write at
-// quit must not replace it.
+// Set when an unreadable settings file could not be moved aside, or went back
+// to its place when the settings could not be written: the write at quit must
+// not replace it.
 bool g_settingsWriteBlocked = false;
+// Where this run kept an unreadable settings file ("" for none) until the
+// settings have taken its place.
+std::string g_settingsKeptAs;
 bool g_quitting = false;
 std::vector<std::string> g_notSavedAtQuit;
+std::vector<std::string> g_damagedFilesAtQuit;
 
 // The settings file's lines as read, and the values of its lines that App
 // keeps: the spare number (line 6) and the preferences.
@@ -52,9 +57,11 @@ void reset() {
     g_settingsNotice.clear();
     g_folderNotice.clear();
     g_settingsWriteBlocked = false;
+    g_settingsKeptAs.clear();
     g_quitting = false;
     quitProgram = nullptr;
     g_notSavedAtQuit.clear();
+    g_damagedFilesAtQuit.clear();
     for (auto& line : g_settingsLines) line.clear();
     g_spareSetting = 0;
     g_preferences.fill(0);
@@ -86,13 +93,28 @@ void noteNotSavedAtQuit(const std::string& path) {
 
 std::vector<std::string> takeNotSavedAtQuit() { return std::exchange(g_notSavedAtQuit, {}); }
 
-std::string notSavedAtQuitNotice(const std::vector<std::string>& paths) {
-    if (paths.empty()) return {};
-    if (paths.size() == 1)
-        return "File not saved: " + paths[0] + "\n\nYour changes in this file were not saved.";
-    std::string text = "Files not saved:";
-    for (const std::string& path : paths) text += "\n" + path;
-    return text + "\n\nYour changes in these files were not saved.";
+void noteDamagedFileAtQuit(const std::string& path, const std::string& aside, bool movedBack) {
+    std::string text = "The damaged file kept as " + aside;
+    text += movedBack ? " was moved back to " + path + "; the next start reads what can be read from it again."
+                      : " could not be moved back to " + path +
+                            ". Move it back yourself to have it read again at the next start.";
+    if (std::find(g_damagedFilesAtQuit.begin(), g_damagedFilesAtQuit.end(), text) == g_damagedFilesAtQuit.end())
+        g_damagedFilesAtQuit.push_back(std::move(text));
+}
+
+std::vector<std::string> takeDamagedFilesAtQuit() { return std::exchange(g_damagedFilesAtQuit, {}); }
+
+std::string notSavedAtQuitNotice(const std::vector<std::string>& paths, const std::vector<std::string>& damagedFiles) {
+    std::string text;
+    if (paths.size() == 1) {
+        text = "File not saved: " + paths[0] + "\n\nYour changes in this file were not saved.";
+    } else if (!paths.empty()) {
+        text = "Files not saved:";
+        for (const std::string& path : paths) text += "\n" + path;
+        text += "\n\nYour changes in these files were not saved.";
+    }
+    for (const std::string& damaged : damagedFiles) text += (text.empty() ? "" : "\n\n") + damaged;
+    return text;
 }
 
 bool setPreferencesFolder(const std::string& folder) {
@@ -302,6 +324,7 @@ bool readSettings() {
     if (g_preferencesFolder.empty()) return true;
     const std::string path = g_preferencesFolder + "kcubed.ini";
     g_settingsWriteBlocked = false;
+    g_settingsKeptAs.clear();
     // Nothing there yet (a link to a file not made yet included): the start
     // values stay. A link that leads nowhere, such as a ring of links, is a
     // file that cannot be read.
@@ -312,6 +335,7 @@ bool readSettings() {
         // the settings keep their start values.
         const auto aside = Files::keepAside(path);
         g_settingsWriteBlocked = !aside;
+        g_settingsKeptAs = aside.value_or("");
         g_settingsNotice = "The settings file " + path + " could not be read" +
                     (aside ? "; it was kept as " + *aside + "."
                            : std::string(". It is left as it is and will not be saved over."));
@@ -324,7 +348,14 @@ bool readSettings() {
 bool writeSettings() {
     if (g_preferencesFolder.empty()) return false;
     const std::string path = g_preferencesFolder + "kcubed.ini";
-    return !g_settingsWriteBlocked && AtomicFile::writeWhole(path, buildSettings());
+    if (g_settingsWriteBlocked) return false;
+    if (AtomicFile::writeWhole(path, buildSettings())) {
+        g_settingsKeptAs.clear();
+        return true;
+    }
+    // The settings did not take the unreadable file's place: it goes back.
+    if (Files::putBackAfterFailedSave(path, g_settingsKeptAs)) g_settingsWriteBlocked = true;
+    return false;
 }
 
 }  // namespace App

@@ -56,7 +56,10 @@ std::string unwritableFolderNotice(const std::string& folder);
 bool readSettings();
 // Rewrites the settings file from the settings values (buildSettings).
 // Returns false when the write failed or was refused (the old file is then
-// left as it was), and without a preferences folder.
+// left as it was), and without a preferences folder. When the write was to
+// take the place of a settings file kept aside in this run, that file goes
+// back to its own name (Files::putBackAfterFailedSave) and no later call
+// replaces it.
 bool writeSettings();
 // Set by readSettings when the settings file exists but cannot be read (a link
 // that leads to no file among them), or is not
@@ -139,8 +142,18 @@ extern std::function<void()> quitProgram;
 // by takeNotSavedAtQuit.
 void noteNotSavedAtQuit(const std::string& path);
 std::vector<std::string> takeNotSavedAtQuit();
-// What the user is told at quit of those files; "" when there are none.
-std::string notSavedAtQuitNotice(const std::vector<std::string>& paths);
+// A damaged file of the preferences folder that was kept aside (as aside)
+// and whose replacement (what was read from it, or the start values) could
+// not be written while the program quits: movedBack tells whether the file
+// went back to its own name, path. Each is told once in the quit's notice, after
+// the files not saved: the sentences takeDamagedFilesAtQuit gives, in the
+// order noted. Emptied as the files not saved are.
+void noteDamagedFileAtQuit(const std::string& path, const std::string& aside, bool movedBack);
+std::vector<std::string> takeDamagedFilesAtQuit();
+// What the user is told at quit of those files, then of the damaged files
+// (their sentences); "" when there are none.
+std::string notSavedAtQuitNotice(const std::vector<std::string>& paths,
+                                 const std::vector<std::string>& damagedFiles = {});
 
 // Start values (tests).
 void reset();

@@ -1,5 +1,6 @@
 #include "core/Files.h"
 
+#include "core/App.h"
 #include "core/Views.h"
 
 #include <algorithm>
@@ -123,6 +124,18 @@ std::optional<std::string> keepAside(const std::string& path) {
         }
     }
     return std::nullopt;
+}
+
+bool putBack(const std::string& aside, const std::string& path) {
+    return !aside.empty() && !path.empty() && moveUnlessTaken(aside, path) == Move::Moved;
+}
+
+bool putBackAfterFailedSave(const std::string& path, std::string& keptAs) {
+    if (keptAs.empty()) return false;
+    const bool movedBack = putBack(keptAs, path);
+    if (App::isQuitting()) App::noteDamagedFileAtQuit(path, keptAs, movedBack);
+    keptAs.clear();
+    return true;
 }
 
 namespace {

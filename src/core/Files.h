@@ -55,6 +55,18 @@ constexpr int kMaxLinks = 40;
 // itself, as it is: what it leads to, somewhere else, is left alone.
 std::optional<std::string> keepAside(const std::string& path);
 constexpr int kKeepAsideNames = 1000;
+// Moves what keepAside moved to aside back to path, its own name, unless
+// something has taken that name since (it is never replaced): whether it is
+// back.
+bool putBack(const std::string& aside, const std::string& path);
+// After a failed save that was to take the place of a damaged file kept
+// aside in this run as keptAs (nothing to do when keptAs is empty): the
+// damaged file goes back to path (putBack), so that the next start finds it
+// and reads it again, the quit's notice says where it now is
+// (App::noteDamagedFileAtQuit, while the program quits), and keptAs is
+// emptied. True when there was such a file: the caller then never writes
+// over path in this run.
+bool putBackAfterFailedSave(const std::string& path, std::string& keptAs);
 
 // The file dialogs of the file commands.
 enum class FileDialog {

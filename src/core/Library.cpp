@@ -27,13 +27,18 @@ namespace {
 CategoryItems g_categoryItems;
 CategorySizes g_categorySizes{};
 
-// Set when a damaged automatic library file could not be moved aside: the
+// Set when a damaged automatic library file could not be moved aside, or went
+// back to its place when what was read from it could not be written: the
 // save at quit must not write over it.
 bool g_autoSaveBlocked = false;
 // Set when this run found the automatic library file damaged (and kept it
 // aside, or could not): the quit must write the library that holds what was
 // read, whichever window read it. Any write of the file clears it.
 bool g_autoSaveOwed = false;
+// Where this run kept the damaged automatic library file ("" for none) until
+// the library that holds what was read from it has taken its place: should
+// that write fail, the file goes back to its own name.
+std::string g_autoKeptAs;
 
 bool validCategory(int32_t cat) { return cat >= 0 && cat < kCategories; }
 
@@ -107,6 +112,12 @@ int32_t heldItems() {
 
 // "1 preset", "426 presets".
 std::string presetCount(int32_t n) { return std::to_string(n) + (n == 1 ? " preset" : " presets"); }
+
+// What is told of skipped records of a library file (skipped above 0).
+std::string notLoadedNotice(int32_t skipped) {
+    return presetCount(skipped) + (skipped == 1 ? " of this file was not loaded: its category does not exist or is full."
+                                                : " of this file were not loaded: their category does not exist or is full.");
+}
 
 }  // namespace
 
@@ -298,10 +309,7 @@ bool loadLibraryFile(const std::string& path) {
     if (partial)
         notice = "This file could not be read in full; what could be read from it was loaded: " +
                  presetCount(heldItems() - heldBefore) + ".";
-    if (skipped > 0)
-        notice += (notice.empty() ? "" : " ") + presetCount(skipped) +
-                  (skipped == 1 ? " of this file was not loaded: its category does not exist or is full."
-                                : " of this file were not loaded: their category does not exist or is full.");
+    if (skipped > 0) notice += (notice.empty() ? "" : " ") + notLoadedNotice(skipped);
     if (!notice.empty()) StatusView::get()->showMessage(notice + "\n" + path);
     return true;
 }
@@ -320,30 +328,41 @@ bool loadAutomaticLibraryOnce() {
     if (SectionFiles::libraryTextLoaded() || App::preferencesFolder().empty()) return false;
     const std::string path = automaticLibraryPath();
     const int32_t heldBefore = heldItems();
-    bool damaged = true;
+    // Not a whole library section (none at all, cut short, out of step, or
+    // a file that cannot be read); records without a place are told apart.
+    bool readInPart = true;
     int32_t skipped = 0;
     if (readLibraryInPieces(path, skipped)) {
-        damaged = skipped > 0;
+        readInPart = false;
     } else {
         const auto content = Files::readFile(path);
         if (content && content->empty()) return false;  // no file yet: no error
-        if (content)
-            damaged = readAutomaticLibraryText(*content);
-        else
+        if (content) {
+            const SectionFiles::LibraryRead read = SectionFiles::readLibrary(*content);
+            readInPart = !read.holds || read.partial;
+            skipped = read.skipped;
+        } else {
             SectionFiles::noteLibraryTextLoaded();  // tried once this run
+        }
     }
-    if (damaged) {
+    if (readInPart || skipped > 0) {
+        // Kept aside with every record it holds, those not read included.
         const auto aside = Files::keepAside(path);
         g_autoSaveBlocked = !aside;
         g_autoSaveOwed = true;
-        const std::string whatTheLibraryHolds =
-            "the library holds what could be read from it: " + presetCount(heldItems() - heldBefore) + ".";
-        StatusView::get()->showMessage(
-            aside ? "The library file " + path + " could not be read in full. It was kept as " + *aside + "; " +
-                        whatTheLibraryHolds
-                  : "The library file " + path +
-                        " could not be read in full. It is left as it is and will not be saved over; " +
-                        whatTheLibraryHolds);
+        g_autoKeptAs = aside.value_or("");
+        std::string notice = "The library file " + path;
+        if (readInPart) {
+            const std::string whatTheLibraryHolds =
+                "the library holds what could be read from it: " + presetCount(heldItems() - heldBefore) + ".";
+            notice += aside ? " could not be read in full. It was kept as " + *aside + "; " + whatTheLibraryHolds
+                            : " could not be read in full. It is left as it is and will not be saved over; " +
+                                  whatTheLibraryHolds;
+        } else {
+            notice += aside ? " was kept as " + *aside + "." : " is left as it is and will not be saved over.";
+        }
+        if (skipped > 0) notice += " " + notLoadedNotice(skipped);
+        StatusView::get()->showMessage(notice);
     }
     showLibrary();
     return true;
@@ -360,8 +379,13 @@ bool saveAutomaticLibrary() {
                      path.c_str());
         return false;
     }
-    if (writeLibrary(path)) return true;
+    if (writeLibrary(path)) {
+        g_autoKeptAs.clear();
+        return true;
+    }
     std::fprintf(stderr, "KuvoCubeSE: could not write %s\n", path.c_str());
+    // What was read did not take the damaged file's place: the file goes back.
+    if (Files::putBackAfterFailedSave(path, g_autoKeptAs)) g_autoSaveBlocked = true;
     return false;
 }
 
@@ -371,6 +395,7 @@ void reset() {
     emptyCategories();
     g_autoSaveBlocked = false;
     g_autoSaveOwed = false;
+    g_autoKeptAs.clear();
 }
 
 }  // namespace Library

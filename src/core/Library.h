@@ -112,8 +112,9 @@ bool saveLibrary();
 
 // Reads the library file at path into the library in pieces of
 // kLibraryReadPiece bytes, never holding it whole. True when it held a
-// library section that ends in its closing tag on a record boundary with its
-// records in step, as every saved library does: every record then went where
+// library section that ends in its closing tag on a record boundary with no
+// two records in a row without a category, as every saved library does:
+// every record then went where
 // SectionFiles::loadLibraryText puts it (skipped: those without a place), and
 // a library text counts as read this run (SectionFiles::libraryTextLoaded()).
 // False, with nothing filed, for anything else (no such file, not a regular
@@ -129,9 +130,10 @@ constexpr std::size_t kLibraryReadPiece = 128 * 1024;
 // the status line says "File not loaded", and it gives false. A damaged
 // library section (cut short, without its closing tag, ending inside a
 // record, or its records out of step: SectionFiles::loadLibraryText) gives
-// every whole record before the damage. Damage, with the number of presets
-// this file added, and records that found no place (category above 31, or a
-// full category) are told in one message.
+// every whole record before the damage; in a whole section every record is
+// in step. Damage, with the number of presets this file added, and records
+// that found no place (category above 31, or a full category) are told in
+// one message.
 bool loadLibraryFile(const std::string& path);
 // The open dialog for a library file (Files::FileDialog::LoadLibrary), then
 // loadLibraryFile.
@@ -143,11 +145,12 @@ void openLibraryFile();
 // there is no preferences folder. A missing or empty file reads nothing and
 // leaves no library text read. A file that cannot be read, holds no library,
 // or whose records could not all be read is moved aside (Files::keepAside)
-// and the user told once, with the number of presets read; what was read
-// stays in the library (a damaged section gives every whole record before
-// the damage). False when it
-// did nothing (already read, no folder, no file or an empty one); otherwise
-// the count labels and the current category have been shown.
+// and the user told once: a file not read in full with the number of presets
+// read, records that found no place (in a whole section, as for
+// loadLibraryFile) with their number; what was read stays in the library (a
+// damaged section gives every whole record before the damage). False when
+// it did nothing (already read, no folder, no file or an empty one);
+// otherwise the count labels and the current category have been shown.
 bool loadAutomaticLibraryOnce();
 // Reads the bytes of the automatic library file into the library (as
 // SectionFiles::loadLibraryText does); true when they are damaged: no library
@@ -157,7 +160,10 @@ bool readAutomaticLibraryText(const std::string& text);
 // Writes the whole library, even an empty one, to the automatic library file:
 // the library window's close at quit calls it. Refused while there is no
 // preferences folder, and when a damaged file could not be moved aside. A
-// failure is written to standard error. True when the file was written.
+// failure is written to standard error. When the write was to take the place
+// of a damaged file kept aside in this run and fails, that file goes back to
+// its own name and the quit's notice says so (Files::putBackAfterFailedSave),
+// and no later call writes over it. True when the file was written.
 bool saveAutomaticLibrary();
 // The quit's own save of the automatic library file: saveAutomaticLibrary
 // when this run found that file damaged (loadAutomaticLibraryOnce, from

@@ -23,15 +23,20 @@ namespace {
 // What the last read of the automatic data file has to tell the user.
 std::string g_startupNotice;
 bool g_libraryTextLoaded = false;
-// Set when a damaged automatic data file could not be moved aside: the save at
-// quit must not overwrite it.
+// Set when a damaged automatic data file could not be moved aside, or went
+// back to its place when the banks read from it could not be written: the
+// save at quit must not overwrite it.
 bool g_autoSaveBlocked = false;
+// Where this run kept the damaged automatic data file ("" for none) until the
+// banks read from it have taken its place.
+std::string g_autoKeptAs;
 }  // namespace
 
 void reset() {
     g_startupNotice.clear();
     g_libraryTextLoaded = false;
     g_autoSaveBlocked = false;
+    g_autoKeptAs.clear();
 }
 
 const std::string& startupNotice() { return g_startupNotice; }
@@ -245,6 +250,7 @@ std::string automaticDataPath() { return App::preferencesFolder() + "kcub.dat"; 
 std::string loadAutomaticDataFile() {
     g_startupNotice.clear();
     g_autoSaveBlocked = false;
+    g_autoKeptAs.clear();
     if (App::preferencesFolder().empty()) {
         loadBanks(std::string());
         return {};
@@ -264,6 +270,7 @@ std::string loadAutomaticDataFile() {
             g_startupNotice = "The data file " + path +
                               " could not be read. It is left as it is and will not be saved over.";
         } else {
+            g_autoKeptAs = *aside;
             g_startupNotice = "The data file " + path + " could not be read. It was kept as " + *aside +
                               "; the presets it lacked come from the built-in data.";
         }
@@ -276,7 +283,13 @@ bool saveAutomaticDataFile() {
     if (App::preferencesFolder().empty() || g_autoSaveBlocked) return false;
     std::string data = buildSection("", "UPB") + buildSection("", "FPB") + buildSection("", "UPNB") +
                        buildSection("", "FPNB");
-    return AtomicFile::saveSettings(automaticDataPath(), data);
+    if (AtomicFile::saveSettings(automaticDataPath(), data)) {
+        g_autoKeptAs.clear();
+        return true;
+    }
+    // The banks read did not take the damaged file's place: the file goes back.
+    if (Files::putBackAfterFailedSave(automaticDataPath(), g_autoKeptAs)) g_autoSaveBlocked = true;
+    return false;
 }
 
 bool writeDataFile(const std::string& path) {
@@ -326,7 +339,8 @@ bool fileRecord(const char* rec, ProgMaker& maker) {
 }
 
 // Whether the record at rec names one of the 32 categories. One that does
-// not is skipped; two in a row are records out of step.
+// not is skipped; two in a row, in a section that does not end in its
+// closing tag, are records out of step.
 bool namesACategory(const char* rec) { return static_cast<uint8_t>(rec[kLibraryCategoryAt]) < Library::kCategories; }
 
 // Whether the record at rec cannot be one the program wrote: packed preset
@@ -382,8 +396,8 @@ std::size_t LibraryReader::take(std::string_view bytes, bool end) {
     }
     // At each record boundary: the closing tag ends the section, else a
     // whole record is filed, unless it is the second in a row without a
-    // category: the records are out of step, which the whole text's reading
-    // sorts out.
+    // category: out of step, or skipped in a whole section, which only its
+    // end tells; the whole text's reading sorts that out.
     while (stage_ == Stage::Records) {
         const std::string_view rest = bytes.substr(used);
         if (rest.starts_with(close)) {
@@ -423,8 +437,7 @@ LibraryRead readLibrary(const std::string& text) {
     if (openPos == std::string::npos) return read;
     read.holds = true;
     // From record boundary to record boundary: the closing tag counts only
-    // where a record ends (tag text inside a name or data is part of it), and
-    // two records in a row without a category are records out of step.
+    // where a record ends (tag text inside a name or data is part of it).
     const std::size_t start = openPos + open.size();
     std::size_t end = start;
     bool closed = false;
@@ -434,16 +447,21 @@ LibraryRead readLibrary(const std::string& text) {
             break;
         }
         if (text.size() - end < kLibraryRecordLen) break;
-        if (end > start && !namesACategory(text.data() + end) &&
-            !namesACategory(text.data() + end - kLibraryRecordLen)) {
-            end -= kLibraryRecordLen;
-            break;
-        }
         end += kLibraryRecordLen;
     }
-    // A section cut short or out of step gives its whole records up to where
-    // they stop being the file's own.
-    if (!closed) end = inStepEnd(text, start, end);
+    // A section that ends in its closing tag on a record boundary has its
+    // records in step: each one without a place is skipped on its own, two
+    // in a row too. One cut short gives its whole records up to where they
+    // stop being the file's own: two in a row without a category, then
+    // what inStepEnd finds before them.
+    if (!closed) {
+        for (std::size_t at = start + kLibraryRecordLen; at < end; at += kLibraryRecordLen)
+            if (!namesACategory(text.data() + at) && !namesACategory(text.data() + at - kLibraryRecordLen)) {
+                end = at - kLibraryRecordLen;
+                break;
+            }
+        end = inStepEnd(text, start, end);
+    }
     read.partial = !closed;
     ProgMaker maker;
     for (std::size_t at = start; at < end; at += kLibraryRecordLen)

@@ -71,7 +71,10 @@ std::string loadAutomaticDataFile();
 const std::string& startupNotice();
 
 // Writes App::preferencesFolder() + "kcub.dat" from the preset banks (UPB, FPB, UPNB, FPNB).
-// False when the file could not be written; the old file then stays.
+// False when the file could not be written; the old file then stays. When the
+// write was to take the place of a damaged file kept aside in this run, that
+// file goes back to its own name (Files::putBackAfterFailedSave) and no later
+// call writes over it.
 bool saveAutomaticDataFile();
 
 // Writes a user data file (UPB, FPB, UPNB, FPNB, GLOB) at path; on failure
@@ -98,9 +101,10 @@ bool loadDataFile(const std::string& path);
 // own: two records in a row without a category (above 31), a record whose
 // preset data has a byte of 128 or more or whose name has a control byte
 // below 32, or a category byte that a text-mode copy made a CR before its LF.
-// A section that ends in its closing tag, as every saved library does,
-// gives every record it holds, whatever its bytes, unless two records in a
-// row have no category (then it counts as out of step there).
+// A section that ends in its closing tag on a record boundary, as every
+// saved library does, has its records in step: it gives every record it
+// holds, whatever its bytes, and skips and counts each one without a place,
+// two or more in a row too.
 int32_t loadLibraryText(const std::string& text);
 
 // Whether a library text has been read this run, one without a library
@@ -122,11 +126,13 @@ LibraryRead readLibrary(const std::string& text);
 
 // Reads a library text piece by piece as it comes, filing each record as soon
 // as it is whole, so that a file need not be held whole. Where the PLIB
-// section ends in its closing tag on a record boundary with its records in
-// step, as every saved library does, it files what loadLibraryText files;
-// for any other text, done() stays false at the end, or outOfStep() turns
-// true as soon as two records in a row have no category: the caller then
-// takes back what it filed (undo) and reads the text whole.
+// section ends in its closing tag on a record boundary, as every saved
+// library does, and no two records in a row have no category, it files what
+// loadLibraryText files; for any other text, done() stays false at the end,
+// or outOfStep() turns true as soon as two records in a row have no
+// category (whether they are out of step or skipped in a whole section shows
+// only at its end): the caller then takes back what it filed (undo) and
+// reads the text whole.
 // Noting the text as read (noteLibraryTextLoaded) is the caller's.
 class LibraryReader {
 public:
@@ -137,7 +143,7 @@ public:
     // The section ended on a record boundary; what follows it is not needed.
     bool done() const { return stage_ == Stage::Done; }
     // Two records in a row named no category: the reader stopped, and what
-    // follows is not needed either.
+    // follows is not needed either; the whole text's reading sorts them out.
     bool outOfStep() const { return stage_ == Stage::OutOfStep; }
     int32_t skipped() const { return skipped_; }
     // Takes every record it filed out of the store again.

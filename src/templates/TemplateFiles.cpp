@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdio>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace Templates {
@@ -20,10 +21,16 @@ namespace Templates {
 namespace {
 
 // Per kind number: the automatic file was looked at in this run (only then is
-// it written at quit), and it was damaged and could not be moved aside (then
-// it is never written).
+// it written at quit), and it was damaged and is left in its place (it could
+// not be moved aside, or went back there when what was read from it could
+// not be written): then it is never written.
 std::array<bool, TemplateStore::kKindNumbers> g_autoOpened{};
 std::array<bool, TemplateStore::kKindNumbers> g_autoBlocked{};
+// Per kind number: where this run kept the damaged automatic file ("" for
+// none) until the list that holds what was read from it has taken its
+// place. That list is written at quit whatever the preference says; should
+// the write fail, the file goes back to its own name.
+std::array<std::string, TemplateStore::kKindNumbers> g_autoKeptAs{};
 
 enum class Found {
     Nothing,     // no file, or an empty one
@@ -65,9 +72,49 @@ void holdValues(const KindRow& k, std::string& entry) {
     }
 }
 
+// Whether a whole entry cannot be one the program wrote: a value above its
+// parameter's range, or a control byte (below 32) in its name, where a
+// name typed or made from a preset's name has none. Only looked at in a
+// damaged section: a whole one keeps every entry it holds, its values held
+// to their ranges, as it always has.
+bool looksForeign(const KindRow& k, std::string_view entry) {
+    for (std::size_t j = 0; j < k.params.size(); ++j)
+        if (static_cast<uint8_t>(entry[j]) > ValueMax(k.params[j])) return true;
+    return std::any_of(entry.begin() + k.dataLen, entry.end(), [](char c) { return static_cast<uint8_t>(c) < 0x20; });
+}
+
+// Where a copy in text mode, which turns every LF into CR LF, put its first
+// CR into a body: where every LF of the body follows a CR, the first of the
+// CRs before its first LF (what stood there before the copy may be a CR of
+// the file's own, so this errs to the early side). npos for a body with an
+// LF of its own, or none at all.
+std::size_t textModeCopyAt(std::string_view body) {
+    const std::size_t firstLf = body.find('\n');
+    if (firstLf == std::string_view::npos) return std::string_view::npos;
+    for (std::size_t lf = firstLf; lf != std::string_view::npos; lf = body.find('\n', lf + 1))
+        if (lf == 0 || body[lf - 1] != '\r') return std::string_view::npos;
+    std::size_t cr = firstLf - 1;
+    while (cr > 0 && body[cr - 1] == '\r') --cr;
+    return cr;
+}
+
+// The length of the whole entries at the start of a damaged body that are
+// in step: reading stops at the first entry that looks foreign, or that
+// holds the first CR a text-mode copy put in, since every entry from there on
+// is shifted.
+std::size_t inStepLength(const KindRow& k, std::string_view body) {
+    const auto len = static_cast<std::size_t>(k.entryLen());
+    const std::size_t copiedAt = textModeCopyAt(body);
+    std::size_t end = 0;
+    while (end + len <= body.size() && (copiedAt == std::string_view::npos || end + len <= copiedAt) &&
+           !looksForeign(k, body.substr(end, len)))
+        end += len;
+    return end;
+}
+
 // The whole entries of a body, at most kMaxTemplates (overfull: a whole entry
 // follows them). What is left after the last whole entry is no template.
-std::vector<std::string> cutEntries(const KindRow& k, const std::string& body, bool& overfull) {
+std::vector<std::string> cutEntries(const KindRow& k, std::string_view body, bool& overfull) {
     const auto len = static_cast<std::size_t>(k.entryLen());
     std::vector<std::string> entries;
     overfull = false;
@@ -76,7 +123,7 @@ std::vector<std::string> cutEntries(const KindRow& k, const std::string& body, b
             overfull = true;
             break;
         }
-        std::string entry = body.substr(at, len);
+        std::string entry(body.substr(at, len));
         holdValues(k, entry);
         entries.push_back(std::move(entry));
     }
@@ -92,7 +139,10 @@ Outcome loadContent(const KindRow& k, const std::optional<std::string>& content)
     if (!body) return {Found::NoSection};
     Outcome outcome{Found::Loaded};
     outcome.partial = cut || body->size() % static_cast<std::size_t>(k.entryLen()) != 0;
-    std::vector<std::string> entries = cutEntries(k, *body, outcome.overfull);
+    // A damaged section gives its whole entries only while they are in step.
+    const std::string_view usable =
+        outcome.partial ? std::string_view(*body).substr(0, inStepLength(k, *body)) : std::string_view(*body);
+    std::vector<std::string> entries = cutEntries(k, usable, outcome.overfull);
     if (entries.empty()) {
         outcome.found = Found::Short;
         return outcome;
@@ -124,6 +174,7 @@ bool hasAutoFile(const KindRow* k) { return k && *k->autoFile && !App::preferenc
 void forgetAutomaticFiles() {
     g_autoOpened.fill(false);
     g_autoBlocked.fill(false);
+    g_autoKeptAs.fill("");
 }
 
 bool loadTemplateFile(TemplateKind kind, const std::string& path) {
@@ -191,6 +242,8 @@ void loadAutomaticTemplates(TemplateKind kind) {
 
     const std::optional<std::string> aside = Files::keepAside(path);
     if (!aside) g_autoBlocked[TemplateStore::numberOf(kind)] = true;
+    // What was read (perhaps nothing) takes the file's place at quit.
+    g_autoKeptAs[TemplateStore::numberOf(kind)] = aside.value_or("");
     std::string text = "The template file " + path;
     if (unread) {
         text += aside ? " could not be read. It was kept as " + *aside + "."
@@ -211,9 +264,15 @@ void loadAutomaticTemplates(TemplateKind kind) {
 
 bool saveAutomaticTemplates(TemplateKind kind) {
     const KindRow* k = FindKind(kind);
-    if (!hasAutoFile(k) || App::preference(App::Preference::SaveTemplatesOnExit) <= 0 || !g_autoOpened[TemplateStore::numberOf(kind)]) return true;
+    if (!hasAutoFile(k)) return true;
+    const std::size_t n = TemplateStore::numberOf(kind);
+    std::string& keptAs = g_autoKeptAs[n];
+    // A list that holds what was read from a damaged file is written whatever
+    // the preference says: the file it came from is no longer in its place.
+    const bool wanted = App::preference(App::Preference::SaveTemplatesOnExit) > 0 || !keptAs.empty();
+    if (!wanted || !g_autoOpened[n]) return true;
     const std::string path = autoPath(*k);
-    if (g_autoBlocked[TemplateStore::numberOf(kind)]) {
+    if (g_autoBlocked[n]) {
         // Left as it is; at quit the user hears that the list was not saved.
         if (App::isQuitting()) App::noteNotSavedAtQuit(path);
         std::fprintf(stderr, "KuvoCubeSE: could not write %s\n", path.c_str());
@@ -221,8 +280,11 @@ bool saveAutomaticTemplates(TemplateKind kind) {
     }
     if (!saveTemplateFile(kind, path)) {
         std::fprintf(stderr, "KuvoCubeSE: could not write %s\n", path.c_str());
+        // What was read did not take the damaged file's place: the file goes back.
+        if (Files::putBackAfterFailedSave(path, keptAs)) g_autoBlocked[n] = true;
         return false;
     }
+    keptAs.clear();
     return true;
 }
 

@@ -162,10 +162,15 @@ void showAddedTemplate(TemplateKind kind, int32_t index);
 // unreadable or empty, or holds no section of the kind or no whole entry in
 // it. Only whole entries are stored; what follows the last one is no
 // template. A section cut short before its closing tag, or whose body is not
-// a whole number of entries, is damaged: its whole entries load and a
-// message says the file could not be read in full and how many templates
-// were loaded. Values are held to their parameter's range. Of more than 1001
-// entries the first 1001 load and the status line says so.
+// a whole number of entries, is damaged: its whole entries load while they
+// are in step, and a message says the file could not be read in full and how
+// many templates were loaded. They fall out of step (reading stops there) at
+// the first entry with a value above its parameter's range or a control byte
+// in its name, and, in a body whose every LF follows a CR (a copy in text
+// mode turned each LF into CR LF), at the entry that holds the first CR
+// before an LF. Values of a whole section are held to their parameter's
+// range. Of more than 1001 entries the first 1001 load and the status line
+// says so.
 bool loadTemplateFile(TemplateKind kind, const std::string& path);
 // Writes the kind's list as a template file at path (atomic replace); false
 // when the kind has no files or the file could not be written.
@@ -187,13 +192,17 @@ void saveTemplateFileAs(TemplateKind kind);
 // number of templates read from a damaged section; one that could not be
 // moved aside is never saved over.
 void loadAutomaticTemplates(TemplateKind kind);
-// Closing at quit: writes the file when the preference SaveTemplatesOnExit is above 0, once
-// loadAutomaticTemplates has run for the kind in this run (a window that never opened
-// leaves its file alone). False when a write was due and failed or was
-// refused.
+// Closing at quit: writes the file once loadAutomaticTemplates has run for
+// the kind in this run (a window that never opened leaves its file alone),
+// when the preference SaveTemplatesOnExit is above 0 or the file read was
+// kept aside: the list that holds what was read from it then takes its place
+// whatever the preference says. When that write fails, the damaged file goes
+// back to its own name and the quit's notice says so
+// (Files::putBackAfterFailedSave), and no later call writes over it. False
+// when a write was due and failed or was refused.
 bool saveAutomaticTemplates(TemplateKind kind);
-// Forgets for every kind that its automatic file was read, or must not be
-// written, in this run (reset).
+// Forgets for every kind that its automatic file was read, kept aside, or
+// must not be written, in this run (reset).
 void forgetAutomaticFiles();
 
 }  // namespace Templates

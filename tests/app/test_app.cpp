@@ -3,6 +3,7 @@
 // fresh preferences folder; and the rule that an error no handler catches
 // leaves the program running.
 #include "AppRunKit.h"
+#include "FileSizeLimit.h"
 #include "PermissionsBind.h"
 #include "ResetAll.h"
 #include "StuckReaderGuard.h"
@@ -55,6 +56,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -120,6 +122,15 @@ public:
 private:
     QTimer timer_;
 };
+
+// The texts of the message boxes open now.
+std::vector<std::string> shownNotices() {
+    std::vector<std::string> texts;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+            texts.push_back(box->text().toStdString());
+    return texts;
+}
 
 std::string readBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -289,14 +300,7 @@ TEST(AppRun, ALibraryKeptAsideByTheLibraryButtonIsWrittenAtQuit) {
         if (main) main->PushB[2]->click();
         return main;
     };
-    // The notice is open as soon as the press is handled.
-    const auto shownNotices = [] {
-        std::vector<std::string> texts;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
-                texts.push_back(box->text().toStdString());
-        return texts;
-    };
+    // The notice is open as soon as the press is handled (shownNotices).
     {
         NoticeCatcher notices;
         std::vector<std::string> shown;
@@ -333,6 +337,85 @@ TEST(AppRun, ALibraryKeptAsideByTheLibraryButtonIsWrittenAtQuit) {
     }
     EXPECT_EQ(readBytes(file), saved.substr(0, 1 + open.size() + 149 * 125) + close);
     EXPECT_FALSE(fs::exists(prefs / "kcubplib.dat.bad.1"));
+    resetAll();
+}
+
+// A library file cut short inside its 40th preset is read in part and kept
+// aside; at quit the disk has no room left, so the library that holds the 39
+// presets read cannot take its place: the damaged file goes back to its own
+// name and the quit's notice says so beside the files not saved, and the
+// next start, with room again, reads it in part again and tells it again.
+TEST(AppClose, ASalvageThatCannotBeWrittenAtQuitPutsTheDamagedFileBack) {
+    application();
+    resetAll();
+    const fs::path prefs = freshConfigHome("salvage-no-room") / "KuvoCubeSE";
+    fs::create_directories(prefs);
+    std::string records;
+    for (int i = 0; i < 40; ++i) {
+        std::string name = "R" + std::to_string(i);
+        name.resize(50, ' ');
+        records += std::string(74, static_cast<char>('a' + i % 26)) + name + '\0';
+    }
+    const std::string cut =
+        (std::string(1, '\0') + "Kuvo Cube PRESETLIB>" + records).substr(0, 1 + 20 + 39 * 125 + 60);
+    const fs::path file = prefs / "kcubplib.dat";
+    const fs::path aside = prefs / "kcubplib.dat.bad";
+    std::ofstream(file, std::ios::binary) << cut;
+    const std::string keptAside = "The library file " + file.string() + " could not be read in full. It was kept as " +
+                                  aside.string() + "; the library holds what could be read from it: 39 presets.";
+
+    // What the quit told, among the notices answered during a run.
+    const auto toldAtQuit = [&](std::vector<std::string> texts) {
+        std::erase(texts, keptAside);
+        return texts;
+    };
+    // The Library button reads the file; its notice is open as soon as the
+    // press is handled.
+    const auto pressLibrary = [] {
+        MainWindow* main = findWindow<MainWindow>();
+        if (!main) return std::vector<std::string>{"no main window"};
+        main->PushB[2]->click();
+        EXPECT_EQ(main->PrGrid->rowCount(), 39);
+        return shownNotices();
+    };
+    {
+        NoticeCatcher notices;
+        std::vector<std::string> shown;
+        // No write of this process takes a file past 1000 bytes from the
+        // press of the Library button to the end of the run: the library
+        // and the data file do not fit, the settings file does.
+        std::unique_ptr<FileSizeLimit> noRoom;
+        const RunReport run = runOnce([&] {
+            shown = pressLibrary();
+            noRoom = std::make_unique<FileSizeLimit>(1000);
+            ASSERT_TRUE(noRoom->set());
+        });
+        noRoom.reset();
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(shown, std::vector<std::string>{keptAside});
+        EXPECT_EQ(toldAtQuit(notices.texts),
+                  (std::vector<std::string>{
+                      "Files not saved:\n" + file.string() + "\n" + (prefs / "kcub.dat").string() +
+                                     "\n\nYour changes in these files were not saved.\n\nThe damaged file kept as " +
+                                     aside.string() + " was moved back to " + file.string() +
+                                     "; the next start reads what can be read from it again."}));
+    }
+    EXPECT_EQ(readBytes(file), cut);
+    EXPECT_FALSE(fs::exists(aside));
+
+    resetAll();
+    {
+        NoticeCatcher notices;
+        std::vector<std::string> shown;
+        const RunReport run = runOnce([&] { shown = pressLibrary(); });
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(shown, std::vector<std::string>{keptAside});
+        EXPECT_EQ(toldAtQuit(notices.texts), std::vector<std::string>{});
+    }
+    EXPECT_EQ(readBytes(aside), cut);
+    EXPECT_EQ(readBytes(file).size(), 1u + 20u + 39u * 125u + 20u) << "what was read is written at quit";
+    // A press with the library view already shown brings up the library window.
+    delete findWindow<LibraryWindow>();
     resetAll();
 }
 

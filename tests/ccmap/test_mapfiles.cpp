@@ -7,6 +7,7 @@
 #include "core/Files.h"
 
 #include "CoreTestSupport.h"
+#include "FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -242,6 +243,36 @@ TEST_F(MapFiles, ARefusedDefaultMapIsKeptAsideAndTheUserTold) {
     // The next opening reads it without a word.
     EXPECT_TRUE(LoadDefaultMap());
     EXPECT_EQ(messages().size(), 1u);
+}
+
+// The map cannot take the place of a damaged default map kept aside (no room
+// left on the disk): the damaged file goes back to its own name, the quit's
+// notice says so, nothing later in the run writes over it, and the next
+// start tells it again.
+TEST_F(MapFiles, ADamagedDefaultMapGoesBackWhenTheMapCannotBeWritten) {
+    const std::string damaged = std::string(1, '\0') + kHead + std::string(40, '\x7F');
+    coretest::writeAll(dir + "defult._cc", damaged);
+    EXPECT_FALSE(LoadDefaultMap());
+    ASSERT_EQ(coretest::listFolder(dir), std::vector<std::string>{"defult._cc.bad"});
+    const std::vector<std::string> notice = messages();
+    App::setQuitting(true);
+    {
+        FileSizeLimit noRoom(100);
+        ASSERT_TRUE(noRoom.set());
+        EXPECT_FALSE(SaveDefaultMap());
+    }
+    EXPECT_FALSE(SaveDefaultMap()) << "written over later in the run";
+    App::setQuitting(false);
+    EXPECT_EQ(coretest::listFolder(dir), std::vector<std::string>{"defult._cc"});
+    EXPECT_EQ(coretest::readAll(dir + "defult._cc"), damaged);
+    EXPECT_EQ(App::takeDamagedFilesAtQuit(),
+              std::vector<std::string>{"The damaged file kept as " + dir + "defult._cc.bad was moved back to " + dir +
+                                       "defult._cc; the next start reads what can be read from it again."});
+
+    restart();
+    messages().clear();
+    EXPECT_FALSE(LoadDefaultMap());
+    EXPECT_EQ(messages(), notice);
 }
 
 // Every name the damaged file could be kept under is taken: it stays where it

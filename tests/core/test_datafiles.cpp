@@ -1,4 +1,5 @@
 #include "CoreTestSupport.h"
+#include "FileSizeLimit.h"
 #include "ResetAll.h"
 #include "StuckReaderGuard.h"
 #include "core/App.h"
@@ -287,6 +288,40 @@ TEST_F(DataFiles, DamagedAutomaticFileIsKeptAside) {
     ASSERT_TRUE(SectionFiles::saveAutomaticDataFile());
     EXPECT_EQ(listFolder(dir), (std::vector<std::string>{"kcub.dat", "kcub.dat.bad"}));
     EXPECT_EQ(readAll(dir + "kcub.dat.bad"), file);
+}
+
+// The banks read from a damaged data file cannot take its place at quit (no
+// room left on the disk): the damaged file goes back to its own name, the
+// quit's notice says so, nothing later in the run writes over it, and the
+// next start reads it again as before.
+TEST_F(DataFiles, ADamagedFileWhoseBanksCannotBeWrittenGoesBack) {
+    SectionFiles::loadBanks("");
+    UnitData::renamePreset(Bank::User, 2, "SURVIVOR");
+    ASSERT_TRUE(SectionFiles::saveAutomaticDataFile());
+    std::string file = readAll(dir + "kcub.dat");
+    file.erase(100, 1);  // the user bank loses one byte
+    writeAll(dir + "kcub.dat", file);
+    forgetDataFileValues();
+    const std::string notice = SectionFiles::loadAutomaticDataFile();
+    ASSERT_EQ(listFolder(dir), std::vector<std::string>{"kcub.dat.bad"});
+
+    App::setQuitting(true);
+    {
+        FileSizeLimit noRoom(1000);
+        ASSERT_TRUE(noRoom.set());
+        EXPECT_FALSE(SectionFiles::saveAutomaticDataFile());
+    }
+    EXPECT_FALSE(SectionFiles::saveAutomaticDataFile()) << "written over later in the run";
+    App::setQuitting(false);
+    EXPECT_EQ(listFolder(dir), std::vector<std::string>{"kcub.dat"});
+    EXPECT_EQ(readAll(dir + "kcub.dat"), file);
+    EXPECT_EQ(App::takeDamagedFilesAtQuit(),
+              std::vector<std::string>{"The damaged file kept as " + dir + "kcub.dat.bad was moved back to " + dir +
+                                       "kcub.dat; the next start reads what can be read from it again."});
+
+    forgetDataFileValues();
+    EXPECT_EQ(SectionFiles::loadAutomaticDataFile(), notice);
+    EXPECT_EQ(UnitData::presetBanks()[Bank::User][2]->Name, "SURVIVOR" + std::string(42, ' '));
 }
 
 TEST_F(DataFiles, UnreadableAutomaticFileIsKeptAside) {

@@ -1,4 +1,5 @@
 #include "CoreTestSupport.h"
+#include "FileSizeLimit.h"
 #include "ResetAll.h"
 #include "core/App.h"
 #include "core/BankTransfer.h"
@@ -387,6 +388,35 @@ TEST_F(Settings, UnreadableFileIsKeptAsideNotOverwritten) {
     EXPECT_TRUE(std::filesystem::is_directory(path + ".bad"));
     ASSERT_TRUE(App::writeSettings());
     EXPECT_EQ(splitLines(readAll(path)).size(), 56u);
+}
+
+// The settings cannot take the place of a settings file kept aside (no room
+// left on the disk): that file goes back to its own name, the quit's notice
+// says so, nothing later in the run replaces it, and the next start finds it
+// and tells it again.
+TEST_F(Settings, AFileKeptAsideGoesBackWhenTheSettingsCannotBeWritten) {
+    const std::string junk = "not\x01settings";
+    writeAll(path, junk);
+    ASSERT_TRUE(App::readSettings());
+    const std::string notice = App::settingsNotice();
+    ASSERT_EQ(coretest::listFolder(dir), std::vector<std::string>{"kcubed.ini.bad"});
+    App::setQuitting(true);
+    {
+        FileSizeLimit noRoom(10);
+        ASSERT_TRUE(noRoom.set());
+        EXPECT_FALSE(App::writeSettings());
+    }
+    EXPECT_FALSE(App::writeSettings()) << "replaced later in the run";
+    App::setQuitting(false);
+    EXPECT_EQ(coretest::listFolder(dir), std::vector<std::string>{"kcubed.ini"});
+    EXPECT_EQ(readAll(path), junk);
+    EXPECT_EQ(App::takeDamagedFilesAtQuit(),
+              std::vector<std::string>{"The damaged file kept as " + path + ".bad was moved back to " + path +
+                                       "; the next start reads what can be read from it again."});
+
+    forgetSettingsValues();
+    ASSERT_TRUE(App::readSettings());
+    EXPECT_EQ(App::settingsNotice(), notice);
 }
 
 // A settings file that is a link to itself (or a ring of links) leads to no

@@ -3,6 +3,7 @@
 // through the hook the edit-buffer dump parser files with.
 #include "../core/CoreTestSupport.h"
 #include "../protocol/Dumps.h"
+#include "FileSizeLimit.h"
 #include "LibraryTest.h"
 #include "StuckReaderGuard.h"
 #include "core/App.h"
@@ -336,9 +337,11 @@ std::vector<SectionCase> sectionCases() {
          {"x " + kClose, "B"}, 0, false},
         {"no closing tag, one inside earlier data", kOpen + r('a', "A") + tagInData + r('d', "D").substr(0, 90), true,
          {"A", "TAGDATA"}, 0, false},
-        // Records out of step: reading stops at the first of them.
         {"two categories above 31 in a row", kOpen + r('a', "A") + record('b', "B", 32) + record('c', "C", 200) +
-         r('d', "D") + kClose, true, {"A"}, 0, false},
+         r('d', "D") + kClose, true, {"A", "D"}, 2, true},
+        // Records out of step: reading stops at the first of them.
+        {"two categories above 31 in a row, no closing tag", kOpen + r('a', "A") + record('b', "B", 32) +
+         record('c', "C", 200) + r('d', "D"), true, {"A"}, 0, false},
         {"a category above 31 where the file ends", kOpen + r('a', "A") + record('b', "B", 32), true, {"A"}, 0, false},
         {"a preset byte of 128 or more in a file cut short", kOpen + r('a', "A") + highData + r('d', "D"), true,
          {"A"}, 0, false},
@@ -703,6 +706,74 @@ TEST_F(LibraryFiles, RecordsOutOfStepAreNotRead) {
         EXPECT_EQ(heldRecords(), records);
         EXPECT_TRUE(main.messages.empty());
     }
+}
+
+// A whole library (both tags around a whole number of records) in which two
+// records in a row name no category (40 and 41): its records are in step,
+// so every other record comes back into its category and the two are
+// skipped and told, opened or as the automatic file, which is kept aside
+// with them; the library saved at quit holds the others.
+TEST_F(LibraryFiles, AWholeLibraryKeepsEveryRecordAroundTwoWithoutACategory) {
+    std::vector<std::string> records;
+    for (int i = 0; i < 10; ++i) records.push_back(record(static_cast<char>('a' + i), "R" + std::to_string(i), i));
+    records[4] = record('x', "NO CATEGORY 40", 40);
+    records[5] = record('y', "NO CATEGORY 41", 41);
+    std::vector<std::string> kept = records;
+    kept.erase(kept.begin() + 4, kept.begin() + 6);
+    const std::string bytes = libraryFileOf(records, records.size());
+    const std::string notLoaded = "2 presets of this file were not loaded: their category does not exist or is full.";
+
+    const std::string path = dir + "two.kcl";
+    writeAll(path, bytes);
+    ASSERT_TRUE(loadLibraryFile(path));
+    EXPECT_EQ(heldRecords(), kept);
+    EXPECT_EQ(main.messages, std::vector<std::string>{notLoaded + "\n" + path});
+
+    freshAutomaticFile(bytes);
+    EXPECT_TRUE(loadAutomaticLibraryOnce());
+    EXPECT_EQ(heldRecords(), kept);
+    EXPECT_EQ(readAll(autoFile() + ".bad"), bytes);
+    EXPECT_EQ(main.messages, std::vector<std::string>{"The library file " + autoFile() + " was kept as " + autoFile() +
+                                                      ".bad. " + notLoaded});
+    ASSERT_TRUE(saveAutomaticLibrary());
+    EXPECT_EQ(readAll(autoFile()), libraryFileOf(kept, kept.size()));
+}
+
+// A library read in part cannot be written at quit (no room left on the
+// disk): the damaged file goes back to its own name, the quit's notice says
+// so, nothing later in the run writes over it, and the next start reads it
+// again as before.
+TEST_F(LibraryFiles, ASalvageThatCannotBeWrittenPutsTheDamagedFileBack) {
+    std::vector<std::string> records;
+    for (int i = 0; i < 40; ++i) records.push_back(record(static_cast<char>('a' + i % 26), "R" + std::to_string(i), i % 32));
+    const std::string whole = libraryFileOf(records, records.size());
+    const std::string cut = whole.substr(0, 1 + kOpen.size() + 39 * 125 + 60);  // inside the 40th record
+    freshAutomaticFile(cut);
+    EXPECT_TRUE(loadAutomaticLibraryOnce());
+    ASSERT_EQ(heldRecords().size(), 39u);
+    ASSERT_EQ(main.messages, std::vector<std::string>{keptAsideNotice("39 presets")});
+    App::setQuitting(true);
+    {
+        FileSizeLimit noRoom(1000);
+        ASSERT_TRUE(noRoom.set());
+        EXPECT_FALSE(saveAutomaticLibrary());        // the library window's close
+        EXPECT_FALSE(saveAutomaticLibraryIfOwed());  // the quit's own save
+    }
+    EXPECT_FALSE(saveAutomaticLibrary()) << "written over later in the run";
+    App::setQuitting(false);
+    EXPECT_EQ(readAll(autoFile()), cut);
+    EXPECT_FALSE(std::filesystem::exists(autoFile() + ".bad"));
+    EXPECT_EQ(App::takeNotSavedAtQuit(), std::vector<std::string>{autoFile()});
+    EXPECT_EQ(App::takeDamagedFilesAtQuit(),
+              std::vector<std::string>{"The damaged file kept as " + autoFile() + ".bad was moved back to " +
+                                       autoFile() + "; the next start reads what can be read from it again."});
+
+    resetAll();
+    ASSERT_TRUE(App::setPreferencesFolder(dir));
+    main.messages.clear();
+    EXPECT_TRUE(loadAutomaticLibraryOnce());
+    EXPECT_EQ(heldRecords().size(), 39u);
+    EXPECT_EQ(main.messages, std::vector<std::string>{keptAsideNotice("39 presets")});
 }
 
 TEST_F(LibraryFiles, AutomaticFileSections) {

@@ -1,6 +1,7 @@
 // Template files: the bytes written and read, the dialogs, and the knob
 // windows' automatic files at opening and at quit.
 #include "../core/CoreTestSupport.h"
+#include "FileSizeLimit.h"
 #include "TemplateTest.h"
 
 #include "core/App.h"
@@ -47,6 +48,51 @@ std::string entries(TemplateKind kind, int n) {
 // What a template file loaded through the dialog but read only in part tells.
 std::string readInPart(const std::string& count, const std::string& path) {
     return "This file could not be read in full; what could be read from it was loaded: " + count + ".\n" + path;
+}
+
+// Twelve templates of kind (amp or effect) with the values of ordinary
+// presets, named as "Add Current" names them. The first one that holds an
+// LF byte (a value of 10) holds it among its first values and ends in a
+// value above 31, so that an LF turned into CR LF leaves that entry looking
+// like a template.
+std::vector<std::string> ordinaryTemplates(TemplateKind kind) {
+    using Values = std::vector<int>;
+    const std::vector<Values> amp = {
+        {3, 60, 50, 55, 48}, {7, 72, 45, 60, 52}, {12, 35, 50, 50, 50}, {0, 99, 64, 40, 70},
+        {10, 55, 50, 52, 57}, {25, 80, 30, 65, 45}, {10, 10, 50, 50, 50}, {33, 90, 40, 70, 20},
+        {5, 45, 55, 50, 60}, {18, 65, 50, 45, 10}, {2, 30, 60, 60, 40}, {39, 99, 70, 35, 66},
+    };
+    const std::vector<Values> effect = {
+        {5, 40, 100, 50}, {17, 60, 80, 20}, {1, 10, 64, 40}, {40, 25, 120, 70},
+        {10, 30, 198, 60}, {66, 114, 10, 33}, {120, 5, 90, 45}, {8, 70, 60, 10},
+        {22, 15, 150, 80}, {3, 99, 40, 55}, {90, 45, 75, 65}, {14, 50, 100, 30},
+    };
+    const std::vector<Values>& rows = kind == TemplateKind::Amp ? amp : effect;
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        std::string values;
+        for (int v : rows[i]) values += static_cast<char>(v);
+        out.push_back(entry(values, "Tone" + std::to_string(10 + i) + "   Model " + std::to_string(rows[i][0])));
+    }
+    return out;
+}
+
+// A template file of kind holding entries, as the program saves it.
+std::string templateFile(TemplateKind kind, const std::vector<std::string>& entries, std::size_t n) {
+    const std::string kindTag = kind == TemplateKind::Amp ? "AMP TEMPL" : "EFF TEMPL";
+    std::string body;
+    for (std::size_t i = 0; i < n; ++i) body += entries[i];
+    return std::string(1, '\0') + section(kindTag, body);
+}
+
+// Every LF byte turned into CR LF, as a copy in text mode makes it.
+std::string textModeCopy(const std::string& bytes) {
+    std::string out;
+    for (char c : bytes) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
 }
 
 class TemplateFileTest : public templatetest::TemplateFixture {
@@ -131,12 +177,13 @@ TEST_F(TemplateFileTest, BodiesAreCutIntoWholeEntries) {
          {entry(std::string{1, 2, 3}, "r1"), entry(std::string{4, 3, 3}, "r2")}, "", "2 templates"},
         {"reverb 53 x 2 + 5", 4, section("REV TEMPL", rev2 + std::string{2, 2, 2} + "zz"), true,
          {entry(std::string{1, 2, 3}, "r1"), entry(std::string{4, 3, 3}, "r2")}, "", "2 templates"},
-        {"delay entries of 54 bytes", 3, section("DLY TEMPL", entries(TemplateKind::Effect, 5)), true,
-         {entries(TemplateKind::Effect, 5).substr(0, 53), entries(TemplateKind::Effect, 5).substr(53, 53),
-          entries(TemplateKind::Effect, 5).substr(106, 53), entries(TemplateKind::Effect, 5).substr(159, 53),
-          entries(TemplateKind::Effect, 5).substr(212, 53)},
-         "", "5 templates"},
+        // Read as delay entries, the first already ends its data part with
+        // a byte of its name and starts its name with one of its values.
+        {"delay entries of 54 bytes: out of step from the first", 3,
+         section("DLY TEMPL", entries(TemplateKind::Effect, 5)), false, {}, ""},
         {"cut inside an entry", 2, kAmpOpen + entries(TemplateKind::Amp, 3).substr(0, 2 * 55 + 20), true,
+         {entry(data(TemplateKind::Amp, 1), "t1"), entry(data(TemplateKind::Amp, 2), "t2")}, "", "2 templates"},
+        {"cut right after an entry", 2, kAmpOpen + entries(TemplateKind::Amp, 3).substr(0, 2 * 55), true,
          {entry(data(TemplateKind::Amp, 1), "t1"), entry(data(TemplateKind::Amp, 2), "t2")}, "", "2 templates"},
         {"cut inside the closing tag", 2, kAmpOpen + entries(TemplateKind::Amp, 1) + kAmpClose.substr(0, 7), true,
          {entry(data(TemplateKind::Amp, 1), "t1")}, "", "1 template"},
@@ -480,14 +527,16 @@ TEST_F(AutoFiles, AFileReadOnlyInPartLoadsItsWholeEntriesAndIsKeptAside) {
     const Case cases[] = {
         {"20 amp entries cut inside the 11th", TemplateKind::Amp, "kcubamp.dat",
          nul + kAmpOpen + ampBody.substr(0, 10 * 55 + 12), 10, "10 templates"},
+        {"20 amp entries cut right after the 10th", TemplateKind::Amp, "kcubamp.dat",
+         nul + kAmpOpen + ampBody.substr(0, 10 * 55), 10, "10 templates"},
         {"20 amp entries cut inside the closing tag", TemplateKind::Amp, "kcubamp.dat",
          nul + kAmpOpen + ampBody + kAmpClose.substr(0, 11), 20, "20 templates"},
         {"effect entries cut inside the 2nd", TemplateKind::Effect, "kcubfx.dat",
          nul + "Kuvo Cube EFF TEMPL>" + entries(TemplateKind::Effect, 3).substr(0, 54 + 53), 1, "1 template"},
         {"reverb entries cut inside the 4th", TemplateKind::Reverb, "kcubrev.dat",
          nul + "Kuvo Cube REV TEMPL>" + entries(TemplateKind::Reverb, 4).substr(0, 3 * 53 + 1), 3, "3 templates"},
-        {"five delay entries of 54 bytes", TemplateKind::Delay, "kcubdly.dat",
-         nul + section("DLY TEMPL", entries(TemplateKind::Effect, 5)), 5, "5 templates"},
+        {"five delay entries, a byte added to the 4th name", TemplateKind::Delay, "kcubdly.dat",
+         nul + section("DLY TEMPL", entries(TemplateKind::Delay, 5).insert(3 * 53 + 3 + 1, "x")), 4, "4 templates"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -528,6 +577,143 @@ TEST_F(AutoFiles, AFileReadOnlyInPartLoadsItsWholeEntriesAndIsKeptAside) {
                                                    "1 template."});
     EXPECT_FALSE(saveAutomaticTemplates(TemplateKind::Amp));
     EXPECT_EQ(readAll(path), cut);
+}
+
+// A template file copied in text mode (every LF byte turned into CR LF, once
+// or twice), or with one character added to or taken from a name in a text
+// editor: its entries fall out of step at the damage. Only the whole entries
+// before it come back, chosen through the dialog or as the automatic file,
+// which is kept aside and told with that count; the quit writes exactly
+// those.
+TEST_F(AutoFiles, EntriesOutOfStepAreNotRead) {
+    const auto amp = ordinaryTemplates(TemplateKind::Amp);
+    const auto effect = ordinaryTemplates(TemplateKind::Effect);
+    const std::string ampFile = templateFile(TemplateKind::Amp, amp, amp.size());
+    const auto first = [](const std::vector<std::string>& all, std::size_t n) {
+        return std::vector<std::string>(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(n));
+    };
+    // Where entry i of the amp file begins, and its name.
+    const auto entryAt = [](std::size_t i) { return 1 + kAmpOpen.size() + i * 55; };
+    std::string added = ampFile;
+    added.insert(entryAt(6) + 5 + 2, "x");  // into the 7th name
+    std::string taken = ampFile;
+    taken.erase(entryAt(5) + 5 + 2, 1);  // from the 6th name
+    // The 7th as edited: its name one byte longer, cut to its 50 bytes.
+    std::vector<std::string> addedBack = first(amp, 7);
+    addedBack[6] = added.substr(entryAt(6), 55);
+    ASSERT_NE(addedBack[6], amp[6]);
+    struct Case {
+        const char* what;
+        TemplateKind kind;
+        const char* file;
+        std::string bytes;
+        std::vector<std::string> back;  // the entries that come back
+    };
+    const Case cases[] = {
+        {"amp file copied in text mode", TemplateKind::Amp, "kcubamp.dat", textModeCopy(ampFile), first(amp, 4)},
+        {"amp file copied in text mode twice", TemplateKind::Amp, "kcubamp.dat", textModeCopy(textModeCopy(ampFile)),
+         first(amp, 4)},
+        {"effect file copied in text mode", TemplateKind::Effect, "kcubfx.dat",
+         textModeCopy(templateFile(TemplateKind::Effect, effect, effect.size())), first(effect, 2)},
+        {"a character added to the 7th name", TemplateKind::Amp, "kcubamp.dat", added, addedBack},
+        {"a character taken from the 6th name", TemplateKind::Amp, "kcubamp.dat", taken, first(amp, 5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string count = std::to_string(c.back.size()) + " templates";
+        newRun();
+        for (const auto& name : listFolder(dir)) fs::remove(dir + name);
+        const std::string chosen = dir + "copy";
+        writeAll(chosen, c.bytes);
+        ASSERT_TRUE(loadTemplateFile(c.kind, chosen));
+        EXPECT_EQ(stored(c.kind), c.back);
+        EXPECT_EQ(messages(), std::vector<std::string>{readInPart(count, chosen)});
+        fs::remove(chosen);
+
+        newRun();
+        const std::string path = dir + c.file;
+        writeAll(path, c.bytes);
+        loadAutomaticTemplates(c.kind);
+        EXPECT_EQ(stored(c.kind), c.back);
+        EXPECT_EQ(list(c.kind).rowCount(), static_cast<int32_t>(c.back.size()));
+        EXPECT_EQ(messages(), std::vector<std::string>{"The template file " + path +
+                                                       " could not be read in full. It was kept as " + path +
+                                                       ".bad; the template list holds what could be read from it: " +
+                                                       count + "."});
+        EXPECT_EQ(readAll(path + ".bad"), c.bytes);
+        ASSERT_TRUE(saveAutomaticTemplates(c.kind));
+        EXPECT_TRUE(readAll(path) == templateFile(c.kind, c.back, c.back.size())) << "the list saved at quit";
+    }
+}
+
+// With the first run's preferences (templates not saved on exit), the list
+// that holds what was read from a damaged automatic file is written at quit
+// all the same, so that the next start finds it; a list read from a sound
+// file follows the preference.
+TEST_F(AutoFiles, ASalvagedListIsWrittenAtQuitWhateverThePreference) {
+    App::setPreference(App::Preference::SaveTemplatesOnExit, 0);
+    const std::string path = dir + "kcubamp.dat";
+    const std::string cut = std::string(1, '\0') + kAmpOpen + entries(TemplateKind::Amp, 20).substr(0, 10 * 55 + 12);
+    const std::string salvage = std::string(1, '\0') + section("AMP TEMPL", entries(TemplateKind::Amp, 10));
+    writeAll(path, cut);
+    loadAutomaticTemplates(TemplateKind::Amp);
+    const auto salvaged = stored(TemplateKind::Amp);
+    ASSERT_EQ(salvaged.size(), 10u);
+    EXPECT_TRUE(saveAutomaticTemplates(TemplateKind::Amp));
+    EXPECT_EQ(readAll(path), salvage);
+    EXPECT_EQ(readAll(path + ".bad"), cut);
+
+    newRun();
+    loadAutomaticTemplates(TemplateKind::Amp);
+    EXPECT_EQ(stored(TemplateKind::Amp), salvaged);
+    EXPECT_TRUE(messages().empty());
+    fill(TemplateKind::Amp, {"changed"});
+    EXPECT_TRUE(saveAutomaticTemplates(TemplateKind::Amp));
+    EXPECT_EQ(readAll(path), salvage) << "read whole, the list follows the preference";
+}
+
+// The quit cannot write the list that holds what was read from a damaged
+// automatic file (no room left on the disk): the damaged file goes back to
+// its own name, the quit's notice says so, nothing later in the run writes
+// over it, and the next start reads it again as before. Where something
+// has taken its name meanwhile, the notice says where the file still is.
+TEST_F(AutoFiles, ASalvageThatCannotBeWrittenPutsTheDamagedFileBack) {
+    const std::string path = dir + "kcubamp.dat";
+    const std::string cut = std::string(1, '\0') + kAmpOpen + entries(TemplateKind::Amp, 20).substr(0, 10 * 55 + 12);
+    writeAll(path, cut);
+    loadAutomaticTemplates(TemplateKind::Amp);
+    ASSERT_EQ(listFolder(dir), std::vector<std::string>{"kcubamp.dat.bad"});
+    const std::vector<std::string> notice = messages();
+    App::setQuitting(true);
+    {
+        FileSizeLimit noRoom(100);
+        ASSERT_TRUE(noRoom.set());
+        EXPECT_FALSE(saveAutomaticTemplates(TemplateKind::Amp));
+    }
+    EXPECT_FALSE(saveAutomaticTemplates(TemplateKind::Amp)) << "written over later in the run";
+    App::setQuitting(false);
+    EXPECT_EQ(listFolder(dir), std::vector<std::string>{"kcubamp.dat"});
+    EXPECT_EQ(readAll(path), cut);
+    EXPECT_EQ(App::takeNotSavedAtQuit(), std::vector<std::string>{path});
+    EXPECT_EQ(App::takeDamagedFilesAtQuit(),
+              std::vector<std::string>{"The damaged file kept as " + path + ".bad was moved back to " + path +
+                                       "; the next start reads what can be read from it again."});
+
+    newRun();
+    loadAutomaticTemplates(TemplateKind::Amp);
+    EXPECT_EQ(stored(TemplateKind::Amp).size(), 10u);
+    EXPECT_EQ(messages(), notice);
+
+    // A folder in its place: the write fails and the file cannot go back.
+    fs::create_directories(path + "/inside");
+    App::setQuitting(true);
+    EXPECT_FALSE(saveAutomaticTemplates(TemplateKind::Amp));
+    App::setQuitting(false);
+    EXPECT_EQ(readAll(path + ".bad"), cut);
+    EXPECT_EQ(App::takeNotSavedAtQuit(), std::vector<std::string>{path});
+    EXPECT_EQ(App::takeDamagedFilesAtQuit(),
+              std::vector<std::string>{"The damaged file kept as " + path + ".bad could not be moved back to " +
+                                       path + ". Move it back yourself to have it read again at the next start."});
 }
 
 TEST_F(AutoFiles, AnOverFullFileLoadsItsFirstEntriesAndIsKeptAside) {
