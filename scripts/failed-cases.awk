@@ -47,7 +47,7 @@ function ctestLine() {
                 sub(/\*\*\*.*$/, "", how)
             } else {
                 sub(/^\*\*\*(Exception: )?/, "", how)
-                sub(/ +[0-9.]+ sec.*$/, "", how)
+                sub(/ *[0-9.]+ sec.*$/, "", how)
             }
             nfailed = 0
             running = ""
