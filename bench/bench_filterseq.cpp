@@ -32,6 +32,7 @@
 #include "protocol/UnitCodes.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QWidget>
 
@@ -96,8 +97,17 @@ void BM_WhatAClockRepaints(benchmark::State& state) {
     QWidget front;
     front.resize(100, 100);
     front.show();
-    QApplication::setActiveWindow(&front);
-    QCoreApplication::processEvents();
+    // The platform makes it the active window in an event of its own.
+    front.activateWindow();
+    QElapsedTimer waited;
+    waited.start();
+    while (QApplication::activeWindow() != &front && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    if (QApplication::activeWindow() != &front) {
+        state.SkipWithError("the window in front did not become active");
+        bothWindows(false);
+        return;
+    }
     PaintCounter count;
     count.watch(FilterSequencerWindow::get());
     count.watch(DrumBeatWindow::get());

@@ -29,8 +29,9 @@ rounds=${3:-3}
 bpm=${4:-240}
 prog=$build/KuvoCubeSE
 sim=$build/tools/unitsim/kcube-unitsim
+probe=$build/tools/jackprobe/kcube-jack-probe
 send=$build/tools/clocksend/kcube-clocksend
-for f in "$prog" "$sim" "$send"; do
+for f in "$prog" "$sim" "$probe" "$send"; do
   [ -x "$f" ] || { echo "clock_cpu: $f not built" >&2; exit 2; }
 done
 for c in jackd Xvfb xdotool; do
@@ -58,7 +59,7 @@ x_pid=$!
 export DISPLAY=":$d"
 wait_for 10 test -e "/tmp/.X11-unix/X$d" || { echo "clock_cpu: Xvfb did not start" >&2; exit 1; }
 
-start_jack "$tmp/jackd.log" || { echo "clock_cpu: jackd did not start" >&2; exit 1; }
+start_jack "$tmp/jackd.log" "$probe" || { echo "clock_cpu: jackd did not start" >&2; exit 1; }
 
 "$sim" --log "$tmp/sim.log" >"$tmp/sim.out" 2>"$tmp/sim.err" &
 sim_pid=$!

@@ -17,7 +17,8 @@ secs=${2:-30}
 settle=5
 prog=$build/KuvoCubeSE
 sim=$build/tools/unitsim/kcube-unitsim
-for f in "$prog" "$sim"; do
+probe=$build/tools/jackprobe/kcube-jack-probe
+for f in "$prog" "$sim" "$probe"; do
   [ -x "$f" ] || { echo "idle_cpu: $f not built" >&2; exit 2; }
 done
 command -v jackd >/dev/null || { echo "idle_cpu: no jackd" >&2; exit 2; }
@@ -34,7 +35,7 @@ stop() {
 }
 trap stop EXIT
 
-start_jack "$tmp/jackd.log" || { echo "idle_cpu: jackd did not start" >&2; exit 1; }
+start_jack "$tmp/jackd.log" "$probe" || { echo "idle_cpu: jackd did not start" >&2; exit 1; }
 
 "$sim" --name "Kuvo Cube idle" --log "$tmp/sim.log" >"$tmp/sim.out" 2>"$tmp/sim.err" &
 sim_pid=$!

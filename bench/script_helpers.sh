@@ -21,11 +21,12 @@ wait_for() {
   return 1
 }
 
-# start_jack LOG: starts a dummy JACK server (no sound card) under the name in
-# $JACK_DEFAULT_SERVER, its output to LOG, sets jack_pid and waits until the
-# server answers; false, with the log on standard error, when it does not.
+# start_jack LOG PROBE: starts a dummy JACK server (no sound card) under the
+# name in $JACK_DEFAULT_SERVER, its output to LOG, sets jack_pid and waits
+# until the server answers PROBE (the build's kcube-jack-probe); false, with
+# the log on standard error, when it does not.
 start_jack() {
   JACK_NO_AUDIO_RESERVATION=1 jackd --no-realtime -t 5000 -d dummy -r 48000 -p 256 >"$1" 2>&1 &
   jack_pid=$!
-  wait_for 10 jack_lsp >/dev/null 2>&1 || { cat "$1" >&2; return 1; }
+  "$2" 10 2>/dev/null || { cat "$1" >&2; return 1; }
 }

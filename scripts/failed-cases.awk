@@ -38,9 +38,17 @@ function ctestLine() {
             sub(/^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: /, "", line)
             prog = line
             sub(/ .*/, "", prog)
+            # How it ended, in ctest's words: those before the stars when
+            # there are some ("Subprocess aborted***Exception:"), else those
+            # after them ("***Failed", "***Timeout", "***Exception: SegFault").
             how = line
-            sub(/^[^*]*\*\*\*/, "", how)
-            sub(/ +[0-9.]+ sec.*$/, "", how)
+            sub(/^[^ ]* \.* */, "", how)
+            if (how ~ /^[^*]/) {
+                sub(/\*\*\*.*$/, "", how)
+            } else {
+                sub(/^\*\*\*(Exception: )?/, "", how)
+                sub(/ *[0-9.]+ sec.*$/, "", how)
+            }
             nfailed = 0
             running = ""
             delete seen

@@ -430,9 +430,9 @@ TEST_F(WholeProgramOnJack, AnEditReachesTheUnitAndItsUserBankComesOverIntoTheDat
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!jacktest::serverReachable()) return jacktest::noServer();
-    App::Application app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    if (!jacktest::watchServer()) return jacktest::noServer();
+    App::Application app(argc, argv);
     const int rc = RUN_ALL_TESTS();
     delete MainWindow::get();
     return rc;

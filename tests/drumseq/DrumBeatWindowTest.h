@@ -3,6 +3,7 @@
 // window hands on recorded instead of reaching the single-key control.
 #pragma once
 #include "../protocol/Dumps.h"
+#include "ActiveWindow.h"
 #include "../protocol/ProtocolTest.h"
 
 #include "controls/Pictures.h"
@@ -63,8 +64,7 @@ protected:
     DrumBeatWindow* shownWindow() {
         DrumBeatWindow* w = DrumBeatWindow::get();
         w->show();
-        QApplication::setActiveWindow(w);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        EXPECT_TRUE(testwindows::activate(w)) << "the drum beat window did not become active";
         sink.sent.clear();
         return w;
     }

@@ -135,9 +135,12 @@ TEST_F(Keys, MuteKeysSilenceAVoiceAndGiveItsOwnLevelBack) {
         EXPECT_EQ(DrumBeat::current().values[c.value], 10 * c.sample + c.level);
         EXPECT_EQ(sentHex(), std::vector<std::string>{drumValue(c.value, 10 * c.sample + c.level)});
     }
-    // Only the four voices' entries are used.
-    EXPECT_EQ(ComputerKeys::mutedLevel(3), 0);
-    EXPECT_EQ(ComputerKeys::mutedLevel(8), 0);
+    // Only the four voices' entries are used; below and past the end of the
+    // table there is no level either, whatever else the keys' state holds
+    // (here the keys switched off).
+    ComputerKeys::switchKeysOff(true);
+    for (int n : {-1, 3, 8, 10, 11})
+        EXPECT_EQ(ComputerKeys::mutedLevel(n), 0) << n;
 }
 
 TEST_F(Keys, ASilentVoiceWithNoLevelRememberedIsSentAsItIs) {

@@ -183,7 +183,7 @@ TEST_F(EditTest, EffectTypeChangeAsksForThePresetAMomentLater) {
     QTest::qWait(100);
     const qint64 second = clock.elapsed();
     controlstest::wheel(w->ParC[4], 120);
-    QTest::qWaitFor([&] { return !fired.empty(); }, 60000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fired.empty(); }, 60000)) << "TimerReqD never fired";
     QTest::qWait(250);
     EXPECT_EQ(received(), (Sent{param(4, 1), param(4, 2), "F0 00 01 05 01 00 02 00 0A F7"}));
     ASSERT_EQ(fired.size(), 1u);

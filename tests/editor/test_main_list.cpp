@@ -415,11 +415,58 @@ TEST_F(ListTest, BankAndLibraryViews) {
         if (c.waitMs) {
             // What is due arrives, however slow the machine; then a while
             // longer, for anything sent beyond it.
-            QTest::qWaitFor([&] { return received().size() >= c.sent.size(); }, 60000);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return received().size() >= c.sent.size(); }, 60000))
+                << "the unit got " << received().size() << " of the " << c.sent.size() << " messages due";
             QTest::qWait(c.waitMs);
         }
         EXPECT_EQ(received(), c.sent);
         if (c.check) c.check(w);
+    }
+}
+
+// Each item of the user bank's pop-up, chosen on row 7 while the clipboard
+// holds another preset: Copy takes row 7 into the clipboard, Paste + Write
+// writes the clipboard into row 7 on the unit and in the bank, Send puts row
+// 7 into the edit buffer. Each leaves what the others change as it was.
+TEST_F(ListTest, EachItemOfTheUserBankPopUpActsOnTheClickedRow) {
+    const std::string row7 = block(7, "WARM"), clip = block(3, "CLIP");
+    struct Case {
+        int item;
+        const char* what;
+        Sent sent;  // what reaches the unit after the choice
+        std::string clipboard, bankRow, editBuffer;  // 64-byte blocks afterwards
+    };
+    const std::string before = block(1, "EDIT");
+    const Case cases[] = {
+        {0, "Copy WARM", {}, row7, row7, before},
+        {1, "Paste + Write CLIP", {"F0 00 01 05 01 00 02 00 09 01 07 F7", unitsim::hex(unitsim::msg::presetDump(0x02, clip))}, clip, clip,
+         before},
+        {2, "Send WARM to the Edit Buffer", {editDump(unitsim::pack(row7))}, clip, row7, row7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        UnitData::storePreset(Bank::User, 7, makePreset(7, "WARM"));
+        UnitData::setEditBufferPreset(makePreset(1, "EDIT"));
+        Clipboards::holdPreset(makePreset(3, "CLIP"));
+        clickRow(w->PrGrid, 7, Qt::RightButton);
+        ASSERT_TRUE(w->PopMenuBank->isVisible());
+        ASSERT_EQ(w->PopMenuBank->actions().at(c.item)->text(), c.what);
+        // The click's own selection of row 7, asked for once the list's timer
+        // fires, is not what is looked at here.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return received().size() >= 2; }, 60000)) << "the click's selection never came";
+        QTest::qWait(300);
+        unit.clearLog();
+
+        w->PopMenuBank->actions().at(c.item)->trigger();
+        w->PopMenuBank->hide();
+        EXPECT_EQ(unitsim::hex(unitsim::unpack(Clipboards::preset()->Data, 64)), unitsim::hex(c.clipboard));
+        EXPECT_EQ(unitsim::hex(unitsim::unpack(UnitData::presetBanks()[Bank::User][7]->Data, 64)), unitsim::hex(c.bankRow));
+        EXPECT_EQ(unitsim::hex(unitsim::unpack(UnitData::editBufferPreset()->Data, 64)), unitsim::hex(c.editBuffer));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return received().size() >= c.sent.size(); }, 60000))
+            << "the unit got " << received().size() << " of the " << c.sent.size() << " messages due";
+        QTest::qWait(300);  // for anything sent beyond them
+        EXPECT_EQ(received(), c.sent);
     }
 }
 

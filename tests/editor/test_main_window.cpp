@@ -285,7 +285,7 @@ TEST_F(MainTest, CreationRunsNoHandlerAndOnlyReqTimer1FiresOnce) {
     ASSERT_TRUE(w->ReqTimer1->isActive());
     // The timer's firing, however slow the machine; then a while longer, for
     // anything that would fire beyond it.
-    QTest::qWaitFor([&] { return !w->ReqTimer1->isActive(); }, 60000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->ReqTimer1->isActive(); }, 60000)) << "ReqTimer1 never fired";
     QTest::qWait(300);
     EXPECT_EQ(traced(), (std::vector<std::pair<std::string, int>>{{"ReqTimer1_Action", kSingle}}));
     EXPECT_FALSE(w->ReqTimer1->isActive());
@@ -310,7 +310,7 @@ TEST_F(MainTest, ArmingACountingTimerAgainRestartsIt) {
     QTest::qWait(100);
     const qint64 rearmed = clock.elapsed();
     WindowControls::setMode(w->ReqTimer, WindowControls::TimerMode::Single);
-    QTest::qWaitFor([&] { return !fired.empty(); }, 60000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fired.empty(); }, 60000)) << "ReqTimer never fired";
     QTest::qWait(200);
     ASSERT_EQ(fired.size(), 1u);
     EXPECT_GE(fired[0], rearmed + 150);

@@ -2,6 +2,7 @@
 // switching of the two sequencer windows' running pointers, and the filter
 // window's pointer under the MIDI clock.
 #include "../controls/ControlsTest.h"
+#include "ActiveWindow.h"
 #include "../protocol/ProtocolTest.h"
 #include "ClockCount.h"
 
@@ -105,8 +106,7 @@ protected:
     // w shown and the active window.
     static void bringToFront(QWidget* w) {
         w->show();
-        QApplication::setActiveWindow(w);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        ASSERT_TRUE(testwindows::activate(w));
     }
 
     // Where the platform delivers a key typed into w: its focus widget.

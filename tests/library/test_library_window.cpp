@@ -3,6 +3,7 @@
 // sorting, height), Auto Send, renaming a preset and a category in place, the
 // drag mode switches and the push buttons.
 #include "LibraryWindowTest.h"
+#include "ActiveWindow.h"
 #include "core/CategoryNames.h"
 #include "core/Selection.h"
 #include "core/UnitData.h"
@@ -429,7 +430,7 @@ TEST_F(LibraryWindowTest, TheArrowStartsACategoryRenameThatFollowsEveryKey) {
     EXPECT_EQ(CategoryNames::names()[2], "  Rock ") << "opening the field renames nothing";
     EXPECT_EQ(w->renameMode, 2);
     EXPECT_EQ(w->renamedCategory, 2);
-    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(testwindows::activate(w));
     EXPECT_TRUE(f->hasFocus());
 
     QTest::keyClicks(f, "y");
@@ -580,7 +581,7 @@ TEST_F(LibraryWindowTest, KeysTheControlsDoNotKeepGoToTheSingleKeyControl) {
     auto* w = new KeyedLibraryWindow;
     made = w;
     w->openAndShow();
-    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(testwindows::activate(w));
     addPresetsTo(0, 3);
     Library::showCategory(0);
     w->LbGrid->setFocus();
@@ -611,7 +612,7 @@ TEST_F(LibraryWindowTest, APressOnAButtonLeavesTheKeysWithTheSingleKeyControl) {
     auto* w = new KeyedLibraryWindow;
     made = w;
     w->openAndShow();
-    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(testwindows::activate(w));
     w->LbGrid->setFocus();
     for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{w->AutoL, w->RadioButton1[0],
                                                                       w->RadioButton1[1], w->PushBB[7],

@@ -3,6 +3,7 @@
 // road; drag and drop from the list onto the category labels; and what both
 // do when the target category is full.
 #include "LibraryWindowCommandTest.h"
+#include "ActiveWindow.h"
 #include "core/Selection.h"
 #include "core/UnitData.h"
 
@@ -168,7 +169,7 @@ TEST_F(LibraryWindowCommands, CommandsWithNothingToActOnChangeNothing) {
         delete LibraryWindow::existing();
         processDeletes();
         LibraryWindow* w = openWith(4, 3);
-        QApplication::setActiveWindow(w);
+        ASSERT_TRUE(testwindows::activate(w)) << what;
         w->LbGrid->clearSelection();
         act(w);  // the move target may change; the library, clipboard and list do not
         const Snapshot before = Snapshot::of(w);
@@ -280,7 +281,7 @@ TEST_F(LibraryWindowCommands, DraggingRow004OfCategory3OntoLabel7MovesThatPreset
 TEST_F(LibraryWindowCommands, ADragLetGoNowhereLeavesItsPresetAndTheNextDragMovesOnlyItsOwn) {
     LibraryWindow* w = openWith(2, 5);
     ListBox* l = w->LbGrid;
-    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(testwindows::activate(w));
     // A real drag out of row 002, let go where nothing takes it.
     const QPoint from = l->visualRect(l->model()->index(1, 1)).center();
     const QPoint to = from + QPoint(0, 3 * QApplication::startDragDistance());
@@ -383,7 +384,7 @@ TEST_F(LibraryWindowCommands, ARowWithoutAnItemCannotBeDragged) {
 TEST_F(LibraryWindowCommands, MultiSelectDragsNoRowButDragAndDropDoes) {
     LibraryWindow* w = openWith(0, 5);
     ListBox* l = w->LbGrid;
-    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(testwindows::activate(w));
     auto sweep = [&](int fromRow, int toRow) {
         const QPoint from = l->visualRect(l->model()->index(fromRow, 1)).center();
         const QPoint to = l->visualRect(l->model()->index(toRow, 1)).center();

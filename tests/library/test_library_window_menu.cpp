@@ -3,6 +3,7 @@
 // Exit, Sellect All, Copy Drum Beat Only, the web page, Load From User Bank
 // Data and Copy Preset Only.
 #include "LibraryWindowCommandTest.h"
+#include "ActiveWindow.h"
 
 #include "core/Clipboards.h"
 #include "core/QuestionBox.h"
@@ -36,7 +37,7 @@ protected:
     // The window, active, showing category cat filled with n presets.
     LibraryWindow* openWith(int cat, int n) {
         LibraryWindow* w = open();
-        QApplication::setActiveWindow(w);
+        EXPECT_TRUE(testwindows::activate(w)) << "the library window did not become active";
         addPresetsTo(cat, n, named("P"));
         Library::showCategory(cat);
         return w;

@@ -251,7 +251,7 @@ TEST_F(JackEndToEnd, FindsTheEmulatorByNameAndGetsItsIdentityReply) {
     delete w;
     resetAll();
     sim.terminate();
-    sim.waitForFinished(5000);
+    ASSERT_TRUE(sim.waitForFinished(kDeadlineMs)) << "the emulator did not end on SIGTERM";
     QFile f(log);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().contains("< F0 7E 7F 06 01 F7"));

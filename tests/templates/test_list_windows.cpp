@@ -2,6 +2,7 @@
 // Beat Templates" (DrumBeatTemplateWindow) on the real template store, with
 // every message to the unit recorded.
 #include "../core/CoreTestSupport.h"
+#include "ActiveWindow.h"
 #include "../protocol/FakeViews.h"
 #include "../protocol/ProtocolTest.h"
 #include "ListWindowKit.h"
@@ -213,7 +214,7 @@ TEST_F(ListWindows, AddCurrentAppendsARowAndKeepsTheSelection) {
 
 TEST_F(ListWindows, ReturnPressesAddCurrentWhereverTheFocusIs) {
     TemplateListWindow* w = withRows(TemplateKind::FilterSteps, {"Lead"});
-    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(testwindows::activate(w));
     for (QWidget* focus : std::initializer_list<QWidget*>{w->RenTxT, w->LbGrid, w->AutoL}) {
         const int before = w->LbGrid->rowCount();
         focus->setFocus();
@@ -515,7 +516,7 @@ TEST_F(ListWindows, BesideTheDrumBeatWindowItsOwnShortcutsAct) {
     int seqCommands = 0;
     for (QAction* a : seq->menuBar()->findChildren<QAction*>())
         if (!a->shortcut().isEmpty()) QObject::connect(a, &QAction::triggered, [&seqCommands] { ++seqCommands; });
-    QApplication::setActiveWindow(s);
+    ASSERT_TRUE(testwindows::activate(s));
     ASSERT_EQ(QApplication::activeWindow(), s);
     s->LbGrid->setFocus();
 

@@ -1,6 +1,7 @@
 // The template menu bar: its items, the bars it builds for the template
 // windows, binding by item name, and its shortcuts.
 #include "../protocol/FakeViews.h"
+#include "ActiveWindow.h"
 #include "../protocol/ProtocolTest.h"
 #include "ListWindowKit.h"
 
@@ -166,13 +167,13 @@ TEST_F(TemplateMenu, AShortcutActsInTheTemplateWindowInFront) {
     addThroughButton(d, &main.curPName, {"Step"});
     TemplateListWindow* s = shown(TemplateKind::DrumBeat);
     addThroughButton(s, &main.curPName, {"Beat"});
-    QApplication::setActiveWindow(d);
+    ASSERT_TRUE(testwindows::activate(d));
     ASSERT_EQ(QApplication::activeWindow(), d);
     d->LbGrid->setFocus();
     QTest::keyClick(d->LbGrid, Qt::Key_K, Qt::ControlModifier);
     EXPECT_EQ(TemplateStore::entryCount(TemplateKind::FilterSteps), 0);
     EXPECT_EQ(TemplateStore::entryCount(TemplateKind::DrumBeat), 1);
-    QApplication::setActiveWindow(s);
+    ASSERT_TRUE(testwindows::activate(s));
     s->LbGrid->setFocus();
     QTest::keyClick(s->LbGrid, Qt::Key_E, Qt::ControlModifier);
     EXPECT_FALSE(s->isVisible());
@@ -182,7 +183,7 @@ TEST_F(TemplateMenu, AShortcutActsInTheTemplateWindowInFront) {
 TEST_F(TemplateMenu, TheRenameFieldKeepsItsOwnEditingKeys) {
     TemplateListWindow* w = shown(TemplateKind::FilterSteps);
     addThroughButton(w, &main.curPName, {"Crunch Lead Solo", "Other"});
-    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(testwindows::activate(w));
     clickRow(w, 0);
     w->RenTxT->setFocus();
     ASSERT_EQ(w->RenTxT->text(), "Crunch Lead Solo");

@@ -4,13 +4,13 @@
 # request and its dump, and a write with its acknowledgement, over a JACK
 # server; then the emulator left to choose its MIDI system says which one it
 # took and nothing else. Exits 77 (skipped) when no JACK server is reachable.
-# usage: e2e.sh <kcube-unitsim> <kcube-unitsim-client> <scratch folder>
+# usage: e2e.sh <kcube-unitsim> <kcube-unitsim-client> <kcube-jack-probe> <scratch folder>
 set -u
-sim=$1 client=$2 tmp=$3
+sim=$1 client=$2 probe=$3 tmp=$4
 mkdir -p "$tmp"
 export KCUBE_MIDI_API=jack JACK_NO_START_SERVER=1
 
-if ! command -v jack_lsp >/dev/null || ! jack_lsp >/dev/null 2>&1; then
+if ! "$probe" 2>/dev/null; then
   echo "no JACK server reachable: skipped"
   exit 77
 fi
