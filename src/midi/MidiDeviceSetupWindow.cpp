@@ -8,7 +8,7 @@
 #include "midi/MidiInput.h"
 #include "midi/MidiPorts.h"
 #include "midi/MidiSetupKit.h"
-#include "midi/RtMidiClient.h"
+#include "midi/MidiSystem.h"
 #include "midi/Transport.h"
 #include "midi/TransportTimer.h"
 
@@ -61,7 +61,7 @@ MidiDeviceSetupWindow::MidiDeviceSetupWindow() {
     MidiSetupView::set(this);
     TransportTimer::install();
     Transport::setSink(&g_sink);
-    if (!MidiPorts::clientFactory) MidiPorts::clientFactory = RtMidiClient::make;
+    if (!MidiPorts::clientFactory) MidiPorts::clientFactory = MidiSystem::make;
 }
 
 MidiDeviceSetupWindow::~MidiDeviceSetupWindow() {

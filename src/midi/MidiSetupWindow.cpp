@@ -8,7 +8,7 @@
 #include "midi/MidiInput.h"
 #include "midi/MidiPorts.h"
 #include "midi/MidiSetupKit.h"
-#include "midi/RtMidiClient.h"
+#include "midi/MidiSystem.h"
 #include "midi/Transport.h"
 #include "midi/TransportTimer.h"
 
@@ -40,7 +40,7 @@ MidiSetupWindow::MidiSetupWindow() {
     MidiSetupView::set(this);
     TransportTimer::install();
     Transport::setSink(MidiPorts::portSink());
-    if (!MidiPorts::clientFactory) MidiPorts::clientFactory = RtMidiClient::make;
+    if (!MidiPorts::clientFactory) MidiPorts::clientFactory = MidiSystem::make;
 }
 
 MidiSetupWindow::~MidiSetupWindow() {
