@@ -142,7 +142,9 @@ void MidiDeviceSetupWindow::listDevices() {
         list->clear();
     }
     deviceList = std::make_unique<MidiDevices::DeviceList>();
-    if (!deviceList->ok() && !noticeShown_) {
+    if (deviceList->ok()) {
+        if (notice) notice->close();  // what it said holds no more
+    } else if (!noticeShown_) {
         noticeShown_ = true;
         notice = MidiSetupKit::tellNoMidiSystem(this, deviceList->missing());
     }

@@ -90,7 +90,9 @@ int MidiSetupWindow::selectedRow(QTreeWidget* list) { return MidiSetupKit::selec
 void MidiSetupWindow::selectRow(QTreeWidget* list, int row) { MidiSetupKit::selectRow(list, row); }
 
 void MidiSetupWindow::listPorts() {
-    if (!MidiPorts::newClient() && !noticeShown_) {
+    if (MidiPorts::newClient()) {
+        if (notice) notice->close();  // what it said holds no more
+    } else if (!noticeShown_) {
         // Without a MIDI system the program goes on: everything that needs no
         // unit keeps working.
         noticeShown_ = true;
