@@ -51,20 +51,21 @@ private:
     void onJackEvent(const unsigned char* bytes, std::size_t size);
     void take(std::string message);
 
-    // JACK: a client for the input and one for the output, as the names of
-    // the ports on the server show them ("Kuvo Cube" and "Kuvo Cube-01").
-    std::unique_ptr<JackMidi::Client> jackIn_, jackOut_;
-    std::string sysex_;  // a SysEx message begun in an earlier JACK event (the JACK thread's)
-    // ALSA.
-    std::unique_ptr<RtMidiIn> in_;
-    std::unique_ptr<RtMidiOut> out_;
     std::string api_;
     std::mutex lock_;
     std::condition_variable ready_;
     std::deque<std::string> queue_;
-    // The ALSA input callback's gate, and the callbacks past its counter.
+    std::string sysex_;  // a SysEx message begun in an earlier JACK event (the JACK thread's)
+    // ALSA, and its input callback's gate with the callbacks past its counter.
+    std::unique_ptr<RtMidiIn> in_;
+    std::unique_ptr<RtMidiOut> out_;
     std::atomic<bool> open_{true};
     std::atomic<int> inside_{0};
+    // JACK: a client for the input and one for the output, as the names of
+    // the ports on the server show them ("Kuvo Cube" and "Kuvo Cube-01").
+    // Last, so that even without the destructor's own order they stop before
+    // what their thread hands messages to goes.
+    std::unique_ptr<JackMidi::Client> jackIn_, jackOut_;
 };
 
 // Closes the port's MIDI clients (so the server takes them out of its graph at
