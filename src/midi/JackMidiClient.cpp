@@ -4,9 +4,11 @@
 #include "midi/JackMidi.h"
 #include "midi/MidiSystem.h"
 
-#include <QMetaObject>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QObject>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,10 +46,38 @@ std::vector<EndpointRef> endpoints(const std::vector<std::string>& names) {
     return list;
 }
 
+// One received packet on its way from the client's process thread to the UI
+// thread. Posted as an event of our own: the process thread calls nothing of
+// Qt's but QCoreApplication::postEvent, which makes it no thread of Qt's.
+struct PacketEvent : QEvent {
+    static QEvent::Type kind() {
+        static const auto registered = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return registered;
+    }
+    PacketEvent(InputPort port, std::string bytes) : QEvent(kind()), port(port), bytes(std::move(bytes)) {}
+    const InputPort port;
+    const std::string bytes;
+};
+
+// The UI thread's end of the received packets: hands each to a function.
+class PacketReceiver : public QObject {
+public:
+    explicit PacketReceiver(std::function<void(const PacketEvent&)> take) : take_(std::move(take)) {}
+    bool event(QEvent* e) override {
+        if (e->type() != PacketEvent::kind()) return QObject::event(e);
+        take_(static_cast<const PacketEvent&>(*e));
+        return true;
+    }
+
+private:
+    std::function<void(const PacketEvent&)> take_;
+};
+
 class JackPortsClient : public MidiPorts::Client {
 public:
     explicit JackPortsClient(const MidiPorts::Missing& triedBefore) : missing_(triedBefore) {
-        receiver_ = std::make_unique<QObject>();
+        PacketEvent::kind();  // registered here, on the UI thread
+        receiver_ = std::make_unique<PacketReceiver>([this](const PacketEvent& packet) { take(packet); });
         std::string error;
         jack_ = JackMidi::Client::open(
             "KuvoCubeSE",
@@ -115,19 +145,19 @@ private:
             bytes = hold_.arrive(bytes);
             if (bytes.empty()) return;
         }
-        QMetaObject::invokeMethod(
-            receiver_.get(),
-            [this, input, bytes = std::move(bytes)] {
-                if (jack_ && onPacket) onPacket(input, bytes);
-                if (input == InputPort::Unit) hold_.handled(holdableClocks ? holdableClocks() : 0);
-            },
-            Qt::QueuedConnection);
+        QCoreApplication::postEvent(receiver_.get(), new PacketEvent(input, std::move(bytes)));
+    }
+
+    // The UI thread: one received packet for the port layer.
+    void take(const PacketEvent& packet) {
+        if (jack_ && onPacket) onPacket(packet.port, packet.bytes);
+        if (packet.port == InputPort::Unit) hold_.handled(holdableClocks ? holdableClocks() : 0);
     }
 
     MidiPorts::Missing missing_;
     bool destinationOpen_ = false;
     ClockHold hold_;
-    std::unique_ptr<QObject> receiver_;  // the UI thread's end of the received packets
+    std::unique_ptr<PacketReceiver> receiver_;
     std::unique_ptr<JackMidi::Client> jack_;
 };
 
