@@ -627,8 +627,10 @@ TEST_F(JackEndToEnd, ChoosingPortsAgainAndAgainWhileMessagesFlowKeepsThePortsWor
 // unit, again and again: its process thread is still writing the queued
 // messages into the port's buffer when the client stops. Nothing it freed is
 // met by that thread (AddressSanitizer reports nothing), and each stop is
-// over in a moment: 200 of them, one at a time as Reset makes them, take far
-// less than the bound, which only a stop that waits for the server reaches.
+// over in a moment, as Reset and a change of port need: 200 clients, one at a
+// time as Reset makes them, take 20 to 75 s on a loaded machine, sanitized or
+// not; a stop that waited a second for anything (for the queue to empty once
+// the thread that empties it has ended, say) would take more than the bound.
 TEST_F(JackEndToEnd, AJackOutputDestroyedWhileItSendsLeavesNothingRunning) {
     constexpr qint64 kBoundMs = 180000;
     const std::string cc = "\xB0\x07\x01";
