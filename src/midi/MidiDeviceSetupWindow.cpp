@@ -8,7 +8,7 @@
 #include "midi/MidiInput.h"
 #include "midi/MidiPorts.h"
 #include "midi/MidiSetupKit.h"
-#include "midi/RtMidiClient.h"
+#include "midi/MidiSystem.h"
 #include "midi/Transport.h"
 #include "midi/TransportTimer.h"
 
@@ -61,7 +61,7 @@ MidiDeviceSetupWindow::MidiDeviceSetupWindow() {
     MidiSetupView::set(this);
     TransportTimer::install();
     Transport::setSink(&g_sink);
-    if (!MidiPorts::clientFactory) MidiPorts::clientFactory = RtMidiClient::make;
+    if (!MidiPorts::clientFactory) MidiPorts::clientFactory = MidiSystem::make;
 }
 
 MidiDeviceSetupWindow::~MidiDeviceSetupWindow() {
@@ -142,7 +142,9 @@ void MidiDeviceSetupWindow::listDevices() {
         list->clear();
     }
     deviceList = std::make_unique<MidiDevices::DeviceList>();
-    if (!deviceList->ok() && !noticeShown_) {
+    if (deviceList->ok()) {
+        if (notice) notice->close();  // what it said holds no more
+    } else if (!noticeShown_) {
         noticeShown_ = true;
         notice = MidiSetupKit::tellNoMidiSystem(this, deviceList->missing());
     }

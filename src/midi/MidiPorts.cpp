@@ -57,6 +57,9 @@ const std::vector<EndpointRef>& realSources() { return g_sources; }
 const std::vector<EndpointRef>& realDestinations() { return g_destinations; }
 
 bool newClient() {
+    // The old client goes first: the new one then takes its name in the MIDI
+    // system, not a name made unique beside it.
+    g_client.reset();
     g_client = clientFactory ? clientFactory() : nullptr;
     if (!g_client) return false;
     g_client->onPacket = packetIn;

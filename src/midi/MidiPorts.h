@@ -2,9 +2,10 @@
 // label each, connects the unit's output, the unit's input and the controller
 // input by row, sends one message as one packet, and closes the client.
 //
-// A back end (MidiPorts::Client) stands for the MIDI system: RtMidi with
-// ALSA or JACK in the program (midi/RtMidiClient.h), an in-process loopback in
-// tests (midi/MidiLoopback.h).
+// A back end (MidiPorts::Client) stands for the MIDI system: in the program
+// ALSA through RtMidi or JACK through the program's own client, as
+// midi/MidiSystem.h picks; an in-process loopback in tests
+// (midi/MidiLoopback.h).
 #pragma once
 #include "midi/Transport.h"
 
@@ -82,7 +83,7 @@ public:
     virtual int32_t takeHeldClocks() { return 0; }
 };
 
-// Makes the client of a new scan (the program sets the RtMidi one, tests the
+// Makes the client of a new scan (the program sets MidiSystem::make, tests the
 // loopback). Without a factory there is no MIDI system.
 extern std::function<std::unique_ptr<Client>()> clientFactory;
 
@@ -102,7 +103,7 @@ int32_t destinationCount();
 const std::vector<EndpointRef>& realSources();
 const std::vector<EndpointRef>& realDestinations();
 
-// A new client from the factory (the old one is dropped) with its packets
+// A new client from the factory (the old one is dropped first) with its packets
 // routed: the unit's input to MidiInput::receiveChunk, the controller input to
 // controllerPacket, and the clocks it may hold back told by MidiInput. Returns
 // whether the MIDI system could be opened.

@@ -7,15 +7,73 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QEvent>
 #include <QFont>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
 namespace MidiSetupKit {
+
+namespace {
+
+// Keeps a notice clear of the window it is about, so that it hides none of
+// the window's buttons (Reset among them, which the notice asks for): beside
+// the window's frame, below it where the screen has room, else above it, to
+// its right or to its left; where none has room, where most of the notice is
+// seen. Placed again whenever the window is shown, moved or resized, and
+// raised with it whenever it is shown or made active: the two go together.
+class ClearOfWindow : public QObject {
+public:
+    ClearOfWindow(QWidget* notice, QWidget* window) : QObject(notice), notice_(notice), window_(window) {
+        window->installEventFilter(this);
+        place();
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched != window_) return false;
+        const QEvent::Type type = e->type();
+        if (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize) place();
+        if (type == QEvent::Show || type == QEvent::WindowActivate) notice_->raise();
+        return false;
+    }
+
+private:
+    void place() {
+        if (!window_->isVisible()) return;
+        constexpr int kGap = 8;
+        const QRect frame = window_->frameGeometry();
+        const QSize size = notice_->frameGeometry().size().expandedTo(notice_->sizeHint());
+        const QScreen* screen = window_->screen();
+        const QRect room = screen ? screen->availableGeometry() : QRect();
+        const QPoint places[] = {
+            {frame.left(), frame.bottom() + 1 + kGap},
+            {frame.left(), frame.top() - kGap - size.height()},
+            {frame.right() + 1 + kGap, frame.top()},
+            {frame.left() - kGap - size.width(), frame.top()},
+        };
+        QPoint best = places[0];
+        qint64 bestSeen = -1;
+        for (const QPoint& at : places) {
+            const QRect seen = room.isValid() ? room.intersected(QRect(at, size)) : QRect(at, size);
+            const qint64 area = qint64(seen.width()) * seen.height();
+            if (area > bestSeen) {
+                best = at;
+                bestSeen = area;
+            }
+            if (!room.isValid() || room.contains(QRect(at, size))) break;
+        }
+        notice_->move(best);
+    }
+
+    QWidget* notice_;
+    QWidget* window_;
+};
+
+}  // namespace
 
 // Sizes are laid out in pixels, and so are the type sizes: a 12 point text
 // is 12 pixels high whatever the screen's resolution.
@@ -145,7 +203,10 @@ QMessageBox* tellNoMidiSystem(QWidget* parent, const MidiPorts::Missing& why) {
                                 QStringLiteral("Couldn't create a MIDI Client..."), QMessageBox::Ok, parent);
     box->setInformativeText(noMidiSystemHelp(why));
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    // It blocks nothing: the window it is about stays usable, its Reset too.
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+    new ClearOfWindow(box, parent);
     StatusView::get()->setStatus("Kuvo Cube NOT connected");
     return box;
 }

@@ -44,9 +44,12 @@ int findUnit(QTreeWidget* list);
 // when both are found; the saved controller row selected, or "Activate"
 // unticked (its handler not told) when that row is not in the list.
 void chooseUnitPorts(QTreeWidget* cbi, QTreeWidget* Cbo, QTreeWidget* cbk, QCheckBox* ChKbd);
-// Tells once that no MIDI system could be opened: a box on the window that
-// does not block, and "Kuvo Cube NOT connected" in the main window's status line.
-// Below the notice the box says what was missing and what to do.
+// Tells once that no MIDI system could be opened: a box beside the window
+// that does not block it and hides none of its buttons (whenever the window
+// is shown or moved, the box moves beside it), and "Kuvo Cube NOT connected"
+// in the main window's status line. Below the notice the box says what was
+// missing and what to do. The window closes the box once a later scan opens
+// a MIDI system.
 QMessageBox* tellNoMidiSystem(QWidget* parent, const MidiPorts::Missing& why);
 // That explanation: why (what was missing), then what to do.
 QString noMidiSystemHelp(const MidiPorts::Missing& why);

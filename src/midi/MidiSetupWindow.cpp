@@ -8,7 +8,7 @@
 #include "midi/MidiInput.h"
 #include "midi/MidiPorts.h"
 #include "midi/MidiSetupKit.h"
-#include "midi/RtMidiClient.h"
+#include "midi/MidiSystem.h"
 #include "midi/Transport.h"
 #include "midi/TransportTimer.h"
 
@@ -40,7 +40,7 @@ MidiSetupWindow::MidiSetupWindow() {
     MidiSetupView::set(this);
     TransportTimer::install();
     Transport::setSink(MidiPorts::portSink());
-    if (!MidiPorts::clientFactory) MidiPorts::clientFactory = RtMidiClient::make;
+    if (!MidiPorts::clientFactory) MidiPorts::clientFactory = MidiSystem::make;
 }
 
 MidiSetupWindow::~MidiSetupWindow() {
@@ -90,7 +90,9 @@ int MidiSetupWindow::selectedRow(QTreeWidget* list) { return MidiSetupKit::selec
 void MidiSetupWindow::selectRow(QTreeWidget* list, int row) { MidiSetupKit::selectRow(list, row); }
 
 void MidiSetupWindow::listPorts() {
-    if (!MidiPorts::newClient() && !noticeShown_) {
+    if (MidiPorts::newClient()) {
+        if (notice) notice->close();  // what it said holds no more
+    } else if (!noticeShown_) {
         // Without a MIDI system the program goes on: everything that needs no
         // unit keeps working.
         noticeShown_ = true;

@@ -8,6 +8,7 @@
 // exactly. The waits are for what the emulator logs or the program receives;
 // how long anything takes is not checked, as a loaded machine may take any
 // time.
+#include "ChildProcess.h"
 #include "ControlsTest.h"
 #include "JackServer.h"
 #include "ResetAll.h"
@@ -27,7 +28,7 @@
 #include "midi/MidiInput.h"
 #include "midi/MidiPorts.h"
 #include "midi/MidiSetupWindow.h"
-#include "midi/RtMidiClient.h"
+#include "midi/MidiSystem.h"
 #include "midi/Transport.h"
 #include "protocol/ReceiveWindow.h"
 #include "protocol/UnitCodes.h"
@@ -120,6 +121,7 @@ public:
         proc_.setArguments({"--name", name_, "--seed", QString::number(kSeed), "--timeout", "1800", "--log",
                             QString::fromStdString(log_.string()), "--state-out",
                             QString::fromStdString(state_.string())});
+        childtest::endsWithThisProgram(proc_);
         proc_.start();
         // Its readiness line, however long a loaded machine takes to print it.
         if (!proc_.waitForStarted(kDeadlineMs)) return false;
@@ -214,7 +216,7 @@ protected:
         qputenv("KCUBE_MIDI_API", "jack");
         qputenv("JACK_NO_START_SERVER", "1");
         // main has found the server; a client that cannot reach it now is a fault.
-        ASSERT_TRUE(RtMidiClient::make()->ok()) << "no MIDI client on the JACK server";
+        ASSERT_TRUE(MidiSystem::make()->ok()) << "no MIDI client on the JACK server";
         resetAll();
         dir = scratch(::testing::UnitTest::GetInstance()->current_test_info()->name());
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((dir / "config").string()));

@@ -1,13 +1,17 @@
-// End to end over a JACK server: the program's RtMidi back end and "Midi
+// End to end over a JACK server: the program's JACK back end and "Midi
 // Setup" window find the unit emulator program's ports by name, send the
 // identity request and show the reply; a controller is chosen and dropped;
 // the unit's input holds clocks, a controller's packets aside; inputs close
-// while messages arrive; a start without a server is followed by Reset once
-// it runs. Skipped when no JACK server is reachable.
+// while messages arrive; messages larger than a period's buffer arrive whole;
+// a start without a server is followed by Reset once it runs; an emulator
+// ends with the test program that started it. Skipped when no JACK server is
+// reachable.
 //
 // Every wait is for something to arrive (a dummy JACK server can drop a
 // cycle's MIDI, so a message that does not come is sent again); where a
 // message must not arrive, a later one from the same source shows it did not.
+#include "ChildProcess.h"
+#include "JackPeer.h"
 #include "MidiTestKit.h"
 #include "ResetAll.h"
 #include "core/PortChoice.h"
@@ -15,7 +19,7 @@
 #include "midi/MidiPorts.h"
 #include "midi/MidiSetupKit.h"
 #include "midi/MidiSetupWindow.h"
-#include "midi/RtMidiClient.h"
+#include "midi/MidiSystem.h"
 #include "midi/Transport.h"
 #include "protocol/MessageText.h"
 
@@ -23,6 +27,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
@@ -31,31 +36,16 @@
 #include <gtest/gtest.h>
 #include <jack/jack.h>
 #include <jack/midiport.h>
-#include <rtmidi/RtMidi.h>
 
+#include <algorithm>
 #include <atomic>
+#include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
-
-// RtMidiIn::cancelCallback is an inline call of MidiInApi::cancelCallback,
-// which the shared librtmidi exports; defined here as well, this definition
-// is the one the program's code calls in this test program. It counts the
-// calls and does what the library's does.
-std::atomic<int> cancelCallbackCalls{0};
-void MidiInApi::cancelCallback() {
-    ++cancelCallbackCalls;
-    if (!inputData_.usingCallback) {
-        errorString_ = "RtMidiIn::cancelCallback: no callback function was set!";
-        error(RtMidiError::WARNING, errorString_);
-        return;
-    }
-    inputData_.userCallback = nullptr;
-    inputData_.userData = nullptr;
-    inputData_.usingCallback = false;
-}
 
 namespace {
 
@@ -99,7 +89,7 @@ protected:
         qputenv("KCUBE_MIDI_API", "jack");
         qputenv("JACK_NO_START_SERVER", "1");
         // main has found the server; a client that cannot reach it now is a fault.
-        ASSERT_TRUE(RtMidiClient::make()->ok()) << "no MIDI client on the JACK server";
+        ASSERT_TRUE(MidiSystem::make()->ok()) << "no MIDI client on the JACK server";
 
         const QString tmp = qEnvironmentVariable("KCUBE_TEST_TMP", QStringLiteral("/tmp"));
         QDir().mkpath(tmp);
@@ -108,6 +98,7 @@ protected:
         sim.setProgram(QStringLiteral(KCUBE_UNITSIM));
         // The emulator's own time limit only ends it when the test cannot.
         sim.setArguments({"--name", name, "--timeout", "1800", "--log", log});
+        childtest::endsWithThisProgram(sim);
         sim.start();
         ASSERT_TRUE(sim.waitForStarted(kDeadlineMs));
         ASSERT_TRUE(waitFor([&] { return simOut.append(sim.readAllStandardOutput()).contains("ready") ||
@@ -115,8 +106,16 @@ protected:
                             kDeadlineMs) &&
                     sim.state() == QProcess::Running)
             << sim.readAllStandardError().toStdString();
+        // A copy of this program that is to crash once its emulator runs
+        // (TheEmulatorOfATestProgramThatCrashesEndsWithIt).
+        if (const QString file = qEnvironmentVariable("KCUBE_TEST_CRASH_NAMING_EMULATOR_IN"); !file.isEmpty()) {
+            QFile out(file);
+            if (out.open(QIODevice::WriteOnly)) out.write(QByteArray::number(sim.processId()));
+            out.close();
+            std::abort();
+        }
         resetAll();
-        MidiPorts::clientFactory = RtMidiClient::make;
+        MidiPorts::clientFactory = MidiSystem::make;
     }
     void TearDown() override {
         delete MidiSetupWindow::existing();
@@ -161,11 +160,8 @@ protected:
     // six more once that one is. False when one of them did not arrive (the
     // dummy server may drop a cycle's MIDI). unitPackets then holds what the
     // seven clocks came in.
-    bool startAndSevenClocks(RtMidiOut& source) {
-        const auto send = [&](unsigned char b) {
-            const std::vector<unsigned char> m{b};
-            source.sendMessage(&m);
-        };
+    bool startAndSevenClocks(jackpeer::Device& source) {
+        const auto send = [&](unsigned char b) { source.send(std::vector<unsigned char>{b}); };
         // One clock counted here: after a clock the count is never 0, so
         // the count of 0 below is the start's.
         MidiInput::receiveChunk(std::string(1, '\xF8'));
@@ -189,47 +185,34 @@ protected:
     std::vector<UnitPacket> unitPackets;
 };
 
-// The index of the port whose name holds `name` among those of `midi`, -1
-// for none.
-int portIndex(RtMidi& midi, const QString& name) {
-    const unsigned n = midi.getPortCount();
-    for (unsigned i = 0; i < n; ++i)
-        if (QString::fromStdString(midi.getPortName(i)).contains(name)) return static_cast<int>(i);
-    return -1;
-}
-
 // A JACK MIDI input of the test's own, connected to a source: once it has a
 // message, JACK has handed that message to every input connected to the
 // source in the same cycle, the program's among them.
 class SourceListener {
 public:
     explicit SourceListener(const QString& source)
-        : in_(new RtMidiIn(RtMidi::UNIX_JACK, ("Listener midi-e2e " + pid()).toStdString())) {
-        in_->ignoreTypes(true, false, true);  // clocks pass
-        const int port = portIndex(*in_, source);
-        if (port >= 0) in_->openPort(static_cast<unsigned>(port));
+        : in_(QStringLiteral("Listener midi-e2e %1").arg(pid()), JackMidi::Direction::Input) {
+        connected_ = in_.connectTo(source);
     }
-    bool connected() { return in_->isPortOpen(); }
+    bool connected() const { return connected_; }
     // Waits for `times` more of this message (for as long as a message is
     // given before it is sent again); whatever came before them is passed over.
     bool hears(const std::vector<unsigned char>& message, int times = 1) {
+        const std::string wanted(message.begin(), message.end());
         int heard = 0;
         return waitFor(
             [&] {
-                for (std::vector<unsigned char> m; heard < times && (in_->getMessage(&m), !m.empty());)
-                    heard += m == message;
+                for (std::string m; heard < times && in_.next(m);) heard += m == wanted;
                 return heard == times;
             },
             kResendMs);
     }
     // Passes over everything come so far.
-    void forget() {
-        for (std::vector<unsigned char> m; in_->getMessage(&m), !m.empty();) {
-        }
-    }
+    void forget() { in_.take(); }
 
 private:
-    RtMidiClient::Owned<RtMidiIn> in_;
+    jackpeer::Device in_;
+    bool connected_ = false;
 };
 
 // The row of a list whose port label holds this name, -1 for none.
@@ -242,7 +225,7 @@ int rowNamed(QTreeWidget* list, const QString& name) {
 TEST_F(JackEndToEnd, FindsTheEmulatorByNameAndGetsItsIdentityReply) {
     EXPECT_TRUE(simOut.contains("kcube-unitsim: MIDI over JACK\n")) << simOut.toStdString();
     MidiSetupWindow* w = MidiSetupWindow::get();
-    EXPECT_EQ(RtMidiClient::apiName(*MidiPorts::client()), "JACK");
+    EXPECT_EQ(MidiSystem::apiName(*MidiPorts::client()), "JACK");
     ASSERT_TRUE(PortChoice::unitPortsFound());
     EXPECT_TRUE(w->cbi->topLevelItem(PortChoice::unitInputRow())->text(1).contains(name));
     EXPECT_TRUE(w->Cbo->topLevelItem(PortChoice::unitOutputRow())->text(1).contains(name));
@@ -257,48 +240,82 @@ TEST_F(JackEndToEnd, FindsTheEmulatorByNameAndGetsItsIdentityReply) {
     EXPECT_TRUE(f.readAll().contains("< F0 7E 7F 06 01 F7"));
 }
 
-// How many JACK clients the program's port layer holds: all are named
-// "KuvoCubeSE", which the server makes unique with "-01", "-02", ...
-int programClients(jack_client_t* probe) {
-    int n = 0;
-    for (int i = 0; i < 100; ++i) {
-        const QByteArray name = i ? QStringLiteral("KuvoCubeSE-%1").arg(i, 2, 10, QLatin1Char('0')).toLatin1()
-                                  : QByteArray("KuvoCubeSE");
-        if (char* uuid = jack_get_uuid_for_client_name(probe, name.constData())) {
-            ++n;
-            jack_free(uuid);
-        }
+// What the server shows of the program, seen by a client of the test's own.
+class ServerView {
+public:
+    ServerView() : probe_(jack_client_open(("kcube-e2e-probe " + pid()).toLatin1().constData(), JackNoStartServer, nullptr)) {}
+    ~ServerView() {
+        if (probe_) jack_client_close(probe_);
     }
-    return n;
-}
+    ServerView(const ServerView&) = delete;
+    ServerView& operator=(const ServerView&) = delete;
+    bool ok() const { return probe_ != nullptr; }
 
-// The controller input is a JACK client only while a controller is chosen
-// ("Activate" ticked with a row): none at start-up, one while the pedal is
-// chosen, none again once it is dropped; control changes arrive meanwhile.
-TEST_F(JackEndToEnd, TheControllerInputIsAClientOnlyWhileAControllerIsChosen) {
+    // How many JACK clients the program holds: all would be named
+    // "KuvoCubeSE", which the server makes unique with "-01", "-02", ...
+    int programClients() const {
+        int n = 0;
+        for (int i = 0; i < 100; ++i) {
+            const QByteArray name = i ? QStringLiteral("KuvoCubeSE-%1").arg(i, 2, 10, QLatin1Char('0')).toLatin1()
+                                      : QByteArray("KuvoCubeSE");
+            if (char* uuid = jack_get_uuid_for_client_name(probe_, name.constData())) {
+                ++n;
+                jack_free(uuid);
+            }
+        }
+        return n;
+    }
+    // Whether one of the program's ports ("KuvoCubeSE:InportKBD") is
+    // connected to these ports alone, waited for: a change shows from the
+    // server's next period on.
+    bool connects(const char* port, const std::vector<std::string>& want) const {
+        return waitFor([&] { return connectionsOf(port) == want; }, kDeadlineMs);
+    }
+    // The ports connected to one of the program's ports; {"no such port"}
+    // when it has none of that name.
+    std::vector<std::string> connectionsOf(const char* port) const {
+        const jack_port_t* p = jack_port_by_name(probe_, port);
+        if (!p) return {"no such port"};
+        std::vector<std::string> list;
+        if (const char** names = jack_port_get_all_connections(probe_, p)) {
+            for (const char** n = names; *n; ++n) list.emplace_back(*n);
+            jack_free(names);
+        }
+        return list;
+    }
+
+private:
+    jack_client_t* probe_;
+};
+
+// The program is one JACK client, "KuvoCubeSE", whatever is chosen; its
+// controller input "InportKBD" is connected only while a controller is chosen
+// ("Activate" ticked with a row): to nothing at start-up, to the pedal while
+// it is chosen, to nothing again once it is dropped, and to the pedal again
+// after a Reset with it chosen; control changes arrive meanwhile.
+TEST_F(JackEndToEnd, TheControllerInputIsConnectedOnlyWhileAControllerIsChosen) {
     const QString pedalName = QStringLiteral("Pedal midi-e2e %1").arg(pid());
-    const RtMidiClient::Owned<RtMidiOut> pedal(new RtMidiOut(RtMidi::UNIX_JACK, pedalName.toStdString()));
-    pedal->openVirtualPort(pedalName.toStdString());
-    jack_client_t* probe = jack_client_open(("kcube-e2e-probe " + pid()).toLatin1().constData(), JackNoStartServer, nullptr);
-    ASSERT_NE(probe, nullptr);
-    const std::unique_ptr<jack_client_t, int (*)(jack_client_t*)> closeProbe(probe, jack_client_close);
-    const int before = programClients(probe);
+    jackpeer::Device pedal(pedalName, JackMidi::Direction::Output);
+    ASSERT_TRUE(pedal.running());
+    const ServerView server;
+    ASSERT_TRUE(server.ok());
+    const char* const controllerPort = "KuvoCubeSE:InportKBD";
+    const std::vector<std::string> none, toPedal{pedal.portName().toStdString()};
 
     miditest::MapLog map;
     ScopedView<ControllerMapping> mapReg(map);
     MidiSetupWindow* w = MidiSetupWindow::get();
     ASSERT_TRUE(PortChoice::unitPortsFound());
-    EXPECT_EQ(programClients(probe), before + 2) << "the output and the unit's input only";
-    int row = -1;
-    for (int r = 0; r < w->cbk->topLevelItemCount(); ++r)
-        if (w->cbk->topLevelItem(r)->text(1).contains(pedalName)) row = r;
+    EXPECT_EQ(server.programClients(), 1);
+    EXPECT_TRUE(server.connects(controllerPort, none));
+    const int row = rowNamed(w->cbk, pedalName);
     ASSERT_GE(row, 0);
 
     // A control change from the pedal, sent again until it arrives (the dummy
     // server may drop a cycle's MIDI).
     const auto arrives = [&](unsigned char value) {
         const std::vector<unsigned char> cc{0xB3, 7, value};
-        resendUntil([&] { return !map.got.empty(); }, [&] { pedal->sendMessage(&cc); });
+        resendUntil([&] { return !map.got.empty(); }, [&] { pedal.send(cc); });
         return !map.got.empty() && map.got.front() == std::make_tuple(3, 7, int(value));
     };
 
@@ -312,7 +329,7 @@ TEST_F(JackEndToEnd, TheControllerInputIsAClientOnlyWhileAControllerIsChosen) {
         const std::vector<unsigned char> cc{0xB3, 7, 1};
         const QDeadlineTimer deadline(kDeadlineMs);
         do {
-            pedal->sendMessage(&cc);
+            pedal.send(cc);
             if (pedalHeard.hears(cc)) return true;
         } while (!deadline.hasExpired());
         return false;
@@ -321,69 +338,44 @@ TEST_F(JackEndToEnd, TheControllerInputIsAClientOnlyWhileAControllerIsChosen) {
         MidiSetupWindow::selectRow(w->cbk, row);
         w->ChKbd->setChecked(true);
         ASSERT_TRUE(w->ChKbd->isChecked());
-        EXPECT_EQ(programClients(probe), before + 3) << round;
+        EXPECT_TRUE(server.connects(controllerPort, toPedal)) << round;
         if (round == 0) map.got.clear();
         EXPECT_TRUE(arrives(static_cast<unsigned char>(100 + round))) << round;
 
         w->ChKbd->setChecked(false);
-        EXPECT_EQ(programClients(probe), before + 2) << round;
+        EXPECT_TRUE(server.connects(controllerPort, none)) << round;
         EXPECT_TRUE(sendWhileDropped()) << round;
     }
 
-    // Reset with the controller chosen opens its input again with the rest.
+    // Reset with the controller chosen connects its input again with the
+    // rest, on a client of the same name.
     w->ChKbd->setChecked(true);
     w->Reset1_Action();
-    EXPECT_EQ(programClients(probe), before + 3);
+    EXPECT_EQ(server.programClients(), 1);
+    EXPECT_TRUE(server.connects(controllerPort, toPedal));
     EXPECT_TRUE(arrives(99));
 }
 
-// An input's callback is never cancelled, however the input goes: RtMidi's
-// thread reads the callback and its data without a lock, so a message
-// arriving while they are cleared would call a null callback. The controller
-// input is chosen, dropped and chosen again, Reset closes and opens
-// everything, and the client is closed.
-TEST_F(JackEndToEnd, NoInputsCallbackIsEverCancelled) {
-    const QString pedalName = QStringLiteral("Uncancelled pedal midi-e2e %1").arg(pid());
-    const RtMidiClient::Owned<RtMidiOut> pedal(new RtMidiOut(RtMidi::UNIX_JACK, pedalName.toStdString()));
-    pedal->openVirtualPort(pedalName.toStdString());
-    MidiSetupWindow* w = MidiSetupWindow::get();
-    const int row = rowNamed(w->cbk, pedalName);
-    ASSERT_GE(row, 0);
-    MidiSetupWindow::selectRow(w->cbk, row);
-    cancelCallbackCalls = 0;
-
-    for (bool on : {true, false, true}) {
-        w->ChKbd->setChecked(on);
-        ASSERT_EQ(w->ChKbd->isChecked(), on);
-    }
-    w->Reset1_Action();
-    ASSERT_TRUE(PortChoice::unitPortsFound());
-    MidiPorts::closeClient();
-    EXPECT_EQ(cancelCallbackCalls, 0);
-}
-
 // A controller that went away after the ports were listed (its row still
-// shown) makes no client when it is chosen.
-TEST_F(JackEndToEnd, AControllerGoneSinceTheListingMakesNoClient) {
+// shown) leaves the controller input connected to nothing when it is chosen.
+TEST_F(JackEndToEnd, AControllerGoneSinceTheListingLeavesTheControllerInputUnconnected) {
     const QString pedalName = QStringLiteral("Gone pedal midi-e2e %1").arg(pid());
-    RtMidiClient::Owned<RtMidiOut> pedal(new RtMidiOut(RtMidi::UNIX_JACK, pedalName.toStdString()));
-    pedal->openVirtualPort(pedalName.toStdString());
-    jack_client_t* probe = jack_client_open(("kcube-e2e-probe " + pid()).toLatin1().constData(), JackNoStartServer, nullptr);
-    ASSERT_NE(probe, nullptr);
-    const std::unique_ptr<jack_client_t, int (*)(jack_client_t*)> closeProbe(probe, jack_client_close);
-    const int before = programClients(probe);
+    auto pedal = std::make_unique<jackpeer::Device>(pedalName, JackMidi::Direction::Output);
+    ASSERT_TRUE(pedal->running());
+    const ServerView server;
+    ASSERT_TRUE(server.ok());
 
     MidiSetupWindow* w = MidiSetupWindow::get();
     ASSERT_TRUE(PortChoice::unitPortsFound());
-    int row = -1;
-    for (int r = 0; r < w->cbk->topLevelItemCount(); ++r)
-        if (w->cbk->topLevelItem(r)->text(1).contains(pedalName)) row = r;
+    const int row = rowNamed(w->cbk, pedalName);
     ASSERT_GE(row, 0);
 
     pedal.reset();
     MidiSetupWindow::selectRow(w->cbk, row);
     w->ChKbd->setChecked(true);
-    EXPECT_EQ(programClients(probe), before + 2) << "the output and the unit's input only";
+    EXPECT_TRUE(server.connects("KuvoCubeSE:InportKBD", {}));
+    EXPECT_EQ(server.programClients(), 1);
+    EXPECT_TRUE(answers(w)) << w->Stat->text().toStdString();
 }
 
 // On the unit's input, the clocks that cannot start a new step are held on
@@ -392,21 +384,19 @@ TEST_F(JackEndToEnd, AControllerGoneSinceTheListingMakesNoClient) {
 // seventh, and clocks still held are handed to the count when it asks.
 TEST_F(JackEndToEnd, TheUnitInputHoldsClocksUntilOneStartsAStep) {
     const QString sourceName = QStringLiteral("Clock midi-e2e %1").arg(pid());
-    const RtMidiClient::Owned<RtMidiOut> source(new RtMidiOut(RtMidi::UNIX_JACK, sourceName.toStdString()));
-    source->openVirtualPort(sourceName.toStdString());
+    jackpeer::Device source(sourceName, JackMidi::Direction::Output);
     SourceListener heard(sourceName);
     ASSERT_TRUE(heard.connected());
     // A port of its own with a listener of its own: a message sent on it once
     // the clocks are heard comes in a later JACK cycle than theirs, and by
     // then the program's input has handled the cycle of the clocks.
     const QString tickName = QStringLiteral("Tick midi-e2e %1").arg(pid());
-    const RtMidiClient::Owned<RtMidiOut> tick(new RtMidiOut(RtMidi::UNIX_JACK, tickName.toStdString()));
-    tick->openVirtualPort(tickName.toStdString());
+    jackpeer::Device tick(tickName, JackMidi::Direction::Output);
     SourceListener tickHeard(tickName);
     ASSERT_TRUE(tickHeard.connected());
     const auto aLaterCycleRan = [&] {
         const std::vector<unsigned char> note{0x90, 60, 1};
-        tick->sendMessage(&note);
+        tick.send(note);
         return tickHeard.hears(note);
     };
 
@@ -421,11 +411,11 @@ TEST_F(JackEndToEnd, TheUnitInputHoldsClocksUntilOneStartsAStep) {
     bool held = false;
     for (const QDeadlineTimer deadline(kDeadlineMs); !held && !deadline.hasExpired();) {
         heard.forget();
-        if (!startAndSevenClocks(*source) || unitPackets != heldSevenClocks) continue;
+        if (!startAndSevenClocks(source) || unitPackets != heldSevenClocks) continue;
         const std::vector<unsigned char> start{0xFA}, clock{0xF8};
         if (!heard.hears(start) || !heard.hears(clock, 7)) continue;
-        source->sendMessage(&clock);
-        source->sendMessage(&clock);
+        source.send(clock);
+        source.send(clock);
         if (!heard.hears(clock, 2) || !aLaterCycleRan()) continue;
         held = MidiInput::takeHeldClocks && MidiInput::takeHeldClocks() == 2 && MidiInput::clockCount() == 7;
     }
@@ -437,11 +427,9 @@ TEST_F(JackEndToEnd, TheUnitInputHoldsClocksUntilOneStartsAStep) {
 // clocks are held as without it, one clock counted after six.
 TEST_F(JackEndToEnd, AControllersControlChangeLeavesTheUnitInputsClockHoldAsItWas) {
     const QString pedalName = QStringLiteral("Pedal midi-e2e %1").arg(pid());
-    const RtMidiClient::Owned<RtMidiOut> pedal(new RtMidiOut(RtMidi::UNIX_JACK, pedalName.toStdString()));
-    pedal->openVirtualPort(pedalName.toStdString());
+    jackpeer::Device pedal(pedalName, JackMidi::Direction::Output);
     const QString sourceName = QStringLiteral("Clock midi-e2e %1").arg(pid());
-    const RtMidiClient::Owned<RtMidiOut> source(new RtMidiOut(RtMidi::UNIX_JACK, sourceName.toStdString()));
-    source->openVirtualPort(sourceName.toStdString());
+    jackpeer::Device source(sourceName, JackMidi::Direction::Output);
 
     miditest::MapLog map;
     ScopedView<ControllerMapping> mapReg(map);
@@ -461,9 +449,9 @@ TEST_F(JackEndToEnd, AControllersControlChangeLeavesTheUnitInputsClockHoldAsItWa
     for (const QDeadlineTimer deadline(kDeadlineMs); !held && !deadline.hasExpired();) {
         map.got.clear();
         const std::vector<unsigned char> cc{0xB3, 7, 64};
-        pedal->sendMessage(&cc);
+        pedal.send(cc);
         if (!waitFor([&] { return !map.got.empty(); }, kResendMs)) continue;
-        held = startAndSevenClocks(*source) && unitPackets == heldSevenClocks;
+        held = startAndSevenClocks(source) && unitPackets == heldSevenClocks;
     }
     EXPECT_TRUE(held) << "clock count " << MidiInput::clockCount() << "; unit packets " << describe(unitPackets);
 }
@@ -520,19 +508,17 @@ private:
     bool running_ = false;
 };
 
-// Closing an input never races its callback, which RtMidi's thread reads
-// without a lock: the controller input is chosen and dropped, and Reset
-// closes and opens everything, again and again while control changes arrive
-// on the controller input and clocks on the unit's. Under AddressSanitizer
-// nothing is reported; afterwards both inputs still deliver and the
-// controller's client is gone once it is dropped.
+// Closing and dropping inputs never races what the client's thread hands
+// on: the controller input is chosen and dropped, and Reset closes and opens
+// everything, again and again while control changes arrive on the controller
+// input and clocks on the unit's. Under AddressSanitizer nothing is reported;
+// afterwards both inputs still deliver, the program is still one client, and
+// the controller input is connected to nothing once it is dropped.
 TEST_F(JackEndToEnd, ClosingInputsWhileMessagesArriveLeavesNoCallbackBehind) {
     const SteadySender sender(QStringLiteral("Load midi-e2e %1").arg(pid()));
     ASSERT_TRUE(sender.running());
-    jack_client_t* probe = jack_client_open(("kcube-e2e-probe " + pid()).toLatin1().constData(), JackNoStartServer, nullptr);
-    ASSERT_NE(probe, nullptr);
-    const std::unique_ptr<jack_client_t, int (*)(jack_client_t*)> closeProbe(probe, jack_client_close);
-    const int before = programClients(probe);
+    const ServerView server;
+    ASSERT_TRUE(server.ok());
 
     miditest::MapLog map;
     ScopedView<ControllerMapping> mapReg(map);
@@ -572,19 +558,20 @@ TEST_F(JackEndToEnd, ClosingInputsWhileMessagesArriveLeavesNoCallbackBehind) {
         w->ChKbd->setChecked(false);
     }
 
-    EXPECT_EQ(programClients(probe), before + 2) << "the output and the unit's input only";
+    EXPECT_EQ(server.programClients(), 1);
+    EXPECT_TRUE(server.connects("KuvoCubeSE:InportKBD", {}));
     EXPECT_TRUE(clocksArrive());
     w->ChKbd->setChecked(true);
     EXPECT_TRUE(controlChangesArrive());
 }
 
-// Reset closes every client of the port layer and opens new ones while
-// messages flow every way: a burst of requests is still leaving the output,
-// the unit's answers are coming in, and control changes arrive on the
-// controller input every period. A JACK client's thread must never meet what
-// its object freed (an output's ring buffer), a port list changing under it,
-// or be ended inside the program's callback. After every Reset the unit
-// answers again and control changes arrive again.
+// Reset closes the port layer's client and opens a new one while messages
+// flow every way: a burst of requests is still leaving the output, the unit's
+// answers are coming in, and control changes arrive on the controller input
+// every period. The client's thread must never meet what the client freed
+// (an output's queue, the receiver of its packets), or be ended inside the
+// program's code. After every Reset the unit answers again and control
+// changes arrive again.
 TEST_F(JackEndToEnd, ResetWhileMessagesFlowEveryWayKeepsEveryClientWorking) {
     const SteadySender sender(QStringLiteral("Flow midi-e2e %1").arg(pid()));
     ASSERT_TRUE(sender.running());
@@ -609,16 +596,14 @@ TEST_F(JackEndToEnd, ResetWhileMessagesFlowEveryWayKeepsEveryClientWorking) {
 }
 
 // Choosing the unit's input and output again and again, between two ports
-// each, while clocks keep arriving: every choice closes a port of a running
-// client and opens another, and just before it the server was telling that
-// client about the port it opened. Afterwards the unit answers and the
-// clocks arrive on the input chosen for them.
+// each, while clocks keep arriving: every choice disconnects a port of the
+// running client and connects it to another. Afterwards the unit answers and
+// the clocks arrive on the input chosen for them.
 TEST_F(JackEndToEnd, ChoosingPortsAgainAndAgainWhileMessagesFlowKeepsThePortsWorking) {
     const SteadySender sender(QStringLiteral("Switch midi-e2e %1").arg(pid()));
     ASSERT_TRUE(sender.running());
     const QString sinkName = QStringLiteral("Sink midi-e2e %1").arg(pid());
-    const RtMidiClient::Owned<RtMidiIn> sink(new RtMidiIn(RtMidi::UNIX_JACK, sinkName.toStdString()));
-    sink->openVirtualPort(sinkName.toStdString());
+    const jackpeer::Device sink(sinkName, JackMidi::Direction::Input);
     MidiSetupWindow* w = MidiSetupWindow::get();
     ASSERT_TRUE(PortChoice::unitPortsFound());
     const int unitIn = PortChoice::unitInputRow(), unitOut = PortChoice::unitOutputRow();
@@ -638,18 +623,118 @@ TEST_F(JackEndToEnd, ChoosingPortsAgainAndAgainWhileMessagesFlowKeepsThePortsWor
     EXPECT_TRUE(waitFor([] { return MidiInput::clockCount() > 0; }, kDeadlineMs));
 }
 
-// JACK outputs that send and are destroyed at once, one after another: the
-// client's process thread is still reading the output's ring buffer when
-// the library would free it, and the server is still telling the client
-// about the port it opened when the library would unregister it.
+// The program's JACK client destroyed at once after a burst of sends to the
+// unit, again and again: its process thread is still writing the queued
+// messages into the port's buffer when the client stops. Nothing it freed is
+// met by that thread (AddressSanitizer reports nothing), and each stop is
+// over in a moment, as Reset and a change of port need: 200 clients, one at a
+// time as Reset makes them, take 20 to 75 s on a loaded machine, sanitized or
+// not; a stop that waited a second for anything (for the queue to empty once
+// the thread that empties it has ended, say) would take more than the bound.
 TEST_F(JackEndToEnd, AJackOutputDestroyedWhileItSendsLeavesNothingRunning) {
-    const QString name = QStringLiteral("Burst midi-e2e %1").arg(pid());
-    const std::vector<unsigned char> cc{0xB0, 7, 1};
+    constexpr qint64 kBoundMs = 180000;
+    const std::string cc = "\xB0\x07\x01";
+    QElapsedTimer clock;
+    clock.start();
     for (int round = 0; round < 200; ++round) {
-        const RtMidiClient::Owned<RtMidiOut> out(new RtMidiOut(RtMidi::UNIX_JACK, name.toStdString()));
-        out->openVirtualPort(name.toStdString());
-        for (int i = 0; i < 50; ++i) out->sendMessage(&cc);
+        const std::unique_ptr<MidiPorts::Client> out = MidiSystem::make();
+        ASSERT_TRUE(out->ok()) << round;
+        MidiPorts::EndpointRef unit;
+        for (const MidiPorts::EndpointRef& d : out->destinations())
+            if (QString::fromStdString(d->key).contains(name)) unit = d;
+        ASSERT_TRUE(unit) << round;
+        out->connectDestination(unit);
+        for (int i = 0; i < 50; ++i) out->send(cc);
     }
+    EXPECT_LT(clock.elapsed(), kBoundMs) << "200 clients opened, sending and destroyed";
+}
+
+// Messages larger than what a JACK period's buffer holds (32 KiB on this
+// server), between smaller ones: every byte arrives, in the order sent, the
+// large ones in pieces a period each, every smaller one whole as one event.
+// A run in which the dummy server dropped a cycle's MIDI (fewer bytes came)
+// is sent again; one with the bytes all there decides.
+TEST_F(JackEndToEnd, MessagesLargerThanAPeriodsBufferArriveWholeAndInOrder) {
+    jackpeer::Device sink(QStringLiteral("Big sink midi-e2e %1").arg(pid()), JackMidi::Direction::Input);
+    ASSERT_TRUE(sink.running());
+    MidiSetupWindow* w = MidiSetupWindow::get();
+    const int row = rowNamed(w->Cbo, sink.portName());
+    ASSERT_GE(row, 0);
+    MidiSetupWindow::selectRow(w->Cbo, row);
+
+    // A SysEx message of `size` bytes whose data count up from `from`, so
+    // that a piece lost, doubled or moved shows.
+    const auto sysex = [](std::size_t size, int from) {
+        std::string m(size, '\0');
+        m.front() = '\xF0';
+        for (std::size_t i = 1; i + 1 < size; ++i) m[i] = static_cast<char>((from + i) % 0x80);
+        m.back() = '\xF7';
+        return m;
+    };
+    const std::vector<std::string> sent = {"\xB0\x07\x01",   sysex(100000, 0), sysex(85, 3),
+                                           "\xB0\x07\x02",   sysex(40000, 5),  sysex(32000, 7),
+                                           sysex(70000, 11), "\xB0\x07\x03"};
+    std::string all;
+    for (const std::string& m : sent) all += m;
+
+    std::vector<std::string> events;
+    std::string got;
+    for (const QDeadlineTimer deadline(kDeadlineMs); !deadline.hasExpired();) {
+        events.clear();
+        got.clear();
+        sink.take();
+        for (const std::string& m : sent) MidiPorts::sendPacket(m);
+        waitFor(
+            [&] {
+                for (std::string& e : sink.take()) {
+                    got += e;
+                    events.push_back(std::move(e));
+                }
+                return got.size() >= all.size();
+            },
+            5 * kResendMs);
+        if (got.size() >= all.size()) break;
+    }
+    ASSERT_EQ(got.size(), all.size());
+    EXPECT_TRUE(got == all) << "first byte that differs: " << std::mismatch(got.begin(), got.end(), all.begin()).first - got.begin();
+    for (const std::size_t small : {0, 2, 3, 5, 7})
+        EXPECT_NE(std::find(events.begin(), events.end(), sent[small]), events.end()) << "message " << small << " as one event";
+}
+
+// Whether a process has ended (a zombie that nobody reaps counts as ended).
+bool processEnded(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return true;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close < 0 || text.mid(close + 2, 1) == "Z";
+}
+
+// A test program that crashes leaves no emulator of its own on the server
+// to mislead the next test: the emulator it started ends with it. Here the
+// test program is a copy of this one that starts its emulator as every test
+// does and then aborts (the fixture's SetUp does so when asked).
+TEST_F(JackEndToEnd, TheEmulatorOfATestProgramThatCrashesEndsWithIt) {
+    const QString pidFile = qEnvironmentVariable("KCUBE_TEST_TMP", QStringLiteral("/tmp")) + "/crashed-emulator.pid";
+    QFile::remove(pidFile);
+    QProcess copy;
+    copy.setProgram(QCoreApplication::applicationFilePath());
+    copy.setArguments({"--gtest_filter=JackEndToEnd.FindsTheEmulatorByNameAndGetsItsIdentityReply"});
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("KCUBE_TEST_CRASH_NAMING_EMULATOR_IN", pidFile);
+    copy.setProcessEnvironment(env);
+    copy.setStandardOutputFile(QProcess::nullDevice());
+    copy.setStandardErrorFile(QProcess::nullDevice());
+    copy.start();
+    ASSERT_TRUE(copy.waitForFinished(kDeadlineMs)) << "the crashing copy did not end";
+    EXPECT_EQ(copy.exitStatus(), QProcess::CrashExit);
+    QFile in(pidFile);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << "the crashing copy did not start its emulator";
+    const qint64 emulator = in.readAll().toLongLong();
+    ASSERT_GT(emulator, 0);
+    const bool ended = waitFor([&] { return processEnded(emulator); }, kDeadlineMs);
+    if (!ended) ::kill(static_cast<pid_t>(emulator), SIGKILL);
+    EXPECT_TRUE(ended) << "the emulator " << emulator << " still runs after its test program crashed";
 }
 
 // The notice of a start without a JACK server says so and advises to start

@@ -6,6 +6,7 @@
 
 #include "MidiTestKit.h"
 #include "core/App.h"
+#include "core/WindowAccess.h"
 #include "core/Views.h"
 #include "midi/MidiInput.h"
 #include "midi/MidiLoopback.h"
@@ -16,7 +17,9 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -291,6 +294,37 @@ TEST_F(SetupWindowTest, NoMidiSystemSaysSoOnceAndGoesOn) {
     EXPECT_EQ(w->notice, first);
     EXPECT_EQ(status.texts.size(), 2u);  // the poll's hex echo only
     EXPECT_EQ(w->Stat->text(), "Not Connected");
+}
+
+// The notice blocks nothing and hides no button of the window it is about:
+// once the window is shown (Midi > Midi Setup) the notice stands beside it,
+// not over it, and the window takes clicks; Reset pressed once a MIDI system
+// is there connects the unit and takes the notice away.
+TEST_F(SetupWindowTest, TheNoticeLeavesResetFreeToPressAndGoesOnceResetFindsAMidiSystem) {
+    MidiLoopback::setAvailable(false);
+    MidiSetupWindow* w = MidiSetupWindow::get();
+    const QPointer<QMessageBox> notice = w->notice;
+    ASSERT_NE(notice, nullptr);
+    WindowAccess::bringToFront(w);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    ASSERT_TRUE(notice->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the notice blocks the window";
+    EXPECT_FALSE(notice->frameGeometry().intersects(w->frameGeometry()))
+        << "notice at " << notice->frameGeometry().x() << "," << notice->frameGeometry().y() << " over the window at "
+        << w->frameGeometry().x() << "," << w->frameGeometry().y();
+    // A window manager may put the notice over the middle of the window (as
+    // some do with a box that belongs to a window); once the window is moved
+    // the notice stands beside it again.
+    notice->move(w->frameGeometry().center() - notice->rect().center());
+    w->move(w->pos() + QPoint(40, 30));
+    EXPECT_FALSE(notice->frameGeometry().intersects(w->frameGeometry()));
+
+    addPorts();
+    MidiLoopback::setAvailable(true);
+    QTest::mouseClick(w->Reset1, Qt::LeftButton);
+    EXPECT_TRUE(PortChoice::unitPortsFound());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notice.isNull() || !notice->isVisible(); }, 10000))
+        << "the notice stays once a MIDI system is there";
 }
 
 TEST_F(SetupWindowTest, LayoutAndTexts) {

@@ -1,7 +1,8 @@
 #include "MidiPort.h"
 
+#include "midi/JackMidi.h"
+
 #include <alsa/asoundlib.h>
-#include <jack/jack.h>
 #include <rtmidi/RtMidi.h>
 
 #include <algorithm>
@@ -12,13 +13,6 @@
 namespace unitsim {
 
 namespace {
-
-RtMidi::Api chosenApi() {
-    std::string name = MidiPort::apiName();
-    if (name == "jack") return RtMidi::UNIX_JACK;
-    if (name == "alsa") return RtMidi::LINUX_ALSA;
-    return RtMidi::UNSPECIFIED;
-}
 
 void quiet(const char*, int, const char*, int, const char*, ...) {}
 
@@ -33,34 +27,6 @@ bool alsaSequencerOpens() {
     return opens;
 }
 
-// RtMidi keeps its back end in protected members (rtapi_ of RtMidi, apiData_
-// of MidiApi); the JACK back end's data (JackMidiData of RtMidi 5) begins
-// with its client and its port.
-struct BackEnd : RtMidi {
-    static MidiApi* of(RtMidi& midi) { return midi.*(&BackEnd::rtapi_); }
-};
-struct BackEndData : MidiApi {
-    static void* of(MidiApi& api) { return api.*(&BackEndData::apiData_); }
-};
-struct JackFront {
-    jack_client_t* client;
-    jack_port_t* port;
-};
-
-// Stops the JACK client of an RtMidi object (of the RtMidi version this was
-// checked against) and leaves its port to go with the client: the back end
-// is told it has no port, so that its process callback returns at once and
-// its destructor unregisters nothing, and the client is deactivated, which
-// ends its process thread.
-void stopJack(RtMidi* midi) {
-    static const bool checked = RtMidi::getVersion().rfind("5.", 0) == 0;
-    MidiApi* api = midi && checked ? BackEnd::of(*midi) : nullptr;
-    if (!api || api->getCurrentApi() != RtMidi::UNIX_JACK) return;
-    auto* jack = static_cast<JackFront*>(BackEndData::of(*api));
-    jack->port = nullptr;
-    if (jack->client) jack_deactivate(jack->client);
-}
-
 std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
@@ -71,10 +37,16 @@ std::string lower(std::string s) {
 MidiPort::MidiPort() = default;
 
 MidiPort::~MidiPort() {
+    // JACK: the clients stop (their threads end) before what they hand
+    // messages to goes.
+    jackIn_.reset();
+    jackOut_.reset();
+    // ALSA: the callback is shut out, and the calls already in it are waited
+    // for, before the input's thread ends.
     open_ = false;
     while (inside_.load() != 0) std::this_thread::yield();
-    stopJack(in_.get());
-    stopJack(out_.get());
+    in_.reset();
+    out_.reset();
 }
 
 std::string MidiPort::apiName() {
@@ -84,20 +56,33 @@ std::string MidiPort::apiName() {
     return s == "jack" || s == "alsa" ? s : "?";
 }
 
-bool MidiPort::create(const std::string& clientName, std::string& error) {
-    if (apiName() == "?") {
+bool MidiPort::create(const std::string& clientName, const std::string& portName, std::string& error) {
+    std::string name = apiName();
+    if (name == "?") {
         error = "KCUBE_MIDI_API must be jack or alsa";
         return false;
     }
     // Without a choice: ALSA where the machine has a sequencer, else JACK.
-    RtMidi::Api api = chosenApi();
-    if (api == RtMidi::UNSPECIFIED) api = alsaSequencerOpens() ? RtMidi::LINUX_ALSA : RtMidi::UNIX_JACK;
+    if (name.empty()) name = alsaSequencerOpens() ? "alsa" : "jack";
+    if (name == "jack") {
+        jackIn_ = JackMidi::Client::open(
+            clientName, {{portName, JackMidi::Direction::Input}},
+            [this](std::size_t, const unsigned char* bytes, std::size_t size) { onJackEvent(bytes, size); }, error);
+        if (jackIn_) jackOut_ = JackMidi::Client::open(clientName, {{portName, JackMidi::Direction::Output}}, {}, error);
+        if (!jackIn_ || !jackOut_) {
+            jackIn_.reset();
+            jackOut_.reset();
+            return false;
+        }
+        api_ = "JACK";
+        return true;
+    }
     try {
-        in_ = std::make_unique<RtMidiIn>(api, clientName, 1000);
-        out_ = std::make_unique<RtMidiOut>(api, clientName);
+        in_ = std::make_unique<RtMidiIn>(RtMidi::LINUX_ALSA, clientName, 1000);
+        out_ = std::make_unique<RtMidiOut>(RtMidi::LINUX_ALSA, clientName);
         in_->ignoreTypes(false, true, true);
-        in_->setCallback(&MidiPort::onInput, this);
-        api_ = api == RtMidi::LINUX_ALSA ? "ALSA" : "JACK";
+        in_->setCallback(&MidiPort::onAlsaInput, this);
+        api_ = "ALSA";
         return true;
     } catch (const RtMidiError& e) {
         error = e.getMessage();
@@ -108,7 +93,8 @@ bool MidiPort::create(const std::string& clientName, std::string& error) {
 }
 
 bool MidiPort::openVirtual(const std::string& clientName, const std::string& portName, std::string& error) {
-    if (!create(clientName, error)) return false;
+    if (!create(clientName, portName, error)) return false;
+    if (jackIn_) return true;  // the JACK ports are there
     try {
         in_->openVirtualPort(portName);
         out_->openVirtualPort(portName);
@@ -120,12 +106,21 @@ bool MidiPort::openVirtual(const std::string& clientName, const std::string& por
 }
 
 bool MidiPort::connect(const std::string& clientName, const std::string& fragment, std::string& error) {
-    if (!create(clientName, error)) return false;
+    if (!create(clientName, clientName, error)) return false;
     const std::string want = lower(fragment);
     // Other clients may come and go while the ports are listed, so the search
     // is repeated for a while.
     for (int attempt = 0; attempt < 50; ++attempt) {
         if (attempt) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (jackIn_) {
+            bool in = false, out = false;
+            for (const std::string& p : jackIn_->peers(0))
+                if (!in && lower(p).find(want) != std::string::npos) in = jackIn_->connectOnly(0, p);
+            for (const std::string& p : jackOut_->peers(0))
+                if (!out && lower(p).find(want) != std::string::npos) out = jackOut_->connectOnly(0, p);
+            if (in && out) return true;
+            continue;
+        }
         try {
             // Ports are opened by their place in the list; when the list
             // changed meanwhile the port is closed again and the search repeated.
@@ -151,7 +146,12 @@ bool MidiPort::connect(const std::string& clientName, const std::string& fragmen
 }
 
 void MidiPort::send(const std::string& bytes) {
-    if (!out_ || bytes.empty()) return;
+    if (bytes.empty()) return;
+    if (jackOut_) {
+        jackOut_->send(0, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+        return;
+    }
+    if (!out_) return;
     std::vector<unsigned char> m(bytes.begin(), bytes.end());
     try {
         out_->sendMessage(&m);
@@ -159,7 +159,37 @@ void MidiPort::send(const std::string& bytes) {
     }
 }
 
-void MidiPort::onInput(double, std::vector<unsigned char>* message, void* self) {
+void MidiPort::take(std::string message) {
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        queue_.push_back(std::move(message));
+    }
+    ready_.notify_one();
+}
+
+// The JACK client's thread: one event. As on ALSA, clock (F8), time code (F1)
+// and active sensing (FE) are dropped, and a SysEx message that came in
+// pieces is put together again.
+void MidiPort::onJackEvent(const unsigned char* bytes, std::size_t size) {
+    const unsigned char first = bytes[0];
+    if (first == 0xF8 || first == 0xF1 || first == 0xFE) return;
+    if (first >= 0xF8) {  // real time: between a SysEx message's pieces too
+        take(std::string(1, static_cast<char>(first)));
+        return;
+    }
+    const std::string event(reinterpret_cast<const char*>(bytes), size);
+    if (first >= 0x80 && first != 0xF7) sysex_.clear();  // a new message: a SysEx begun and not ended is dropped
+    if (first == 0xF0 || !sysex_.empty()) {
+        sysex_ += event;
+        if (static_cast<unsigned char>(sysex_.back()) != 0xF7) return;
+        take(std::move(sysex_));
+        sysex_.clear();
+        return;
+    }
+    take(event);
+}
+
+void MidiPort::onAlsaInput(double, std::vector<unsigned char>* message, void* self) {
     auto* port = static_cast<MidiPort*>(self);
     struct Inside {
         std::atomic<int>& count;
@@ -167,12 +197,7 @@ void MidiPort::onInput(double, std::vector<unsigned char>* message, void* self) 
         ~Inside() { --count; }
     } inside(port->inside_);
     if (!port->open_) return;
-    std::string m(message->begin(), message->end());
-    {
-        std::lock_guard<std::mutex> g(port->lock_);
-        port->queue_.push_back(std::move(m));
-    }
-    port->ready_.notify_one();
+    port->take(std::string(message->begin(), message->end()));
 }
 
 bool MidiPort::next(std::string& message, double timeoutSeconds) {

@@ -1,5 +1,6 @@
-// A MIDI input and output through RtMidi (JACK or ALSA), for the emulator
-// program and its small test client. Received messages are queued by RtMidi's
+// A MIDI input and output for the emulator program and its small test
+// client: on JACK through the program's own JACK client (midi/JackMidi.h),
+// on ALSA through RtMidi. Received messages are queued by the MIDI system's
 // thread and taken out by the caller's loop with next().
 #pragma once
 
@@ -13,18 +14,18 @@
 
 class RtMidiIn;
 class RtMidiOut;
+namespace JackMidi {
+class Client;
+}
 
 namespace unitsim {
 
 class MidiPort {
 public:
     MidiPort();
-    // Closes the ports. On JACK each client is stopped before its RtMidi
-    // object goes: RtMidi 5 frees an output's ring buffer while the client's
-    // process thread may still read it, and unregisters a port from the
-    // running client while libjack's notification thread may walk the
-    // client's port list. The input's callback is shut out first, as JACK
-    // ends the process thread with an asynchronous cancel.
+    // Closes the ports: on JACK each client stops as midi/JackMidi.h says; on
+    // ALSA the input's callback is shut out first and the calls already in
+    // it are waited for.
     ~MidiPort();
 
     // The API from KCUBE_MIDI_API ("jack" or "alsa"); empty text when unset,
@@ -45,18 +46,26 @@ public:
     bool next(std::string& message, double timeoutSeconds);
 
 private:
-    bool create(const std::string& clientName, std::string& error);
-    static void onInput(double, std::vector<unsigned char>* message, void* self);
+    bool create(const std::string& clientName, const std::string& portName, std::string& error);
+    static void onAlsaInput(double, std::vector<unsigned char>* message, void* self);
+    void onJackEvent(const unsigned char* bytes, std::size_t size);
+    void take(std::string message);
 
-    std::unique_ptr<RtMidiIn> in_;
-    std::unique_ptr<RtMidiOut> out_;
     std::string api_;
     std::mutex lock_;
     std::condition_variable ready_;
     std::deque<std::string> queue_;
-    // The input callback's gate, and the callbacks past its counter.
+    std::string sysex_;  // a SysEx message begun in an earlier JACK event (the JACK thread's)
+    // ALSA, and its input callback's gate with the callbacks past its counter.
+    std::unique_ptr<RtMidiIn> in_;
+    std::unique_ptr<RtMidiOut> out_;
     std::atomic<bool> open_{true};
     std::atomic<int> inside_{0};
+    // JACK: a client for the input and one for the output, as the names of
+    // the ports on the server show them ("Kuvo Cube" and "Kuvo Cube-01").
+    // Last, so that even without the destructor's own order they stop before
+    // what their thread hands messages to goes.
+    std::unique_ptr<JackMidi::Client> jackIn_, jackOut_;
 };
 
 // Closes the port's MIDI clients (so the server takes them out of its graph at

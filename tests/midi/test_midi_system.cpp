@@ -2,19 +2,19 @@
 #include "ResetAll.h"
 #include "StuckReaderGuard.h"
 #include "midi/MidiLoopback.h"
-#include "midi/RtMidiClient.h"
+#include "midi/MidiSystem.h"
 
 #include <QDir>
 #include <QSettings>
 #include <gtest/gtest.h>
-#include <rtmidi/RtMidi.h>
 
 #include <filesystem>
 #include <string>
 
 namespace {
 
-using RtMidiClient::Api;
+using MidiSystem::Api;
+using MidiSystem::ErrorKind;
 
 TEST(MidiApiChoice, EnvironmentBeforeSetting) {
     const QString home = qEnvironmentVariable("KCUBE_TEST_TMP", QStringLiteral("/tmp")) + QStringLiteral("/cfg");
@@ -28,10 +28,10 @@ TEST(MidiApiChoice, EnvironmentBeforeSetting) {
         {"alsa", Api::Alsa}, {" JACK ", Api::Jack}, {"Loopback", Api::Loopback}, {"coreaudio", Api::Auto}};
     for (const auto& [env, api] : cases) {
         qputenv("KCUBE_MIDI_API", env);
-        EXPECT_EQ(RtMidiClient::chosenApi(), api) << env;
+        EXPECT_EQ(MidiSystem::chosenApi(), api) << env;
     }
     qunsetenv("KCUBE_MIDI_API");
-    EXPECT_EQ(RtMidiClient::chosenApi(), Api::Jack);  // from the setting
+    EXPECT_EQ(MidiSystem::chosenApi(), Api::Jack);  // from the setting
 }
 
 // A named pipe, or a link to one, in the settings file's place is not opened
@@ -56,7 +56,7 @@ TEST(MidiApiChoice, ASettingsFileThatIsNoRegularFileIsNotRead) {
             ASSERT_TRUE(makePipe(file.string()));
         StuckReaderGuard guard({pipe.string(), file.string()});
         testing::internal::CaptureStderr();
-        EXPECT_EQ(RtMidiClient::chosenApi(), Api::Auto);
+        EXPECT_EQ(MidiSystem::chosenApi(), Api::Auto);
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_FALSE(guard.freed()) << "the settings file was opened";
         EXPECT_NE(err.find(file.string() + " is not a regular file"), std::string::npos) << err;
@@ -67,7 +67,7 @@ TEST(MidiApiChoice, LoopbackGivesAClientOfTheInProcessSystem) {
     resetAll();
     MidiLoopback::addDevice("Kuvo Cube", nullptr);
     qputenv("KCUBE_MIDI_API", "loopback");
-    auto client = RtMidiClient::make();
+    auto client = MidiSystem::make();
     ASSERT_TRUE(client->ok());
     ASSERT_EQ(client->sources().size(), 1u);
     EXPECT_EQ(client->sources()[0]->name, "Kuvo Cube");
@@ -75,7 +75,7 @@ TEST(MidiApiChoice, LoopbackGivesAClientOfTheInProcessSystem) {
     resetAll();
 }
 
-// ---- RtMidi errors: a trace on standard error, once per kind ----
+// ---- MIDI errors: a trace on standard error, once per kind ----
 
 int tracedLines(const std::string& err) {
     int n = 0;
@@ -87,19 +87,19 @@ int tracedLines(const std::string& err) {
 
 TEST(MidiErrors, EachKindIsReportedOnceARunWithItsPortAndMessage) {
     struct Case {
-        int kind;
+        ErrorKind kind;
         const char* port;
         const char* message;
         bool written;
     };
     const Case cases[] = {
-        {RtMidiError::MEMORY_ERROR, "inport", "out of memory", true},
-        {RtMidiError::MEMORY_ERROR, "outport to Kuvo Cube:0", "out of memory again", false},
-        {RtMidiError::THREAD_ERROR, "InportKBD", "no thread", true},
+        {ErrorKind::MemoryError, "inport", "out of memory", true},
+        {ErrorKind::MemoryError, "outport to Kuvo Cube:0", "out of memory again", false},
+        {ErrorKind::ThreadError, "InportKBD", "no thread", true},
     };
     for (const Case& c : cases) {
         testing::internal::CaptureStderr();
-        EXPECT_EQ(RtMidiClient::reportError(c.kind, c.port, c.message), c.written) << c.message;
+        EXPECT_EQ(MidiSystem::reportError(c.kind, c.port, c.message), c.written) << c.message;
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(tracedLines(err), c.written ? 1 : 0) << err;
         if (c.written) {
@@ -112,8 +112,8 @@ TEST(MidiErrors, EachKindIsReportedOnceARunWithItsPortAndMessage) {
 TEST(MidiErrors, AlsaWithoutASequencerIsReportedOnceAndGivesNoClient) {
     qputenv("KCUBE_MIDI_API", "alsa");
     testing::internal::CaptureStderr();
-    auto first = RtMidiClient::make();
-    auto second = RtMidiClient::make();
+    auto first = MidiSystem::make();
+    auto second = MidiSystem::make();
     const std::string err = testing::internal::GetCapturedStderr();
     qunsetenv("KCUBE_MIDI_API");
     if (first->ok()) GTEST_SKIP() << "this machine has an ALSA sequencer";
@@ -128,7 +128,7 @@ TEST(MidiErrors, AFailedClientNamesTheSystemsItFoundMissing) {
     using miditest::ScopedEnv;
     {
         ScopedEnv alsa("KCUBE_MIDI_API", "alsa");
-        if (RtMidiClient::make()->ok()) GTEST_SKIP() << "this machine has an ALSA sequencer";
+        if (MidiSystem::make()->ok()) GTEST_SKIP() << "this machine has an ALSA sequencer";
     }
     ScopedEnv server("JACK_DEFAULT_SERVER", "kcube-test-no-such-server");
     ScopedEnv noStart("JACK_NO_START_SERVER", "1");
@@ -141,12 +141,35 @@ TEST(MidiErrors, AFailedClientNamesTheSystemsItFoundMissing) {
     for (const Case& c : cases) {
         ScopedEnv api("KCUBE_MIDI_API", c.api);
         testing::internal::CaptureStderr();
-        auto client = RtMidiClient::make();
+        auto client = MidiSystem::make();
         testing::internal::GetCapturedStderr();
         ASSERT_FALSE(client->ok()) << c.api;
         EXPECT_EQ(client->missing().alsaSequencer, c.alsaSequencer) << c.api;
         EXPECT_EQ(client->missing().jackServer, c.jackServer) << c.api;
     }
+}
+
+// Left to choose, the program looks for the ALSA sequencer's device first:
+// where there is none, ALSA is not tried and nothing is said of it; JACK is
+// tried, and what failed there is said once. With a sequencer asked for by
+// name, ALSA is tried all the same.
+TEST(MidiErrors, WithoutASequencerAStartSaysNothingOfAlsa) {
+    using miditest::ScopedEnv;
+    const QString home = qEnvironmentVariable("KCUBE_TEST_TMP", QStringLiteral("/tmp")) + QStringLiteral("/cfg-none");
+    QDir(home).removeRecursively();
+    ScopedEnv config("XDG_CONFIG_HOME", home.toLocal8Bit().constData());
+    ScopedEnv server("JACK_DEFAULT_SERVER", "kcube-test-no-such-server");
+    ScopedEnv noStart("JACK_NO_START_SERVER", "1");
+    ScopedEnv api("KCUBE_MIDI_API", "");  // empty: no choice
+
+    testing::internal::CaptureStderr();
+    auto client = MidiSystem::makeWithSequencerAt("/nonexistent/kcube-test/snd/seq");
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_FALSE(client->ok());
+    EXPECT_TRUE(client->missing().alsaSequencer);
+    EXPECT_TRUE(client->missing().jackServer);
+    for (const char* word : {"ALSA", "Alsa", "alsa", "seq"}) EXPECT_EQ(err.find(word), std::string::npos) << err;
+    EXPECT_EQ(err.find("Cannot connect to server"), std::string::npos) << "libjack's own complaints: " << err;
 }
 
 }  // namespace

@@ -1,0 +1,76 @@
+// The program's own JACK client (midi/JackMidi.h) on a JACK server: how it
+// stops while its process thread is inside the receive function. Skipped,
+// with the rest of the program, when no JACK server is reachable.
+#include "JackPeer.h"
+#include "midi/JackMidi.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+bool waitFor(const std::function<bool()>& done, int ms) {
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+QString pid() { return QString::number(QCoreApplication::applicationPid()); }
+
+// The stop waits for the receive call its process thread is in: JACK ends
+// that thread with an asynchronous cancel, which must never land in our code
+// (a lock held, a function that may not throw, half a message queued). The
+// receive function is held inside its first call until the test lets it go;
+// the client is destroyed meanwhile on another thread. A stop that does not
+// wait ends the thread inside the call, which then never returns.
+TEST(JackClientStop, WaitsUntilTheReceiveCallItIsInHasReturned) {
+    jackpeer::Device sender(QStringLiteral("Held sender jack-client %1").arg(pid()), JackMidi::Direction::Output);
+    ASSERT_TRUE(sender.running());
+    std::atomic<bool> entered{false}, letGo{false}, returned{false}, stopped{false};
+    std::string error;
+    std::unique_ptr<JackMidi::Client> client = JackMidi::Client::open(
+        QStringLiteral("Held jack-client %1").arg(pid()).toStdString(), {{"in", JackMidi::Direction::Input}},
+        [&](std::size_t, const unsigned char*, std::size_t) {
+            if (entered.exchange(true)) return;  // only the first call is held
+            while (!letGo) {
+            }
+            returned = true;
+        },
+        error);
+    ASSERT_TRUE(client) << error;
+    ASSERT_TRUE(client->connectOnly(0, sender.portName().toStdString()));
+    // Sent again until it arrives: a dummy server drops the MIDI of a cycle a
+    // busy machine missed.
+    const std::vector<unsigned char> note{0x90, 60, 100};
+    bool arrived = false;
+    for (const QDeadlineTimer deadline(120000); !arrived && !deadline.hasExpired();) {
+        sender.send(note);
+        arrived = waitFor([&] { return entered.load(); }, 2000);
+    }
+    ASSERT_TRUE(arrived) << "no event reached the receive function";
+
+    std::thread stopper([&] {
+        client.reset();
+        stopped = true;
+    });
+    // A stop that waits cannot end while the call is held; one that does not
+    // ends at once. Either way the call is let go after a while.
+    waitFor([&] { return stopped.load(); }, 1500);
+    const bool stoppedWhileHeld = stopped;
+    letGo = true;
+    stopper.join();
+    EXPECT_FALSE(stoppedWhileHeld) << "the client stopped while its thread was inside the receive call";
+    EXPECT_TRUE(returned) << "the client's thread was ended inside the receive call";
+}
+
+}  // namespace
