@@ -240,6 +240,9 @@ public:
     // Sends requestDump(command, firstArg, secondArg) once, after the window's interval.
     virtual void requestLater(int32_t command, int32_t firstArg, int32_t secondArg) { (void)command; (void)firstArg; (void)secondArg; }
     virtual void Close() {}
+    // The MIDI ports were scanned again while the receive ran: it stops, says
+    // so, and the window waits for Start.
+    virtual void stopForPortScan() {}
 };
 
 // The bank Transmit window TransmitWindow, reached only while it is open.
@@ -249,6 +252,9 @@ public:
     virtual bool isOpen() const { return false; }
     // Writes the next user preset (called for each write acknowledgement).
     virtual void transmitNext() {}
+    // The MIDI ports were scanned again while the transmit ran: it stops,
+    // says so, and the window waits for Start.
+    virtual void stopForPortScan() {}
 };
 
 // ---- The library (src/library) ----

@@ -110,7 +110,7 @@ void MidiSetupWindow::listPorts() {
 }
 
 void MidiSetupWindow::scanPorts() {
-    BankTransfer::choose(TransferKind::NoneSincePortScan);
+    BankTransfer::notePortScan();
     listPorts();
     MidiSetupKit::chooseUnitPorts(cbi, Cbo, cbk, ChKbd);
     MidiPorts::connectUnitOutput();

@@ -43,9 +43,11 @@ void handleGlobalDump(const std::string& msg);
 
 // Stored dumps: preset (02) for the user or the factory bank receive,
 // drum beat (03). While a bank receive of that kind runs, the item goes into
-// the slot BankTransfer::nextSlot and the next one is requested; while any
-// other transfer runs it is dropped; outside a transfer it goes into the
-// current user slot and is shown. No command starts a bank receive of drum
+// the slot BankTransfer::nextSlot (the transfer's wait for it ends) and the
+// next one is requested; while any other transfer runs it is dropped, and so
+// is a stored preset while the Receive window is open and its receive does
+// not run; outside a transfer it goes into the current user slot and is
+// shown. No command starts a bank receive of drum
 // beats (TransferKind::UserDrumBeats), so while a transfer runs a stored drum
 // beat dump is always dropped.
 void handleUserPresetDump(const std::string& msg);
@@ -75,8 +77,13 @@ bool drumBeatReceived();
 // is awaited by the bank receive (noteBankReceiveEnded).
 void noteRequestSent(int32_t cmd);
 
-// The Receive window ends: a stored preset it asked for and has not had yet
-// is still on its way. That answer, when it comes within 2 s, is dropped, so
+// The bank receive asked for its latest stored preset a second time (its
+// answer did not come): both answers may come, and the second one is then
+// dropped instead of filling the next slot.
+void noteStoredPresetAskedAgain();
+
+// The Receive window ends, or its receive stops: a stored preset it asked
+// for and has not had yet is still on its way. That answer, when it comes within 2 s, is dropped, so
 // it lands neither in the first slot of the next receive nor in the current
 // user preset.
 void noteBankReceiveEnded();
