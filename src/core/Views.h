@@ -82,13 +82,17 @@ private:
 
 // ---- The main window MainWindow ----
 
-// The status line at the bottom of the main window, and a message box the
-// user must acknowledge (a refused file, a data file kept aside).
+// The status line at the bottom of the main window, the notice "Kuvo Cube
+// NOT connected" beside it, and a message box the user must acknowledge (a
+// refused file, a data file kept aside).
 class StatusView : public RegisteredView<StatusView> {
 public:
     virtual ~StatusView() = default;
     virtual void setStatus(const std::string& text) { (void)text; }
     virtual void showMessage(const std::string& text) { (void)text; }
+    // Whether the latest scan of the MIDI ports found the unit's ports: the
+    // notice shows while they were not found.
+    virtual void showUnitPortsFound(bool found) { (void)found; }
 };
 
 // The parameter controls, as the parameter setters and the dump parsers show

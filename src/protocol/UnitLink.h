@@ -68,6 +68,16 @@ enum class EditCommand { Write, CopyPreset, AddCurrent, WriteDrum, CopyDrum };
 void awaitAnswer(EditCommand command);
 constexpr int kAnswerWaitMs = 5000;
 
+// Asks the unit who it is (the universal identity request), and asks again
+// every kIdentityAskMs while no identity reply of the unit has come, until
+// kIdentityAsks requests have gone: a request sent as a new MIDI connection
+// is made may be lost (the connection carries data only a moment later), and
+// so may its reply. A new call starts the asking over. The start-up wiring
+// sets MidiInput::sendIdentityRequest to it.
+void askIdentity();
+inline constexpr int kIdentityAskMs = 1000;
+inline constexpr int kIdentityAsks = 5;
+
 // Whether a drum beat from the unit (an edit-buffer or a stored dump, outside
 // a bank receive) has been shown in this run: until then the current drum
 // beat is the program's own, all levels 0, not the one the unit plays.
@@ -88,7 +98,7 @@ void noteStoredPresetAskedAgain();
 // user preset.
 void noteBankReceiveEnded();
 
-// Forgets pending expiries and any drum beat received.
+// Forgets pending expiries, the identity asking and any drum beat received.
 void reset();
 
 }  // namespace UnitLink

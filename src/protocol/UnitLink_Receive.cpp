@@ -128,6 +128,19 @@ bool staleAnswer(const std::string& msg) {
     return true;
 }
 
+// The identity asking: one more at every askIdentity() and at the unit's
+// reply, so that the asks still to come of an earlier round do nothing.
+unsigned g_identityRound = 0;
+
+void askIdentityAgain(unsigned round, int asksLeft) {
+    if (asksLeft <= 0) return;
+    RequestTimers::after(kIdentityAskMs, [round, asksLeft] {
+        if (round != g_identityRound) return;
+        sendSysex(IdentityRequest());
+        askIdentityAgain(round, asksLeft - 1);
+    });
+}
+
 // A drum beat from the unit has been shown (drumBeatReceived).
 bool g_drumBeatReceived = false;
 
@@ -216,6 +229,12 @@ void awaitAnswer(EditCommand command) {
     });
 }
 
+void askIdentity() {
+    const unsigned round = ++g_identityRound;
+    sendSysex(IdentityRequest());
+    askIdentityAgain(round, kIdentityAsks - 1);
+}
+
 bool drumBeatReceived() { return g_drumBeatReceived; }
 
 void noteRequestSent(int32_t cmd) {
@@ -243,6 +262,7 @@ void reset() {
     for (AnswerWait& wait : g_waits) ++wait.press;
     g_bank = BankWait{false, false, g_bank.gen + 1, false, std::nullopt};
     g_drumBeatReceived = false;
+    ++g_identityRound;
 }
 
 void handleMessage(const std::string& msg) {
@@ -254,7 +274,7 @@ void handleMessage(const std::string& msg) {
 
     if (byteAt(msg, kUniversalAt) == kUniversalNonRealTime) {
         // Universal messages carry no unit header, so byte 9 is no command.
-        MessageText::checkIdentityReply(msg);
+        if (MessageText::checkIdentityReply(msg)) ++g_identityRound;  // answered: no more asks
     } else {
         switch (byteAt(msg, kCommandAt)) {
             case kStoredPreset:

@@ -18,6 +18,7 @@
 #include "midi/RtMidiClient.h"
 #include "midi/Transport.h"
 #include "protocol/MessageText.h"
+#include "protocol/RequestTimers.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -107,7 +108,7 @@ protected:
         QFile::remove(log);
         sim.setProgram(QStringLiteral(KCUBE_UNITSIM));
         // The emulator's own time limit only ends it when the test cannot.
-        sim.setArguments({"--name", name, "--timeout", "1800", "--log", log});
+        sim.setArguments(QStringList{"--name", name, "--timeout", "1800", "--log", log} + faults());
         sim.start();
         ASSERT_TRUE(sim.waitForStarted(kDeadlineMs));
         ASSERT_TRUE(waitFor([&] { return simOut.append(sim.readAllStandardOutput()).contains("ready") ||
@@ -126,6 +127,9 @@ protected:
             sim.waitForFinished(kDeadlineMs);
         }
     }
+
+    // --fault options for the emulator program.
+    virtual QStringList faults() const { return {}; }
 
     // Activates the window (an identity request), again while no answer
     // comes: a dummy JACK server drops MIDI in cycles a busy machine misses.
@@ -649,6 +653,31 @@ TEST_F(JackEndToEnd, AJackOutputDestroyedWhileItSendsLeavesNothingRunning) {
         const RtMidiClient::Owned<RtMidiOut> out(new RtMidiOut(RtMidi::UNIX_JACK, name.toStdString()));
         out->openVirtualPort(name.toStdString());
         for (int i = 0; i < 50; ++i) out->sendMessage(&cc);
+    }
+}
+
+// An emulator that loses its first identity reply, as a link may lose a
+// message while a new connection comes up.
+class JackEndToEndFirstReplyLost : public JackEndToEnd {
+protected:
+    QStringList faults() const override { return {"--fault", "only=7E", "--fault", "drop=1"}; }
+};
+
+// The program itself asks the unit again while no identity reply comes: the
+// window shows "KuvoCube Connected" once it is shown, though the first reply
+// is lost, and again after each of many Resets in a row, without the test
+// sending anything.
+TEST_F(JackEndToEndFirstReplyLost, TheUnitIsShownConnectedAfterEveryPollAndResetWithoutAnotherAsk) {
+    RequestTimers::useQtTimers();  // the program's timers, which the asking again runs on
+    MidiSetupWindow* w = MidiSetupWindow::get();
+    ASSERT_TRUE(PortChoice::unitPortsFound());
+    const auto connected = [&] { return w->Stat->text() == "KuvoCube Connected"; };
+    w->Event_Activate();
+    ASSERT_TRUE(waitFor(connected, kDeadlineMs)) << w->Stat->text().toStdString();
+    for (int round = 0; round < 15; ++round) {
+        w->Reset1_Action();
+        EXPECT_EQ(w->Stat->text(), "Not Connected");
+        ASSERT_TRUE(waitFor(connected, kDeadlineMs)) << round << ": " << w->Stat->text().toStdString();
     }
 }
 
