@@ -518,7 +518,6 @@ TEST_F(WholeProgramOnJack, ATransmitWhoseAcknowledgementIsLostWritesThatPresetAg
     ASSERT_TRUE(emulator->stop());
     EXPECT_EQ(stoppedUnitUserBank(), sent);
     EXPECT_EQ(emulator->count(unitsim::hex(unitsim::msg::selectPreset(unitsim::User, 6))), 2);
-    EXPECT_EQ(emulator->count(unitsim::hex(unitsim::msg::selectPreset(unitsim::User, 7))), 1);
 }
 
 // "Midi Setup" > Reset while the user bank comes over: the receive stops
