@@ -1,7 +1,9 @@
 // Whole runs of the program over a JACK server, with the unit emulator program
 // as the unit: start-up finds it and shows its preset, an edit reaches it,
-// and its user bank comes over into the program and the data file. Skipped
-// when no JACK server is reachable.
+// and its user bank comes over into the program and the data file; a bank
+// transfer whose answer the emulator loses asks again or stops saying where,
+// and so does a Reset during a receive. Skipped when no JACK server is
+// reachable.
 //
 // A dummy JACK server can drop MIDI in cycles a busy machine misses, so an
 // exchange that brought no answer is asked for again; what arrives is checked

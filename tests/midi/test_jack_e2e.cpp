@@ -1,6 +1,7 @@
 // End to end over a JACK server: the program's RtMidi back end and "Midi
 // Setup" window find the unit emulator program's ports by name, send the
-// identity request and show the reply; a controller is chosen and dropped;
+// identity request and show the reply, asking again while the reply is lost;
+// a controller is chosen and dropped;
 // the unit's input holds clocks, a controller's packets aside; inputs close
 // while messages arrive; a start without a server is followed by Reset once
 // it runs. Skipped when no JACK server is reachable.

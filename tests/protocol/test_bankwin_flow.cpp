@@ -1,6 +1,7 @@
 // The bank windows and the Write dialog against the unit emulator in process:
-// whole bank receives and a whole transmit, their stalls, and a write of the
-// edit buffer through the dialog.
+// whole bank receives and a whole transmit, answers lost, wrong, late or
+// slow, a Reset during a transfer, and a write of the edit buffer through
+// the dialog.
 #include "test_bankwin_bench.h"
 
 #include "controls/PresetNameField.h"
