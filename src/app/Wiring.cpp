@@ -12,7 +12,6 @@
 #include "library/LibraryFiling.h"
 #include "midi/MidiInput.h"
 #include "protocol/UnitLink.h"
-#include "protocol/UnitMsg.h"
 #include "templates/TemplateViews.h"
 
 namespace Wiring {
@@ -20,7 +19,7 @@ namespace Wiring {
 void connectLogic() {
     MidiInput::onSysex = UnitLink::handleMessage;
     UnitLink::storeDrumBeat = DrumBeat::storeReceivedDrumBeat;
-    MidiInput::sendIdentityRequest = [] { UnitLink::sendSysex(UnitMsg::IdentityRequest()); };
+    MidiInput::sendIdentityRequest = UnitLink::askIdentity;
     // A MIDI start or stop from the unit sets the drum transport's run state.
     MidiInput::onDrumRunState = DrumTransport::setRunning;
     ControllerMap::installMapping();

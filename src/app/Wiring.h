@@ -6,8 +6,9 @@
 namespace Wiring {
 
 // The logic layers joined as in a run: the MIDI layer hands each SysEx message
-// to the unit protocol's receive dispatcher (MidiInput::onSysex) and sends the
-// protocol's identity request (MidiInput::sendIdentityRequest); a drum beat
+// to the unit protocol's receive dispatcher (MidiInput::onSysex) and has the
+// protocol ask the unit who it is, again until it answers
+// (MidiInput::sendIdentityRequest: UnitLink::askIdentity); a drum beat
 // received is stored by the drum beat model (UnitLink::storeDrumBeat); a MIDI start or
 // stop received sets the drum transport's run state (DrumTransport::
 // setRunning); control changes from the controller port go to the controller

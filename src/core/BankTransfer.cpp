@@ -1,5 +1,7 @@
 #include "core/BankTransfer.h"
 
+#include "core/Views.h"
+
 #include <array>
 
 namespace BankTransfer {
@@ -25,9 +27,22 @@ bool isBank(TransferKind kind) {
 bool running() { return g_running; }
 void start() { g_running = true; }
 
+void stop() { g_running = false; }
+
 void end() {
     g_running = false;
     g_kind = TransferKind::None;
+}
+
+void notePortScan() {
+    ReceiveWindowView* receive = ReceiveWindowView::get();
+    TransmitWindowView* transmit = TransmitWindowView::get();
+    if (g_running) {
+        if (receive->isOpen()) receive->stopForPortScan();
+        if (transmit->isOpen()) transmit->stopForPortScan();
+        g_running = false;
+    }
+    if (!receive->isOpen() && !transmit->isOpen()) g_kind = TransferKind::NoneSincePortScan;
 }
 
 int32_t nextSlot() { return g_nextSlot; }

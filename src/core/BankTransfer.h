@@ -2,9 +2,10 @@
 // (which kind, whether it runs, the slot the next received item fills) and
 // the transfer intervals that the settings file keeps (App reads and writes
 // them through here). The Midi menus' commands choose the kind before they
-// show a window, the windows start and end the transfer, the receive
-// dispatcher (UnitLink) fills the slots; a scan of the MIDI ports forgets the
-// kind chosen before. UI thread only.
+// show a window, the windows start, stop and end the transfer, the receive
+// dispatcher (UnitLink) fills the slots; a scan of the MIDI ports stops a
+// transfer that runs and, while no transfer window is open, forgets the kind
+// chosen before. UI thread only.
 #pragma once
 #include <cstdint>
 
@@ -23,11 +24,22 @@ void choose(TransferKind kind);
 // Whether kind is one of the banks (user or factory presets, user drum beats).
 bool isBank(TransferKind kind);
 
-// Start of either window: the transfer runs until end().
+// Start of either window: the transfer runs until stop() or end().
 bool running();
 void start();
+// The transfer stopped before its end (the unit did not answer, the MIDI
+// ports were scanned again): nothing runs, and the kind stays, as its window
+// stays open, ready for Start.
+void stop();
 // Closing either window: nothing runs and no kind is chosen (TransferKind::None).
 void end();
+
+// A scan of the MIDI ports (a "Midi Setup" window's opening or Reset): the
+// connection a running transfer used is gone, so the transfer stops and its
+// window says so (ReceiveWindowView, TransmitWindowView: stopForPortScan);
+// the window keeps its kind. With no transfer window open the kind chosen
+// before is forgotten (TransferKind::NoneSincePortScan).
+void notePortScan();
 
 // The bank slot that the next item of a running receive fills.
 int32_t nextSlot();

@@ -82,13 +82,17 @@ private:
 
 // ---- The main window MainWindow ----
 
-// The status line at the bottom of the main window, and a message box the
-// user must acknowledge (a refused file, a data file kept aside).
+// The status line at the bottom of the main window, the notice "Kuvo Cube
+// NOT connected" beside it, and a message box the user must acknowledge (a
+// refused file, a data file kept aside).
 class StatusView : public RegisteredView<StatusView> {
 public:
     virtual ~StatusView() = default;
     virtual void setStatus(const std::string& text) { (void)text; }
     virtual void showMessage(const std::string& text) { (void)text; }
+    // Whether the latest scan of the MIDI ports found the unit's ports: the
+    // notice shows while they were not found.
+    virtual void showUnitPortsFound(bool found) { (void)found; }
 };
 
 // The parameter controls, as the parameter setters and the dump parsers show
@@ -240,6 +244,9 @@ public:
     // Sends requestDump(command, firstArg, secondArg) once, after the window's interval.
     virtual void requestLater(int32_t command, int32_t firstArg, int32_t secondArg) { (void)command; (void)firstArg; (void)secondArg; }
     virtual void Close() {}
+    // The MIDI ports were scanned again while the receive ran: it stops, says
+    // so, and the window waits for Start.
+    virtual void stopForPortScan() {}
 };
 
 // The bank Transmit window TransmitWindow, reached only while it is open.
@@ -249,6 +256,9 @@ public:
     virtual bool isOpen() const { return false; }
     // Writes the next user preset (called for each write acknowledgement).
     virtual void transmitNext() {}
+    // The MIDI ports were scanned again while the transmit ran: it stops,
+    // says so, and the window waits for Start.
+    virtual void stopForPortScan() {}
 };
 
 // ---- The library (src/library) ----

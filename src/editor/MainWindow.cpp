@@ -736,7 +736,9 @@ void MainWindow::Event_Open() {
     UnitCodes::requestDump(14, 0, 0);
 }
 
-void MainWindow::showConnection() { StatKC->setVisible(!PortChoice::unitPortsFound()); }
+void MainWindow::showConnection() { showUnitPortsFound(PortChoice::unitPortsFound()); }
+
+void MainWindow::showUnitPortsFound(bool found) { StatKC->setVisible(!found); }
 
 void MainWindow::Event_Activate() { showConnection(); }
 

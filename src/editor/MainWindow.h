@@ -289,6 +289,7 @@ public:
     // ---- The views ----
     void setStatus(const std::string& text) override;
     void showMessage(const std::string& text) override;
+    void showUnitPortsFound(bool found) override;
     void showPresetValue(int i, int v) override;
     void setPresetValueRange(int i, int min, int max) override;
     void setPresetValueLabelRow(int i, int row) override;

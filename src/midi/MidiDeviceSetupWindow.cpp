@@ -169,7 +169,7 @@ void MidiDeviceSetupWindow::listDevices() {
 }
 
 void MidiDeviceSetupWindow::scanPorts() {
-    BankTransfer::choose(TransferKind::NoneSincePortScan);
+    BankTransfer::notePortScan();
     listDevices();
     MidiSetupKit::chooseUnitPorts(cbi, Cbo, cbk, ChKbd);
     openUnitInput();

@@ -52,8 +52,9 @@ void setClockSensing(bool on);
 // another handler here. Every message handed over begins with F0 and ends
 // with F7.
 extern std::function<void(const std::string& message)> onSysex;
-// Sends the universal identity request to the unit (set by the start-up
-// wiring: the unit protocol's sender, which also shows it on the status line).
+// Asks the unit who it is (set by the start-up wiring: the unit protocol's
+// UnitLink::askIdentity, which sends the universal identity request, shows it
+// on the status line, and sends it again while the unit does not answer).
 extern std::function<void()> sendIdentityRequest;
 
 // The clock drives the running step pointers FilterStepPointerView and DrumStepPointerView
@@ -84,7 +85,8 @@ extern std::function<void(bool running)> onDrumRunState;
 // SysEx message are dropped, and collecting goes on with the next chunk.
 void receiveChunk(const std::string& chunk);
 
-// "Not Connected" on the "Midi Setup" window, then the identity request.
+// "Not Connected" on the "Midi Setup" window, then the unit is asked who it
+// is (sendIdentityRequest); its reply shows "KuvoCube Connected".
 void pollUnit();
 
 // Back to the start values (assembly empty, count 0, pointers not enabled

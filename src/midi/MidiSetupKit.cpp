@@ -168,6 +168,8 @@ void chooseUnitPorts(QTreeWidget* cbi, QTreeWidget* Cbo, QTreeWidget* cbk, QChec
         selectRow(Cbo, PortChoice::unitOutputRow());
         PortChoice::noteUnitPortsFound(true);
     }
+    // The main window tells it at once, not only when it is next activated.
+    StatusView::get()->showUnitPortsFound(PortChoice::unitPortsFound());
     if (cbk->topLevelItemCount() > 0 && PortChoice::controllerInputRow() < cbk->topLevelItemCount()) {
         selectRow(cbk, PortChoice::controllerInputRow());
     } else {

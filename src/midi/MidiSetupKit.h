@@ -41,8 +41,9 @@ void fill(QTreeWidget* list, const std::vector<std::string>& labels, int count);
 int findUnit(QTreeWidget* list);
 // The automatic choice of a scan once the lists are filled: the unit's rows
 // by name (PortChoice::chooseUnitInput, chooseUnitOutput), selected and PortChoice::unitPortsFound set
-// when both are found; the saved controller row selected, or "Activate"
-// unticked (its handler not told) when that row is not in the list.
+// when both are found, which the main window shows (StatusView); the saved
+// controller row selected, or "Activate" unticked (its handler not told) when
+// that row is not in the list.
 void chooseUnitPorts(QTreeWidget* cbi, QTreeWidget* Cbo, QTreeWidget* cbk, QCheckBox* ChKbd);
 // Tells once that no MIDI system could be opened: a box beside the window
 // that does not block it and hides none of its buttons (whenever the window

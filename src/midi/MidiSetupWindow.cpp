@@ -112,7 +112,7 @@ void MidiSetupWindow::listPorts() {
 }
 
 void MidiSetupWindow::scanPorts() {
-    BankTransfer::choose(TransferKind::NoneSincePortScan);
+    BankTransfer::notePortScan();
     listPorts();
     MidiSetupKit::chooseUnitPorts(cbi, Cbo, cbk, ChKbd);
     MidiPorts::connectUnitOutput();

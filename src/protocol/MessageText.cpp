@@ -23,11 +23,13 @@ std::string hexText(const std::string& msg) {
     return out;
 }
 
-void checkIdentityReply(const std::string& m) {
+bool checkIdentityReply(const std::string& m) {
     using namespace UnitMsg;
     const bool identityReply = byteAt(m, kUniversalAt) == kUniversalNonRealTime &&
                                byteAt(m, kSubId1At) == kGeneralInformation && byteAt(m, kSubId2At) == kIdentityReply;
-    MidiSetupView::get()->showConnectionStatus(identityReply && byteAt(m, kFamilyAt) == kUnitFamily ? "KuvoCube Connected" : "");
+    const bool unit = identityReply && byteAt(m, kFamilyAt) == kUnitFamily;
+    MidiSetupView::get()->showConnectionStatus(unit ? "KuvoCube Connected" : "");
+    return unit;
 }
 
 }  // namespace MessageText

@@ -10,7 +10,8 @@ std::string hexText(const std::string& msg);
 
 // For a received universal message msg: "KuvoCube Connected" when it is an
 // identity reply (F0 7E dev 06 02 ...) whose byte 11 is 02, else the empty
-// text, on the "Midi Setup" window (MidiSetupView).
-void checkIdentityReply(const std::string& msg);
+// text, on the "Midi Setup" window (MidiSetupView). Returns whether it was
+// the unit's identity reply.
+bool checkIdentityReply(const std::string& msg);
 
 }  // namespace MessageText

@@ -3,6 +3,7 @@
 #include "core/BankTransfer.h"
 #include "core/WindowAccess.h"
 #include "midi/MidiInput.h"
+#include "protocol/TransferWait.h"
 #include "protocol/UnitCodes.h"
 #include "protocol/UnitLink.h"
 #include "protocol/UnitMsg.h"
@@ -42,24 +43,52 @@ void ReceiveWindow::StartCom_Action() {
     BankTransfer::start();
     switch (BankTransfer::kind()) {
     case TransferKind::UserPresets:
-        PBar->setMaximum(100);
-        Stat->setText("Requesting User Preset Bank ");
-        BankTransfer::setNextSlot(0);
-        UnitCodes::requestDump(UnitMsg::kRequestStoredPreset, UnitMsg::bankByte(Bank::User), 0);
+        startReceive(Bank::User);
         break;
     case TransferKind::FactoryPresets:
-        PBar->setMaximum(100);
-        Stat->setText("Requesting Factory Preset Bank ");
-        BankTransfer::setNextSlot(0);
-        UnitCodes::requestDump(UnitMsg::kRequestStoredPreset, UnitMsg::bankByte(Bank::Factory), 0);
+        startReceive(Bank::Factory);
         break;
     default:
         break;
     }
     Stat->setText("Check Kuvo Cube Communication");
-    // One receive per window: a second Start would put the next slot back to 0
+    // One receive at a time: a second Start would put the next slot back to 0
     // while replies to earlier requests are still on their way.
     StartCom->setEnabled(false);
+}
+
+void ReceiveWindow::startReceive(Bank bank) {
+    placeStatusLine();
+    PBar->setMaximum(100);
+    PBar->setValue(0);
+    Stat->setText(bank == Bank::User ? "Requesting User Preset Bank " : "Requesting Factory Preset Bank ");
+    BankTransfer::setNextSlot(0);
+    ask(UnitMsg::kRequestStoredPreset, UnitMsg::bankByte(bank), 0);
+}
+
+void ReceiveWindow::ask(int32_t command, int32_t firstArg, int32_t secondArg) {
+    QPointer<ReceiveWindow> self(this);
+    TransferWait::send(
+        [command, firstArg, secondArg](bool again) {
+            if (again) UnitLink::noteStoredPresetAskedAgain();
+            UnitCodes::requestDump(command, firstArg, secondArg);
+        },
+        [self] {
+            if (self) self->stopReceive(StopCause::NoAnswer);
+        });
+}
+
+void ReceiveWindow::stopReceive(StopCause cause) {
+    Timer1->stop();
+    TransferWait::stop();
+    UnitLink::noteBankReceiveEnded();
+    BankTransfer::stop();
+    const QString bank = BankTransfer::kind() == TransferKind::FactoryPresets ? "F-" : "U-";
+    showStopped(cause, bank + QString("%1").arg(BankTransfer::nextSlot(), 2, 10, QChar('0')));
+}
+
+void ReceiveWindow::stopForPortScan() {
+    if (BankTransfer::running()) stopReceive(StopCause::PortScan);
 }
 
 void ReceiveWindow::requestLater(int32_t command, int32_t firstArg, int32_t secondArg) {
@@ -77,7 +106,7 @@ void ReceiveWindow::showReceiveStatus(const std::string& text) {
 
 void ReceiveWindow::Timer1_Action() {
     Timer1->stop();
-    UnitCodes::requestDump(pendingCommand, pendingFirstArg, pendingSecondArg);
+    ask(pendingCommand, pendingFirstArg, pendingSecondArg);
 }
 
 void ReceiveWindow::HScroll1_ValueChanged(int) { HScroll1_Change(); }
@@ -102,6 +131,7 @@ void ReceiveWindow::Event_Activate() {
 
 void ReceiveWindow::Event_Close() {
     Timer1->stop();
+    TransferWait::stop();
     UnitLink::noteBankReceiveEnded();
     BankTransfer::end();
     pointerHold_.reset();

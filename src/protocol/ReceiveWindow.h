@@ -1,9 +1,12 @@
 // The Receive window: fetches a whole preset bank from the unit, one stored
 // dump at a time. It starts the transfer, paces the requests with its
-// single-shot timer and ends the transfer on Cancel or the close box; the
-// storing of each reply (and the closing after the last one) is done by the
-// stored-dump parsers, which reach the window through its view ReceiveWindowView
-// while it is open.
+// single-shot timer, has each request waited for (TransferWait: asked once
+// more, then the receive stops) and ends the transfer on Cancel or the close
+// box; the storing of each reply (and the closing after the last one) is done
+// by the stored-dump parsers, which reach the window through its view
+// ReceiveWindowView while it is open. A receive that stops before its end
+// (no answer, the MIDI ports scanned again) leaves the window open, saying
+// why, ready for Start.
 #pragma once
 #include "core/Views.h"
 #include "midi/MidiInput.h"
@@ -49,9 +52,16 @@ public:
     // ReceiveWindowView: open until its close step has run; Close closes it.
     bool isOpen() const override { return existing() == this; }
     void Close() override { close(); }
+    void stopForPortScan() override;
 
 private:
     ReceiveWindow();
+    // Start of a receive of this bank: from its first preset.
+    void startReceive(Bank bank);
+    // Sends one dump request and has its answer waited for.
+    void ask(int32_t command, int32_t firstArg, int32_t secondArg);
+    // The receive stops where it is; the window stays open, ready for Start.
+    void stopReceive(StopCause cause);
     static QPointer<ReceiveWindow> instance_;
     // Clock moves no pointer from the window's first activation to its close.
     std::optional<MidiInput::PointerHold> pointerHold_;

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include <algorithm>
+
 TransferWindow::TransferWindow(const Layout& layout) : QDialog(nullptr) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(layout.title);
@@ -21,6 +23,9 @@ TransferWindow::TransferWindow(const Layout& layout) : QDialog(nullptr) {
 
     const QRect st = layout.stat;
     Stat = BankWinStyle::text(this, "-", st.x(), st.y(), st.width(), st.height());
+    statPlace_ = st;
+    const int below = std::min({layout.scroll.top(), layout.panel.top(), layout.cancel.top(), layout.start.top()});
+    stoppedPlace_ = QRect(st.x(), st.y(), layout.pbar.right() - st.x() + 1, below - 2 - st.y());
 
     HScroll1 = new QScrollBar(Qt::Horizontal, this);
     HScroll1->setGeometry(layout.scroll);
@@ -55,6 +60,26 @@ TransferWindow::TransferWindow(const Layout& layout) : QDialog(nullptr) {
 }
 
 void TransferWindow::PushButton1_Action() { close(); }
+
+QString TransferWindow::stoppedText(StopCause cause, const QString& item) {
+    const QString why = cause == StopCause::NoAnswer ? QStringLiteral("The Kuvo Cube did not answer at %1.")
+                                                     : QStringLiteral("The MIDI ports were reset (Midi Setup) at %1.");
+    return why.arg(item) + QStringLiteral(" The transfer was stopped; Start begins it again.");
+}
+
+void TransferWindow::showStopped(StopCause cause, const QString& item) {
+    Stat->setGeometry(stoppedPlace_);
+    Stat->setWordWrap(true);
+    Stat->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Stat->setText(stoppedText(cause, item));
+    StartCom->setEnabled(true);
+}
+
+void TransferWindow::placeStatusLine() {
+    Stat->setWordWrap(false);
+    Stat->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Stat->setGeometry(statPlace_);
+}
 
 void TransferWindow::runClose() {
     if (closed_) return;

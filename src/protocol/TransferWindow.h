@@ -31,6 +31,15 @@ public:
     // Runs once, whatever closes the window.
     virtual void Event_Close() = 0;
 
+    // Why a transfer stopped before its end, with the window left open.
+    enum class StopCause {
+        NoAnswer,   // the unit did not answer a request, asked twice
+        PortScan,   // the MIDI ports were scanned again (Midi Setup's Reset)
+    };
+    // What the status line then says; item is where the transfer stopped
+    // ("U-17", "F-03").
+    static QString stoppedText(StopCause cause, const QString& item);
+
 protected:
     struct Layout {
         const char* title;
@@ -44,7 +53,17 @@ protected:
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
 
+    // The transfer stopped before its end: the status line says why and
+    // where, over the width of the progress bar and down to the controls
+    // below, and Start can begin the transfer again.
+    void showStopped(StopCause cause, const QString& item);
+    // Start: the status line back in its place and size, for the transfer's
+    // own texts.
+    void placeStatusLine();
+
 private:
     void runClose();
     bool closed_ = false;
+    QRect statPlace_;     // the status line's place in the layout
+    QRect stoppedPlace_;  // its place while it tells why the transfer stopped
 };

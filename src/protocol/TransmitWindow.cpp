@@ -6,12 +6,15 @@
 #include "core/UnitData.h"
 #include "core/WindowAccess.h"
 #include "midi/Transport.h"
+#include "protocol/TransferWait.h"
 #include "protocol/UnitWrites.h"
 
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+
+#include <algorithm>
 
 QPointer<TransmitWindow> TransmitWindow::instance_;
 
@@ -31,6 +34,7 @@ TransmitWindow::TransmitWindow()
 TransmitWindow::~TransmitWindow() { TransmitWindowView::unset(this); }
 
 void TransmitWindow::StartCom_Action() {
+    placeStatusLine();
     BankTransfer::start();
     nextPreset = 0;
     BankTransfer::choose(TransferKind::UserPresets);
@@ -59,14 +63,30 @@ void TransmitWindow::transmitNext() {
     if (nextPreset < 100) {
         const int32_t n = nextPreset;
         const PresetRef& p = UnitData::presetBanks()[Bank::User][n];
-        UnitWrites::writePreset(p->Data, n, p->Name);
+        // Sent again unanswered, it is the same write: the same data into the same slot.
+        QPointer<TransmitWindow> self(this);
+        TransferWait::send([n, data = p->Data, name = p->Name](bool) { UnitWrites::writePreset(data, n, name); },
+                           [self, n] {
+                               if (self) self->stopTransmit(StopCause::NoAnswer, n);
+                           });
         Stat->setText(QString("Transmiting Preset: U-%1  ").arg(n, 2, 10, QChar('0')) + ShownName::of(p->Name));
         nextPreset = n + 1;
         PBar->setValue(nextPreset);
     } else {
+        TransferWait::stop();
         StartCom->setEnabled(true);
         close();
     }
+}
+
+void TransmitWindow::stopTransmit(StopCause cause, int32_t n) {
+    TransferWait::stop();
+    BankTransfer::stop();
+    showStopped(cause, QString("U-%1").arg(n, 2, 10, QChar('0')));
+}
+
+void TransmitWindow::stopForPortScan() {
+    if (BankTransfer::running()) stopTransmit(StopCause::PortScan, std::max(nextPreset - 1, 0));
 }
 
 void TransmitWindow::HScroll1_ValueChanged(int value) {
@@ -86,6 +106,7 @@ void TransmitWindow::Form_Activate() {
 }
 
 void TransmitWindow::Event_Close() {
+    TransferWait::stop();
     BankTransfer::end();
     if (instance_ == this) instance_ = nullptr;
     TransmitWindowView::unset(this);

@@ -1,7 +1,11 @@
 // The Transmit window: writes the program's 100 user presets into the unit,
 // one preset per write acknowledgement. Start writes preset 0; each
 // acknowledgement that the receive dispatcher passes on (through the view
-// TransmitWindowView, while the window is open) writes the next one.
+// TransmitWindowView, while the window is open) writes the next one. Each
+// write waits for its acknowledgement (TransferWait: written once more, then
+// the transmit stops); a transmit that stops before its end (no answer, the
+// MIDI ports scanned again) leaves the window open, saying why, ready for
+// Start.
 #pragma once
 #include "core/Views.h"
 #include "protocol/TransferWindow.h"
@@ -30,9 +34,13 @@ public:
     void transmitNext() override;
     // TransmitWindowView: open until its close step has run.
     bool isOpen() const override { return existing() == this; }
+    void stopForPortScan() override;
     void Form_Activate();
 
 private:
     TransmitWindow();
+    // The transmit stops at the write of user preset n; the window stays
+    // open, ready for Start.
+    void stopTransmit(StopCause cause, int32_t n);
     static QPointer<TransmitWindow> instance_;
 };

@@ -43,9 +43,11 @@ void handleGlobalDump(const std::string& msg);
 
 // Stored dumps: preset (02) for the user or the factory bank receive,
 // drum beat (03). While a bank receive of that kind runs, the item goes into
-// the slot BankTransfer::nextSlot and the next one is requested; while any
-// other transfer runs it is dropped; outside a transfer it goes into the
-// current user slot and is shown. No command starts a bank receive of drum
+// the slot BankTransfer::nextSlot (the transfer's wait for it ends) and the
+// next one is requested; while any other transfer runs it is dropped, and so
+// is a stored preset while the Receive window is open and its receive does
+// not run; outside a transfer it goes into the current user slot and is
+// shown. No command starts a bank receive of drum
 // beats (TransferKind::UserDrumBeats), so while a transfer runs a stored drum
 // beat dump is always dropped.
 void handleUserPresetDump(const std::string& msg);
@@ -66,6 +68,16 @@ enum class EditCommand { Write, CopyPreset, AddCurrent, WriteDrum, CopyDrum };
 void awaitAnswer(EditCommand command);
 constexpr int kAnswerWaitMs = 5000;
 
+// Asks the unit who it is (the universal identity request), and asks again
+// every kIdentityAskMs while no identity reply of the unit has come, until
+// kIdentityAsks requests have gone: a request sent as a new MIDI connection
+// is made may be lost (the connection carries data only a moment later), and
+// so may its reply. A new call starts the asking over. The start-up wiring
+// sets MidiInput::sendIdentityRequest to it.
+void askIdentity();
+inline constexpr int kIdentityAskMs = 1000;
+inline constexpr int kIdentityAsks = 5;
+
 // Whether a drum beat from the unit (an edit-buffer or a stored dump, outside
 // a bank receive) has been shown in this run: until then the current drum
 // beat is the program's own, all levels 0, not the one the unit plays.
@@ -75,13 +87,18 @@ bool drumBeatReceived();
 // is awaited by the bank receive (noteBankReceiveEnded).
 void noteRequestSent(int32_t cmd);
 
-// The Receive window ends: a stored preset it asked for and has not had yet
-// is still on its way. That answer, when it comes within 2 s, is dropped, so
+// The bank receive asked for its latest stored preset a second time (its
+// answer did not come): both answers may come, and the second one is then
+// dropped instead of filling the next slot.
+void noteStoredPresetAskedAgain();
+
+// The Receive window ends, or its receive stops: a stored preset it asked
+// for and has not had yet is still on its way. That answer, when it comes within 2 s, is dropped, so
 // it lands neither in the first slot of the next receive nor in the current
 // user preset.
 void noteBankReceiveEnded();
 
-// Forgets pending expiries and any drum beat received.
+// Forgets pending expiries, the identity asking and any drum beat received.
 void reset();
 
 }  // namespace UnitLink

@@ -13,11 +13,13 @@
 #include "protocol/PendingRequests.h"
 #include "protocol/PresetBlock.h"
 #include "protocol/RequestTimers.h"
+#include "protocol/TransferWait.h"
 #include "protocol/UnitCodes.h"
 #include "protocol/UnitLink.h"
 #include "protocol/UnitMsg.h"
 
 #include <iterator>
+#include <optional>
 
 namespace UnitLink {
 
@@ -90,12 +92,32 @@ static_assert(std::size(g_waits) == static_cast<std::size_t>(EditCommand::CopyDr
 
 // The stored-preset request of a bank receive: whether its answer is still
 // to come, and whether an answer still to come belongs to a receive that has
-// ended.
+// ended. A request asked for again may bring two answers, the late one and
+// the one asked for again: once the first has filled its slot, the second
+// (the same preset again) must fill no other.
 struct BankWait {
     bool awaiting = false;
     bool stale = false;
     unsigned gen = 0;
+    bool askedAgain = false;                 // the latest request went out twice
+    std::optional<std::string> firstAnswer;  // the data its first answer brought
 } g_bank;
+
+// Whether a stored preset with these packed data, come during a bank
+// receive, is the second answer to a request asked for twice, whose first
+// answer has filled its slot already. The first answer that differs is the
+// next request's: from then on nothing is taken for a second answer.
+bool secondAnswer(const std::string& packed) {
+    if (!g_bank.askedAgain) return false;
+    if (!g_bank.firstAnswer) {
+        g_bank.firstAnswer = packed;
+        return false;
+    }
+    const bool again = *g_bank.firstAnswer == packed;
+    g_bank.askedAgain = false;
+    g_bank.firstAnswer.reset();
+    return again;
+}
 
 // The awaited answer of a receive that has ended: taken out of the way
 // whichever window is open now.
@@ -104,6 +126,19 @@ bool staleAnswer(const std::string& msg) {
     g_bank.stale = false;
     ++g_bank.gen;
     return true;
+}
+
+// The identity asking: one more at every askIdentity() and at the unit's
+// reply, so that the asks still to come of an earlier round do nothing.
+unsigned g_identityRound = 0;
+
+void askIdentityAgain(unsigned round, int asksLeft) {
+    if (asksLeft <= 0) return;
+    RequestTimers::after(kIdentityAskMs, [round, asksLeft] {
+        if (round != g_identityRound) return;
+        sendSysex(IdentityRequest());
+        askIdentityAgain(round, asksLeft - 1);
+    });
 }
 
 // A drum beat from the unit has been shown (drumBeatReceived).
@@ -133,7 +168,9 @@ void presetStored(const std::string& msg, Bank bank) {
 
     if (BankTransfer::running()) {
         if (!bankItem(bank == Bank::User ? TransferKind::UserPresets : TransferKind::FactoryPresets)) return;
+        if (secondAnswer(packed)) return;
         g_bank.awaiting = false;
+        TransferWait::stop();
         ReceiveWindowView* rec = ReceiveWindowView::get();
         if (!slotOk(BankTransfer::nextSlot())) {
             rec->Close();
@@ -155,6 +192,11 @@ void presetStored(const std::string& msg, Bank bank) {
         }
         return;
     }
+
+    // The Receive window is open and its receive does not run (not started,
+    // or stopped): the dump answers a request of a receive that stopped, and
+    // it is no current preset either.
+    if (ReceiveWindowView::get()->isOpen()) return;
 
     // Outside a transfer: the current user preset.
     std::string name = UnitCodes::readPresetName(block);
@@ -187,13 +229,26 @@ void awaitAnswer(EditCommand command) {
     });
 }
 
+void askIdentity() {
+    const unsigned round = ++g_identityRound;
+    sendSysex(IdentityRequest());
+    askIdentityAgain(round, kIdentityAsks - 1);
+}
+
 bool drumBeatReceived() { return g_drumBeatReceived; }
 
 void noteRequestSent(int32_t cmd) {
     if (cmd == kRequestStoredPreset) g_bank.awaiting = true;
 }
 
+void noteStoredPresetAskedAgain() {
+    g_bank.askedAgain = true;
+    g_bank.firstAnswer.reset();
+}
+
 void noteBankReceiveEnded() {
+    g_bank.askedAgain = false;
+    g_bank.firstAnswer.reset();
     if (!g_bank.awaiting) return;
     g_bank.awaiting = false;
     g_bank.stale = true;
@@ -205,8 +260,9 @@ void noteBankReceiveEnded() {
 
 void reset() {
     for (AnswerWait& wait : g_waits) ++wait.press;
-    g_bank = BankWait{false, false, g_bank.gen + 1};
+    g_bank = BankWait{false, false, g_bank.gen + 1, false, std::nullopt};
     g_drumBeatReceived = false;
+    ++g_identityRound;
 }
 
 void handleMessage(const std::string& msg) {
@@ -218,7 +274,7 @@ void handleMessage(const std::string& msg) {
 
     if (byteAt(msg, kUniversalAt) == kUniversalNonRealTime) {
         // Universal messages carry no unit header, so byte 9 is no command.
-        MessageText::checkIdentityReply(msg);
+        if (MessageText::checkIdentityReply(msg)) ++g_identityRound;  // answered: no more asks
     } else {
         switch (byteAt(msg, kCommandAt)) {
             case kStoredPreset:

@@ -1,7 +1,9 @@
 // Whole runs of the program over a JACK server, with the unit emulator program
 // as the unit: start-up finds it and shows its preset, an edit reaches it,
-// and its user bank comes over into the program and the data file. Skipped
-// when no JACK server is reachable.
+// and its user bank comes over into the program and the data file; a bank
+// transfer whose answer the emulator loses asks again or stops saying where,
+// and so does a Reset during a receive. Skipped when no JACK server is
+// reachable.
 //
 // A dummy JACK server can drop MIDI in cycles a busy machine misses, so an
 // exchange that brought no answer is asked for again; what arrives is checked
@@ -31,6 +33,7 @@
 #include "midi/MidiSystem.h"
 #include "midi/Transport.h"
 #include "protocol/ReceiveWindow.h"
+#include "protocol/TransmitWindow.h"
 #include "protocol/UnitCodes.h"
 
 #include <QAction>
@@ -111,16 +114,19 @@ struct Logged {
 // when it stops.
 class Emulator {
 public:
-    explicit Emulator(const fs::path& dir)
+    // faults: --fault options for the emulator program.
+    explicit Emulator(const fs::path& dir, QStringList faults = {})
         : log_(dir / "unitsim.log"), state_(dir / "state.txt"),
-          name_(QStringLiteral("Kuvo Cube app-e2e %1-%2").arg(QCoreApplication::applicationPid()).arg(++runs_)) {}
+          name_(QStringLiteral("Kuvo Cube app-e2e %1-%2").arg(QCoreApplication::applicationPid()).arg(++runs_)),
+          faults_(std::move(faults)) {}
     ~Emulator() { stop(); }
 
     bool start() {
         proc_.setProgram(QStringLiteral(KCUBE_UNITSIM));
-        proc_.setArguments({"--name", name_, "--seed", QString::number(kSeed), "--timeout", "1800", "--log",
+        proc_.setArguments(QStringList{"--name", name_, "--seed", QString::number(kSeed), "--timeout", "1800", "--log",
                             QString::fromStdString(log_.string()), "--state-out",
-                            QString::fromStdString(state_.string())});
+                            QString::fromStdString(state_.string())} +
+                           faults_);
         childtest::endsWithThisProgram(proc_);
         proc_.start();
         // Its readiness line, however long a loaded machine takes to print it.
@@ -142,6 +148,12 @@ public:
     }
     std::string errors() { return proc_.readAllStandardError().toStdString(); }
 
+    // How many times this message was received so far.
+    int count(const std::string& hex) const {
+        int n = 0;
+        for (const Logged& l : received()) n += l.hex == hex;
+        return n;
+    }
     // Every message received so far, in order.
     std::vector<Logged> received() const {
         std::vector<Logged> out;
@@ -178,6 +190,7 @@ private:
     QProcess proc_;
     fs::path log_, state_;
     QString name_;
+    QStringList faults_;
     static inline int runs_ = 0;
 };
 
@@ -298,6 +311,37 @@ protected:
                 ++identityRepliesReceived;
             handle(port, bytes);
         };
+    }
+
+    // The emulator of the test started again, with these faults (its log
+    // and memory file begin afresh).
+    void restartEmulator(const QStringList& faults) {
+        emulator.reset();
+        fs::remove(dir / "unitsim.log");
+        fs::remove(dir / "state.txt");
+        emulator = std::make_unique<Emulator>(dir, faults);
+        ASSERT_TRUE(emulator->start()) << emulator->errors();
+    }
+
+    // The program's user bank as hex lines of unpacked presets, and the
+    // unit's: the emulator's memory written at its stop (stopped), or its
+    // start (unitStart).
+    static std::vector<std::string> programUserBank() {
+        std::vector<std::string> out;
+        for (int i = 0; i < 100; ++i)
+            out.push_back(unitsim::hex(unitsim::unpack(UnitData::presetBanks()[Bank::User][std::size_t(i)]->Data, 64)));
+        return out;
+    }
+    std::vector<std::string> stoppedUnitUserBank() const {
+        std::vector<std::string> out;
+        for (int i = 0; i < 100; ++i)
+            out.push_back(unitsim::hex(emulator->stateItem((i < 10 ? "U 0" : "U ") + std::to_string(i))));
+        return out;
+    }
+    std::vector<std::string> unitStartUserBank() const {
+        std::vector<std::string> out;
+        for (int i = 0; i < 100; ++i) out.push_back(unitsim::hex(unit.preset(unitsim::User, i)));
+        return out;
     }
 
     unitsim::Unit unit{kSeed};  // the emulator's state at its start
@@ -427,6 +471,86 @@ TEST_F(WholeProgramOnJack, AnEditReachesTheUnitAndItsUserBankComesOverIntoTheDat
     }
     EXPECT_EQ(filedPresets, unitPresets);
     EXPECT_EQ(filedNames, unitNames);
+}
+
+// The request for user preset n as the emulator logs it.
+std::string storedPresetRequest(int n) {
+    return unitsim::hex(unitsim::msg::requestStoredPreset(unitsim::User, n));
+}
+
+// The unit's answer to the request for U-17 is lost, and so is the answer
+// to that request sent again: the receive stops there and says so, the
+// window waiting for Start; Start begins it again and the whole user bank
+// comes over.
+TEST_F(WholeProgramOnJack, AReceiveWhoseAnswerIsLostTwiceStopsSayingWhereAndStartBringsTheWholeBank) {
+    restartEmulator({"--fault", "only=02", "--fault", "drop=18:2"});
+    std::vector<std::string> received;
+    const int rc = runOnce([&](MainWindow* main) {
+        main->MidiReceiveUserData()->trigger();
+        ReceiveWindow* w = ReceiveWindow::existing();
+        ASSERT_NE(w, nullptr);
+        w->StartCom->click();
+        ASSERT_TRUE(waitFor([&] { return w->StartCom->isEnabled(); }, kDeadlineMs)) << "the receive stopped";
+        EXPECT_EQ(w->Stat->text().toStdString(),
+                  "The Kuvo Cube did not answer at U-17. The transfer was stopped; Start begins it again.");
+        EXPECT_EQ(emulator->count(storedPresetRequest(17)), 2);
+        EXPECT_EQ(emulator->count(storedPresetRequest(18)), 0);
+        w->StartCom->click();
+        EXPECT_TRUE(waitFor([] { return ReceiveWindow::existing() == nullptr; }, kDeadlineMs)) << "the receive ended";
+        received = programUserBank();
+    });
+    EXPECT_EQ(rc, 0);
+    ASSERT_TRUE(emulator->stop());
+    EXPECT_EQ(received, unitStartUserBank());
+    EXPECT_EQ(emulator->count(storedPresetRequest(17)), 3);
+}
+
+// The acknowledgement of the write of U-06 is lost: that write goes once
+// more, and the transmit goes on to write the whole user bank.
+TEST_F(WholeProgramOnJack, ATransmitWhoseAcknowledgementIsLostWritesThatPresetAgainAndTheWholeBank) {
+    restartEmulator({"--fault", "only=11", "--fault", "drop=7"});
+    std::vector<std::string> sent;
+    const int rc = runOnce([&](MainWindow* main) {
+        main->TransmitUserPresetData()->trigger();
+        TransmitWindow* w = TransmitWindow::existing();
+        ASSERT_NE(w, nullptr);
+        w->StartCom->click();
+        EXPECT_TRUE(waitFor([] { return TransmitWindow::existing() == nullptr; }, kDeadlineMs)) << "the transmit ended";
+        sent = programUserBank();
+    });
+    EXPECT_EQ(rc, 0);
+    ASSERT_TRUE(emulator->stop());
+    EXPECT_EQ(stoppedUnitUserBank(), sent);
+    EXPECT_EQ(emulator->count(unitsim::hex(unitsim::msg::selectPreset(unitsim::User, 6))), 2);
+}
+
+// "Midi Setup" > Reset while the user bank comes over: the receive stops
+// where it was and the window says so; Start then brings the whole bank
+// over the new connection.
+TEST_F(WholeProgramOnJack, AResetDuringAReceiveStopsItSayingSoAndStartBringsTheWholeBank) {
+    std::vector<std::string> received;
+    const int rc = runOnce([&](MainWindow* main) {
+        main->MidiReceiveUserData()->trigger();
+        ReceiveWindow* w = ReceiveWindow::existing();
+        ASSERT_NE(w, nullptr);
+        w->StartCom->click();
+        ASSERT_TRUE(waitFor([] { return BankTransfer::nextSlot() >= 5; }, kDeadlineMs)) << "five presets came";
+        MidiSetupWindow* setup = MidiSetupWindow::existing();
+        ASSERT_NE(setup, nullptr);
+        setup->Reset1->click();
+        const QString at = QStringLiteral("U-%1").arg(BankTransfer::nextSlot(), 2, 10, QChar('0'));
+        EXPECT_EQ(w->Stat->text().toStdString(),
+                  "The MIDI ports were reset (Midi Setup) at " + at.toStdString() +
+                      ". The transfer was stopped; Start begins it again.");
+        EXPECT_TRUE(w->StartCom->isEnabled());
+        EXPECT_FALSE(BankTransfer::running());
+        w->StartCom->click();
+        EXPECT_TRUE(waitFor([] { return ReceiveWindow::existing() == nullptr; }, kDeadlineMs)) << "the receive ended";
+        received = programUserBank();
+    });
+    EXPECT_EQ(rc, 0);
+    ASSERT_TRUE(emulator->stop());
+    EXPECT_EQ(received, unitStartUserBank());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -97,6 +98,29 @@ TEST_F(MainOnUnit, NoticeShownOnActivationExactlyWhileTheUnitsPortsAreMissing) {
         delete opened.data();
         maintest::processDeletes();
     }
+}
+
+// Reset in "Midi Setup" shows on the main window at once whether the unit's
+// ports are there now, with no activation of the main window: a unit
+// switched on after the start is no longer said to be not connected, and
+// one gone is.
+TEST_F(MainOnUnit, AResetShowsOnTheMainWindowAtOnceWhetherTheUnitsPortsAreThere) {
+    connect(false);
+    MainWindow* w = open();
+    ASSERT_FALSE(w->StatKC->isHidden());
+    MidiSetupWindow* setup = MidiSetupWindow::existing();
+    ASSERT_NE(setup, nullptr);
+
+    connect(true);
+    setup->Reset1->click();
+    ASSERT_TRUE(PortChoice::unitPortsFound());
+    EXPECT_TRUE(w->StatKC->isHidden());
+
+    MidiLoopback::remove(port.in);
+    MidiLoopback::remove(port.out);
+    setup->Reset1->click();
+    ASSERT_FALSE(PortChoice::unitPortsFound());
+    EXPECT_FALSE(w->StatKC->isHidden());
 }
 
 }  // namespace

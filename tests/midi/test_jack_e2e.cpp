@@ -1,6 +1,7 @@
 // End to end over a JACK server: the program's JACK back end and "Midi
 // Setup" window find the unit emulator program's ports by name, send the
-// identity request and show the reply; a controller is chosen and dropped;
+// identity request and show the reply, asking again while the reply is lost;
+// a controller is chosen and dropped;
 // the unit's input holds clocks, a controller's packets aside; inputs close
 // while messages arrive; messages larger than a period's buffer arrive whole;
 // a start without a server is followed by Reset once it runs; an emulator
@@ -22,6 +23,7 @@
 #include "midi/MidiSystem.h"
 #include "midi/Transport.h"
 #include "protocol/MessageText.h"
+#include "protocol/RequestTimers.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -97,7 +99,7 @@ protected:
         QFile::remove(log);
         sim.setProgram(QStringLiteral(KCUBE_UNITSIM));
         // The emulator's own time limit only ends it when the test cannot.
-        sim.setArguments({"--name", name, "--timeout", "1800", "--log", log});
+        sim.setArguments(QStringList{"--name", name, "--timeout", "1800", "--log", log} + faults());
         childtest::endsWithThisProgram(sim);
         sim.start();
         ASSERT_TRUE(sim.waitForStarted(kDeadlineMs));
@@ -125,6 +127,9 @@ protected:
             sim.waitForFinished(kDeadlineMs);
         }
     }
+
+    // --fault options for the emulator program.
+    virtual QStringList faults() const { return {}; }
 
     // Activates the window (an identity request), again while no answer
     // comes: a dummy JACK server drops MIDI in cycles a busy machine misses.
@@ -735,6 +740,31 @@ TEST_F(JackEndToEnd, TheEmulatorOfATestProgramThatCrashesEndsWithIt) {
     const bool ended = waitFor([&] { return processEnded(emulator); }, kDeadlineMs);
     if (!ended) ::kill(static_cast<pid_t>(emulator), SIGKILL);
     EXPECT_TRUE(ended) << "the emulator " << emulator << " still runs after its test program crashed";
+}
+
+// An emulator that loses its first identity reply, as a link may lose a
+// message while a new connection comes up.
+class JackEndToEndFirstReplyLost : public JackEndToEnd {
+protected:
+    QStringList faults() const override { return {"--fault", "only=7E", "--fault", "drop=1"}; }
+};
+
+// The program itself asks the unit again while no identity reply comes: the
+// window shows "KuvoCube Connected" once it is shown, though the first reply
+// is lost, and again after each of many Resets in a row, without the test
+// sending anything.
+TEST_F(JackEndToEndFirstReplyLost, TheUnitIsShownConnectedAfterEveryPollAndResetWithoutAnotherAsk) {
+    RequestTimers::useQtTimers();  // the program's timers, which the asking again runs on
+    MidiSetupWindow* w = MidiSetupWindow::get();
+    ASSERT_TRUE(PortChoice::unitPortsFound());
+    const auto connected = [&] { return w->Stat->text() == "KuvoCube Connected"; };
+    w->Event_Activate();
+    ASSERT_TRUE(waitFor(connected, kDeadlineMs)) << w->Stat->text().toStdString();
+    for (int round = 0; round < 15; ++round) {
+        w->Reset1_Action();
+        EXPECT_EQ(w->Stat->text(), "Not Connected");
+        ASSERT_TRUE(waitFor(connected, kDeadlineMs)) << round << ": " << w->Stat->text().toStdString();
+    }
 }
 
 // The notice of a start without a JACK server says so and advises to start

@@ -13,6 +13,7 @@
 #include "midi/MidiPorts.h"
 #include "midi/MidiSetupKit.h"
 #include "midi/Transport.h"
+#include "protocol/RequestTimers.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -25,8 +26,11 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <optional>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -102,6 +106,51 @@ TEST_F(SetupWindowTest, ReplySplitOverChunksIsJoined) {
     w->Gtt_Action();
     unit.flush();
     EXPECT_EQ(w->Stat->text(), "KuvoCube Connected");
+}
+
+// A new connection may lose the identity request, or its reply, on the way:
+// after a Reset the program asks again, a second apart, until the unit's
+// reply comes, and asks no more then; a unit that never answers is asked
+// five times in all.
+TEST_F(SetupWindowTest, ResetAsksAgainUntilTheUnitAnswersAndThenSaysConnected) {
+    std::vector<std::function<void()>> timers;  // the protocol's, each due a second after it was set
+    RequestTimers::setRunner([&](int ms, std::function<void()> fn) {
+        EXPECT_EQ(ms, 1000);
+        timers.push_back(std::move(fn));
+    });
+    addPorts();
+    MidiSetupWindow* w = MidiSetupWindow::get();
+    struct Case {
+        const char* what;
+        int lost;  // identity replies lost, from the first
+        size_t asked;
+        const char* stat;
+    };
+    const Case cases[] = {
+        {"the first reply lost", 1, 2, "KuvoCube Connected"},
+        {"four replies lost", 4, 5, "KuvoCube Connected"},
+        {"no reply comes", 5, 5, "Not Connected"},
+        {"the first reply comes", 0, 1, "KuvoCube Connected"},
+    };
+    const std::string identityRequest = bytes({0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7});
+    for (const Case& c : cases) {
+        unit = unitsim::Unit{3};
+        unit.setOutput([this](const std::string& chunk) { unitPort.send(chunk); });
+        unit.faults.onlyCommands = {0x7E};
+        unit.faults.dropFrom = c.lost > 0 ? 1 : 0;
+        unit.faults.dropCount = c.lost;
+        timers.clear();
+        w->Reset1->click();
+        EXPECT_EQ(w->Stat->text().toStdString(), "Not Connected") << c.what;
+        // Ten seconds: the answers come, then the timers of that second run.
+        for (int second = 0; second < 10; ++second) {
+            unit.flush();
+            for (auto due = std::exchange(timers, {}); auto& fn : due) fn();
+        }
+        unit.flush();
+        EXPECT_EQ(std::count(unit.received().begin(), unit.received().end(), identityRequest), c.asked) << c.what;
+        EXPECT_EQ(w->Stat->text().toStdString(), c.stat) << c.what;
+    }
 }
 
 TEST_F(SetupWindowTest, ControlChangeFromTheControllerPortReachesTheControllerMap) {

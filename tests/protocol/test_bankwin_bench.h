@@ -123,11 +123,25 @@ protected:
         const int64_t now = clock.nowMs();
         unit.pump(double(now) / 1000.0 + 1e-9);  // what fell due within this millisecond
         QCoreApplication::processEvents();
+        runDueTimers();
+        QCoreApplication::processEvents();
+    }
+    // Runs the protocol's timers due by the clock's time, in the order they were set.
+    void runDueTimers() {
+        const int64_t now = clock.nowMs();
         const auto due = std::stable_partition(timers.begin(), timers.end(), [now](const Timer& t) { return t.due > now; });
         std::vector<Timer> running(std::make_move_iterator(due), std::make_move_iterator(timers.end()));
         timers.erase(due, timers.end());
         for (Timer& t : running) t.fn();
-        QCoreApplication::processEvents();
+    }
+    // As runUntil, with the protocol's timers on the clock (timersOnTheClock):
+    // each step also runs the timers due by then.
+    bool runTimedUntil(const std::function<bool()>& done, int maxSteps = 20000, int ms = 50) {
+        for (int i = 0; i < maxSteps && !done(); ++i) {
+            step(ms);
+            runDueTimers();
+        }
+        return done();
     }
 
     // Messages sent with this command byte (byte 9).

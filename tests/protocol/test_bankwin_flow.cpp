@@ -1,6 +1,7 @@
 // The bank windows and the Write dialog against the unit emulator in process:
-// whole bank receives and a whole transmit, their stalls, and a write of the
-// edit buffer through the dialog.
+// whole bank receives and a whole transmit, answers lost, wrong, late or
+// slow, a Reset during a transfer, and a write of the edit buffer through
+// the dialog.
 #include "test_bankwin_bench.h"
 
 #include "controls/PresetNameField.h"
@@ -11,7 +12,11 @@
 #include "protocol/Packing.h"
 #include "protocol/PendingRequests.h"
 #include "protocol/UnitCodes.h"
+#include "midi/MidiLoopback.h"
+#include "midi/MidiPorts.h"
+#include "midi/MidiSetupWindow.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QProgressBar>
@@ -40,6 +45,58 @@ protected:
         if (m.size() > 8 && static_cast<unsigned char>(m[8]) == 0x05) requestTimes.push_back(wall.elapsed());
         if (beforeUnit) beforeUnit(m);
         BankBench::deliver(m);
+    }
+
+    void TearDown() override {
+        delete MidiSetupWindow::existing();
+        BankBench::TearDown();
+    }
+
+    // The emulator as it starts (its faults and logs gone), answering the program.
+    void freshUnit() {
+        unit = unitsim::Unit{7};
+        unit.setOutput([](const std::string& chunk) { MidiInput::receiveChunk(chunk); });
+    }
+    // Both banks of the program empty again, and nothing sent so far.
+    void emptyBanks() {
+        for (const Bank b : UnitData::kBanks)
+            for (int i = 0; i < 100; ++i) UnitData::storePreset(b, i, newPresetRecord());
+        sent.clear();
+    }
+    // The program's user bank holds presets that the unit does not hold.
+    void ownUserBank() {
+        std::string name;
+        for (int i = 0; i < 100; ++i) {
+            const std::string data = ownPreset(i, &name);
+            UnitData::updatePreset(Bank::User, i, data, name);
+        }
+    }
+    // The open transfer window: the Transmit window for a transmit, else the
+    // Receive window.
+    static TransferWindow* transferWindow(bool transmit) {
+        if (transmit) return TransmitWindow::get();
+        return ReceiveWindow::get();
+    }
+    static bool transferWindowOpen() { return ReceiveWindow::existing() || TransmitWindow::existing(); }
+    // How many times each slot was asked for: by a stored-preset request (05)
+    // in a receive, by a select (09) in a transmit. Byte 11 is the slot.
+    std::vector<int> askedPerSlot(bool transmit) const {
+        std::vector<int> asked(100, 0);
+        for (const std::string& m : sentWith(transmit ? 0x09 : 0x05))
+            if (m.size() > 10 && static_cast<unsigned char>(m[10]) < 100) ++asked[static_cast<unsigned char>(m[10])];
+        return asked;
+    }
+    // A bank of the unit and one of the program, a hex line per preset, to
+    // compare after a transfer.
+    std::vector<std::string> unitBankHex(int unitBank) const {
+        std::vector<std::string> out;
+        for (int i = 0; i < 100; ++i) out.push_back(hex(unit.preset(unitBank, i)));
+        return out;
+    }
+    static std::vector<std::string> programBankHex(Bank bank) {
+        std::vector<std::string> out;
+        for (int i = 0; i < 100; ++i) out.push_back(hex(Packing::unpack(UnitData::presetBanks()[bank][std::size_t(i)]->Data)));
+        return out;
     }
 
     // A program-side packed preset that the unit does not hold: bytes from a
@@ -99,7 +156,11 @@ TEST_F(BankFlow, ReceiveFillsTheChosenBankWithAllHundredPresetsInOrder) {
     }
 }
 
-TEST_F(BankFlow, AReplyOfTheWrongLengthStallsTheReceiveUntilCancel) {
+// A reply of the wrong length is no answer: the receive asks for the item
+// once more and, that reply wrong too, stops there; Cancel then closes the
+// window as ever.
+TEST_F(BankFlow, AReplyOfTheWrongLengthIsAskedForOnceMoreThenTheReceiveStops) {
+    timersOnTheClock();
     BankTransfer::choose(TransferKind::UserPresets);
     BankTransfer::setReceiveInterval(1);
     // The unit answers the request for item 10 one byte short.
@@ -111,13 +172,13 @@ TEST_F(BankFlow, AReplyOfTheWrongLengthStallsTheReceiveUntilCancel) {
     };
     ReceiveWindow* w = ReceiveWindow::get();
     w->StartCom->click();
-    ASSERT_TRUE(runUntil([] { return BankTransfer::nextSlot() == 10; }, 20000, 2));
-    for (int i = 0; i < 200; ++i) step(5);
+    ASSERT_TRUE(runTimedUntil([&] { return w->StartCom->isEnabled(); })) << "the receive stopped";
 
     EXPECT_EQ(BankTransfer::nextSlot(), 10);
     EXPECT_EQ(w->PBar->value(), 10);
-    EXPECT_EQ(w->Stat->text(), "Receiving User Bank Preset: 10");
-    EXPECT_EQ(sentWith(0x05).size(), 11u) << "no request after the dropped reply";
+    EXPECT_EQ(w->Stat->text().toStdString(), "The Kuvo Cube did not answer at U-10. The transfer was stopped; Start begins it again.");
+    EXPECT_EQ(sentWith(0x05).size(), 12u) << "item 10 asked for twice, nothing after it";
+    EXPECT_EQ(sentWith(0x05).back(), UnitMsg::DumpRequest(5, unitsim::User, 10));
     EXPECT_TRUE(Packing::unpack(UnitData::presetBanks()[Bank::User][10]->Data).empty());
     EXPECT_EQ(ReceiveWindow::existing(), w);
 
@@ -165,14 +226,21 @@ TEST_F(BankFlow, TheLateAnswerOfACancelledReceiveLandsInNoSlot) {
     }
 }
 
-TEST_F(BankFlow, ReceiveWithoutAnAnswerShowsTheCommunicationHintUntilCancel) {
+// A unit that never answers: the hint stays while the first request waits;
+// the request goes once more, and then the window says that the unit did not
+// answer. Cancel closes it.
+TEST_F(BankFlow, ReceiveWithoutAnAnswerShowsTheCommunicationHintThenSaysTheUnitDidNotAnswer) {
+    timersOnTheClock();
     unit.faults.silent = true;
     BankTransfer::choose(TransferKind::FactoryPresets);
     ReceiveWindow* w = ReceiveWindow::get();
     w->StartCom->click();
     for (int i = 0; i < 100; ++i) step(5);
-    EXPECT_EQ(w->Stat->text(), "Check Kuvo Cube Communication");
+    EXPECT_EQ(w->Stat->text().toStdString(), "Check Kuvo Cube Communication");
     EXPECT_EQ(w->PBar->value(), 0);
+    ASSERT_TRUE(runTimedUntil([&] { return w->StartCom->isEnabled(); })) << "the receive stopped";
+    EXPECT_EQ(w->Stat->text().toStdString(), "The Kuvo Cube did not answer at F-00. The transfer was stopped; Start begins it again.");
+    EXPECT_EQ(sentWith(0x05), std::vector<std::string>(2, UnitMsg::DumpRequest(5, unitsim::Factory, 0)));
     w->PushButton1->click();
     EXPECT_FALSE(BankTransfer::running());
     EXPECT_EQ(BankTransfer::kind(), TransferKind::None);
@@ -229,21 +297,20 @@ TEST_F(BankFlow, RepeatedAcknowledgementsDoNotHurryTheTransmit) {
     }
 }
 
-TEST_F(BankFlow, SilenceStallsTheTransmitAndCancelEndsIt) {
-    std::string name;
-    for (int i = 0; i < 100; ++i) {
-        const std::string data = ownPreset(i, &name);
-        UnitData::updatePreset(Bank::User, i, data, name);
-    }
+TEST_F(BankFlow, SilenceStopsTheTransmitOnceItsFirstWriteWentTwiceAndCancelEndsIt) {
+    timersOnTheClock();
+    ownUserBank();
     unit.faults.silent = true;
     BankTransfer::choose(TransferKind::UserPresets);
     TransmitWindow* w = TransmitWindow::get();
     w->StartCom->click();
-    for (int i = 0; i < 100; ++i) step(50);
-    EXPECT_EQ(unit.writes(), 1) << "preset 0 went out and nothing after it";
+    ASSERT_TRUE(runTimedUntil([&] { return w->StartCom->isEnabled(); })) << "the transmit stopped";
+    EXPECT_EQ(unit.writes(), 2) << "preset 0 went out twice and nothing after it";
+    EXPECT_EQ(askedPerSlot(true)[0], 2);
+    EXPECT_EQ(sentWith(0x09).size(), 2u);
     EXPECT_EQ(w->nextPreset, 1);
     EXPECT_EQ(w->PBar->value(), 1);
-    EXPECT_EQ(w->Stat->text(), "Check Kuvo Cube Communication");
+    EXPECT_EQ(w->Stat->text().toStdString(), "The Kuvo Cube did not answer at U-00. The transfer was stopped; Start begins it again.");
 
     w->PushButton1->click();
     EXPECT_EQ(TransmitWindow::existing(), nullptr);
@@ -395,4 +462,228 @@ TEST_F(BankFlow, PresetWriteDialogIsASheetOfTheMainWindow) {
     d->scl->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     delete main;
+}
+
+// ---- Answers lost or late, a Reset during a transfer ------------------------
+
+// A MIDI link loses one answer of the unit (a stored preset, or the
+// acknowledgement of a write): the transfer asks for that item once more
+// after its wait, and the whole bank comes over, each item in its own slot.
+TEST_F(BankFlow, AnAnswerLostOnTheWayIsAskedForOnceMoreAndTheWholeBankComesOver) {
+    struct Case {
+        const char* what;
+        TransferKind kind;
+        bool transmit;
+        int reply;  // the command byte of the replies counted
+        int lost;   // which of them is lost, from 1
+    };
+    const Case cases[] = {
+        {"user receive, the answer for U-17 lost", TransferKind::UserPresets, false, 0x02, 18},
+        {"factory receive, the answer for F-00 lost", TransferKind::FactoryPresets, false, 0x02, 1},
+        {"transmit, the acknowledgement of U-06 lost", TransferKind::UserPresets, true, 0x11, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshUnit();
+        timersOnTheClock();
+        emptyBanks();
+        if (c.transmit) ownUserBank();
+        unit.faults.onlyCommands = {c.reply};
+        unit.faults.dropFrom = c.lost;
+        BankTransfer::choose(c.kind);
+        BankTransfer::setReceiveInterval(0);
+        transferWindow(c.transmit)->StartCom->click();
+        ASSERT_TRUE(runTimedUntil([] { return !transferWindowOpen(); })) << "the transfer ended";
+
+        std::vector<int> once(100, 1);
+        once[std::size_t(c.lost - 1)] = 2;
+        EXPECT_EQ(askedPerSlot(c.transmit), once);
+        if (c.transmit) {
+            EXPECT_EQ(unitBankHex(unitsim::User), programBankHex(Bank::User));
+            EXPECT_EQ(unit.writes(), 101);
+        } else {
+            const bool user = c.kind == TransferKind::UserPresets;
+            EXPECT_EQ(programBankHex(user ? Bank::User : Bank::Factory), unitBankHex(user ? unitsim::User : unitsim::Factory));
+        }
+        EXPECT_FALSE(BankTransfer::running());
+        EXPECT_EQ(BankTransfer::kind(), TransferKind::None);
+    }
+}
+
+// Lost twice, the item's answer is not asked for a third time: the transfer
+// stops where it was, the window stays open saying so, and a late answer
+// lands nowhere. Start then begins the transfer again, and it ends whole.
+TEST_F(BankFlow, AnAnswerLostTwiceStopsTheTransferWhereItWasAndStartBeginsItAgain) {
+    struct Case {
+        const char* what;
+        bool transmit;
+        int reply;
+        int lost;  // this one and the next are lost
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"user receive at U-17", false, 0x02, 18, "The Kuvo Cube did not answer at U-17. The transfer was stopped; Start begins it again."},
+        {"transmit at U-06", true, 0x11, 7, "The Kuvo Cube did not answer at U-06. The transfer was stopped; Start begins it again."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshUnit();
+        timersOnTheClock();
+        emptyBanks();
+        if (c.transmit) ownUserBank();
+        if (!c.transmit) {
+            Selection::selectPreset(40);
+            UnitData::updatePreset(Bank::User, 40, "kept", "");
+        }
+        unit.faults.onlyCommands = {c.reply};
+        unit.faults.dropFrom = c.lost;
+        unit.faults.dropCount = 2;
+        BankTransfer::choose(TransferKind::UserPresets);
+        BankTransfer::setReceiveInterval(0);
+        TransferWindow* w = transferWindow(c.transmit);
+        w->StartCom->click();
+        ASSERT_TRUE(runTimedUntil([&] { return w->StartCom->isEnabled(); })) << "the transfer stopped";
+
+        const int item = c.lost - 1;
+        EXPECT_EQ(w->Stat->text().toStdString(), c.notice);
+        EXPECT_TRUE(w->isVisible());
+        // For review: the window saying where the transfer stopped.
+        const QString dir = qEnvironmentVariable("KCUBE_TEST_TMP");
+        if (!dir.isEmpty() && QDir().mkpath(dir))
+            w->grab().save(QDir(dir).filePath(c.transmit ? "transmit-stopped.png" : "receive-stopped.png"));
+        EXPECT_FALSE(BankTransfer::running());
+        EXPECT_EQ(BankTransfer::kind(), TransferKind::UserPresets) << "the window keeps its bank for Start";
+        std::vector<int> asked(100, 0);
+        std::fill_n(asked.begin(), item, 1);
+        asked[std::size_t(item)] = 2;
+        EXPECT_EQ(askedPerSlot(c.transmit), asked);
+        const size_t sentAtTheStop = sent.size();
+        // An answer comes after all, seconds late: it fills no slot and starts nothing.
+        for (int i = 0; i < 100; ++i) {
+            step(50);
+            runDueTimers();
+        }
+        unit.faults.dropFrom = 0;
+        unit.sendChunk(c.transmit ? unitsim::msg::writeAck() : unitsim::msg::presetDump(0x02, unit.preset(unitsim::User, item)));
+        for (int i = 0; i < 200; ++i) {
+            step(50);
+            runDueTimers();
+        }
+        EXPECT_EQ(sent.size(), sentAtTheStop);
+        if (!c.transmit) {
+            EXPECT_EQ(UnitData::presetBanks()[Bank::User][40]->Data, "kept") << "the current preset";
+            for (int i = item; i < 100; ++i)
+                EXPECT_TRUE(i == 40 || UnitData::presetBanks()[Bank::User][i]->Data.empty()) << i;
+        }
+
+        sent.clear();
+        w->StartCom->click();
+        EXPECT_FALSE(w->StartCom->isEnabled());
+        EXPECT_EQ(w->PBar->value(), c.transmit ? 1 : 0);
+        ASSERT_TRUE(runTimedUntil([] { return !transferWindowOpen(); })) << "the transfer begun again ended";
+        EXPECT_EQ(askedPerSlot(c.transmit), std::vector<int>(100, 1));
+        if (c.transmit)
+            EXPECT_EQ(unitBankHex(unitsim::User), programBankHex(Bank::User));
+        else
+            EXPECT_EQ(programBankHex(Bank::User), unitBankHex(unitsim::User));
+    }
+}
+
+// The unit's answer comes, but later than the wait: the item is asked for
+// once more, and both answers come. The first fills the item's slot; the
+// second, the same preset again, fills no other.
+TEST_F(BankFlow, AnAnswerLaterThanTheWaitFillsItsOwnSlotAndNoOther) {
+    timersOnTheClock();
+    BankTransfer::choose(TransferKind::UserPresets);
+    BankTransfer::setReceiveInterval(0);
+    int asked = 0;
+    beforeUnit = [this, &asked](const std::string& m) {
+        if (m == UnitMsg::DumpRequest(5, unitsim::User, 17)) unit.faults.slowReply = ++asked == 1 ? 6.0 : 0.0;
+    };
+    ReceiveWindow::get()->StartCom->click();
+    ASSERT_TRUE(runTimedUntil([] { return ReceiveWindow::existing() == nullptr; })) << "the receive ended";
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(programBankHex(Bank::User), unitBankHex(unitsim::User));
+}
+
+// A slow unit is waited for. Its every answer taking 1.5 s, each transfer
+// finishes asking for each item once; an answer that comes near the end of
+// the wait, followed by the receive's longest pause, is not asked for again
+// either.
+TEST_F(BankFlow, ASlowUnitIsWaitedForAndAskedForEachItemOnce) {
+    for (const bool transmit : {false, true}) {
+        SCOPED_TRACE(transmit ? "transmit" : "receive");
+        freshUnit();
+        timersOnTheClock();
+        emptyBanks();
+        if (transmit) ownUserBank();
+        unit.faults.slowReply = 1.5;
+        BankTransfer::choose(TransferKind::UserPresets);
+        BankTransfer::setReceiveInterval(0);
+        transferWindow(transmit)->StartCom->click();
+        ASSERT_TRUE(runTimedUntil([] { return !transferWindowOpen(); }, 20000, 100)) << "the transfer ended";
+        EXPECT_EQ(askedPerSlot(transmit), std::vector<int>(100, 1));
+        if (transmit)
+            EXPECT_EQ(unitBankHex(unitsim::User), programBankHex(Bank::User));
+        else
+            EXPECT_EQ(programBankHex(Bank::User), unitBankHex(unitsim::User));
+    }
+
+    SCOPED_TRACE("answers after 4.5 s, pauses of a second");
+    freshUnit();
+    timersOnTheClock();
+    emptyBanks();
+    unit.faults.slowReply = 4.5;
+    BankTransfer::choose(TransferKind::UserPresets);
+    BankTransfer::setReceiveInterval(100);
+    ReceiveWindow* w = ReceiveWindow::get();
+    w->StartCom->click();
+    ASSERT_TRUE(runTimedUntil([] { return BankTransfer::nextSlot() == 4; }, 20000, 100)) << "four presets came";
+    const std::vector<int> asked = askedPerSlot(false);
+    EXPECT_EQ(std::vector<int>(asked.begin(), asked.begin() + 4), std::vector<int>(4, 1));
+    w->PushButton1->click();
+}
+
+// Reset in "Midi Setup" while a transfer runs: the connection it used is
+// gone, so it stops where it was, and the window says so and waits for
+// Start, which begins the transfer again.
+TEST_F(BankFlow, AResetInMidiSetupStopsARunningTransferAndTheWindowSaysSo) {
+    MidiPorts::clientFactory = MidiLoopback::newClient;
+    MidiSetupWindow* setup = MidiSetupWindow::get();
+    ASSERT_NE(setup, nullptr);
+    // What the program sends still reaches the emulator here, on the test's clock.
+    Transport::setSink(this);
+    Transport::setScheduler(&clock);
+    for (const bool transmit : {false, true}) {
+        SCOPED_TRACE(transmit ? "transmit" : "receive");
+        freshUnit();
+        emptyBanks();
+        if (transmit) ownUserBank();
+        BankTransfer::choose(TransferKind::UserPresets);
+        BankTransfer::setReceiveInterval(0);
+        TransferWindow* w = transferWindow(transmit);
+        w->StartCom->click();
+        ASSERT_TRUE(runUntil([&] { return askedPerSlot(transmit)[10] == 1; }, 20000, 50)) << "item 10 asked for";
+        setup->Reset1->click();
+
+        EXPECT_EQ(w->Stat->text().toStdString(), "The MIDI ports were reset (Midi Setup) at U-10. The transfer was stopped; Start begins it again.");
+        const QString dir = qEnvironmentVariable("KCUBE_TEST_TMP");
+        if (!dir.isEmpty() && QDir().mkpath(dir))
+            w->grab().save(QDir(dir).filePath(transmit ? "transmit-reset.png" : "receive-reset.png"));
+        EXPECT_TRUE(w->StartCom->isEnabled());
+        EXPECT_FALSE(BankTransfer::running());
+        EXPECT_EQ(BankTransfer::kind(), TransferKind::UserPresets);
+        for (int i = 0; i < 40; ++i) step(50);
+        EXPECT_EQ(askedPerSlot(transmit)[11], 0) << "nothing after item 10";
+        EXPECT_TRUE(transmit ? TransmitWindow::existing() != nullptr : ReceiveWindow::existing() != nullptr);
+
+        sent.clear();
+        w->StartCom->click();
+        ASSERT_TRUE(runUntil([] { return !transferWindowOpen(); }, 20000, 50)) << "the transfer begun again ended";
+        EXPECT_EQ(askedPerSlot(transmit), std::vector<int>(100, 1));
+        if (transmit)
+            EXPECT_EQ(unitBankHex(unitsim::User), programBankHex(Bank::User));
+        else
+            EXPECT_EQ(programBankHex(Bank::User), unitBankHex(unitsim::User));
+    }
 }

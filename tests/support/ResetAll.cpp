@@ -28,6 +28,7 @@
 #include "protocol/ParameterChange.h"
 #include "protocol/PendingRequests.h"
 #include "protocol/RequestTimers.h"
+#include "protocol/TransferWait.h"
 #include "protocol/UnitCodes.h"
 #include "protocol/UnitLink.h"
 #include "protocol/UnitMsg.h"
@@ -58,6 +59,7 @@ void resetAll() {
     PendingRequests::reset();
     UnitMsg::reset();
     RequestTimers::setRunner(nullptr);
+    TransferWait::reset();
     UnitCodes::reset();
     ValueLabels::reset();
     ControllerMapTables::reset();

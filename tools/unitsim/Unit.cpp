@@ -265,6 +265,7 @@ void Unit::reply(std::string m, bool ack) {
         }
         std::string b = m;
         int command = at(b, 1) == 0x7E ? 0x7E : (b.size() > 8 ? at(b, 8) : -1);
+        if (shaped(command) && lostReply()) continue;
         if (shaped(command)) {
             if (faults.lengthChange < 0) {
                 size_t cut = std::min<size_t>(static_cast<size_t>(-faults.lengthChange), b.size() - 1);
@@ -283,6 +284,12 @@ void Unit::reply(std::string m, bool ack) {
             start = end;
         }
     }
+}
+
+bool Unit::lostReply() {
+    ++repliesCounted_;
+    return faults.dropFrom > 0 && repliesCounted_ >= faults.dropFrom &&
+           repliesCounted_ < faults.dropFrom + std::max(faults.dropCount, 0);
 }
 
 void Unit::ignore(const std::string& m) { ignored_.push_back(m); }

@@ -119,8 +119,15 @@ struct Faults {
     bool strayMessages = false;
     // A slower reply: seconds added to replyDelay.
     double slowReply = 0.0;
+    // Lost replies: counting every reply from 1 (each copy of a repeated
+    // acknowledgement on its own, stray messages not), replies dropFrom to
+    // dropFrom + dropCount - 1 never go out, as if the link lost them; the
+    // message that asked for them still takes effect. 0: none is lost.
+    int dropFrom = 0;
+    int dropCount = 1;
     // When not empty, lengthChange, missingF7 and splitChunks touch only replies
-    // whose command byte (byte 9; 0x7E for the identity reply) is listed.
+    // whose command byte (byte 9; 0x7E for the identity reply) is listed, and
+    // only those replies are counted and lost.
     std::vector<int> onlyCommands;
 };
 
@@ -196,6 +203,8 @@ private:
         std::string bytes;
     };
     void reply(std::string message, bool ack = false);
+    // Counts one more reply of those the faults touch; true when it is lost.
+    bool lostReply();
     void queue(std::string bytes, double delay);
     void handleSysex(const std::string& m);
     void ignore(const std::string& m);
@@ -213,6 +222,7 @@ private:
     bool running_ = false;
     double nextClock_ = 0.0;
     int stray_ = 0;
+    int repliesCounted_ = 0;  // for dropFrom
     int writes_ = 0;
     std::vector<std::string> received_, ignored_;
 };

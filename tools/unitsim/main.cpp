@@ -33,7 +33,10 @@ const char* usage =
     "  --delay SEC       reply delay (default 0.002)\n"
     "  --fault F         switch on a fault mode (repeatable):\n"
     "                    wrong-length=N (N may be negative), missing-f7, split=N[:GAP],\n"
-    "                    silence, duplicate-acks, stray, slow=SEC, only=HH[,HH...]\n";
+    "                    silence, duplicate-acks, stray, slow=SEC,\n"
+    "                    drop=N[:COUNT] (replies N to N+COUNT-1, counted from 1, are lost),\n"
+    "                    only=HH[,HH...] (wrong-length, missing-f7, split and drop touch\n"
+    "                    only replies with these command bytes; 7E: the identity reply)\n";
 
 bool applyFault(unitsim::Faults& f, const std::string& setting) {
     auto eq = setting.find('=');
@@ -49,6 +52,12 @@ bool applyFault(unitsim::Faults& f, const std::string& setting) {
         else if (key == "duplicate-acks") f.duplicateAcks = true;
         else if (key == "stray") f.strayMessages = true;
         else if (key == "slow") f.slowReply = std::stod(value);
+        else if (key == "drop") {
+            auto colon = value.find(':');
+            f.dropFrom = std::stoi(value.substr(0, colon));
+            f.dropCount = colon == std::string::npos ? 1 : std::stoi(value.substr(colon + 1));
+            if (f.dropFrom < 1 || f.dropCount < 1) return false;
+        }
         else if (key == "only") {
             std::stringstream ss(value);
             for (std::string item; std::getline(ss, item, ',');) f.onlyCommands.push_back(std::stoi(item, nullptr, 16));

@@ -432,6 +432,38 @@ TEST(UnitSimFaults, StrayMessagesComeBeforeEachReplyInTurn) {
     }
 }
 
+// Replies lost on the way: counted from 1 over every reply, or over those of
+// the listed commands only; the message still takes effect in the unit.
+TEST(UnitSimFaults, LostRepliesNeverGoOutAndTheRestDo) {
+    struct Case {
+        int from, count;
+        std::vector<int> only;
+        std::vector<bool> out;  // for identity, stored preset, identity, write, stored preset, stored preset
+    };
+    const Case cases[] = {
+        {2, 1, {}, {true, false, true, true, true, true}},
+        {3, 2, {}, {true, true, false, false, true, true}},
+        {2, 2, {0x02}, {true, true, true, true, false, false}},
+        {1, 1, {0x7E}, {false, true, true, true, true, true}},
+        {0, 1, {}, {true, true, true, true, true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "drop=" << c.from << ":" << c.count << " only " << c.only.size());
+        Rig r;
+        r.unit.faults.dropFrom = c.from;
+        r.unit.faults.dropCount = c.count;
+        r.unit.faults.onlyCommands = c.only;
+        r.ask(msg::selectPreset(User, 4));  // no reply: not counted
+        const std::string block = r.unit.preset(Factory, 9);
+        const std::string asked[] = {msg::identityRequest(), msg::requestStoredPreset(User, 1), msg::identityRequest(),
+                                     msg::presetDump(0x02, block), msg::requestStoredPreset(User, 2),
+                                     msg::requestStoredPreset(User, 3)};
+        for (size_t i = 0; i < std::size(asked); ++i) EXPECT_EQ(r.ask(asked[i]).size(), c.out[i] ? 1u : 0u) << i;
+        EXPECT_EQ(r.unit.preset(User, 4), block) << "a write whose acknowledgement is lost still writes";
+        EXPECT_EQ(r.unit.writes(), 1);
+    }
+}
+
 TEST(UnitSimFaults, SlowerReplyComesLater) {
     Rig r;
     r.unit.replyDelay = 0.002;
