@@ -26,23 +26,9 @@ constexpr const char* kPortNames[] = {"outport", "inport", "InportKBD"};
 std::size_t at(OwnPort p) { return static_cast<std::size_t>(p); }
 std::size_t at(InputPort p) { return p == InputPort::Unit ? at(OwnPort::UnitIn) : at(OwnPort::ControllerIn); }
 
-// "client:port" as JACK names ports: the client stands for the model.
-MidiPorts::Endpoint endpointOf(const std::string& portName) {
-    MidiPorts::Endpoint e;
-    const auto colon = portName.find(':');
-    if (colon == std::string::npos) {
-        e.name = portName;
-    } else {
-        e.model = portName.substr(0, colon);
-        e.name = portName.substr(colon + 1);
-    }
-    e.key = portName;
-    return e;
-}
-
 std::vector<EndpointRef> endpoints(const std::vector<std::string>& names) {
     std::vector<EndpointRef> list;
-    for (const std::string& n : names) list.push_back(std::make_shared<const MidiPorts::Endpoint>(endpointOf(n)));
+    for (const std::string& n : names) list.push_back(std::make_shared<const MidiPorts::Endpoint>(MidiPorts::endpointNamed(n)));
     return list;
 }
 

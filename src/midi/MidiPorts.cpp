@@ -6,6 +6,19 @@
 
 namespace MidiPorts {
 
+Endpoint endpointNamed(const std::string& portName) {
+    Endpoint e;
+    const auto colon = portName.find(':');
+    if (colon == std::string::npos) {
+        e.name = portName;
+    } else {
+        e.model = portName.substr(0, colon);
+        e.name = portName.substr(colon + 1);
+    }
+    e.key = portName;
+    return e;
+}
+
 std::function<std::unique_ptr<Client>()> clientFactory;
 
 namespace {

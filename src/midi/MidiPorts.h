@@ -31,6 +31,11 @@ struct Endpoint {
 };
 using EndpointRef = std::shared_ptr<const Endpoint>;
 
+// The endpoint of a port the MIDI system names "client:port": the part before
+// the first colon stands for the model, the rest for the port's name, and the
+// whole name is the key (a name without a colon is the port's name alone).
+Endpoint endpointNamed(const std::string& portName);
+
 // The client's two input ports: the unit's input "inport" and the controller
 // input "InportKBD".
 enum class InputPort { Unit = 0, Controller = 1 };

@@ -19,21 +19,6 @@ using MidiPorts::InputPort;
 
 namespace {
 
-// "client:port ..." as RtMidi names ports: the part before the first colon
-// stands for the model, the rest for the port's name.
-MidiPorts::Endpoint endpointOf(const std::string& portName) {
-    MidiPorts::Endpoint e;
-    const auto colon = portName.find(':');
-    if (colon == std::string::npos) {
-        e.name = portName;
-    } else {
-        e.model = portName.substr(0, colon);
-        e.name = portName.substr(colon + 1);
-    }
-    e.key = portName;
-    return e;
-}
-
 // The client's own port names, for the reports.
 constexpr const char* kOutPort = "outport";
 constexpr const char* kInPorts[2] = {"inport", "InportKBD"};
@@ -62,13 +47,13 @@ public:
     std::vector<EndpointRef> destinations() override {
         std::vector<EndpointRef> list;
         if (!ok_ || !out_) return list;
-        for (const std::string& n : names(*out_)) list.push_back(std::make_shared<const MidiPorts::Endpoint>(endpointOf(n)));
+        for (const std::string& n : names(*out_)) list.push_back(std::make_shared<const MidiPorts::Endpoint>(MidiPorts::endpointNamed(n)));
         return list;
     }
     std::vector<EndpointRef> sources() override {
         std::vector<EndpointRef> list;
         if (!ok_ || !in_[0]) return list;
-        for (const std::string& n : names(*in_[0])) list.push_back(std::make_shared<const MidiPorts::Endpoint>(endpointOf(n)));
+        for (const std::string& n : names(*in_[0])) list.push_back(std::make_shared<const MidiPorts::Endpoint>(MidiPorts::endpointNamed(n)));
         return list;
     }
 
