@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,7 +33,11 @@ QString pid() { return QString::number(QCoreApplication::applicationPid()); }
 // (a lock held, a function that may not throw, half a message queued). The
 // receive function is held inside its first call until the test lets it go;
 // the client is destroyed meanwhile on another thread. A stop that does not
-// wait ends the thread inside the call, which then never returns.
+// wait ends the thread inside the call, which then never returns. JACK itself
+// deactivates a client only once its process thread has finished the cycle
+// it is in, or once the server has waited ten times its client timeout for
+// that (4 s on the test server, 5 s on a default one): the call is held for
+// longer, so that it is our stop, not JACK's, that waits for it.
 TEST(JackClientStop, WaitsUntilTheReceiveCallItIsInHasReturned) {
     jackpeer::Device sender(QStringLiteral("Held sender jack-client %1").arg(pid()), JackMidi::Direction::Output);
     ASSERT_TRUE(sender.running());
@@ -64,13 +69,63 @@ TEST(JackClientStop, WaitsUntilTheReceiveCallItIsInHasReturned) {
         stopped = true;
     });
     // A stop that waits cannot end while the call is held; one that does not
-    // ends at once. Either way the call is let go after a while.
-    waitFor([&] { return stopped.load(); }, 1500);
+    // ends once JACK has given up waiting. Either way the call is let go
+    // after a while.
+    waitFor([&] { return stopped.load(); }, 12000);
     const bool stoppedWhileHeld = stopped;
     letGo = true;
     stopper.join();
     EXPECT_FALSE(stoppedWhileHeld) << "the client stopped while its thread was inside the receive call";
     EXPECT_TRUE(returned) << "the client's thread was ended inside the receive call";
+}
+
+// Once the stop has begun, no receive call begins: the stop shuts its gate
+// before it waits for the call its thread is in, and JACK goes on running the
+// client's cycles until it has deactivated it. The first call is held while
+// the stop begins; messages keep coming meanwhile and afterwards, until the
+// stop is over.
+TEST(JackClientStop, NoReceiveCallBeginsOnceTheStopHasBegun) {
+    jackpeer::Device sender(QStringLiteral("Gate sender jack-client %1").arg(pid()), JackMidi::Direction::Output);
+    ASSERT_TRUE(sender.running());
+    std::atomic<bool> entered{false}, letGo{false}, stopped{false};
+    std::atomic<int> callsAfterLetGo{0};
+    std::string error;
+    std::unique_ptr<JackMidi::Client> client = JackMidi::Client::open(
+        QStringLiteral("Gate jack-client %1").arg(pid()).toStdString(), {{"in", JackMidi::Direction::Input}},
+        [&](std::size_t, const unsigned char*, std::size_t) {
+            if (entered.exchange(true)) {
+                if (letGo) ++callsAfterLetGo;
+                return;
+            }
+            while (!letGo) {
+            }
+        },
+        error);
+    ASSERT_TRUE(client) << error;
+    ASSERT_TRUE(client->connectOnly(0, sender.portName().toStdString()));
+    const std::vector<unsigned char> note{0x90, 60, 100};
+    bool arrived = false;
+    for (const QDeadlineTimer deadline(120000); !arrived && !deadline.hasExpired();) {
+        sender.send(note);
+        arrived = waitFor([&] { return entered.load(); }, 2000);
+    }
+    ASSERT_TRUE(arrived) << "no event reached the receive function";
+
+    std::thread pour([&] {
+        while (!stopped) {
+            sender.send(note);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    std::thread stopper([&] {
+        client.reset();
+        stopped = true;
+    });
+    waitFor([&] { return stopped.load(); }, 1000);
+    letGo = true;
+    stopper.join();
+    pour.join();
+    EXPECT_EQ(callsAfterLetGo.load(), 0) << "receive calls begun after the stop had begun";
 }
 
 }  // namespace
