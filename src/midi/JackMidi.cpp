@@ -261,13 +261,16 @@ bool Client::connectOnly(std::size_t port, const std::string& peer) {
     };
     // What the server shows may lag behind a change made a moment ago (it
     // takes effect in a later cycle): the connections made here count too.
+    // So may a connection shown that was dropped a moment ago: the server,
+    // which knows what it is about to run, is asked for the connection
+    // whatever is shown, and says EEXIST when it is there.
     std::set<std::string> now(joined_[port].begin(), joined_[port].end());
     for (std::string& other : connections(port)) now.insert(std::move(other));
     for (const std::string& other : now)
         if (other != peer) join(other, false);
     joined_[port].clear();
     if (peer.empty()) return true;
-    const int rc = now.count(peer) ? 0 : join(peer, true);
+    const int rc = join(peer, true);
     if (rc != 0 && rc != EEXIST) return false;
     joined_[port].push_back(peer);
     return true;

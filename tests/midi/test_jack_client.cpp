@@ -128,4 +128,54 @@ TEST(JackClientStop, NoReceiveCallBeginsOnceTheStopHasBegun) {
     EXPECT_EQ(callsAfterLetGo.load(), 0) << "receive calls begun after the stop had begun";
 }
 
+// A port dropped and chosen again at once stays connected. The server shows
+// a change of connections only once a period has ended after it: until then
+// the port still shows the peer it was just disconnected from, which must
+// not keep the new connection from being asked for (on a busy machine the
+// controller input was left deaf so, after it was switched off and on). A
+// second client holds the server's period while the port is dropped and
+// chosen again, as a busy machine may.
+TEST(JackClientConnections, APortChosenAgainRightAfterItWasDroppedStaysConnected) {
+    jackpeer::Device sender(QStringLiteral("Again sender jack-client %1").arg(pid()), JackMidi::Direction::Output);
+    ASSERT_TRUE(sender.running());
+    const std::string peer = sender.portName().toStdString();
+    std::atomic<int> received{0};
+    std::string error;
+    std::unique_ptr<JackMidi::Client> client = JackMidi::Client::open(
+        QStringLiteral("Again jack-client %1").arg(pid()).toStdString(), {{"in", JackMidi::Direction::Input}},
+        [&](std::size_t, const unsigned char*, std::size_t) { ++received; }, error);
+    ASSERT_TRUE(client) << error;
+    std::atomic<bool> held{false}, letGo{false};
+    std::unique_ptr<JackMidi::Client> holder = JackMidi::Client::open(
+        QStringLiteral("Holder jack-client %1").arg(pid()).toStdString(), {{"in", JackMidi::Direction::Input}},
+        [&](std::size_t, const unsigned char*, std::size_t) {
+            if (held.exchange(true)) return;  // only its first call holds the period
+            while (!letGo) {
+            }
+        },
+        error);
+    ASSERT_TRUE(holder) << error;
+    ASSERT_TRUE(holder->connectOnly(0, peer));
+    // Sends until `arrived` (sent again while it does not, as a dummy server
+    // may drop a cycle's MIDI on a busy machine).
+    const auto sendUntil = [&](const std::function<bool()>& arrived) {
+        for (const QDeadlineTimer deadline(20000); !deadline.hasExpired();) {
+            sender.send(std::vector<unsigned char>{0x90, 60, 100});
+            if (waitFor(arrived, 2000)) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(client->connectOnly(0, peer));
+    int before = received;
+    ASSERT_TRUE(sendUntil([&] { return received > before; })) << "before the drop";
+
+    ASSERT_TRUE(sendUntil([&] { return held.load(); })) << "the holder's period never came";
+    ASSERT_TRUE(client->connectOnly(0, ""));
+    ASSERT_TRUE(client->connectOnly(0, peer));
+    letGo = true;
+    for (int i = 0; i < 3; ++i) {
+        before = received;
+        ASSERT_TRUE(sendUntil([&] { return received > before; })) << "message " << i << " after the drop";
+    }
+}
 }  // namespace

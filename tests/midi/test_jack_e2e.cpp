@@ -547,18 +547,29 @@ TEST_F(JackEndToEnd, ClosingInputsWhileMessagesArriveLeavesNoCallbackBehind) {
         map.got.clear();
         return waitFor([&] { return !map.got.empty(); }, kDeadlineMs);
     };
+    // What the window and the server show, for a wait that ran out.
+    const auto shown = [&] {
+        std::string s = std::string("controller input switched ") + (w->ChKbd->isChecked() ? "on" : "off") +
+                        ", its row " + std::to_string(MidiSetupWindow::selectedRow(w->cbk)) + " (the pedal's " +
+                        std::to_string(rowNamed(w->cbk, sender.pedalName())) + "), the unit input's row " +
+                        std::to_string(MidiSetupWindow::selectedRow(w->cbi)) + "; InportKBD connected to:";
+        const std::vector<std::string> joined = server.connectionsOf("KuvoCubeSE:InportKBD");
+        for (const std::string& c : joined) s += " " + c;
+        if (joined.empty()) s += " nothing";
+        return s + "; program clients: " + std::to_string(server.programClients());
+    };
     ASSERT_TRUE(choose());
     ASSERT_TRUE(clocksArrive());
 
     for (int round = 0; round < 60; ++round) {
         w->ChKbd->setChecked(true);
         ASSERT_TRUE(w->ChKbd->isChecked()) << round;
-        ASSERT_TRUE(controlChangesArrive()) << round;
+        ASSERT_TRUE(controlChangesArrive()) << round << ": " << shown();
         if (round % 5 == 4) {
             w->Reset1_Action();
             ASSERT_TRUE(choose()) << round;
             ASSERT_TRUE(clocksArrive()) << round;
-            ASSERT_TRUE(controlChangesArrive()) << round;
+            ASSERT_TRUE(controlChangesArrive()) << round << ": " << shown();
         }
         w->ChKbd->setChecked(false);
     }
