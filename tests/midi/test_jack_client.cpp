@@ -28,6 +28,19 @@ bool waitFor(const std::function<bool()>& done, int ms) {
 
 QString pid() { return QString::number(QCoreApplication::applicationPid()); }
 
+const std::vector<unsigned char> kNote{0x90, 60, 100};
+
+// Sends a note from `sender` until `arrived`, again every 2 s while it has
+// not (a dummy server drops the MIDI of a cycle a busy machine missed); false
+// when it has not within 2 minutes.
+bool sendUntil(jackpeer::Device& sender, const std::function<bool()>& arrived) {
+    for (const QDeadlineTimer deadline(120000); !deadline.hasExpired();) {
+        sender.send(kNote);
+        if (waitFor(arrived, 2000)) return true;
+    }
+    return false;
+}
+
 // The stop waits for the receive call its process thread is in: JACK ends
 // that thread with an asynchronous cancel, which must never land in our code
 // (a lock held, a function that may not throw, half a message queued). The
@@ -54,15 +67,7 @@ TEST(JackClientStop, WaitsUntilTheReceiveCallItIsInHasReturned) {
         error);
     ASSERT_TRUE(client) << error;
     ASSERT_TRUE(client->connectOnly(0, sender.portName().toStdString()));
-    // Sent again until it arrives: a dummy server drops the MIDI of a cycle a
-    // busy machine missed.
-    const std::vector<unsigned char> note{0x90, 60, 100};
-    bool arrived = false;
-    for (const QDeadlineTimer deadline(120000); !arrived && !deadline.hasExpired();) {
-        sender.send(note);
-        arrived = waitFor([&] { return entered.load(); }, 2000);
-    }
-    ASSERT_TRUE(arrived) << "no event reached the receive function";
+    ASSERT_TRUE(sendUntil(sender, [&] { return entered.load(); })) << "no event reached the receive function";
 
     std::thread stopper([&] {
         client.reset();
@@ -103,17 +108,11 @@ TEST(JackClientStop, NoReceiveCallBeginsOnceTheStopHasBegun) {
         error);
     ASSERT_TRUE(client) << error;
     ASSERT_TRUE(client->connectOnly(0, sender.portName().toStdString()));
-    const std::vector<unsigned char> note{0x90, 60, 100};
-    bool arrived = false;
-    for (const QDeadlineTimer deadline(120000); !arrived && !deadline.hasExpired();) {
-        sender.send(note);
-        arrived = waitFor([&] { return entered.load(); }, 2000);
-    }
-    ASSERT_TRUE(arrived) << "no event reached the receive function";
+    ASSERT_TRUE(sendUntil(sender, [&] { return entered.load(); })) << "no event reached the receive function";
 
     std::thread pour([&] {
         while (!stopped) {
-            sender.send(note);
+            sender.send(kNote);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     });
@@ -156,26 +155,17 @@ TEST(JackClientConnections, APortChosenAgainRightAfterItWasDroppedStaysConnected
         error);
     ASSERT_TRUE(holder) << error;
     ASSERT_TRUE(holder->connectOnly(0, peer));
-    // Sends until `arrived` (sent again while it does not, as a dummy server
-    // may drop a cycle's MIDI on a busy machine).
-    const auto sendUntil = [&](const std::function<bool()>& arrived) {
-        for (const QDeadlineTimer deadline(20000); !deadline.hasExpired();) {
-            sender.send(std::vector<unsigned char>{0x90, 60, 100});
-            if (waitFor(arrived, 2000)) return true;
-        }
-        return false;
-    };
     ASSERT_TRUE(client->connectOnly(0, peer));
     int before = received;
-    ASSERT_TRUE(sendUntil([&] { return received > before; })) << "before the drop";
+    ASSERT_TRUE(sendUntil(sender, [&] { return received > before; })) << "before the drop";
 
-    ASSERT_TRUE(sendUntil([&] { return held.load(); })) << "the holder's period never came";
+    ASSERT_TRUE(sendUntil(sender, [&] { return held.load(); })) << "the holder's period never came";
     ASSERT_TRUE(client->connectOnly(0, ""));
     ASSERT_TRUE(client->connectOnly(0, peer));
     letGo = true;
     for (int i = 0; i < 3; ++i) {
         before = received;
-        ASSERT_TRUE(sendUntil([&] { return received > before; })) << "message " << i << " after the drop";
+        ASSERT_TRUE(sendUntil(sender, [&] { return received > before; })) << "message " << i << " after the drop";
     }
 }
 }  // namespace
