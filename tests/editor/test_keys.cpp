@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <optional>
 
@@ -329,6 +330,7 @@ TEST_F(Keys, TypedKeysReachTheControlUnlessATextFieldTakesThem) {
 // the unit, or the library window), and a letter still reaches the control.
 TEST_F(Keys, KeysTypedAfterAClickOnABankButtonNeverPressIt) {
     SectionFiles::noteLibraryTextLoaded();  // the Library button reads no file here
+    w->ReqTimer1->stop();  // the window's own request a second after it opened
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w, 30000));
     for (int b : {0, 1, 2}) {
@@ -336,11 +338,14 @@ TEST_F(Keys, KeysTypedAfterAClickOnABankButtonNeverPressIt) {
         SCOPED_TRACE(button->text().toStdString());
         QTest::mouseClick(button, Qt::LeftButton);
         ASSERT_EQ(traced("PushB_Action").size(), 1u);
+        // A bank button selects the bank's current preset and asks for it a
+        // moment later: that request goes before the keys are typed.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w->ReqTimer->isActive(); }, 60000)) << "the preset request never went";
         trace.clear();
         sink.sent.clear();
         for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(w->windowHandle(), key);
         EXPECT_TRUE(traced("PushB_Action").empty());
-        EXPECT_TRUE(sink.sent.empty());
+        EXPECT_TRUE(sink.sent.empty()) << ::testing::PrintToString(sentHex());
         EXPECT_EQ(LibraryWindow::existing(), nullptr);
         EXPECT_FALSE(button->hasFocus());
     }

@@ -407,6 +407,10 @@ TEST_F(MainTest, EventsReachTheirHandlersWithTheMemberNumber) {
             if (t.first.find("Paint") == std::string::npos && t.first.find("MouseEnter") == std::string::npos)
                 got.push_back(t);
         EXPECT_EQ(got, c.expected) << c.what;
+        // A request a case armed (the FX type asks for the preset a moment
+        // later) is its own: on a busy machine it would go off in a later
+        // case that waits in an event loop.
+        for (QTimer* t : {w->ReqTimer, w->ReqTimer1, w->TimerReqD}) t->stop();
     }
     delete DrumBeatWindow::existing();  // the drum labels showed it
 }
