@@ -15,6 +15,7 @@
 #include "JackServer.h"
 #include "ResetAll.h"
 #include "Unit.h"
+#include "WaitFor.h"
 #include "app/AppQt.h"
 #include "controls/ListBox.h"
 #include "controls/Parameter.h"
@@ -64,14 +65,7 @@ namespace {
 
 constexpr uint32_t kSeed = 11;
 
-bool waitFor(const std::function<bool()>& done, int ms) {
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using testwait::waitFor;
 
 // How long a wait lasts before what it waits for is taken as lost for good:
 // generous, as a sanitized build on a loaded machine may take many seconds

@@ -2,6 +2,7 @@
 // stops while its process thread is inside the receive function. Skipped,
 // with the rest of the program, when no JACK server is reachable.
 #include "JackPeer.h"
+#include "WaitFor.h"
 #include "midi/JackMidi.h"
 
 #include <QCoreApplication>
@@ -17,14 +18,7 @@
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int ms) {
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using testwait::waitFor;
 
 QString pid() { return QString::number(QCoreApplication::applicationPid()); }
 

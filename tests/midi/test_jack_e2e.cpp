@@ -15,6 +15,7 @@
 #include "JackPeer.h"
 #include "MidiTestKit.h"
 #include "ResetAll.h"
+#include "WaitFor.h"
 #include "core/PortChoice.h"
 #include "midi/MidiInput.h"
 #include "midi/MidiPorts.h"
@@ -51,14 +52,7 @@
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int ms) {
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using testwait::waitFor;
 
 // How long a wait lasts before what it waits for is taken as lost for good:
 // generous, as a sanitized build on a loaded machine may take many seconds
