@@ -184,16 +184,16 @@ std::unique_ptr<Client> Client::open(const std::string& name, const std::vector<
     c->shared_ = new Shared;
     c->shared_->receive = std::move(receive);
     c->joined_.resize(ports.size());
-    for (const PortSpec& spec : ports) {
+    for (const PortSpec& wanted : ports) {
         Port p;
-        p.direction = spec.direction;
-        p.port = jack_port_register(c->client_, spec.name.c_str(), JACK_DEFAULT_MIDI_TYPE,
-                                    spec.direction == Direction::Input ? JackPortIsInput : JackPortIsOutput, 0);
+        p.direction = wanted.direction;
+        p.port = jack_port_register(c->client_, wanted.name.c_str(), JACK_DEFAULT_MIDI_TYPE,
+                                    wanted.direction == Direction::Input ? JackPortIsInput : JackPortIsOutput, 0);
         if (!p.port) {
-            error = "the JACK server refused the port \"" + spec.name + "\"";
+            error = "the JACK server refused the port \"" + wanted.name + "\"";
             return nullptr;
         }
-        if (spec.direction == Direction::Output) p.queue = std::make_unique<OutQueue>();
+        if (wanted.direction == Direction::Output) p.queue = std::make_unique<OutQueue>();
         c->shared_->ports.push_back(std::move(p));
     }
     if (jack_set_process_callback(c->client_, &Shared::process, c->shared_) != 0 || jack_activate(c->client_) != 0) {
