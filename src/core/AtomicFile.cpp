@@ -164,7 +164,7 @@ std::optional<std::string> withoutGroupRights(std::string list) {
 // in its access list. A save never gives anyone more than the old file did:
 // a list the temporary took from its folder's default list goes when the
 // old file has none.
-bool takeOwnerAndMode(int fd, const struct stat& old, std::vector<Attribute> attributes) {
+bool takeOwnerModeAndAttributes(int fd, const struct stat& old, std::vector<Attribute> attributes) {
     bool hasList = false;
     for (const Attribute& a : attributes) hasList = hasList || a.name == kAccessList;
     if (!hasList && ::fgetxattr(fd, kAccessList, nullptr, 0) >= 0 && ::fremovexattr(fd, kAccessList) != 0) return false;
@@ -225,7 +225,7 @@ bool replaceFile(const std::string& path, const std::string& head, const std::st
     std::string tmp;
     const int fd = createTemporary(*target, hadOld ? 0600 : 0666, tmp);
     if (fd < 0) return false;
-    if (hadOld && !takeOwnerAndMode(fd, old, std::move(attributes))) {
+    if (hadOld && !takeOwnerModeAndAttributes(fd, old, std::move(attributes))) {
         ::close(fd);
         ::unlink(tmp.c_str());
         return false;

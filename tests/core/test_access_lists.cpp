@@ -185,7 +185,8 @@ TEST(AccessLists, AFileWhoseListCannotBeGivenIsNotReplaced) {
     const std::string path = dir + "kcub.dat";
     writeAll(path, "the user's data");
     ASSERT_EQ(::chown(path.c_str(), kUser, kUsersGroup), 0);
-    ASSERT_TRUE(setAttribute(path, kAccess, encode({{UserObj, 6}, {User, 6, kNobody}, {GroupObj, 4}, {Mask, 6}, {Other, 4}})));
+    ASSERT_TRUE(
+        setAttribute(path, kAccess, encode({{UserObj, 6}, {User, 6, kNobody}, {GroupObj, 4}, {Mask, 6}, {Other, 4}})));
     struct stat before {};
     ASSERT_EQ(::stat(path.c_str(), &before), 0);
     bool saved = true;
@@ -217,7 +218,8 @@ TEST(AccessLists, AGroupThatCannotBeGivenBackGetsNoRightsInTheList) {
     const std::string path = dir + "kcub.dat";
     writeAll(path, "root's data");
     ASSERT_EQ(::chown(path.c_str(), 0, kUsersGroup), 0);
-    ASSERT_TRUE(setAttribute(path, kAccess, encode({{UserObj, 6}, {User, 6, kNobody}, {GroupObj, 6}, {Mask, 6}, {Other, 0}})));
+    ASSERT_TRUE(
+        setAttribute(path, kAccess, encode({{UserObj, 6}, {User, 6, kNobody}, {GroupObj, 6}, {Mask, 6}, {Other, 0}})));
     bool saved = false;
     {
         const CapabilitiesOff noChown({CAP_CHOWN});
