@@ -4,8 +4,10 @@
 // behind the count are empty, and a refused file left the list as it was.
 // The entries loaded are the first ones of the section, in order, from its
 // opening tag on, each as its bytes are but for values held to their range;
-// in a section not made of whole entries they are in step: no value above
-// its range, no control byte in a name, no CR of a text-mode copy.
+// in a section not made of whole entries they are in step: no control byte
+// in a name, no CR of a text-mode copy, and a value above its range in one
+// entry at most, which then was the only sign of a shift: every whole entry
+// of the section came back.
 #include "core/SectionFiles.h"
 #include "templates/Templates.h"
 
@@ -83,6 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bool textModeCopy = firstLf < end;
         for (std::size_t at = firstLf; textModeCopy && at < end; at = text.find('\n', at + 1))
             textModeCopy = text[at - 1] == '\r';
+        int32_t outOfRange = 0;  // loaded entries that held a value above its range
         for (int32_t i = 0; i < kMaxTemplates; ++i) {
             const std::string& e = slots[static_cast<std::size_t>(i)];
             if (i >= count) {
@@ -91,19 +94,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             check(e.size() == len);
             const std::string inFile = text.substr(start + static_cast<std::size_t>(i) * len, len);
+            bool heldHere = false;
             for (std::size_t j = 0; j < len; ++j) {
                 const auto was = static_cast<uint8_t>(inFile[j]);
                 const auto is = static_cast<uint8_t>(e[j]);
                 if (j < k.params.size()) {
                     const int32_t max = ValueMax(k.params[j]);
                     check(is <= max && is == std::min<int32_t>(was, max));
-                    check(whole || was <= max);
+                    heldHere = heldHere || was > max;
                 } else {
                     check(is == was && (whole || was >= 0x20));
                 }
             }
             check(whole || !textModeCopy || start + static_cast<std::size_t>(i + 1) * len < firstLf);
+            outOfRange += heldHere ? 1 : 0;
         }
+        const auto wholeEntries = static_cast<int32_t>(std::min<std::size_t>((end - start) / len, kMaxTemplates));
+        check(whole || outOfRange == 0 || (outOfRange == 1 && count == wholeEntries));
     }
     return 0;
 }

@@ -4,14 +4,19 @@
 #include "core/Files.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <random>
 #include <string_view>
+#include <vector>
 
 #include <fcntl.h>
+#include <linux/posix_acl.h>
+#include <linux/posix_acl_xattr.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -67,21 +72,127 @@ bool mayReplace(const struct stat& old) {
     return (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
 }
 
-// Gives the temporary at fd the owner, group and mode of the file old it
-// replaces. False when the owner cannot be given back (only root may give a
-// file away): the file is then not replaced. A group that cannot be given
-// back gets no rights on the new file.
-bool takeOwnerAndMode(int fd, const struct stat& old) {
+// ---- Extended attributes ----
+
+// The access list of a file, as the kernel keeps it: the rights of named
+// users and groups beside those of the mode, whose group bits are then the
+// list's mask (the most any named user or group, or the owning group, gets).
+constexpr const char* kAccessList = "system.posix_acl_access";
+
+struct Attribute {
+    std::string name;
+    std::string value;
+};
+
+// Whether the new file must have the attribute name as the old one has it,
+// or not be made: the access lists (system.*) say who may use the file, and
+// the user's own attributes (user.*) are the user's. The rest (security.*,
+// trusted.*) only a privileged program may set; they are given where the
+// system allows it.
+bool mustBeGiven(std::string_view name) { return name.starts_with("system.") || name.starts_with("user."); }
+
+// Attributes that hold a hash or a signature of the file's bytes and
+// attributes: on new bytes the old ones are false, and a system that checks
+// them would refuse to read the file. The system makes them anew.
+bool describesTheBytes(std::string_view name) { return name == "security.ima" || name == "security.evm"; }
+
+// What get (listxattr or getxattr on a buffer and its size) gives, the buffer
+// grown while the value grows; nullopt with error set when it fails.
+template <class Get>
+std::optional<std::string> readWhole(Get get, int& error) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        ssize_t n = get(nullptr, 0);
+        if (n < 0) break;
+        std::string buf(static_cast<std::size_t>(n), '\0');
+        if (n > 0) n = get(buf.data(), buf.size());
+        if (n >= 0) {
+            buf.resize(static_cast<std::size_t>(n));
+            return buf;
+        }
+        if (errno != ERANGE) break;
+    }
+    error = errno;
+    return std::nullopt;
+}
+
+// The extended attributes of the file at path, with their values, but for
+// those describesTheBytes; none on a file system that keeps none. nullopt
+// when they cannot be read, or one that the new file must have cannot be.
+std::optional<std::vector<Attribute>> attributesOf(const std::string& path) {
+    int error = 0;
+    const std::optional<std::string> names =
+        readWhole([&](char* buf, std::size_t size) { return ::listxattr(path.c_str(), buf, size); }, error);
+    if (!names) return error == ENOTSUP ? std::optional(std::vector<Attribute>{}) : std::nullopt;
+    std::vector<Attribute> attributes;
+    for (std::size_t at = 0; at < names->size();) {
+        const std::string name(names->c_str() + at);
+        at += name.size() + 1;
+        if (name.empty() || describesTheBytes(name)) continue;
+        const std::optional<std::string> value =
+            readWhole([&](char* buf, std::size_t size) { return ::getxattr(path.c_str(), name.c_str(), buf, size); },
+                      error);
+        if (value) attributes.push_back({name, *value});
+        // One gone since the list was read is no more the file's.
+        else if (mustBeGiven(name) && error != ENODATA) return std::nullopt;
+    }
+    return attributes;
+}
+
+// The access list value with no rights for the owning group, for a new file
+// whose group is another one than the old file's; nullopt for a value not
+// of the kernel's form.
+std::optional<std::string> withoutGroupRights(std::string list) {
+    const auto at16 = [&list](std::size_t at) {
+        return static_cast<uint32_t>(static_cast<uint8_t>(list[at])) |
+               static_cast<uint32_t>(static_cast<uint8_t>(list[at + 1])) << 8;
+    };
+    constexpr std::size_t kHeader = sizeof(posix_acl_xattr_header);
+    constexpr std::size_t kEntry = sizeof(posix_acl_xattr_entry);
+    if (list.size() < kHeader || (list.size() - kHeader) % kEntry != 0 || at16(0) != POSIX_ACL_XATTR_VERSION ||
+        at16(2) != 0)
+        return std::nullopt;
+    for (std::size_t at = kHeader; at < list.size(); at += kEntry)
+        if (at16(at) == ACL_GROUP_OBJ) list[at + 2] = list[at + 3] = 0;
+    return list;
+}
+
+// Gives the temporary at fd the owner, group, mode and extended attributes
+// of the file old it replaces (attributes: old's). False when the owner or
+// an access list cannot be given (only root may give a file away, or change
+// the list of another user's file): the file is then not replaced. A group
+// that cannot be given back gets no rights on the new file, in its mode and
+// in its access list. A save never gives anyone more than the old file did:
+// a list the temporary took from its folder's default list goes when the
+// old file has none.
+bool takeOwnerModeAndAttributes(int fd, const struct stat& old, std::vector<Attribute> attributes) {
+    bool hasList = false;
+    for (const Attribute& a : attributes) hasList = hasList || a.name == kAccessList;
+    if (!hasList && ::fgetxattr(fd, kAccessList, nullptr, 0) >= 0 && ::fremovexattr(fd, kAccessList) != 0) return false;
     struct stat now {};
     if (::fstat(fd, &now) != 0) return false;
     mode_t mode = old.st_mode & 07777;
+    bool groupGiven = true;
     if (now.st_uid != old.st_uid) {
         if (::fchown(fd, old.st_uid, old.st_gid) != 0) return false;
     } else if (now.st_gid != old.st_gid && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
         mode &= ~static_cast<mode_t>(S_IRWXG);
+        groupGiven = false;
     }
-    // A file system without modes (a memory stick's) keeps its own.
+    // A file system without modes (a memory stick's) keeps its own. The
+    // mode goes first: giving an access list sets the mode's bits from it.
     (void)::fchmod(fd, mode);
+    for (Attribute& a : attributes) {
+        if (!groupGiven && a.name.starts_with("system.")) {
+            // What a list of another form (an NFS server's) gives the group
+            // cannot be taken away here.
+            if (a.name != kAccessList) return false;
+            const std::optional<std::string> narrowed = withoutGroupRights(a.value);
+            if (!narrowed) return false;
+            a.value = *narrowed;
+        }
+        if (::fsetxattr(fd, a.name.c_str(), a.value.data(), a.value.size(), 0) != 0 && mustBeGiven(a.name))
+            return false;
+    }
     return true;
 }
 
@@ -101,13 +212,20 @@ bool replaceFile(const std::string& path, const std::string& head, const std::st
         if (throughLink && !S_ISREG(old.st_mode)) return false;
         if (!mayReplace(old)) return false;
     }
+    std::vector<Attribute> attributes;
+    if (hadOld) {
+        std::optional<std::vector<Attribute>> read = attributesOf(*target);
+        if (!read) return false;
+        attributes = std::move(*read);
+    }
 
-    // The temporary is this user's alone until it has the owner, group and
-    // mode of the file it replaces; a new file is made as any file is.
+    // The temporary is this user's alone until it has the owner, group,
+    // mode and attributes of the file it replaces; a new file is made as any
+    // file is.
     std::string tmp;
     const int fd = createTemporary(*target, hadOld ? 0600 : 0666, tmp);
     if (fd < 0) return false;
-    if (hadOld && !takeOwnerAndMode(fd, old)) {
+    if (hadOld && !takeOwnerModeAndAttributes(fd, old, std::move(attributes))) {
         ::close(fd);
         ::unlink(tmp.c_str());
         return false;

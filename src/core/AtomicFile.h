@@ -11,11 +11,17 @@ namespace AtomicFile {
 // Both replace the file at path by a new file holding one 00 byte followed by
 // data. The new file is written beside the old one, synced and renamed over
 // it, so a failed write returns false and leaves the old file as it was.
-// The new file has the owner, group and mode of the old one: a file saved by
-// root stays its owner's. A file that may not be written is not replaced and
+// The new file has the owner, group, mode, access list and other extended
+// attributes of the old one (the system's, security.* and trusted.*, where
+// the system lets this program set them; none that hold a hash of the old
+// bytes): a file saved by root stays its owner's, and a save gives no one
+// more rights than the old file gave (a group that cannot be given back has
+// none on the new file, and a file without an access list gets none from its
+// folder's default list). A file that may not be written is not replaced and
 // the write fails: one without its owner's write bit, saved by its owner,
-// one without any write bit, saved by root or anyone else, and one whose
-// owner this user cannot give the new file back to.
+// one without any write bit, saved by root or anyone else, one whose owner
+// this user cannot give the new file back to, and one whose access list or
+// attributes of its user cannot be read or given to the new file.
 // When path is a symbolic link, the link stays and the file it leads to is
 // replaced so (Files::followLinks), a file not there yet made; links that
 // lead nowhere (a ring of links), to anything but a file (a folder, a named

@@ -8,8 +8,8 @@
 #include "core/SectionFiles.h"
 #include "core/TemplateStore.h"
 #include "core/Views.h"
+#include "templates/TemplateSteps.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <optional>
@@ -72,46 +72,6 @@ void holdValues(const KindRow& k, std::string& entry) {
     }
 }
 
-// Whether a whole entry cannot be one the program wrote: a value above its
-// parameter's range, or a control byte (below 32) in its name, where a
-// name typed or made from a preset's name has none. Only looked at in a
-// damaged section: a whole one keeps every entry it holds, its values held
-// to their ranges, as it always has.
-bool looksForeign(const KindRow& k, std::string_view entry) {
-    for (std::size_t j = 0; j < k.params.size(); ++j)
-        if (static_cast<uint8_t>(entry[j]) > ValueMax(k.params[j])) return true;
-    return std::any_of(entry.begin() + k.dataLen, entry.end(), [](char c) { return static_cast<uint8_t>(c) < 0x20; });
-}
-
-// Where a copy in text mode, which turns every LF into CR LF, put its first
-// CR into a body: where every LF of the body follows a CR, the first of the
-// CRs before its first LF (what stood there before the copy may be a CR of
-// the file's own, so this errs to the early side). npos for a body with an
-// LF of its own, or none at all.
-std::size_t textModeCopyAt(std::string_view body) {
-    const std::size_t firstLf = body.find('\n');
-    if (firstLf == std::string_view::npos) return std::string_view::npos;
-    for (std::size_t lf = firstLf; lf != std::string_view::npos; lf = body.find('\n', lf + 1))
-        if (lf == 0 || body[lf - 1] != '\r') return std::string_view::npos;
-    std::size_t cr = firstLf - 1;
-    while (cr > 0 && body[cr - 1] == '\r') --cr;
-    return cr;
-}
-
-// The length of the whole entries at the start of a damaged body that are
-// in step: reading stops at the first entry that looks foreign, or that
-// holds the first CR a text-mode copy put in, since every entry from there on
-// is shifted.
-std::size_t inStepLength(const KindRow& k, std::string_view body) {
-    const auto len = static_cast<std::size_t>(k.entryLen());
-    const std::size_t copiedAt = textModeCopyAt(body);
-    std::size_t end = 0;
-    while (end + len <= body.size() && (copiedAt == std::string_view::npos || end + len <= copiedAt) &&
-           !looksForeign(k, body.substr(end, len)))
-        end += len;
-    return end;
-}
-
 // The whole entries of a body, at most kMaxTemplates (overfull: a whole entry
 // follows them). What is left after the last whole entry is no template.
 std::vector<std::string> cutEntries(const KindRow& k, std::string_view body, bool& overfull) {
@@ -141,7 +101,7 @@ Outcome loadContent(const KindRow& k, const std::optional<std::string>& content)
     outcome.partial = cut || body->size() % static_cast<std::size_t>(k.entryLen()) != 0;
     // A damaged section gives its whole entries only while they are in step.
     const std::string_view usable =
-        outcome.partial ? std::string_view(*body).substr(0, inStepLength(k, *body)) : std::string_view(*body);
+        outcome.partial ? std::string_view(*body).substr(0, Steps::inStepLength(k, *body)) : std::string_view(*body);
     std::vector<std::string> entries = cutEntries(k, usable, outcome.overfull);
     if (entries.empty()) {
         outcome.found = Found::Short;

@@ -164,13 +164,10 @@ void showAddedTemplate(TemplateKind kind, int32_t index);
 // template. A section cut short before its closing tag, or whose body is not
 // a whole number of entries, is damaged: its whole entries load while they
 // are in step, and a message says the file could not be read in full and how
-// many templates were loaded. They fall out of step (reading stops there) at
-// the first entry with a value above its parameter's range or a control byte
-// in its name, and, in a body whose every LF follows a CR (a copy in text
-// mode turned each LF into CR LF), at the entry that holds the first CR
-// before an LF. Values of a whole section are held to their parameter's
-// range. Of more than 1001 entries the first 1001 load and the status line
-// says so.
+// many templates were loaded (where they fall out of step: see
+// templates/TemplateSteps.h). Values are held to their parameter's range.
+// Of more than 1001 entries the first 1001 load and the status line says
+// so.
 bool loadTemplateFile(TemplateKind kind, const std::string& path);
 // Writes the kind's list as a template file at path (atomic replace); false
 // when the kind has no files or the file could not be written.

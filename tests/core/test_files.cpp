@@ -220,6 +220,27 @@ TEST(WholeFiles, AFileThatCannotGoBackToItsOwnerIsNotReplaced) {
     resetAll();
 }
 
+// Root's file of a group root is not in, saved without the right to give
+// files away: the new file cannot have that group, so the group it gets
+// instead (root's own) has no rights on it.
+TEST(WholeFiles, AGroupThatCannotBeGivenBackGetsNoRights) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file a group it is not in";
+    const std::string dir = coretest::scratch();
+    const std::string path = dir + "kcub.dat";
+    writeAll(path, "root's data");
+    ASSERT_EQ(::chown(path.c_str(), 0, kUsersGroup), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0660), 0);
+    bool saved = false;
+    {
+        const CapabilitiesOff noChown({CAP_CHOWN});
+        if (!noChown.off()) GTEST_SKIP() << "this root may not give up its capabilities";
+        saved = AtomicFile::saveFile(path, "new");
+    }
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(readAll(path), std::string(1, '\0') + "new");
+    EXPECT_EQ(ownerOf(path), (Owner{0, ::getegid(), 0600}));
+}
+
 // A file the user made read-only is left as it is, also when the folder may
 // be written and also by root: the save fails and, at quit, is told.
 TEST(WholeFiles, AFileWithoutWriteBitsIsLeftAsItIs) {

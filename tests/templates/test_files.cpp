@@ -6,6 +6,7 @@
 
 #include "core/App.h"
 #include "core/Files.h"
+#include "templates/TemplateSteps.h"
 
 #include <filesystem>
 #include <optional>
@@ -248,6 +249,29 @@ TEST_F(TemplateFileTest, AnOverFullBodyKeepsItsFirstEntries) {
     EXPECT_EQ(TemplateStore::entryCount(TemplateKind::Delay), 1001);
     EXPECT_TRUE(status().empty());
     EXPECT_EQ(messages(), std::vector<std::string>{readInPart("1001 templates", dir + "full.kcd")});
+}
+
+// Where a copy in text mode began: the first of the CRs right before the
+// first LF (what stood there may have been a CR of the file's own, a value of
+// 13 before a value of 10), so that reading stops at the entry that holds it.
+// A body with an LF that no CR comes before was not copied in text mode.
+TEST(TemplateSteps, ATextModeCopyBeganAtTheFirstCrOfTheRunBeforeItsFirstLf) {
+    constexpr std::size_t kNone = std::string_view::npos;
+    struct Case {
+        const char* what;
+        std::string body;
+        std::size_t at;
+    };
+    const Case cases[] = {
+        {"one CR before each LF", "ab\r\ncd\r\n", 2},
+        {"three CRs before the first LF", "ab\r\r\r\ncd\r\n", 2},
+        {"a run of CRs from the first byte", "\r\r\nab\r\n", 0},
+        {"ten CRs after 50 bytes", std::string(50, 'x') + std::string(10, '\r') + "\n", 50},
+        {"an LF with no CR before it", "ab\r\ncd\n", kNone},
+        {"an LF as the first byte", "\nab", kNone},
+        {"no LF", "ab\rcd", kNone},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Steps::textModeCopyAt(c.body), c.at) << c.what;
 }
 
 // ---- Dialogs ----
@@ -643,6 +667,58 @@ TEST_F(AutoFiles, EntriesOutOfStepAreNotRead) {
         EXPECT_EQ(readAll(path + ".bad"), c.bytes);
         ASSERT_TRUE(saveAutomaticTemplates(c.kind));
         EXPECT_TRUE(readAll(path) == templateFile(c.kind, c.back, c.back.size())) << "the list saved at quit";
+    }
+}
+
+// A damaged reverb file whose entries are all in step, one of them with a
+// value above its range (a time of 9 where the times end at 4): every whole
+// entry comes back, that value held to its range, as in a whole file. Where
+// more than that one sign of a shift shows, reading stops at the first.
+TEST_F(AutoFiles, AnEntryInStepWithAValueOutOfRangeIsHeldToItsRange) {
+    const std::string nul(1, '\0');
+    const std::string open = "Kuvo Cube REV TEMPL>";
+    const std::string close = "<Kuvo Cube REV TEMPL";
+    const std::string hall = entry(std::string{40, 2, 30}, "Hall");
+    const std::string room = entry(std::string{20, 9, 50}, "Room");
+    const std::string roomHeld = entry(std::string{20, 4, 50}, "Room");
+    const std::string cave = entry(std::string{60, 3, 70}, "Cave");
+    // A character added to the first name in a text editor: every entry
+    // after it is read a byte early, its time taken from another value.
+    std::string hallEdited = hall;
+    hallEdited.insert(3 + 2, "x");
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> back;
+    };
+    const Case cases[] = {
+        {"the time out of range in the last entry, a stray byte before the closing tag",
+         nul + open + hall + room + "x" + close, {hall, roomHeld}},
+        {"the time out of range in the middle, a stray byte before the closing tag",
+         nul + open + hall + room + cave + "x" + close, {hall, roomHeld, cave}},
+        {"the time out of range in the middle, cut short inside the last entry",
+         nul + open + hall + room + cave + cave.substr(0, 20), {hall, roomHeld, cave}},
+        {"a character added to the first name, two entries after it",
+         nul + open + hallEdited + room + cave + close, {hallEdited.substr(0, 53)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        newRun();
+        for (const auto& name : listFolder(dir)) fs::remove(dir + name);
+        const std::string count = std::to_string(c.back.size()) + (c.back.size() == 1 ? " template" : " templates");
+        const std::string path = dir + "kcubrev.dat";
+        writeAll(path, c.bytes);
+        loadAutomaticTemplates(TemplateKind::Reverb);
+        EXPECT_EQ(stored(TemplateKind::Reverb), c.back);
+        EXPECT_EQ(messages(), std::vector<std::string>{"The template file " + path +
+                                                       " could not be read in full. It was kept as " + path +
+                                                       ".bad; the template list holds what could be read from it: " +
+                                                       count + "."});
+        ASSERT_TRUE(saveAutomaticTemplates(TemplateKind::Reverb));
+        std::string saved = nul + open;
+        for (const auto& e : c.back) saved += e;
+        saved += close;
+        EXPECT_EQ(readAll(path), saved);
     }
 }
 
