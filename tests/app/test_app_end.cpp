@@ -1,0 +1,167 @@
+// How the program ends when its session does: a signal of the system (the
+// SIGTERM of a logout or shutdown, the SIGHUP of a closed terminal, the
+// SIGINT of Ctrl+C) and the display server going away. Each is done to the
+// program itself, a process of its own, and what it leaves in its folder is
+// looked at; what happens on screen meanwhile, on a run in this process.
+#include "AppRunKit.h"
+#include "ProgramCopy.h"
+#include "ResetAll.h"
+#include "app/AppQt.h"
+#include "app/PreferencesLock.h"
+#include "core/App.h"
+#include "core/CategoryNames.h"
+#include "core/SectionFiles.h"
+#include "editor/MainWindow.h"
+
+#include <QMessageBox>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+using namespace apprun;
+using programtest::lockHeld;
+using programtest::ProgramCopy;
+
+namespace {
+
+std::string readBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The message box shown now, if any.
+QMessageBox* shownBox() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) return box;
+    return nullptr;
+}
+
+}  // namespace
+
+// A logout, a closed terminal and Ctrl+C end the program as File > Quit
+// does: a first run so ended has written the data file and the settings
+// file, ends by itself with exit code 0 and leaves the folder unlocked.
+TEST(SignalEnd, EachSignalOfASessionsEndQuitsAsFileQuitDoesAndWritesBothFiles) {
+    for (const int sig : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(sigabbrev_np(sig));
+        const fs::path home = scratch(std::string("signal-") + sigabbrev_np(sig));
+        const fs::path prefs = home / "KuvoCubeSE";
+        const fs::path lockFile = PreferencesLock::pathFor(prefs.string());
+        ProgramCopy copy(home);
+        ASSERT_TRUE(copy.waitUntilItHolds(lockFile)) << "the program never held its folder " << copy.said();
+        ASSERT_TRUE(copy.signal(sig));
+        ASSERT_TRUE(copy.waitForEnd()) << "the program did not end " << copy.said();
+        EXPECT_TRUE(copy.exitedWith(0)) << copy.said();
+        for (const char* name : {"kcub.dat", "kcubed.ini"})
+            EXPECT_GT(readBytes(prefs / name).size(), 0u) << name << " was not written " << copy.said();
+        EXPECT_FALSE(lockHeld(lockFile));
+    }
+}
+
+// The quit that a signal began runs to its end: its saves are all done and
+// its notice of a file not saved is shown. A second signal then (a session
+// manager asking again, Ctrl+C twice) closes that notice, so that the
+// program ends, and changes nothing else.
+TEST(SignalEnd, ASecondSignalClosesTheQuitsNoticeOnceEverySaveIsDone) {
+    application();
+    resetAll();
+    const fs::path prefs = freshConfigHome("second-signal") / "KuvoCubeSE";
+    ASSERT_TRUE(App::setPreferencesFolder(prefs.string()));
+    SectionFiles::loadBanks("");
+    ASSERT_TRUE(SectionFiles::saveAutomaticDataFile());
+    const fs::path dat = prefs / "kcub.dat";
+    const std::string bytes = readBytes(dat);
+    resetAll();
+
+    // The notice waits far longer than the case does: only the signal closes it.
+    constexpr int kNoticeWaitsMs = 3600000;
+    constexpr int kSignalDeadlineMs = 60000;
+    std::string noticeText;
+    bool closedByTheCase = false;
+    QTimer look;
+    look.setInterval(20);
+    QElapsedTimer sinceSecondSignal;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        QMessageBox* box = shownBox();
+        if (!box) return;
+        if (!sinceSecondSignal.isValid()) {
+            noticeText = box->text().toStdString();
+            sinceSecondSignal.start();
+            ::raise(SIGINT);
+        } else if (sinceSecondSignal.elapsed() > kSignalDeadlineMs) {
+            closedByTheCase = true;
+            box->accept();
+        }
+    });
+    look.start();
+    testing::internal::CaptureStderr();
+    const RunReport run = runOnce(
+        [&] {
+            CategoryNames::rename(2, "Saved before the notice");
+            ASSERT_EQ(::chmod(dat.c_str(), 0444), 0);
+            ::raise(SIGTERM);
+        },
+        kNoticeWaitsMs, RunEnd::ByDuringRun);
+    testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(noticeText, "File not saved: " + dat.string() + "\n\nYour changes in this file were not saved.");
+    look.stop();
+    EXPECT_TRUE(sinceSecondSignal.isValid()) << "no notice was shown";
+    EXPECT_FALSE(closedByTheCase) << "the second signal did not close the notice";
+    EXPECT_NE(readBytes(prefs / "kcubed.ini").find("Saved before the notice"), std::string::npos);
+    EXPECT_TRUE(readBytes(dat) == bytes) << "the read-only data file was written over";
+    resetAll();
+}
+
+// A signal that comes while the start-up still tells of a damaged file
+// closes that notice; the program then quits as File > Quit does, once the
+// start-up is done, and writes its files.
+TEST(SignalEnd, ASignalDuringAStartNoticeQuitsOnceTheStartIsDone) {
+    application();
+    resetAll();
+    const fs::path prefs = freshConfigHome("signal-at-start") / "KuvoCubeSE";
+    fs::create_directories(prefs);
+    std::ofstream(prefs / "kcubed.ini", std::ios::binary) << "\x01\x02 not a settings file";
+
+    std::vector<std::string> shown;
+    QTimer look;
+    look.setInterval(20);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        QMessageBox* box = shownBox();
+        if (!box || (!shown.empty() && shown.back() == box->text().toStdString())) return;
+        shown.push_back(box->text().toStdString());
+        if (shown.size() == 1) ::raise(SIGHUP);
+        else box->accept();  // a notice that should not have come
+    });
+    look.start();
+    bool mainWindowShown = false;
+    testing::internal::CaptureStderr();
+    const RunReport run = runOnce([&] { mainWindowShown = true; }, 300, RunEnd::ByDuringRun);
+    testing::internal::GetCapturedStderr();
+    look.stop();
+
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("kcubed.ini"), std::string::npos) << shown[0];
+    EXPECT_FALSE(mainWindowShown);
+    EXPECT_GT(readBytes(prefs / "kcub.dat").size(), 0u);
+    EXPECT_GT(readBytes(prefs / "kcubed.ini").size(), 0u);
+    resetAll();
+}
+
+int main(int argc, char** argv) {
+    App::Application app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    const int rc = RUN_ALL_TESTS();
+    delete MainWindow::get();
+    return rc;
+}
