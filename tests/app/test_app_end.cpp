@@ -14,6 +14,8 @@
 #include "editor/MainWindow.h"
 
 #include <QMessageBox>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -24,6 +26,10 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+
+#if KCUBE_HAVE_XSMP
+#include "SessionManagerPeer.h"
+#endif
 
 namespace fs = std::filesystem;
 using namespace apprun;
@@ -156,6 +162,142 @@ TEST(SignalEnd, ASignalDuringAStartNoticeQuitsOnceTheStartIsDone) {
     EXPECT_GT(readBytes(prefs / "kcub.dat").size(), 0u);
     EXPECT_GT(readBytes(prefs / "kcubed.ini").size(), 0u);
     resetAll();
+}
+
+// A display server of the test's own (Xvfb), on which a copy of the
+// program can run and be seen.
+class VirtualDisplay {
+public:
+    VirtualDisplay() {
+        const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+        xdotool_ = QStandardPaths::findExecutable("xdotool");
+        if (xvfb.isEmpty() || xdotool_.isEmpty()) {
+            why_ = "needs Xvfb and xdotool (scripts/setup installs them)";
+            return;
+        }
+        // Xvfb picks a free display number and writes it out.
+        childtest::endsWithThisProgram(server_);
+        server_.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
+        QByteArray number;
+        const bool named = server_.waitForStarted(programtest::kProgramDeadlineMs) &&
+                           testwait::waitFor(
+                               [&] {
+                                   number += server_.readAllStandardOutput();
+                                   return number.endsWith('\n') || server_.state() == QProcess::NotRunning;
+                               },
+                               programtest::kProgramDeadlineMs) &&
+                           number.endsWith('\n');
+        if (!named) {
+            why_ = "Xvfb could not run here: " + server_.readAllStandardError().toStdString();
+            return;
+        }
+        display_ = ":" + QString::fromLatin1(number.trimmed());
+    }
+    ~VirtualDisplay() {
+        if (server_.state() != QProcess::NotRunning) end();
+    }
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+    // "" when there is a display, else why there is none.
+    const std::string& why() const { return why_; }
+    const QString& display() const { return display_; }
+
+    // Whether the program's main window is shown on the display.
+    bool mainWindowShown() const {
+        QProcess search;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display_);
+        search.setProcessEnvironment(env);
+        search.start(xdotool_, {"search", "--onlyvisible", "--name", "^Kuvo Cube SoundEditor$"});
+        return search.waitForFinished(programtest::kProgramDeadlineMs) && search.exitStatus() == QProcess::NormalExit &&
+               search.exitCode() == 0;
+    }
+    // Waits until copy's main window is shown (its start-up has read the
+    // files), or copy has ended.
+    bool waitForMainWindow(ProgramCopy& copy) const {
+        return testwait::waitFor([&] { return mainWindowShown() || !copy.running(); }, programtest::kProgramDeadlineMs) &&
+               copy.running();
+    }
+    // The server ends, as when a session's display goes away.
+    bool end() {
+        server_.terminate();
+        return server_.waitForFinished(programtest::kProgramDeadlineMs);
+    }
+
+private:
+    QProcess server_;
+    QString xdotool_;
+    QString display_;
+    std::string why_;
+};
+
+// The display server goes away while the program runs (Qt then ends the
+// process itself, with exit code 1, running neither the quit nor the rest
+// of the event loop's caller): the data file and the settings file are
+// written before that, and the folder is left unlocked.
+TEST(DisplayEnd, TheDisplayServerGoingAwayWritesBothFiles) {
+    VirtualDisplay x;
+    if (!x.why().empty()) GTEST_SKIP() << x.why();
+    const fs::path home = scratch("display-gone");
+    const fs::path prefs = home / "KuvoCubeSE";
+    ProgramCopy copy(home, {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", x.display()}, {"WAYLAND_DISPLAY", ""}});
+    ASSERT_TRUE(x.waitForMainWindow(copy)) << "the main window never came up " << copy.said();
+    ASSERT_TRUE(x.end()) << "Xvfb did not end";
+    ASSERT_TRUE(copy.waitForEnd()) << "the program did not end with its display " << copy.said();
+    const std::string said = copy.said();
+    EXPECT_TRUE(copy.exitedWith(1)) << said;
+    EXPECT_NE(said.find("The X11 connection broke"), std::string::npos) << said;
+    for (const char* name : {"kcub.dat", "kcubed.ini"})
+        EXPECT_GT(readBytes(prefs / name).size(), 0u) << name << " was not written " << said;
+    EXPECT_FALSE(lockHeld(PreferencesLock::pathFor(prefs.string())));
+}
+
+// A desktop's session manager asks the program to save its work before it
+// ends the session: the data file and the settings file are written while
+// the program still runs, and the program tells the manager it is done.
+// Asked to end, it then quits as File > Quit does.
+TEST(SessionManagerEnd, TheRequestToSaveBeforeALogoutWritesBothFiles) {
+#if KCUBE_HAVE_XSMP
+    VirtualDisplay x;
+    if (!x.why().empty()) GTEST_SKIP() << x.why();
+    smtest::SessionManagerPeer manager;
+    if (manager.address().empty()) GTEST_SKIP() << "no session manager of the test's own: " << manager.why();
+    const fs::path home = scratch("session-manager");
+    const fs::path prefs = home / "KuvoCubeSE";
+    ProgramCopy copy(home, {{"QT_QPA_PLATFORM", "xcb"},
+                            {"DISPLAY", x.display()},
+                            {"WAYLAND_DISPLAY", ""},
+                            {"SESSION_MANAGER", QString::fromStdString(manager.address())}});
+    const auto pumpedWait = [&](const std::function<bool()>& done) {
+        return testwait::waitFor(
+            [&] {
+                manager.pump(20);
+                return done() || !copy.running();
+            },
+            programtest::kProgramDeadlineMs) &&
+               done();
+    };
+    ASSERT_TRUE(pumpedWait([&] { return manager.registered() == 1; })) << "the program never registered "
+                                                                       << copy.said();
+    ASSERT_TRUE(pumpedWait([&] { return x.mainWindowShown(); })) << "the main window never came up " << copy.said();
+    ASSERT_FALSE(fs::exists(prefs / "kcub.dat"));
+
+    const int savesBefore = manager.savesDone();
+    manager.askToSaveForLogout();
+    ASSERT_TRUE(pumpedWait([&] { return manager.savesDone() > savesBefore; }))
+        << "the program never told that it saved " << copy.said();
+    EXPECT_EQ(manager.savesSucceeded(), manager.savesDone());
+    EXPECT_TRUE(copy.running());
+    for (const char* name : {"kcub.dat", "kcubed.ini"})
+        EXPECT_GT(readBytes(prefs / name).size(), 0u) << name << " was not written " << copy.said();
+
+    manager.askToEnd();
+    ASSERT_TRUE(pumpedWait([&] { return !copy.running(); })) << copy.said();
+    EXPECT_TRUE(copy.exitedWith(0)) << copy.said();
+    EXPECT_FALSE(lockHeld(PreferencesLock::pathFor(prefs.string())));
+#else
+    GTEST_SKIP() << "built without the session protocol's library (libsm-dev)";
+#endif
 }
 
 int main(int argc, char** argv) {
