@@ -60,16 +60,16 @@ public:
     // Takes new connections and handles what came in, waiting up to ms for
     // something to come.
     void pump(int ms) {
+        const std::vector<IceConn> open = connections_;
         std::vector<pollfd> fds;
         for (int i = 0; i < count_; ++i) fds.push_back({IceGetListenConnectionNumber(listens_[i]), POLLIN, 0});
-        for (IceConn conn : connections_) fds.push_back({IceConnectionNumber(conn), POLLIN, 0});
+        for (IceConn conn : open) fds.push_back({IceConnectionNumber(conn), POLLIN, 0});
         if (::poll(fds.data(), fds.size(), ms) <= 0) return;
         for (int i = 0; i < count_; ++i) {
             if (!(fds[std::size_t(i)].revents & POLLIN)) continue;
             IceAcceptStatus status;
             if (IceConn conn = IceAcceptConnection(listens_[i], &status)) connections_.push_back(conn);
         }
-        const std::vector<IceConn> open = connections_;
         for (std::size_t i = 0; i < open.size(); ++i) {
             if (!(fds[std::size_t(count_) + i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
             if (IceProcessMessages(open[i], nullptr, nullptr) != IceProcessMessagesSuccess) {
