@@ -10,8 +10,13 @@
 #include "app/PreferencesLock.h"
 #include "core/App.h"
 #include "core/CategoryNames.h"
+#include "core/Library.h"
+#include "core/QuestionBox.h"
+#include "core/Records.h"
 #include "core/SectionFiles.h"
 #include "editor/MainWindow.h"
+#include "library/LibraryQt.h"
+#include "library/LibraryWindow.h"
 
 #include <QMessageBox>
 #include <QProcess>
@@ -161,6 +166,45 @@ TEST(SignalEnd, ASignalDuringAStartNoticeQuitsOnceTheStartIsDone) {
     EXPECT_FALSE(mainWindowShown);
     EXPECT_GT(readBytes(prefs / "kcub.dat").size(), 0u);
     EXPECT_GT(readBytes(prefs / "kcubed.ini").size(), 0u);
+    resetAll();
+}
+
+// A signal while a question waits for its answer (a nested event loop):
+// the program quits, every window's close saves what it holds, and the
+// question goes unanswered, so that what it would have done is not done.
+TEST(SignalEnd, ASignalWhileAQuestionWaitsQuitsLeavingItUnanswered) {
+    application();
+    resetAll();
+    const fs::path prefs = freshConfigHome("signal-at-question") / "KuvoCubeSE";
+    bool asked = false;
+    QTimer look;
+    look.setInterval(20);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<QuestionBox*>(w) && w->isVisible() && !asked) {
+                asked = true;
+                ::raise(SIGTERM);
+            }
+    });
+    look.start();
+    const RunReport run = runOnce(
+        [] {
+            ASSERT_NE(LibraryWindow::get(), nullptr);
+            PresetRef preset = newPresetRecord();
+            preset->Data = std::string(kPresetPackedLen, '\x11');
+            preset->Name = "Kept through the question";
+            ASSERT_TRUE(Library::addToCategory(preset, 0));
+            // File > New Library asks whether to save the library first.
+            QTimer::singleShot(0, [] { Library::startNewLibrary(); });
+        },
+        300, RunEnd::ByDuringRun);
+    look.stop();
+
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(asked);
+    EXPECT_NE(readBytes(prefs / "kcubplib.dat").find("Kept through the question"), std::string::npos);
+    EXPECT_GT(readBytes(prefs / "kcub.dat").size(), 0u);
+    delete findWindow<LibraryWindow>();
     resetAll();
 }
 
