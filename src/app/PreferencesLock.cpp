@@ -31,8 +31,8 @@ std::string systemWords(int error) {
 // The lock file opened, or why not.
 struct Opened {
     int fd = -1;
-    bool made = false;   // this call made the file
-    int error = 0;       // errno when fd < 0
+    bool made = false;      // this call made the file
+    int error = 0;          // errno when fd < 0
     bool notAFile = false;  // something else than a regular file stands at the place
 };
 

@@ -70,29 +70,45 @@ TEST(PreferencesFolderLock, ALinkedFolderHasTheLockOfTheFolderItLeadsTo) {
     ASSERT_TRUE(first.waitForEnd()) << first.said();
 }
 
-// ~/.config cannot be written to, ~/.config/KuvoCubeSE can: the folder is
-// still locked, and a second copy keeps off.
-TEST(PreferencesFolderLock, AFolderWhoseParentCannotBeWrittenToIsLockedStill) {
+// ~/.config cannot be written to while ~/.config/KuvoCubeSE can, or the
+// folder and its lock file were made read-only: the folder is locked still,
+// and a second copy keeps off.
+TEST(PreferencesFolderLock, AFolderIsLockedWithItsParentOrItselfReadOnly) {
     const PermissionsBind permissions;
     if (!permissions.bound()) GTEST_SKIP() << "folder permissions do not bind this root";
     application();
-    resetAll();
-    const fs::path home = freshConfigHome("parent-read-only");
-    const fs::path prefs = home / "KuvoCubeSE";
-    fs::create_directories(prefs);
-    ASSERT_EQ(::chmod(home.c_str(), 0555), 0);
+    struct Case {
+        const char* name;
+        bool lockFileFirst;  // the lock file is there before the folder turns read-only
+        bool parentReadOnly;
+    };
+    const Case cases[] = {{"the folder's parent read-only", false, true},
+                          {"the folder and the lock file in it read-only", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetAll();
+        const fs::path home = freshConfigHome("read-only-places");
+        const fs::path prefs = home / "KuvoCubeSE";
+        fs::create_directories(prefs);
+        if (c.lockFileFirst) {
+            std::ofstream(prefs / "KuvoCubeSE.lock") << "";
+            ASSERT_EQ(::chmod((prefs / "KuvoCubeSE.lock").c_str(), 0444), 0);
+        }
+        const fs::path readOnly = c.parentReadOnly ? home : prefs;
+        ASSERT_EQ(::chmod(readOnly.c_str(), 0555), 0);
 
-    const PreferencesLock first(prefs.string());
-    const PreferencesLock::State firstState = first.state();
-    NoticeCatcher notices;
-    testing::internal::CaptureStderr();
-    const RunReport run = runOnce([] {});
-    testing::internal::GetCapturedStderr();
-    ::chmod(home.c_str(), 0755);
+        const PreferencesLock first(prefs.string());
+        const PreferencesLock::State firstState = first.state();
+        NoticeCatcher notices;
+        testing::internal::CaptureStderr();
+        const RunReport run = runOnce([] {});
+        testing::internal::GetCapturedStderr();
+        ::chmod(readOnly.c_str(), 0755);
 
-    EXPECT_EQ(firstState, PreferencesLock::State::Held);
-    EXPECT_EQ(run.exitCode, App::kAlreadyRunningExitCode);
-    EXPECT_TRUE(holdsAlreadyRunning(notices.texts));
+        EXPECT_EQ(firstState, PreferencesLock::State::Held);
+        EXPECT_EQ(run.exitCode, App::kAlreadyRunningExitCode);
+        EXPECT_TRUE(holdsAlreadyRunning(notices.texts));
+    }
     resetAll();
 }
 
