@@ -1,8 +1,11 @@
 #include "app/AppQt.h"
 
 #include "app/PreferencesLock.h"
+#include "app/SessionEnd.h"
 #include "app/Splash.h"
 #include "app/Wiring.h"
+#include "ccmap/ControllerMap.h"
+#include "ccmap/ControllerMappingWindow.h"
 #include "controls/Pictures.h"
 #include "controls/ControlFaces.h"
 #include "controls/ValueLabels.h"
@@ -13,6 +16,7 @@
 #include "core/SectionFiles.h"
 #include "core/Records.h"
 #include "core/UnitData.h"
+#include "library/LibraryWindow.h"
 #include "midi/MidiDeviceSetupWindow.h"
 #include "midi/MidiInput.h"
 #include "midi/MidiSetupWindow.h"
@@ -21,6 +25,7 @@
 #include "protocol/UnitMsg.h"
 #include "templates/Templates.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QMessageBox>
 #include <QPointer>
@@ -34,7 +39,57 @@ namespace App {
 
 namespace {
 int g_opening = 0;
+// The run as the ends from outside the program meet it (SessionEnd).
+bool g_filesRead = false;  // the open step has read the automatic files: a save writes what was read
+bool g_openDone = false;   // the open step has ended
+bool g_quitAsked = false;  // a signal came before that: the quit follows the open step
+// The box that ends a run (files not saved at quit, a copy already running), while it is shown.
+QPointer<QMessageBox> g_endNotice;
+// The run's lock, from the run's start to its end.
+const PreferencesLock* g_lock = nullptr;
+std::string g_lockFolder;
+
+// What the start-up says of the lock, with the other notices: what stood in
+// the lock file's place and was moved aside, and a lock that could not be
+// made on a folder that can be written to (one that cannot be written to is
+// told as such, and no copy saves anything there).
+std::string lockNoticeAtStart() {
+    if (!g_lock) return {};
+    const std::string lockFile = g_lock->file().empty() ? PreferencesLock::pathFor(g_lockFolder) : g_lock->file();
+    std::string text;
+    if (!g_lock->movedAside().empty()) {
+        std::fprintf(stderr, "KuvoCubeSE: %s was not a file; it was kept as %s\n", lockFile.c_str(),
+                     g_lock->movedAside().c_str());
+        text = PreferencesLock::movedAsideNotice(lockFile, g_lock->movedAside());
+    }
+    if (g_lock->state() == PreferencesLock::State::NotAvailable && App::folderNotice().empty() &&
+        !preferencesFolder().empty()) {
+        std::fprintf(stderr, "KuvoCubeSE: no lock on the files in %s (%s: %s); a second copy cannot be kept off\n",
+                     g_lockFolder.c_str(), lockFile.c_str(), g_lock->failure().c_str());
+        text += (text.empty() ? "" : "\n\n") + PreferencesLock::notLockedNotice(g_lockFolder, lockFile, g_lock->failure());
+    }
+    std::fflush(stderr);
+    return text;
 }
+
+// A signal (a logout, a closed terminal, Ctrl+C): the program quits as File >
+// Quit makes it, with its saves and its notices. Before the open step has
+// ended, the quit follows its end, and a notice it shows is closed. Once
+// the quit runs, a signal changes nothing, but for closing the box that
+// ends the run (by then every save is done), so that the program ends.
+void quitOnSignal() {
+    if (g_endNotice) {
+        g_endNotice->accept();
+        return;
+    }
+    if (!g_openDone) {
+        g_quitAsked = true;
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->accept();
+        return;
+    }
+    closeAllAndQuit();
+}
+}  // namespace
 
 OpenStepRunning::OpenStepRunning() { ++g_opening; }
 OpenStepRunning::~OpenStepRunning() { --g_opening; }
@@ -123,10 +178,16 @@ void Event_Open() {
     else if (platformSwitch() == 1)
         MidiDeviceSetupWindow::get();
 
-    // Said once each: a preferences folder that cannot be written to, and a
-    // settings or data file that could not be read and was kept aside.
-    for (const std::string* notice : {&App::folderNotice(), &App::settingsNotice(), &SectionFiles::startupNotice()})
-        if (!notice->empty())
+    // From here a save before the quit (the session ending) writes what was read.
+    g_filesRead = true;
+
+    // Said once each: the lock, a preferences folder that cannot be written
+    // to, and a settings or data file that could not be read and was kept
+    // aside. None is shown once a signal asked the program to quit.
+    const std::string lockNotice = lockNoticeAtStart();
+    for (const std::string* notice :
+         {&lockNotice, &App::folderNotice(), &App::settingsNotice(), &SectionFiles::startupNotice()})
+        if (!notice->empty() && !g_quitAsked)
             QMessageBox::warning(nullptr, "KuvoCube SE", QString::fromStdString(*notice));
 }
 
@@ -159,7 +220,27 @@ void tellNotSavedAtQuit(int timeoutMs) {
     QMessageBox box(QMessageBox::Warning, "KuvoCube SE", QString::fromStdString(text), QMessageBox::Ok);
     // Nobody there to answer (the session ending): the program still ends.
     QTimer::singleShot(timeoutMs, &box, &QMessageBox::accept);
+    // A signal from now on closes it (one during the saves does not).
+    SessionEnd::Watch::forgetPending();
+    g_endNotice = &box;
     box.exec();
+}
+
+void saveAutomaticFilesNow() {
+    if (!g_filesRead || isQuitting()) return;
+    std::fprintf(stderr, "KuvoCubeSE: saving the automatic files before the session ends\n");
+    std::fflush(stderr);
+    // What the windows' closes write at quit, for the windows that were made.
+    if (LibraryWindow::existing()) runGuarded([] { Library::saveAutomaticLibrary(); });
+    for (TemplateKind kind : {TemplateKind::Effect, TemplateKind::Amp, TemplateKind::Delay, TemplateKind::Reverb})
+        runGuarded([kind] { Templates::saveAutomaticTemplates(kind); });
+    if (ControllerMappingWindow::existing())
+        runGuarded([] { ControllerMap::saveMapFile(preferencesFolder() + ControllerMap::kDefaultMapName); });
+    // Then the close step's own files. What failed is written to standard
+    // error; the program goes on, and its quit writes again.
+    Event_Close();
+    takeNotSavedAtQuit();
+    takeDamagedFilesAtQuit();
 }
 
 void closeAllAndQuit() {
@@ -179,11 +260,13 @@ void closeAllAndQuit() {
     QCoreApplication::quit();
 }
 
-void tellAlreadyRunning(const std::string& folder, int timeoutMs) {
-    const std::string text = PreferencesLock::alreadyRunningNotice(folder);
-    std::fprintf(stderr, "KuvoCubeSE: already running with the files in %s; this copy ends\n", folder.c_str());
+void tellAlreadyRunning(const std::string& folder, const std::string& lockFile, int timeoutMs) {
+    const std::string text = PreferencesLock::alreadyRunningNotice(folder, lockFile);
+    std::fprintf(stderr, "KuvoCubeSE: already running with the files in %s (lock file %s); this copy ends\n",
+                 folder.c_str(), lockFile.c_str());
     QMessageBox box(QMessageBox::Warning, "KuvoCube SE", QString::fromStdString(text), QMessageBox::Ok);
     QTimer::singleShot(timeoutMs, &box, &QMessageBox::accept);
+    g_endNotice = &box;
     box.exec();
 }
 
@@ -191,20 +274,33 @@ int runProgram(int quitNoticeTimeoutMs) {
     setQuitting(false);
     takeNotSavedAtQuit();
     takeDamagedFilesAtQuit();
+    g_filesRead = g_openDone = g_quitAsked = false;
+    // From here a logout, a closed terminal or Ctrl+C quits as File > Quit
+    // does, and the session's end saves the automatic files.
+    const SessionEnd::Watch endsFromOutside(quitOnSignal, saveAutomaticFilesNow);
     // One copy at a time on the preferences folder, held to the end of the
     // quit: a second copy says so and ends before it reads, tidies or writes
     // anything there.
     const std::string folder = systemPreferencesFolderPath();
     const PreferencesLock lock(folder);
     if (lock.state() == PreferencesLock::State::HeldByAnotherCopy) {
-        tellAlreadyRunning(folder, quitNoticeTimeoutMs);
+        tellAlreadyRunning(folder, lock.file(), quitNoticeTimeoutMs);
         return kAlreadyRunningExitCode;
     }
+    g_lock = &lock;
+    g_lockFolder = folder;
+    struct LockForgotten {
+        ~LockForgotten() { g_lock = nullptr; }
+    } lockForgotten;
     // Only the main window's close ends the program (not the splash's).
     QApplication::setQuitOnLastWindowClosed(false);
     Files::useQtDialogs();
     Splash::get();
-    QTimer::singleShot(0, QCoreApplication::instance(), [] { runGuarded(Event_Open); });
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        runGuarded(Event_Open);
+        g_openDone = true;
+        if (g_quitAsked) closeAllAndQuit();
+    });
     const int rc = QApplication::exec();
     Event_Close();
     tellNotSavedAtQuit(quitNoticeTimeoutMs);

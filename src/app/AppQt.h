@@ -35,8 +35,13 @@ void Event_Close();
 // names those files and says that the changes in them were not saved, and
 // tells where each damaged file kept aside whose replacement was not written
 // now is (App::noteDamagedFileAtQuit). It closes itself after timeoutMs, so
-// the program always ends.
+// the program always ends, and a signal (SessionEnd) closes it at once.
 void tellNotSavedAtQuit(int timeoutMs);
+// The automatic files written now, as the quit writes them, while the
+// program goes on: when the session manager asks the program to save its
+// work and when the connection to the display server broke (SessionEnd).
+// Nothing before the open step has read the files, nor once the quit runs.
+void saveAutomaticFilesNow();
 // How long the program's notice of files not saved waits for an answer.
 constexpr int kQuitNoticeTimeoutMs = 120000;
 // Drops an error that no handler caught: it is written to standard error and
@@ -79,11 +84,16 @@ public:
 // preferences folder's lock (app/PreferencesLock.h) throughout; when another
 // running copy holds it, the run is only a message box that says so (which
 // also closes after quitNoticeTimeoutMs) and returns kAlreadyRunningExitCode,
-// having read and written nothing.
+// having read and written nothing. Throughout, SIGTERM, SIGHUP and SIGINT
+// quit as File > Quit does (after the open step, when one comes during it),
+// and close the box that ends the run; the session manager's request to save
+// and a broken connection to the display server save the automatic files
+// (app/SessionEnd.h).
 int runProgram(int quitNoticeTimeoutMs = kQuitNoticeTimeoutMs);
 constexpr int kAlreadyRunningExitCode = 3;
-// The message box of a copy that ends because another holds the folder.
-void tellAlreadyRunning(const std::string& folder, int timeoutMs);
+// The message box of a copy that ends because another holds the folder,
+// naming the lock file that copy holds.
+void tellAlreadyRunning(const std::string& folder, const std::string& lockFile, int timeoutMs);
 
 // Runs fn; an exception escaping it goes to Event_UnhandledException.
 // Returns false when fn ended with an exception.

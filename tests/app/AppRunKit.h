@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace apprun {
 
@@ -44,9 +46,37 @@ inline fs::path freshConfigHome(const std::string& name) {
     return home;
 }
 
+// Answers every message box the run shows and keeps its text.
+class NoticeCatcher {
+public:
+    NoticeCatcher() {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                if (!box || !box->isVisible()) continue;
+                texts.push_back(box->text().toStdString());
+                box->accept();
+            }
+        });
+        timer_.start();
+    }
+    std::vector<std::string> texts;
+
+private:
+    QTimer timer_;
+};
+
+// How a run that runOnce makes ends once duringRun has been called.
+enum class RunEnd {
+    MainWindowClosed,  // runOnce closes the main window, as the user would
+    ByDuringRun,       // duringRun (or what it started) ends the run itself
+};
+
 // One whole run. duringRun is called once the main window is up; then the
-// main window is closed, as the user would. A notice of files not saved at
-// quit, left unanswered, closes after quitNoticeTimeoutMs.
+// main window is closed, as the user would, unless end says that duringRun
+// ends the run. A notice of files not saved at quit, left unanswered, closes
+// after quitNoticeTimeoutMs.
 struct RunReport {
     bool splashShownFirst = false;
     bool mainShownAfterSplash = false;
@@ -55,7 +85,8 @@ struct RunReport {
     int exitCode = -1;
 };
 
-inline RunReport runOnce(const std::function<void()>& duringRun, int quitNoticeTimeoutMs = App::kQuitNoticeTimeoutMs) {
+inline RunReport runOnce(const std::function<void()>& duringRun, int quitNoticeTimeoutMs = App::kQuitNoticeTimeoutMs,
+                         RunEnd end = RunEnd::MainWindowClosed) {
     RunReport r;
     QElapsedTimer clock;
     clock.start();
@@ -72,10 +103,10 @@ inline RunReport runOnce(const std::function<void()>& duringRun, int quitNoticeT
         poll.stop();
         r.mainShownAfterSplash = r.splashShownFirst;
         r.handOverMs = clock.elapsed();
-        QTimer::singleShot(50, [&r, &duringRun, main] {
+        QTimer::singleShot(50, [&r, &duringRun, main, end] {
             r.splashGoneAtHandOver = findWindow<Splash>() == nullptr;
             duringRun();
-            main->close();
+            if (end == RunEnd::MainWindowClosed) main->close();
         });
     });
     poll.start();

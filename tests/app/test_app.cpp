@@ -5,6 +5,7 @@
 #include "AppRunKit.h"
 #include "FileSizeLimit.h"
 #include "PermissionsBind.h"
+#include "ProgramCopy.h"
 #include "ResetAll.h"
 #include "StuckReaderGuard.h"
 #include "app/AppQt.h"
@@ -36,7 +37,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QIcon>
-#include <QLockFile>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -100,27 +100,6 @@ public:
 
 private:
     int fd_ = -1;
-};
-
-// Answers every message box the run shows and keeps its text.
-class NoticeCatcher {
-public:
-    NoticeCatcher() {
-        timer_.setInterval(20);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* box = qobject_cast<QMessageBox*>(w);
-                if (!box || !box->isVisible()) continue;
-                texts.push_back(box->text().toStdString());
-                box->accept();
-            }
-        });
-        timer_.start();
-    }
-    std::vector<std::string> texts;
-
-private:
-    QTimer timer_;
 };
 
 // The texts of the message boxes open now.
@@ -593,7 +572,9 @@ TEST(AppClose, SavesThatFailAtQuitAreToldAndTheQuitStillEnds) {
     EXPECT_EQ(readBytes(prefs / "kcub.dat"), dat);
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(prefs)) names.push_back(e.path().filename().string());
-    EXPECT_EQ(names, std::vector<std::string>{"kcub.dat"});
+    std::sort(names.begin(), names.end());
+    // The lock file, made at the start while the folder could be written to.
+    EXPECT_EQ(names, (std::vector<std::string>{"KuvoCubeSE.lock", "kcub.dat"}));
     delete findWindow<LibraryWindow>();
     resetAll();
 }
@@ -658,7 +639,8 @@ TEST(AppStart, ASecondCopyOnTheSameFolderSaysSoAndEndsWritingNothing) {
                                  "KuvoCubeSE is already running with the files in " + prefs.string() +
                                  ".\n\nThis copy closes without reading or saving any of them, so that it cannot "
                                  "write over the work of the copy that is running. Go on in that copy, or quit it "
-                                 "before you start the program again."});
+                                 "before you start the program again.\n\nThe running copy holds the lock file " +
+                                 (prefs / "KuvoCubeSE.lock").string() + "."});
     EXPECT_NE(err.find("already running with the files in " + prefs.string()), std::string::npos) << err;
     EXPECT_EQ(homeWatch.appeared(), std::vector<std::string>{});
     EXPECT_EQ(prefsWatch.appeared(), std::vector<std::string>{});
@@ -670,20 +652,15 @@ TEST(AppStart, ASecondCopyOnTheSameFolderSaysSoAndEndsWritingNothing) {
     resetAll();
 }
 
-// A copy that was killed leaves its lock behind, naming a process that no
-// longer runs: the next start takes the lock over and runs as ever, and
-// its quit leaves no lock.
+// A copy that was killed leaves its lock file behind, which the system no
+// longer locks: the next start takes the lock and runs as ever, and its
+// quit leaves the lock free.
 TEST(AppStart, ALockLeftByAKilledCopyIsTakenOver) {
     application();
     resetAll();
     const fs::path home = freshConfigHome("killed-copy");
     const fs::path prefs = home / "KuvoCubeSE";
-    const QString lockPath = QString::fromStdString(PreferencesLock::pathFor(prefs.string()));
-    const auto holder = [&] {
-        qint64 pid = 0;
-        QString host, name;
-        return QLockFile(lockPath).getLockInfo(&pid, &host, &name) ? pid : qint64(0);
-    };
+    const fs::path lockPath = PreferencesLock::pathFor(prefs.string());
 
     QProcess copy;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -693,23 +670,23 @@ TEST(AppStart, ALockLeftByAKilledCopyIsTakenOver) {
     copy.setProcessEnvironment(env);
     copy.start(KCUBE_PROGRAM, {});
     ASSERT_TRUE(copy.waitForStarted(60000)) << "the other copy did not start: " << KCUBE_PROGRAM;
-    const bool locked = QTest::qWaitFor([&] { return holder() == copy.processId(); }, 60000);
+    const bool locked = QTest::qWaitFor([&] { return programtest::lockHeld(lockPath); }, 60000);
     copy.kill();
     ASSERT_TRUE(copy.waitForFinished(60000)) << "the other copy was not ended";
     ASSERT_TRUE(locked) << "the other copy never took the folder's lock";
-    ASSERT_TRUE(fs::exists(lockPath.toStdString())) << "the killed copy left no lock";
+    ASSERT_TRUE(fs::exists(lockPath)) << "the killed copy left no lock file";
 
     NoticeCatcher notices;
-    qint64 heldBy = 0;
+    bool held = false;
     const RunReport run = runOnce([&] {
-        heldBy = holder();
+        held = programtest::lockHeld(lockPath);
         UnitData::renamePreset(Bank::User, 2, "After the crash");
     });
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(heldBy, QCoreApplication::applicationPid());
+    EXPECT_TRUE(held);
     for (const std::string& text : notices.texts) EXPECT_EQ(text.find("already running"), std::string::npos) << text;
     EXPECT_NE(readBytes(prefs / "kcub.dat").find("After the crash"), std::string::npos);
-    EXPECT_FALSE(fs::exists(lockPath.toStdString()));
+    EXPECT_FALSE(programtest::lockHeld(lockPath));
     resetAll();
 }
 

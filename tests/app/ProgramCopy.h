@@ -1,0 +1,147 @@
+// The program itself, started by a test as a process of its own on a
+// configuration folder the test gives it, so that what a user's system does
+// to it (a signal, a second copy, the display going away) is done to the real
+// program. It ends with the test program (ChildProcess.h).
+#pragma once
+#include "ChildProcess.h"
+#include "WaitFor.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace programtest {
+
+namespace fs = std::filesystem;
+
+// How long a copy of the program may take to start or to end on a busy
+// machine (the sanitized build among them) before its test fails.
+constexpr int kProgramDeadlineMs = 180000;
+
+// The processes that hold the system's lock (flock) on file now, as the
+// system lists them (/proc/locks): looked at without touching the lock, so
+// that a copy starting meanwhile never meets the test's own look.
+inline std::vector<long> lockHolders(const fs::path& file) {
+    std::vector<long> pids;
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return pids;
+    char id[64];
+    std::snprintf(id, sizeof id, "%02x:%02x:%llu", major(st.st_dev), minor(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino));
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+        // "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF"
+        std::istringstream words(line);
+        std::string number, kind, advisory, mode, device;
+        long pid = 0;
+        if (!(words >> number >> kind)) continue;
+        if (kind == "->") words >> kind;  // a lock waiting for this one
+        if (kind == "FLOCK" && words >> advisory >> mode >> pid >> device && device == id) pids.push_back(pid);
+    }
+    return pids;
+}
+
+inline bool lockHeld(const fs::path& file) { return !lockHolders(file).empty(); }
+
+class ProgramCopy {
+public:
+    // Starts the program with XDG_CONFIG_HOME at configHome, on the offscreen
+    // platform and the in-process MIDI loopback unless env says otherwise
+    // (each entry NAME=VALUE; an empty VALUE removes NAME). It meets the
+    // signals as a program started from a terminal does, whatever this test
+    // program ignores.
+    explicit ProgramCopy(const fs::path& configHome, const std::vector<std::pair<QString, QString>>& env = {}) {
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert("XDG_CONFIG_HOME", QString::fromStdString(configHome.string()));
+        e.insert("QT_QPA_PLATFORM", "offscreen");
+        e.insert("KCUBE_MIDI_API", "loopback");
+        for (const auto& [name, value] : env) {
+            if (value.isEmpty())
+                e.remove(name);
+            else
+                e.insert(name, value);
+        }
+        process_.setProcessEnvironment(e);
+        const pid_t parent = ::getpid();
+        process_.setChildProcessModifier([parent] {
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (::getppid() != parent) ::raise(SIGTERM);
+            for (int sig : {SIGTERM, SIGHUP, SIGINT}) ::signal(sig, SIG_DFL);
+            sigset_t none;
+            sigemptyset(&none);
+            ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        });
+        process_.start(KCUBE_PROGRAM, {});
+        started_ = process_.waitForStarted(kProgramDeadlineMs);
+    }
+    ~ProgramCopy() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(kProgramDeadlineMs);
+        }
+    }
+    ProgramCopy(const ProgramCopy&) = delete;
+    ProgramCopy& operator=(const ProgramCopy&) = delete;
+
+    bool started() const { return started_; }
+    qint64 pid() const { return process_.processId(); }
+    bool running() const { return process_.state() == QProcess::Running; }
+
+    // Waits until the copy holds the lock file lockFile, or has ended.
+    bool waitUntilItHolds(const fs::path& lockFile) {
+        const auto holds = [&] {
+            const std::vector<long> holders = lockHolders(lockFile);
+            return std::find(holders.begin(), holders.end(), long(pid())) != holders.end();
+        };
+        return started_ && testwait::waitFor([&] { return holds() || !running(); }, kProgramDeadlineMs) && holds();
+    }
+    // Waits until the copy has written text to standard error, or has ended.
+    bool waitUntilItSays(const std::string& text) {
+        const auto said = [&] {
+            err_ += process_.readAllStandardError().toStdString();
+            return err_.find(text) != std::string::npos;
+        };
+        return started_ && testwait::waitFor([&] { return said() || !running(); }, kProgramDeadlineMs) && said();
+    }
+    bool signal(int sig) const { return running() && ::kill(static_cast<pid_t>(pid()), sig) == 0; }
+    bool waitForEnd() {
+        return testwait::waitFor([&] { return !running(); }, kProgramDeadlineMs);
+    }
+    // Ended by itself, with this exit code (not by a signal).
+    bool exitedWith(int code) const {
+        return !running() && process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == code;
+    }
+    // What the copy wrote to standard error so far, and how it ended, for a
+    // failing case to show.
+    std::string said() {
+        err_ += process_.readAllStandardError().toStdString();
+        std::string how;
+        if (!running())
+            how = process_.exitStatus() == QProcess::NormalExit
+                      ? "exit code " + std::to_string(process_.exitCode())
+                      : "ended by a signal (" + process_.errorString().toStdString() + ")";
+        else
+            how = "still running";
+        return "[the program: " + how + "; its standard error: " + err_ + "]";
+    }
+
+private:
+    QProcess process_;
+    bool started_ = false;
+    std::string err_;
+};
+
+}  // namespace programtest

@@ -1,0 +1,353 @@
+// How the program ends when its session does: a signal of the system (the
+// SIGTERM of a logout or shutdown, the SIGHUP of a closed terminal, the
+// SIGINT of Ctrl+C) and the display server going away. Each is done to the
+// program itself, a process of its own, and what it leaves in its folder is
+// looked at; what happens on screen meanwhile, on a run in this process.
+#include "AppRunKit.h"
+#include "ProgramCopy.h"
+#include "ResetAll.h"
+#include "app/AppQt.h"
+#include "app/PreferencesLock.h"
+#include "core/App.h"
+#include "core/CategoryNames.h"
+#include "core/Library.h"
+#include "core/QuestionBox.h"
+#include "core/Records.h"
+#include "core/SectionFiles.h"
+#include "editor/MainWindow.h"
+#include "library/LibraryQt.h"
+#include "library/LibraryWindow.h"
+
+#include <QMessageBox>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#if KCUBE_HAVE_XSMP
+#include "SessionManagerPeer.h"
+#endif
+
+namespace fs = std::filesystem;
+using namespace apprun;
+using programtest::lockHeld;
+using programtest::ProgramCopy;
+
+namespace {
+
+std::string readBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The message box shown now, if any.
+QMessageBox* shownBox() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) return box;
+    return nullptr;
+}
+
+}  // namespace
+
+// A logout, a closed terminal and Ctrl+C end the program as File > Quit
+// does: a first run so ended has written the data file and the settings
+// file, ends by itself with exit code 0 and leaves the folder unlocked.
+TEST(SignalEnd, EachSignalOfASessionsEndQuitsAsFileQuitDoesAndWritesBothFiles) {
+    for (const int sig : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(sigabbrev_np(sig));
+        const fs::path home = scratch(std::string("signal-") + sigabbrev_np(sig));
+        const fs::path prefs = home / "KuvoCubeSE";
+        const fs::path lockFile = PreferencesLock::pathFor(prefs.string());
+        ProgramCopy copy(home);
+        ASSERT_TRUE(copy.waitUntilItHolds(lockFile)) << "the program never held its folder " << copy.said();
+        ASSERT_TRUE(copy.signal(sig));
+        ASSERT_TRUE(copy.waitForEnd()) << "the program did not end " << copy.said();
+        EXPECT_TRUE(copy.exitedWith(0)) << copy.said();
+        for (const char* name : {"kcub.dat", "kcubed.ini"})
+            EXPECT_GT(readBytes(prefs / name).size(), 0u) << name << " was not written " << copy.said();
+        EXPECT_FALSE(lockHeld(lockFile));
+    }
+}
+
+// The quit that a signal began runs to its end: its saves are all done and
+// its notice of a file not saved is shown. A second signal then (a session
+// manager asking again, Ctrl+C twice) closes that notice, so that the
+// program ends, and changes nothing else.
+TEST(SignalEnd, ASecondSignalClosesTheQuitsNoticeOnceEverySaveIsDone) {
+    application();
+    resetAll();
+    const fs::path prefs = freshConfigHome("second-signal") / "KuvoCubeSE";
+    ASSERT_TRUE(App::setPreferencesFolder(prefs.string()));
+    SectionFiles::loadBanks("");
+    ASSERT_TRUE(SectionFiles::saveAutomaticDataFile());
+    const fs::path dat = prefs / "kcub.dat";
+    const std::string bytes = readBytes(dat);
+    resetAll();
+
+    // The notice waits far longer than the case does: only the signal closes it.
+    constexpr int kNoticeWaitsMs = 3600000;
+    constexpr int kSignalDeadlineMs = 60000;
+    std::string noticeText;
+    bool closedByTheCase = false;
+    QTimer look;
+    look.setInterval(20);
+    QElapsedTimer sinceSecondSignal;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        QMessageBox* box = shownBox();
+        if (!box) return;
+        if (!sinceSecondSignal.isValid()) {
+            noticeText = box->text().toStdString();
+            sinceSecondSignal.start();
+            ::raise(SIGINT);
+        } else if (sinceSecondSignal.elapsed() > kSignalDeadlineMs) {
+            closedByTheCase = true;
+            box->accept();
+        }
+    });
+    look.start();
+    testing::internal::CaptureStderr();
+    const RunReport run = runOnce(
+        [&] {
+            CategoryNames::rename(2, "Saved before the notice");
+            ASSERT_EQ(::chmod(dat.c_str(), 0444), 0);
+            ::raise(SIGTERM);
+        },
+        kNoticeWaitsMs, RunEnd::ByDuringRun);
+    testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(noticeText, "File not saved: " + dat.string() + "\n\nYour changes in this file were not saved.");
+    look.stop();
+    EXPECT_TRUE(sinceSecondSignal.isValid()) << "no notice was shown";
+    EXPECT_FALSE(closedByTheCase) << "the second signal did not close the notice";
+    EXPECT_NE(readBytes(prefs / "kcubed.ini").find("Saved before the notice"), std::string::npos);
+    EXPECT_TRUE(readBytes(dat) == bytes) << "the read-only data file was written over";
+    resetAll();
+}
+
+// A signal that comes while the start-up still tells of a damaged file
+// closes that notice; the program then quits as File > Quit does, once the
+// start-up is done, and writes its files.
+TEST(SignalEnd, ASignalDuringAStartNoticeQuitsOnceTheStartIsDone) {
+    application();
+    resetAll();
+    const fs::path prefs = freshConfigHome("signal-at-start") / "KuvoCubeSE";
+    fs::create_directories(prefs);
+    std::ofstream(prefs / "kcubed.ini", std::ios::binary) << "\x01\x02 not a settings file";
+
+    std::vector<std::string> shown;
+    QTimer look;
+    look.setInterval(20);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        QMessageBox* box = shownBox();
+        if (!box || (!shown.empty() && shown.back() == box->text().toStdString())) return;
+        shown.push_back(box->text().toStdString());
+        if (shown.size() == 1) ::raise(SIGHUP);
+        else box->accept();  // a notice that should not have come
+    });
+    look.start();
+    bool mainWindowShown = false;
+    testing::internal::CaptureStderr();
+    const RunReport run = runOnce([&] { mainWindowShown = true; }, 300, RunEnd::ByDuringRun);
+    testing::internal::GetCapturedStderr();
+    look.stop();
+
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("kcubed.ini"), std::string::npos) << shown[0];
+    EXPECT_FALSE(mainWindowShown);
+    EXPECT_GT(readBytes(prefs / "kcub.dat").size(), 0u);
+    EXPECT_GT(readBytes(prefs / "kcubed.ini").size(), 0u);
+    resetAll();
+}
+
+// A signal while a question waits for its answer (a nested event loop):
+// the program quits, every window's close saves what it holds, and the
+// question goes unanswered, so that what it would have done is not done.
+TEST(SignalEnd, ASignalWhileAQuestionWaitsQuitsLeavingItUnanswered) {
+    application();
+    resetAll();
+    const fs::path prefs = freshConfigHome("signal-at-question") / "KuvoCubeSE";
+    bool asked = false;
+    QTimer look;
+    look.setInterval(20);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<QuestionBox*>(w) && w->isVisible() && !asked) {
+                asked = true;
+                ::raise(SIGTERM);
+            }
+    });
+    look.start();
+    const RunReport run = runOnce(
+        [] {
+            ASSERT_NE(LibraryWindow::get(), nullptr);
+            PresetRef preset = newPresetRecord();
+            preset->Data = std::string(kPresetPackedLen, '\x11');
+            preset->Name = "Kept through the question";
+            ASSERT_TRUE(Library::addToCategory(preset, 0));
+            // File > New Library asks whether to save the library first.
+            QTimer::singleShot(0, [] { Library::startNewLibrary(); });
+        },
+        300, RunEnd::ByDuringRun);
+    look.stop();
+
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(asked);
+    EXPECT_NE(readBytes(prefs / "kcubplib.dat").find("Kept through the question"), std::string::npos);
+    EXPECT_GT(readBytes(prefs / "kcub.dat").size(), 0u);
+    delete findWindow<LibraryWindow>();
+    resetAll();
+}
+
+// A display server of the test's own (Xvfb), on which a copy of the
+// program can run and be seen.
+class VirtualDisplay {
+public:
+    VirtualDisplay() {
+        const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+        xdotool_ = QStandardPaths::findExecutable("xdotool");
+        if (xvfb.isEmpty() || xdotool_.isEmpty()) {
+            why_ = "needs Xvfb and xdotool (scripts/setup installs them)";
+            return;
+        }
+        // Xvfb picks a free display number and writes it out.
+        childtest::endsWithThisProgram(server_);
+        server_.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
+        QByteArray number;
+        const bool named = server_.waitForStarted(programtest::kProgramDeadlineMs) &&
+                           testwait::waitFor(
+                               [&] {
+                                   number += server_.readAllStandardOutput();
+                                   return number.endsWith('\n') || server_.state() == QProcess::NotRunning;
+                               },
+                               programtest::kProgramDeadlineMs) &&
+                           number.endsWith('\n');
+        if (!named) {
+            why_ = "Xvfb could not run here: " + server_.readAllStandardError().toStdString();
+            return;
+        }
+        display_ = ":" + QString::fromLatin1(number.trimmed());
+    }
+    ~VirtualDisplay() {
+        if (server_.state() != QProcess::NotRunning) end();
+    }
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+    // "" when there is a display, else why there is none.
+    const std::string& why() const { return why_; }
+    const QString& display() const { return display_; }
+
+    // Whether the program's main window is shown on the display.
+    bool mainWindowShown() const {
+        QProcess search;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display_);
+        search.setProcessEnvironment(env);
+        search.start(xdotool_, {"search", "--onlyvisible", "--name", "^Kuvo Cube SoundEditor$"});
+        return search.waitForFinished(programtest::kProgramDeadlineMs) && search.exitStatus() == QProcess::NormalExit &&
+               search.exitCode() == 0;
+    }
+    // Waits until copy's main window is shown (its start-up has read the
+    // files), or copy has ended.
+    bool waitForMainWindow(ProgramCopy& copy) const {
+        return testwait::waitFor([&] { return mainWindowShown() || !copy.running(); }, programtest::kProgramDeadlineMs) &&
+               copy.running();
+    }
+    // The server ends, as when a session's display goes away.
+    bool end() {
+        server_.terminate();
+        return server_.waitForFinished(programtest::kProgramDeadlineMs);
+    }
+
+private:
+    QProcess server_;
+    QString xdotool_;
+    QString display_;
+    std::string why_;
+};
+
+// The display server goes away while the program runs (Qt then ends the
+// process itself, with exit code 1, running neither the quit nor the rest
+// of the event loop's caller): the data file and the settings file are
+// written before that, and the folder is left unlocked.
+TEST(DisplayEnd, TheDisplayServerGoingAwayWritesBothFiles) {
+    VirtualDisplay x;
+    if (!x.why().empty()) GTEST_SKIP() << x.why();
+    const fs::path home = scratch("display-gone");
+    const fs::path prefs = home / "KuvoCubeSE";
+    ProgramCopy copy(home, {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", x.display()}, {"WAYLAND_DISPLAY", ""}});
+    ASSERT_TRUE(x.waitForMainWindow(copy)) << "the main window never came up " << copy.said();
+    ASSERT_TRUE(x.end()) << "Xvfb did not end";
+    ASSERT_TRUE(copy.waitForEnd()) << "the program did not end with its display " << copy.said();
+    const std::string said = copy.said();
+    EXPECT_TRUE(copy.exitedWith(1)) << said;
+    EXPECT_NE(said.find("The X11 connection broke"), std::string::npos) << said;
+    for (const char* name : {"kcub.dat", "kcubed.ini"})
+        EXPECT_GT(readBytes(prefs / name).size(), 0u) << name << " was not written " << said;
+    EXPECT_FALSE(lockHeld(PreferencesLock::pathFor(prefs.string())));
+}
+
+// A desktop's session manager asks the program to save its work before it
+// ends the session: the data file and the settings file are written while
+// the program still runs, and the program tells the manager it is done.
+// Asked to end, it then quits as File > Quit does.
+TEST(SessionManagerEnd, TheRequestToSaveBeforeALogoutWritesBothFiles) {
+#if KCUBE_HAVE_XSMP
+    VirtualDisplay x;
+    if (!x.why().empty()) GTEST_SKIP() << x.why();
+    smtest::SessionManagerPeer manager;
+    if (manager.address().empty()) GTEST_SKIP() << "no session manager of the test's own: " << manager.why();
+    const fs::path home = scratch("session-manager");
+    const fs::path prefs = home / "KuvoCubeSE";
+    ProgramCopy copy(home, {{"QT_QPA_PLATFORM", "xcb"},
+                            {"DISPLAY", x.display()},
+                            {"WAYLAND_DISPLAY", ""},
+                            {"SESSION_MANAGER", QString::fromStdString(manager.address())}});
+    const auto pumpedWait = [&](const std::function<bool()>& done) {
+        return testwait::waitFor(
+            [&] {
+                manager.pump(20);
+                return done() || !copy.running();
+            },
+            programtest::kProgramDeadlineMs) &&
+               done();
+    };
+    ASSERT_TRUE(pumpedWait([&] { return manager.registered() == 1; })) << "the program never registered "
+                                                                       << copy.said();
+    ASSERT_TRUE(pumpedWait([&] { return x.mainWindowShown(); })) << "the main window never came up " << copy.said();
+    ASSERT_FALSE(fs::exists(prefs / "kcub.dat"));
+
+    const int savesBefore = manager.savesDone();
+    manager.askToSaveForLogout();
+    ASSERT_TRUE(pumpedWait([&] { return manager.savesDone() > savesBefore; }))
+        << "the program never told that it saved " << copy.said();
+    EXPECT_EQ(manager.savesSucceeded(), manager.savesDone());
+    EXPECT_TRUE(copy.running());
+    for (const char* name : {"kcub.dat", "kcubed.ini"})
+        EXPECT_GT(readBytes(prefs / name).size(), 0u) << name << " was not written " << copy.said();
+
+    manager.askToEnd();
+    ASSERT_TRUE(pumpedWait([&] { return !copy.running(); })) << copy.said();
+    EXPECT_TRUE(copy.exitedWith(0)) << copy.said();
+    EXPECT_FALSE(lockHeld(PreferencesLock::pathFor(prefs.string())));
+#else
+    GTEST_SKIP() << "built without the session protocol's library (libsm-dev)";
+#endif
+}
+
+int main(int argc, char** argv) {
+    App::Application app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    const int rc = RUN_ALL_TESTS();
+    delete MainWindow::get();
+    return rc;
+}
