@@ -154,7 +154,7 @@ void Event_Close() {
 
 void tellNotSavedAtQuit(int timeoutMs) {
     const std::vector<std::string> notSaved = takeNotSavedAtQuit();
-    const std::string text = notSavedAtQuitNotice(notSaved, takeDamagedFilesAtQuit());
+    const std::string text = notSavedAtQuitNotice(notSaved, takeKeptAsideAtQuit());
     if (text.empty()) return;
     QMessageBox box(QMessageBox::Warning, "KuvoCube SE", QString::fromStdString(text), QMessageBox::Ok);
     // Nobody there to answer (the session ending): the program still ends.
@@ -190,7 +190,7 @@ void tellAlreadyRunning(const std::string& folder, int timeoutMs) {
 int runProgram(int quitNoticeTimeoutMs) {
     setQuitting(false);
     takeNotSavedAtQuit();
-    takeDamagedFilesAtQuit();
+    takeKeptAsideAtQuit();
     // One copy at a time on the preferences folder, held to the end of the
     // quit: a second copy says so and ends before it reads, tidies or writes
     // anything there.
