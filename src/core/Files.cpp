@@ -371,17 +371,14 @@ bool AutomaticFile::save(const std::string& path, const std::function<bool()>& w
         // Someone else's file, or bytes put there since this run read or
         // wrote it: kept where the user can find it before anything is
         // written over it.
-        std::optional<std::string> aside = copyAside(path, kChangedMark);
-        if (!aside) {
-            const ReadableFile now(path);
-            if (now.fd < 0 && !now.missing) aside = keepAside(path, kChangedMark);
-        }
+        const std::optional<std::string> aside = copyAside(path, kChangedMark);
         if (!aside) {
             tell(changedOnDisk(path) + " What was found there could not be kept aside, so it was left as it is.");
             if (App::isQuitting()) App::noteNotSavedAtQuit(path);
             return false;
         }
         tell(changedOnDisk(path) + " What was found there was kept as " + *aside + ".");
+        // Kept: a later save in this run need not keep it again.
         FileState found;
         if (readFile(path, found)) seen_ = found;
     }

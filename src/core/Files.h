@@ -157,10 +157,12 @@ public:
     // Writes the file at path through write (an atomic write of path; true
     // when it was written), unless refused (false, nothing done).
     // When what is at path holds other bytes than this run last read or
-    // wrote there (changedSince), or something stands there where nothing
-    // was, that is kept aside first (kChangedMark: a copy, or moved when it
-    // cannot be read) and the user told; where it cannot be, nothing is
-    // written and the file is told as not saved.
+    // wrote there (changedSince), or a file with bytes stands there where
+    // nothing was, a copy of it is kept first (copyAside, kChangedMark) and
+    // the user told. Where no copy can be made (no room, no free name, or
+    // something there that cannot be read, such as a folder), nothing is
+    // written: the user is told that it was left as it is, and the file is
+    // told as not saved.
     // After a good write the file's new state is remembered and a damaged
     // file kept aside is done with. After a failed one that was to take a
     // damaged file's place, the damaged file is where the next start reads

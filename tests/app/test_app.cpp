@@ -341,10 +341,10 @@ TEST(AppRun, ALibraryKeptAsideByTheLibraryButtonIsWrittenAtQuit) {
 }
 
 // A library file cut short inside its 40th preset is read in part and kept
-// aside; at quit the disk has no room left, so the library that holds the 39
-// presets read cannot take its place: the damaged file goes back to its own
-// name and the quit's notice says so beside the files not saved, and the
-// next start, with room again, reads it in part again and tells it again.
+// aside as a copy; at quit the disk has no room left, so the library that
+// holds the 39 presets read cannot take its place: the damaged file is left
+// in its place and the quit's notice says so beside the files not saved, and
+// the next start, with room again, reads it in part again and tells it again.
 TEST(AppClose, ASalvageThatCannotBeWrittenAtQuitPutsTheDamagedFileBack) {
     application();
     resetAll();
@@ -396,12 +396,12 @@ TEST(AppClose, ASalvageThatCannotBeWrittenAtQuitPutsTheDamagedFileBack) {
         EXPECT_EQ(toldAtQuit(notices.texts),
                   (std::vector<std::string>{
                       "Files not saved:\n" + file.string() + "\n" + (prefs / "kcub.dat").string() +
-                                     "\n\nYour changes in these files were not saved.\n\nThe damaged file kept as " +
-                                     aside.string() + " was moved back to " + file.string() +
+                                     "\n\nYour changes in these files were not saved.\n\nThe damaged file " +
+                                     file.string() + " was left as it is, with its copy kept as " + aside.string() +
                                      "; the next start reads what can be read from it again."}));
     }
     EXPECT_EQ(readBytes(file), cut);
-    EXPECT_FALSE(fs::exists(aside));
+    EXPECT_EQ(readBytes(aside), cut);
 
     resetAll();
     {

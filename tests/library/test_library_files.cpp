@@ -503,7 +503,7 @@ TEST_F(LibraryFiles, DamagedAutomaticFileIsKeptAside) {
         EXPECT_TRUE(loadAutomaticLibraryOnce());
         EXPECT_EQ(categorySizes()[2], c.read);
         EXPECT_EQ(readAll(autoFile() + ".bad"), c.bytes);
-        EXPECT_FALSE(std::filesystem::exists(autoFile()));
+        EXPECT_EQ(readAll(autoFile()), c.bytes) << "the file stays until the library is saved";
         ASSERT_EQ(main.messages.size(), 1u);
         EXPECT_NE(main.messages[0].find(autoFile() + ".bad"), std::string::npos);
         EXPECT_FALSE(loadAutomaticLibraryOnce());
