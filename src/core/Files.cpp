@@ -362,11 +362,11 @@ std::optional<std::string> AutomaticFile::keepDamagedAside() {
 }
 
 bool AutomaticFile::save(const std::string& path, const std::function<bool()>& write) {
-    if (refused_) return false;
     if (path != path_) {
         forget();
         path_ = path;
     }
+    if (refused_) return false;
     if (known_ && changedSince(path, seen_)) {
         // Someone else's file, or bytes put there since this run read or
         // wrote it: kept where the user can find it before anything is
@@ -378,9 +378,14 @@ bool AutomaticFile::save(const std::string& path, const std::function<bool()>& w
             return false;
         }
         tell(changedOnDisk(path) + " What was found there was kept as " + *aside + ".");
-        // Kept: a later save in this run need not keep it again.
+        // Kept: a later save in this run need not keep it again. A damaged
+        // file kept aside at the start is no longer what stands at path:
+        // its copy, or what was moved, stays where it was kept, and nothing
+        // is to go back in its place.
         FileState found;
         if (readFile(path, found)) seen_ = found;
+        damagedAside_.clear();
+        damagedMoved_ = false;
     }
     if (write()) {
         FileState written;

@@ -162,7 +162,8 @@ public:
     // the user told. Where no copy can be made (no room, no free name, or
     // something there that cannot be read, such as a folder), nothing is
     // written: the user is told that it was left as it is, and the file is
-    // told as not saved.
+    // told as not saved. What was kept so takes the place of a damaged file
+    // kept aside at the start: that one is then done with.
     // After a good write the file's new state is remembered and a damaged
     // file kept aside is done with. After a failed one that was to take a
     // damaged file's place, the damaged file is where the next start reads

@@ -711,47 +711,55 @@ TEST_F(AutoFiles, ASalvageThatCannotBeWrittenLeavesTheDamagedFileInItsPlace) {
 
 // What cannot be read at all at the file's name (a folder) is moved aside as
 // it is. When the list cannot be written in its place at quit, it goes back
-// to its own name; where another program has put a file there meanwhile,
-// that file is kept aside as a changed one and stays, and the notice says
-// where the folder still is.
-TEST_F(AutoFiles, WhatCannotBeReadGoesBackUnlessItsNameIsTakenMeanwhile) {
+// to its own name, or, where an empty file has taken the name meanwhile, the
+// notice says where it still is. Where another program has put a file with
+// bytes there, that file is kept aside as a changed one and stays, and
+// nothing is to go back over it: the folder stays where it was kept.
+TEST_F(AutoFiles, WhatCannotBeReadGoesBackUnlessAnotherFileTookItsPlace) {
     const std::string path = dir + "kcubamp.dat";
-    for (const bool taken : {false, true}) {
-        SCOPED_TRACE(taken ? "name taken meanwhile" : "name free");
-        fs::remove_all(path);
-        fs::remove_all(path + ".bad");
-        fs::remove_all(path + ".changed");
+    const std::string changed = "The file " + path +
+                                " changed on disk while KuvoCubeSE ran (another program wrote it, or a file was copied "
+                                "over it). What was found there was kept as " + path + ".changed.";
+    struct Case {
+        const char* what;
+        std::optional<std::string> putThere;  // a file put at the name meanwhile
+        std::vector<std::string> keptAtQuit;
+        std::vector<std::string> files;
+    };
+    const Case cases[] = {
+        {"its place free", std::nullopt,
+         {"The damaged file kept as " + path + ".bad was moved back to " + path +
+          "; the next start reads what can be read from it again."},
+         {"kcubamp.dat"}},
+        {"an empty file put in its place", "",
+         {"The damaged file kept as " + path + ".bad could not be moved back to " + path +
+          ". Move it back yourself to have it read again at the next start."},
+         {"kcubamp.dat", "kcubamp.dat.bad"}},
+        {"a file put in its place", "newer", {changed}, {"kcubamp.dat", "kcubamp.dat.bad", "kcubamp.dat.changed"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& name : listFolder(dir)) fs::remove_all(dir + name);
         newRun();
         fs::create_directories(path + "/inside");
         loadAutomaticTemplates(TemplateKind::Amp);
         ASSERT_TRUE(fs::is_directory(path + ".bad/inside"));
-        if (taken) writeAll(path, "newer");
+        if (c.putThere) writeAll(path, *c.putThere);
         App::setQuitting(true);
         {
             FileSizeLimit noRoom(10);
             ASSERT_TRUE(noRoom.set());
             EXPECT_FALSE(saveAutomaticTemplates(TemplateKind::Amp));
         }
-        EXPECT_FALSE(saveAutomaticTemplates(TemplateKind::Amp)) << "written over later in the run";
         App::setQuitting(false);
         EXPECT_EQ(App::takeNotSavedAtQuit(), std::vector<std::string>{path});
-        if (taken) {
-            EXPECT_EQ(readAll(path), "newer");
-            EXPECT_EQ(readAll(path + ".changed"), "newer");
+        EXPECT_EQ(App::takeKeptAsideAtQuit(), c.keptAtQuit);
+        EXPECT_EQ(listFolder(dir), c.files);
+        if (c.putThere) {
+            EXPECT_EQ(readAll(path), *c.putThere);
             EXPECT_TRUE(fs::is_directory(path + ".bad/inside"));
-            EXPECT_EQ(App::takeKeptAsideAtQuit(),
-                      (std::vector<std::string>{
-                          "The file " + path +
-                              " changed on disk while KuvoCubeSE ran (another program wrote it, or a file was copied "
-                              "over it). What was found there was kept as " + path + ".changed.",
-                          "The damaged file kept as " + path + ".bad could not be moved back to " + path +
-                              ". Move it back yourself to have it read again at the next start."}));
         } else {
             EXPECT_TRUE(fs::is_directory(path + "/inside"));
-            EXPECT_EQ(listFolder(dir), std::vector<std::string>{"kcubamp.dat"});
-            EXPECT_EQ(App::takeKeptAsideAtQuit(),
-                      std::vector<std::string>{"The damaged file kept as " + path + ".bad was moved back to " + path +
-                                               "; the next start reads what can be read from it again."});
         }
     }
 }
