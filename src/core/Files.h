@@ -69,8 +69,9 @@ struct FileState {
     std::int64_t changedNs = 0;
     std::uint64_t digest = Digest().value();
 };
-// The state of file, open, whose bytes read gave digest and numbered size;
-// of nothing when file is missing.
+// What the open file holds: which file, its times, and the size bytes read
+// from it, whose digest is digest; nothing (present false) when file is not
+// open.
 FileState stateOf(const ReadableFile& file, const Digest& digest, std::uintmax_t size);
 
 // readFile, saying in seen what it found: nothing there, or the file read
@@ -143,9 +144,9 @@ public:
     // user to find. A regular file that can be read is copied and stays in
     // its place, where every start reads it again until what was read from
     // it has been saved in its place; anything else there, which no start
-    // can read, is moved aside as it is (keepAside). The name of the copy,
-    // or nullopt when neither could be done: then nothing writes over the
-    // file in this run (refused).
+    // can read, is moved aside as it is (keepAside). The name it was kept
+    // under, or nullopt when neither could be done: then nothing writes over
+    // the file in this run (refused).
     std::optional<std::string> keepDamagedAside();
     // A damaged file was kept aside in this run and what was read from it
     // has not been saved in its place yet.
