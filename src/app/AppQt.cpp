@@ -215,7 +215,7 @@ void Event_Close() {
 
 void tellNotSavedAtQuit(int timeoutMs) {
     const std::vector<std::string> notSaved = takeNotSavedAtQuit();
-    const std::string text = notSavedAtQuitNotice(notSaved, takeDamagedFilesAtQuit());
+    const std::string text = notSavedAtQuitNotice(notSaved, takeKeptAsideAtQuit());
     if (text.empty()) return;
     QMessageBox box(QMessageBox::Warning, "KuvoCube SE", QString::fromStdString(text), QMessageBox::Ok);
     // Nobody there to answer (the session ending): the program still ends.
@@ -240,7 +240,7 @@ void saveAutomaticFilesNow() {
     // error; the program goes on, and its quit writes again.
     Event_Close();
     takeNotSavedAtQuit();
-    takeDamagedFilesAtQuit();
+    takeKeptAsideAtQuit();
 }
 
 void closeAllAndQuit() {
@@ -273,7 +273,7 @@ void tellAlreadyRunning(const std::string& folder, const std::string& lockFile, 
 int runProgram(int quitNoticeTimeoutMs) {
     setQuitting(false);
     takeNotSavedAtQuit();
-    takeDamagedFilesAtQuit();
+    takeKeptAsideAtQuit();
     g_filesRead = g_openDone = g_quitAsked = false;
     // From here a logout, a closed terminal or Ctrl+C quits as File > Quit
     // does, and the session's end saves the automatic files.

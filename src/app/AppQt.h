@@ -31,11 +31,13 @@ void Event_Open();
 // written on its own, so a failure of the first does not cost the second.
 void Event_Close();
 // After the close step: when saves failed while the program quit (the
-// windows' own files, the data file, the settings file), one message box
-// names those files and says that the changes in them were not saved, and
-// tells where each damaged file kept aside whose replacement was not written
-// now is (App::noteDamagedFileAtQuit). It closes itself after timeoutMs, so
-// the program always ends, and a signal (SessionEnd) closes it at once.
+// windows' own files, the data file, the settings file), or it kept files
+// aside, one message box names the files not saved and says that the
+// changes in them were not saved, and tells where each damaged file whose
+// replacement was not written now is, and where what was found in a file
+// that changed on disk was kept (App::noteKeptAsideAtQuit). It closes itself
+// after timeoutMs, so the program always ends, and a signal (SessionEnd)
+// closes it at once.
 void tellNotSavedAtQuit(int timeoutMs);
 // The automatic files written now, as the quit writes them, while the
 // program goes on: when the session manager asks the program to save its

@@ -27,13 +27,11 @@ bool g_mappingOn = false;
 bool isRow(int32_t row) { return row >= 0 && row < kRows; }
 bool isSlot(int32_t slot) { return slot >= 0 && slot < kSlots; }
 
-// The default map file could not be moved aside, or went back to its place
-// when the map could not be written: it is neither read again (so the user
-// is told once) nor saved over.
-bool g_defaultSaveBlocked = false;
-// Where this run kept a damaged default map file ("" for none) until a map
-// has taken its place.
-std::string g_defaultKeptAs;
+// The default map file as this run read and wrote it, and where a damaged
+// one was kept aside. Refused (it could not be kept aside, or stayed in its
+// place when the map could not be written), it is neither read again (so the
+// user is told once) nor saved over.
+Files::AutomaticFile g_defaultFile;
 
 // A chosen path must be longer than this to be used.
 constexpr std::size_t kMinPathLen = 4;
@@ -245,17 +243,17 @@ std::string DefaultMapPath() { return App::preferencesFolder().empty() ? std::st
 
 bool LoadDefaultMap() {
     const std::string path = DefaultMapPath();
-    if (path.empty() || g_defaultSaveBlocked) return false;
-    const auto content = readWholeFile(path);
+    if (path.empty() || g_defaultFile.refused()) return false;
+    const auto content = g_defaultFile.read(path);
     if (content && content->empty()) return false;  // missing or empty: a first run
     if (content && ReadMap(*content)) {
         ControllerMappingView::get()->showMap();
         return true;
     }
-    // Kept aside, so that the save at the window's close does not replace it unseen.
-    const auto aside = Files::keepAside(path);
-    g_defaultSaveBlocked = !aside;
-    g_defaultKeptAs = aside.value_or("");
+    // Kept aside, so that the save at the window's close does not replace it
+    // unseen; a file that was read stays where the next start reads it until
+    // a map is saved there.
+    const auto aside = g_defaultFile.keepDamagedAside();
     const std::string what = "The controller map file " + path +
                              (content ? " holds no controller map" : " could not be read");
     StatusView::get()->showMessage(aside ? what + ". It was kept as " + *aside + "."
@@ -266,18 +264,12 @@ bool LoadDefaultMap() {
 bool SaveDefaultMap() {
     const std::string path = DefaultMapPath();
     if (path.empty()) return false;
-    if (g_defaultSaveBlocked) {
+    if (g_defaultFile.refused()) {
         // Left as it is; at quit the user hears that the map was not saved.
         if (App::isQuitting()) App::noteNotSavedAtQuit(path);
         return false;
     }
-    if (writeMap(path, AtomicFile::saveSettings)) {
-        g_defaultKeptAs.clear();
-        return true;
-    }
-    // The map did not take the damaged file's place: it goes back.
-    if (Files::putBackAfterFailedSave(path, g_defaultKeptAs)) g_defaultSaveBlocked = true;
-    return false;
+    return g_defaultFile.save(path, [&] { return writeMap(path, AtomicFile::saveSettings); });
 }
 
 void installMapping() { ControllerMapping::set(&g_mapping); }
@@ -287,8 +279,7 @@ void resetMap() {
     clearRows();
     g_mappingOn = false;
     g_learnMode = false;
-    g_defaultSaveBlocked = false;
-    g_defaultKeptAs.clear();
+    g_defaultFile.forget();
 }
 
 }  // namespace ControllerMap

@@ -104,13 +104,16 @@ void runFileCommand(int32_t command);
 std::string DefaultMapPath();
 // The mapping window's opening: reads the default map. A missing or empty
 // file is a first run and changes nothing. One that cannot be read or holds
-// no map is kept aside and the user told, once; when it cannot be moved, it
-// is never saved over. True when a map was read.
+// no map is kept aside (Files::AutomaticFile::keepDamagedAside: a copy, the
+// file staying where the next start reads it until a map is saved there;
+// moved aside when it cannot be read at all) and the user told, once; when
+// it cannot be kept aside, it is never saved over. True when a map was read.
 bool LoadDefaultMap();
-// The mapping window's close: writes the default map. When the write was to
-// take the place of a damaged file kept aside in this run, that file goes
-// back to its own name (Files::putBackAfterFailedSave) and no later call
-// writes over it.
+// The mapping window's close: writes the default map, through
+// Files::AutomaticFile::save: a file that changed on disk since it was read
+// is kept aside first; when the write was to take the place of a damaged
+// file kept aside in this run and fails, that file stays where the next
+// start reads it and no later call writes over it.
 bool SaveDefaultMap();
 
 // ---- Wiring ----

@@ -31,16 +31,12 @@ std::string g_preferencesFolder;
 std::string g_settingsNotice;
 std::string g_folderNotice;
 
-// Set when an unreadable settings file could not be moved aside, or went back
-// to its place when the settings could not be written: the write at quit must
-// not replace it.
-bool g_settingsWriteBlocked = false;
-// Where this run kept an unreadable settings file ("" for none) until the
-// settings have taken its place.
-std::string g_settingsKeptAs;
+// The settings file as this run read and wrote it, and where an unreadable
+// one was kept aside.
+Files::AutomaticFile g_settingsFile;
 bool g_quitting = false;
 std::vector<std::string> g_notSavedAtQuit;
-std::vector<std::string> g_damagedFilesAtQuit;
+std::vector<std::string> g_keptAsideAtQuit;
 
 // The settings file's lines as read, and the values of its lines that App
 // keeps: the spare number (line 6) and the preferences.
@@ -56,12 +52,11 @@ void reset() {
     g_preferencesFolder.clear();
     g_settingsNotice.clear();
     g_folderNotice.clear();
-    g_settingsWriteBlocked = false;
-    g_settingsKeptAs.clear();
+    g_settingsFile.forget();
     g_quitting = false;
     quitProgram = nullptr;
     g_notSavedAtQuit.clear();
-    g_damagedFilesAtQuit.clear();
+    g_keptAsideAtQuit.clear();
     for (auto& line : g_settingsLines) line.clear();
     g_spareSetting = 0;
     g_preferences.fill(0);
@@ -93,18 +88,14 @@ void noteNotSavedAtQuit(const std::string& path) {
 
 std::vector<std::string> takeNotSavedAtQuit() { return std::exchange(g_notSavedAtQuit, {}); }
 
-void noteDamagedFileAtQuit(const std::string& path, const std::string& aside, bool movedBack) {
-    std::string text = "The damaged file kept as " + aside;
-    text += movedBack ? " was moved back to " + path + "; the next start reads what can be read from it again."
-                      : " could not be moved back to " + path +
-                            ". Move it back yourself to have it read again at the next start.";
-    if (std::find(g_damagedFilesAtQuit.begin(), g_damagedFilesAtQuit.end(), text) == g_damagedFilesAtQuit.end())
-        g_damagedFilesAtQuit.push_back(std::move(text));
+void noteKeptAsideAtQuit(const std::string& sentence) {
+    if (std::find(g_keptAsideAtQuit.begin(), g_keptAsideAtQuit.end(), sentence) == g_keptAsideAtQuit.end())
+        g_keptAsideAtQuit.push_back(sentence);
 }
 
-std::vector<std::string> takeDamagedFilesAtQuit() { return std::exchange(g_damagedFilesAtQuit, {}); }
+std::vector<std::string> takeKeptAsideAtQuit() { return std::exchange(g_keptAsideAtQuit, {}); }
 
-std::string notSavedAtQuitNotice(const std::vector<std::string>& paths, const std::vector<std::string>& damagedFiles) {
+std::string notSavedAtQuitNotice(const std::vector<std::string>& paths, const std::vector<std::string>& keptAside) {
     std::string text;
     if (paths.size() == 1) {
         text = "File not saved: " + paths[0] + "\n\nYour changes in this file were not saved.";
@@ -113,7 +104,7 @@ std::string notSavedAtQuitNotice(const std::vector<std::string>& paths, const st
         for (const std::string& path : paths) text += "\n" + path;
         text += "\n\nYour changes in these files were not saved.";
     }
-    for (const std::string& damaged : damagedFiles) text += (text.empty() ? "" : "\n\n") + damaged;
+    for (const std::string& sentence : keptAside) text += (text.empty() ? "" : "\n\n") + sentence;
     return text;
 }
 
@@ -323,19 +314,16 @@ std::string buildSettings() {
 bool readSettings() {
     if (g_preferencesFolder.empty()) return true;
     const std::string path = g_preferencesFolder + "kcubed.ini";
-    g_settingsWriteBlocked = false;
-    g_settingsKeptAs.clear();
+    g_settingsFile.forget();
     // Nothing there yet (a link to a file not made yet included): the start
     // values stay. A link that leads nowhere, such as a ring of links, is a
     // file that cannot be read.
-    if (Files::ReadableFile(path).missing) return true;
-    auto content = Files::readFile(path);
+    const auto content = g_settingsFile.read(path);
+    if (g_settingsFile.missing()) return true;
     if (!content || !hasSettingsShape(*content)) {
-        // Kept aside, so the rewrite at quit does not replace it unseen;
-        // the settings keep their start values.
-        const auto aside = Files::keepAside(path);
-        g_settingsWriteBlocked = !aside;
-        g_settingsKeptAs = aside.value_or("");
+        // Kept aside for the user, so the rewrite at quit does not replace it
+        // unseen; the settings keep their start values.
+        const auto aside = g_settingsFile.keepDamagedAside();
         g_settingsNotice = "The settings file " + path + " could not be read" +
                     (aside ? "; it was kept as " + *aside + "."
                            : std::string(". It is left as it is and will not be saved over."));
@@ -348,14 +336,7 @@ bool readSettings() {
 bool writeSettings() {
     if (g_preferencesFolder.empty()) return false;
     const std::string path = g_preferencesFolder + "kcubed.ini";
-    if (g_settingsWriteBlocked) return false;
-    if (AtomicFile::writeWhole(path, buildSettings())) {
-        g_settingsKeptAs.clear();
-        return true;
-    }
-    // The settings did not take the unreadable file's place: it goes back.
-    if (Files::putBackAfterFailedSave(path, g_settingsKeptAs)) g_settingsWriteBlocked = true;
-    return false;
+    return g_settingsFile.save(path, [&] { return AtomicFile::writeWhole(path, buildSettings()); });
 }
 
 }  // namespace App

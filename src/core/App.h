@@ -54,19 +54,21 @@ std::string unwritableFolderNotice(const std::string& folder);
 // Reads the settings file into the settings values (parseSettings); true also
 // when there is no file or no preferences folder.
 bool readSettings();
-// Rewrites the settings file from the settings values (buildSettings).
-// Returns false when the write failed or was refused (the old file is then
-// left as it was), and without a preferences folder. When the write was to
-// take the place of a settings file kept aside in this run, that file goes
-// back to its own name (Files::putBackAfterFailedSave) and no later call
-// replaces it.
+// Rewrites the settings file from the settings values (buildSettings),
+// through Files::AutomaticFile::save: a file that changed on disk since it
+// was read is kept aside first, and a file kept aside whose replacement
+// cannot be written stays where the next start reads it. Returns false when
+// the write failed or was refused (the old file is then left as it was), and
+// without a preferences folder.
 bool writeSettings();
 // Set by readSettings when the settings file exists but cannot be read (a link
 // that leads to no file among them), or is not
 // of the shape the program writes (hasSettingsShape): it is then kept aside
-// (Files::keepAside, "kcubed.ini.bad" or the next free name), nothing of it
+// (Files::AutomaticFile::keepDamagedAside: a copy as "kcubed.ini.bad" or the
+// next free name, the file staying in its place until the settings are
+// saved there; moved there when it cannot be read at all), nothing of it
 // is read, and this text, naming the copy, tells the user so, once. When it
-// cannot be moved aside, writeSettings leaves it in place and returns false.
+// cannot be kept aside, writeSettings leaves it in place and returns false.
 // "" while no such file was met.
 const std::string& settingsNotice();
 
@@ -142,18 +144,18 @@ extern std::function<void()> quitProgram;
 // by takeNotSavedAtQuit.
 void noteNotSavedAtQuit(const std::string& path);
 std::vector<std::string> takeNotSavedAtQuit();
-// A damaged file of the preferences folder that was kept aside (as aside)
-// and whose replacement (what was read from it, or the start values) could
-// not be written while the program quits: movedBack tells whether the file
-// went back to its own name, path. Each is told once in the quit's notice, after
-// the files not saved: the sentences takeDamagedFilesAtQuit gives, in the
-// order noted. Emptied as the files not saved are.
-void noteDamagedFileAtQuit(const std::string& path, const std::string& aside, bool movedBack);
-std::vector<std::string> takeDamagedFilesAtQuit();
-// What the user is told at quit of those files, then of the damaged files
-// (their sentences); "" when there are none.
+// What the quit tells of the automatic files it kept aside or left in place
+// (Files::AutomaticFile::save): a damaged file whose replacement could not
+// be written, and where it now is; a file that changed on disk while the
+// program ran, and where what was found there was kept. One sentence each,
+// told once in the quit's notice after the files not saved, in the order
+// noted. Emptied as the files not saved are.
+void noteKeptAsideAtQuit(const std::string& sentence);
+std::vector<std::string> takeKeptAsideAtQuit();
+// What the user is told at quit of those files, then of the files kept
+// aside (their sentences); "" when there are none.
 std::string notSavedAtQuitNotice(const std::vector<std::string>& paths,
-                                 const std::vector<std::string>& damagedFiles = {});
+                                 const std::vector<std::string>& keptAside = {});
 
 // Start values (tests).
 void reset();

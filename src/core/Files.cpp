@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
+#include <random>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,6 +18,14 @@
 namespace fs = std::filesystem;
 
 namespace Files {
+
+namespace {
+
+std::int64_t nanoseconds(const struct timespec& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + static_cast<std::int64_t>(t.tv_nsec);
+}
+
+}  // namespace
 
 ReadableFile::ReadableFile(const std::string& path) {
     // Opened without waiting: a named pipe in the file's place would hold
@@ -34,6 +43,10 @@ ReadableFile::ReadableFile(const std::string& path) {
         return;
     }
     size = static_cast<std::uintmax_t>(st.st_size);
+    device = static_cast<std::uint64_t>(st.st_dev);
+    inode = static_cast<std::uint64_t>(st.st_ino);
+    modifiedNs = nanoseconds(st.st_mtim);
+    changedNs = nanoseconds(st.st_ctim);
     // It is a regular file: its reads may now wait for the data, as any read
     // of a file does. Left without waiting, a slow file system (a network or
     // user-space one) could answer EAGAIN, and a sound file would count as
@@ -47,16 +60,36 @@ ReadableFile::~ReadableFile() {
     if (fd >= 0) ::close(fd);
 }
 
-std::optional<std::string> readFile(const std::string& path) {
-    if (path.empty()) return std::string();
-    const ReadableFile file(path);
-    if (file.fd < 0) return file.missing ? std::optional<std::string>(std::string()) : std::nullopt;
-    const int fd = file.fd;
+void Digest::add(std::string_view bytes) {
+    for (const char c : bytes) {
+        value_ ^= static_cast<unsigned char>(c);
+        value_ *= 1099511628211ull;
+    }
+}
+
+FileState stateOf(const ReadableFile& file, const Digest& digest, std::uintmax_t size) {
+    FileState state;
+    if (file.fd < 0) return state;
+    state.present = true;
+    state.device = file.device;
+    state.inode = file.inode;
+    state.size = size;
+    state.modifiedNs = file.modifiedNs;
+    state.changedNs = file.changedNs;
+    state.digest = digest.value();
+    return state;
+}
+
+namespace {
+
+// The bytes of the file open in file, to its end; nullopt when a read fails
+// or the file grew past kMaxFileSize while read.
+std::optional<std::string> readOpenFile(const ReadableFile& file) {
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(file.size));
     char buf[65536];
     for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
+        const ssize_t n = ::read(file.fd, buf, sizeof buf);
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -68,9 +101,51 @@ std::optional<std::string> readFile(const std::string& path) {
     return bytes;
 }
 
+}  // namespace
+
+std::optional<std::string> readFile(const std::string& path, FileState& seen) {
+    if (path.empty()) {
+        seen = FileState();
+        return std::string();
+    }
+    const ReadableFile file(path);
+    if (file.fd < 0) {
+        if (!file.missing) return std::nullopt;
+        seen = FileState();
+        return std::string();
+    }
+    std::optional<std::string> bytes = readOpenFile(file);
+    if (!bytes) return std::nullopt;
+    Digest digest;
+    digest.add(*bytes);
+    seen = stateOf(file, digest, bytes->size());
+    return bytes;
+}
+
+std::optional<std::string> readFile(const std::string& path) {
+    FileState unused;
+    return readFile(path, unused);
+}
+
 std::string loadFile(const std::string& path) {
     auto bytes = readFile(path);
     return bytes ? std::move(*bytes) : std::string();
+}
+
+bool changedSince(const std::string& path, const FileState& seen) {
+    const ReadableFile now(path);
+    if (now.fd < 0) return !now.missing;
+    // The same file, its bytes not written since (a write sets both times).
+    if (seen.present && now.device == seen.device && now.inode == seen.inode && now.size == seen.size &&
+        now.modifiedNs == seen.modifiedNs && now.changedNs == seen.changedNs)
+        return false;
+    // Another file, or this one written or touched since: its bytes tell.
+    if (now.size != seen.size) return true;
+    const std::optional<std::string> bytes = readOpenFile(now);
+    if (!bytes) return true;
+    Digest digest;
+    digest.add(*bytes);
+    return bytes->size() != seen.size || digest.value() != seen.digest;
 }
 
 std::optional<std::string> followLinks(const std::string& path) {
@@ -111,14 +186,116 @@ Move moveUnlessTaken(const std::string& from, const std::string& to) {
     return ::rename(from.c_str(), to.c_str()) == 0 ? Move::Moved : Move::Failed;
 }
 
+// The n-th name a file at path is kept aside under: path + mark, then
+// path + mark + ".1", ...
+std::string asideName(const std::string& path, std::string_view mark, int n) {
+    return path + std::string(mark) + (n == 0 ? std::string() : "." + std::to_string(n));
+}
+
+// Makes the renames and new names in the folder of path durable.
+void syncFolderOf(const std::string& path) {
+    std::string dir = fs::path(path).parent_path().string();
+    if (dir.empty()) dir = ".";
+    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) return;
+    (void)::fsync(dfd);
+    ::close(dfd);
+}
+
+bool writeAllTo(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// A new file beside path, never an existing one, named as the atomic writes
+// name their temporaries (path + ".tmp" + 8 hexadecimal digits), so that
+// the start-up's tidying removes one that a killed copy left behind: its
+// open descriptor and name, or -1.
+int createTemporaryBeside(const std::string& path, std::string& tmp) {
+    static std::mt19937_64 rng{std::random_device{}()};
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        char digits[16];
+        std::snprintf(digits, sizeof digits, "%08llx", static_cast<unsigned long long>(rng() & 0xffffffffull));
+        tmp = path + ".tmp" + digits;
+        const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+// Gives the new file at fd the owner, group and mode of the file from, as far
+// as they can be given: a copy that cannot go to the file's owner stays this
+// user's, and one that cannot have the file's group has no group rights.
+void takeOwnerAndModeOf(int fd, const struct stat& from) {
+    mode_t mode = from.st_mode & 0777;
+    struct stat now {};
+    if (::fstat(fd, &now) == 0) {
+        if (now.st_uid != from.st_uid) (void)::fchown(fd, from.st_uid, static_cast<gid_t>(-1));
+        if (now.st_gid != from.st_gid && ::fchown(fd, static_cast<uid_t>(-1), from.st_gid) != 0)
+            mode &= ~static_cast<mode_t>(S_IRWXG);
+    }
+    (void)::fchmod(fd, mode);
+}
+
+// Whether the entry at path itself (no link followed) is a regular file
+// holding exactly bytes.
+bool holdsExactly(const std::string& path, const std::string& bytes) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (static_cast<std::uintmax_t>(st.st_size) != bytes.size()) return false;
+    const std::optional<std::string> held = readFile(path);
+    return held && *held == bytes;
+}
+
 }  // namespace
 
-std::optional<std::string> keepAside(const std::string& path) {
+std::optional<std::string> copyAside(const std::string& path, std::string_view mark) {
+    if (path.empty()) return std::nullopt;
+    const ReadableFile from(path);
+    if (from.fd < 0) return std::nullopt;
+    struct stat st {};
+    if (::fstat(from.fd, &st) != 0) return std::nullopt;
+    const std::optional<std::string> bytes = readOpenFile(from);
+    if (!bytes) return std::nullopt;
+
+    // Written whole under a temporary name first: a copy cut short by a kill
+    // never bears a name of a kept file.
+    std::string tmp;
+    const int fd = createTemporaryBeside(path, tmp);
+    if (fd < 0) return std::nullopt;
+    bool ok = writeAllTo(fd, *bytes) && ::fsync(fd) == 0;
+    if (ok) takeOwnerAndModeOf(fd, st);
+    ok = ::close(fd) == 0 && ok;
+    for (int n = 0; ok && n < kKeepAsideNames; ++n) {
+        const std::string aside = asideName(path, mark, n);
+        switch (moveUnlessTaken(tmp, aside)) {
+        case Move::Moved: syncFolderOf(aside); return aside;
+        case Move::Taken:
+            if (holdsExactly(aside, *bytes)) {
+                ::unlink(tmp.c_str());
+                return aside;
+            }
+            continue;
+        case Move::Failed: ok = false; break;
+        }
+    }
+    ::unlink(tmp.c_str());
+    return std::nullopt;
+}
+
+std::optional<std::string> keepAside(const std::string& path, std::string_view mark) {
     if (path.empty()) return std::nullopt;
     for (int n = 0; n < kKeepAsideNames; ++n) {
-        const std::string aside = path + ".bad" + (n == 0 ? std::string() : "." + std::to_string(n));
+        const std::string aside = asideName(path, mark, n);
         switch (moveUnlessTaken(path, aside)) {
-        case Move::Moved: return aside;
+        case Move::Moved: syncFolderOf(aside); return aside;
         case Move::Taken: continue;
         case Move::Failed: return std::nullopt;
         }
@@ -127,15 +304,123 @@ std::optional<std::string> keepAside(const std::string& path) {
 }
 
 bool putBack(const std::string& aside, const std::string& path) {
-    return !aside.empty() && !path.empty() && moveUnlessTaken(aside, path) == Move::Moved;
+    if (aside.empty() || path.empty() || moveUnlessTaken(aside, path) != Move::Moved) return false;
+    syncFolderOf(path);
+    return true;
 }
 
-bool putBackAfterFailedSave(const std::string& path, std::string& keptAs) {
-    if (keptAs.empty()) return false;
-    const bool movedBack = putBack(keptAs, path);
-    if (App::isQuitting()) App::noteDamagedFileAtQuit(path, keptAs, movedBack);
-    keptAs.clear();
-    return true;
+namespace {
+
+// What the user is told of an automatic file: in the quit's notice while the
+// program quits, else at once.
+void tell(const std::string& sentence) {
+    if (App::isQuitting()) App::noteKeptAsideAtQuit(sentence);
+    else StatusView::get()->showMessage(sentence);
+}
+
+std::string changedOnDisk(const std::string& path) {
+    return "The file " + path +
+           " changed on disk while KuvoCubeSE ran (another program wrote it, or a file was copied over it).";
+}
+
+}  // namespace
+
+std::optional<std::string> AutomaticFile::read(const std::string& path) {
+    if (path != path_) forget();
+    path_ = path;
+    FileState seen;
+    std::optional<std::string> bytes = readFile(path, seen);
+    known_ = bytes.has_value();
+    if (known_) seen_ = seen;
+    return bytes;
+}
+
+void AutomaticFile::noteRead(const std::string& path, const FileState& seen) {
+    if (path != path_) forget();
+    path_ = path;
+    known_ = true;
+    seen_ = seen;
+}
+
+std::optional<std::string> AutomaticFile::keepDamagedAside() {
+    if (path_.empty()) return std::nullopt;
+    // A file the last read could not read at all is moved; one it read is
+    // copied, and stays.
+    std::optional<std::string> aside = known_ ? copyAside(path_, kDamagedMark) : keepAside(path_, kDamagedMark);
+    if (!aside) {
+        refused_ = true;
+        return std::nullopt;
+    }
+    damagedMoved_ = !known_;
+    damagedAside_ = *aside;
+    if (damagedMoved_) {
+        // Nothing is at the name now: that is what a save may write over.
+        known_ = true;
+        seen_ = FileState();
+    }
+    return aside;
+}
+
+bool AutomaticFile::save(const std::string& path, const std::function<bool()>& write) {
+    if (path != path_) {
+        forget();
+        path_ = path;
+    }
+    if (refused_) return false;
+    if (known_ && changedSince(path, seen_)) {
+        // Someone else's file, or bytes put there since this run read or
+        // wrote it: kept where the user can find it before anything is
+        // written over it.
+        const std::optional<std::string> aside = copyAside(path, kChangedMark);
+        if (!aside) {
+            tell(changedOnDisk(path) + " What was found there could not be kept aside, so it was left as it is.");
+            if (App::isQuitting()) App::noteNotSavedAtQuit(path);
+            return false;
+        }
+        tell(changedOnDisk(path) + " What was found there was kept as " + *aside + ".");
+        // Kept: a later save in this run need not keep it again. A damaged
+        // file kept aside at the start is no longer what stands at path:
+        // its copy, or what was moved, stays where it was kept, and nothing
+        // is to go back in its place.
+        FileState found;
+        if (readFile(path, found)) seen_ = found;
+        damagedAside_.clear();
+        damagedMoved_ = false;
+    }
+    if (write()) {
+        FileState written;
+        known_ = readFile(path, written).has_value();
+        seen_ = written;
+        damagedAside_.clear();
+        damagedMoved_ = false;
+        return true;
+    }
+    if (!damagedAside_.empty()) {
+        // What was read did not take the damaged file's place: the next start
+        // must find the damaged file where it reads it.
+        if (!damagedMoved_) {
+            tell("The damaged file " + path + " was left as it is, with its copy kept as " + damagedAside_ +
+                 "; the next start reads what can be read from it again.");
+        } else if (putBack(damagedAside_, path)) {
+            tell("The damaged file kept as " + damagedAside_ + " was moved back to " + path +
+                 "; the next start reads what can be read from it again.");
+        } else {
+            tell("The damaged file kept as " + damagedAside_ + " could not be moved back to " + path +
+                 ". Move it back yourself to have it read again at the next start.");
+        }
+        damagedAside_.clear();
+        refused_ = true;
+    }
+    return false;
+}
+
+void AutomaticFile::forget() {
+    path_.clear();
+    known_ = false;
+    seen_ = FileState();
+    damagedAside_.clear();
+    damagedMoved_ = false;
+    refused_ = false;
 }
 
 namespace {

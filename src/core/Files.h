@@ -1,12 +1,15 @@
 // Files; its Qt dialogs are in core/FilesQt.h.
-// Whole-file reading and the open and save dialogs of every file command. A
-// file command calls showFileDialog with its dialog and, when the choice is
-// accepted, uses the path it gives. The atomic file writes are AtomicFile's
-// (core/AtomicFile.h).
+// Whole-file reading, the care of the automatic files (kept aside when
+// damaged, or when they changed on disk before a save), and the open and save
+// dialogs of every file command. A file command calls showFileDialog with its
+// dialog and, when the choice is accepted, uses the path it gives. The atomic
+// file writes are AtomicFile's (core/AtomicFile.h).
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace Files {
 
@@ -24,17 +27,65 @@ constexpr std::uintmax_t kMaxFileSize = 64u * 1024u * 1024u;
 // A file opened for reading the way readFile opens it, closed when it goes.
 // fd is -1 when the path could not be opened (missing is then true when
 // nothing is there) or when what was opened is not a regular file of at most
-// kMaxFileSize bytes; size is the file's size when it was opened. The open
-// never waits; the reads of a file kept open do, as the reads of a file do.
+// kMaxFileSize bytes; size is the file's size when it was opened, and
+// device, inode, modifiedNs and changedNs say which file it was and when its
+// bytes and the file itself last changed (nanoseconds since the epoch). The
+// open never waits; the reads of a file kept open do, as the reads of a file
+// do.
 struct ReadableFile {
     int fd = -1;
     bool missing = false;
     std::uintmax_t size = 0;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
     explicit ReadableFile(const std::string& path);
     ~ReadableFile();
     ReadableFile(const ReadableFile&) = delete;
     ReadableFile& operator=(const ReadableFile&) = delete;
 };
+
+// A digest of bytes taken piece by piece (64-bit FNV-1a): the same bytes give
+// the same value however they come in pieces.
+class Digest {
+public:
+    void add(std::string_view bytes);
+    std::uint64_t value() const { return value_; }
+
+private:
+    std::uint64_t value_ = 14695981039346656037ull;
+};
+
+// What was at a path when the program last read or wrote it: nothing
+// (present false, and then no bytes), or which file it was, its size, when
+// its bytes and the file last changed, and the digest of its bytes.
+struct FileState {
+    bool present = false;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uintmax_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
+    std::uint64_t digest = Digest().value();
+};
+// What the open file holds: which file, its times, and the size bytes read
+// from it, whose digest is digest; nothing (present false) when file is not
+// open.
+FileState stateOf(const ReadableFile& file, const Digest& digest, std::uintmax_t size);
+
+// readFile, saying in seen what it found: nothing there, or the file read
+// and the digest of its bytes. seen is left as it was when nullopt is returned.
+std::optional<std::string> readFile(const std::string& path, FileState& seen);
+
+// Whether what is at path now holds other bytes than seen says: another
+// file, or the same file written since, with other bytes, or something that
+// cannot be read (a folder, a named pipe, a file without read permission).
+// The same file untouched is told by its identity, size and times without
+// reading it; a file whose times or mode alone changed, or that was copied
+// over with its own bytes, has not changed. Nothing there now has not
+// changed either: nothing of anyone's is lost by a write.
+bool changedSince(const std::string& path, const FileState& seen);
 
 // Where the file at path is saved: path itself when it is no symbolic link,
 // else the end of its links, each link's relative target read against that
@@ -45,28 +96,95 @@ struct ReadableFile {
 std::optional<std::string> followLinks(const std::string& path);
 constexpr int kMaxLinks = 40;
 
-// Moves a file that exists but cannot be read or used out of the way, so that
-// nothing writes over it unseen: the path it now has, or nullopt when it
-// could not be moved (the caller must then not save over it). Every file the
-// program keeps aside goes through here. It takes the first free name of
-// path + ".bad", ".bad.1", ".bad.2", ... up to ".bad.<kKeepAsideNames - 1>",
-// so a copy kept earlier is never replaced; anything already at a name (a
-// file, a folder, a dangling link) makes it taken. A link at path is moved
-// itself, as it is: what it leads to, somewhere else, is left alone.
-std::optional<std::string> keepAside(const std::string& path);
+// Keeping a file aside: under the first free name of path + mark, then
+// path + mark + ".1", ".2", ... up to ".<kKeepAsideNames - 1>", so that a
+// copy kept earlier is never replaced; anything already at a name (a file, a
+// folder, a dangling link) makes it taken. A damaged file is kept with the
+// mark ".bad"; a file that changed on disk while the program ran, before the
+// program saves over it, with ".changed".
 constexpr int kKeepAsideNames = 1000;
+inline constexpr std::string_view kDamagedMark = ".bad";
+inline constexpr std::string_view kChangedMark = ".changed";
+
+// Copies the regular file at path (or the one a link there leads to) to a
+// new name beside path; the file itself stays where it is. The copy has the
+// file's bytes, and its owner, group and mode as far as they can be given
+// (never more rights than the file has). It is written whole before it takes
+// its name: a copy cut short never bears one. Where a taken name already
+// holds a regular file of the same bytes (a copy of the same file kept by an
+// earlier start), that name is given and no second copy is made. nullopt
+// when no copy could be made: what is at path is no regular file that can
+// be read, the folder takes no new file, or every name is taken.
+std::optional<std::string> copyAside(const std::string& path, std::string_view mark = kDamagedMark);
+
+// Moves what is at path (a folder, a named pipe, a file that cannot be read)
+// to a new name, as it is; a link at path is moved itself, and what it leads
+// to, somewhere else, is left alone. The name it now has, or nullopt when it
+// could not be moved (the caller must then not save over it).
+std::optional<std::string> keepAside(const std::string& path, std::string_view mark = kDamagedMark);
 // Moves what keepAside moved to aside back to path, its own name, unless
 // something has taken that name since (it is never replaced): whether it is
-// back.
+// back. False when nothing is at aside.
 bool putBack(const std::string& aside, const std::string& path);
-// After a failed save that was to take the place of a damaged file kept
-// aside in this run as keptAs (nothing to do when keptAs is empty): the
-// damaged file goes back to path (putBack), so that the next start finds it
-// and reads it again, the quit's notice says where it now is
-// (App::noteDamagedFileAtQuit, while the program quits), and keptAs is
-// emptied. True when there was such a file: the caller then never writes
-// over path in this run.
-bool putBackAfterFailedSave(const std::string& path, std::string& keptAs);
+
+// One automatic file of the preferences folder (kcub.dat, kcubed.ini,
+// kcubplib.dat, the four knob template files, defult._cc) as this run knows
+// it: what it last read or wrote there, and where it kept the file when it
+// was damaged. The module that reads and writes the file holds one.
+class AutomaticFile {
+public:
+    // Reads the file at path (readFile) and remembers what was there.
+    std::optional<std::string> read(const std::string& path);
+    // Remembers seen as what was read at path by other means (in pieces).
+    void noteRead(const std::string& path, const FileState& seen);
+    // Nothing was at the path at the last read.
+    bool missing() const { return known_ && !seen_.present; }
+
+    // The file last read is damaged: it is kept aside (kDamagedMark) for the
+    // user to find. A regular file that can be read is copied and stays in
+    // its place, where every start reads it again until what was read from
+    // it has been saved in its place; anything else there, which no start
+    // can read, is moved aside as it is (keepAside). The name it was kept
+    // under, or nullopt when neither could be done: then nothing writes over
+    // the file in this run (refused).
+    std::optional<std::string> keepDamagedAside();
+    // A damaged file was kept aside in this run and what was read from it
+    // has not been saved in its place yet.
+    bool holdsDamagedFile() const { return !damagedAside_.empty(); }
+    // Nothing may write over the file in this run: a damaged file that could
+    // not be kept aside, or one whose replacement could not be written.
+    bool refused() const { return refused_; }
+
+    // Writes the file at path through write (an atomic write of path; true
+    // when it was written), unless refused (false, nothing done).
+    // When what is at path holds other bytes than this run last read or
+    // wrote there (changedSince), or a file with bytes stands there where
+    // nothing was, a copy of it is kept first (copyAside, kChangedMark) and
+    // the user told. Where no copy can be made (no room, no free name, or
+    // something there that cannot be read, such as a folder), nothing is
+    // written: the user is told that it was left as it is, and the file is
+    // told as not saved. What was kept so takes the place of a damaged file
+    // kept aside at the start: that one is then done with.
+    // After a good write the file's new state is remembered and a damaged
+    // file kept aside is done with. After a failed one that was to take a
+    // damaged file's place, the damaged file is where the next start reads
+    // it again (a moved one goes back, putBack), the user is told where it
+    // is, and nothing writes over the file for the rest of the run.
+    // Told means: in the quit's notice while the program quits
+    // (App::noteKeptAsideAtQuit), else in a message of the main window.
+    bool save(const std::string& path, const std::function<bool()>& write);
+
+    // Forgets everything (a new run).
+    void forget();
+
+private:
+    std::string path_;
+    bool known_ = false;  // seen_ holds what this run last read or wrote at path_
+    FileState seen_;
+    std::string damagedAside_;  // where a damaged file, or its copy, was kept
+    bool damagedMoved_ = false;  // moved aside, not copied
+    bool refused_ = false;
+};
 
 // The file dialogs of the file commands.
 enum class FileDialog {

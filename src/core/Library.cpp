@@ -27,18 +27,13 @@ namespace {
 CategoryItems g_categoryItems;
 CategorySizes g_categorySizes{};
 
-// Set when a damaged automatic library file could not be moved aside, or went
-// back to its place when what was read from it could not be written: the
-// save at quit must not write over it.
-bool g_autoSaveBlocked = false;
+// The automatic library file as this run read and wrote it, and where a
+// damaged one was kept aside.
+Files::AutomaticFile g_autoFile;
 // Set when this run found the automatic library file damaged (and kept it
 // aside, or could not): the quit must write the library that holds what was
 // read, whichever window read it. Any write of the file clears it.
 bool g_autoSaveOwed = false;
-// Where this run kept the damaged automatic library file ("" for none) until
-// the library that holds what was read from it has taken its place: should
-// that write fail, the file goes back to its own name.
-std::string g_autoKeptAs;
 
 bool validCategory(int32_t cat) { return cat >= 0 && cat < kCategories; }
 
@@ -247,7 +242,7 @@ bool saveLibrary() {
     return saveLibraryAs();
 }
 
-bool readLibraryInPieces(const std::string& path, int32_t& skipped) {
+bool readLibraryInPieces(const std::string& path, int32_t& skipped, Files::FileState* seen) {
     // Opened as Files::readFile opens a file, without waiting;
     // only a regular file it would read is read here, anything else is left
     // to it.
@@ -259,6 +254,8 @@ bool readLibraryInPieces(const std::string& path, int32_t& skipped) {
     const auto piece = std::make_unique<char[]>(kLibraryReadPiece);
     std::size_t held = 0;  // bytes at its start that the reader has not used
     auto left = file.size;
+    Files::Digest digest;
+    std::uintmax_t bytesRead = 0;
     while (!reader.done() && !reader.outOfStep()) {
         const auto want = static_cast<std::size_t>(std::min<std::uintmax_t>(kLibraryReadPiece - held, left));
         const ssize_t n = ::read(fd, piece.get() + held, want);
@@ -267,6 +264,8 @@ bool readLibraryInPieces(const std::string& path, int32_t& skipped) {
             ok = false;
             break;
         }
+        digest.add(std::string_view(piece.get() + held, static_cast<std::size_t>(n)));
+        bytesRead += static_cast<std::uintmax_t>(n);
         held += static_cast<std::size_t>(n);
         left -= static_cast<std::uintmax_t>(n);
         const bool end = n == 0 || left == 0;
@@ -275,11 +274,23 @@ bool readLibraryInPieces(const std::string& path, int32_t& skipped) {
         held -= used;
         if (end) break;
     }
+    // What follows the section counts for what the file holds.
+    while (ok && seen) {
+        const ssize_t n = ::read(fd, piece.get(), kLibraryReadPiece);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        digest.add(std::string_view(piece.get(), static_cast<std::size_t>(n)));
+        bytesRead += static_cast<std::uintmax_t>(n);
+    }
     if (!ok || !reader.done()) {
         reader.undo();
         return false;
     }
     skipped = reader.skipped();
+    if (seen) *seen = Files::stateOf(file, digest, bytesRead);
     SectionFiles::noteLibraryTextLoaded();
     return true;
 }
@@ -332,10 +343,12 @@ bool loadAutomaticLibraryOnce() {
     // a file that cannot be read); records without a place are told apart.
     bool readInPart = true;
     int32_t skipped = 0;
-    if (readLibraryInPieces(path, skipped)) {
+    Files::FileState seen;
+    if (readLibraryInPieces(path, skipped, &seen)) {
         readInPart = false;
+        g_autoFile.noteRead(path, seen);
     } else {
-        const auto content = Files::readFile(path);
+        const auto content = g_autoFile.read(path);
         if (content && content->empty()) return false;  // no file yet: no error
         if (content) {
             const SectionFiles::LibraryRead read = SectionFiles::readLibrary(*content);
@@ -346,11 +359,11 @@ bool loadAutomaticLibraryOnce() {
         }
     }
     if (readInPart || skipped > 0) {
-        // Kept aside with every record it holds, those not read included.
-        const auto aside = Files::keepAside(path);
-        g_autoSaveBlocked = !aside;
+        // Kept aside with every record it holds, those not read included; a
+        // file that was read stays in its place until the library that holds
+        // what was read from it has been saved there.
+        const auto aside = g_autoFile.keepDamagedAside();
         g_autoSaveOwed = true;
-        g_autoKeptAs = aside.value_or("");
         std::string notice = "The library file " + path;
         if (readInPart) {
             const std::string whatTheLibraryHolds =
@@ -372,20 +385,15 @@ bool saveAutomaticLibrary() {
     if (App::preferencesFolder().empty()) return false;
     g_autoSaveOwed = false;
     const std::string path = automaticLibraryPath();
-    if (g_autoSaveBlocked) {
+    if (g_autoFile.refused()) {
         // Left as it is; at quit the user hears that the library was not saved.
         if (App::isQuitting()) App::noteNotSavedAtQuit(path);
         std::fprintf(stderr, "KuvoCubeSE: %s was not saved: the file there could not be read and was left as it is\n",
                      path.c_str());
         return false;
     }
-    if (writeLibrary(path)) {
-        g_autoKeptAs.clear();
-        return true;
-    }
+    if (g_autoFile.save(path, [&] { return writeLibrary(path); })) return true;
     std::fprintf(stderr, "KuvoCubeSE: could not write %s\n", path.c_str());
-    // What was read did not take the damaged file's place: the file goes back.
-    if (Files::putBackAfterFailedSave(path, g_autoKeptAs)) g_autoSaveBlocked = true;
     return false;
 }
 
@@ -393,9 +401,8 @@ bool saveAutomaticLibraryIfOwed() { return g_autoSaveOwed && saveAutomaticLibrar
 
 void reset() {
     emptyCategories();
-    g_autoSaveBlocked = false;
+    g_autoFile.forget();
     g_autoSaveOwed = false;
-    g_autoKeptAs.clear();
 }
 
 }  // namespace Library

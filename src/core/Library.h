@@ -9,6 +9,7 @@
 // categoryItems() and categorySizes(). A category outside 0 to 31, or an item
 // index not below its category's size, makes every operation do nothing.
 #pragma once
+#include "core/Files.h"
 #include "core/Records.h"
 
 #include <array>
@@ -121,7 +122,9 @@ bool saveLibrary();
 // file, too large, a read error, a missing or damaged section; reading stops
 // at records out of step): the file is then read whole. The two file loads
 // below read this way first.
-bool readLibraryInPieces(const std::string& path, int32_t& skipped);
+// seen, when given, is told what the file held (Files::FileState) when it
+// returns true.
+bool readLibraryInPieces(const std::string& path, int32_t& skipped, Files::FileState* seen = nullptr);
 constexpr std::size_t kLibraryReadPiece = 128 * 1024;
 
 // Adds the items of the library file at path behind the items the library
@@ -144,8 +147,10 @@ void openLibraryFile();
 // text has been read this run (SectionFiles::libraryTextLoaded()), and while
 // there is no preferences folder. A missing or empty file reads nothing and
 // leaves no library text read. A file that cannot be read, holds no library,
-// or whose records could not all be read is moved aside (Files::keepAside)
-// and the user told once: a file not read in full with the number of presets
+// or whose records could not all be read is kept aside
+// (Files::AutomaticFile::keepDamagedAside: a copy, the file staying where
+// the next start reads it until the library is saved there; moved aside
+// when it cannot be read at all) and the user told once: a file not read in full with the number of presets
 // read, records that found no place (in a whole section, as for
 // loadLibraryFile) with their number; what was read stays in the library (a
 // damaged section gives every whole record before the damage). False when
@@ -159,11 +164,13 @@ bool loadAutomaticLibraryOnce();
 bool readAutomaticLibraryText(const std::string& text);
 // Writes the whole library, even an empty one, to the automatic library file:
 // the library window's close at quit calls it. Refused while there is no
-// preferences folder, and when a damaged file could not be moved aside. A
-// failure is written to standard error. When the write was to take the place
-// of a damaged file kept aside in this run and fails, that file goes back to
-// its own name and the quit's notice says so (Files::putBackAfterFailedSave),
-// and no later call writes over it. True when the file was written.
+// preferences folder, and when a damaged file could not be kept aside. A
+// failure is written to standard error. Written through
+// Files::AutomaticFile::save: a file that changed on disk since it was read
+// is kept aside first; when the write was to take the place of a damaged
+// file kept aside in this run and fails, that file stays where the next
+// start reads it, the quit's notice says so, and no later call writes over
+// it. True when the file was written.
 bool saveAutomaticLibrary();
 // The quit's own save of the automatic library file: saveAutomaticLibrary
 // when this run found that file damaged (loadAutomaticLibraryOnce, from

@@ -23,20 +23,15 @@ namespace {
 // What the last read of the automatic data file has to tell the user.
 std::string g_startupNotice;
 bool g_libraryTextLoaded = false;
-// Set when a damaged automatic data file could not be moved aside, or went
-// back to its place when the banks read from it could not be written: the
-// save at quit must not overwrite it.
-bool g_autoSaveBlocked = false;
-// Where this run kept the damaged automatic data file ("" for none) until the
-// banks read from it have taken its place.
-std::string g_autoKeptAs;
+// The automatic data file as this run read and wrote it, and where a damaged
+// one was kept aside.
+Files::AutomaticFile g_dataFile;
 }  // namespace
 
 void reset() {
     g_startupNotice.clear();
     g_libraryTextLoaded = false;
-    g_autoSaveBlocked = false;
-    g_autoKeptAs.clear();
+    g_dataFile.forget();
 }
 
 const std::string& startupNotice() { return g_startupNotice; }
@@ -249,14 +244,13 @@ std::string automaticDataPath() { return App::preferencesFolder() + "kcub.dat"; 
 
 std::string loadAutomaticDataFile() {
     g_startupNotice.clear();
-    g_autoSaveBlocked = false;
-    g_autoKeptAs.clear();
+    g_dataFile.forget();
     if (App::preferencesFolder().empty()) {
         loadBanks(std::string());
         return {};
     }
     const std::string path = automaticDataPath();
-    auto content = Files::readFile(path);
+    const auto content = g_dataFile.read(path);
     std::string text = content ? *content : std::string();
     bool bad = !content;
     if (content && !content->empty()) {
@@ -264,32 +258,27 @@ std::string loadAutomaticDataFile() {
             if (sectionBody(*content, key).empty()) bad = true;
     }
     if (bad) {
-        const auto aside = Files::keepAside(path);
-        if (!aside) {
-            g_autoSaveBlocked = true;
-            g_startupNotice = "The data file " + path +
-                              " could not be read. It is left as it is and will not be saved over.";
-        } else {
-            g_autoKeptAs = *aside;
+        // Kept aside for the user; a file that was read stays in its place
+        // until the banks read from it have been saved there.
+        if (const auto aside = g_dataFile.keepDamagedAside())
             g_startupNotice = "The data file " + path + " could not be read. It was kept as " + *aside +
                               "; the presets it lacked come from the built-in data.";
-        }
+        else
+            g_startupNotice = "The data file " + path +
+                              " could not be read. It is left as it is and will not be saved over.";
     }
     loadBanks(text);
     return g_startupNotice;
 }
 
 bool saveAutomaticDataFile() {
-    if (App::preferencesFolder().empty() || g_autoSaveBlocked) return false;
-    std::string data = buildSection("", "UPB") + buildSection("", "FPB") + buildSection("", "UPNB") +
-                       buildSection("", "FPNB");
-    if (AtomicFile::saveSettings(automaticDataPath(), data)) {
-        g_autoKeptAs.clear();
-        return true;
-    }
-    // The banks read did not take the damaged file's place: the file goes back.
-    if (Files::putBackAfterFailedSave(automaticDataPath(), g_autoKeptAs)) g_autoSaveBlocked = true;
-    return false;
+    if (App::preferencesFolder().empty()) return false;
+    const std::string path = automaticDataPath();
+    return g_dataFile.save(path, [&] {
+        const std::string data = buildSection("", "UPB") + buildSection("", "FPB") + buildSection("", "UPNB") +
+                                 buildSection("", "FPNB");
+        return AtomicFile::saveSettings(path, data);
+    });
 }
 
 bool writeDataFile(const std::string& path) {

@@ -62,19 +62,21 @@ bool holdsLibrary(const std::string& text);
 
 // Reads App::preferencesFolder() + "kcub.dat" into the banks. A file that
 // exists but cannot be read, or lacks any of its four sections, is kept aside
-// (Files::keepAside: "kcub.dat.bad" or the next free name) so the
-// save at quit cannot overwrite it; the returned text (also kept as
-// startupNotice()) names the copy and tells the user so, once. "" when all is
-// well.
+// (Files::AutomaticFile::keepDamagedAside: a copy as "kcub.dat.bad" or the
+// next free name, the file itself staying where the next start reads it
+// until the banks read from it are saved; moved there when it cannot be
+// read at all); the returned text (also kept as startupNotice()) names the
+// copy and tells the user so, once. One that cannot be kept aside is never
+// saved over in this run. "" when all is well.
 std::string loadAutomaticDataFile();
 // What the last loadAutomaticDataFile returned.
 const std::string& startupNotice();
 
-// Writes App::preferencesFolder() + "kcub.dat" from the preset banks (UPB, FPB, UPNB, FPNB).
-// False when the file could not be written; the old file then stays. When the
-// write was to take the place of a damaged file kept aside in this run, that
-// file goes back to its own name (Files::putBackAfterFailedSave) and no later
-// call writes over it.
+// Writes App::preferencesFolder() + "kcub.dat" from the preset banks (UPB,
+// FPB, UPNB, FPNB), through Files::AutomaticFile::save: a file that changed
+// on disk since it was read is kept aside first, and a damaged file whose
+// replacement cannot be written stays where the next start reads it. False
+// when the file could not be written or was refused; the old file then stays.
 bool saveAutomaticDataFile();
 
 // Writes a user data file (UPB, FPB, UPNB, FPNB, GLOB) at path; on failure

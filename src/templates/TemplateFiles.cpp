@@ -21,16 +21,12 @@ namespace Templates {
 namespace {
 
 // Per kind number: the automatic file was looked at in this run (only then is
-// it written at quit), and it was damaged and is left in its place (it could
-// not be moved aside, or went back there when what was read from it could
-// not be written): then it is never written.
+// it written at quit).
 std::array<bool, TemplateStore::kKindNumbers> g_autoOpened{};
-std::array<bool, TemplateStore::kKindNumbers> g_autoBlocked{};
-// Per kind number: where this run kept the damaged automatic file ("" for
-// none) until the list that holds what was read from it has taken its
-// place. That list is written at quit whatever the preference says; should
-// the write fail, the file goes back to its own name.
-std::array<std::string, TemplateStore::kKindNumbers> g_autoKeptAs{};
+// Per kind number: the automatic file as this run read and wrote it, and
+// where a damaged one was kept aside. While one is, the list that holds what
+// was read from it is written at quit whatever the preference says.
+std::array<Files::AutomaticFile, TemplateStore::kKindNumbers> g_autoFiles{};
 
 enum class Found {
     Nothing,     // no file, or an empty one
@@ -133,8 +129,7 @@ bool hasAutoFile(const KindRow* k) { return k && *k->autoFile && !App::preferenc
 
 void forgetAutomaticFiles() {
     g_autoOpened.fill(false);
-    g_autoBlocked.fill(false);
-    g_autoKeptAs.fill("");
+    for (Files::AutomaticFile& file : g_autoFiles) file.forget();
 }
 
 bool loadTemplateFile(TemplateKind kind, const std::string& path) {
@@ -191,19 +186,19 @@ void saveTemplateFileAs(TemplateKind kind) {
 void loadAutomaticTemplates(TemplateKind kind) {
     const KindRow* k = FindKind(kind);
     if (!hasAutoFile(k)) return;
+    Files::AutomaticFile& file = g_autoFiles[TemplateStore::numberOf(kind)];
     g_autoOpened[TemplateStore::numberOf(kind)] = true;
     const std::string path = autoPath(*k);
-    const Outcome outcome = loadContent(*k, Files::readFile(path));
+    const Outcome outcome = loadContent(*k, file.read(path));
     // Read in part: some whole entries came back from a damaged section.
     const bool readInPart = outcome.partial && outcome.found == Found::Loaded;
     const bool unread = outcome.found == Found::Unreadable || outcome.found == Found::NoSection ||
                         (outcome.partial && outcome.found == Found::Short);
     if (!unread && !readInPart && !outcome.overfull) return;
 
-    const std::optional<std::string> aside = Files::keepAside(path);
-    if (!aside) g_autoBlocked[TemplateStore::numberOf(kind)] = true;
-    // What was read (perhaps nothing) takes the file's place at quit.
-    g_autoKeptAs[TemplateStore::numberOf(kind)] = aside.value_or("");
+    // What was read (perhaps nothing) takes the file's place at quit; till
+    // then a file that was read stays where the next start reads it.
+    const std::optional<std::string> aside = file.keepDamagedAside();
     std::string text = "The template file " + path;
     if (unread) {
         text += aside ? " could not be read. It was kept as " + *aside + "."
@@ -226,25 +221,22 @@ bool saveAutomaticTemplates(TemplateKind kind) {
     const KindRow* k = FindKind(kind);
     if (!hasAutoFile(k)) return true;
     const std::size_t n = TemplateStore::numberOf(kind);
-    std::string& keptAs = g_autoKeptAs[n];
+    Files::AutomaticFile& file = g_autoFiles[n];
     // A list that holds what was read from a damaged file is written whatever
-    // the preference says: the file it came from is no longer in its place.
-    const bool wanted = App::preference(App::Preference::SaveTemplatesOnExit) > 0 || !keptAs.empty();
+    // the preference says: until it is, every start tells of the damage again.
+    const bool wanted = App::preference(App::Preference::SaveTemplatesOnExit) > 0 || file.holdsDamagedFile();
     if (!wanted || !g_autoOpened[n]) return true;
     const std::string path = autoPath(*k);
-    if (g_autoBlocked[n]) {
+    if (file.refused()) {
         // Left as it is; at quit the user hears that the list was not saved.
         if (App::isQuitting()) App::noteNotSavedAtQuit(path);
         std::fprintf(stderr, "KuvoCubeSE: could not write %s\n", path.c_str());
         return false;
     }
-    if (!saveTemplateFile(kind, path)) {
+    if (!file.save(path, [&] { return saveTemplateFile(kind, path); })) {
         std::fprintf(stderr, "KuvoCubeSE: could not write %s\n", path.c_str());
-        // What was read did not take the damaged file's place: the file goes back.
-        if (Files::putBackAfterFailedSave(path, keptAs)) g_autoBlocked[n] = true;
         return false;
     }
-    keptAs.clear();
     return true;
 }
 

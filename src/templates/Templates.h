@@ -184,19 +184,22 @@ void saveTemplateFileAs(TemplateKind kind);
 // Both do nothing without a preferences folder or for a kind without such a file.
 // Opening: loads it. A file that cannot be read, holds no section of the kind,
 // a damaged section (see loadTemplateFile) or more than 1001 entries is kept
-// aside (Files::keepAside; the whole entries of a damaged section and the
-// first 1001 of an over-full one still load) and the user told once, with the
-// number of templates read from a damaged section; one that could not be
-// moved aside is never saved over.
+// aside (Files::AutomaticFile::keepDamagedAside: a copy, the file staying
+// where the next start reads it until the list is saved there; moved aside
+// when it cannot be read at all; the whole entries of a damaged section and
+// the first 1001 of an over-full one still load) and the user told once,
+// with the number of templates read from a damaged section; one that could
+// not be kept aside is never saved over.
 void loadAutomaticTemplates(TemplateKind kind);
 // Closing at quit: writes the file once loadAutomaticTemplates has run for
 // the kind in this run (a window that never opened leaves its file alone),
 // when the preference SaveTemplatesOnExit is above 0 or the file read was
 // kept aside: the list that holds what was read from it then takes its place
-// whatever the preference says. When that write fails, the damaged file goes
-// back to its own name and the quit's notice says so
-// (Files::putBackAfterFailedSave), and no later call writes over it. False
-// when a write was due and failed or was refused.
+// whatever the preference says. Written through Files::AutomaticFile::save:
+// a file that changed on disk since it was read is kept aside first; when
+// the write that was to take a damaged file's place fails, that file stays
+// where the next start reads it, the quit's notice says so, and no later
+// call writes over it. False when a write was due and failed or was refused.
 bool saveAutomaticTemplates(TemplateKind kind);
 // Forgets for every kind that its automatic file was read, kept aside, or
 // must not be written, in this run (reset).

@@ -320,11 +320,11 @@ TEST(AppRun, ALibraryKeptAsideByTheLibraryButtonIsWrittenAtQuit) {
 }
 
 // A library file cut short inside its 40th preset is read in part and kept
-// aside; at quit the disk has no room left, so the library that holds the 39
-// presets read cannot take its place: the damaged file goes back to its own
-// name and the quit's notice says so beside the files not saved, and the
-// next start, with room again, reads it in part again and tells it again.
-TEST(AppClose, ASalvageThatCannotBeWrittenAtQuitPutsTheDamagedFileBack) {
+// aside as a copy; at quit the disk has no room left, so the library that
+// holds the 39 presets read cannot take its place: the damaged file is left
+// in its place and the quit's notice says so beside the files not saved, and
+// the next start, with room again, reads it in part again and tells it again.
+TEST(AppClose, ASalvageThatCannotBeWrittenAtQuitLeavesTheDamagedFileInItsPlace) {
     application();
     resetAll();
     const fs::path prefs = freshConfigHome("salvage-no-room") / "KuvoCubeSE";
@@ -375,12 +375,12 @@ TEST(AppClose, ASalvageThatCannotBeWrittenAtQuitPutsTheDamagedFileBack) {
         EXPECT_EQ(toldAtQuit(notices.texts),
                   (std::vector<std::string>{
                       "Files not saved:\n" + file.string() + "\n" + (prefs / "kcub.dat").string() +
-                                     "\n\nYour changes in these files were not saved.\n\nThe damaged file kept as " +
-                                     aside.string() + " was moved back to " + file.string() +
+                                     "\n\nYour changes in these files were not saved.\n\nThe damaged file " +
+                                     file.string() + " was left as it is, with its copy kept as " + aside.string() +
                                      "; the next start reads what can be read from it again."}));
     }
     EXPECT_EQ(readBytes(file), cut);
-    EXPECT_FALSE(fs::exists(aside));
+    EXPECT_EQ(readBytes(aside), cut);
 
     resetAll();
     {
@@ -726,6 +726,38 @@ TEST(AppClose, ADataFileMadeReadOnlyIsLeftAsItIsAndTold) {
     EXPECT_EQ(after.st_mode & 07777, 0444u);
     EXPECT_TRUE(readBytes(dat) == bytes) << "the read-only file was written over";
     EXPECT_NE(readBytes(prefs / "kcubed.ini").find("Saved"), std::string::npos);
+    resetAll();
+}
+
+// A backup copied over the data file while the program runs: the quit keeps
+// it as kcub.dat.changed before it saves this run's banks in its place, and
+// its notice says so.
+TEST(AppClose, ABackupCopiedOverTheDataFileWhileItRunsIsKeptAndTold) {
+    application();
+    resetAll();
+    const fs::path prefs = freshConfigHome("backup-copied-over") / "KuvoCubeSE";
+    ASSERT_EQ(runOnce([] { UnitData::renamePreset(Bank::User, 5, "In the backup"); }).exitCode, 0);
+    const fs::path dat = prefs / "kcub.dat";
+    const std::string backup = readBytes(dat);
+    ASSERT_NE(backup.find("In the backup"), std::string::npos);
+    resetAll();
+    ASSERT_EQ(runOnce([] { UnitData::renamePreset(Bank::User, 5, "After the backup"); }).exitCode, 0);
+    resetAll();
+
+    NoticeCatcher notices;
+    const RunReport run = runOnce([&] {
+        UnitData::renamePreset(Bank::User, 5, "This run");
+        std::ofstream(prefs / "kcub.dat.backup", std::ios::binary) << backup;
+        fs::rename(prefs / "kcub.dat.backup", dat);
+    });
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(notices.texts,
+              std::vector<std::string>{"The file " + dat.string() +
+                                       " changed on disk while KuvoCubeSE ran (another program wrote it, or a file "
+                                       "was copied over it). What was found there was kept as " +
+                                       dat.string() + ".changed."});
+    EXPECT_TRUE(readBytes(prefs / "kcub.dat.changed") == backup);
+    EXPECT_NE(readBytes(dat).find("This run"), std::string::npos);
     resetAll();
 }
 

@@ -230,8 +230,9 @@ TEST_F(MapFiles, ARefusedDefaultMapIsKeptAsideAndTheUserTold) {
     setRowController(3, 21);
     EXPECT_FALSE(loadMapFile(App::preferencesFolder() + "defult._cc"));
     EXPECT_EQ(rowController(3), 21);
-    EXPECT_EQ(coretest::listFolder(dir), std::vector<std::string>{"defult._cc.bad"});
+    EXPECT_EQ(coretest::listFolder(dir), (std::vector<std::string>{"defult._cc", "defult._cc.bad"}));
     EXPECT_EQ(coretest::readAll(dir + "defult._cc.bad"), damaged);
+    EXPECT_EQ(coretest::readAll(dir + "defult._cc"), damaged) << "the file stays until a map is saved there";
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_NE(messages()[0].find(dir + "defult._cc.bad"), std::string::npos) << messages()[0];
     EXPECT_TRUE(status().empty());
@@ -246,14 +247,14 @@ TEST_F(MapFiles, ARefusedDefaultMapIsKeptAsideAndTheUserTold) {
 }
 
 // The map cannot take the place of a damaged default map kept aside (no room
-// left on the disk): the damaged file goes back to its own name, the quit's
-// notice says so, nothing later in the run writes over it, and the next
-// start tells it again.
-TEST_F(MapFiles, ADamagedDefaultMapGoesBackWhenTheMapCannotBeWritten) {
+// left on the disk): the damaged file, kept aside as a copy, is left in its
+// place, the quit's notice says so, nothing later in the run writes over it,
+// and the next start tells it again.
+TEST_F(MapFiles, ADamagedDefaultMapStaysInItsPlaceWhenTheMapCannotBeWritten) {
     const std::string damaged = std::string(1, '\0') + kHead + std::string(40, '\x7F');
     coretest::writeAll(dir + "defult._cc", damaged);
     EXPECT_FALSE(LoadDefaultMap());
-    ASSERT_EQ(coretest::listFolder(dir), std::vector<std::string>{"defult._cc.bad"});
+    ASSERT_EQ(coretest::listFolder(dir), (std::vector<std::string>{"defult._cc", "defult._cc.bad"}));
     const std::vector<std::string> notice = messages();
     App::setQuitting(true);
     {
@@ -263,11 +264,11 @@ TEST_F(MapFiles, ADamagedDefaultMapGoesBackWhenTheMapCannotBeWritten) {
     }
     EXPECT_FALSE(SaveDefaultMap()) << "written over later in the run";
     App::setQuitting(false);
-    EXPECT_EQ(coretest::listFolder(dir), std::vector<std::string>{"defult._cc"});
+    EXPECT_EQ(coretest::listFolder(dir), (std::vector<std::string>{"defult._cc", "defult._cc.bad"}));
     EXPECT_EQ(coretest::readAll(dir + "defult._cc"), damaged);
-    EXPECT_EQ(App::takeDamagedFilesAtQuit(),
-              std::vector<std::string>{"The damaged file kept as " + dir + "defult._cc.bad was moved back to " + dir +
-                                       "defult._cc; the next start reads what can be read from it again."});
+    EXPECT_EQ(App::takeKeptAsideAtQuit(),
+              std::vector<std::string>{"The damaged file " + dir + "defult._cc was left as it is, with its copy kept as " +
+                                       dir + "defult._cc.bad; the next start reads what can be read from it again."});
 
     restart();
     messages().clear();

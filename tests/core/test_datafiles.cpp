@@ -280,7 +280,7 @@ TEST_F(DataFiles, DamagedAutomaticFileIsKeptAside) {
     EXPECT_NE(notice.find("kcub.dat.bad"), std::string::npos);
     EXPECT_EQ(SectionFiles::startupNotice(), notice);
     EXPECT_EQ(readAll(dir + "kcub.dat.bad"), file);
-    EXPECT_FALSE(std::filesystem::exists(dir + "kcub.dat"));
+    EXPECT_EQ(readAll(dir + "kcub.dat"), file) << "the damaged file stays until the banks are saved";
     // What was still readable is used; the rest comes from the defaults.
     EXPECT_EQ(UnitData::presetBanks()[Bank::User][2]->Name, "SURVIVOR" + std::string(42, ' '));
     EXPECT_EQ(UnitData::presetBanks()[Bank::User][2]->Data, rec(defaults("UPB"), 2, 74));
@@ -291,10 +291,10 @@ TEST_F(DataFiles, DamagedAutomaticFileIsKeptAside) {
 }
 
 // The banks read from a damaged data file cannot take its place at quit (no
-// room left on the disk): the damaged file goes back to its own name, the
-// quit's notice says so, nothing later in the run writes over it, and the
-// next start reads it again as before.
-TEST_F(DataFiles, ADamagedFileWhoseBanksCannotBeWrittenGoesBack) {
+// room left on the disk): the damaged file, kept aside as a copy, is left in
+// its place, the quit's notice says so, nothing later in the run writes over
+// it, and the next start reads it again as before.
+TEST_F(DataFiles, ADamagedFileWhoseBanksCannotBeWrittenStaysInItsPlace) {
     SectionFiles::loadBanks("");
     UnitData::renamePreset(Bank::User, 2, "SURVIVOR");
     ASSERT_TRUE(SectionFiles::saveAutomaticDataFile());
@@ -303,7 +303,7 @@ TEST_F(DataFiles, ADamagedFileWhoseBanksCannotBeWrittenGoesBack) {
     writeAll(dir + "kcub.dat", file);
     forgetDataFileValues();
     const std::string notice = SectionFiles::loadAutomaticDataFile();
-    ASSERT_EQ(listFolder(dir), std::vector<std::string>{"kcub.dat.bad"});
+    ASSERT_EQ(listFolder(dir), (std::vector<std::string>{"kcub.dat", "kcub.dat.bad"}));
 
     App::setQuitting(true);
     {
@@ -313,11 +313,12 @@ TEST_F(DataFiles, ADamagedFileWhoseBanksCannotBeWrittenGoesBack) {
     }
     EXPECT_FALSE(SectionFiles::saveAutomaticDataFile()) << "written over later in the run";
     App::setQuitting(false);
-    EXPECT_EQ(listFolder(dir), std::vector<std::string>{"kcub.dat"});
+    EXPECT_EQ(listFolder(dir), (std::vector<std::string>{"kcub.dat", "kcub.dat.bad"}));
     EXPECT_EQ(readAll(dir + "kcub.dat"), file);
-    EXPECT_EQ(App::takeDamagedFilesAtQuit(),
-              std::vector<std::string>{"The damaged file kept as " + dir + "kcub.dat.bad was moved back to " + dir +
-                                       "kcub.dat; the next start reads what can be read from it again."});
+    EXPECT_EQ(readAll(dir + "kcub.dat.bad"), file);
+    EXPECT_EQ(App::takeKeptAsideAtQuit(),
+              std::vector<std::string>{"The damaged file " + dir + "kcub.dat was left as it is, with its copy kept as " +
+                                       dir + "kcub.dat.bad; the next start reads what can be read from it again."});
 
     forgetDataFileValues();
     EXPECT_EQ(SectionFiles::loadAutomaticDataFile(), notice);

@@ -579,6 +579,97 @@ TEST(KeepAside, NoFreeNameOrNoFileLeavesEverythingAsItIs) {
     EXPECT_TRUE(listFolder(other).empty());
 }
 
+// What keepAside moved goes back to its own name, and only then is it said to
+// be back: nothing at the aside name, or a name taken since, moves nothing.
+TEST(KeepAside, PutBackSaysBackOnlyForWhatItMovedBack) {
+    struct Case {
+        const char* what;
+        bool keptAside;          // keepAside moved the file to ".bad"
+        bool takenSince;         // something was put at the file's name meanwhile
+        bool back;
+    };
+    const Case cases[] = {
+        {"kept aside, its name free", true, false, true},
+        {"kept aside, its name taken since", true, true, false},
+        {"nothing at the aside name", false, false, false},
+        {"nothing at the aside name, its name taken", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = coretest::scratch();
+        const std::string path = dir + "kcub.dat";
+        if (c.keptAside) {
+            writeAll(path, "damaged");
+            ASSERT_EQ(Files::keepAside(path), path + ".bad");
+        }
+        if (c.takenSince) writeAll(path, "newer");
+        EXPECT_EQ(Files::putBack(path + ".bad", path), c.back);
+        if (c.back) {
+            EXPECT_EQ(readAll(path), "damaged");
+        }
+        if (c.takenSince) {
+            EXPECT_EQ(readAll(path), "newer");
+        }
+        EXPECT_EQ(std::filesystem::exists(path + ".bad"), c.keptAside && !c.back);
+    }
+    EXPECT_FALSE(Files::putBack("", coretest::scratch() + "kcub.dat"));
+}
+
+// A copy kept aside holds the file's bytes under the first free name, the file
+// itself staying; a copy of the same bytes kept earlier is named again instead
+// of a second one; other bytes there are never replaced. Nothing is left
+// behind by the copy but the copy.
+TEST(CopyAside, KeepsTheBytesUnderTheFirstFreeNameAndLeavesTheFile) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> there;  // name suffix, bytes
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"nothing kept yet", {}, ".bad"},
+        {"other bytes kept earlier", {{".bad", "earlier"}}, ".bad.1"},
+        {"the same bytes kept earlier", {{".bad", "damaged"}}, ".bad"},
+        {"the same bytes kept second", {{".bad", "earlier"}, {".bad.1", "damaged"}}, ".bad.1"},
+        {"the same bytes longer", {{".bad", "damaged!"}}, ".bad.1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = coretest::scratch();
+        const std::string path = dir + "kcub.dat";
+        writeAll(path, "damaged");
+        for (const auto& [suffix, bytes] : c.there) writeAll(path + suffix, bytes);
+
+        EXPECT_EQ(Files::copyAside(path), path + c.expected);
+        EXPECT_EQ(readAll(path), "damaged");
+        EXPECT_EQ(readAll(path + c.expected), "damaged");
+        for (const auto& [suffix, bytes] : c.there) EXPECT_EQ(readAll(path + suffix), bytes);
+        const bool reused = std::any_of(c.there.begin(), c.there.end(), [&](const auto& t) { return t.first == c.expected; });
+        EXPECT_EQ(listFolder(dir).size(), c.there.size() + (reused ? 1 : 2));
+    }
+}
+
+TEST(CopyAside, KeepsTheModeAndMakesNoCopyOfWhatCannotBeRead) {
+    const std::string dir = coretest::scratch();
+    const std::string path = dir + "kcubed.ini";
+    writeAll(path, "not settings");
+    ::chmod(path.c_str(), 0640);
+    ASSERT_EQ(Files::copyAside(path, Files::kChangedMark), path + ".changed");
+    struct stat st {};
+    ASSERT_EQ(::stat((path + ".changed").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(st.st_uid, ::geteuid());
+
+    const std::string folder = dir + "kcub.dat";
+    std::filesystem::create_directory(folder);
+    EXPECT_EQ(Files::copyAside(folder), std::nullopt);
+    EXPECT_EQ(Files::copyAside(dir + "missing"), std::nullopt);
+    const std::string full = dir + "kcubplib.dat";
+    writeAll(full, "damaged");
+    coretest::takeEveryAsideName(full);
+    EXPECT_EQ(Files::copyAside(full), std::nullopt);
+    EXPECT_EQ(listFolder(dir).size(), 4u + std::size_t(Files::kKeepAsideNames));  // no temporary left
+}
+
 TEST(WriteTemporaries, OnlyTheWritersOwnNamesArePicked) {
     struct Case {
         const char* name;

@@ -191,7 +191,7 @@ TEST_F(Settings, FilesNotOfTheShapeTheProgramWritesAreKeptAside) {
             EXPECT_EQ(App::settingsNotice(),
                       "The settings file " + path + " could not be read; it was kept as " + path + ".bad.");
             EXPECT_TRUE(readAll(path + ".bad") == c.bytes);
-            EXPECT_FALSE(std::filesystem::exists(path));
+            EXPECT_TRUE(readAll(path) == c.bytes) << "the file stays until the settings are saved";
             EXPECT_EQ(PortChoice::controllerInputRow(), -1);
             EXPECT_EQ(App::settingsLines()[0], "");
             EXPECT_EQ(CategoryNames::names()[0], "");
@@ -391,32 +391,56 @@ TEST_F(Settings, UnreadableFileIsKeptAsideNotOverwritten) {
 }
 
 // The settings cannot take the place of a settings file kept aside (no room
-// left on the disk): that file goes back to its own name, the quit's notice
-// says so, nothing later in the run replaces it, and the next start finds it
-// and tells it again.
-TEST_F(Settings, AFileKeptAsideGoesBackWhenTheSettingsCannotBeWritten) {
-    const std::string junk = "not\x01settings";
-    writeAll(path, junk);
-    ASSERT_TRUE(App::readSettings());
-    const std::string notice = App::settingsNotice();
-    ASSERT_EQ(coretest::listFolder(dir), std::vector<std::string>{"kcubed.ini.bad"});
-    App::setQuitting(true);
-    {
-        FileSizeLimit noRoom(10);
-        ASSERT_TRUE(noRoom.set());
-        EXPECT_FALSE(App::writeSettings());
-    }
-    EXPECT_FALSE(App::writeSettings()) << "replaced later in the run";
-    App::setQuitting(false);
-    EXPECT_EQ(coretest::listFolder(dir), std::vector<std::string>{"kcubed.ini"});
-    EXPECT_EQ(readAll(path), junk);
-    EXPECT_EQ(App::takeDamagedFilesAtQuit(),
-              std::vector<std::string>{"The damaged file kept as " + path + ".bad was moved back to " + path +
-                                       "; the next start reads what can be read from it again."});
+// left on the disk): a file of junk, kept aside as a copy, is left in its
+// place; a ring of links, which cannot be read and was moved aside, goes
+// back to its own name. The quit's notice says which, nothing later in the
+// run replaces it, and the next start finds it and tells it again.
+TEST_F(Settings, AFileKeptAsideIsInItsPlaceWhenTheSettingsCannotBeWritten) {
+    struct Case {
+        const char* what;
+        bool link;  // a link to itself, else junk
+        std::vector<std::string> keptAtQuit;
+    };
+    const Case cases[] = {
+        {"junk, copied", false,
+         {"The damaged file " + path + " was left as it is, with its copy kept as " + path +
+          ".bad; the next start reads what can be read from it again."}},
+        {"a link to itself, moved", true,
+         {"The damaged file kept as " + path + ".bad was moved back to " + path +
+          "; the next start reads what can be read from it again."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(path);
+        std::filesystem::remove(path + ".bad");
+        forgetSettingsValues();
+        const std::string junk = "not\x01settings";
+        if (c.link) std::filesystem::create_symlink("kcubed.ini", path);
+        else writeAll(path, junk);
+        ASSERT_TRUE(App::readSettings());
+        const std::string notice = App::settingsNotice();
+        ASSERT_NE(notice, "");
+        App::setQuitting(true);
+        {
+            FileSizeLimit noRoom(10);
+            ASSERT_TRUE(noRoom.set());
+            EXPECT_FALSE(App::writeSettings());
+        }
+        EXPECT_FALSE(App::writeSettings()) << "replaced later in the run";
+        App::setQuitting(false);
+        if (c.link) {
+            EXPECT_EQ(coretest::listFolder(dir), std::vector<std::string>{"kcubed.ini"});
+            EXPECT_EQ(coretest::linkTarget(path), "kcubed.ini");
+        } else {
+            EXPECT_EQ(coretest::listFolder(dir), (std::vector<std::string>{"kcubed.ini", "kcubed.ini.bad"}));
+            EXPECT_EQ(readAll(path), junk);
+        }
+        EXPECT_EQ(App::takeKeptAsideAtQuit(), c.keptAtQuit);
 
-    forgetSettingsValues();
-    ASSERT_TRUE(App::readSettings());
-    EXPECT_EQ(App::settingsNotice(), notice);
+        forgetSettingsValues();
+        ASSERT_TRUE(App::readSettings());
+        EXPECT_EQ(App::settingsNotice(), notice);
+    }
 }
 
 // A settings file that is a link to itself (or a ring of links) leads to no

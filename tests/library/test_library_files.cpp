@@ -503,7 +503,7 @@ TEST_F(LibraryFiles, DamagedAutomaticFileIsKeptAside) {
         EXPECT_TRUE(loadAutomaticLibraryOnce());
         EXPECT_EQ(categorySizes()[2], c.read);
         EXPECT_EQ(readAll(autoFile() + ".bad"), c.bytes);
-        EXPECT_FALSE(std::filesystem::exists(autoFile()));
+        EXPECT_EQ(readAll(autoFile()), c.bytes) << "the file stays until the library is saved";
         ASSERT_EQ(main.messages.size(), 1u);
         EXPECT_NE(main.messages[0].find(autoFile() + ".bad"), std::string::npos);
         EXPECT_FALSE(loadAutomaticLibraryOnce());
@@ -740,10 +740,10 @@ TEST_F(LibraryFiles, AWholeLibraryKeepsEveryRecordAroundTwoWithoutACategory) {
 }
 
 // A library read in part cannot be written at quit (no room left on the
-// disk): the damaged file goes back to its own name, the quit's notice says
-// so, nothing later in the run writes over it, and the next start reads it
-// again as before.
-TEST_F(LibraryFiles, ASalvageThatCannotBeWrittenPutsTheDamagedFileBack) {
+// disk): the damaged file, which stayed in its place with a copy kept aside,
+// is left as it is, the quit's notice says so, nothing later in the run
+// writes over it, and the next start reads it again as before.
+TEST_F(LibraryFiles, ASalvageThatCannotBeWrittenLeavesTheDamagedFileInItsPlace) {
     std::vector<std::string> records;
     for (int i = 0; i < 40; ++i) records.push_back(record(static_cast<char>('a' + i % 26), "R" + std::to_string(i), i % 32));
     const std::string whole = libraryFileOf(records, records.size());
@@ -762,11 +762,11 @@ TEST_F(LibraryFiles, ASalvageThatCannotBeWrittenPutsTheDamagedFileBack) {
     EXPECT_FALSE(saveAutomaticLibrary()) << "written over later in the run";
     App::setQuitting(false);
     EXPECT_EQ(readAll(autoFile()), cut);
-    EXPECT_FALSE(std::filesystem::exists(autoFile() + ".bad"));
+    EXPECT_EQ(readAll(autoFile() + ".bad"), cut);
     EXPECT_EQ(App::takeNotSavedAtQuit(), std::vector<std::string>{autoFile()});
-    EXPECT_EQ(App::takeDamagedFilesAtQuit(),
-              std::vector<std::string>{"The damaged file kept as " + autoFile() + ".bad was moved back to " +
-                                       autoFile() + "; the next start reads what can be read from it again."});
+    EXPECT_EQ(App::takeKeptAsideAtQuit(),
+              std::vector<std::string>{"The damaged file " + autoFile() + " was left as it is, with its copy kept as " +
+                                       autoFile() + ".bad; the next start reads what can be read from it again."});
 
     resetAll();
     ASSERT_TRUE(App::setPreferencesFolder(dir));
@@ -774,6 +774,92 @@ TEST_F(LibraryFiles, ASalvageThatCannotBeWrittenPutsTheDamagedFileBack) {
     EXPECT_TRUE(loadAutomaticLibraryOnce());
     EXPECT_EQ(heldRecords().size(), 39u);
     EXPECT_EQ(main.messages, std::vector<std::string>{keptAsideNotice("39 presets")});
+    EXPECT_EQ(listFolder(dir), (std::vector<std::string>{"kcubplib.dat", "kcubplib.dat.bad"}));
+}
+
+// What cannot be read at all at the library's name (here a folder) is moved
+// aside as it is; when the library cannot be written in its place at quit,
+// it goes back to its own name and the quit's notice says so.
+TEST_F(LibraryFiles, WhatCannotBeReadGoesBackWhenTheLibraryCannotBeWrittenInItsPlace) {
+    std::filesystem::create_directories(autoFile() + "/inside");
+    EXPECT_TRUE(loadAutomaticLibraryOnce());
+    ASSERT_TRUE(std::filesystem::is_directory(autoFile() + ".bad/inside"));
+    ASSERT_EQ(listFolder(dir), std::vector<std::string>{"kcubplib.dat.bad"});
+    addToCategoryQuietly(preset('a', "A"), 0);
+    App::setQuitting(true);
+    {
+        FileSizeLimit noRoom(10);
+        ASSERT_TRUE(noRoom.set());
+        EXPECT_FALSE(saveAutomaticLibrary());
+    }
+    EXPECT_FALSE(saveAutomaticLibrary()) << "written over later in the run";
+    App::setQuitting(false);
+    EXPECT_TRUE(std::filesystem::is_directory(autoFile() + "/inside"));
+    EXPECT_EQ(listFolder(dir), std::vector<std::string>{"kcubplib.dat"});
+    EXPECT_EQ(App::takeKeptAsideAtQuit(),
+              std::vector<std::string>{"The damaged file kept as " + autoFile() + ".bad was moved back to " +
+                                       autoFile() + "; the next start reads what can be read from it again."});
+}
+
+// A save of a library read whole that fails (no room left) leaves nothing
+// kept aside to put back: it must not refuse the saves after it.
+TEST_F(LibraryFiles, AFailedSaveWithNothingKeptAsideLeavesLaterSavesFree) {
+    const std::string file = libraryFileOf({record('a', "ONE", 0)}, 1);
+    writeAll(autoFile(), file);
+    EXPECT_TRUE(loadAutomaticLibraryOnce());
+    ASSERT_TRUE(main.messages.empty());
+    addToCategoryQuietly(preset('b', "TWO"), 0);
+    App::setQuitting(true);
+    {
+        FileSizeLimit noRoom(100);
+        ASSERT_TRUE(noRoom.set());
+        EXPECT_FALSE(saveAutomaticLibrary());
+    }
+    EXPECT_TRUE(saveAutomaticLibrary()) << "a later save refused";
+    App::setQuitting(false);
+    EXPECT_EQ(App::takeKeptAsideAtQuit(), std::vector<std::string>{});
+    EXPECT_EQ(readAll(autoFile()), libraryFileOf({record('a', "ONE", 0), record('b', "TWO", 0)}, 2));
+}
+
+// Once the library has been written in the place of a damaged file, that file
+// is done with: a later save that fails tells of no damaged file, moves
+// nothing and tells the user to move nothing over the good library. For a
+// damaged file that was copied aside, and for one moved aside (a folder).
+TEST_F(LibraryFiles, AfterAGoodSaveAFailedOneTellsOfNoDamagedFile) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path)> make;
+    };
+    const Case cases[] = {
+        {"a library cut short, copied aside",
+         [](const std::string& path) {
+             writeAll(path, libraryFileOf({record('a', "ONE", 0), record('b', "TWO", 0)}, 2).substr(0, 1 + 20 + 130));
+         }},
+        {"a folder, moved aside", [](const std::string& path) { std::filesystem::create_directories(path + "/inside"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        resetAll();
+        ASSERT_TRUE(App::setPreferencesFolder(dir));
+        c.make(autoFile());
+        EXPECT_TRUE(loadAutomaticLibraryOnce());
+        ASSERT_TRUE(std::filesystem::exists(autoFile() + ".bad"));
+        App::setQuitting(true);
+        ASSERT_TRUE(saveAutomaticLibrary());
+        const std::string good = readAll(autoFile());
+        addToCategoryQuietly(preset('c', "THREE"), 0);
+        {
+            FileSizeLimit noRoom(10);
+            ASSERT_TRUE(noRoom.set());
+            EXPECT_FALSE(saveAutomaticLibrary());
+        }
+        App::setQuitting(false);
+        EXPECT_EQ(App::takeKeptAsideAtQuit(), std::vector<std::string>{});
+        EXPECT_EQ(readAll(autoFile()), good);
+        EXPECT_EQ(listFolder(dir), (std::vector<std::string>{"kcubplib.dat", "kcubplib.dat.bad"}));
+    }
 }
 
 TEST_F(LibraryFiles, AutomaticFileSections) {

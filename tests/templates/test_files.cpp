@@ -504,16 +504,18 @@ TEST_F(AutoFiles, ADamagedFileIsKeptAsideAndTheUserToldOnce) {
     struct Case {
         const char* what;
         void (*make)(const std::string& path);
+        bool readable;  // copied aside, the file staying; else moved aside
     };
     const Case cases[] = {
-        {"no section", [](const std::string& p) { writeAll(p, "this is not a template file"); }},
+        {"no section", [](const std::string& p) { writeAll(p, "this is not a template file"); }, true},
         {"another kind's section",
-         [](const std::string& p) { writeAll(p, section("AMP TEMPL", entry(std::string(5, 1), "amp"))); }},
-        {"unreadable", [](const std::string& p) { fs::create_directories(p + "/inside"); }},
-        {"a link to itself", [](const std::string& p) { fs::create_symlink(fs::path(p).filename(), p); }},
-        {"a section under one entry", [](const std::string& p) { writeAll(p, section("DLY TEMPL", "abcd")); }},
+         [](const std::string& p) { writeAll(p, section("AMP TEMPL", entry(std::string(5, 1), "amp"))); }, true},
+        {"unreadable", [](const std::string& p) { fs::create_directories(p + "/inside"); }, false},
+        {"a link to itself", [](const std::string& p) { fs::create_symlink(fs::path(p).filename(), p); }, false},
+        {"a section under one entry", [](const std::string& p) { writeAll(p, section("DLY TEMPL", "abcd")); }, true},
         {"cut before its first whole entry",
-         [](const std::string& p) { writeAll(p, "Kuvo Cube DLY TEMPL>" + entries(TemplateKind::Delay, 1).substr(0, 40)); }},
+         [](const std::string& p) { writeAll(p, "Kuvo Cube DLY TEMPL>" + entries(TemplateKind::Delay, 1).substr(0, 40)); },
+         true},
     };
     for (const Case& c : cases) {
         newRun();
@@ -523,7 +525,9 @@ TEST_F(AutoFiles, ADamagedFileIsKeptAsideAndTheUserToldOnce) {
         loadAutomaticTemplates(TemplateKind::Delay);
         ASSERT_EQ(messages().size(), 1u) << c.what;
         EXPECT_NE(messages()[0].find(dir + "kcubdly.dat.bad"), std::string::npos) << c.what;
-        EXPECT_EQ(listFolder(dir), std::vector<std::string>{"kcubdly.dat.bad"}) << c.what;
+        const std::vector<std::string> kept = c.readable ? std::vector<std::string>{"kcubdly.dat", "kcubdly.dat.bad"}
+                                                         : std::vector<std::string>{"kcubdly.dat.bad"};
+        EXPECT_EQ(listFolder(dir), kept) << c.what;
         EXPECT_TRUE(stored(TemplateKind::Delay).empty()) << c.what;
         // The save at quit writes a new file beside the one kept aside.
         fill(TemplateKind::Delay, {"new"});
@@ -577,7 +581,7 @@ TEST_F(AutoFiles, AFileReadOnlyInPartLoadsItsWholeEntriesAndIsKeptAside) {
                                                        ".bad; the template list holds what could be read from it: " +
                                                        c.count + "."});
         EXPECT_EQ(readAll(path + ".bad"), c.bytes);
-        EXPECT_FALSE(fs::exists(path));
+        EXPECT_EQ(readAll(path), c.bytes) << "the file stays until the list is saved";
         EXPECT_TRUE(saveAutomaticTemplates(c.kind));
         EXPECT_EQ(readAll(path).size(), 41u + c.loaded * static_cast<std::size_t>(FindKind(c.kind)->entryLen()));
         EXPECT_EQ(readAll(path + ".bad"), c.bytes);
@@ -749,16 +753,15 @@ TEST_F(AutoFiles, ASalvagedListIsWrittenAtQuitWhateverThePreference) {
 }
 
 // The quit cannot write the list that holds what was read from a damaged
-// automatic file (no room left on the disk): the damaged file goes back to
-// its own name, the quit's notice says so, nothing later in the run writes
-// over it, and the next start reads it again as before. Where something
-// has taken its name meanwhile, the notice says where the file still is.
-TEST_F(AutoFiles, ASalvageThatCannotBeWrittenPutsTheDamagedFileBack) {
+// automatic file (no room left on the disk): the damaged file, kept aside as
+// a copy, is left in its place, the quit's notice says so, nothing later in
+// the run writes over it, and the next start reads it again as before.
+TEST_F(AutoFiles, ASalvageThatCannotBeWrittenLeavesTheDamagedFileInItsPlace) {
     const std::string path = dir + "kcubamp.dat";
     const std::string cut = std::string(1, '\0') + kAmpOpen + entries(TemplateKind::Amp, 20).substr(0, 10 * 55 + 12);
     writeAll(path, cut);
     loadAutomaticTemplates(TemplateKind::Amp);
-    ASSERT_EQ(listFolder(dir), std::vector<std::string>{"kcubamp.dat.bad"});
+    ASSERT_EQ(listFolder(dir), (std::vector<std::string>{"kcubamp.dat", "kcubamp.dat.bad"}));
     const std::vector<std::string> notice = messages();
     App::setQuitting(true);
     {
@@ -768,28 +771,73 @@ TEST_F(AutoFiles, ASalvageThatCannotBeWrittenPutsTheDamagedFileBack) {
     }
     EXPECT_FALSE(saveAutomaticTemplates(TemplateKind::Amp)) << "written over later in the run";
     App::setQuitting(false);
-    EXPECT_EQ(listFolder(dir), std::vector<std::string>{"kcubamp.dat"});
+    EXPECT_EQ(listFolder(dir), (std::vector<std::string>{"kcubamp.dat", "kcubamp.dat.bad"}));
     EXPECT_EQ(readAll(path), cut);
+    EXPECT_EQ(readAll(path + ".bad"), cut);
     EXPECT_EQ(App::takeNotSavedAtQuit(), std::vector<std::string>{path});
-    EXPECT_EQ(App::takeDamagedFilesAtQuit(),
-              std::vector<std::string>{"The damaged file kept as " + path + ".bad was moved back to " + path +
-                                       "; the next start reads what can be read from it again."});
+    EXPECT_EQ(App::takeKeptAsideAtQuit(),
+              std::vector<std::string>{"The damaged file " + path + " was left as it is, with its copy kept as " + path +
+                                       ".bad; the next start reads what can be read from it again."});
 
     newRun();
     loadAutomaticTemplates(TemplateKind::Amp);
     EXPECT_EQ(stored(TemplateKind::Amp).size(), 10u);
     EXPECT_EQ(messages(), notice);
+}
 
-    // A folder in its place: the write fails and the file cannot go back.
-    fs::create_directories(path + "/inside");
-    App::setQuitting(true);
-    EXPECT_FALSE(saveAutomaticTemplates(TemplateKind::Amp));
-    App::setQuitting(false);
-    EXPECT_EQ(readAll(path + ".bad"), cut);
-    EXPECT_EQ(App::takeNotSavedAtQuit(), std::vector<std::string>{path});
-    EXPECT_EQ(App::takeDamagedFilesAtQuit(),
-              std::vector<std::string>{"The damaged file kept as " + path + ".bad could not be moved back to " +
-                                       path + ". Move it back yourself to have it read again at the next start."});
+// What cannot be read at all at the file's name (a folder) is moved aside as
+// it is. When the list cannot be written in its place at quit, it goes back
+// to its own name, or, where an empty file has taken the name meanwhile, the
+// notice says where it still is. Where another program has put a file with
+// bytes there, that file is kept aside as a changed one and stays, and
+// nothing is to go back over it: the folder stays where it was kept.
+TEST_F(AutoFiles, WhatCannotBeReadGoesBackUnlessAnotherFileTookItsPlace) {
+    const std::string path = dir + "kcubamp.dat";
+    const std::string changed = "The file " + path +
+                                " changed on disk while KuvoCubeSE ran (another program wrote it, or a file was copied "
+                                "over it). What was found there was kept as " + path + ".changed.";
+    struct Case {
+        const char* what;
+        std::optional<std::string> putThere;  // a file put at the name meanwhile
+        std::vector<std::string> keptAtQuit;
+        std::vector<std::string> files;
+    };
+    const Case cases[] = {
+        {"its place free", std::nullopt,
+         {"The damaged file kept as " + path + ".bad was moved back to " + path +
+          "; the next start reads what can be read from it again."},
+         {"kcubamp.dat"}},
+        {"an empty file put in its place", "",
+         {"The damaged file kept as " + path + ".bad could not be moved back to " + path +
+          ". Move it back yourself to have it read again at the next start."},
+         {"kcubamp.dat", "kcubamp.dat.bad"}},
+        {"a file put in its place", "newer", {changed}, {"kcubamp.dat", "kcubamp.dat.bad", "kcubamp.dat.changed"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& name : listFolder(dir)) fs::remove_all(dir + name);
+        newRun();
+        fs::create_directories(path + "/inside");
+        loadAutomaticTemplates(TemplateKind::Amp);
+        ASSERT_TRUE(fs::is_directory(path + ".bad/inside"));
+        if (c.putThere) writeAll(path, *c.putThere);
+        App::setQuitting(true);
+        {
+            FileSizeLimit noRoom(10);
+            ASSERT_TRUE(noRoom.set());
+            EXPECT_FALSE(saveAutomaticTemplates(TemplateKind::Amp));
+        }
+        App::setQuitting(false);
+        EXPECT_EQ(App::takeNotSavedAtQuit(), std::vector<std::string>{path});
+        EXPECT_EQ(App::takeKeptAsideAtQuit(), c.keptAtQuit);
+        EXPECT_EQ(listFolder(dir), c.files);
+        if (c.putThere) {
+            EXPECT_EQ(readAll(path), *c.putThere);
+            EXPECT_TRUE(fs::is_directory(path + ".bad/inside"));
+        } else {
+            EXPECT_TRUE(fs::is_directory(path + "/inside"));
+        }
+    }
 }
 
 TEST_F(AutoFiles, AnOverFullFileLoadsItsFirstEntriesAndIsKeptAside) {
@@ -826,7 +874,7 @@ TEST_F(AutoFiles, ADamagedFileThatCannotBeMovedIsNeverSavedOver) {
         if (name != "kcubamp.dat") fs::remove(dir + name);
     newRun();
     loadAutomaticTemplates(TemplateKind::Amp);
-    EXPECT_EQ(listFolder(dir), std::vector<std::string>{"kcubamp.dat.bad"});
+    EXPECT_EQ(listFolder(dir), (std::vector<std::string>{"kcubamp.dat", "kcubamp.dat.bad"}));
 }
 
 TEST_F(AutoFiles, AnUnwritableFileAtQuitIsReportedAndLeftAlone) {
