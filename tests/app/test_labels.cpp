@@ -55,6 +55,7 @@
 #include <QScreen>
 #include <QTextItem>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -291,13 +292,16 @@ private:
     std::set<std::string> misfits_;
 };
 
-// Waits until the windows opened last are on screen and painted.
+// Waits until every window shown is on screen, and what its opening queued
+// has run.
 void settle() {
     QCoreApplication::processEvents();
-    QTimer pause;
-    pause.setSingleShot(true);
-    pause.start(50);
-    EXPECT_TRUE(waitFor([&] { return !pause.isActive(); }, kDeadlineMs));
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible()) continue;
+        EXPECT_TRUE(waitFor([top] { return top->windowHandle() && top->windowHandle()->isExposed(); }, kDeadlineMs))
+            << nameOf(top) << " was not put on screen";
+    }
+    QCoreApplication::processEvents();
 }
 
 // Each window of the program, opened as its command opens it (a modal one
