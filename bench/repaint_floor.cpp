@@ -132,9 +132,12 @@ int main(int argc, char** argv) {
         const QString name = m.captured(1);
         // The step strips where the sequencer windows hold theirs, with
         // their dot sizes.
-        if (name == "filter") windows.push_back(std::make_unique<Window>(place, QRect(88, 42, 659, 4), QSize(2, 4)));
-        else if (name == "drum") windows.push_back(std::make_unique<Window>(place, QRect(134, 36, 653, 6), QSize(3, 6)));
-        else windows.push_back(std::make_unique<Window>(place, QRect(), QSize()));
+        if (name == "filter")
+            windows.push_back(std::make_unique<Window>(place, QRect(88, 42, 659, 4), QSize(2, 4)));
+        else if (name == "drum")
+            windows.push_back(std::make_unique<Window>(place, QRect(134, 36, 653, 6), QSize(3, 6)));
+        else
+            windows.push_back(std::make_unique<Window>(place, QRect(), QSize()));
     }
     for (auto& w : windows) w->window.show();
 

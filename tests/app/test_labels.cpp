@@ -170,14 +170,16 @@ std::string windowOf(const QWidget* w) {
 // it may show. The text is drawn again alone, as it was drawn, and its pixels
 // counted; the faint edge that antialiasing adds around a glyph does not
 // count.
-std::string misfit(const QString& text, const QString& whole, const QFont& font, QPointF baseline, const QRectF& shown) {
+std::string misfit(const QString& text, const QString& whole, const QFont& font, QPointF baseline,
+                   const QRectF& shown) {
     if (text.contains(QChar(0x2026)) && !whole.contains(QChar(0x2026)))
         return "shortened to \"" + text.toStdString() + "\"";
     constexpr int faint = 64;
     const QFontMetricsF metrics(font);
     const QRectF bounds = metrics.boundingRect(text).united(metrics.tightBoundingRect(text)).adjusted(-4, -4, 4, 4);
     const QPoint origin(int(std::floor(baseline.x() + bounds.left())), int(std::floor(baseline.y() + bounds.top())));
-    QImage ink(int(std::ceil(bounds.width())) + 2, int(std::ceil(bounds.height())) + 2, QImage::Format_ARGB32_Premultiplied);
+    QImage ink(int(std::ceil(bounds.width())) + 2, int(std::ceil(bounds.height())) + 2,
+               QImage::Format_ARGB32_Premultiplied);
     ink.setDotsPerMeterX(qRound(qApp->primaryScreen()->logicalDotsPerInchX() / 0.0254));
     ink.setDotsPerMeterY(qRound(qApp->primaryScreen()->logicalDotsPerInchY() / 0.0254));
     ink.fill(Qt::transparent);
