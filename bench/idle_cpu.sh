@@ -1,86 +1,99 @@
 #!/usr/bin/env bash
-# Idle CPU of the program on JACK: a dummy JACK server of its own, the unit
-# emulator on it, the program started over JACK (it finds the emulator by name)
-# and then left alone. Prints the CPU that the program and the JACK server used
-# over the measuring time, each as a share of one core, and both together, and
-# how often the program's threads woke up (each JACK client of the program
-# wakes once every period).
+# Idle CPU of the program on JACK, on screen, beside what any program with
+# the same JACK client and window costs when nothing happens.
 #
-# usage: bench/idle_cpu.sh [BUILD_DIR] [SECONDS]    (defaults: build, 30)
+# On a virtual display of its own (Xvfb) and a dummy JACK server of its own,
+# with the unit emulator on it, two kinds of run take turns, round after
+# round (program, floor, program, floor, ...), so that a change of the
+# machine's load weighs on both alike:
+# - the program, started over JACK (it finds the emulator by name), its main
+#   window shown, then left alone;
+# - the floor, kcube-repaint-floor: a JACK client with the program's name and
+#   ports, woken every period as the program's is, and a window of the main
+#   window's size at its place, and nothing else.
+# Per run it prints the CPU of all its threads as a share of one core (from
+# the scheduler's run time), how often its threads woke up, and the JACK
+# server's CPU; at the end the medians and what the program costs above the
+# floor: its own cost.
+#
+# usage: bench/idle_cpu.sh [BUILD_DIR] [SECONDS] [ROUNDS]   (defaults: build, 30, 3)
 #
 # The server is named after $JACK_DEFAULT_SERVER with "-idle" added, so a JACK
 # server that tests use at the same time is not measured and not disturbed.
 set -euo pipefail
 source "$(dirname "$0")/script_helpers.sh"
+own_shm "$0" "$@"
 build=${1:-build}
 secs=${2:-30}
+rounds=${3:-3}
 settle=5
 prog=$build/KuvoCubeSE
 sim=$build/tools/unitsim/kcube-unitsim
 probe=$build/tools/jackprobe/kcube-jack-probe
-for f in "$prog" "$sim" "$probe"; do
+floor=$build/bench/kcube-repaint-floor
+for f in "$prog" "$sim" "$probe" "$floor"; do
   [ -x "$f" ] || { echo "idle_cpu: $f not built" >&2; exit 2; }
 done
-command -v jackd >/dev/null || { echo "idle_cpu: no jackd" >&2; exit 2; }
+for c in jackd Xvfb xdotool; do
+  command -v "$c" >/dev/null || { echo "idle_cpu: no $c" >&2; exit 2; }
+done
+has_scheduler_account || { echo "idle_cpu: the kernel keeps no scheduler account (/proc/PID/sched)" >&2; exit 2; }
 
 tmp=$(mktemp -d)
 export JACK_DEFAULT_SERVER=${JACK_DEFAULT_SERVER:-default}-idle
-export JACK_NO_START_SERVER=1 KCUBE_MIDI_API=jack QT_QPA_PLATFORM=offscreen
-export XDG_CONFIG_HOME=$tmp/config
+export JACK_NO_START_SERVER=1 KCUBE_MIDI_API=jack QT_QPA_PLATFORM=xcb
 
-jack_pid="" sim_pid="" prog_pid=""
+x_pid="" jack_pid="" sim_pid="" run_pid=""
 stop() {
-  stop_all "$prog_pid" "$sim_pid" "$jack_pid"
+  stop_all "$run_pid" "$sim_pid" "$jack_pid" "$x_pid"
   rm -rf "$tmp"
 }
 trap stop EXIT
 
+start_display "$tmp/xvfb.log" || { echo "idle_cpu: Xvfb did not start" >&2; exit 1; }
 start_jack "$tmp/jackd.log" "$probe" || { echo "idle_cpu: jackd did not start" >&2; exit 1; }
-
 "$sim" --name "Kuvo Cube idle" --log "$tmp/sim.log" >"$tmp/sim.out" 2>"$tmp/sim.err" &
 sim_pid=$!
 wait_for 10 grep -q ready "$tmp/sim.out" || { echo "idle_cpu: emulator did not start" >&2; cat "$tmp/sim.err" >&2; exit 1; }
 
-"$prog" >"$tmp/prog.log" 2>&1 &
-prog_pid=$!
-sleep "$settle"  # start-up, the port scan and the first exchange with the unit
-kill -0 "$prog_pid" 2>/dev/null || { echo "idle_cpu: the program ended" >&2; cat "$tmp/prog.log" >&2; exit 1; }
-
-# CPU time of a process in ms and the times its threads woke up, summed over
-# its threads. The scheduler's own account (/proc/PID/task/*/sched) counts
-# every nanosecond; the clock ticks of /proc/PID/stat are samples, and a thread
-# that wakes for a few microseconds every JACK period mostly falls between
-# them, so they are the fallback where the kernel keeps no such account.
-usage() {
-  if [ -r "/proc/$1/sched" ]; then
-    cat /proc/"$1"/task/*/sched 2>/dev/null |
-      awk '/^se.sum_exec_runtime/ {ms += $3} /^nr_voluntary_switches/ {w += $3} END {printf "%.3f %d\n", ms, w}'
-  else
-    local hz
-    hz=$(getconf CLK_TCK)
-    sed 's/^.*) //' "/proc/$1/stat" | awk -v hz="$hz" '{printf "%.3f -1\n", ($12 + $13) * 1000 / hz}'
-  fi
+has_window() { [ -n "$(xdotool search --name "$1" 2>/dev/null | head -1)" ]; }
+main_geometry=""
+start_program() {  # start_program ROUND
+  export XDG_CONFIG_HOME=$tmp/config-$1
+  "$prog" >"$tmp/prog.log" 2>&1 &
+  run_pid=$!
+  wait_for 20 has_window "^Kuvo Cube SoundEditor" || { echo "idle_cpu: no main window" >&2; cat "$tmp/prog.log" >&2; exit 1; }
+  [ -n "$main_geometry" ] || main_geometry=$(window_geometry "^Kuvo Cube SoundEditor")
 }
-source="scheduler's run time"
-[ -r "/proc/$prog_pid/sched" ] || source="clock ticks of /proc/PID/stat"
+start_floor() {
+  "$floor" "main=$main_geometry" >"$tmp/floor.out" 2>"$tmp/floor.err" &
+  run_pid=$!
+  wait_for 20 grep -q ready "$tmp/floor.out" || { echo "idle_cpu: the floor did not start" >&2; cat "$tmp/floor.err" >&2; exit 1; }
+}
 
-read -r p0 pw0 < <(usage "$prog_pid")
-read -r j0 jw0 < <(usage "$jack_pid")
-t0=$(date +%s.%N)
-sleep "$secs"
-read -r p1 pw1 < <(usage "$prog_pid")
-read -r j1 jw1 < <(usage "$jack_pid")
-t1=$(date +%s.%N)
+echo "idle on JACK (dummy driver, 48000 Hz, 256 frames: $(awk 'BEGIN {print 48000 / 256}') periods a second), the main window shown on a virtual display; ${secs} s a figure, CPU as a share of one core from the scheduler's run time"
+echo "runs take turns: the program, then the floor (kcube-repaint-floor: the same JACK client and a window of the same size, nothing else)"
+printf '%6s  %-7s  %7s  %10s  %13s  %15s\n' round run "CPU %" "wakeups/s" "main thread %" "jackd CPU %"
+: >"$tmp/all"
+for r in $(seq "$rounds"); do
+  for run in program floor; do
+    if [ "$run" = program ]; then start_program "$r"; else start_floor; fi
+    sleep "$settle"  # start-up, the port scan and the first exchange with the unit
+    kill -0 "$run_pid" 2>/dev/null || { echo "idle_cpu: the $run ended" >&2; cat "$tmp/prog.log" "$tmp/floor.err" >&2 2>/dev/null; exit 1; }
+    read -r c w m _ j <<<"$(measure "$secs" "$run_pid" "$jack_pid")"
+    stop_all "$run_pid"; run_pid=""
+    echo "$run $c $w $m $j" >>"$tmp/all"
+    printf '%6d  %-7s  %7.3f  %10.1f  %13.3f  %15.3f\n' "$r" "$run" "$c" "$w" "$m" "$j"
+  done
+done
 
-awk -v p0="$p0" -v p1="$p1" -v j0="$j0" -v j1="$j1" -v w=$((pw1 - pw0)) -v ticks=$((pw0 < 0)) \
-  -v t0="$t0" -v t1="$t1" -v src="$source" 'BEGIN {
-  s = t1 - t0
-  p = p1 - p0
-  j = j1 - j0
-  printf "idle on JACK over %.1f s (dummy driver, 48000 Hz, 256 frames: %.1f periods a second), CPU from the %s\n", s, 48000 / 256, src
-  printf "  program      %6.3f %% of a core", p / 10 / s
-  if (!ticks) printf ", %.0f wakeups a second", w / s
-  printf "\n"
-  printf "  jackd        %6.3f %% of a core\n", j / 10 / s
-  printf "  together     %6.3f %% of a core\n", (p + j) / 10 / s
+column() {  # column RUN FIELD: the median of that field over the runs of that kind
+  awk -v run="$1" -v f="$2" '$1 == run {print $f}' "$tmp/all" | median
+}
+for run in program floor; do
+  printf '%6s  %-7s  %7.3f  %10.1f  %13.3f  %15.3f\n' median "$run" "$(column "$run" 2)" "$(column "$run" 3)" \
+    "$(column "$run" 4)" "$(column "$run" 5)"
+done
+awk -v pc="$(column program 2)" -v fc="$(column floor 2)" -v pw="$(column program 3)" -v fw="$(column floor 3)" 'BEGIN {
+  printf "the program above the floor: %.3f %% of a core, %.1f wakeups a second\n", pc - fc, pw - fw
 }'

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <utility>
 
+std::function<void(const Canvas&, const QString&, const QFont&, QPoint)> Canvas::textDrawn;
+
 Canvas::Canvas(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
     surface_ = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
@@ -65,11 +67,13 @@ void Canvas::clearSurface() {
 }
 
 void Canvas::drawText(const QString& text, int x, int baseline) {
+    const QFont font = currentFont();
     QPainter p(&writableSurface());
     p.setRenderHint(QPainter::TextAntialiasing);
-    p.setFont(currentFont());
+    p.setFont(font);
     p.setPen(colour_);
     p.drawText(QPoint(x, baseline), text);
+    if (textDrawn) textDrawn(*this, text, font, QPoint(x, baseline));
     changed();
 }
 

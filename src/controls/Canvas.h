@@ -19,6 +19,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QPainter;
@@ -44,6 +45,11 @@ public:
 
     // What the control has drawn so far (also used by tests).
     const QImage& surface() { return writableSurface(); }
+    // Told of every text a control draws onto its surface, with its font and
+    // where its baseline starts in the control, so that a test can tell a
+    // text that does not fit its control; unset in the program.
+    static std::function<void(const Canvas& control, const QString& text, const QFont& font, QPoint baseline)>
+        textDrawn;
 
     // The backdrop picture (none: nothing under the surface). Setting it
     // repaints the control.

@@ -133,7 +133,7 @@ const std::vector<ControlSpec>& controlTable() {
         add(Kind::ParGrp, "ParGrp", 1, QRect(9, 48, 41, 11), "Kick").bold = true;
         add(Kind::ParGrp, "ParGrp", 4, QRect(9, 88, 45, 12), "Snare").bold = true;
         add(Kind::ParGrp, "ParGrp", 5, QRect(8, 127, 41, 14), "Hats").bold = true;
-        add(Kind::ParGrp, "ParGrp", 6, QRect(9, 168, 72, 13), "Percussion").bold = true;
+        add(Kind::ParGrp, "ParGrp", 6, QRect(9, 168, 75, 13), "Percussion").bold = true;
         // 4. The level digits, then the sample names.
         for (int i = 4; i <= 7; ++i) {
             ControlSpec& digit = add(Kind::ParV, "ParV", i, QRect(86, 47 + 40 * (i - 4), 27, 12), "0");
@@ -145,7 +145,7 @@ const std::vector<ControlSpec>& controlTable() {
             add(Kind::ParV, "ParV", i, place, "-").colour = QColor(0xCC, 0xFF, 0x66);
         }
         // 5. to 8. The list's heading, the list, its pop-up, the Write button.
-        add(Kind::ParL, "ParL", 27, QRect(799, 3, 178, 13), "Drum Sequence Banks");
+        add(Kind::ParL, "ParL", 27, QRect(799, 3, 178, 15), "Drum Sequence Banks");
         add(Kind::PrGrid, "PrGrid", 0, QRect(793, 42, 193, 158));
         add(Kind::PopBankMenu, "PopBankMenu", 0, QRect());
         add(Kind::PushButton1, "PushButton1", 0, QRect(23, 3, 55, 18), "Write");

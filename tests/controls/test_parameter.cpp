@@ -297,10 +297,10 @@ TEST_F(ParameterTest, LongestTextsAreNotClipped) {
     sets->SetCaption("Preset Sets Drum Beat");
     EXPECT_EQ(inkFrom(sets, 141, 0, 18), -1);
 
-    auto* channel = make<GlobalParameter>(600, 30, 64, 38, 0, 0, 16);
-    channel->offset = 2;
+    auto* channel = make<GlobalParameter>(599, 30, 66, 38, 0, 0, 16);
+    channel->offset = 1;
     channel->SetCaption("Midi Channel");
-    EXPECT_EQ(inkFrom(channel, 63, 0, 16), -1);
+    EXPECT_EQ(inkFrom(channel, 65, 0, 16), -1);
 
     auto* reverbTime = make<Parameter>(590, 445, 70, 84, 3, 0, 4, 65);
     reverbTime->ValueLabelRow = 21;
