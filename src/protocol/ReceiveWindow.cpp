@@ -5,7 +5,6 @@
 #include "midi/MidiInput.h"
 #include "protocol/TransferWait.h"
 #include "protocol/UnitCodes.h"
-#include "protocol/UnitLink.h"
 #include "protocol/UnitMsg.h"
 
 #include <QLabel>
@@ -69,10 +68,7 @@ void ReceiveWindow::startReceive(Bank bank) {
 void ReceiveWindow::ask(int32_t command, int32_t firstArg, int32_t secondArg) {
     QPointer<ReceiveWindow> self(this);
     TransferWait::send(
-        [command, firstArg, secondArg](bool again) {
-            if (again) UnitLink::noteStoredPresetAskedAgain();
-            UnitCodes::requestDump(command, firstArg, secondArg);
-        },
+        [command, firstArg, secondArg](bool) { UnitCodes::requestDump(command, firstArg, secondArg); },
         [self] {
             if (self) self->stopReceive(StopCause::NoAnswer);
         });
@@ -81,7 +77,6 @@ void ReceiveWindow::ask(int32_t command, int32_t firstArg, int32_t secondArg) {
 void ReceiveWindow::stopReceive(StopCause cause) {
     Timer1->stop();
     TransferWait::stop();
-    UnitLink::noteBankReceiveEnded();
     BankTransfer::stop();
     const QString bank = BankTransfer::kind() == TransferKind::FactoryPresets ? "F-" : "U-";
     showStopped(cause, bank + QString("%1").arg(BankTransfer::nextSlot(), 2, 10, QChar('0')));
@@ -132,7 +127,6 @@ void ReceiveWindow::Event_Activate() {
 void ReceiveWindow::Event_Close() {
     Timer1->stop();
     TransferWait::stop();
-    UnitLink::noteBankReceiveEnded();
     BankTransfer::end();
     pointerHold_.reset();
     // The next reference makes a fresh window, even before this one is gone.

@@ -5,7 +5,6 @@
 #include "core/Records.h"
 #include "core/UnitData.h"
 #include "core/WindowAccess.h"
-#include "midi/Transport.h"
 #include "protocol/TransferWait.h"
 #include "protocol/UnitWrites.h"
 
@@ -47,11 +46,6 @@ void TransmitWindow::StartCom_Action() {
 
 void TransmitWindow::transmitNext() {
     if (BankTransfer::kind() != TransferKind::UserPresets) return;
-    // The last write's dump still waits out its pause: an acknowledgement now
-    // cannot be its own (the unit repeated the one before), and taking it
-    // would start the next write early and end the transmit before every
-    // preset has left.
-    if (nextPreset > 0 && Transport::pending() > 0) return;
     // A preset whose data is damaged cannot be written and would bring no
     // acknowledgement: it is reported and skipped, so the transmit goes on.
     while (nextPreset < 100 && !isFull(UnitData::presetBanks()[Bank::User][nextPreset])) {

@@ -2,8 +2,9 @@
 // one preset per write acknowledgement. Start writes preset 0; each
 // acknowledgement that the receive dispatcher passes on (through the view
 // TransmitWindowView, while the window is open) writes the next one. Each
-// write waits for its acknowledgement (TransferWait: written once more, then
-// the transmit stops); a transmit that stops before its end (no answer, the
+// write goes through a round trip that tells its acknowledgement from older
+// ones and waits for it (TransferWait: made once more, then the transmit
+// stops); a transmit that stops before its end (no answer, the
 // MIDI ports scanned again) leaves the window open, saying why, ready for
 // Start.
 #pragma once

@@ -285,7 +285,8 @@ void Unit::reply(std::string m, bool ack) {
             size_t start = 0;
             for (int k = 0; k < parts; ++k) {
                 size_t end = b.size() * static_cast<size_t>(k + 1) / static_cast<size_t>(parts);
-                queue(b.substr(start, end - start), k == 0 ? delay : delay + faults.chunkGap * k);
+                const double at = delay + (send > 0 ? faults.repeatGap : 0.0);
+                queue(b.substr(start, end - start), k == 0 ? at : at + faults.chunkGap * k);
                 start = end;
             }
         }

@@ -132,6 +132,9 @@ struct Faults {
     int repeatFrom = 0;
     int repeatCount = 1;
     bool repeatAll = false;
+    // A repeated reply's copy comes this many seconds after the reply (0:
+    // right after it); later replies wait behind it.
+    double repeatGap = 0.0;
     // Held replies: counted as for dropFrom, replies holdFrom to holdFrom +
     // holdCount - 1 go out holdSeconds later than they would, and every reply
     // after them waits behind them: the unit answers in order, late. 0: none

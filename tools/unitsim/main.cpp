@@ -37,6 +37,7 @@ const char* usage =
     "                    drop=N[:COUNT] (replies N to N+COUNT-1, counted from 1, are lost),\n"
     "                    repeat[=N[:COUNT]] (every reply, or replies N to N+COUNT-1, goes\n"
     "                    out twice, the copy right after it),\n"
+    "                    repeat-gap=SEC (a repeated reply's copy comes SEC seconds after it),\n"
     "                    hold=SEC:N[:COUNT] (replies N to N+COUNT-1 go out SEC seconds late\n"
     "                    and every later reply waits behind them, in order),\n"
     "                    only=HH[,HH...] (wrong-length, missing-f7, split, drop, repeat and\n"
@@ -72,6 +73,9 @@ bool applyFault(unitsim::Faults& f, const std::string& setting) {
                 f.repeatCount = colon == std::string::npos ? 1 : std::stoi(value.substr(colon + 1));
                 if (f.repeatFrom < 1 || f.repeatCount < 1) return false;
             }
+        } else if (key == "repeat-gap") {
+            f.repeatGap = std::stod(value);
+            if (f.repeatGap < 0) return false;
         } else if (key == "hold") {
             auto colon = value.find(':');
             if (colon == std::string::npos) return false;

@@ -498,6 +498,25 @@ TEST(UnitSimFaults, RepeatedRepliesComeTwiceRightAfterEachOther) {
     }
 }
 
+// A repeated reply's copy may come a while after it, and the replies after
+// it wait behind the copy.
+TEST(UnitSimFaults, ARepeatedReplysCopyComesAfterItsGapAndTheNextWaitsBehindIt) {
+    Rig r;
+    r.unit.replyDelay = 0.002;
+    r.unit.faults.repeatAll = true;
+    r.unit.faults.repeatGap = 0.5;
+    r.unit.faults.onlyCommands = {0x02};
+    r.out.clear();
+    r.unit.receive(msg::requestStoredPreset(User, 1));
+    r.unit.receive(msg::identityRequest());
+    EXPECT_EQ(r.unit.pump(0.003), 1);
+    EXPECT_EQ(r.unit.pump(0.5), 0);
+    EXPECT_EQ(r.unit.pump(0.503), 2);
+    const std::vector<std::string> expected{msg::presetDump(0x02, r.unit.preset(User, 1)),
+                                            msg::presetDump(0x02, r.unit.preset(User, 1)), msg::identityReply()};
+    EXPECT_EQ(r.out, expected);
+}
+
 // Held replies come late, and every reply after them waits behind them: the
 // unit keeps the order of its answers.
 TEST(UnitSimFaults, HeldRepliesComeLateAndTheRestWaitBehindThem) {
