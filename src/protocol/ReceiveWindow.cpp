@@ -67,8 +67,9 @@ void ReceiveWindow::startReceive(Bank bank) {
 
 void ReceiveWindow::ask(int32_t command, int32_t firstArg, int32_t secondArg) {
     QPointer<ReceiveWindow> self(this);
+    const int32_t answer = command == UnitMsg::kRequestStoredDrum ? UnitMsg::kStoredDrum : UnitMsg::kStoredPreset;
     TransferWait::send(
-        [command, firstArg, secondArg](bool) { UnitCodes::requestDump(command, firstArg, secondArg); },
+        answer, [command, firstArg, secondArg](bool) { UnitCodes::requestDump(command, firstArg, secondArg); },
         [self] {
             if (self) self->stopReceive(StopCause::NoAnswer);
         });

@@ -17,8 +17,10 @@ enum class Stage {
 };
 
 struct Item {
+    int32_t answer;  // its command byte
     std::function<void(bool again)> request;
     std::function<void()> giveUp;
+    std::function<void(const std::string& answer)> answered;
 };
 
 Stage g_stage = Stage::Idle;
@@ -58,8 +60,9 @@ void roundTrip(bool again) {
 
 }  // namespace
 
-void send(std::function<void(bool again)> request, std::function<void()> giveUp) {
-    g_item = std::make_shared<Item>(Item{std::move(request), std::move(giveUp)});
+void send(int32_t answer, std::function<void(bool again)> request, std::function<void()> giveUp,
+          std::function<void(const std::string& answer)> answered) {
+    g_item = std::make_shared<Item>(Item{answer, std::move(request), std::move(giveUp), std::move(answered)});
     roundTrip(false);
 }
 
@@ -73,9 +76,11 @@ void identityReplied() {
     if (stage == g_stageNumber) awaitStage();
 }
 
-bool takeAnswer() {
-    if (g_stage != Stage::Answer) return false;
+bool takeAnswer(int32_t command, const std::string& answer) {
+    if (g_stage != Stage::Answer || command != g_item->answer) return false;
+    const std::shared_ptr<Item> item = g_item;
     stop();
+    if (item->answered) item->answered(answer);
     return true;
 }
 

@@ -20,28 +20,34 @@
 // unanswered again, the transfer is given up. The waits run on the protocol's
 // timers (RequestTimers). UI thread only.
 #pragma once
+#include <cstdint>
 #include <functional>
+#include <string>
 
 namespace TransferWait {
 
 // Asks the unit who it is and, once its identity reply has come, sends the
-// item's request, request(false), and waits for its answer. Without the
-// identity reply or the answer within UnitLink::kAnswerWaitMs, the round trip
-// is made once more and request(true) sends the request again; without an
-// answer to that either, giveUp runs. Replaces the round trip of an earlier
-// item.
-void send(std::function<void(bool again)> request, std::function<void()> giveUp);
+// item's request, request(false), and waits for its answer: a message of
+// the unit with this command byte (UnitMsg: kStoredPreset, kStoredDrum,
+// kWriteAck). Without the identity reply or the answer within
+// UnitLink::kAnswerWaitMs, the round trip is made once more and
+// request(true) sends the request again; without an answer to that either,
+// giveUp runs. The answer, when it comes, goes to answered (when given).
+// Replaces the round trip of an earlier item.
+void send(int32_t answer, std::function<void(bool again)> request, std::function<void()> giveUp,
+          std::function<void(const std::string& answer)> answered = {});
 
 // The unit's identity reply has come (the receive dispatcher calls it for
 // each): a round trip that waits for it lets its request go.
 void identityReplied();
 
-// An answer of the kind the transfer asks for has come (the receive
-// dispatcher calls it for each stored preset or write acknowledgement while a
-// transfer runs): whether it is the answer to the request that waits. If it
-// is, the wait ends; an answer that comes while no request waits for it
-// answers nothing.
-bool takeAnswer();
+// A message of the unit with this command byte has come (the receive
+// dispatcher calls it for each stored dump or write acknowledgement while a
+// transfer runs; answer: what of it the request's answered gets): whether it
+// is the answer to the request that waits. If it is, the wait ends and the
+// request's answered, if any, gets it; one that comes while no request waits
+// for it, or for another kind, answers nothing.
+bool takeAnswer(int32_t command, const std::string& answer = {});
 
 // The transfer ended, or stopped: nothing of the wait runs any more, and no
 // answer counts.

@@ -129,10 +129,16 @@ void presetStored(const std::string& msg, Bank bank) {
     PresetListView* list = PresetListView::get();
 
     if (BankTransfer::running()) {
+        // The Transmit window reads back the presets it wrote: the answer to
+        // the request that waits goes to its check.
+        if (TransmitWindowView::get()->isOpen()) {
+            TransferWait::takeAnswer(kStoredPreset, packed);
+            return;
+        }
         if (!bankItem(bank == Bank::User ? TransferKind::UserPresets : TransferKind::FactoryPresets)) return;
         // Only the answer to the request that waits fills a slot: an answer
         // to an earlier request, or a second copy of one, fills none.
-        if (!TransferWait::takeAnswer()) return;
+        if (!TransferWait::takeAnswer(kStoredPreset)) return;
         ReceiveWindowView* rec = ReceiveWindowView::get();
         if (!slotOk(BankTransfer::nextSlot())) {
             rec->Close();
@@ -235,7 +241,7 @@ void handleMessage(const std::string& msg) {
                 // next preset; while that write's dump still waits out its
                 // pause, an acknowledgement cannot be its own.
                 if (BankTransfer::running() && TransmitWindowView::get()->isOpen() && Transport::pending() == 0 &&
-                    TransferWait::takeAnswer())
+                    TransferWait::takeAnswer(kWriteAck))
                     TransmitWindowView::get()->transmitNext();
                 break;
             default: break;  // selects, 10, unknown commands, too short
@@ -312,7 +318,7 @@ void handleStoredDrumBeatDump(const std::string& msg) {
     const std::string block = Packing::unpack(record);
 
     if (BankTransfer::running()) {
-        if (!bankItem(TransferKind::UserDrumBeats) || !TransferWait::takeAnswer()) return;
+        if (!bankItem(TransferKind::UserDrumBeats) || !TransferWait::takeAnswer(kStoredDrum)) return;
         ReceiveWindowView* rec = ReceiveWindowView::get();
         if (!slotOk(BankTransfer::nextSlot())) {
             rec->Close();

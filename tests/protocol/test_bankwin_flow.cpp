@@ -105,6 +105,20 @@ protected:
         return out;
     }
 
+    // What a transmit sent: for n = 0 to 99 the identity request, select n
+    // and dump n; then, for each, the identity request and the request for
+    // user preset n, to read it back; nothing else.
+    void expectEachWrittenOnceThenReadBack() const {
+        ASSERT_EQ(sent.size(), 500u);
+        for (int i = 0; i < 100; ++i) {
+            EXPECT_EQ(sent[3 * i], UnitMsg::IdentityRequest()) << i;
+            EXPECT_EQ(sent[3 * i + 1], UnitMsg::SelectPreset(Bank::User, i)) << i;
+            EXPECT_EQ(sent[3 * i + 2], UnitMsg::PresetDump(0x02, UnitData::presetBanks()[Bank::User][i]->Data)) << i;
+            EXPECT_EQ(sent[300 + 2 * i], UnitMsg::IdentityRequest()) << i;
+            EXPECT_EQ(sent[300 + 2 * i + 1], UnitMsg::DumpRequest(5, unitsim::User, i)) << i;
+        }
+    }
+
     // The slots where the program's bank and the unit's differ, byte for byte.
     std::vector<int> wrongSlots(Bank bank, int unitBank) const {
         std::vector<int> wrong;
@@ -280,21 +294,15 @@ TEST_F(BankFlow, TransmitLeavesTheUnitsUserBankEqualToTheProgramsOneWritePerAckn
         EXPECT_EQ(unit.presetName(unitsim::User, i), names[i] + "  ") << i;
         EXPECT_EQ(UnitData::presetBanks()[Bank::User][i]->Name, names[i]) << "the bank keeps the name as stored";
     }
-    // On the wire: the identity request, select n, dump n, for n = 0 to 99,
-    // nothing else.
-    ASSERT_EQ(sent.size(), 300u);
-    for (int i = 0; i < 100; ++i) {
-        EXPECT_EQ(sent[3 * i], UnitMsg::IdentityRequest()) << i;
-        EXPECT_EQ(sent[3 * i + 1], UnitMsg::SelectPreset(Bank::User, i)) << i;
-        EXPECT_EQ(sent[3 * i + 2], UnitMsg::PresetDump(0x02, UnitData::presetBanks()[Bank::User][i]->Data)) << i;
-    }
+    expectEachWrittenOnceThenReadBack();
     EXPECT_FALSE(BankTransfer::running());
     EXPECT_EQ(BankTransfer::kind(), TransferKind::None);
 }
 
 // A unit that acknowledges every write twice: the second acknowledgement
-// arrives while the next write waits out its pause and starts nothing, so
-// the window closes only once all 100 presets have reached the unit.
+// arrives before the unit's reply to the next write's round trip and starts
+// nothing, so the window closes only once all 100 presets have reached the
+// unit.
 TEST_F(BankFlow, RepeatedAcknowledgementsDoNotHurryTheTransmit) {
     std::string name;
     for (int i = 0; i < 100; ++i) {
@@ -308,12 +316,7 @@ TEST_F(BankFlow, RepeatedAcknowledgementsDoNotHurryTheTransmit) {
 
     EXPECT_EQ(unit.writes(), 100) << "every preset written when the window says it is done";
     EXPECT_EQ(Transport::pending(), 0u);
-    ASSERT_EQ(sent.size(), 300u);
-    for (int i = 0; i < 100; ++i) {
-        EXPECT_EQ(sent[3 * i], UnitMsg::IdentityRequest()) << i;
-        EXPECT_EQ(sent[3 * i + 1], UnitMsg::SelectPreset(Bank::User, i)) << i;
-        EXPECT_EQ(sent[3 * i + 2], UnitMsg::PresetDump(0x02, UnitData::presetBanks()[Bank::User][i]->Data)) << i;
-    }
+    expectEachWrittenOnceThenReadBack();
 }
 
 // A unit that never answers: the round trip before the write of preset 0
@@ -800,6 +803,65 @@ TEST_F(BankFlow, ALateAcknowledgementCountsForNoLaterWrite) {
     std::vector<int> once(100, 1);
     once[17] = once[18] = 2;
     EXPECT_EQ(askedPerSlot(true), once);
+}
+
+// The link loses a message on its way to the unit during a transmit: the
+// select of U-34 (the unit then writes that preset into the slot it had
+// selected, U-33, and acknowledges it), or the dump of U-60. Every preset
+// written is read back once all are written, and what the unit does not hold
+// as written is written again: the unit ends with the whole bank.
+TEST_F(BankFlow, ATransmitWritesAgainWhatTheUnitDoesNotHoldAsWritten) {
+    struct Case {
+        const char* what;
+        int command;  // of the message lost
+        int slot;     // of the write it belongs to
+    };
+    const Case cases[] = {{"the select of U-34 lost", 0x09, 34}, {"the dump of U-60 lost", 0x02, 60}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshUnit();
+        timersOnTheClock();
+        emptyBanks();
+        ownUserBank();
+        int selected = -1;
+        bool lost = false;
+        beforeUnit = [&](const std::string& m) {
+            if (m.size() > 10 && static_cast<unsigned char>(m[8]) == 0x09) selected = static_cast<unsigned char>(m[10]);
+        };
+        lostOnTheWay = [&](const std::string& m) {
+            if (lost || selected != c.slot || m.size() <= 8 || static_cast<unsigned char>(m[8]) != c.command) return false;
+            return lost = true;
+        };
+        BankTransfer::choose(TransferKind::UserPresets);
+        TransmitWindow::get()->StartCom->click();
+        ASSERT_TRUE(runTimedUntil([] { return TransmitWindow::existing() == nullptr; })) << "the transmit ended";
+        EXPECT_TRUE(lost);
+        EXPECT_EQ(wrongSlots(Bank::User, unitsim::User), std::vector<int>{});
+        lostOnTheWay = nullptr;
+        beforeUnit = nullptr;
+    }
+}
+
+// Every select of U-34 is lost on the way: its write goes into U-33 each
+// time. Written again once and still not held as written, the transmit stops
+// and says where; the window waits for Start.
+TEST_F(BankFlow, ATransmitTheUnitDoesNotKeepAsWrittenStopsSayingWhere) {
+    timersOnTheClock();
+    ownUserBank();
+    lostOnTheWay = [](const std::string& m) { return m == UnitMsg::SelectPreset(Bank::User, 34); };
+    BankTransfer::choose(TransferKind::UserPresets);
+    TransmitWindow* w = TransmitWindow::get();
+    w->StartCom->click();
+    ASSERT_TRUE(runTimedUntil([&] { return w->StartCom->isEnabled(); })) << "the transmit stopped";
+    EXPECT_EQ(w->Stat->text().toStdString(),
+              "The Kuvo Cube did not keep the preset written to U-33. The transfer was stopped; Start begins it again.");
+    const QString dir = qEnvironmentVariable("KCUBE_TEST_TMP");
+    if (!dir.isEmpty() && QDir().mkpath(dir)) w->grab().save(QDir(dir).filePath("transmit-not-kept.png"));
+    EXPECT_FALSE(BankTransfer::running());
+    std::vector<int> asked(100, 1);
+    asked[33] = asked[34] = 2;
+    EXPECT_EQ(askedPerSlot(true), asked);
+    EXPECT_EQ(wrongSlots(Bank::User, unitsim::User), (std::vector<int>{33, 34}));
 }
 
 // A transfer that waits for an answer is cancelled, or stopped by a scan of

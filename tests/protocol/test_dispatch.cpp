@@ -34,10 +34,11 @@ protected:
         EXPECT_FALSE(EchoGuard::isSet());
     }
     std::string lastSent() const { return sink.sent.empty() ? "" : Hex(sink.sent.back()); }
-    // A request of a bank transfer waits for its answer: it went out once the
-    // unit's identity reply came. What that sent is forgotten.
-    void requestWaits() {
-        TransferWait::send([](bool) {}, [] {});
+    // A request of a bank transfer waits for its answer, a message with this
+    // command byte: it went out once the unit's identity reply came. What
+    // that sent is forgotten.
+    void requestWaits(int32_t answer = UnitMsg::kStoredPreset) {
+        TransferWait::send(answer, [](bool) {}, [] {});
         receive(kIdentityReply);
         sink.sent.clear();
         view.status.clear();
@@ -348,7 +349,7 @@ TEST_F(Dispatch, IdentityReplyReachesTheSetupWindow) {
 
 TEST_F(Dispatch, WriteAckReachesOnlyARunningTransmitThatWaitsForIt) {
     const std::string ack = H("F0 00 01 05 01 00 02 00 11 F7");
-    requestWaits();
+    requestWaits(UnitMsg::kWriteAck);
     receive(ack);  // nothing runs
     transmitWindow.open = true;
     receive(ack);  // window open, not started
@@ -363,7 +364,10 @@ TEST_F(Dispatch, WriteAckReachesOnlyARunningTransmitThatWaitsForIt) {
     EXPECT_EQ(transmitWindow.steps, 1);
     receive(ack);  // no write waits for it
     EXPECT_EQ(transmitWindow.steps, 1);
-    requestWaits();
+    requestWaits(UnitMsg::kStoredPreset);
+    receive(ack);  // the request that waits is no write
+    EXPECT_EQ(transmitWindow.steps, 1);
+    requestWaits(UnitMsg::kWriteAck);
     receive(H("F0 00 01 05 01 00 02 00 11 00 00 00 00 F7"));  // any length
     EXPECT_EQ(transmitWindow.steps, 2);
 }
@@ -404,7 +408,7 @@ protected:
             BankTransfer::end();
             windowHold.reset();
         };
-        requestWaits();
+        requestWaits(type == TransferKind::UserDrumBeats ? UnitMsg::kStoredDrum : UnitMsg::kStoredPreset);
     }
     std::optional<MidiInput::PointerHold> windowHold;
 };
@@ -443,7 +447,7 @@ TEST_F(BankReceive, AnAnswerFillsASlotOnlyWhileItsRequestWaits) {
     EXPECT_EQ(receiveWindow.fired.size(), 1u);
     EXPECT_TRUE(UnitData::presetBanks()[Bank::User][1]->Data.empty());
 
-    TransferWait::send([](bool) {}, [] {});  // the next request's round trip
+    TransferWait::send(UnitMsg::kStoredPreset, [](bool) {}, [] {});  // the next request's round trip
     receive(second);
     EXPECT_EQ(BankTransfer::nextSlot(), 1) << "no identity reply yet";
     receive(kIdentityReply);
@@ -564,7 +568,7 @@ TEST_F(BankReceive, UserDrumBank) {
     // The same beat again: slot kept, still advancing.
     BankTransfer::setNextSlot(0);
     UnitData::renameDrumBeat(Bank::User, 0, "kept");
-    requestWaits();
+    requestWaits(UnitMsg::kStoredDrum);
     receive(dumps::drum(0x03, block));
     EXPECT_EQ(UnitData::drumBeatBanks()[Bank::User][0]->Name, "kept");
     EXPECT_EQ(drumBeatDisplay.grid[0], "kept");
@@ -572,7 +576,7 @@ TEST_F(BankReceive, UserDrumBank) {
     // The last one closes without a text and leaves the counter at 100.
     BankTransfer::setNextSlot(99);
     const std::size_t texts = receiveWindow.stat.size();
-    requestWaits();
+    requestWaits(UnitMsg::kStoredDrum);
     receive(dumps::drum(0x03, dumps::drumBlock(0x03, 90)));
     EXPECT_EQ(receiveWindow.closed, 1);
     EXPECT_EQ(receiveWindow.stat.size(), texts);
