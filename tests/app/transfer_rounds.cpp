@@ -4,9 +4,9 @@
 // "Receive User Data" with every slot checked against the unit's memory, then
 // Midi > "Transmit User Data" of a bank that differs from the unit's in every
 // slot, with the unit's memory, written when the emulator stops, checked
-// slot by slot. It prints a line per round (slots wrong, items asked for or
-// written more than once, as the emulator logged them) and the totals, and
-// exits 0 only when every slot of every round was right.
+// slot by slot. It prints a line per round (slots wrong, items asked for,
+// written or read back more than once, as the emulator logged them) and the
+// totals, and exits 0 only when every slot of every round was right.
 #include "ChildProcess.h"
 #include "ResetAll.h"
 #include "Unit.h"
@@ -47,20 +47,27 @@ std::string readBytes(const fs::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// How many user slots the emulator was asked for more than once: by a
-// stored-preset request (05 01 n) or, for writes, by a select (09 01 n).
-int askedAgain(const fs::path& log, const std::string& command) {
-    std::vector<int> asked(100, 0);
+// How many user slots the emulator was asked for more than once, before
+// the first write (transmit false: stored-preset requests 05 01 n) or from
+// it on (transmit true: selects 09 01 n, and the requests that read the
+// presets back).
+int askedAgain(const fs::path& log, bool transmit) {
+    std::vector<int> selects(100, 0), requests(100, 0);
     std::istringstream in(readBytes(log));
-    const std::string mark = " < F0 00 01 05 01 00 02 00 " + command + " 01 ";
+    const std::string head = " < F0 00 01 05 01 00 02 00 ";
+    bool writing = false;
     for (std::string line; std::getline(in, line);) {
-        const auto at = line.find(mark);
+        const auto at = line.find(head);
         if (at == std::string::npos) continue;
-        const int n = std::stoi(line.substr(at + mark.size(), 2), nullptr, 16);
-        if (n >= 0 && n < 100) ++asked[std::size_t(n)];
+        const std::string command = line.substr(at + head.size(), 6);
+        if (command != "09 01 " && command != "05 01 ") continue;
+        const bool select = command == "09 01 ";
+        writing = writing || select;
+        const int n = std::stoi(line.substr(at + head.size() + 6, 2), nullptr, 16);
+        if (writing == transmit && n >= 0 && n < 100) ++(select ? selects : requests)[std::size_t(n)];
     }
     int again = 0;
-    for (int a : asked) again += a > 1;
+    for (std::size_t n = 0; n < 100; ++n) again += selects[n] > 1 || requests[n] > 1;
     return again;
 }
 
@@ -159,8 +166,8 @@ Round runRound(int round, const fs::path& dir) {
         ++r.transmitWrong;
         std::fprintf(stderr, "round %d: the unit's U-%02d is not the preset written there\n", round + 1, i);
     }
-    r.receiveAgain = askedAgain(dir / "sim.log", "05");
-    r.transmitAgain = askedAgain(dir / "sim.log", "09");
+    r.receiveAgain = askedAgain(dir / "sim.log", false);
+    r.transmitAgain = askedAgain(dir / "sim.log", true);
 
     QList<QPointer<QWidget>> windows;
     for (QWidget* w : QApplication::topLevelWidgets()) windows.append(w);
@@ -186,7 +193,8 @@ int main(int argc, char** argv) {
     int wrong = 0, receivesAgain = 0, transmitsAgain = 0, stopped = 0;
     for (int i = 0; i < rounds; ++i) {
         const Round r = runRound(i, dir);
-        std::printf("round %d: receive %d slots wrong, %d asked for again; transmit %d slots wrong, %d written again%s\n",
+        std::printf("round %d: receive %d slots wrong, %d asked for again; transmit %d slots wrong, %d written or read "
+                    "again%s\n",
                     i + 1, r.receiveWrong, r.receiveAgain, r.transmitWrong, r.transmitAgain,
                     r.stopped ? "; a transfer stopped" : "");
         std::fflush(stdout);
@@ -195,7 +203,7 @@ int main(int argc, char** argv) {
         transmitsAgain += r.transmitAgain > 0;
         stopped += r.stopped;
     }
-    std::printf("%d rounds: %d slots wrong; receives that asked again: %d; transmits that wrote again: %d; "
+    std::printf("%d rounds: %d slots wrong; receives that asked again: %d; transmits that wrote or read again: %d; "
                 "transfers stopped: %d\n",
                 rounds, wrong, receivesAgain, transmitsAgain, stopped);
     delete MainWindow::get();
