@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QListWidget>
+#include <QPointer>
 #include <QProgressBar>
 #include <QLabel>
 #include <QPushButton>
@@ -850,9 +851,10 @@ TEST_F(BankFlow, ATransmitTheUnitDoesNotKeepAsWrittenStopsSayingWhere) {
     ownUserBank();
     lostOnTheWay = [](const std::string& m) { return m == UnitMsg::SelectPreset(Bank::User, 34); };
     BankTransfer::choose(TransferKind::UserPresets);
-    TransmitWindow* w = TransmitWindow::get();
+    QPointer<TransmitWindow> w = TransmitWindow::get();
     w->StartCom->click();
-    ASSERT_TRUE(runTimedUntil([&] { return w->StartCom->isEnabled(); })) << "the transmit stopped";
+    ASSERT_TRUE(runTimedUntil([&] { return !w || w->StartCom->isEnabled(); })) << "the transmit ended";
+    ASSERT_TRUE(w) << "the window closed as if the transmit were done";
     EXPECT_EQ(w->Stat->text().toStdString(),
               "The Kuvo Cube did not keep the preset written to U-33. The transfer was stopped; Start begins it again.");
     const QString dir = qEnvironmentVariable("KCUBE_TEST_TMP");
