@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-
 QPointer<TransmitWindow> TransmitWindow::instance_;
 
 TransmitWindow* TransmitWindow::get() {

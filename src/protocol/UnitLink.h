@@ -47,12 +47,13 @@ void handleGlobalDump(const std::string& msg);
 // drum beat (03). While a bank receive of that kind runs, the answer to the
 // request that waits (TransferWait::takeAnswer) goes into the slot
 // BankTransfer::nextSlot and the next one is requested; any other is dropped
-// (an answer to an earlier request, a second copy), and so is every one while
-// any other transfer runs, and a stored preset while the Receive window is
-// open and its receive does not run; outside a transfer it goes into the
-// current user slot and is shown. No command starts a bank receive of drum
-// beats (TransferKind::UserDrumBeats), so while a transfer runs a stored drum
-// beat dump is always dropped.
+// (an answer to an earlier request, a second copy). While a transmit runs,
+// the stored preset its read-back waits for goes to that read-back; every
+// other stored dump is dropped while any transfer runs, and so is a stored
+// preset while a transfer window is open and its transfer does not run;
+// outside a transfer it goes into the current user slot and is shown. No
+// command starts a bank receive of drum beats (TransferKind::UserDrumBeats),
+// so while a transfer runs a stored drum beat dump is always dropped.
 void handleUserPresetDump(const std::string& msg);
 void handleFactoryPresetDump(const std::string& msg);
 void handleStoredDrumBeatDump(const std::string& msg);

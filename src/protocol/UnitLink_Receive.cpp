@@ -161,10 +161,10 @@ void presetStored(const std::string& msg, Bank bank) {
         return;
     }
 
-    // The Receive window is open and its receive does not run (not started,
-    // or stopped): the dump answers a request of a receive that stopped, and
-    // it is no current preset either.
-    if (ReceiveWindowView::get()->isOpen()) return;
+    // A transfer window is open and its transfer does not run (not started,
+    // or stopped): the dump answers a request of a receive, or of a
+    // transmit's read-back, that stopped, and it is no current preset either.
+    if (ReceiveWindowView::get()->isOpen() || TransmitWindowView::get()->isOpen()) return;
 
     // Outside a transfer: the current user preset.
     std::string name = UnitCodes::readPresetName(block);

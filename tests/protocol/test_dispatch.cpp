@@ -601,6 +601,19 @@ TEST_F(Dispatch, StoredPresetOutsideAReceive) {
     EXPECT_EQ(lastSent(), "F0 00 01 05 01 00 02 00 0C F7");
 }
 
+// A stored preset while a transfer window is open and its transfer does not
+// run answers a request of that transfer (a read-back of a transmit that
+// stopped): no current preset.
+TEST_F(Dispatch, StoredPresetWhileAStoppedTransmitIsOpenIsNoCurrentPreset) {
+    BankTransfer::choose(TransferKind::UserPresets);
+    transmitWindow.open = true;
+    Selection::selectPreset(12);
+    receive(dumps::preset(0x02, dumps::presetBlock(4, kName)));
+    EXPECT_TRUE(UnitData::presetBanks()[Bank::User][12]->Data.empty());
+    EXPECT_TRUE(view.log.empty());
+    EXPECT_TRUE(sink.sent.empty());
+}
+
 TEST_F(Dispatch, EqualStoredPresetKeepsTheSlot) {
     BankTransfer::choose(TransferKind::UserPresets);
     const std::string block = dumps::presetBlock(4, kName);
