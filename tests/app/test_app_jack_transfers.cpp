@@ -188,17 +188,19 @@ TEST_F(TransfersOnJack, EveryReplyComingTwiceBothBanksComeOverEachPresetInItsOwn
     EXPECT_EQ(wrongSlotsInTheDataFile(unitsim::Factory), std::vector<std::string>{});
 }
 
-// The unit answers the request for U-17 14 s late, in order: the receive
-// stops at U-17 and says so, Start is pressed at once, before that answer
-// comes, and the whole bank comes over, each preset in its own slot.
+// The unit answers the request for U-17 15 s late, in order: the receive
+// stops at U-17 (after 10 s) and says so, Start is pressed at once, before
+// that answer comes, and the whole bank comes over, each preset in its own
+// slot.
 TEST_F(TransfersOnJack, AnAnswerToAReceiveThatStoppedFillsNoSlotOfTheOneStartedAgain) {
-    startEmulator({"--fault", "only=02", "--fault", "hold=14:18"});
+    startEmulator({"--fault", "only=02", "--fault", "hold=15:18"});
     const int rc = runOnce([&](MainWindow* main) {
         main->MidiReceiveUserData()->trigger();
-        ReceiveWindow* w = ReceiveWindow::existing();
+        QPointer<ReceiveWindow> w = ReceiveWindow::existing();
         ASSERT_NE(w, nullptr);
         w->StartCom->click();
-        ASSERT_TRUE(waitFor([&] { return w->StartCom->isEnabled(); }, kDeadlineMs)) << "the receive stopped";
+        ASSERT_TRUE(waitFor([&] { return !w || w->StartCom->isEnabled(); }, kDeadlineMs)) << "the receive ended";
+        ASSERT_TRUE(w) << "the receive did not stop at U-17";
         EXPECT_EQ(w->Stat->text().toStdString(),
                   "The Kuvo Cube did not answer at U-17. The transfer was stopped; Start begins it again.");
         w->StartCom->click();
