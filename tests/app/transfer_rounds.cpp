@@ -4,9 +4,11 @@
 // "Receive User Data" with every slot checked against the unit's memory, then
 // Midi > "Transmit User Data" of a bank that differs from the unit's in every
 // slot, with the unit's memory, written when the emulator stops, checked
-// slot by slot. It prints a line per round (slots wrong, items asked for,
-// written or read back more than once, as the emulator logged them) and the
-// totals, and exits 0 only when every slot of every round was right.
+// slot by slot. It prints a line per round (slots wrong; items asked for,
+// written or read back more than once, as the emulator logged them: a
+// preset the read-back finds not held as written is written again, and then
+// every preset is read back again) and the totals, and exits 0 only when
+// every slot of every round was right.
 #include "ChildProcess.h"
 #include "ResetAll.h"
 #include "Unit.h"
@@ -47,12 +49,15 @@ std::string readBytes(const fs::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// How many user slots the emulator was asked for more than once, before
-// the first write (transmit false: stored-preset requests 05 01 n) or from
-// it on (transmit true: selects 09 01 n, and the requests that read the
-// presets back).
-int askedAgain(const fs::path& log, bool transmit) {
-    std::vector<int> selects(100, 0), requests(100, 0);
+// How many user slots the emulator was asked for more than once, as it
+// logged the requests: before the first write, by stored-preset requests
+// (05 01 n: the receive); from it on, by selects (09 01 n: the writes) and
+// by stored-preset requests (the transmit's read-back).
+struct AskedAgain {
+    int received = 0, written = 0, readBack = 0;
+};
+AskedAgain askedAgain(const fs::path& log) {
+    std::vector<int> received(100, 0), written(100, 0), readBack(100, 0);
     std::istringstream in(readBytes(log));
     const std::string head = " < F0 00 01 05 01 00 02 00 ";
     bool writing = false;
@@ -64,10 +69,15 @@ int askedAgain(const fs::path& log, bool transmit) {
         const bool select = command == "09 01 ";
         writing = writing || select;
         const int n = std::stoi(line.substr(at + head.size() + 6, 2), nullptr, 16);
-        if (writing == transmit && n >= 0 && n < 100) ++(select ? selects : requests)[std::size_t(n)];
+        if (n < 0 || n >= 100) continue;
+        ++(select ? written : writing ? readBack : received)[std::size_t(n)];
     }
-    int again = 0;
-    for (std::size_t n = 0; n < 100; ++n) again += selects[n] > 1 || requests[n] > 1;
+    AskedAgain again;
+    for (std::size_t n = 0; n < 100; ++n) {
+        again.received += received[n] > 1;
+        again.written += written[n] > 1;
+        again.readBack += readBack[n] > 1;
+    }
     return again;
 }
 
@@ -86,7 +96,8 @@ std::string statePreset(const fs::path& state, int n) {
 }
 
 struct Round {
-    int receiveWrong = 100, receiveAgain = 0, transmitWrong = 100, transmitAgain = 0;
+    int receiveWrong = 100, transmitWrong = 100;
+    AskedAgain again;
     bool stopped = false;  // a transfer stopped before its end
 };
 
@@ -166,8 +177,7 @@ Round runRound(int round, const fs::path& dir) {
         ++r.transmitWrong;
         std::fprintf(stderr, "round %d: the unit's U-%02d is not the preset written there\n", round + 1, i);
     }
-    r.receiveAgain = askedAgain(dir / "sim.log", false);
-    r.transmitAgain = askedAgain(dir / "sim.log", true);
+    r.again = askedAgain(dir / "sim.log");
 
     QList<QPointer<QWidget>> windows;
     for (QWidget* w : QApplication::topLevelWidgets()) windows.append(w);
@@ -193,17 +203,17 @@ int main(int argc, char** argv) {
     int wrong = 0, receivesAgain = 0, transmitsAgain = 0, stopped = 0;
     for (int i = 0; i < rounds; ++i) {
         const Round r = runRound(i, dir);
-        std::printf("round %d: receive %d slots wrong, %d asked for again; transmit %d slots wrong, %d written or read "
-                    "again%s\n",
-                    i + 1, r.receiveWrong, r.receiveAgain, r.transmitWrong, r.transmitAgain,
+        std::printf("round %d: receive %d slots wrong, %d asked for again; transmit %d slots wrong, %d written again, "
+                    "%d read back again%s\n",
+                    i + 1, r.receiveWrong, r.again.received, r.transmitWrong, r.again.written, r.again.readBack,
                     r.stopped ? "; a transfer stopped" : "");
         std::fflush(stdout);
         wrong += r.receiveWrong + r.transmitWrong;
-        receivesAgain += r.receiveAgain > 0;
-        transmitsAgain += r.transmitAgain > 0;
+        receivesAgain += r.again.received > 0;
+        transmitsAgain += r.again.written > 0 || r.again.readBack > 0;
         stopped += r.stopped;
     }
-    std::printf("%d rounds: %d slots wrong; receives that asked again: %d; transmits that wrote or read again: %d; "
+    std::printf("%d rounds: %d slots wrong; receives that asked again: %d; transmits that wrote or read back again: %d; "
                 "transfers stopped: %d\n",
                 rounds, wrong, receivesAgain, transmitsAgain, stopped);
     delete MainWindow::get();
