@@ -143,6 +143,13 @@ protected:
 }  // namespace
 
 TEST_F(BankFlow, ReceiveFillsTheChosenBankWithAllHundredPresetsInOrder) {
+    // What "Midi Setup" says meanwhile: the unit's identity replies to the
+    // receive's round trips say it is connected, and nothing else.
+    struct Setup : MidiSetupView {
+        std::set<std::string> said;
+        void showConnectionStatus(const std::string& t) override { said.insert(t); }
+    } setup;
+    const ScopedView<MidiSetupView> setupReg(setup);
     struct Case {
         TransferKind kind;
         Bank bank;    // the bank of UnitData::presetBanks() filled
@@ -182,6 +189,8 @@ TEST_F(BankFlow, ReceiveFillsTheChosenBankWithAllHundredPresetsInOrder) {
         EXPECT_EQ(BankTransfer::kind(), TransferKind::None);
         EXPECT_EQ(BankTransfer::nextSlot(), 0);
         EXPECT_TRUE(MidiInput::pointersEnabled()) << "clock pointers run again after the receive";
+        EXPECT_EQ(setup.said, std::set<std::string>{"KuvoCube Connected"});
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), UnitMsg::IdentityRequest()), 100) << "one a request, no asking again";
         for (int i = 0; i < 100; ++i) UnitData::storePreset(c.bank, i, newPresetRecord());
     }
 }
