@@ -135,6 +135,10 @@ Round runRound(int round, const fs::path& dir) {
         QTimer::singleShot(0, [&, main] {
             main->MidiReceiveUserData()->trigger();
             ReceiveWindow* rw = ReceiveWindow::existing();
+            if (!rw) {
+                main->close();
+                return;
+            }
             rw->StartCom->click();
             testwait::waitFor([&] { return !ReceiveWindow::existing() || rw->StartCom->isEnabled(); }, kDeadlineMs);
             if (ReceiveWindow::existing()) {
@@ -156,6 +160,10 @@ Round runRound(int round, const fs::path& dir) {
             }
             main->TransmitUserPresetData()->trigger();
             TransmitWindow* tw = TransmitWindow::existing();
+            if (!tw) {
+                main->close();
+                return;
+            }
             tw->StartCom->click();
             testwait::waitFor([&] { return !TransmitWindow::existing() || tw->StartCom->isEnabled(); }, kDeadlineMs);
             if (TransmitWindow::existing()) {
