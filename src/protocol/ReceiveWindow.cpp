@@ -5,7 +5,6 @@
 #include "midi/MidiInput.h"
 #include "protocol/TransferWait.h"
 #include "protocol/UnitCodes.h"
-#include "protocol/UnitLink.h"
 #include "protocol/UnitMsg.h"
 
 #include <QLabel>
@@ -68,11 +67,9 @@ void ReceiveWindow::startReceive(Bank bank) {
 
 void ReceiveWindow::ask(int32_t command, int32_t firstArg, int32_t secondArg) {
     QPointer<ReceiveWindow> self(this);
+    const int32_t answer = command == UnitMsg::kRequestStoredDrum ? UnitMsg::kStoredDrum : UnitMsg::kStoredPreset;
     TransferWait::send(
-        [command, firstArg, secondArg](bool again) {
-            if (again) UnitLink::noteStoredPresetAskedAgain();
-            UnitCodes::requestDump(command, firstArg, secondArg);
-        },
+        answer, [command, firstArg, secondArg](bool) { UnitCodes::requestDump(command, firstArg, secondArg); },
         [self] {
             if (self) self->stopReceive(StopCause::NoAnswer);
         });
@@ -81,7 +78,6 @@ void ReceiveWindow::ask(int32_t command, int32_t firstArg, int32_t secondArg) {
 void ReceiveWindow::stopReceive(StopCause cause) {
     Timer1->stop();
     TransferWait::stop();
-    UnitLink::noteBankReceiveEnded();
     BankTransfer::stop();
     const QString bank = BankTransfer::kind() == TransferKind::FactoryPresets ? "F-" : "U-";
     showStopped(cause, bank + QString("%1").arg(BankTransfer::nextSlot(), 2, 10, QChar('0')));
@@ -132,7 +128,6 @@ void ReceiveWindow::Event_Activate() {
 void ReceiveWindow::Event_Close() {
     Timer1->stop();
     TransferWait::stop();
-    UnitLink::noteBankReceiveEnded();
     BankTransfer::end();
     pointerHold_.reset();
     // The next reference makes a fresh window, even before this one is gone.

@@ -1,7 +1,8 @@
 // The Receive window: fetches a whole preset bank from the unit, one stored
 // dump at a time. It starts the transfer, paces the requests with its
-// single-shot timer, has each request waited for (TransferWait: asked once
-// more, then the receive stops) and ends the transfer on Cancel or the close
+// single-shot timer, sends each through a round trip that tells its answer
+// from older ones and waits for it (TransferWait: made once more, then the
+// receive stops) and ends the transfer on Cancel or the close
 // box; the storing of each reply (and the closing after the last one) is done
 // by the stored-dump parsers, which reach the window through its view
 // ReceiveWindowView while it is open. A receive that stops before its end

@@ -1,25 +1,58 @@
-// TransferWait: a running bank transfer's wait for the unit's answer to its
-// latest request (a stored preset asked for, a preset written). A MIDI link
-// may lose a message on its way either way: a request left unanswered for
-// UnitLink::kAnswerWaitMs, longer than any working unit takes, goes out once
-// more, which changes nothing in the unit (the same preset asked for, or the
-// same preset written into the same slot); left unanswered again, the
-// transfer is given up. The waits run on the protocol's timers
-// (RequestTimers). UI thread only.
+// TransferWait: a running bank transfer's round trip for each item: the
+// request (a stored preset asked for, a preset written) and the wait for its
+// answer (the stored preset, the write acknowledgement).
+//
+// The unit answers in the order it is asked, but a MIDI link may lose a
+// message, deliver one twice, or bring the unit's answers late, and the
+// answers carry nothing that says which request they answer. So each request
+// goes out only after a round trip through the identity request, which the
+// unit always answers: once its reply has come, everything the unit sent
+// before it (the answers to earlier requests, to a request asked twice, to a
+// receive that stopped, a second copy of any of them) has come too or is
+// lost. Until that reply, no answer counts; from the request on, the first
+// answer is the request's own, and after it none counts until the next
+// request's round trip.
+//
+// A round trip left unanswered for UnitLink::kAnswerWaitMs, longer than any
+// working unit takes (the identity reply for the request to go, or the answer
+// after it), is made once more, which changes nothing in the unit (the same
+// preset asked for, or the same preset written into the same slot); left
+// unanswered again, the transfer is given up. The waits run on the protocol's
+// timers (RequestTimers). UI thread only.
 #pragma once
+#include <cstdint>
 #include <functional>
+#include <string>
 
 namespace TransferWait {
 
-// Sends a request of the transfer, request(false), and waits for its answer.
-// Without an answer within UnitLink::kAnswerWaitMs, request(true) sends it
-// once more; without an answer to that either, giveUp runs. Replaces the wait
-// for an earlier request.
-void send(std::function<void(bool again)> request, std::function<void()> giveUp);
-// The awaited answer came, or the transfer ended: nothing of the wait runs
-// any more.
+// Asks the unit who it is and, once its identity reply has come, sends the
+// item's request, request(false), and waits for its answer: a message of
+// the unit with this command byte (UnitMsg: kStoredPreset, kStoredDrum,
+// kWriteAck). Without the identity reply or the answer within
+// UnitLink::kAnswerWaitMs, the round trip is made once more and
+// request(true) sends the request again; without an answer to that either,
+// giveUp runs. The answer, when it comes, goes to answered (when given).
+// Replaces the round trip of an earlier item.
+void send(int32_t answer, std::function<void(bool again)> request, std::function<void()> giveUp,
+          std::function<void(const std::string& answer)> answered = {});
+
+// The unit's identity reply has come (the receive dispatcher calls it for
+// each): a round trip that waits for it lets its request go.
+void identityReplied();
+
+// A message of the unit with this command byte has come (the receive
+// dispatcher calls it for each stored dump or write acknowledgement while a
+// transfer runs; answer: what of it the request's answered gets): whether it
+// is the answer to the request that waits. If it is, the wait ends and the
+// request's answered, if any, gets it; one that comes while no request waits
+// for it, or for another kind, answers nothing.
+bool takeAnswer(int32_t command, const std::string& answer = {});
+
+// The transfer ended, or stopped: nothing of the wait runs any more, and no
+// answer counts.
 void stop();
-// Whether a request of the transfer waits for its answer.
+// Whether an item's round trip waits for the identity reply or the answer.
 bool waiting();
 
 // No wait (tests).

@@ -63,7 +63,8 @@ void TransferWindow::PushButton1_Action() { close(); }
 
 QString TransferWindow::stoppedText(StopCause cause, const QString& item) {
     const QString why = cause == StopCause::NoAnswer ? QStringLiteral("The Kuvo Cube did not answer at %1.")
-                                                     : QStringLiteral("The MIDI ports were reset (Midi Setup) at %1.");
+                        : cause == StopCause::PortScan ? QStringLiteral("The MIDI ports were reset (Midi Setup) at %1.")
+                                                       : QStringLiteral("The Kuvo Cube did not keep the preset written to %1.");
     return why.arg(item) + QStringLiteral(" The transfer was stopped; Start begins it again.");
 }
 

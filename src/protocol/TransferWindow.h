@@ -35,6 +35,7 @@ public:
     enum class StopCause {
         NoAnswer,   // the unit did not answer a request, asked twice
         PortScan,   // the MIDI ports were scanned again (Midi Setup's Reset)
+        NotKept,    // the unit did not hold a preset as written, written twice
     };
     // What the status line then says; item is where the transfer stopped
     // ("U-17", "F-03").

@@ -5,16 +5,16 @@
 #include "core/Records.h"
 #include "core/UnitData.h"
 #include "core/WindowAccess.h"
-#include "midi/Transport.h"
+#include "protocol/Packing.h"
 #include "protocol/TransferWait.h"
+#include "protocol/UnitCodes.h"
+#include "protocol/UnitMsg.h"
 #include "protocol/UnitWrites.h"
 
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
-
-#include <algorithm>
 
 QPointer<TransmitWindow> TransmitWindow::instance_;
 
@@ -37,6 +37,11 @@ void TransmitWindow::StartCom_Action() {
     placeStatusLine();
     BankTransfer::start();
     nextPreset = 0;
+    written_.clear();
+    writingAgain_ = false;
+    again_.clear();
+    againAt_ = 0;
+    checking_ = false;
     BankTransfer::choose(TransferKind::UserPresets);
     PBar->setMaximum(100);
     PBar->setValue(0);
@@ -46,47 +51,97 @@ void TransmitWindow::StartCom_Action() {
 }
 
 void TransmitWindow::transmitNext() {
-    if (BankTransfer::kind() != TransferKind::UserPresets) return;
-    // The last write's dump still waits out its pause: an acknowledgement now
-    // cannot be its own (the unit repeated the one before), and taking it
-    // would start the next write early and end the transmit before every
-    // preset has left.
-    if (nextPreset > 0 && Transport::pending() > 0) return;
-    // A preset whose data is damaged cannot be written and would bring no
-    // acknowledgement: it is reported and skipped, so the transmit goes on.
-    while (nextPreset < 100 && !isFull(UnitData::presetBanks()[Bank::User][nextPreset])) {
-        const PresetRef& p = UnitData::presetBanks()[Bank::User][nextPreset];
-        UnitWrites::writePreset(p ? p->Data : std::string(), nextPreset, p ? p->Name : std::string());
-        ++nextPreset;
-        PBar->setValue(nextPreset);
-    }
-    if (nextPreset < 100) {
-        const int32_t n = nextPreset;
-        const PresetRef& p = UnitData::presetBanks()[Bank::User][n];
-        // Sent again unanswered, it is the same write: the same data into the same slot.
-        QPointer<TransmitWindow> self(this);
-        TransferWait::send([n, data = p->Data, name = p->Name](bool) { UnitWrites::writePreset(data, n, name); },
-                           [self, n] {
-                               if (self) self->stopTransmit(StopCause::NoAnswer, n);
-                           });
-        Stat->setText(QString("Transmiting Preset: U-%1  ").arg(n, 2, 10, QChar('0')) + ShownName::of(p->Name));
-        nextPreset = n + 1;
-        PBar->setValue(nextPreset);
+    if (BankTransfer::kind() != TransferKind::UserPresets || checking_) return;
+    if (writingAgain_) {
+        if (againAt_ < again_.size()) {
+            write(again_[againAt_++]);
+            return;
+        }
     } else {
+        // A preset whose data is damaged cannot be written and would bring
+        // no acknowledgement: it is reported and skipped, so the transmit
+        // goes on.
+        while (nextPreset < 100 && !isFull(UnitData::presetBanks()[Bank::User][nextPreset])) {
+            const PresetRef& p = UnitData::presetBanks()[Bank::User][nextPreset];
+            UnitWrites::writePreset(p ? p->Data : std::string(), nextPreset, p ? p->Name : std::string());
+            ++nextPreset;
+            PBar->setValue(nextPreset);
+        }
+        if (nextPreset < 100) {
+            written_.push_back(nextPreset);
+            write(nextPreset);
+            ++nextPreset;
+            PBar->setValue(nextPreset);
+            return;
+        }
+    }
+    checking_ = true;
+    checkAt_ = 0;
+    notKept_.clear();
+    checkNext();
+}
+
+void TransmitWindow::write(int32_t n) {
+    current_ = n;
+    const PresetRef& p = UnitData::presetBanks()[Bank::User][n];
+    // Sent again unanswered, it is the same write: the same data into the same slot.
+    QPointer<TransmitWindow> self(this);
+    TransferWait::send(
+        UnitMsg::kWriteAck, [n, data = p->Data, name = p->Name](bool) { UnitWrites::writePreset(data, n, name); },
+        [self, n] {
+            if (self) self->stopTransmit(StopCause::NoAnswer, n);
+        });
+    Stat->setText(QString("Transmiting Preset: U-%1  ").arg(n, 2, 10, QChar('0')) + ShownName::of(p->Name));
+}
+
+void TransmitWindow::checkNext() {
+    if (checkAt_ < written_.size()) {
+        const int32_t n = written_[checkAt_];
+        current_ = n;
+        QPointer<TransmitWindow> self(this);
+        TransferWait::send(
+            UnitMsg::kStoredPreset,
+            [n](bool) { UnitCodes::requestDump(UnitMsg::kRequestStoredPreset, UnitMsg::bankByte(Bank::User), n); },
+            [self, n] {
+                if (self) self->stopTransmit(StopCause::NoAnswer, n);
+            },
+            [self, n](const std::string& packed) {
+                if (self) self->checked(n, packed);
+            });
+        Stat->setText(QString("Checking Preset: U-%1  ").arg(n, 2, 10, QChar('0')) +
+                      ShownName::of(UnitData::presetBanks()[Bank::User][n]->Name));
+        return;
+    }
+    checking_ = false;
+    if (notKept_.empty()) {
         TransferWait::stop();
         StartCom->setEnabled(true);
         close();
+    } else if (!writingAgain_) {
+        writingAgain_ = true;
+        again_ = notKept_;
+        againAt_ = 0;
+        transmitNext();
+    } else {
+        stopTransmit(StopCause::NotKept, notKept_.front());
     }
+}
+
+void TransmitWindow::checked(int32_t n, const std::string& packed) {
+    if (Packing::unpack(packed) != Packing::unpack(UnitData::presetBanks()[Bank::User][n]->Data)) notKept_.push_back(n);
+    ++checkAt_;
+    checkNext();
 }
 
 void TransmitWindow::stopTransmit(StopCause cause, int32_t n) {
     TransferWait::stop();
     BankTransfer::stop();
+    checking_ = false;
     showStopped(cause, QString("U-%1").arg(n, 2, 10, QChar('0')));
 }
 
 void TransmitWindow::stopForPortScan() {
-    if (BankTransfer::running()) stopTransmit(StopCause::PortScan, std::max(nextPreset - 1, 0));
+    if (BankTransfer::running()) stopTransmit(StopCause::PortScan, current_);
 }
 
 void TransmitWindow::HScroll1_ValueChanged(int value) {

@@ -31,7 +31,6 @@ char charOf(unsigned char code) {
 void requestDump(int32_t cmd, int32_t a, int32_t b) {
     const std::string m = UnitMsg::DumpRequest(cmd, a, b);
     if (m.empty()) return;
-    UnitLink::noteRequestSent(cmd);
     UnitLink::sendSysex(m);
 }
 

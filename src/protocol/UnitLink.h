@@ -20,8 +20,10 @@ void selectPreset(Bank bank, int32_t n);
 void selectDrumBeat(int32_t n);
 
 // Handles one complete SysEx message (F0 to F7): universal messages go to
-// the identity check, the others by their command byte (byte 9) to the dump
-// parsers, the write acknowledgement to a running bank transmit. Runs wholly
+// the identity check (the unit's identity reply also lets a bank transfer's
+// request go, TransferWait::identityReplied), the others by their command
+// byte (byte 9) to the dump parsers, the write acknowledgement that a running
+// bank transmit waits for to that transmit. Runs wholly
 // under the echo guard (a display inside leaves it set) and with clock-driven
 // pointers held; afterwards the guard is as it was. A message too short for
 // its command byte matches nothing.
@@ -42,14 +44,16 @@ void handleEditDrumBeatDump(const std::string& msg);
 void handleGlobalDump(const std::string& msg);
 
 // Stored dumps: preset (02) for the user or the factory bank receive,
-// drum beat (03). While a bank receive of that kind runs, the item goes into
-// the slot BankTransfer::nextSlot (the transfer's wait for it ends) and the
-// next one is requested; while any other transfer runs it is dropped, and so
-// is a stored preset while the Receive window is open and its receive does
-// not run; outside a transfer it goes into the current user slot and is
-// shown. No command starts a bank receive of drum
-// beats (TransferKind::UserDrumBeats), so while a transfer runs a stored drum
-// beat dump is always dropped.
+// drum beat (03). While a bank receive of that kind runs, the answer to the
+// request that waits (TransferWait::takeAnswer) goes into the slot
+// BankTransfer::nextSlot and the next one is requested; any other is dropped
+// (an answer to an earlier request, a second copy). While a transmit runs,
+// the stored preset its read-back waits for goes to that read-back; every
+// other stored dump is dropped while any transfer runs, and so is a stored
+// preset while a transfer window is open and its transfer does not run;
+// outside a transfer it goes into the current user slot and is shown. No
+// command starts a bank receive of drum beats (TransferKind::UserDrumBeats),
+// so while a transfer runs a stored drum beat dump is always dropped.
 void handleUserPresetDump(const std::string& msg);
 void handleFactoryPresetDump(const std::string& msg);
 void handleStoredDrumBeatDump(const std::string& msg);
@@ -82,21 +86,6 @@ inline constexpr int kIdentityAsks = 5;
 // a bank receive) has been shown in this run: until then the current drum
 // beat is the program's own, all levels 0, not the one the unit plays.
 bool drumBeatReceived();
-
-// Notes a request sent to the unit (requestDump): a stored preset asked for
-// is awaited by the bank receive (noteBankReceiveEnded).
-void noteRequestSent(int32_t cmd);
-
-// The bank receive asked for its latest stored preset a second time (its
-// answer did not come): both answers may come, and the second one is then
-// dropped instead of filling the next slot.
-void noteStoredPresetAskedAgain();
-
-// The Receive window ends, or its receive stops: a stored preset it asked
-// for and has not had yet is still on its way. That answer, when it comes within 2 s, is dropped, so
-// it lands neither in the first slot of the next receive nor in the current
-// user preset.
-void noteBankReceiveEnded();
 
 // Forgets pending expiries, the identity asking and any drum beat received.
 void reset();

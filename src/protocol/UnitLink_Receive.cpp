@@ -7,6 +7,7 @@
 #include "core/Views.h"
 #include "midi/EchoGuard.h"
 #include "midi/MidiInput.h"
+#include "midi/Transport.h"
 #include "protocol/MessageText.h"
 #include "protocol/Packing.h"
 #include "protocol/ParameterChange.h"
@@ -19,7 +20,6 @@
 #include "protocol/UnitMsg.h"
 
 #include <iterator>
-#include <optional>
 
 namespace UnitLink {
 
@@ -90,44 +90,6 @@ AnswerWait g_waits[] = {
 };
 static_assert(std::size(g_waits) == static_cast<std::size_t>(EditCommand::CopyDrum) + 1);
 
-// The stored-preset request of a bank receive: whether its answer is still
-// to come, and whether an answer still to come belongs to a receive that has
-// ended. A request asked for again may bring two answers, the late one and
-// the one asked for again: once the first has filled its slot, the second
-// (the same preset again) must fill no other.
-struct BankWait {
-    bool awaiting = false;
-    bool stale = false;
-    unsigned gen = 0;
-    bool askedAgain = false;                 // the latest request went out twice
-    std::optional<std::string> firstAnswer;  // the data its first answer brought
-} g_bank;
-
-// Whether a stored preset with these packed data, come during a bank
-// receive, is the second answer to a request asked for twice, whose first
-// answer has filled its slot already. The first answer that differs is the
-// next request's: from then on nothing is taken for a second answer.
-bool secondAnswer(const std::string& packed) {
-    if (!g_bank.askedAgain) return false;
-    if (!g_bank.firstAnswer) {
-        g_bank.firstAnswer = packed;
-        return false;
-    }
-    const bool again = *g_bank.firstAnswer == packed;
-    g_bank.askedAgain = false;
-    g_bank.firstAnswer.reset();
-    return again;
-}
-
-// The awaited answer of a receive that has ended: taken out of the way
-// whichever window is open now.
-bool staleAnswer(const std::string& msg) {
-    if (!g_bank.stale || msg.size() != kPresetDumpLen) return false;
-    g_bank.stale = false;
-    ++g_bank.gen;
-    return true;
-}
-
 // The identity asking: one more at every askIdentity() and at the unit's
 // reply, so that the asks still to come of an earlier round do nothing.
 unsigned g_identityRound = 0;
@@ -167,10 +129,16 @@ void presetStored(const std::string& msg, Bank bank) {
     PresetListView* list = PresetListView::get();
 
     if (BankTransfer::running()) {
+        // The Transmit window reads back the presets it wrote: the answer to
+        // the request that waits goes to its check.
+        if (TransmitWindowView::get()->isOpen()) {
+            TransferWait::takeAnswer(kStoredPreset, packed);
+            return;
+        }
         if (!bankItem(bank == Bank::User ? TransferKind::UserPresets : TransferKind::FactoryPresets)) return;
-        if (secondAnswer(packed)) return;
-        g_bank.awaiting = false;
-        TransferWait::stop();
+        // Only the answer to the request that waits fills a slot: an answer
+        // to an earlier request, or a second copy of one, fills none.
+        if (!TransferWait::takeAnswer(kStoredPreset)) return;
         ReceiveWindowView* rec = ReceiveWindowView::get();
         if (!slotOk(BankTransfer::nextSlot())) {
             rec->Close();
@@ -193,10 +161,10 @@ void presetStored(const std::string& msg, Bank bank) {
         return;
     }
 
-    // The Receive window is open and its receive does not run (not started,
-    // or stopped): the dump answers a request of a receive that stopped, and
-    // it is no current preset either.
-    if (ReceiveWindowView::get()->isOpen()) return;
+    // A transfer window is open and its transfer does not run (not started,
+    // or stopped): the dump answers a request of a receive, or of a
+    // transmit's read-back, that stopped, and it is no current preset either.
+    if (ReceiveWindowView::get()->isOpen() || TransmitWindowView::get()->isOpen()) return;
 
     // Outside a transfer: the current user preset.
     std::string name = UnitCodes::readPresetName(block);
@@ -237,30 +205,8 @@ void askIdentity() {
 
 bool drumBeatReceived() { return g_drumBeatReceived; }
 
-void noteRequestSent(int32_t cmd) {
-    if (cmd == kRequestStoredPreset) g_bank.awaiting = true;
-}
-
-void noteStoredPresetAskedAgain() {
-    g_bank.askedAgain = true;
-    g_bank.firstAnswer.reset();
-}
-
-void noteBankReceiveEnded() {
-    g_bank.askedAgain = false;
-    g_bank.firstAnswer.reset();
-    if (!g_bank.awaiting) return;
-    g_bank.awaiting = false;
-    g_bank.stale = true;
-    const unsigned gen = ++g_bank.gen;
-    RequestTimers::after(2000, [gen] {
-        if (g_bank.gen == gen) g_bank.stale = false;
-    });
-}
-
 void reset() {
     for (AnswerWait& wait : g_waits) ++wait.press;
-    g_bank = BankWait{false, false, g_bank.gen + 1, false, std::nullopt};
     g_drumBeatReceived = false;
     ++g_identityRound;
 }
@@ -274,11 +220,13 @@ void handleMessage(const std::string& msg) {
 
     if (byteAt(msg, kUniversalAt) == kUniversalNonRealTime) {
         // Universal messages carry no unit header, so byte 9 is no command.
-        if (MessageText::checkIdentityReply(msg)) ++g_identityRound;  // answered: no more asks
+        if (MessageText::checkIdentityReply(msg)) {
+            ++g_identityRound;  // answered: no more asks
+            TransferWait::identityReplied();
+        }
     } else {
         switch (byteAt(msg, kCommandAt)) {
             case kStoredPreset:
-                if (staleAnswer(msg)) break;
                 if (BankTransfer::kind() == TransferKind::UserPresets)
                     handleUserPresetDump(msg);
                 else if (BankTransfer::kind() == TransferKind::FactoryPresets)
@@ -289,7 +237,12 @@ void handleMessage(const std::string& msg) {
             case kEditDrum: handleEditDrumBeatDump(msg); break;
             case kGlobalDump: handleGlobalDump(msg); break;
             case kWriteAck:
-                if (BankTransfer::running() && TransmitWindowView::get()->isOpen()) TransmitWindowView::get()->transmitNext();
+                // Only the acknowledgement of the write that waits writes the
+                // next preset; while that write's dump still waits out its
+                // pause, an acknowledgement cannot be its own.
+                if (BankTransfer::running() && TransmitWindowView::get()->isOpen() && Transport::pending() == 0 &&
+                    TransferWait::takeAnswer(kWriteAck))
+                    TransmitWindowView::get()->transmitNext();
                 break;
             default: break;  // selects, 10, unknown commands, too short
         }
@@ -365,7 +318,7 @@ void handleStoredDrumBeatDump(const std::string& msg) {
     const std::string block = Packing::unpack(record);
 
     if (BankTransfer::running()) {
-        if (!bankItem(TransferKind::UserDrumBeats)) return;
+        if (!bankItem(TransferKind::UserDrumBeats) || !TransferWait::takeAnswer(kStoredDrum)) return;
         ReceiveWindowView* rec = ReceiveWindowView::get();
         if (!slotOk(BankTransfer::nextSlot())) {
             rec->Close();

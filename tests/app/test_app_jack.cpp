@@ -28,11 +28,8 @@
 #include "core/SectionFiles.h"
 #include "core/UnitData.h"
 #include "editor/MainWindow.h"
-#include "midi/MidiInput.h"
-#include "midi/MidiPorts.h"
 #include "midi/MidiSetupWindow.h"
 #include "midi/MidiSystem.h"
-#include "midi/Transport.h"
 #include "protocol/ReceiveWindow.h"
 #include "protocol/TransmitWindow.h"
 #include "protocol/UnitCodes.h"
@@ -40,7 +37,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QProcess>
@@ -54,7 +50,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -288,25 +283,6 @@ protected:
         setup->hide();
     }
 
-    // From now on, counts every identity request the program sends and every
-    // identity reply that comes back to it. MIDI keeps its order both ways, so
-    // once more replies have come than requests had been sent before some
-    // other message, that message has been answered, and the answer handled,
-    // or one of them was lost on the way.
-    void countIdentityExchanges() {
-        MidiInput::sendIdentityRequest = [this, send = MidiInput::sendIdentityRequest] {
-            ++identityRequestsSent;
-            send();
-        };
-        MidiPorts::Client& client = *MidiPorts::client();
-        client.onPacket = [this, handle = client.onPacket](MidiPorts::InputPort port, const std::string& bytes) {
-            if (port == MidiPorts::InputPort::Unit && bytes.rfind("\xF0\x7E", 0) == 0 && bytes.size() > 4 &&
-                bytes[3] == '\x06' && bytes[4] == '\x02')
-                ++identityRepliesReceived;
-            handle(port, bytes);
-        };
-    }
-
     // The emulator of the test started again, with these faults (its log
     // and memory file begin afresh).
     void restartEmulator(const QStringList& faults) {
@@ -341,8 +317,6 @@ protected:
     unitsim::Unit unit{kSeed};  // the emulator's state at its start
     fs::path dir;
     std::unique_ptr<Emulator> emulator;
-    int identityRequestsSent = 0;
-    int identityRepliesReceived = 0;
 };
 
 TEST_F(WholeProgramOnJack, StartsOnTheUnitAsksForItsSettingsAndPresetAndShowsThem) {
@@ -375,7 +349,6 @@ TEST_F(WholeProgramOnJack, StartsOnTheUnitAsksForItsSettingsAndPresetAndShowsThe
 TEST_F(WholeProgramOnJack, AnEditReachesTheUnitAndItsUserBankComesOverIntoTheDataFile) {
     int edited = -1;
     const int rc = runOnce([&](MainWindow* main) {
-        countIdentityExchanges();
         expectTheUnitShown(main);
 
         // One wheel step on the knob of preset parameter 12.
@@ -395,38 +368,8 @@ TEST_F(WholeProgramOnJack, AnEditReachesTheUnitAndItsUserBankComesOverIntoTheDat
         EXPECT_TRUE(receiveWindow->isVisible());
         receiveWindow->StartCom->click();
         // The window closes itself once the 100th preset is stored. A request
-        // or an answer lost on the way stalls the transfer: the preset is asked
-        // for again, but only once that is known. A slow answer asked for twice
-        // would be stored twice, in this slot and the next. So while a request
-        // is out and its preset does not come, the unit is asked who it is
-        // now and then; a reply to such a question sent after the request
-        // comes after the request's answer, if there is one.
-        QElapsedTimer sinceAsked;
-        const QDeadlineTimer deadline(5 * kDeadlineMs);
-        int slot = -1;
-        std::optional<int> askedBeforeRequest;  // identity requests sent before the one out
-        while (ReceiveWindow* receiving = ReceiveWindow::existing()) {
-            if (deadline.hasExpired()) break;
-            if (BankTransfer::nextSlot() != slot) {
-                slot = BankTransfer::nextSlot();
-                askedBeforeRequest.reset();
-            }
-            const bool requestOut = !receiving->Timer1->isActive() && Transport::pending() == 0;
-            if (BankTransfer::running() && requestOut) {
-                if (!askedBeforeRequest) {
-                    askedBeforeRequest = identityRequestsSent;
-                    sinceAsked.start();
-                } else if (identityRepliesReceived > *askedBeforeRequest) {
-                    UnitCodes::requestDump(5, 1, slot);
-                    askedBeforeRequest.reset();
-                } else if (sinceAsked.elapsed() > 1000) {
-                    MidiInput::sendIdentityRequest();
-                    sinceAsked.start();
-                }
-            }
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
-        EXPECT_EQ(ReceiveWindow::existing(), nullptr);
+        // or an answer lost on the way is asked for again by the receive itself.
+        EXPECT_TRUE(waitFor([] { return ReceiveWindow::existing() == nullptr; }, 5 * kDeadlineMs)) << "the receive ended";
         std::vector<std::string> bank, unitBank;
         for (int i = 0; i < 100; ++i) {
             bank.push_back(unitsim::hex(UnitData::presetBanks()[Bank::User][std::size_t(i)]->Data));

@@ -37,6 +37,11 @@ std::string packedPreset(int salt, const std::string& name) {
 
 QString q(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 
+const char* const kIdentityRequest = "F0 7E 7F 06 01 F7";
+
+// The unit's identity reply comes: a transfer's request waiting for it goes.
+void identityReplyComes() { UnitLink::handleMessage(unitsim::msg::identityReply()); }
+
 struct FakeMain : CurrentItemView, PresetListView {
     std::string curPName;
     std::map<std::pair<int, int>, std::string> cells;
@@ -144,8 +149,14 @@ TEST_F(BankBench, ReceiveStartRequestsItemZeroOfTheChosenBankOnce) {
         BankTransfer::setNextSlot(42);
         ReceiveWindow* w = ReceiveWindow::get();
         w->StartCom->click();
+        // First the round trip that puts everything asked before behind it.
         ASSERT_EQ(sent.size(), 1u) << static_cast<int>(c.kind);
-        EXPECT_EQ(hex(sent[0]), c.request);
+        EXPECT_EQ(hex(sent[0]), kIdentityRequest);
+        identityReplyComes();
+        ASSERT_EQ(sent.size(), 2u) << static_cast<int>(c.kind);
+        EXPECT_EQ(hex(sent[1]), c.request);
+        identityReplyComes();
+        EXPECT_EQ(sent.size(), 2u) << "one request";
         EXPECT_TRUE(BankTransfer::running());
         EXPECT_EQ(BankTransfer::nextSlot(), 0);
         EXPECT_EQ(w->Stat->text(), "Check Kuvo Cube Communication");
@@ -154,7 +165,7 @@ TEST_F(BankBench, ReceiveStartRequestsItemZeroOfTheChosenBankOnce) {
         EXPECT_FALSE(w->StartCom->isEnabled());
         BankTransfer::setNextSlot(5);
         w->StartCom->click();
-        EXPECT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent.size(), 2u);
         EXPECT_EQ(BankTransfer::nextSlot(), 5);
         w->close();
         EXPECT_FALSE(BankTransfer::running());
@@ -174,10 +185,15 @@ TEST_F(BankBench, RequestLaterSendsOneRequestWithTheLatestArgumentsAfterTheInter
     ASSERT_TRUE(runUntil([&] { return !w->Timer1->isActive(); }, 500));
     QTest::qWait(30);
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(hex(sent[0]), "F0 00 01 05 01 00 02 00 05 01 04 F7");
+    EXPECT_EQ(hex(sent[0]), kIdentityRequest);
+    identityReplyComes();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(hex(sent[1]), "F0 00 01 05 01 00 02 00 05 01 04 F7");
     w->requestLater(6, 9, 0);
-    ASSERT_TRUE(runUntil([&] { return sent.size() == 2; }, 500));
-    EXPECT_EQ(hex(sent[1]), "F0 00 01 05 01 00 02 00 06 09 00 F7");
+    ASSERT_TRUE(runUntil([&] { return sent.size() == 3; }, 500));
+    identityReplyComes();
+    ASSERT_EQ(sent.size(), 4u);
+    EXPECT_EQ(hex(sent[3]), "F0 00 01 05 01 00 02 00 06 09 00 F7");
 }
 
 TEST_F(BankBench, CancelBeforeTheScheduledRequestSendsNothingMore) {
@@ -188,7 +204,8 @@ TEST_F(BankBench, CancelBeforeTheScheduledRequestSendsNothingMore) {
     w->requestLater(5, 1, 1);
     w->PushButton1->click();
     QTest::qWait(40);
-    EXPECT_EQ(sent.size(), 1u) << "only the first request";
+    ASSERT_EQ(sent.size(), 1u) << "only the first request's round trip";
+    EXPECT_EQ(hex(sent[0]), kIdentityRequest);
     EXPECT_FALSE(BankTransfer::running());
     EXPECT_EQ(BankTransfer::kind(), TransferKind::None);
     EXPECT_TRUE(MidiInput::pointersEnabled());
@@ -243,10 +260,13 @@ TEST_F(BankBench, TransmitStartWritesPresetZeroAndWaitsForTheUnit) {
     EXPECT_EQ(w->PBar->value(), 1);
     EXPECT_EQ(w->nextPreset, 1);
     EXPECT_FALSE(w->StartCom->isEnabled());
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(hex(sent[0]), kIdentityRequest);
+    identityReplyComes();
     clock.advance(400);
-    ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(hex(sent[0]), "F0 00 01 05 01 00 02 00 09 01 00 F7");
-    EXPECT_EQ(sent[1], UnitMsg::PresetDump(0x02, UnitData::presetBanks()[Bank::User][0]->Data));
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(hex(sent[1]), "F0 00 01 05 01 00 02 00 09 01 00 F7");
+    EXPECT_EQ(sent[2], UnitMsg::PresetDump(0x02, UnitData::presetBanks()[Bank::User][0]->Data));
 
     // The next acknowledgement's step names the next preset.
     w->transmitNext();

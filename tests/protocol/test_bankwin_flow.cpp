@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QListWidget>
+#include <QPointer>
 #include <QProgressBar>
 #include <QLabel>
 #include <QPushButton>
@@ -35,6 +36,8 @@ protected:
     // Runs on each message just before the unit gets it (to change the unit's
     // behaviour at an exact point of a transfer, whatever the machine's speed).
     std::function<void(const std::string&)> beforeUnit;
+    // Whether the link loses this message on its way to the unit.
+    std::function<bool(const std::string&)> lostOnTheWay;
 
     void SetUp() override {
         BankBench::SetUp();
@@ -44,6 +47,10 @@ protected:
     void deliver(const std::string& m) override {
         if (m.size() > 8 && static_cast<unsigned char>(m[8]) == 0x05) requestTimes.push_back(wall.elapsed());
         if (beforeUnit) beforeUnit(m);
+        if (lostOnTheWay && lostOnTheWay(m)) {
+            sent.push_back(m);
+            return;
+        }
         BankBench::deliver(m);
     }
 
@@ -99,6 +106,29 @@ protected:
         return out;
     }
 
+    // What a transmit sent: for n = 0 to 99 the identity request, select n
+    // and dump n; then, for each, the identity request and the request for
+    // user preset n, to read it back; nothing else.
+    void expectEachWrittenOnceThenReadBack() const {
+        ASSERT_EQ(sent.size(), 500u);
+        for (int i = 0; i < 100; ++i) {
+            EXPECT_EQ(sent[3 * i], UnitMsg::IdentityRequest()) << i;
+            EXPECT_EQ(sent[3 * i + 1], UnitMsg::SelectPreset(Bank::User, i)) << i;
+            EXPECT_EQ(sent[3 * i + 2], UnitMsg::PresetDump(0x02, UnitData::presetBanks()[Bank::User][i]->Data)) << i;
+            EXPECT_EQ(sent[300 + 2 * i], UnitMsg::IdentityRequest()) << i;
+            EXPECT_EQ(sent[300 + 2 * i + 1], UnitMsg::DumpRequest(5, unitsim::User, i)) << i;
+        }
+    }
+
+    // The slots where the program's bank and the unit's differ, byte for byte.
+    std::vector<int> wrongSlots(Bank bank, int unitBank) const {
+        std::vector<int> wrong;
+        const std::vector<std::string> ours = programBankHex(bank), theirs = unitBankHex(unitBank);
+        for (int i = 0; i < 100; ++i)
+            if (ours[std::size_t(i)] != theirs[std::size_t(i)]) wrong.push_back(i);
+        return wrong;
+    }
+
     // A program-side packed preset that the unit does not hold: bytes from a
     // salt, name "TXnn".
     static std::string ownPreset(int i, std::string* name) {
@@ -113,6 +143,13 @@ protected:
 }  // namespace
 
 TEST_F(BankFlow, ReceiveFillsTheChosenBankWithAllHundredPresetsInOrder) {
+    // What "Midi Setup" says meanwhile: the unit's identity replies to the
+    // receive's round trips say it is connected, and nothing else.
+    struct Setup : MidiSetupView {
+        std::set<std::string> said;
+        void showConnectionStatus(const std::string& t) override { said.insert(t); }
+    } setup;
+    const ScopedView<MidiSetupView> setupReg(setup);
     struct Case {
         TransferKind kind;
         Bank bank;    // the bank of UnitData::presetBanks() filled
@@ -152,6 +189,8 @@ TEST_F(BankFlow, ReceiveFillsTheChosenBankWithAllHundredPresetsInOrder) {
         EXPECT_EQ(BankTransfer::kind(), TransferKind::None);
         EXPECT_EQ(BankTransfer::nextSlot(), 0);
         EXPECT_TRUE(MidiInput::pointersEnabled()) << "clock pointers run again after the receive";
+        EXPECT_EQ(setup.said, std::set<std::string>{"KuvoCube Connected"});
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), UnitMsg::IdentityRequest()), 100) << "one a request, no asking again";
         for (int i = 0; i < 100; ++i) UnitData::storePreset(c.bank, i, newPresetRecord());
     }
 }
@@ -226,9 +265,10 @@ TEST_F(BankFlow, TheLateAnswerOfACancelledReceiveLandsInNoSlot) {
     }
 }
 
-// A unit that never answers: the hint stays while the first request waits;
-// the request goes once more, and then the window says that the unit did not
-// answer. Cancel closes it.
+// A unit that never answers: the hint stays while the first request's round
+// trip waits for the unit's identity reply; the round trip goes once more,
+// and then the window says that the unit did not answer. No request went out:
+// it waits for the round trip. Cancel closes the window.
 TEST_F(BankFlow, ReceiveWithoutAnAnswerShowsTheCommunicationHintThenSaysTheUnitDidNotAnswer) {
     timersOnTheClock();
     unit.faults.silent = true;
@@ -240,7 +280,7 @@ TEST_F(BankFlow, ReceiveWithoutAnAnswerShowsTheCommunicationHintThenSaysTheUnitD
     EXPECT_EQ(w->PBar->value(), 0);
     ASSERT_TRUE(runTimedUntil([&] { return w->StartCom->isEnabled(); })) << "the receive stopped";
     EXPECT_EQ(w->Stat->text().toStdString(), "The Kuvo Cube did not answer at F-00. The transfer was stopped; Start begins it again.");
-    EXPECT_EQ(sentWith(0x05), std::vector<std::string>(2, UnitMsg::DumpRequest(5, unitsim::Factory, 0)));
+    EXPECT_EQ(sent, std::vector<std::string>(2, UnitMsg::IdentityRequest()));
     w->PushButton1->click();
     EXPECT_FALSE(BankTransfer::running());
     EXPECT_EQ(BankTransfer::kind(), TransferKind::None);
@@ -264,19 +304,15 @@ TEST_F(BankFlow, TransmitLeavesTheUnitsUserBankEqualToTheProgramsOneWritePerAckn
         EXPECT_EQ(unit.presetName(unitsim::User, i), names[i] + "  ") << i;
         EXPECT_EQ(UnitData::presetBanks()[Bank::User][i]->Name, names[i]) << "the bank keeps the name as stored";
     }
-    // On the wire: select n, dump n, for n = 0 to 99, nothing else.
-    ASSERT_EQ(sent.size(), 200u);
-    for (int i = 0; i < 100; ++i) {
-        EXPECT_EQ(sent[2 * i], UnitMsg::SelectPreset(Bank::User, i)) << i;
-        EXPECT_EQ(sent[2 * i + 1], UnitMsg::PresetDump(0x02, UnitData::presetBanks()[Bank::User][i]->Data)) << i;
-    }
+    expectEachWrittenOnceThenReadBack();
     EXPECT_FALSE(BankTransfer::running());
     EXPECT_EQ(BankTransfer::kind(), TransferKind::None);
 }
 
 // A unit that acknowledges every write twice: the second acknowledgement
-// arrives while the next write waits out its pause and starts nothing, so
-// the window closes only once all 100 presets have reached the unit.
+// arrives before the unit's reply to the next write's round trip and starts
+// nothing, so the window closes only once all 100 presets have reached the
+// unit.
 TEST_F(BankFlow, RepeatedAcknowledgementsDoNotHurryTheTransmit) {
     std::string name;
     for (int i = 0; i < 100; ++i) {
@@ -290,14 +326,13 @@ TEST_F(BankFlow, RepeatedAcknowledgementsDoNotHurryTheTransmit) {
 
     EXPECT_EQ(unit.writes(), 100) << "every preset written when the window says it is done";
     EXPECT_EQ(Transport::pending(), 0u);
-    ASSERT_EQ(sent.size(), 200u);
-    for (int i = 0; i < 100; ++i) {
-        EXPECT_EQ(sent[2 * i], UnitMsg::SelectPreset(Bank::User, i)) << i;
-        EXPECT_EQ(sent[2 * i + 1], UnitMsg::PresetDump(0x02, UnitData::presetBanks()[Bank::User][i]->Data)) << i;
-    }
+    expectEachWrittenOnceThenReadBack();
 }
 
-TEST_F(BankFlow, SilenceStopsTheTransmitOnceItsFirstWriteWentTwiceAndCancelEndsIt) {
+// A unit that never answers: the round trip before the write of preset 0
+// goes twice, then the transmit stops; the write waits for the round trip,
+// so nothing is written. Cancel ends the transmit.
+TEST_F(BankFlow, SilenceStopsTheTransmitOnceItsFirstRoundTripWentTwiceAndCancelEndsIt) {
     timersOnTheClock();
     ownUserBank();
     unit.faults.silent = true;
@@ -305,9 +340,8 @@ TEST_F(BankFlow, SilenceStopsTheTransmitOnceItsFirstWriteWentTwiceAndCancelEndsI
     TransmitWindow* w = TransmitWindow::get();
     w->StartCom->click();
     ASSERT_TRUE(runTimedUntil([&] { return w->StartCom->isEnabled(); })) << "the transmit stopped";
-    EXPECT_EQ(unit.writes(), 2) << "preset 0 went out twice and nothing after it";
-    EXPECT_EQ(askedPerSlot(true)[0], 2);
-    EXPECT_EQ(sentWith(0x09).size(), 2u);
+    EXPECT_EQ(unit.writes(), 0);
+    EXPECT_EQ(sent, std::vector<std::string>(2, UnitMsg::IdentityRequest()));
     EXPECT_EQ(w->nextPreset, 1);
     EXPECT_EQ(w->PBar->value(), 1);
     EXPECT_EQ(w->Stat->text().toStdString(), "The Kuvo Cube did not answer at U-00. The transfer was stopped; Start begins it again.");
@@ -598,7 +632,8 @@ TEST_F(BankFlow, AnAnswerLaterThanTheWaitFillsItsOwnSlotAndNoOther) {
     BankTransfer::setReceiveInterval(0);
     int asked = 0;
     beforeUnit = [this, &asked](const std::string& m) {
-        if (m == UnitMsg::DumpRequest(5, unitsim::User, 17)) unit.faults.slowReply = ++asked == 1 ? 6.0 : 0.0;
+        const bool first17 = m == UnitMsg::DumpRequest(5, unitsim::User, 17) && ++asked == 1;
+        unit.faults.slowReply = first17 ? 6.0 : 0.0;
     };
     ReceiveWindow::get()->StartCom->click();
     ASSERT_TRUE(runTimedUntil([] { return ReceiveWindow::existing() == nullptr; })) << "the receive ended";
@@ -642,6 +677,258 @@ TEST_F(BankFlow, ASlowUnitIsWaitedForAndAskedForEachItemOnce) {
     const std::vector<int> asked = askedPerSlot(false);
     EXPECT_EQ(std::vector<int>(asked.begin(), asked.begin() + 4), std::vector<int>(4, 1));
     w->PushButton1->click();
+}
+
+// A link that delivers an answer twice, the copy at once or a while later
+// (as an asynchronous JACK server does when the unit's client is late for its
+// cycle): a copy comes while no request waits for it, or before the unit
+// has answered the round trip of the request after it, and fills no slot.
+// Every item is asked for once and fills its own slot.
+TEST_F(BankFlow, AnAnswerThatComesTwiceFillsOnlyItsOwnSlot) {
+    struct Case {
+        const char* what;
+        TransferKind kind;
+        bool transmit;
+        std::vector<int> only;  // the replies repeated, by command byte (none: every reply)
+        int from;               // the first one repeated, from 1 (0: every one)
+        double gap;             // seconds from a reply to its copy
+    };
+    const Case cases[] = {
+        {"user receive, every answer twice", TransferKind::UserPresets, false, {0x02}, 0, 0.0},
+        {"user receive, every answer twice, the copy 0.1 s later", TransferKind::UserPresets, false, {0x02}, 0, 0.1},
+        {"factory receive, every reply twice", TransferKind::FactoryPresets, false, {}, 0, 0.0},
+        {"user receive, the answer for U-00 twice", TransferKind::UserPresets, false, {0x02}, 1, 0.0},
+        {"transmit, every reply twice", TransferKind::UserPresets, true, {}, 0, 0.0},
+        {"transmit, every acknowledgement twice, the copy 0.5 s later", TransferKind::UserPresets, true, {0x11}, 0, 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshUnit();
+        emptyBanks();
+        if (c.transmit) ownUserBank();
+        unit.faults.onlyCommands = c.only;
+        unit.faults.repeatAll = c.from == 0;
+        unit.faults.repeatFrom = c.from;
+        unit.faults.repeatGap = c.gap;
+        BankTransfer::choose(c.kind);
+        BankTransfer::setReceiveInterval(0);
+        transferWindow(c.transmit)->StartCom->click();
+        ASSERT_TRUE(runUntil([] { return !transferWindowOpen(); }, 20000, 20)) << "the transfer ended";
+
+        EXPECT_EQ(askedPerSlot(c.transmit), std::vector<int>(100, 1));
+        const bool user = c.kind == TransferKind::UserPresets;
+        EXPECT_EQ(wrongSlots(user ? Bank::User : Bank::Factory, user ? unitsim::User : unitsim::Factory), std::vector<int>{});
+    }
+}
+
+// The unit answers the request for U-17 11 s late, in order (as a slow cable
+// would): the receive stops at U-17, and Start is pressed again before that
+// answer comes or after it. Whatever was asked before Start fills no slot:
+// the whole bank comes over, each preset in its own slot.
+TEST_F(BankFlow, ALateAnswerToAReceiveThatStoppedFillsNoSlotOfTheNextOne) {
+    for (const bool beforeTheLateAnswer : {true, false}) {
+        SCOPED_TRACE(beforeTheLateAnswer ? "Start before the late answer came" : "Start after the late answer came");
+        freshUnit();
+        timersOnTheClock();
+        emptyBanks();
+        int64_t askedFor17 = -1;  // when the unit first had the request for U-17
+        int answersFor17 = 0;     // the unit's answers holding U-17 so far
+        bool startedAgain = false;
+        const std::string answer17 = unitsim::msg::presetDump(0x02, unit.preset(unitsim::User, 17));
+        unit.setOutput([&](const std::string& chunk) {
+            answersFor17 += chunk == answer17;
+            MidiInput::receiveChunk(chunk);
+        });
+        beforeUnit = [&](const std::string& m) {
+            const bool slot17 = m == UnitMsg::DumpRequest(5, unitsim::User, 17) && !startedAgain;
+            if (slot17 && askedFor17 < 0) askedFor17 = clock.nowMs();
+            unit.faults.slowReply = slot17 ? 11.0 : 0.0;
+        };
+        BankTransfer::choose(TransferKind::UserPresets);
+        BankTransfer::setReceiveInterval(0);
+        ReceiveWindow* w = ReceiveWindow::get();
+        w->StartCom->click();
+        ASSERT_TRUE(runTimedUntil([&] { return w->StartCom->isEnabled(); })) << "the receive stopped";
+        EXPECT_EQ(w->Stat->text().toStdString(), "The Kuvo Cube did not answer at U-17. The transfer was stopped; Start begins it again.");
+        ASSERT_GE(askedFor17, 0);
+        if (beforeTheLateAnswer) {
+            EXPECT_EQ(answersFor17, 0);
+        } else {
+            ASSERT_TRUE(runTimedUntil([&] { return answersFor17 > 0; })) << "the late answer came";
+        }
+
+        sent.clear();
+        startedAgain = true;
+        w->StartCom->click();
+        ASSERT_TRUE(runTimedUntil([] { return ReceiveWindow::existing() == nullptr; })) << "the receive begun again ended";
+        EXPECT_EQ(wrongSlots(Bank::User, unitsim::User), std::vector<int>{});
+        EXPECT_EQ(askedPerSlot(false), std::vector<int>(100, 1));
+        beforeUnit = nullptr;
+        freshUnit();
+    }
+}
+
+// After one lost answer, presets equal to the one asked for again are each
+// asked for once: answers are told apart by when they come, not by what
+// they hold.
+TEST_F(BankFlow, PresetsEqualToOneAskedForAgainAreEachAskedForOnce) {
+    timersOnTheClock();
+    for (int i = 18; i < 28; ++i) unit.setPreset(unitsim::User, i, unit.preset(unitsim::User, 17));
+    unit.faults.onlyCommands = {0x02};
+    unit.faults.dropFrom = 18;  // the answer for U-17
+    BankTransfer::choose(TransferKind::UserPresets);
+    BankTransfer::setReceiveInterval(0);
+    ReceiveWindow::get()->StartCom->click();
+    ASSERT_TRUE(runTimedUntil([] { return ReceiveWindow::existing() == nullptr; })) << "the receive ended";
+    std::vector<int> once(100, 1);
+    once[17] = 2;
+    EXPECT_EQ(askedPerSlot(false), once);
+    EXPECT_EQ(wrongSlots(Bank::User, unitsim::User), std::vector<int>{});
+}
+
+// The acknowledgements of the write of U-17 come late, the first after the
+// write was sent again; the link loses the write of U-18 on its way. No
+// acknowledgement of an earlier write counts for U-18: it is written again
+// after its wait, and the unit ends with the whole bank.
+TEST_F(BankFlow, ALateAcknowledgementCountsForNoLaterWrite) {
+    timersOnTheClock();
+    ownUserBank();
+    int selected = -1, dumpsOf17 = 0;
+    bool lost18 = false;
+    beforeUnit = [&](const std::string& m) {
+        if (m.size() > 10 && static_cast<unsigned char>(m[8]) == 0x09) selected = static_cast<unsigned char>(m[10]);
+        const bool of17 = selected == 17 && m.size() > 8 && static_cast<unsigned char>(m[8]) == 0x02;
+        if (of17) ++dumpsOf17;
+        unit.faults.slowReply = !of17 ? 0.0 : dumpsOf17 == 1 ? 6.0 : 3.0;
+    };
+    lostOnTheWay = [&](const std::string& m) {
+        if (lost18 || selected != 18 || m.size() <= 8 || static_cast<unsigned char>(m[8]) != 0x02) return false;
+        return lost18 = true;
+    };
+    BankTransfer::choose(TransferKind::UserPresets);
+    TransmitWindow::get()->StartCom->click();
+    ASSERT_TRUE(runTimedUntil([] { return TransmitWindow::existing() == nullptr; })) << "the transmit ended";
+    EXPECT_TRUE(lost18);
+    EXPECT_EQ(wrongSlots(Bank::User, unitsim::User), std::vector<int>{});
+    std::vector<int> once(100, 1);
+    once[17] = once[18] = 2;
+    EXPECT_EQ(askedPerSlot(true), once);
+}
+
+// The link loses a message on its way to the unit during a transmit: the
+// select of U-34 (the unit then writes that preset into the slot it had
+// selected, U-33, and acknowledges it), or the dump of U-60. Every preset
+// written is read back once all are written, and what the unit does not hold
+// as written is written again: the unit ends with the whole bank.
+TEST_F(BankFlow, ATransmitWritesAgainWhatTheUnitDoesNotHoldAsWritten) {
+    struct Case {
+        const char* what;
+        int command;  // of the message lost
+        int slot;     // of the write it belongs to
+    };
+    const Case cases[] = {{"the select of U-34 lost", 0x09, 34}, {"the dump of U-60 lost", 0x02, 60}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshUnit();
+        timersOnTheClock();
+        emptyBanks();
+        ownUserBank();
+        int selected = -1;
+        bool lost = false;
+        beforeUnit = [&](const std::string& m) {
+            if (m.size() > 10 && static_cast<unsigned char>(m[8]) == 0x09) selected = static_cast<unsigned char>(m[10]);
+        };
+        lostOnTheWay = [&](const std::string& m) {
+            if (lost || selected != c.slot || m.size() <= 8 || static_cast<unsigned char>(m[8]) != c.command) return false;
+            return lost = true;
+        };
+        BankTransfer::choose(TransferKind::UserPresets);
+        TransmitWindow::get()->StartCom->click();
+        ASSERT_TRUE(runTimedUntil([] { return TransmitWindow::existing() == nullptr; })) << "the transmit ended";
+        EXPECT_TRUE(lost);
+        EXPECT_EQ(wrongSlots(Bank::User, unitsim::User), std::vector<int>{});
+        lostOnTheWay = nullptr;
+        beforeUnit = nullptr;
+    }
+}
+
+// Every select of U-34 is lost on the way: its write goes into U-33 each
+// time. Written again once and still not held as written, the transmit stops
+// and says where; the window waits for Start.
+TEST_F(BankFlow, ATransmitTheUnitDoesNotKeepAsWrittenStopsSayingWhere) {
+    timersOnTheClock();
+    ownUserBank();
+    lostOnTheWay = [](const std::string& m) { return m == UnitMsg::SelectPreset(Bank::User, 34); };
+    BankTransfer::choose(TransferKind::UserPresets);
+    QPointer<TransmitWindow> w = TransmitWindow::get();
+    w->StartCom->click();
+    ASSERT_TRUE(runTimedUntil([&] { return !w || w->StartCom->isEnabled(); })) << "the transmit ended";
+    ASSERT_TRUE(w) << "the window closed as if the transmit were done";
+    EXPECT_EQ(w->Stat->text().toStdString(),
+              "The Kuvo Cube did not keep the preset written to U-33. The transfer was stopped; Start begins it again.");
+    const QString dir = qEnvironmentVariable("KCUBE_TEST_TMP");
+    if (!dir.isEmpty() && QDir().mkpath(dir)) w->grab().save(QDir(dir).filePath("transmit-not-kept.png"));
+    EXPECT_FALSE(BankTransfer::running());
+    std::vector<int> asked(100, 1);
+    asked[33] = asked[34] = 2;
+    EXPECT_EQ(askedPerSlot(true), asked);
+    EXPECT_EQ(wrongSlots(Bank::User, unitsim::User), (std::vector<int>{33, 34}));
+}
+
+// A transfer that waits for an answer is cancelled, or stopped by a scan of
+// the MIDI ports: its wait ends with it, so nothing more goes to the unit
+// however long the program runs on, and a stopped window keeps saying why it
+// stopped.
+TEST_F(BankFlow, ATransferCancelledOrStoppedWhileItWaitsSendsNothingMore) {
+    struct Case {
+        const char* what;
+        bool transmit;
+        bool cancel;  // Cancel, else a scan of the MIDI ports
+    };
+    const Case cases[] = {
+        {"receive cancelled", false, true},
+        {"transmit cancelled", true, true},
+        {"receive stopped by a port scan", false, false},
+        {"transmit stopped by a port scan", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshUnit();
+        timersOnTheClock();
+        emptyBanks();
+        if (c.transmit) ownUserBank();
+        // The unit answers every identity request; its answers to the
+        // transfer's requests are lost.
+        unit.faults.onlyCommands = {c.transmit ? 0x11 : 0x02};
+        unit.faults.dropFrom = 1;
+        unit.faults.dropCount = 1000;
+        BankTransfer::choose(TransferKind::UserPresets);
+        TransferWindow* w = transferWindow(c.transmit);
+        w->StartCom->click();
+        ASSERT_TRUE(runTimedUntil([&] { return askedPerSlot(c.transmit)[0] == 1; }, 200, 5)) << "item 0 asked for";
+        for (int i = 0; i < 100; ++i) step(5);  // a write's dump has left too
+        ASSERT_EQ(Transport::pending(), 0u);
+        if (c.cancel) {
+            w->PushButton1->click();
+        } else {
+            BankTransfer::notePortScan();
+            EXPECT_EQ(w->Stat->text().toStdString(),
+                      "The MIDI ports were reset (Midi Setup) at U-00. The transfer was stopped; Start begins it again.");
+        }
+        const size_t before = sent.size();
+        const int writes = unit.writes();
+        for (int i = 0; i < 300; ++i) {
+            step(50);
+            runDueTimers();
+        }
+        EXPECT_EQ(sent.size(), before) << "nothing sent after the transfer ended";
+        EXPECT_EQ(unit.writes(), writes);
+        if (!c.cancel) {
+            EXPECT_EQ(w->Stat->text().toStdString(),
+                      "The MIDI ports were reset (Midi Setup) at U-00. The transfer was stopped; Start begins it again.");
+        }
+        closeAllWindows();
+    }
 }
 
 // Reset in "Midi Setup" while a transfer runs: the connection it used is

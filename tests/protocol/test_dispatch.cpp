@@ -8,6 +8,7 @@
 #include "protocol/MessageText.h"
 #include "protocol/PendingRequests.h"
 #include "protocol/PresetBlock.h"
+#include "protocol/TransferWait.h"
 #include "protocol/UnitCodes.h"
 #include "protocol/UnitLink.h"
 
@@ -33,6 +34,16 @@ protected:
         EXPECT_FALSE(EchoGuard::isSet());
     }
     std::string lastSent() const { return sink.sent.empty() ? "" : Hex(sink.sent.back()); }
+    // A request of a bank transfer waits for its answer, a message with this
+    // command byte: it went out once the unit's identity reply came. What
+    // that sent is forgotten.
+    void requestWaits(int32_t answer = UnitMsg::kStoredPreset) {
+        TransferWait::send(answer, [](bool) {}, [] {});
+        receive(kIdentityReply);
+        sink.sent.clear();
+        view.status.clear();
+    }
+    static inline const std::string kIdentityReply = H("F0 7E 00 06 02 00 01 05 00 00 02 00 01 00 00 00 F7");
     // What the status line said beside the messages sent.
     std::vector<std::string> said() const {
         std::vector<std::string> out;
@@ -332,12 +343,13 @@ TEST_F(Dispatch, IdentityReplyReachesTheSetupWindow) {
         void showConnectionStatus(const std::string& t) override { stat = t; }
     } setup;
     ScopedView<MidiSetupView> setupReg(setup);
-    receive(H("F0 7E 00 06 02 00 01 05 00 00 02 00 01 00 00 00 F7"));
+    receive(kIdentityReply);
     EXPECT_EQ(setup.stat, "KuvoCube Connected");
 }
 
-TEST_F(Dispatch, WriteAckReachesOnlyARunningTransmit) {
+TEST_F(Dispatch, WriteAckReachesOnlyARunningTransmitThatWaitsForIt) {
     const std::string ack = H("F0 00 01 05 01 00 02 00 11 F7");
+    requestWaits(UnitMsg::kWriteAck);
     receive(ack);  // nothing runs
     transmitWindow.open = true;
     receive(ack);  // window open, not started
@@ -349,6 +361,13 @@ TEST_F(Dispatch, WriteAckReachesOnlyARunningTransmit) {
     transmitWindow.open = true;
     receiveWindow.open = false;
     receive(ack);
+    EXPECT_EQ(transmitWindow.steps, 1);
+    receive(ack);  // no write waits for it
+    EXPECT_EQ(transmitWindow.steps, 1);
+    requestWaits(UnitMsg::kStoredPreset);
+    receive(ack);  // the request that waits is no write
+    EXPECT_EQ(transmitWindow.steps, 1);
+    requestWaits(UnitMsg::kWriteAck);
     receive(H("F0 00 01 05 01 00 02 00 11 00 00 00 00 F7"));  // any length
     EXPECT_EQ(transmitWindow.steps, 2);
 }
@@ -389,6 +408,7 @@ protected:
             BankTransfer::end();
             windowHold.reset();
         };
+        requestWaits(type == TransferKind::UserDrumBeats ? UnitMsg::kStoredDrum : UnitMsg::kStoredPreset);
     }
     std::optional<MidiInput::PointerHold> windowHold;
 };
@@ -410,6 +430,31 @@ TEST_F(BankReceive, FirstUserPreset) {
     EXPECT_EQ(receiveWindow.fired[0].secondArg, 1);
     EXPECT_TRUE(sink.sent.empty());  // the next request goes out through the window's timer
     EXPECT_TRUE(view.log.empty());   // not shown as the current preset
+}
+
+// Only the answer to the request that waits fills a slot: not one that comes
+// before the unit's identity reply to the request's round trip (it answers an
+// earlier request), nor a second one (a copy, or an answer to an earlier
+// request).
+TEST_F(BankReceive, AnAnswerFillsASlotOnlyWhileItsRequestWaits) {
+    start(TransferKind::UserPresets);
+    const std::string first = dumps::preset(0x02, dumps::presetBlock(4, kName));
+    const std::string second = dumps::preset(0x02, dumps::presetBlock(5, kName));
+    receive(first);
+    receive(first);
+    receive(second);
+    EXPECT_EQ(BankTransfer::nextSlot(), 1);
+    EXPECT_EQ(receiveWindow.fired.size(), 1u);
+    EXPECT_TRUE(UnitData::presetBanks()[Bank::User][1]->Data.empty());
+
+    TransferWait::send(UnitMsg::kStoredPreset, [](bool) {}, [] {});  // the next request's round trip
+    receive(second);
+    EXPECT_EQ(BankTransfer::nextSlot(), 1) << "no identity reply yet";
+    receive(kIdentityReply);
+    receive(second);
+    EXPECT_EQ(BankTransfer::nextSlot(), 2);
+    EXPECT_EQ(UnitData::presetBanks()[Bank::User][1]->Data, second.substr(10, 74));
+    EXPECT_EQ(UnitData::presetBanks()[Bank::User][0]->Data, first.substr(10, 74));
 }
 
 TEST_F(BankReceive, HundredthUserPresetClosesTheWindow) {
@@ -436,9 +481,11 @@ TEST_F(BankReceive, FactoryBankAndWhichListIsTouched) {
     EXPECT_EQ(receiveWindow.fired.back().firstArg, 0);
     EXPECT_EQ(receiveWindow.fired.back().secondArg, 11);
     Selection::showPresetBank(Bank::Factory);
+    requestWaits();
     receive(dumps::preset(0x02, dumps::presetBlock(5, kName)));
     EXPECT_EQ(view.grid[11], "ABCDEF");
     BankTransfer::setNextSlot(99);
+    requestWaits();
     receive(dumps::preset(0x02, dumps::presetBlock(6, kName)));
     EXPECT_EQ(receiveWindow.stat.back(), "Factory Preset Bank Received");
 }
@@ -467,6 +514,7 @@ TEST_F(BankReceive, SlotOutsideTheBankEndsTheTransfer) {
         BankTransfer::start();
         BankTransfer::choose(TransferKind::UserPresets);
         BankTransfer::setNextSlot(bad);
+        requestWaits();
         receive(dumps::preset(0x02, dumps::presetBlock(4, kName)));
         EXPECT_EQ(BankTransfer::nextSlot(), bad);
     }
@@ -520,6 +568,7 @@ TEST_F(BankReceive, UserDrumBank) {
     // The same beat again: slot kept, still advancing.
     BankTransfer::setNextSlot(0);
     UnitData::renameDrumBeat(Bank::User, 0, "kept");
+    requestWaits(UnitMsg::kStoredDrum);
     receive(dumps::drum(0x03, block));
     EXPECT_EQ(UnitData::drumBeatBanks()[Bank::User][0]->Name, "kept");
     EXPECT_EQ(drumBeatDisplay.grid[0], "kept");
@@ -527,6 +576,7 @@ TEST_F(BankReceive, UserDrumBank) {
     // The last one closes without a text and leaves the counter at 100.
     BankTransfer::setNextSlot(99);
     const std::size_t texts = receiveWindow.stat.size();
+    requestWaits(UnitMsg::kStoredDrum);
     receive(dumps::drum(0x03, dumps::drumBlock(0x03, 90)));
     EXPECT_EQ(receiveWindow.closed, 1);
     EXPECT_EQ(receiveWindow.stat.size(), texts);
@@ -549,6 +599,19 @@ TEST_F(Dispatch, StoredPresetOutsideAReceive) {
     EXPECT_EQ(CurrentValues::presetValues()[1], static_cast<unsigned char>(block[1]));
     ASSERT_EQ(sink.sent.size(), 1u);
     EXPECT_EQ(lastSent(), "F0 00 01 05 01 00 02 00 0C F7");
+}
+
+// A stored preset while a transfer window is open and its transfer does not
+// run answers a request of that transfer (a read-back of a transmit that
+// stopped): no current preset.
+TEST_F(Dispatch, StoredPresetWhileAStoppedTransmitIsOpenIsNoCurrentPreset) {
+    BankTransfer::choose(TransferKind::UserPresets);
+    transmitWindow.open = true;
+    Selection::selectPreset(12);
+    receive(dumps::preset(0x02, dumps::presetBlock(4, kName)));
+    EXPECT_TRUE(UnitData::presetBanks()[Bank::User][12]->Data.empty());
+    EXPECT_TRUE(view.log.empty());
+    EXPECT_TRUE(sink.sent.empty());
 }
 
 TEST_F(Dispatch, EqualStoredPresetKeepsTheSlot) {

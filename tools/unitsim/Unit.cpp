@@ -254,9 +254,9 @@ bool Unit::shaped(int command) const {
 
 void Unit::reply(std::string m, bool ack) {
     if (faults.silent) return;
-    double delay = replyDelay + faults.slowReply;
     int copies = ack && faults.duplicateAcks ? 2 : 1;
     for (int copy = 0; copy < copies; ++copy) {
+        double delay = replyDelay + faults.slowReply;
         if (faults.strayMessages) {
             static const std::string strays[] = {
                 bytes({0x90, 0x3C, 0x64}), bytes({0xF8}), bytes({0xFE}),
@@ -265,8 +265,12 @@ void Unit::reply(std::string m, bool ack) {
         }
         std::string b = m;
         int command = at(b, 1) == 0x7E ? 0x7E : (b.size() > 8 ? at(b, 8) : -1);
-        if (shaped(command) && lostReply()) continue;
+        int sends = 1;
         if (shaped(command)) {
+            const int n = ++repliesCounted_;
+            if (counted(n, faults.dropFrom, faults.dropCount)) continue;
+            if (faults.repeatAll || counted(n, faults.repeatFrom, faults.repeatCount)) sends = 2;
+            if (counted(n, faults.holdFrom, faults.holdCount)) delay += faults.holdSeconds;
             if (faults.lengthChange < 0) {
                 size_t cut = std::min<size_t>(static_cast<size_t>(-faults.lengthChange), b.size() - 1);
                 b.erase(b.size() - 1 - cut, cut);
@@ -277,20 +281,19 @@ void Unit::reply(std::string m, bool ack) {
         }
         int parts = shaped(command) ? std::max(1, faults.splitChunks) : 1;
         parts = std::min<int>(parts, static_cast<int>(b.size()));
-        size_t start = 0;
-        for (int k = 0; k < parts; ++k) {
-            size_t end = b.size() * static_cast<size_t>(k + 1) / static_cast<size_t>(parts);
-            queue(b.substr(start, end - start), k == 0 ? delay : delay + faults.chunkGap * k);
-            start = end;
+        for (int send = 0; send < sends; ++send) {
+            size_t start = 0;
+            for (int k = 0; k < parts; ++k) {
+                size_t end = b.size() * static_cast<size_t>(k + 1) / static_cast<size_t>(parts);
+                const double at = delay + (send > 0 ? faults.repeatGap : 0.0);
+                queue(b.substr(start, end - start), k == 0 ? at : at + faults.chunkGap * k);
+                start = end;
+            }
         }
     }
 }
 
-bool Unit::lostReply() {
-    ++repliesCounted_;
-    return faults.dropFrom > 0 && repliesCounted_ >= faults.dropFrom &&
-           repliesCounted_ < faults.dropFrom + std::max(faults.dropCount, 0);
-}
+bool Unit::counted(int n, int from, int count) { return from > 0 && n >= from && n < from + std::max(count, 0); }
 
 void Unit::ignore(const std::string& m) { ignored_.push_back(m); }
 

@@ -125,9 +125,26 @@ struct Faults {
     // message that asked for them still takes effect. 0: none is lost.
     int dropFrom = 0;
     int dropCount = 1;
+    // Repeated replies: counted as for dropFrom (a copy not counted), replies
+    // repeatFrom to repeatFrom + repeatCount - 1 go out twice, the copy right
+    // after the first, as from a link that delivers a message twice. 0: none
+    // is repeated; repeatAll: every reply the faults touch is.
+    int repeatFrom = 0;
+    int repeatCount = 1;
+    bool repeatAll = false;
+    // A repeated reply's copy comes this many seconds after the reply (0:
+    // right after it); later replies wait behind it.
+    double repeatGap = 0.0;
+    // Held replies: counted as for dropFrom, replies holdFrom to holdFrom +
+    // holdCount - 1 go out holdSeconds later than they would, and every reply
+    // after them waits behind them: the unit answers in order, late. 0: none
+    // is held.
+    int holdFrom = 0;
+    int holdCount = 1;
+    double holdSeconds = 0.0;
     // When not empty, lengthChange, missingF7 and splitChunks touch only replies
     // whose command byte (byte 9; 0x7E for the identity reply) is listed, and
-    // only those replies are counted and lost.
+    // only those replies are counted, lost, repeated and held.
     std::vector<int> onlyCommands;
 };
 
@@ -203,8 +220,9 @@ private:
         std::string bytes;
     };
     void reply(std::string message, bool ack = false);
-    // Counts one more reply of those the faults touch; true when it is lost.
-    bool lostReply();
+    // Whether reply number n (counted from 1) of those the faults touch falls
+    // in the range from `from` on, `count` long (from 0: none).
+    static bool counted(int n, int from, int count);
     void queue(std::string bytes, double delay);
     void handleSysex(const std::string& m);
     void ignore(const std::string& m);

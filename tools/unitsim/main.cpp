@@ -35,8 +35,14 @@ const char* usage =
     "                    wrong-length=N (N may be negative), missing-f7, split=N[:GAP],\n"
     "                    silence, duplicate-acks, stray, slow=SEC,\n"
     "                    drop=N[:COUNT] (replies N to N+COUNT-1, counted from 1, are lost),\n"
-    "                    only=HH[,HH...] (wrong-length, missing-f7, split and drop touch\n"
-    "                    only replies with these command bytes; 7E: the identity reply)\n";
+    "                    repeat[=N[:COUNT]] (every reply, or replies N to N+COUNT-1, goes\n"
+    "                    out twice, the copy right after it),\n"
+    "                    repeat-gap=SEC (a repeated reply's copy comes SEC seconds after it),\n"
+    "                    hold=SEC:N[:COUNT] (replies N to N+COUNT-1 go out SEC seconds late\n"
+    "                    and every later reply waits behind them, in order),\n"
+    "                    only=HH[,HH...] (wrong-length, missing-f7, split, drop, repeat and\n"
+    "                    hold touch and count only replies with these command bytes;\n"
+    "                    7E: the identity reply)\n";
 
 bool applyFault(unitsim::Faults& f, const std::string& setting) {
     auto eq = setting.find('=');
@@ -57,6 +63,28 @@ bool applyFault(unitsim::Faults& f, const std::string& setting) {
             f.dropFrom = std::stoi(value.substr(0, colon));
             f.dropCount = colon == std::string::npos ? 1 : std::stoi(value.substr(colon + 1));
             if (f.dropFrom < 1 || f.dropCount < 1) return false;
+        }
+        else if (key == "repeat") {
+            if (value.empty()) {
+                f.repeatAll = true;
+            } else {
+                auto colon = value.find(':');
+                f.repeatFrom = std::stoi(value.substr(0, colon));
+                f.repeatCount = colon == std::string::npos ? 1 : std::stoi(value.substr(colon + 1));
+                if (f.repeatFrom < 1 || f.repeatCount < 1) return false;
+            }
+        } else if (key == "repeat-gap") {
+            f.repeatGap = std::stod(value);
+            if (f.repeatGap < 0) return false;
+        } else if (key == "hold") {
+            auto colon = value.find(':');
+            if (colon == std::string::npos) return false;
+            f.holdSeconds = std::stod(value.substr(0, colon));
+            std::string range = value.substr(colon + 1);
+            auto second = range.find(':');
+            f.holdFrom = std::stoi(range.substr(0, second));
+            f.holdCount = second == std::string::npos ? 1 : std::stoi(range.substr(second + 1));
+            if (f.holdSeconds < 0 || f.holdFrom < 1 || f.holdCount < 1) return false;
         }
         else if (key == "only") {
             std::stringstream ss(value);

@@ -464,6 +464,88 @@ TEST(UnitSimFaults, LostRepliesNeverGoOutAndTheRestDo) {
     }
 }
 
+// Repeated replies: every one, or the ones counted (as for lost replies),
+// goes out twice, the copy right after it; a copy is not counted.
+TEST(UnitSimFaults, RepeatedRepliesComeTwiceRightAfterEachOther) {
+    struct Case {
+        bool all;
+        int from, count;
+        std::vector<int> only;
+        std::vector<size_t> out;  // replies to: identity, stored preset 1, identity, stored preset 2, stored preset 3
+    };
+    const Case cases[] = {
+        {true, 0, 1, {}, {2, 2, 2, 2, 2}},
+        {false, 2, 2, {}, {1, 2, 2, 1, 1}},
+        {false, 2, 1, {0x02}, {1, 1, 1, 2, 1}},
+        {true, 0, 1, {0x7E}, {2, 1, 2, 1, 1}},
+        {false, 0, 1, {}, {1, 1, 1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "all " << c.all << " repeat=" << c.from << ":" << c.count << " only "
+                                          << c.only.size());
+        Rig r;
+        r.unit.faults.repeatAll = c.all;
+        r.unit.faults.repeatFrom = c.from;
+        r.unit.faults.repeatCount = c.count;
+        r.unit.faults.onlyCommands = c.only;
+        const std::string asked[] = {msg::identityRequest(), msg::requestStoredPreset(User, 1), msg::identityRequest(),
+                                     msg::requestStoredPreset(User, 2), msg::requestStoredPreset(User, 3)};
+        for (size_t i = 0; i < std::size(asked); ++i) {
+            const auto reply = r.ask(asked[i]);
+            ASSERT_EQ(reply.size(), c.out[i]) << i;
+            for (const std::string& copy : reply) EXPECT_EQ(copy, reply.front()) << i;
+        }
+    }
+}
+
+// A repeated reply's copy may come a while after it, and the replies after
+// it wait behind the copy.
+TEST(UnitSimFaults, ARepeatedReplysCopyComesAfterItsGapAndTheNextWaitsBehindIt) {
+    Rig r;
+    r.unit.replyDelay = 0.002;
+    r.unit.faults.repeatAll = true;
+    r.unit.faults.repeatGap = 0.5;
+    r.unit.faults.onlyCommands = {0x02};
+    r.out.clear();
+    r.unit.receive(msg::requestStoredPreset(User, 1));
+    r.unit.receive(msg::identityRequest());
+    EXPECT_EQ(r.unit.pump(0.003), 1);
+    EXPECT_EQ(r.unit.pump(0.5), 0);
+    EXPECT_EQ(r.unit.pump(0.503), 2);
+    const std::vector<std::string> expected{msg::presetDump(0x02, r.unit.preset(User, 1)),
+                                            msg::presetDump(0x02, r.unit.preset(User, 1)), msg::identityReply()};
+    EXPECT_EQ(r.out, expected);
+}
+
+// Held replies come late, and every reply after them waits behind them: the
+// unit keeps the order of its answers.
+TEST(UnitSimFaults, HeldRepliesComeLateAndTheRestWaitBehindThem) {
+    Rig r;
+    r.unit.replyDelay = 0.002;
+    r.unit.faults.onlyCommands = {0x02};
+    r.unit.faults.holdFrom = 2;
+    r.unit.faults.holdCount = 2;
+    r.unit.faults.holdSeconds = 10.0;
+    r.out.clear();
+    r.unit.receive(msg::requestStoredPreset(User, 1));  // not held
+    r.unit.receive(msg::requestStoredPreset(User, 2));  // held
+    r.unit.pump(1.0);
+    r.unit.receive(msg::requestStoredPreset(User, 2));  // asked again, held too
+    r.unit.receive(msg::identityRequest());             // not counted, but waits behind them
+    r.unit.pump(9.0);
+    ASSERT_EQ(r.out.size(), 1u);
+    EXPECT_EQ(r.out[0], msg::presetDump(0x02, r.unit.preset(User, 1)));
+    r.unit.pump(10.003);
+    ASSERT_EQ(r.out.size(), 2u);
+    EXPECT_EQ(r.out[1], msg::presetDump(0x02, r.unit.preset(User, 2)));
+    r.unit.pump(11.0);
+    ASSERT_EQ(r.out.size(), 2u) << "the identity reply waits behind the second held answer";
+    r.unit.pump(11.003);
+    ASSERT_EQ(r.out.size(), 4u);
+    EXPECT_EQ(r.out[2], msg::presetDump(0x02, r.unit.preset(User, 2)));
+    EXPECT_EQ(r.out[3], msg::identityReply());
+}
+
 TEST(UnitSimFaults, SlowerReplyComesLater) {
     Rig r;
     r.unit.replyDelay = 0.002;

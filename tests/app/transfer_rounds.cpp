@@ -1,0 +1,229 @@
+// kcube-transfer-rounds ROUNDS: runs the whole program over the JACK server
+// the environment names (bench/transfers_async_jack.sh starts an asynchronous
+// one) against the unit emulator program, ROUNDS times: per round, Midi >
+// "Receive User Data" with every slot checked against the unit's memory, then
+// Midi > "Transmit User Data" of a bank that differs from the unit's in every
+// slot, with the unit's memory, written when the emulator stops, checked
+// slot by slot. It prints a line per round (slots wrong; items asked for,
+// written or read back more than once, as the emulator logged them: a
+// preset the read-back finds not held as written is written again, and then
+// every preset is read back again) and the totals, and exits 0 only when
+// every slot of every round was right.
+#include "ChildProcess.h"
+#include "ResetAll.h"
+#include "Unit.h"
+#include "WaitFor.h"
+#include "app/AppQt.h"
+#include "core/App.h"
+#include "core/UnitData.h"
+#include "editor/MainWindow.h"
+#include "protocol/ReceiveWindow.h"
+#include "protocol/TransmitWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kDeadlineMs = 600000;
+
+std::string readBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// How many user slots the emulator was asked for more than once, as it
+// logged the requests: before the first write, by stored-preset requests
+// (05 01 n: the receive); from it on, by selects (09 01 n: the writes) and
+// by stored-preset requests (the transmit's read-back).
+struct AskedAgain {
+    int received = 0, written = 0, readBack = 0;
+};
+AskedAgain askedAgain(const fs::path& log) {
+    std::vector<int> received(100, 0), written(100, 0), readBack(100, 0);
+    std::istringstream in(readBytes(log));
+    const std::string head = " < F0 00 01 05 01 00 02 00 ";
+    bool writing = false;
+    for (std::string line; std::getline(in, line);) {
+        const auto at = line.find(head);
+        if (at == std::string::npos) continue;
+        const std::string command = line.substr(at + head.size(), 6);
+        if (command != "09 01 " && command != "05 01 ") continue;
+        const bool select = command == "09 01 ";
+        writing = writing || select;
+        const int n = std::stoi(line.substr(at + head.size() + 6, 2), nullptr, 16);
+        if (n < 0 || n >= 100) continue;
+        ++(select ? written : writing ? readBack : received)[std::size_t(n)];
+    }
+    AskedAgain again;
+    for (std::size_t n = 0; n < 100; ++n) {
+        again.received += received[n] > 1;
+        again.written += written[n] > 1;
+        again.readBack += readBack[n] > 1;
+    }
+    return again;
+}
+
+// User preset n of the emulator's memory file, unpacked.
+std::string statePreset(const fs::path& state, int n) {
+    std::istringstream in(readBytes(state));
+    char key[8];
+    std::snprintf(key, sizeof key, "U %02d ", n);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(key, 0) == 0) {
+            std::string bytes;
+            for (std::size_t i = 5; i + 1 < line.size(); i += 2) bytes.push_back(char(std::stoi(line.substr(i, 2), nullptr, 16)));
+            return bytes;
+        }
+    return {};
+}
+
+struct Round {
+    int receiveWrong = 100, transmitWrong = 100;
+    AskedAgain again;
+    bool stopped = false;  // a transfer stopped before its end
+};
+
+Round runRound(int round, const fs::path& dir) {
+    Round r;
+    const uint32_t seed = uint32_t(round + 1);
+    const unitsim::Unit unit(seed);
+    resetAll();
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((dir / "config").string()));
+
+    QProcess sim;
+    sim.setProgram(QStringLiteral(KCUBE_UNITSIM));
+    sim.setArguments({"--name", QStringLiteral("Kuvo Cube rounds %1").arg(QCoreApplication::applicationPid()), "--seed",
+                      QString::number(seed), "--log", QString::fromStdString((dir / "sim.log").string()), "--state-out",
+                      QString::fromStdString((dir / "state.txt").string())});
+    childtest::endsWithThisProgram(sim);
+    sim.start();
+    if (!sim.waitForStarted(kDeadlineMs) ||
+        !testwait::waitFor([&] { return sim.readAllStandardOutput().contains("ready"); }, kDeadlineMs)) {
+        std::fprintf(stderr, "round %d: the emulator did not start\n", round + 1);
+        return r;
+    }
+
+    std::vector<std::string> sentBank;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        MainWindow* main = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* m = qobject_cast<MainWindow*>(w)) main = m;
+        if (!main || !main->isVisible()) return;
+        poll.stop();
+        QTimer::singleShot(0, [&, main] {
+            main->MidiReceiveUserData()->trigger();
+            ReceiveWindow* rw = ReceiveWindow::existing();
+            if (!rw) {
+                main->close();
+                return;
+            }
+            rw->StartCom->click();
+            testwait::waitFor([&] { return !ReceiveWindow::existing() || rw->StartCom->isEnabled(); }, kDeadlineMs);
+            if (ReceiveWindow::existing()) {
+                r.stopped = true;
+                std::fprintf(stderr, "round %d: %s\n", round + 1, rw->Stat->text().toStdString().c_str());
+                rw->close();
+            }
+            r.receiveWrong = 0;
+            for (int i = 0; i < 100; ++i) {
+                if (UnitData::presetBanks()[Bank::User][std::size_t(i)]->Data == unitsim::pack(unit.preset(unitsim::User, i))) continue;
+                ++r.receiveWrong;
+                std::fprintf(stderr, "round %d: U-%02d received is not the unit's\n", round + 1, i);
+            }
+
+            // A bank that differs from the unit's user bank in every slot: its factory bank.
+            for (int i = 0; i < 100; ++i) {
+                sentBank.push_back(unit.preset(unitsim::Factory, i));
+                UnitData::updatePreset(Bank::User, i, unitsim::pack(sentBank.back()), unit.presetName(unitsim::Factory, i));
+            }
+            main->TransmitUserPresetData()->trigger();
+            TransmitWindow* tw = TransmitWindow::existing();
+            if (!tw) {
+                main->close();
+                return;
+            }
+            tw->StartCom->click();
+            testwait::waitFor([&] { return !TransmitWindow::existing() || tw->StartCom->isEnabled(); }, kDeadlineMs);
+            if (TransmitWindow::existing()) {
+                r.stopped = true;
+                std::fprintf(stderr, "round %d: %s\n", round + 1, tw->Stat->text().toStdString().c_str());
+                tw->close();
+            }
+            main->close();
+        });
+    });
+    poll.start();
+    App::runProgram();
+    sim.terminate();
+    sim.waitForFinished(kDeadlineMs);
+
+    r.transmitWrong = 0;
+    for (int i = 0; i < 100; ++i) {
+        if (sentBank.size() == 100 && statePreset(dir / "state.txt", i) == sentBank[std::size_t(i)]) continue;
+        ++r.transmitWrong;
+        std::fprintf(stderr, "round %d: the unit's U-%02d is not the preset written there\n", round + 1, i);
+    }
+    r.again = askedAgain(dir / "sim.log");
+
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* w : QApplication::topLevelWidgets()) windows.append(w);
+    for (const QPointer<QWidget>& w : windows) delete w.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return r;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::atoi(argv[1]) : 1;
+    if (rounds < 1) {
+        std::fprintf(stderr, "usage: kcube-transfer-rounds ROUNDS\n");
+        return 2;
+    }
+    qputenv("KCUBE_MIDI_API", "jack");
+    qputenv("JACK_NO_START_SERVER", "1");
+    App::Application app(argc, argv);
+    const char* base = std::getenv("KCUBE_TEST_TMP");
+    const fs::path dir = fs::path(base ? base : fs::temp_directory_path().string()) / "kcube-transfer-rounds";
+
+    int wrong = 0, receivesAgain = 0, transmitsAgain = 0, stopped = 0;
+    for (int i = 0; i < rounds; ++i) {
+        const Round r = runRound(i, dir);
+        std::printf("round %d: receive %d slots wrong, %d asked for again; transmit %d slots wrong, %d written again, "
+                    "%d read back again%s\n",
+                    i + 1, r.receiveWrong, r.again.received, r.transmitWrong, r.again.written, r.again.readBack,
+                    r.stopped ? "; a transfer stopped" : "");
+        std::fflush(stdout);
+        wrong += r.receiveWrong + r.transmitWrong;
+        receivesAgain += r.again.received > 0;
+        transmitsAgain += r.again.written > 0 || r.again.readBack > 0;
+        stopped += r.stopped;
+    }
+    std::printf("%d rounds: %d slots wrong; receives that asked again: %d; transmits that wrote or read back again: %d; "
+                "transfers stopped: %d\n",
+                rounds, wrong, receivesAgain, transmitsAgain, stopped);
+    delete MainWindow::get();
+    return wrong == 0 && stopped == 0 ? 0 : 1;
+}
