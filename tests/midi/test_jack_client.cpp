@@ -317,7 +317,9 @@ TEST(JackClientConnections, ConnectionsOthersMadeStayWhileTheChosenPeerChanges) 
     ASSERT_TRUE(shows(*client, 1, {secondPort}));
 }
 // A JACK client of the test's own that writes a burst of control changes
-// into its port "out" every period, on the server's time.
+// into its port "out" every period, on the server's time. Asked to, it holds
+// the server's next period (its process call waits until it is let go), and
+// it notes when the server tells it that a connection of its port went.
 class Pourer {
 public:
     explicit Pourer(const QString& name) {
@@ -325,15 +327,30 @@ public:
         if (!client_) return;
         port_ = jack_port_register(client_, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
         jack_set_process_callback(client_, &Pourer::process, this);
+        jack_set_port_connect_callback(client_, &Pourer::connected, this);
         running_ = port_ && jack_activate(client_) == 0;
     }
     ~Pourer() {
+        letGo();
         if (client_) jack_client_close(client_);
     }
     Pourer(const Pourer&) = delete;
     Pourer& operator=(const Pourer&) = delete;
     bool running() const { return running_; }
     std::string portName() const { return jack_port_name(port_); }
+
+    // Its next period waits in its process call until letGo(); held() tells
+    // when it does.
+    void hold() {
+        held_ = false;
+        letGo_ = false;
+        disconnected_ = false;
+        hold_ = true;
+    }
+    bool held() const { return held_; }
+    void letGo() { letGo_ = true; }
+    // Whether a connection of its port went since hold().
+    bool disconnected() const { return disconnected_; }
 
 private:
     static int process(jack_nframes_t frames, void* arg) {
@@ -344,23 +361,39 @@ private:
             const unsigned char cc[3] = {0xB0, 7, static_cast<unsigned char>(i)};
             jack_midi_event_write(buffer, i * frames / 64, cc, sizeof cc);
         }
+        if (self->hold_.exchange(false)) {
+            self->held_ = true;
+            while (!self->letGo_) {
+            }
+        }
         return 0;
+    }
+    static void connected(jack_port_id_t a, jack_port_id_t b, int connect, void* arg) {
+        auto* self = static_cast<Pourer*>(arg);
+        const jack_port_t* mine = self->port_;
+        if (!connect && (jack_port_by_id(self->client_, a) == mine || jack_port_by_id(self->client_, b) == mine))
+            self->disconnected_ = true;
     }
 
     jack_client_t* client_ = nullptr;
     jack_port_t* port_ = nullptr;
     bool running_ = false;
+    std::atomic<bool> hold_{false}, held_{false}, letGo_{true}, disconnected_{false};
 };
 
-// An input client destroyed while messages pour in, again and again, its
-// events kept in its input queue and in some rounds handed to a receive
-// function on its process thread: the process thread never meets what the
-// client freed (AddressSanitizer reports nothing), as the client is
-// deactivated and closed before its queue, gate and receive function go.
+// An input client destroyed while messages pour in: the process thread never
+// meets what the client freed (AddressSanitizer reports nothing), as the
+// client is deactivated and closed before its queues, gate and receive
+// function go. The pourer holds the period in which the client stops, until
+// the server has begun to deactivate the client (it disconnects the client's
+// ports first, and says so): the held period then goes on and runs the
+// client's process call once more, after everything the stop does before it
+// deactivates. The client's events wait in its input queue, or in some rounds
+// go to a receive function on its process thread.
 TEST(JackClientStop, AnInputClientDestroyedWhileMessagesPourInLeavesNothingBehind) {
-    const Pourer pourer(QStringLiteral("Pourer jack-client %1").arg(pid()));
+    Pourer pourer(QStringLiteral("Pourer jack-client %1").arg(pid()));
     ASSERT_TRUE(pourer.running());
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < 6; ++round) {
         std::atomic<int> called{0};
         JackMidi::Receive receive;
         if (round % 2) receive = [&](std::size_t, const unsigned char*, std::size_t) { ++called; };
@@ -378,7 +411,19 @@ TEST(JackClientStop, AnInputClientDestroyedWhileMessagesPourInLeavesNothingBehin
             },
             120000))
             << "round " << round;
-        client.reset();
+
+        pourer.hold();
+        ASSERT_TRUE(waitFor([&] { return pourer.held(); }, 120000)) << "round " << round;
+        std::atomic<bool> stopped{false};
+        std::thread stopper([&] {
+            client.reset();
+            stopped = true;
+        });
+        // Let go once the server has begun the deactivation, or at the latest
+        // well before the server gives up waiting for the period (4 s).
+        waitFor([&] { return pourer.disconnected() || stopped; }, 3000);
+        pourer.letGo();
+        stopper.join();
     }
 }
 }  // namespace
