@@ -33,9 +33,11 @@ std::vector<EndpointRef> endpoints(const std::vector<std::string>& names) {
     return list;
 }
 
-// How often the UI thread takes what came in: about once a period, but no
-// more than 200 times a second, whatever the server's period.
-constexpr int kFewestMs = 5, kMostMs = 50;
+// How often the UI thread takes what came in: about once a period (but no
+// more than 200 times a second, whatever the server's period) while messages
+// come, and 20 times a second once none has come for a second, which keeps
+// an idle program idle.
+constexpr int kFewestMs = 5, kMostMs = 50, kIdleMs = 50, kIdleAfterMs = 1000;
 
 // What others had connected to the ports of the client closed last, for the
 // next client to be patched the same way (UI thread).
@@ -57,7 +59,8 @@ public:
         }
         for (std::size_t port = 0; port < kPorts; ++port)
             for (const std::string& peer : std::exchange(g_patchedByOthers[port], {})) jack_->patch(port, peer);
-        poll_.setInterval(std::clamp(static_cast<int>(jack_->periodMicroseconds() / 1000), kFewestMs, kMostMs));
+        busyMs_ = std::clamp(static_cast<int>(jack_->periodMicroseconds() / 1000), kFewestMs, kMostMs);
+        poll_.setInterval(busyMs_);
         QObject::connect(&poll_, &QTimer::timeout, [this] { poll(); });
         poll_.start();
     }
@@ -122,6 +125,12 @@ private:
         if (jack_->droppedEvents() > 0)
             MidiSystem::reportError(MidiSystem::ErrorKind::MemoryError, kPortNames[1],
                                     "the program took what came in too slowly; messages were dropped");
+        if (!arrived_.empty()) {
+            quietMs_ = 0;
+            if (poll_.interval() != busyMs_) poll_.setInterval(busyMs_);
+        } else if ((quietMs_ += poll_.interval()) >= kIdleAfterMs && poll_.interval() != kIdleMs) {
+            poll_.setInterval(kIdleMs);
+        }
         const std::vector<Packet> packets = std::move(arrived_);
         for (const Packet& p : packets) {
             if (!jack_ || !onPacket) break;
@@ -148,6 +157,8 @@ private:
     MidiPorts::Missing missing_;
     bool destinationOpen_ = false;
     QTimer poll_;
+    int busyMs_ = kFewestMs;  // the timer's interval while messages come
+    int quietMs_ = 0;         // how long none has come, as the timer counts
     std::vector<Packet> arrived_;
     std::unique_ptr<JackMidi::Client> jack_;
 };
