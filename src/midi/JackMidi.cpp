@@ -206,6 +206,7 @@ std::unique_ptr<Client> Client::open(const std::string& name, const std::vector<
         error = "the JACK server did not start the client";
         return nullptr;
     }
+    c->active_ = true;
     return c;
 }
 
@@ -229,7 +230,7 @@ bool Client::waitWhilePeriodsRun(const std::function<bool()>& done) const {
 
 Client::~Client() {
     KeepComplaints complaints;
-    if (shared_ && client_) {
+    if (active_) {
         // What is queued goes out first: a write held back until the last
         // moment (at quit, at a Reset) reaches the unit.
         waitWhilePeriodsRun([this] {

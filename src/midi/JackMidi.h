@@ -128,6 +128,7 @@ private:
     int join(std::size_t port, const std::string& other, bool on);
 
     jack_client_t* client_ = nullptr;
+    bool active_ = false;       // activated: its process thread runs
     Shared* shared_ = nullptr;  // what the process thread reads; freed after the close
     std::vector<std::string> chosen_;                // each port's peer connected by connectOnly ("" none)
     std::vector<std::vector<std::string>> dropped_;  // each port's peers connectOnly disconnected
