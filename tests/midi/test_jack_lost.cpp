@@ -228,4 +228,26 @@ TEST(JackServerLost, TheProgramSaysSoOnceSendsNothingAndResetConnectsOnceTheServ
     resetAll();
 }
 
+// The JACK client itself once its server has gone: it says so, queues
+// nothing more to send, and stops at once.
+TEST(JackServerLost, AClientWhoseServerWentAwaySaysSoAndQueuesNothing) {
+    if (QStandardPaths::findExecutable(QStringLiteral("jackd")).isEmpty()) GTEST_SKIP() << "no jackd to start a server with";
+    OwnServer server;
+    const miditest::ScopedEnv serverName("JACK_DEFAULT_SERVER", server.name().toLatin1().constData());
+    ASSERT_TRUE(server.start()) << "the test's own JACK server did not start";
+    std::string error;
+    std::unique_ptr<JackMidi::Client> client = JackMidi::Client::open(
+        ("kcube-lost-client " + pid()).toStdString(),
+        {{"out", JackMidi::Direction::Output}, {"in", JackMidi::Direction::Input}}, {}, error);
+    ASSERT_TRUE(client) << error;
+    const unsigned char note[] = {0x90, 60, 100};
+    EXPECT_FALSE(client->serverGone());
+    EXPECT_TRUE(client->send(0, note, sizeof note));
+
+    server.stop();
+    ASSERT_TRUE(waitFor([&] { return client->serverGone(); }, kDeadlineMs)) << "the client did not notice";
+    EXPECT_FALSE(client->send(0, note, sizeof note)) << "a message queued for a server that has gone";
+    client.reset();
+}
+
 }  // namespace
