@@ -32,8 +32,9 @@ struct OutQueue {
 constexpr std::size_t kEventHead = 5;
 
 // How long the stop waits for a period that does not come (a stalled server)
-// before it goes on without it.
-constexpr auto kStalled = std::chrono::seconds(1);
+// before it goes on without it: far longer than a busy machine keeps a period
+// waiting, far shorter than the server's own wait for a client (5 s).
+constexpr auto kStalled = std::chrono::seconds(2);
 
 struct Port {
     jack_port_t* port = nullptr;
@@ -233,13 +234,17 @@ Client::~Client() {
     if (active_) {
         // What is queued goes out first: a write held back until the last
         // moment (at quit, at a Reset) reaches the unit.
-        waitWhilePeriodsRun([this] {
+        const bool running = waitWhilePeriodsRun([this] {
             return std::all_of(shared_->ports.begin(), shared_->ports.end(),
                                [](const Port& p) { return !p.queue || p.queue->ring.unread() == 0; });
         });
+        // Then a period with the gate shut, which clears the outputs: no peer
+        // reads the last message again (not waited for again where no
+        // period came while the queues were waited for).
         const unsigned long shutBefore = shared_->shutPeriods.load(std::memory_order_acquire);
         shared_->open = false;
-        waitWhilePeriodsRun([&] { return shared_->shutPeriods.load(std::memory_order_acquire) != shutBefore; });
+        if (running)
+            waitWhilePeriodsRun([&] { return shared_->shutPeriods.load(std::memory_order_acquire) != shutBefore; });
         // A call under way is waited for whatever it takes, unless the
         // server has gone (its thread may never come back then).
         const auto stillIn = std::chrono::steady_clock::now();
