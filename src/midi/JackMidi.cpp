@@ -32,9 +32,11 @@ struct OutQueue {
 constexpr std::size_t kEventHead = 5;
 
 // How long the stop waits for a period that does not come (a stalled server)
-// before it goes on without it: far longer than a busy machine keeps a period
-// waiting, far shorter than the server's own wait for a client (5 s).
-constexpr auto kStalled = std::chrono::seconds(2);
+// before it goes on without it: as long as a JACK server itself waits for a
+// period before it gives up on a client (ten times the client timeout, 5 s
+// by default), so that a period that is only late on a busy machine is not
+// given up on.
+constexpr auto kStalled = std::chrono::seconds(6);
 
 struct Port {
     jack_port_t* port = nullptr;
@@ -213,15 +215,23 @@ std::unique_ptr<Client> Client::open(const std::string& name, const std::vector<
 
 bool Client::waitWhilePeriodsRun(const std::function<bool()>& done) const {
     using Clock = std::chrono::steady_clock;
+    // Only the time this thread was there to look counts towards a stall: a
+    // machine too busy to run it for a while (nor, then, the process thread)
+    // has no stalled server.
+    constexpr auto kLook = std::chrono::milliseconds(20);
     unsigned long seen = shared_->periods.load(std::memory_order_acquire);
-    Clock::time_point since = Clock::now();
+    Clock::duration waited{0};
+    Clock::time_point last = Clock::now();
     while (!done()) {
         if (shared_->gone.load(std::memory_order_acquire)) return false;
-        const unsigned long now = shared_->periods.load(std::memory_order_acquire);
-        if (now != seen) {
-            seen = now;
-            since = Clock::now();
-        } else if (Clock::now() - since > kStalled) {
+        const Clock::time_point now = Clock::now();
+        waited += std::min<Clock::duration>(now - last, kLook);
+        last = now;
+        const unsigned long periods = shared_->periods.load(std::memory_order_acquire);
+        if (periods != seen) {
+            seen = periods;
+            waited = Clock::duration{0};
+        } else if (waited > kStalled) {
             return false;
         }
         std::this_thread::sleep_for(std::chrono::microseconds(200));

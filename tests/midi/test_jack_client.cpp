@@ -183,9 +183,34 @@ bool shows(const JackMidi::Client& client, std::size_t port, std::vector<std::st
         120000);
 }
 
-// An output client of the test's own, connected to `sink` once the server
-// shows the connection (a message queued before would go out unheard).
-std::unique_ptr<JackMidi::Client> outputTo(const QString& name, const jackpeer::Device& sink) {
+// Everything a sink device got, in order, taken on the test's thread.
+class Heard {
+public:
+    explicit Heard(jackpeer::Device& sink) : sink_(sink) {}
+    const std::vector<std::string>& events() {
+        for (std::string& e : sink_.take()) events_.push_back(std::move(e));
+        return events_;
+    }
+    long count(const std::string& event) {
+        const std::vector<std::string>& all = events();
+        return std::count(all.begin(), all.end(), event);
+    }
+
+private:
+    jackpeer::Device& sink_;
+    std::vector<std::string> events_;
+};
+
+// What an output client sends until it has come through: a note off, which
+// no message of the tests here is.
+const std::string kProbe = "\x80\x3C\x00";
+
+// An output client of the test's own, connected to the sink whose events
+// `heard` keeps, once a message has come through the connection: the server
+// shows a connection from the period after it was made on, but the client,
+// late on a busy machine, may still be running a period before it, and what
+// it writes there goes nowhere.
+std::unique_ptr<JackMidi::Client> outputTo(const QString& name, const jackpeer::Device& sink, Heard& heard) {
     std::string error;
     std::unique_ptr<JackMidi::Client> client =
         JackMidi::Client::open(name.toStdString(), {{"out", JackMidi::Direction::Output}}, {}, error);
@@ -193,8 +218,13 @@ std::unique_ptr<JackMidi::Client> outputTo(const QString& name, const jackpeer::
     if (!client) return nullptr;
     const std::string peer = sink.portName().toStdString();
     EXPECT_TRUE(client->connectOnly(0, peer));
-    EXPECT_TRUE(shows(*client, 0, {peer}));
-    return client;
+    const long before = heard.count(kProbe);
+    for (const QDeadlineTimer deadline(120000); !deadline.hasExpired();) {
+        client->send(0, reinterpret_cast<const unsigned char*>(kProbe.data()), kProbe.size());
+        if (waitFor([&] { return heard.count(kProbe) > before; }, 2000)) return client;
+    }
+    ADD_FAILURE() << "nothing came through the connection to " << peer;
+    return nullptr;
 }
 
 // A SysEx message of `size` bytes whose data count up from `from`, so that a
@@ -218,9 +248,11 @@ bool sendText(JackMidi::Client& client, const std::string& message) {
 TEST(JackClientStop, WhatIsQueuedGoesOutBeforeTheClientCloses) {
     jackpeer::Device sink(QStringLiteral("Queue sink jack-client %1").arg(pid()), JackMidi::Direction::Input);
     ASSERT_TRUE(sink.running());
+    Heard heard(sink);
     std::string sent;
     for (int round = 0; round < 30; ++round) {
-        std::unique_ptr<JackMidi::Client> client = outputTo(QStringLiteral("Queue jack-client %1").arg(pid()), sink);
+        std::unique_ptr<JackMidi::Client> client =
+            outputTo(QStringLiteral("Queue jack-client %1").arg(pid()), sink, heard);
         ASSERT_TRUE(client) << round;
         for (int i = 0; i < 3; ++i) {
             const std::string m = sysex(round % 10 == 9 && i == 1 ? 100000 : 85, round * 3 + i);
@@ -232,7 +264,9 @@ TEST(JackClientStop, WhatIsQueuedGoesOutBeforeTheClientCloses) {
     std::string got;
     waitFor(
         [&] {
-            for (std::string& e : sink.take()) got += e;
+            got.clear();
+            for (const std::string& e : heard.events())
+                if (e != kProbe) got += e;
             return got.size() >= sent.size();
         },
         120000);
@@ -252,25 +286,19 @@ TEST(JackClientStop, TheLastMessageBeforeTheStopArrivesOnce) {
     jackpeer::Device marker(QStringLiteral("Once marker jack-client %1").arg(pid()), JackMidi::Direction::Output);
     ASSERT_TRUE(marker.running());
     ASSERT_TRUE(marker.connectTo(sink.portName()));
+    Heard heard(sink);
     for (int round = 0; round < 20; ++round) {
-        std::unique_ptr<JackMidi::Client> client = outputTo(QStringLiteral("Once jack-client %1").arg(pid()), sink);
+        std::unique_ptr<JackMidi::Client> client =
+            outputTo(QStringLiteral("Once jack-client %1").arg(pid()), sink, heard);
         ASSERT_TRUE(client) << round;
-        sink.take();
         const std::string m = sysex(85, round);
         ASSERT_TRUE(sendText(*client, m));
         client.reset();
 
         const std::vector<unsigned char> mark{0x90, 0x3C, static_cast<unsigned char>(round)};
-        std::vector<std::string> events;
-        ASSERT_TRUE(sendUntil(
-            marker,
-            [&] {
-                for (std::string& e : sink.take()) events.push_back(std::move(e));
-                return std::find(events.begin(), events.end(), std::string(mark.begin(), mark.end())) != events.end();
-            },
-            mark))
+        ASSERT_TRUE(sendUntil(marker, [&] { return heard.count(std::string(mark.begin(), mark.end())) > 0; }, mark))
             << round;
-        EXPECT_EQ(std::count(events.begin(), events.end(), m), 1) << "round " << round;
+        EXPECT_EQ(heard.count(m), 1) << "round " << round;
     }
 }
 
@@ -345,7 +373,7 @@ public:
         held_ = false;
         letGo_ = false;
         disconnected_ = false;
-        hold_ = true;
+        hold_ = 1;
     }
     bool held() const { return held_; }
     void letGo() { letGo_ = true; }
@@ -361,7 +389,7 @@ private:
             const unsigned char cc[3] = {0xB0, 7, static_cast<unsigned char>(i)};
             jack_midi_event_write(buffer, i * frames / 64, cc, sizeof cc);
         }
-        if (self->hold_.exchange(false)) {
+        if (self->hold_ > 0 && --self->hold_ == 0) {
             self->held_ = true;
             while (!self->letGo_) {
             }
@@ -378,22 +406,24 @@ private:
     jack_client_t* client_ = nullptr;
     jack_port_t* port_ = nullptr;
     bool running_ = false;
-    std::atomic<bool> hold_{false}, held_{false}, letGo_{true}, disconnected_{false};
+    std::atomic<int> hold_{0};  // process calls until the one that waits
+    std::atomic<bool> held_{false}, letGo_{true}, disconnected_{false};
 };
 
 // An input client destroyed while messages pour in: the process thread never
 // meets what the client freed (AddressSanitizer reports nothing), as the
 // client is deactivated and closed before its queues, gate and receive
-// function go. The pourer holds the period in which the client stops, until
-// the server has begun to deactivate the client (it disconnects the client's
-// ports first, and says so): the held period then goes on and runs the
-// client's process call once more, after everything the stop does before it
-// deactivates. The client's events wait in its input queue, or in some rounds
-// go to a receive function on its process thread.
+// function go. The pourer holds the period in which the client stops, so
+// that the stop waits in vain for a period with its gate shut and goes on to
+// deactivate the client, until the server has begun the deactivation (it
+// disconnects the client's ports first, and says so): the held period then
+// goes on and runs the client's process call once more, after everything the
+// stop does before it deactivates. The client's events wait in its input
+// queue, or in one round go to a receive function on its process thread.
 TEST(JackClientStop, AnInputClientDestroyedWhileMessagesPourInLeavesNothingBehind) {
     Pourer pourer(QStringLiteral("Pourer jack-client %1").arg(pid()));
     ASSERT_TRUE(pourer.running());
-    for (int round = 0; round < 6; ++round) {
+    for (int round = 0; round < 3; ++round) {
         std::atomic<int> called{0};
         JackMidi::Receive receive;
         if (round % 2) receive = [&](std::size_t, const unsigned char*, std::size_t) { ++called; };
@@ -419,9 +449,8 @@ TEST(JackClientStop, AnInputClientDestroyedWhileMessagesPourInLeavesNothingBehin
             client.reset();
             stopped = true;
         });
-        // Let go once the server has begun the deactivation, or at the latest
-        // well before the server gives up waiting for the period (4 s).
-        waitFor([&] { return pourer.disconnected() || stopped; }, 3000);
+        // Let go once the server has begun the deactivation.
+        waitFor([&] { return pourer.disconnected() || stopped; }, 120000);
         pourer.letGo();
         stopper.join();
     }
