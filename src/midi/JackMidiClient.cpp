@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace JackMidiClient {
