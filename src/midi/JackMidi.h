@@ -29,7 +29,7 @@
 //
 // Stopping (the destructor), in this order: what the outputs have queued is
 // let go out (while the process thread runs: until the queues are empty, the
-// server has gone, or no period has run for 5 s, so never for ever); the
+// server has gone, or no period has run for 6 s, so never for ever); the
 // gate is shut, and a period is waited for that ran with it shut and cleared
 // the outputs' buffers (so no peer reads the last message again), as are the
 // process calls already past the gate (JACK ends the process thread with an
@@ -122,7 +122,7 @@ private:
     struct Shared;
     Client() = default;
     // Waits while the process thread runs until `done` holds; false when
-    // the server has gone or no period ran for 5 s before it did.
+    // the server has gone or no period ran for 6 s before it did.
     bool waitWhilePeriodsRun(const std::function<bool()>& done) const;
     // Connects (on) or disconnects the port and `other`; libjack's result.
     int join(std::size_t port, const std::string& other, bool on);
