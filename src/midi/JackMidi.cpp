@@ -32,10 +32,10 @@ struct OutQueue {
 constexpr std::size_t kEventHead = 5;
 
 // How long the stop waits for a period that does not come (a stalled server)
-// before it goes on without it: as long as a JACK server itself waits for a
-// period before it gives up on a client (ten times the client timeout, 5 s
-// by default), so that a period that is only late on a busy machine is not
-// given up on.
+// before it goes on without it: a little longer than a JACK server itself
+// waits for a period before it gives up on a client (ten times the client
+// timeout, 5 s by default), so that a period that is only late (a busy
+// machine, a server waiting for another client) is not given up on.
 constexpr auto kStalled = std::chrono::seconds(6);
 
 struct Port {
