@@ -176,6 +176,9 @@ public:
     virtual ~MidiSetupView() = default;
     // Its status text Stat.
     virtual void showConnectionStatus(const std::string& text) { (void)text; }
+    // The MIDI system in use went away (MidiPorts::systemLost): the window
+    // shows no ports, the unit not connected, and tells the user once.
+    virtual void showMidiSystemLost() {}
 };
 
 // ---- The running step pointers of the two sequencer windows ----

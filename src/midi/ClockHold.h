@@ -1,7 +1,11 @@
 // Lets the thread that receives the unit's MIDI hold back the clocks that
 // cannot move a running step pointer, so that it wakes the program's thread
 // about once a step (every sixth clock) instead of at every clock: at 240
-// beats per minute 16 times a second instead of 96.
+// beats per minute 16 times a second instead of 96. The ALSA back end's
+// thread (midi/RtMidiClient.h) wakes the program's thread for each packet it
+// hands over, so it holds; on JACK the program's thread takes what came in on
+// a timer of its own (midi/JackMidiClient.h), which no clock makes more
+// frequent, and nothing is held.
 //
 // Only a packet that is one clock (F8) alone is held. Any other packet takes
 // the held clocks along in front of its own bytes, so that nothing changes

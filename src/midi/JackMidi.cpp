@@ -1,15 +1,18 @@
 #include "midi/JackMidi.h"
 
+#include "midi/ByteRing.h"
+
 #include <jack/jack.h>
 #include <jack/midiport.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <set>
 #include <string_view>
 #include <thread>
 
@@ -17,55 +20,23 @@ namespace JackMidi {
 
 namespace {
 
-// A queue of bytes between one writer thread and one reader thread, without
-// a lock: each side moves only its own count, and the other reads it.
-class ByteRing {
-public:
-    explicit ByteRing(std::size_t capacity) : bytes_(capacity) {}
-
-    // Writer: the head and the body, both or neither.
-    bool write(const unsigned char* head, std::size_t headSize, const unsigned char* body, std::size_t bodySize) {
-        const std::size_t w = written_.load(std::memory_order_relaxed);
-        const std::size_t used = w - read_.load(std::memory_order_acquire);
-        if (bytes_.size() - used < headSize + bodySize) return false;
-        copyIn(w, head, headSize);
-        copyIn(w + headSize, body, bodySize);
-        written_.store(w + headSize + bodySize, std::memory_order_release);
-        return true;
-    }
-
-    // Reader.
-    std::size_t readable() const {
-        return written_.load(std::memory_order_acquire) - read_.load(std::memory_order_relaxed);
-    }
-    void read(unsigned char* to, std::size_t n) {
-        const std::size_t r = read_.load(std::memory_order_relaxed);
-        const std::size_t at = r % bytes_.size();
-        const std::size_t first = std::min(n, bytes_.size() - at);
-        std::memcpy(to, bytes_.data() + at, first);
-        std::memcpy(to + first, bytes_.data(), n - first);
-        read_.store(r + n, std::memory_order_release);
-    }
-
-private:
-    void copyIn(std::size_t position, const unsigned char* from, std::size_t n) {
-        const std::size_t at = position % bytes_.size();
-        const std::size_t first = std::min(n, bytes_.size() - at);
-        std::memcpy(bytes_.data() + at, from, first);
-        std::memcpy(bytes_.data(), from + first, n - first);
-    }
-
-    std::vector<unsigned char> bytes_;
-    std::atomic<std::size_t> written_{0};  // bytes written so far (the writer's)
-    std::atomic<std::size_t> read_{0};     // bytes read so far (the reader's)
-};
-
 // An output's queue: each message as its size (4 bytes) and its bytes.
 struct OutQueue {
     ByteRing ring{Client::kQueueBytes};
     // The process thread's: bytes of the message begun that are still to go.
     std::size_t left = 0;
 };
+
+// The input queue: each event as its size (4 bytes), its port (1 byte) and
+// its bytes.
+constexpr std::size_t kEventHead = 5;
+
+// How long the stop waits for a period that does not come (a stalled server)
+// before it goes on without it: a little longer than a JACK server itself
+// waits for a period before it gives up on a client (ten times the client
+// timeout, 5 s by default), so that a period that is only late (a busy
+// machine, a server waiting for another client) is not given up on.
+constexpr auto kStalled = std::chrono::seconds(6);
 
 struct Port {
     jack_port_t* port = nullptr;
@@ -138,11 +109,23 @@ void writeQueued(OutQueue& q, void* buffer) {
 struct Client::Shared {
     std::vector<Port> ports;
     Receive receive;
-    // The receive function's gate, and the process cycles past its counter.
+    // The input queue (clients with inputs and no receive function), and the
+    // events it had no room for.
+    std::unique_ptr<ByteRing> in;
+    std::atomic<std::size_t> dropped{0};
+    // The gate: while it is shut the process thread only clears the outputs.
     std::atomic<bool> open{true};
+    // The process calls under way; the periods run, and those run with the
+    // gate shut.
     std::atomic<int> inside{0};
+    std::atomic<unsigned long> periods{0};
+    std::atomic<unsigned long> shutPeriods{0};
+    // Set by libjack's thread once the server has gone.
+    std::atomic<bool> gone{false};
 
-    // The client's process thread, once a period.
+    // The client's process thread, once a period. Every output's buffer is
+    // cleared, whatever the gate says: the server hands a peer what the
+    // buffer holds, last period's events included.
     static int process(jack_nframes_t frames, void* arg) {
         auto* self = static_cast<Shared*>(arg);
         struct Inside {
@@ -150,24 +133,47 @@ struct Client::Shared {
             explicit Inside(std::atomic<int>& c) : count(c) { ++count; }
             ~Inside() { --count; }
         } inside(self->inside);
-        if (!self->open) return 0;
+        const bool open = self->open.load(std::memory_order_acquire);
         for (std::size_t i = 0; i < self->ports.size(); ++i) {
             Port& p = self->ports[i];
             void* buffer = jack_port_get_buffer(p.port, frames);
             if (!buffer) continue;
             if (p.direction == Direction::Output) {
                 jack_midi_clear_buffer(buffer);
-                writeQueued(*p.queue, buffer);
+                if (open) writeQueued(*p.queue, buffer);
                 continue;
             }
-            const jack_nframes_t events = jack_midi_get_event_count(buffer);
-            for (jack_nframes_t e = 0; e < events; ++e) {
-                jack_midi_event_t event;
-                if (jack_midi_event_get(&event, buffer, e) == 0 && event.size > 0 && self->receive)
-                    self->receive(i, event.buffer, event.size);
-            }
+            if (open) takeEvents(*self, i, buffer);
         }
+        if (!open) self->shutPeriods.fetch_add(1, std::memory_order_release);
+        self->periods.fetch_add(1, std::memory_order_release);
         return 0;
+    }
+
+    // An input's events of this period, to the receive function or into the
+    // input queue.
+    static void takeEvents(Shared& self, std::size_t port, void* buffer) {
+        const jack_nframes_t events = jack_midi_get_event_count(buffer);
+        for (jack_nframes_t e = 0; e < events; ++e) {
+            jack_midi_event_t event;
+            if (jack_midi_event_get(&event, buffer, e) != 0 || event.size == 0) continue;
+            if (self.receive) {
+                self.receive(port, event.buffer, event.size);
+                continue;
+            }
+            if (!self.in) continue;
+            unsigned char head[kEventHead];
+            const auto size = static_cast<uint32_t>(event.size);
+            std::memcpy(head, &size, sizeof size);
+            head[4] = static_cast<unsigned char>(port);
+            if (!self.in->write(head, sizeof head, event.buffer, event.size))
+                self.dropped.fetch_add(1, std::memory_order_relaxed);
+        }
+    }
+
+    // libjack's thread, once the server has gone.
+    static void serverShutDown(jack_status_t, const char*, void* arg) {
+        static_cast<Shared*>(arg)->gone.store(true, std::memory_order_release);
     }
 };
 
@@ -183,7 +189,8 @@ std::unique_ptr<Client> Client::open(const std::string& name, const std::vector<
     }
     c->shared_ = new Shared;
     c->shared_->receive = std::move(receive);
-    c->joined_.resize(ports.size());
+    c->chosen_.resize(ports.size());
+    c->dropped_.resize(ports.size());
     for (const PortSpec& wanted : ports) {
         Port p;
         p.direction = wanted.direction;
@@ -194,20 +201,66 @@ std::unique_ptr<Client> Client::open(const std::string& name, const std::vector<
             return nullptr;
         }
         if (wanted.direction == Direction::Output) p.queue = std::make_unique<OutQueue>();
+        else if (!c->shared_->receive && !c->shared_->in) c->shared_->in = std::make_unique<ByteRing>(kQueueBytes);
         c->shared_->ports.push_back(std::move(p));
     }
+    jack_on_info_shutdown(c->client_, &Shared::serverShutDown, c->shared_);
     if (jack_set_process_callback(c->client_, &Shared::process, c->shared_) != 0 || jack_activate(c->client_) != 0) {
         error = "the JACK server did not start the client";
         return nullptr;
     }
+    c->active_ = true;
     return c;
+}
+
+bool Client::waitWhilePeriodsRun(const std::function<bool()>& done) const {
+    using Clock = std::chrono::steady_clock;
+    // Only the time this thread was there to look counts towards a stall: a
+    // machine too busy to run it for a while (nor, then, the process thread)
+    // has no stalled server.
+    constexpr auto kLook = std::chrono::milliseconds(20);
+    unsigned long seen = shared_->periods.load(std::memory_order_acquire);
+    Clock::duration waited{0};
+    Clock::time_point last = Clock::now();
+    while (!done()) {
+        if (shared_->gone.load(std::memory_order_acquire)) return false;
+        const Clock::time_point now = Clock::now();
+        waited += std::min<Clock::duration>(now - last, kLook);
+        last = now;
+        const unsigned long periods = shared_->periods.load(std::memory_order_acquire);
+        if (periods != seen) {
+            seen = periods;
+            waited = Clock::duration{0};
+        } else if (waited > kStalled) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
 }
 
 Client::~Client() {
     KeepComplaints complaints;
-    if (shared_) {
+    if (active_) {
+        // What is queued goes out first: a write held back until the last
+        // moment (at quit, at a Reset) reaches the unit.
+        const bool running = waitWhilePeriodsRun([this] {
+            return std::all_of(shared_->ports.begin(), shared_->ports.end(),
+                               [](const Port& p) { return !p.queue || p.queue->ring.unread() == 0; });
+        });
+        // Then a period with the gate shut, which clears the outputs: no peer
+        // reads the last message again (not waited for again where no
+        // period came while the queues were waited for).
+        const unsigned long shutBefore = shared_->shutPeriods.load(std::memory_order_acquire);
         shared_->open = false;
-        while (shared_->inside.load() != 0) std::this_thread::yield();
+        if (running)
+            waitWhilePeriodsRun([&] { return shared_->shutPeriods.load(std::memory_order_acquire) != shutBefore; });
+        // A call under way is waited for whatever it takes, unless the
+        // server has gone (its thread may never come back then).
+        const auto stillIn = std::chrono::steady_clock::now();
+        while (shared_->inside.load() != 0 &&
+               !(shared_->gone && std::chrono::steady_clock::now() - stillIn > kStalled))
+            std::this_thread::yield();
     }
     if (client_) {
         jack_deactivate(client_);
@@ -251,37 +304,84 @@ std::vector<std::string> Client::connections(std::size_t port) const {
 bool Client::connectOnly(std::size_t port, const std::string& peer) {
     if (port >= shared_->ports.size()) return false;
     KeepComplaints complaints;
-    const Port& p = shared_->ports[port];
-    const std::string mine = jack_port_name(p.port);
-    const bool output = p.direction == Direction::Output;
-    const auto join = [&](const std::string& other, bool on) {
-        const char* from = output ? mine.c_str() : other.c_str();
-        const char* to = output ? other.c_str() : mine.c_str();
-        return on ? jack_connect(client_, from, to) : jack_disconnect(client_, from, to);
-    };
-    // What the server shows may lag behind a change made a moment ago (it
-    // takes effect in a later cycle): the connections made here count too.
-    // So may a connection shown that was dropped a moment ago: the server,
-    // which knows what it is about to run, is asked for the connection
-    // whatever is shown, and says EEXIST when it is there.
-    std::set<std::string> now(joined_[port].begin(), joined_[port].end());
-    for (std::string& other : connections(port)) now.insert(std::move(other));
-    for (const std::string& other : now)
-        if (other != peer) join(other, false);
-    joined_[port].clear();
+    std::string& chosen = chosen_[port];
+    std::vector<std::string>& dropped = dropped_[port];
+    if (!chosen.empty() && chosen != peer) {
+        join(port, chosen, false);
+        dropped.push_back(chosen);
+    }
+    chosen.clear();
     if (peer.empty()) return true;
-    const int rc = join(peer, true);
+    // The server is asked for the connection whatever the port shows: it
+    // shows a change only from its next period on, so a peer dropped a
+    // moment ago may still show. The server, which knows what it is about to
+    // run, says EEXIST when the connection is there.
+    const int rc = join(port, peer, true);
     if (rc != 0 && rc != EEXIST) return false;
-    joined_[port].push_back(peer);
+    chosen = peer;
+    dropped.erase(std::remove(dropped.begin(), dropped.end(), peer), dropped.end());
     return true;
 }
 
+std::vector<std::string> Client::connectionsOfOthers(std::size_t port) const {
+    std::vector<std::string> list = connections(port);
+    if (port >= chosen_.size()) return list;
+    const auto ours = [&](const std::string& other) {
+        return other == chosen_[port] ||
+               std::find(dropped_[port].begin(), dropped_[port].end(), other) != dropped_[port].end();
+    };
+    list.erase(std::remove_if(list.begin(), list.end(), ours), list.end());
+    return list;
+}
+
+bool Client::patch(std::size_t port, const std::string& peer) {
+    if (port >= shared_->ports.size() || peer.empty()) return false;
+    KeepComplaints complaints;
+    const int rc = join(port, peer, true);
+    return rc == 0 || rc == EEXIST;
+}
+
+int Client::join(std::size_t port, const std::string& other, bool on) {
+    const Port& p = shared_->ports[port];
+    const std::string mine = jack_port_name(p.port);
+    const bool output = p.direction == Direction::Output;
+    const char* from = output ? mine.c_str() : other.c_str();
+    const char* to = output ? other.c_str() : mine.c_str();
+    return on ? jack_connect(client_, from, to) : jack_disconnect(client_, from, to);
+}
+
 bool Client::send(std::size_t port, const unsigned char* bytes, std::size_t size) {
-    if (port >= shared_->ports.size() || size == 0 || size > UINT32_MAX) return false;
+    if (port >= shared_->ports.size() || size == 0 || size > UINT32_MAX || serverGone()) return false;
     OutQueue* q = shared_->ports[port].queue.get();
     if (!q) return false;
     const auto n = static_cast<uint32_t>(size);
     return q->ring.write(reinterpret_cast<const unsigned char*>(&n), sizeof n, bytes, size);
+}
+
+std::size_t Client::receive(const Receive& take) {
+    if (!shared_->in) return 0;
+    ByteRing& ring = *shared_->in;
+    std::size_t taken = 0;
+    while (ring.readable() >= kEventHead) {
+        unsigned char head[kEventHead];
+        ring.read(head, sizeof head);
+        uint32_t size = 0;
+        std::memcpy(&size, head, sizeof size);
+        event_.resize(size);
+        ring.read(event_.data(), size);
+        take(head[4], event_.data(), size);
+        ++taken;
+    }
+    return taken;
+}
+
+std::size_t Client::droppedEvents() const { return shared_->dropped.load(std::memory_order_relaxed); }
+
+bool Client::serverGone() const { return shared_->gone.load(std::memory_order_acquire); }
+
+long Client::periodMicroseconds() const {
+    const jack_nframes_t rate = jack_get_sample_rate(client_);
+    return rate ? static_cast<long>(jack_get_buffer_size(client_) * 1000000LL / rate) : 0;
 }
 
 }  // namespace JackMidi

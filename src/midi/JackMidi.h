@@ -5,23 +5,38 @@
 //
 // Threads: every call here is made from one thread (the owner's); the
 // client's process thread, which JACK runs once a period, takes the queued
-// messages of the outputs and hands the events of the inputs to the receive
-// function.
+// messages of the outputs and hands on the events of the inputs. It keeps
+// JACK's real-time rules: it allocates and frees nothing, takes no lock and
+// calls nothing of the system; it only copies bytes between the ports'
+// buffers and queues made when the client opened (lock-free rings,
+// midi/ByteRing.h).
 //
-// Sending: send() puts the message into the output's queue (a lock-free ring
-// buffer the process thread reads) and returns at once; it never waits. Each
-// period the process thread writes the queued messages into the port's buffer,
-// each one whole as one event, in order; a message that does not fit what is
-// left of a period's buffer waits for the next period, and one larger than a
-// whole period's buffer goes in pieces, one a period, in order.
+// Sending: send() puts the message into the output's queue and returns at
+// once; it never waits. Each period the process thread clears the port's
+// buffer and writes the queued messages into it, each one whole as one event,
+// in order; a message that does not fit what is left of a period's buffer
+// waits for the next period, and one larger than a whole period's buffer goes
+// in pieces, one a period, in order.
 //
-// Stopping (the destructor), in this order: the receive function's gate is
-// shut, and the calls of it already past the gate are waited for (JACK ends
-// the process thread with an asynchronous cancel, which must not find it in
-// our code); the client is deactivated (its process thread has ended when
-// that returns); the client is closed, and its ports go with it; only then is
-// what the process thread read (the queues, the gate, the receive function)
-// freed.
+// Receiving: a client opened without a receive function keeps the events of
+// its inputs in its input queue, in the order they came, for the owner to
+// take with receive() (a client opened with one calls it on the process
+// thread instead, for each event).
+//
+// The server going away (stopped, or crashed) is noticed through libjack's
+// shutdown call, which only sets a flag: serverGone() tells the owner, and
+// nothing is sent or received any more.
+//
+// Stopping (the destructor), in this order: what the outputs have queued is
+// let go out (while the process thread runs: until the queues are empty, the
+// server has gone, or no period has run for 6 s, so never for ever); the
+// gate is shut, and a period is waited for that ran with it shut and cleared
+// the outputs' buffers (so no peer reads the last message again), as are the
+// process calls already past the gate (JACK ends the process thread with an
+// asynchronous cancel, which must not find it in our code); the client is
+// deactivated (its process thread has ended when that returns); the client is
+// closed, and its ports go with it; only then is what the process thread read
+// (the queues, the gate, the receive function) freed.
 #pragma once
 
 #include <jack/types.h>
@@ -41,20 +56,23 @@ struct PortSpec {
     Direction direction;
 };
 
-// One event of an input port (its place in the PortSpec list, its bytes), on
-// the client's process thread, in the order the events came. It must not
-// block and must not throw.
+// One event of an input port (its place in the PortSpec list, its bytes), in
+// the order the events came. Given to open(), it is called on the client's
+// process thread and must not block and must not throw; given to receive(),
+// on the owner's.
 using Receive = std::function<void(std::size_t port, const unsigned char* bytes, std::size_t size)>;
 
 class Client {
 public:
-    // The room of each output's queue: far more than a whole bank of presets.
+    // The room of each output's queue and of the input queue: far more than
+    // a whole bank of presets, and than what a period brings on every input.
     static constexpr std::size_t kQueueBytes = std::size_t(1) << 18;
 
     // A client named `name` (the server adds "-01", "-02", ... when the name
     // is taken) with these ports, running. nullptr when the server cannot be
     // reached or refuses; `error` then says why in one line (libjack's own
-    // complaints are not printed).
+    // complaints are not printed). Without a receive function the events of
+    // its inputs wait in its input queue for receive().
     static std::unique_ptr<Client> open(const std::string& name, const std::vector<PortSpec>& ports, Receive receive,
                                         std::string& error);
     ~Client();
@@ -72,21 +90,49 @@ public:
     // The ports this port is connected to, as the server shows them (a
     // change shows from the next period on).
     std::vector<std::string> connections(std::size_t port) const;
-    // Connects the port to `peer` and to nothing else (empty: to nothing).
+    // Connects the port to `peer` in place of the peer this call connected
+    // it to before (empty: to none). Only that one is disconnected: the
+    // connections others made to the port (a patchbay, a monitor) stay.
     // False when the peer could not be connected.
     bool connectOnly(std::size_t port, const std::string& peer);
+    // The port's connections that others made (not through connectOnly), as
+    // the server shows them.
+    std::vector<std::string> connectionsOfOthers(std::size_t port) const;
+    // Connects the port to `peer` as another would (connectOnly leaves it);
+    // false when it could not.
+    bool patch(std::size_t port, const std::string& peer);
     // Queues one message on an output port. False, and nothing queued, when
-    // the queue has no room for it (the process thread has not run for a
-    // long while: the server stalled or dropped the client).
+    // the server has gone, or when the queue has no room for it (the process
+    // thread has not run for a long while: the server stalled or dropped the
+    // client).
     bool send(std::size_t port, const unsigned char* bytes, std::size_t size);
+    // Takes the events that came in since the last call, oldest first (a
+    // client opened without a receive function); returns how many.
+    std::size_t receive(const Receive& take);
+    // Events that came in while the input queue had no room for them, and
+    // were dropped, since the client opened.
+    std::size_t droppedEvents() const;
+    // Whether the server has gone (stopped, crashed, or dropped the client):
+    // from then on nothing is sent or received.
+    bool serverGone() const;
+    // How long one of the server's periods lasts, in microseconds.
+    long periodMicroseconds() const;
 
 private:
     struct Shared;
     Client() = default;
+    // Waits while the process thread runs until `done` holds; false when
+    // the server has gone or no period ran for 6 s before it did.
+    bool waitWhilePeriodsRun(const std::function<bool()>& done) const;
+    // Connects (on) or disconnects the port and `other`; libjack's result.
+    int join(std::size_t port, const std::string& other, bool on);
 
     jack_client_t* client_ = nullptr;
+    bool active_ = false;       // activated: its process thread runs
     Shared* shared_ = nullptr;  // what the process thread reads; freed after the close
-    std::vector<std::vector<std::string>> joined_;  // each port's connections made by connectOnly
+    std::vector<std::string> chosen_;                // each port's peer connected by connectOnly ("" none)
+    std::vector<std::vector<std::string>> dropped_;  // each port's peers connectOnly disconnected
+    std::vector<unsigned char> event_;               // receive()'s room for one event
 };
 
 }  // namespace JackMidi

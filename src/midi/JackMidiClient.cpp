@@ -1,15 +1,15 @@
 #include "midi/JackMidiClient.h"
 
-#include "midi/ClockHold.h"
 #include "midi/JackMidi.h"
 #include "midi/MidiSystem.h"
 
-#include <QCoreApplication>
-#include <QEvent>
-#include <QObject>
+#include <QTimer>
 
-#include <functional>
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace JackMidiClient {
@@ -22,6 +22,7 @@ namespace {
 // The client's ports, in the order they are registered.
 enum class OwnPort : std::size_t { Out = 0, UnitIn = 1, ControllerIn = 2 };
 constexpr const char* kPortNames[] = {"outport", "inport", "InportKBD"};
+constexpr std::size_t kPorts = std::size(kPortNames);
 
 std::size_t at(OwnPort p) { return static_cast<std::size_t>(p); }
 std::size_t at(InputPort p) { return p == InputPort::Unit ? at(OwnPort::UnitIn) : at(OwnPort::ControllerIn); }
@@ -32,53 +33,37 @@ std::vector<EndpointRef> endpoints(const std::vector<std::string>& names) {
     return list;
 }
 
-// One received packet on its way from the client's process thread to the UI
-// thread. Posted as an event of our own: the process thread calls nothing of
-// Qt's but QCoreApplication::postEvent, which makes it no thread of Qt's.
-struct PacketEvent : QEvent {
-    static QEvent::Type kind() {
-        static const auto registered = static_cast<QEvent::Type>(QEvent::registerEventType());
-        return registered;
-    }
-    PacketEvent(InputPort port, std::string bytes) : QEvent(kind()), port(port), bytes(std::move(bytes)) {}
-    const InputPort port;
-    const std::string bytes;
-};
+// How often the UI thread takes what came in: about once a period (but no
+// more than 200 times a second, whatever the server's period) while messages
+// come, and 20 times a second once none has come for a second, which keeps
+// an idle program idle.
+constexpr int kFewestMs = 5, kMostMs = 50, kIdleMs = 50, kIdleAfterMs = 1000;
 
-// The UI thread's end of the received packets: hands each to a function.
-class PacketReceiver : public QObject {
-public:
-    explicit PacketReceiver(std::function<void(const PacketEvent&)> take) : take_(std::move(take)) {}
-    bool event(QEvent* e) override {
-        if (e->type() != PacketEvent::kind()) return QObject::event(e);
-        take_(static_cast<const PacketEvent&>(*e));
-        return true;
-    }
-
-private:
-    std::function<void(const PacketEvent&)> take_;
-};
+// What others had connected to the ports of the client closed last, for the
+// next client to be patched the same way (UI thread).
+std::array<std::vector<std::string>, kPorts> g_patchedByOthers;
 
 class JackPortsClient : public MidiPorts::Client {
 public:
     explicit JackPortsClient(const MidiPorts::Missing& triedBefore) : missing_(triedBefore) {
-        PacketEvent::kind();  // registered here, on the UI thread
-        receiver_ = std::make_unique<PacketReceiver>([this](const PacketEvent& packet) { take(packet); });
         std::string error;
-        jack_ = JackMidi::Client::open(
-            "KuvoCubeSE",
-            {{kPortNames[0], JackMidi::Direction::Output},
-             {kPortNames[1], JackMidi::Direction::Input},
-             {kPortNames[2], JackMidi::Direction::Input}},
-            [this](std::size_t port, const unsigned char* bytes, std::size_t size) { arrive(port, bytes, size); },
-            error);
+        jack_ = JackMidi::Client::open("KuvoCubeSE",
+                                       {{kPortNames[0], JackMidi::Direction::Output},
+                                        {kPortNames[1], JackMidi::Direction::Input},
+                                        {kPortNames[2], JackMidi::Direction::Input}},
+                                       {}, error);
         if (!jack_) {
             missing_.jackServer = true;
             MidiSystem::reportError(MidiSystem::ErrorKind::DriverError, "JACK", error);
+            return;
         }
+        for (std::size_t port = 0; port < kPorts; ++port)
+            for (const std::string& peer : std::exchange(g_patchedByOthers[port], {})) jack_->patch(port, peer);
+        busyMs_ = std::clamp(static_cast<int>(jack_->periodMicroseconds() / 1000), kFewestMs, kMostMs);
+        poll_.setInterval(busyMs_);
+        QObject::connect(&poll_, &QTimer::timeout, [this] { poll(); });
+        poll_.start();
     }
-    // The JACK client first: once it is gone nothing runs on its thread any
-    // more, and the receiver's queued packets go after it.
     ~JackPortsClient() override { close(); }
 
     bool ok() const override { return jack_ != nullptr; }
@@ -100,20 +85,18 @@ public:
     }
     void send(const std::string& bytes) override {
         if (!jack_ || !destinationOpen_ || bytes.empty()) return;
-        if (!jack_->send(at(OwnPort::Out), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()))
+        if (!jack_->send(at(OwnPort::Out), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) &&
+            !jack_->serverGone())
             MidiSystem::reportError(MidiSystem::ErrorKind::DriverError, kPortNames[0],
                                     "the JACK server has taken no message for a long while; a message was dropped");
     }
-    void close() override {
-        jack_.reset();
-        receiver_.reset();
-        destinationOpen_ = false;
-    }
-    int32_t takeHeldClocks() override { return hold_.take(); }
+    // What is queued goes out as the JACK client stops (JackMidi::Client).
+    void close() override { stop(false); }
 
 private:
-    // Connects one of the client's ports to the endpoint alone (nullptr: to
-    // none); false, and said on standard error, when it could not.
+    // Connects one of the client's ports to the endpoint in place of the one
+    // chosen before (nullptr: to none); false, and said on standard error,
+    // when it could not.
     bool connect(std::size_t port, const EndpointRef& endpoint) {
         if (jack_->connectOnly(port, endpoint ? endpoint->key : std::string())) return true;
         MidiSystem::reportError(MidiSystem::ErrorKind::InvalidDevice,
@@ -122,28 +105,61 @@ private:
         return false;
     }
 
-    // The client's process thread: one event of an input port.
-    void arrive(std::size_t port, const unsigned char* data, std::size_t size) {
-        if (size == 1 && data[0] == 0xFE) return;  // active sensing
-        const InputPort input = port == at(OwnPort::UnitIn) ? InputPort::Unit : InputPort::Controller;
-        std::string bytes(reinterpret_cast<const char*>(data), size);
-        if (input == InputPort::Unit) {
-            bytes = hold_.arrive(bytes);
-            if (bytes.empty()) return;
+    // The UI thread, about once a period: the server gone, or what came in.
+    void poll() {
+        if (!jack_) return;
+        if (jack_->serverGone()) {
+            stop(true);
+            MidiSystem::reportError(MidiSystem::ErrorKind::SystemError, "JACK", "the JACK server has stopped");
+            if (onSystemLost) onSystemLost();
+            return;
         }
-        QCoreApplication::postEvent(receiver_.get(), new PacketEvent(input, std::move(bytes)));
+        // Taken first, handed on after: a packet's handling may close this
+        // client (its queue goes with it).
+        arrived_.clear();
+        jack_->receive([this](std::size_t port, const unsigned char* bytes, std::size_t size) {
+            if (size == 1 && bytes[0] == 0xFE) return;  // active sensing
+            arrived_.push_back({port == at(OwnPort::UnitIn) ? InputPort::Unit : InputPort::Controller,
+                                std::string(reinterpret_cast<const char*>(bytes), size)});
+        });
+        if (jack_->droppedEvents() > 0)
+            MidiSystem::reportError(MidiSystem::ErrorKind::MemoryError, kPortNames[1],
+                                    "the program took what came in too slowly; messages were dropped");
+        if (!arrived_.empty()) {
+            quietMs_ = 0;
+            if (poll_.interval() != busyMs_) poll_.setInterval(busyMs_);
+        } else if ((quietMs_ += poll_.interval()) >= kIdleAfterMs && poll_.interval() != kIdleMs) {
+            poll_.setInterval(kIdleMs);
+        }
+        const std::vector<Packet> packets = std::move(arrived_);
+        for (const Packet& p : packets) {
+            if (!jack_ || !onPacket) break;
+            onPacket(p.port, p.bytes);
+        }
     }
 
-    // The UI thread: one received packet for the port layer.
-    void take(const PacketEvent& packet) {
-        if (jack_ && onPacket) onPacket(packet.port, packet.bytes);
-        if (packet.port == InputPort::Unit) hold_.handled(holdableClocks ? holdableClocks() : 0);
+    // Closes the JACK client, first noting what others had connected to its
+    // ports for the next client.
+    void stop(bool serverGone) {
+        poll_.stop();
+        if (jack_)
+            for (std::size_t port = 0; port < kPorts; ++port) g_patchedByOthers[port] = jack_->connectionsOfOthers(port);
+        jack_.reset();
+        destinationOpen_ = false;
+        if (serverGone) missing_ = MidiPorts::Missing{false, true};
     }
+
+    struct Packet {
+        InputPort port;
+        std::string bytes;
+    };
 
     MidiPorts::Missing missing_;
     bool destinationOpen_ = false;
-    ClockHold hold_;
-    std::unique_ptr<PacketReceiver> receiver_;
+    QTimer poll_;
+    int busyMs_ = kFewestMs;  // the timer's interval while messages come
+    int quietMs_ = 0;         // how long none has come, as the timer counts
+    std::vector<Packet> arrived_;
     std::unique_ptr<JackMidi::Client> jack_;
 };
 

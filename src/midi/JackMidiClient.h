@@ -1,14 +1,19 @@
 // The port layer's back end on JACK, made of the program's own JACK client
 // (midi/JackMidi.h): one client named "KuvoCubeSE" with the output port
 // "outport" and the input ports "inport" (the unit's) and "InportKBD" (the
-// controller's). Choosing a port connects the client's port to it alone; no
+// controller's). Choosing a port connects the client's port to it in place of
+// the port chosen before; what others connected to the client's ports (a
+// monitor or a second device patched in by the user) stays, and a client
+// made after a close (Reset) is patched to them as the closed one was. No
 // port of the running client ever goes, so a choice never waits for the
 // client to stop. The ports listed are those of the other clients.
 //
-// The client's process thread queues every received event to the UI thread,
-// where the port layer gets it, in arrival order; the unit's input holds back
-// the clocks that cannot move a pointer (midi/ClockHold.h) before it queues.
-// Active sensing is dropped; SysEx and clock pass.
+// The client's process thread keeps every received event in the client's
+// input queue; a timer on the UI thread, about once a period while the client
+// is open, hands them to the port layer in arrival order. Active sensing is
+// dropped; SysEx and clock pass. The same timer notices the server gone: the
+// client then closes, lists and sends nothing, and tells the port layer once
+// (onSystemLost).
 #pragma once
 #include "midi/MidiPorts.h"
 

@@ -76,9 +76,19 @@ bool newClient() {
     g_client = clientFactory ? clientFactory() : nullptr;
     if (!g_client) return false;
     g_client->onPacket = packetIn;
+    g_client->onSystemLost = systemLost;
     g_client->holdableClocks = MidiInput::clocksBeforeNextStep;
     MidiInput::takeHeldClocks = [] { return g_client ? g_client->takeHeldClocks() : 0; };
     return g_client->ok();
+}
+
+void systemLost() {
+    g_destination.reset();
+    g_source.reset();
+    g_controllerSource.reset();
+    listDestinations();
+    listSources();
+    MidiSetupView::get()->showMidiSystemLost();
 }
 
 void listDestinations() {

@@ -80,12 +80,17 @@ public:
     // thread, one at a time, in arrival order.
     std::function<void(InputPort, const std::string&)> onPacket;
     // Set by the port layer: how many of the clocks that come next on the
-    // unit's input may be held back (midi/ClockHold.h); asked on the UI
-    // thread after each packet of that input. Unset: none.
+    // unit's input may be held back (midi/ClockHold.h), for a client that
+    // holds them; asked on the UI thread after each packet of that input.
+    // Unset: none.
     std::function<int32_t()> holdableClocks;
     // The clocks of the unit's input held back so far, handed to the caller
     // (UI thread), which counts them at once; 0 for a client that holds none.
     virtual int32_t takeHeldClocks() { return 0; }
+    // Set by the port layer: called once, on the UI thread, when the MIDI
+    // system the client ran on went away (a JACK server that stopped); the
+    // client is not ok() from then on.
+    std::function<void()> onSystemLost;
 };
 
 // Makes the client of a new scan (the program sets MidiSystem::make, tests the
@@ -110,9 +115,14 @@ const std::vector<EndpointRef>& realDestinations();
 
 // A new client from the factory (the old one is dropped first) with its packets
 // routed: the unit's input to MidiInput::receiveChunk, the controller input to
-// controllerPacket, and the clocks it may hold back told by MidiInput. Returns
-// whether the MIDI system could be opened.
+// controllerPacket, and the clocks it may hold back told by MidiInput; the
+// loss of its MIDI system goes to systemLost. Returns whether the MIDI system
+// could be opened.
 bool newClient();
+// The client's MIDI system went away: the endpoints and lists are emptied (as
+// a scan that found nothing leaves them), and the "Midi Setup" window is told
+// (MidiSetupView::showMidiSystemLost). Nothing is sent until the next scan.
+void systemLost();
 
 // List the destinations / the sources of the client into the labels and the
 // endpoint lists.

@@ -200,10 +200,13 @@ QString noMidiSystemHelp(const MidiPorts::Missing& why) {
            QStringLiteral("\n\nTo look around without a unit, run the program with KCUBE_MIDI_API=loopback.");
 }
 
-QMessageBox* tellNoMidiSystem(QWidget* parent, const MidiPorts::Missing& why) {
-    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Midi Setup"),
-                                QStringLiteral("Couldn't create a MIDI Client..."), QMessageBox::Ok, parent);
-    box->setInformativeText(noMidiSystemHelp(why));
+namespace {
+
+// A notice about the MIDI system beside the window, and the main window's
+// status line saying the unit is not connected.
+QMessageBox* tell(QWidget* parent, const QString& text, const QString& help) {
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Midi Setup"), text, QMessageBox::Ok, parent);
+    box->setInformativeText(help);
     box->setAttribute(Qt::WA_DeleteOnClose);
     // It blocks nothing: the window it is about stays usable, its Reset too.
     box->setWindowModality(Qt::NonModal);
@@ -211,6 +214,20 @@ QMessageBox* tellNoMidiSystem(QWidget* parent, const MidiPorts::Missing& why) {
     new ClearOfWindow(box, parent);
     StatusView::get()->setStatus("Kuvo Cube NOT connected");
     return box;
+}
+
+}  // namespace
+
+QMessageBox* tellNoMidiSystem(QWidget* parent, const MidiPorts::Missing& why) {
+    return tell(parent, QStringLiteral("Couldn't create a MIDI Client..."), noMidiSystemHelp(why));
+}
+
+QMessageBox* tellMidiSystemLost(QWidget* parent) {
+    StatusView::get()->showUnitPortsFound(false);
+    return tell(parent, QStringLiteral("The JACK server has stopped: the Kuvo Cube is no longer connected."),
+                QStringLiteral("Nothing is sent to the unit or received from it any more.\n\n"
+                               "To connect the unit again, start the JACK server (or PipeWire), then press Reset "
+                               "in Midi > Midi Setup."));
 }
 
 void activated(QCheckBox* CheckMS, QCheckBox* MidiClockCheck) {

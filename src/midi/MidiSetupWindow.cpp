@@ -101,6 +101,10 @@ void MidiSetupWindow::listPorts() {
     }
     MidiPorts::listDestinations();
     MidiPorts::listSources();
+    fillLists();
+}
+
+void MidiSetupWindow::fillLists() {
     // Emptying the lists is no choice of the user's: the handlers do not see it.
     for (QTreeWidget* list : {cbk, cbi, Cbo}) {
         const QSignalBlocker block(list);
@@ -109,6 +113,14 @@ void MidiSetupWindow::listPorts() {
     MidiSetupKit::fill(cbk, MidiPorts::sourceLabels(), MidiPorts::sourceCount());
     MidiSetupKit::fill(cbi, MidiPorts::sourceLabels(), MidiPorts::sourceCount());
     MidiSetupKit::fill(Cbo, MidiPorts::destinationLabels(), MidiPorts::destinationCount());
+}
+
+void MidiSetupWindow::showMidiSystemLost() {
+    fillLists();  // the port layer has emptied its lists: the ports are gone
+    PortChoice::noteUnitPortsFound(false);
+    showConnectionStatus("Not Connected");
+    if (notice) notice->close();
+    notice = MidiSetupKit::tellMidiSystemLost(this);
 }
 
 void MidiSetupWindow::scanPorts() {

@@ -50,8 +50,9 @@ public:
     QTreeWidget* Cbo = nullptr;           // list "MIDI OUT PORT ": the port the program sends to the unit on
     QPushButton* Gtt = nullptr;           // "Poll": sends the identity request (placed below the window's lower edge)
 
-    // MidiSetupView: the status line.
+    // MidiSetupView: the status line; the MIDI system gone.
     void showConnectionStatus(const std::string& text) override;
+    void showMidiSystemLost() override;
 
     // Scan: client and ports, lists, automatic choice by name, connections.
     void scanPorts();
@@ -71,7 +72,9 @@ public:
     void Event_Activate();
     void Event_Close();
 
-    // The notice shown when no MIDI system could be opened (once per run).
+    // The notice shown when no MIDI system could be opened (once per run), or
+    // when the JACK server in use stopped (each time); closed by a scan that
+    // opens a MIDI system.
     QPointer<QMessageBox> notice;
 
     // Selected row of a list, -1 for none.
@@ -86,5 +89,7 @@ protected:
 private:
     MidiSetupWindow();
     void createControls();
+    // Fills the three port lists from the port layer's latest listing.
+    void fillLists();
     bool noticeShown_ = false;
 };

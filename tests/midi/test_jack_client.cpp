@@ -1,6 +1,8 @@
 // The program's own JACK client (midi/JackMidi.h) on a JACK server: how it
-// stops while its process thread is inside the receive function. Skipped,
-// with the rest of the program, when no JACK server is reachable.
+// stops (while its process thread is inside the receive function, with
+// messages still queued, right after a message went out) and which
+// connections of its ports it changes. Skipped, with the rest of the program,
+// when no JACK server is reachable.
 #include "JackPeer.h"
 #include "WaitFor.h"
 #include "midi/JackMidi.h"
@@ -8,13 +10,17 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <gtest/gtest.h>
+#include <jack/jack.h>
+#include <jack/midiport.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -24,12 +30,13 @@ QString pid() { return QString::number(QCoreApplication::applicationPid()); }
 
 const std::vector<unsigned char> kNote{0x90, 60, 100};
 
-// Sends a note from `sender` until `arrived`, again every 2 s while it has
-// not (a dummy server drops the MIDI of a cycle a busy machine missed); false
-// when it has not within 2 minutes.
-bool sendUntil(jackpeer::Device& sender, const std::function<bool()>& arrived) {
+// Sends a note (or `message`) from `sender` until `arrived`, again every 2 s
+// while it has not (a dummy server drops the MIDI of a cycle a busy machine
+// missed); false when it has not within 2 minutes.
+bool sendUntil(jackpeer::Device& sender, const std::function<bool()>& arrived,
+               const std::vector<unsigned char>& message = kNote) {
     for (const QDeadlineTimer deadline(120000); !deadline.hasExpired();) {
-        sender.send(kNote);
+        sender.send(message);
         if (waitFor(arrived, 2000)) return true;
     }
     return false;
@@ -160,6 +167,292 @@ TEST(JackClientConnections, APortChosenAgainRightAfterItWasDroppedStaysConnected
     for (int i = 0; i < 3; ++i) {
         before = received;
         ASSERT_TRUE(sendUntil(sender, [&] { return received > before; })) << "message " << i << " after the drop";
+    }
+}
+
+// Whether a port of `client` shows these connections (in any order), waited
+// for: the server shows a change from its next period on.
+bool shows(const JackMidi::Client& client, std::size_t port, std::vector<std::string> want) {
+    std::sort(want.begin(), want.end());
+    return waitFor(
+        [&] {
+            std::vector<std::string> now = client.connections(port);
+            std::sort(now.begin(), now.end());
+            return now == want;
+        },
+        120000);
+}
+
+// Everything a sink device got, in order, taken on the test's thread.
+class Heard {
+public:
+    explicit Heard(jackpeer::Device& sink) : sink_(sink) {}
+    const std::vector<std::string>& events() {
+        for (std::string& e : sink_.take()) events_.push_back(std::move(e));
+        return events_;
+    }
+    long count(const std::string& event) {
+        const std::vector<std::string>& all = events();
+        return std::count(all.begin(), all.end(), event);
+    }
+
+private:
+    jackpeer::Device& sink_;
+    std::vector<std::string> events_;
+};
+
+// What an output client sends until it has come through: a note off, which
+// no message of the tests here is.
+const std::string kProbe = "\x80\x3C\x00";
+
+// An output client of the test's own, connected to the sink whose events
+// `heard` keeps, once a message has come through the connection: the server
+// shows a connection from the period after it was made on, but the client,
+// late on a busy machine, may still be running a period before it, and what
+// it writes there goes nowhere.
+std::unique_ptr<JackMidi::Client> outputTo(const QString& name, const jackpeer::Device& sink, Heard& heard) {
+    std::string error;
+    std::unique_ptr<JackMidi::Client> client =
+        JackMidi::Client::open(name.toStdString(), {{"out", JackMidi::Direction::Output}}, {}, error);
+    EXPECT_TRUE(client) << error;
+    if (!client) return nullptr;
+    const std::string peer = sink.portName().toStdString();
+    EXPECT_TRUE(client->connectOnly(0, peer));
+    const long before = heard.count(kProbe);
+    for (const QDeadlineTimer deadline(120000); !deadline.hasExpired();) {
+        client->send(0, reinterpret_cast<const unsigned char*>(kProbe.data()), kProbe.size());
+        if (waitFor([&] { return heard.count(kProbe) > before; }, 2000)) return client;
+    }
+    ADD_FAILURE() << "nothing came through the connection to " << peer;
+    return nullptr;
+}
+
+// A SysEx message of `size` bytes whose data count up from `from`, so that a
+// piece lost, doubled or moved shows.
+std::string sysex(std::size_t size, int from) {
+    std::string m(size, '\0');
+    m.front() = '\xF0';
+    for (std::size_t i = 1; i + 1 < size; ++i) m[i] = static_cast<char>((from + i) % 0x80);
+    m.back() = '\xF7';
+    return m;
+}
+
+bool sendText(JackMidi::Client& client, const std::string& message) {
+    return client.send(0, reinterpret_cast<const unsigned char*>(message.data()), message.size());
+}
+
+// What was queued goes out before the client closes: three messages queued
+// and the client destroyed at once, thirty times, one of the messages larger
+// than a period's buffer (32 KiB on the test server) in some rounds. The sink
+// gets every byte, in the order sent.
+TEST(JackClientStop, WhatIsQueuedGoesOutBeforeTheClientCloses) {
+    jackpeer::Device sink(QStringLiteral("Queue sink jack-client %1").arg(pid()), JackMidi::Direction::Input);
+    ASSERT_TRUE(sink.running());
+    Heard heard(sink);
+    std::string sent;
+    for (int round = 0; round < 30; ++round) {
+        std::unique_ptr<JackMidi::Client> client =
+            outputTo(QStringLiteral("Queue jack-client %1").arg(pid()), sink, heard);
+        ASSERT_TRUE(client) << round;
+        for (int i = 0; i < 3; ++i) {
+            const std::string m = sysex(round % 10 == 9 && i == 1 ? 100000 : 85, round * 3 + i);
+            ASSERT_TRUE(sendText(*client, m)) << round;
+            sent += m;
+        }
+        client.reset();
+    }
+    std::string got;
+    waitFor(
+        [&] {
+            got.clear();
+            for (const std::string& e : heard.events())
+                if (e != kProbe) got += e;
+            return got.size() >= sent.size();
+        },
+        120000);
+    EXPECT_EQ(got.size(), sent.size()) << "bytes received of those queued";
+    EXPECT_TRUE(got == sent) << "first byte that differs: "
+                             << std::mismatch(got.begin(), got.end(), sent.begin(), sent.end()).first - got.begin();
+}
+
+// The last message sent before the stop arrives once: the port's buffer
+// holds what a period wrote until something clears it, and the periods that
+// run while the client stops clear it too, so no peer reads the message
+// again. After each stop a marker from another port shows that the sink has
+// run the periods the stop took.
+TEST(JackClientStop, TheLastMessageBeforeTheStopArrivesOnce) {
+    jackpeer::Device sink(QStringLiteral("Once sink jack-client %1").arg(pid()), JackMidi::Direction::Input);
+    ASSERT_TRUE(sink.running());
+    jackpeer::Device marker(QStringLiteral("Once marker jack-client %1").arg(pid()), JackMidi::Direction::Output);
+    ASSERT_TRUE(marker.running());
+    ASSERT_TRUE(marker.connectTo(sink.portName()));
+    Heard heard(sink);
+    for (int round = 0; round < 20; ++round) {
+        std::unique_ptr<JackMidi::Client> client =
+            outputTo(QStringLiteral("Once jack-client %1").arg(pid()), sink, heard);
+        ASSERT_TRUE(client) << round;
+        const std::string m = sysex(85, round);
+        ASSERT_TRUE(sendText(*client, m));
+        client.reset();
+
+        const std::vector<unsigned char> mark{0x90, 0x3C, static_cast<unsigned char>(round)};
+        ASSERT_TRUE(sendUntil(marker, [&] { return heard.count(std::string(mark.begin(), mark.end())) > 0; }, mark))
+            << round;
+        EXPECT_EQ(heard.count(m), 1) << "round " << round;
+    }
+}
+
+// Connections that others made to the client's ports stay: a monitor patched
+// to its output and a second device patched to its input (as a user does in
+// a patchbay) stay connected while the peer the client chose changes and is
+// dropped; only the peer it chose before is disconnected.
+TEST(JackClientConnections, ConnectionsOthersMadeStayWhileTheChosenPeerChanges) {
+    const auto device = [](const char* what, JackMidi::Direction d) {
+        return std::make_unique<jackpeer::Device>(QStringLiteral("%1 jack-client %2").arg(what, pid()), d);
+    };
+    const auto monitor = device("Monitor", JackMidi::Direction::Input);
+    const auto second = device("Second", JackMidi::Direction::Output);
+    const auto sinkA = device("Sink A", JackMidi::Direction::Input), sinkB = device("Sink B", JackMidi::Direction::Input);
+    const auto sourceA = device("Source A", JackMidi::Direction::Output);
+    const auto sourceB = device("Source B", JackMidi::Direction::Output);
+    for (const auto* d : {&monitor, &second, &sinkA, &sinkB, &sourceA, &sourceB}) ASSERT_TRUE((*d)->running());
+    std::string error;
+    const std::unique_ptr<JackMidi::Client> client = JackMidi::Client::open(
+        QStringLiteral("Patched jack-client %1").arg(pid()).toStdString(),
+        {{"out", JackMidi::Direction::Output}, {"in", JackMidi::Direction::Input}},
+        [](std::size_t, const unsigned char*, std::size_t) {}, error);
+    ASSERT_TRUE(client) << error;
+    const std::string out = client->portName(0), in = client->portName(1);
+    ASSERT_TRUE(monitor->connectTo(QString::fromStdString(out)));
+    ASSERT_TRUE(second->connectTo(QString::fromStdString(in)));
+    const std::string monitorPort = monitor->portName().toStdString(), secondPort = second->portName().toStdString();
+    ASSERT_TRUE(shows(*client, 0, {monitorPort}));
+    ASSERT_TRUE(shows(*client, 1, {secondPort}));
+
+    const std::string a[] = {sinkA->portName().toStdString(), sourceA->portName().toStdString()};
+    const std::string b[] = {sinkB->portName().toStdString(), sourceB->portName().toStdString()};
+    ASSERT_TRUE(client->connectOnly(0, a[0]));
+    ASSERT_TRUE(client->connectOnly(1, a[1]));
+    ASSERT_TRUE(shows(*client, 0, {monitorPort, a[0]}));
+    ASSERT_TRUE(shows(*client, 1, {secondPort, a[1]}));
+    ASSERT_TRUE(client->connectOnly(0, b[0]));
+    ASSERT_TRUE(client->connectOnly(1, b[1]));
+    ASSERT_TRUE(shows(*client, 0, {monitorPort, b[0]}));
+    ASSERT_TRUE(shows(*client, 1, {secondPort, b[1]}));
+    ASSERT_TRUE(client->connectOnly(0, ""));
+    ASSERT_TRUE(client->connectOnly(1, ""));
+    ASSERT_TRUE(shows(*client, 0, {monitorPort}));
+    ASSERT_TRUE(shows(*client, 1, {secondPort}));
+}
+// A JACK client of the test's own that writes a burst of control changes
+// into its port "out" every period, on the server's time. Asked to, it holds
+// the server's next period (its process call waits until it is let go), and
+// it notes when the server tells it that a connection of its port went.
+class Pourer {
+public:
+    explicit Pourer(const QString& name) {
+        client_ = jack_client_open(name.toLatin1().constData(), JackNoStartServer, nullptr);
+        if (!client_) return;
+        port_ = jack_port_register(client_, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+        jack_set_process_callback(client_, &Pourer::process, this);
+        jack_set_port_connect_callback(client_, &Pourer::connected, this);
+        running_ = port_ && jack_activate(client_) == 0;
+    }
+    ~Pourer() {
+        letGo();
+        if (client_) jack_client_close(client_);
+    }
+    Pourer(const Pourer&) = delete;
+    Pourer& operator=(const Pourer&) = delete;
+    bool running() const { return running_; }
+    std::string portName() const { return jack_port_name(port_); }
+
+    // Its next period waits in its process call until letGo(); held() tells
+    // when it does.
+    void hold() {
+        held_ = false;
+        letGo_ = false;
+        disconnected_ = false;
+        hold_ = 1;
+    }
+    bool held() const { return held_; }
+    void letGo() { letGo_ = true; }
+    // Whether a connection of its port went since hold().
+    bool disconnected() const { return disconnected_; }
+
+private:
+    static int process(jack_nframes_t frames, void* arg) {
+        auto* self = static_cast<Pourer*>(arg);
+        void* buffer = jack_port_get_buffer(self->port_, frames);
+        jack_midi_clear_buffer(buffer);
+        for (jack_nframes_t i = 0; i < 64; ++i) {
+            const unsigned char cc[3] = {0xB0, 7, static_cast<unsigned char>(i)};
+            jack_midi_event_write(buffer, i * frames / 64, cc, sizeof cc);
+        }
+        if (self->hold_ > 0 && --self->hold_ == 0) {
+            self->held_ = true;
+            while (!self->letGo_) {
+            }
+        }
+        return 0;
+    }
+    static void connected(jack_port_id_t a, jack_port_id_t b, int connect, void* arg) {
+        auto* self = static_cast<Pourer*>(arg);
+        const jack_port_t* mine = self->port_;
+        if (!connect && (jack_port_by_id(self->client_, a) == mine || jack_port_by_id(self->client_, b) == mine))
+            self->disconnected_ = true;
+    }
+
+    jack_client_t* client_ = nullptr;
+    jack_port_t* port_ = nullptr;
+    bool running_ = false;
+    std::atomic<int> hold_{0};  // process calls until the one that waits
+    std::atomic<bool> held_{false}, letGo_{true}, disconnected_{false};
+};
+
+// An input client destroyed while messages pour in: the process thread never
+// meets what the client freed (AddressSanitizer reports nothing), as the
+// client is deactivated and closed before its queues, gate and receive
+// function go. The pourer holds the period in which the client stops, so
+// that the stop waits in vain for a period with its gate shut and goes on to
+// deactivate the client, until the server has begun the deactivation (it
+// disconnects the client's ports first, and says so): the held period then
+// goes on and runs the client's process call once more, after everything the
+// stop does before it deactivates. The client's events wait in its input
+// queue, or in one round go to a receive function on its process thread.
+TEST(JackClientStop, AnInputClientDestroyedWhileMessagesPourInLeavesNothingBehind) {
+    Pourer pourer(QStringLiteral("Pourer jack-client %1").arg(pid()));
+    ASSERT_TRUE(pourer.running());
+    for (int round = 0; round < 3; ++round) {
+        std::atomic<int> called{0};
+        JackMidi::Receive receive;
+        if (round % 2) receive = [&](std::size_t, const unsigned char*, std::size_t) { ++called; };
+        std::string error;
+        std::unique_ptr<JackMidi::Client> client = JackMidi::Client::open(
+            QStringLiteral("Poured jack-client %1").arg(pid()).toStdString(), {{"in", JackMidi::Direction::Input}},
+            receive, error);
+        ASSERT_TRUE(client) << error;
+        ASSERT_TRUE(client->connectOnly(0, pourer.portName()));
+        std::size_t taken = 0;
+        ASSERT_TRUE(waitFor(
+            [&] {
+                taken += client->receive([](std::size_t, const unsigned char*, std::size_t) {});
+                return taken + called > 0;
+            },
+            120000))
+            << "round " << round;
+
+        pourer.hold();
+        ASSERT_TRUE(waitFor([&] { return pourer.held(); }, 120000)) << "round " << round;
+        std::atomic<bool> stopped{false};
+        std::thread stopper([&] {
+            client.reset();
+            stopped = true;
+        });
+        // Let go once the server has begun the deactivation.
+        waitFor([&] { return pourer.disconnected() || stopped; }, 120000);
+        pourer.letGo();
+        stopper.join();
     }
 }
 }  // namespace

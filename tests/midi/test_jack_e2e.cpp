@@ -2,11 +2,12 @@
 // Setup" window find the unit emulator program's ports by name, send the
 // identity request and show the reply, asking again while the reply is lost;
 // a controller is chosen and dropped;
-// the unit's input holds clocks, a controller's packets aside; inputs close
-// while messages arrive; messages larger than a period's buffer arrive whole;
-// a start without a server is followed by Reset once it runs; an emulator
-// ends with the test program that started it. Skipped when no JACK server is
-// reachable.
+// the unit's input hands over every clock, a controller's packets aside;
+// inputs close while messages arrive; messages larger than a period's buffer
+// arrive whole; what a user patched to the program's ports stays; a Reset's
+// client takes the old one's name; a start without a server is followed by
+// Reset once it runs; an emulator ends with the test program that started
+// it. Skipped when no JACK server is reachable.
 //
 // Every wait is for something to arrive (a dummy JACK server can drop a
 // cycle's MIDI, so a message that does not come is sent again); where a
@@ -172,11 +173,6 @@ protected:
         for (int i = 0; i < 6; ++i) send(0xF8);
         return waitFor([] { return MidiInput::clockCount() == 7; }, kResendMs);
     }
-    // What startAndSevenClocks brings while clocks are held: the first clock
-    // alone, then one clock counted when six more have come, the seventh
-    // handing over the five held before it with itself.
-    const std::vector<UnitPacket> heldSevenClocks{{0, "\xF8"}, {1, std::string(6, '\xF8')}};
-
     const QString name = QStringLiteral("Kuvo Cube midi-e2e %1").arg(pid());
     QString log;
     QByteArray simOut;
@@ -252,6 +248,12 @@ public:
 
     // How many JACK clients the program holds: all would be named
     // "KuvoCubeSE", which the server makes unique with "-01", "-02", ...
+    // Whether a client of exactly this name is on the server.
+    bool clientNamed(const char* client) const {
+        char* uuid = jack_get_uuid_for_client_name(probe_, client);
+        if (uuid) jack_free(uuid);
+        return uuid != nullptr;
+    }
     int programClients() const {
         int n = 0;
         for (int i = 0; i < 100; ++i) {
@@ -377,54 +379,12 @@ TEST_F(JackEndToEnd, AControllerGoneSinceTheListingLeavesTheControllerInputUncon
     EXPECT_TRUE(answers(w)) << w->Stat->text().toStdString();
 }
 
-// On the unit's input, the clocks that cannot start a new step are held on
-// the receiving thread and handed over, in order, with the clock that can:
-// after a start, the first clock comes at once, the next five wait for the
-// seventh, and clocks still held are handed to the count when it asks.
-TEST_F(JackEndToEnd, TheUnitInputHoldsClocksUntilOneStartsAStep) {
-    const QString sourceName = QStringLiteral("Clock midi-e2e %1").arg(pid());
-    jackpeer::Device source(sourceName, JackMidi::Direction::Output);
-    SourceListener heard(sourceName);
-    ASSERT_TRUE(heard.connected());
-    // A port of its own with a listener of its own: a message sent on it once
-    // the clocks are heard comes in a later JACK cycle than theirs, and by
-    // then the program's input has handled the cycle of the clocks.
-    const QString tickName = QStringLiteral("Tick midi-e2e %1").arg(pid());
-    jackpeer::Device tick(tickName, JackMidi::Direction::Output);
-    SourceListener tickHeard(tickName);
-    ASSERT_TRUE(tickHeard.connected());
-    const auto aLaterCycleRan = [&] {
-        const std::vector<unsigned char> note{0x90, 60, 1};
-        tick.send(note);
-        return tickHeard.hears(note);
-    };
-
-    MidiSetupWindow* w = MidiSetupWindow::get();
-    const int row = rowNamed(w->cbi, sourceName);
-    ASSERT_GE(row, 0);
-    MidiSetupWindow::selectRow(w->cbi, row);
-    watchUnitPackets();
-
-    // A run where the dummy server dropped a message, or where the program's
-    // input had not yet taken the last clocks when asked, is tried again.
-    bool held = false;
-    for (const QDeadlineTimer deadline(kDeadlineMs); !held && !deadline.hasExpired();) {
-        heard.forget();
-        if (!startAndSevenClocks(source) || unitPackets != heldSevenClocks) continue;
-        const std::vector<unsigned char> start{0xFA}, clock{0xF8};
-        if (!heard.hears(start) || !heard.hears(clock, 7)) continue;
-        source.send(clock);
-        source.send(clock);
-        if (!heard.hears(clock, 2) || !aLaterCycleRan()) continue;
-        held = MidiInput::takeHeldClocks && MidiInput::takeHeldClocks() == 2 && MidiInput::clockCount() == 7;
-    }
-    EXPECT_TRUE(held) << "clock count " << MidiInput::clockCount() << "; unit packets " << describe(unitPackets);
-}
-
-// A controller's packets are no hand-overs of the unit's input: with a
-// controller chosen and one of its control changes handled, the unit's
-// clocks are held as without it, one clock counted after six.
-TEST_F(JackEndToEnd, AControllersControlChangeLeavesTheUnitInputsClockHoldAsItWas) {
+// On the unit's input every clock reaches the port layer as it came, a
+// packet of its own, in order, and none is held back on the way (the UI
+// thread takes what came in on a timer of its own, which clocks do not make
+// more frequent); a controller's control changes, handled meanwhile, change
+// nothing of that. After a start, seven clocks count 1 to 7.
+TEST_F(JackEndToEnd, TheUnitInputHandsOverEveryClockInOrderBesideAControllersControlChanges) {
     const QString pedalName = QStringLiteral("Pedal midi-e2e %1").arg(pid());
     jackpeer::Device pedal(pedalName, JackMidi::Direction::Output);
     const QString sourceName = QStringLiteral("Clock midi-e2e %1").arg(pid());
@@ -443,16 +403,20 @@ TEST_F(JackEndToEnd, AControllersControlChangeLeavesTheUnitInputsClockHoldAsItWa
     ASSERT_TRUE(w->ChKbd->isChecked());
     watchUnitPackets();
 
+    std::vector<UnitPacket> everyClock;
+    for (int32_t count = 0; count < 7; ++count) everyClock.push_back({count, "\xF8"});
     // A run where the dummy server dropped a message is tried again.
-    bool held = false;
-    for (const QDeadlineTimer deadline(kDeadlineMs); !held && !deadline.hasExpired();) {
+    bool handedOver = false;
+    for (const QDeadlineTimer deadline(kDeadlineMs); !handedOver && !deadline.hasExpired();) {
         map.got.clear();
         const std::vector<unsigned char> cc{0xB3, 7, 64};
         pedal.send(cc);
         if (!waitFor([&] { return !map.got.empty(); }, kResendMs)) continue;
-        held = startAndSevenClocks(source) && unitPackets == heldSevenClocks;
+        handedOver = startAndSevenClocks(source) && unitPackets == everyClock;
     }
-    EXPECT_TRUE(held) << "clock count " << MidiInput::clockCount() << "; unit packets " << describe(unitPackets);
+    EXPECT_TRUE(handedOver) << "clock count " << MidiInput::clockCount() << "; unit packets " << describe(unitPackets);
+    ASSERT_TRUE(MidiInput::takeHeldClocks);
+    EXPECT_EQ(MidiInput::takeHeldClocks(), 0);
 }
 
 // A JACK client of the test's own that sends on every period of the server,
@@ -637,10 +601,11 @@ TEST_F(JackEndToEnd, ChoosingPortsAgainAndAgainWhileMessagesFlowKeepsThePortsWor
 // unit, again and again: its process thread is still writing the queued
 // messages into the port's buffer when the client stops. Nothing it freed is
 // met by that thread (AddressSanitizer reports nothing), and each stop is
-// over in a moment, as Reset and a change of port need: 200 clients, one at a
-// time as Reset makes them, take 20 to 75 s on a loaded machine, sanitized or
-// not; a stop that waited a second for anything (for the queue to empty once
-// the thread that empties it has ended, say) would take more than the bound.
+// over in a few periods, as Reset and a change of port need (the stop lets
+// the queue go out first): 200 clients, one at a time as Reset makes them,
+// take 20 to 75 s on a loaded machine, sanitized or not; a stop that waited
+// a second for anything (for a period that never comes, say) would take
+// more than the bound.
 TEST_F(JackEndToEnd, AJackOutputDestroyedWhileItSendsLeavesNothingRunning) {
     constexpr qint64 kBoundMs = 180000;
     const std::string cc = "\xB0\x07\x01";
@@ -788,6 +753,90 @@ TEST_F(JackEndToEnd, AStartWithoutTheServerNamesItAndResetConnectsOnceItRuns) {
     w->Reset1_Action();
     EXPECT_TRUE(PortChoice::unitPortsFound());
     EXPECT_TRUE(answers(w)) << w->Stat->text().toStdString();
+}
+
+// The program's ports as the server shows them, in any order, waited for: a
+// change shows from the server's next period on.
+bool connectedTo(const ServerView& server, const char* port, std::vector<std::string> want) {
+    std::sort(want.begin(), want.end());
+    return waitFor(
+        [&] {
+            std::vector<std::string> now = server.connectionsOf(port);
+            std::sort(now.begin(), now.end());
+            return now == want;
+        },
+        kDeadlineMs);
+}
+
+// What a user patched to the program's ports by hand (a MIDI monitor on its
+// output, a second controller on the unit's input, as in a patchbay) stays
+// connected when other ports are chosen in "Midi Setup" and at Reset, whose
+// new client is patched as the old one was; the monitor hears what the
+// program sends.
+TEST_F(JackEndToEnd, WhatAUserPatchedToTheProgramsPortsStaysAtEveryPortChoiceAndReset) {
+    jackpeer::Device monitor(QStringLiteral("Monitor midi-e2e %1").arg(pid()), JackMidi::Direction::Input);
+    jackpeer::Device second(QStringLiteral("Second midi-e2e %1").arg(pid()), JackMidi::Direction::Output);
+    const QString sinkName = QStringLiteral("Other sink midi-e2e %1").arg(pid());
+    const QString sourceName = QStringLiteral("Other source midi-e2e %1").arg(pid());
+    jackpeer::Device otherSink(sinkName, JackMidi::Direction::Input);
+    jackpeer::Device otherSource(sourceName, JackMidi::Direction::Output);
+    for (const jackpeer::Device* d : {&monitor, &second, &otherSink, &otherSource}) ASSERT_TRUE(d->running());
+    const ServerView server;
+    ASSERT_TRUE(server.ok());
+    MidiSetupWindow* w = MidiSetupWindow::get();
+    ASSERT_TRUE(PortChoice::unitPortsFound());
+    const std::string unitIn = (name + ":" + name).toStdString(), unitOut = (name + "-01:" + name).toStdString();
+    const std::string monitorPort = monitor.portName().toStdString(), secondPort = second.portName().toStdString();
+    ASSERT_TRUE(monitor.connectTo("KuvoCubeSE:outport"));
+    ASSERT_TRUE(second.connectTo("KuvoCubeSE:inport"));
+    const auto patchedAsBefore = [&](const std::string& out, const std::string& in) {
+        return connectedTo(server, "KuvoCubeSE:outport", {monitorPort, out}) &&
+               connectedTo(server, "KuvoCubeSE:inport", {secondPort, in});
+    };
+    ASSERT_TRUE(patchedAsBefore(unitIn, unitOut)) << "patched at first";
+
+    const int unitInRow = PortChoice::unitInputRow(), unitOutRow = PortChoice::unitOutputRow();
+    MidiSetupWindow::selectRow(w->Cbo, rowNamed(w->Cbo, sinkName));
+    MidiSetupWindow::selectRow(w->cbi, rowNamed(w->cbi, sourceName));
+    ASSERT_TRUE(patchedAsBefore(otherSink.portName().toStdString(), otherSource.portName().toStdString()))
+        << "other ports chosen";
+    MidiSetupWindow::selectRow(w->Cbo, unitOutRow);
+    MidiSetupWindow::selectRow(w->cbi, unitInRow);
+    ASSERT_TRUE(patchedAsBefore(unitIn, unitOut)) << "the unit's ports chosen again";
+
+    for (int round = 0; round < 2; ++round) {
+        w->Reset1_Action();
+        EXPECT_EQ(server.programClients(), 1);
+        ASSERT_TRUE(patchedAsBefore(unitIn, unitOut)) << "after Reset " << round;
+        monitor.take();
+        EXPECT_TRUE(answers(w)) << w->Stat->text().toStdString();
+        EXPECT_TRUE(waitFor(
+            [&] {
+                for (std::string m; monitor.next(m);)
+                    if (m == "\xF0\x7E\x7F\x06\x01\xF7") return true;
+                return false;
+            },
+            kDeadlineMs))
+            << "the monitor heard no identity request after Reset " << round;
+    }
+}
+
+// A new client of the port layer takes the name of the one it replaces, on
+// Reset as when a client is made while one runs: the old client goes first,
+// so the server shows "KuvoCubeSE" and never "KuvoCubeSE-01".
+TEST_F(JackEndToEnd, ANewClientTakesTheNameOfTheOneItReplaces) {
+    const ServerView server;
+    ASSERT_TRUE(server.ok());
+    MidiSetupWindow* w = MidiSetupWindow::get();
+    ASSERT_TRUE(server.clientNamed("KuvoCubeSE"));
+    for (int round = 0; round < 3; ++round) {
+        w->Reset1_Action();
+        EXPECT_TRUE(server.clientNamed("KuvoCubeSE")) << "Reset " << round;
+        EXPECT_FALSE(server.clientNamed("KuvoCubeSE-01")) << "Reset " << round;
+        ASSERT_TRUE(MidiPorts::newClient());
+        EXPECT_TRUE(server.clientNamed("KuvoCubeSE")) << "new client " << round;
+        EXPECT_FALSE(server.clientNamed("KuvoCubeSE-01")) << "new client " << round;
+    }
 }
 
 }  // namespace

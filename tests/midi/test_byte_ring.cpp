@@ -1,0 +1,53 @@
+// The lock-free byte queue of the JACK client (midi/ByteRing.h): what goes
+// in comes out, byte for byte and in order, also across the end of its room.
+#include "midi/ByteRing.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Messages of 1,000 bytes with a 4-byte head, as the JACK client queues them,
+// through a ring of the client's room (256 KiB), read as they are written
+// while the ring is kept well filled: 400 of them carry the ring's counts
+// past its end once and a half, so that messages and heads are cut at every
+// place the end falls. Every byte of every message comes out as it went in.
+TEST(ByteRing, MessagesComeOutWholeAndInOrderAcrossTheEndOfItsRoom) {
+    constexpr std::size_t kRoom = std::size_t(1) << 18, kSize = 1000, kCount = 400, kHead = 4;
+    ByteRing ring(kRoom);
+    const auto message = [](uint32_t n) {
+        std::vector<unsigned char> m(kSize);
+        for (std::size_t i = 0; i < kSize; ++i) m[i] = static_cast<unsigned char>((n * 31 + i * 7) % 251);
+        return m;
+    };
+    uint32_t written = 0, read = 0;
+    std::vector<unsigned char> got(kSize);
+    while (read < kCount) {
+        // Filled to at least three quarters while messages remain to write.
+        while (written < kCount && ring.unread() + kHead + kSize <= kRoom) {
+            const std::vector<unsigned char> m = message(written);
+            unsigned char head[kHead];
+            std::memcpy(head, &written, kHead);
+            ASSERT_TRUE(ring.write(head, kHead, m.data(), m.size()));
+            ++written;
+        }
+        EXPECT_FALSE(written < kCount && ring.write(got.data(), kHead, got.data(), kSize)) << "more than its room";
+        ASSERT_GE(ring.readable(), kHead + kSize);
+        uint32_t n = 0;
+        unsigned char head[kHead];
+        ring.read(head, kHead);
+        std::memcpy(&n, head, kHead);
+        ASSERT_EQ(n, read) << "message out of order";
+        ring.read(got.data(), kSize);
+        ASSERT_EQ(got, message(n)) << "message " << n << " damaged";
+        ++read;
+    }
+    EXPECT_EQ(ring.readable(), 0u);
+    EXPECT_EQ(ring.unread(), 0u);
+    EXPECT_GT(std::size_t(written) * (kHead + kSize), kRoom * 3 / 2);
+}
+
+}  // namespace
