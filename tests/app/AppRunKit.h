@@ -14,7 +14,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,12 @@ template <typename W> W* findWindow() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* found = qobject_cast<W*>(w)) return found;
     return nullptr;
+}
+
+// A file's bytes as they are on disk; empty for a file that is not there.
+inline std::string readBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 inline fs::path scratch(const std::string& name) {
@@ -112,6 +120,12 @@ inline RunReport runOnce(const std::function<void()>& duringRun, int quitNoticeT
     poll.start();
     r.exitCode = App::runProgram(quitNoticeTimeoutMs);
     return r;
+}
+
+// runOnce for a test that wants the main window: duringRun is given it.
+// Returns the program's exit code.
+inline int runOnceWithMainWindow(const std::function<void(MainWindow*)>& duringRun) {
+    return runOnce([&duringRun] { duringRun(findWindow<MainWindow>()); }).exitCode;
 }
 
 }  // namespace apprun

@@ -111,11 +111,6 @@ std::vector<std::string> shownNotices() {
     return texts;
 }
 
-std::string readBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // What the symbolic link at path holds; "(no link)" when path is none.
 std::string linkTarget(const fs::path& path) {
     std::error_code ec;

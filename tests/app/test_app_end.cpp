@@ -43,11 +43,6 @@ using programtest::ProgramCopy;
 
 namespace {
 
-std::string readBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The message box shown now, if any.
 QMessageBox* shownBox() {
     for (QWidget* w : QApplication::topLevelWidgets())

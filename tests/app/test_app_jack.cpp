@@ -10,6 +10,7 @@
 // exactly. The waits are for what the emulator logs or the program receives;
 // how long anything takes is not checked, as a loaded machine may take any
 // time.
+#include "AppRunKit.h"
 #include "ChildProcess.h"
 #include "ControlsTest.h"
 #include "JackServer.h"
@@ -60,6 +61,9 @@ namespace {
 
 constexpr uint32_t kSeed = 11;
 
+using apprun::findWindow;
+using apprun::readBytes;
+using apprun::runOnceWithMainWindow;
 using testwait::waitFor;
 
 // How long a wait lasts before what it waits for is taken as lost for good:
@@ -77,11 +81,6 @@ bool waitAsking(const std::function<bool()>& done, const std::function<void()>& 
         ask();
     }
     return true;
-}
-
-std::string readBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 fs::path scratch(const std::string& name) {
@@ -182,30 +181,6 @@ private:
     QStringList faults_;
     static inline int runs_ = 0;
 };
-
-template <typename W> W* findWindow() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* found = qobject_cast<W*>(w)) return found;
-    return nullptr;
-}
-
-// One whole run: duringRun gets the main window once it is up, then the main
-// window is closed as the user would. Returns the program's exit code.
-int runOnce(const std::function<void(MainWindow*)>& duringRun) {
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        MainWindow* main = findWindow<MainWindow>();
-        if (!main || !main->isVisible()) return;
-        poll.stop();
-        QTimer::singleShot(0, [&duringRun, main] {
-            duringRun(main);
-            main->close();
-        });
-    });
-    poll.start();
-    return App::runProgram();
-}
 
 const std::string kIdentityRequest = "F0 7E 7F 06 01 F7";
 const std::string kGlobalsRequest = "F0 00 01 05 01 00 02 00 0E F7";
@@ -320,7 +295,7 @@ protected:
 };
 
 TEST_F(WholeProgramOnJack, StartsOnTheUnitAsksForItsSettingsAndPresetAndShowsThem) {
-    const int rc = runOnce([&](MainWindow* main) {
+    const int rc = runOnceWithMainWindow([&](MainWindow* main) {
         // The set-up window is opened once the emulator has logged the request
         // for the edit buffer (the time allowed is only a bound on a failure).
         EXPECT_TRUE(waitFor([&] { return Emulator::first(emulator->received(), kEditRequest) != nullptr; }, kDeadlineMs));
@@ -348,7 +323,7 @@ TEST_F(WholeProgramOnJack, StartsOnTheUnitAsksForItsSettingsAndPresetAndShowsThe
 
 TEST_F(WholeProgramOnJack, AnEditReachesTheUnitAndItsUserBankComesOverIntoTheDataFile) {
     int edited = -1;
-    const int rc = runOnce([&](MainWindow* main) {
+    const int rc = runOnceWithMainWindow([&](MainWindow* main) {
         expectTheUnitShown(main);
 
         // One wheel step on the knob of preset parameter 12.
@@ -422,7 +397,7 @@ std::string storedPresetRequest(int n) {
 TEST_F(WholeProgramOnJack, AReceiveWhoseAnswerIsLostTwiceStopsSayingWhereAndStartBringsTheWholeBank) {
     restartEmulator({"--fault", "only=02", "--fault", "drop=18:2"});
     std::vector<std::string> received;
-    const int rc = runOnce([&](MainWindow* main) {
+    const int rc = runOnceWithMainWindow([&](MainWindow* main) {
         main->MidiReceiveUserData()->trigger();
         ReceiveWindow* w = ReceiveWindow::existing();
         ASSERT_NE(w, nullptr);
@@ -447,7 +422,7 @@ TEST_F(WholeProgramOnJack, AReceiveWhoseAnswerIsLostTwiceStopsSayingWhereAndStar
 TEST_F(WholeProgramOnJack, ATransmitWhoseAcknowledgementIsLostWritesThatPresetAgainAndTheWholeBank) {
     restartEmulator({"--fault", "only=11", "--fault", "drop=7"});
     std::vector<std::string> sent;
-    const int rc = runOnce([&](MainWindow* main) {
+    const int rc = runOnceWithMainWindow([&](MainWindow* main) {
         main->TransmitUserPresetData()->trigger();
         TransmitWindow* w = TransmitWindow::existing();
         ASSERT_NE(w, nullptr);
@@ -466,7 +441,7 @@ TEST_F(WholeProgramOnJack, ATransmitWhoseAcknowledgementIsLostWritesThatPresetAg
 // over the new connection.
 TEST_F(WholeProgramOnJack, AResetDuringAReceiveStopsItSayingSoAndStartBringsTheWholeBank) {
     std::vector<std::string> received;
-    const int rc = runOnce([&](MainWindow* main) {
+    const int rc = runOnceWithMainWindow([&](MainWindow* main) {
         main->MidiReceiveUserData()->trigger();
         ReceiveWindow* w = ReceiveWindow::existing();
         ASSERT_NE(w, nullptr);

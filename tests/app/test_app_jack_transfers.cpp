@@ -6,6 +6,7 @@
 //
 // The waits are for what the program shows; how long anything takes is not
 // checked, as a loaded machine may take any time.
+#include "AppRunKit.h"
 #include "ChildProcess.h"
 #include "JackServer.h"
 #include "ResetAll.h"
@@ -44,17 +45,15 @@ namespace {
 
 constexpr uint32_t kSeed = 13;
 
+using apprun::findWindow;
+using apprun::readBytes;
+using apprun::runOnceWithMainWindow;
 using testwait::waitFor;
 
 // How long a wait lasts before what it waits for is taken as lost for good:
 // generous, for a sanitized build on a loaded machine. Only a failing test
 // waits that long.
 constexpr int kDeadlineMs = 300000;
-
-std::string readBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The emulator program on ports of its own, with these --fault options.
 class Emulator {
@@ -84,30 +83,6 @@ public:
 private:
     QProcess proc_;
 };
-
-template <typename W> W* findWindow() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* found = qobject_cast<W*>(w)) return found;
-    return nullptr;
-}
-
-// One whole run: duringRun gets the main window once it is up, then the main
-// window is closed as the user would. Returns the program's exit code.
-int runOnce(const std::function<void(MainWindow*)>& duringRun) {
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        MainWindow* main = findWindow<MainWindow>();
-        if (!main || !main->isVisible()) return;
-        poll.stop();
-        QTimer::singleShot(0, [&duringRun, main] {
-            duringRun(main);
-            main->close();
-        });
-    });
-    poll.start();
-    return App::runProgram();
-}
 
 // Midi > "Receive User Data" or "Receive Factory Data", Start, and the wait
 // until the window has closed itself with the bank received.
@@ -179,7 +154,7 @@ protected:
 // its cycle): both banks come over, each preset in its own slot.
 TEST_F(TransfersOnJack, EveryReplyComingTwiceBothBanksComeOverEachPresetInItsOwnSlot) {
     startEmulator({"--fault", "repeat", "--fault", "repeat-gap=0.03"});
-    const int rc = runOnce([&](MainWindow* main) {
+    const int rc = runOnceWithMainWindow([&](MainWindow* main) {
         receiveBank(main, true);
         receiveBank(main, false);
     });
@@ -194,7 +169,7 @@ TEST_F(TransfersOnJack, EveryReplyComingTwiceBothBanksComeOverEachPresetInItsOwn
 // slot.
 TEST_F(TransfersOnJack, AnAnswerToAReceiveThatStoppedFillsNoSlotOfTheOneStartedAgain) {
     startEmulator({"--fault", "only=02", "--fault", "hold=15:18"});
-    const int rc = runOnce([&](MainWindow* main) {
+    const int rc = runOnceWithMainWindow([&](MainWindow* main) {
         main->MidiReceiveUserData()->trigger();
         QPointer<ReceiveWindow> w = ReceiveWindow::existing();
         ASSERT_NE(w, nullptr);

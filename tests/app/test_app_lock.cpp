@@ -30,11 +30,6 @@ using programtest::ProgramCopy;
 
 namespace {
 
-std::string readBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 bool holdsAlreadyRunning(const std::vector<std::string>& texts) {
     for (const std::string& text : texts)
         if (text.find("already running") != std::string::npos) return true;
