@@ -4,7 +4,9 @@
 # a desktop runs one), the unit emulator on it, and the whole program in
 # kcube-transfer-rounds, which per round receives the unit's user bank and
 # transmits a bank that differs from it in every slot, checks every slot of
-# both, and counts the items asked for or written more than once. A client
+# both, and counts the items asked for or written more than once and the
+# transfers that stopped (an answer lost twice) and were started again with
+# Start, as a user would. A client
 # late for its cycle on such a server may lose or repeat MIDI; a busy machine
 # (a build running beside it) makes that likelier.
 #

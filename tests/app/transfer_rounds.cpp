@@ -8,7 +8,10 @@
 // written or read back more than once, as the emulator logged them: a
 // preset the read-back finds not held as written is written again, and then
 // every preset is read back again) and the totals, and exits 0 only when
-// every slot of every round was right.
+// every slot of every round was right. A transfer that stops (an answer lost
+// twice) is started again with Start, as a user would, up to
+// kStartsAtMost times in all; a transfer started again asks for or writes
+// the whole bank again, which the counts of items asked again then include.
 #include "ChildProcess.h"
 #include "ResetAll.h"
 #include "Unit.h"
@@ -43,6 +46,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kDeadlineMs = 600000;
+constexpr int kStartsAtMost = 3;
 
 std::string readBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -98,8 +102,28 @@ std::string statePreset(const fs::path& state, int n) {
 struct Round {
     int receiveWrong = 100, transmitWrong = 100;
     AskedAgain again;
-    bool stopped = false;  // a transfer stopped before its end
+    int receiveRestarts = 0, transmitRestarts = 0;  // Start pressed again after a stop
+    bool stopped = false;  // a transfer still stopped before its end after the last Start
 };
+
+// Presses the window's Start until the transfer ends, kStartsAtMost times at
+// the most; each stop's text goes to stderr. Returns how many times Start
+// was pressed again; stopped tells whether the window was still open at the
+// end (and then closes it).
+template <typename Window>
+int startUntilDone(Window* w, int round, bool& stopped) {
+    int restarts = 0;
+    for (int start = 0; start < kStartsAtMost; ++start) {
+        if (start > 0) ++restarts;
+        w->StartCom->click();
+        testwait::waitFor([&] { return !Window::existing() || w->StartCom->isEnabled(); }, kDeadlineMs);
+        if (!Window::existing()) return restarts;
+        std::fprintf(stderr, "round %d: %s\n", round + 1, w->Stat->text().toStdString().c_str());
+    }
+    stopped = true;
+    w->close();
+    return restarts;
+}
 
 Round runRound(int round, const fs::path& dir) {
     Round r;
@@ -139,13 +163,7 @@ Round runRound(int round, const fs::path& dir) {
                 main->close();
                 return;
             }
-            rw->StartCom->click();
-            testwait::waitFor([&] { return !ReceiveWindow::existing() || rw->StartCom->isEnabled(); }, kDeadlineMs);
-            if (ReceiveWindow::existing()) {
-                r.stopped = true;
-                std::fprintf(stderr, "round %d: %s\n", round + 1, rw->Stat->text().toStdString().c_str());
-                rw->close();
-            }
+            r.receiveRestarts = startUntilDone(rw, round, r.stopped);
             r.receiveWrong = 0;
             for (int i = 0; i < 100; ++i) {
                 if (UnitData::presetBanks()[Bank::User][std::size_t(i)]->Data == unitsim::pack(unit.preset(unitsim::User, i))) continue;
@@ -164,13 +182,7 @@ Round runRound(int round, const fs::path& dir) {
                 main->close();
                 return;
             }
-            tw->StartCom->click();
-            testwait::waitFor([&] { return !TransmitWindow::existing() || tw->StartCom->isEnabled(); }, kDeadlineMs);
-            if (TransmitWindow::existing()) {
-                r.stopped = true;
-                std::fprintf(stderr, "round %d: %s\n", round + 1, tw->Stat->text().toStdString().c_str());
-                tw->close();
-            }
+            r.transmitRestarts = startUntilDone(tw, round, r.stopped);
             main->close();
         });
     });
@@ -208,22 +220,23 @@ int main(int argc, char** argv) {
     const char* base = std::getenv("KCUBE_TEST_TMP");
     const fs::path dir = fs::path(base ? base : fs::temp_directory_path().string()) / "kcube-transfer-rounds";
 
-    int wrong = 0, receivesAgain = 0, transmitsAgain = 0, stopped = 0;
+    int wrong = 0, receivesAgain = 0, transmitsAgain = 0, restarted = 0, stopped = 0;
     for (int i = 0; i < rounds; ++i) {
         const Round r = runRound(i, dir);
-        std::printf("round %d: receive %d slots wrong, %d asked for again; transmit %d slots wrong, %d written again, "
-                    "%d read back again%s\n",
-                    i + 1, r.receiveWrong, r.again.received, r.transmitWrong, r.again.written, r.again.readBack,
-                    r.stopped ? "; a transfer stopped" : "");
+        std::printf("round %d: receive %d slots wrong, %d asked for again, started again %d times; transmit %d slots "
+                    "wrong, %d written again, %d read back again, started again %d times%s\n",
+                    i + 1, r.receiveWrong, r.again.received, r.receiveRestarts, r.transmitWrong, r.again.written,
+                    r.again.readBack, r.transmitRestarts, r.stopped ? "; a transfer still stopped" : "");
         std::fflush(stdout);
         wrong += r.receiveWrong + r.transmitWrong;
         receivesAgain += r.again.received > 0;
         transmitsAgain += r.again.written > 0 || r.again.readBack > 0;
+        restarted += (r.receiveRestarts > 0) + (r.transmitRestarts > 0);
         stopped += r.stopped;
     }
     std::printf("%d rounds: %d slots wrong; receives that asked again: %d; transmits that wrote or read back again: %d; "
-                "transfers stopped: %d\n",
-                rounds, wrong, receivesAgain, transmitsAgain, stopped);
+                "transfers started again: %d; transfers still stopped: %d\n",
+                rounds, wrong, receivesAgain, transmitsAgain, restarted, stopped);
     delete MainWindow::get();
     return wrong == 0 && stopped == 0 ? 0 : 1;
 }

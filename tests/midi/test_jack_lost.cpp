@@ -20,11 +20,13 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QPointer>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTreeWidget>
@@ -211,6 +213,10 @@ TEST(JackServerLost, TheProgramSaysSoOnceSendsNothingAndResetConnectsOnceTheServ
     ASSERT_TRUE(notice->isVisible());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the notice blocks the window";
     EXPECT_FALSE(notice->frameGeometry().intersects(w->frameGeometry()));
+    // For review: the window and the notice beside it, as the screen shows them.
+    const QString shots = qEnvironmentVariable("KCUBE_TEST_TMP");
+    if (!shots.isEmpty() && QDir().mkpath(shots))
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(shots).filePath("jack-server-stopped.png"));
 
     unit.reset();
     ASSERT_TRUE(server.start()) << "the test's own JACK server did not start again";
