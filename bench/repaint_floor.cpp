@@ -121,9 +121,9 @@ struct Window {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     std::vector<std::unique_ptr<Window>> windows;
-    const QRegularExpression spec("^(main|filter|drum)=(\\d+)x(\\d+)\\+(-?\\d+)\\+(-?\\d+)$");
+    const QRegularExpression windowPlace("^(main|filter|drum)=(\\d+)x(\\d+)\\+(-?\\d+)\\+(-?\\d+)$");
     for (int a = 1; a < argc; ++a) {
-        const QRegularExpressionMatch m = spec.match(QString::fromLocal8Bit(argv[a]));
+        const QRegularExpressionMatch m = windowPlace.match(QString::fromLocal8Bit(argv[a]));
         if (!m.hasMatch()) {
             std::fprintf(stderr, "usage: kcube-repaint-floor NAME=WIDTHxHEIGHT+X+Y...  (NAME: main, filter, drum)\n");
             return 2;
