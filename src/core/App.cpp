@@ -299,7 +299,12 @@ void parseSettings(const std::string& content) {
 
 std::string buildSettings() {
     std::string out;
-    out += oneLine(g_settingsLines[0]) + '\n';
+    // A first line that begins with the bytes of a byte-order mark gets a
+    // mark before it, which the reader takes away again: the line reads back
+    // whole.
+    const std::string first = oneLine(g_settingsLines[0]);
+    if (first.starts_with(kByteOrderMark)) out += kByteOrderMark;
+    out += first + '\n';
     out += oneLine(g_settingsLines[1]) + '\n';
     CategoryNames::Names categoryNames = CategoryNames::names();
     for (const auto& line : lineTable(categoryNames)) {

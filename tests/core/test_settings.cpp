@@ -358,6 +358,28 @@ TEST_F(Settings, RoundTripOfFiftySixLines) {
     EXPECT_EQ(readAll(path), written);
 }
 
+// The mark a text editor puts before the first line is no part of it, but a
+// first line may begin with those bytes itself (a file saved with the mark
+// twice): the line reads back whole after the program wrote it.
+TEST_F(Settings, AFirstLineThatBeginsWithAByteOrderMarkReadsBackWhole) {
+    const std::string mark = "\xEF\xBB\xBF";
+    for (const std::string& first : {mark, mark + "reserved", mark + mark + "twice"}) {
+        SCOPED_TRACE(first);
+        forgetSettingsValues();
+        App::parseSettings(mark + first + "\nsecond\n");
+        ASSERT_EQ(App::settingsLines()[0], first);
+        ASSERT_TRUE(App::writeSettings());
+        const std::string written = readAll(path);
+        EXPECT_TRUE(App::hasSettingsShape(written));
+        forgetSettingsValues();
+        ASSERT_TRUE(App::readSettings());
+        EXPECT_EQ(App::settingsLines()[0], first);
+        EXPECT_EQ(App::settingsLines()[1], "second");
+        ASSERT_TRUE(App::writeSettings());
+        EXPECT_EQ(readAll(path), written);
+    }
+}
+
 TEST_F(Settings, LineBreaksInsideTextsCannotShiftLaterLines) {
     CategoryNames::rename(0, "Rock\r\nand\nRoll\r");
     TemplateStore::rememberFilePath(TemplateKind::Effect, "/tmp/a\nb.kcf");
