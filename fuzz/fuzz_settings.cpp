@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -36,8 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (written.find('\r') != std::string::npos) std::abort();
     if (!App::hasSettingsShape(written)) std::abort();
     if (App::hasSettingsShape(text)) {
-        // Lines 1, 2 and 15 to 52 are texts: written back as they were read.
-        std::size_t at = 0;
+        // Lines 1, 2 and 15 to 52 are texts: written back as they were read
+        // (after a byte-order mark, which is no part of the first line).
+        const std::string_view mark = "\xEF\xBB\xBF";
+        std::size_t at = written.starts_with(mark) ? mark.size() : 0;
         for (int line = 0; line < App::kSettingsLines; ++line) {
             const std::size_t end = written.find('\n', at);
             const bool textLine = line < 2 || (line >= 14 && line < 52);
