@@ -223,7 +223,6 @@ QMessageBox* tellNoMidiSystem(QWidget* parent, const MidiPorts::Missing& why) {
 }
 
 QMessageBox* tellMidiSystemLost(QWidget* parent) {
-    StatusView::get()->showUnitPortsFound(false);
     return tell(parent, QStringLiteral("The JACK server has stopped: the Kuvo Cube is no longer connected."),
                 QStringLiteral("Nothing is sent to the unit or received from it any more.\n\n"
                                "To connect the unit again, start the JACK server (or PipeWire), then press Reset "

@@ -55,9 +55,9 @@ QMessageBox* tellNoMidiSystem(QWidget* parent, const MidiPorts::Missing& why);
 // That explanation: why (what was missing), then what to do.
 QString noMidiSystemHelp(const MidiPorts::Missing& why);
 // Tells that the JACK server in use has stopped, and what to do, in a box
-// placed as tellNoMidiSystem's, and "Kuvo Cube NOT connected" in the main
-// window (its status line and the notice beside it). The window closes the
-// box once a later scan opens a MIDI system.
+// placed as tellNoMidiSystem's, with "Kuvo Cube NOT connected" on the main
+// window's status line. The window closes the box once a later scan opens a
+// MIDI system.
 QMessageBox* tellMidiSystemLost(QWidget* parent);
 // The window became active: the two switches show their state (the mapping
 // switch's handler not told), then the identity request goes out.

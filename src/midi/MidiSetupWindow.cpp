@@ -3,6 +3,7 @@
 #include "core/App.h"
 #include "core/BankTransfer.h"
 #include "core/PortChoice.h"
+#include "core/Views.h"
 #include "core/WindowAccess.h"
 #include "midi/EchoGuard.h"
 #include "midi/MidiInput.h"
@@ -118,6 +119,7 @@ void MidiSetupWindow::fillLists() {
 void MidiSetupWindow::showMidiSystemLost() {
     fillLists();  // the port layer has emptied its lists: the ports are gone
     PortChoice::noteUnitPortsFound(false);
+    StatusView::get()->showUnitPortsFound(false);  // the main window says the unit is not connected
     showConnectionStatus("Not Connected");
     if (notice) notice->close();
     notice = MidiSetupKit::tellMidiSystemLost(this);
