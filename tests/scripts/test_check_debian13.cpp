@@ -11,6 +11,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,16 +43,23 @@ std::string readFile(const fs::path& p) {
     return s.str();
 }
 
-// The processes whose command line holds `token`.
-std::vector<int> processesNamed(const std::string& token) {
-    std::vector<int> found;
+// The processes this one started that run on (its children, and what the
+// runs it started left behind, which come to it as their subreaper).
+std::vector<pid_t> ownChildren() {
+    std::vector<pid_t> found;
     std::error_code ec;
-    for (const fs::directory_entry& e : fs::directory_iterator("/proc", ec)) {
-        const std::string name = e.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        if (readFile(e.path() / "cmdline").find(token) != std::string::npos) found.push_back(std::stoi(name));
+    for (const fs::directory_entry& task : fs::directory_iterator("/proc/self/task", ec)) {
+        std::istringstream list(readFile(task.path() / "children"));
+        for (pid_t pid = 0; list >> pid;) found.push_back(pid);
     }
     return found;
+}
+
+// Reaps the processes of this one that have ended; true when none runs on.
+bool noOwnChildRuns() {
+    while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
+    return ownChildren().empty();
 }
 
 // The mount points at or below `dir`.
@@ -85,7 +93,9 @@ protected:
         dir = fs::path(base ? base : "/tmp/kcube-test-scripts") / ("check-stop-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir / "marks");
-        token = "kcube-stand-in-" + std::to_string(::getpid()) + "-" + std::to_string(++runs);
+        // What a run leaves behind when it ends comes to this process, which
+        // can then end it by its id.
+        ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
         standIn = dir / "stand-in";
         std::ofstream(standIn) << "#!/bin/bash\n"
                                   "# stand-in STEP ROOT: debootstrap mounts in the root it makes.\n"
@@ -95,16 +105,18 @@ protected:
                                   "  mount -t tmpfs tmpfs \"$2/proc\"\n"
                                   "fi\n"
                                   "touch \"$KCUBE_TEST_MARKS/$1\"\n"
-                                  "exec -a \"$KCUBE_TEST_TOKEN\" sleep 100000\n";
+                                  "exec sleep 100000\n";
         fs::permissions(standIn, fs::perms::owner_all);
     }
 
+    // Ends what the case started and what its run left behind, by their ids;
+    // a case that skipped started nothing.
     void TearDown() override {
-        for (int pid : processesNamed(token)) ::kill(pid, SIGKILL);
-        if (!dir.empty()) {
-            for (const std::string& m : mountsUnder(dir)) ::umount2(m.c_str(), MNT_DETACH);
-            fs::remove_all(dir);
-        }
+        if (dir.empty()) return;
+        for (const pid_t pid : ownChildren()) ::kill(pid, SIGKILL);
+        waitUntil(noOwnChildRuns, kStopDeadline);
+        for (const std::string& m : mountsUnder(dir)) ::umount2(m.c_str(), MNT_DETACH);
+        fs::remove_all(dir);
     }
 
     // Starts the check on `root`; its output goes to dir/run.log.
@@ -113,7 +125,6 @@ protected:
         if (pid == 0) {
             ::setenv("KCUBE_CHECK_STAND_IN", standIn.c_str(), 1);
             ::setenv("KCUBE_TEST_MARKS", (dir / "marks").c_str(), 1);
-            ::setenv("KCUBE_TEST_TOKEN", token.c_str(), 1);
             if (!std::freopen((dir / "run.log").c_str(), "w", stdout) || ::dup2(STDOUT_FILENO, STDERR_FILENO) < 0)
                 ::_exit(126);
             ::execl(KCUBE_CHECK_SCRIPT, KCUBE_CHECK_SCRIPT, root.c_str(), static_cast<char*>(nullptr));
@@ -145,15 +156,13 @@ protected:
         ASSERT_TRUE(ended) << "the run still ran " << kStopDeadline.count() << " s after signal " << signal
                            << " during " << step << ":\n" << log;
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + signal) << "status " << status << ":\n" << log;
-        EXPECT_TRUE(waitUntil([&] { return processesNamed(token).empty(); }, kStopDeadline))
+        EXPECT_TRUE(waitUntil(noOwnChildRuns, kStopDeadline))
             << "the stand-in for " << step << " still runs after the run ended:\n" << log;
         EXPECT_EQ(mountsUnder(root), std::vector<std::string>{}) << log;
     }
 
     fs::path dir;
     fs::path standIn;
-    std::string token;
-    static inline int runs = 0;
 };
 
 // While debootstrap makes the root: it is ended with everything it started,
@@ -174,6 +183,85 @@ TEST_P(CheckDebian13Stops, WhileTheCommandsRunInTheRoot) {
         fs::create_directories(root / sub);
     std::ofstream(root / "etc" / "os-release") << "VERSION_CODENAME=trixie\n";
     stopsDuring("steps", root, GetParam());
+}
+
+// Where the check cannot be tried, or is reached the wrong way, it ends no
+// process it did not start. Each case runs in a PID namespace made for it,
+// beside a sleep started there: nothing outside it could be ended, and the
+// sleep must run on.
+class WhereTheCheckCannotRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::system("command -v unshare setpriv >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "unshare and setpriv (util-linux) are not installed";
+        for (const char* unshare :
+             {"unshare --pid --fork --mount-proc", "unshare --user --map-root-user --pid --fork --mount-proc"})
+            if (std::system((std::string(unshare) + " true >/dev/null 2>&1").c_str()) == 0) {
+                namespaced = unshare;
+                break;
+            }
+        if (namespaced.empty()) GTEST_SKIP() << "no PID namespace of its own can be made here";
+        const char* base = std::getenv("KCUBE_TEST_TMP");
+        dir = fs::path(base ? base : "/tmp/kcube-test-scripts") / ("elsewhere-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        if (!dir.empty()) fs::remove_all(dir);
+    }
+
+    // Runs the shell command `command` in the namespace beside the sleep, with
+    // $1 the folder of the case; "exit N" (the command's) and whether the
+    // sleep still ran after it ("alive" or "ended").
+    std::string besideASleep(const std::string& command) {
+        std::ofstream(dir / "beside.sh") << "sleep 1000 & beside=$!\n"
+                                         << command << "\n"
+                                         << "echo \"exit $?\"\n"
+                                            "if kill -0 \"$beside\" 2>/dev/null; then echo alive; kill \"$beside\"; "
+                                            "else echo ended; fi\n";
+        const std::string run = namespaced + " bash \"" + (dir / "beside.sh").string() + "\" \"" + dir.string() +
+                                "\" >\"" + (dir / "result").string() + "\" 2>\"" + (dir / "beside.err").string() + "\"";
+        const int status = std::system(run.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << ": "
+                                                                   << readFile(dir / "beside.err");
+        return readFile(dir / "result");
+    }
+
+    std::string namespaced;
+    fs::path dir;
+};
+
+// Without CAP_SYS_ADMIN (a container's root) no mount namespace of its own can
+// be made: the cases of how the check stops skip, and end nothing.
+TEST_F(WhereTheCheckCannotRun, TheCasesOfItsStopSkipAndEndNoOtherProcess) {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    ASSERT_FALSE(ec) << ec.message();
+    const std::string result = besideASleep("setpriv --inh-caps=-sys_admin --bounding-set=-sys_admin \"" +
+                                            self.string() + "\" --gtest_filter='*CheckDebian13Stops.*' >\"$1/cases.log\" 2>&1");
+    const std::string cases = readFile(dir / "cases.log");
+    EXPECT_EQ(result, "exit 0\nalive\n") << cases;
+    EXPECT_NE(cases.find("no mount namespace of its own can be made here"), std::string::npos) << cases;
+}
+
+// The steps inside the root run only as the first process of a process
+// namespace of their own, which the check makes: reached another way (the
+// variable that marks them set by hand), the check refuses, and neither
+// mounts nor runs nor ends anything.
+TEST_F(WhereTheCheckCannotRun, TheStepsInsideTheRootRefuseOutsideANamespaceOfTheirOwn) {
+    const fs::path root = dir / "root";
+    for (const char* sub : {"proc", "sys", "dev", "dev/pts", "dev/shm", "etc", "usr/sbin", "root"})
+        fs::create_directories(root / sub);
+    std::ofstream(root / "etc" / "os-release") << "VERSION_CODENAME=trixie\n";
+    std::ofstream(dir / "stand-in") << "#!/bin/sh\ntouch \"$2/../ran-$1\"\n";
+    fs::permissions(dir / "stand-in", fs::perms::owner_all);
+    const std::string result = besideASleep("KCUBE_CHECK_IN_NAMESPACE=1 KCUBE_CHECK_STAND_IN=\"$1/stand-in\" " +
+                                            std::string(KCUBE_CHECK_SCRIPT) + " \"$1/root\" >\"$1/run.log\" 2>&1");
+    const std::string log = readFile(dir / "run.log");
+    if (log.find("must run as root") != std::string::npos) GTEST_SKIP() << "scripts/check-debian13 runs as root only";
+    EXPECT_EQ(result, "exit 2\nalive\n") << log;
+    EXPECT_NE(log.find("only as the first process of a process namespace of their own"), std::string::npos) << log;
+    EXPECT_FALSE(fs::exists(dir / "ran-steps")) << log;
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, CheckDebian13Stops, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
