@@ -246,8 +246,7 @@ QString noMidiSystemHelp(const MidiPorts::Missing& why) {
 
 namespace {
 
-// A notice about the MIDI system beside the window, and the main window's
-// status line saying the unit is not connected.
+// A notice about the MIDI system beside the window.
 QMessageBox* tell(QWidget* parent, const QString& text, const QString& help) {
     auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Midi Setup"), text, QMessageBox::Ok, parent);
     box->setInformativeText(help);
@@ -256,6 +255,13 @@ QMessageBox* tell(QWidget* parent, const QString& text, const QString& help) {
     box->setWindowModality(Qt::NonModal);
     box->show();
     new NoticePlace(box, parent);
+    return box;
+}
+
+// The same, with the main window's status line saying the unit is not
+// connected.
+QMessageBox* tellNotConnected(QWidget* parent, const QString& text, const QString& help) {
+    QMessageBox* box = tell(parent, text, help);
     StatusView::get()->setStatus("Kuvo Cube NOT connected");
     return box;
 }
@@ -263,14 +269,24 @@ QMessageBox* tell(QWidget* parent, const QString& text, const QString& help) {
 }  // namespace
 
 QMessageBox* tellNoMidiSystem(QWidget* parent, const MidiPorts::Missing& why) {
-    return tell(parent, QStringLiteral("Couldn't create a MIDI Client..."), noMidiSystemHelp(why));
+    return tellNotConnected(parent, QStringLiteral("Couldn't create a MIDI Client..."), noMidiSystemHelp(why));
 }
 
 QMessageBox* tellMidiSystemLost(QWidget* parent) {
-    return tell(parent, QStringLiteral("The JACK server has stopped: the Kuvo Cube is no longer connected."),
-                QStringLiteral("Nothing is sent to the unit or received from it any more.\n\n"
-                               "To connect the unit again, start the JACK server (or PipeWire), then press Reset "
-                               "in Midi > Midi Setup."));
+    return tellNotConnected(
+        parent, QStringLiteral("The JACK server has stopped: the Kuvo Cube is no longer connected."),
+        QStringLiteral("Nothing is sent to the unit or received from it any more.\n\n"
+                       "To connect the unit again, start the JACK server (or PipeWire), then press Reset "
+                       "in Midi > Midi Setup."));
+}
+
+QMessageBox* tellInputLost(QWidget* parent, MidiPorts::InputPort port) {
+    const QString from = port == MidiPorts::InputPort::Unit ? QStringLiteral("the Kuvo Cube")
+                                                            : QStringLiteral("the MIDI controller");
+    return tell(parent,
+                QStringLiteral("Messages from %1 were lost: the program was too busy to take them in.").arg(from),
+                QStringLiteral("A message that came only in part was dropped whole, so no half message was used; "
+                               "what came meanwhile is missing."));
 }
 
 void activated(QCheckBox* CheckMS, QCheckBox* MidiClockCheck) {

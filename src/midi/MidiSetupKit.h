@@ -61,6 +61,9 @@ QString noMidiSystemHelp(const MidiPorts::Missing& why);
 // window's status line. The window closes the box once a later scan opens a
 // MIDI system.
 QMessageBox* tellMidiSystemLost(QWidget* parent);
+// Tells that messages that came in on an input were lost, and that a message
+// that came only in part was not used, in a box placed as tellNoMidiSystem's.
+QMessageBox* tellInputLost(QWidget* parent, MidiPorts::InputPort port);
 // The window became active: the two switches show their state (the mapping
 // switch's handler not told), then the identity request goes out.
 void activated(QCheckBox* CheckMS, QCheckBox* MidiClockCheck);

@@ -384,6 +384,40 @@ TEST_F(SetupWindowTest, TheNoticeLeavesResetFreeToPressAndGoesOnceResetFindsAMid
         << "the notice stays once a MIDI system is there";
 }
 
+// Messages lost on an input, where the client says so (as the JACK client
+// does where its input queue had no room): on the unit's input the message
+// being collected goes whole, on the controller's it stays; the user is told
+// once for the client, in a notice naming the input, which says nothing of
+// the unit not being connected; the client of a Reset tells again.
+TEST_F(SetupWindowTest, LostMessagesAreToldOnceForEachClient) {
+    addPorts();
+    MidiSetupWindow* w = MidiSetupWindow::get();
+    ASSERT_TRUE(MidiPorts::client() && MidiPorts::client()->onInputLost);
+    MidiInput::receiveChunk(bytes({0xF0, 0x01}));
+    MidiPorts::client()->onInputLost(MidiPorts::InputPort::Controller);
+    EXPECT_EQ(MidiInput::partialMessage(), bytes({0xF0, 0x01}));
+    const QPointer<QMessageBox> first = w->notice;
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->text(), "Messages from the MIDI controller were lost: the program was too busy to take them in.");
+    EXPECT_EQ(first->informativeText(),
+              "A message that came only in part was dropped whole, so no half message was used; what came meanwhile "
+              "is missing.");
+    EXPECT_EQ(std::count(status.texts.begin(), status.texts.end(), "Kuvo Cube NOT connected"), 0);
+
+    MidiPorts::client()->onInputLost(MidiPorts::InputPort::Unit);
+    MidiPorts::client()->onInputLost(MidiPorts::InputPort::Unit);
+    EXPECT_EQ(MidiInput::partialMessage(), "");
+    EXPECT_EQ(w->notice, first);
+    EXPECT_EQ(w->findChildren<QMessageBox*>().size(), 1);
+
+    w->Reset1_Action();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull() || !first->isVisible(); }, 10000));
+    MidiPorts::client()->onInputLost(MidiPorts::InputPort::Unit);
+    ASSERT_NE(w->notice, nullptr);
+    EXPECT_NE(w->notice, first);
+    EXPECT_EQ(w->notice->text(), "Messages from the Kuvo Cube were lost: the program was too busy to take them in.");
+}
+
 // A notice of the MIDI system while a window the user must answer is up (a
 // transfer window, Preferences), shown before or after it opened: it stands
 // beside that window, on screen, hiding nothing of it, and its OK closes it
