@@ -24,6 +24,10 @@
 #include <string>
 #include <tuple>
 
+namespace MidiPorts {
+enum class InputPort;
+}
+
 template <class V> class RegisteredView {
 public:
     // The registered view, or the do-nothing view while none is registered.
@@ -179,6 +183,9 @@ public:
     // The MIDI system in use went away (MidiPorts::systemLost): the window
     // shows no ports, the unit not connected, and tells the user once.
     virtual void showMidiSystemLost() {}
+    // Messages that came in on this input were lost (MidiPorts::inputLost):
+    // the window tells the user.
+    virtual void showInputLost(MidiPorts::InputPort port) { (void)port; }
 };
 
 // ---- The running step pointers of the two sequencer windows ----

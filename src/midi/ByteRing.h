@@ -20,11 +20,12 @@ public:
     std::size_t capacity() const { return bytes_.size(); }
 
     // Writer: the head and the body, both or neither (false when there is no
-    // room for both).
-    bool write(const unsigned char* head, std::size_t headSize, const unsigned char* body, std::size_t bodySize) {
+    // room for both with `keepFree` bytes of room left over).
+    bool write(const unsigned char* head, std::size_t headSize, const unsigned char* body, std::size_t bodySize,
+               std::size_t keepFree = 0) {
         const std::size_t w = written_.load(std::memory_order_relaxed);
         const std::size_t used = w - read_.load(std::memory_order_acquire);
-        if (bytes_.size() - used < headSize + bodySize) return false;
+        if (bytes_.size() - used < headSize + bodySize + keepFree) return false;
         copyIn(w, head, headSize);
         copyIn(w + headSize, body, bodySize);
         written_.store(w + headSize + bodySize, std::memory_order_release);
@@ -51,6 +52,7 @@ public:
 
 private:
     void copyIn(std::size_t position, const unsigned char* from, std::size_t n) {
+        if (n == 0) return;  // an empty body may come without bytes to point at
         const std::size_t at = position % bytes_.size();
         const std::size_t first = std::min(n, bytes_.size() - at);
         std::memcpy(bytes_.data() + at, from, first);

@@ -28,7 +28,10 @@ struct OutQueue {
 };
 
 // The input queue: each event as its size (4 bytes), its port (1 byte) and
-// its bytes.
+// its bytes. A head of size 0 with no bytes marks a loss: events of that
+// port were dropped there, as the queue had no room for them. Room for one
+// such mark per port is kept free whenever an event goes in, so the mark
+// always goes in at the very place of the loss.
 constexpr std::size_t kEventHead = 5;
 
 // How long the stop waits for a period that does not come (a stalled server)
@@ -113,6 +116,9 @@ struct Client::Shared {
     // events it had no room for.
     std::unique_ptr<ByteRing> in;
     std::atomic<std::size_t> dropped{0};
+    // The process thread's: for each port, whether the queue's last word on
+    // it is a loss mark (no event of it has gone in since).
+    std::vector<unsigned char> lossMarked;
     // The gate: while it is shut the process thread only clears the outputs.
     std::atomic<bool> open{true};
     // The process calls under way; the periods run, and those run with the
@@ -166,8 +172,16 @@ struct Client::Shared {
             const auto size = static_cast<uint32_t>(event.size);
             std::memcpy(head, &size, sizeof size);
             head[4] = static_cast<unsigned char>(port);
-            if (!self.in->write(head, sizeof head, event.buffer, event.size))
-                self.dropped.fetch_add(1, std::memory_order_relaxed);
+            if (self.in->write(head, sizeof head, event.buffer, event.size, kEventHead * self.ports.size())) {
+                self.lossMarked[port] = 0;
+                continue;
+            }
+            self.dropped.fetch_add(1, std::memory_order_relaxed);
+            // One mark for a run of lost events: nothing of the port came
+            // between them.
+            if (self.lossMarked[port]) continue;
+            std::memset(head, 0, sizeof(uint32_t));
+            if (self.in->write(head, sizeof head, nullptr, 0)) self.lossMarked[port] = 1;
         }
     }
 
@@ -204,6 +218,7 @@ std::unique_ptr<Client> Client::open(const std::string& name, const std::vector<
         else if (!c->shared_->receive && !c->shared_->in) c->shared_->in = std::make_unique<ByteRing>(kQueueBytes);
         c->shared_->ports.push_back(std::move(p));
     }
+    c->shared_->lossMarked.assign(ports.size(), 0);
     jack_on_info_shutdown(c->client_, &Shared::serverShutDown, c->shared_);
     if (jack_set_process_callback(c->client_, &Shared::process, c->shared_) != 0 || jack_activate(c->client_) != 0) {
         error = "the JACK server did not start the client";
@@ -358,7 +373,7 @@ bool Client::send(std::size_t port, const unsigned char* bytes, std::size_t size
     return q->ring.write(reinterpret_cast<const unsigned char*>(&n), sizeof n, bytes, size);
 }
 
-std::size_t Client::receive(const Receive& take) {
+std::size_t Client::receive(const Receive& take, const Lost& lost) {
     if (!shared_->in) return 0;
     ByteRing& ring = *shared_->in;
     std::size_t taken = 0;
@@ -367,6 +382,10 @@ std::size_t Client::receive(const Receive& take) {
         ring.read(head, sizeof head);
         uint32_t size = 0;
         std::memcpy(&size, head, sizeof size);
+        if (size == 0) {  // a loss mark
+            if (lost) lost(head[4]);
+            continue;
+        }
         event_.resize(size);
         ring.read(event_.data(), size);
         take(head[4], event_.data(), size);

@@ -21,7 +21,9 @@
 // Receiving: a client opened without a receive function keeps the events of
 // its inputs in its input queue, in the order they came, for the owner to
 // take with receive() (a client opened with one calls it on the process
-// thread instead, for each event).
+// thread instead, for each event). Events that come while the queue is full
+// are dropped; receive() tells the owner where, among the events it hands
+// on, those of a port were lost.
 //
 // The server going away (stopped, or crashed) is noticed through libjack's
 // shutdown call, which only sets a flag: serverGone() tells the owner, and
@@ -61,6 +63,9 @@ struct PortSpec {
 // process thread and must not block and must not throw; given to receive(),
 // on the owner's.
 using Receive = std::function<void(std::size_t port, const unsigned char* bytes, std::size_t size)>;
+// Told by receive(), on the owner's thread, where events of an input port
+// (its place in the PortSpec list) were lost.
+using Lost = std::function<void(std::size_t port)>;
 
 class Client {
 public:
@@ -107,8 +112,11 @@ public:
     // client).
     bool send(std::size_t port, const unsigned char* bytes, std::size_t size);
     // Takes the events that came in since the last call, oldest first (a
-    // client opened without a receive function); returns how many.
-    std::size_t receive(const Receive& take);
+    // client opened without a receive function); returns how many. Where
+    // events of a port were dropped (the queue had no room for them), `lost`
+    // is called for that port once, in their place: between the port's
+    // events that came before them and those that came after.
+    std::size_t receive(const Receive& take, const Lost& lost = {});
     // Events that came in while the input queue had no room for them, and
     // were dropped, since the client opened.
     std::size_t droppedEvents() const;

@@ -117,11 +117,15 @@ private:
         // Taken first, handed on after: a packet's handling may close this
         // client (its queue goes with it).
         arrived_.clear();
-        jack_->receive([this](std::size_t port, const unsigned char* bytes, std::size_t size) {
-            if (size == 1 && bytes[0] == 0xFE) return;  // active sensing
-            arrived_.push_back({port == at(OwnPort::UnitIn) ? InputPort::Unit : InputPort::Controller,
-                                std::string(reinterpret_cast<const char*>(bytes), size)});
-        });
+        const auto input = [](std::size_t port) {
+            return port == at(OwnPort::UnitIn) ? InputPort::Unit : InputPort::Controller;
+        };
+        jack_->receive(
+            [&](std::size_t port, const unsigned char* bytes, std::size_t size) {
+                if (size == 1 && bytes[0] == 0xFE) return;  // active sensing
+                arrived_.push_back({input(port), std::string(reinterpret_cast<const char*>(bytes), size), false});
+            },
+            [&](std::size_t port) { arrived_.push_back({input(port), {}, true}); });
         if (jack_->droppedEvents() > 0)
             MidiSystem::reportError(MidiSystem::ErrorKind::MemoryError, kPortNames[1],
                                     "the program took what came in too slowly; messages were dropped");
@@ -134,7 +138,8 @@ private:
         const std::vector<Packet> packets = std::move(arrived_);
         for (const Packet& p : packets) {
             if (!jack_ || !onPacket) break;
-            onPacket(p.port, p.bytes);
+            if (!p.lossMark) onPacket(p.port, p.bytes);
+            else if (onInputLost) onInputLost(p.port);
         }
     }
 
@@ -149,9 +154,11 @@ private:
         if (serverGone) missing_ = MidiPorts::Missing{false, true};
     }
 
+    // A packet, or a mark where packets of the port were lost (no bytes).
     struct Packet {
         InputPort port;
         std::string bytes;
+        bool lossMark;
     };
 
     MidiPorts::Missing missing_;

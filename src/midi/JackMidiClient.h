@@ -10,8 +10,10 @@
 //
 // The client's process thread keeps every received event in the client's
 // input queue; a timer on the UI thread, about once a period while the client
-// is open, hands them to the port layer in arrival order. Active sensing is
-// dropped; SysEx and clock pass. The same timer notices the server gone: the
+// is open, hands them to the port layer in arrival order. Where the queue had
+// no room for some (the UI thread busy for a while), the port layer is told
+// in their place (onInputLost). Active sensing is dropped; SysEx and clock
+// pass. The same timer notices the server gone: the
 // client then closes, lists and sends nothing, and tells the port layer once
 // (onSystemLost).
 #pragma once

@@ -119,6 +119,8 @@ void receiveChunk(const std::string& chunk) {
     }
 }
 
+void receiveLoss() { drop(); }
+
 void pollUnit() {
     MidiSetupView::get()->showConnectionStatus("Not Connected");
     if (sendIdentityRequest) sendIdentityRequest();

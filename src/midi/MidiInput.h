@@ -85,6 +85,12 @@ extern std::function<void(bool running)> onDrumRunState;
 // SysEx message are dropped, and collecting goes on with the next chunk.
 void receiveChunk(const std::string& chunk);
 
+// Bytes of the unit's input were lost here (the port layer's client dropped
+// packets): the SysEx message being collected is dropped whole, and
+// collecting begins again at the next F0, so that no message is joined from
+// the head of one and the tail of another.
+void receiveLoss();
+
 // "Not Connected" on the "Midi Setup" window, then the unit is asked who it
 // is (sendIdentityRequest); its reply shows "KuvoCube Connected".
 void pollUnit();

@@ -4,6 +4,8 @@
 #include "core/Views.h"
 #include "midi/MidiInput.h"
 
+#include <utility>
+
 namespace MidiPorts {
 
 Endpoint endpointNamed(const std::string& portName) {
@@ -33,6 +35,7 @@ int32_t g_sourceCount = 0;
 int32_t g_destinationCount = 0;
 std::vector<EndpointRef> g_sources;
 std::vector<EndpointRef> g_destinations;
+bool g_lossTold = false;  // a loss of the current client's was told to the user
 
 struct PortSink : Transport::Sink {
     void deliver(const std::string& message) override { sendPacket(message); }
@@ -74,8 +77,10 @@ bool newClient() {
     // system, not a name made unique beside it.
     g_client.reset();
     g_client = clientFactory ? clientFactory() : nullptr;
+    g_lossTold = false;
     if (!g_client) return false;
     g_client->onPacket = packetIn;
+    g_client->onInputLost = inputLost;
     g_client->onSystemLost = systemLost;
     g_client->holdableClocks = MidiInput::clocksBeforeNextStep;
     MidiInput::takeHeldClocks = [] { return g_client ? g_client->takeHeldClocks() : 0; };
@@ -89,6 +94,12 @@ void systemLost() {
     listDestinations();
     listSources();
     MidiSetupView::get()->showMidiSystemLost();
+}
+
+void inputLost(InputPort port) {
+    if (port == InputPort::Unit) MidiInput::receiveLoss();
+    if (std::exchange(g_lossTold, true)) return;
+    MidiSetupView::get()->showInputLost(port);
 }
 
 void listDestinations() {
@@ -189,6 +200,7 @@ void reset() {
     g_destinationCount = 0;
     g_sources.clear();
     g_destinations.clear();
+    g_lossTold = false;
     clientFactory = nullptr;
 }
 

@@ -79,6 +79,11 @@ public:
     // Set by the port layer: called for every received packet, on the UI
     // thread, one at a time, in arrival order.
     std::function<void(InputPort, const std::string&)> onPacket;
+    // Set by the port layer: called on the UI thread, in order with the
+    // packets, where the client lost packets of an input (they came faster
+    // than the UI thread took them): those before it came whole before the
+    // loss. Not called by a client that loses none.
+    std::function<void(InputPort)> onInputLost;
     // Set by the port layer: how many of the clocks that come next on the
     // unit's input may be held back (midi/ClockHold.h), for a client that
     // holds them; asked on the UI thread after each packet of that input.
@@ -116,9 +121,14 @@ const std::vector<EndpointRef>& realDestinations();
 // A new client from the factory (the old one is dropped first) with its packets
 // routed: the unit's input to MidiInput::receiveChunk, the controller input to
 // controllerPacket, and the clocks it may hold back told by MidiInput; the
-// loss of its MIDI system goes to systemLost. Returns whether the MIDI system
-// could be opened.
+// packets it loses go to inputLost, the loss of its MIDI system to
+// systemLost. Returns whether the MIDI system could be opened.
 bool newClient();
+// Packets of an input were lost here: on the unit's input the SysEx message
+// being collected goes whole (MidiInput::receiveLoss). The first loss of a
+// client is told to the user ("Midi Setup", MidiSetupView::showInputLost),
+// later ones are not.
+void inputLost(InputPort port);
 // The client's MIDI system went away: the endpoints and lists are emptied (as
 // a scan that found nothing leaves them), and the "Midi Setup" window is told
 // (MidiSetupView::showMidiSystemLost). Nothing is sent until the next scan.

@@ -5,6 +5,7 @@
 #include "midi/EchoGuard.h"
 #include "midi/MidiInput.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QEvent>
@@ -13,41 +14,82 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QPointer>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 
 namespace MidiSetupKit {
 
 namespace {
 
-// Keeps a notice clear of the window it is about, so that it hides none of
-// the window's buttons (Reset among them, which the notice asks for): beside
-// the window's frame, below it where the screen has room, else above it, to
-// its right or to its left; where none has room, where most of the notice is
-// seen. Placed again whenever the window is shown, moved or resized, and
-// raised with it whenever it is shown or made active: the two go together.
-class ClearOfWindow : public QObject {
+// Keeps a notice readable, closable and clear of the window the user looks
+// at: beside the window it is about, so that it hides none of the window's
+// buttons (Reset among them, which the notice asks for), or, while a modal
+// window is up (a transfer window, Preferences, a question), beside that one,
+// whose text the user must read to answer it. A modal window takes the input
+// of every other window; the notice then belongs to it (its transient child)
+// and stays free to be closed, and goes back to its own window once the modal
+// one has gone. Beside a window is below its frame where the screen has room,
+// else above it, to its right or to its left; where none has room, where most
+// of the notice is seen. Placed again whenever the window it stands beside is
+// shown, moved or resized, and raised with it whenever it is shown or made
+// active: the two go together.
+class NoticePlace : public QObject {
 public:
-    ClearOfWindow(QWidget* notice, QWidget* window) : QObject(notice), notice_(notice), window_(window) {
-        window->installEventFilter(this);
-        place();
+    NoticePlace(QWidget* notice, QWidget* window)
+        : QObject(notice),
+          notice_(notice),
+          window_(window),
+          ownParent_(notice->windowHandle() ? notice->windowHandle()->transientParent() : nullptr) {
+        // Every window's events pass here while the notice is up: a modal
+        // window may open anywhere.
+        qApp->installEventFilter(this);
+        follow();
     }
     bool eventFilter(QObject* watched, QEvent* e) override {
-        if (watched != window_) return false;
         const QEvent::Type type = e->type();
+        if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::Move && type != QEvent::Resize &&
+            type != QEvent::WindowActivate)
+            return false;
+        if (!watched->isWidgetType()) return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (!widget->isWindow() || widget == notice_) return false;
+        // A modal window shown or gone: the application knows which modal
+        // window is up once the show or hide is through.
+        if ((type == QEvent::Show && (widget->isModal() || widget->testAttribute(Qt::WA_ShowModal))) ||
+            (type == QEvent::Hide && widget == modal_)) {
+            QTimer::singleShot(0, this, [this] { follow(); });
+            return false;
+        }
+        if (widget != beside()) return false;
         if (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize) place();
         if (type == QEvent::Show || type == QEvent::WindowActivate) notice_->raise();
         return false;
     }
 
 private:
+    QWidget* beside() const { return modal_ ? modal_.data() : window_.data(); }
+
+    // Stands beside the modal window that is up, else beside its own window.
+    void follow() {
+        QWidget* modal = QApplication::activeModalWidget();
+        modal_ = modal && modal != notice_ && modal->windowHandle() ? modal : nullptr;
+        if (QWindow* own = notice_->windowHandle())
+            own->setTransientParent(modal_ ? modal_->windowHandle() : ownParent_.data());
+        place();
+        notice_->raise();
+    }
+
     void place() {
-        if (!window_->isVisible()) return;
+        const QWidget* window = beside();
+        if (!window || !window->isVisible()) return;
         constexpr int kGap = 8;
-        const QRect frame = window_->frameGeometry();
+        const QRect frame = window->frameGeometry();
         const QSize size = notice_->frameGeometry().size().expandedTo(notice_->sizeHint());
-        const QScreen* screen = window_->screen();
+        const QScreen* screen = window->screen();
         const QRect room = screen ? screen->availableGeometry() : QRect();
         const QPoint places[] = {
             {frame.left(), frame.bottom() + 1 + kGap},
@@ -70,7 +112,9 @@ private:
     }
 
     QWidget* notice_;
-    QWidget* window_;
+    QPointer<QWidget> window_;     // the window the notice is about
+    QPointer<QWidget> modal_;      // the modal window it stands beside, while one is up
+    QPointer<QWindow> ownParent_;  // its transient parent as made, given back once no modal window is up
 };
 
 }  // namespace
@@ -202,8 +246,7 @@ QString noMidiSystemHelp(const MidiPorts::Missing& why) {
 
 namespace {
 
-// A notice about the MIDI system beside the window, and the main window's
-// status line saying the unit is not connected.
+// A notice about the MIDI system beside the window.
 QMessageBox* tell(QWidget* parent, const QString& text, const QString& help) {
     auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Midi Setup"), text, QMessageBox::Ok, parent);
     box->setInformativeText(help);
@@ -211,7 +254,14 @@ QMessageBox* tell(QWidget* parent, const QString& text, const QString& help) {
     // It blocks nothing: the window it is about stays usable, its Reset too.
     box->setWindowModality(Qt::NonModal);
     box->show();
-    new ClearOfWindow(box, parent);
+    new NoticePlace(box, parent);
+    return box;
+}
+
+// The same, with the main window's status line saying the unit is not
+// connected.
+QMessageBox* tellNotConnected(QWidget* parent, const QString& text, const QString& help) {
+    QMessageBox* box = tell(parent, text, help);
     StatusView::get()->setStatus("Kuvo Cube NOT connected");
     return box;
 }
@@ -219,14 +269,24 @@ QMessageBox* tell(QWidget* parent, const QString& text, const QString& help) {
 }  // namespace
 
 QMessageBox* tellNoMidiSystem(QWidget* parent, const MidiPorts::Missing& why) {
-    return tell(parent, QStringLiteral("Couldn't create a MIDI Client..."), noMidiSystemHelp(why));
+    return tellNotConnected(parent, QStringLiteral("Couldn't create a MIDI Client..."), noMidiSystemHelp(why));
 }
 
 QMessageBox* tellMidiSystemLost(QWidget* parent) {
-    return tell(parent, QStringLiteral("The JACK server has stopped: the Kuvo Cube is no longer connected."),
-                QStringLiteral("Nothing is sent to the unit or received from it any more.\n\n"
-                               "To connect the unit again, start the JACK server (or PipeWire), then press Reset "
-                               "in Midi > Midi Setup."));
+    return tellNotConnected(
+        parent, QStringLiteral("The JACK server has stopped: the Kuvo Cube is no longer connected."),
+        QStringLiteral("Nothing is sent to the unit or received from it any more.\n\n"
+                       "To connect the unit again, start the JACK server (or PipeWire), then press Reset "
+                       "in Midi > Midi Setup."));
+}
+
+QMessageBox* tellInputLost(QWidget* parent, MidiPorts::InputPort port) {
+    const QString from = port == MidiPorts::InputPort::Unit ? QStringLiteral("the Kuvo Cube")
+                                                            : QStringLiteral("the MIDI controller");
+    return tell(parent,
+                QStringLiteral("Messages from %1 were lost: the program was too busy to take them in.").arg(from),
+                QStringLiteral("A message that came only in part was dropped whole, so no half message was used; "
+                               "what came meanwhile is missing."));
 }
 
 void activated(QCheckBox* CheckMS, QCheckBox* MidiClockCheck) {

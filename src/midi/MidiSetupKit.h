@@ -48,7 +48,9 @@ void chooseUnitPorts(QTreeWidget* cbi, QTreeWidget* Cbo, QTreeWidget* cbk, QChec
 // Tells once that no MIDI system could be opened: a box beside the window
 // that does not block it and hides none of its buttons (whenever the window
 // is shown or moved, the box moves beside it), and "Kuvo Cube NOT connected"
-// in the main window's status line. Below the notice the box says what was
+// in the main window's status line. While a modal window is up (a transfer
+// window, Preferences) the box stands beside that one instead, hiding none
+// of it, and can be closed meanwhile. Below the notice the box says what was
 // missing and what to do. The window closes the box once a later scan opens
 // a MIDI system.
 QMessageBox* tellNoMidiSystem(QWidget* parent, const MidiPorts::Missing& why);
@@ -59,6 +61,9 @@ QString noMidiSystemHelp(const MidiPorts::Missing& why);
 // window's status line. The window closes the box once a later scan opens a
 // MIDI system.
 QMessageBox* tellMidiSystemLost(QWidget* parent);
+// Tells that messages that came in on an input were lost, and that a message
+// that came only in part was not used, in a box placed as tellNoMidiSystem's.
+QMessageBox* tellInputLost(QWidget* parent, MidiPorts::InputPort port);
 // The window became active: the two switches show their state (the mapping
 // switch's handler not told), then the identity request goes out.
 void activated(QCheckBox* CheckMS, QCheckBox* MidiClockCheck);

@@ -125,6 +125,11 @@ void MidiSetupWindow::showMidiSystemLost() {
     notice = MidiSetupKit::tellMidiSystemLost(this);
 }
 
+void MidiSetupWindow::showInputLost(MidiPorts::InputPort port) {
+    if (notice) notice->close();
+    notice = MidiSetupKit::tellInputLost(this, port);
+}
+
 void MidiSetupWindow::scanPorts() {
     BankTransfer::notePortScan();
     listPorts();

@@ -5,6 +5,7 @@
 // identity request. What both windows share is in midi/MidiSetupKit.h.
 #pragma once
 #include "core/Views.h"
+#include "midi/MidiPorts.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -50,9 +51,10 @@ public:
     QTreeWidget* Cbo = nullptr;           // list "MIDI OUT PORT ": the port the program sends to the unit on
     QPushButton* Gtt = nullptr;           // "Poll": sends the identity request (placed below the window's lower edge)
 
-    // MidiSetupView: the status line; the MIDI system gone.
+    // MidiSetupView: the status line; the MIDI system gone; messages lost.
     void showConnectionStatus(const std::string& text) override;
     void showMidiSystemLost() override;
+    void showInputLost(MidiPorts::InputPort port) override;
 
     // Scan: client and ports, lists, automatic choice by name, connections.
     void scanPorts();
@@ -72,9 +74,10 @@ public:
     void Event_Activate();
     void Event_Close();
 
-    // The notice shown when no MIDI system could be opened (once per run), or
-    // when the JACK server in use stopped (each time); closed by a scan that
-    // opens a MIDI system.
+    // The notice shown when no MIDI system could be opened (once per run),
+    // when the JACK server in use stopped (each time), or when messages that
+    // came in were lost (once per client); closed by a scan that opens a MIDI
+    // system.
     QPointer<QMessageBox> notice;
 
     // Selected row of a list, -1 for none.

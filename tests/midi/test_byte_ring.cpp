@@ -50,4 +50,21 @@ TEST(ByteRing, MessagesComeOutWholeAndInOrderAcrossTheEndOfItsRoom) {
     EXPECT_GT(std::size_t(written) * (kHead + kSize), kRoom * 3 / 2);
 }
 
+// A write may keep room free for a later one (the JACK client keeps room
+// for the marks of a loss): refused where it would leave less than that,
+// while a write that keeps nothing free takes the room up to the last byte.
+TEST(ByteRing, AWriteKeepsTheRoomAskedForFree) {
+    ByteRing ring(16);
+    const unsigned char bytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_FALSE(ring.write(bytes, 4, bytes, 8, 5));
+    EXPECT_EQ(ring.unread(), 0u);
+    ASSERT_TRUE(ring.write(bytes, 4, bytes, 8, 4));
+    EXPECT_FALSE(ring.write(bytes, 1, nullptr, 0, 4));
+    ASSERT_TRUE(ring.write(bytes, 4, nullptr, 0));
+    EXPECT_EQ(ring.unread(), 16u);
+    unsigned char got[16];
+    ring.read(got, 16);
+    EXPECT_EQ(std::memcmp(got + 12, bytes, 4), 0);
+}
+
 }  // namespace

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -300,6 +301,122 @@ TEST(JackClientStop, TheLastMessageBeforeTheStopArrivesOnce) {
             << round;
         EXPECT_EQ(heard.count(m), 1) << "round " << round;
     }
+}
+
+// Events that come while the input queue is full are dropped, and the queue
+// says where: a mark of their port in their very place. Numbered events of
+// 1,000 bytes pour in on the client's second input while its owner takes
+// nothing, three times, each time more than the queue holds; taken
+// afterwards, the events come in order, with a mark wherever events are
+// missing and nowhere else: none before an event that came right after the
+// one before it, one for each run of events lost. Missing means heard by a
+// listener on the same source (which keeps everything), so that a period
+// whose MIDI the server itself dropped on a busy machine counts for nothing.
+TEST(JackClientInput, EventsLostWhileTheQueueIsFullAreMarkedWhereTheyWereLost) {
+    std::string error;
+    const std::unique_ptr<JackMidi::Client> source = JackMidi::Client::open(
+        QStringLiteral("Pour source jack-client %1").arg(pid()).toStdString(), {{"out", JackMidi::Direction::Output}},
+        {}, error);
+    ASSERT_TRUE(source) << error;
+    jackpeer::Device listener(QStringLiteral("Pour listener jack-client %1").arg(pid()), JackMidi::Direction::Input);
+    ASSERT_TRUE(listener.connectTo(QString::fromStdString(source->portName(0))));
+    const std::unique_ptr<JackMidi::Client> client = JackMidi::Client::open(
+        QStringLiteral("Pour jack-client %1").arg(pid()).toStdString(),
+        {{"other", JackMidi::Direction::Input}, {"in", JackMidi::Direction::Input}}, {}, error);
+    ASSERT_TRUE(client) << error;
+    ASSERT_TRUE(client->connectOnly(1, source->portName(0)));
+
+    const auto event = [](long n) {
+        std::string e(1000, '\x11');
+        e[0] = static_cast<char>(n & 0x7F);
+        e[1] = static_cast<char>((n >> 7) & 0x7F);
+        return e;
+    };
+    const auto number = [](const std::string& e) { return e.size() == 1000 ? long(e[0]) | long(e[1]) << 7 : -1L; };
+    struct Taken {
+        bool mark;
+        std::size_t port;
+        long number;  // -1: a probe
+    };
+    std::vector<Taken> taken;
+    const auto take = [&] {
+        client->receive(
+            [&](std::size_t port, const unsigned char* bytes, std::size_t size) {
+                taken.push_back({false, port, number(std::string(reinterpret_cast<const char*>(bytes), size))});
+            },
+            [&](std::size_t port) { taken.push_back({true, port, -1}); });
+    };
+    std::set<long> heard;
+    // Waits for the listener to hear this event, taking nothing from the client.
+    const auto listenerHears = [&](const std::string& wanted) {
+        for (const QDeadlineTimer deadline(120000); !deadline.hasExpired();) {
+            bool got = false;
+            for (std::string e; listener.next(e);) {
+                if (number(e) >= 0) heard.insert(number(e));
+                got = got || e == wanted;
+            }
+            if (got) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    };
+    const auto send = [&](const std::string& e) {
+        for (const QDeadlineTimer deadline(120000); !deadline.hasExpired();) {
+            if (sendText(*source, e)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    };
+    // A probe, sent again until the client has it: everything before it is
+    // taken, and the queue is empty.
+    const auto probeTaken = [&] {
+        const std::size_t from = taken.size();
+        const auto probed = [&] {
+            take();
+            return std::any_of(taken.begin() + from, taken.end(), [](const Taken& t) { return !t.mark && t.number < 0; });
+        };
+        for (const QDeadlineTimer deadline(120000); !deadline.hasExpired();) {
+            if (!send(kProbe)) return false;
+            for (const QDeadlineTimer wait(2000); !wait.hasExpired();) {
+                if (probed()) return true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        return false;
+    };
+    // Both connections carry events before the numbered ones go.
+    ASSERT_TRUE(probeTaken());
+    ASSERT_TRUE(listenerHears(kProbe));
+
+    long next = 0;
+    const long perRound = long(JackMidi::Client::kQueueBytes) * 5 / 2 / 1000;
+    for (int round = 0; round < 3; ++round) {
+        for (const long end = next + perRound; next < end; ++next) ASSERT_TRUE(send(event(next))) << next;
+        ASSERT_TRUE(listenerHears(event(next - 1))) << round;
+        ASSERT_TRUE(probeTaken()) << round;
+    }
+    EXPECT_GT(client->droppedEvents(), 0u);
+
+    long last = -1;
+    bool marked = false;  // a mark since the last event
+    int marks = 0;
+    for (const Taken& t : taken) {
+        if (t.mark) {
+            EXPECT_EQ(t.port, 1u);
+            EXPECT_FALSE(marked) << "two marks with no event between them, after event " << last;
+            marked = true;
+            ++marks;
+            continue;
+        }
+        if (t.number < 0) continue;
+        ASSERT_GT(t.number, last) << "out of order";
+        const bool missing = heard.lower_bound(last + 1) != heard.lower_bound(t.number);
+        EXPECT_EQ(marked, missing) << (missing ? "events lost between " : "a mark between ") << last << " and "
+                                   << t.number;
+        last = t.number;
+        marked = false;
+    }
+    EXPECT_GE(marks, 3);
 }
 
 // Connections that others made to the client's ports stay: a monitor patched

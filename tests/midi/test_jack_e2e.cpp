@@ -43,13 +43,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -674,6 +677,118 @@ TEST_F(JackEndToEnd, MessagesLargerThanAPeriodsBufferArriveWholeAndInOrder) {
     EXPECT_TRUE(got == all) << "first byte that differs: " << std::mismatch(got.begin(), got.end(), all.begin()).first - got.begin();
     for (const std::size_t small : {0, 2, 3, 5, 7})
         EXPECT_NE(std::find(events.begin(), events.end(), sent[small]), events.end()) << "message " << small << " as one event";
+}
+
+// A SysEx message of 3,000 bytes as a bridge delivers it: three events of
+// 1,000 bytes (the head with the F0, a middle, the tail with the F7). Its
+// data say which message it is, so that a message joined from two shows.
+std::vector<std::string> splitMessage(int id) {
+    std::string m(3000, '\0');
+    m.front() = '\xF0';
+    m[1] = static_cast<char>((id >> 7) & 0x7F);
+    m[2] = static_cast<char>(id & 0x7F);
+    for (std::size_t i = 3; i + 1 < m.size(); ++i) m[i] = static_cast<char>((id + i) % 0x80);
+    m.back() = '\xF7';
+    return {m.substr(0, 1000), m.substr(1000, 1000), m.substr(2000)};
+}
+
+// The UI thread takes what came in too slowly (busy for a while) while a
+// bridge sends 3,000-byte messages as three 1,000-byte events: the input
+// queue fills, and what comes meanwhile is dropped. No message joined from
+// two is handed to the unit protocol: the message being collected where the
+// loss began goes whole, and collecting begins again at the next F0; every
+// message that came whole before the loss and after it is handed over, byte
+// for byte. The user is told once, in a notice. One event more goes before
+// the split messages each round, so that the queue fills after a message's
+// middle, its head, and its end in turn.
+TEST_F(JackEndToEnd, MessagesLostWhileTheProgramIsBusyAreNeverJoinedToOthers) {
+    std::string error;
+    const std::unique_ptr<JackMidi::Client> bridge = JackMidi::Client::open(
+        QStringLiteral("Bridge midi-e2e %1").arg(pid()).toStdString(), {{"out", JackMidi::Direction::Output}}, {},
+        error);
+    ASSERT_TRUE(bridge) << error;
+    const QString bridgePort = QString::fromStdString(bridge->portName(0));
+    jackpeer::Device listener(QStringLiteral("Bridge listener midi-e2e %1").arg(pid()), JackMidi::Direction::Input);
+    ASSERT_TRUE(listener.connectTo(bridgePort));
+    MidiSetupWindow* w = MidiSetupWindow::get();
+    const int row = rowNamed(w->cbi, bridgePort);
+    ASSERT_GE(row, 0);
+    MidiSetupWindow::selectRow(w->cbi, row);
+    std::vector<std::string> taken;
+    MidiInput::onSysex = [&](const std::string& m) { taken.push_back(m); };
+
+    std::set<std::string> sent;  // every whole message sent
+    int id = 0;
+    // One event from the bridge; while its queue is full, the test's thread
+    // waits without handling Qt's events, so the program takes nothing in.
+    const auto send = [&](const std::string& event) {
+        for (const QDeadlineTimer deadline(kDeadlineMs); !deadline.hasExpired();) {
+            if (bridge->send(0, reinterpret_cast<const unsigned char*>(event.data()), event.size())) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    };
+    // Waits, without handling Qt's events, until the listener has heard this
+    // event: the program's input had it in the same period.
+    const auto heard = [&](const std::string& event) {
+        for (const QDeadlineTimer deadline(kDeadlineMs); !deadline.hasExpired();) {
+            for (std::string e; listener.next(e);)
+                if (e == event) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    };
+    // A small whole message, sent again until the program has taken it.
+    const auto wholeTaken = [&](const std::string& before) {
+        const std::string m = miditest::bytes({0xF0, 0x7D, (id >> 7) & 0x7F, id & 0x7F, 0xF7});
+        ++id;
+        sent.insert(m);
+        return resendUntil([&] { return std::find(taken.begin(), taken.end(), m) != taken.end(); },
+                           [&] {
+                               if (!before.empty()) send(before);
+                               send(m);
+                           });
+    };
+
+    const std::size_t events = 2 * JackMidi::Client::kQueueBytes / 1000;  // twice what the queue holds
+    for (int round = 0; round < 3; ++round) {
+        // The program has taken everything: its queue is empty.
+        ASSERT_TRUE(wholeTaken({})) << round;
+        for (int pad = 0; pad < round; ++pad) {
+            std::string m = splitMessage(id++)[0];
+            m.back() = '\xF7';
+            sent.insert(m);
+            ASSERT_TRUE(send(m)) << round;
+        }
+        std::string firstSplit;
+        for (const std::string& part : splitMessage(id)) firstSplit += part;
+        for (std::size_t n = 0; n < events; n += 3) {
+            const std::vector<std::string> parts = splitMessage(id++);
+            sent.insert(parts[0] + parts[1] + parts[2]);
+            for (const std::string& part : parts) ASSERT_TRUE(send(part)) << round;
+        }
+        // The last message's head and middle are lost with the rest; its
+        // tail comes once the program takes messages in again.
+        const std::vector<std::string> last = splitMessage(id++);
+        ASSERT_TRUE(send(last[0]) && send(last[1])) << round;
+        ASSERT_TRUE(heard(last[1])) << round;
+        // A period later, the program's input has been handed every event.
+        const std::string fence = miditest::bytes({0x80, 0x3C, round});
+        ASSERT_TRUE(send(fence) && heard(fence)) << round;
+
+        ASSERT_TRUE(wholeTaken(last[2])) << round;
+        EXPECT_NE(std::find(taken.begin(), taken.end(), firstSplit), taken.end())
+            << "round " << round << ": a message that came whole before the loss was not handed over";
+    }
+    for (std::size_t i = 0; i < taken.size(); ++i)
+        EXPECT_TRUE(sent.count(taken[i])) << "message " << i << " (" << taken[i].size()
+                                          << " bytes) handed over was never sent: joined from two";
+
+    // Told once, for all three losses.
+    QCoreApplication::processEvents();
+    ASSERT_NE(w->notice, nullptr) << "the loss was not told";
+    EXPECT_EQ(w->notice->text(), "Messages from the Kuvo Cube were lost: the program was too busy to take them in.");
+    EXPECT_EQ(w->findChildren<QMessageBox*>().size(), 1);
 }
 
 // Whether a process has ended (a zombie that nobody reaps counts as ended).

@@ -167,6 +167,44 @@ TEST_F(MidiInputTest, AssemblyIsEmptyAndTheMessageHandedOverWhenTheHandlerRuns) 
     EXPECT_EQ(seenMessage, bytes({0xF0, 0x7E, 0xF7}));
 }
 
+// A loss in the stream (the port layer's client dropped packets) between
+// chunks: the message being collected there is dropped whole, so that its
+// head is never joined to another's tail; whole messages before and after
+// the loss are handed over, and clock lost nothing of its count.
+struct LossCase {
+    const char* what;
+    std::vector<std::optional<std::string>> stream;  // chunks, and the losses (nullopt) between them
+    std::vector<std::string> handed;
+};
+
+class LossTable : public MidiInputTest, public ::testing::WithParamInterface<LossCase> {};
+
+TEST_P(LossTable, ALossDropsThePartialMessage) {
+    const LossCase& c = GetParam();
+    for (const std::optional<std::string>& step : c.stream) {
+        if (step) MidiInput::receiveChunk(*step);
+        else MidiInput::receiveLoss();
+    }
+    EXPECT_EQ(handed, c.handed) << c.what;
+    EXPECT_EQ(MidiInput::clockCount(), 1) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Losses, LossTable,
+    ::testing::Values(
+        LossCase{"a head, a loss, another's tail: nothing joined",
+                 {bytes({0xF0, 0x01, 0x02}), std::nullopt, bytes({0x07, 0x08, 0xF7}), bytes({0xF8})},
+                 {}},
+        LossCase{"a head and a middle, a loss, a tail, then a whole message",
+                 {bytes({0xF0, 0x01}), bytes({0x02, 0xF8}), std::nullopt, bytes({0x08, 0xF7, 0xF0, 0x05, 0xF7})},
+                 {bytes({0xF0, 0x05, 0xF7})}},
+        LossCase{"a loss between whole messages changes nothing",
+                 {bytes({0xF0, 0x01, 0xF7}), std::nullopt, std::nullopt, bytes({0xF8, 0xF0, 0x02, 0xF7})},
+                 {bytes({0xF0, 0x01, 0xF7}), bytes({0xF0, 0x02, 0xF7})}},
+        LossCase{"a loss, then a message that begins with its F0",
+                 {bytes({0xF0, 0x01}), std::nullopt, bytes({0xF0, 0x02, 0xF8}), bytes({0x03, 0xF7})},
+                 {bytes({0xF0, 0x02, 0x03, 0xF7})}}));
+
 // ---- Clock, start, stop ----
 
 class ClockTest : public MidiInputTest {

@@ -6,6 +6,8 @@
 
 #include "MidiTestKit.h"
 #include "core/App.h"
+#include "core/BankTransfer.h"
+#include "core/PreferencesWindow.h"
 #include "core/WindowAccess.h"
 #include "core/Views.h"
 #include "midi/MidiInput.h"
@@ -13,15 +15,21 @@
 #include "midi/MidiPorts.h"
 #include "midi/MidiSetupKit.h"
 #include "midi/Transport.h"
+#include "protocol/ReceiveWindow.h"
 #include "protocol/RequestTimers.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -375,6 +383,127 @@ TEST_F(SetupWindowTest, TheNoticeLeavesResetFreeToPressAndGoesOnceResetFindsAMid
     EXPECT_TRUE(QTest::qWaitFor([&] { return notice.isNull() || !notice->isVisible(); }, 10000))
         << "the notice stays once a MIDI system is there";
 }
+
+// Messages lost on an input, where the client says so (as the JACK client
+// does where its input queue had no room): on the unit's input the message
+// being collected goes whole, on the controller's it stays; the user is told
+// once for the client, in a notice naming the input, which says nothing of
+// the unit not being connected; the client of a Reset tells again.
+TEST_F(SetupWindowTest, LostMessagesAreToldOnceForEachClient) {
+    addPorts();
+    MidiSetupWindow* w = MidiSetupWindow::get();
+    ASSERT_TRUE(MidiPorts::client() && MidiPorts::client()->onInputLost);
+    MidiInput::receiveChunk(bytes({0xF0, 0x01}));
+    MidiPorts::client()->onInputLost(MidiPorts::InputPort::Controller);
+    EXPECT_EQ(MidiInput::partialMessage(), bytes({0xF0, 0x01}));
+    const QPointer<QMessageBox> first = w->notice;
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->text(), "Messages from the MIDI controller were lost: the program was too busy to take them in.");
+    EXPECT_EQ(first->informativeText(),
+              "A message that came only in part was dropped whole, so no half message was used; what came meanwhile "
+              "is missing.");
+    EXPECT_EQ(std::count(status.texts.begin(), status.texts.end(), "Kuvo Cube NOT connected"), 0);
+
+    MidiPorts::client()->onInputLost(MidiPorts::InputPort::Unit);
+    MidiPorts::client()->onInputLost(MidiPorts::InputPort::Unit);
+    EXPECT_EQ(MidiInput::partialMessage(), "");
+    EXPECT_EQ(w->notice, first);
+    EXPECT_EQ(w->findChildren<QMessageBox*>().size(), 1);
+
+    w->Reset1_Action();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull() || !first->isVisible(); }, 10000));
+    MidiPorts::client()->onInputLost(MidiPorts::InputPort::Unit);
+    ASSERT_NE(w->notice, nullptr);
+    EXPECT_NE(w->notice, first);
+    EXPECT_EQ(w->notice->text(), "Messages from the Kuvo Cube were lost: the program was too busy to take them in.");
+}
+
+// A notice of the MIDI system while a window the user must answer is up (a
+// transfer window, Preferences), shown before or after it opened: it stands
+// beside that window, on screen, hiding nothing of it, and its OK closes it
+// while that window stays open. The click goes through the notice's window,
+// as a user's does, where a modal window would block it.
+struct ModalCase {
+    const char* what;
+    std::function<QDialog*()> open;
+    bool noticeFirst;  // the notice is up before the window opens
+};
+
+void PrintTo(const ModalCase& c, std::ostream* os) { *os << c.what; }
+
+class NoticeBesideModal : public SetupWindowTest, public ::testing::WithParamInterface<ModalCase> {};
+
+TEST_P(NoticeBesideModal, StandsBesideTheModalWindowAndClosesWhileItIsOpen) {
+    const ModalCase& c = GetParam();
+    MidiSetupWindow* w = MidiSetupWindow::get();  // hidden, as while the user works in the main window
+    QPointer<QDialog> modal;
+    const auto closeModal = qScopeGuard([&] {
+        if (modal) modal->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the next case makes its own
+    });
+    // The window comes where a notice of the hidden Midi Setup window comes
+    // when nothing moves it: both centred on the same place, as a window
+    // manager centres both over the main window.
+    const auto open = [&] {
+        modal = c.open();
+        if (modal) modal->move(w->frameGeometry().center() - modal->rect().center());
+    };
+    if (!c.noticeFirst) open();
+    MidiSetupView::get()->showMidiSystemLost();
+    const QPointer<QMessageBox> notice = w->notice;
+    ASSERT_NE(notice, nullptr);
+    if (c.noticeFirst) open();
+    ASSERT_NE(modal, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(modal));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(notice));
+    ASSERT_EQ(QApplication::activeModalWidget(), modal.data()) << c.what;
+
+    EXPECT_TRUE(notice->isVisible()) << c.what;
+    EXPECT_TRUE(notice->isEnabled()) << c.what;
+    const QRect at = notice->frameGeometry(), beside = modal->frameGeometry();
+    EXPECT_FALSE(at.intersects(beside)) << c.what << ": the notice at " << at.x() << "," << at.y() << " "
+                                        << at.width() << "x" << at.height() << " over the window at " << beside.x()
+                                        << "," << beside.y() << " " << beside.width() << "x" << beside.height();
+    EXPECT_TRUE(modal->screen()->availableGeometry().contains(at)) << c.what << ": the notice is not all on screen";
+    // For review: the window and the notice beside it.
+    const QString shots = qEnvironmentVariable("KCUBE_TEST_TMP");
+    const QRect both = at.united(beside).adjusted(-10, -10, 10, 10);
+    if (!shots.isEmpty() && QDir().mkpath(shots))
+        QGuiApplication::primaryScreen()->grabWindow(0, both.x(), both.y(), both.width(), both.height()).save(
+            QDir(shots).filePath(QStringLiteral("notice-beside-%1%2.png")
+                                     .arg(modal->windowTitle().split(' ').last(), c.noticeFirst ? "-later" : "")));
+
+    QAbstractButton* ok = notice->button(QMessageBox::Ok);
+    ASSERT_NE(ok, nullptr);
+    QTest::mouseClick(notice->windowHandle(), Qt::LeftButton, {}, ok->mapTo(notice, ok->rect().center()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notice.isNull() || !notice->isVisible(); }, 10000))
+        << c.what << ": the notice's OK did nothing while the window was open";
+    EXPECT_TRUE(modal && modal->isVisible()) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modal, NoticeBesideModal,
+    ::testing::Values(
+        ModalCase{"the Receive window, then the notice",
+                  [] {
+                      BankTransfer::choose(TransferKind::UserPresets);
+                      return static_cast<QDialog*>(ReceiveWindow::get());
+                  },
+                  false},
+        ModalCase{"Preferences, then the notice",
+                  [] {
+                      PreferencesWindow* prefs = PreferencesWindow::get();
+                      prefs->show();
+                      return static_cast<QDialog*>(prefs);
+                  },
+                  false},
+        ModalCase{"the notice, then Preferences",
+                  [] {
+                      PreferencesWindow* prefs = PreferencesWindow::get();
+                      prefs->show();
+                      return static_cast<QDialog*>(prefs);
+                  },
+                  true}));
 
 TEST_F(SetupWindowTest, LayoutAndTexts) {
     MidiSetupWindow* w = MidiSetupWindow::get();
