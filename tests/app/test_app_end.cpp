@@ -179,6 +179,28 @@ TEST(SignalEnd, ASecondSignalAShortWhileAfterTheFirstEndsTheProgramWithItsFilesW
     }
 }
 
+// A signal ignored when the program starts (nohup ignores SIGHUP, a shell
+// SIGINT for a program it runs in the background) stays ignored while the
+// program runs; the other two are caught and quit as File > Quit does.
+TEST(SignalEnd, ASignalIgnoredAtStartStaysIgnored) {
+    for (const int ignored : {SIGHUP, SIGINT, SIGTERM}) {
+        SCOPED_TRACE(sigabbrev_np(ignored));
+        const fs::path home = scratch(std::string("ignored-") + sigabbrev_np(ignored));
+        const fs::path prefs = home / "KuvoCubeSE";
+        ProgramCopy::leaveInterruptedSave(prefs);
+        ProgramCopy copy(home, {}, StartedAs{{ignored}});
+        ASSERT_TRUE(copy.waitUntilItReads(prefs)) << "the program never read its folder " << copy.said();
+        for (const int sig : {SIGTERM, SIGHUP, SIGINT})
+            EXPECT_EQ(copy.disposition(sig), sig == ignored ? Disposition::Ignored : Disposition::Caught)
+                << sigabbrev_np(sig);
+        ASSERT_TRUE(copy.signal(ignored));
+        ASSERT_TRUE(copy.signal(ignored == SIGTERM ? SIGINT : SIGTERM));
+        ASSERT_TRUE(copy.waitForEnd()) << "the program did not end " << copy.said();
+        EXPECT_TRUE(copy.exitedWith(0)) << copy.said();
+        EXPECT_GT(readBytes(prefs / "kcub.dat").size(), 0u) << copy.said();
+    }
+}
+
 // Standard error is a pipe whose reader has gone (the program started as
 // "KuvoCubeSE 2>&1 | head -1", a launcher's log that ended). A quit whose
 // save of the data file fails writes that to standard error, and goes on:
