@@ -40,9 +40,10 @@ namespace App {
 namespace {
 int g_opening = 0;
 // The run as the ends from outside the program meet it (SessionEnd).
+bool g_openBegun = false;  // the open step has begun: the run has something to save at its end
 bool g_filesRead = false;  // the open step has read the automatic files: a save writes what was read
 bool g_openDone = false;   // the open step has ended
-bool g_quitAsked = false;  // a signal came before that: the quit follows the open step
+bool g_quitAsked = false;  // a signal came before that: the quit follows the open step, or comes instead
 // The box that ends a run (files not saved at quit, a copy already running), while it is shown.
 QPointer<QMessageBox> g_endNotice;
 // The run's lock, from the run's start to its end.
@@ -74,8 +75,10 @@ std::string lockNoticeAtStart() {
 
 // A signal (a logout, a closed terminal, Ctrl+C): the program quits as File >
 // Quit makes it, with its saves and its notices. Before the open step has
-// ended, the quit follows its end, and a notice it shows is closed. Once
-// the quit runs, a signal changes nothing, but for closing the box that
+// ended, the quit follows its end, and a notice it shows is closed; before
+// it has begun, the run ends instead of it, with nothing read and nothing
+// to save.
+// Once the quit runs, a signal changes nothing, but for closing the box that
 // ends the run (by then every save is done), so that the program ends.
 void quitOnSignal() {
     if (g_endNotice) {
@@ -274,7 +277,7 @@ int runProgram(int quitNoticeTimeoutMs) {
     setQuitting(false);
     takeNotSavedAtQuit();
     takeKeptAsideAtQuit();
-    g_filesRead = g_openDone = g_quitAsked = false;
+    g_openBegun = g_filesRead = g_openDone = g_quitAsked = false;
     // From here a logout, a closed terminal or Ctrl+C quits as File > Quit
     // does, and the session's end saves the automatic files.
     const SessionEnd::Watch endsFromOutside(quitOnSignal, saveAutomaticFilesNow);
@@ -297,13 +300,23 @@ int runProgram(int quitNoticeTimeoutMs) {
     Files::useQtDialogs();
     Splash::get();
     QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        // A signal that came before (since the program's start) ends the
+        // run here, before anything is read.
+        if (g_quitAsked || SessionEnd::Watch::signalWaiting()) {
+            closeAllAndQuit();
+            return;
+        }
+        g_openBegun = true;
         runGuarded(Event_Open);
         g_openDone = true;
         if (g_quitAsked) closeAllAndQuit();
     });
     const int rc = QApplication::exec();
-    Event_Close();
-    tellNotSavedAtQuit(quitNoticeTimeoutMs);
+    // Nothing to save from a run that ended before the open step.
+    if (g_openBegun) {
+        Event_Close();
+        tellNotSavedAtQuit(quitNoticeTimeoutMs);
+    }
     Pictures::releaseAll();
     return rc;
 }

@@ -88,9 +88,11 @@ public:
 // also closes after quitNoticeTimeoutMs) and returns kAlreadyRunningExitCode,
 // having read and written nothing. Throughout, SIGTERM, SIGHUP and SIGINT
 // quit as File > Quit does (after the open step, when one comes during it),
-// and close the box that ends the run; the session manager's request to save
-// and a broken connection to the display server save the automatic files
-// (app/SessionEnd.h).
+// and close the box that ends the run; one that comes before the open step
+// begins (since the program's start, SessionEnd::catchSignalsFromStart) ends
+// the run with nothing read and nothing saved. The session manager's
+// request to save and a broken connection to the display server save the
+// automatic files (app/SessionEnd.h).
 int runProgram(int quitNoticeTimeoutMs = kQuitNoticeTimeoutMs);
 constexpr int kAlreadyRunningExitCode = 3;
 // The message box of a copy that ends because another holds the folder,

@@ -7,11 +7,14 @@
 #include <QThread>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -26,7 +29,15 @@ constexpr std::array<int, 3> kSignals = {SIGTERM, SIGHUP, SIGINT};
 // writes into a descriptor that has since been given to a file.
 int g_pair[2] = {-1, -1};
 
+// Set by runOver: a signal then ends the process with the run's exit code.
+std::atomic<bool> g_runOver{false};
+std::atomic<int> g_exitCodeAfterRun{0};
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
+              "read in a signal handler");
+
 void onSignalArrived(int sig) {
+    // Nothing is left to save, and no event loop to hand the signal to.
+    if (g_runOver.load()) ::_exit(g_exitCodeAfterRun.load());
     const int saved = errno;
     const auto byte = static_cast<unsigned char>(sig);
     // Non-blocking: when the socket is full, a byte already waits to wake the loop.
@@ -37,6 +48,25 @@ void onSignalArrived(int sig) {
 
 bool makePair() {
     return g_pair[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, g_pair) == 0;
+}
+
+// Gives sig the handler, unless it was ignored when the program started
+// (nohup ignores SIGHUP): a user who asked for that gets it. True when sig
+// has the handler now; before gets what sig had.
+bool catchUnlessIgnored(int sig, struct sigaction* before) {
+    struct sigaction current {};
+    if (::sigaction(sig, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) return false;
+    struct sigaction handled {};
+    handled.sa_handler = onSignalArrived;
+    sigemptyset(&handled.sa_mask);
+    handled.sa_flags = SA_RESTART;
+    return ::sigaction(sig, &handled, before) == 0;
+}
+
+// A signal came that the event loop was not told of yet: its byte waits.
+bool pending() {
+    unsigned char byte = 0;
+    return g_pair[1] >= 0 && ::recv(g_pair[1], &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 1;
 }
 
 void drain() {
@@ -77,6 +107,28 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 
 }  // namespace
 
+void catchSignalsFromStart() {
+    // A write to a pipe whose reader has gone fails with EPIPE instead.
+    struct sigaction ignored {};
+    ignored.sa_handler = SIG_IGN;
+    sigemptyset(&ignored.sa_mask);
+    ::sigaction(SIGPIPE, &ignored, nullptr);
+    if (!makePair()) return;
+    for (const int sig : kSignals) catchUnlessIgnored(sig, nullptr);
+    // The byte stays for the Watch.
+    if (std::getenv("KCUBE_TEST_WAIT_FOR_SIGNAL_AT_START")) {
+        pollfd signalCame{g_pair[1], POLLIN, 0};
+        while (!pending()) ::poll(&signalCame, 1, -1);
+    }
+}
+
+int runOver(int exitCode) {
+    g_exitCodeAfterRun.store(exitCode);
+    g_runOver.store(true);
+    if (pending()) ::_exit(exitCode);
+    return exitCode;
+}
+
 bool tellsBrokenDisplay(const char* message) {
     if (!message) return false;
     for (const char* start : {"The X11 connection broke", "The Wayland connection broke"})
@@ -90,21 +142,13 @@ Watch::Watch(std::function<void()> onSignal, std::function<void()> saveNow) {
     w->saveNow = std::move(saveNow);
     g_watching = w;
     if (makePair()) {
-        drain();
         w->notifier = std::make_unique<QSocketNotifier>(g_pair[1], QSocketNotifier::Read);
         QObject::connect(w->notifier.get(), &QSocketNotifier::activated, [w] {
             drain();
             if (w->onSignal) w->onSignal();
         });
-        for (std::size_t i = 0; i < kSignals.size(); ++i) {
-            struct sigaction current {};
-            if (::sigaction(kSignals[i], nullptr, &current) != 0 || current.sa_handler == SIG_IGN) continue;
-            struct sigaction handled {};
-            handled.sa_handler = onSignalArrived;
-            sigemptyset(&handled.sa_mask);
-            handled.sa_flags = SA_RESTART;
-            w->installed[i] = ::sigaction(kSignals[i], &handled, &w->before[i]) == 0;
-        }
+        for (std::size_t i = 0; i < kSignals.size(); ++i)
+            w->installed[i] = catchUnlessIgnored(kSignals[i], &w->before[i]);
     }
     // The session manager asks every program to save its work before the
     // session ends (and may end it without a quit). Qt asks for the state
@@ -127,5 +171,7 @@ Watch::~Watch() {
 }
 
 void Watch::forgetPending() { drain(); }
+
+bool Watch::signalWaiting() { return pending(); }
 
 }  // namespace SessionEnd

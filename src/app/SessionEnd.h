@@ -11,6 +11,23 @@
 
 namespace SessionEnd {
 
+// The program's signals from the first line of main to the process's end
+// (a test that runs the program in its own process makes a Watch alone).
+// SIGPIPE is ignored from now on: a message written to standard error whose
+// reader has gone (a launcher's log that ended) fails, and the program goes
+// on with its saves. SIGTERM, SIGHUP and SIGINT, unless ignored at start, are
+// caught: one that comes before the run's Watch is made is handed to it
+// once it is, and one that comes after runOver ends the process at once.
+//
+// Tests only: with KCUBE_TEST_WAIT_FOR_SIGNAL_AT_START set in the
+// environment, the program waits here until one of the three comes, so that
+// a test can send one before anything else is done.
+void catchSignalsFromStart();
+// The run is over and every file written: from now on a signal ends the
+// process at once with exitCode, and one that came since the run's Watch
+// ended does so now. Returns exitCode.
+int runOver(int exitCode);
+
 // What a run holds while these ends are to be met; one at a time.
 class Watch {
 public:
@@ -18,7 +35,9 @@ public:
     // (signals that came together call it once), and the session manager's
     // request to save and a broken connection to the display server call
     // saveNow, on the UI thread too. A signal that was ignored when the
-    // program started (nohup ignores SIGHUP) stays ignored.
+    // program started (nohup ignores SIGHUP) stays ignored. One that came
+    // since catchSignalsFromStart calls onSignal as soon as the event loop
+    // runs.
     Watch(std::function<void()> onSignal, std::function<void()> saveNow);
     // The signals are handled as before the Watch, and Qt's messages go
     // where they went.
@@ -28,6 +47,8 @@ public:
 
     // Drops the signals that came and were not handed on yet.
     static void forgetPending();
+    // Whether a signal came that was not handed on yet.
+    static bool signalWaiting();
 };
 
 // Whether a message that Qt writes just before it ends the process tells

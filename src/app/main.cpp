@@ -1,6 +1,8 @@
 #include "app/AppQt.h"
+#include "app/SessionEnd.h"
 
 int main(int argc, char** argv) {
+    SessionEnd::catchSignalsFromStart();
     App::Application app(argc, argv);
-    return App::runProgram();
+    return SessionEnd::runOver(App::runProgram());
 }

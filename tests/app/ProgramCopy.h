@@ -14,11 +14,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -56,14 +58,31 @@ inline std::vector<long> lockHolders(const fs::path& file) {
 
 inline bool lockHeld(const fs::path& file) { return !lockHolders(file).empty(); }
 
+// How a copy's process starts, besides its environment.
+struct StartedAs {
+    // Which of SIGTERM, SIGHUP, SIGINT and SIGPIPE it finds ignored, as
+    // nohup leaves SIGHUP.
+    std::vector<int> ignoring;
+    // Its standard error is a pipe whose reader has gone (a launcher's log
+    // that ended): what it writes there fails, or ends it by SIGPIPE.
+    bool errorsToAClosedPipe = false;
+};
+
+// How a process meets a signal now.
+enum class Disposition { Default, Ignored, Caught };
+inline std::ostream& operator<<(std::ostream& out, Disposition d) {
+    return out << (d == Disposition::Caught ? "caught" : d == Disposition::Ignored ? "ignored" : "default");
+}
+
 class ProgramCopy {
 public:
     // Starts the program with XDG_CONFIG_HOME at configHome, on the offscreen
     // platform and the in-process MIDI loopback unless env says otherwise
     // (each entry NAME=VALUE; an empty VALUE removes NAME). It meets the
     // signals as a program started from a terminal does, whatever this test
-    // program ignores.
-    explicit ProgramCopy(const fs::path& configHome, const std::vector<std::pair<QString, QString>>& env = {}) {
+    // program ignores, but for those that startedAs ignores.
+    explicit ProgramCopy(const fs::path& configHome, const std::vector<std::pair<QString, QString>>& env = {},
+                         const StartedAs& startedAs = {}) {
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
         e.insert("XDG_CONFIG_HOME", QString::fromStdString(configHome.string()));
         e.insert("QT_QPA_PLATFORM", "offscreen");
@@ -75,17 +94,27 @@ public:
                 e.insert(name, value);
         }
         process_.setProcessEnvironment(e);
+        int closedPipe[2] = {-1, -1};
+        if (startedAs.errorsToAClosedPipe && ::pipe2(closedPipe, O_CLOEXEC) == 0) ::close(closedPipe[0]);
+        const int errorsTo = closedPipe[1];
         const pid_t parent = ::getpid();
-        process_.setChildProcessModifier([parent] {
+        // The child shares this process's memory until it starts the
+        // program: it reads plain values only.
+        unsigned long long ignoring = 0;
+        for (int sig : startedAs.ignoring) ignoring |= 1ULL << (sig - 1);
+        process_.setChildProcessModifier([parent, errorsTo, ignoring] {
             ::prctl(PR_SET_PDEATHSIG, SIGTERM);
             if (::getppid() != parent) ::raise(SIGTERM);
-            for (int sig : {SIGTERM, SIGHUP, SIGINT}) ::signal(sig, SIG_DFL);
+            for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGPIPE})
+                ::signal(sig, (ignoring >> (sig - 1)) & 1 ? SIG_IGN : SIG_DFL);
             sigset_t none;
             sigemptyset(&none);
             ::sigprocmask(SIG_SETMASK, &none, nullptr);
+            if (errorsTo >= 0) ::dup2(errorsTo, STDERR_FILENO);
         });
         process_.start(KCUBE_PROGRAM, {});
-        started_ = process_.waitForStarted(kProgramDeadlineMs);
+        started_ = process_.waitForStarted(kProgramDeadlineMs) && (!startedAs.errorsToAClosedPipe || errorsTo >= 0);
+        if (errorsTo >= 0) ::close(errorsTo);
     }
     ~ProgramCopy() {
         if (process_.state() != QProcess::NotRunning) {
@@ -116,7 +145,36 @@ public:
         };
         return started_ && testwait::waitFor([&] { return said() || !running(); }, kProgramDeadlineMs) && said();
     }
+    // What an interrupted save leaves in a preferences folder, which the
+    // program's start-up removes as it begins to read the files there.
+    static constexpr const char* kLeftByAnInterruptedSave = "kcubed.ini.tmp0badcafe";
+    static void leaveInterruptedSave(const fs::path& prefs) {
+        fs::create_directories(prefs);
+        std::ofstream(prefs / kLeftByAnInterruptedSave) << "half a settings file";
+    }
+    // Waits until the copy's start-up has begun to read the files in prefs,
+    // seen as it removes what leaveInterruptedSave left there before the
+    // copy started; false when the copy ended first.
+    bool waitUntilItReads(const fs::path& prefs) {
+        const fs::path left = prefs / kLeftByAnInterruptedSave;
+        return started_ && testwait::waitFor([&] { return !fs::exists(left) || !running(); }, kProgramDeadlineMs) &&
+               running();
+    }
+
     bool signal(int sig) const { return running() && ::kill(static_cast<pid_t>(pid()), sig) == 0; }
+    // How the copy meets sig now, as the system tells (/proc/PID/status);
+    // Default when it has ended.
+    Disposition disposition(int sig) const {
+        std::ifstream status("/proc/" + std::to_string(pid()) + "/status");
+        const unsigned long long bit = 1ULL << (sig - 1);
+        Disposition found = Disposition::Default;
+        for (std::string line; running() && std::getline(status, line);) {
+            const auto mask = [&line] { return std::stoull(line.substr(line.find(':') + 1), nullptr, 16); };
+            if (line.rfind("SigIgn:", 0) == 0 && (mask() & bit)) found = Disposition::Ignored;
+            if (line.rfind("SigCgt:", 0) == 0 && (mask() & bit)) found = Disposition::Caught;
+        }
+        return found;
+    }
     bool waitForEnd() {
         return testwait::waitFor([&] { return !running(); }, kProgramDeadlineMs);
     }

@@ -27,10 +27,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #if KCUBE_HAVE_XSMP
 #include "SessionManagerPeer.h"
@@ -38,8 +41,11 @@
 
 namespace fs = std::filesystem;
 using namespace apprun;
+using programtest::Disposition;
+using programtest::kProgramDeadlineMs;
 using programtest::lockHeld;
 using programtest::ProgramCopy;
+using programtest::StartedAs;
 
 namespace {
 
@@ -50,19 +56,58 @@ QMessageBox* shownBox() {
     return nullptr;
 }
 
+// The names in folder, sorted; none when there is no such folder.
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+ino_t inodeOf(const fs::path& file) {
+    struct stat st {};
+    return ::stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// The data file a run that changed nothing writes: the built-in banks.
+std::string dataFileOfDefaults() {
+    application();
+    resetAll();
+    const fs::path prefs = scratch("defaults") / "KuvoCubeSE";
+    EXPECT_TRUE(App::setPreferencesFolder(prefs.string()));
+    SectionFiles::loadBanks("");
+    EXPECT_TRUE(SectionFiles::saveAutomaticDataFile());
+    resetAll();
+    return readBytes(prefs / "kcub.dat");
+}
+
+// Signals copy with sig until it ends: a notice that waits for an answer is
+// closed by one that comes once it is shown.
+bool signalUntilItEnds(ProgramCopy& copy, int sig) {
+    return testwait::waitFor(
+        [&] {
+            copy.signal(sig);
+            return testwait::waitFor([&] { return !copy.running(); }, 200);
+        },
+        kProgramDeadlineMs);
+}
+
 }  // namespace
 
 // A logout, a closed terminal and Ctrl+C end the program as File > Quit
-// does: a first run so ended has written the data file and the settings
-// file, ends by itself with exit code 0 and leaves the folder unlocked.
+// does: a first run so ended once its start-up has begun to read has
+// written the data file and the settings file, ends by itself with exit
+// code 0 and leaves the folder unlocked.
 TEST(SignalEnd, EachSignalOfASessionsEndQuitsAsFileQuitDoesAndWritesBothFiles) {
     for (const int sig : {SIGTERM, SIGHUP, SIGINT}) {
         SCOPED_TRACE(sigabbrev_np(sig));
         const fs::path home = scratch(std::string("signal-") + sigabbrev_np(sig));
         const fs::path prefs = home / "KuvoCubeSE";
         const fs::path lockFile = PreferencesLock::pathFor(prefs.string());
+        ProgramCopy::leaveInterruptedSave(prefs);
         ProgramCopy copy(home);
-        ASSERT_TRUE(copy.waitUntilItHolds(lockFile)) << "the program never held its folder " << copy.said();
+        ASSERT_TRUE(copy.waitUntilItReads(prefs)) << "the program never read its folder " << copy.said();
         ASSERT_TRUE(copy.signal(sig));
         ASSERT_TRUE(copy.waitForEnd()) << "the program did not end " << copy.said();
         EXPECT_TRUE(copy.exitedWith(0)) << copy.said();
@@ -70,6 +115,115 @@ TEST(SignalEnd, EachSignalOfASessionsEndQuitsAsFileQuitDoesAndWritesBothFiles) {
             EXPECT_GT(readBytes(prefs / name).size(), 0u) << name << " was not written " << copy.said();
         EXPECT_FALSE(lockHeld(lockFile));
     }
+}
+
+// A signal at the very start, before anything is read (a logout while the
+// program starts, Ctrl+C right after it was typed): the program ends by
+// itself with exit code 0 and writes nothing, as it has nothing to save.
+TEST(SignalEnd, ASignalBeforeAnythingIsReadEndsTheProgramWritingNothing) {
+    for (const int sig : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(sigabbrev_np(sig));
+        const fs::path home = scratch(std::string("signal-at-first-line-") + sigabbrev_np(sig));
+        const fs::path prefs = home / "KuvoCubeSE";
+        // The program waits for the signal at the start of main.
+        ProgramCopy copy(home, {{"KCUBE_TEST_WAIT_FOR_SIGNAL_AT_START", "1"}});
+        ASSERT_TRUE(testwait::waitFor([&] { return copy.disposition(sig) == Disposition::Caught || !copy.running(); },
+                                      kProgramDeadlineMs) &&
+                    copy.running())
+            << "the program never caught the signal " << copy.said();
+        ASSERT_TRUE(copy.signal(sig));
+        ASSERT_TRUE(copy.waitForEnd()) << "the program did not end " << copy.said();
+        EXPECT_TRUE(copy.exitedWith(0)) << copy.said();
+        // At most the lock, which the system drops with the process.
+        const std::vector<std::string> left = namesIn(prefs);
+        EXPECT_TRUE(left.empty() || left == std::vector<std::string>{"KuvoCubeSE.lock"})
+            << "written: " << testing::PrintToString(left) << " " << copy.said();
+    }
+}
+
+// A second signal a short while after the first (Ctrl+C twice, a logout
+// that sends SIGTERM and then SIGHUP), while the quit saves and after the
+// run is over: the program ends by itself with exit code 0, its files
+// written once and whole, the folder unlocked.
+TEST(SignalEnd, ASecondSignalAShortWhileAfterTheFirstEndsTheProgramWithItsFilesWrittenOnce) {
+    const std::string defaults = dataFileOfDefaults();
+    ASSERT_FALSE(defaults.empty());
+    struct Case {
+        int first;
+        int second;
+    };
+    for (const Case c : {Case{SIGTERM, SIGTERM}, Case{SIGTERM, SIGHUP}, Case{SIGINT, SIGINT}}) {
+        SCOPED_TRACE(std::string(sigabbrev_np(c.first)) + " then " + sigabbrev_np(c.second));
+        const fs::path home = scratch(std::string("second-signal-") + sigabbrev_np(c.first) + sigabbrev_np(c.second));
+        const fs::path prefs = home / "KuvoCubeSE";
+        const fs::path lockFile = PreferencesLock::pathFor(prefs.string());
+        const fs::path dat = prefs / "kcub.dat";
+        ProgramCopy::leaveInterruptedSave(prefs);
+        ProgramCopy copy(home);
+        ASSERT_TRUE(copy.waitUntilItReads(prefs)) << "the program never read its folder " << copy.said();
+        ASSERT_TRUE(copy.signal(c.first));
+        // The quit has begun its saves: the data file is there.
+        ASSERT_TRUE(testwait::waitFor([&] { return fs::exists(dat) || !copy.running(); }, kProgramDeadlineMs));
+        const ino_t written = inodeOf(dat);
+        copy.signal(c.second);
+        // The run is over; the process is ending, or has ended already.
+        ASSERT_TRUE(testwait::waitFor([&] { return !lockHeld(lockFile) || !copy.running(); }, kProgramDeadlineMs));
+        copy.signal(c.second);
+        ASSERT_TRUE(copy.waitForEnd()) << "the program did not end " << copy.said();
+        EXPECT_TRUE(copy.exitedWith(0)) << copy.said();
+        EXPECT_EQ(inodeOf(dat), written) << "the data file was written again";
+        EXPECT_TRUE(readBytes(dat) == defaults) << "the data file is not whole";
+        EXPECT_GT(readBytes(prefs / "kcubed.ini").size(), 0u);
+        EXPECT_EQ(namesIn(prefs), (std::vector<std::string>{"KuvoCubeSE.lock", "kcub.dat", "kcubed.ini"}));
+        EXPECT_FALSE(lockHeld(lockFile));
+    }
+}
+
+// A signal ignored when the program starts (nohup ignores SIGHUP, a shell
+// SIGINT for a program it runs in the background) stays ignored while the
+// program runs; the other two are caught and quit as File > Quit does.
+TEST(SignalEnd, ASignalIgnoredAtStartStaysIgnored) {
+    for (const int ignored : {SIGHUP, SIGINT, SIGTERM}) {
+        SCOPED_TRACE(sigabbrev_np(ignored));
+        const fs::path home = scratch(std::string("ignored-") + sigabbrev_np(ignored));
+        const fs::path prefs = home / "KuvoCubeSE";
+        ProgramCopy::leaveInterruptedSave(prefs);
+        ProgramCopy copy(home, {}, StartedAs{{ignored}});
+        ASSERT_TRUE(copy.waitUntilItReads(prefs)) << "the program never read its folder " << copy.said();
+        for (const int sig : {SIGTERM, SIGHUP, SIGINT})
+            EXPECT_EQ(copy.disposition(sig), sig == ignored ? Disposition::Ignored : Disposition::Caught)
+                << sigabbrev_np(sig);
+        ASSERT_TRUE(copy.signal(ignored));
+        ASSERT_TRUE(copy.signal(ignored == SIGTERM ? SIGINT : SIGTERM));
+        ASSERT_TRUE(copy.waitForEnd()) << "the program did not end " << copy.said();
+        EXPECT_TRUE(copy.exitedWith(0)) << copy.said();
+        EXPECT_GT(readBytes(prefs / "kcub.dat").size(), 0u) << copy.said();
+    }
+}
+
+// Standard error is a pipe whose reader has gone (the program started as
+// "KuvoCubeSE 2>&1 | head -1", a launcher's log that ended). A quit whose
+// save of the data file fails writes that to standard error, and goes on:
+// the settings file is written, the notice of the file not saved is shown
+// (a signal closes it), and the program ends with exit code 0.
+TEST(SignalEnd, AQuitWhoseSaveFailsGoesOnWithItsErrorsToAClosedPipe) {
+    const std::string defaults = dataFileOfDefaults();
+    const fs::path home = scratch("errors-to-closed-pipe");
+    const fs::path prefs = home / "KuvoCubeSE";
+    const fs::path dat = prefs / "kcub.dat";
+    fs::create_directories(prefs);
+    std::ofstream(dat, std::ios::binary) << defaults;
+    ASSERT_EQ(::chmod(dat.c_str(), 0444), 0);
+    ProgramCopy::leaveInterruptedSave(prefs);
+    ProgramCopy copy(home, {}, StartedAs{{}, true});
+    ASSERT_TRUE(copy.waitUntilItReads(prefs)) << "the program never read its folder " << copy.said();
+    ASSERT_TRUE(copy.signal(SIGTERM));
+    ASSERT_TRUE(testwait::waitFor([&] { return fs::exists(prefs / "kcubed.ini") || !copy.running(); },
+                                  kProgramDeadlineMs));
+    ASSERT_TRUE(signalUntilItEnds(copy, SIGTERM)) << "the program did not end " << copy.said();
+    EXPECT_TRUE(copy.exitedWith(0)) << copy.said();
+    EXPECT_GT(readBytes(prefs / "kcubed.ini").size(), 0u) << "the settings file was not written";
+    EXPECT_TRUE(readBytes(dat) == defaults);
 }
 
 // The quit that a signal began runs to its end: its saves are all done and
@@ -273,22 +427,29 @@ private:
 // The display server goes away while the program runs (Qt then ends the
 // process itself, with exit code 1, running neither the quit nor the rest
 // of the event loop's caller): the data file and the settings file are
-// written before that, and the folder is left unlocked.
+// written before that, and the folder is left unlocked; so too when what the
+// program writes to standard error goes to a pipe whose reader has gone.
 TEST(DisplayEnd, TheDisplayServerGoingAwayWritesBothFiles) {
-    VirtualDisplay x;
-    if (!x.why().empty()) GTEST_SKIP() << x.why();
-    const fs::path home = scratch("display-gone");
-    const fs::path prefs = home / "KuvoCubeSE";
-    ProgramCopy copy(home, {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", x.display()}, {"WAYLAND_DISPLAY", ""}});
-    ASSERT_TRUE(x.waitForMainWindow(copy)) << "the main window never came up " << copy.said();
-    ASSERT_TRUE(x.end()) << "Xvfb did not end";
-    ASSERT_TRUE(copy.waitForEnd()) << "the program did not end with its display " << copy.said();
-    const std::string said = copy.said();
-    EXPECT_TRUE(copy.exitedWith(1)) << said;
-    EXPECT_NE(said.find("The X11 connection broke"), std::string::npos) << said;
-    for (const char* name : {"kcub.dat", "kcubed.ini"})
-        EXPECT_GT(readBytes(prefs / name).size(), 0u) << name << " was not written " << said;
-    EXPECT_FALSE(lockHeld(PreferencesLock::pathFor(prefs.string())));
+    for (const bool errorsToAClosedPipe : {false, true}) {
+        SCOPED_TRACE(errorsToAClosedPipe ? "standard error to a closed pipe" : "standard error read");
+        VirtualDisplay x;
+        if (!x.why().empty()) GTEST_SKIP() << x.why();
+        const fs::path home = scratch("display-gone");
+        const fs::path prefs = home / "KuvoCubeSE";
+        ProgramCopy copy(home, {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", x.display()}, {"WAYLAND_DISPLAY", ""}},
+                         StartedAs{{}, errorsToAClosedPipe});
+        ASSERT_TRUE(x.waitForMainWindow(copy)) << "the main window never came up " << copy.said();
+        ASSERT_TRUE(x.end()) << "Xvfb did not end";
+        ASSERT_TRUE(copy.waitForEnd()) << "the program did not end with its display " << copy.said();
+        const std::string said = copy.said();
+        EXPECT_TRUE(copy.exitedWith(1)) << said;
+        if (!errorsToAClosedPipe) {
+            EXPECT_NE(said.find("The X11 connection broke"), std::string::npos) << said;
+        }
+        for (const char* name : {"kcub.dat", "kcubed.ini"})
+            EXPECT_GT(readBytes(prefs / name).size(), 0u) << name << " was not written " << said;
+        EXPECT_FALSE(lockHeld(PreferencesLock::pathFor(prefs.string())));
+    }
 }
 
 // A desktop's session manager asks the program to save its work before it

@@ -65,6 +65,36 @@ TEST(PreferencesFolderLock, ALinkedFolderHasTheLockOfTheFolderItLeadsTo) {
     ASSERT_TRUE(first.waitForEnd()) << first.said();
 }
 
+// A copy started on a linked folder while the folder it leads to is locked
+// says so, naming the folder as it was given and the lock file where it lies,
+// in the folder's real path, which is where the user finds it.
+TEST(PreferencesFolderLock, TheAlreadyRunningNoticeNamesTheLockFileOnTheFoldersRealPath) {
+    application();
+    resetAll();
+    const fs::path a = scratch("notice-real");
+    fs::create_directories(a / "KuvoCubeSE");
+    const fs::path linkHome = freshConfigHome("notice-linked");
+    fs::create_directory_symlink(a / "KuvoCubeSE", linkHome / "KuvoCubeSE");
+    const PreferencesLock running((a / "KuvoCubeSE").string());
+    ASSERT_EQ(running.state(), PreferencesLock::State::Held);
+
+    NoticeCatcher notices;
+    testing::internal::CaptureStderr();
+    const RunReport run = runOnce([] {});
+    testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(run.exitCode, App::kAlreadyRunningExitCode);
+    const fs::path lockFile = fs::canonical(a / "KuvoCubeSE") / "KuvoCubeSE.lock";
+    EXPECT_EQ(notices.texts,
+              std::vector<std::string>{
+                  "KuvoCubeSE is already running with the files in " + (linkHome / "KuvoCubeSE").string() +
+                  ".\n\nThis copy closes without reading or saving any of them, so that it cannot write over the "
+                  "work of the copy that is running. Go on in that copy, or quit it before you start the program "
+                  "again.\n\nThe running copy holds the lock file " +
+                  lockFile.string() + "."});
+    resetAll();
+}
+
 // ~/.config cannot be written to while ~/.config/KuvoCubeSE can, or the
 // folder and its lock file were made read-only: the folder is locked still,
 // and a second copy keeps off.

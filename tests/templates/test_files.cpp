@@ -677,7 +677,8 @@ TEST_F(AutoFiles, EntriesOutOfStepAreNotRead) {
 // A damaged reverb file whose entries are all in step, one of them with a
 // value above its range (a time of 9 where the times end at 4): every whole
 // entry comes back, that value held to its range, as in a whole file. Where
-// more than that one sign of a shift shows, reading stops at the first.
+// more than that one sign of a shift shows (a control byte in a later name,
+// say), reading stops at the first.
 TEST_F(AutoFiles, AnEntryInStepWithAValueOutOfRangeIsHeldToItsRange) {
     const std::string nul(1, '\0');
     const std::string open = "Kuvo Cube REV TEMPL>";
@@ -704,6 +705,8 @@ TEST_F(AutoFiles, AnEntryInStepWithAValueOutOfRangeIsHeldToItsRange) {
          nul + open + hall + room + cave + cave.substr(0, 20), {hall, roomHeld, cave}},
         {"a character added to the first name, two entries after it",
          nul + open + hallEdited + room + cave + close, {hallEdited.substr(0, 53)}},
+        {"the time out of range in the middle, a control byte in the name after it, a stray byte",
+         nul + open + hall + room + entry(std::string{60, 3, 70}, "Ca\x07ve") + "x" + close, {hall}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
