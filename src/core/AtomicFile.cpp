@@ -115,13 +115,15 @@ std::optional<std::string> readWhole(Get get, int& error) {
     return std::nullopt;
 }
 
-// The extended attributes of the file at path, with their values, but for
-// those describesTheBytes; none on a file system that keeps none. nullopt
-// when they cannot be read, or one that the new file must have cannot be.
-std::optional<std::vector<Attribute>> attributesOf(const std::string& path) {
+// The extended attributes of a file, with their values, but for those
+// describesTheBytes; none on a file system that keeps none. list and get are
+// listxattr and getxattr of that file (through its path or an open
+// descriptor). nullopt when they cannot be read, or one that the new file
+// must have cannot be.
+template <class List, class Get>
+std::optional<std::vector<Attribute>> attributesThrough(List list, Get get) {
     int error = 0;
-    const std::optional<std::string> names =
-        readWhole([&](char* buf, std::size_t size) { return ::listxattr(path.c_str(), buf, size); }, error);
+    const std::optional<std::string> names = readWhole(list, error);
     if (!names) return error == ENOTSUP ? std::optional(std::vector<Attribute>{}) : std::nullopt;
     std::vector<Attribute> attributes;
     for (std::size_t at = 0; at < names->size();) {
@@ -129,13 +131,24 @@ std::optional<std::vector<Attribute>> attributesOf(const std::string& path) {
         at += name.size() + 1;
         if (name.empty() || describesTheBytes(name)) continue;
         const std::optional<std::string> value =
-            readWhole([&](char* buf, std::size_t size) { return ::getxattr(path.c_str(), name.c_str(), buf, size); },
-                      error);
+            readWhole([&](char* buf, std::size_t size) { return get(name.c_str(), buf, size); }, error);
         if (value) attributes.push_back({name, *value});
         // One gone since the list was read is no more the file's.
         else if (mustBeGiven(name) && error != ENODATA) return std::nullopt;
     }
     return attributes;
+}
+
+std::optional<std::vector<Attribute>> attributesOf(const std::string& path) {
+    return attributesThrough(
+        [&](char* buf, std::size_t size) { return ::listxattr(path.c_str(), buf, size); },
+        [&](const char* name, char* buf, std::size_t size) { return ::getxattr(path.c_str(), name, buf, size); });
+}
+
+std::optional<std::vector<Attribute>> attributesOf(int fd) {
+    return attributesThrough(
+        [&](char* buf, std::size_t size) { return ::flistxattr(fd, buf, size); },
+        [&](const char* name, char* buf, std::size_t size) { return ::fgetxattr(fd, name, buf, size); });
 }
 
 // The access list value with no rights for the owning group, for a new file
@@ -308,6 +321,41 @@ int removeStaleTemporaries(const std::string& folder, std::span<const std::strin
         removed += removeTemporariesIn(targetFolder, names, true);
     }
     return removed;
+}
+
+bool takeRightsOf(int fd, int from) {
+    struct stat file {};
+    if (::fstat(from, &file) == 0) {
+        std::optional<std::vector<Attribute>> attributes = attributesOf(from);
+        if (attributes && takeOwnerModeAndAttributes(fd, file, std::move(*attributes))) return true;
+    }
+    // What could not all be given is given to no one: no access list (one
+    // from the folder's default list included), only the owner's bits.
+    if (::fremovexattr(fd, kAccessList) != 0 && errno != ENODATA && errno != ENOTSUP) return false;
+    return ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+}
+
+namespace {
+
+// The access list of the entry at path itself (no link followed): "" for
+// none, nullopt when it cannot be read.
+std::optional<std::string> accessListAt(const std::string& path) {
+    int error = 0;
+    std::optional<std::string> list = readWhole(
+        [&](char* buf, std::size_t size) { return ::lgetxattr(path.c_str(), kAccessList, buf, size); }, error);
+    if (!list && (error == ENODATA || error == ENOTSUP)) return std::string();
+    return list;
+}
+
+}  // namespace
+
+bool sameRights(const std::string& path, const std::string& other) {
+    struct stat a {}, b {};
+    if (::lstat(path.c_str(), &a) != 0 || ::lstat(other.c_str(), &b) != 0) return false;
+    if (a.st_uid != b.st_uid || a.st_gid != b.st_gid || (a.st_mode & 07777) != (b.st_mode & 07777)) return false;
+    const std::optional<std::string> listA = accessListAt(path);
+    const std::optional<std::string> listB = accessListAt(other);
+    return listA && listB && *listA == *listB;
 }
 
 bool canCreateBeside(const std::string& path) {

@@ -33,6 +33,22 @@ bool saveSettings(const std::string& path, const std::string& data);
 // The same atomic replace, the file holding exactly data.
 bool writeWhole(const std::string& path, const std::string& data);
 
+// Gives the new file open at fd, which this program made and has not yet
+// named where anyone looks, the rights of the regular file open at from, as
+// a save gives a new file those of the file it replaces: its owner, group,
+// mode, access list and other extended attributes (a group that cannot be
+// given back has none, and no list comes from the folder's default list
+// where the file has none). Where they cannot all be given (another user's
+// file, a list that cannot be set), the new file is this user's alone
+// instead: no access list, read and write for its owner only. Either way a
+// copy so made gives no one more than the file gives. False when neither
+// could be done.
+bool takeRightsOf(int fd, int from);
+
+// Whether the entries at path and other (no link followed) have the same
+// owner, group, mode and access list.
+bool sameRights(const std::string& path, const std::string& other);
+
 // A write's temporary is named after the file it replaces: the file's name,
 // ".tmp", and 8 lowercase hexadecimal digits. A write killed before its
 // rename leaves it behind. Whether name is such a temporary of fileName

@@ -1,6 +1,7 @@
 #include "core/Files.h"
 
 #include "core/App.h"
+#include "core/AtomicFile.h"
 #include "core/Views.h"
 
 #include <algorithm>
@@ -230,20 +231,6 @@ int createTemporaryBeside(const std::string& path, std::string& tmp) {
     return -1;
 }
 
-// Gives the new file at fd the owner, group and mode of the file from, as far
-// as they can be given: a copy that cannot go to the file's owner stays this
-// user's, and one that cannot have the file's group has no group rights.
-void takeOwnerAndModeOf(int fd, const struct stat& from) {
-    mode_t mode = from.st_mode & 0777;
-    struct stat now {};
-    if (::fstat(fd, &now) == 0) {
-        if (now.st_uid != from.st_uid) (void)::fchown(fd, from.st_uid, static_cast<gid_t>(-1));
-        if (now.st_gid != from.st_gid && ::fchown(fd, static_cast<uid_t>(-1), from.st_gid) != 0)
-            mode &= ~static_cast<mode_t>(S_IRWXG);
-    }
-    (void)::fchmod(fd, mode);
-}
-
 // Whether the entry at path itself (no link followed) is a regular file
 // holding exactly bytes.
 bool holdsExactly(const std::string& path, const std::string& bytes) {
@@ -254,31 +241,26 @@ bool holdsExactly(const std::string& path, const std::string& bytes) {
     return held && *held == bytes;
 }
 
-}  // namespace
-
-std::optional<std::string> copyAside(const std::string& path, std::string_view mark) {
-    if (path.empty()) return std::nullopt;
-    const ReadableFile from(path);
-    if (from.fd < 0) return std::nullopt;
-    struct stat st {};
-    if (::fstat(from.fd, &st) != 0) return std::nullopt;
-    const std::optional<std::string> bytes = readOpenFile(from);
-    if (!bytes) return std::nullopt;
-
+// Keeps bytes, read from the file open in from, as a copy beside path (see
+// copyAside).
+std::optional<std::string> copyAsideFrom(const ReadableFile& from, const std::string& bytes, const std::string& path,
+                                         std::string_view mark) {
     // Written whole under a temporary name first: a copy cut short by a kill
-    // never bears a name of a kept file.
+    // never bears a name of a kept file. It has the file's rights before
+    // its bytes, which its sync then makes durable with them.
     std::string tmp;
     const int fd = createTemporaryBeside(path, tmp);
     if (fd < 0) return std::nullopt;
-    bool ok = writeAllTo(fd, *bytes) && ::fsync(fd) == 0;
-    if (ok) takeOwnerAndModeOf(fd, st);
+    bool ok = AtomicFile::takeRightsOf(fd, from.fd) && writeAllTo(fd, bytes) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     for (int n = 0; ok && n < kKeepAsideNames; ++n) {
         const std::string aside = asideName(path, mark, n);
         switch (moveUnlessTaken(tmp, aside)) {
         case Move::Moved: syncFolderOf(aside); return aside;
         case Move::Taken:
-            if (holdsExactly(aside, *bytes)) {
+            // An earlier copy is named again only where it gives no one
+            // other rights than this copy would.
+            if (AtomicFile::sameRights(tmp, aside) && holdsExactly(aside, bytes)) {
                 ::unlink(tmp.c_str());
                 return aside;
             }
@@ -288,6 +270,17 @@ std::optional<std::string> copyAside(const std::string& path, std::string_view m
     }
     ::unlink(tmp.c_str());
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> copyAside(const std::string& path, std::string_view mark) {
+    if (path.empty()) return std::nullopt;
+    const ReadableFile from(path);
+    if (from.fd < 0) return std::nullopt;
+    const std::optional<std::string> bytes = readOpenFile(from);
+    if (!bytes) return std::nullopt;
+    return copyAsideFrom(from, *bytes, path, mark);
 }
 
 std::optional<std::string> keepAside(const std::string& path, std::string_view mark) {

@@ -108,10 +108,13 @@ inline constexpr std::string_view kChangedMark = ".changed";
 
 // Copies the regular file at path (or the one a link there leads to) to a
 // new name beside path; the file itself stays where it is. The copy has the
-// file's bytes, and its owner, group and mode as far as they can be given
-// (never more rights than the file has). It is written whole before it takes
-// its name: a copy cut short never bears one. Where a taken name already
-// holds a regular file of the same bytes (a copy of the same file kept by an
+// file's bytes, and its rights as an atomic save gives them
+// (AtomicFile::takeRightsOf: owner, group, mode, access list and other
+// attributes, or, where they cannot all be given, this user's alone): it
+// never gives anyone more than the file does, whatever the folder's default
+// access list says. It is written whole before it takes its name: a copy cut
+// short never bears one. Where a taken name already holds a regular file of
+// the same bytes and the same rights (a copy of the same file kept by an
 // earlier start), that name is given and no second copy is made. nullopt
 // when no copy could be made: what is at path is no regular file that can
 // be read, the folder takes no new file, or every name is taken.
