@@ -209,7 +209,35 @@ bool takeOwnerModeAndAttributes(int fd, const struct stat& old, std::vector<Attr
     return true;
 }
 
-bool replaceFile(const std::string& path, const std::string& head, const std::string& data) {
+std::int64_t nanoseconds(const struct timespec& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + static_cast<std::int64_t>(t.tv_nsec);
+}
+
+// What the new file at target is, its bytes head and data, from the
+// temporary's own state (st, taken before its rename) and, where target
+// still leads to that file, the times the rename left it. A file another
+// program put at target since is not taken for it: a later look finds
+// another file there and compares its bytes.
+Files::FileState writtenState(const std::string& target, struct stat st, const std::string& head,
+                              const std::string& data) {
+    struct stat now {};
+    if (::stat(target.c_str(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino) st = now;
+    Files::FileState state;
+    state.present = true;
+    state.device = static_cast<std::uint64_t>(st.st_dev);
+    state.inode = static_cast<std::uint64_t>(st.st_ino);
+    state.size = head.size() + data.size();
+    state.modifiedNs = nanoseconds(st.st_mtim);
+    state.changedNs = nanoseconds(st.st_ctim);
+    Files::Digest digest;
+    digest.add(head);
+    digest.add(data);
+    state.digest = digest.value();
+    return state;
+}
+
+bool replaceFile(const std::string& path, const std::string& head, const std::string& data,
+                 Files::FileState* written) {
     if (path.empty()) return false;
     // A symbolic link stays: the file it leads to is replaced, through a
     // temporary beside that file. Links that lead to no place are not saved
@@ -244,7 +272,8 @@ bool replaceFile(const std::string& path, const std::string& head, const std::st
         return false;
     }
 
-    bool ok = writeAll(fd, head) && writeAll(fd, data) && ::fsync(fd) == 0;
+    struct stat made {};
+    bool ok = writeAll(fd, head) && writeAll(fd, data) && ::fsync(fd) == 0 && ::fstat(fd, &made) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok) ok = ::rename(tmp.c_str(), target->c_str()) == 0;
     if (!ok) {
@@ -259,14 +288,16 @@ bool replaceFile(const std::string& path, const std::string& head, const std::st
         (void)::fsync(dfd);
         ::close(dfd);
     }
+    if (written) *written = writtenState(*target, made, head, data);
     return true;
 }
 
 // Replaces the file at path by one holding head followed by data (two
 // writes, so a large data string is never copied to put a byte before it).
 // A failure while the program quits is kept for the user's notice.
-bool replaceWith(const std::string& path, const std::string& head, const std::string& data) {
-    if (replaceFile(path, head, data)) return true;
+bool replaceWith(const std::string& path, const std::string& head, const std::string& data,
+                 Files::FileState* written) {
+    if (replaceFile(path, head, data, written)) return true;
     if (App::isQuitting()) App::noteNotSavedAtQuit(path);
     return false;
 }
@@ -368,12 +399,16 @@ bool canCreateBeside(const std::string& path) {
     return true;
 }
 
-bool writeWhole(const std::string& path, const std::string& data) { return replaceWith(path, std::string(), data); }
-
-bool saveFile(const std::string& path, const std::string& data) {
-    return replaceWith(path, std::string(1, '\0'), data);
+bool writeWhole(const std::string& path, const std::string& data, Files::FileState* written) {
+    return replaceWith(path, std::string(), data, written);
 }
 
-bool saveSettings(const std::string& path, const std::string& data) { return saveFile(path, data); }
+bool saveFile(const std::string& path, const std::string& data, Files::FileState* written) {
+    return replaceWith(path, std::string(1, '\0'), data, written);
+}
+
+bool saveSettings(const std::string& path, const std::string& data, Files::FileState* written) {
+    return saveFile(path, data, written);
+}
 
 }  // namespace AtomicFile

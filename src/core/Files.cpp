@@ -133,20 +133,39 @@ std::string loadFile(const std::string& path) {
     return bytes ? std::move(*bytes) : std::string();
 }
 
-bool changedSince(const std::string& path, const FileState& seen) {
-    const ReadableFile now(path);
+namespace {
+
+// Whether path leads to the very file seen describes, its bytes not written
+// since (a write sets both times); told without opening it.
+bool untouchedSince(const std::string& path, const FileState& seen) {
+    struct stat st {};
+    if (!seen.present || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    const auto device = static_cast<std::uint64_t>(st.st_dev);
+    const auto inode = static_cast<std::uint64_t>(st.st_ino);
+    return device == seen.device && inode == seen.inode && static_cast<std::uintmax_t>(st.st_size) == seen.size &&
+           nanoseconds(st.st_mtim) == seen.modifiedNs && nanoseconds(st.st_ctim) == seen.changedNs;
+}
+
+// Whether what was opened as now (nothing, something that cannot be read, or
+// a file) holds other bytes than seen says; bytes is what was read from it
+// (nullopt when nothing was opened or a read failed), digest their digest.
+bool holdsOtherBytes(const ReadableFile& now, const std::optional<std::string>& bytes, const Digest& digest,
+                     const FileState& seen) {
     if (now.fd < 0) return !now.missing;
-    // The same file, its bytes not written since (a write sets both times).
-    if (seen.present && now.device == seen.device && now.inode == seen.inode && now.size == seen.size &&
-        now.modifiedNs == seen.modifiedNs && now.changedNs == seen.changedNs)
-        return false;
+    return !bytes || bytes->size() != seen.size || digest.value() != seen.digest;
+}
+
+}  // namespace
+
+bool changedSince(const std::string& path, const FileState& seen) {
+    if (untouchedSince(path, seen)) return false;
     // Another file, or this one written or touched since: its bytes tell.
-    if (now.size != seen.size) return true;
-    const std::optional<std::string> bytes = readOpenFile(now);
-    if (!bytes) return true;
+    const ReadableFile now(path);
+    if (now.fd >= 0 && now.size != seen.size) return true;
+    const std::optional<std::string> bytes = now.fd >= 0 ? readOpenFile(now) : std::nullopt;
     Digest digest;
-    digest.add(*bytes);
-    return bytes->size() != seen.size || digest.value() != seen.digest;
+    if (bytes) digest.add(*bytes);
+    return holdsOtherBytes(now, bytes, digest, seen);
 }
 
 std::optional<std::string> followLinks(const std::string& path) {
@@ -354,35 +373,45 @@ std::optional<std::string> AutomaticFile::keepDamagedAside() {
     return aside;
 }
 
-bool AutomaticFile::save(const std::string& path, const std::function<bool()>& write) {
+bool AutomaticFile::save(const std::string& path, const std::function<bool(FileState& written)>& write) {
     if (path != path_) {
         forget();
         path_ = path;
     }
     if (refused_) return false;
-    if (known_ && changedSince(path, seen_)) {
-        // Someone else's file, or bytes put there since this run read or
-        // wrote it: kept where the user can find it before anything is
-        // written over it.
-        const std::optional<std::string> aside = copyAside(path, kChangedMark);
-        if (!aside) {
-            tell(changedOnDisk(path) + " What was found there could not be kept aside, so it was left as it is.");
-            if (App::isQuitting()) App::noteNotSavedAtQuit(path);
-            return false;
+    if (known_ && !untouchedSince(path, seen_)) {
+        // Another file, or this one written or touched since: its bytes
+        // tell, read once, and what was read is what is kept.
+        const ReadableFile now(path);
+        const std::optional<std::string> bytes = now.fd >= 0 ? readOpenFile(now) : std::nullopt;
+        Digest digest;
+        if (bytes) digest.add(*bytes);
+        if (holdsOtherBytes(now, bytes, digest, seen_)) {
+            // Someone else's file, or bytes put there since this run read
+            // or wrote it: kept where the user can find it before anything
+            // is written over it.
+            const std::optional<std::string> aside =
+                bytes ? copyAsideFrom(now, *bytes, path, kChangedMark) : std::nullopt;
+            if (!aside) {
+                tell(changedOnDisk(path) + " What was found there could not be kept aside, so it was left as it is.");
+                if (App::isQuitting()) App::noteNotSavedAtQuit(path);
+                return false;
+            }
+            tell(changedOnDisk(path) + " What was found there was kept as " + *aside + ".");
+            // Kept: a later save in this run need not keep it again. A
+            // damaged file kept aside at the start is no longer what stands
+            // at path: its copy, or what was moved, stays where it was kept,
+            // and nothing is to go back in its place.
+            seen_ = stateOf(now, digest, bytes->size());
+            damagedAside_.clear();
+            damagedMoved_ = false;
         }
-        tell(changedOnDisk(path) + " What was found there was kept as " + *aside + ".");
-        // Kept: a later save in this run need not keep it again. A damaged
-        // file kept aside at the start is no longer what stands at path:
-        // its copy, or what was moved, stays where it was kept, and nothing
-        // is to go back in its place.
-        FileState found;
-        if (readFile(path, found)) seen_ = found;
-        damagedAside_.clear();
-        damagedMoved_ = false;
     }
-    if (write()) {
-        FileState written;
-        known_ = readFile(path, written).has_value();
+    FileState written;
+    if (write(written)) {
+        // A writer that does not say what it wrote leaves the file to be
+        // read for it.
+        known_ = written.present || readFile(path, written).has_value();
         seen_ = written;
         damagedAside_.clear();
         damagedMoved_ = false;

@@ -159,11 +159,15 @@ public:
     bool refused() const { return refused_; }
 
     // Writes the file at path through write (an atomic write of path; true
-    // when it was written), unless refused (false, nothing done).
+    // when it was written, and then written says what the new file is, as
+    // AtomicFile::saveFile says it), unless refused (false, nothing done).
     // When what is at path holds other bytes than this run last read or
     // wrote there (changedSince), or a file with bytes stands there where
     // nothing was, a copy of it is kept first (copyAside, kChangedMark) and
-    // the user told. Where no copy can be made (no room, no free name, or
+    // the user told. No file is read more than once: a file untouched since
+    // (the same file, size and times) is not read at all, one touched is
+    // read once and that read is what is compared and kept, and the new file
+    // is known from what was written. Where no copy can be made (no room, no free name, or
     // something there that cannot be read, such as a folder), nothing is
     // written: the user is told that it was left as it is, and the file is
     // told as not saved. What was kept so takes the place of a damaged file
@@ -175,7 +179,7 @@ public:
     // is, and nothing writes over the file for the rest of the run.
     // Told means: in the quit's notice while the program quits
     // (App::noteKeptAsideAtQuit), else in a message of the main window.
-    bool save(const std::string& path, const std::function<bool()>& write);
+    bool save(const std::string& path, const std::function<bool(FileState& written)>& write);
 
     // Forgets everything (a new run).
     void forget();
