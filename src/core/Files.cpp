@@ -5,9 +5,11 @@
 #include "core/Views.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <random>
@@ -61,11 +63,80 @@ ReadableFile::~ReadableFile() {
     if (fd >= 0) ::close(fd);
 }
 
-void Digest::add(std::string_view bytes) {
-    for (const char c : bytes) {
-        value_ ^= static_cast<unsigned char>(c);
-        value_ *= 1099511628211ull;
+namespace {
+
+constexpr std::uint64_t kPrime1 = 0x9e3779b185ebca87ull;
+constexpr std::uint64_t kPrime2 = 0xc2b2ae3d27d4eb4full;
+constexpr std::uint64_t kPrime3 = 0x165667b19e3779f9ull;
+constexpr std::uint64_t kPrime4 = 0x85ebca77c2b2ae63ull;
+constexpr std::uint64_t kPrime5 = 0x27d4eb2f165667c5ull;
+
+std::uint64_t word64(const unsigned char* bytes) {
+    std::uint64_t w;
+    std::memcpy(&w, bytes, sizeof w);
+    return w;
+}
+
+std::uint64_t word32(const unsigned char* bytes) {
+    std::uint32_t w;
+    std::memcpy(&w, bytes, sizeof w);
+    return w;
+}
+
+// One lane taking one word.
+std::uint64_t laneTakes(std::uint64_t lane, std::uint64_t word) {
+    return std::rotl(lane + word * kPrime2, 31) * kPrime1;
+}
+
+// A lane's end state mixed into the value.
+std::uint64_t mixLane(std::uint64_t value, std::uint64_t lane) {
+    return (value ^ laneTakes(0, lane)) * kPrime1 + kPrime4;
+}
+
+}  // namespace
+
+void Digest::step(const unsigned char* bytes) {
+    for (std::size_t i = 0; i < 4; ++i) lanes_[i] = laneTakes(lanes_[i], word64(bytes + 8 * i));
+}
+
+void Digest::add(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t left = text.size();
+    length_ += left;
+    if (heldSize_ > 0) {
+        const std::size_t take = std::min(left, kStep - heldSize_);
+        std::memcpy(held_ + heldSize_, bytes, take);
+        heldSize_ += take;
+        bytes += take;
+        left -= take;
+        if (heldSize_ < kStep) return;
+        step(held_);
+        heldSize_ = 0;
     }
+    for (; left >= kStep; bytes += kStep, left -= kStep) step(bytes);
+    std::memcpy(held_, bytes, left);
+    heldSize_ = left;
+}
+
+std::uint64_t Digest::value() const {
+    std::uint64_t value = std::rotl(lanes_[0], 1) + std::rotl(lanes_[1], 7) + std::rotl(lanes_[2], 12) +
+                          std::rotl(lanes_[3], 18);
+    for (const std::uint64_t lane : lanes_) value = mixLane(value, lane);
+    value += length_;
+    const unsigned char* at = held_;
+    const unsigned char* const end = held_ + heldSize_;
+    for (; at + 8 <= end; at += 8) value = std::rotl(value ^ laneTakes(0, word64(at)), 27) * kPrime1 + kPrime4;
+    if (at + 4 <= end) {
+        value = std::rotl(value ^ (word32(at) * kPrime1), 23) * kPrime2 + kPrime3;
+        at += 4;
+    }
+    for (; at < end; ++at) value = std::rotl(value ^ (*at * kPrime5), 11) * kPrime1;
+    value ^= value >> 33;
+    value *= kPrime2;
+    value ^= value >> 29;
+    value *= kPrime3;
+    value ^= value >> 32;
+    return value;
 }
 
 FileState stateOf(const ReadableFile& file, const Digest& digest, std::uintmax_t size) {

@@ -5,6 +5,7 @@
 // dialog and, when the choice is accepted, uses the path it gives. The atomic
 // file writes are AtomicFile's (core/AtomicFile.h).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -46,15 +47,24 @@ struct ReadableFile {
     ReadableFile& operator=(const ReadableFile&) = delete;
 };
 
-// A digest of bytes taken piece by piece (64-bit FNV-1a): the same bytes give
-// the same value however they come in pieces.
+// A digest of bytes taken piece by piece: the same bytes give the same value
+// however they come in pieces. The bytes go in as 8-byte words through four
+// lanes of 32 bytes a step, each lane multiplied and rotated on its own, so
+// that a file of many megabytes takes a few milliseconds; the lanes, the
+// bytes left over and the length are mixed into the value.
 class Digest {
 public:
     void add(std::string_view bytes);
-    std::uint64_t value() const { return value_; }
+    std::uint64_t value() const;
 
 private:
-    std::uint64_t value_ = 14695981039346656037ull;
+    static constexpr std::size_t kStep = 32;
+    void step(const unsigned char* bytes);
+
+    std::uint64_t lanes_[4] = {0x60ea27eeadc0b5d6ull, 0xc2b2ae3d27d4eb4full, 0x0ull, 0x61c8864e7a143579ull};
+    unsigned char held_[kStep] = {};  // the bytes of a step not yet whole
+    std::size_t heldSize_ = 0;
+    std::uint64_t length_ = 0;
 };
 
 // What was at a path when the program last read or wrote it: nothing

@@ -7,6 +7,7 @@
 #include "ccmap/ControllerMap.h"
 #include "core/App.h"
 #include "core/Library.h"
+#include "core/Records.h"
 #include "core/SectionFiles.h"
 #include "templates/Templates.h"
 
@@ -56,21 +57,42 @@ FileId idOf(const std::string& path) {
     return {st.st_dev, st.st_ino};
 }
 
-// One automatic file: the start's read of it and the quit's write.
+// Puts the times of the file at path back to 2001: other times than any a
+// write of this run gives it, however coarse the clock.
+void setOldTimes(const std::string& path) {
+    const struct timespec times[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+// One automatic file: what the first run puts in it, the start's read of it
+// and the quit's write.
 struct Kind {
     std::string file;
+    std::function<void()> fill;
     std::function<void()> start;
     std::function<bool()> quit;
 };
 
+// A library larger than a piece of its read (Library::kLibraryReadPiece),
+// which the start then reads and digests in pieces of other lengths.
+void fillLibrary() {
+    for (int i = 0; i < 2000; ++i) {
+        auto preset = newPresetRecord();
+        preset->Data = std::string(74, static_cast<char>(i % 100));
+        preset->Name = Library::paddedName("P" + std::to_string(i), 50);
+        preset->Category = i % 32;
+        Library::fileRecord(std::move(preset), i % 32);
+    }
+}
+
 std::vector<Kind> kinds() {
     return {
-        {"kcub.dat", [] { SectionFiles::loadAutomaticDataFile(); }, SectionFiles::saveAutomaticDataFile},
-        {"kcubed.ini", [] { App::readSettings(); }, App::writeSettings},
-        {"kcubplib.dat", [] { Library::loadAutomaticLibraryOnce(); }, Library::saveAutomaticLibrary},
-        {"kcubamp.dat", [] { Templates::loadAutomaticTemplates(TemplateKind::Amp); },
+        {"kcub.dat", [] {}, [] { SectionFiles::loadAutomaticDataFile(); }, SectionFiles::saveAutomaticDataFile},
+        {"kcubed.ini", [] {}, [] { App::readSettings(); }, App::writeSettings},
+        {"kcubplib.dat", fillLibrary, [] { Library::loadAutomaticLibraryOnce(); }, Library::saveAutomaticLibrary},
+        {"kcubamp.dat", [] {}, [] { Templates::loadAutomaticTemplates(TemplateKind::Amp); },
          [] { return Templates::saveAutomaticTemplates(TemplateKind::Amp); }},
-        {"defult._cc", [] { ControllerMap::LoadDefaultMap(); }, ControllerMap::SaveDefaultMap},
+        {"defult._cc", [] {}, [] { ControllerMap::LoadDefaultMap(); }, ControllerMap::SaveDefaultMap},
     };
 }
 
@@ -85,8 +107,7 @@ struct Change {
 std::vector<Change> changes() {
     return {
         {"nothing", [](const std::string&) {}, false, false},
-        {"its times changed", [](const std::string& path) { ::utimensat(AT_FDCWD, path.c_str(), nullptr, 0); },
-         true, false},
+        {"its times changed", setOldTimes, true, false},
         {"other bytes written into it",
          [](const std::string& path) { writeAll(path, "written by another program\n"); }, true, true},
         {"other bytes of the same size written into it, its times put back",
@@ -142,7 +163,8 @@ protected:
 // A save reads each file at most once: an untouched file not at all, a
 // touched or changed one once (what is kept aside of it is that read), and
 // the new file never: what it holds is known from what was written, so a
-// second save in the same run reads nothing either.
+// second save in the same run reads nothing either, and a third after the
+// file was touched reads it once and finds the bytes it wrote.
 TEST_F(FileReads, ASaveReadsNoFileMoreThanOnce) {
     for (const Kind& kind : kinds()) {
         for (const Change& change : changes()) {
@@ -152,6 +174,7 @@ TEST_F(FileReads, ASaveReadsNoFileMoreThanOnce) {
             const std::string path = dir + kind.file;
             newRun(dir);  // an earlier run writes the file
             kind.start();
+            kind.fill();
             ASSERT_TRUE(countedQuit(kind));
 
             newRun(dir);
@@ -172,6 +195,15 @@ TEST_F(FileReads, ASaveReadsNoFileMoreThanOnce) {
 
             ASSERT_TRUE(countedQuit(kind));
             EXPECT_EQ(allRead(), 0u) << "bytes read by a second save";
+
+            const std::string saved = readAll(path);
+            const FileId savedId = idOf(path);
+            const std::vector<std::string> names = coretest::listFolder(dir);
+            setOldTimes(path);
+            ASSERT_TRUE(countedQuit(kind));
+            EXPECT_EQ(g_bytesRead[savedId], saved.size()) << "bytes read of the file a save wrote, touched since";
+            EXPECT_EQ(allRead(), saved.size()) << "bytes read by a third save";
+            EXPECT_EQ(coretest::listFolder(dir), names);
             fs::remove_all(dir);
         }
     }
