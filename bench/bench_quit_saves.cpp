@@ -9,7 +9,10 @@
 //   and the small files;
 // - BM_QuitSavesSmallFiles: only the small files (the data file, the
 //   settings, four template files and the controller map; "bytes" says how
-//   many they hold).
+//   many they hold);
+// - BM_QuitSavesFullLibraryTouched: as the first, every file's times changed
+//   since the start (a backup or an indexer), so that each save reads the
+//   file once to know whether its bytes changed.
 // Goal: the quit's saves take at most 1.5 times the least saves ("x_least").
 #include "ccmap/ControllerMap.h"
 #include "core/App.h"
@@ -29,6 +32,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -147,10 +151,18 @@ std::vector<SavedFile> filesIn(const std::string& folder) {
     return files;
 }
 
+// Puts the times of every file in folder back to 2001.
+void touchAll(const std::string& folder) {
+    const struct timespec times[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+    for (const auto& entry : fs::directory_iterator(folder))
+        ::utimensat(AT_FDCWD, entry.path().c_str(), times, 0);
+}
+
 // Each iteration the quit's saves, then the least saves of the bytes they
 // wrote, into a folder of their own on the same disk; the benchmark's time
-// is the quit's.
-void quitBesideLeastSaves(benchmark::State& state, bool withLibrary) {
+// is the quit's. With touched, every file's times are changed before each
+// quit.
+void quitBesideLeastSaves(benchmark::State& state, bool withLibrary, bool touched = false) {
     const std::string folder = freshFolder("preferences");
     const std::string least = freshFolder("least");
     resetModules();
@@ -165,6 +177,7 @@ void quitBesideLeastSaves(benchmark::State& state, bool withLibrary) {
     double quit = 0, leastSum = 0;
     std::size_t bytes = 0;
     for (auto _ : state) {
+        if (touched) touchAll(folder);
         double t = wallMs();
         if (!quitSaves(withLibrary)) state.SkipWithError("the quit did not write every file");
         const double took = wallMs() - t;
@@ -193,5 +206,8 @@ BENCHMARK(BM_QuitSavesFullLibrary)->Unit(benchmark::kMillisecond)->UseManualTime
 
 void BM_QuitSavesSmallFiles(benchmark::State& state) { quitBesideLeastSaves(state, false); }
 BENCHMARK(BM_QuitSavesSmallFiles)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+
+void BM_QuitSavesFullLibraryTouched(benchmark::State& state) { quitBesideLeastSaves(state, true, true); }
+BENCHMARK(BM_QuitSavesFullLibraryTouched)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 }  // namespace
