@@ -61,6 +61,7 @@ private:
     static constexpr std::size_t kStep = 32;
     void step(const unsigned char* bytes);
 
+    // Each lane starts elsewhere, so that equal words in two lanes part.
     std::uint64_t lanes_[4] = {0x60ea27eeadc0b5d6ull, 0xc2b2ae3d27d4eb4full, 0x0ull, 0x61c8864e7a143579ull};
     unsigned char held_[kStep] = {};  // the bytes of a step not yet whole
     std::size_t heldSize_ = 0;
@@ -177,10 +178,10 @@ public:
     // the user told. No file is read more than once: a file untouched since
     // (the same file, size and times) is not read at all, one touched is
     // read once and that read is what is compared and kept, and the new file
-    // is known from what was written. Where no copy can be made (no room, no free name, or
-    // something there that cannot be read, such as a folder), nothing is
-    // written: the user is told that it was left as it is, and the file is
-    // told as not saved. What was kept so takes the place of a damaged file
+    // is known from what was written. Where no copy can be made (no room, no
+    // free name, or something there that cannot be read, such as a folder),
+    // nothing is written: the user is told that it was left as it is, and the
+    // file is told as not saved. What was kept so takes the place of a damaged file
     // kept aside at the start: that one is then done with.
     // After a good write the file's new state is remembered and a damaged
     // file kept aside is done with. After a failed one that was to take a
