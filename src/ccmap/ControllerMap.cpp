@@ -77,8 +77,9 @@ void reportNotSaved(const std::string& path) {
     }
 }
 
-bool writeMap(const std::string& path, bool (*writer)(const std::string&, const std::string&)) {
-    if (writer(path, MapContent())) return true;
+bool writeMap(const std::string& path, bool (*writer)(const std::string&, const std::string&, Files::FileState*),
+              Files::FileState* written = nullptr) {
+    if (writer(path, MapContent(), written)) return true;
     reportNotSaved(path);
     return false;
 }
@@ -269,7 +270,9 @@ bool SaveDefaultMap() {
         if (App::isQuitting()) App::noteNotSavedAtQuit(path);
         return false;
     }
-    return g_defaultFile.save(path, [&] { return writeMap(path, AtomicFile::saveSettings); });
+    return g_defaultFile.save(path, [&](Files::FileState& written) {
+        return writeMap(path, AtomicFile::saveSettings, &written);
+    });
 }
 
 void installMapping() { ControllerMapping::set(&g_mapping); }

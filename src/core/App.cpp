@@ -341,7 +341,8 @@ bool readSettings() {
 bool writeSettings() {
     if (g_preferencesFolder.empty()) return false;
     const std::string path = g_preferencesFolder + "kcubed.ini";
-    return g_settingsFile.save(path, [&] { return AtomicFile::writeWhole(path, buildSettings()); });
+    return g_settingsFile.save(
+        path, [&](Files::FileState& written) { return AtomicFile::writeWhole(path, buildSettings(), &written); });
 }
 
 }  // namespace App

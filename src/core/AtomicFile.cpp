@@ -115,13 +115,15 @@ std::optional<std::string> readWhole(Get get, int& error) {
     return std::nullopt;
 }
 
-// The extended attributes of the file at path, with their values, but for
-// those describesTheBytes; none on a file system that keeps none. nullopt
-// when they cannot be read, or one that the new file must have cannot be.
-std::optional<std::vector<Attribute>> attributesOf(const std::string& path) {
+// The extended attributes of a file, with their values, but for those
+// describesTheBytes; none on a file system that keeps none. list and get are
+// listxattr and getxattr of that file (through its path or an open
+// descriptor). nullopt when they cannot be read, or one that the new file
+// must have cannot be.
+template <class List, class Get>
+std::optional<std::vector<Attribute>> attributesThrough(List list, Get get) {
     int error = 0;
-    const std::optional<std::string> names =
-        readWhole([&](char* buf, std::size_t size) { return ::listxattr(path.c_str(), buf, size); }, error);
+    const std::optional<std::string> names = readWhole(list, error);
     if (!names) return error == ENOTSUP ? std::optional(std::vector<Attribute>{}) : std::nullopt;
     std::vector<Attribute> attributes;
     for (std::size_t at = 0; at < names->size();) {
@@ -129,13 +131,24 @@ std::optional<std::vector<Attribute>> attributesOf(const std::string& path) {
         at += name.size() + 1;
         if (name.empty() || describesTheBytes(name)) continue;
         const std::optional<std::string> value =
-            readWhole([&](char* buf, std::size_t size) { return ::getxattr(path.c_str(), name.c_str(), buf, size); },
-                      error);
+            readWhole([&](char* buf, std::size_t size) { return get(name.c_str(), buf, size); }, error);
         if (value) attributes.push_back({name, *value});
         // One gone since the list was read is no more the file's.
         else if (mustBeGiven(name) && error != ENODATA) return std::nullopt;
     }
     return attributes;
+}
+
+std::optional<std::vector<Attribute>> attributesOf(const std::string& path) {
+    return attributesThrough(
+        [&](char* buf, std::size_t size) { return ::listxattr(path.c_str(), buf, size); },
+        [&](const char* name, char* buf, std::size_t size) { return ::getxattr(path.c_str(), name, buf, size); });
+}
+
+std::optional<std::vector<Attribute>> attributesOf(int fd) {
+    return attributesThrough(
+        [&](char* buf, std::size_t size) { return ::flistxattr(fd, buf, size); },
+        [&](const char* name, char* buf, std::size_t size) { return ::fgetxattr(fd, name, buf, size); });
 }
 
 // The access list value with no rights for the owning group, for a new file
@@ -196,7 +209,35 @@ bool takeOwnerModeAndAttributes(int fd, const struct stat& old, std::vector<Attr
     return true;
 }
 
-bool replaceFile(const std::string& path, const std::string& head, const std::string& data) {
+std::int64_t nanoseconds(const struct timespec& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + static_cast<std::int64_t>(t.tv_nsec);
+}
+
+// What the new file at target is, its bytes head and data, from the
+// temporary's own state (st, taken before its rename) and, where target
+// still leads to that file, the times the rename left it. A file another
+// program put at target since is not taken for it: a later look finds
+// another file there and compares its bytes.
+Files::FileState writtenState(const std::string& target, struct stat st, const std::string& head,
+                              const std::string& data) {
+    struct stat now {};
+    if (::stat(target.c_str(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino) st = now;
+    Files::FileState state;
+    state.present = true;
+    state.device = static_cast<std::uint64_t>(st.st_dev);
+    state.inode = static_cast<std::uint64_t>(st.st_ino);
+    state.size = head.size() + data.size();
+    state.modifiedNs = nanoseconds(st.st_mtim);
+    state.changedNs = nanoseconds(st.st_ctim);
+    Files::Digest digest;
+    digest.add(head);
+    digest.add(data);
+    state.digest = digest.value();
+    return state;
+}
+
+bool replaceFile(const std::string& path, const std::string& head, const std::string& data,
+                 Files::FileState* written) {
     if (path.empty()) return false;
     // A symbolic link stays: the file it leads to is replaced, through a
     // temporary beside that file. Links that lead to no place are not saved
@@ -231,7 +272,8 @@ bool replaceFile(const std::string& path, const std::string& head, const std::st
         return false;
     }
 
-    bool ok = writeAll(fd, head) && writeAll(fd, data) && ::fsync(fd) == 0;
+    struct stat made {};
+    bool ok = writeAll(fd, head) && writeAll(fd, data) && ::fsync(fd) == 0 && ::fstat(fd, &made) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok) ok = ::rename(tmp.c_str(), target->c_str()) == 0;
     if (!ok) {
@@ -246,14 +288,16 @@ bool replaceFile(const std::string& path, const std::string& head, const std::st
         (void)::fsync(dfd);
         ::close(dfd);
     }
+    if (written) *written = writtenState(*target, made, head, data);
     return true;
 }
 
 // Replaces the file at path by one holding head followed by data (two
 // writes, so a large data string is never copied to put a byte before it).
 // A failure while the program quits is kept for the user's notice.
-bool replaceWith(const std::string& path, const std::string& head, const std::string& data) {
-    if (replaceFile(path, head, data)) return true;
+bool replaceWith(const std::string& path, const std::string& head, const std::string& data,
+                 Files::FileState* written) {
+    if (replaceFile(path, head, data, written)) return true;
     if (App::isQuitting()) App::noteNotSavedAtQuit(path);
     return false;
 }
@@ -310,6 +354,41 @@ int removeStaleTemporaries(const std::string& folder, std::span<const std::strin
     return removed;
 }
 
+bool takeRightsOf(int fd, int from) {
+    struct stat file {};
+    if (::fstat(from, &file) == 0) {
+        std::optional<std::vector<Attribute>> attributes = attributesOf(from);
+        if (attributes && takeOwnerModeAndAttributes(fd, file, std::move(*attributes))) return true;
+    }
+    // What could not all be given is given to no one: no access list (one
+    // from the folder's default list included), only the owner's bits.
+    if (::fremovexattr(fd, kAccessList) != 0 && errno != ENODATA && errno != ENOTSUP) return false;
+    return ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+}
+
+namespace {
+
+// The access list of the entry at path itself (no link followed): "" for
+// none, nullopt when it cannot be read.
+std::optional<std::string> accessListAt(const std::string& path) {
+    int error = 0;
+    std::optional<std::string> list = readWhole(
+        [&](char* buf, std::size_t size) { return ::lgetxattr(path.c_str(), kAccessList, buf, size); }, error);
+    if (!list && (error == ENODATA || error == ENOTSUP)) return std::string();
+    return list;
+}
+
+}  // namespace
+
+bool sameRights(const std::string& path, const std::string& other) {
+    struct stat a {}, b {};
+    if (::lstat(path.c_str(), &a) != 0 || ::lstat(other.c_str(), &b) != 0) return false;
+    if (a.st_uid != b.st_uid || a.st_gid != b.st_gid || (a.st_mode & 07777) != (b.st_mode & 07777)) return false;
+    const std::optional<std::string> listA = accessListAt(path);
+    const std::optional<std::string> listB = accessListAt(other);
+    return listA && listB && *listA == *listB;
+}
+
 bool canCreateBeside(const std::string& path) {
     if (path.empty()) return false;
     std::string tmp;
@@ -320,12 +399,16 @@ bool canCreateBeside(const std::string& path) {
     return true;
 }
 
-bool writeWhole(const std::string& path, const std::string& data) { return replaceWith(path, std::string(), data); }
-
-bool saveFile(const std::string& path, const std::string& data) {
-    return replaceWith(path, std::string(1, '\0'), data);
+bool writeWhole(const std::string& path, const std::string& data, Files::FileState* written) {
+    return replaceWith(path, std::string(), data, written);
 }
 
-bool saveSettings(const std::string& path, const std::string& data) { return saveFile(path, data); }
+bool saveFile(const std::string& path, const std::string& data, Files::FileState* written) {
+    return replaceWith(path, std::string(1, '\0'), data, written);
+}
+
+bool saveSettings(const std::string& path, const std::string& data, Files::FileState* written) {
+    return saveFile(path, data, written);
+}
 
 }  // namespace AtomicFile

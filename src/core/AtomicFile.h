@@ -2,6 +2,8 @@
 // through a temporary beside it; the temporaries a crash leaves are cleared
 // away at start-up.
 #pragma once
+#include "core/Files.h"
+
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,11 +29,30 @@ namespace AtomicFile {
 // lead nowhere (a ring of links), to anything but a file (a folder, a named
 // pipe) or into a folder that does not take the temporary are not saved over
 // and the write fails.
-bool saveFile(const std::string& path, const std::string& data);
-bool saveSettings(const std::string& path, const std::string& data);
+// After a good write, written (when given) says what the new file is: which
+// file, its size and times as the rename left them, and the digest of the
+// bytes written, taken from memory; the file is not read back.
+bool saveFile(const std::string& path, const std::string& data, Files::FileState* written = nullptr);
+bool saveSettings(const std::string& path, const std::string& data, Files::FileState* written = nullptr);
 
 // The same atomic replace, the file holding exactly data.
-bool writeWhole(const std::string& path, const std::string& data);
+bool writeWhole(const std::string& path, const std::string& data, Files::FileState* written = nullptr);
+
+// Gives the new file open at fd, which this program made and has not yet
+// named where anyone looks, the rights of the regular file open at from, as
+// a save gives a new file those of the file it replaces: its owner, group,
+// mode, access list and other extended attributes (a group that cannot be
+// given back has none, and no list comes from the folder's default list
+// where the file has none). Where they cannot all be given (another user's
+// file, a list that cannot be set), the new file is this user's alone
+// instead: no access list, read and write for its owner only. Either way a
+// copy so made gives no one more than the file gives. False when neither
+// could be done.
+bool takeRightsOf(int fd, int from);
+
+// Whether the entries at path and other (no link followed) have the same
+// owner, group, mode and access list.
+bool sameRights(const std::string& path, const std::string& other);
 
 // A write's temporary is named after the file it replaces: the file's name,
 // ".tmp", and 8 lowercase hexadecimal digits. A write killed before its

@@ -1,12 +1,15 @@
 #include "core/Files.h"
 
 #include "core/App.h"
+#include "core/AtomicFile.h"
 #include "core/Views.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <random>
@@ -60,11 +63,80 @@ ReadableFile::~ReadableFile() {
     if (fd >= 0) ::close(fd);
 }
 
-void Digest::add(std::string_view bytes) {
-    for (const char c : bytes) {
-        value_ ^= static_cast<unsigned char>(c);
-        value_ *= 1099511628211ull;
+namespace {
+
+constexpr std::uint64_t kPrime1 = 0x9e3779b185ebca87ull;
+constexpr std::uint64_t kPrime2 = 0xc2b2ae3d27d4eb4full;
+constexpr std::uint64_t kPrime3 = 0x165667b19e3779f9ull;
+constexpr std::uint64_t kPrime4 = 0x85ebca77c2b2ae63ull;
+constexpr std::uint64_t kPrime5 = 0x27d4eb2f165667c5ull;
+
+std::uint64_t word64(const unsigned char* bytes) {
+    std::uint64_t w;
+    std::memcpy(&w, bytes, sizeof w);
+    return w;
+}
+
+std::uint64_t word32(const unsigned char* bytes) {
+    std::uint32_t w;
+    std::memcpy(&w, bytes, sizeof w);
+    return w;
+}
+
+// One lane taking one word.
+std::uint64_t laneTakes(std::uint64_t lane, std::uint64_t word) {
+    return std::rotl(lane + word * kPrime2, 31) * kPrime1;
+}
+
+// A lane's end state mixed into the value.
+std::uint64_t mixLane(std::uint64_t value, std::uint64_t lane) {
+    return (value ^ laneTakes(0, lane)) * kPrime1 + kPrime4;
+}
+
+}  // namespace
+
+void Digest::step(const unsigned char* bytes) {
+    for (std::size_t i = 0; i < 4; ++i) lanes_[i] = laneTakes(lanes_[i], word64(bytes + 8 * i));
+}
+
+void Digest::add(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t left = text.size();
+    length_ += left;
+    if (heldSize_ > 0) {
+        const std::size_t take = std::min(left, kStep - heldSize_);
+        std::memcpy(held_ + heldSize_, bytes, take);
+        heldSize_ += take;
+        bytes += take;
+        left -= take;
+        if (heldSize_ < kStep) return;
+        step(held_);
+        heldSize_ = 0;
     }
+    for (; left >= kStep; bytes += kStep, left -= kStep) step(bytes);
+    std::memcpy(held_, bytes, left);
+    heldSize_ = left;
+}
+
+std::uint64_t Digest::value() const {
+    std::uint64_t value = std::rotl(lanes_[0], 1) + std::rotl(lanes_[1], 7) + std::rotl(lanes_[2], 12) +
+                          std::rotl(lanes_[3], 18);
+    for (const std::uint64_t lane : lanes_) value = mixLane(value, lane);
+    value += length_;
+    const unsigned char* at = held_;
+    const unsigned char* const end = held_ + heldSize_;
+    for (; at + 8 <= end; at += 8) value = std::rotl(value ^ laneTakes(0, word64(at)), 27) * kPrime1 + kPrime4;
+    if (at + 4 <= end) {
+        value = std::rotl(value ^ (word32(at) * kPrime1), 23) * kPrime2 + kPrime3;
+        at += 4;
+    }
+    for (; at < end; ++at) value = std::rotl(value ^ (*at * kPrime5), 11) * kPrime1;
+    value ^= value >> 33;
+    value *= kPrime2;
+    value ^= value >> 29;
+    value *= kPrime3;
+    value ^= value >> 32;
+    return value;
 }
 
 FileState stateOf(const ReadableFile& file, const Digest& digest, std::uintmax_t size) {
@@ -132,20 +204,39 @@ std::string loadFile(const std::string& path) {
     return bytes ? std::move(*bytes) : std::string();
 }
 
-bool changedSince(const std::string& path, const FileState& seen) {
-    const ReadableFile now(path);
+namespace {
+
+// Whether path leads to the very file seen describes, its bytes not written
+// since (a write sets both times); told without opening it.
+bool untouchedSince(const std::string& path, const FileState& seen) {
+    struct stat st {};
+    if (!seen.present || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    const auto device = static_cast<std::uint64_t>(st.st_dev);
+    const auto inode = static_cast<std::uint64_t>(st.st_ino);
+    return device == seen.device && inode == seen.inode && static_cast<std::uintmax_t>(st.st_size) == seen.size &&
+           nanoseconds(st.st_mtim) == seen.modifiedNs && nanoseconds(st.st_ctim) == seen.changedNs;
+}
+
+// Whether what was opened as now (nothing, something that cannot be read, or
+// a file) holds other bytes than seen says; bytes is what was read from it
+// (nullopt when nothing was opened or a read failed), digest their digest.
+bool holdsOtherBytes(const ReadableFile& now, const std::optional<std::string>& bytes, const Digest& digest,
+                     const FileState& seen) {
     if (now.fd < 0) return !now.missing;
-    // The same file, its bytes not written since (a write sets both times).
-    if (seen.present && now.device == seen.device && now.inode == seen.inode && now.size == seen.size &&
-        now.modifiedNs == seen.modifiedNs && now.changedNs == seen.changedNs)
-        return false;
+    return !bytes || bytes->size() != seen.size || digest.value() != seen.digest;
+}
+
+}  // namespace
+
+bool changedSince(const std::string& path, const FileState& seen) {
+    if (untouchedSince(path, seen)) return false;
     // Another file, or this one written or touched since: its bytes tell.
-    if (now.size != seen.size) return true;
-    const std::optional<std::string> bytes = readOpenFile(now);
-    if (!bytes) return true;
+    const ReadableFile now(path);
+    if (now.fd >= 0 && now.size != seen.size) return true;
+    const std::optional<std::string> bytes = now.fd >= 0 ? readOpenFile(now) : std::nullopt;
     Digest digest;
-    digest.add(*bytes);
-    return bytes->size() != seen.size || digest.value() != seen.digest;
+    if (bytes) digest.add(*bytes);
+    return holdsOtherBytes(now, bytes, digest, seen);
 }
 
 std::optional<std::string> followLinks(const std::string& path) {
@@ -230,20 +321,6 @@ int createTemporaryBeside(const std::string& path, std::string& tmp) {
     return -1;
 }
 
-// Gives the new file at fd the owner, group and mode of the file from, as far
-// as they can be given: a copy that cannot go to the file's owner stays this
-// user's, and one that cannot have the file's group has no group rights.
-void takeOwnerAndModeOf(int fd, const struct stat& from) {
-    mode_t mode = from.st_mode & 0777;
-    struct stat now {};
-    if (::fstat(fd, &now) == 0) {
-        if (now.st_uid != from.st_uid) (void)::fchown(fd, from.st_uid, static_cast<gid_t>(-1));
-        if (now.st_gid != from.st_gid && ::fchown(fd, static_cast<uid_t>(-1), from.st_gid) != 0)
-            mode &= ~static_cast<mode_t>(S_IRWXG);
-    }
-    (void)::fchmod(fd, mode);
-}
-
 // Whether the entry at path itself (no link followed) is a regular file
 // holding exactly bytes.
 bool holdsExactly(const std::string& path, const std::string& bytes) {
@@ -254,31 +331,26 @@ bool holdsExactly(const std::string& path, const std::string& bytes) {
     return held && *held == bytes;
 }
 
-}  // namespace
-
-std::optional<std::string> copyAside(const std::string& path, std::string_view mark) {
-    if (path.empty()) return std::nullopt;
-    const ReadableFile from(path);
-    if (from.fd < 0) return std::nullopt;
-    struct stat st {};
-    if (::fstat(from.fd, &st) != 0) return std::nullopt;
-    const std::optional<std::string> bytes = readOpenFile(from);
-    if (!bytes) return std::nullopt;
-
+// Keeps bytes, read from the file open in from, as a copy beside path (see
+// copyAside).
+std::optional<std::string> copyAsideFrom(const ReadableFile& from, const std::string& bytes, const std::string& path,
+                                         std::string_view mark) {
     // Written whole under a temporary name first: a copy cut short by a kill
-    // never bears a name of a kept file.
+    // never bears a name of a kept file. It has the file's rights before
+    // its bytes, which its sync then makes durable with them.
     std::string tmp;
     const int fd = createTemporaryBeside(path, tmp);
     if (fd < 0) return std::nullopt;
-    bool ok = writeAllTo(fd, *bytes) && ::fsync(fd) == 0;
-    if (ok) takeOwnerAndModeOf(fd, st);
+    bool ok = AtomicFile::takeRightsOf(fd, from.fd) && writeAllTo(fd, bytes) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     for (int n = 0; ok && n < kKeepAsideNames; ++n) {
         const std::string aside = asideName(path, mark, n);
         switch (moveUnlessTaken(tmp, aside)) {
         case Move::Moved: syncFolderOf(aside); return aside;
         case Move::Taken:
-            if (holdsExactly(aside, *bytes)) {
+            // An earlier copy is named again only where it gives no one
+            // other rights than this copy would.
+            if (AtomicFile::sameRights(tmp, aside) && holdsExactly(aside, bytes)) {
                 ::unlink(tmp.c_str());
                 return aside;
             }
@@ -288,6 +360,17 @@ std::optional<std::string> copyAside(const std::string& path, std::string_view m
     }
     ::unlink(tmp.c_str());
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> copyAside(const std::string& path, std::string_view mark) {
+    if (path.empty()) return std::nullopt;
+    const ReadableFile from(path);
+    if (from.fd < 0) return std::nullopt;
+    const std::optional<std::string> bytes = readOpenFile(from);
+    if (!bytes) return std::nullopt;
+    return copyAsideFrom(from, *bytes, path, mark);
 }
 
 std::optional<std::string> keepAside(const std::string& path, std::string_view mark) {
@@ -361,35 +444,45 @@ std::optional<std::string> AutomaticFile::keepDamagedAside() {
     return aside;
 }
 
-bool AutomaticFile::save(const std::string& path, const std::function<bool()>& write) {
+bool AutomaticFile::save(const std::string& path, const std::function<bool(FileState& written)>& write) {
     if (path != path_) {
         forget();
         path_ = path;
     }
     if (refused_) return false;
-    if (known_ && changedSince(path, seen_)) {
-        // Someone else's file, or bytes put there since this run read or
-        // wrote it: kept where the user can find it before anything is
-        // written over it.
-        const std::optional<std::string> aside = copyAside(path, kChangedMark);
-        if (!aside) {
-            tell(changedOnDisk(path) + " What was found there could not be kept aside, so it was left as it is.");
-            if (App::isQuitting()) App::noteNotSavedAtQuit(path);
-            return false;
+    if (known_ && !untouchedSince(path, seen_)) {
+        // Another file, or this one written or touched since: its bytes
+        // tell, read once, and what was read is what is kept.
+        const ReadableFile now(path);
+        const std::optional<std::string> bytes = now.fd >= 0 ? readOpenFile(now) : std::nullopt;
+        Digest digest;
+        if (bytes) digest.add(*bytes);
+        if (holdsOtherBytes(now, bytes, digest, seen_)) {
+            // Someone else's file, or bytes put there since this run read
+            // or wrote it: kept where the user can find it before anything
+            // is written over it.
+            const std::optional<std::string> aside =
+                bytes ? copyAsideFrom(now, *bytes, path, kChangedMark) : std::nullopt;
+            if (!aside) {
+                tell(changedOnDisk(path) + " What was found there could not be kept aside, so it was left as it is.");
+                if (App::isQuitting()) App::noteNotSavedAtQuit(path);
+                return false;
+            }
+            tell(changedOnDisk(path) + " What was found there was kept as " + *aside + ".");
+            // Kept: a later save in this run need not keep it again. A
+            // damaged file kept aside at the start is no longer what stands
+            // at path: its copy, or what was moved, stays where it was kept,
+            // and nothing is to go back in its place.
+            seen_ = stateOf(now, digest, bytes->size());
+            damagedAside_.clear();
+            damagedMoved_ = false;
         }
-        tell(changedOnDisk(path) + " What was found there was kept as " + *aside + ".");
-        // Kept: a later save in this run need not keep it again. A damaged
-        // file kept aside at the start is no longer what stands at path:
-        // its copy, or what was moved, stays where it was kept, and nothing
-        // is to go back in its place.
-        FileState found;
-        if (readFile(path, found)) seen_ = found;
-        damagedAside_.clear();
-        damagedMoved_ = false;
     }
-    if (write()) {
-        FileState written;
-        known_ = readFile(path, written).has_value();
+    FileState written;
+    if (write(written)) {
+        // A writer that does not say what it wrote leaves the file to be
+        // read for it.
+        known_ = written.present || readFile(path, written).has_value();
         seen_ = written;
         damagedAside_.clear();
         damagedMoved_ = false;

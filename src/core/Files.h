@@ -5,6 +5,7 @@
 // dialog and, when the choice is accepted, uses the path it gives. The atomic
 // file writes are AtomicFile's (core/AtomicFile.h).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -46,15 +47,25 @@ struct ReadableFile {
     ReadableFile& operator=(const ReadableFile&) = delete;
 };
 
-// A digest of bytes taken piece by piece (64-bit FNV-1a): the same bytes give
-// the same value however they come in pieces.
+// A digest of bytes taken piece by piece: the same bytes give the same value
+// however they come in pieces. The bytes go in as 8-byte words through four
+// lanes of 32 bytes a step, each lane multiplied and rotated on its own, so
+// that a file of many megabytes takes a few milliseconds; the lanes, the
+// bytes left over and the length are mixed into the value.
 class Digest {
 public:
     void add(std::string_view bytes);
-    std::uint64_t value() const { return value_; }
+    std::uint64_t value() const;
 
 private:
-    std::uint64_t value_ = 14695981039346656037ull;
+    static constexpr std::size_t kStep = 32;
+    void step(const unsigned char* bytes);
+
+    // Each lane starts elsewhere, so that equal words in two lanes part.
+    std::uint64_t lanes_[4] = {0x60ea27eeadc0b5d6ull, 0xc2b2ae3d27d4eb4full, 0x0ull, 0x61c8864e7a143579ull};
+    unsigned char held_[kStep] = {};  // the bytes of a step not yet whole
+    std::size_t heldSize_ = 0;
+    std::uint64_t length_ = 0;
 };
 
 // What was at a path when the program last read or wrote it: nothing
@@ -108,10 +119,13 @@ inline constexpr std::string_view kChangedMark = ".changed";
 
 // Copies the regular file at path (or the one a link there leads to) to a
 // new name beside path; the file itself stays where it is. The copy has the
-// file's bytes, and its owner, group and mode as far as they can be given
-// (never more rights than the file has). It is written whole before it takes
-// its name: a copy cut short never bears one. Where a taken name already
-// holds a regular file of the same bytes (a copy of the same file kept by an
+// file's bytes, and its rights as an atomic save gives them
+// (AtomicFile::takeRightsOf: owner, group, mode, access list and other
+// attributes, or, where they cannot all be given, this user's alone): it
+// never gives anyone more than the file does, whatever the folder's default
+// access list says. It is written whole before it takes its name: a copy cut
+// short never bears one. Where a taken name already holds a regular file of
+// the same bytes and the same rights (a copy of the same file kept by an
 // earlier start), that name is given and no second copy is made. nullopt
 // when no copy could be made: what is at path is no regular file that can
 // be read, the folder takes no new file, or every name is taken.
@@ -156,14 +170,18 @@ public:
     bool refused() const { return refused_; }
 
     // Writes the file at path through write (an atomic write of path; true
-    // when it was written), unless refused (false, nothing done).
+    // when it was written, and then written says what the new file is, as
+    // AtomicFile::saveFile says it), unless refused (false, nothing done).
     // When what is at path holds other bytes than this run last read or
     // wrote there (changedSince), or a file with bytes stands there where
     // nothing was, a copy of it is kept first (copyAside, kChangedMark) and
-    // the user told. Where no copy can be made (no room, no free name, or
-    // something there that cannot be read, such as a folder), nothing is
-    // written: the user is told that it was left as it is, and the file is
-    // told as not saved. What was kept so takes the place of a damaged file
+    // the user told. No file is read more than once: a file untouched since
+    // (the same file, size and times) is not read at all, one touched is
+    // read once and that read is what is compared and kept, and the new file
+    // is known from what was written. Where no copy can be made (no room, no
+    // free name, or something there that cannot be read, such as a folder),
+    // nothing is written: the user is told that it was left as it is, and the
+    // file is told as not saved. What was kept so takes the place of a damaged file
     // kept aside at the start: that one is then done with.
     // After a good write the file's new state is remembered and a damaged
     // file kept aside is done with. After a failed one that was to take a
@@ -172,7 +190,7 @@ public:
     // is, and nothing writes over the file for the rest of the run.
     // Told means: in the quit's notice while the program quits
     // (App::noteKeptAsideAtQuit), else in a message of the main window.
-    bool save(const std::string& path, const std::function<bool()>& write);
+    bool save(const std::string& path, const std::function<bool(FileState& written)>& write);
 
     // Forgets everything (a new run).
     void forget();

@@ -89,7 +89,9 @@ std::string categoryName(int32_t cat) {
 }
 
 // Writes the library to path; false when the write failed.
-bool writeLibrary(const std::string& path) { return AtomicFile::saveFile(path, SectionFiles::buildSection("", "PLIB")); }
+bool writeLibrary(const std::string& path, Files::FileState* written = nullptr) {
+    return AtomicFile::saveFile(path, SectionFiles::buildSection("", "PLIB"), written);
+}
 
 void showLibrary() {
     showCategoryCounts();
@@ -392,7 +394,7 @@ bool saveAutomaticLibrary() {
                      path.c_str());
         return false;
     }
-    if (g_autoFile.save(path, [&] { return writeLibrary(path); })) return true;
+    if (g_autoFile.save(path, [&](Files::FileState& written) { return writeLibrary(path, &written); })) return true;
     std::fprintf(stderr, "KuvoCubeSE: could not write %s\n", path.c_str());
     return false;
 }

@@ -274,10 +274,10 @@ std::string loadAutomaticDataFile() {
 bool saveAutomaticDataFile() {
     if (App::preferencesFolder().empty()) return false;
     const std::string path = automaticDataPath();
-    return g_dataFile.save(path, [&] {
+    return g_dataFile.save(path, [&](Files::FileState& written) {
         const std::string data = buildSection("", "UPB") + buildSection("", "FPB") + buildSection("", "UPNB") +
                                  buildSection("", "FPNB");
-        return AtomicFile::saveSettings(path, data);
+        return AtomicFile::saveSettings(path, data, &written);
     });
 }
 

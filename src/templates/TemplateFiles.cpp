@@ -143,12 +143,12 @@ bool loadTemplateFile(TemplateKind kind, const std::string& path) {
     return true;
 }
 
-bool saveTemplateFile(TemplateKind kind, const std::string& path) {
+bool saveTemplateFile(TemplateKind kind, const std::string& path, Files::FileState* written) {
     const KindRow* k = FindKind(kind);
     if (!k || !*k->key) return false;
     const std::string section = SectionFiles::buildSection("", k->key);
     if (section.empty()) return false;
-    return AtomicFile::saveFile(path, section);
+    return AtomicFile::saveFile(path, section, written);
 }
 
 void loadTemplateFileAs(TemplateKind kind) {
@@ -233,7 +233,7 @@ bool saveAutomaticTemplates(TemplateKind kind) {
         std::fprintf(stderr, "KuvoCubeSE: could not write %s\n", path.c_str());
         return false;
     }
-    if (!file.save(path, [&] { return saveTemplateFile(kind, path); })) {
+    if (!file.save(path, [&](Files::FileState& written) { return saveTemplateFile(kind, path, &written); })) {
         std::fprintf(stderr, "KuvoCubeSE: could not write %s\n", path.c_str());
         return false;
     }

@@ -1,6 +1,7 @@
 // Saving a file that has an access list or other extended attributes: the
 // new file has them as the old one had, a save never gives anyone more than
-// the old file gave, and a file whose list cannot be given is not replaced.
+// the old file gave, and a file whose list cannot be given is not replaced;
+// a copy of a file kept aside gives no one more than the file either.
 // The lists are written as the kernel stores them (the attribute
 // "system.posix_acl_access"), so no tool is needed; where the test folder's
 // file system keeps none, the tests say so and are skipped.
@@ -9,12 +10,16 @@
 #include "ResetAll.h"
 #include "core/App.h"
 #include "core/AtomicFile.h"
+#include "core/Files.h"
+#include "core/SectionFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <sys/stat.h>
@@ -231,4 +236,100 @@ TEST(AccessLists, AGroupThatCannotBeGivenBackGetsNoRightsInTheList) {
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_gid, ::getegid());
     EXPECT_EQ(accessList(path), "user::rw- user:65534:rw- group::--- mask::rw- other::---");
+}
+
+// The copies kept aside, in a folder whose default access list gives a user
+// everything: a damaged data file's "kcub.dat.bad" (made at the start) and
+// the "kcub.dat.changed" of one written by another program (made at the
+// quit) each have their file's mode and access list, so no one reads a copy
+// who may not read the file. An earlier copy of the same bytes that gives
+// more than the file is not named again.
+TEST(AccessLists, ACopyKeptAsideGivesNoMoreThanItsFile) {
+    const std::string dir = coretest::scratch();
+    if (!keepsAccessLists(dir)) GTEST_SKIP() << "the file system of " << dir << " keeps no access lists";
+    struct Case {
+        const char* what;
+        std::vector<Entry> list;  // the file's, none when empty
+        bool earlierCopy;         // a copy of the same bytes readable by all is there already
+        std::string listAfter;
+    };
+    const Case cases[] = {
+        {"no list", {}, false, ""},
+        {"a list that lets a user read",
+         {{UserObj, 6}, {User, 4, kNobody}, {GroupObj, 4}, {Mask, 4}, {Other, 0}},
+         false,
+         "user::rw- user:65534:r-- group::r-- mask::r-- other::---"},
+        {"no list, a copy of the same bytes readable by all kept earlier", {}, true, ""},
+    };
+    const std::string damaged = "not a data file";
+    for (const Case& c : cases) {
+        for (const std::string_view mark : {Files::kDamagedMark, Files::kChangedMark}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + std::string(mark));
+            resetAll();
+            const std::string folder = coretest::scratch();
+            ASSERT_TRUE(setAttribute(folder, kDefault,
+                                     encode({{UserObj, 7}, {User, 7, kNobody}, {GroupObj, 5}, {Mask, 7}, {Other, 5}})));
+            const std::string path = folder + "kcub.dat";
+            // The file as another program leaves it: with no list but its own.
+            const auto make = [&c](const std::string& file, const std::string& bytes, mode_t mode) {
+                writeAll(file, bytes);
+                ::removexattr(file.c_str(), kAccess);
+                ASSERT_EQ(::chmod(file.c_str(), mode), 0);
+                if (!c.list.empty()) {
+                    ASSERT_TRUE(setAttribute(file, kAccess, encode(c.list)));
+                }
+            };
+            if (c.earlierCopy) {
+                writeAll(path + std::string(mark), damaged);
+                ::removexattr((path + std::string(mark)).c_str(), kAccess);
+                ASSERT_EQ(::chmod((path + std::string(mark)).c_str(), 0644), 0);
+            }
+            ASSERT_TRUE(App::setPreferencesFolder(folder));
+            if (mark == Files::kDamagedMark) {
+                make(path, damaged, 0640);
+                EXPECT_NE(SectionFiles::loadAutomaticDataFile(), "");
+            } else {
+                SectionFiles::loadAutomaticDataFile();  // nothing there yet
+                make(path, damaged, 0640);
+                App::setQuitting(true);
+                EXPECT_TRUE(SectionFiles::saveAutomaticDataFile());
+                App::setQuitting(false);
+            }
+            const std::string copy = path + std::string(mark) + (c.earlierCopy ? ".1" : "");
+            EXPECT_EQ(readAll(copy), damaged);
+            EXPECT_EQ(accessList(copy), c.listAfter);
+            EXPECT_EQ(modeOf(copy), 0640u) << std::oct << modeOf(copy);
+            resetAll();
+        }
+    }
+}
+
+// Root keeping aside a copy of a user's file without the right to give files
+// away: the copy cannot be the user's, so it is root's alone (read and write
+// for its owner only, no list from the folder's default list), not readable
+// by the group or a user the folder names.
+TEST(AccessLists, ACopyWhoseOwnerCannotBeGivenIsThisUsersAlone) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can make a file of another user";
+    const std::string dir = coretest::scratch();
+    if (!keepsAccessLists(dir)) GTEST_SKIP() << "the file system of " << dir << " keeps no access lists";
+    ASSERT_TRUE(
+        setAttribute(dir, kDefault, encode({{UserObj, 7}, {User, 7, kNobody}, {GroupObj, 5}, {Mask, 7}, {Other, 5}})));
+    const std::string path = dir + "kcub.dat";
+    writeAll(path, "the user's data");
+    ::removexattr(path.c_str(), kAccess);
+    ASSERT_EQ(::chown(path.c_str(), kUser, ::getegid()), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    std::optional<std::string> copy;
+    {
+        const CapabilitiesOff noChown({CAP_CHOWN});
+        if (!noChown.off()) GTEST_SKIP() << "this root may not give up its capabilities";
+        copy = Files::copyAside(path);
+    }
+    ASSERT_EQ(copy, path + ".bad");
+    EXPECT_EQ(readAll(*copy), "the user's data");
+    struct stat st {};
+    ASSERT_EQ(::stat(copy->c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, ::geteuid());
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << std::oct << (st.st_mode & 07777);
+    EXPECT_EQ(accessList(*copy), "");
 }
