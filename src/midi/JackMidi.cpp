@@ -382,8 +382,9 @@ struct Client::Shared {
     }
 
     // The client's thread, last: stops the client and frees what its threads
-    // read. A process call still in our code is waited for first, as in the
-    // owner's stop, for a client whose owner never ran it.
+    // read. A process call still in our code is waited for first (JACK ends
+    // the process thread with an asynchronous cancel), unless the server has
+    // gone.
     static void stop(Shared* self) {
         const auto stillIn = Clock::now();
         while (self->inside.load() != 0 && !(self->gone && Clock::now() - stillIn > kStalled))
@@ -477,10 +478,13 @@ Client::~Client() {
         shared_->open = false;
         if (running)
             waitWhilePeriodsRun([&] { return shared_->shutPeriods.load(std::memory_order_acquire) != shutBefore; });
-        // A call under way is waited for whatever it takes, unless the
-        // server has gone (its thread may never come back then).
+        // A call under way that may be in the receive function (what it
+        // reaches is the owner's) is waited for whatever it takes, unless the
+        // server has gone (its thread may never come back then); any other,
+        // the client's thread waits for before it deactivates the client.
         const auto stillIn = Clock::now();
-        while (shared_->inside.load() != 0 && !(shared_->gone && Clock::now() - stillIn > kStalled))
+        while (shared_->receive && shared_->inside.load() != 0 &&
+               !(shared_->gone && Clock::now() - stillIn > kStalled))
             std::this_thread::yield();
     }
     // The deactivation and the close on the client's thread, waited for

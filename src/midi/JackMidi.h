@@ -48,10 +48,11 @@
 // let go out (while the process thread runs: until the queues are empty, the
 // server has gone, or no period has run for 6 s, so never for ever); the
 // gate is shut, and a period is waited for that ran with it shut and cleared
-// the outputs' buffers (so no peer reads the last message again), as are the
-// process calls already past the gate (JACK ends the process thread with an
-// asynchronous cancel, which must not find it in our code); then the
-// client's thread deactivates the client (its process thread has ended when
+// the outputs' buffers (so no peer reads the last message again), as is a
+// process call already past the gate that may be in the receive function;
+// then the client's thread waits for any process call still in our code
+// (JACK ends the process thread with an asynchronous cancel, which must not
+// find it there), deactivates the client (its process thread has ended when
 // that returns), closes it, and its ports go with it; only then is what the
 // process thread read (the queues, the gate, the receive function) freed.
 // The stop waits for that only while the server serves the client: a

@@ -31,7 +31,10 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <jack/jack.h>
+#include <jack/midiport.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -268,6 +271,83 @@ TEST(JackServerStalled, AResetWhileTheServerIsStoppedEndsWithinABound) {
             ASSERT_TRUE(watch.back()) << "Reset " << round << " waited for the stopped server";
         }
     }
+
+    QTest::mouseClick(w->Reset1, Qt::LeftButton);
+    EXPECT_TRUE(PortChoice::unitPortsFound()) << shown(w);
+    EXPECT_TRUE(answers(w)) << w->Stat->text().toStdString();
+}
+
+// A JACK client of the test's own with an output port, whose process call,
+// once asked, does not return until it is let go: the server runs no client
+// after it in its graph meanwhile (on an asynchronous server as on this one).
+class Holder {
+public:
+    explicit Holder(const QString& name) {
+        client_ = jack_client_open(name.toLatin1().constData(), JackNoStartServer, nullptr);
+        if (!client_) return;
+        port_ = jack_port_register(client_, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+        jack_set_process_callback(client_, &Holder::process, this);
+        running_ = port_ && jack_activate(client_) == 0;
+    }
+    ~Holder() {
+        letGo();
+        if (client_) jack_client_close(client_);
+    }
+    Holder(const Holder&) = delete;
+    Holder& operator=(const Holder&) = delete;
+
+    bool running() const { return running_; }
+    bool connectTo(const char* port) { return jack_connect(client_, jack_port_name(port_), port) == 0; }
+    // Its next process call waits until letGo(); held() tells when it does.
+    void hold() {
+        letGo_ = false;
+        hold_ = true;
+    }
+    bool held() const { return held_; }
+    void letGo() { letGo_ = true; }
+
+private:
+    static int process(jack_nframes_t frames, void* arg) {
+        auto* self = static_cast<Holder*>(arg);
+        jack_midi_clear_buffer(jack_port_get_buffer(self->port_, frames));
+        if (self->hold_.exchange(false)) {
+            self->held_ = true;
+            while (!self->letGo_) {
+            }
+        }
+        return 0;
+    }
+
+    jack_client_t* client_ = nullptr;
+    jack_port_t* port_ = nullptr;
+    bool running_ = false;
+    std::atomic<bool> hold_{false}, held_{false}, letGo_{true};
+};
+
+// The server runs on, but no longer runs the program's client: a client
+// before it in the graph (patched to the unit's input port) never finishes
+// its cycle. The program takes it as a server that has stopped and says so
+// once; with that client gone, Reset connects the unit again.
+TEST(JackServerStalled, AClientTheServerNoLongerRunsIsToldAsAServerThatStopped) {
+    if (QStandardPaths::findExecutable(QStringLiteral("jackd")).isEmpty())
+        GTEST_SKIP() << "no jackd to start a server with";
+    OnOwnServer run;
+    ASSERT_NO_FATAL_FAILURE(run.start());
+    MidiSetupWindow* w = run.window;
+    StatusLog status;
+    const ScopedView<StatusView> statusReg(status);
+
+    auto before = std::make_unique<Holder>(QStringLiteral("Before the program %1").arg(pid()));
+    ASSERT_TRUE(before->running());
+    ASSERT_TRUE(before->connectTo("KuvoCubeSE:inport"));
+    before->hold();
+    ASSERT_TRUE(waitFor([&] { return before->held(); }, kDeadlineMs));
+    ASSERT_TRUE(waitFor([&] { return w->notice != nullptr; }, kDeadlineMs)) << "nothing said of the client not run";
+    EXPECT_EQ(w->notice->text(), "The JACK server has stopped: the Kuvo Cube is no longer connected.");
+    ASSERT_FALSE(status.texts.empty());
+    EXPECT_EQ(status.texts.back(), "Kuvo Cube NOT connected");
+    EXPECT_FALSE(MidiPorts::client()->ok());
+    before.reset();
 
     QTest::mouseClick(w->Reset1, Qt::LeftButton);
     EXPECT_TRUE(PortChoice::unitPortsFound()) << shown(w);
