@@ -34,6 +34,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <utility>
 
 namespace App {
 
@@ -44,6 +45,10 @@ bool g_openBegun = false;  // the open step has begun: the run has something to 
 bool g_filesRead = false;  // the open step has read the automatic files: a save writes what was read
 bool g_openDone = false;   // the open step has ended
 bool g_quitAsked = false;  // a signal came before that: the quit follows the open step, or comes instead
+// The close step of the run whose open step has begun: owed until the quit
+// (or the event loop's end) runs it.
+enum class CloseStep { NoRun, Owed, Done };
+CloseStep g_closeStep = CloseStep::NoRun;
 // The box that ends a run (files not saved at quit, a copy already running), while it is shown.
 QPointer<QMessageBox> g_endNotice;
 // The run's lock, from the run's start to its end.
@@ -251,14 +256,21 @@ void closeAllAndQuit() {
     setQuitting(true);
     // Every window gets its close event, hidden ones too, so that each runs
     // its own close handling before the event loop ends. The "Midi Setup"
-    // window goes last: its close releases the MIDI client.
-    QWidget* const midiSetup[] = {MidiSetupWindow::existing(), MidiDeviceSetupWindow::existing()};
+    // window goes last: its close releases the MIDI client, which waits for
+    // the MIDI system a while (a JACK server that runs no period, at most a
+    // few seconds). The run's close step writes the automatic files before
+    // it, so that nothing of MIDI stands between the quit and them.
+    const QPointer<QWidget> midiSetup[] = {MidiSetupWindow::existing(), MidiDeviceSetupWindow::existing()};
     QList<QPointer<QWidget>> windows;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isWindow() && w != midiSetup[0] && w != midiSetup[1]) windows.append(w);
-    for (QWidget* w : midiSetup)
-        if (w) windows.append(w);
     for (const QPointer<QWidget>& w : windows)
+        if (w) runGuarded([&] { w->close(); });
+    if (g_closeStep == CloseStep::Owed) {
+        Event_Close();
+        g_closeStep = CloseStep::Done;
+    }
+    for (const QPointer<QWidget>& w : midiSetup)
         if (w) runGuarded([&] { w->close(); });
     QCoreApplication::quit();
 }
@@ -307,14 +319,16 @@ int runProgram(int quitNoticeTimeoutMs) {
             return;
         }
         g_openBegun = true;
+        g_closeStep = CloseStep::Owed;
         runGuarded(Event_Open);
         g_openDone = true;
         if (g_quitAsked) closeAllAndQuit();
     });
     const int rc = QApplication::exec();
-    // Nothing to save from a run that ended before the open step.
+    // Nothing to save from a run that ended before the open step, nor again
+    // after a quit that ran the close step.
     if (g_openBegun) {
-        Event_Close();
+        if (std::exchange(g_closeStep, CloseStep::NoRun) == CloseStep::Owed) Event_Close();
         tellNotSavedAtQuit(quitNoticeTimeoutMs);
     }
     Pictures::releaseAll();

@@ -63,8 +63,10 @@ std::string systemPreferencesFolderPath();
 void setSystemPreferencesFolder();
 
 // Asks the program to end: every window gets its close event (so each can do
-// its own close handling), then the event loop ends. Runs once; later calls
-// do nothing. From then on App::isQuitting() (core/App.h) is true.
+// its own close handling), and in a run (runProgram) the close step writes
+// the automatic files before the MIDI set-up window's close releases the
+// MIDI client; then the event loop ends. Runs once; later calls do nothing.
+// From then on App::isQuitting() (core/App.h) is true.
 void closeAllAndQuit();
 
 // True while the open step runs. A message box inside it (no MIDI system,

@@ -9,12 +9,15 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 namespace JackMidi {
 
@@ -40,6 +43,18 @@ constexpr std::size_t kEventHead = 5;
 // timeout, 5 s by default), so that a period that is only late (a busy
 // machine, a server waiting for another client) is not given up on.
 constexpr auto kStalled = std::chrono::seconds(6);
+
+using Clock = std::chrono::steady_clock;
+
+// How much of the time between two looks of the owner counts towards a
+// stall: a machine too busy to run the owner for a while (nor, then, the
+// process thread) has no stalled server.
+constexpr auto kLook = std::chrono::milliseconds(100);
+
+// How long a new client waits for the clients of this process whose stop
+// was left to their threads to close, so that it takes the name they free:
+// they close at once once the server answers again.
+constexpr auto kLeftBehindWait = std::chrono::seconds(1);
 
 struct Port {
     jack_port_t* port = nullptr;
@@ -107,9 +122,129 @@ void writeQueued(OutQueue& q, void* buffer) {
     }
 }
 
+// What the client knows of one port's connections.
+struct Links {
+    std::vector<std::string> peers;  // connected now
+    std::string chosen;              // connectOnly's peer ("" none)
+    bool held = false;               // connectOnly made that connection, and it has stood since
+    // The client's own changes, from before it asks for them until the
+    // server tells of them, in the order asked.
+    std::vector<std::pair<std::string, bool>> own;
+
+    bool has(const std::string& peer) const { return std::find(peers.begin(), peers.end(), peer) != peers.end(); }
+    void add(const std::string& peer) {
+        if (!has(peer)) peers.push_back(peer);
+    }
+    void remove(const std::string& peer) { peers.erase(std::remove(peers.begin(), peers.end(), peer), peers.end()); }
+    // Takes one of the client's own changes off the list; false when none
+    // such was on it.
+    bool forget(const std::string& peer, bool on) {
+        const auto it = std::find(own.begin(), own.end(), std::make_pair(peer, on));
+        if (it == own.end()) return false;
+        own.erase(it);
+        return true;
+    }
+    // The server's word on a change: the client's own is known already; one
+    // of another's is taken in, and a connection connectOnly made that went
+    // is no longer held (made again, it is the other's).
+    void told(const std::string& peer, bool on) {
+        if (forget(peer, on)) return;
+        if (on) {
+            add(peer);
+            return;
+        }
+        remove(peer);
+        if (peer == chosen) held = false;
+    }
+};
+
+// The clients of this process whose stop is under way on their threads,
+// until they have closed (a stop left to its thread on a stalled server
+// closes once the server answers again, if ever). Made once, never freed: a
+// thread left behind may still count down as the process ends.
+class StopsUnderWay {
+public:
+    static StopsUnderWay& all() {
+        static auto* stops = new StopsUnderWay;
+        return *stops;
+    }
+    void begin() {
+        const std::lock_guard<std::mutex> hold(lock_);
+        ++count_;
+    }
+    void end() {
+        const std::lock_guard<std::mutex> hold(lock_);
+        --count_;
+        ended_.notify_all();
+    }
+    // Waits up to `most` for none to be under way.
+    void waitForNone(Clock::duration most) {
+        std::unique_lock<std::mutex> hold(lock_);
+        ended_.wait_for(hold, most, [this] { return count_ == 0; });
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable ended_;
+    int count_ = 0;
+};
+
 }  // namespace
 
+// The client's thread: the requests to the server, run one after the other
+// in the order given, until the last. It holds itself (and so what it runs)
+// for as long as it runs.
+class Client::Requests : public std::enable_shared_from_this<Requests> {
+public:
+    void start() {
+        std::thread([self = shared_from_this()] { self->run(); }).detach();
+    }
+    // Gives the thread a request; its number. After the last, the thread ends.
+    unsigned long put(std::function<void()> request, bool last = false) {
+        const std::lock_guard<std::mutex> hold(lock_);
+        queue_.push_back({std::move(request), last});
+        more_.notify_one();
+        return ++given_;
+    }
+    // Waits up to `most` for request `number` to have run.
+    bool waitFor(unsigned long number, Clock::duration most) {
+        std::unique_lock<std::mutex> hold(lock_);
+        return ran_.wait_for(hold, most, [&] { return done_ >= number; });
+    }
+
+private:
+    struct Request {
+        std::function<void()> run;
+        bool last = false;
+    };
+    void run() {
+        // libjack's complaints on this thread are not printed: the owner
+        // says what failed in its own words.
+        KeepComplaints complaints;
+        for (;;) {
+            Request request;
+            {
+                std::unique_lock<std::mutex> hold(lock_);
+                more_.wait(hold, [this] { return !queue_.empty(); });
+                request = std::move(queue_.front());
+                queue_.pop_front();
+            }
+            request.run();
+            const std::lock_guard<std::mutex> hold(lock_);
+            ++done_;
+            ran_.notify_all();
+            if (request.last) return;
+        }
+    }
+
+    std::mutex lock_;
+    std::condition_variable more_, ran_;
+    std::deque<Request> queue_;
+    unsigned long given_ = 0, done_ = 0;
+};
+
 struct Client::Shared {
+    jack_client_t* client = nullptr;
     std::vector<Port> ports;
     Receive receive;
     // The input queue (clients with inputs and no receive function), and the
@@ -120,7 +255,8 @@ struct Client::Shared {
     // it is a loss mark (no event of it has gone in since).
     std::vector<unsigned char> lossMarked;
     // The gate: while it is shut the process thread only clears the outputs.
-    std::atomic<bool> open{true};
+    // It opens once the owner has the running client.
+    std::atomic<bool> open{false};
     // The process calls under way; the periods run, and those run with the
     // gate shut.
     std::atomic<int> inside{0};
@@ -128,6 +264,13 @@ struct Client::Shared {
     std::atomic<unsigned long> shutPeriods{0};
     // Set by libjack's thread once the server has gone.
     std::atomic<bool> gone{false};
+    // Cleared once the owner has let the client go: an open left to the
+    // client's thread then starts no client.
+    std::atomic<bool> stillWanted{true};
+    // Each port's connections: the owner's changes and the server's word on
+    // every change (libjack's notification thread).
+    std::mutex linksLock;
+    std::vector<Links> links;
 
     // The client's process thread, once a period. Every output's buffer is
     // cleared, whatever the gate says: the server hands a peer what the
@@ -189,73 +332,138 @@ struct Client::Shared {
     static void serverShutDown(jack_status_t, const char*, void* arg) {
         static_cast<Shared*>(arg)->gone.store(true, std::memory_order_release);
     }
+
+    // libjack's notification thread: a connection of two ports was made
+    // (connect) or dropped; for every port of the client's among them, the
+    // server's word on the change.
+    static void portsJoined(jack_port_id_t a, jack_port_id_t b, int connect, void* arg) {
+        auto* self = static_cast<Shared*>(arg);
+        const jack_port_t* from = jack_port_by_id(self->client, a);
+        const jack_port_t* to = jack_port_by_id(self->client, b);
+        for (std::size_t i = 0; i < self->ports.size(); ++i) {
+            const jack_port_t* mine = self->ports[i].port;
+            const jack_port_t* other = mine == from ? to : mine == to ? from : nullptr;
+            const char* name = other ? jack_port_name(other) : nullptr;
+            if (!name) continue;
+            const std::lock_guard<std::mutex> hold(self->linksLock);
+            self->links[i].told(name, connect != 0);
+        }
+    }
+
+    // The client's thread: opens the client with these ports and starts it;
+    // an empty text, or what failed.
+    std::string start(const std::string& name, const std::vector<PortSpec>& specs) {
+        StopsUnderWay::all().waitForNone(kLeftBehindWait);
+        const std::string letGo = "the client was let go before the JACK server answered";
+        if (!stillWanted) return letGo;
+        jack_status_t status{};
+        client = jack_client_open(name.c_str(), JackNoStartServer, &status);
+        if (!client)
+            return (status & JackServerFailed) ? "no JACK server is running" : "the JACK server refused the client";
+        if (!stillWanted) return letGo;
+        links.resize(specs.size());
+        lossMarked.assign(specs.size(), 0);
+        for (const PortSpec& wanted : specs) {
+            Port p;
+            p.direction = wanted.direction;
+            p.port = jack_port_register(client, wanted.name.c_str(), JACK_DEFAULT_MIDI_TYPE,
+                                        wanted.direction == Direction::Input ? JackPortIsInput : JackPortIsOutput, 0);
+            if (!p.port) return "the JACK server refused the port \"" + wanted.name + "\"";
+            if (wanted.direction == Direction::Output) p.queue = std::make_unique<OutQueue>();
+            else if (!receive && !in) in = std::make_unique<ByteRing>(Client::kQueueBytes);
+            ports.push_back(std::move(p));
+        }
+        if (!stillWanted) return letGo;
+        jack_on_info_shutdown(client, &serverShutDown, this);
+        if (jack_set_process_callback(client, &process, this) != 0 ||
+            jack_set_port_connect_callback(client, &portsJoined, this) != 0 || jack_activate(client) != 0)
+            return "the JACK server did not start the client";
+        return {};
+    }
+
+    // The client's thread, last: stops the client and frees what its threads
+    // read. A process call still in our code is waited for first (JACK ends
+    // the process thread with an asynchronous cancel), unless the server has
+    // gone.
+    static void stop(Shared* self) {
+        const auto stillIn = Clock::now();
+        while (self->inside.load() != 0 && !(self->gone && Clock::now() - stillIn > kStalled))
+            std::this_thread::yield();
+        if (self->client) {
+            jack_deactivate(self->client);
+            jack_client_close(self->client);
+        }
+        delete self;
+    }
 };
+
+Client::Client() : shared_(new Shared), requests_(std::make_shared<Requests>()) { requests_->start(); }
 
 std::unique_ptr<Client> Client::open(const std::string& name, const std::vector<PortSpec>& ports, Receive receive,
                                      std::string& error) {
-    KeepComplaints complaints;
     std::unique_ptr<Client> c(new Client);
-    jack_status_t status{};
-    c->client_ = jack_client_open(name.c_str(), JackNoStartServer, &status);
-    if (!c->client_) {
-        error = (status & JackServerFailed) ? "no JACK server is running" : "the JACK server refused the client";
+    Shared* shared = c->shared_;
+    shared->receive = std::move(receive);
+    auto failed = std::make_shared<std::string>();
+    const unsigned long opened =
+        c->requests_->put([shared, name, ports, failed] { *failed = shared->start(name, ports); });
+    if (!c->answered(opened)) {
+        // Left to the client's thread, which stops what it opens (its gate
+        // never opens, so its receive function is never called).
+        error = "the JACK server did not answer";
         return nullptr;
     }
-    c->shared_ = new Shared;
-    c->shared_->receive = std::move(receive);
-    c->chosen_.resize(ports.size());
-    c->dropped_.resize(ports.size());
-    for (const PortSpec& wanted : ports) {
-        Port p;
-        p.direction = wanted.direction;
-        p.port = jack_port_register(c->client_, wanted.name.c_str(), JACK_DEFAULT_MIDI_TYPE,
-                                    wanted.direction == Direction::Input ? JackPortIsInput : JackPortIsOutput, 0);
-        if (!p.port) {
-            error = "the JACK server refused the port \"" + wanted.name + "\"";
-            return nullptr;
-        }
-        if (wanted.direction == Direction::Output) p.queue = std::make_unique<OutQueue>();
-        else if (!c->shared_->receive && !c->shared_->in) c->shared_->in = std::make_unique<ByteRing>(kQueueBytes);
-        c->shared_->ports.push_back(std::move(p));
-    }
-    c->shared_->lossMarked.assign(ports.size(), 0);
-    jack_on_info_shutdown(c->client_, &Shared::serverShutDown, c->shared_);
-    if (jack_set_process_callback(c->client_, &Shared::process, c->shared_) != 0 || jack_activate(c->client_) != 0) {
-        error = "the JACK server did not start the client";
+    if (!failed->empty()) {
+        error = *failed;
         return nullptr;
     }
     c->active_ = true;
+    c->lookedAt_ = Clock::now();
+    c->periodsSeen_ = shared->periods.load(std::memory_order_acquire);
+    shared->open.store(true, std::memory_order_release);
     return c;
 }
 
-bool Client::waitWhilePeriodsRun(const std::function<bool()>& done) const {
-    using Clock = std::chrono::steady_clock;
-    // Only the time this thread was there to look counts towards a stall: a
-    // machine too busy to run it for a while (nor, then, the process thread)
-    // has no stalled server.
-    constexpr auto kLook = std::chrono::milliseconds(20);
-    unsigned long seen = shared_->periods.load(std::memory_order_acquire);
+bool Client::answered(unsigned long number) {
     Clock::duration waited{0};
     Clock::time_point last = Clock::now();
-    while (!done()) {
-        if (shared_->gone.load(std::memory_order_acquire)) return false;
+    while (!requests_->waitFor(number, std::chrono::milliseconds(20))) {
         const Clock::time_point now = Clock::now();
         waited += std::min<Clock::duration>(now - last, kLook);
         last = now;
-        const unsigned long periods = shared_->periods.load(std::memory_order_acquire);
-        if (periods != seen) {
-            seen = periods;
-            waited = Clock::duration{0};
-        } else if (waited > kStalled) {
+        if (waited > kStalled) {
+            unanswered_ = true;
             return false;
         }
+    }
+    return true;
+}
+
+bool Client::lookForPeriods() {
+    if (unanswered_) return true;
+    if (!active_) return false;
+    const Clock::time_point now = Clock::now();
+    withoutPeriod_ += std::min<Clock::duration>(now - lookedAt_, kLook);
+    lookedAt_ = now;
+    const unsigned long periods = shared_->periods.load(std::memory_order_acquire);
+    if (periods != periodsSeen_) {
+        periodsSeen_ = periods;
+        withoutPeriod_ = Clock::duration{0};
+    }
+    return withoutPeriod_ > kStalled;
+}
+
+bool Client::serverStalled() { return lookForPeriods(); }
+
+bool Client::waitWhilePeriodsRun(const std::function<bool()>& done) {
+    while (!done()) {
+        if (serverGone() || lookForPeriods()) return false;
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return true;
 }
 
 Client::~Client() {
-    KeepComplaints complaints;
     if (active_) {
         // What is queued goes out first: a write held back until the last
         // moment (at quit, at a Reset) reaches the unit.
@@ -270,21 +478,30 @@ Client::~Client() {
         shared_->open = false;
         if (running)
             waitWhilePeriodsRun([&] { return shared_->shutPeriods.load(std::memory_order_acquire) != shutBefore; });
-        // A call under way is waited for whatever it takes, unless the
-        // server has gone (its thread may never come back then).
-        const auto stillIn = std::chrono::steady_clock::now();
-        while (shared_->inside.load() != 0 &&
-               !(shared_->gone && std::chrono::steady_clock::now() - stillIn > kStalled))
+        // A call under way that may be in the receive function (what it
+        // reaches is the owner's) is waited for whatever it takes, unless the
+        // server has gone (its thread may never come back then); any other,
+        // the client's thread waits for before it deactivates the client.
+        const auto stillIn = Clock::now();
+        while (shared_->receive && shared_->inside.load() != 0 &&
+               !(shared_->gone && Clock::now() - stillIn > kStalled))
             std::this_thread::yield();
     }
-    if (client_) {
-        jack_deactivate(client_);
-        jack_client_close(client_);
-    }
-    delete shared_;
+    // The deactivation and the close on the client's thread, waited for
+    // while the server serves the client; the name it frees is waited for by
+    // a new client of this process a moment more.
+    shared_->stillWanted = false;
+    StopsUnderWay::all().begin();
+    const unsigned long stopped = requests_->put(
+        [shared = shared_] {
+            Shared::stop(shared);
+            StopsUnderWay::all().end();
+        },
+        true);
+    if (!serverStalled()) answered(stopped);
 }
 
-std::string Client::name() const { return jack_get_client_name(client_); }
+std::string Client::name() const { return jack_get_client_name(shared_->client); }
 
 std::string Client::portName(std::size_t port) const {
     return port < shared_->ports.size() ? jack_port_name(shared_->ports[port].port) : std::string();
@@ -297,7 +514,7 @@ std::vector<std::string> Client::peers(std::size_t port) const {
     const unsigned long flags =
         shared_->ports[port].direction == Direction::Output ? JackPortIsInput : JackPortIsOutput;
     const std::string own = name() + ":";
-    if (const char** names = jack_get_ports(client_, nullptr, JACK_DEFAULT_MIDI_TYPE, flags)) {
+    if (const char** names = jack_get_ports(shared_->client, nullptr, JACK_DEFAULT_MIDI_TYPE, flags)) {
         for (const char** n = names; *n; ++n)
             if (std::string_view(*n).substr(0, own.size()) != own) list.emplace_back(*n);
         jack_free(names);
@@ -318,51 +535,89 @@ std::vector<std::string> Client::connections(std::size_t port) const {
 
 bool Client::connectOnly(std::size_t port, const std::string& peer) {
     if (port >= shared_->ports.size()) return false;
-    KeepComplaints complaints;
-    std::string& chosen = chosen_[port];
-    std::vector<std::string>& dropped = dropped_[port];
-    if (!chosen.empty() && chosen != peer) {
-        join(port, chosen, false);
-        dropped.push_back(chosen);
+    Links& links = shared_->links[port];
+    std::string before;
+    bool heldBefore = false;
+    {
+        const std::lock_guard<std::mutex> hold(shared_->linksLock);
+        before = std::exchange(links.chosen, std::string());
+        heldBefore = std::exchange(links.held, false);
     }
-    chosen.clear();
+    if (heldBefore && before != peer) disconnectKnown(port, before);
     if (peer.empty()) return true;
     // The server is asked for the connection whatever the port shows: it
     // shows a change only from its next period on, so a peer dropped a
     // moment ago may still show. The server, which knows what it is about to
-    // run, says EEXIST when the connection is there.
-    const int rc = join(port, peer, true);
+    // run, says EEXIST when the connection is there: then it is another's,
+    // or still this call's when the peer is chosen again.
+    const int rc = connectKnown(port, peer);
     if (rc != 0 && rc != EEXIST) return false;
-    chosen = peer;
-    dropped.erase(std::remove(dropped.begin(), dropped.end(), peer), dropped.end());
+    const std::lock_guard<std::mutex> hold(shared_->linksLock);
+    links.chosen = peer;
+    links.held = rc == 0 || (heldBefore && before == peer);
     return true;
 }
 
 std::vector<std::string> Client::connectionsOfOthers(std::size_t port) const {
-    std::vector<std::string> list = connections(port);
-    if (port >= chosen_.size()) return list;
-    const auto ours = [&](const std::string& other) {
-        return other == chosen_[port] ||
-               std::find(dropped_[port].begin(), dropped_[port].end(), other) != dropped_[port].end();
-    };
-    list.erase(std::remove_if(list.begin(), list.end(), ours), list.end());
+    std::vector<std::string> list;
+    if (port >= shared_->links.size()) return list;
+    const std::lock_guard<std::mutex> hold(shared_->linksLock);
+    const Links& links = shared_->links[port];
+    for (const std::string& peer : links.peers)
+        if (!links.held || peer != links.chosen) list.push_back(peer);
     return list;
 }
 
 bool Client::patch(std::size_t port, const std::string& peer) {
     if (port >= shared_->ports.size() || peer.empty()) return false;
-    KeepComplaints complaints;
-    const int rc = join(port, peer, true);
+    const int rc = connectKnown(port, peer);
     return rc == 0 || rc == EEXIST;
 }
 
+int Client::connectKnown(std::size_t port, const std::string& peer) {
+    Links& links = shared_->links[port];
+    bool listed = false;
+    {
+        const std::lock_guard<std::mutex> hold(shared_->linksLock);
+        listed = links.has(peer);
+        links.own.emplace_back(peer, true);
+        links.add(peer);
+    }
+    const int rc = join(port, peer, true);
+    if (rc != 0) {
+        const std::lock_guard<std::mutex> hold(shared_->linksLock);
+        links.forget(peer, true);
+        if (rc != EEXIST && !listed) links.remove(peer);
+    }
+    return rc;
+}
+
+void Client::disconnectKnown(std::size_t port, const std::string& peer) {
+    Links& links = shared_->links[port];
+    {
+        const std::lock_guard<std::mutex> hold(shared_->linksLock);
+        links.own.emplace_back(peer, false);
+        links.remove(peer);
+    }
+    if (join(port, peer, false) != 0) {
+        const std::lock_guard<std::mutex> hold(shared_->linksLock);
+        links.forget(peer, false);
+    }
+}
+
 int Client::join(std::size_t port, const std::string& other, bool on) {
+    // A request behind one the server left unanswered would only wait too.
+    if (unanswered_) return -1;
     const Port& p = shared_->ports[port];
     const std::string mine = jack_port_name(p.port);
     const bool output = p.direction == Direction::Output;
-    const char* from = output ? mine.c_str() : other.c_str();
-    const char* to = output ? other.c_str() : mine.c_str();
-    return on ? jack_connect(client_, from, to) : jack_disconnect(client_, from, to);
+    auto rc = std::make_shared<int>(-1);
+    const unsigned long request =
+        requests_->put([client = shared_->client, from = output ? mine : other, to = output ? other : mine, on, rc] {
+            *rc = on ? jack_connect(client, from.c_str(), to.c_str())
+                     : jack_disconnect(client, from.c_str(), to.c_str());
+        });
+    return answered(request) ? *rc : -1;
 }
 
 bool Client::send(std::size_t port, const unsigned char* bytes, std::size_t size) {
@@ -399,8 +654,8 @@ std::size_t Client::droppedEvents() const { return shared_->dropped.load(std::me
 bool Client::serverGone() const { return shared_->gone.load(std::memory_order_acquire); }
 
 long Client::periodMicroseconds() const {
-    const jack_nframes_t rate = jack_get_sample_rate(client_);
-    return rate ? static_cast<long>(jack_get_buffer_size(client_) * 1000000LL / rate) : 0;
+    const jack_nframes_t rate = jack_get_sample_rate(shared_->client);
+    return rate ? static_cast<long>(jack_get_buffer_size(shared_->client) * 1000000LL / rate) : 0;
 }
 
 }  // namespace JackMidi

@@ -27,22 +27,42 @@
 //
 // The server going away (stopped, or crashed) is noticed through libjack's
 // shutdown call, which only sets a flag: serverGone() tells the owner, and
-// nothing is sent or received any more.
+// nothing is sent or received any more. A server that is there but runs no
+// period for the client any more (stopped by a signal, hung) is noticed by
+// the owner's looks (serverStalled()).
+//
+// The server's requests (the open, a connection made or dropped, the stop's
+// deactivation and close) go one after the other to a thread of the client's
+// own: libjack waits for the server's answer without a time-out, and a
+// stalled server never answers. The owner waits for an answer only while the
+// server serves the client (6 s at most of a stall); a request left
+// unanswered is the thread's, which carries on with the requests after it
+// once the server answers, and ends after the close.
+//
+// Connections: the client knows its ports' connections from the server's
+// word on each change (libjack's connection call, on libjack's notification
+// thread), its own changes from the moment it asks for them, and which
+// connection of each port it made itself and still holds.
 //
 // Stopping (the destructor), in this order: what the outputs have queued is
 // let go out (while the process thread runs: until the queues are empty, the
 // server has gone, or no period has run for 6 s, so never for ever); the
 // gate is shut, and a period is waited for that ran with it shut and cleared
-// the outputs' buffers (so no peer reads the last message again), as are the
-// process calls already past the gate (JACK ends the process thread with an
-// asynchronous cancel, which must not find it in our code); the client is
-// deactivated (its process thread has ended when that returns); the client is
-// closed, and its ports go with it; only then is what the process thread read
-// (the queues, the gate, the receive function) freed.
+// the outputs' buffers (so no peer reads the last message again), as is a
+// process call already past the gate that may be in the receive function;
+// then the client's thread waits for any process call still in our code
+// (JACK ends the process thread with an asynchronous cancel, which must not
+// find it there), deactivates the client (its process thread has ended when
+// that returns), closes it, and its ports go with it; only then is what the
+// process thread read (the queues, the gate, the receive function) freed.
+// The stop waits for that only while the server serves the client: a
+// client the server stopped serving is left to its thread, so that a quit or
+// a Reset never waits for a server that does not answer.
 #pragma once
 
 #include <jack/types.h>
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -75,9 +95,11 @@ public:
 
     // A client named `name` (the server adds "-01", "-02", ... when the name
     // is taken) with these ports, running. nullptr when the server cannot be
-    // reached or refuses; `error` then says why in one line (libjack's own
-    // complaints are not printed). Without a receive function the events of
-    // its inputs wait in its input queue for receive().
+    // reached, refuses, or does not answer for 6 s; `error` then says why in
+    // one line (libjack's own complaints are not printed). A client of this
+    // process left to its thread as it stopped is given a moment to close
+    // first, so that its name is free. Without a receive function the events
+    // of its inputs wait in its input queue for receive().
     static std::unique_ptr<Client> open(const std::string& name, const std::vector<PortSpec>& ports, Receive receive,
                                         std::string& error);
     ~Client();
@@ -95,13 +117,16 @@ public:
     // The ports this port is connected to, as the server shows them (a
     // change shows from the next period on).
     std::vector<std::string> connections(std::size_t port) const;
-    // Connects the port to `peer` in place of the peer this call connected
-    // it to before (empty: to none). Only that one is disconnected: the
-    // connections others made to the port (a patchbay, a monitor) stay.
-    // False when the peer could not be connected.
+    // Connects the port to `peer` in place of the peer this call chose
+    // before (empty: to none). The one chosen before is disconnected only
+    // when this call made that connection and it has stood since: a
+    // connection that was there before its peer was chosen (a monitor a
+    // patchbay connected), or one that others made again after it went (the
+    // peer's client went away and came back), stays, as do all the others
+    // made to the port. False when the peer could not be connected.
     bool connectOnly(std::size_t port, const std::string& peer);
-    // The port's connections that others made (not through connectOnly), as
-    // the server shows them.
+    // The port's connections that others made: every one the server told
+    // of, but the one connectOnly made and holds.
     std::vector<std::string> connectionsOfOthers(std::size_t port) const;
     // Connects the port to `peer` as another would (connectOnly leaves it);
     // false when it could not.
@@ -123,24 +148,48 @@ public:
     // Whether the server has gone (stopped, crashed, or dropped the client):
     // from then on nothing is sent or received.
     bool serverGone() const;
+    // Whether the server, though there, has stopped serving the client: no
+    // period has run for 6 s of the time the owner was there to look (its
+    // calls of this, which count each up to a tenth of a second since the
+    // one before, and the stop's waits), or a request went unanswered for
+    // that long. The owner looks about once a period, or more often.
+    bool serverStalled();
     // How long one of the server's periods lasts, in microseconds.
     long periodMicroseconds() const;
 
 private:
     struct Shared;
-    Client() = default;
+    class Requests;
+    Client();
+    // Waits for request `number` of the client's thread while the server
+    // serves the client; false, the client then taken for one the server
+    // stopped serving, when it was not answered within 6 s of looking.
+    bool answered(unsigned long number);
     // Waits while the process thread runs until `done` holds; false when
-    // the server has gone or no period ran for 6 s before it did.
-    bool waitWhilePeriodsRun(const std::function<bool()>& done) const;
-    // Connects (on) or disconnects the port and `other`; libjack's result.
+    // the server has gone or has stopped serving the client first.
+    bool waitWhilePeriodsRun(const std::function<bool()>& done);
+    // Counts the time since the owner last looked towards a stall, unless a
+    // period has run since; true once the server has stopped serving the
+    // client.
+    bool lookForPeriods();
+    // Connects (on) or disconnects the port and `other` on the client's
+    // thread; libjack's result, or -1 when the server did not answer.
     int join(std::size_t port, const std::string& other, bool on);
+    // join() with the change known to the port's connections at once, and
+    // taken back when the server did not make it.
+    int connectKnown(std::size_t port, const std::string& peer);
+    void disconnectKnown(std::size_t port, const std::string& peer);
 
-    jack_client_t* client_ = nullptr;
-    bool active_ = false;       // activated: its process thread runs
-    Shared* shared_ = nullptr;  // what the process thread reads; freed after the close
-    std::vector<std::string> chosen_;                // each port's peer connected by connectOnly ("" none)
-    std::vector<std::vector<std::string>> dropped_;  // each port's peers connectOnly disconnected
-    std::vector<unsigned char> event_;               // receive()'s room for one event
+    Shared* shared_ = nullptr;  // what the process thread reads; freed after the close, on the client's thread
+    std::shared_ptr<Requests> requests_;  // the client's thread and the requests it runs
+    bool active_ = false;                 // activated: its process thread runs
+    // The owner's looks towards a stall: when it last looked, the periods
+    // run by then, and the time it has looked in vain since the last one.
+    std::chrono::steady_clock::time_point lookedAt_;
+    unsigned long periodsSeen_ = 0;
+    std::chrono::steady_clock::duration withoutPeriod_{};
+    bool unanswered_ = false;           // a request went unanswered: the server stopped serving the client
+    std::vector<unsigned char> event_;  // receive()'s room for one event
 };
 
 }  // namespace JackMidi

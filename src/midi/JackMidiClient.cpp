@@ -108,9 +108,14 @@ private:
     // The UI thread, about once a period: the server gone, or what came in.
     void poll() {
         if (!jack_) return;
-        if (jack_->serverGone()) {
+        // A server that runs no period for the client any more is taken as
+        // one that has stopped: the client is left to its thread, which
+        // closes it if the server ever answers again, and Reset makes a new one.
+        const bool gone = jack_->serverGone();
+        if (gone || jack_->serverStalled()) {
             stop(true);
-            MidiSystem::reportError(MidiSystem::ErrorKind::SystemError, "JACK", "the JACK server has stopped");
+            MidiSystem::reportError(MidiSystem::ErrorKind::SystemError, "JACK",
+                                    gone ? "the JACK server has stopped" : "the JACK server has run no period for 6 s");
             if (onSystemLost) onSystemLost();
             return;
         }

@@ -13,9 +13,9 @@
 // is open, hands them to the port layer in arrival order. Where the queue had
 // no room for some (the UI thread busy for a while), the port layer is told
 // in their place (onInputLost). Active sensing is dropped; SysEx and clock
-// pass. The same timer notices the server gone: the
-// client then closes, lists and sends nothing, and tells the port layer once
-// (onSystemLost).
+// pass. The same timer notices the server gone, or no longer serving the
+// client (no period for 6 s): the client then closes, lists and sends
+// nothing, and tells the port layer once (onSystemLost).
 #pragma once
 #include "midi/MidiPorts.h"
 

@@ -461,6 +461,95 @@ TEST(JackClientConnections, ConnectionsOthersMadeStayWhileTheChosenPeerChanges) 
     ASSERT_TRUE(shows(*client, 0, {monitorPort}));
     ASSERT_TRUE(shows(*client, 1, {secondPort}));
 }
+
+// Whether the client takes these (in any order) for the connections of
+// others of its port, waited for: the server tells it of a change made by
+// another client a moment after it is made.
+bool othersAre(const JackMidi::Client& client, std::size_t port, std::vector<std::string> want) {
+    std::sort(want.begin(), want.end());
+    return waitFor(
+        [&] {
+            std::vector<std::string> now = client.connectionsOfOthers(port);
+            std::sort(now.begin(), now.end());
+            return now == want;
+        },
+        120000);
+}
+
+// A connection is the client's own only while it holds the one it made;
+// every other connection of its port is another's (a patchbay's), which the
+// client's choices leave and a Reset's new client is patched to. Here a
+// client with an output port and sinks to connect it to.
+class JackClientOwnConnections : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        client = JackMidi::Client::open(QStringLiteral("Own jack-client %1").arg(pid()).toStdString(),
+                                        {{"out", JackMidi::Direction::Output}}, {}, error);
+        ASSERT_TRUE(client) << error;
+        out = QString::fromStdString(client->portName(0));
+        ASSERT_TRUE(other->running());
+    }
+    static std::unique_ptr<jackpeer::Device> sink(const char* what) {
+        return std::make_unique<jackpeer::Device>(QStringLiteral("%1 jack-client %2").arg(what, pid()),
+                                                  JackMidi::Direction::Input);
+    }
+
+    std::unique_ptr<jackpeer::Device> other = sink("Other");  // a sink the client chooses last
+    std::unique_ptr<JackMidi::Client> client;
+    QString out;  // the client's port, "client:out"
+};
+
+// A peer the client chose and left, then connected again by a patchbay, is
+// the patchbay's.
+TEST_F(JackClientOwnConnections, APeerLeftThenPatchedIsAnothers) {
+    const auto left = sink("Left");
+    ASSERT_TRUE(left->running());
+    const std::string leftPort = left->portName().toStdString(), otherPort = other->portName().toStdString();
+    ASSERT_TRUE(client->connectOnly(0, leftPort));
+    ASSERT_TRUE(client->connectOnly(0, otherPort));
+    ASSERT_TRUE(shows(*client, 0, {otherPort}));
+    ASSERT_TRUE(left->connectTo(out));
+    ASSERT_TRUE(shows(*client, 0, {leftPort, otherPort}));
+    EXPECT_TRUE(othersAre(*client, 0, {leftPort}));
+    ASSERT_TRUE(client->connectOnly(0, ""));
+    EXPECT_TRUE(shows(*client, 0, {leftPort}));
+}
+
+// A monitor a patchbay connected before the client chose it stays when the
+// client leaves it: the connection was there (the server says EEXIST).
+TEST_F(JackClientOwnConnections, AConnectionThereBeforeItsPeerWasChosenStaysWhenItIsLeft) {
+    const auto monitor = sink("Monitor");
+    ASSERT_TRUE(monitor->running());
+    const std::string monitorPort = monitor->portName().toStdString(), otherPort = other->portName().toStdString();
+    ASSERT_TRUE(monitor->connectTo(out));
+    ASSERT_TRUE(shows(*client, 0, {monitorPort}));
+    ASSERT_TRUE(client->connectOnly(0, monitorPort));
+    ASSERT_TRUE(client->connectOnly(0, otherPort));
+    EXPECT_TRUE(shows(*client, 0, {monitorPort, otherPort}));
+    EXPECT_TRUE(othersAre(*client, 0, {monitorPort}));
+}
+
+// The chosen peer's client goes away and comes back, and a patchbay connects
+// it again: that connection is the patchbay's, and stays when the client
+// chooses another peer.
+TEST_F(JackClientOwnConnections, APeerThatCameBackAndWasPatchedStaysWhenItIsLeft) {
+    auto returning = sink("Returning");
+    ASSERT_TRUE(returning->running());
+    const std::string returningPort = returning->portName().toStdString(), otherPort = other->portName().toStdString();
+    ASSERT_TRUE(client->connectOnly(0, returningPort));
+    ASSERT_TRUE(shows(*client, 0, {returningPort}));
+    returning.reset();
+    ASSERT_TRUE(shows(*client, 0, {}));
+    returning = sink("Returning");
+    ASSERT_TRUE(returning->running());
+    ASSERT_TRUE(returning->connectTo(out));
+    ASSERT_TRUE(shows(*client, 0, {returningPort}));
+    ASSERT_TRUE(client->connectOnly(0, otherPort));
+    EXPECT_TRUE(shows(*client, 0, {returningPort, otherPort}));
+    EXPECT_TRUE(othersAre(*client, 0, {returningPort}));
+}
+
 // A JACK client of the test's own that writes a burst of control changes
 // into its port "out" every period, on the server's time. Asked to, it holds
 // the server's next period (its process call waits until it is let go), and

@@ -129,6 +129,20 @@ protected:
     // --fault options for the emulator program.
     virtual QStringList faults() const { return {}; }
 
+    // The emulator program ended and started again under the same name, as a
+    // unit switched off and on: its ports go and come back.
+    bool restartEmulator() {
+        sim.terminate();
+        if (!sim.waitForFinished(kDeadlineMs)) return false;
+        simOut.clear();
+        sim.start();
+        return sim.waitForStarted(kDeadlineMs) &&
+               waitFor([&] { return simOut.append(sim.readAllStandardOutput()).contains("ready") ||
+                                    sim.state() != QProcess::Running; },
+                       kDeadlineMs) &&
+               sim.state() == QProcess::Running;
+    }
+
     // Activates the window (an identity request), again while no answer
     // comes: a dummy JACK server drops MIDI in cycles a busy machine misses.
     static bool answers(MidiSetupWindow* w) {
@@ -269,6 +283,8 @@ public:
         }
         return n;
     }
+    // Connects two ports, as a patchbay does.
+    bool connect(const char* from, const std::string& to) const { return jack_connect(probe_, from, to.c_str()) == 0; }
     // Whether one of the program's ports ("KuvoCubeSE:InportKBD") is
     // connected to these ports alone, waited for: a change shows from the
     // server's next period on.
@@ -934,6 +950,53 @@ TEST_F(JackEndToEnd, WhatAUserPatchedToTheProgramsPortsStaysAtEveryPortChoiceAnd
             kDeadlineMs))
             << "the monitor heard no identity request after Reset " << round;
     }
+}
+
+// A patchbay's connections to the program's output stay at every choice in
+// "Midi Setup" and at Reset, whatever the program connected before: one to a
+// port the program chose and left, made after it was left; one to a monitor,
+// made before the program chose it and left it; and one to the unit's input,
+// made again after the unit (its emulator) went away and came back, when
+// another port is chosen.
+TEST_F(JackEndToEnd, APatchbaysConnectionsToPortsTheProgramChoseStayAtEveryChoiceAndReset) {
+    const QString leftName = QStringLiteral("Left sink midi-e2e %1").arg(pid());
+    const QString monitorName = QStringLiteral("Chosen monitor midi-e2e %1").arg(pid());
+    jackpeer::Device left(leftName, JackMidi::Direction::Input);
+    jackpeer::Device monitor(monitorName, JackMidi::Direction::Input);
+    ASSERT_TRUE(left.running());
+    ASSERT_TRUE(monitor.running());
+    const ServerView server;
+    ASSERT_TRUE(server.ok());
+    MidiSetupWindow* w = MidiSetupWindow::get();
+    ASSERT_TRUE(PortChoice::unitPortsFound());
+    const char* const out = "KuvoCubeSE:outport";
+    const std::string unitIn = (name + ":" + name).toStdString();
+    const std::string leftPort = left.portName().toStdString(), monitorPort = monitor.portName().toStdString();
+
+    int unitRow = PortChoice::unitOutputRow();
+    MidiSetupWindow::selectRow(w->Cbo, rowNamed(w->Cbo, leftName));
+    MidiSetupWindow::selectRow(w->Cbo, unitRow);
+    ASSERT_TRUE(connectedTo(server, out, {unitIn}));
+    ASSERT_TRUE(left.connectTo(out));
+    ASSERT_TRUE(connectedTo(server, out, {leftPort, unitIn}));
+    w->Reset1_Action();
+    EXPECT_TRUE(connectedTo(server, out, {leftPort, unitIn})) << "a port left, then patched: after Reset";
+
+    ASSERT_TRUE(monitor.connectTo(out));
+    ASSERT_TRUE(connectedTo(server, out, {leftPort, monitorPort, unitIn}));
+    unitRow = PortChoice::unitOutputRow();  // the Reset's listing
+    MidiSetupWindow::selectRow(w->Cbo, rowNamed(w->Cbo, monitorName));
+    MidiSetupWindow::selectRow(w->Cbo, unitRow);
+    EXPECT_TRUE(connectedTo(server, out, {leftPort, monitorPort, unitIn})) << "a monitor patched, then chosen and left";
+
+    ASSERT_TRUE(restartEmulator());
+    ASSERT_TRUE(connectedTo(server, out, {leftPort, monitorPort}));
+    ASSERT_TRUE(server.connect(out, unitIn));
+    ASSERT_TRUE(connectedTo(server, out, {leftPort, monitorPort, unitIn}));
+    MidiSetupWindow::selectRow(w->Cbo, rowNamed(w->Cbo, leftName));
+    EXPECT_TRUE(connectedTo(server, out, {leftPort, monitorPort, unitIn})) << "the unit back and patched, then left";
+    w->Reset1_Action();
+    EXPECT_TRUE(connectedTo(server, out, {leftPort, monitorPort, unitIn})) << "after the last Reset";
 }
 
 // A new client of the port layer takes the name of the one it replaces, on

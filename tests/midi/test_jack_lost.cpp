@@ -1,13 +1,14 @@
-// The JACK server the program runs on goes away and comes back. The server
-// here is the test's own, under a name of its own (JACK_DEFAULT_SERVER), which
-// the test starts, stops and starts again with the server program (jackd);
-// the server every other JACK test runs on stays as it is. A program of its
+// The JACK server the program runs on goes away and comes back, or stops
+// where it is (SIGSTOP) and runs again. The server here is the test's own,
+// under a name of its own (JACK_DEFAULT_SERVER), which the test starts, stops
+// and starts again with the server program (jackd); the server every other
+// JACK test runs on stays as it is. A program of its
 // own: libjack takes the first server a process reaches for the one whose
 // ports it lists for as long as any client of that process is open, so no
 // other client (such as the watch of tests/support/JackServer.h) may be open
 // on another server meanwhile.
-#include "ChildProcess.h"
 #include "MidiTestKit.h"
+#include "OwnJackServer.h"
 #include "ResetAll.h"
 #include "WaitFor.h"
 #include "core/PortChoice.h"
@@ -23,7 +24,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QPointer>
 #include <QScreen>
@@ -31,7 +31,10 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <jack/jack.h>
+#include <jack/midiport.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,90 +44,12 @@ namespace {
 using testwait::waitFor;
 
 constexpr int kDeadlineMs = 120000;
+// How long a Reset may take on a server that runs no more: the program waits
+// for such a server a few seconds at most (6 s without a period, 6 s for an
+// answer); the rest is for a loaded machine.
+constexpr int kStalledBoundMs = 60000;
 
-QString pid() { return QString::number(QCoreApplication::applicationPid()); }
-QString tmp() {
-    const QString dir = qEnvironmentVariable("KCUBE_TEST_TMP", QStringLiteral("/tmp"));
-    QDir().mkpath(dir);
-    return dir;
-}
-
-// A dummy JACK server of the test's own, named for this run; it ends with the
-// test program however that ends.
-class OwnServer {
-public:
-    OwnServer() : name_(QStringLiteral("kcube-lost-%1").arg(pid())) {}
-    ~OwnServer() { stop(); }
-    OwnServer(const OwnServer&) = delete;
-    OwnServer& operator=(const OwnServer&) = delete;
-
-    const QString& name() const { return name_; }
-    // Started, and answering a client (JACK_DEFAULT_SERVER must name it).
-    bool start() {
-        jackd_.setProgram(QStringLiteral("jackd"));
-        jackd_.setArguments({"-n", name_, "--no-realtime", "--sync", "--timeout", "400", "-d", "dummy", "-r", "48000",
-                             "-p", "1024"});
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("JACK_NO_AUDIO_RESERVATION", "1");
-        jackd_.setProcessEnvironment(env);
-        jackd_.setProcessChannelMode(QProcess::MergedChannels);
-        jackd_.setStandardOutputFile(tmp() + "/own-jackd.log", QIODevice::Append);
-        childtest::endsWithThisProgram(jackd_);
-        jackd_.start();
-        if (!jackd_.waitForStarted(kDeadlineMs)) return false;
-        return waitFor(
-            [&] {
-                std::string error;
-                return jackd_.state() == QProcess::Running &&
-                       JackMidi::Client::open(("kcube-lost-probe " + pid()).toStdString(), {}, {}, error) != nullptr;
-            },
-            kDeadlineMs);
-    }
-    void stop() {
-        if (jackd_.state() == QProcess::NotRunning) return;
-        jackd_.terminate();
-        jackd_.waitForFinished(kDeadlineMs);
-    }
-
-private:
-    QString name_;
-    QProcess jackd_;
-};
-
-// The unit emulator program on the test's own server.
-class OwnUnit {
-public:
-    explicit OwnUnit(const OwnServer& server) : server_(server) {}
-    ~OwnUnit() { stop(); }
-    OwnUnit(const OwnUnit&) = delete;
-    OwnUnit& operator=(const OwnUnit&) = delete;
-
-    bool start() {
-        sim_.setProgram(QStringLiteral(KCUBE_UNITSIM));
-        sim_.setArguments({"--name", QStringLiteral("Kuvo Cube lost %1").arg(pid()), "--timeout", "1800"});
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("JACK_DEFAULT_SERVER", server_.name());
-        env.insert("KCUBE_MIDI_API", "jack");
-        sim_.setProcessEnvironment(env);
-        childtest::endsWithThisProgram(sim_);
-        sim_.start();
-        QByteArray out;
-        return sim_.waitForStarted(kDeadlineMs) &&
-               waitFor([&] { return out.append(sim_.readAllStandardOutput()).contains("ready") ||
-                                    sim_.state() != QProcess::Running; },
-                       kDeadlineMs) &&
-               sim_.state() == QProcess::Running;
-    }
-    void stop() {
-        if (sim_.state() == QProcess::NotRunning) return;
-        sim_.terminate();
-        if (!sim_.waitForFinished(kDeadlineMs)) sim_.kill();
-    }
-
-private:
-    const OwnServer& server_;
-    QProcess sim_;
-};
+using ownjack::pid;
 
 // What the main window is told.
 struct StatusLog : StatusView {
@@ -165,10 +90,10 @@ int portRows(MidiSetupWindow* w) {
 TEST(JackServerLost, TheProgramSaysSoOnceSendsNothingAndResetConnectsOnceTheServerRunsAgain) {
     if (QStandardPaths::findExecutable(QStringLiteral("jackd")).isEmpty()) GTEST_SKIP() << "no jackd to start a server with";
     const miditest::ScopedEnv api("KCUBE_MIDI_API", "jack");
-    OwnServer server;
+    ownjack::Server server(QStringLiteral("lost"));
     const miditest::ScopedEnv serverName("JACK_DEFAULT_SERVER", server.name().toLatin1().constData());
     ASSERT_TRUE(server.start()) << "the test's own JACK server did not start";
-    auto unit = std::make_unique<OwnUnit>(server);
+    auto unit = std::make_unique<ownjack::Unit>(server, QStringLiteral("lost"));
     ASSERT_TRUE(unit->start());
     resetAll();
     MidiPorts::clientFactory = MidiSystem::make;
@@ -220,7 +145,7 @@ TEST(JackServerLost, TheProgramSaysSoOnceSendsNothingAndResetConnectsOnceTheServ
 
     unit.reset();
     ASSERT_TRUE(server.start()) << "the test's own JACK server did not start again";
-    unit = std::make_unique<OwnUnit>(server);
+    unit = std::make_unique<ownjack::Unit>(server, QStringLiteral("lost"));
     ASSERT_TRUE(unit->start());
     QTest::mouseClick(w->Reset1, Qt::LeftButton);
     EXPECT_TRUE(PortChoice::unitPortsFound()) << shown(w);
@@ -238,7 +163,7 @@ TEST(JackServerLost, TheProgramSaysSoOnceSendsNothingAndResetConnectsOnceTheServ
 // nothing more to send, and stops at once.
 TEST(JackServerLost, AClientWhoseServerWentAwaySaysSoAndQueuesNothing) {
     if (QStandardPaths::findExecutable(QStringLiteral("jackd")).isEmpty()) GTEST_SKIP() << "no jackd to start a server with";
-    OwnServer server;
+    ownjack::Server server(QStringLiteral("lost"));
     const miditest::ScopedEnv serverName("JACK_DEFAULT_SERVER", server.name().toLatin1().constData());
     ASSERT_TRUE(server.start()) << "the test's own JACK server did not start";
     std::string error;
@@ -254,6 +179,179 @@ TEST(JackServerLost, AClientWhoseServerWentAwaySaysSoAndQueuesNothing) {
     ASSERT_TRUE(waitFor([&] { return client->serverGone(); }, kDeadlineMs)) << "the client did not notice";
     EXPECT_FALSE(client->send(0, note, sizeof note)) << "a message queued for a server that has gone";
     client.reset();
+}
+
+// The test's own server with the unit emulator on it, and the "Midi Setup"
+// window connected to the unit.
+struct OnOwnServer {
+    ~OnOwnServer() {
+        delete MidiSetupWindow::existing();
+        resetAll();
+    }
+    // Started, with the window showing the unit connected.
+    void start() {
+        ASSERT_TRUE(server.start()) << "the test's own JACK server did not start";
+        ASSERT_TRUE(unit.start());
+        resetAll();
+        MidiPorts::clientFactory = MidiSystem::make;
+        window = MidiSetupWindow::get();
+        ASSERT_TRUE(PortChoice::unitPortsFound()) << shown(window);
+        ASSERT_TRUE(answers(window)) << window->Stat->text().toStdString();
+    }
+
+    const miditest::ScopedEnv api{"KCUBE_MIDI_API", "jack"};
+    ownjack::Server server{QStringLiteral("stalled")};
+    const miditest::ScopedEnv serverName{"JACK_DEFAULT_SERVER", server.name().toLatin1().constData()};
+    ownjack::Unit unit{server, QStringLiteral("stalled")};
+    MidiSetupWindow* window = nullptr;
+};
+
+// The server stops where it is (SIGSTOP) while the program runs on it: it is
+// there, but runs no period and answers nothing. The program takes it for a
+// server that has stopped: it says so once, in the notice of a stopped
+// server, the main window says "Kuvo Cube NOT connected", the port lists
+// empty and nothing is sent; once the server runs again, Reset connects the
+// unit.
+TEST(JackServerStalled, TheProgramSaysSoOnceAndResetConnectsOnceTheServerRunsAgain) {
+    if (QStandardPaths::findExecutable(QStringLiteral("jackd")).isEmpty())
+        GTEST_SKIP() << "no jackd to start a server with";
+    OnOwnServer run;
+    ASSERT_NO_FATAL_FAILURE(run.start());
+    MidiSetupWindow* w = run.window;
+    StatusLog status;
+    const ScopedView<StatusView> statusReg(status);
+
+    {
+        const ownjack::Pause paused(run.server);
+        ASSERT_TRUE(paused.paused());
+        ASSERT_TRUE(waitFor([&] { return w->notice != nullptr; }, kDeadlineMs)) << "nothing said of the server stopped";
+        const QPointer<QMessageBox> notice = w->notice;
+        EXPECT_EQ(notice->text(), "The JACK server has stopped: the Kuvo Cube is no longer connected.");
+        EXPECT_FALSE(PortChoice::unitPortsFound());
+        ASSERT_FALSE(status.texts.empty());
+        EXPECT_EQ(status.texts.back(), "Kuvo Cube NOT connected");
+        EXPECT_EQ(w->Stat->text(), "Not Connected");
+        EXPECT_EQ(portRows(w), 0);
+        ASSERT_NE(MidiPorts::client(), nullptr);
+        EXPECT_FALSE(MidiPorts::client()->ok()) << "the client still takes messages to send";
+        // Told once.
+        for (int i = 0; i < 3; ++i) {
+            MidiPorts::sendPacket("\xF0\x7E\x7F\x06\x01\xF7");
+            w->Event_Activate();
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(w->notice, notice);
+        EXPECT_EQ(w->findChildren<QMessageBox*>().size(), 1);
+    }
+
+    QTest::mouseClick(w->Reset1, Qt::LeftButton);
+    EXPECT_TRUE(PortChoice::unitPortsFound()) << shown(w);
+    EXPECT_TRUE(answers(w)) << w->Stat->text().toStdString();
+    EXPECT_TRUE(status.found.back());
+}
+
+// Reset while the server is stopped where it is ends within a bound, both
+// before the program has noticed the stop and once it has: it waits for the
+// server a few seconds at most, and leaves a client the server does not
+// serve to a thread of its own. Once the server runs again, Reset connects
+// the unit.
+TEST(JackServerStalled, AResetWhileTheServerIsStoppedEndsWithinABound) {
+    if (QStandardPaths::findExecutable(QStringLiteral("jackd")).isEmpty())
+        GTEST_SKIP() << "no jackd to start a server with";
+    OnOwnServer run;
+    ASSERT_NO_FATAL_FAILURE(run.start());
+    MidiSetupWindow* w = run.window;
+
+    {
+        const ownjack::Pause paused(run.server);
+        ASSERT_TRUE(paused.paused());
+        for (int round = 0; round < 2; ++round) {
+            ownjack::ResumeUnlessBack watch(run.server, kStalledBoundMs);
+            QTest::mouseClick(w->Reset1, Qt::LeftButton);
+            ASSERT_TRUE(watch.back()) << "Reset " << round << " waited for the stopped server";
+        }
+    }
+
+    QTest::mouseClick(w->Reset1, Qt::LeftButton);
+    EXPECT_TRUE(PortChoice::unitPortsFound()) << shown(w);
+    EXPECT_TRUE(answers(w)) << w->Stat->text().toStdString();
+}
+
+// A JACK client of the test's own with an output port, whose process call,
+// once asked, does not return until it is let go: the server runs no client
+// after it in its graph meanwhile (on an asynchronous server as on this one).
+class Holder {
+public:
+    explicit Holder(const QString& name) {
+        client_ = jack_client_open(name.toLatin1().constData(), JackNoStartServer, nullptr);
+        if (!client_) return;
+        port_ = jack_port_register(client_, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+        jack_set_process_callback(client_, &Holder::process, this);
+        running_ = port_ && jack_activate(client_) == 0;
+    }
+    ~Holder() {
+        letGo();
+        if (client_) jack_client_close(client_);
+    }
+    Holder(const Holder&) = delete;
+    Holder& operator=(const Holder&) = delete;
+
+    bool running() const { return running_; }
+    bool connectTo(const char* port) { return jack_connect(client_, jack_port_name(port_), port) == 0; }
+    // Its next process call waits until letGo(); held() tells when it does.
+    void hold() {
+        letGo_ = false;
+        hold_ = true;
+    }
+    bool held() const { return held_; }
+    void letGo() { letGo_ = true; }
+
+private:
+    static int process(jack_nframes_t frames, void* arg) {
+        auto* self = static_cast<Holder*>(arg);
+        jack_midi_clear_buffer(jack_port_get_buffer(self->port_, frames));
+        if (self->hold_.exchange(false)) {
+            self->held_ = true;
+            while (!self->letGo_) {
+            }
+        }
+        return 0;
+    }
+
+    jack_client_t* client_ = nullptr;
+    jack_port_t* port_ = nullptr;
+    bool running_ = false;
+    std::atomic<bool> hold_{false}, held_{false}, letGo_{true};
+};
+
+// The server runs on, but no longer runs the program's client: a client
+// before it in the graph (patched to the unit's input port) never finishes
+// its cycle. The program takes it as a server that has stopped and says so
+// once; with that client gone, Reset connects the unit again.
+TEST(JackServerStalled, AClientTheServerNoLongerRunsIsToldAsAServerThatStopped) {
+    if (QStandardPaths::findExecutable(QStringLiteral("jackd")).isEmpty())
+        GTEST_SKIP() << "no jackd to start a server with";
+    OnOwnServer run;
+    ASSERT_NO_FATAL_FAILURE(run.start());
+    MidiSetupWindow* w = run.window;
+    StatusLog status;
+    const ScopedView<StatusView> statusReg(status);
+
+    auto before = std::make_unique<Holder>(QStringLiteral("Before the program %1").arg(pid()));
+    ASSERT_TRUE(before->running());
+    ASSERT_TRUE(before->connectTo("KuvoCubeSE:inport"));
+    before->hold();
+    ASSERT_TRUE(waitFor([&] { return before->held(); }, kDeadlineMs));
+    ASSERT_TRUE(waitFor([&] { return w->notice != nullptr; }, kDeadlineMs)) << "nothing said of the client not run";
+    EXPECT_EQ(w->notice->text(), "The JACK server has stopped: the Kuvo Cube is no longer connected.");
+    ASSERT_FALSE(status.texts.empty());
+    EXPECT_EQ(status.texts.back(), "Kuvo Cube NOT connected");
+    EXPECT_FALSE(MidiPorts::client()->ok());
+    before.reset();
+
+    QTest::mouseClick(w->Reset1, Qt::LeftButton);
+    EXPECT_TRUE(PortChoice::unitPortsFound()) << shown(w);
+    EXPECT_TRUE(answers(w)) << w->Stat->text().toStdString();
 }
 
 }  // namespace
