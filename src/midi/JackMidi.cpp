@@ -160,33 +160,52 @@ struct Links {
 
 // The clients of this process whose stop is under way on their threads,
 // until they have closed (a stop left to its thread on a stalled server
-// closes once the server answers again, if ever). Made once, never freed: a
-// thread left behind may still count down as the process ends.
+// closes once the server answers again, if ever), and those among them that
+// their owner stopped waiting for because the server did not answer. Made
+// once, never freed: a thread left behind may still count down as the
+// process ends.
 class StopsUnderWay {
 public:
     static StopsUnderWay& all() {
         static auto* stops = new StopsUnderWay;
         return *stops;
     }
-    void begin() {
+    // A stop begins; its number, for end() and leftUnanswered().
+    unsigned long begin() {
         const std::lock_guard<std::mutex> hold(lock_);
-        ++count_;
+        underWay_.push_back(++begun_);
+        return begun_;
     }
-    void end() {
+    void end(unsigned long stop) {
         const std::lock_guard<std::mutex> hold(lock_);
-        --count_;
+        std::erase(underWay_, stop);
+        std::erase(unanswered_, stop);
         ended_.notify_all();
+    }
+    // The owner did not wait for the stop to be answered: the server serves
+    // the client no more.
+    void leftUnanswered(unsigned long stop) {
+        const std::lock_guard<std::mutex> hold(lock_);
+        if (std::find(underWay_.begin(), underWay_.end(), stop) != underWay_.end()) unanswered_.push_back(stop);
     }
     // Waits up to `most` for none to be under way.
     void waitForNone(Clock::duration most) {
         std::unique_lock<std::mutex> hold(lock_);
-        ended_.wait_for(hold, most, [this] { return count_ == 0; });
+        ended_.wait_for(hold, most, [this] { return underWay_.empty(); });
+    }
+    // Waits up to `most` for every stop left unanswered to have closed;
+    // false when one still waits for the server.
+    bool noneLeftUnanswered(Clock::duration most) {
+        std::unique_lock<std::mutex> hold(lock_);
+        return ended_.wait_for(hold, most, [this] { return unanswered_.empty(); });
     }
 
 private:
     std::mutex lock_;
     std::condition_variable ended_;
-    int count_ = 0;
+    unsigned long begun_ = 0;
+    std::vector<unsigned long> underWay_;
+    std::vector<unsigned long> unanswered_;
 };
 
 }  // namespace
@@ -401,6 +420,13 @@ Client::Client() : shared_(new Shared), requests_(std::make_shared<Requests>()) 
 
 std::unique_ptr<Client> Client::open(const std::string& name, const std::vector<PortSpec>& ports, Receive receive,
                                      std::string& error) {
+    // A server that did not answer the stop of a client of this process
+    // would not answer the open either: the caller is told at once instead
+    // of after a wait of its own.
+    if (!StopsUnderWay::all().noneLeftUnanswered(kLeftBehindWait)) {
+        error = "the JACK server did not answer";
+        return nullptr;
+    }
     std::unique_ptr<Client> c(new Client);
     Shared* shared = c->shared_;
     shared->receive = std::move(receive);
@@ -491,14 +517,14 @@ Client::~Client() {
     // while the server serves the client; the name it frees is waited for by
     // a new client of this process a moment more.
     shared_->stillWanted = false;
-    StopsUnderWay::all().begin();
+    const unsigned long stop = StopsUnderWay::all().begin();
     const unsigned long stopped = requests_->put(
-        [shared = shared_] {
+        [shared = shared_, stop] {
             Shared::stop(shared);
-            StopsUnderWay::all().end();
+            StopsUnderWay::all().end(stop);
         },
         true);
-    if (!serverStalled()) answered(stopped);
+    if (serverStalled() || !answered(stopped)) StopsUnderWay::all().leftUnanswered(stop);
 }
 
 std::string Client::name() const { return jack_get_client_name(shared_->client); }

@@ -98,7 +98,8 @@ public:
     // reached, refuses, or does not answer for 6 s; `error` then says why in
     // one line (libjack's own complaints are not printed). A client of this
     // process left to its thread as it stopped is given a moment to close
-    // first, so that its name is free. Without a receive function the events
+    // first, so that its name is free; where the server left its stop
+    // unanswered and still does, the open fails at once. Without a receive function the events
     // of its inputs wait in its input queue for receive().
     static std::unique_ptr<Client> open(const std::string& name, const std::vector<PortSpec>& ports, Receive receive,
                                         std::string& error);
