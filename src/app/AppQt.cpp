@@ -41,12 +41,12 @@ namespace App {
 namespace {
 int g_opening = 0;
 // The run as the ends from outside the program meet it (SessionEnd).
-bool g_openBegun = false;  // the open step has begun: the run has something to save at its end
 bool g_filesRead = false;  // the open step has read the automatic files: a save writes what was read
 bool g_openDone = false;   // the open step has ended
 bool g_quitAsked = false;  // a signal came before that: the quit follows the open step, or comes instead
-// The close step of the run whose open step has begun: owed until the quit
-// (or the event loop's end) runs it.
+// The close step of the run whose open step has begun (the run has something
+// to save at its end): owed until the quit (or the event loop's end) runs it.
+// NoRun before the open step has begun.
 enum class CloseStep { NoRun, Owed, Done };
 CloseStep g_closeStep = CloseStep::NoRun;
 // The box that ends a run (files not saved at quit, a copy already running), while it is shown.
@@ -289,7 +289,8 @@ int runProgram(int quitNoticeTimeoutMs) {
     setQuitting(false);
     takeNotSavedAtQuit();
     takeKeptAsideAtQuit();
-    g_openBegun = g_filesRead = g_openDone = g_quitAsked = false;
+    g_filesRead = g_openDone = g_quitAsked = false;
+    g_closeStep = CloseStep::NoRun;
     // From here a logout, a closed terminal or Ctrl+C quits as File > Quit
     // does, and the session's end saves the automatic files.
     const SessionEnd::Watch endsFromOutside(quitOnSignal, saveAutomaticFilesNow);
@@ -318,7 +319,6 @@ int runProgram(int quitNoticeTimeoutMs) {
             closeAllAndQuit();
             return;
         }
-        g_openBegun = true;
         g_closeStep = CloseStep::Owed;
         runGuarded(Event_Open);
         g_openDone = true;
@@ -327,8 +327,9 @@ int runProgram(int quitNoticeTimeoutMs) {
     const int rc = QApplication::exec();
     // Nothing to save from a run that ended before the open step, nor again
     // after a quit that ran the close step.
-    if (g_openBegun) {
-        if (std::exchange(g_closeStep, CloseStep::NoRun) == CloseStep::Owed) Event_Close();
+    const CloseStep closeStep = std::exchange(g_closeStep, CloseStep::NoRun);
+    if (closeStep != CloseStep::NoRun) {
+        if (closeStep == CloseStep::Owed) Event_Close();
         tellNotSavedAtQuit(quitNoticeTimeoutMs);
     }
     Pictures::releaseAll();
