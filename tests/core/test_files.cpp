@@ -487,7 +487,7 @@ TEST_F(LinkedFiles, ASaveThroughALinkIntoAnotherFileSystemSucceeds) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
     if (WEXITSTATUS(status) == CannotMount)
-        GTEST_SKIP() << "no file system can be mounted here (a private mount namespace needs root)";
+        GTEST_SKIP() << "no file system can be mounted here (a private mount namespace needs root with CAP_SYS_ADMIN)";
     EXPECT_EQ(WEXITSTATUS(status), Saved) << "1: not saved, 2: wrong content, 3: the link changed";
 }
 
