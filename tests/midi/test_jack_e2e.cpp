@@ -784,8 +784,14 @@ TEST_F(JackEndToEnd, MessagesLostWhileTheProgramIsBusyAreNeverJoinedToOthers) {
             for (const std::string& part : parts) ASSERT_TRUE(send(part)) << round;
         }
         // The last message's head and middle are lost with the rest; its
-        // tail comes once the program takes messages in again.
+        // tail comes once the program takes messages in again. On a busy
+        // machine the server may run the program's period later than the
+        // listener's, by then with room in its queue: the three parts then
+        // come one after the other with nothing lost between them (the fence,
+        // a short message, leaves the message collecting), and the message
+        // comes whole, as it was sent.
         const std::vector<std::string> last = splitMessage(id++);
+        sent.insert(last[0] + last[1] + last[2]);
         ASSERT_TRUE(send(last[0]) && send(last[1])) << round;
         ASSERT_TRUE(heard(last[1])) << round;
         // A period later, the program's input has been handed every event.
