@@ -83,6 +83,26 @@ int portRows(MidiSetupWindow* w) {
     return w->cbi->topLevelItemCount() + w->Cbo->topLevelItemCount() + w->cbk->topLevelItemCount();
 }
 
+// After the server went or stopped serving: the program shows the unit not
+// connected, its lists no ports, and its client sends nothing; what is sent
+// afterwards and the window's activation say nothing more than `notice`.
+void expectNotConnectedToldOnce(MidiSetupWindow* w, const StatusLog& status, const QPointer<QMessageBox>& notice) {
+    ASSERT_FALSE(status.texts.empty());
+    EXPECT_EQ(status.texts.back(), "Kuvo Cube NOT connected");
+    EXPECT_EQ(w->Stat->text(), "Not Connected");
+    EXPECT_EQ(portRows(w), 0) << "the lists still show ports of the server";
+    ASSERT_NE(MidiPorts::client(), nullptr);
+    EXPECT_FALSE(MidiPorts::client()->ok()) << "the client still takes messages to send";
+
+    for (int i = 0; i < 3; ++i) {
+        MidiPorts::sendPacket("\xF0\x7E\x7F\x06\x01\xF7");
+        w->Event_Activate();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(w->notice, notice);
+    EXPECT_EQ(w->findChildren<QMessageBox*>().size(), 1);
+}
+
 // The server stops while the program runs on it: the program says so once,
 // in a notice clear of the "Midi Setup" window that tells what to do, the
 // main window says "Kuvo Cube NOT connected", the port lists empty, nothing
@@ -115,22 +135,7 @@ TEST(JackServerLost, TheProgramSaysSoOnceSendsNothingAndResetConnectsOnceTheServ
     EXPECT_FALSE(PortChoice::unitPortsFound());
     ASSERT_FALSE(status.found.empty());
     EXPECT_FALSE(status.found.back());
-    ASSERT_FALSE(status.texts.empty());
-    EXPECT_EQ(status.texts.back(), "Kuvo Cube NOT connected");
-    EXPECT_EQ(w->Stat->text(), "Not Connected");
-    EXPECT_EQ(portRows(w), 0) << "the lists still show ports of the server gone";
-    ASSERT_NE(MidiPorts::client(), nullptr);
-    EXPECT_FALSE(MidiPorts::client()->ok()) << "the client still takes messages to send";
-
-    // Told once: what is sent afterwards and the window's activation say
-    // nothing more.
-    for (int i = 0; i < 3; ++i) {
-        MidiPorts::sendPacket("\xF0\x7E\x7F\x06\x01\xF7");
-        w->Event_Activate();
-        QCoreApplication::processEvents();
-    }
-    EXPECT_EQ(w->notice, notice);
-    EXPECT_EQ(w->findChildren<QMessageBox*>().size(), 1);
+    ASSERT_NO_FATAL_FAILURE(expectNotConnectedToldOnce(w, status, notice));
 
     // The notice leaves the window's Reset free to press.
     WindowAccess::bringToFront(w);
@@ -228,20 +233,7 @@ TEST(JackServerStalled, TheProgramSaysSoOnceAndResetConnectsOnceTheServerRunsAga
         const QPointer<QMessageBox> notice = w->notice;
         EXPECT_EQ(notice->text(), "The JACK server has stopped: the Kuvo Cube is no longer connected.");
         EXPECT_FALSE(PortChoice::unitPortsFound());
-        ASSERT_FALSE(status.texts.empty());
-        EXPECT_EQ(status.texts.back(), "Kuvo Cube NOT connected");
-        EXPECT_EQ(w->Stat->text(), "Not Connected");
-        EXPECT_EQ(portRows(w), 0);
-        ASSERT_NE(MidiPorts::client(), nullptr);
-        EXPECT_FALSE(MidiPorts::client()->ok()) << "the client still takes messages to send";
-        // Told once.
-        for (int i = 0; i < 3; ++i) {
-            MidiPorts::sendPacket("\xF0\x7E\x7F\x06\x01\xF7");
-            w->Event_Activate();
-            QCoreApplication::processEvents();
-        }
-        EXPECT_EQ(w->notice, notice);
-        EXPECT_EQ(w->findChildren<QMessageBox*>().size(), 1);
+        ASSERT_NO_FATAL_FAILURE(expectNotConnectedToldOnce(w, status, notice));
     }
 
     QTest::mouseClick(w->Reset1, Qt::LeftButton);
