@@ -1,92 +1,133 @@
-// One knob change on the main window, from the wheel event delivered to the
-// preset "Volume" knob (ParC 12) of a real window on the offscreen platform to
-// the message handed to the MIDI port layer: the knob steps and redraws, the
-// value is stored and shown, the message is built, shown in hex on the status
-// line and sent. The loopback's "Kuvo Cube" destination counts the messages.
-// The wheel turns up and down in turn, so every event changes the value.
-// Goal: under 0.2 ms per change.
-#include "app/AppQt.h"
+// One knob change on the main window, as a user waits for it: from the wheel
+// event delivered to the preset "Volume" knob (ParC 12) of the shown main
+// window until the knob's new picture is on the screen. In between the knob
+// steps, the value is stored and shown, the message is built, shown in hex on
+// the status line and handed to the MIDI port layer (the loopback's "Kuvo
+// Cube" destination counts the messages), and the window repaints. The wheel
+// turns up and down in turn, so every event changes the value.
+//
+// Beside it, in turns, its floor: a least widget of the knob's size, in a
+// window of its own, that shows the knob's two pictures in turn (taken from
+// the knob itself) and repaints, until on the screen. Goal: under 0.2 ms per
+// change above the floor.
 #include "app/Wiring.h"
+#include "controls/ControlFaces.h"
 #include "controls/Parameter.h"
 #include "controls/Pictures.h"
-#include "controls/ControlFaces.h"
 #include "controls/ValueLabels.h"
 #include "editor/MainWindow.h"
 #include "midi/MidiLoopback.h"
 #include "midi/MidiPorts.h"
 #include "midi/MidiSetupWindow.h"
 #include "protocol/UnitMsg.h"
+#include "repaint_floor.h"
+#include "turns.h"
 
 #include <QApplication>
 #include <QTimer>
 #include <QWheelEvent>
 
-#include <benchmark/benchmark.h>
-
-#include <memory>
+#include <cstdio>
 
 namespace {
 
+long long g_messages = 0;
+
 // The program's start-up, as far as the main window needs it, with the
 // loopback MIDI system in place of a real one.
-struct Rig {
-    int argc = 1;
-    char arg0[16] = "bench_editor";
-    char* argv[2] = {arg0, nullptr};
-    std::unique_ptr<QApplication> app;
-    long long messages = 0;
-    MainWindow* main = nullptr;
-
-    Rig() {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QApplication>(argc, argv);
-        Pictures::setSource(nullptr);
-        ValueLabels::LoadLabels();
-        ControlFaces::loadKnobFrames();
-        ControlFaces::loadLedFaces();
-        UnitMsg::setMessageHeader();
-        Wiring::connectLogic();
-        MidiPorts::clientFactory = MidiLoopback::newClient;
-        MidiLoopback::addDevice("Kuvo Cube", [this](const std::string& m) {
-            benchmark::DoNotOptimize(m.data());
-            ++messages;
-        });
-        MidiSetupWindow::get();
-        main = MainWindow::get();
-        main->ReqTimer1->stop();
-        QApplication::processEvents();
-        messages = 0;
-    }
-};
-
-Rig& rig() {
-    static Rig r;
-    return r;
+MainWindow* startMainWindow() {
+    Pictures::setSource(nullptr);
+    ValueLabels::LoadLabels();
+    ControlFaces::loadKnobFrames();
+    ControlFaces::loadLedFaces();
+    UnitMsg::setMessageHeader();
+    Wiring::connectLogic();
+    MidiPorts::clientFactory = MidiLoopback::newClient;
+    MidiLoopback::addDevice("Kuvo Cube", [](const std::string&) { ++g_messages; });
+    MidiSetupWindow::get();
+    MainWindow* main = MainWindow::get();
+    main->ReqTimer1->stop();
+    return main;
 }
 
-void BM_KnobWheelToPort(benchmark::State& state) {
-    Rig& r = rig();
-    Parameter* knob = r.main->ParC[12];
+void turn(Parameter* knob, int angle) {
     const QPointF at(35, 30);
-    const QPointF global = knob->mapToGlobal(at);
-    const long long before = r.messages;
-    int angle = 120;
-    long long changes = 0;
-    for (auto _ : state) {
-        QWheelEvent e(at, global, QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(knob, &e);
-        angle = -angle;
-        ++changes;
-        // Now and then the window gets to paint, as it would between turns.
-        if ((changes & 255) == 0) {
-            state.PauseTiming();
-            QApplication::processEvents();
-            state.ResumeTiming();
-        }
-    }
-    if (r.messages - before != changes) state.SkipWithError("a change did not reach the port");
-    state.counters["messages"] = static_cast<double>(r.messages - before);
+    QWheelEvent e(at, knob->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(knob, &e);
 }
-BENCHMARK(BM_KnobWheelToPort)->Unit(benchmark::kMicrosecond);
+
+int measure() {
+    MainWindow* main = startMainWindow();
+    if (!Turns::showOnScreen(main, {0, 0})) {
+        std::printf("the main window never painted\n");
+        return 1;
+    }
+    Parameter* knob = main->ParC[12];
+
+    // The knob's two pictures: as it is and one wheel step up.
+    Turns::PaintWatch knobPaints(knob);
+    const QImage down = knob->grab().toImage();
+    turn(knob, 120);
+    if (!Turns::untilOnScreen(knobPaints, knobPaints.paints())) {
+        std::printf("the knob did not repaint after a turn\n");
+        return 1;
+    }
+    const QImage up = knob->grab().toImage();
+    turn(knob, -120);
+    Turns::untilOnScreen(knobPaints, knobPaints.paints());
+    if (up == down) {
+        std::printf("a turn did not change the knob's picture\n");
+        return 1;
+    }
+
+    QWidget floorWindow;
+    floorWindow.setWindowTitle("floor");
+    floorWindow.resize(knob->size());
+    RepaintFloor::Dot floorKnob(&floorWindow, up, down);
+    floorKnob.light(false);
+    if (!Turns::showOnScreen(&floorWindow, {main->frameGeometry().right() + 20, 0})) {
+        std::printf("the floor's window never painted\n");
+        return 1;
+    }
+    Turns::PaintWatch floorPaints(&floorKnob);
+
+    const long long messagesBefore = g_messages;
+    long long turns = 0;
+    int angle = 120;
+    const bool done = Turns::compareInTurns(
+        "one turn of the Volume knob (ParC 12) of the shown main window, from the wheel event until the knob's "
+        "new picture is on the screen",
+        {"a widget of the knob's size that shows the knob's other picture and repaints",
+         [&] {
+             const long long before = floorPaints.paints();
+             floorKnob.light(!floorKnob.isLit());
+             return Turns::untilOnScreen(floorPaints, before);
+         }},
+        {"the knob steps, the value is stored and sent, the window repaints",
+         [&] {
+             const long long before = knobPaints.paints();
+             turn(knob, angle);
+             angle = -angle;
+             ++turns;
+             return Turns::untilOnScreen(knobPaints, before);
+         }},
+        15, 50);
+    if (!done) return 1;
+    if (g_messages - messagesBefore != turns) {
+        std::printf("FAILED: %lld turns sent %lld messages\n", turns, g_messages - messagesBefore);
+        return 1;
+    }
+    return 0;
+}
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    Turns::choosePlatform();
+    QApplication app(argc, argv);
+    Turns::sayPlatform();
+    const int rc = measure();
+    delete MainWindow::existing();
+    return rc;
+}

@@ -21,15 +21,14 @@
 //   windows.
 // Prints "ready" once its windows are shown and its client runs; ends on
 // SIGTERM or SIGINT.
+#include "repaint_floor.h"
+
 #include <jack/jack.h>
 #include <jack/midiport.h>
 
 #include <QApplication>
-#include <QImage>
-#include <QPainter>
 #include <QRegularExpression>
 #include <QSocketNotifier>
-#include <QWidget>
 
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -74,52 +73,11 @@ int process(jack_nframes_t frames, void*) {
     return 0;
 }
 
-// ---- the window side ----
-
-class Dot : public QWidget {
-public:
-    Dot(QWidget* strip, QSize size) : QWidget(strip), lit_(size, QImage::Format_RGB32), unlit_(lit_) {
-        lit_.fill(QColor(0xF8, 0xDC, 0x7E));
-        unlit_.fill(QColor(0x83, 0x67, 0x07));
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        resize(size);
-        hide();
-    }
-    void light(bool on) {
-        on_ = on;
-        if (isHidden()) show();
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, on_ ? lit_ : unlit_); }
-
-private:
-    QImage lit_;
-    QImage unlit_;
-    bool on_ = false;
-};
-
-// A window of the given place and size; a sequencer window has a strip of 32
-// dot places where its step pointer lies in the program.
-struct Window {
-    QWidget window;
-    std::vector<Dot*> dots;
-    Window(QRect place, QRect strip, QSize dot) {
-        window.setGeometry(place);
-        if (strip.isEmpty()) return;
-        const int gap = strip.width() / 32;
-        for (int i = 0; i < 32; ++i) {
-            dots.push_back(new Dot(&window, dot));
-            dots.back()->move(strip.x() + i * gap, strip.y());
-        }
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    using RepaintFloor::Window;
     std::vector<std::unique_ptr<Window>> windows;
     const QRegularExpression windowPlace("^(main|filter|drum)=(\\d+)x(\\d+)\\+(-?\\d+)\\+(-?\\d+)$");
     for (int a = 1; a < argc; ++a) {
@@ -133,9 +91,9 @@ int main(int argc, char** argv) {
         // The step strips where the sequencer windows hold theirs, with
         // their dot sizes.
         if (name == "filter")
-            windows.push_back(std::make_unique<Window>(place, QRect(88, 42, 659, 4), QSize(2, 4)));
+            windows.push_back(std::make_unique<Window>(place, RepaintFloor::kFilterStrip, RepaintFloor::kFilterDot));
         else if (name == "drum")
-            windows.push_back(std::make_unique<Window>(place, QRect(134, 36, 653, 6), QSize(3, 6)));
+            windows.push_back(std::make_unique<Window>(place, RepaintFloor::kDrumStrip, RepaintFloor::kDrumDot));
         else
             windows.push_back(std::make_unique<Window>(place, QRect(), QSize()));
     }
@@ -153,11 +111,8 @@ int main(int argc, char** argv) {
         if (read(g_wake, &n, sizeof n) != sizeof n) return;
         const int now = (g_clocks.load() / 6 - 1 + 32) % 32;
         if (now == step) return;
-        for (auto& w : windows) {
-            if (w->dots.empty()) continue;
-            if (step >= 0) w->dots[std::size_t(step)]->light(false);
-            w->dots[std::size_t(now)]->light(true);
-        }
+        for (auto& w : windows)
+            if (!w->dots.empty()) w->moveStep(step, now);
         step = now;
     });
 
