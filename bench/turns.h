@@ -92,25 +92,31 @@ inline Spread spreadOf(std::vector<double> v) {
     return {v.front(), median, v.back()};
 }
 
-// One side of a comparison: what it is and one run of its work (false: it
-// failed, which ends the measure).
+// One side of a comparison: what it is, one run of its work (false: it
+// failed, which ends the measure) and what is done before each run, untimed
+// (nothing when empty).
 struct Side {
     const char* what;
     std::function<bool()> run;
+    std::function<void()> before = {};
 };
 
 // Times floor and program in turns: a round is `perRound` runs of the floor,
-// then as many of the program, each side's time per run (ms) noted; after
+// then as many of the program, each side's mean time a run (ms) noted; after
 // one round that is not timed (first-use costs), `rounds` rounds. Prints
 // each side's minimum, median and maximum over the rounds and the ratio of
 // the medians, under the title. False (with what failed) when a run failed.
 inline bool compareInTurns(const char* title, const Side& floor, const Side& program, int rounds = 15,
                            int perRound = 1) {
     const auto timeRound = [perRound](const Side& side, double& ms) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < perRound; ++i)
+        double sum = 0;
+        for (int i = 0; i < perRound; ++i) {
+            if (side.before) side.before();
+            const auto start = std::chrono::steady_clock::now();
             if (!side.run()) return false;
-        ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / perRound;
+            sum += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        }
+        ms = sum / perRound;
         return true;
     };
     std::vector<double> floorMs, programMs;
