@@ -12,7 +12,8 @@
 // - templates from the user bank: 100 amp templates added to a list of 901
 //   and the list refilled, until on the screen. The floor: the plain table
 //   emptied and refilled with the same 1001 rows.
-// Goal: each under 10 ms above its floor, so the window never visibly stalls.
+// Goal: each under 10 ms above its floor (the program's own share), so the
+// window never visibly stalls.
 // Then, on its own, saving a full template file (its wall time also holds
 // the disk's sync of the new file).
 #include "app/Wiring.h"
@@ -44,9 +45,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <functional>
 #include <memory>
 #include <string>
-#include <functional>
 #include <vector>
 
 namespace {
@@ -296,10 +297,16 @@ int measure() {
     startUp();
     fillAmp();
     const std::string file = App::preferencesFolder() + Templates::FindKind(TemplateKind::Amp)->autoFile;
-    if (!Templates::saveTemplateFile(TemplateKind::Amp, file)) return failed("could not write the file"), 1;
+    if (!Templates::saveTemplateFile(TemplateKind::Amp, file)) {
+        failed("could not write the file");
+        return 1;
+    }
     std::printf("the template file: %s bytes\n", std::to_string(fs::file_size(file)).c_str());
     FileRows rows;
-    if (!locateEntries(file, rows)) return failed("the file does not hold the entries one after the other"), 1;
+    if (!locateEntries(file, rows)) {
+        failed("the file does not hold the entries one after the other");
+        return 1;
+    }
     if (!opening(file, rows)) return 1;
 
     const auto fileRows = [&](QStringList& numbers, QStringList& names) {

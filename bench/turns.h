@@ -8,11 +8,11 @@
 // display server's share out. Times are wall times: what a user waits for.
 #pragma once
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -58,10 +58,13 @@ private:
 // it has drawn everything asked of it before. False when no paint came in
 // 10 s: a hang, or a change that paints nothing.
 inline bool untilOnScreen(const PaintWatch& watch, long long before = 0) {
-    QElapsedTimer waited;
-    waited.start();
-    while (watch.paints() <= before && waited.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    // The wait sleeps until events come (it does not poll, which would take
+    // the processor from the display server); the timer ends a hang.
+    QTimer hang;
+    hang.setSingleShot(true);
+    hang.start(10000);
+    while (watch.paints() <= before && hang.isActive())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (watch.paints() <= before) return false;
     QCoreApplication::processEvents();
     const QWidget* w = watch.window();
