@@ -129,5 +129,8 @@ int main(int argc, char** argv) {
     Turns::sayPlatform();
     const int rc = measure();
     delete MainWindow::existing();
+    // The port layer's client goes before the loopback system it is a client
+    // of (their statics would end the other way round).
+    MidiPorts::reset();
     return rc;
 }
