@@ -98,16 +98,17 @@ FileState stateOf(const ReadableFile& file, const Digest& digest, std::uintmax_t
 // file this is asked for).
 std::optional<std::int64_t> fileSystemNow(const std::string& path, std::uint64_t device);
 
-// Whether the times seen says a file had can tell, later, that it was not
-// written since: a write in place stamps the time of the moment it happens,
-// and a later write gets other times than seen's only where seen's were
-// older than the moment they were seen, as the file system stamps it (a
-// file written in the same second as it was read, where times are whole
-// seconds, keeps both times through a second write in that second). And the
-// change time must be the file system's own: where it equals the
-// modification time, it may only follow it (as on FAT), and a program that
-// puts the modification time back (touch -r) puts both back. Where this
-// does not hold, only the file's bytes tell.
+// Whether the times seen records can later tell, without reading the file,
+// that it was not written since. A write stamps the file with its file
+// system's time of that moment, at that file system's resolution: a write
+// after the file was seen gets other times than seen's only where seen's
+// were older than the moment it was seen (seenAtNs). Where times are whole
+// seconds, a second write in the second of the first keeps both. And the
+// change time must be one the file system keeps of its own, which no
+// program can set: where it equals the modification time it may only follow
+// that one (as FAT's does), and a program that puts the modification time
+// back (touch -r) puts both back. Where this does not hold, only the file's
+// bytes tell.
 bool timesTellUntouched(const FileState& seen);
 
 // readFile, saying in seen what it found: nothing there, or the file read
@@ -120,8 +121,8 @@ std::optional<std::string> readFile(const std::string& path, FileState& seen);
 // The same file untouched is told by its identity, size and times without
 // reading it, where its times can tell (timesTellUntouched); a file whose
 // times or mode alone changed, or that was copied over with its own bytes,
-// has not changed. Nothing there now has not
-// changed either: nothing of anyone's is lost by a write.
+// has not changed. Nothing there now has not changed either: nothing of
+// anyone's is lost by a write.
 bool changedSince(const std::string& path, const FileState& seen);
 
 // Where the file at path is saved: path itself when it is no symbolic link,
@@ -203,13 +204,14 @@ public:
     // nothing was, a copy of it is kept first (copyAside, kChangedMark) and
     // the user told. No file is read more than once: a file untouched since
     // (the same file, size and times, where its times can tell:
-    // timesTellUntouched) is not read at all, one touched is
-    // read once and that read is what is compared and kept, and the new file
-    // is known from what was written. Where no copy can be made (no room, no
-    // free name, or something there that cannot be read, such as a folder),
-    // nothing is written: the user is told that it was left as it is, and the
-    // file is told as not saved. What was kept so takes the place of a damaged file
-    // kept aside at the start: that one is then done with.
+    // timesTellUntouched) is not read at all, one touched, or whose times
+    // cannot tell, is read once and that read is what is compared and kept,
+    // and the new file is known from what was written. Where no copy can be
+    // made (no room, no free name, or something there that cannot be read,
+    // such as a folder), nothing is written: the user is told that it was
+    // left as it is, and the file is told as not saved. What was kept so
+    // takes the place of a damaged file kept aside at the start: that one is
+    // then done with.
     // After a good write the file's new state is remembered and a damaged
     // file kept aside is done with. After a failed one that was to take a
     // damaged file's place, the damaged file is where the next start reads
