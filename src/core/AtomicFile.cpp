@@ -215,9 +215,10 @@ std::int64_t nanoseconds(const struct timespec& t) {
 
 // What the new file at target is, its bytes head and data, from the
 // temporary's own state (st, taken before its rename) and, where target
-// still leads to that file, the times the rename left it. A file another
-// program put at target since is not taken for it: a later look finds
-// another file there and compares its bytes.
+// still leads to that file, the times the rename left it, seen after those
+// by the file system's clock. A file another program put at target since is
+// not taken for it: a later look finds another file there and compares its
+// bytes.
 Files::FileState writtenState(const std::string& target, struct stat st, const std::string& head,
                               const std::string& data) {
     struct stat now {};
@@ -233,6 +234,7 @@ Files::FileState writtenState(const std::string& target, struct stat st, const s
     digest.add(head);
     digest.add(data);
     state.digest = digest.value();
+    state.seenAtNs = Files::fileSystemNow(target, state.device);
     return state;
 }
 

@@ -30,7 +30,7 @@ std::int64_t nanoseconds(const struct timespec& t) {
 
 }  // namespace
 
-ReadableFile::ReadableFile(const std::string& path) {
+ReadableFile::ReadableFile(const std::string& path) : path(path) {
     // Opened without waiting: a named pipe in the file's place would hold
     // the open until some writer came. What was opened is then looked at, and
     // only a regular file (or what a link leads to, when that is one) is kept.
@@ -149,7 +149,13 @@ FileState stateOf(const ReadableFile& file, const Digest& digest, std::uintmax_t
     state.modifiedNs = file.modifiedNs;
     state.changedNs = file.changedNs;
     state.digest = digest.value();
+    state.seenAtNs = fileSystemNow(file.path, file.device);
     return state;
+}
+
+bool timesTellUntouched(const FileState& seen) {
+    return seen.seenAtNs && seen.modifiedNs < *seen.seenAtNs && seen.changedNs < *seen.seenAtNs &&
+           seen.changedNs != seen.modifiedNs;
 }
 
 namespace {
@@ -173,31 +179,33 @@ std::optional<std::string> readOpenFile(const ReadableFile& file) {
     return bytes;
 }
 
-}  // namespace
-
-std::optional<std::string> readFile(const std::string& path, FileState& seen) {
+// readFile, saying in seen (when given) what it found.
+std::optional<std::string> readFileSeen(const std::string& path, FileState* seen) {
     if (path.empty()) {
-        seen = FileState();
+        if (seen) *seen = FileState();
         return std::string();
     }
     const ReadableFile file(path);
     if (file.fd < 0) {
         if (!file.missing) return std::nullopt;
-        seen = FileState();
+        if (seen) *seen = FileState();
         return std::string();
     }
     std::optional<std::string> bytes = readOpenFile(file);
     if (!bytes) return std::nullopt;
-    Digest digest;
-    digest.add(*bytes);
-    seen = stateOf(file, digest, bytes->size());
+    if (seen) {
+        Digest digest;
+        digest.add(*bytes);
+        *seen = stateOf(file, digest, bytes->size());
+    }
     return bytes;
 }
 
-std::optional<std::string> readFile(const std::string& path) {
-    FileState unused;
-    return readFile(path, unused);
-}
+}  // namespace
+
+std::optional<std::string> readFile(const std::string& path, FileState& seen) { return readFileSeen(path, &seen); }
+
+std::optional<std::string> readFile(const std::string& path) { return readFileSeen(path, nullptr); }
 
 std::string loadFile(const std::string& path) {
     auto bytes = readFile(path);
@@ -207,10 +215,12 @@ std::string loadFile(const std::string& path) {
 namespace {
 
 // Whether path leads to the very file seen describes, its bytes not written
-// since (a write sets both times); told without opening it.
+// since (a write sets both times, where they can tell); told without opening
+// it.
 bool untouchedSince(const std::string& path, const FileState& seen) {
     struct stat st {};
-    if (!seen.present || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (!seen.present || !timesTellUntouched(seen) || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
     const auto device = static_cast<std::uint64_t>(st.st_dev);
     const auto inode = static_cast<std::uint64_t>(st.st_ino);
     return device == seen.device && inode == seen.inode && static_cast<std::uintmax_t>(st.st_size) == seen.size &&
@@ -320,6 +330,38 @@ int createTemporaryBeside(const std::string& path, std::string& tmp) {
     }
     return -1;
 }
+
+}  // namespace
+
+std::optional<std::int64_t> fileSystemNow(const std::string& path, std::uint64_t device) {
+    const std::optional<std::string> target = followLinks(path);
+    if (!target) return std::nullopt;
+    std::string folder = fs::path(*target).parent_path().string();
+    if (folder.empty()) folder = ".";
+    // A file without a name where the file system makes one (nothing to
+    // clear away after a kill); else one named as a write's temporary, which
+    // the start-up's tidying removes should the program be killed before it
+    // goes.
+    std::string named;
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) fd = createTemporaryBeside(*target, named);
+    if (fd < 0) return std::nullopt;
+    // Its times are those of its making, by the coarse clock that stamps
+    // most changes. Where the file system stamps a change of a file whose
+    // times were looked at by a finer clock (as Linux does since 6.13), the
+    // change of its mode, once looked at, gets a stamp of that finer clock,
+    // and no change after it a lower one: a file changed a moment before is
+    // then told older than now.
+    struct stat st {};
+    bool seen = ::fstat(fd, &st) == 0;
+    if (seen && ::fchmod(fd, 0600) == 0) seen = ::fstat(fd, &st) == 0;
+    ::close(fd);
+    if (!named.empty()) ::unlink(named.c_str());
+    if (!seen || static_cast<std::uint64_t>(st.st_dev) != device) return std::nullopt;
+    return std::max(nanoseconds(st.st_mtim), nanoseconds(st.st_ctim));
+}
+
+namespace {
 
 // Whether the entry at path itself (no link followed) is a regular file
 // holding exactly bytes.

@@ -34,6 +34,7 @@ constexpr std::uintmax_t kMaxFileSize = 64u * 1024u * 1024u;
 // open never waits; the reads of a file kept open do, as the reads of a file
 // do.
 struct ReadableFile {
+    std::string path;  // as given
     int fd = -1;
     bool missing = false;
     std::uintmax_t size = 0;
@@ -70,7 +71,10 @@ private:
 
 // What was at a path when the program last read or wrote it: nothing
 // (present false, and then no bytes), or which file it was, its size, when
-// its bytes and the file last changed, and the digest of its bytes.
+// its bytes and the file last changed, the digest of its bytes, and when
+// this was seen by the clock of the file's own file system (seenAtNs,
+// fileSystemNow taken after the read or write; nullopt when it could not be
+// told).
 struct FileState {
     bool present = false;
     std::uint64_t device = 0;
@@ -79,11 +83,33 @@ struct FileState {
     std::int64_t modifiedNs = 0;
     std::int64_t changedNs = 0;
     std::uint64_t digest = Digest().value();
+    std::optional<std::int64_t> seenAtNs;
 };
 // What the open file holds: which file, its times, and the size bytes read
-// from it, whose digest is digest; nothing (present false) when file is not
-// open.
+// from it, whose digest is digest, seen now; nothing (present false) when
+// file is not open.
 FileState stateOf(const ReadableFile& file, const Digest& digest, std::uintmax_t size);
+
+// The time the file system that holds path (the end of its links) stamps on
+// a file made there now, by its own clock and at its own resolution (whole
+// seconds on some, two seconds on FAT's, the server's clock on a network
+// one): a new file is made beside path, looked at and removed. nullopt when
+// none can be made there, or it is not on device (the file system of the
+// file this is asked for).
+std::optional<std::int64_t> fileSystemNow(const std::string& path, std::uint64_t device);
+
+// Whether the times seen records can later tell, without reading the file,
+// that it was not written since. A write stamps the file with its file
+// system's time of that moment, at that file system's resolution: a write
+// after the file was seen gets other times than seen's only where seen's
+// were older than the moment it was seen (seenAtNs). Where times are whole
+// seconds, a second write in the second of the first keeps both. And the
+// change time must be one the file system keeps of its own, which no
+// program can set: where it equals the modification time it may only follow
+// that one (as FAT's does), and a program that puts the modification time
+// back (touch -r) puts both back. Where this does not hold, only the file's
+// bytes tell.
+bool timesTellUntouched(const FileState& seen);
 
 // readFile, saying in seen what it found: nothing there, or the file read
 // and the digest of its bytes. seen is left as it was when nullopt is returned.
@@ -93,9 +119,10 @@ std::optional<std::string> readFile(const std::string& path, FileState& seen);
 // file, or the same file written since, with other bytes, or something that
 // cannot be read (a folder, a named pipe, a file without read permission).
 // The same file untouched is told by its identity, size and times without
-// reading it; a file whose times or mode alone changed, or that was copied
-// over with its own bytes, has not changed. Nothing there now has not
-// changed either: nothing of anyone's is lost by a write.
+// reading it, where its times can tell (timesTellUntouched); a file whose
+// times or mode alone changed, or that was copied over with its own bytes,
+// has not changed. Nothing there now has not changed either: nothing of
+// anyone's is lost by a write.
 bool changedSince(const std::string& path, const FileState& seen);
 
 // Where the file at path is saved: path itself when it is no symbolic link,
@@ -176,13 +203,15 @@ public:
     // wrote there (changedSince), or a file with bytes stands there where
     // nothing was, a copy of it is kept first (copyAside, kChangedMark) and
     // the user told. No file is read more than once: a file untouched since
-    // (the same file, size and times) is not read at all, one touched is
-    // read once and that read is what is compared and kept, and the new file
-    // is known from what was written. Where no copy can be made (no room, no
-    // free name, or something there that cannot be read, such as a folder),
-    // nothing is written: the user is told that it was left as it is, and the
-    // file is told as not saved. What was kept so takes the place of a damaged file
-    // kept aside at the start: that one is then done with.
+    // (the same file, size and times, where its times can tell:
+    // timesTellUntouched) is not read at all, one touched, or whose times
+    // cannot tell, is read once and that read is what is compared and kept,
+    // and the new file is known from what was written. Where no copy can be
+    // made (no room, no free name, or something there that cannot be read,
+    // such as a folder), nothing is written: the user is told that it was
+    // left as it is, and the file is told as not saved. What was kept so
+    // takes the place of a damaged file kept aside at the start: that one is
+    // then done with.
     // After a good write the file's new state is remembered and a damaged
     // file kept aside is done with. After a failed one that was to take a
     // damaged file's place, the damaged file is where the next start reads

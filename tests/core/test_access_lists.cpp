@@ -243,23 +243,24 @@ TEST(AccessLists, AGroupThatCannotBeGivenBackGetsNoRightsInTheList) {
 // the "kcub.dat.changed" of one written by another program (made at the
 // quit) each have their file's mode and access list, so no one reads a copy
 // who may not read the file. An earlier copy of the same bytes that gives
-// more than the file is not named again.
+// more than the file, by its mode or by its list, is not named again.
 TEST(AccessLists, ACopyKeptAsideGivesNoMoreThanItsFile) {
     const std::string dir = coretest::scratch();
     if (!keepsAccessLists(dir)) GTEST_SKIP() << "the file system of " << dir << " keeps no access lists";
     struct Case {
         const char* what;
-        std::vector<Entry> list;  // the file's, none when empty
-        bool earlierCopy;         // a copy of the same bytes readable by all is there already
+        std::vector<Entry> list;         // the file's, none when empty
+        mode_t earlierMode;              // of a copy of the same bytes there already; none when 0
+        std::vector<Entry> earlierList;  // that copy's list, none when empty
         std::string listAfter;
     };
+    const std::vector<Entry> nobodyReads = {{UserObj, 6}, {User, 4, kNobody}, {GroupObj, 4}, {Mask, 4}, {Other, 0}};
     const Case cases[] = {
-        {"no list", {}, false, ""},
-        {"a list that lets a user read",
-         {{UserObj, 6}, {User, 4, kNobody}, {GroupObj, 4}, {Mask, 4}, {Other, 0}},
-         false,
-         "user::rw- user:65534:r-- group::r-- mask::r-- other::---"},
-        {"no list, a copy of the same bytes readable by all kept earlier", {}, true, ""},
+        {"no list", {}, 0, {}, ""},
+        {"a list that lets a user read", nobodyReads, 0, {}, "user::rw- user:65534:r-- group::r-- mask::r-- other::---"},
+        {"no list, a copy of the same bytes readable by all kept earlier", {}, 0644, {}, ""},
+        {"no list, a copy of the same bytes and mode kept earlier with a list that lets a user read", {}, 0640,
+         nobodyReads, ""},
     };
     const std::string damaged = "not a data file";
     for (const Case& c : cases) {
@@ -279,10 +280,15 @@ TEST(AccessLists, ACopyKeptAsideGivesNoMoreThanItsFile) {
                     ASSERT_TRUE(setAttribute(file, kAccess, encode(c.list)));
                 }
             };
-            if (c.earlierCopy) {
-                writeAll(path + std::string(mark), damaged);
-                ::removexattr((path + std::string(mark)).c_str(), kAccess);
-                ASSERT_EQ(::chmod((path + std::string(mark)).c_str(), 0644), 0);
+            if (c.earlierMode != 0) {
+                const std::string earlier = path + std::string(mark);
+                writeAll(earlier, damaged);
+                ::removexattr(earlier.c_str(), kAccess);
+                ASSERT_EQ(::chmod(earlier.c_str(), c.earlierMode), 0);
+                if (!c.earlierList.empty()) {
+                    ASSERT_TRUE(setAttribute(earlier, kAccess, encode(c.earlierList)));
+                }
+                ASSERT_EQ(modeOf(earlier), c.earlierMode) << std::oct << modeOf(earlier);
             }
             ASSERT_TRUE(App::setPreferencesFolder(folder));
             if (mark == Files::kDamagedMark) {
@@ -295,7 +301,7 @@ TEST(AccessLists, ACopyKeptAsideGivesNoMoreThanItsFile) {
                 EXPECT_TRUE(SectionFiles::saveAutomaticDataFile());
                 App::setQuitting(false);
             }
-            const std::string copy = path + std::string(mark) + (c.earlierCopy ? ".1" : "");
+            const std::string copy = path + std::string(mark) + (c.earlierMode != 0 ? ".1" : "");
             EXPECT_EQ(readAll(copy), damaged);
             EXPECT_EQ(accessList(copy), c.listAfter);
             EXPECT_EQ(modeOf(copy), 0640u) << std::oct << modeOf(copy);
@@ -304,32 +310,65 @@ TEST(AccessLists, ACopyKeptAsideGivesNoMoreThanItsFile) {
     }
 }
 
-// Root keeping aside a copy of a user's file without the right to give files
-// away: the copy cannot be the user's, so it is root's alone (read and write
-// for its owner only, no list from the folder's default list), not readable
-// by the group or a user the folder names.
-TEST(AccessLists, ACopyWhoseOwnerCannotBeGivenIsThisUsersAlone) {
-    if (::geteuid() != 0) GTEST_SKIP() << "only root can make a file of another user";
-    const std::string dir = coretest::scratch();
-    if (!keepsAccessLists(dir)) GTEST_SKIP() << "the file system of " << dir << " keeps no access lists";
-    ASSERT_TRUE(
-        setAttribute(dir, kDefault, encode({{UserObj, 7}, {User, 7, kNobody}, {GroupObj, 5}, {Mask, 7}, {Other, 5}})));
-    const std::string path = dir + "kcub.dat";
-    writeAll(path, "the user's data");
-    ::removexattr(path.c_str(), kAccess);
-    ASSERT_EQ(::chown(path.c_str(), kUser, ::getegid()), 0);
-    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
-    std::optional<std::string> copy;
-    {
-        const CapabilitiesOff noChown({CAP_CHOWN});
-        if (!noChown.off()) GTEST_SKIP() << "this root may not give up its capabilities";
-        copy = Files::copyAside(path);
+// A copy whose file's rights cannot all be given it is this user's alone:
+// read and write for its owner only, and no access list, neither one of its
+// folder's default list (which names a user with every right here) nor the
+// file's list given in part. So it is when root, without the right to give
+// files away, copies a user's file, and when an attribute of the user's is
+// refused (a file without a write bit takes none, as root without the right
+// to override permissions finds); the copy then gives no one more than the
+// file, such as the owning group the read right that the mode shows but the
+// file's list keeps from it.
+TEST(AccessLists, ACopyWhoseRightsCannotAllBeGivenIsThisUsersAlone) {
+    const bool root = ::geteuid() == 0;
+    struct Case {
+        const char* what;
+        bool usersFile;           // another user's: only root can make one
+        mode_t mode;              // before the list is given
+        std::vector<Entry> list;  // the file's, none when empty
+        std::string note;         // user.note, none when empty
+        unsigned capabilityOff;   // for root to meet the limits of a user
+    };
+    const Case cases[] = {
+        {"a user's file without a list, its owner not given back", true, 0640, {}, "", CAP_CHOWN},
+        {"a user's file with a list of its own, its owner not given back", true, 0640,
+         {{UserObj, 6}, {User, 4, kNobody}, {GroupObj, 4}, {Mask, 4}, {Other, 0}}, "", CAP_CHOWN},
+        {"a read-only file whose list keeps the owning group out, with an attribute of the user's", false, 0440,
+         {{UserObj, 4}, {User, 4, kNobody}, {GroupObj, 0}, {Mask, 4}, {Other, 0}}, "mine", CAP_DAC_OVERRIDE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.usersFile && !root) continue;  // only root can make a file of another user
+        const std::string dir = coretest::scratch();
+        if (!keepsAccessLists(dir)) GTEST_SKIP() << "the file system of " << dir << " keeps no access lists";
+        ASSERT_TRUE(setAttribute(dir, kDefault,
+                                 encode({{UserObj, 7}, {User, 7, kNobody}, {GroupObj, 5}, {Mask, 7}, {Other, 5}})));
+        const std::string path = dir + "kcub.dat";
+        writeAll(path, "the user's data");
+        ::removexattr(path.c_str(), kAccess);
+        if (!c.note.empty() && !setAttribute(path, "user.note", c.note))
+            GTEST_SKIP() << "the file system of " << dir << " keeps no attributes of users";
+        if (c.usersFile) {
+            ASSERT_EQ(::chown(path.c_str(), kUser, ::getegid()), 0);
+        }
+        ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+        if (!c.list.empty()) {
+            ASSERT_TRUE(setAttribute(path, kAccess, encode(c.list)));
+        }
+        ASSERT_EQ(modeOf(path), c.mode) << std::oct << modeOf(path);
+        std::optional<std::string> copy;
+        {
+            const CapabilitiesOff off({c.capabilityOff});
+            if (!off.off()) GTEST_SKIP() << "this root may not give up its capabilities";
+            copy = Files::copyAside(path);
+        }
+        ASSERT_EQ(copy, path + ".bad");
+        EXPECT_EQ(readAll(*copy), "the user's data");
+        struct stat st {};
+        ASSERT_EQ(::stat(copy->c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, ::geteuid());
+        EXPECT_EQ(st.st_mode & 07777, 0600u) << std::oct << (st.st_mode & 07777);
+        EXPECT_EQ(accessList(*copy), "");
+        EXPECT_EQ(listFolder(dir), (std::vector<std::string>{"kcub.dat", "kcub.dat.bad"}));
     }
-    ASSERT_EQ(copy, path + ".bad");
-    EXPECT_EQ(readAll(*copy), "the user's data");
-    struct stat st {};
-    ASSERT_EQ(::stat(copy->c_str(), &st), 0);
-    EXPECT_EQ(st.st_uid, ::geteuid());
-    EXPECT_EQ(st.st_mode & 07777, 0600u) << std::oct << (st.st_mode & 07777);
-    EXPECT_EQ(accessList(*copy), "");
 }

@@ -7,6 +7,7 @@
 #include "ResetAll.h"
 #include "ccmap/ControllerMap.h"
 #include "core/App.h"
+#include "core/AtomicFile.h"
 #include "core/BankTransfer.h"
 #include "core/Files.h"
 #include "core/Library.h"
@@ -17,13 +18,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using coretest::listFolder;
 using coretest::readAll;
@@ -357,4 +365,204 @@ TEST_F(AutomaticFiles, AChangedFileThatCannotBeKeptAsideIsLeftAsItIs) {
         const std::vector<std::string> notSaved = App::takeNotSavedAtQuit();
         EXPECT_NE(std::find(notSaved.begin(), notSaved.end(), path), notSaved.end());
     }
+}
+
+// ---- File systems with coarse times ----
+
+// A file's times alone tell that it was not written since it was seen only
+// where they are older than the moment it was seen, by the stamps of its file
+// system, and its change time is no copy of its modification time.
+TEST(UntouchedTimes, OnlyTimesOlderThanTheReadAndAChangeTimeOfTheirOwnTell) {
+    constexpr std::int64_t kSecond = 1'000'000'000;
+    constexpr std::int64_t kRead = 1'800'000'000 * kSecond;  // the read's stamp, a whole second
+    struct Case {
+        const char* what;
+        std::int64_t modified;
+        std::int64_t changed;
+        std::optional<std::int64_t> seenAt;
+        bool tells;
+    };
+    const Case cases[] = {
+        {"written two seconds before the read, its mode changed a second before", kRead - 2 * kSecond,
+         kRead - kSecond, kRead, true},
+        {"both a nanosecond older than the read's stamp", kRead - 2, kRead - 1, kRead, true},
+        {"its mode changed in the read's second (whole-second times)", kRead - kSecond, kRead, kRead, false},
+        {"its modification time in the read's second, its change time older", kRead, kRead - 2 * kSecond, kRead,
+         false},
+        {"written in the read's second (whole-second times)", kRead, kRead, kRead, false},
+        {"the change time equal to the modification time, both older (one that follows it, as FAT's)",
+         kRead - 4 * kSecond, kRead - 4 * kSecond, kRead, false},
+        {"times after the read's (a file system's clock behind them)", kRead + kSecond, kRead + 2 * kSecond, kRead,
+         false},
+        {"the moment of the read not known (no file could be made beside it)", kRead - 2 * kSecond, kRead - kSecond,
+         std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Files::FileState seen;
+        seen.present = true;
+        seen.modifiedNs = c.modified;
+        seen.changedNs = c.changed;
+        seen.seenAtNs = c.seenAt;
+        EXPECT_EQ(Files::timesTellUntouched(seen), c.tells);
+    }
+}
+
+namespace {
+
+// Where a tool of the system is, or "" where it is not installed.
+std::string toolPath(const std::string& name) {
+    for (const char* dir : {"/usr/sbin/", "/sbin/", "/usr/bin/", "/bin/"})
+        if (::access((dir + name).c_str(), X_OK) == 0) return dir + name;
+    return "";
+}
+
+// Runs the program args[0], its output dropped, and waits for it: whether it
+// exited with 0.
+bool runs(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        ::dup2(null, STDERR_FILENO);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0)
+        if (errno != EINTR) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+enum Outcome { Kept = 0, NotKept = 1, NotSaved = 2, FalseAlarm = 3, NeverStaged = 4, CannotMount = 77 };
+
+bool sameFileAndTimes(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// In folder, on a file system with coarse times: a file read as an automatic
+// file and saved again with nothing done to it in between is saved without
+// a copy; one that another program wrote other bytes of the same size into,
+// in place, putting its times back, so that the file, its size and both times
+// are as they were at the read, is kept as ".changed" first. With oldTimes
+// the file's times are put back to 2010 before the read, clearly older than
+// the read; else they are the write's, and the change comes in the same
+// second. Tried again where a new second began before the change was done.
+Outcome saveAfterAChangeInTheSameTimes(const std::string& folder, bool oldTimes) {
+    const std::string path = folder + "kcub.dat";
+    const std::string read = "the presets as read\n";
+    std::string other = read;
+    for (char& c : other) c = static_cast<char>(c ^ 0x55);
+    const auto newFile = [&] {
+        ::unlink(path.c_str());
+        ::unlink((path + ".changed").c_str());
+        writeAll(path, read);
+        if (oldTimes) {
+            const struct timespec times[2] = {{1'262'304'000, 0}, {1'262'304'000, 0}};
+            ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+        }
+    };
+    const auto save = [&](Files::AutomaticFile& file) {
+        return file.save(path, [&](Files::FileState& written) { return AtomicFile::saveFile(path, "new", &written); });
+    };
+
+    newFile();
+    Files::AutomaticFile untouched;
+    if (untouched.read(path) != read) return NotSaved;
+    if (!save(untouched)) return NotSaved;
+    if (::access((path + ".changed").c_str(), F_OK) == 0) return FalseAlarm;
+
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        newFile();
+        struct stat before {};
+        if (::stat(path.c_str(), &before) != 0) return NotSaved;
+        Files::AutomaticFile file;
+        if (file.read(path) != read) return NotSaved;
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0 || ::pwrite(fd, other.data(), other.size(), 0) != static_cast<ssize_t>(other.size())) return NotSaved;
+        ::close(fd);
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+        struct stat after {};
+        if (::stat(path.c_str(), &after) != 0) return NotSaved;
+        if (!sameFileAndTimes(before, after)) continue;
+        if (!save(file)) return NotSaved;
+        return readAll(path + ".changed") == other ? Kept : NotKept;
+    }
+    return NeverStaged;
+}
+
+// A file system of kind made in an image of the test's own and mounted
+// where only a child process sees it, which then saves on it as above.
+struct CoarseFileSystem {
+    const char* kind;               // mount's name of it
+    std::vector<std::string> mkfs;  // the tool and its options, the image follows
+    bool oldTimes;
+};
+
+void expectAChangeInTheSameTimesKeptOn(const CoarseFileSystem& system) {
+    const std::string mkfs = toolPath(system.mkfs[0]);
+    const std::string mount = toolPath("mount");
+    if (mkfs.empty() || mount.empty())
+        GTEST_SKIP() << system.mkfs[0] << " or mount is not installed (scripts/setup installs them)";
+    const std::string dir = coretest::scratch();
+    const std::string image = dir + "image";
+    const std::string mounted = dir + "mounted/";
+    fs::create_directory(mounted);
+    writeAll(image, "");
+    fs::resize_file(image, 16u << 20);
+    std::vector<std::string> make{mkfs};
+    make.insert(make.end(), system.mkfs.begin() + 1, system.mkfs.end());
+    make.push_back(image);
+    ASSERT_TRUE(runs(make)) << system.mkfs[0] << " could not make the file system";
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // A mount namespace of the child's own, whose mounts never reach the
+        // rest of the machine and go with it.
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            !runs({mount, "-t", system.kind, "-o", "loop", image, mounted}))
+            ::_exit(CannotMount);
+        ::_exit(saveAfterAChangeInTheSameTimes(mounted, system.oldTimes));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+    const int outcome = WEXITSTATUS(status);
+    if (outcome == CannotMount)
+        GTEST_SKIP() << "no " << system.kind << " file system can be mounted here (the kernel may have none, and a "
+                     << "private mount namespace needs root with CAP_SYS_ADMIN)";
+    if (outcome == NeverStaged)
+        GTEST_SKIP() << "on " << system.kind << " the change never kept the file's times in 100 tries";
+    EXPECT_EQ(outcome, Kept) << "1: another program's bytes not kept aside, 2: not saved, 3: a copy kept of a file nothing changed";
+}
+
+class CoarseTimes : public ::testing::Test {
+protected:
+    void SetUp() override { resetAll(); }
+    void TearDown() override { resetAll(); }
+    coretest::ViewGuard view;
+};
+
+}  // namespace
+
+// ext3 with 128-byte inodes keeps whole seconds: a write in place in the
+// second of the read, its modification time put back, leaves both times as
+// the read saw them.
+TEST_F(CoarseTimes, AChangeInTheSecondOfTheReadIsKeptAsideOnWholeSecondTimes) {
+    expectAChangeInTheSameTimesKeptOn({"ext3", {"mkfs.ext3", "-q", "-F", "-I", "128"}, false});
+}
+
+// FAT's change time follows its modification time: a write in place whose
+// times are put back (touch -r) leaves both as the read saw them, however
+// long after the read it came.
+TEST_F(CoarseTimes, AChangeWhoseTimesArePutBackIsKeptAsideOnFat) {
+    expectAChangeInTheSameTimesKeptOn({"vfat", {"mkfs.vfat"}, true});
 }

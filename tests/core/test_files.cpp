@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 #include <sched.h>
 #include <sys/inotify.h>
@@ -721,4 +724,36 @@ TEST(WriteTemporaries, TheWriteCheckLeavesNothingBehind) {
     EXPECT_TRUE(listFolder(dir).empty());
     EXPECT_FALSE(AtomicFile::canCreateBeside(dir + "nofolder/kcub.dat"));
     EXPECT_FALSE(AtomicFile::canCreateBeside(""));
+}
+
+// ---- The digest of a file's bytes ----
+
+// The bytes go in through four lanes of eight bytes, 32 bytes a step: every
+// byte of 64 and 96 (two and three whole steps, nothing left over) counts,
+// whichever lane and step takes it, and the same bytes give the same digest
+// however they come in pieces (a piece that ends a step exactly included).
+TEST(Digest, EveryByteCountsAndPiecesGiveTheSameDigest) {
+    for (const std::size_t size : {std::size_t{64}, std::size_t{96}}) {
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 37 + 11);
+        Files::Digest whole;
+        whole.add(bytes);
+        const std::uint64_t expected = whole.value();
+        for (std::size_t at = 0; at < size; ++at) {
+            SCOPED_TRACE(std::to_string(size) + " bytes, offset " + std::to_string(at));
+            std::string other = bytes;
+            other[at] = static_cast<char>(other[at] ^ 0x01);
+            Files::Digest changed;
+            changed.add(other);
+            EXPECT_NE(changed.value(), expected) << "a byte changed";
+
+            Files::Digest split;
+            split.add(std::string_view(bytes).substr(0, at));
+            split.add(std::string_view(bytes).substr(at));
+            EXPECT_EQ(split.value(), expected) << "split in two";
+        }
+        Files::Digest byByte;
+        for (const char c : bytes) byByte.add(std::string_view(&c, 1));
+        EXPECT_EQ(byByte.value(), expected) << size << " bytes one by one";
+    }
 }
