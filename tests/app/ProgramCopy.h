@@ -66,6 +66,9 @@ struct StartedAs {
     // Its standard error is a pipe whose reader has gone (a launcher's log
     // that ended): what it writes there fails, or ends it by SIGPIPE.
     bool errorsToAClosedPipe = false;
+    // These of its standard streams (0, 1, 2) are closed, as a launcher or
+    // a script that starts it with 2>&- leaves them.
+    std::vector<int> closedStreams;
 };
 
 // How a process meets a signal now.
@@ -102,7 +105,9 @@ public:
         // program: it reads plain values only.
         unsigned long long ignoring = 0;
         for (int sig : startedAs.ignoring) ignoring |= 1ULL << (sig - 1);
-        process_.setChildProcessModifier([parent, errorsTo, ignoring] {
+        unsigned closed = 0;
+        for (int fd : startedAs.closedStreams) closed |= 1U << fd;
+        process_.setChildProcessModifier([parent, errorsTo, ignoring, closed] {
             ::prctl(PR_SET_PDEATHSIG, SIGTERM);
             if (::getppid() != parent) ::raise(SIGTERM);
             for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGPIPE})
@@ -111,6 +116,8 @@ public:
             sigemptyset(&none);
             ::sigprocmask(SIG_SETMASK, &none, nullptr);
             if (errorsTo >= 0) ::dup2(errorsTo, STDERR_FILENO);
+            for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
+                if ((closed >> fd) & 1) ::close(fd);
         });
         process_.start(KCUBE_PROGRAM, {});
         started_ = process_.waitForStarted(kProgramDeadlineMs) && (!startedAs.errorsToAClosedPipe || errorsTo >= 0);
