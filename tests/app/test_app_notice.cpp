@@ -22,6 +22,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -131,7 +132,9 @@ TEST_F(MidiNotices, ASecondNoticeTakesThePlaceOfTheFirst) {
     const Told stopped{"the server stopped", [] { MidiSetupView::get()->showMidiSystemLost(); }};
     const Told lost{"messages lost on the unit's input",
                     [] { MidiSetupView::get()->showInputLost(MidiPorts::InputPort::Unit); }};
-    for (const auto& [first, second] : {std::pair{stopped, lost}, std::pair{lost, stopped}}) {
+    for (const auto& order : {std::pair{stopped, lost}, std::pair{lost, stopped}}) {
+        const Told& first = order.first;
+        const Told& second = order.second;
         SCOPED_TRACE(std::string(first.what) + ", then " + second.what);
         const int rc = runOnceWithMainWindow([&](MainWindow*) {
             MidiSetupWindow* setup = shownSetup();
