@@ -48,9 +48,7 @@ void onSignalArrived(int sig) {
     if (::getpid() != g_owner.load()) {
         // A child that has not started its own program yet (a test's emulator
         // told to end as its parent ends): the signal is its own, and ends it
-        // here as it would without this handler. The handler does not return:
-        // a child that shares this process's memory until its exec (vfork)
-        // must not come back through it to die.
+        // here, by that signal, as it would without this handler.
         struct sigaction byDefault {};
         byDefault.sa_handler = SIG_DFL;
         sigemptyset(&byDefault.sa_mask);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -102,10 +103,13 @@ public:
         const int errorsTo = closedPipe[1];
         const pid_t parent = ::getpid();
         // The child shares this process's memory until it starts the
-        // program: it reads plain values only.
-        unsigned long long ignoring = 0;
-        for (int sig : startedAs.ignoring) ignoring |= 1ULL << (sig - 1);
-        unsigned closed = 0;
+        // program: it reads plain values only, held inside the function
+        // (16 bytes at most, which std::function keeps in place): with a
+        // larger one, kept on the heap, a sanitized build of this test
+        // never saw the copy end.
+        std::uint32_t ignoring = 0;  // the signals here are all below 32
+        for (int sig : startedAs.ignoring) ignoring |= 1U << (sig - 1);
+        std::uint32_t closed = 0;
         for (int fd : startedAs.closedStreams) closed |= 1U << fd;
         process_.setChildProcessModifier([parent, errorsTo, ignoring, closed] {
             ::prctl(PR_SET_PDEATHSIG, SIGTERM);

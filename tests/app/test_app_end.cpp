@@ -27,8 +27,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fstream>
@@ -368,21 +371,24 @@ TEST(SignalEnd, ASignalToAChildBeforeItsExecEndsTheChildAndLeavesTheRunGoing) {
     application();
     resetAll();
     const fs::path prefs = freshConfigHome("signal-to-child") / "KuvoCubeSE";
-    QProcess::ExitStatus childEnded = QProcess::NormalExit;
+    int childStatus = 0;
     bool signalTaken = true, quitting = true;
     const RunReport run = runOnce([&] {
-        QProcess child;
-        child.setChildProcessModifier([] { ::raise(SIGTERM); });
-        child.start(QStringLiteral("/bin/true"), {});
-        ASSERT_TRUE(child.waitForFinished(kProgramDeadlineMs)) << "the child did not end";
-        childEnded = child.exitStatus();
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0) << std::strerror(errno);
+        if (child == 0) {
+            ::raise(SIGTERM);
+            ::_exit(0);  // where the child would start its program
+        }
+        ASSERT_EQ(::waitpid(child, &childStatus, 0), child) << std::strerror(errno);
         // Whatever the child did with the socket is there by now; the
         // event loop hands it on.
         signalTaken = SessionEnd::Watch::signalWaiting();
         QCoreApplication::processEvents();
         quitting = App::isQuitting();
     });
-    EXPECT_EQ(childEnded, QProcess::CrashExit) << "the child went on to run its program";
+    EXPECT_TRUE(WIFSIGNALED(childStatus) && WTERMSIG(childStatus) == SIGTERM)
+        << "the child went on to start its program";
     EXPECT_FALSE(signalTaken) << "the child's signal was taken for the program's own";
     EXPECT_FALSE(quitting) << "the child's signal quit the program";
     EXPECT_TRUE(run.mainShownAfterSplash);
