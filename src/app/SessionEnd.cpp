@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -32,13 +33,36 @@ int g_pair[2] = {-1, -1};
 // Set by runOver: a signal then ends the process with the run's exit code.
 std::atomic<bool> g_runOver{false};
 std::atomic<int> g_exitCodeAfterRun{0};
-static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
+// A signal came that was not handed on yet. The socket's bytes only wake the
+// event loop: a byte that some other writer put there (a child between its
+// fork and its exec, which runs this handler on the same socket) is no signal.
+std::atomic<bool> g_signalCame{false};
+// The process that caught the signals.
+std::atomic<pid_t> g_owner{0};
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free &&
+                  std::atomic<pid_t>::is_always_lock_free,
               "read in a signal handler");
 
 void onSignalArrived(int sig) {
+    const int saved = errno;
+    if (::getpid() != g_owner.load()) {
+        // A child that has not started its own program yet (a test's emulator
+        // told to end as its parent ends): the signal is its own, and ends it
+        // here, by that signal, as it would without this handler.
+        struct sigaction byDefault {};
+        byDefault.sa_handler = SIG_DFL;
+        sigemptyset(&byDefault.sa_mask);
+        ::sigaction(sig, &byDefault, nullptr);
+        sigset_t justThis;
+        sigemptyset(&justThis);
+        sigaddset(&justThis, sig);
+        ::sigprocmask(SIG_UNBLOCK, &justThis, nullptr);
+        ::raise(sig);
+        ::_exit(128 + sig);
+    }
     // Nothing is left to save, and no event loop to hand the signal to.
     if (g_runOver.load()) ::_exit(g_exitCodeAfterRun.load());
-    const int saved = errno;
+    g_signalCame.store(true);
     const auto byte = static_cast<unsigned char>(sig);
     // Non-blocking: when the socket is full, a byte already waits to wake the loop.
     const ssize_t written = ::write(g_pair[0], &byte, 1);
@@ -46,14 +70,37 @@ void onSignalArrived(int sig) {
     errno = saved;
 }
 
+// A descriptor of the pair moved above the standard streams: were standard
+// error closed when the pair was made, every line written to it would go
+// into the socket.
+int aboveStandardStreams(int fd) {
+    if (fd > STDERR_FILENO) return fd;
+    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    ::close(fd);
+    return moved;
+}
+
 bool makePair() {
-    return g_pair[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, g_pair) == 0;
+    if (g_pair[0] >= 0) return true;
+    int pair[2] = {-1, -1};
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, pair) != 0) return false;
+    pair[0] = aboveStandardStreams(pair[0]);
+    pair[1] = aboveStandardStreams(pair[1]);
+    if (pair[0] < 0 || pair[1] < 0) {
+        for (const int fd : pair)
+            if (fd >= 0) ::close(fd);
+        return false;
+    }
+    g_pair[0] = pair[0];
+    g_pair[1] = pair[1];
+    return true;
 }
 
 // Gives sig the handler, unless it was ignored when the program started
 // (nohup ignores SIGHUP): a user who asked for that gets it. True when sig
 // has the handler now; before gets what sig had.
 bool catchUnlessIgnored(int sig, struct sigaction* before) {
+    g_owner.store(::getpid());
     struct sigaction current {};
     if (::sigaction(sig, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) return false;
     struct sigaction handled {};
@@ -63,16 +110,21 @@ bool catchUnlessIgnored(int sig, struct sigaction* before) {
     return ::sigaction(sig, &handled, before) == 0;
 }
 
-// A signal came that the event loop was not told of yet: its byte waits.
-bool pending() {
-    unsigned char byte = 0;
-    return g_pair[1] >= 0 && ::recv(g_pair[1], &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 1;
-}
+// A signal came that the event loop was not told of yet.
+bool pending() { return g_signalCame.load(); }
 
-void drain() {
+void emptySocket() {
     unsigned char buf[64];
     while (g_pair[1] >= 0 && ::read(g_pair[1], buf, sizeof buf) > 0) {
     }
+}
+
+// Empties the socket and takes the signals that came: true when one came
+// since the last take. The flag is taken after the bytes are read, so that a
+// signal in between is taken now and its byte, read later, takes nothing.
+bool takeSignals() {
+    emptySocket();
+    return g_signalCame.exchange(false);
 }
 
 struct Watching {
@@ -107,6 +159,18 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 
 }  // namespace
 
+void openClosedStandardStreams() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lowest free number: fd itself, as those below it are open.
+        const int opened = ::open("/dev/null", O_RDWR | O_NOCTTY);
+        if (opened >= 0 && opened != fd) {
+            ::dup2(opened, fd);
+            ::close(opened);
+        }
+    }
+}
+
 void catchSignalsFromStart() {
     // A write to a pipe whose reader has gone fails with EPIPE instead.
     struct sigaction ignored {};
@@ -118,7 +182,12 @@ void catchSignalsFromStart() {
     // The byte stays for the Watch.
     if (std::getenv("KCUBE_TEST_WAIT_FOR_SIGNAL_AT_START")) {
         pollfd signalCame{g_pair[1], POLLIN, 0};
-        while (!pending()) ::poll(&signalCame, 1, -1);
+        while (!pending()) {
+            ::poll(&signalCame, 1, -1);
+            // A byte without a signal woke the wait: the handler marks the
+            // signal before it writes its byte.
+            if (!pending()) emptySocket();
+        }
     }
 }
 
@@ -144,8 +213,7 @@ Watch::Watch(std::function<void()> onSignal, std::function<void()> saveNow) {
     if (makePair()) {
         w->notifier = std::make_unique<QSocketNotifier>(g_pair[1], QSocketNotifier::Read);
         QObject::connect(w->notifier.get(), &QSocketNotifier::activated, [w] {
-            drain();
-            if (w->onSignal) w->onSignal();
+            if (takeSignals() && w->onSignal) w->onSignal();
         });
         for (std::size_t i = 0; i < kSignals.size(); ++i)
             w->installed[i] = catchUnlessIgnored(kSignals[i], &w->before[i]);
@@ -167,10 +235,10 @@ Watch::~Watch() {
     QObject::disconnect(w->commitData);
     g_watching = nullptr;
     delete w;
-    drain();
+    takeSignals();
 }
 
-void Watch::forgetPending() { drain(); }
+void Watch::forgetPending() { takeSignals(); }
 
 bool Watch::signalWaiting() { return pending(); }
 

@@ -11,6 +11,13 @@
 
 namespace SessionEnd {
 
+// Opens /dev/null on each of standard input, output and error that is closed
+// (a launcher or a script that started the program with 2>&-), so that no
+// descriptor the program makes later (the signals' socket, the display's
+// connection, a file) takes its number and gets the lines meant for it.
+// Call first thing in main, before anything opens a descriptor.
+void openClosedStandardStreams();
+
 // The program's signals from the first line of main to the process's end
 // (a test that runs the program in its own process makes a Watch alone).
 // SIGPIPE is ignored from now on: a message written to standard error whose
@@ -18,6 +25,10 @@ namespace SessionEnd {
 // on with its saves. SIGTERM, SIGHUP and SIGINT, unless ignored at start, are
 // caught: one that comes before the run's Watch is made is handed to it
 // once it is, and one that comes after runOver ends the process at once.
+//
+// Only a signal that this process caught counts: one that a child gets
+// between its fork and its exec, while it still has this handler, ends that
+// child as it would without the handler, and tells this process nothing.
 //
 // Tests only: with KCUBE_TEST_WAIT_FOR_SIGNAL_AT_START set in the
 // environment, the program waits here until one of the three comes, so that

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -66,6 +67,9 @@ struct StartedAs {
     // Its standard error is a pipe whose reader has gone (a launcher's log
     // that ended): what it writes there fails, or ends it by SIGPIPE.
     bool errorsToAClosedPipe = false;
+    // These of its standard streams (0, 1, 2) are closed, as a launcher or
+    // a script that starts it with 2>&- leaves them.
+    std::vector<int> closedStreams;
 };
 
 // How a process meets a signal now.
@@ -99,10 +103,15 @@ public:
         const int errorsTo = closedPipe[1];
         const pid_t parent = ::getpid();
         // The child shares this process's memory until it starts the
-        // program: it reads plain values only.
-        unsigned long long ignoring = 0;
-        for (int sig : startedAs.ignoring) ignoring |= 1ULL << (sig - 1);
-        process_.setChildProcessModifier([parent, errorsTo, ignoring] {
+        // program: it reads plain values only, held inside the function
+        // (16 bytes at most, which std::function keeps in place): with a
+        // larger one, kept on the heap, a sanitized build of this test
+        // never saw the copy end.
+        std::uint32_t ignoring = 0;  // the signals here are all below 32
+        for (int sig : startedAs.ignoring) ignoring |= 1U << (sig - 1);
+        std::uint32_t closed = 0;
+        for (int fd : startedAs.closedStreams) closed |= 1U << fd;
+        process_.setChildProcessModifier([parent, errorsTo, ignoring, closed] {
             ::prctl(PR_SET_PDEATHSIG, SIGTERM);
             if (::getppid() != parent) ::raise(SIGTERM);
             for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGPIPE})
@@ -111,6 +120,8 @@ public:
             sigemptyset(&none);
             ::sigprocmask(SIG_SETMASK, &none, nullptr);
             if (errorsTo >= 0) ::dup2(errorsTo, STDERR_FILENO);
+            for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
+                if ((closed >> fd) & 1) ::close(fd);
         });
         process_.start(KCUBE_PROGRAM, {});
         started_ = process_.waitForStarted(kProgramDeadlineMs) && (!startedAs.errorsToAClosedPipe || errorsTo >= 0);

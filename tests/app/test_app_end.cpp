@@ -8,6 +8,7 @@
 #include "ResetAll.h"
 #include "app/AppQt.h"
 #include "app/PreferencesLock.h"
+#include "app/SessionEnd.h"
 #include "core/App.h"
 #include "core/CategoryNames.h"
 #include "core/Library.h"
@@ -26,8 +27,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fstream>
@@ -188,7 +192,7 @@ TEST(SignalEnd, ASignalIgnoredAtStartStaysIgnored) {
         const fs::path home = scratch(std::string("ignored-") + sigabbrev_np(ignored));
         const fs::path prefs = home / "KuvoCubeSE";
         ProgramCopy::leaveInterruptedSave(prefs);
-        ProgramCopy copy(home, {}, StartedAs{{ignored}});
+        ProgramCopy copy(home, {}, StartedAs{{ignored}, false, {}});
         ASSERT_TRUE(copy.waitUntilItReads(prefs)) << "the program never read its folder " << copy.said();
         for (const int sig : {SIGTERM, SIGHUP, SIGINT})
             EXPECT_EQ(copy.disposition(sig), sig == ignored ? Disposition::Ignored : Disposition::Caught)
@@ -215,7 +219,7 @@ TEST(SignalEnd, AQuitWhoseSaveFailsGoesOnWithItsErrorsToAClosedPipe) {
     std::ofstream(dat, std::ios::binary) << defaults;
     ASSERT_EQ(::chmod(dat.c_str(), 0444), 0);
     ProgramCopy::leaveInterruptedSave(prefs);
-    ProgramCopy copy(home, {}, StartedAs{{}, true});
+    ProgramCopy copy(home, {}, StartedAs{{}, true, {}});
     ASSERT_TRUE(copy.waitUntilItReads(prefs)) << "the program never read its folder " << copy.said();
     ASSERT_TRUE(copy.signal(SIGTERM));
     ASSERT_TRUE(testwait::waitFor([&] { return fs::exists(prefs / "kcubed.ini") || !copy.running(); },
@@ -357,6 +361,42 @@ TEST(SignalEnd, ASignalWhileAQuestionWaitsQuitsLeavingItUnanswered) {
     resetAll();
 }
 
+// A child that the program's process starts during a run gets SIGTERM before
+// it has started its own program (as a test's emulator does when its parent
+// is gone, ChildProcess.h): until its exec it still has the program's
+// handler and the program's signal socket. The signal is the child's alone:
+// it ends the child, and the run goes on, told nothing, until the user
+// closes the main window.
+TEST(SignalEnd, ASignalToAChildBeforeItsExecEndsTheChildAndLeavesTheRunGoing) {
+    application();
+    resetAll();
+    const fs::path prefs = freshConfigHome("signal-to-child") / "KuvoCubeSE";
+    int childStatus = 0;
+    bool signalTaken = true, quitting = true;
+    const RunReport run = runOnce([&] {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0) << std::strerror(errno);
+        if (child == 0) {
+            ::raise(SIGTERM);
+            ::_exit(0);  // where the child would start its program
+        }
+        ASSERT_EQ(::waitpid(child, &childStatus, 0), child) << std::strerror(errno);
+        // Whatever the child did with the socket is there by now; the
+        // event loop hands it on.
+        signalTaken = SessionEnd::Watch::signalWaiting();
+        QCoreApplication::processEvents();
+        quitting = App::isQuitting();
+    });
+    EXPECT_TRUE(WIFSIGNALED(childStatus) && WTERMSIG(childStatus) == SIGTERM)
+        << "the child went on to start its program";
+    EXPECT_FALSE(signalTaken) << "the child's signal was taken for the program's own";
+    EXPECT_FALSE(quitting) << "the child's signal quit the program";
+    EXPECT_TRUE(run.mainShownAfterSplash);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_GT(readBytes(prefs / "kcub.dat").size(), 0u);
+    resetAll();
+}
+
 // A display server of the test's own (Xvfb), on which a copy of the
 // program can run and be seen.
 class VirtualDisplay {
@@ -437,7 +477,7 @@ TEST(DisplayEnd, TheDisplayServerGoingAwayWritesBothFiles) {
         const fs::path home = scratch("display-gone");
         const fs::path prefs = home / "KuvoCubeSE";
         ProgramCopy copy(home, {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", x.display()}, {"WAYLAND_DISPLAY", ""}},
-                         StartedAs{{}, errorsToAClosedPipe});
+                         StartedAs{{}, errorsToAClosedPipe, {}});
         ASSERT_TRUE(x.waitForMainWindow(copy)) << "the main window never came up " << copy.said();
         ASSERT_TRUE(x.end()) << "Xvfb did not end";
         ASSERT_TRUE(copy.waitForEnd()) << "the program did not end with its display " << copy.said();
@@ -448,6 +488,37 @@ TEST(DisplayEnd, TheDisplayServerGoingAwayWritesBothFiles) {
         }
         for (const char* name : {"kcub.dat", "kcubed.ini"})
             EXPECT_GT(readBytes(prefs / name).size(), 0u) << name << " was not written " << said;
+        EXPECT_FALSE(lockHeld(PreferencesLock::pathFor(prefs.string())));
+    }
+}
+
+// The program started with standard error closed (2>&-), and with all three
+// standard streams closed, as a launcher or a script may start it: it runs
+// as with them open. Its main window comes up, the lines it writes (Qt's
+// warning of no XDG_RUNTIME_DIR among them) go nowhere, and a SIGTERM quits
+// it as File > Quit does, both files written and the folder unlocked.
+TEST(StreamsClosed, AProgramStartedWithItsStandardStreamsClosedRunsAndQuitsOnASignal) {
+    struct Closed {
+        const char* as;
+        std::vector<int> streams;
+    };
+    for (const Closed& c : {Closed{"2>&-", {STDERR_FILENO}},
+                            Closed{"<&- >&- 2>&-", {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}}}) {
+        SCOPED_TRACE(c.as);
+        VirtualDisplay x;
+        if (!x.why().empty()) GTEST_SKIP() << x.why();
+        const fs::path home = scratch("streams-closed");
+        const fs::path prefs = home / "KuvoCubeSE";
+        ProgramCopy copy(home,
+                         {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", x.display()}, {"WAYLAND_DISPLAY", ""},
+                          {"XDG_RUNTIME_DIR", ""}},
+                         StartedAs{{}, false, c.streams});
+        ASSERT_TRUE(x.waitForMainWindow(copy)) << "the main window never came up " << copy.said();
+        ASSERT_TRUE(copy.signal(SIGTERM));
+        ASSERT_TRUE(copy.waitForEnd()) << "the program did not end on SIGTERM " << copy.said();
+        EXPECT_TRUE(copy.exitedWith(0)) << copy.said();
+        for (const char* name : {"kcub.dat", "kcubed.ini"})
+            EXPECT_GT(readBytes(prefs / name).size(), 0u) << name << " was not written " << copy.said();
         EXPECT_FALSE(lockHeld(PreferencesLock::pathFor(prefs.string())));
     }
 }

@@ -14,6 +14,8 @@
 #include "core/App.h"
 #include "core/PortChoice.h"
 #include "editor/MainWindow.h"
+#include "midi/MidiPorts.h"
+#include "midi/MidiSystem.h"
 
 #include <QAction>
 #include <QStandardPaths>
@@ -23,9 +25,11 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -75,6 +79,53 @@ public:
 
 private:
     jack_client_t* look_;
+};
+
+// The program's MIDI client as the MIDI system makes it, with a look at the
+// moment it is released: `onRelease` is called when it is closed (or
+// destroyed unclosed), before the client's own close.
+class ReleaseLook : public MidiPorts::Client {
+public:
+    ReleaseLook(std::unique_ptr<MidiPorts::Client> inner, std::function<void()> onRelease)
+        : inner_(std::move(inner)), onRelease_(std::move(onRelease)) {
+        // What the client reports goes to whatever the port layer set here.
+        inner_->onPacket = [this](MidiPorts::InputPort port, const std::string& bytes) {
+            if (onPacket) onPacket(port, bytes);
+        };
+        inner_->onInputLost = [this](MidiPorts::InputPort port) {
+            if (onInputLost) onInputLost(port);
+        };
+        inner_->holdableClocks = [this]() -> int32_t { return holdableClocks ? holdableClocks() : 0; };
+        inner_->onSystemLost = [this] {
+            if (onSystemLost) onSystemLost();
+        };
+    }
+    ~ReleaseLook() override { released(); }
+
+    bool ok() const override { return inner_->ok(); }
+    MidiPorts::Missing missing() const override { return inner_->missing(); }
+    std::vector<MidiPorts::EndpointRef> destinations() override { return inner_->destinations(); }
+    std::vector<MidiPorts::EndpointRef> sources() override { return inner_->sources(); }
+    std::optional<std::string> objectName(int32_t uniqueId) override { return inner_->objectName(uniqueId); }
+    void connectDestination(const MidiPorts::EndpointRef& d) override { inner_->connectDestination(d); }
+    void connectSource(MidiPorts::InputPort port, const MidiPorts::EndpointRef& s) override {
+        inner_->connectSource(port, s);
+    }
+    void send(const std::string& bytes) override { inner_->send(bytes); }
+    void close() override {
+        released();
+        inner_->close();
+    }
+    int32_t takeHeldClocks() override { return inner_->takeHeldClocks(); }
+
+private:
+    void released() {
+        if (std::exchange(seen_, true)) return;
+        if (onRelease_) onRelease_();
+    }
+    std::unique_ptr<MidiPorts::Client> inner_;
+    std::function<void()> onRelease_;
+    bool seen_ = false;
 };
 
 class StoppedServerQuit : public ::testing::Test {
@@ -138,9 +189,21 @@ TEST_F(StoppedServerQuit, ASigtermEndsTheProgramWithItsFilesWritten) {
 }
 
 // File > Quit while the server is stopped: the run ends within the bound,
-// with exit code 0, and has written its automatic files.
+// with exit code 0, and has written its automatic files, before the quit
+// releases the MIDI client (whose stop waits for the stopped server): what
+// the files hold is kept whatever that stop does.
 TEST_F(StoppedServerQuit, FileQuitEndsTheRunWithItsFilesWritten) {
     const fs::path prefs = apprun::freshConfigHome("stalled-file-quit") / "KuvoCubeSE";
+    // Each release of a client, and whether the files were there by then
+    // (shared with a client that outlives the case).
+    const auto writtenAtRelease = std::make_shared<std::vector<bool>>();
+    MidiPorts::clientFactory = [prefs, writtenAtRelease] {
+        return std::make_unique<ReleaseLook>(MidiSystem::make(), [prefs, writtenAtRelease] {
+            bool both = true;
+            for (const char* name : kAutomaticFiles) both = both && !readBytes(prefs / name).empty();
+            writtenAtRelease->push_back(both);
+        });
+    };
     std::optional<ownjack::Pause> paused;
     std::unique_ptr<ownjack::ResumeUnlessBack> watch;
     const apprun::RunReport run = apprun::runOnce(
@@ -162,6 +225,8 @@ TEST_F(StoppedServerQuit, FileQuitEndsTheRunWithItsFilesWritten) {
     EXPECT_EQ(run.exitCode, 0);
     for (const char* name : kAutomaticFiles)
         EXPECT_GT(readBytes(prefs / name).size(), 0u) << name << " was not written";
+    ASSERT_FALSE(writtenAtRelease->empty()) << "the quit never released the MIDI client";
+    EXPECT_TRUE(writtenAtRelease->back()) << "the quit released the MIDI client before it wrote the automatic files";
 }
 
 }  // namespace
