@@ -95,11 +95,27 @@ struct KeepComplaints {
     KeepComplaints& operator=(const KeepComplaints&) = delete;
 };
 
+// What the process thread writes into an output's buffer in one period,
+// kept well below what every JACK server carries. The JACK server takes an
+// event as large as its buffer (32,736 bytes) and fills the buffer to its
+// last byte; PipeWire's JACK (0.3.65) copies each period's events into a
+// buffer of its own of 32,768 bytes, where each takes 16 bytes more and is
+// rounded up to 8: a period that needs more is delivered as nothing, and an
+// event of 32,736 bytes crashes its thread. So an event carries at most
+// 8,160 bytes, and a period's events at most 16 KiB, each counted with 24
+// bytes more: a quarter and a half of what both carry, so that two whole
+// pieces of a long message go in one period.
+constexpr std::size_t kMostPerEvent = 8160;
+constexpr std::size_t kMostPerPeriod = 16384;
+constexpr std::size_t kEventCost = 24;
+
 // Writes the queued messages into an output's buffer for this period: each
-// whole, in order, as long as they fit; a message larger than a whole
-// period's buffer goes in pieces, one a period.
+// whole, in order, as long as they fit; a message longer than an event
+// carries goes in pieces of that size, one after the other, as many a period
+// as fit.
 void writeQueued(OutQueue& q, void* buffer) {
     bool wrote = false;
+    std::size_t left = kMostPerPeriod;  // of this period's share
     for (;;) {
         if (q.left == 0) {
             uint32_t size = 0;
@@ -108,16 +124,17 @@ void writeQueued(OutQueue& q, void* buffer) {
             q.left = size;
             if (size == 0) continue;
         }
-        const std::size_t room = jack_midi_max_event_size(buffer);
-        std::size_t n = q.left;
+        const std::size_t room = std::min(jack_midi_max_event_size(buffer), left > kEventCost ? left - kEventCost : 0);
+        std::size_t n = std::min(q.left, kMostPerEvent);  // the message, or its next piece
         if (n > room) {
             if (wrote || room == 0) return;  // whole in the next period
-            n = room;                         // larger than a whole period's buffer
+            n = room;                         // a server whose buffer is smaller than a piece
         }
         jack_midi_data_t* to = jack_midi_event_reserve(buffer, 0, n);
         if (!to) return;
         q.ring.read(to, n);
         q.left -= n;
+        left -= n + kEventCost;
         wrote = true;
     }
 }
@@ -516,15 +533,19 @@ Client::~Client() {
     // The deactivation and the close on the client's thread, waited for
     // while the server serves the client; the name it frees is waited for by
     // a new client of this process a moment more.
+    // Whether the server still serves the client is asked before the stop is
+    // handed over: from then on what the process thread read is the client's
+    // thread's, which frees it once the client has closed.
     shared_->stillWanted = false;
+    const bool stalled = serverStalled();
     const unsigned long stop = StopsUnderWay::all().begin();
     const unsigned long stopped = requests_->put(
-        [shared = shared_, stop] {
+        [shared = std::exchange(shared_, nullptr), stop] {
             Shared::stop(shared);
             StopsUnderWay::all().end(stop);
         },
         true);
-    if (serverStalled() || !answered(stopped)) StopsUnderWay::all().leftUnanswered(stop);
+    if (stalled || !answered(stopped)) StopsUnderWay::all().leftUnanswered(stop);
 }
 
 std::string Client::name() const { return jack_get_client_name(shared_->client); }
@@ -562,12 +583,16 @@ std::vector<std::string> Client::connections(std::size_t port) const {
 bool Client::connectOnly(std::size_t port, const std::string& peer) {
     if (port >= shared_->ports.size()) return false;
     Links& links = shared_->links[port];
+    // The peer is chosen, and its connection taken for held, before the
+    // server is asked: the server's word that the connection went (its
+    // client leaving right then) may come before its answer, and must find
+    // the connection it speaks of.
     std::string before;
     bool heldBefore = false;
     {
         const std::lock_guard<std::mutex> hold(shared_->linksLock);
-        before = std::exchange(links.chosen, std::string());
-        heldBefore = std::exchange(links.held, false);
+        before = std::exchange(links.chosen, peer);
+        heldBefore = std::exchange(links.held, !peer.empty());
     }
     if (heldBefore && before != peer) disconnectKnown(port, before);
     if (peer.empty()) return true;
@@ -577,10 +602,13 @@ bool Client::connectOnly(std::size_t port, const std::string& peer) {
     // run, says EEXIST when the connection is there: then it is another's,
     // or still this call's when the peer is chosen again.
     const int rc = connectKnown(port, peer);
-    if (rc != 0 && rc != EEXIST) return false;
     const std::lock_guard<std::mutex> hold(shared_->linksLock);
-    links.chosen = peer;
-    links.held = rc == 0 || (heldBefore && before == peer);
+    if (rc != 0 && rc != EEXIST) {
+        links.chosen.clear();
+        links.held = false;
+        return false;
+    }
+    if (rc == EEXIST && !(heldBefore && before == peer)) links.held = false;
     return true;
 }
 

@@ -645,7 +645,8 @@ TEST_F(JackEndToEnd, AJackOutputDestroyedWhileItSendsLeavesNothingRunning) {
 
 // Messages larger than what a JACK period's buffer holds (32 KiB on this
 // server), between smaller ones: every byte arrives, in the order sent, the
-// large ones in pieces a period each, every smaller one whole as one event.
+// large ones in pieces, every smaller one whole as one event, up to the
+// largest event the client writes (8,160 bytes).
 // A run in which the dummy server dropped a cycle's MIDI (fewer bytes came)
 // is sent again; one with the bytes all there decides.
 TEST_F(JackEndToEnd, MessagesLargerThanAPeriodsBufferArriveWholeAndInOrder) {
@@ -666,7 +667,7 @@ TEST_F(JackEndToEnd, MessagesLargerThanAPeriodsBufferArriveWholeAndInOrder) {
         return m;
     };
     const std::vector<std::string> sent = {"\xB0\x07\x01",   sysex(100000, 0), sysex(85, 3),
-                                           "\xB0\x07\x02",   sysex(40000, 5),  sysex(32000, 7),
+                                           "\xB0\x07\x02",   sysex(40000, 5),  sysex(8160, 7),
                                            sysex(70000, 11), "\xB0\x07\x03"};
     std::string all;
     for (const std::string& m : sent) all += m;
