@@ -56,6 +56,30 @@ constexpr auto kLook = std::chrono::milliseconds(100);
 // they close at once once the server answers again.
 constexpr auto kLeftBehindWait = std::chrono::seconds(1);
 
+// The server runs the process calls of its clients one after the other, and
+// hands the events one wrote in its port's buffer to the next through its
+// own shared memory, ordered by means ThreadSanitizer does not see. Under
+// ThreadSanitizer every process call is taken as following the one before,
+// so that two clients of one process (a test's) that pass MIDI to each
+// other show no race that is none; other builds do nothing here.
+#if defined(__SANITIZE_THREAD__)
+#define KCUBE_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define KCUBE_THREAD_SANITIZER 1
+#endif
+#endif
+#ifdef KCUBE_THREAD_SANITIZER
+extern "C" void __tsan_acquire(void* address);
+extern "C" void __tsan_release(void* address);
+char g_serverOrder;
+void processCallBegins() { __tsan_acquire(&g_serverOrder); }
+void processCallEnds() { __tsan_release(&g_serverOrder); }
+#else
+void processCallBegins() {}
+void processCallEnds() {}
+#endif
+
 struct Port {
     jack_port_t* port = nullptr;
     Direction direction = Direction::Input;
@@ -315,8 +339,14 @@ struct Client::Shared {
         auto* self = static_cast<Shared*>(arg);
         struct Inside {
             std::atomic<int>& count;
-            explicit Inside(std::atomic<int>& c) : count(c) { ++count; }
-            ~Inside() { --count; }
+            explicit Inside(std::atomic<int>& c) : count(c) {
+                ++count;
+                processCallBegins();
+            }
+            ~Inside() {
+                processCallEnds();
+                --count;
+            }
         } inside(self->inside);
         const bool open = self->open.load(std::memory_order_acquire);
         for (std::size_t i = 0; i < self->ports.size(); ++i) {
