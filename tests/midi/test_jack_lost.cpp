@@ -269,6 +269,41 @@ TEST(JackServerStalled, AResetWhileTheServerIsStoppedEndsWithinABound) {
     EXPECT_TRUE(answers(w)) << w->Stat->text().toStdString();
 }
 
+// A client stopped while the server is stopped where it is is left to its
+// thread, its stop unanswered. A client opened after it, the server still
+// stopped, fails at once: it does not wait for the server as long as a
+// request left unanswered is waited for (6 s), which a second Reset on a
+// stopped server would otherwise add up. The server runs again if the open
+// has not come back before that wait could have run out, so that an open
+// that waits for it comes back with a client and fails the case.
+TEST(JackServerStalled, AnOpenBehindAStopLeftUnansweredFailsAtOnce) {
+    if (QStandardPaths::findExecutable(QStringLiteral("jackd")).isEmpty())
+        GTEST_SKIP() << "no jackd to start a server with";
+    ownjack::Server server(QStringLiteral("behind-stop"));
+    const miditest::ScopedEnv serverName("JACK_DEFAULT_SERVER", server.name().toLatin1().constData());
+    ASSERT_TRUE(server.start()) << "the test's own JACK server did not start";
+    const std::string name = QStringLiteral("Behind a stop %1").arg(pid()).toStdString();
+    std::string error;
+    auto first = JackMidi::Client::open(name, {{"out", JackMidi::Direction::Output}}, {}, error);
+    ASSERT_TRUE(first) << error;
+
+    const ownjack::Pause paused(server);
+    ASSERT_TRUE(paused.paused());
+    {
+        ownjack::ResumeUnlessBack watch(server, kStalledBoundMs);
+        first.reset();
+        ASSERT_TRUE(watch.back()) << "the stop waited for the stopped server";
+    }
+    ownjack::ResumeUnlessBack watch(server, 5000);
+    const auto second = JackMidi::Client::open(name, {{"out", JackMidi::Direction::Output}}, {}, error);
+    const bool cameBack = watch.back();
+    EXPECT_TRUE(cameBack) << "the open waited for the stopped server";
+    EXPECT_FALSE(second) << "a client opened on a stopped server";
+    if (cameBack) {
+        EXPECT_EQ(error, "the JACK server did not answer");
+    }
+}
+
 // A JACK client of the test's own with an output port, whose process call,
 // once asked, does not return until it is let go: the server runs no client
 // after it in its graph meanwhile (on an asynchronous server as on this one).
