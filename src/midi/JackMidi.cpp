@@ -271,6 +271,11 @@ public:
         std::unique_lock<std::mutex> hold(lock_);
         return ran_.wait_for(hold, most, [&] { return done_ >= number; });
     }
+    // Whether every request given so far has run.
+    bool caughtUp() {
+        const std::lock_guard<std::mutex> hold(lock_);
+        return done_ == given_;
+    }
 
 private:
     struct Request {
@@ -513,7 +518,13 @@ bool Client::answered(unsigned long number) {
 }
 
 bool Client::lookForPeriods() {
-    if (unanswered_) return true;
+    if (unanswered_) {
+        // The server has answered again once the requests it left waiting
+        // have all run; from then on periods tell, as before.
+        if (!active_ || !requests_->caughtUp()) return true;
+        unanswered_ = false;
+        lookedAt_ = Clock::now();
+    }
     if (!active_) return false;
     const Clock::time_point now = Clock::now();
     withoutPeriod_ += std::min<Clock::duration>(now - lookedAt_, kLook);

@@ -154,7 +154,9 @@ public:
     // period has run for 6 s of the time the owner was there to look (its
     // calls of this, which count each up to a tenth of a second since the
     // one before, and the stop's waits), or a request went unanswered for
-    // that long. The owner looks about once a period, or more often.
+    // that long. The owner looks about once a period, or more often. False
+    // again once the server serves the client again: a period has run since
+    // (and every request it left unanswered has been answered).
     bool serverStalled();
     // How long one of the server's periods lasts, in microseconds.
     long periodMicroseconds() const;

@@ -34,6 +34,7 @@
 #include <jack/jack.h>
 #include <jack/midiport.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -212,12 +213,12 @@ struct OnOwnServer {
 };
 
 // The server stops where it is (SIGSTOP) while the program runs on it: it is
-// there, but runs no period and answers nothing. The program takes it for a
-// server that has stopped: it says so once, in the notice of a stopped
-// server, the main window says "Kuvo Cube NOT connected", the port lists
-// empty and nothing is sent; once the server runs again, Reset connects the
-// unit.
-TEST(JackServerStalled, TheProgramSaysSoOnceAndResetConnectsOnceTheServerRunsAgain) {
+// there, but runs no period and answers nothing. The program says once that
+// it stopped answering (not that it has gone), and the main window says
+// "Kuvo Cube NOT connected"; the client and its ports stay. Once the server
+// runs again, the program goes on by itself and says so: the unit answers
+// without a Reset.
+TEST(JackServerStalled, TheProgramSaysTheServerStoppedAnsweringAndGoesOnByItselfOnceItRunsAgain) {
     if (QStandardPaths::findExecutable(QStringLiteral("jackd")).isEmpty())
         GTEST_SKIP() << "no jackd to start a server with";
     OnOwnServer run;
@@ -231,15 +232,26 @@ TEST(JackServerStalled, TheProgramSaysSoOnceAndResetConnectsOnceTheServerRunsAga
         ASSERT_TRUE(paused.paused());
         ASSERT_TRUE(waitFor([&] { return w->notice != nullptr; }, kDeadlineMs)) << "nothing said of the server stopped";
         const QPointer<QMessageBox> notice = w->notice;
-        EXPECT_EQ(notice->text(), "The JACK server has stopped: the Kuvo Cube is no longer connected.");
-        EXPECT_FALSE(PortChoice::unitPortsFound());
-        ASSERT_NO_FATAL_FAILURE(expectNotConnectedToldOnce(w, status, notice));
+        EXPECT_EQ(notice->text().toStdString(),
+                  "The JACK server stopped answering: the Kuvo Cube is not connected while it does not answer.");
+        EXPECT_TRUE(notice->informativeText().contains("by itself"));
+        ASSERT_FALSE(status.texts.empty());
+        EXPECT_EQ(status.texts.back(), "Kuvo Cube NOT connected");
+        EXPECT_EQ(w->Stat->text(), "Not Connected");
+        for (int i = 0; i < 3; ++i) {
+            w->Event_Activate();
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(w->notice, notice) << "told more than once";
+        EXPECT_EQ(w->findChildren<QMessageBox*>().size(), 1);
     }
 
-    QTest::mouseClick(w->Reset1, Qt::LeftButton);
-    EXPECT_TRUE(PortChoice::unitPortsFound()) << shown(w);
+    ASSERT_TRUE(waitFor([&] { return w->notice && w->notice->text().contains("answers again"); }, kDeadlineMs))
+        << "nothing said of the server running again";
+    EXPECT_EQ(w->notice->text().toStdString(), "The JACK server answers again: the Kuvo Cube is connected again.");
     EXPECT_TRUE(answers(w)) << w->Stat->text().toStdString();
-    EXPECT_TRUE(status.found.back());
+    EXPECT_TRUE(PortChoice::unitPortsFound()) << shown(w);
+    EXPECT_NE(std::find(status.texts.begin(), status.texts.end(), "Kuvo Cube connected again"), status.texts.end());
 }
 
 // Reset while the server is stopped where it is ends within a bound, both
@@ -353,9 +365,9 @@ private:
 
 // The server runs on, but no longer runs the program's client: a client
 // before it in the graph (patched to the unit's input port) never finishes
-// its cycle. The program takes it as a server that has stopped and says so
-// once; with that client gone, Reset connects the unit again.
-TEST(JackServerStalled, AClientTheServerNoLongerRunsIsToldAsAServerThatStopped) {
+// its cycle. The program says once that the server stopped answering; with
+// that client gone, it goes on by itself and says so.
+TEST(JackServerStalled, AClientTheServerNoLongerRunsIsToldAsAServerThatStoppedAnswering) {
     if (QStandardPaths::findExecutable(QStringLiteral("jackd")).isEmpty())
         GTEST_SKIP() << "no jackd to start a server with";
     OnOwnServer run;
@@ -370,14 +382,14 @@ TEST(JackServerStalled, AClientTheServerNoLongerRunsIsToldAsAServerThatStopped) 
     before->hold();
     ASSERT_TRUE(waitFor([&] { return before->held(); }, kDeadlineMs));
     ASSERT_TRUE(waitFor([&] { return w->notice != nullptr; }, kDeadlineMs)) << "nothing said of the client not run";
-    EXPECT_EQ(w->notice->text(), "The JACK server has stopped: the Kuvo Cube is no longer connected.");
+    EXPECT_EQ(w->notice->text().toStdString(),
+              "The JACK server stopped answering: the Kuvo Cube is not connected while it does not answer.");
     ASSERT_FALSE(status.texts.empty());
     EXPECT_EQ(status.texts.back(), "Kuvo Cube NOT connected");
-    EXPECT_FALSE(MidiPorts::client()->ok());
     before.reset();
 
-    QTest::mouseClick(w->Reset1, Qt::LeftButton);
-    EXPECT_TRUE(PortChoice::unitPortsFound()) << shown(w);
+    ASSERT_TRUE(waitFor([&] { return w->notice && w->notice->text().contains("answers again"); }, kDeadlineMs))
+        << "nothing said of the server running the program again";
     EXPECT_TRUE(answers(w)) << w->Stat->text().toStdString();
 }
 
