@@ -39,6 +39,10 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <chrono>
+#include <sched.h>
+#include <pthread.h>
+#include <thread>
 
 namespace {
 
@@ -314,6 +318,110 @@ TEST(JackServerStalled, AnOpenBehindAStopLeftUnansweredFailsAtOnce) {
     if (cameBack) {
         EXPECT_EQ(error, "the JACK server did not answer");
     }
+}
+
+// The connection connectOnly asks for goes again while the server is about
+// to answer for it (a patchbay cuts it, as the peer's client does when it
+// leaves right then): the server makes the connection, answers, and then
+// tells that it went. The server is stopped while both requests are put, so
+// that it takes them in that order once it runs again (a round in which it
+// took them the other way is tried again), and the thread that chose the
+// peer is kept from running (scheduled as idle, on a processor another
+// thread keeps busy) until the server's word that the connection went has
+// come. The connection is not held: patched again by another, it is the
+// other's, and it stays when the port is left.
+TEST(JackClientConnectionsOnAServerOfItsOwn, AConnectionThatWentWhileItWasAnsweredIsNotHeld) {
+    if (QStandardPaths::findExecutable(QStringLiteral("jackd")).isEmpty())
+        GTEST_SKIP() << "no jackd to start a server with";
+    ownjack::Server server(QStringLiteral("cut-connection"));
+    const miditest::ScopedEnv serverName("JACK_DEFAULT_SERVER", server.name().toLatin1().constData());
+    ASSERT_TRUE(server.start()) << "the test's own JACK server did not start";
+    const std::string peerName = QStringLiteral("Cut peer %1").arg(pid()).toStdString();
+    const std::string peerPort = peerName + ":in";
+    jack_client_t* peer = jack_client_open(peerName.c_str(), JackNoStartServer, nullptr);
+    ASSERT_NE(peer, nullptr);
+    ASSERT_NE(jack_port_register(peer, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0), nullptr);
+    ASSERT_EQ(jack_activate(peer), 0);
+    std::string error;
+    const auto client = JackMidi::Client::open(QStringLiteral("Chooser %1").arg(pid()).toStdString(),
+                                               {{"out", JackMidi::Direction::Output}}, {}, error);
+    ASSERT_TRUE(client) << error;
+    jack_client_t* patchbay =
+        jack_client_open(QStringLiteral("Patchbay %1").arg(pid()).toLatin1().constData(), JackNoStartServer, nullptr);
+    ASSERT_NE(patchbay, nullptr);
+    const std::string out = client->portName(0);
+    const auto othersHave = [&](const std::string& port) {
+        const std::vector<std::string> others = client->connectionsOfOthers(0);
+        return std::find(others.begin(), others.end(), port) != others.end();
+    };
+    // One round; true when the server made the connection and cut it after.
+    const auto cutWhileAnswered = [&] {
+        const int cpu = sched_getcpu();
+        std::atomic<bool> chosen{false}, cut{false}, busyEnds{false};
+        bool connected = false;
+        int cutResult = -1;
+        const ownjack::Pause paused(server);
+        if (!paused.paused()) return false;
+        std::thread chooser([&] {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(cpu, &one);
+            pthread_setaffinity_np(pthread_self(), sizeof one, &one);
+            const sched_param none{};
+            pthread_setschedparam(pthread_self(), SCHED_IDLE, &none);
+            connected = client->connectOnly(0, peerPort);
+            chosen = true;
+        });
+        // The connection is asked for first, its cut after it (the pauses
+        // only set the order up: the round says whether it came so).
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::thread cutter([&] {
+            cutResult = jack_disconnect(patchbay, out.c_str(), peerPort.c_str());
+            cut = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::thread busy([&] {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(cpu, &one);
+            pthread_setaffinity_np(pthread_self(), sizeof one, &one);
+            while (!busyEnds && !chosen) {
+            }
+        });
+        server.resume();
+        // The server's word that the connection went has come once the port
+        // shows it no more among its connections; the chooser then runs
+        // again. A chooser that knew its choice shows none of it to begin
+        // with.
+        waitFor([&] { return cut && !othersHave(peerPort); }, 5000);
+        busyEnds = true;
+        busy.join();
+        cutter.join();
+        chooser.join();
+        return connected && cutResult == 0;
+    };
+    bool cutAfter = false;
+    for (int round = 0; round < 10 && !cutAfter; ++round) {
+        cutAfter = cutWhileAnswered();
+        if (!cutAfter) {
+            ASSERT_TRUE(client->connectOnly(0, "")) << round;
+        }
+    }
+    ASSERT_TRUE(cutAfter) << "the server never took the connection before its cut";
+
+    // Another patches the peer to the port again.
+    ASSERT_EQ(jack_connect(patchbay, out.c_str(), peerPort.c_str()), 0);
+    EXPECT_TRUE(waitFor([&] { return othersHave(peerPort); }, kDeadlineMs))
+        << "the connection another made is taken for the one chosen before";
+    ASSERT_TRUE(client->connectOnly(0, ""));
+    // Two periods later the server shows what the port was left with.
+    const jack_nframes_t from = jack_last_frame_time(peer);
+    ASSERT_TRUE(waitFor([&] { return jack_last_frame_time(peer) - from > 2 * jack_get_buffer_size(peer); },
+                        kDeadlineMs));
+    EXPECT_TRUE(jack_port_connected_to(jack_port_by_name(peer, peerPort.c_str()), out.c_str()))
+        << "leaving the port cut the connection another made";
+    jack_client_close(patchbay);
+    jack_client_close(peer);
 }
 
 // A JACK client of the test's own with an output port, whose process call,
