@@ -168,17 +168,28 @@ TEST(JackClientLooks, AClientOpenLongerThanAStallsSpanIsNotToldStalled) {
     std::string error;
     const auto client = JackMidi::Client::open(named("Looks"), {{"in", JackMidi::Direction::Input}}, {}, error);
     ASSERT_TRUE(client) << error;
+    // The server's time: the frames of the periods a client of the test's
+    // own has run.
     jack_client_t* clock = jack_client_open(named("Looks clock").c_str(), JackNoStartServer, nullptr);
     ASSERT_NE(clock, nullptr);
-    const jack_nframes_t rate = jack_get_sample_rate(clock);
-    const jack_nframes_t from = jack_last_frame_time(clock);
+    static std::atomic<unsigned long long> frames{0};
+    frames = 0;
+    jack_set_process_callback(
+        clock,
+        [](jack_nframes_t n, void*) {
+            frames += n;
+            return 0;
+        },
+        nullptr);
+    ASSERT_EQ(jack_activate(clock), 0);
+    const unsigned long long span = 7ULL * jack_get_sample_rate(clock);
     bool stalled = false;
     // A hang of the server (not a busy machine) would keep its time from
     // reaching the span: the deadline catches that.
     EXPECT_TRUE(waitFor([&] {
         stalled = stalled || client->serverStalled();
         std::this_thread::sleep_for(10ms);
-        return jack_nframes_t(jack_last_frame_time(clock) - from) > 7 * rate;
+        return frames > span;
     }));
     EXPECT_FALSE(stalled || client->serverStalled());
     jack_client_close(clock);
