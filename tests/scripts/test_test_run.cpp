@@ -78,7 +78,8 @@ protected:
                                        "echo \"cmake $*\" >>\"$KCUBE_TEST_MARKS/steps\"\n"
                                        "if [ \"$1 $2\" = \"--build ${KCUBE_TEST_HANG:-}\" ]; then\n" +
                                            hang + "fi\n");
-        // ctest: "ctest DIR jack|other server=NAME -jN"; the end-to-end tests
+        // ctest: "ctest DIR KIND server=NAME -jN", KIND other, jack, or
+// jack-pipewire on PipeWire's JACK; the end-to-end tests
         // may leave the semaphore of a killed server in /dev/shm.
         writeScript(dir / "bin/ctest",
                     "#!/bin/bash\n"
@@ -92,6 +93,7 @@ protected:
                     "  esac\n"
                     "  shift\n"
                     "done\n"
+                    "[ $kind = other ] || [ -z \"${PIPEWIRE_RUNTIME_DIR:-}\" ] || kind=jack-pipewire\n"
                     "echo \"ctest $tree $kind server=${JACK_DEFAULT_SERVER:-} $jobs\" >>\"$KCUBE_TEST_MARKS/steps\"\n"
                     "if [ $kind = jack ] && [ -n \"${KCUBE_TEST_LOSE:-}\" ]; then\n"
                     "  : >\"/dev/shm/jack_sem.$(id -u)_kcube-lost-$$_client\"\n"
@@ -163,8 +165,8 @@ class TestRunStops : public TestRunTree, public ::testing::WithParamInterface<St
 
 // Given a signal in the step it names, the run ends at once with 128 + its
 // number, having ended every process it started (the hung stand-in, what
-// that left behind, and in the end-to-end step the JACK server and the
-// script around it), and its temporaries are gone.
+// that left behind, and in the end-to-end steps the JACK server or PipeWire
+// daemon and the script around it), and its temporaries are gone.
 TEST_P(TestRunStops, EndsWhatItStartedAndRemovesItsTemporaries) {
     const Stop stop = GetParam();
     const pid_t run = start({{"KCUBE_TEST_HANG", stop.step}});
@@ -188,10 +190,14 @@ TEST_P(TestRunStops, EndsWhatItStartedAndRemovesItsTemporaries) {
 INSTANTIATE_TEST_SUITE_P(
     SignalsAndSteps, TestRunStops,
     ::testing::Values(Stop{SIGTERM, "build"}, Stop{SIGHUP, "build"}, Stop{SIGINT, "build"},
-                      Stop{SIGTERM, "build jack"}, Stop{SIGHUP, "build jack"}, Stop{SIGINT, "build jack"}),
+                      Stop{SIGTERM, "build jack"}, Stop{SIGHUP, "build jack"}, Stop{SIGINT, "build jack"},
+                      Stop{SIGTERM, "build jack-pipewire"}),
     [](const ::testing::TestParamInfo<Stop>& p) {
         const std::string sig = p.param.signal == SIGTERM ? "TERM" : p.param.signal == SIGINT ? "INT" : "HUP";
-        return sig + (std::string(p.param.step) == "build" ? "_InTheBuild" : "_InTheEndToEndTests");
+        const std::string step = p.param.step;
+        return sig + (step == "build"        ? "_InTheBuild"
+                      : step == "build jack" ? "_InTheEndToEndTests"
+                                             : "_InTheEndToEndTestsOnPipeWire");
     });
 
 // A second run of the tree waits, saying so, until the first has ended whole:
