@@ -68,6 +68,18 @@ inline bool waitUntil(const std::function<bool()>& done, Clock::duration limit) 
     return true;
 }
 
+// Kills the processes of this one, by their ids, until none runs on: what
+// each leaves behind comes to this one in turn. False if some still run
+// after `limit`.
+inline bool endOwnChildren(Clock::duration limit) {
+    return waitUntil(
+        [] {
+            for (const pid_t pid : ownChildren()) ::kill(pid, SIGKILL);
+            return noOwnChildRuns();
+        },
+        limit);
+}
+
 // In a child just forked, before it runs a script: INT and QUIT as a program
 // started from a terminal has them. A test program that ctest runs in the
 // background inherits them ignored, and a shell cannot trap a signal it was

@@ -76,8 +76,7 @@ protected:
     // a case that skipped started nothing.
     void TearDown() override {
         if (dir.empty()) return;
-        for (const pid_t pid : ownChildren()) ::kill(pid, SIGKILL);
-        waitUntil(noOwnChildRuns, kStopDeadline);
+        endOwnChildren(kStopDeadline);
         for (const std::string& m : mountsUnder(dir)) ::umount2(m.c_str(), MNT_DETACH);
         fs::remove_all(dir);
     }

@@ -107,8 +107,7 @@ protected:
     // Ends what the case started and what its runs left behind, by their ids.
     void TearDown() override {
         if (dir.empty()) return;
-        for (const pid_t pid : ownChildren()) ::kill(pid, SIGKILL);
-        waitUntil(noOwnChildRuns, kStopDeadline);
+        endOwnChildren(kStopDeadline);
         fs::remove_all(dir);
     }
 
@@ -220,6 +219,20 @@ TEST_F(TestRunTree, ASecondRunWaitsForTheWholeFirstRun) {
     EXPECT_NE(ended(first, kStopDeadline), -1);
     const int status = ended(second, kRunDeadline);
     EXPECT_NE(status, -1) << readFile(dir / "second.log");
+    EXPECT_NE(readFile(dir / "second.log").find("tests: "), std::string::npos) << readFile(dir / "second.log");
+}
+
+// A run killed with KILL cannot end what it started: what outlives it does
+// not hold the tree's lock, and the next run goes on.
+TEST_F(TestRunTree, WhatOutlivesARunKilledHoldsNoLock) {
+    const pid_t first = start({{"KCUBE_TEST_HANG", "build"}});
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(dir / "marks/hanging"); }, kRunDeadline))
+        << readFile(dir / "run.log");
+    ::kill(first, SIGKILL);
+    ::waitpid(first, nullptr, 0);
+    ASSERT_FALSE(ownChildren().empty()) << "nothing of the killed run lives on: the case shows nothing";
+    const int status = ended(start({}, "second.log"), kRunDeadline);
+    EXPECT_NE(status, -1) << "the second run did not end:\n" << readFile(dir / "second.log");
     EXPECT_NE(readFile(dir / "second.log").find("tests: "), std::string::npos) << readFile(dir / "second.log");
 }
 
