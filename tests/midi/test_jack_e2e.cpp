@@ -40,6 +40,9 @@
 #include <gtest/gtest.h>
 #include <jack/jack.h>
 #include <jack/midiport.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -882,13 +885,28 @@ TEST_F(JackEndToEnd, AControllerLossKeepsTheUnitsMessageBeingCollected) {
               "Messages from the MIDI controller were lost: the program was too busy to take them in.");
 }
 
-// Whether a process has ended (a zombie that nobody reaps counts as ended).
-bool processEnded(qint64 pid) {
+// The fields of /proc/PID/stat after the program's name, empty once the
+// process is gone.
+QList<QByteArray> statFields(qint64 pid) {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) return true;
+    if (!stat.open(QIODevice::ReadOnly)) return {};
     const QByteArray text = stat.readAll();
     const qsizetype close = text.lastIndexOf(')');
-    return close < 0 || text.mid(close + 2, 1) == "Z";
+    return close < 0 ? QList<QByteArray>{} : text.mid(close + 2).split(' ');
+}
+
+// Whether a process has ended (a zombie that nobody reaps counts as ended).
+bool processEnded(qint64 pid) {
+    const QList<QByteArray> fields = statFields(pid);
+    return fields.size() < 2 || fields[0] == "Z";
+}
+
+// Whether process `pid` is a child of this one that has not been reaped: only
+// then is the id sure to be that process's, and not another's that took it
+// once the first had ended.
+bool ownChild(qint64 pid) {
+    const QList<QByteArray> fields = statFields(pid);
+    return fields.size() >= 2 && fields[1].toLongLong() == ::getpid();
 }
 
 // A test program that crashes leaves no emulator of its own on the server
@@ -896,6 +914,13 @@ bool processEnded(qint64 pid) {
 // test program is a copy of this one that starts its emulator as every test
 // does and then aborts (the fixture's SetUp does so when asked).
 TEST_F(JackEndToEnd, TheEmulatorOfATestProgramThatCrashesEndsWithIt) {
+    // The emulator, orphaned when the copy crashes, comes to this process (its
+    // subreaper) and stays its child until it is reaped here: until then its
+    // id is its own, and only then is it killed by that id.
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    struct NoLongerSubreaper {
+        ~NoLongerSubreaper() { ::prctl(PR_SET_CHILD_SUBREAPER, 0); }
+    } noLongerSubreaper;
     const QString pidFile = qEnvironmentVariable("KCUBE_TEST_TMP", QStringLiteral("/tmp")) + "/crashed-emulator.pid";
     QFile::remove(pidFile);
     QProcess copy;
@@ -914,7 +939,10 @@ TEST_F(JackEndToEnd, TheEmulatorOfATestProgramThatCrashesEndsWithIt) {
     const qint64 emulator = in.readAll().toLongLong();
     ASSERT_GT(emulator, 0);
     const bool ended = waitFor([&] { return processEnded(emulator); }, kDeadlineMs);
-    if (!ended) ::kill(static_cast<pid_t>(emulator), SIGKILL);
+    if (ownChild(emulator)) {
+        if (!ended) ::kill(static_cast<pid_t>(emulator), SIGKILL);
+        ::waitpid(static_cast<pid_t>(emulator), nullptr, 0);
+    }
     EXPECT_TRUE(ended) << "the emulator " << emulator << " still runs after its test program crashed";
 }
 

@@ -19,48 +19,20 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "ChildProcesses.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using namespace scripttest;
 
 // How long a stop may take: the run gives what it started two seconds to end
 // on TERM before it kills it; a busy machine adds to that.
 constexpr auto kStopDeadline = std::chrono::seconds(60);
 // How long the run may take to reach its stand-in.
 constexpr auto kStartDeadline = std::chrono::seconds(120);
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// The processes this one started that run on (its children, and what the
-// runs it started left behind, which come to it as their subreaper).
-std::vector<pid_t> ownChildren() {
-    std::vector<pid_t> found;
-    std::error_code ec;
-    for (const fs::directory_entry& task : fs::directory_iterator("/proc/self/task", ec)) {
-        std::istringstream list(readFile(task.path() / "children"));
-        for (pid_t pid = 0; list >> pid;) found.push_back(pid);
-    }
-    return found;
-}
-
-// Reaps the processes of this one that have ended; true when none runs on.
-bool noOwnChildRuns() {
-    while (::waitpid(-1, nullptr, WNOHANG) > 0) {
-    }
-    return ownChildren().empty();
-}
 
 // The mount points at or below `dir`.
 std::vector<std::string> mountsUnder(const fs::path& dir) {
@@ -70,15 +42,6 @@ std::vector<std::string> mountsUnder(const fs::path& dir) {
     while (mounts >> device >> point && std::getline(mounts, rest))
         if (point.rfind(dir.string(), 0) == 0) found.push_back(point);
     return found;
-}
-
-bool waitUntil(const std::function<bool()>& done, Clock::duration limit) {
-    const auto end = Clock::now() + limit;
-    while (!done()) {
-        if (Clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
 }
 
 class CheckDebian13Stops : public ::testing::TestWithParam<int> {
@@ -113,8 +76,7 @@ protected:
     // a case that skipped started nothing.
     void TearDown() override {
         if (dir.empty()) return;
-        for (const pid_t pid : ownChildren()) ::kill(pid, SIGKILL);
-        waitUntil(noOwnChildRuns, kStopDeadline);
+        endOwnChildren(kStopDeadline);
         for (const std::string& m : mountsUnder(dir)) ::umount2(m.c_str(), MNT_DETACH);
         fs::remove_all(dir);
     }
@@ -123,6 +85,7 @@ protected:
     pid_t start(const fs::path& root) {
         const pid_t pid = ::fork();
         if (pid == 0) {
+            defaultStopSignals();
             ::setenv("KCUBE_CHECK_STAND_IN", standIn.c_str(), 1);
             ::setenv("KCUBE_TEST_MARKS", (dir / "marks").c_str(), 1);
             if (!std::freopen((dir / "run.log").c_str(), "w", stdout) || ::dup2(STDOUT_FILENO, STDERR_FILENO) < 0)

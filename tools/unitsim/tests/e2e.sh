@@ -20,12 +20,20 @@ rm -f "$tmp/sim.log" "$tmp/state.txt" "$tmp/sim.out"
 "$sim" --name "$name" --seed 7 --log "$tmp/sim.log" --state-out "$tmp/state.txt" --timeout 60 \
   >"$tmp/sim.out" 2>"$tmp/sim.err" &
 pid=$!
-stop() { kill -KILL "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; }
+# Whether the emulator runs on as this script's child: only then is $pid sure
+# to be it, as the id of a child that ended (and was reaped) may be another
+# process's. Only then is it signalled.
+emulator_runs() {
+  local job
+  for job in $(jobs -rp); do [ "$job" != "$pid" ] || return 0; done
+  return 1
+}
+stop() { emulator_runs && kill -KILL "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; }
 trap stop EXIT
 
 for _ in $(seq 100); do
   grep -q ready "$tmp/sim.out" 2>/dev/null && break
-  kill -0 "$pid" 2>/dev/null || break
+  emulator_runs || break
   sleep 0.1
 done
 if ! grep -q ready "$tmp/sim.out"; then
@@ -37,9 +45,9 @@ if ! timeout 60 "$client" --name "$name" --seed 7 >"$tmp/client.out"; then
 fi
 cat "$tmp/client.out"
 
-kill -TERM "$pid"
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && { echo "emulator did not stop on SIGTERM"; exit 1; }
+emulator_runs && kill -TERM "$pid"
+for _ in $(seq 100); do emulator_runs || break; sleep 0.1; done
+emulator_runs && { echo "emulator did not stop on SIGTERM"; exit 1; }
 wait "$pid"; rc=$?
 trap - EXIT
 [ "$rc" -eq 0 ] || { echo "emulator exited with $rc"; exit 1; }
