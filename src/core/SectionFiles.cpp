@@ -18,6 +18,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include <sys/mman.h>
+
 namespace SectionFiles {
 
 namespace {
@@ -115,6 +117,21 @@ template <std::size_t Len> void putFixed(char* to, std::string_view s, char fill
     std::memcpy(to, s.data(), s.size());
 }
 
+// The memory of a large text about to be written, made present in one call
+// where the system can, instead of one page fault per page as it is filled.
+void prefault(char* at, std::size_t size) {
+#ifdef MADV_POPULATE_WRITE
+    constexpr std::uintptr_t kPage = 4096;
+    if (size < (1u << 20)) return;
+    const auto from = (reinterpret_cast<std::uintptr_t>(at) + kPage - 1) & ~(kPage - 1);
+    const auto to = (reinterpret_cast<std::uintptr_t>(at) + size) & ~(kPage - 1);
+    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+    static_cast<void>(at);
+    static_cast<void>(size);
+#endif
+}
+
 // The library section's records, each one written in place into a piece of
 // records that goes into out whole: one allocation for the section, and no
 // growth check or temporary per field.
@@ -125,6 +142,7 @@ void appendLibrary(std::string& out) {
     std::size_t total = 0;
     for (int c = 0; c < kCategories; ++c) total += static_cast<std::size_t>(std::clamp(sizes[c], 0, kItemsPerCategory));
     out.reserve(out.size() + total * kLibraryRecordLen + kTagLen);
+    prefault(out.data() + out.size(), total * kLibraryRecordLen);
     constexpr std::size_t kPieceRecords = 512;
     char piece[kPieceRecords * kLibraryRecordLen];
     std::size_t held = 0;
