@@ -534,6 +534,7 @@ void quitBesideFloor(benchmark::State& state, bool touched) {
         copyFolder(start, config + "/KuvoCubeSE");
         const Round p = f.ok ? programRound(display, config, touched, nullptr, why) : Round{};
         if (!f.ok || !p.ok) {
+            std::fprintf(stderr, "bench_quit_saves: round %zu: %s\n", program.size() + 1, why.c_str());
             state.SkipWithError(why.c_str());
             break;
         }
