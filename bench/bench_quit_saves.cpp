@@ -357,7 +357,10 @@ public:
         posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "1400x1000x24", "-nolisten", "tcp", nullptr};
+        // Without -noreset the server resets as the last client leaves, and a
+        // program started in that moment finds no display.
+        const char* argv[] = {"Xvfb",         "-displayfd", "3",   "-noreset", "-screen", "0",
+                              "1400x1000x24", "-nolisten",  "tcp", nullptr};
         if (posix_spawnp(&pid_, argv[0], &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         ::close(fds[1]);

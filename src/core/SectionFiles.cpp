@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 
 #include <sys/mman.h>
@@ -106,17 +105,6 @@ void appendNameBank(std::string& out, Bank bank) {
     }
 }
 
-// Copies s into the Len bytes at to, padded with fill or cut. A field of its
-// full length (as nearly all are) is copied in one move of a known size.
-template <std::size_t Len> void putFixed(char* to, std::string_view s, char fill) {
-    if (s.size() >= Len) {
-        std::memcpy(to, s.data(), Len);
-        return;
-    }
-    std::memset(to, fill, Len);
-    std::memcpy(to, s.data(), s.size());
-}
-
 // The memory of a large text about to be written, made present in one call
 // where the system can, instead of one page fault per page as it is filled.
 void prefault(char* at, std::size_t size) {
@@ -132,9 +120,6 @@ void prefault(char* at, std::size_t size) {
 #endif
 }
 
-// The library section's records, each one written in place into a piece of
-// records that goes into out whole: one allocation for the section, and no
-// growth check or temporary per field.
 void appendLibrary(std::string& out) {
     using namespace Library;
     const CategorySizes& sizes = categorySizes();
@@ -143,25 +128,16 @@ void appendLibrary(std::string& out) {
     for (int c = 0; c < kCategories; ++c) total += static_cast<std::size_t>(std::clamp(sizes[c], 0, kItemsPerCategory));
     out.reserve(out.size() + total * kLibraryRecordLen + kTagLen);
     prefault(out.data() + out.size(), total * kLibraryRecordLen);
-    constexpr std::size_t kPieceRecords = 512;
-    char piece[kPieceRecords * kLibraryRecordLen];
-    std::size_t held = 0;
     for (int c = 0; c < kCategories; ++c) {
         const int n = std::clamp(sizes[c], 0, kItemsPerCategory);
         for (int i = 0; i < n; ++i) {
             const PresetRef& item = items[c][i];
             if (!item) continue;
-            char* rec = piece + held * kLibraryRecordLen;
-            putFixed<kPresetPackedLen>(rec, item->Data, '\0');
-            putFixed<kNameRecordLen>(rec + kPresetPackedLen, item->Name, ' ');
-            rec[kLibraryCategoryAt] = static_cast<char>(static_cast<uint8_t>(item->Category));
-            if (++held == kPieceRecords) {
-                out.append(piece, held * kLibraryRecordLen);
-                held = 0;
-            }
+            appendFixed(out, item->Data, kPresetPackedLen, '\0');
+            appendFixed(out, item->Name, kNameRecordLen, ' ');
+            out.push_back(static_cast<char>(static_cast<uint8_t>(item->Category)));
         }
     }
-    out.append(piece, held * kLibraryRecordLen);
 }
 
 void appendTemplates(std::string& out, TemplateKind kind, std::size_t entryLen) {
