@@ -48,10 +48,15 @@ constexpr bool kSanitized = false;
 // Set by the run (endAtOnceWhenOver): runOver may end the process at once.
 bool g_endAtOnce = false;
 
-// Whether this program holds the clipboard or the selection, which Qt offers
-// a clipboard manager as it ends.
-bool holdsClipboard() {
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
+// Whether Qt's own end still has something to tell others: the clipboard or
+// the selection that this program holds, which Qt offers a clipboard manager
+// as it ends, or a session manager's connection, which it closes saying that
+// the program ends (a client that just goes may be taken for one that
+// crashed).
+bool teardownTellsOthers() {
+    const auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!gui) return false;
+    if (!gui->sessionId().isEmpty()) return true;
     const QClipboard* clipboard = QGuiApplication::clipboard();
     return clipboard && (clipboard->ownsClipboard() || clipboard->ownsSelection());
 }
@@ -155,7 +160,7 @@ int runOver(int exitCode) {
     g_exitCodeAfterRun.store(exitCode);
     g_runOver.store(true);
     if (pending()) ::_exit(exitCode);
-    if (!kSanitized && std::exchange(g_endAtOnce, false) && !holdsClipboard()) {
+    if (!kSanitized && std::exchange(g_endAtOnce, false) && !teardownTellsOthers()) {
         std::fflush(nullptr);
         ::_exit(exitCode);
     }
