@@ -14,8 +14,11 @@
 //   turns. Such a process peaks at most at the file's size plus 30 MB
 //   ("loaded_MB" against "limit_MB"); BM_OpenLibrary's "saved_MB" is its
 //   peak after the save at quit too.
-// - BM_SaveAtQuit: the save at quit takes at most 2 times a copy of the file
-//   with fsync, timed in turns with it ("x_copy").
+// - BM_SaveAtQuit: the save at quit (the library's text built and saved) in
+//   this warm process takes at most 2 times a least atomic save of the same
+//   bytes (temporary, fsync, rename, fsync of the folder), timed in turns
+//   with it ("x_least"). The quit a user waits for, process and all, is
+//   bench_quit_saves's BM_QuitWithFullLibrary.
 #include "core/App.h"
 #include "core/Library.h"
 #include "core/SectionFiles.h"
@@ -239,28 +242,41 @@ std::string readWhole(const std::string& path) {
     return bytes;
 }
 
-// A copy with fsync: the file read whole, written to a new file, synced.
-bool copyWithFsync(const std::string& from, const std::string& to) {
-    const std::string bytes = readWhole(from);
-    const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
+bool writeAll(int fd, const std::string& bytes) {
     std::size_t done = 0;
     for (ssize_t n; done < bytes.size() && (n = ::write(fd, bytes.data() + done, bytes.size() - done)) > 0;)
         done += static_cast<std::size_t>(n);
-    const bool ok = done == bytes.size() && ::fsync(fd) == 0;
-    return ::close(fd) == 0 && ok;
+    return done == bytes.size();
 }
 
-// The save at quit, timed in turns with a copy of the file it writes.
+// The least atomic save of bytes at path: a temporary beside it written,
+// synced and renamed over it, then its folder synced.
+bool leastAtomicSave(const std::string& path, const std::string& bytes) {
+    const std::string tmp = path + ".tmp";
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) return false;
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) return false;
+    ok = ::fsync(dfd) == 0;
+    return ::close(dfd) == 0 && ok;
+}
+
+// The save at quit, timed in turns with a least atomic save of the bytes it
+// writes, held in memory, into a file of its own in the same folder.
 void BM_SaveAtQuit(benchmark::State& state) {
     const std::string dir = fullAutomaticFolder();
     App::setPreferencesFolder(dir);
     fillLibrary();
-    double copy = 0, saved = 0;
+    const std::string bytes = readWhole(dir + "kcubplib.dat");
+    double least = 0, saved = 0;
     for (auto _ : state) {
         double t = wallMs();
-        if (!copyWithFsync(dir + "kcubplib.dat", dir + "copy.kcl")) state.SkipWithError("not copied");
-        copy += wallMs() - t;
+        if (!leastAtomicSave(dir + "least.kcl", bytes)) state.SkipWithError("the least save failed");
+        least += wallMs() - t;
         t = wallMs();
         if (!Library::saveAutomaticLibrary()) state.SkipWithError("not saved");
         const double took = wallMs() - t;
@@ -270,9 +286,9 @@ void BM_SaveAtQuit(benchmark::State& state) {
     std::error_code ec;
     if (std::filesystem::file_size(dir + "kcubplib.dat", ec) != kFullFileSize) state.SkipWithError("wrong file size");
     const double n = static_cast<double>(state.iterations());
-    state.counters["copy_ms"] = copy / n;
+    state.counters["least_ms"] = least / n;
     state.counters["save_ms"] = saved / n;
-    state.counters["x_copy"] = saved / copy;
+    state.counters["x_least"] = saved / least;
     state.counters["peak_MiB"] = peakMiB();
     App::setPreferencesFolder("");
     Library::reset();

@@ -4,13 +4,15 @@
 //   library_probe file FILE     FILE opened as a library file
 //   library_probe open FOLDER/  the automatic library file of FOLDER read (the
 //                               library window's opening), then saved (the quit)
-// It prints the CPU time of the step in ms ("cpu_ms"), and the process's peak
+// It prints the CPU time of the step in ms ("cpu_ms"), its wall-clock time
+// ("wall_ms"), and the process's peak
 // resident memory in KiB before it ("start_kib"), after it ("done_kib") and,
 // for open, after the save ("saved_kib"). A library that is not full
 // (32 categories of 5001 items) afterwards makes it fail.
 #include "core/App.h"
 #include "core/Library.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +34,10 @@ long peakKiB() {
         std::fclose(f);
     }
     return kib;
+}
+
+double wallMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 double cpuMs() {
@@ -73,6 +79,7 @@ int main(int argc, char** argv) {
     const std::string mode = argv[1];
     const long start = peakKiB();
     const double t = cpuMs();
+    const double wall = wallMs();
     bool ok = false;
     if (mode == "read") {
         ok = plainRead(argv[2]) > 0;
@@ -83,8 +90,9 @@ int main(int argc, char** argv) {
         ok = Library::loadAutomaticLibraryOnce() && libraryFull();
     }
     const double used = cpuMs() - t;
+    const double took = wallMs() - wall;
     if (!ok) return 1;
-    std::printf("cpu_ms %.3f\nstart_kib %ld\ndone_kib %ld\n", used, start, peakKiB());
+    std::printf("cpu_ms %.3f\nwall_ms %.3f\nstart_kib %ld\ndone_kib %ld\n", used, took, start, peakKiB());
     if (mode == "open") {
         if (!Library::saveAutomaticLibrary()) return 1;
         std::printf("saved_kib %ld\n", peakKiB());

@@ -19,6 +19,7 @@
 #include "library/LibraryWindow.h"
 #include "midi/MidiDeviceSetupWindow.h"
 #include "midi/MidiInput.h"
+#include "midi/MidiPorts.h"
 #include "midi/MidiSetupWindow.h"
 #include "protocol/RequestTimers.h"
 #include "protocol/UnitCodes.h"
@@ -49,6 +50,11 @@ bool g_quitAsked = false;  // a signal came before that: the quit follows the op
 // NoRun before the open step has begun.
 enum class CloseStep { NoRun, Owed, Done };
 CloseStep g_closeStep = CloseStep::NoRun;
+// The quit closed every window, the "Midi Setup" window last, whose close
+// releases the MIDI client (or there was no client): once the run has
+// written its files, nothing is left for the process's end to do but let go
+// of memory and connections.
+bool g_quitClosedAll = false;
 // The box that ends a run (files not saved at quit, a copy already running), while it is shown.
 QPointer<QMessageBox> g_endNotice;
 // The run's lock, from the run's start to its end.
@@ -272,6 +278,7 @@ void closeAllAndQuit() {
     }
     for (const QPointer<QWidget>& w : midiSetup)
         if (w) runGuarded([&] { w->close(); });
+    g_quitClosedAll = midiSetup[0] || !MidiPorts::client();
     QCoreApplication::quit();
 }
 
@@ -289,7 +296,7 @@ int runProgram(int quitNoticeTimeoutMs) {
     setQuitting(false);
     takeNotSavedAtQuit();
     takeKeptAsideAtQuit();
-    g_filesRead = g_openDone = g_quitAsked = false;
+    g_filesRead = g_openDone = g_quitAsked = g_quitClosedAll = false;
     g_closeStep = CloseStep::NoRun;
     // From here a logout, a closed terminal or Ctrl+C quits as File > Quit
     // does, and the session's end saves the automatic files.
@@ -333,6 +340,8 @@ int runProgram(int quitNoticeTimeoutMs) {
         tellNotSavedAtQuit(quitNoticeTimeoutMs);
     }
     Pictures::releaseAll();
+    // Every file is written, and the lock goes with this function's end.
+    SessionEnd::endAtOnceWhenOver(g_quitClosedAll);
     return rc;
 }
 

@@ -1,5 +1,6 @@
 #include "app/SessionEnd.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QSessionManager>
@@ -10,9 +11,11 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -29,6 +32,35 @@ constexpr std::array<int, 3> kSignals = {SIGTERM, SIGHUP, SIGINT};
 // ([1]). Made once and never closed, so that a handler running late never
 // writes into a descriptor that has since been given to a file.
 int g_pair[2] = {-1, -1};
+
+// Whether this build checks for leaks at the process's end.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Set by the run (endAtOnceWhenOver): runOver may end the process at once.
+bool g_endAtOnce = false;
+
+// Whether Qt's own end still has something to tell others: the clipboard or
+// the selection that this program holds, which Qt offers a clipboard manager
+// as it ends, or a session manager's connection, which it closes saying that
+// the program ends (a client that just goes may be taken for one that
+// crashed).
+bool teardownTellsOthers() {
+    const auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!gui) return false;
+    if (!gui->sessionId().isEmpty()) return true;
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    return clipboard && (clipboard->ownsClipboard() || clipboard->ownsSelection());
+}
 
 // Set by runOver: a signal then ends the process with the run's exit code.
 std::atomic<bool> g_runOver{false};
@@ -191,10 +223,16 @@ void catchSignalsFromStart() {
     }
 }
 
+void endAtOnceWhenOver(bool allowed) { g_endAtOnce = allowed; }
+
 int runOver(int exitCode) {
     g_exitCodeAfterRun.store(exitCode);
     g_runOver.store(true);
     if (pending()) ::_exit(exitCode);
+    if (!kSanitized && std::exchange(g_endAtOnce, false) && !teardownTellsOthers()) {
+        std::fflush(nullptr);
+        ::_exit(exitCode);
+    }
     return exitCode;
 }
 

@@ -36,8 +36,18 @@ void openClosedStandardStreams();
 void catchSignalsFromStart();
 // The run is over and every file written: from now on a signal ends the
 // process at once with exitCode, and one that came since the run's Watch
-// ended does so now. Returns exitCode.
+// ended does so now. Where the run allowed it (endAtOnceWhenOver), the
+// program owns neither the clipboard nor the selection (which Qt hands to a
+// clipboard manager as it ends) and no session manager is connected (whose
+// connection Qt closes as it ends), the process then ends at once with
+// exitCode, standard output and error flushed: the windows, Qt and the
+// program's data are not taken down piece by piece when the process's end
+// lets all of them go. Builds with the sanitizers always return, so that
+// their leak check at the end still runs. Returns exitCode.
 int runOver(int exitCode);
+// Whether runOver may end the process at once: the run sets it once its quit
+// has closed every window, released the MIDI client and written every file.
+void endAtOnceWhenOver(bool allowed);
 
 // What a run holds while these ends are to be met; one at a time.
 class Watch {

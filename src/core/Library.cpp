@@ -23,8 +23,15 @@ namespace Library {
 
 namespace {
 
-// The store: the items of each category, and how many each holds.
-CategoryItems g_categoryItems;
+// The store: the items of each category, and how many each holds. Made once
+// and never destroyed: at the process's end its records (160,000 of them in a
+// full library) go with the process's memory instead of one by one after every
+// file has been written. Empty it (emptyCategories, reset) to let them go
+// before then; the store stays reachable, so a leak check does not count them.
+CategoryItems& theStore() {
+    static CategoryItems* const store = new CategoryItems;
+    return *store;
+}
 CategorySizes g_categorySizes{};
 
 // The automatic library file as this run read and wrote it, and where a
@@ -44,7 +51,7 @@ int32_t itemCount(int32_t cat) { return std::clamp(g_categorySizes[cat], 0, kIte
 bool hasRoom(int32_t cat) { return validCategory(cat) && g_categorySizes[cat] >= 0 && !isCategoryFull(cat); }
 
 // The one place that puts a record into the store.
-void append(PresetRef record, int32_t cat) { g_categoryItems[cat][g_categorySizes[cat]++] = std::move(record); }
+void append(PresetRef record, int32_t cat) { theStore()[cat][g_categorySizes[cat]++] = std::move(record); }
 
 // Files a copy of a 74-byte preset into a category with room.
 bool fileItem(const PresetRef& item, int32_t cat) {
@@ -70,7 +77,7 @@ void showChange(int32_t cat) {
 }
 
 void removeItem(int32_t index, int32_t cat) {
-    auto& items = g_categoryItems[cat];
+    auto& items = theStore()[cat];
     const int32_t last = itemCount(cat) - 1;
     for (int32_t i = index; i < last; ++i) items[i] = std::move(items[i + 1]);
     items[last].reset();
@@ -127,7 +134,7 @@ std::string paddedName(const std::string& s, int32_t n) {
 
 // ---- The store ----
 
-const CategoryItems& categoryItems() { return g_categoryItems; }
+const CategoryItems& categoryItems() { return theStore(); }
 const CategorySizes& categorySizes() { return g_categorySizes; }
 
 bool isCategoryFull(int32_t cat) { return validCategory(cat) && g_categorySizes[cat] >= kItemsPerCategory; }
@@ -166,7 +173,7 @@ void removeFromCategoryQuietly(int32_t index, int32_t cat) {
 
 void updateItem(int32_t cat, int32_t index, std::string_view data, std::string_view name) {
     if (!validCategory(cat) || index < 0 || index >= itemCount(cat)) return;
-    const PresetRef& item = g_categoryItems[cat][index];
+    const PresetRef& item = theStore()[cat][index];
     if (!item) return;
     item->Data = data;
     item->Name = name;
@@ -175,7 +182,7 @@ void updateItem(int32_t cat, int32_t index, std::string_view data, std::string_v
 void emptyCategories() {
     // No place behind a category's last item holds a record.
     for (int32_t c = 0; c < kCategories; ++c)
-        std::fill_n(g_categoryItems[c].begin(), itemCount(c), nullptr);
+        std::fill_n(theStore()[c].begin(), itemCount(c), nullptr);
     g_categorySizes.fill(0);
 }
 
@@ -197,7 +204,7 @@ void showCategory(int32_t cat) {
     view->clearItemList();
     const int32_t count = itemCount(cat);
     for (int32_t i = 0; i < count; ++i) {
-        const PresetRef& item = g_categoryItems[cat][i];
+        const PresetRef& item = theStore()[cat][i];
         view->addItemListRow(threeDigits(i + 1), item ? item->Name : std::string(), std::to_string(i));
     }
     view->showCategoryCount(cat, countLabel(cat));

@@ -152,7 +152,9 @@ public:
     static constexpr std::size_t kBlock = 256;
     PresetRef make() {
         if (!block_ || used_ == kBlock) {
-            block_ = std::make_shared<PresetRecord[]>(kBlock);
+            // Each record starts empty (its lengths are 0), and its bytes are
+            // not cleared first: a file's bytes fill them right after.
+            block_ = std::make_shared_for_overwrite<PresetRecord[]>(kBlock);
             used_ = 0;
         }
         return PresetRef(block_, &block_[used_++]);

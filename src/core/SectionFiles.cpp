@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <sys/mman.h>
+
 namespace SectionFiles {
 
 namespace {
@@ -103,6 +105,21 @@ void appendNameBank(std::string& out, Bank bank) {
     }
 }
 
+// The memory of a large text about to be written, made present in one call
+// where the system can, instead of one page fault per page as it is filled.
+void prefault(char* at, std::size_t size) {
+#ifdef MADV_POPULATE_WRITE
+    constexpr std::uintptr_t kPage = 4096;
+    if (size < (1u << 20)) return;
+    const auto from = (reinterpret_cast<std::uintptr_t>(at) + kPage - 1) & ~(kPage - 1);
+    const auto to = (reinterpret_cast<std::uintptr_t>(at) + size) & ~(kPage - 1);
+    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+    static_cast<void>(at);
+    static_cast<void>(size);
+#endif
+}
+
 void appendLibrary(std::string& out) {
     using namespace Library;
     const CategorySizes& sizes = categorySizes();
@@ -110,6 +127,7 @@ void appendLibrary(std::string& out) {
     std::size_t total = 0;
     for (int c = 0; c < kCategories; ++c) total += static_cast<std::size_t>(std::clamp(sizes[c], 0, kItemsPerCategory));
     out.reserve(out.size() + total * kLibraryRecordLen + kTagLen);
+    prefault(out.data() + out.size(), total * kLibraryRecordLen);
     for (int c = 0; c < kCategories; ++c) {
         const int n = std::clamp(sizes[c], 0, kItemsPerCategory);
         for (int i = 0; i < n; ++i) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <random>
 #include <vector>
 
@@ -111,6 +112,50 @@ TEST_F(LibraryRecords, BuildingWalksCategoriesAndKeepsEachItemsCategory) {
     EXPECT_EQ(categorySizes()[1], 0);
     ASSERT_EQ(categorySizes()[7], 1);
     EXPECT_EQ(categoryItems()[7][0]->Data, "short" + std::string(69, '\0'));
+}
+
+TEST_F(LibraryRecords, BuildingCutsLongFieldsAndKeepsEveryRecordOfALargeLibraryInOrder) {
+    // Data and names longer than their fields are cut, and a record never
+    // runs into the next one; empty ones are padded.
+    struct Case {
+        std::string data, name, dataWritten, nameWritten;
+    };
+    const Case cases[] = {
+        {std::string(80, 'L'), std::string(60, 'N'), std::string(74, 'L'), std::string(50, 'N')},
+        {"", "", std::string(74, '\0'), std::string(50, ' ')},
+        {std::string(74, 'x'), std::string(50, 'y'), std::string(74, 'x'), std::string(50, 'y')},
+    };
+    for (const Case& c : cases) {
+        Library::reset();
+        add(3, c.data, c.name, 3);
+        add(3, std::string(74, 'z'), "NEXT", 3);
+        const std::string body = buildSection("", "PLIB").substr(20);
+        ASSERT_EQ(body.size(), 250u + 20u) << c.data.size();
+        EXPECT_EQ(body.substr(0, 74), c.dataWritten);
+        EXPECT_EQ(body.substr(74, 50), c.nameWritten);
+        EXPECT_EQ(body[124], 3);
+        EXPECT_EQ(body.substr(125, 74), std::string(74, 'z'));
+    }
+
+    // Some thousand records over several categories come out whole, each in
+    // its place, and read back as they were.
+    Library::reset();
+    std::vector<std::pair<int, std::string>> filed;
+    for (int i = 0; i < 2100; ++i) {
+        const int cat = (i * 7) % 32;
+        const std::string name = "P" + std::to_string(i);
+        add(cat, std::string(74, static_cast<char>('a' + i % 26)), name, cat);
+        filed.emplace_back(cat, name);
+    }
+    const std::string section = buildSection("", "PLIB");
+    ASSERT_EQ(section.size(), 40u + 2100u * 125u);
+    Library::reset();
+    EXPECT_EQ(loadLibraryText(section), 0);
+    std::array<int, 32> next{};
+    for (const auto& [cat, name] : filed) {
+        ASSERT_LT(next[cat], categorySizes()[cat]);
+        EXPECT_EQ(categoryItems()[cat][next[cat]++]->Name, paddedName(name, 50));
+    }
 }
 
 TEST_F(LibraryRecords, EmptyLibraryIsFortyBytesAndLoadsNothing) {
