@@ -14,6 +14,7 @@
 // message must not arrive, a later one from the same source shows it did not.
 #include "ChildProcess.h"
 #include "JackPeer.h"
+#include "JackServerKind.h"
 #include "MidiTestKit.h"
 #include "ResetAll.h"
 #include "WaitFor.h"
@@ -946,6 +947,10 @@ TEST_F(JackEndToEndFirstReplyLost, TheUnitIsShownConnectedAfterEveryPollAndReset
 // The notice of a start without a JACK server says so and advises to start
 // one and press Reset: once the server is there, Reset finds the unit.
 TEST_F(JackEndToEnd, AStartWithoutTheServerNamesItAndResetConnectsOnceItRuns) {
+    // The start is made without a server by naming one that is not there.
+    if (jackkind::onPipeWire())
+        GTEST_SKIP() << "PipeWire's JACK reaches no server by name (it ignores JACK_DEFAULT_SERVER), "
+                        "so a start cannot be made to miss its server";
     MidiSetupWindow* w = nullptr;
     {
         miditest::ScopedEnv absent("JACK_DEFAULT_SERVER", "kcube-e2e-no-such-server");
