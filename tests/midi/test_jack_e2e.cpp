@@ -996,7 +996,14 @@ TEST_F(JackEndToEnd, WhatAUserPatchedToTheProgramsPortsStaysAtEveryPortChoiceAnd
     ASSERT_TRUE(server.ok());
     MidiSetupWindow* w = MidiSetupWindow::get();
     ASSERT_TRUE(PortChoice::unitPortsFound());
-    const std::string unitIn = (name + ":" + name).toStdString(), unitOut = (name + "-01:" + name).toStdString();
+    const std::string unitIn = (name + ":" + name).toStdString();
+    // The emulator's output is a second client of its name, which the server
+    // makes unique its own way (jackd adds "-01", PipeWire's JACK a number of
+    // its own): it is the port the program connected its input to.
+    std::vector<std::string> unitOuts;
+    ASSERT_TRUE(waitFor([&] { return (unitOuts = server.connectionsOf("KuvoCubeSE:inport")).size() == 1; }, kDeadlineMs));
+    const std::string unitOut = unitOuts.front();
+    ASSERT_EQ(unitOut.rfind((name + "-").toStdString(), 0), 0u) << unitOut;
     const std::string monitorPort = monitor.portName().toStdString(), secondPort = second.portName().toStdString();
     ASSERT_TRUE(monitor.connectTo("KuvoCubeSE:outport"));
     ASSERT_TRUE(second.connectTo("KuvoCubeSE:inport"));
