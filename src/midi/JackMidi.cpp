@@ -670,10 +670,22 @@ bool Client::connectOnly(std::size_t port, const std::string& peer) {
 std::vector<std::string> Client::connectionsOfOthers(std::size_t port) const {
     std::vector<std::string> list;
     if (port >= shared_->links.size()) return list;
+    // What the port shows now: a connection another made a moment ago
+    // shows there before the server's word of it reaches the client.
+    const std::vector<std::string> shown = connections(port);
     const std::lock_guard<std::mutex> hold(shared_->linksLock);
     const Links& links = shared_->links[port];
+    const auto ours = [&](const std::string& peer) { return links.held && peer == links.chosen; };
     for (const std::string& peer : links.peers)
-        if (!links.held || peer != links.chosen) list.push_back(peer);
+        if (!ours(peer)) list.push_back(peer);
+    // One the client has not heard of is another's, unless the client
+    // itself changed it and is still to be told of that (a connection it
+    // made, or one it dropped that the port shows until the next period).
+    for (const std::string& peer : shown) {
+        const bool ownToBeTold =
+            std::any_of(links.own.begin(), links.own.end(), [&](const auto& c) { return c.first == peer; });
+        if (!links.has(peer) && !ours(peer) && !ownToBeTold) list.push_back(peer);
+    }
     return list;
 }
 

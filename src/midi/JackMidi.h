@@ -128,7 +128,9 @@ public:
     // made to the port. False when the peer could not be connected.
     bool connectOnly(std::size_t port, const std::string& peer);
     // The port's connections that others made: every one the server told
-    // of, but the one connectOnly made and holds.
+    // of, and every one the port shows that the client has not been told of
+    // yet, but the one connectOnly made and holds and those the client's own
+    // changes still to be told of.
     std::vector<std::string> connectionsOfOthers(std::size_t port) const;
     // Connects the port to `peer` as another would (connectOnly leaves it);
     // false when it could not.
