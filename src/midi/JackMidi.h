@@ -4,12 +4,13 @@
 // emulator program and the tests' JACK peers are made of it.
 //
 // Threads: every call here is made from one thread (the owner's); the
-// client's process thread, which JACK runs once a period, takes the queued
-// messages of the outputs and hands on the events of the inputs. It keeps
-// JACK's real-time rules: it allocates and frees nothing, takes no lock and
-// calls nothing of the system; it only copies bytes between the ports'
-// buffers and queues made when the client opened (lock-free rings,
-// midi/ByteRing.h).
+// client's process thread, a thread of its own that runs JACK's cycle once a
+// period (jack_set_process_thread), takes the queued messages of the outputs
+// and hands on the events of the inputs. Inside the cycle it keeps JACK's
+// real-time rules: it allocates and frees nothing, takes no lock and calls
+// nothing of the system; it only copies bytes between the ports' buffers and
+// queues made when the client opened (lock-free rings, midi/ByteRing.h).
+// Only once the cycle is over may it write to the owner's wake-up.
 //
 // Sending: send() puts the message into the output's queue and returns at
 // once; it never waits. Each period the process thread clears the port's
@@ -32,7 +33,7 @@
 // an owner with nothing coming in sleeps.
 //
 // An armed message: the owner may hand the client one message to send as
-// soon as a given answer comes in (arm()). The process thread, seeing that
+// soon as a given answer comes in on an input (arm()). The process thread, seeing that
 // answer among an input's events, writes the message to its output in the
 // same period, after what the output had queued, from room made when the
 // client opened. The owner learns whether it went (disarm()) when it takes
