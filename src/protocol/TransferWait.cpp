@@ -86,9 +86,11 @@ void roundTrip(bool again) {
     ++g_stageNumber;
     // Sent as it is, not through UnitLink::askIdentity, whose asking again
     // is for finding the unit; the client may have sent it already, with the
-    // answer to the item before.
+    // answer to the item before. A round trip made again sends its own: one
+    // that went with a message taken for no answer may have come back while
+    // no reply was awaited.
     const std::string identity = UnitMsg::IdentityRequest();
-    if (takeArmed(Armed::Identity)) UnitLink::sentAlready(identity);
+    if (takeArmed(Armed::Identity) && !again) UnitLink::sentAlready(identity);
     else UnitLink::sendSysex(identity);
     takeArmed(Armed::Request);  // a request armed for a round trip given up
     if (!g_item->quick.request.empty() && Transport::armOnAnswer(g_item->quick.request, identityReply()))
