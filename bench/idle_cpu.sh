@@ -9,8 +9,9 @@
 # - the program, started over JACK (it finds the emulator by name), its main
 #   window shown, then left alone;
 # - the floor, kcube-repaint-floor: a JACK client with the program's name and
-#   ports, woken every period as the program's is, and a window of the main
-#   window's size at its place, and nothing else.
+#   ports, connected to the emulator's as the program's are, woken every
+#   period as the program's is, and a window of the main window's size at its
+#   place, and nothing else.
 # Per run it prints the CPU of all its threads as a share of one core (from
 # the scheduler's run time), how often its threads woke up, the same of its
 # main thread (the UI thread: the process threads of both wake every period),
@@ -69,7 +70,7 @@ start_program() {  # start_program ROUND
   [ -n "$main_geometry" ] || main_geometry=$(window_geometry "^Kuvo Cube SoundEditor")
 }
 start_floor() {
-  "$floor" "main=$main_geometry" >"$tmp/floor.out" 2>"$tmp/floor.err" &
+  "$floor" "main=$main_geometry" "connect=Kuvo Cube idle" >"$tmp/floor.out" 2>"$tmp/floor.err" &
   run_pid=$!
   wait_for 20 grep -q ready "$tmp/floor.out" || { echo "idle_cpu: the floor did not start" >&2; cat "$tmp/floor.err" >&2; exit 1; }
 }
