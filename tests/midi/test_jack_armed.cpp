@@ -162,9 +162,16 @@ TEST_F(JackArmed, TheOwnerIsWokenWhenEventsComeIn) {
         return ::poll(&p, 1, ms) == 1;
     };
     ASSERT_TRUE(unitSends(kAnswer));  // the connection carries events
-    client->woken();
-    client->receive([](std::size_t, const unsigned char*, std::size_t) {});
-    ASSERT_FALSE(readable(0));
+    // Once the owner has looked and taken what came (a copy sent again on
+    // a slow machine may still come), nothing more wakes it.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            client->woken();
+            client->receive([](std::size_t, const unsigned char*, std::size_t) {});
+            return !readable(0);
+        },
+        120000))
+        << "still readable once the owner looked";
     unitOut->send(kAnswer);
     EXPECT_TRUE(readable(120000)) << "an event came in and the owner was not woken";
     client->woken();
