@@ -51,13 +51,40 @@ using Clock = std::chrono::steady_clock;
 
 // How much of the time between two looks of the owner counts towards a
 // stall: a machine too busy to run the owner for a while (nor, then, the
-// process thread) has no stalled server.
+// process thread) has no stalled server. The owner looks about once a
+// second (what comes in wakes it; a stall brings nothing); a wait for the
+// client's thread looks every 20 ms.
 constexpr auto kLook = std::chrono::milliseconds(1500);
+constexpr auto kWaitLook = std::chrono::milliseconds(100);
 
 // How long a new client waits for the clients of this process whose stop
 // was left to their threads to close, so that it takes the name they free:
 // they close at once once the server answers again.
 constexpr auto kLeftBehindWait = std::chrono::seconds(1);
+
+// The server runs the process calls of its clients one after the other, and
+// hands the events one wrote in its port's buffer to the next through its
+// own shared memory, ordered by means ThreadSanitizer does not see. Under
+// ThreadSanitizer every process call is taken as following the one before,
+// so that two clients of one process (a test's) that pass MIDI to each
+// other show no race that is none; other builds do nothing here.
+#if defined(__SANITIZE_THREAD__)
+#define KCUBE_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define KCUBE_THREAD_SANITIZER 1
+#endif
+#endif
+#ifdef KCUBE_THREAD_SANITIZER
+extern "C" void __tsan_acquire(void* address);
+extern "C" void __tsan_release(void* address);
+char g_serverOrder;
+void processCallBegins() { __tsan_acquire(&g_serverOrder); }
+void processCallEnds() { __tsan_release(&g_serverOrder); }
+#else
+void processCallBegins() {}
+void processCallEnds() {}
+#endif
 
 struct Port {
     jack_port_t* port = nullptr;
@@ -98,11 +125,27 @@ struct KeepComplaints {
     KeepComplaints& operator=(const KeepComplaints&) = delete;
 };
 
+// What the process thread writes into an output's buffer in one period,
+// kept well below what every JACK server carries. The JACK server takes an
+// event as large as its buffer (32,736 bytes) and fills the buffer to its
+// last byte; PipeWire's JACK (0.3.65) copies each period's events into a
+// buffer of its own of 32,768 bytes, where each takes 16 bytes more and is
+// rounded up to 8: a period that needs more is delivered as nothing, and an
+// event of 32,736 bytes crashes its thread. So an event carries at most
+// 8,160 bytes, and a period's events at most 16 KiB, each counted with 24
+// bytes more: a quarter and a half of what both carry, so that two whole
+// pieces of a long message go in one period.
+constexpr std::size_t kMostPerEvent = 8160;
+constexpr std::size_t kMostPerPeriod = 16384;
+constexpr std::size_t kEventCost = 24;
+
 // Writes the queued messages into an output's buffer for this period: each
-// whole, in order, as long as they fit; a message larger than a whole
-// period's buffer goes in pieces, one a period.
+// whole, in order, as long as they fit; a message longer than an event
+// carries goes in pieces of that size, one after the other, as many a period
+// as fit.
 void writeQueued(OutQueue& q, void* buffer) {
     bool wrote = false;
+    std::size_t left = kMostPerPeriod;  // of this period's share
     for (;;) {
         if (q.left == 0) {
             uint32_t size = 0;
@@ -111,16 +154,17 @@ void writeQueued(OutQueue& q, void* buffer) {
             q.left = size;
             if (size == 0) continue;
         }
-        const std::size_t room = jack_midi_max_event_size(buffer);
-        std::size_t n = q.left;
+        const std::size_t room = std::min(jack_midi_max_event_size(buffer), left > kEventCost ? left - kEventCost : 0);
+        std::size_t n = std::min(q.left, kMostPerEvent);  // the message, or its next piece
         if (n > room) {
             if (wrote || room == 0) return;  // whole in the next period
-            n = room;                         // larger than a whole period's buffer
+            n = room;                         // a server whose buffer is smaller than a piece
         }
         jack_midi_data_t* to = jack_midi_event_reserve(buffer, 0, n);
         if (!to) return;
         q.ring.read(to, n);
         q.left -= n;
+        left -= n + kEventCost;
         wrote = true;
     }
 }
@@ -245,6 +289,11 @@ public:
         std::unique_lock<std::mutex> hold(lock_);
         return ran_.wait_for(hold, most, [&] { return done_ >= number; });
     }
+    // Whether every request given so far has run.
+    bool caughtUp() {
+        const std::lock_guard<std::mutex> hold(lock_);
+        return done_ == given_;
+    }
 
 private:
     struct Request {
@@ -346,8 +395,14 @@ struct Client::Shared {
     static bool cycle(Shared& self, jack_nframes_t frames) {
         struct Inside {
             std::atomic<int>& count;
-            explicit Inside(std::atomic<int>& c) : count(c) { ++count; }
-            ~Inside() { --count; }
+            explicit Inside(std::atomic<int>& c) : count(c) {
+                ++count;
+                processCallBegins();
+            }
+            ~Inside() {
+                processCallEnds();
+                --count;
+            }
         } inside(self.inside);
         const bool open = self.open.load(std::memory_order_acquire);
         bool came = false;
@@ -534,7 +589,7 @@ bool Client::answered(unsigned long number) {
     Clock::time_point last = Clock::now();
     while (!requests_->waitFor(number, std::chrono::milliseconds(20))) {
         const Clock::time_point now = Clock::now();
-        waited += std::min<Clock::duration>(now - last, kLook);
+        waited += std::min<Clock::duration>(now - last, kWaitLook);
         last = now;
         if (waited > kStalled) {
             unanswered_ = true;
@@ -545,7 +600,13 @@ bool Client::answered(unsigned long number) {
 }
 
 bool Client::lookForPeriods() {
-    if (unanswered_) return true;
+    if (unanswered_) {
+        // The server has answered again once the requests it left waiting
+        // have all run; from then on periods tell, as before.
+        if (!active_ || !requests_->caughtUp()) return true;
+        unanswered_ = false;
+        lookedAt_ = Clock::now();
+    }
     if (!active_) return false;
     const Clock::time_point now = Clock::now();
     withoutPeriod_ += std::min<Clock::duration>(now - lookedAt_, kLook);
@@ -595,15 +656,19 @@ Client::~Client() {
     // The deactivation and the close on the client's thread, waited for
     // while the server serves the client; the name it frees is waited for by
     // a new client of this process a moment more.
+    // Whether the server still serves the client is asked before the stop is
+    // handed over: from then on what the process thread read is the client's
+    // thread's, which frees it once the client has closed.
     shared_->stillWanted = false;
+    const bool stalled = serverStalled();
     const unsigned long stop = StopsUnderWay::all().begin();
     const unsigned long stopped = requests_->put(
-        [shared = shared_, stop] {
+        [shared = std::exchange(shared_, nullptr), stop] {
             Shared::stop(shared);
             StopsUnderWay::all().end(stop);
         },
         true);
-    if (serverStalled() || !answered(stopped)) StopsUnderWay::all().leftUnanswered(stop);
+    if (stalled || !answered(stopped)) StopsUnderWay::all().leftUnanswered(stop);
 }
 
 std::string Client::name() const { return jack_get_client_name(shared_->client); }
@@ -641,12 +706,16 @@ std::vector<std::string> Client::connections(std::size_t port) const {
 bool Client::connectOnly(std::size_t port, const std::string& peer) {
     if (port >= shared_->ports.size()) return false;
     Links& links = shared_->links[port];
+    // The peer is chosen, and its connection taken for held, before the
+    // server is asked: the server's word that the connection went (its
+    // client leaving right then) may come before its answer, and must find
+    // the connection it speaks of.
     std::string before;
     bool heldBefore = false;
     {
         const std::lock_guard<std::mutex> hold(shared_->linksLock);
-        before = std::exchange(links.chosen, std::string());
-        heldBefore = std::exchange(links.held, false);
+        before = std::exchange(links.chosen, peer);
+        heldBefore = std::exchange(links.held, !peer.empty());
     }
     if (heldBefore && before != peer) disconnectKnown(port, before);
     if (peer.empty()) return true;
@@ -656,10 +725,13 @@ bool Client::connectOnly(std::size_t port, const std::string& peer) {
     // run, says EEXIST when the connection is there: then it is another's,
     // or still this call's when the peer is chosen again.
     const int rc = connectKnown(port, peer);
-    if (rc != 0 && rc != EEXIST) return false;
     const std::lock_guard<std::mutex> hold(shared_->linksLock);
-    links.chosen = peer;
-    links.held = rc == 0 || (heldBefore && before == peer);
+    if (rc != 0 && rc != EEXIST) {
+        links.chosen.clear();
+        links.held = false;
+        return false;
+    }
+    if (rc == EEXIST && !(heldBefore && before == peer)) links.held = false;
     return true;
 }
 

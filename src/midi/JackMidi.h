@@ -15,9 +15,10 @@
 // Sending: send() puts the message into the output's queue and returns at
 // once; it never waits. Each period the process thread clears the port's
 // buffer and writes the queued messages into it, each one whole as one event,
-// in order; a message that does not fit what is left of a period's buffer
-// waits for the next period, and one larger than a whole period's buffer goes
-// in pieces, one a period, in order.
+// in order, up to a share of the buffer that every JACK server carries (an
+// event of at most 8,160 bytes, 16 KiB a period); a message that does not fit
+// what is left of a period's share waits for the next period, and one longer
+// than an event carries goes in pieces, one after the other, in order.
 //
 // Receiving: a client opened without a receive function keeps the events of
 // its inputs in its input queue, in the order they came, for the owner to
@@ -198,7 +199,9 @@ public:
     // period has run for 6 s of the time the owner was there to look (its
     // calls of this, which count each up to a second and a half since the
     // one before, and the stop's waits), or a request went unanswered for
-    // that long. The owner looks about once a second, or more often.
+    // that long. The owner looks about once a second, or more often. False
+    // again once the server serves the client again: a period has run since
+    // (and every request it left unanswered has been answered).
     bool serverStalled();
     // How long one of the server's periods lasts, in microseconds.
     long periodMicroseconds() const;

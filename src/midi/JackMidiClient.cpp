@@ -126,17 +126,28 @@ private:
     // server gone, or what came in.
     void poll() {
         if (!jack_) return;
-        // A server that runs no period for the client any more is taken as
-        // one that has stopped: the client is left to its thread, which
-        // closes it if the server ever answers again, and Reset makes a new one.
-        const bool gone = jack_->serverGone();
-        if (gone || jack_->serverStalled()) {
+        // A server that has gone takes the client with it: Reset makes a new
+        // one once a server runs again.
+        if (jack_->serverGone()) {
             stop(true);
-            MidiSystem::reportError(MidiSystem::ErrorKind::SystemError, "JACK",
-                                    gone ? "the JACK server has stopped" : "the JACK server has run no period for 6 s");
+            MidiSystem::reportError(MidiSystem::ErrorKind::SystemError, "JACK", "the JACK server has stopped");
             if (onSystemLost) onSystemLost();
             return;
         }
+        // One that runs no period for the client any more (stopped where it
+        // is, or hung) is told once, and the client kept: its ports and
+        // connections are still there, and once periods run again it goes on
+        // by itself, which is told too. Nothing comes in meanwhile.
+        const bool stalled = jack_->serverStalled();
+        if (stalled != paused_) {
+            paused_ = stalled;
+            MidiSystem::reportError(MidiSystem::ErrorKind::SystemError, "JACK",
+                                    stalled ? "the JACK server has run no period for 6 s"
+                                            : "the JACK server runs periods again");
+            if (onSystemPaused) onSystemPaused(stalled);
+            if (!jack_) return;  // closed by whoever was told
+        }
+        if (stalled) return;
         // Taken first, handed on after: a packet's handling may close this
         // client (its queue goes with it).
         arrived_.clear();
@@ -186,6 +197,7 @@ private:
 
     MidiPorts::Missing missing_;
     bool destinationOpen_ = false;
+    bool paused_ = false;  // the server runs no period for the client: told, and waited out
     QTimer look_;                              // the looks for a stalled server
     std::unique_ptr<QSocketNotifier> wake_;    // the client's wake-up: events came in
     std::vector<Packet> arrived_;

@@ -15,9 +15,12 @@
 // thread sleeps but for a look a second at the server. Where the queue had
 // no room for some (the UI thread busy for a while), the port layer is told
 // in their place (onInputLost). Active sensing is dropped; SysEx and clock
-// pass. The wake-up and the look notice the server gone, or no longer
-// serving the client (no period for 6 s): the client then closes, lists and sends
-// nothing, and tells the port layer once (onSystemLost).
+// pass. The wake-up and the look notice the server gone: the client then
+// closes, lists and sends nothing, and tells the port layer once
+// (onSystemLost). A server that no longer serves the client (no period for
+// 6 s: stopped where it is, or hung) is told once by the look
+// (onSystemPaused), and the client stays open; once periods run again it
+// goes on by itself, and that is told too.
 #pragma once
 #include "midi/MidiPorts.h"
 

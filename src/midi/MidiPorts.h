@@ -106,6 +106,11 @@ public:
     // system the client ran on went away (a JACK server that stopped); the
     // client is not ok() from then on.
     std::function<void()> onSystemLost;
+    // Set by whoever shows the client's state: called on the UI thread when
+    // the MIDI system, though there, stops answering the client (true: a
+    // JACK server stopped where it is, or hung), and when it answers again
+    // (false). The client stays open meanwhile, and goes on by itself.
+    std::function<void(bool)> onSystemPaused;
 };
 
 // Makes the client of a new scan (the program sets MidiSystem::make, tests the

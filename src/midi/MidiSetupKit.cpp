@@ -280,6 +280,22 @@ QMessageBox* tellMidiSystemLost(QWidget* parent) {
                        "in Midi > Midi Setup."));
 }
 
+QMessageBox* tellServerPaused(QWidget* parent, bool paused) {
+    if (!paused) {
+        QMessageBox* box = tell(parent, QStringLiteral("The JACK server answers again: the Kuvo Cube is connected again."),
+                                QStringLiteral("A transfer that the pause stopped begins again with its Start button."));
+        StatusView::get()->setStatus("Kuvo Cube connected again");
+        return box;
+    }
+    return tellNotConnected(
+        parent, QStringLiteral("The JACK server stopped answering: the Kuvo Cube is not connected while it does not answer."),
+        QStringLiteral("Nothing is sent to the unit or received from it meanwhile; a transfer under way stops and says "
+                       "so.\n\n"
+                       "Once the server answers again, the program connects the unit again by itself and says so. "
+                       "Should the server not answer again, start the JACK server (or PipeWire) again, then press "
+                       "Reset in Midi > Midi Setup."));
+}
+
 QMessageBox* tellInputLost(QWidget* parent, MidiPorts::InputPort port) {
     const QString from = port == MidiPorts::InputPort::Unit ? QStringLiteral("the Kuvo Cube")
                                                             : QStringLiteral("the MIDI controller");

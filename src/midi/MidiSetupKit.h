@@ -61,6 +61,12 @@ QString noMidiSystemHelp(const MidiPorts::Missing& why);
 // window's status line. The window closes the box once a later scan opens a
 // MIDI system.
 QMessageBox* tellMidiSystemLost(QWidget* parent);
+// Tells that the JACK server in use stopped answering (paused: it is there,
+// but runs no period for the client), and that the program goes on by itself
+// once it answers again, in a box placed as tellNoMidiSystem's, with "Kuvo
+// Cube NOT connected" on the main window's status line; and (not paused)
+// that it answers again, with "Kuvo Cube connected again" there.
+QMessageBox* tellServerPaused(QWidget* parent, bool paused);
 // Tells that messages that came in on an input were lost, and that a message
 // that came only in part was not used, in a box placed as tellNoMidiSystem's.
 QMessageBox* tellInputLost(QWidget* parent, MidiPorts::InputPort port);

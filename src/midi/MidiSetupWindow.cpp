@@ -92,6 +92,7 @@ void MidiSetupWindow::selectRow(QTreeWidget* list, int row) { MidiSetupKit::sele
 
 void MidiSetupWindow::listPorts() {
     if (MidiPorts::newClient()) {
+        MidiPorts::client()->onSystemPaused = [this](bool paused) { showServerPaused(paused); };
         if (notice) notice->close();  // what it said holds no more
     } else if (!noticeShown_) {
         // Without a MIDI system the program goes on: everything that needs no
@@ -123,6 +124,13 @@ void MidiSetupWindow::showMidiSystemLost() {
     showConnectionStatus("Not Connected");
     if (notice) notice->close();
     notice = MidiSetupKit::tellMidiSystemLost(this);
+}
+
+void MidiSetupWindow::showServerPaused(bool paused) {
+    if (notice) notice->close();
+    notice = MidiSetupKit::tellServerPaused(this, paused);
+    if (paused) showConnectionStatus("Not Connected");
+    else MidiInput::pollUnit();  // its answer shows the unit connected again
 }
 
 void MidiSetupWindow::showInputLost(MidiPorts::InputPort port) {

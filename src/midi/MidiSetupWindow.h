@@ -55,6 +55,9 @@ public:
     void showConnectionStatus(const std::string& text) override;
     void showMidiSystemLost() override;
     void showInputLost(MidiPorts::InputPort port) override;
+    // The JACK server stopped answering the client (paused), or answers again:
+    // told in the notice; once it answers again, the unit is asked who it is.
+    void showServerPaused(bool paused);
 
     // Scan: client and ports, lists, automatic choice by name, connections.
     void scanPorts();
@@ -75,7 +78,8 @@ public:
     void Event_Close();
 
     // The notice shown when no MIDI system could be opened (once per run),
-    // when the JACK server in use stopped (each time), or when messages that
+    // when the JACK server in use stopped or stopped answering, or answers
+    // again (each time), or when messages that
     // came in were lost (once per client); closed by a scan that opens a MIDI
     // system.
     QPointer<QMessageBox> notice;

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -65,6 +67,62 @@ TEST(ByteRing, AWriteKeepsTheRoomAskedForFree) {
     unsigned char got[16];
     ring.read(got, 16);
     EXPECT_EQ(std::memcmp(got + 12, bytes, 4), 0);
+}
+
+// A writer thread and a reader thread at once, as the owner and the process
+// thread use a client's queues: messages of every size from 1 byte to a few
+// thousand, through a small ring that is full or empty most of the time, so
+// that each side keeps meeting the other's count. Every message comes out
+// whole and in order; with ThreadSanitizer, a count published without
+// ordering the bytes before it shows as a race.
+TEST(ByteRing, AWriterAndAReaderOnTwoThreadsPassEveryMessageWhole) {
+    constexpr std::size_t kRoom = 4096, kHead = 4;
+    constexpr uint32_t kCount = 20000;
+    ByteRing ring(kRoom);
+    const auto message = [](uint32_t n) {
+        std::vector<unsigned char> m(1 + (n * 37) % 3000);
+        for (std::size_t i = 0; i < m.size(); ++i) m[i] = static_cast<unsigned char>((n * 13 + i * 5) % 253);
+        return m;
+    };
+    std::atomic<bool> readerGone{false};
+    std::thread writer([&] {
+        for (uint32_t n = 0; n < kCount; ++n) {
+            const std::vector<unsigned char> m = message(n);
+            const auto size = static_cast<uint32_t>(m.size());
+            unsigned char head[kHead];
+            std::memcpy(head, &size, kHead);
+            while (!ring.write(head, kHead, m.data(), m.size())) {
+                if (readerGone) return;
+                std::this_thread::yield();
+            }
+        }
+    });
+    uint32_t n = 0;
+    std::vector<unsigned char> got;
+    bool whole = true;
+    while (n < kCount && whole) {
+        if (ring.readable() < kHead) {
+            std::this_thread::yield();
+            continue;
+        }
+        unsigned char head[kHead];
+        ring.read(head, kHead);
+        uint32_t size = 0;
+        std::memcpy(&size, head, kHead);
+        // The writer puts head and body in at once: both are readable.
+        if (ring.readable() < size) {
+            ADD_FAILURE() << "message " << n << ": its head came before its body";
+            break;
+        }
+        got.resize(size);
+        ring.read(got.data(), size);
+        whole = got == message(n);
+        EXPECT_TRUE(whole) << "message " << n << " damaged or out of order";
+        ++n;
+    }
+    readerGone = true;
+    writer.join();
+    EXPECT_EQ(n, kCount);
 }
 
 }  // namespace

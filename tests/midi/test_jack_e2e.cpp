@@ -645,7 +645,8 @@ TEST_F(JackEndToEnd, AJackOutputDestroyedWhileItSendsLeavesNothingRunning) {
 
 // Messages larger than what a JACK period's buffer holds (32 KiB on this
 // server), between smaller ones: every byte arrives, in the order sent, the
-// large ones in pieces a period each, every smaller one whole as one event.
+// large ones in pieces, every smaller one whole as one event, up to the
+// largest event the client writes (8,160 bytes).
 // A run in which the dummy server dropped a cycle's MIDI (fewer bytes came)
 // is sent again; one with the bytes all there decides.
 TEST_F(JackEndToEnd, MessagesLargerThanAPeriodsBufferArriveWholeAndInOrder) {
@@ -666,7 +667,7 @@ TEST_F(JackEndToEnd, MessagesLargerThanAPeriodsBufferArriveWholeAndInOrder) {
         return m;
     };
     const std::vector<std::string> sent = {"\xB0\x07\x01",   sysex(100000, 0), sysex(85, 3),
-                                           "\xB0\x07\x02",   sysex(40000, 5),  sysex(32000, 7),
+                                           "\xB0\x07\x02",   sysex(40000, 5),  sysex(8160, 7),
                                            sysex(70000, 11), "\xB0\x07\x03"};
     std::string all;
     for (const std::string& m : sent) all += m;
@@ -811,6 +812,74 @@ TEST_F(JackEndToEnd, MessagesLostWhileTheProgramIsBusyAreNeverJoinedToOthers) {
     ASSERT_NE(w->notice, nullptr) << "the loss was not told";
     EXPECT_EQ(w->notice->text(), "Messages from the Kuvo Cube were lost: the program was too busy to take them in.");
     EXPECT_EQ(w->findChildren<QMessageBox*>().size(), 1);
+}
+
+// The controller's input overflows while a SysEx from the unit's input is
+// half collected: the loss is the controller's. The unit's message, whose
+// head came before the loss and whose rest comes after it, is handed over
+// whole, and the notice names the MIDI controller.
+TEST_F(JackEndToEnd, AControllerLossKeepsTheUnitsMessageBeingCollected) {
+    std::string error;
+    const auto bridge = [&](const char* what) {
+        return JackMidi::Client::open(QStringLiteral("%1 midi-e2e %2").arg(what, pid()).toStdString(),
+                                      {{"out", JackMidi::Direction::Output}}, {}, error);
+    };
+    const std::unique_ptr<JackMidi::Client> unit = bridge("Unit bridge"), pedal = bridge("Pedal flood");
+    ASSERT_TRUE(unit && pedal) << error;
+    const QString unitPort = QString::fromStdString(unit->portName(0));
+    const QString pedalPort = QString::fromStdString(pedal->portName(0));
+    jackpeer::Device unitHeard(QStringLiteral("Unit heard midi-e2e %1").arg(pid()), JackMidi::Direction::Input);
+    jackpeer::Device pedalHeard(QStringLiteral("Pedal heard midi-e2e %1").arg(pid()), JackMidi::Direction::Input);
+    ASSERT_TRUE(unitHeard.connectTo(unitPort) && pedalHeard.connectTo(pedalPort));
+    MidiSetupWindow* w = MidiSetupWindow::get();
+    ASSERT_GE(rowNamed(w->cbi, unitPort), 0);
+    MidiSetupWindow::selectRow(w->cbi, rowNamed(w->cbi, unitPort));
+    ASSERT_GE(rowNamed(w->cbk, pedalPort), 0);
+    MidiSetupWindow::selectRow(w->cbk, rowNamed(w->cbk, pedalPort));
+    w->ChKbd->setChecked(true);
+    std::vector<std::string> taken;
+    MidiInput::onSysex = [&](const std::string& m) { taken.push_back(m); };
+
+    // Without handling Qt's events: the program takes nothing in meanwhile.
+    const auto send = [&](JackMidi::Client& from, const std::string& event) {
+        for (const QDeadlineTimer deadline(kDeadlineMs); !deadline.hasExpired();) {
+            if (from.send(0, reinterpret_cast<const unsigned char*>(event.data()), event.size())) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    };
+    const auto heard = [&](jackpeer::Device& by, const std::string& event) {
+        for (const QDeadlineTimer deadline(kDeadlineMs); !deadline.hasExpired();) {
+            for (std::string e; by.next(e);)
+                if (e == event) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    };
+    // Both connections carry events before the test begins.
+    const std::string probe = miditest::bytes({0xF0, 0x7D, 0x7F, 0x7F, 0xF7});
+    ASSERT_TRUE(resendUntil([&] { return std::find(taken.begin(), taken.end(), probe) != taken.end(); },
+                            [&] { send(*unit, probe); }));
+    ASSERT_TRUE(send(*pedal, probe) && heard(pedalHeard, probe));
+    QCoreApplication::processEvents();
+
+    const std::vector<std::string> message = splitMessage(1);
+    ASSERT_TRUE(send(*unit, message[0]) && heard(unitHeard, message[0]));
+    // Twice what the queue holds, from the controller.
+    std::string flood(1000, '\x11');
+    flood.front() = '\xF0';
+    flood.back() = '\xF7';
+    for (std::size_t n = 0; n < 2 * JackMidi::Client::kQueueBytes / 1000; ++n) ASSERT_TRUE(send(*pedal, flood)) << n;
+    const std::string fence = miditest::bytes({0xB3, 7, 1});
+    ASSERT_TRUE(send(*pedal, fence) && heard(pedalHeard, fence));
+    ASSERT_TRUE(send(*unit, message[1]) && send(*unit, message[2]));
+    const std::string whole = message[0] + message[1] + message[2];
+    EXPECT_TRUE(waitFor([&] { return std::find(taken.begin(), taken.end(), whole) != taken.end(); }, kDeadlineMs))
+        << "the unit's message was dropped with the controller's loss";
+    QCoreApplication::processEvents();
+    ASSERT_NE(w->notice, nullptr) << "the loss was not told";
+    EXPECT_EQ(w->notice->text().toStdString(),
+              "Messages from the MIDI controller were lost: the program was too busy to take them in.");
 }
 
 // Whether a process has ended (a zombie that nobody reaps counts as ended).

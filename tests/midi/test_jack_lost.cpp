@@ -34,10 +34,15 @@
 #include <jack/jack.h>
 #include <jack/midiport.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
+#include <chrono>
+#include <sched.h>
+#include <pthread.h>
+#include <thread>
 
 namespace {
 
@@ -212,12 +217,12 @@ struct OnOwnServer {
 };
 
 // The server stops where it is (SIGSTOP) while the program runs on it: it is
-// there, but runs no period and answers nothing. The program takes it for a
-// server that has stopped: it says so once, in the notice of a stopped
-// server, the main window says "Kuvo Cube NOT connected", the port lists
-// empty and nothing is sent; once the server runs again, Reset connects the
-// unit.
-TEST(JackServerStalled, TheProgramSaysSoOnceAndResetConnectsOnceTheServerRunsAgain) {
+// there, but runs no period and answers nothing. The program says once that
+// it stopped answering (not that it has gone), and the main window says
+// "Kuvo Cube NOT connected"; the client and its ports stay. Once the server
+// runs again, the program goes on by itself and says so: the unit answers
+// without a Reset.
+TEST(JackServerStalled, TheProgramSaysTheServerStoppedAnsweringAndGoesOnByItselfOnceItRunsAgain) {
     if (QStandardPaths::findExecutable(QStringLiteral("jackd")).isEmpty())
         GTEST_SKIP() << "no jackd to start a server with";
     OnOwnServer run;
@@ -231,15 +236,26 @@ TEST(JackServerStalled, TheProgramSaysSoOnceAndResetConnectsOnceTheServerRunsAga
         ASSERT_TRUE(paused.paused());
         ASSERT_TRUE(waitFor([&] { return w->notice != nullptr; }, kDeadlineMs)) << "nothing said of the server stopped";
         const QPointer<QMessageBox> notice = w->notice;
-        EXPECT_EQ(notice->text(), "The JACK server has stopped: the Kuvo Cube is no longer connected.");
-        EXPECT_FALSE(PortChoice::unitPortsFound());
-        ASSERT_NO_FATAL_FAILURE(expectNotConnectedToldOnce(w, status, notice));
+        EXPECT_EQ(notice->text().toStdString(),
+                  "The JACK server stopped answering: the Kuvo Cube is not connected while it does not answer.");
+        EXPECT_TRUE(notice->informativeText().contains("by itself"));
+        ASSERT_FALSE(status.texts.empty());
+        EXPECT_EQ(status.texts.back(), "Kuvo Cube NOT connected");
+        EXPECT_EQ(w->Stat->text(), "Not Connected");
+        for (int i = 0; i < 3; ++i) {
+            w->Event_Activate();
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(w->notice, notice) << "told more than once";
+        EXPECT_EQ(w->findChildren<QMessageBox*>().size(), 1);
     }
 
-    QTest::mouseClick(w->Reset1, Qt::LeftButton);
-    EXPECT_TRUE(PortChoice::unitPortsFound()) << shown(w);
+    ASSERT_TRUE(waitFor([&] { return w->notice && w->notice->text().contains("answers again"); }, kDeadlineMs))
+        << "nothing said of the server running again";
+    EXPECT_EQ(w->notice->text().toStdString(), "The JACK server answers again: the Kuvo Cube is connected again.");
     EXPECT_TRUE(answers(w)) << w->Stat->text().toStdString();
-    EXPECT_TRUE(status.found.back());
+    EXPECT_TRUE(PortChoice::unitPortsFound()) << shown(w);
+    EXPECT_NE(std::find(status.texts.begin(), status.texts.end(), "Kuvo Cube connected again"), status.texts.end());
 }
 
 // Reset while the server is stopped where it is ends within a bound, both
@@ -267,6 +283,145 @@ TEST(JackServerStalled, AResetWhileTheServerIsStoppedEndsWithinABound) {
     QTest::mouseClick(w->Reset1, Qt::LeftButton);
     EXPECT_TRUE(PortChoice::unitPortsFound()) << shown(w);
     EXPECT_TRUE(answers(w)) << w->Stat->text().toStdString();
+}
+
+// A client stopped while the server is stopped where it is is left to its
+// thread, its stop unanswered. A client opened after it, the server still
+// stopped, fails at once: it does not wait for the server as long as a
+// request left unanswered is waited for (6 s), which a second Reset on a
+// stopped server would otherwise add up. The server runs again if the open
+// has not come back before that wait could have run out, so that an open
+// that waits for it comes back with a client and fails the case.
+TEST(JackServerStalled, AnOpenBehindAStopLeftUnansweredFailsAtOnce) {
+    if (QStandardPaths::findExecutable(QStringLiteral("jackd")).isEmpty())
+        GTEST_SKIP() << "no jackd to start a server with";
+    ownjack::Server server(QStringLiteral("behind-stop"));
+    const miditest::ScopedEnv serverName("JACK_DEFAULT_SERVER", server.name().toLatin1().constData());
+    ASSERT_TRUE(server.start()) << "the test's own JACK server did not start";
+    const std::string name = QStringLiteral("Behind a stop %1").arg(pid()).toStdString();
+    std::string error;
+    auto first = JackMidi::Client::open(name, {{"out", JackMidi::Direction::Output}}, {}, error);
+    ASSERT_TRUE(first) << error;
+
+    const ownjack::Pause paused(server);
+    ASSERT_TRUE(paused.paused());
+    {
+        ownjack::ResumeUnlessBack watch(server, kStalledBoundMs);
+        first.reset();
+        ASSERT_TRUE(watch.back()) << "the stop waited for the stopped server";
+    }
+    ownjack::ResumeUnlessBack watch(server, 5000);
+    const auto second = JackMidi::Client::open(name, {{"out", JackMidi::Direction::Output}}, {}, error);
+    const bool cameBack = watch.back();
+    EXPECT_TRUE(cameBack) << "the open waited for the stopped server";
+    EXPECT_FALSE(second) << "a client opened on a stopped server";
+    if (cameBack) {
+        EXPECT_EQ(error, "the JACK server did not answer");
+    }
+}
+
+// The connection connectOnly asks for goes again while the server is about
+// to answer for it (a patchbay cuts it, as the peer's client does when it
+// leaves right then): the server makes the connection, answers, and then
+// tells that it went. The server is stopped while both requests are put, so
+// that it takes them in that order once it runs again (a round in which it
+// took them the other way is tried again), and the thread that chose the
+// peer is kept from running (scheduled as idle, on a processor another
+// thread keeps busy) until the server's word that the connection went has
+// come. The connection is not held: patched again by another, it is the
+// other's, and it stays when the port is left.
+TEST(JackClientConnectionsOnAServerOfItsOwn, AConnectionThatWentWhileItWasAnsweredIsNotHeld) {
+    if (QStandardPaths::findExecutable(QStringLiteral("jackd")).isEmpty())
+        GTEST_SKIP() << "no jackd to start a server with";
+    ownjack::Server server(QStringLiteral("cut-connection"));
+    const miditest::ScopedEnv serverName("JACK_DEFAULT_SERVER", server.name().toLatin1().constData());
+    ASSERT_TRUE(server.start()) << "the test's own JACK server did not start";
+    const std::string peerName = QStringLiteral("Cut peer %1").arg(pid()).toStdString();
+    const std::string peerPort = peerName + ":in";
+    jack_client_t* peer = jack_client_open(peerName.c_str(), JackNoStartServer, nullptr);
+    ASSERT_NE(peer, nullptr);
+    ASSERT_NE(jack_port_register(peer, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0), nullptr);
+    ASSERT_EQ(jack_activate(peer), 0);
+    std::string error;
+    const auto client = JackMidi::Client::open(QStringLiteral("Chooser %1").arg(pid()).toStdString(),
+                                               {{"out", JackMidi::Direction::Output}}, {}, error);
+    ASSERT_TRUE(client) << error;
+    jack_client_t* patchbay =
+        jack_client_open(QStringLiteral("Patchbay %1").arg(pid()).toLatin1().constData(), JackNoStartServer, nullptr);
+    ASSERT_NE(patchbay, nullptr);
+    const std::string out = client->portName(0);
+    const auto othersHave = [&](const std::string& port) {
+        const std::vector<std::string> others = client->connectionsOfOthers(0);
+        return std::find(others.begin(), others.end(), port) != others.end();
+    };
+    // One round; true when the server made the connection and cut it after.
+    const auto cutWhileAnswered = [&] {
+        const int cpu = sched_getcpu();
+        std::atomic<bool> chosen{false}, cut{false}, busyEnds{false};
+        bool connected = false;
+        int cutResult = -1;
+        const ownjack::Pause paused(server);
+        if (!paused.paused()) return false;
+        std::thread chooser([&] {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(cpu, &one);
+            pthread_setaffinity_np(pthread_self(), sizeof one, &one);
+            const sched_param none{};
+            pthread_setschedparam(pthread_self(), SCHED_IDLE, &none);
+            connected = client->connectOnly(0, peerPort);
+            chosen = true;
+        });
+        // The connection is asked for first, its cut after it (the pauses
+        // only set the order up: the round says whether it came so).
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::thread cutter([&] {
+            cutResult = jack_disconnect(patchbay, out.c_str(), peerPort.c_str());
+            cut = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::thread busy([&] {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(cpu, &one);
+            pthread_setaffinity_np(pthread_self(), sizeof one, &one);
+            while (!busyEnds && !chosen) {
+            }
+        });
+        server.resume();
+        // The server's word that the connection went has come once the port
+        // shows it no more among its connections; the chooser then runs
+        // again. A chooser that knew its choice shows none of it to begin
+        // with.
+        waitFor([&] { return cut && !othersHave(peerPort); }, 5000);
+        busyEnds = true;
+        busy.join();
+        cutter.join();
+        chooser.join();
+        return connected && cutResult == 0;
+    };
+    bool cutAfter = false;
+    for (int round = 0; round < 10 && !cutAfter; ++round) {
+        cutAfter = cutWhileAnswered();
+        if (!cutAfter) {
+            ASSERT_TRUE(client->connectOnly(0, "")) << round;
+        }
+    }
+    ASSERT_TRUE(cutAfter) << "the server never took the connection before its cut";
+
+    // Another patches the peer to the port again.
+    ASSERT_EQ(jack_connect(patchbay, out.c_str(), peerPort.c_str()), 0);
+    EXPECT_TRUE(waitFor([&] { return othersHave(peerPort); }, kDeadlineMs))
+        << "the connection another made is taken for the one chosen before";
+    ASSERT_TRUE(client->connectOnly(0, ""));
+    // Two periods later the server shows what the port was left with.
+    const jack_nframes_t from = jack_last_frame_time(peer);
+    ASSERT_TRUE(waitFor([&] { return jack_last_frame_time(peer) - from > 2 * jack_get_buffer_size(peer); },
+                        kDeadlineMs));
+    EXPECT_TRUE(jack_port_connected_to(jack_port_by_name(peer, peerPort.c_str()), out.c_str()))
+        << "leaving the port cut the connection another made";
+    jack_client_close(patchbay);
+    jack_client_close(peer);
 }
 
 // A JACK client of the test's own with an output port, whose process call,
@@ -318,9 +473,9 @@ private:
 
 // The server runs on, but no longer runs the program's client: a client
 // before it in the graph (patched to the unit's input port) never finishes
-// its cycle. The program takes it as a server that has stopped and says so
-// once; with that client gone, Reset connects the unit again.
-TEST(JackServerStalled, AClientTheServerNoLongerRunsIsToldAsAServerThatStopped) {
+// its cycle. The program says once that the server stopped answering; with
+// that client gone, it goes on by itself and says so.
+TEST(JackServerStalled, AClientTheServerNoLongerRunsIsToldAsAServerThatStoppedAnswering) {
     if (QStandardPaths::findExecutable(QStringLiteral("jackd")).isEmpty())
         GTEST_SKIP() << "no jackd to start a server with";
     OnOwnServer run;
@@ -335,14 +490,14 @@ TEST(JackServerStalled, AClientTheServerNoLongerRunsIsToldAsAServerThatStopped) 
     before->hold();
     ASSERT_TRUE(waitFor([&] { return before->held(); }, kDeadlineMs));
     ASSERT_TRUE(waitFor([&] { return w->notice != nullptr; }, kDeadlineMs)) << "nothing said of the client not run";
-    EXPECT_EQ(w->notice->text(), "The JACK server has stopped: the Kuvo Cube is no longer connected.");
+    EXPECT_EQ(w->notice->text().toStdString(),
+              "The JACK server stopped answering: the Kuvo Cube is not connected while it does not answer.");
     ASSERT_FALSE(status.texts.empty());
     EXPECT_EQ(status.texts.back(), "Kuvo Cube NOT connected");
-    EXPECT_FALSE(MidiPorts::client()->ok());
     before.reset();
 
-    QTest::mouseClick(w->Reset1, Qt::LeftButton);
-    EXPECT_TRUE(PortChoice::unitPortsFound()) << shown(w);
+    ASSERT_TRUE(waitFor([&] { return w->notice && w->notice->text().contains("answers again"); }, kDeadlineMs))
+        << "nothing said of the server running the program again";
     EXPECT_TRUE(answers(w)) << w->Stat->text().toStdString();
 }
 

@@ -1,0 +1,198 @@
+// The program's JACK client (midi/JackMidi.h) on a running server, without
+// Qt, so that the ThreadSanitizer tree runs it too: clients opened and
+// stopped one after the other, its input queue filled to the last byte, and
+// its looks at a server that runs on. Skipped without a JACK server.
+#include "midi/JackMidi.h"
+
+#include <gtest/gtest.h>
+#include <jack/jack.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// How long a wait lasts before what it waits for is taken as lost for good:
+// only a hang, never a busy machine, runs into it.
+constexpr auto kDeadline = 120s;
+
+std::string named(const std::string& what) { return what + " jack-threads " + std::to_string(getpid()); }
+
+// Waits for `done`, asking again every millisecond; false at the deadline.
+bool waitFor(const std::function<bool()>& done) {
+    for (const auto until = std::chrono::steady_clock::now() + kDeadline; std::chrono::steady_clock::now() < until;) {
+        if (done()) return true;
+        std::this_thread::sleep_for(1ms);
+    }
+    return done();
+}
+
+// Queues a message, waiting while the output's queue is full.
+bool send(JackMidi::Client& client, const std::string& m) {
+    return waitFor([&] { return client.send(0, reinterpret_cast<const unsigned char*>(m.data()), m.size()); });
+}
+
+// A client with one input that keeps what it hears, for the test's thread.
+class Listener {
+public:
+    explicit Listener(const std::string& name) {
+        std::string error;
+        client_ = JackMidi::Client::open(
+            name, {{"in", JackMidi::Direction::Input}},
+            [this](std::size_t, const unsigned char* bytes, std::size_t size) {
+                const std::lock_guard<std::mutex> hold(lock_);
+                heard_.emplace_back(reinterpret_cast<const char*>(bytes), size);
+            },
+            error);
+    }
+    JackMidi::Client* client() const { return client_.get(); }
+    bool hears(const std::string& m) {
+        return waitFor([&] {
+            const std::lock_guard<std::mutex> hold(lock_);
+            for (const std::string& e : heard_)
+                if (e == m) return true;
+            return false;
+        });
+    }
+
+private:
+    std::mutex lock_;
+    std::vector<std::string> heard_;
+    std::unique_ptr<JackMidi::Client> client_;  // last: its process thread reaches the rest
+};
+
+// Clients with an output and an input, opened, connected to each other,
+// sending and stopped, one after the other: each stop hands what the process
+// thread read to the client's thread, which frees it once the client has
+// closed, and nothing of it is read after that (ThreadSanitizer tells).
+TEST(JackClientLife, ClientsOpenedAndStoppedOneAfterTheOtherLeaveNothingBehindThem) {
+    const std::string peerName = named("Loop peer");
+    Listener peer(peerName);
+    ASSERT_TRUE(peer.client());
+    const std::string peerPort = peer.client()->portName(0);
+    for (int round = 0; round < 60; ++round) {
+        std::string error;
+        auto client = JackMidi::Client::open(named("Loop"),
+                                             {{"out", JackMidi::Direction::Output}, {"in", JackMidi::Direction::Input}},
+                                             {}, error);
+        ASSERT_TRUE(client) << "round " << round << ": " << error;
+        ASSERT_TRUE(client->connectOnly(0, peerPort)) << round;
+        const std::string m = "\xF0\x7D" + std::to_string(round) + "\xF7";
+        ASSERT_TRUE(send(*client, m)) << round;
+        if (round % 10 == 0) {
+            ASSERT_TRUE(peer.hears(m)) << round;
+        }
+        EXPECT_FALSE(client->serverStalled()) << round;
+        EXPECT_FALSE(client->serverGone()) << round;
+    }
+}
+
+// The input queue filled to its last byte: events of 1,019 bytes take 1,024
+// each in it (with their head), so that 256 of them would take all its room.
+// Room for the mark of a loss is kept free: the events that did not fit are
+// marked, right after the last one that did.
+TEST(JackClientInput, AQueueFilledToItsLastByteStillMarksTheLoss) {
+    constexpr std::size_t kEventSize = 1019;
+    static_assert(JackMidi::Client::kQueueBytes % (kEventSize + 5) == 0);
+    constexpr long kFill = long(JackMidi::Client::kQueueBytes / (kEventSize + 5));
+    std::string error;
+    const auto source = JackMidi::Client::open(named("Fill source"), {{"out", JackMidi::Direction::Output}}, {}, error);
+    ASSERT_TRUE(source) << error;
+    Listener listener(named("Fill listener"));
+    ASSERT_TRUE(listener.client());
+    ASSERT_TRUE(listener.client()->connectOnly(0, source->portName(0)));
+    const auto client = JackMidi::Client::open(named("Fill"), {{"in", JackMidi::Direction::Input}}, {}, error);
+    ASSERT_TRUE(client) << error;
+    ASSERT_TRUE(client->connectOnly(0, source->portName(0)));
+
+    const auto event = [&](long n) {
+        std::string e(kEventSize, '\x22');
+        e[0] = static_cast<char>(n & 0x7F);
+        e[1] = static_cast<char>((n >> 7) & 0x7F);
+        return e;
+    };
+    // Both connections carry events before the numbered ones go: the probe
+    // reaches the client before anything is counted.
+    const std::string probe = "\xF0\x7D\x01\xF7";
+    ASSERT_TRUE(send(*source, probe));
+    ASSERT_TRUE(listener.hears(probe));
+    std::size_t probes = 0;
+    ASSERT_TRUE(waitFor([&] {
+        client->receive([&](std::size_t, const unsigned char*, std::size_t) { ++probes; });
+        return probes > 0;
+    }));
+
+    for (long n = 0; n < kFill + 40; ++n) ASSERT_TRUE(send(*source, event(n))) << n;
+    ASSERT_TRUE(listener.hears(event(kFill + 39)));
+    // Sent after the listener heard the last one, so in a later period: the
+    // client has handled the period of the last one when the listener hears it.
+    const std::string after = "\xF0\x7D\x02\xF7";
+    ASSERT_TRUE(send(*source, after));
+    ASSERT_TRUE(listener.hears(after));
+    EXPECT_GT(client->droppedEvents(), 0u);
+
+    std::vector<long> taken;  // each event's number, -1 for a mark
+    client->receive([&](std::size_t, const unsigned char* bytes,
+                        std::size_t size) { taken.push_back(size == kEventSize ? long(bytes[0]) | long(bytes[1]) << 7 : -2); },
+                    [&](std::size_t port) {
+                        EXPECT_EQ(port, 0u);
+                        taken.push_back(-1);
+                    });
+    // The numbered events that fitted, then the mark, then what came after
+    // the queue had room again (the probe sent last, which fits).
+    const auto mark = std::find(taken.begin(), taken.end(), -1);
+    ASSERT_NE(mark, taken.end()) << "no mark of the loss (" << taken.size() << " taken)";
+    EXPECT_EQ(std::count(taken.begin(), taken.end(), -1), 1);
+    EXPECT_TRUE(std::all_of(taken.begin(), mark, [](long n) { return n >= 0; }));
+    EXPECT_LT(mark - taken.begin(), kFill);
+    EXPECT_TRUE(std::none_of(mark + 1, taken.end(), [](long n) { return n >= 0; })) << "an event after the loss";
+}
+
+// A client open on a server that runs on is never told stalled, however long
+// it is open: its looks towards a stall begin again at every period. Looked
+// at as the program does (about once a period) until more than the span of
+// a stall (6 s) has passed in the server's own time.
+TEST(JackClientLooks, AClientOpenLongerThanAStallsSpanIsNotToldStalled) {
+    std::string error;
+    const auto client = JackMidi::Client::open(named("Looks"), {{"in", JackMidi::Direction::Input}}, {}, error);
+    ASSERT_TRUE(client) << error;
+    // The server's time: the frames of the periods a client of the test's
+    // own has run.
+    jack_client_t* clock = jack_client_open(named("Looks clock").c_str(), JackNoStartServer, nullptr);
+    ASSERT_NE(clock, nullptr);
+    static std::atomic<unsigned long long> frames{0};
+    frames = 0;
+    jack_set_process_callback(
+        clock,
+        [](jack_nframes_t n, void*) {
+            frames += n;
+            return 0;
+        },
+        nullptr);
+    ASSERT_EQ(jack_activate(clock), 0);
+    const unsigned long long span = 7ULL * jack_get_sample_rate(clock);
+    bool stalled = false;
+    // A hang of the server (not a busy machine) would keep its time from
+    // reaching the span: the deadline catches that.
+    EXPECT_TRUE(waitFor([&] {
+        stalled = stalled || client->serverStalled();
+        std::this_thread::sleep_for(10ms);
+        return frames > span;
+    }));
+    EXPECT_FALSE(stalled || client->serverStalled());
+    jack_client_close(clock);
+}
+
+}  // namespace
