@@ -419,7 +419,8 @@ struct Client::Shared {
             jack_midi_clear_buffer(buffer);
             if (!open) continue;
             writeQueued(*p.queue, buffer);
-            writeReleased(self, i, buffer);
+            // Never between the pieces of a long message still going out.
+            if (p.queue->left == 0) writeReleased(self, i, buffer);
         }
         if (!open) self.shutPeriods.fetch_add(1, std::memory_order_release);
         self.periods.fetch_add(1, std::memory_order_release);
@@ -427,7 +428,8 @@ struct Client::Shared {
     }
 
     // The armed message, once its answer has released it, after what the
-    // output had queued: whole, in this period when it fits, else the next.
+    // output had queued: whole, in this period when it fits, else the next;
+    // a message begun goes out whole first.
     static void writeReleased(Shared& self, std::size_t port, void* buffer) {
         if (self.armedState.load(std::memory_order_acquire) != kReleased || port != self.armedPort) return;
         if (jack_midi_max_event_size(buffer) < self.armedSize) return;

@@ -34,9 +34,10 @@
 // an owner with nothing coming in sleeps.
 //
 // An armed message: the owner may hand the client one message to send as
-// soon as a given answer comes in on an input (arm()). The process thread, seeing that
-// answer among an input's events, writes the message to its output in the
-// same period, after what the output had queued, from room made when the
+// soon as a given answer comes in on an input (arm()). The process thread,
+// seeing that answer among an input's events, writes the message to its
+// output in the same period, after what the output had queued (never between
+// the pieces of a long message: after its last), from room made when the
 // client opened. The owner learns whether it went (disarm()) when it takes
 // the answer, and sends it itself if not; a round trip is then as fast as
 // the link allows, whenever the owner's thread gets to run.

@@ -143,6 +143,29 @@ TEST_F(JackArmed, OnlyItsAnswerReleasesItAndOnceTakenBackNothingDoes) {
     EXPECT_FALSE(client->disarm()) << "nothing is armed";
 }
 
+// A long message goes out in pieces over several periods; an armed message
+// its answer releases meanwhile goes after the last piece, never between two.
+TEST_F(JackArmed, ReleasedWhileALongMessageGoesItFollowsTheLastPiece) {
+    ASSERT_TRUE(unitSends(kAnswer));  // the connection carries events
+    std::string longDump(60000, '\x11');
+    longDump.front() = '\xF0';
+    longDump.back() = '\xF7';
+    client->send(0, reinterpret_cast<const unsigned char*>(longDump.data()), longDump.size());
+    ASSERT_TRUE(arm(kArmed));
+    unitOut->send(kAnswer);
+    std::string wire;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            wire.clear();
+            for (const std::string& e : heard()) wire += e;
+            return wire.size() >= longDump.size() + kArmed.size();
+        },
+        120000))
+        << wire.size() << " bytes came";
+    EXPECT_TRUE(wire == longDump + kArmed) << "the armed message came " << wire.find(kArmed) << " bytes in";
+    EXPECT_TRUE(client->disarm());
+}
+
 // What arm() refuses: a message larger than its room, an input port for the
 // output, an output for the answer's port.
 TEST_F(JackArmed, AMessageOrAnAnswerThatDoesNotFitIsNotArmed) {
