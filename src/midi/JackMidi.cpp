@@ -189,6 +189,7 @@ struct Links {
     // The client's own changes, from before it asks for them until the
     // server tells of them, in the order asked.
     std::vector<std::pair<std::string, bool>> own;
+    int asking = 0;  // the client's own changes asked for and not yet answered
 
     bool has(const std::string& peer) const { return std::find(peers.begin(), peers.end(), peer) != peers.end(); }
     void add(const std::string& peer) {
@@ -206,8 +207,20 @@ struct Links {
     // The server's word on a change: the client's own is known already; one
     // of another's is taken in, and a connection connectOnly made that went
     // is no longer held (made again, it is the other's).
-    void told(const std::string& peer, bool on) {
-        if (forget(peer, on)) return;
+    // Some servers (PipeWire's JACK) tell nothing of a connection made and
+    // dropped again before they told of it, which leaves that pair of own
+    // changes on the list for good. So when every change asked for has been
+    // answered and the port shows the peer otherwise than the client's last
+    // own change to it left it (`nowOn`, the server's present word), the
+    // change told is another's, and the client's own changes to that peer
+    // still listed are not waited for any longer.
+    void told(const std::string& peer, bool on, bool nowOn) {
+        const auto last = std::find_if(own.rbegin(), own.rend(), [&](const auto& c) { return c.first == peer; });
+        if (asking == 0 && last != own.rend() && last->second != nowOn)
+            own.erase(std::remove_if(own.begin(), own.end(), [&](const auto& c) { return c.first == peer; }),
+                      own.end());
+        else if (forget(peer, on))
+            return;
         if (on) {
             add(peer);
             return;
@@ -496,8 +509,9 @@ struct Client::Shared {
             const jack_port_t* other = mine == from ? to : mine == to ? from : nullptr;
             const char* name = other ? jack_port_name(other) : nullptr;
             if (!name) continue;
+            const bool nowOn = jack_port_connected_to(mine, name) != 0;
             const std::lock_guard<std::mutex> hold(self->linksLock);
-            self->links[i].told(name, connect != 0);
+            self->links[i].told(name, connect != 0, nowOn);
         }
     }
 
@@ -761,10 +775,12 @@ int Client::connectKnown(std::size_t port, const std::string& peer) {
         listed = links.has(peer);
         links.own.emplace_back(peer, true);
         links.add(peer);
+        ++links.asking;
     }
     const int rc = join(port, peer, true);
+    const std::lock_guard<std::mutex> hold(shared_->linksLock);
+    --links.asking;
     if (rc != 0) {
-        const std::lock_guard<std::mutex> hold(shared_->linksLock);
         links.forget(peer, true);
         if (rc != EEXIST && !listed) links.remove(peer);
     }
@@ -777,11 +793,12 @@ void Client::disconnectKnown(std::size_t port, const std::string& peer) {
         const std::lock_guard<std::mutex> hold(shared_->linksLock);
         links.own.emplace_back(peer, false);
         links.remove(peer);
+        ++links.asking;
     }
-    if (join(port, peer, false) != 0) {
-        const std::lock_guard<std::mutex> hold(shared_->linksLock);
-        links.forget(peer, false);
-    }
+    const int rc = join(port, peer, false);
+    const std::lock_guard<std::mutex> hold(shared_->linksLock);
+    --links.asking;
+    if (rc != 0) links.forget(peer, false);
 }
 
 int Client::join(std::size_t port, const std::string& other, bool on) {

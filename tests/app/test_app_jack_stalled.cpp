@@ -7,6 +7,7 @@
 // no client on the server the other JACK tests use; skipped where there is no
 // jackd to start it with.
 #include "AppRunKit.h"
+#include "../midi/JackServerKind.h"
 #include "OwnJackServer.h"
 #include "ProgramCopy.h"
 #include "ResetAll.h"
@@ -80,8 +81,7 @@ private:
 class StoppedServerQuit : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (QStandardPaths::findExecutable(QStringLiteral("jackd")).isEmpty())
-            GTEST_SKIP() << "no jackd to start a server with";
+        if (const std::string why = jackkind::whyNoServerOfItsOwn(); !why.empty()) GTEST_SKIP() << why;
         ASSERT_NE(App::instance(), nullptr);
         qputenv("KCUBE_MIDI_API", "jack");
         qputenv("JACK_NO_START_SERVER", "1");

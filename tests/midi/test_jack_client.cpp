@@ -296,7 +296,9 @@ TEST(JackClientStop, TheLastMessageBeforeTheStopArrivesOnce) {
         ASSERT_TRUE(sendText(*client, m));
         client.reset();
 
-        const std::vector<unsigned char> mark{0x90, 0x3C, static_cast<unsigned char>(round)};
+        // A note-on of velocity 1 and up: one of velocity 0 is a note-off,
+        // which a server may hand on as such (PipeWire's JACK writes 0x80 n 64).
+        const std::vector<unsigned char> mark{0x90, 0x3C, static_cast<unsigned char>(round + 1)};
         ASSERT_TRUE(sendUntil(marker, [&] { return heard.count(std::string(mark.begin(), mark.end())) > 0; }, mark))
             << round;
         EXPECT_EQ(heard.count(m), 1) << "round " << round;

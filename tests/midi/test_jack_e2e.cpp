@@ -14,6 +14,7 @@
 // message must not arrive, a later one from the same source shows it did not.
 #include "ChildProcess.h"
 #include "JackPeer.h"
+#include "JackServerKind.h"
 #include "MidiTestKit.h"
 #include "ResetAll.h"
 #include "WaitFor.h"
@@ -946,6 +947,10 @@ TEST_F(JackEndToEndFirstReplyLost, TheUnitIsShownConnectedAfterEveryPollAndReset
 // The notice of a start without a JACK server says so and advises to start
 // one and press Reset: once the server is there, Reset finds the unit.
 TEST_F(JackEndToEnd, AStartWithoutTheServerNamesItAndResetConnectsOnceItRuns) {
+    // The start is made without a server by naming one that is not there.
+    if (jackkind::onPipeWire())
+        GTEST_SKIP() << "PipeWire's JACK reaches no server by name (it ignores JACK_DEFAULT_SERVER), "
+                        "so a start cannot be made to miss its server";
     MidiSetupWindow* w = nullptr;
     {
         miditest::ScopedEnv absent("JACK_DEFAULT_SERVER", "kcube-e2e-no-such-server");
@@ -991,7 +996,14 @@ TEST_F(JackEndToEnd, WhatAUserPatchedToTheProgramsPortsStaysAtEveryPortChoiceAnd
     ASSERT_TRUE(server.ok());
     MidiSetupWindow* w = MidiSetupWindow::get();
     ASSERT_TRUE(PortChoice::unitPortsFound());
-    const std::string unitIn = (name + ":" + name).toStdString(), unitOut = (name + "-01:" + name).toStdString();
+    const std::string unitIn = (name + ":" + name).toStdString();
+    // The emulator's output is a second client of its name, which the server
+    // makes unique its own way (jackd adds "-01", PipeWire's JACK a number of
+    // its own): it is the port the program connected its input to.
+    std::vector<std::string> unitOuts;
+    ASSERT_TRUE(waitFor([&] { return (unitOuts = server.connectionsOf("KuvoCubeSE:inport")).size() == 1; }, kDeadlineMs));
+    const std::string unitOut = unitOuts.front();
+    ASSERT_EQ(unitOut.rfind((name + "-").toStdString(), 0), 0u) << unitOut;
     const std::string monitorPort = monitor.portName().toStdString(), secondPort = second.portName().toStdString();
     ASSERT_TRUE(monitor.connectTo("KuvoCubeSE:outport"));
     ASSERT_TRUE(second.connectTo("KuvoCubeSE:inport"));

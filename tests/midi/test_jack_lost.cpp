@@ -7,6 +7,7 @@
 // ports it lists for as long as any client of that process is open, so no
 // other client (such as the watch of tests/support/JackServer.h) may be open
 // on another server meanwhile.
+#include "JackServerKind.h"
 #include "MidiTestKit.h"
 #include "OwnJackServer.h"
 #include "ResetAll.h"
@@ -113,7 +114,7 @@ void expectNotConnectedToldOnce(MidiSetupWindow* w, const StatusLog& status, con
 // main window says "Kuvo Cube NOT connected", the port lists empty, nothing
 // is sent any more; once the server runs again, Reset connects the unit.
 TEST(JackServerLost, TheProgramSaysSoOnceSendsNothingAndResetConnectsOnceTheServerRunsAgain) {
-    if (QStandardPaths::findExecutable(QStringLiteral("jackd")).isEmpty()) GTEST_SKIP() << "no jackd to start a server with";
+    if (const std::string why = jackkind::whyNoServerOfItsOwn(); !why.empty()) GTEST_SKIP() << why;
     const miditest::ScopedEnv api("KCUBE_MIDI_API", "jack");
     ownjack::Server server(QStringLiteral("lost"));
     const miditest::ScopedEnv serverName("JACK_DEFAULT_SERVER", server.name().toLatin1().constData());
@@ -172,7 +173,7 @@ TEST(JackServerLost, TheProgramSaysSoOnceSendsNothingAndResetConnectsOnceTheServ
 // The JACK client itself once its server has gone: it says so, queues
 // nothing more to send, and stops at once.
 TEST(JackServerLost, AClientWhoseServerWentAwaySaysSoAndQueuesNothing) {
-    if (QStandardPaths::findExecutable(QStringLiteral("jackd")).isEmpty()) GTEST_SKIP() << "no jackd to start a server with";
+    if (const std::string why = jackkind::whyNoServerOfItsOwn(); !why.empty()) GTEST_SKIP() << why;
     ownjack::Server server(QStringLiteral("lost"));
     const miditest::ScopedEnv serverName("JACK_DEFAULT_SERVER", server.name().toLatin1().constData());
     ASSERT_TRUE(server.start()) << "the test's own JACK server did not start";
@@ -223,8 +224,7 @@ struct OnOwnServer {
 // runs again, the program goes on by itself and says so: the unit answers
 // without a Reset.
 TEST(JackServerStalled, TheProgramSaysTheServerStoppedAnsweringAndGoesOnByItselfOnceItRunsAgain) {
-    if (QStandardPaths::findExecutable(QStringLiteral("jackd")).isEmpty())
-        GTEST_SKIP() << "no jackd to start a server with";
+    if (const std::string why = jackkind::whyNoServerOfItsOwn(); !why.empty()) GTEST_SKIP() << why;
     OnOwnServer run;
     ASSERT_NO_FATAL_FAILURE(run.start());
     MidiSetupWindow* w = run.window;
@@ -264,8 +264,7 @@ TEST(JackServerStalled, TheProgramSaysTheServerStoppedAnsweringAndGoesOnByItself
 // serve to a thread of its own. Once the server runs again, Reset connects
 // the unit.
 TEST(JackServerStalled, AResetWhileTheServerIsStoppedEndsWithinABound) {
-    if (QStandardPaths::findExecutable(QStringLiteral("jackd")).isEmpty())
-        GTEST_SKIP() << "no jackd to start a server with";
+    if (const std::string why = jackkind::whyNoServerOfItsOwn(); !why.empty()) GTEST_SKIP() << why;
     OnOwnServer run;
     ASSERT_NO_FATAL_FAILURE(run.start());
     MidiSetupWindow* w = run.window;
@@ -293,8 +292,7 @@ TEST(JackServerStalled, AResetWhileTheServerIsStoppedEndsWithinABound) {
 // has not come back before that wait could have run out, so that an open
 // that waits for it comes back with a client and fails the case.
 TEST(JackServerStalled, AnOpenBehindAStopLeftUnansweredFailsAtOnce) {
-    if (QStandardPaths::findExecutable(QStringLiteral("jackd")).isEmpty())
-        GTEST_SKIP() << "no jackd to start a server with";
+    if (const std::string why = jackkind::whyNoServerOfItsOwn(); !why.empty()) GTEST_SKIP() << why;
     ownjack::Server server(QStringLiteral("behind-stop"));
     const miditest::ScopedEnv serverName("JACK_DEFAULT_SERVER", server.name().toLatin1().constData());
     ASSERT_TRUE(server.start()) << "the test's own JACK server did not start";
@@ -331,8 +329,7 @@ TEST(JackServerStalled, AnOpenBehindAStopLeftUnansweredFailsAtOnce) {
 // come. The connection is not held: patched again by another, it is the
 // other's, and it stays when the port is left.
 TEST(JackClientConnectionsOnAServerOfItsOwn, AConnectionThatWentWhileItWasAnsweredIsNotHeld) {
-    if (QStandardPaths::findExecutable(QStringLiteral("jackd")).isEmpty())
-        GTEST_SKIP() << "no jackd to start a server with";
+    if (const std::string why = jackkind::whyNoServerOfItsOwn(); !why.empty()) GTEST_SKIP() << why;
     ownjack::Server server(QStringLiteral("cut-connection"));
     const miditest::ScopedEnv serverName("JACK_DEFAULT_SERVER", server.name().toLatin1().constData());
     ASSERT_TRUE(server.start()) << "the test's own JACK server did not start";
@@ -476,8 +473,7 @@ private:
 // its cycle. The program says once that the server stopped answering; with
 // that client gone, it goes on by itself and says so.
 TEST(JackServerStalled, AClientTheServerNoLongerRunsIsToldAsAServerThatStoppedAnswering) {
-    if (QStandardPaths::findExecutable(QStringLiteral("jackd")).isEmpty())
-        GTEST_SKIP() << "no jackd to start a server with";
+    if (const std::string why = jackkind::whyNoServerOfItsOwn(); !why.empty()) GTEST_SKIP() << why;
     OnOwnServer run;
     ASSERT_NO_FATAL_FAILURE(run.start());
     MidiSetupWindow* w = run.window;
