@@ -14,11 +14,12 @@
 // child widget that paints a small picture, shown when it is first drawn and
 // repainted alone.
 //
-// usage: kcube-repaint-floor WINDOW...
+// usage: kcube-repaint-floor WINDOW... [connect=FRAGMENT]
 //   WINDOW is NAME=WIDTHxHEIGHT+X+Y: main (a plain window), filter or drum
 //   (each with its sequencer window's step strip), shown at that place and
 //   size. The scripts give it the places and sizes of the program's own
-//   windows.
+//   windows. FRAGMENT: a text in the name of the unit's ports, which its
+//   ports are then connected to as the program's are.
 // Prints "ready" once its windows are shown and its client runs; ends on
 // SIGTERM or SIGINT.
 #include "repaint_floor.h"
@@ -34,6 +35,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <string>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -80,10 +82,18 @@ int main(int argc, char** argv) {
     using RepaintFloor::Window;
     std::vector<std::unique_ptr<Window>> windows;
     const QRegularExpression windowPlace("^(main|filter|drum)=(\\d+)x(\\d+)\\+(-?\\d+)\\+(-?\\d+)$");
+    QString unit;  // connect=FRAGMENT
     for (int a = 1; a < argc; ++a) {
-        const QRegularExpressionMatch m = windowPlace.match(QString::fromLocal8Bit(argv[a]));
+        const QString arg = QString::fromLocal8Bit(argv[a]);
+        if (arg.startsWith("connect=")) {
+            unit = arg.mid(8);
+            continue;
+        }
+        const QRegularExpressionMatch m = windowPlace.match(arg);
         if (!m.hasMatch()) {
-            std::fprintf(stderr, "usage: kcube-repaint-floor NAME=WIDTHxHEIGHT+X+Y...  (NAME: main, filter, drum)\n");
+            std::fprintf(stderr,
+                         "usage: kcube-repaint-floor NAME=WIDTHxHEIGHT+X+Y... [connect=FRAGMENT]  (NAME: main, filter, "
+                         "drum)\n");
             return 2;
         }
         const QRect place(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
@@ -129,6 +139,28 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kcube-repaint-floor: cannot register the ports\n");
         jack_client_close(client);
         return 1;
+    }
+
+    // Connected as the program connects to the unit: "outport" to its
+    // input, its output to "inport".
+    if (!unit.isEmpty()) {
+        const std::string fragment = unit.toStdString();
+        bool joined[2] = {false, false};
+        for (const unsigned long flags : {JackPortIsInput, JackPortIsOutput}) {
+            const char** names = jack_get_ports(client, nullptr, JACK_DEFAULT_MIDI_TYPE, flags);
+            for (const char** n = names; n && *n; ++n) {
+                if (std::string(*n).find(fragment) == std::string::npos) continue;
+                joined[flags == JackPortIsOutput] = flags == JackPortIsInput
+                                                        ? jack_connect(client, jack_port_name(g_out), *n) == 0
+                                                        : jack_connect(client, *n, jack_port_name(g_in)) == 0;
+                break;
+            }
+            if (names) jack_free(names);
+        }
+        if (!joined[0] || !joined[1]) {
+            std::fprintf(stderr, "kcube-repaint-floor: no ports named with \"%s\"\n", fragment.c_str());
+            return 1;
+        }
     }
 
     // TERM and INT end the event loop through a descriptor of their own.

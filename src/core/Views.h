@@ -251,7 +251,8 @@ public:
     virtual bool isOpen() const { return false; }
     virtual void showProgress(int value) { (void)value; }
     virtual void showReceiveStatus(const std::string& text) { (void)text; }
-    // Sends requestDump(command, firstArg, secondArg) once, after the window's interval.
+    // Sends requestDump(command, firstArg, secondArg) once, after the window's interval
+    // (at once when it is 0).
     virtual void requestLater(int32_t command, int32_t firstArg, int32_t secondArg) { (void)command; (void)firstArg; (void)secondArg; }
     virtual void Close() {}
     // The MIDI ports were scanned again while the receive ran: it stops, says

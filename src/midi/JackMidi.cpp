@@ -4,8 +4,11 @@
 
 #include <jack/jack.h>
 #include <jack/midiport.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -48,8 +51,11 @@ using Clock = std::chrono::steady_clock;
 
 // How much of the time between two looks of the owner counts towards a
 // stall: a machine too busy to run the owner for a while (nor, then, the
-// process thread) has no stalled server.
-constexpr auto kLook = std::chrono::milliseconds(100);
+// process thread) has no stalled server. The owner looks about once a
+// second (what comes in wakes it; a stall brings nothing); a wait for the
+// client's thread looks every 20 ms.
+constexpr auto kLook = std::chrono::milliseconds(1500);
+constexpr auto kWaitLook = std::chrono::milliseconds(100);
 
 // How long a new client waits for the clients of this process whose stop
 // was left to their threads to close, so that it takes the name they free:
@@ -161,6 +167,18 @@ void writeQueued(OutQueue& q, void* buffer) {
         left -= n + kEventCost;
         wrote = true;
     }
+}
+
+// The armed message's course: armed by the owner; released by the process
+// thread when the answer comes; sent once the process thread wrote it.
+enum ArmedState : int { kNotArmed = 0, kArmed = 1, kReleased = 2, kSent = 3 };
+
+// Whether an input event is the answer an armed message waits for.
+bool answers(const Answer& answer, const unsigned char* bytes, std::size_t size) {
+    if (answer.size != 0 && size != answer.size) return false;
+    for (std::size_t i = 0; i < answer.count; ++i)
+        if (answer.at[i] >= size || bytes[answer.at[i]] != answer.value[i]) return false;
+    return true;
 }
 
 // What the client knows of one port's connections.
@@ -342,6 +360,17 @@ struct Client::Shared {
     std::atomic<unsigned long> shutPeriods{0};
     // Set by libjack's thread once the server has gone.
     std::atomic<bool> gone{false};
+    // Written by the process thread, after its cycle, when events came in
+    // (or the server has gone) and the owner has not been woken since it
+    // last looked: readable for the owner's event loop.
+    int wakeFd = -1;
+    std::atomic<bool> wakePending{false};
+    // The armed message (armed()), in room made when the client opened.
+    std::atomic<int> armedState{kNotArmed};
+    std::size_t armedPort = 0;
+    Answer armedAnswer;
+    std::size_t armedSize = 0;
+    std::array<unsigned char, Client::kArmedBytes> armedBytes{};
     // Cleared once the owner has let the client go: an open left to the
     // client's thread then starts no client.
     std::atomic<bool> stillWanted{true};
@@ -350,11 +379,33 @@ struct Client::Shared {
     std::mutex linksLock;
     std::vector<Links> links;
 
-    // The client's process thread, once a period. Every output's buffer is
-    // cleared, whatever the gate says: the server hands a peer what the
-    // buffer holds, last period's events included.
-    static int process(jack_nframes_t frames, void* arg) {
+    // The client's process thread: JACK's cycles, one a period, and after
+    // each, outside the graph's time, the owner woken when events came in.
+    static void* processThread(void* arg) {
         auto* self = static_cast<Shared*>(arg);
+        for (;;) {
+            const jack_nframes_t frames = jack_cycle_wait(self->client);
+            const bool came = cycle(*self, frames);
+            jack_cycle_signal(self->client, 0);
+            if (came) self->wakeOwner();
+        }
+        return nullptr;
+    }
+
+    // Makes the wake-up readable, unless the owner has not looked since the
+    // last one.
+    void wakeOwner() {
+        if (wakeFd < 0 || wakePending.exchange(true, std::memory_order_acq_rel)) return;
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t n = ::write(wakeFd, &one, sizeof one);
+    }
+
+    // One period: the inputs' events taken (an armed message released by
+    // its answer), then every output's buffer cleared, whatever the gate
+    // says (the server hands a peer what the buffer holds, last period's
+    // events included), and filled with what is queued and what was
+    // released. Whether events came in.
+    static bool cycle(Shared& self, jack_nframes_t frames) {
         struct Inside {
             std::atomic<int>& count;
             explicit Inside(std::atomic<int>& c) : count(c) {
@@ -365,31 +416,57 @@ struct Client::Shared {
                 processCallEnds();
                 --count;
             }
-        } inside(self->inside);
-        const bool open = self->open.load(std::memory_order_acquire);
-        for (std::size_t i = 0; i < self->ports.size(); ++i) {
-            Port& p = self->ports[i];
+        } inside(self.inside);
+        const bool open = self.open.load(std::memory_order_acquire);
+        bool came = false;
+        for (std::size_t i = 0; i < self.ports.size(); ++i) {
+            Port& p = self.ports[i];
+            if (p.direction != Direction::Input || !open) continue;
+            if (void* buffer = jack_port_get_buffer(p.port, frames)) came |= takeEvents(self, i, buffer);
+        }
+        for (std::size_t i = 0; i < self.ports.size(); ++i) {
+            Port& p = self.ports[i];
+            if (p.direction != Direction::Output) continue;
             void* buffer = jack_port_get_buffer(p.port, frames);
             if (!buffer) continue;
-            if (p.direction == Direction::Output) {
-                jack_midi_clear_buffer(buffer);
-                if (open) writeQueued(*p.queue, buffer);
-                continue;
-            }
-            if (open) takeEvents(*self, i, buffer);
+            jack_midi_clear_buffer(buffer);
+            if (!open) continue;
+            writeQueued(*p.queue, buffer);
+            // Never between the pieces of a long message still going out.
+            if (p.queue->left == 0) writeReleased(self, i, buffer);
         }
-        if (!open) self->shutPeriods.fetch_add(1, std::memory_order_release);
-        self->periods.fetch_add(1, std::memory_order_release);
-        return 0;
+        if (!open) self.shutPeriods.fetch_add(1, std::memory_order_release);
+        self.periods.fetch_add(1, std::memory_order_release);
+        return came;
+    }
+
+    // The armed message, once its answer has released it, after what the
+    // output had queued: whole, in this period when it fits, else the next;
+    // a message begun goes out whole first.
+    static void writeReleased(Shared& self, std::size_t port, void* buffer) {
+        if (self.armedState.load(std::memory_order_acquire) != kReleased || port != self.armedPort) return;
+        if (jack_midi_max_event_size(buffer) < self.armedSize) return;
+        jack_midi_data_t* to = jack_midi_event_reserve(buffer, 0, self.armedSize);
+        if (!to) return;
+        std::memcpy(to, self.armedBytes.data(), self.armedSize);
+        self.armedState.store(kSent, std::memory_order_release);
     }
 
     // An input's events of this period, to the receive function or into the
     // input queue.
-    static void takeEvents(Shared& self, std::size_t port, void* buffer) {
+    // Whether any came.
+    static bool takeEvents(Shared& self, std::size_t port, void* buffer) {
         const jack_nframes_t events = jack_midi_get_event_count(buffer);
+        bool came = false;
         for (jack_nframes_t e = 0; e < events; ++e) {
             jack_midi_event_t event;
             if (jack_midi_event_get(&event, buffer, e) != 0 || event.size == 0) continue;
+            came = true;
+            if (self.armedState.load(std::memory_order_acquire) == kArmed && port == self.armedAnswer.port &&
+                answers(self.armedAnswer, event.buffer, event.size)) {
+                int armed = kArmed;
+                self.armedState.compare_exchange_strong(armed, kReleased, std::memory_order_acq_rel);
+            }
             if (self.receive) {
                 self.receive(port, event.buffer, event.size);
                 continue;
@@ -410,11 +487,14 @@ struct Client::Shared {
             std::memset(head, 0, sizeof(uint32_t));
             if (self.in->write(head, sizeof head, nullptr, 0)) self.lossMarked[port] = 1;
         }
+        return came;
     }
 
     // libjack's thread, once the server has gone.
     static void serverShutDown(jack_status_t, const char*, void* arg) {
-        static_cast<Shared*>(arg)->gone.store(true, std::memory_order_release);
+        auto* self = static_cast<Shared*>(arg);
+        self->gone.store(true, std::memory_order_release);
+        self->wakeOwner();
     }
 
     // libjack's notification thread: a connection of two ports was made
@@ -460,7 +540,7 @@ struct Client::Shared {
         }
         if (!stillWanted) return letGo;
         jack_on_info_shutdown(client, &serverShutDown, this);
-        if (jack_set_process_callback(client, &process, this) != 0 ||
+        if (jack_set_process_thread(client, &processThread, this) != 0 ||
             jack_set_port_connect_callback(client, &portsJoined, this) != 0 || jack_activate(client) != 0)
             return "the JACK server did not start the client";
         return {};
@@ -478,11 +558,15 @@ struct Client::Shared {
             jack_deactivate(self->client);
             jack_client_close(self->client);
         }
+        if (self->wakeFd >= 0) ::close(self->wakeFd);
         delete self;
     }
 };
 
-Client::Client() : shared_(new Shared), requests_(std::make_shared<Requests>()) { requests_->start(); }
+Client::Client() : shared_(new Shared), requests_(std::make_shared<Requests>()) {
+    shared_->wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    requests_->start();
+}
 
 std::unique_ptr<Client> Client::open(const std::string& name, const std::vector<PortSpec>& ports, Receive receive,
                                      std::string& error) {
@@ -521,7 +605,7 @@ bool Client::answered(unsigned long number) {
     Clock::time_point last = Clock::now();
     while (!requests_->waitFor(number, std::chrono::milliseconds(20))) {
         const Clock::time_point now = Clock::now();
-        waited += std::min<Clock::duration>(now - last, kLook);
+        waited += std::min<Clock::duration>(now - last, kWaitLook);
         last = now;
         if (waited > kStalled) {
             unanswered_ = true;
@@ -771,6 +855,38 @@ std::size_t Client::receive(const Receive& take, const Lost& lost) {
         ++taken;
     }
     return taken;
+}
+
+int Client::wakeDescriptor() const { return shared_->wakeFd; }
+
+void Client::woken() {
+    shared_->wakePending.store(false, std::memory_order_release);
+    uint64_t count = 0;
+    [[maybe_unused]] const ssize_t n = ::read(shared_->wakeFd, &count, sizeof count);
+}
+
+bool Client::arm(std::size_t port, const unsigned char* bytes, std::size_t size, const Answer& answer) {
+    if (port >= shared_->ports.size() || shared_->ports[port].direction != Direction::Output || size == 0 ||
+        size > kArmedBytes || answer.port >= shared_->ports.size() ||
+        shared_->ports[answer.port].direction != Direction::Input || answer.count > Answer::kMostBytes ||
+        serverGone())
+        return false;
+    // A message released and not yet written keeps its room.
+    const int state = shared_->armedState.load(std::memory_order_acquire);
+    if (state == kArmed || state == kReleased) return false;
+    shared_->armedPort = port;
+    shared_->armedAnswer = answer;
+    shared_->armedSize = size;
+    std::memcpy(shared_->armedBytes.data(), bytes, size);
+    shared_->armedState.store(kArmed, std::memory_order_release);
+    return true;
+}
+
+bool Client::disarm() {
+    int state = kArmed;
+    if (shared_->armedState.compare_exchange_strong(state, kNotArmed, std::memory_order_acq_rel)) return false;
+    if (state == kSent) shared_->armedState.compare_exchange_strong(state, kNotArmed, std::memory_order_acq_rel);
+    return state == kReleased || state == kSent;
 }
 
 std::size_t Client::droppedEvents() const { return shared_->dropped.load(std::memory_order_relaxed); }

@@ -4,12 +4,13 @@
 // emulator program and the tests' JACK peers are made of it.
 //
 // Threads: every call here is made from one thread (the owner's); the
-// client's process thread, which JACK runs once a period, takes the queued
-// messages of the outputs and hands on the events of the inputs. It keeps
-// JACK's real-time rules: it allocates and frees nothing, takes no lock and
-// calls nothing of the system; it only copies bytes between the ports'
-// buffers and queues made when the client opened (lock-free rings,
-// midi/ByteRing.h).
+// client's process thread, a thread of its own that runs JACK's cycle once a
+// period (jack_set_process_thread), takes the queued messages of the outputs
+// and hands on the events of the inputs. Inside the cycle it keeps JACK's
+// real-time rules: it allocates and frees nothing, takes no lock and calls
+// nothing of the system; it only copies bytes between the ports' buffers and
+// queues made when the client opened (lock-free rings, midi/ByteRing.h).
+// Only once the cycle is over may it write to the owner's wake-up.
 //
 // Sending: send() puts the message into the output's queue and returns at
 // once; it never waits. Each period the process thread clears the port's
@@ -25,6 +26,21 @@
 // thread instead, for each event). Events that come while the queue is full
 // are dropped; receive() tells the owner where, among the events it hands
 // on, those of a port were lost.
+//
+// Waking the owner: after each period in which events came in, outside the
+// graph's time (the client runs its own process thread, and JACK's cycle has
+// ended when it writes), the process thread makes wakeDescriptor() readable,
+// once until the owner calls woken(); the owner's event loop watches it, so
+// an owner with nothing coming in sleeps.
+//
+// An armed message: the owner may hand the client one message to send as
+// soon as a given answer comes in on an input (arm()). The process thread,
+// seeing that answer among an input's events, writes the message to its
+// output in the same period, after what the output had queued (never between
+// the pieces of a long message: after its last), from room made when the
+// client opened. The owner learns whether it went (disarm()) when it takes
+// the answer, and sends it itself if not; a round trip is then as fast as
+// the link allows, whenever the owner's thread gets to run.
 //
 // The server going away (stopped, or crashed) is noticed through libjack's
 // shutdown call, which only sets a flag: serverGone() tells the owner, and
@@ -88,11 +104,25 @@ using Receive = std::function<void(std::size_t port, const unsigned char* bytes,
 // (its place in the PortSpec list) were lost.
 using Lost = std::function<void(std::size_t port)>;
 
+// The answer that releases an armed message: an event of an input port (its
+// place in the PortSpec list) of `size` bytes (0: any size) that holds
+// value[i] at offset at[i], for the first `count` of them.
+struct Answer {
+    static constexpr std::size_t kMostBytes = 8;
+    std::size_t port = 0;
+    std::size_t size = 0;
+    std::size_t count = 0;
+    std::size_t at[kMostBytes] = {};
+    unsigned char value[kMostBytes] = {};
+};
+
 class Client {
 public:
     // The room of each output's queue and of the input queue: far more than
     // a whole bank of presets, and than what a period brings on every input.
     static constexpr std::size_t kQueueBytes = std::size_t(1) << 18;
+    // The room of the armed message.
+    static constexpr std::size_t kArmedBytes = 1024;
 
     // A client named `name` (the server adds "-01", "-02", ... when the name
     // is taken) with these ports, running. nullptr when the server cannot be
@@ -140,6 +170,22 @@ public:
     // thread has not run for a long while: the server stalled or dropped the
     // client).
     bool send(std::size_t port, const unsigned char* bytes, std::size_t size);
+    // Arms an output port with one message (at most kArmedBytes) that the
+    // process thread sends, after what the port had queued, in the period in
+    // which `answer` comes in, and never after a disarm(). False, nothing
+    // armed, when the message or the answer does not fit, the server has
+    // gone, or a message armed before has not gone yet nor been disarmed.
+    bool arm(std::size_t port, const unsigned char* bytes, std::size_t size, const Answer& answer);
+    // Takes the armed message back: true when its answer came and it has
+    // gone out, or goes in the next period it fits (then it stays armed
+    // until it has); false when it had not been released, and now never
+    // is, or nothing was armed.
+    bool disarm();
+    // A descriptor that becomes readable when events came in (or the server
+    // went away), for the owner's event loop; and the owner's word that it
+    // has looked, before it takes them with receive().
+    int wakeDescriptor() const;
+    void woken();
     // Takes the events that came in since the last call, oldest first (a
     // client opened without a receive function); returns how many. Where
     // events of a port were dropped (the queue had no room for them), `lost`
@@ -154,9 +200,9 @@ public:
     bool serverGone() const;
     // Whether the server, though there, has stopped serving the client: no
     // period has run for 6 s of the time the owner was there to look (its
-    // calls of this, which count each up to a tenth of a second since the
+    // calls of this, which count each up to a second and a half since the
     // one before, and the stop's waits), or a request went unanswered for
-    // that long. The owner looks about once a period, or more often. False
+    // that long. The owner looks about once a second, or more often. False
     // again once the server serves the client again: a period has run since
     // (and every request it left unanswered has been answered).
     bool serverStalled();

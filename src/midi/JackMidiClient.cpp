@@ -3,6 +3,7 @@
 #include "midi/JackMidi.h"
 #include "midi/MidiSystem.h"
 
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <algorithm>
@@ -33,11 +34,9 @@ std::vector<EndpointRef> endpoints(const std::vector<std::string>& names) {
     return list;
 }
 
-// How often the UI thread takes what came in: about once a period (but no
-// more than 200 times a second, whatever the server's period) while messages
-// come, and 20 times a second once none has come for a second, which keeps
-// an idle program idle.
-constexpr int kFewestMs = 5, kMostMs = 50, kIdleMs = 50, kIdleAfterMs = 1000;
+// How often the UI thread looks whether the server still runs periods for the
+// client when nothing comes in (what comes in wakes it at once).
+constexpr int kLookMs = 1000;
 
 // What others had connected to the ports of the client closed last, for the
 // next client to be patched the same way (UI thread).
@@ -59,10 +58,14 @@ public:
         }
         for (std::size_t port = 0; port < kPorts; ++port)
             for (const std::string& peer : std::exchange(g_patchedByOthers[port], {})) jack_->patch(port, peer);
-        busyMs_ = std::clamp(static_cast<int>(jack_->periodMicroseconds() / 1000), kFewestMs, kMostMs);
-        poll_.setInterval(busyMs_);
-        QObject::connect(&poll_, &QTimer::timeout, [this] { poll(); });
-        poll_.start();
+        wake_ = std::make_unique<QSocketNotifier>(jack_->wakeDescriptor(), QSocketNotifier::Read);
+        QObject::connect(wake_.get(), &QSocketNotifier::activated, [this] {
+            if (jack_) jack_->woken();
+            poll();
+        });
+        look_.setInterval(kLookMs);
+        QObject::connect(&look_, &QTimer::timeout, [this] { poll(); });
+        look_.start();
     }
     ~JackPortsClient() override { close(); }
 
@@ -93,6 +96,20 @@ public:
     // What is queued goes out as the JACK client stops (JackMidi::Client).
     void close() override { stop(false); }
 
+    bool arm(const std::string& bytes, const Transport::Answer& answer) override {
+        if (!jack_ || !destinationOpen_ || answer.bytes.size() > JackMidi::Answer::kMostBytes) return false;
+        JackMidi::Answer a;
+        a.port = at(OwnPort::UnitIn);
+        a.size = answer.size;
+        a.count = answer.bytes.size();
+        for (std::size_t i = 0; i < a.count; ++i) {
+            a.at[i] = answer.bytes[i].first;
+            a.value[i] = answer.bytes[i].second;
+        }
+        return jack_->arm(at(OwnPort::Out), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), a);
+    }
+    bool disarm() override { return jack_ && jack_->disarm(); }
+
 private:
     // Connects one of the client's ports to the endpoint in place of the one
     // chosen before (nullptr: to none); false, and said on standard error,
@@ -105,7 +122,8 @@ private:
         return false;
     }
 
-    // The UI thread, about once a period: the server gone, or what came in.
+    // The UI thread, when something came in, and about once a second: the
+    // server gone, or what came in.
     void poll() {
         if (!jack_) return;
         // A server that has gone takes the client with it: Reset makes a new
@@ -145,12 +163,6 @@ private:
         if (jack_->droppedEvents() > 0)
             MidiSystem::reportError(MidiSystem::ErrorKind::MemoryError, kPortNames[1],
                                     "the program took what came in too slowly; messages were dropped");
-        if (!arrived_.empty()) {
-            quietMs_ = 0;
-            if (poll_.interval() != busyMs_) poll_.setInterval(busyMs_);
-        } else if ((quietMs_ += poll_.interval()) >= kIdleAfterMs && poll_.interval() != kIdleMs) {
-            poll_.setInterval(kIdleMs);
-        }
         const std::vector<Packet> packets = std::move(arrived_);
         for (const Packet& p : packets) {
             if (!jack_ || !onPacket) break;
@@ -162,7 +174,13 @@ private:
     // Closes the JACK client, first noting what others had connected to its
     // ports for the next client.
     void stop(bool serverGone) {
-        poll_.stop();
+        look_.stop();
+        // Stopped watching before the descriptor closes; let go once the
+        // wake-up that may be calling this has returned.
+        if (wake_) {
+            wake_->setEnabled(false);
+            wake_.release()->deleteLater();
+        }
         if (jack_)
             for (std::size_t port = 0; port < kPorts; ++port) g_patchedByOthers[port] = jack_->connectionsOfOthers(port);
         jack_.reset();
@@ -180,9 +198,8 @@ private:
     MidiPorts::Missing missing_;
     bool destinationOpen_ = false;
     bool paused_ = false;  // the server runs no period for the client: told, and waited out
-    QTimer poll_;
-    int busyMs_ = kFewestMs;  // the timer's interval while messages come
-    int quietMs_ = 0;         // how long none has come, as the timer counts
+    QTimer look_;                              // the looks for a stalled server
+    std::unique_ptr<QSocketNotifier> wake_;    // the client's wake-up: events came in
     std::vector<Packet> arrived_;
     std::unique_ptr<JackMidi::Client> jack_;
 };

@@ -1,7 +1,8 @@
 // The port layer's back end on JACK, made of the program's own JACK client
 // (midi/JackMidi.h): one client named "KuvoCubeSE" with the output port
 // "outport" and the input ports "inport" (the unit's) and "InportKBD" (the
-// controller's). Choosing a port connects the client's port to it in place of
+// controller's). A transfer's next message may be armed on the client
+// (JackMidi::Client::arm) and go in the period its answer comes in. Choosing a port connects the client's port to it in place of
 // the port chosen before; what others connected to the client's ports (a
 // monitor or a second device patched in by the user) stays, and a client
 // made after a close (Reset) is patched to them as the closed one was. No
@@ -9,15 +10,17 @@
 // client to stop. The ports listed are those of the other clients.
 //
 // The client's process thread keeps every received event in the client's
-// input queue; a timer on the UI thread, about once a period while the client
-// is open, hands them to the port layer in arrival order. Where the queue had
+// input queue and, once its cycle is over, wakes the UI thread, which hands
+// them to the port layer in arrival order; with nothing coming in, the UI
+// thread sleeps but for a look a second at the server. Where the queue had
 // no room for some (the UI thread busy for a while), the port layer is told
 // in their place (onInputLost). Active sensing is dropped; SysEx and clock
-// pass. The same timer notices the server gone: the client then closes,
-// lists and sends nothing, and tells the port layer once (onSystemLost). A
-// server that no longer serves the client (no period for 6 s: stopped where
-// it is, or hung) is told once (onSystemPaused), and the client stays open;
-// once periods run again it goes on by itself, and that is told too.
+// pass. The wake-up and the look notice the server gone: the client then
+// closes, lists and sends nothing, and tells the port layer once
+// (onSystemLost). A server that no longer serves the client (no period for
+// 6 s: stopped where it is, or hung) is told once by the look
+// (onSystemPaused), and the client stays open; once periods run again it
+// goes on by itself, and that is told too.
 #pragma once
 #include "midi/MidiPorts.h"
 

@@ -39,6 +39,12 @@ bool g_lossTold = false;  // a loss of the current client's was told to the user
 
 struct PortSink : Transport::Sink {
     void deliver(const std::string& message) override { sendPacket(message); }
+    bool arm(const std::string& message, const Transport::Answer& answer) override {
+        return g_client && g_client->ok() && g_destination && g_client->arm(message, answer);
+    }
+    // A client that closed since took its armed packet with it: a new one
+    // has none.
+    bool disarm() override { return g_client && g_client->disarm(); }
 };
 PortSink g_portSink;
 

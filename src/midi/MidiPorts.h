@@ -75,6 +75,16 @@ public:
     virtual void send(const std::string& bytes) = 0;
     // Disconnects everything; the client stops working.
     virtual void close() = 0;
+    // For a client that can: one packet to send to the connected destination
+    // as soon as the answer comes in on the unit's input, ahead of the UI
+    // thread (Transport::armOnAnswer); false when it cannot.
+    virtual bool arm(const std::string& bytes, const Transport::Answer& answer) {
+        (void)bytes;
+        (void)answer;
+        return false;
+    }
+    // Takes the armed packet back: true when it has gone.
+    virtual bool disarm() { return false; }
 
     // Set by the port layer: called for every received packet, on the UI
     // thread, one at a time, in arrival order.

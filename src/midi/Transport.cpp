@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace Transport {
 
@@ -18,6 +19,12 @@ Scheduler* g_scheduler = nullptr;
 std::deque<Entry> g_queue;
 int64_t g_holdUntil = 0;  // nothing leaves before this time
 bool g_pumping = false;
+// The message armed through armOnAnswer: waiting for the queue to empty
+// before it goes to the sink, or on the sink.
+enum class Armed { None, Waiting, OnSink };
+Armed g_armed = Armed::None;
+std::string g_armedMessage;
+Answer g_armedAnswer;
 
 }  // namespace
 
@@ -82,9 +89,36 @@ void drain(bool waitOutGaps) {
         g_queue.pop_front();
         if (g_sink) g_sink->deliver(message);
     }
+    // What was armed behind the queue goes to the sink once the queue is
+    // empty; a sink that cannot take it leaves it to the caller.
+    if (g_queue.empty() && g_armed == Armed::Waiting) {
+        g_armed = g_sink && g_sink->arm(g_armedMessage, g_armedAnswer) ? Armed::OnSink : Armed::None;
+        g_armedMessage.clear();
+    }
 }
 
 }  // namespace
+
+bool armOnAnswer(const std::string& message, const Answer& answer) {
+    disarm();
+    if (message.empty() || !g_sink) return false;
+    // Behind what is queued it is armed once that has gone.
+    if (!g_queue.empty() || g_pumping) {
+        g_armed = Armed::Waiting;
+        g_armedMessage = message;
+        g_armedAnswer = answer;
+        return true;
+    }
+    if (!g_sink->arm(message, answer)) return false;
+    g_armed = Armed::OnSink;
+    return true;
+}
+
+bool disarm() {
+    const Armed armed = std::exchange(g_armed, Armed::None);
+    g_armedMessage.clear();
+    return armed == Armed::OnSink && g_sink && g_sink->disarm();
+}
 
 void pump() { drain(false); }
 
@@ -101,6 +135,8 @@ void reset() {
     g_queue.clear();
     g_holdUntil = 0;
     g_pumping = false;
+    g_armed = Armed::None;
+    g_armedMessage.clear();
 }
 
 void ManualClock::advance(int64_t ms) {

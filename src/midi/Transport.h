@@ -10,14 +10,32 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Transport {
+
+// The answer that releases an armed message (armOnAnswer): a message on the
+// unit's input of `size` bytes (0: any size) holding each byte at its offset.
+struct Answer {
+    std::size_t size = 0;
+    std::vector<std::pair<std::size_t, uint8_t>> bytes;
+};
 
 // Receives each outgoing message when its turn comes: the open output port, or
 // a recording sink in tests.
 struct Sink {
     virtual ~Sink() = default;
     virtual void deliver(const std::string& message) = 0;
+    // A sink that can send a message as soon as an answer comes, itself,
+    // before the UI thread has seen the answer: true when it took it.
+    virtual bool arm(const std::string& message, const Answer& answer) {
+        (void)message;
+        (void)answer;
+        return false;
+    }
+    // Takes the armed message back; true when it has gone (its answer came).
+    virtual bool disarm() { return false; }
 };
 
 // The clock and the wake-up of the queue.
@@ -43,6 +61,17 @@ void send(const std::string& bytes);
 // The next message queued leaves at least this long after the previous one
 // (after this call when nothing is waiting). Gaps in a row add up.
 void gap(int milliseconds);
+
+// Hands the sink one message to send as soon as `answer` comes in, ahead of
+// the UI thread, when the sink can: true when it took it, or will once what
+// the queue holds has gone (order on the wire stays the order of the calls).
+// Replaces what was armed before. The caller then learns with disarm(), when
+// it has the answer (or gives up on it), whether the message went; if not,
+// it sends it the usual way, if at all.
+bool armOnAnswer(const std::string& message, const Answer& answer);
+// Takes the armed message back: true when it has gone out. False when it had
+// not, and now never goes, or when nothing was armed.
+bool disarm();
 
 // Hands every message that is due to the sink; the scheduler calls it.
 void pump();

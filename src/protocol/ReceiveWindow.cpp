@@ -68,11 +68,15 @@ void ReceiveWindow::startReceive(Bank bank) {
 void ReceiveWindow::ask(int32_t command, int32_t firstArg, int32_t secondArg) {
     QPointer<ReceiveWindow> self(this);
     const int32_t answer = command == UnitMsg::kRequestStoredDrum ? UnitMsg::kStoredDrum : UnitMsg::kStoredPreset;
+    // With no pause asked for between items, the next item's round trip
+    // begins with this one's answer.
+    const bool nextFollows = BankTransfer::receiveInterval() == 0 && BankTransfer::nextSlot() < 99;
     TransferWait::send(
         answer, [command, firstArg, secondArg](bool) { UnitCodes::requestDump(command, firstArg, secondArg); },
         [self] {
             if (self) self->stopReceive(StopCause::NoAnswer);
-        });
+        },
+        {}, TransferWait::Quick{UnitMsg::DumpRequest(command, firstArg, secondArg), nextFollows});
 }
 
 void ReceiveWindow::stopReceive(StopCause cause) {
@@ -91,6 +95,11 @@ void ReceiveWindow::requestLater(int32_t command, int32_t firstArg, int32_t seco
     pendingCommand = command;
     pendingFirstArg = firstArg;
     pendingSecondArg = secondArg;
+    // No pause asked for: the request goes at once.
+    if (BankTransfer::receiveInterval() == 0) {
+        ask(command, firstArg, secondArg);
+        return;
+    }
     Timer1->start();
 }
 

@@ -1,10 +1,12 @@
 #include "protocol/TransferWait.h"
 
+#include "midi/Transport.h"
 #include "protocol/RequestTimers.h"
 #include "protocol/UnitLink.h"
 #include "protocol/UnitMsg.h"
 
 #include <memory>
+#include <utility>
 
 namespace TransferWait {
 
@@ -21,7 +23,37 @@ struct Item {
     std::function<void(bool again)> request;
     std::function<void()> giveUp;
     std::function<void(const std::string& answer)> answered;
+    Quick quick;
 };
+
+// What an armed message waits for: the unit's identity reply, and the
+// answers of each kind as the receive dispatcher takes them.
+Transport::Answer identityReply() {
+    using namespace UnitMsg;
+    return {0,
+            {{0, 0xF0},
+             {kUniversalAt, kUniversalNonRealTime},
+             {kSubId1At, kGeneralInformation},
+             {kSubId2At, kIdentityReply},
+             {kFamilyAt, kUnitFamily}}};
+}
+Transport::Answer answerOfKind(int32_t command) {
+    using namespace UnitMsg;
+    return {command == kStoredPreset ? kPresetDumpLen : 0, {{0, 0xF0}, {kCommandAt, static_cast<uint8_t>(command)}}};
+}
+
+// What is armed on the MIDI client: the item's request (released by the
+// identity reply), or the next item's identity request (released by the
+// answer).
+enum class Armed { None, Request, Identity };
+Armed g_armed = Armed::None;
+
+// Takes back what is armed; whether it went.
+bool takeArmed(Armed what) {
+    if (g_armed != what) return false;
+    g_armed = Armed::None;
+    return Transport::disarm();
+}
 
 Stage g_stage = Stage::Idle;
 bool g_again = false;  // the round trip under way is the item's second
@@ -53,16 +85,25 @@ void roundTrip(bool again) {
     g_stage = Stage::Identity;
     ++g_stageNumber;
     // Sent as it is, not through UnitLink::askIdentity, whose asking again
-    // is for finding the unit.
-    UnitLink::sendSysex(UnitMsg::IdentityRequest());
+    // is for finding the unit; the client may have sent it already, with the
+    // answer to the item before. A round trip made again sends its own: one
+    // that went with a message taken for no answer may have come back while
+    // no reply was awaited.
+    const std::string identity = UnitMsg::IdentityRequest();
+    if (takeArmed(Armed::Identity) && !again) UnitLink::sentAlready(identity);
+    else UnitLink::sendSysex(identity);
+    takeArmed(Armed::Request);  // a request armed for a round trip given up
+    if (!g_item->quick.request.empty() && Transport::armOnAnswer(g_item->quick.request, identityReply()))
+        g_armed = Armed::Request;
     awaitStage();
 }
 
 }  // namespace
 
 void send(int32_t answer, std::function<void(bool again)> request, std::function<void()> giveUp,
-          std::function<void(const std::string& answer)> answered) {
-    g_item = std::make_shared<Item>(Item{answer, std::move(request), std::move(giveUp), std::move(answered)});
+          std::function<void(const std::string& answer)> answered, Quick quick) {
+    g_item = std::make_shared<Item>(
+        Item{answer, std::move(request), std::move(giveUp), std::move(answered), std::move(quick)});
     roundTrip(false);
 }
 
@@ -71,15 +112,25 @@ void identityReplied() {
     g_stage = Stage::Answer;
     const unsigned stage = ++g_stageNumber;
     const std::shared_ptr<Item> item = g_item;
-    item->request(g_again);
+    if (takeArmed(Armed::Request)) UnitLink::sentAlready(item->quick.request);
+    else item->request(g_again);
     // A request that ended the transfer while it was sent waits for nothing.
-    if (stage == g_stageNumber) awaitStage();
+    if (stage != g_stageNumber) return;
+    // The next item's identity request goes with this one's answer: sent
+    // after the request, it comes back after everything the unit sent
+    // before it.
+    if (item->quick.nextFollows && Transport::armOnAnswer(UnitMsg::IdentityRequest(), answerOfKind(item->answer)))
+        g_armed = Armed::Identity;
+    awaitStage();
 }
 
 bool takeAnswer(int32_t command, const std::string& answer) {
     if (g_stage != Stage::Answer || command != g_item->answer) return false;
     const std::shared_ptr<Item> item = g_item;
+    // The next item's identity request stays armed: send() takes it.
+    const Armed armed = std::exchange(g_armed, Armed::None);
     stop();
+    g_armed = armed;
     if (item->answered) item->answered(answer);
     return true;
 }
@@ -88,6 +139,7 @@ void stop() {
     ++g_stageNumber;
     g_stage = Stage::Idle;
     g_item.reset();
+    if (g_armed != Armed::None) takeArmed(g_armed);
 }
 
 bool waiting() { return g_stage != Stage::Idle; }

@@ -26,6 +26,20 @@
 
 namespace TransferWait {
 
+// What lets a round trip go at the link's pace: where the MIDI client can
+// send a message itself as soon as an answer comes in (Transport::armOnAnswer),
+// the request leaves with the identity reply, and the next item's identity
+// request with the answer, without waiting for the UI thread. What counts as
+// an answer stays as above.
+struct Quick {
+    // The bytes the item's request sends, one message (empty: the request
+    // is not sent that way).
+    std::string request;
+    // The next item's round trip begins as soon as this one's answer is
+    // taken: its identity request may go with the answer.
+    bool nextFollows = false;
+};
+
 // Asks the unit who it is and, once its identity reply has come, sends the
 // item's request, request(false), and waits for its answer: a message of
 // the unit with this command byte (UnitMsg: kStoredPreset, kStoredDrum,
@@ -34,8 +48,10 @@ namespace TransferWait {
 // request(true) sends the request again; without an answer to that either,
 // giveUp runs. The answer, when it comes, goes to answered (when given).
 // Replaces the round trip of an earlier item.
+// With `quick`, the request's bytes go as it says, request() not called for
+// them.
 void send(int32_t answer, std::function<void(bool again)> request, std::function<void()> giveUp,
-          std::function<void(const std::string& answer)> answered = {});
+          std::function<void(const std::string& answer)> answered = {}, Quick quick = {});
 
 // The unit's identity reply has come (the receive dispatcher calls it for
 // each): a round trip that waits for it lets its request go.
@@ -49,8 +65,8 @@ void identityReplied();
 // for it, or for another kind, answers nothing.
 bool takeAnswer(int32_t command, const std::string& answer = {});
 
-// The transfer ended, or stopped: nothing of the wait runs any more, and no
-// answer counts.
+// The transfer ended, or stopped: nothing of the wait runs any more, no
+// answer counts, and nothing armed goes any more.
 void stop();
 // Whether an item's round trip waits for the identity reply or the answer.
 bool waiting();

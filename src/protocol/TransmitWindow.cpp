@@ -90,7 +90,8 @@ void TransmitWindow::write(int32_t n) {
         UnitMsg::kWriteAck, [n, data = p->Data, name = p->Name](bool) { UnitWrites::writePreset(data, n, name); },
         [self, n] {
             if (self) self->stopTransmit(StopCause::NoAnswer, n);
-        });
+        },
+        {}, TransferWait::Quick{{}, true});  // a write is followed by another, or by the read-back
     Stat->setText(QString("Transmiting Preset: U-%1  ").arg(n, 2, 10, QChar('0')) + ShownName::of(p->Name));
 }
 
@@ -107,7 +108,9 @@ void TransmitWindow::checkNext() {
             },
             [self, n](const std::string& packed) {
                 if (self) self->checked(n, packed);
-            });
+            },
+            TransferWait::Quick{UnitMsg::DumpRequest(UnitMsg::kRequestStoredPreset, UnitMsg::bankByte(Bank::User), n),
+                                checkAt_ + 1 < written_.size()});
         Stat->setText(QString("Checking Preset: U-%1  ").arg(n, 2, 10, QChar('0')) +
                       ShownName::of(UnitData::presetBanks()[Bank::User][n]->Name));
         return;

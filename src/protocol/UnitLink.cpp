@@ -12,6 +12,8 @@ void sendSysex(const std::string& msg) {
     StatusView::get()->setStatus(MessageText::hexText(msg));
 }
 
+void sentAlready(const std::string& msg) { StatusView::get()->setStatus(MessageText::hexText(msg)); }
+
 void sendShortMessage(int32_t status, int32_t data1, int32_t data2) {
     std::string m;
     m.push_back(static_cast<char>(static_cast<uint8_t>(status)));

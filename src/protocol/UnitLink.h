@@ -12,6 +12,9 @@ namespace UnitLink {
 // Queues msg on the transport as one packet and shows it in hex on the main
 // window's status line. Sends whatever it is given.
 void sendSysex(const std::string& msg);
+// A message the MIDI client sent itself, armed (TransferWait): the status
+// line shows it as sendSysex would.
+void sentAlready(const std::string& msg);
 // Queues the three bytes as one short message; the status line is left alone.
 void sendShortMessage(int32_t status, int32_t data1, int32_t data2);
 

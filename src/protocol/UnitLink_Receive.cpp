@@ -148,12 +148,15 @@ void presetStored(const std::string& msg, Bank bank) {
         const PresetRef& slot = UnitData::presetBanks()[bank][std::size_t(BankTransfer::nextSlot())];
         if (mainListShows(bank)) list->showListedName(BankTransfer::nextSlot(), slot->Name);
         BankTransfer::advanceSlot();
-        rec->showProgress(BankTransfer::nextSlot());
         const char* kind = bank == Bank::User ? "User" : "Factory";
+        // The next request first, what the window shows after: it leaves
+        // without waiting for the window's updates.
         if (BankTransfer::nextSlot() < 100) {
-            rec->showReceiveStatus(std::string("Receiving ") + kind + " Bank Preset: " + std::to_string(BankTransfer::nextSlot()));
             rec->requestLater(kRequestStoredPreset, bankByte(bank), BankTransfer::nextSlot());
+            rec->showProgress(BankTransfer::nextSlot());
+            rec->showReceiveStatus(std::string("Receiving ") + kind + " Bank Preset: " + std::to_string(BankTransfer::nextSlot()));
         } else {
+            rec->showProgress(BankTransfer::nextSlot());
             rec->showReceiveStatus(std::string(kind) + " Preset Bank Received");
             BankTransfer::setNextSlot(0);
             rec->Close();
@@ -327,11 +330,12 @@ void handleStoredDrumBeatDump(const std::string& msg) {
         const std::string name = keepDrumBeat(BankTransfer::nextSlot(), record, UnitCodes::drumBeatCaption(block));
         if (Selection::shownDrumBeatBank() == Bank::User) DrumBeatDisplay::get()->showListedName(BankTransfer::nextSlot(), name);
         BankTransfer::advanceSlot();
-        rec->showProgress(BankTransfer::nextSlot() + 100);
         if (BankTransfer::nextSlot() < 100) {
-            rec->showReceiveStatus("Receiving User Bank Drum: " + std::to_string(BankTransfer::nextSlot()));
             rec->requestLater(kRequestStoredDrum, BankTransfer::nextSlot(), 0);
+            rec->showProgress(BankTransfer::nextSlot() + 100);
+            rec->showReceiveStatus("Receiving User Bank Drum: " + std::to_string(BankTransfer::nextSlot()));
         } else {
+            rec->showProgress(BankTransfer::nextSlot() + 100);
             rec->Close();
         }
         return;

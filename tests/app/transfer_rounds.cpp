@@ -1,6 +1,6 @@
 // kcube-transfer-rounds ROUNDS: runs the whole program over the JACK server
-// the environment names (bench/transfers_async_jack.sh starts an asynchronous
-// one) against the unit emulator program, ROUNDS times: per round, Midi >
+// the environment names (an asynchronous one, without --sync, is the hard
+// case) against the unit emulator program, ROUNDS times: per round, Midi >
 // "Receive User Data" with every slot checked against the unit's memory, then
 // Midi > "Transmit User Data" of a bank that differs from the unit's in every
 // slot, with the unit's memory, written when the emulator stops, checked

@@ -111,6 +111,49 @@ int jack_set_process_callback(void* client, Process callback, void* arg) {
     return real(client, callback, arg);
 }
 
+// A client that runs its own process thread: its cycle, from the return of
+// jack_cycle_wait to the call of jack_cycle_signal, is watched as a callback
+// is (what the thread does between cycles is outside the graph's time).
+using ThreadRoutine = void* (*)(void*);
+using SetThread = int (*)(void*, ThreadRoutine, void*);
+using CycleWait = unsigned int (*)(void*);
+using CycleSignal = void (*)(void*, int);
+SetThread g_realSetThread = nullptr;
+CycleWait g_realCycleWait = nullptr;
+CycleSignal g_realCycleSignal = nullptr;
+void* g_threadClients[kSlots];
+int g_threadClientsUsed = 0;
+
+bool threadWatched(void* client) {
+    const int used = __atomic_load_n(&g_threadClientsUsed, __ATOMIC_ACQUIRE);
+    for (int i = 0; i < used && i < kSlots; ++i)
+        if (__atomic_load_n(&g_threadClients[i], __ATOMIC_ACQUIRE) == client) return true;
+    return false;
+}
+
+int jack_set_process_thread(void* client, ThreadRoutine routine, void* arg) {
+    const char* name = jack_get_client_name(client);
+    if (g_prefix[0] && name && std::strncmp(name, g_prefix, std::strlen(g_prefix)) == 0) {
+        const int slot = __atomic_fetch_add(&g_threadClientsUsed, 1, __ATOMIC_ACQ_REL);
+        if (slot < kSlots) __atomic_store_n(&g_threadClients[slot], client, __ATOMIC_RELEASE);
+    }
+    return g_realSetThread(client, routine, arg);
+}
+
+unsigned int jack_cycle_wait(void* client) {
+    const unsigned int frames = g_realCycleWait(client);
+    if (threadWatched(client)) t_inside = true;
+    return frames;
+}
+
+void jack_cycle_signal(void* client, int status) {
+    if (t_inside) {
+        t_inside = false;
+        __atomic_fetch_add(&g_cycles, 1, __ATOMIC_RELAXED);
+    }
+    g_realCycleSignal(client, status);
+}
+
 #ifndef KCUBE_RT_ASAN
 // The allocator: the C library's own entries behind it.
 void* __libc_malloc(std::size_t);
@@ -223,6 +266,9 @@ namespace {
 #define KCUBE_RT_LOOKUP(name) \
     if (!g_next_##name) g_next_##name = reinterpret_cast<Next>(dlsym(RTLD_NEXT, #name));
     KCUBE_RT_KINDS(KCUBE_RT_LOOKUP)
+    g_realSetThread = reinterpret_cast<SetThread>(dlsym(RTLD_NEXT, "jack_set_process_thread"));
+    g_realCycleWait = reinterpret_cast<CycleWait>(dlsym(RTLD_NEXT, "jack_cycle_wait"));
+    g_realCycleSignal = reinterpret_cast<CycleSignal>(dlsym(RTLD_NEXT, "jack_cycle_signal"));
     return true;
 }();
 }  // namespace

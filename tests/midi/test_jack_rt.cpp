@@ -1,6 +1,7 @@
 // The program's JACK client keeps JACK's real-time rules inside its process
-// callback: no allocation or release of memory, no lock, no wait and no call
-// of the system, whatever comes in or goes out. The calls are counted by
+// cycle: no allocation or release of memory, no lock, no wait and no call
+// of the system, whatever comes in or goes out (an armed message released by
+// its answer included). The calls are counted by
 // stand-ins of those functions (RealTimeCalls.h) while MIDI pours in and out
 // as with a unit and a controller at work. Skipped when no JACK server is
 // reachable.
@@ -130,14 +131,15 @@ TEST(JackRealTime, TheProcessCallbackNeitherAllocatesNorLocksNorCallsTheSystem) 
     };
 
     std::string out;
-    long smallOut = 0, bigOut = 0;
-    const std::string smallDumpOut = dump(85, 3), bigDumpOut = dump(100000, 4);
+    long smallOut = 0, bigOut = 0, armedOut = 0;
+    const std::string smallDumpOut = dump(85, 3), bigDumpOut = dump(100000, 4), armedDump = dump(20, 5);
     const auto received = [&] {
         for (std::string& e : unitIn.take()) out += e;
         for (std::size_t at; (at = out.find('\xF7')) != std::string::npos; out.erase(0, at + 1)) {
             const std::string m = out.substr(out.rfind('\xF0', at), at + 1 - out.rfind('\xF0', at));
             smallOut += m == smallDumpOut;
             bigOut += m == bigDumpOut;
+            armedOut += m == armedDump;
         }
     };
     int tick = 0;
@@ -146,6 +148,10 @@ TEST(JackRealTime, TheProcessCallbackNeitherAllocatesNorLocksNorCallsTheSystem) 
         ++tick;
         pedal.send(std::vector<unsigned char>{0xB3, 7, static_cast<unsigned char>(tick % 128)});
         if (tick % 4 == 0) {
+            // A message armed on the small dump's coming, released by the
+            // process thread as it comes.
+            client.disarm();
+            client.arm(armedDump, Transport::Answer{85, {{0, 0xF0}}});
             unitOut.send(dump(85, 1));
             MidiPorts::sendPacket(smallDumpOut);
         }
@@ -159,12 +165,12 @@ TEST(JackRealTime, TheProcessCallbackNeitherAllocatesNorLocksNorCallsTheSystem) 
         [&] {
             received();
             return clocks >= 600 && smallIn >= 40 && bigIn >= 3 && map.got.size() >= 100 && smallOut >= 40 &&
-                   bigOut >= 3;
+                   bigOut >= 3 && armedOut >= 20;
         },
         300000);
     pour.stop();
     EXPECT_TRUE(poured) << clocks << " clocks, " << smallIn << " and " << bigIn << " dumps in, " << map.got.size()
-                        << " control changes, " << smallOut << " and " << bigOut << " dumps out";
+                        << " control changes, " << smallOut << " and " << bigOut << " dumps out, " << armedOut << " armed ones";
     EXPECT_GT(rtcalls::cycles(), 100) << "the program's process callback was not watched";
     EXPECT_EQ(rtcalls::counted(), "") << "calls inside the process callback, in " << rtcalls::cycles() << " cycles";
 

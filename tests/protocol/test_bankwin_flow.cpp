@@ -42,8 +42,47 @@ protected:
     void SetUp() override {
         BankBench::SetUp();
         toUnit = true;
+        unit.setOutput([this](const std::string& chunk) { fromUnit(chunk); });
         wall.start();
     }
+    // A link that sends an armed message itself as its answer comes from the
+    // unit, before the program takes the answer, as the JACK client does.
+    bool armingLink = false;
+    struct ArmedOnLink {
+        bool armed = false, released = false;
+        std::string message;
+        Transport::Answer answer;
+        int releases = 0;
+    } link;
+    bool arm(const std::string& m, const Transport::Answer& answer) override {
+        if (!armingLink) return false;
+        link.armed = true;
+        link.released = false;
+        link.message = m;
+        link.answer = answer;
+        return true;
+    }
+    bool disarm() override {
+        const bool went = link.released;
+        link.armed = link.released = false;
+        return went;
+    }
+    static bool answers(const Transport::Answer& a, const std::string& m) {
+        if (a.size != 0 && m.size() != a.size) return false;
+        for (const auto& [at, value] : a.bytes)
+            if (at >= m.size() || static_cast<unsigned char>(m[at]) != value) return false;
+        return true;
+    }
+    // What comes from the unit passes the link on its way to the program.
+    void fromUnit(const std::string& chunk) {
+        if (link.armed && !link.released && answers(link.answer, chunk)) {
+            link.released = true;
+            ++link.releases;
+            deliver(link.message);
+        }
+        MidiInput::receiveChunk(chunk);
+    }
+
     void deliver(const std::string& m) override {
         if (m.size() > 8 && static_cast<unsigned char>(m[8]) == 0x05) requestTimes.push_back(wall.elapsed());
         if (beforeUnit) beforeUnit(m);
@@ -62,7 +101,7 @@ protected:
     // The emulator as it starts (its faults and logs gone), answering the program.
     void freshUnit() {
         unit = unitsim::Unit{7};
-        unit.setOutput([](const std::string& chunk) { MidiInput::receiveChunk(chunk); });
+        unit.setOutput([this](const std::string& chunk) { fromUnit(chunk); });
     }
     // Both banks of the program empty again, and nothing sent so far.
     void emptyBanks() {
@@ -193,6 +232,57 @@ TEST_F(BankFlow, ReceiveFillsTheChosenBankWithAllHundredPresetsInOrder) {
         EXPECT_EQ(std::count(sent.begin(), sent.end(), UnitMsg::IdentityRequest()), 100) << "one a request, no asking again";
         for (int i = 0; i < 100; ++i) UnitData::storePreset(c.bank, i, newPresetRecord());
     }
+}
+
+// With no pause between items, each next item's identity request goes as the
+// answer is taken, before the window shows the item as received: what the
+// window shows waits for the request, not the other way round.
+TEST_F(BankFlow, WithNoPauseTheNextRoundTripBeginsBeforeTheWindowShowsTheItem) {
+    BankTransfer::choose(TransferKind::UserPresets);
+    BankTransfer::setReceiveInterval(0);
+    ReceiveWindow* w = ReceiveWindow::get();
+    std::vector<int> shownAtIdentity;  // the bar's value as each identity request left
+    beforeUnit = [&](const std::string& m) {
+        if (m == UnitMsg::IdentityRequest() && ReceiveWindow::existing()) shownAtIdentity.push_back(w->PBar->value());
+    };
+    w->StartCom->click();
+    ASSERT_TRUE(runUntil([] { return ReceiveWindow::existing() == nullptr; }, 20000, 2)) << "receive ended";
+    ASSERT_EQ(shownAtIdentity.size(), 100u);
+    for (int i = 1; i < 100; ++i) EXPECT_EQ(shownAtIdentity[std::size_t(i)], i - 1) << "identity request " << i;
+    EXPECT_EQ(wrongSlots(Bank::User, unitsim::User), std::vector<int>{});
+}
+
+// Over a link that sends the armed message itself as its answer comes (the
+// request with the identity reply, the next identity request with the
+// answer), a whole receive and a whole transmit send what they send over
+// any link, each message once, in the same order, and fill or write every
+// slot right.
+TEST_F(BankFlow, OverALinkThatSendsOnTheAnswerEachMessageGoesOnceInTheUsualOrder) {
+    armingLink = true;
+    BankTransfer::choose(TransferKind::UserPresets);
+    BankTransfer::setReceiveInterval(0);
+    ReceiveWindow::get()->StartCom->click();
+    ASSERT_TRUE(runUntil([] { return ReceiveWindow::existing() == nullptr; }, 20000, 2)) << "receive ended";
+    EXPECT_EQ(wrongSlots(Bank::User, unitsim::User), std::vector<int>{});
+    ASSERT_EQ(sent.size(), 200u);
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(sent[2 * i], UnitMsg::IdentityRequest()) << i;
+        EXPECT_EQ(sent[2 * i + 1], UnitMsg::DumpRequest(5, unitsim::User, i)) << i;
+    }
+    // Every request, and every identity request but the first, went with
+    // the answer before it.
+    EXPECT_EQ(link.releases, 199);
+
+    emptyBanks();
+    ownUserBank();
+    link.releases = 0;
+    TransmitWindow::get()->StartCom->click();
+    ASSERT_TRUE(runUntil([] { return TransmitWindow::existing() == nullptr; }, 200000, 5)) << "transmit ended";
+    expectEachWrittenOnceThenReadBack();
+    EXPECT_EQ(wrongSlots(Bank::User, unitsim::User), std::vector<int>{});
+    // The identity request after each write and each read-back but the
+    // last, and each read-back's request.
+    EXPECT_EQ(link.releases, 299);
 }
 
 // A reply of the wrong length is no answer: the receive asks for the item
@@ -884,15 +974,19 @@ TEST_F(BankFlow, ATransferCancelledOrStoppedWhileItWaitsSendsNothingMore) {
         const char* what;
         bool transmit;
         bool cancel;  // Cancel, else a scan of the MIDI ports
+        bool armed;   // over a link that sends an armed message on its answer
     };
     const Case cases[] = {
-        {"receive cancelled", false, true},
-        {"transmit cancelled", true, true},
-        {"receive stopped by a port scan", false, false},
-        {"transmit stopped by a port scan", true, false},
+        {"receive cancelled", false, true, false},
+        {"transmit cancelled", true, true, false},
+        {"receive stopped by a port scan", false, false, false},
+        {"transmit stopped by a port scan", true, false, false},
+        {"receive cancelled, its next message armed", false, true, true},
+        {"transmit stopped by a port scan, its next message armed", true, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        armingLink = c.armed;
         freshUnit();
         timersOnTheClock();
         emptyBanks();
@@ -908,6 +1002,7 @@ TEST_F(BankFlow, ATransferCancelledOrStoppedWhileItWaitsSendsNothingMore) {
         ASSERT_TRUE(runTimedUntil([&] { return askedPerSlot(c.transmit)[0] == 1; }, 200, 5)) << "item 0 asked for";
         for (int i = 0; i < 100; ++i) step(5);  // a write's dump has left too
         ASSERT_EQ(Transport::pending(), 0u);
+        if (c.armed) ASSERT_TRUE(link.armed) << "nothing armed as the transfer stopped";
         if (c.cancel) {
             w->PushButton1->click();
         } else {
@@ -923,6 +1018,15 @@ TEST_F(BankFlow, ATransferCancelledOrStoppedWhileItWaitsSendsNothingMore) {
         }
         EXPECT_EQ(sent.size(), before) << "nothing sent after the transfer ended";
         EXPECT_EQ(unit.writes(), writes);
+        if (c.armed) {
+            // The answers that would have released what was armed come late:
+            // nothing was left armed on the link.
+            EXPECT_FALSE(link.armed);
+            for (const std::string& late : {unitsim::msg::identityReply(), unitsim::msg::writeAck(),
+                                            unitsim::msg::presetDump(0x02, unit.preset(unitsim::User, 0))})
+                fromUnit(late);
+            EXPECT_EQ(sent.size(), before) << "an armed message went after the transfer ended";
+        }
         if (!c.cancel) {
             EXPECT_EQ(w->Stat->text().toStdString(),
                       "The MIDI ports were reset (Midi Setup) at U-00. The transfer was stopped; Start begins it again.");

@@ -238,6 +238,7 @@ double Unit::now() const { return now_; }
 
 void Unit::queue(std::string b, double delay) {
     double due = std::max(now_ + delay, lastDue_);
+    if (dinPace) due += static_cast<double>(b.size()) / 3125.0;
     lastDue_ = due;
     queue_.push_back({due, std::move(b)});
 }

@@ -182,6 +182,10 @@ public:
     void sendChunk(const std::string& chunk);
 
     double replyDelay = 0.002;  // seconds between a message and its reply
+    // Replies paced as a 5-pin DIN cable carries them: each arrives once its
+    // last byte has, at 3,125 bytes a second, one after the other, after
+    // replyDelay.
+    bool dinPace = false;
     Faults faults;
 
     // Stored state (blocks unpacked; an index out of range gives an empty string

@@ -31,6 +31,8 @@ const char* usage =
     "  --state-out FILE  write the unit's memory here when stopping\n"
     "  --timeout SEC     stop after this many seconds (default: run until a signal)\n"
     "  --delay SEC       reply delay (default 0.002)\n"
+    "  --din-pace        replies paced as a 5-pin DIN cable carries them (3,125\n"
+    "                    bytes a second, after the reply delay)\n"
     "  --fault F         switch on a fault mode (repeatable):\n"
     "                    wrong-length=N (N may be negative), missing-f7, split=N[:GAP],\n"
     "                    silence, duplicate-acks, stray, slow=SEC,\n"
@@ -118,6 +120,7 @@ int main(int argc, char** argv) {
     uint32_t seed = 1;
     std::string name = "Kuvo Cube", logPath, statePath;
     double timeout = 0, delay = 0.002;
+    bool dinPace = false;
     unitsim::Faults faults;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -135,6 +138,7 @@ int main(int argc, char** argv) {
             else if (a == "--state-out") statePath = value();
             else if (a == "--timeout") timeout = std::stod(value());
             else if (a == "--delay") delay = std::stod(value());
+            else if (a == "--din-pace") dinPace = true;
             else if (a == "--fault") {
                 std::string setting = value();
                 if (!applyFault(faults, setting)) {
@@ -176,6 +180,7 @@ int main(int argc, char** argv) {
 
     unitsim::Unit unit(seed);
     unit.replyDelay = delay;
+    unit.dinPace = dinPace;
     unit.faults = faults;
     const auto start = std::chrono::steady_clock::now();
     auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
@@ -199,6 +204,7 @@ int main(int argc, char** argv) {
         if (port.next(m, wait)) {
             log << stamp() << " < " << unitsim::hex(m) << "\n";
             log.flush();
+            unit.pump(elapsed());  // the reply is due from now, not from the last look
             unit.receive(m);
         }
         unit.pump(elapsed());

@@ -199,6 +199,26 @@ TEST(UnitSimAnswers, NothingComesFromInsideReceiveAndRepliesKeepTheirTime) {
     EXPECT_TRUE(std::isinf(r.unit.nextDue()));
 }
 
+// At DIN pace a reply arrives once its last byte has: the delay, then its
+// length at 3,125 bytes a second; a second reply asked for at once follows
+// the first on the cable.
+TEST(UnitSimAnswers, AtDinPaceRepliesTakeTheirLengthOnTheCableOneAfterTheOther) {
+    Rig r;
+    r.unit.replyDelay = 0.002;
+    r.unit.dinPace = true;
+    r.unit.pump(1.0);
+    r.unit.receive(msg::requestEditPreset());  // 85 bytes: 27.2 ms on the cable
+    r.unit.receive(msg::requestGlobals());     // 30 bytes: 9.6 ms more
+    EXPECT_NEAR(r.unit.nextDue(), 1.002 + 85 / 3125.0, 1e-9);
+    EXPECT_EQ(r.unit.pump(1.002 + 85 / 3125.0 - 1e-6), 0);
+    EXPECT_EQ(r.unit.pump(1.002 + 85 / 3125.0 + 1e-6), 1);
+    EXPECT_NEAR(r.unit.nextDue(), 1.002 + 115 / 3125.0, 1e-9);
+    EXPECT_EQ(r.unit.pump(1.002 + 115 / 3125.0 + 1e-6), 1);
+    ASSERT_EQ(r.out.size(), 2u);
+    EXPECT_EQ(r.out[0].size(), 85u);
+    EXPECT_EQ(r.out[1].size(), 30u);
+}
+
 TEST(UnitSimAnswers, MalformedOrOutOfRangeRequestsGetNoAnswer) {
     Rig r;
     const std::string bad[] = {

@@ -1,0 +1,207 @@
+// The program's own JACK client (midi/JackMidi.h) with an armed message: it
+// leaves as its answer comes in, without the owner taking the answer; it
+// never leaves without its answer, nor after it was taken back, nor twice;
+// the owner is woken when events come in, and only then. Skipped, with the rest of the
+// program, when no JACK server is reachable.
+#include "JackPeer.h"
+#include "WaitFor.h"
+#include "midi/JackMidi.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <gtest/gtest.h>
+
+#include <poll.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testwait::waitFor;
+
+QString pid() { return QString::number(QCoreApplication::applicationPid()); }
+
+const std::string kArmed = "\xF0\x11\x22\xF7";
+const std::string kMarker = "\xF0\x33\xF7";
+const std::string kAnswer("\xF0\x7E\x00\x06\x02\xF7", 6);
+
+// An identity-reply-like answer on the client's input: F0 7E .. 06 02, any size.
+JackMidi::Answer answerPattern() {
+    JackMidi::Answer a;
+    a.port = 1;
+    a.count = 4;
+    const std::size_t at[] = {0, 1, 3, 4};
+    const unsigned char value[] = {0xF0, 0x7E, 0x06, 0x02};
+    for (std::size_t i = 0; i < a.count; ++i) {
+        a.at[i] = at[i];
+        a.value[i] = value[i];
+    }
+    return a;
+}
+
+// A client with an output and an input (no receive function: its events wait
+// in its queue, which nobody takes), a unit that answers on its input and
+// a listener on its output.
+class JackArmed : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const QString tag = QStringLiteral("armed %1 %2").arg(++round_).arg(pid());
+        unitOut = std::make_unique<jackpeer::Device>("Unit out " + tag, JackMidi::Direction::Output);
+        listener = std::make_unique<jackpeer::Device>("Listener " + tag, JackMidi::Direction::Input);
+        ASSERT_TRUE(unitOut->running() && listener->running());
+        std::string error;
+        client = JackMidi::Client::open(("Armed " + tag).toStdString(),
+                                        {{"out", JackMidi::Direction::Output}, {"in", JackMidi::Direction::Input}}, {},
+                                        error);
+        ASSERT_TRUE(client) << error;
+        ASSERT_TRUE(client->connectOnly(0, listener->portName().toStdString()));
+        ASSERT_TRUE(client->connectOnly(1, unitOut->portName().toStdString()));
+        ASSERT_TRUE(passesThrough());
+    }
+    void TearDown() override { client.reset(); }
+
+    bool arm(const std::string& message, const JackMidi::Answer& answer = answerPattern()) {
+        return client->arm(0, reinterpret_cast<const unsigned char*>(message.data()), message.size(), answer);
+    }
+    // The events that reached the listener so far, in order.
+    std::vector<std::string> heard() {
+        for (std::string& e : listener->take()) got.push_back(std::move(e));
+        return got;
+    }
+    // Sends `message` from the unit until the client has it in its queue
+    // (the connection may take a period or two to carry events).
+    bool unitSends(const std::string& message) {
+        for (const QDeadlineTimer deadline(120000); !deadline.hasExpired();) {
+            unitOut->send(message);
+            bool came = false;
+            if (waitFor(
+                    [&] {
+                        client->receive([&](std::size_t, const unsigned char* b, std::size_t n) {
+                            came |= std::string(reinterpret_cast<const char*>(b), n) == message;
+                        });
+                        return came;
+                    },
+                    2000))
+                return true;
+        }
+        return false;
+    }
+    // A marker queued on the output after everything before it reached the
+    // listener: what was to go before it has gone.
+    bool passesThrough() {
+        client->send(0, reinterpret_cast<const unsigned char*>(kMarker.data()), kMarker.size());
+        const bool ok = waitFor([&] { return !heard().empty() && heard().back() == kMarker; }, 120000);
+        got.clear();
+        return ok;
+    }
+
+    static inline int round_ = 0;
+    std::unique_ptr<jackpeer::Device> unitOut, listener;
+    std::unique_ptr<JackMidi::Client> client;
+    std::vector<std::string> got;
+};
+
+// The answer alone releases the message: the owner never takes it from the
+// queue before the message has reached the listener, once.
+TEST_F(JackArmed, TheMessageLeavesWhenItsAnswerComesInWithoutTheOwner) {
+    ASSERT_TRUE(arm(kArmed));
+    bool left = false;
+    for (const QDeadlineTimer deadline(120000); !left && !deadline.hasExpired();) {
+        unitOut->send(kAnswer);  // again while the connection carries none yet
+        left = waitFor([&] { return !heard().empty(); }, 2000);
+    }
+    ASSERT_TRUE(left) << "the armed message never left";
+    EXPECT_EQ(got.front(), kArmed);
+    EXPECT_TRUE(client->disarm()) << "the client did not say the message went";
+    ASSERT_TRUE(passesThrough());
+    unitOut->send(kAnswer);
+    ASSERT_TRUE(unitSends(kAnswer));
+    ASSERT_TRUE(passesThrough());
+    EXPECT_EQ(got, std::vector<std::string>{}) << "the armed message left again";
+    EXPECT_TRUE(arm(kArmed)) << "no room for a new armed message after the last went";
+}
+
+// Events that are not the answer (another message, the answer's bytes at a
+// wrong size, a message shorter than the offsets looked at) leave the
+// message armed; taken back, it never leaves, even when its answer comes.
+TEST_F(JackArmed, OnlyItsAnswerReleasesItAndOnceTakenBackNothingDoes) {
+    JackMidi::Answer sized = answerPattern();
+    sized.size = kAnswer.size() + 1;
+    ASSERT_TRUE(arm(kArmed, sized));
+    for (const std::string& other : {std::string("\x90\x3C\x64"), std::string("\xF0\x7E\xF7"), kAnswer})
+        ASSERT_TRUE(unitSends(other));
+    ASSERT_TRUE(passesThrough());
+    EXPECT_EQ(got, std::vector<std::string>{}) << "released by an event that is not its answer";
+    EXPECT_FALSE(arm(kArmed)) << "armed twice over";
+
+    EXPECT_FALSE(client->disarm()) << "taken back, it is said to have gone";
+    ASSERT_TRUE(unitSends(kAnswer + std::string("\x01", 1)));  // would have released it
+    ASSERT_TRUE(passesThrough());
+    EXPECT_EQ(got, std::vector<std::string>{}) << "the message left after it was taken back";
+    EXPECT_FALSE(client->disarm()) << "nothing is armed";
+}
+
+// A long message goes out in pieces over several periods; an armed message
+// its answer releases meanwhile goes after the last piece, never between two.
+TEST_F(JackArmed, ReleasedWhileALongMessageGoesItFollowsTheLastPiece) {
+    ASSERT_TRUE(unitSends(kAnswer));  // the connection carries events
+    std::string longDump(60000, '\x11');
+    longDump.front() = '\xF0';
+    longDump.back() = '\xF7';
+    client->send(0, reinterpret_cast<const unsigned char*>(longDump.data()), longDump.size());
+    ASSERT_TRUE(arm(kArmed));
+    unitOut->send(kAnswer);
+    std::string wire;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            wire.clear();
+            for (const std::string& e : heard()) wire += e;
+            return wire.size() >= longDump.size() + kArmed.size();
+        },
+        120000))
+        << wire.size() << " bytes came";
+    EXPECT_TRUE(wire == longDump + kArmed) << "the armed message came " << wire.find(kArmed) << " bytes in";
+    EXPECT_TRUE(client->disarm());
+}
+
+// What arm() refuses: a message larger than its room, an input port for the
+// output, an output for the answer's port.
+TEST_F(JackArmed, AMessageOrAnAnswerThatDoesNotFitIsNotArmed) {
+    EXPECT_FALSE(arm(std::string(JackMidi::Client::kArmedBytes + 1, '\x01')));
+    JackMidi::Answer onOutput = answerPattern();
+    onOutput.port = 0;
+    EXPECT_FALSE(arm(kArmed, onOutput));
+    EXPECT_FALSE(client->arm(1, reinterpret_cast<const unsigned char*>(kArmed.data()), kArmed.size(), answerPattern()));
+    EXPECT_FALSE(client->disarm());
+}
+
+// The wake-up: readable once events came in, and not again until the owner
+// has looked and more came.
+TEST_F(JackArmed, TheOwnerIsWokenWhenEventsComeIn) {
+    const auto readable = [&](int ms) {
+        pollfd p{client->wakeDescriptor(), POLLIN, 0};
+        return ::poll(&p, 1, ms) == 1;
+    };
+    ASSERT_TRUE(unitSends(kAnswer));  // the connection carries events
+    // Once the owner has looked and taken what came (a copy sent again on
+    // a slow machine may still come), nothing more wakes it.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            client->woken();
+            client->receive([](std::size_t, const unsigned char*, std::size_t) {});
+            return !readable(0);
+        },
+        120000))
+        << "still readable once the owner looked";
+    unitOut->send(kAnswer);
+    EXPECT_TRUE(readable(120000)) << "an event came in and the owner was not woken";
+    client->woken();
+    client->receive([](std::size_t, const unsigned char*, std::size_t) {});
+    EXPECT_FALSE(readable(0)) << "still readable once the owner looked";
+    unitOut->send(kAnswer);
+    EXPECT_TRUE(readable(120000)) << "not woken for the next event";
+}
+
+}  // namespace
