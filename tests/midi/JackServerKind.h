@@ -21,7 +21,7 @@ namespace jackkind {
 inline bool onPipeWire() {
     if (const char* server = std::getenv("KCUBE_JACK_SERVER"); server && std::strcmp(server, "pipewire") == 0)
         return true;
-    const char* version = jack_get_version_string ? jack_get_version_string() : nullptr;
+    const char* version = jack_get_version_string();
     return version && std::strstr(version, "PipeWire");
 }
 

@@ -1002,7 +1002,9 @@ TEST_F(BankFlow, ATransferCancelledOrStoppedWhileItWaitsSendsNothingMore) {
         ASSERT_TRUE(runTimedUntil([&] { return askedPerSlot(c.transmit)[0] == 1; }, 200, 5)) << "item 0 asked for";
         for (int i = 0; i < 100; ++i) step(5);  // a write's dump has left too
         ASSERT_EQ(Transport::pending(), 0u);
-        if (c.armed) ASSERT_TRUE(link.armed) << "nothing armed as the transfer stopped";
+        if (c.armed) {
+            ASSERT_TRUE(link.armed) << "nothing armed as the transfer stopped";
+        }
         if (c.cancel) {
             w->PushButton1->click();
         } else {
