@@ -190,6 +190,7 @@ struct Links {
     // server tells of them, in the order asked.
     std::vector<std::pair<std::string, bool>> own;
     int asking = 0;  // the client's own changes asked for and not yet answered
+    unsigned long answeredAt = 0;  // the periods run when the last of them was answered
 
     bool has(const std::string& peer) const { return std::find(peers.begin(), peers.end(), peer) != peers.end(); }
     void add(const std::string& peer) {
@@ -763,12 +764,16 @@ std::vector<std::string> Client::connectionsOfOthers(std::size_t port) const {
     for (const std::string& peer : links.peers)
         if (!ours(peer)) list.push_back(peer);
     // One the client has not heard of is another's, unless the client
-    // itself changed it and is still to be told of that (a connection it
-    // made, or one it dropped that the port shows until the next period).
+    // itself made it and is still to be told of that, or dropped it so
+    // lately that the port may show it still (it shows a change from the
+    // server's next period on).
+    const unsigned long periods = shared_->periods.load(std::memory_order_acquire);
+    const bool droppedLately = links.asking > 0 || periods - links.answeredAt < 2;
     for (const std::string& peer : shown) {
-        const bool ownToBeTold =
-            std::any_of(links.own.begin(), links.own.end(), [&](const auto& c) { return c.first == peer; });
-        if (!links.has(peer) && !ours(peer) && !ownToBeTold) list.push_back(peer);
+        if (links.has(peer) || ours(peer)) continue;
+        const auto last =
+            std::find_if(links.own.rbegin(), links.own.rend(), [&](const auto& c) { return c.first == peer; });
+        if (last == links.own.rend() || (!last->second && !droppedLately)) list.push_back(peer);
     }
     return list;
 }
@@ -792,6 +797,7 @@ int Client::connectKnown(std::size_t port, const std::string& peer) {
     const int rc = join(port, peer, true);
     const std::lock_guard<std::mutex> hold(shared_->linksLock);
     --links.asking;
+    links.answeredAt = shared_->periods.load(std::memory_order_acquire);
     if (rc != 0) {
         links.forget(peer, true);
         if (rc != EEXIST && !listed) links.remove(peer);
@@ -810,6 +816,7 @@ void Client::disconnectKnown(std::size_t port, const std::string& peer) {
     const int rc = join(port, peer, false);
     const std::lock_guard<std::mutex> hold(shared_->linksLock);
     --links.asking;
+    links.answeredAt = shared_->periods.load(std::memory_order_acquire);
     if (rc != 0) links.forget(peer, false);
 }
 

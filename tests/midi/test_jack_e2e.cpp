@@ -1074,6 +1074,14 @@ TEST_F(JackEndToEnd, WhatAUserPatchedToTheProgramsPortsStaysAtEveryPortChoiceAnd
 // made again after the unit (its emulator) went away and came back, when
 // another port is chosen.
 TEST_F(JackEndToEnd, APatchbaysConnectionsToPortsTheProgramChoseStayAtEveryChoiceAndReset) {
+    // PipeWire's JACK tells a client nothing of a connection it made and
+    // dropped again before it told of it, and here runs no period for the
+    // program's client to tell by: a patchbay's connection to a port the
+    // program just left, made right before a Reset, cannot be told there
+    // from the program's own.
+    if (jackkind::onPipeWire())
+        GTEST_SKIP() << "PipeWire's JACK tells nothing of a connection made and dropped, so a patchbay's "
+                        "connection to a port the program just left cannot be told from the program's own";
     const QString leftName = QStringLiteral("Left sink midi-e2e %1").arg(pid());
     const QString monitorName = QStringLiteral("Chosen monitor midi-e2e %1").arg(pid());
     jackpeer::Device left(leftName, JackMidi::Direction::Input);
