@@ -19,6 +19,7 @@
 //   bytes (temporary, fsync, rename, fsync of the folder), timed in turns
 //   with it ("x_least"). The quit a user waits for, process and all, is
 //   bench_quit_saves's BM_QuitWithFullLibrary.
+#include "least_save.h"
 #include "core/App.h"
 #include "core/Library.h"
 #include "core/SectionFiles.h"
@@ -242,29 +243,6 @@ std::string readWhole(const std::string& path) {
     return bytes;
 }
 
-bool writeAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    for (ssize_t n; done < bytes.size() && (n = ::write(fd, bytes.data() + done, bytes.size() - done)) > 0;)
-        done += static_cast<std::size_t>(n);
-    return done == bytes.size();
-}
-
-// The least atomic save of bytes at path: a temporary beside it written,
-// synced and renamed over it, then its folder synced.
-bool leastAtomicSave(const std::string& path, const std::string& bytes) {
-    const std::string tmp = path + ".tmp";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) return false;
-    const std::string folder = std::filesystem::path(path).parent_path().string();
-    const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd < 0) return false;
-    ok = ::fsync(dfd) == 0;
-    return ::close(dfd) == 0 && ok;
-}
-
 // The save at quit, timed in turns with a least atomic save of the bytes it
 // writes, held in memory, into a file of its own in the same folder.
 void BM_SaveAtQuit(benchmark::State& state) {
@@ -275,7 +253,7 @@ void BM_SaveAtQuit(benchmark::State& state) {
     double least = 0, saved = 0;
     for (auto _ : state) {
         double t = wallMs();
-        if (!leastAtomicSave(dir + "least.kcl", bytes)) state.SkipWithError("the least save failed");
+        if (!leastsave::save(dir + "least.kcl", bytes)) state.SkipWithError("the least save failed");
         least += wallMs() - t;
         t = wallMs();
         if (!Library::saveAutomaticLibrary()) state.SkipWithError("not saved");

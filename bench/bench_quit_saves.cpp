@@ -25,6 +25,7 @@
 //   template files and the controller map; "bytes" says how many they hold);
 // - ...FullLibraryTouched: as the first, every file's times changed since
 //   the start.
+#include "least_save.h"
 #include "ccmap/ControllerMap.h"
 #include "core/App.h"
 #include "core/Library.h"
@@ -139,29 +140,6 @@ bool quitSaves(bool withLibrary) {
     return App::takeNotSavedAtQuit().empty() && App::takeKeptAsideAtQuit().empty() && ok;
 }
 
-bool writeAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    for (ssize_t n; done < bytes.size() && (n = ::write(fd, bytes.data() + done, bytes.size() - done)) > 0;)
-        done += static_cast<std::size_t>(n);
-    return done == bytes.size();
-}
-
-// The least atomic save: a temporary beside path written, synced and
-// renamed over path, then the folder synced.
-bool leastAtomicSave(const std::string& path, const std::string& bytes) {
-    const std::string tmp = path + ".tmp";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) return false;
-    const std::string folder = fs::path(path).parent_path().string();
-    const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd < 0) return false;
-    ok = ::fsync(dfd) == 0;
-    return ::close(dfd) == 0 && ok;
-}
-
 struct SavedFile {
     std::string name;
     std::string bytes;
@@ -213,7 +191,7 @@ void quitBesideLeastSaves(benchmark::State& state, bool withLibrary, bool touche
         for (const SavedFile& f : files) bytes += f.bytes.size();
         t = wallMs();
         for (const SavedFile& f : files)
-            if (!leastAtomicSave(least + f.name, f.bytes)) state.SkipWithError("the least save failed");
+            if (!leastsave::save(least + f.name, f.bytes)) state.SkipWithError("the least save failed");
         leastSum += wallMs() - t;
     }
     const double n = static_cast<double>(state.iterations());

@@ -8,6 +8,8 @@
 //
 // usage: kcube-quit-floor [jack] FILE...
 // Prints "ready" once its window is shown (and its client runs).
+#include "least_save.h"
+
 #include <QApplication>
 #include <QSocketNotifier>
 #include <QWidget>
@@ -46,27 +48,6 @@ std::string readAll(const std::string& path) {
     for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) bytes.append(buf, static_cast<std::size_t>(n));
     ::close(fd);
     return bytes;
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    for (ssize_t n; done < bytes.size() && (n = ::write(fd, bytes.data() + done, bytes.size() - done)) > 0;)
-        done += static_cast<std::size_t>(n);
-    return done == bytes.size();
-}
-
-bool leastAtomicSave(const std::string& path, const std::string& bytes) {
-    const std::string tmp = path + ".floor-tmp";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) return false;
-    const std::string folder = path.substr(0, path.find_last_of('/') + 1);
-    const int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd < 0) return false;
-    ok = ::fsync(dfd) == 0;
-    return ::close(dfd) == 0 && ok;
 }
 
 struct HeldFile {
@@ -111,7 +92,7 @@ int main(int argc, char** argv) {
     QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
         notifier.setEnabled(false);
         for (const HeldFile& f : files)
-            if (!leastAtomicSave(f.path, f.bytes)) rc = 1;
+            if (!leastsave::save(f.path, f.bytes)) rc = 1;
 #ifdef KCUBE_QUIT_FLOOR_JACK
         if (client) jack_client_close(client);
         client = nullptr;
