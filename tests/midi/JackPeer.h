@@ -8,10 +8,12 @@
 
 #include <QString>
 
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace jackpeer {
@@ -36,12 +38,22 @@ public:
     }
     void send(const std::vector<unsigned char>& message) { send(std::string(message.begin(), message.end())); }
     // Connects its port to the first port of another client whose name holds
-    // `fragment`, and to nothing else.
+    // `fragment`, and to nothing else. A port another client made a moment
+    // ago shows here once the server has told this client of it, which
+    // PipeWire's JACK does a little later, and may refuse a connection to it
+    // until then: both are waited out (the bound only catches a port that
+    // never comes).
     bool connectTo(const QString& fragment) {
         if (!client_) return false;
-        for (const std::string& peer : client_->peers(0))
-            if (QString::fromStdString(peer).contains(fragment)) return client_->connectOnly(0, peer);
-        return false;
+        for (const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(30);;) {
+            for (const std::string& peer : client_->peers(0))
+                if (QString::fromStdString(peer).contains(fragment)) {
+                    if (client_->connectOnly(0, peer)) return true;
+                    break;
+                }
+            if (std::chrono::steady_clock::now() > bound) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
     }
     // The ports it is connected to now.
     std::vector<std::string> connections() const { return client_ ? client_->connections(0) : std::vector<std::string>{}; }
