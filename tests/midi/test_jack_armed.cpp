@@ -25,6 +25,7 @@ QString pid() { return QString::number(QCoreApplication::applicationPid()); }
 
 const std::string kArmed = "\xF0\x11\x22\xF7";
 const std::string kMarker = "\xF0\x33\xF7";
+const std::string kProbe = "\xF0\x44\xF7";
 const std::string kAnswer("\xF0\x7E\x00\x06\x02\xF7", 6);
 
 // An identity-reply-like answer on the client's input: F0 7E .. 06 02, any size.
@@ -58,7 +59,18 @@ protected:
         ASSERT_TRUE(client) << error;
         ASSERT_TRUE(client->connectOnly(0, listener->portName().toStdString()));
         ASSERT_TRUE(client->connectOnly(1, unitOut->portName().toStdString()));
+        // A new connection carries events from a period or two on (later on
+        // PipeWire's JACK): a probe goes again until one arrives; then the
+        // marker, which comes after every copy of it.
+        ASSERT_TRUE(carries());
         ASSERT_TRUE(passesThrough());
+    }
+    bool carries() {
+        for (const QDeadlineTimer deadline(120000); !deadline.hasExpired();) {
+            client->send(0, reinterpret_cast<const unsigned char*>(kProbe.data()), kProbe.size());
+            if (waitFor([&] { return !heard().empty(); }, 2000)) return true;
+        }
+        return false;
     }
     void TearDown() override { client.reset(); }
 
