@@ -10,6 +10,7 @@
 // both wall-clock times (min, median, max over the rounds, ms), the open's
 // CPU time, and the ratio of each round's pair (x_plain_read). Goal:
 // x_plain_read at most 1.3.
+#include "spread.h"
 #include "controls/ListBox.h"
 #include "core/Library.h"
 #include "core/App.h"
@@ -91,17 +92,8 @@ std::map<std::string, double> runProbe(const std::vector<std::string>& argv) {
     return values;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-void minMedianMax(benchmark::State& state, const std::string& name, const std::vector<double>& v) {
-    state.counters[name + "_min"] = *std::min_element(v.begin(), v.end());
-    state.counters[name + "_med"] = median(v);
-    state.counters[name + "_max"] = *std::max_element(v.begin(), v.end());
-}
+using spread::median;
+using spread::minMedianMax;
 
 void BM_FirstOpenOfTheWindow(benchmark::State& state) {
     namespace fs = std::filesystem;

@@ -25,6 +25,7 @@
 //   template files and the controller map; "bytes" says how many they hold);
 // - ...FullLibraryTouched: as the first, every file's times changed since
 //   the start.
+#include "spread.h"
 #include "least_save.h"
 #include "ccmap/ControllerMap.h"
 #include "core/App.h"
@@ -453,17 +454,8 @@ Round floorRound(const Display& display, const std::vector<std::string>& files, 
     return round;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-void minMedianMax(benchmark::State& state, const std::string& name, const std::vector<double>& v) {
-    state.counters[name + "_min"] = *std::min_element(v.begin(), v.end());
-    state.counters[name + "_med"] = median(v);
-    state.counters[name + "_max"] = *std::max_element(v.begin(), v.end());
-}
+using spread::median;
+using spread::minMedianMax;
 
 // Copies every file of from into to, a fresh folder.
 void copyFolder(const std::string& from, const std::string& to) {
