@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QTimer>
 
 #include <chrono>
@@ -59,6 +60,14 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     App::setPreferencesFolder(argv[1]);
+    // The program's main window is up when its Library command comes: the
+    // fonts and the window system are loaded by then.
+    QLabel mainWindow(QStringLiteral("Kuvo Cube"));
+    FirstPaint mainPainted;
+    mainWindow.installEventFilter(&mainPainted);
+    mainWindow.show();
+    QApplication::exec();
+    mainWindow.removeEventFilter(&mainPainted);
     FirstPaint painted;
     double wall = 0, cpu = 0;
     int rows = 0;

@@ -7,8 +7,7 @@
 // no client on the server the other JACK tests use; skipped where there is no
 // jackd to start it with.
 #include "AppRunKit.h"
-#include "../midi/JackServerKind.h"
-#include "OwnJackServer.h"
+#include "StoppableServer.h"
 #include "ProgramCopy.h"
 #include "ResetAll.h"
 #include "WaitFor.h"
@@ -41,9 +40,6 @@ using apprun::readBytes;
 using programtest::ProgramCopy;
 using testwait::waitFor;
 
-// How long a wait lasts before what it waits for is taken as lost for good
-// (the program's start on a loaded machine among them).
-constexpr int kDeadlineMs = 180000;
 // How long a quit may take on a server that runs no more: the program waits
 // for such a server a few seconds at most (6 s without a period); the rest
 // is for a loaded machine.
@@ -51,36 +47,6 @@ constexpr int kQuitBoundMs = 60000;
 
 // The automatic files a quit writes, in the program's folder.
 const char* const kAutomaticFiles[] = {"kcub.dat", "kcubed.ini"};
-
-// A client of the test's own on the server, to see the program's
-// connections; closed before the server stops, as its close would wait for
-// the server.
-class ServerLook {
-public:
-    ServerLook()
-        : look_(jack_client_open(("kcube-stalled-look " + ownjack::pid()).toLatin1().constData(), JackNoStartServer,
-                                 nullptr)) {}
-    ~ServerLook() {
-        if (look_) jack_client_close(look_);
-    }
-    ServerLook(const ServerLook&) = delete;
-    ServerLook& operator=(const ServerLook&) = delete;
-
-    // Whether the port is connected to `peer`.
-    bool connected(const char* port, const std::string& peer) const {
-        const jack_port_t* p = look_ ? jack_port_by_name(look_, port) : nullptr;
-        if (!p) return false;
-        bool found = false;
-        if (const char** names = jack_port_get_all_connections(look_, p)) {
-            for (const char** n = names; *n; ++n) found = found || peer == *n;
-            jack_free(names);
-        }
-        return found;
-    }
-
-private:
-    jack_client_t* look_;
-};
 
 // The program's MIDI client as the MIDI system makes it, with a look at the
 // moment it is released: `onRelease` is called when it is closed (or
@@ -129,32 +95,7 @@ private:
     bool seen_ = false;
 };
 
-class StoppedServerQuit : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (const std::string why = jackkind::whyNoServerOfItsOwn(); !why.empty()) GTEST_SKIP() << why;
-        ASSERT_NE(App::instance(), nullptr);
-        qputenv("KCUBE_MIDI_API", "jack");
-        qputenv("JACK_NO_START_SERVER", "1");
-        qputenv("JACK_DEFAULT_SERVER", server.name().toLatin1());
-        ASSERT_TRUE(server.start()) << "the test's own JACK server did not start";
-        ASSERT_TRUE(unit.start());
-        resetAll();
-    }
-    void TearDown() override { resetAll(); }
-
-    // Waits until the program's output is connected to the unit's input.
-    bool programOnTheUnit(const std::function<bool()>& gaveUp) const {
-        const ServerLook look;
-        const std::string unitIn =
-            QStringLiteral("Kuvo Cube stalled %1:Kuvo Cube stalled %1").arg(ownjack::pid()).toStdString();
-        return waitFor([&] { return look.connected("KuvoCubeSE:outport", unitIn) || gaveUp(); }, kDeadlineMs) &&
-               !gaveUp();
-    }
-
-    ownjack::Server server{QStringLiteral("stalled")};
-    ownjack::Unit unit{server, QStringLiteral("stalled")};
-};
+class StoppedServerQuit : public stoppable::OnStoppableServer {};
 
 // The program, a process of its own on the unit, is given SIGTERM while the
 // server is stopped: it writes its automatic files before anything of MIDI
