@@ -58,7 +58,9 @@ start_jack() {
 start_display() {
   local number
   number=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1400x1000x24 -nolisten tcp 3>"$number" >"$1" 2>&1 &
+  # -noreset: an X server that starts over when its last client leaves (a
+  # look with xdotool) drops a client connecting meanwhile.
+  Xvfb -displayfd 3 -noreset -screen 0 1400x1000x24 -nolisten tcp 3>"$number" >"$1" 2>&1 &
   x_pid=$!
   if ! wait_for 10 test -s "$number"; then
     rm -f "$number"

@@ -201,7 +201,8 @@ public:
         if (!running())
             how = process_.exitStatus() == QProcess::NormalExit
                       ? "exit code " + std::to_string(process_.exitCode())
-                      : "ended by a signal (" + process_.errorString().toStdString() + ")";
+                      : "ended by signal " + std::to_string(process_.exitCode()) + " (" +
+                            process_.errorString().toStdString() + ")";
         else
             how = "still running";
         return "[the program: " + how + "; its standard error: " + err_ + "]";

@@ -408,9 +408,12 @@ public:
             why_ = "needs Xvfb and xdotool (scripts/setup installs them)";
             return;
         }
-        // Xvfb picks a free display number and writes it out.
+        // Xvfb picks a free display number and writes it out. -noreset: by
+        // default an X server starts over when its last client leaves,
+        // and drops a client connecting meanwhile; the looks for the
+        // window (xdotool) come and go while the program connects.
         childtest::endsWithThisProgram(server_);
-        server_.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
+        server_.start(xvfb, {"-displayfd", "1", "-noreset", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
         QByteArray number;
         const bool named = server_.waitForStarted(programtest::kProgramDeadlineMs) &&
                            testwait::waitFor(
