@@ -128,16 +128,23 @@ struct KeepComplaints {
 // What the process thread writes into an output's buffer in one period,
 // kept well below what every JACK server carries. The JACK server takes an
 // event as large as its buffer (32,736 bytes) and fills the buffer to its
-// last byte; PipeWire's JACK (0.3.65) copies each period's events into a
-// buffer of its own of 32,768 bytes, where each takes 16 bytes more and is
-// rounded up to 8: a period that needs more is delivered as nothing, and an
-// event of 32,736 bytes crashes its thread. So an event carries at most
-// 8,160 bytes, and a period's events at most 16 KiB, each counted with 24
-// bytes more: a quarter and a half of what both carry, so that two whole
-// pieces of a long message go in one period.
-constexpr std::size_t kMostPerEvent = 8160;
+// last byte. PipeWire's JACK copies each period's events into a buffer of its
+// own of about 32 KiB, and delivers a period that needs more as nothing: 0.3
+// (Debian 12) takes 16 bytes more for each event, rounded up to 8, and an
+// event of 32,736 bytes crashes its thread; 1.x (Debian 13) carries MIDI as
+// 64-bit packets and hands a system exclusive message on in pieces of at
+// most 6 bytes, each taking 24 bytes of that buffer. So each started 6 bytes
+// of an event count as 24 bytes (more than either takes), and a period's
+// events count at most 16 KiB: half of what both carry. An event carries at
+// most 4,092 bytes (16,368 counted), so that a long message goes in pieces,
+// one after the other, one whole piece a period at least.
+constexpr std::size_t kPieceBytes = 6;
+constexpr std::size_t kPieceCost = 24;
 constexpr std::size_t kMostPerPeriod = 16384;
-constexpr std::size_t kEventCost = 24;
+constexpr std::size_t kMostPerEvent = kMostPerPeriod / kPieceCost * kPieceBytes;
+
+// What an event of n bytes counts of a period's share.
+constexpr std::size_t eventCost(std::size_t n) { return (n + kPieceBytes - 1) / kPieceBytes * kPieceCost; }
 
 // Writes the queued messages into an output's buffer for this period: each
 // whole, in order, as long as they fit; a message longer than an event
@@ -154,7 +161,7 @@ void writeQueued(OutQueue& q, void* buffer) {
             q.left = size;
             if (size == 0) continue;
         }
-        const std::size_t room = std::min(jack_midi_max_event_size(buffer), left > kEventCost ? left - kEventCost : 0);
+        const std::size_t room = std::min(jack_midi_max_event_size(buffer), left / kPieceCost * kPieceBytes);
         std::size_t n = std::min(q.left, kMostPerEvent);  // the message, or its next piece
         if (n > room) {
             if (wrote || room == 0) return;  // whole in the next period
@@ -164,7 +171,7 @@ void writeQueued(OutQueue& q, void* buffer) {
         if (!to) return;
         q.ring.read(to, n);
         q.left -= n;
-        left -= n + kEventCost;
+        left -= eventCost(n);
         wrote = true;
     }
 }

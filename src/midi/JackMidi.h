@@ -16,7 +16,8 @@
 // once; it never waits. Each period the process thread clears the port's
 // buffer and writes the queued messages into it, each one whole as one event,
 // in order, up to a share of the buffer that every JACK server carries (an
-// event of at most 8,160 bytes, 16 KiB a period); a message that does not fit
+// event of at most 4,092 bytes, 16 KiB a period, each started 6 bytes
+// counted as 24: see JackMidi.cpp); a message that does not fit
 // what is left of a period's share waits for the next period, and one longer
 // than an event carries goes in pieces, one after the other, in order.
 //

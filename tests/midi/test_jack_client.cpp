@@ -206,6 +206,18 @@ private:
 // no message of the tests here is.
 const std::string kProbe = "\x80\x3C\x00";
 
+// Waits until the client lists `peer` among the ports its port may connect
+// to: PipeWire's JACK shows a port another client made a moment ago a little
+// later, and takes no connection to it before.
+bool lists(const JackMidi::Client& client, std::size_t port, const std::string& peer) {
+    return waitFor(
+        [&] {
+            const std::vector<std::string> all = client.peers(port);
+            return std::find(all.begin(), all.end(), peer) != all.end();
+        },
+        120000);
+}
+
 // An output client of the test's own, connected to the sink whose events
 // `heard` keeps, once a message has come through the connection: the server
 // shows a connection from the period after it was made on, but the client,
@@ -218,6 +230,7 @@ std::unique_ptr<JackMidi::Client> outputTo(const QString& name, const jackpeer::
     EXPECT_TRUE(client) << error;
     if (!client) return nullptr;
     const std::string peer = sink.portName().toStdString();
+    EXPECT_TRUE(lists(*client, 0, peer));
     EXPECT_TRUE(client->connectOnly(0, peer));
     const long before = heard.count(kProbe);
     for (const QDeadlineTimer deadline(120000); !deadline.hasExpired();) {
@@ -497,6 +510,9 @@ protected:
                                                   JackMidi::Direction::Input);
     }
 
+    // The client's choice of `peer`, once it lists it.
+    bool choose(const std::string& peer) { return (peer.empty() || lists(*client, 0, peer)) && client->connectOnly(0, peer); }
+
     std::unique_ptr<jackpeer::Device> other = sink("Other");  // a sink the client chooses last
     std::unique_ptr<JackMidi::Client> client;
     QString out;  // the client's port, "client:out"
@@ -508,13 +524,13 @@ TEST_F(JackClientOwnConnections, APeerLeftThenPatchedIsAnothers) {
     const auto left = sink("Left");
     ASSERT_TRUE(left->running());
     const std::string leftPort = left->portName().toStdString(), otherPort = other->portName().toStdString();
-    ASSERT_TRUE(client->connectOnly(0, leftPort));
-    ASSERT_TRUE(client->connectOnly(0, otherPort));
+    ASSERT_TRUE(choose(leftPort));
+    ASSERT_TRUE(choose(otherPort));
     ASSERT_TRUE(shows(*client, 0, {otherPort}));
     ASSERT_TRUE(left->connectTo(out));
     ASSERT_TRUE(shows(*client, 0, {leftPort, otherPort}));
     EXPECT_TRUE(othersAre(*client, 0, {leftPort}));
-    ASSERT_TRUE(client->connectOnly(0, ""));
+    ASSERT_TRUE(choose(""));
     EXPECT_TRUE(shows(*client, 0, {leftPort}));
 }
 
@@ -526,8 +542,8 @@ TEST_F(JackClientOwnConnections, AConnectionThereBeforeItsPeerWasChosenStaysWhen
     const std::string monitorPort = monitor->portName().toStdString(), otherPort = other->portName().toStdString();
     ASSERT_TRUE(monitor->connectTo(out));
     ASSERT_TRUE(shows(*client, 0, {monitorPort}));
-    ASSERT_TRUE(client->connectOnly(0, monitorPort));
-    ASSERT_TRUE(client->connectOnly(0, otherPort));
+    ASSERT_TRUE(choose(monitorPort));
+    ASSERT_TRUE(choose(otherPort));
     EXPECT_TRUE(shows(*client, 0, {monitorPort, otherPort}));
     EXPECT_TRUE(othersAre(*client, 0, {monitorPort}));
 }
@@ -539,7 +555,7 @@ TEST_F(JackClientOwnConnections, APeerThatCameBackAndWasPatchedStaysWhenItIsLeft
     auto returning = sink("Returning");
     ASSERT_TRUE(returning->running());
     const std::string returningPort = returning->portName().toStdString(), otherPort = other->portName().toStdString();
-    ASSERT_TRUE(client->connectOnly(0, returningPort));
+    ASSERT_TRUE(choose(returningPort));
     ASSERT_TRUE(shows(*client, 0, {returningPort}));
     returning.reset();
     ASSERT_TRUE(shows(*client, 0, {}));
@@ -547,7 +563,7 @@ TEST_F(JackClientOwnConnections, APeerThatCameBackAndWasPatchedStaysWhenItIsLeft
     ASSERT_TRUE(returning->running());
     ASSERT_TRUE(returning->connectTo(out));
     ASSERT_TRUE(shows(*client, 0, {returningPort}));
-    ASSERT_TRUE(client->connectOnly(0, otherPort));
+    ASSERT_TRUE(choose(otherPort));
     EXPECT_TRUE(shows(*client, 0, {returningPort, otherPort}));
     EXPECT_TRUE(othersAre(*client, 0, {returningPort}));
 }

@@ -650,7 +650,7 @@ TEST_F(JackEndToEnd, AJackOutputDestroyedWhileItSendsLeavesNothingRunning) {
 // Messages larger than what a JACK period's buffer holds (32 KiB on this
 // server), between smaller ones: every byte arrives, in the order sent, the
 // large ones in pieces, every smaller one whole as one event, up to the
-// largest event the client writes (8,160 bytes).
+// largest event the client writes (4,092 bytes).
 // A run in which the dummy server dropped a cycle's MIDI (fewer bytes came)
 // is sent again; one with the bytes all there decides.
 TEST_F(JackEndToEnd, MessagesLargerThanAPeriodsBufferArriveWholeAndInOrder) {
@@ -671,7 +671,7 @@ TEST_F(JackEndToEnd, MessagesLargerThanAPeriodsBufferArriveWholeAndInOrder) {
         return m;
     };
     const std::vector<std::string> sent = {"\xB0\x07\x01",   sysex(100000, 0), sysex(85, 3),
-                                           "\xB0\x07\x02",   sysex(40000, 5),  sysex(8160, 7),
+                                           "\xB0\x07\x02",   sysex(40000, 5),  sysex(4092, 7),
                                            sysex(70000, 11), "\xB0\x07\x03"};
     std::string all;
     for (const std::string& m : sent) all += m;
@@ -698,6 +698,51 @@ TEST_F(JackEndToEnd, MessagesLargerThanAPeriodsBufferArriveWholeAndInOrder) {
     EXPECT_TRUE(got == all) << "first byte that differs: " << std::mismatch(got.begin(), got.end(), all.begin()).first - got.begin();
     for (const std::size_t small : {0, 2, 3, 5, 7})
         EXPECT_NE(std::find(events.begin(), events.end(), sent[small]), events.end()) << "message " << small << " as one event";
+}
+
+// Many short SysEx messages queued at once, as a bank's dumps may be: every
+// byte arrives, in the order sent. PipeWire's JACK 1.x hands such a message
+// on in pieces of 6 bytes, each taking 24 bytes of its period's buffer, and
+// delivers a period that needs more than that buffer as nothing: what the
+// client writes in a period fits it there too.
+TEST_F(JackEndToEnd, ManyShortSysexMessagesQueuedAtOnceAllArriveInOrder) {
+    jackpeer::Device sink(QStringLiteral("Many sink midi-e2e %1").arg(pid()), JackMidi::Direction::Input);
+    ASSERT_TRUE(sink.running());
+    MidiSetupWindow* w = MidiSetupWindow::get();
+    const int row = rowNamed(w->Cbo, sink.portName());
+    ASSERT_GE(row, 0);
+    MidiSetupWindow::selectRow(w->Cbo, row);
+
+    // 300 dumps of 85 bytes, each numbered in its data.
+    std::vector<std::string> sent;
+    std::string all;
+    for (int n = 0; n < 300; ++n) {
+        std::string m(85, '\0');
+        m.front() = '\xF0';
+        m[1] = static_cast<char>(n >> 7);
+        m[2] = static_cast<char>(n & 0x7F);
+        for (std::size_t i = 3; i + 1 < m.size(); ++i) m[i] = static_cast<char>((n + i) % 0x80);
+        m.back() = '\xF7';
+        all += m;
+        sent.push_back(std::move(m));
+    }
+    // A run in which the dummy server dropped a cycle's MIDI (fewer bytes
+    // came) is sent again; one with the bytes all there decides.
+    std::string got;
+    for (const QDeadlineTimer deadline(kDeadlineMs); !deadline.hasExpired();) {
+        got.clear();
+        sink.take();
+        for (const std::string& m : sent) MidiPorts::sendPacket(m);
+        waitFor(
+            [&] {
+                for (const std::string& e : sink.take()) got += e;
+                return got.size() >= all.size();
+            },
+            5 * kResendMs);
+        if (got.size() >= all.size()) break;
+    }
+    ASSERT_EQ(got.size(), all.size());
+    EXPECT_TRUE(got == all) << "first byte that differs: " << std::mismatch(got.begin(), got.end(), all.begin()).first - got.begin();
 }
 
 // A SysEx message of 3,000 bytes as a bridge delivers it: three events of
