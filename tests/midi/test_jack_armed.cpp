@@ -3,6 +3,7 @@
 // never leaves without its answer, nor after it was taken back, nor twice;
 // the owner is woken when events come in, and only then. Skipped, with the rest of the
 // program, when no JACK server is reachable.
+#include "JackServerCarries.h"
 #include "JackPeer.h"
 #include "WaitFor.h"
 #include "midi/JackMidi.h"
@@ -139,6 +140,7 @@ TEST_F(JackArmed, TheMessageLeavesWhenItsAnswerComesInWithoutTheOwner) {
 // wrong size, a message shorter than the offsets looked at) leave the
 // message armed; taken back, it never leaves, even when its answer comes.
 TEST_F(JackArmed, OnlyItsAnswerReleasesItAndOnceTakenBackNothingDoes) {
+    if (const std::string why = jackkind::whyOnlyWholeMessages(); !why.empty()) GTEST_SKIP() << why;
     JackMidi::Answer sized = answerPattern();
     sized.size = kAnswer.size() + 1;
     ASSERT_TRUE(arm(kArmed, sized));
@@ -158,6 +160,7 @@ TEST_F(JackArmed, OnlyItsAnswerReleasesItAndOnceTakenBackNothingDoes) {
 // A long message goes out in pieces over several periods; an armed message
 // its answer releases meanwhile goes after the last piece, never between two.
 TEST_F(JackArmed, ReleasedWhileALongMessageGoesItFollowsTheLastPiece) {
+    if (const std::string why = jackkind::whyOnlyWholeMessages(); !why.empty()) GTEST_SKIP() << why;
     ASSERT_TRUE(unitSends(kAnswer));  // the connection carries events
     std::string longDump(60000, '\x11');
     longDump.front() = '\xF0';

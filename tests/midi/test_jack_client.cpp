@@ -3,6 +3,7 @@
 // messages still queued, right after a message went out) and which
 // connections of its ports it changes. Skipped, with the rest of the program,
 // when no JACK server is reachable.
+#include "JackServerCarries.h"
 #include "JackPeer.h"
 #include "WaitFor.h"
 #include "midi/JackMidi.h"
@@ -202,9 +203,10 @@ private:
     std::vector<std::string> events_;
 };
 
-// What an output client sends until it has come through: a note off, which
-// no message of the tests here is.
-const std::string kProbe = "\x80\x3C\x00";
+// What an output client sends until it has come through: a control change,
+// which no message of the tests here is. (A note-off of velocity 0 never came
+// through such a client on PipeWire's JACK 1.4.)
+const std::string kProbe = "\xB0\x7F\x01";
 
 // Waits until the client lists `peer` among the ports its port may connect
 // to: PipeWire's JACK shows a port another client made a moment ago a little
@@ -257,9 +259,11 @@ bool sendText(JackMidi::Client& client, const std::string& message) {
 
 // What was queued goes out before the client closes: three messages queued
 // and the client destroyed at once, thirty times, one of the messages larger
-// than a period's buffer (32 KiB on the test server) in some rounds. The sink
-// gets every byte, in the order sent.
+// than a period's buffer (32 KiB on the test server) in some rounds (where
+// the server carries them). The sink gets every byte, in the order sent.
 TEST(JackClientStop, WhatIsQueuedGoesOutBeforeTheClientCloses) {
+    // Where the server carries only whole messages, the longest whole event.
+    const std::size_t kLong = jackkind::whyOnlyWholeMessages().empty() ? 100000 : 4092;
     jackpeer::Device sink(QStringLiteral("Queue sink jack-client %1").arg(pid()), JackMidi::Direction::Input);
     ASSERT_TRUE(sink.running());
     Heard heard(sink);
@@ -269,7 +273,7 @@ TEST(JackClientStop, WhatIsQueuedGoesOutBeforeTheClientCloses) {
             outputTo(QStringLiteral("Queue jack-client %1").arg(pid()), sink, heard);
         ASSERT_TRUE(client) << round;
         for (int i = 0; i < 3; ++i) {
-            const std::string m = sysex(round % 10 == 9 && i == 1 ? 100000 : 85, round * 3 + i);
+            const std::string m = sysex(round % 10 == 9 && i == 1 ? kLong : 85, round * 3 + i);
             ASSERT_TRUE(sendText(*client, m)) << round;
             sent += m;
         }
@@ -314,7 +318,12 @@ TEST(JackClientStop, TheLastMessageBeforeTheStopArrivesOnce) {
         const std::vector<unsigned char> mark{0x90, 0x3C, static_cast<unsigned char>(round + 1)};
         ASSERT_TRUE(sendUntil(marker, [&] { return heard.count(std::string(mark.begin(), mark.end())) > 0; }, mark))
             << round;
-        EXPECT_EQ(heard.count(m), 1) << "round " << round;
+        // Joined: a server may hand the message on in pieces.
+        std::string joined;
+        for (const std::string& e : heard.events()) joined += e;
+        long times = 0;
+        for (std::size_t at = joined.find(m); at != std::string::npos; at = joined.find(m, at + 1)) ++times;
+        EXPECT_EQ(times, 1) << "round " << round;
     }
 }
 
@@ -328,6 +337,7 @@ TEST(JackClientStop, TheLastMessageBeforeTheStopArrivesOnce) {
 // listener on the same source (which keeps everything), so that a period
 // whose MIDI the server itself dropped on a busy machine counts for nothing.
 TEST(JackClientInput, EventsLostWhileTheQueueIsFullAreMarkedWhereTheyWereLost) {
+    if (const std::string why = jackkind::whyOnlyWholeMessages(); !why.empty()) GTEST_SKIP() << why;
     std::string error;
     const std::unique_ptr<JackMidi::Client> source = JackMidi::Client::open(
         QStringLiteral("Pour source jack-client %1").arg(pid()).toStdString(), {{"out", JackMidi::Direction::Output}},

@@ -12,6 +12,7 @@
 // Every wait is for something to arrive (a dummy JACK server can drop a
 // cycle's MIDI, so a message that does not come is sent again); where a
 // message must not arrive, a later one from the same source shows it did not.
+#include "JackServerCarries.h"
 #include "ChildProcess.h"
 #include "JackPeer.h"
 #include "JackServerKind.h"
@@ -654,6 +655,7 @@ TEST_F(JackEndToEnd, AJackOutputDestroyedWhileItSendsLeavesNothingRunning) {
 // A run in which the dummy server dropped a cycle's MIDI (fewer bytes came)
 // is sent again; one with the bytes all there decides.
 TEST_F(JackEndToEnd, MessagesLargerThanAPeriodsBufferArriveWholeAndInOrder) {
+    if (const std::string why = jackkind::whyOnlyWholeMessages(); !why.empty()) GTEST_SKIP() << why;
     jackpeer::Device sink(QStringLiteral("Big sink midi-e2e %1").arg(pid()), JackMidi::Direction::Input);
     ASSERT_TRUE(sink.running());
     MidiSetupWindow* w = MidiSetupWindow::get();
@@ -768,6 +770,7 @@ std::vector<std::string> splitMessage(int id) {
 // the split messages each round, so that the queue fills after a message's
 // middle, its head, and its end in turn.
 TEST_F(JackEndToEnd, MessagesLostWhileTheProgramIsBusyAreNeverJoinedToOthers) {
+    if (const std::string why = jackkind::whyOnlyWholeMessages(); !why.empty()) GTEST_SKIP() << why;
     std::string error;
     const std::unique_ptr<JackMidi::Client> bridge = JackMidi::Client::open(
         QStringLiteral("Bridge midi-e2e %1").arg(pid()).toStdString(), {{"out", JackMidi::Direction::Output}}, {},
@@ -868,6 +871,7 @@ TEST_F(JackEndToEnd, MessagesLostWhileTheProgramIsBusyAreNeverJoinedToOthers) {
 // head came before the loss and whose rest comes after it, is handed over
 // whole, and the notice names the MIDI controller.
 TEST_F(JackEndToEnd, AControllerLossKeepsTheUnitsMessageBeingCollected) {
+    if (const std::string why = jackkind::whyOnlyWholeMessages(); !why.empty()) GTEST_SKIP() << why;
     std::string error;
     const auto bridge = [&](const char* what) {
         return JackMidi::Client::open(QStringLiteral("%1 midi-e2e %2").arg(what, pid()).toStdString(),

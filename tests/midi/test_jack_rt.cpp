@@ -5,6 +5,7 @@
 // stand-ins of those functions (RealTimeCalls.h) while MIDI pours in and out
 // as with a unit and a controller at work. Skipped when no JACK server is
 // reachable.
+#include "JackServerCarries.h"
 #include "JackPeer.h"
 #include "MidiTestKit.h"
 #include "RealTimeCalls.h"
@@ -102,10 +103,16 @@ TEST(JackRealTime, TheProcessCallbackNeitherAllocatesNorLocksNorCallsTheSystem) 
     MidiPorts::clientFactory = MidiSystem::make;
     miditest::MapLog map;
     const ScopedView<ControllerMapping> mapReg(map);
+    // Where the server carries only whole messages, each in one event, the
+    // large dumps are the longest whole event, and the answer that releases
+    // the armed message comes in pieces: the message then waits for its
+    // owner, and none is counted.
+    const bool whole = !jackkind::whyOnlyWholeMessages().empty();
+    const std::size_t bigInSize = whole ? 4092 : 40000, bigOutSize = whole ? 4092 : 100000;
     long clocks = 0, smallIn = 0, bigIn = 0;
     MidiInput::onSysex = [&](const std::string& m) {
         if (m == dump(85, 1)) ++smallIn;
-        else if (m == dump(40000, 2)) ++bigIn;
+        else if (m == dump(bigInSize, 2)) ++bigIn;
     };
 
     const Clock clock(QStringLiteral("Clock rt %1").arg(pid()));
@@ -132,7 +139,7 @@ TEST(JackRealTime, TheProcessCallbackNeitherAllocatesNorLocksNorCallsTheSystem) 
 
     std::string out;
     long smallOut = 0, bigOut = 0, armedOut = 0;
-    const std::string smallDumpOut = dump(85, 3), bigDumpOut = dump(100000, 4), armedDump = dump(20, 5);
+    const std::string smallDumpOut = dump(85, 3), bigDumpOut = dump(bigOutSize, 4), armedDump = dump(20, 5);
     const auto received = [&] {
         for (std::string& e : unitIn.take()) out += e;
         for (std::size_t at; (at = out.find('\xF7')) != std::string::npos; out.erase(0, at + 1)) {
@@ -156,7 +163,7 @@ TEST(JackRealTime, TheProcessCallbackNeitherAllocatesNorLocksNorCallsTheSystem) 
             MidiPorts::sendPacket(smallDumpOut);
         }
         if (tick % 40 == 0) {
-            unitOut.send(dump(40000, 2));
+            unitOut.send(dump(bigInSize, 2));
             MidiPorts::sendPacket(bigDumpOut);
         }
     });
@@ -165,7 +172,7 @@ TEST(JackRealTime, TheProcessCallbackNeitherAllocatesNorLocksNorCallsTheSystem) 
         [&] {
             received();
             return clocks >= 600 && smallIn >= 40 && bigIn >= 3 && map.got.size() >= 100 && smallOut >= 40 &&
-                   bigOut >= 3 && armedOut >= 20;
+                   bigOut >= 3 && (whole || armedOut >= 20);
         },
         300000);
     pour.stop();

@@ -2,6 +2,7 @@
 // Qt, so that the ThreadSanitizer tree runs it too: clients opened and
 // stopped one after the other, its input queue filled to the last byte, and
 // its looks at a server that runs on. Skipped without a JACK server.
+#include "JackServerCarries.h"
 #include "midi/JackMidi.h"
 
 #include <gtest/gtest.h>
@@ -31,8 +32,8 @@ constexpr auto kDeadline = 120s;
 std::string named(const std::string& what) { return what + " jack-threads " + std::to_string(getpid()); }
 
 // Waits for `done`, asking again every millisecond; false at the deadline.
-bool waitFor(const std::function<bool()>& done) {
-    for (const auto until = std::chrono::steady_clock::now() + kDeadline; std::chrono::steady_clock::now() < until;) {
+bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds within = kDeadline) {
+    for (const auto until = std::chrono::steady_clock::now() + within; std::chrono::steady_clock::now() < until;) {
         if (done()) return true;
         std::this_thread::sleep_for(1ms);
     }
@@ -58,13 +59,15 @@ public:
             error);
     }
     JackMidi::Client* client() const { return client_.get(); }
-    bool hears(const std::string& m) {
-        return waitFor([&] {
-            const std::lock_guard<std::mutex> hold(lock_);
-            for (const std::string& e : heard_)
-                if (e == m) return true;
-            return false;
-        });
+    bool hears(const std::string& m, std::chrono::milliseconds within = kDeadline) {
+        return waitFor(
+            [&] {
+                const std::lock_guard<std::mutex> hold(lock_);
+                for (const std::string& e : heard_)
+                    if (e == m) return true;
+                return false;
+            },
+            within);
     }
 
 private:
@@ -92,7 +95,13 @@ TEST(JackClientLife, ClientsOpenedAndStoppedOneAfterTheOtherLeaveNothingBehindTh
         const std::string m = "\xF0\x7D" + std::to_string(round) + "\xF7";
         ASSERT_TRUE(send(*client, m)) << round;
         if (round % 10 == 0) {
-            ASSERT_TRUE(peer.hears(m)) << round;
+            // Sent again until heard: a new connection may carry nothing in
+            // its first periods (PipeWire's JACK makes it a little later).
+            bool heard = peer.hears(m, 2s);
+            for (const auto until = std::chrono::steady_clock::now() + kDeadline;
+                 !heard && std::chrono::steady_clock::now() < until;)
+                heard = send(*client, m) && peer.hears(m, 2s);
+            ASSERT_TRUE(heard) << round;
         }
         EXPECT_FALSE(client->serverStalled()) << round;
         EXPECT_FALSE(client->serverGone()) << round;
@@ -104,6 +113,7 @@ TEST(JackClientLife, ClientsOpenedAndStoppedOneAfterTheOtherLeaveNothingBehindTh
 // Room for the mark of a loss is kept free: the events that did not fit are
 // marked, right after the last one that did.
 TEST(JackClientInput, AQueueFilledToItsLastByteStillMarksTheLoss) {
+    if (const std::string why = jackkind::whyOnlyWholeMessages(); !why.empty()) GTEST_SKIP() << why;
     constexpr std::size_t kEventSize = 1019;
     static_assert(JackMidi::Client::kQueueBytes % (kEventSize + 5) == 0);
     constexpr long kFill = long(JackMidi::Client::kQueueBytes / (kEventSize + 5));

@@ -3,6 +3,7 @@
 // port closes while messages pour in without its JACK thread meeting
 // anything the port freed.
 #include "MidiPort.h"
+#include "../../../tests/midi/JackServerCarries.h"
 #include "midi/JackMidi.h"
 
 #include <QCoreApplication>
@@ -59,6 +60,7 @@ bool comes(unitsim::MidiPort& port, Sender& sender, const std::string& message, 
 // A SysEx message larger than what a JACK period's buffer holds comes in
 // pieces, one a period; the port hands it over whole, as ALSA would.
 TEST_F(EmulatorPortOnJack, ASysexMessageInPiecesIsTakenWhole) {
+    if (const std::string why = jackkind::whyOnlyWholeMessages(); !why.empty()) GTEST_SKIP() << why;
     unitsim::MidiPort port;
     std::string error;
     ASSERT_TRUE(port.openVirtual(name, name, error)) << error;

@@ -1,0 +1,27 @@
+#pragma once
+// What the JACK server the tests run on carries of the events a client
+// writes (no Qt: the ThreadSanitizer tree's tests use it too).
+#include <jack/jack.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace jackkind {
+
+// Why the server does not carry every event as it was written, or an empty
+// string where it does. PipeWire's JACK from 1.x on carries MIDI as packets of
+// its own (its libjack says "using PipeWire x.y.z" in its version string): it
+// hands a system exclusive message on in pieces of 6 bytes, and drops an event
+// that is no whole MIDI message (a later piece of a long system exclusive
+// message, bytes without a status byte).
+inline std::string whyOnlyWholeMessages() {
+    const char* version = jack_get_version_string();
+    const char* at = version ? std::strstr(version, "using PipeWire ") : nullptr;
+    if (!at || std::atoi(at + std::strlen("using PipeWire ")) < 1) return {};
+    return "PipeWire's JACK (1.x) carries only whole MIDI messages, each in one event, and hands a system exclusive "
+           "message on in pieces of 6 bytes: the pieces of a long message after the first, and bytes that are no "
+           "MIDI message, do not cross it";
+}
+
+}  // namespace jackkind
