@@ -21,7 +21,6 @@
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
-#include <jack/jack.h>
 
 #include <csignal>
 #include <filesystem>

@@ -648,20 +648,53 @@ TEST_F(JackEndToEnd, AJackOutputDestroyedWhileItSendsLeavesNothingRunning) {
     EXPECT_LT(clock.elapsed(), kBoundMs) << "200 clients opened, sending and destroyed";
 }
 
+// Chooses the sink as the program's output in "Midi Setup"; false when the
+// window does not list it.
+bool chosenAsOutput(const jackpeer::Device& sink) {
+    MidiSetupWindow* w = MidiSetupWindow::get();
+    const int row = rowNamed(w->Cbo, sink.portName());
+    if (row < 0) return false;
+    MidiSetupWindow::selectRow(w->Cbo, row);
+    return true;
+}
+
+// Sends `sent` through the program's output until the sink has had as many
+// bytes as it holds: a run in which the dummy server dropped a cycle's MIDI
+// (fewer bytes came) is sent again; one with the bytes all there decides.
+// The events of that run, as they came.
+std::vector<std::string> sentUntilAllCame(jackpeer::Device& sink, const std::vector<std::string>& sent) {
+    std::size_t all = 0;
+    for (const std::string& m : sent) all += m.size();
+    std::vector<std::string> events;
+    std::size_t got = 0;
+    for (const QDeadlineTimer deadline(kDeadlineMs); !deadline.hasExpired();) {
+        events.clear();
+        got = 0;
+        sink.take();
+        for (const std::string& m : sent) MidiPorts::sendPacket(m);
+        waitFor(
+            [&] {
+                for (std::string& e : sink.take()) {
+                    got += e.size();
+                    events.push_back(std::move(e));
+                }
+                return got >= all;
+            },
+            5 * kResendMs);
+        if (got >= all) break;
+    }
+    return events;
+}
+
 // Messages larger than what a JACK period's buffer holds (32 KiB on this
 // server), between smaller ones: every byte arrives, in the order sent, the
 // large ones in pieces, every smaller one whole as one event, up to the
 // largest event the client writes (4,092 bytes).
-// A run in which the dummy server dropped a cycle's MIDI (fewer bytes came)
-// is sent again; one with the bytes all there decides.
 TEST_F(JackEndToEnd, MessagesLargerThanAPeriodsBufferArriveWholeAndInOrder) {
     if (const std::string why = jackkind::whyOnlyWholeMessages(); !why.empty()) GTEST_SKIP() << why;
     jackpeer::Device sink(QStringLiteral("Big sink midi-e2e %1").arg(pid()), JackMidi::Direction::Input);
     ASSERT_TRUE(sink.running());
-    MidiSetupWindow* w = MidiSetupWindow::get();
-    const int row = rowNamed(w->Cbo, sink.portName());
-    ASSERT_GE(row, 0);
-    MidiSetupWindow::selectRow(w->Cbo, row);
+    ASSERT_TRUE(chosenAsOutput(sink));
 
     // A SysEx message of `size` bytes whose data count up from `from`, so
     // that a piece lost, doubled or moved shows.
@@ -678,24 +711,9 @@ TEST_F(JackEndToEnd, MessagesLargerThanAPeriodsBufferArriveWholeAndInOrder) {
     std::string all;
     for (const std::string& m : sent) all += m;
 
-    std::vector<std::string> events;
+    const std::vector<std::string> events = sentUntilAllCame(sink, sent);
     std::string got;
-    for (const QDeadlineTimer deadline(kDeadlineMs); !deadline.hasExpired();) {
-        events.clear();
-        got.clear();
-        sink.take();
-        for (const std::string& m : sent) MidiPorts::sendPacket(m);
-        waitFor(
-            [&] {
-                for (std::string& e : sink.take()) {
-                    got += e;
-                    events.push_back(std::move(e));
-                }
-                return got.size() >= all.size();
-            },
-            5 * kResendMs);
-        if (got.size() >= all.size()) break;
-    }
+    for (const std::string& e : events) got += e;
     ASSERT_EQ(got.size(), all.size());
     EXPECT_TRUE(got == all) << "first byte that differs: " << std::mismatch(got.begin(), got.end(), all.begin()).first - got.begin();
     for (const std::size_t small : {0, 2, 3, 5, 7})
@@ -710,10 +728,7 @@ TEST_F(JackEndToEnd, MessagesLargerThanAPeriodsBufferArriveWholeAndInOrder) {
 TEST_F(JackEndToEnd, ManyShortSysexMessagesQueuedAtOnceAllArriveInOrder) {
     jackpeer::Device sink(QStringLiteral("Many sink midi-e2e %1").arg(pid()), JackMidi::Direction::Input);
     ASSERT_TRUE(sink.running());
-    MidiSetupWindow* w = MidiSetupWindow::get();
-    const int row = rowNamed(w->Cbo, sink.portName());
-    ASSERT_GE(row, 0);
-    MidiSetupWindow::selectRow(w->Cbo, row);
+    ASSERT_TRUE(chosenAsOutput(sink));
 
     // 300 dumps of 85 bytes, each numbered in its data.
     std::vector<std::string> sent;
@@ -728,21 +743,8 @@ TEST_F(JackEndToEnd, ManyShortSysexMessagesQueuedAtOnceAllArriveInOrder) {
         all += m;
         sent.push_back(std::move(m));
     }
-    // A run in which the dummy server dropped a cycle's MIDI (fewer bytes
-    // came) is sent again; one with the bytes all there decides.
     std::string got;
-    for (const QDeadlineTimer deadline(kDeadlineMs); !deadline.hasExpired();) {
-        got.clear();
-        sink.take();
-        for (const std::string& m : sent) MidiPorts::sendPacket(m);
-        waitFor(
-            [&] {
-                for (const std::string& e : sink.take()) got += e;
-                return got.size() >= all.size();
-            },
-            5 * kResendMs);
-        if (got.size() >= all.size()) break;
-    }
+    for (const std::string& e : sentUntilAllCame(sink, sent)) got += e;
     ASSERT_EQ(got.size(), all.size());
     EXPECT_TRUE(got == all) << "first byte that differs: " << std::mismatch(got.begin(), got.end(), all.begin()).first - got.begin();
 }
