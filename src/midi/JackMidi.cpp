@@ -188,6 +188,15 @@ bool answers(const Answer& answer, const unsigned char* bytes, std::size_t size)
     return true;
 }
 
+// Whether the bytes of a message from offset `from` on (a piece of it) hold
+// what the answer looks for there.
+bool pieceAgrees(const Answer& answer, std::size_t from, const unsigned char* bytes, std::size_t size) {
+    for (std::size_t i = 0; i < answer.count; ++i)
+        if (answer.at[i] >= from && answer.at[i] - from < size && bytes[answer.at[i] - from] != answer.value[i])
+            return false;
+    return true;
+}
+
 // What the client knows of one port's connections.
 struct Links {
     std::vector<std::string> peers;  // connected now
@@ -379,6 +388,15 @@ struct Client::Shared {
     Answer armedAnswer;
     std::size_t armedSize = 0;
     std::array<unsigned char, Client::kArmedBytes> armedBytes{};
+    // Counts the arm() calls: a system exclusive answer that comes in pieces
+    // releases only the message armed before its first piece came.
+    std::atomic<unsigned> armings{0};
+    // The process thread's own: each input's system exclusive message under
+    // way in pieces (the bytes of it come so far; 0: none), and whether the
+    // one on the answer's port agrees with the answer so far, for which arming.
+    std::vector<std::size_t> sysexSoFar;
+    unsigned pieceArming = 0;
+    bool piecesAgree = false;
     // Cleared once the owner has let the client go: an open left to the
     // client's thread then starts no client.
     std::atomic<bool> stillWanted{true};
@@ -460,6 +478,41 @@ struct Client::Shared {
         self.armedState.store(kSent, std::memory_order_release);
     }
 
+    // Whether an input's event completes the answer the armed message waits
+    // for. A system exclusive message may come in pieces (a server hands a
+    // long one on over several events, some split every one): the first
+    // begins with F0, the others with data bytes, the last ends with F7, and
+    // real-time bytes may come between them. Such a message is the answer
+    // once its last piece came, when all of it agrees with the answer and
+    // its first piece came after the arming. Any other event is looked at
+    // whole.
+    static bool isAnswer(Shared& self, std::size_t port, const unsigned char* bytes, std::size_t size) {
+        const unsigned char first = bytes[0];
+        if (first >= 0xF8) return false;
+        std::size_t& soFar = self.sysexSoFar[port];
+        const bool sysex = first == 0xF0 || (first < 0x80 && soFar != 0);
+        const std::size_t from = first == 0xF0 ? 0 : soFar;
+        const bool last = bytes[size - 1] == 0xF7;
+        soFar = sysex && !last ? from + size : 0;
+        if (self.armedState.load(std::memory_order_acquire) != kArmed || port != self.armedAnswer.port) return false;
+        const Answer& answer = self.armedAnswer;
+        if (!sysex) return answers(answer, bytes, size);
+        const unsigned arming = self.armings.load(std::memory_order_relaxed);
+        if (from == 0) {
+            self.pieceArming = arming;
+            self.piecesAgree = true;
+        } else if (self.pieceArming != arming) {
+            return false;
+        }
+        self.piecesAgree = self.piecesAgree && pieceAgrees(answer, from, bytes, size);
+        if (!last || !self.piecesAgree) return false;
+        const std::size_t whole = from + size;
+        if (answer.size != 0 && whole != answer.size) return false;
+        for (std::size_t i = 0; i < answer.count; ++i)
+            if (answer.at[i] >= whole) return false;
+        return true;
+    }
+
     // An input's events of this period, to the receive function or into the
     // input queue.
     // Whether any came.
@@ -470,8 +523,7 @@ struct Client::Shared {
             jack_midi_event_t event;
             if (jack_midi_event_get(&event, buffer, e) != 0 || event.size == 0) continue;
             came = true;
-            if (self.armedState.load(std::memory_order_acquire) == kArmed && port == self.armedAnswer.port &&
-                answers(self.armedAnswer, event.buffer, event.size)) {
+            if (isAnswer(self, port, event.buffer, event.size)) {
                 int armed = kArmed;
                 self.armedState.compare_exchange_strong(armed, kReleased, std::memory_order_acq_rel);
             }
@@ -536,6 +588,7 @@ struct Client::Shared {
         if (!stillWanted) return letGo;
         links.resize(specs.size());
         lossMarked.assign(specs.size(), 0);
+        sysexSoFar.assign(specs.size(), 0);
         for (const PortSpec& wanted : specs) {
             Port p;
             p.direction = wanted.direction;
@@ -892,6 +945,7 @@ bool Client::arm(std::size_t port, const unsigned char* bytes, std::size_t size,
     shared_->armedAnswer = answer;
     shared_->armedSize = size;
     std::memcpy(shared_->armedBytes.data(), bytes, size);
+    shared_->armings.fetch_add(1, std::memory_order_relaxed);
     shared_->armedState.store(kArmed, std::memory_order_release);
     return true;
 }

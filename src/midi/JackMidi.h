@@ -36,7 +36,8 @@
 //
 // An armed message: the owner may hand the client one message to send as
 // soon as a given answer comes in on an input (arm()). The process thread,
-// seeing that answer among an input's events, writes the message to its
+// seeing that answer among an input's events (a system exclusive answer that
+// comes in pieces once its last piece came), writes the message to its
 // output in the same period, after what the output had queued (never between
 // the pieces of a long message: after its last), from room made when the
 // client opened. The owner learns whether it went (disarm()) when it takes
@@ -105,7 +106,7 @@ using Receive = std::function<void(std::size_t port, const unsigned char* bytes,
 // (its place in the PortSpec list) were lost.
 using Lost = std::function<void(std::size_t port)>;
 
-// The answer that releases an armed message: an event of an input port (its
+// The answer that releases an armed message: a message on an input port (its
 // place in the PortSpec list) of `size` bytes (0: any size) that holds
 // value[i] at offset at[i], for the first `count` of them.
 struct Answer {

@@ -84,20 +84,29 @@ protected:
         return got;
     }
     // Sends `message` from the unit until the client has it in its queue
-    // (the connection may take a period or two to carry events).
+    // (the connection may take a period or two to carry events; the server
+    // may hand it on in pieces).
     bool unitSends(const std::string& message) {
         for (const QDeadlineTimer deadline(120000); !deadline.hasExpired();) {
             unitOut->send(message);
-            bool came = false;
+            std::string joined;
             if (waitFor(
                     [&] {
                         client->receive([&](std::size_t, const unsigned char* b, std::size_t n) {
-                            came |= std::string(reinterpret_cast<const char*>(b), n) == message;
+                            joined.append(reinterpret_cast<const char*>(b), n);
                         });
-                        return came;
+                        return joined.find(message) != std::string::npos;
                     },
                     2000))
                 return true;
+        }
+        return false;
+    }
+    // Sends `message` from the unit until something reaches the listener.
+    bool unitSendsUntilHeard(const std::string& message) {
+        for (const QDeadlineTimer deadline(120000); !deadline.hasExpired();) {
+            unitOut->send(message);
+            if (waitFor([&] { return !heard().empty(); }, 2000)) return true;
         }
         return false;
     }
@@ -120,12 +129,7 @@ protected:
 // queue before the message has reached the listener, once.
 TEST_F(JackArmed, TheMessageLeavesWhenItsAnswerComesInWithoutTheOwner) {
     ASSERT_TRUE(arm(kArmed));
-    bool left = false;
-    for (const QDeadlineTimer deadline(120000); !left && !deadline.hasExpired();) {
-        unitOut->send(kAnswer);  // again while the connection carries none yet
-        left = waitFor([&] { return !heard().empty(); }, 2000);
-    }
-    ASSERT_TRUE(left) << "the armed message never left";
+    ASSERT_TRUE(unitSendsUntilHeard(kAnswer)) << "the armed message never left";
     EXPECT_EQ(got.front(), kArmed);
     EXPECT_TRUE(client->disarm()) << "the client did not say the message went";
     ASSERT_TRUE(passesThrough());
@@ -140,7 +144,6 @@ TEST_F(JackArmed, TheMessageLeavesWhenItsAnswerComesInWithoutTheOwner) {
 // wrong size, a message shorter than the offsets looked at) leave the
 // message armed; taken back, it never leaves, even when its answer comes.
 TEST_F(JackArmed, OnlyItsAnswerReleasesItAndOnceTakenBackNothingDoes) {
-    if (const std::string why = jackkind::whyOnlyWholeMessages(); !why.empty()) GTEST_SKIP() << why;
     JackMidi::Answer sized = answerPattern();
     sized.size = kAnswer.size() + 1;
     ASSERT_TRUE(arm(kArmed, sized));
@@ -151,10 +154,34 @@ TEST_F(JackArmed, OnlyItsAnswerReleasesItAndOnceTakenBackNothingDoes) {
     EXPECT_FALSE(arm(kArmed)) << "armed twice over";
 
     EXPECT_FALSE(client->disarm()) << "taken back, it is said to have gone";
-    ASSERT_TRUE(unitSends(kAnswer + std::string("\x01", 1)));  // would have released it
+    ASSERT_TRUE(unitSends(std::string("\xF0\x7E\x00\x06\x02\x01\xF7", 7)));  // would have released it
     ASSERT_TRUE(passesThrough());
     EXPECT_EQ(got, std::vector<std::string>{}) << "the message left after it was taken back";
     EXPECT_FALSE(client->disarm()) << "nothing is armed";
+}
+
+// A system exclusive answer may come in pieces (a long one over several
+// periods; PipeWire's JACK hands every one on in pieces of 6 bytes): the
+// message leaves once the answer's last piece came, never on an earlier one,
+// and a clock byte between two pieces changes nothing.
+TEST_F(JackArmed, AnAnswerInPiecesReleasesItOnceItsLastPieceCame) {
+    const std::string reply("\xF0\x7E\x00\x06\x02\x11\x22\x33\x44\x55\x66\x77\x01\x02\xF7", 15);
+    ASSERT_TRUE(arm(kArmed));
+    std::string last = reply;
+    if (jackkind::whyOnlyWholeMessages().empty()) {
+        // This server hands events on as they were written: the unit writes
+        // the pieces itself.
+        for (const std::string& piece : {reply.substr(0, 6), std::string("\xF8"), reply.substr(6, 6)})
+            ASSERT_TRUE(unitSends(piece));
+        client->send(0, reinterpret_cast<const unsigned char*>(kMarker.data()), kMarker.size());
+        ASSERT_TRUE(waitFor([&] { return !heard().empty() && heard().back() == kMarker; }, 120000));
+        EXPECT_EQ(got, std::vector<std::string>{kMarker}) << "released before the answer's last piece came";
+        got.clear();
+        last = reply.substr(12);
+    }
+    ASSERT_TRUE(unitSendsUntilHeard(last)) << "the armed message never left";
+    EXPECT_EQ(got.front(), kArmed);
+    EXPECT_TRUE(client->disarm()) << "the client did not say the message went";
 }
 
 // A long message goes out in pieces over several periods; an armed message

@@ -104,9 +104,8 @@ TEST(JackRealTime, TheProcessCallbackNeitherAllocatesNorLocksNorCallsTheSystem) 
     miditest::MapLog map;
     const ScopedView<ControllerMapping> mapReg(map);
     // Where the server carries only whole messages, each in one event, the
-    // large dumps are the longest whole event, and the answer that releases
-    // the armed message comes in pieces: the message then waits for its
-    // owner, and none is counted.
+    // large dumps are the longest whole event (the answer that releases the
+    // armed message comes in pieces there).
     const bool whole = !jackkind::whyOnlyWholeMessages().empty();
     const std::size_t bigInSize = whole ? 4092 : 40000, bigOutSize = whole ? 4092 : 100000;
     long clocks = 0, smallIn = 0, bigIn = 0;
@@ -172,7 +171,7 @@ TEST(JackRealTime, TheProcessCallbackNeitherAllocatesNorLocksNorCallsTheSystem) 
         [&] {
             received();
             return clocks >= 600 && smallIn >= 40 && bigIn >= 3 && map.got.size() >= 100 && smallOut >= 40 &&
-                   bigOut >= 3 && (whole || armedOut >= 20);
+                   bigOut >= 3 && armedOut >= 20;
         },
         300000);
     pour.stop();
