@@ -69,8 +69,10 @@ using testwait::waitFor;
 // How long a wait lasts before what it waits for is taken as lost for good:
 // generous, as a sanitized build on a loaded machine may take many seconds
 // for what a quiet one does at once (the program's start-up among them). Only
-// a failing test waits that long.
-constexpr int kDeadlineMs = 180000;
+// a failing test waits that long. A transmit of the whole user bank with a
+// lost acknowledgement takes about a minute on a quiet machine; two other
+// runs on its two cores made it take more than three.
+constexpr int kDeadlineMs = 600000;
 
 // Waits for done; each time `ms` pass without it, asks again, until
 // kDeadlineMs passed.
