@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -163,6 +164,23 @@ int ListBox::AddRow(const QString& text) {
     insertRow(row);
     setCell(row, 0, text);
     return row;
+}
+
+void ListBox::AddRows(int n, int columns, const std::function<QString(int row, int column)>& text) {
+    if (n <= 0) return;
+    columns = std::min(columns, columnCount());
+    const int first = rowCount();
+    setRowCount(first + n);
+    if (columns <= 0) return;
+    {
+        // Cell by cell the model would tell its views of each one; they hear
+        // of them all together below.
+        const QSignalBlocker quiet(model());
+        for (int r = 0; r < n; ++r)
+            for (int c = 0; c < columns; ++c)
+                setItem(first + r, c, new SortableCell(ShownName::withoutTrailingBlanks(text(r, c))));
+    }
+    emit model()->dataChanged(model()->index(first, 0), model()->index(first + n - 1, columns - 1));
 }
 
 QString ListBox::Cell(int row, int column) const {

@@ -83,6 +83,11 @@ public:
     bool acceptsDrop(const QMimeData* data) const;
     // Appends a row whose column 0 holds text; returns its number.
     int AddRow(const QString& text);
+    // Appends n rows at once, cell (r, c) of the r-th of them holding
+    // text(r, c) as setCell holds it, for the columns 0 to columns - 1 (the
+    // others stay empty): what n AddRow and setCell calls give, made in one
+    // insertion.
+    void AddRows(int n, int columns, const std::function<QString(int row, int column)>& text);
     // The text of a cell ("" outside the list).
     QString Cell(int row, int column) const;
     // Sets the text of a cell of an existing row and column; others are ignored.

@@ -320,7 +320,9 @@ bool writeAllTo(int fd, std::string_view bytes) {
 // the start-up's tidying removes one that a killed copy left behind: its
 // open descriptor and name, or -1.
 int createTemporaryBeside(const std::string& path, std::string& tmp) {
-    static std::mt19937_64 rng{std::random_device{}()};
+    // One per thread: a library file read on a thread of its own looks at the
+    // file system's time so.
+    thread_local std::mt19937_64 rng{std::random_device{}()};
     for (int attempt = 0; attempt < 8; ++attempt) {
         char digits[16];
         std::snprintf(digits, sizeof digits, "%08llx", static_cast<unsigned long long>(rng() & 0xffffffffull));

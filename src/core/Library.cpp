@@ -12,9 +12,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <utility>
 
 #include <unistd.h>
@@ -23,13 +28,20 @@ namespace Library {
 
 namespace {
 
-// The store: the items of each category, and how many each holds. Made once
-// and never destroyed: at the process's end its records (160,000 of them in a
-// full library) go with the process's memory instead of one by one after every
-// file has been written. Empty it (emptyCategories, reset) to let them go
-// before then; the store stays reachable, so a leak check does not count them.
+// The store: the items of each category, and how many each holds. Made at
+// its first use, or taken over whole from a library file's read while it
+// holds nothing (takeOverCategories), and never destroyed: at the process's
+// end its records (160,000 of them in a full library) go with the process's
+// memory instead of one by one after every file has been written. Empty it
+// (emptyCategories, reset) to let them go before then; the store stays
+// reachable, so a leak check does not count them.
+CategoryItems*& storeHeld() {
+    static CategoryItems* store = nullptr;
+    return store;
+}
 CategoryItems& theStore() {
-    static CategoryItems* const store = new CategoryItems;
+    CategoryItems*& store = storeHeld();
+    if (!store) store = new CategoryItems;
     return *store;
 }
 CategorySizes g_categorySizes{};
@@ -84,12 +96,6 @@ void removeItem(int32_t index, int32_t cat) {
     g_categorySizes[cat] = last;
 }
 
-std::string threeDigits(int32_t n) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%03d", static_cast<int>(n));
-    return text;
-}
-
 std::string categoryName(int32_t cat) {
     const std::string& name = CategoryNames::names()[static_cast<std::size_t>(cat)];
     return name.empty() ? std::to_string(cat) : name;
@@ -138,6 +144,16 @@ const CategoryItems& categoryItems() { return theStore(); }
 const CategorySizes& categorySizes() { return g_categorySizes; }
 
 bool isCategoryFull(int32_t cat) { return validCategory(cat) && g_categorySizes[cat] >= kItemsPerCategory; }
+
+bool takeOverCategories(std::unique_ptr<CategoryItems>& items, const CategorySizes& sizes) {
+    if (!items) return false;
+    for (int32_t c = 0; c < kCategories; ++c)
+        if (g_categorySizes[c] != 0 || sizes[c] < 0 || sizes[c] > kItemsPerCategory) return false;
+    // The store holds no record: the one it was goes.
+    delete std::exchange(storeHeld(), items.release());
+    g_categorySizes = sizes;
+    return true;
+}
 
 bool fileRecord(PresetRef record, int32_t cat) {
     if (!record || !hasRoom(cat)) return false;
@@ -203,10 +219,7 @@ void showCategory(int32_t cat) {
     view->setCategoryMarkerTop(view->categoryNameTop(cat) + 4);
     view->clearItemList();
     const int32_t count = itemCount(cat);
-    for (int32_t i = 0; i < count; ++i) {
-        const PresetRef& item = theStore()[cat][i];
-        view->addItemListRow(threeDigits(i + 1), item ? item->Name : std::string(), std::to_string(i));
-    }
+    view->addItemListRows(theStore()[cat].data(), count);
     view->showCategoryCount(cat, countLabel(cat));
     const int height = count * kRowHeight + kListExtra;
     if (height < kListMaxHeight)
@@ -251,57 +264,210 @@ bool saveLibrary() {
     return saveLibraryAs();
 }
 
-bool readLibraryInPieces(const std::string& path, int32_t& skipped, Files::FileState* seen) {
+namespace {
+
+// What a read of a library file in pieces found: the records, held by its
+// reader apart from the store; whether the file held a whole section; what
+// the file held (when asked for).
+struct PieceRead {
+    bool whole = false;
+    SectionFiles::LibraryReader reader{SectionFiles::LibraryReader::Filing::Holding};
+    Files::FileState seen;
+};
+
+// The pieces between the thread that reads them from the file and the one
+// that parses them: a ring of kSlots slots, each with room before its bytes
+// for the few bytes of the last piece that the reader did not use yet.
+class PieceRing {
+public:
+    static constexpr std::size_t kSlots = 8;
+    static constexpr std::size_t kRoom = 128;  // more than a record's length
+    static_assert(kRoom > SectionFiles::kLibraryRecordLen && kRoom > SectionFiles::kTagLen);
+
+    // The bytes of piece k's slot (kLibraryReadPiece of them).
+    char* bytes(std::size_t k) { return slots_.get() + (k % kSlots) * (kRoom + kLibraryReadPiece) + kRoom; }
+
+    // The reading side: waits for a free slot; false once no more pieces
+    // are wanted.
+    bool awaitFreeSlot() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return stopped_ || produced_ - released_ < kSlots; });
+        return !stopped_;
+    }
+    // Piece produced() holds n bytes; last: none follow.
+    void put(std::size_t n, bool last) {
+        {
+            const std::lock_guard lock(mutex_);
+            lengths_[produced_ % kSlots] = n;
+            last_ = last_ || last;
+            ++produced_;
+        }
+        changed_.notify_all();
+    }
+    std::size_t produced() {
+        const std::lock_guard lock(mutex_);
+        return produced_;
+    }
+    // No piece follows: a read failed.
+    void fail() {
+        {
+            const std::lock_guard lock(mutex_);
+            failed_ = true;
+        }
+        changed_.notify_all();
+    }
+
+    // The parsing side: waits for piece k; its length and whether it is the
+    // last, or nothing when a read failed.
+    std::optional<std::pair<std::size_t, bool>> await(std::size_t k) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return failed_ || produced_ > k; });
+        if (failed_) return std::nullopt;
+        return std::pair(lengths_[k % kSlots], last_ && produced_ == k + 1);
+    }
+    // Piece k's slot is free again.
+    void release() {
+        {
+            const std::lock_guard lock(mutex_);
+            ++released_;
+        }
+        changed_.notify_all();
+    }
+    // No more pieces are wanted.
+    void stop() {
+        {
+            const std::lock_guard lock(mutex_);
+            stopped_ = true;
+        }
+        changed_.notify_all();
+    }
+
+private:
+    std::unique_ptr<char[]> slots_ = std::make_unique_for_overwrite<char[]>(kSlots * (kRoom + kLibraryReadPiece));
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::array<std::size_t, kSlots> lengths_{};
+    std::size_t produced_ = 0, released_ = 0;
+    bool last_ = false, failed_ = false, stopped_ = false;
+};
+
+// Reads the library file at path in pieces of kLibraryReadPiece bytes, never
+// holding it whole: a thread of its own reads them (and takes their digest)
+// while this one parses them into the reader, which holds what it parses:
+// nothing here touches the store, so that this may run on any thread.
+// withState: the whole file is read, and what it held noted (seen).
+PieceRead readPieces(const std::string& path, bool withState) {
+    PieceRead out;
     // Opened as Files::readFile opens a file, without waiting;
     // only a regular file it would read is read here, anything else is left
     // to it.
     const Files::ReadableFile file(path);
-    if (file.fd < 0) return false;
-    const int fd = file.fd;
-    bool ok = true;
-    SectionFiles::LibraryReader reader;
-    const auto piece = std::make_unique<char[]>(kLibraryReadPiece);
-    std::size_t held = 0;  // bytes at its start that the reader has not used
-    auto left = file.size;
+    if (file.fd < 0) return out;
+    out.reader.expect(static_cast<std::size_t>(file.size));
+    PieceRing ring;
     Files::Digest digest;
     std::uintmax_t bytesRead = 0;
-    while (!reader.done() && !reader.outOfStep()) {
-        const auto want = static_cast<std::size_t>(std::min<std::uintmax_t>(kLibraryReadPiece - held, left));
-        const ssize_t n = ::read(fd, piece.get() + held, want);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ok = false;
-            break;
+    bool ok = true;
+    std::thread reading([&] {
+        const int fd = file.fd;
+        // Read until the read of the section is over; what remains of the
+        // file then counts for what it holds.
+        auto readInto = [&](char* at, std::size_t want) {
+            for (;;) {
+                const ssize_t n = ::read(fd, at, want);
+                if (n < 0 && errno == EINTR) continue;
+                if (n >= 0) {
+                    digest.add(std::string_view(at, static_cast<std::size_t>(n)));
+                    bytesRead += static_cast<std::uintmax_t>(n);
+                }
+                return n;
+            }
+        };
+        auto left = file.size;
+        while (ring.awaitFreeSlot()) {
+            const std::size_t k = ring.produced();
+            const ssize_t n =
+                readInto(ring.bytes(k), static_cast<std::size_t>(std::min<std::uintmax_t>(kLibraryReadPiece, left)));
+            if (n < 0) {
+                ok = false;
+                ring.fail();
+                return;
+            }
+            left -= static_cast<std::uintmax_t>(n);
+            const bool end = n == 0 || left == 0;
+            ring.put(static_cast<std::size_t>(n), end);
+            if (end) break;
         }
-        digest.add(std::string_view(piece.get() + held, static_cast<std::size_t>(n)));
-        bytesRead += static_cast<std::uintmax_t>(n);
-        held += static_cast<std::size_t>(n);
-        left -= static_cast<std::uintmax_t>(n);
-        const bool end = n == 0 || left == 0;
-        const std::size_t used = reader.take(std::string_view(piece.get(), held), end);
-        std::memmove(piece.get(), piece.get() + used, held - used);
-        held -= used;
+        if (!withState) return;
+        const auto rest = std::make_unique_for_overwrite<char[]>(kLibraryReadPiece);
+        for (;;) {
+            const ssize_t n = readInto(rest.get(), kLibraryReadPiece);
+            if (n <= 0) {
+                ok = n == 0;
+                return;
+            }
+        }
+    });
+    // The bytes of the last piece that the reader did not use go in front of
+    // the next piece, into the room its slot keeps there.
+    char unused[PieceRing::kRoom];
+    std::size_t unusedSize = 0;
+    for (std::size_t k = 0; !out.reader.done() && !out.reader.outOfStep(); ++k) {
+        const auto piece = ring.await(k);
+        if (!piece) break;
+        const auto [n, end] = *piece;
+        char* at = ring.bytes(k) - unusedSize;
+        std::memcpy(at, unused, unusedSize);
+        const std::string_view bytes(at, unusedSize + n);
+        const std::size_t used = out.reader.take(bytes, end);
+        unusedSize = bytes.size() - used;
+        std::memcpy(unused, at + used, unusedSize);
+        ring.release();
         if (end) break;
     }
-    // What follows the section counts for what the file holds.
-    while (ok && seen) {
-        const ssize_t n = ::read(fd, piece.get(), kLibraryReadPiece);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        digest.add(std::string_view(piece.get(), static_cast<std::size_t>(n)));
-        bytesRead += static_cast<std::uintmax_t>(n);
+    ring.stop();
+    reading.join();
+    out.whole = ok && out.reader.done();
+    if (!out.whole) {
+        out.reader.undo();
+        return out;
     }
-    if (!ok || !reader.done()) {
-        reader.undo();
-        return false;
-    }
-    skipped = reader.skipped();
-    if (seen) *seen = Files::stateOf(file, digest, bytesRead);
+    if (withState) out.seen = Files::stateOf(file, digest, bytesRead);
+    return out;
+}
+
+// Files what a read in pieces found into the store (see readLibraryInPieces).
+bool fileWhatWasRead(PieceRead&& read, int32_t& skipped, Files::FileState* seen) {
+    if (!read.whole) return false;
+    skipped = read.reader.fileHeld();
+    if (seen) *seen = read.seen;
     SectionFiles::noteLibraryTextLoaded();
     return true;
+}
+
+// The automatic library file's read started ahead (startAutomaticLibraryRead):
+// the file it reads, and what it found once done.
+struct ReadAhead {
+    std::string path;
+    std::future<PieceRead> found;
+};
+std::optional<ReadAhead> g_readAhead;
+
+// What the read started ahead of path found; nothing when none was started
+// for it (one started for another file is let go).
+std::optional<PieceRead> takeReadAhead(const std::string& path) {
+    if (!g_readAhead) return std::nullopt;
+    ReadAhead ahead = std::move(*g_readAhead);
+    g_readAhead.reset();
+    PieceRead read = ahead.found.get();
+    if (ahead.path != path) return std::nullopt;
+    return read;
+}
+
+}  // namespace
+
+bool readLibraryInPieces(const std::string& path, int32_t& skipped, Files::FileState* seen) {
+    return fileWhatWasRead(readPieces(path, seen != nullptr), skipped, seen);
 }
 
 bool loadLibraryFile(const std::string& path) {
@@ -353,7 +519,9 @@ bool loadAutomaticLibraryOnce() {
     bool readInPart = true;
     int32_t skipped = 0;
     Files::FileState seen;
-    if (readLibraryInPieces(path, skipped, &seen)) {
+    std::optional<PieceRead> read = takeReadAhead(path);
+    if (!read) read = readPieces(path, true);
+    if (fileWhatWasRead(std::move(*read), skipped, &seen)) {
         readInPart = false;
         g_autoFile.noteRead(path, seen);
     } else {
@@ -390,6 +558,13 @@ bool loadAutomaticLibraryOnce() {
     return true;
 }
 
+void startAutomaticLibraryRead() {
+    if (g_readAhead || SectionFiles::libraryTextLoaded() || App::preferencesFolder().empty()) return;
+    std::string path = automaticLibraryPath();
+    std::future<PieceRead> found = std::async(std::launch::async, [path] { return readPieces(path, true); });
+    g_readAhead = ReadAhead{std::move(path), std::move(found)};
+}
+
 bool saveAutomaticLibrary() {
     if (App::preferencesFolder().empty()) return false;
     g_autoSaveOwed = false;
@@ -409,6 +584,7 @@ bool saveAutomaticLibrary() {
 bool saveAutomaticLibraryIfOwed() { return g_autoSaveOwed && saveAutomaticLibrary(); }
 
 void reset() {
+    g_readAhead.reset();
     emptyCategories();
     g_autoFile.forget();
     g_autoSaveOwed = false;

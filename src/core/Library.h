@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,12 @@ bool addToCategoryQuietly(const PresetRef& item, int32_t cat);
 // record it reads so. False, with nothing filed, for no record, a category
 // outside 0 to 31 or a full one.
 bool fileRecord(PresetRef record, int32_t cat);
+// When no category holds an item, items, whose category c holds sizes[c]
+// records (0 to 5001) in its first places and none behind them, becomes the
+// store in one step, showing nothing; items is then empty. False, with
+// nothing filed, when the store holds any item: the caller files them one
+// by one.
+bool takeOverCategories(std::unique_ptr<CategoryItems>& items, const CategorySizes& sizes);
 // Whether category cat holds 5001 items and takes no more.
 bool isCategoryFull(int32_t cat);
 // "The category <name> is full (5001 presets); <notAdded> not added.", shown
@@ -157,6 +164,13 @@ void openLibraryFile();
 // it did nothing (already read, no folder, no file or an empty one);
 // otherwise the count labels and the current category have been shown.
 bool loadAutomaticLibraryOnce();
+// Starts reading the automatic library file on a thread of its own, when
+// loadAutomaticLibraryOnce would read it: the library window's first open
+// calls it before it builds the window. What it reads is held apart from the
+// library until loadAutomaticLibraryOnce takes it over, with the same
+// outcome, messages and file state as a read of its own; a file it could
+// not read as a whole library section is read again there, as always.
+void startAutomaticLibraryRead();
 // Reads the bytes of the automatic library file into the library (as
 // SectionFiles::loadLibraryText does); true when they are damaged: no library
 // section, no closing tag on a record boundary, records that found no place,

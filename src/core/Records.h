@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -143,14 +144,49 @@ inline bool isFull(const DrumBeatRef& s) { return s && s->Data.size() == kDrumPa
 inline PresetRef newPresetRecord() { return std::make_shared<PresetRecord>(); }
 inline DrumBeatRef newDrumBeatRecord() { return std::make_shared<DrumBeatRecord>(); }
 
+// Memory for many records at once, made present in one step (its pages
+// made by several threads side by side) rather than page by page as the
+// records are first written: for a whole library file's records. Small
+// requests are plain allocations.
+void* presentMemory(std::size_t bytes);
+void releasePresentMemory(void* at, std::size_t bytes);
+
+// Room for n preset records, taken at once (presentMemory), each made when
+// asked for; the records made go with it.
+class RecordArena {
+public:
+    explicit RecordArena(std::size_t n)
+        : records_(static_cast<PresetRecord*>(presentMemory(n * sizeof(PresetRecord)))), size_(n) {}
+    ~RecordArena() {
+        for (std::size_t i = 0; i < made_; ++i) records_[i].~PresetRecord();
+        releasePresentMemory(records_, size_ * sizeof(PresetRecord));
+    }
+    RecordArena(const RecordArena&) = delete;
+    RecordArena& operator=(const RecordArena&) = delete;
+    bool full() const { return made_ == size_; }
+    // A fresh record (its lengths 0, its bytes not cleared).
+    PresetRecord* make() { return new (&records_[made_++]) PresetRecord; }
+
+private:
+    PresetRecord* records_;
+    std::size_t size_;
+    std::size_t made_ = 0;
+};
+
 // Makes many preset records in few allocations, for a library file being read:
-// they come in blocks of kBlock records, and a block goes when the last of
-// its records goes (a record that stays keeps its block). Each is a fresh
+// they come in blocks of kBlock records (or first from one arena for the
+// number expected, see expect), and a block goes when the last of its
+// records goes (a record that stays keeps its block). Each is a fresh
 // record, as newPresetRecord() makes.
 class ProgMaker {
 public:
     static constexpr std::size_t kBlock = 256;
+    // The next n records come from one arena, its memory made present at once.
+    void expect(std::size_t n) {
+        if (n > kBlock) arena_ = std::make_shared<RecordArena>(n);
+    }
     PresetRef make() {
+        if (arena_ && !arena_->full()) return PresetRef(arena_, arena_->make());
         if (!block_ || used_ == kBlock) {
             // Each record starts empty (its lengths are 0), and its bytes are
             // not cleared first: a file's bytes fill them right after.
@@ -161,6 +197,7 @@ public:
     }
 
 private:
+    std::shared_ptr<RecordArena> arena_;
     std::shared_ptr<PresetRecord[]> block_;
     std::size_t used_ = 0;
 };

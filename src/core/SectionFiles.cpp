@@ -387,7 +387,37 @@ std::size_t inStepEnd(const std::string& text, std::size_t start, std::size_t en
 
 }  // namespace
 
-LibraryReader::LibraryReader() : before_(Library::categorySizes()) {}
+LibraryReader::LibraryReader(Filing filing) : filing_(filing) {
+    if (filing_ == Filing::AsRead) before_ = Library::categorySizes();
+}
+
+bool LibraryReader::place(const char* rec) {
+    if (filing_ == Filing::AsRead) return fileRecord(rec, maker_);
+    const int c = static_cast<uint8_t>(rec[kLibraryCategoryAt]);
+    if (c >= Library::kCategories || heldSizes_[c] >= Library::kItemsPerCategory) return false;
+    if (!held_) held_ = std::make_unique<Library::CategoryItems>();
+    PresetRef& item = (*held_)[c][heldSizes_[c]++];
+    item = maker_.make();
+    item->Data.assign(rec, kPresetPackedLen);
+    item->Name.assign(rec + kPresetPackedLen, kNameRecordLen);
+    item->Category = c;
+    return true;
+}
+
+int32_t LibraryReader::fileHeld() {
+    if (!held_ || Library::takeOverCategories(held_, heldSizes_)) return skipped_;
+    for (int c = 0; c < Library::kCategories; ++c)
+        for (int32_t i = 0; i < heldSizes_[c]; ++i)
+            if (!Library::fileRecord(std::move((*held_)[c][i]), c)) ++skipped_;
+    held_.reset();
+    heldSizes_.fill(0);
+    return skipped_;
+}
+
+void LibraryReader::expect(std::size_t bytes) {
+    if (filing_ == Filing::Holding)
+        maker_.expect(std::min(bytes / kLibraryRecordLen, std::size_t(Library::kCategories) * Library::kItemsPerCategory));
+}
 
 std::size_t LibraryReader::take(std::string_view bytes, bool end) {
     static const std::string open = openTag("PLIB"), close = closeTag("PLIB");
@@ -416,7 +446,7 @@ std::size_t LibraryReader::take(std::string_view bytes, bool end) {
                 break;
             }
             lastUnnamed_ = !named;
-            if (!fileRecord(rest.data(), maker_)) ++skipped_;
+            if (!place(rest.data())) ++skipped_;
             used += kLibraryRecordLen;
         } else {
             break;
@@ -426,9 +456,11 @@ std::size_t LibraryReader::take(std::string_view bytes, bool end) {
 }
 
 void LibraryReader::undo() {
+    held_.reset();
+    heldSizes_.fill(0);
     // What it filed stands behind what each category held before: taken
     // from the end, no item moves.
-    for (int c = 0; c < Library::kCategories; ++c)
+    for (int c = 0; c < Library::kCategories && filing_ == Filing::AsRead; ++c)
         for (int32_t n = Library::categorySizes()[c]; n > before_[c]; --n)
             Library::removeFromCategoryQuietly(n - 1, c);
     stage_ = Stage::Seeking;

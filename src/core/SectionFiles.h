@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <memory>
 
 namespace SectionFiles {
 
@@ -136,9 +137,17 @@ LibraryRead readLibrary(const std::string& text);
 // only at its end): the caller then takes back what it filed (undo) and
 // reads the text whole.
 // Noting the text as read (noteLibraryTextLoaded) is the caller's.
+//
+// A reader made to hold what it reads (Holding) files nothing and never
+// looks at the store while it reads, so that it may read on a thread of its
+// own: it keeps the records, at most 5001 per category, until fileHeld(),
+// called where the store is owned, files them behind each category's items
+// in the order read. It then has filed what a reader filing as it reads
+// would have filed from the same text, and skipped the same records.
 class LibraryReader {
 public:
-    LibraryReader();
+    enum class Filing { AsRead, Holding };
+    explicit LibraryReader(Filing filing = Filing::AsRead);
     // Takes the text's next bytes: the ones it did not use last time, then
     // the new ones; end when none follow. Returns how many of them it used.
     std::size_t take(std::string_view bytes, bool end);
@@ -148,8 +157,15 @@ public:
     // follows is not needed either; the whole text's reading sorts them out.
     bool outOfStep() const { return stage_ == Stage::OutOfStep; }
     int32_t skipped() const { return skipped_; }
-    // Takes every record it filed out of the store again.
+    // Takes every record it filed out of the store again (a holding reader
+    // lets go of what it holds).
     void undo();
+    // A holding reader files what it holds; the records without a place
+    // there are skipped too. Returns skipped().
+    int32_t fileHeld();
+    // A holding reader about to read a text of this many bytes makes room
+    // for its records at once.
+    void expect(std::size_t bytes);
 
 private:
     // Where in the text the reader stands: before the section, among its
@@ -158,7 +174,14 @@ private:
     Stage stage_ = Stage::Seeking;
     int32_t skipped_ = 0;
     bool lastUnnamed_ = false;  // the last record named no category
-    std::array<int32_t, Library::kCategories> before_;
+    // Files or holds the record at rec; false when it has no place.
+    bool place(const char* rec);
+
+    Filing filing_;
+    std::array<int32_t, Library::kCategories> before_{};
+    // What a holding reader holds: heldSizes_[c] records of category c.
+    std::unique_ptr<Library::CategoryItems> held_;
+    Library::CategorySizes heldSizes_{};
     ProgMaker maker_;
 };
 

@@ -20,6 +20,7 @@
 #include "core/UnitData.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -306,6 +307,16 @@ public:
     // index in the hidden third column.
     virtual void addItemListRow(const std::string& number, const std::string& name, const std::string& index) {
         (void)number; (void)name; (void)index;
+    }
+    // Appends one row per item of items[0] to items[count - 1], in order, as
+    // addItemListRow appends it: number i + 1 in three digits at least, the
+    // item's name ("" for no record), its index i.
+    virtual void addItemListRows(const PresetRef* items, int count) {
+        for (int i = 0; i < count; ++i) {
+            char number[16];
+            std::snprintf(number, sizeof number, "%03d", i + 1);
+            addItemListRow(number, items[i] ? std::string(items[i]->Name) : std::string(), std::to_string(i));
+        }
     }
     // The list's height in pixels, and whether it shows a vertical scroll bar.
     virtual void setItemListHeight(int height, bool scrollBar) { (void)height; (void)scrollBar; }

@@ -125,7 +125,12 @@ void applyText(StaticText* w, const ControlSpec& c) {
 // ---- Building ----
 
 LibraryWindow* LibraryWindow::get() {
-    return WindowAccess::getOrCreate(g_libraryWindow, [] { return new LibraryWindow; },
+    return WindowAccess::getOrCreate(g_libraryWindow,
+                                     [] {
+                                         // The automatic library file is read while the window is built.
+                                         Library::startAutomaticLibraryRead();
+                                         return new LibraryWindow;
+                                     },
                                      [](LibraryWindow* w) {
                                          w->open();
                                          w->show();
@@ -401,6 +406,21 @@ void LibraryWindow::addItemListRow(const std::string& number, const std::string&
     const int row = LbGrid->AddRow(QString::fromStdString(number));
     LbGrid->setCell(row, 1, latin1(name));
     LbGrid->setCell(row, 2, QString::fromStdString(index));
+}
+
+void LibraryWindow::addItemListRows(const PresetRef* items, int count) {
+    const QSignalBlocker quiet(LbGrid);
+    LbGrid->AddRows(count, 3, [items](int i, int column) {
+        switch (column) {
+        case 0: return QString::number(i + 1).rightJustified(3, QLatin1Char('0'));
+        case 1: {
+            if (!items[i]) return QString();
+            const std::string_view name = items[i]->Name;
+            return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+        }
+        default: return QString::number(i);
+        }
+    });
 }
 
 void LibraryWindow::setItemListHeight(int height, bool scrollBar) {

@@ -213,6 +213,7 @@ public:
     void setItemListVisible(bool visible) override;
     void clearItemList() override;
     void addItemListRow(const std::string& number, const std::string& name, const std::string& index) override;
+    void addItemListRows(const PresetRef* items, int count) override;
     void setItemListHeight(int height, bool scrollBar) override;
 
     // ---- LibraryListView ----

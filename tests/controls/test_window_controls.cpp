@@ -136,6 +136,38 @@ TEST_F(ListBoxTest, ACellHoldsItsTextWithoutTrailingBlanks) {
     }
 }
 
+// Rows added all at once hold what rows added one by one hold, behind the
+// rows already there, and a list on screen shows them as it shows those.
+TEST_F(ListBoxTest, RowsAddedAtOnceAreTheRowsAddedOneByOne) {
+    ListBox byOne;
+    byOne.resize(list->size());
+    byOne.setColumnCount(2);
+    byOne.setColumnWidths("60,120");
+    byOne.verticalHeader()->setDefaultSectionSize(18);
+    const QString names[] = {"lead  ", "", "  pad", QString(50, ' '), "BEAT 00"};
+    auto text = [&](int r, int c) { return c == 0 ? QString("A%1 ").arg(r) : names[r]; };
+    for (int i = 0; i < 5; ++i) byOne.setCell(byOne.AddRow(QString("R%1").arg(i)), 1, "name");
+    byOne.show();
+    QApplication::processEvents();
+    for (int r = 0; r < 5; ++r) byOne.setCell(byOne.AddRow(text(r, 0)), 1, text(r, 1));
+    list->AddRows(5, 2, text);
+    QApplication::processEvents();
+    ASSERT_EQ(list->rowCount(), byOne.rowCount());
+    for (int r = 0; r < byOne.rowCount(); ++r)
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(list->Cell(r, c), byOne.Cell(r, c)) << r << " " << c;
+    list->scrollToBottom();
+    byOne.scrollToBottom();
+    QApplication::processEvents();
+    EXPECT_EQ(list->viewport()->grab().toImage(), byOne.viewport()->grab().toImage());
+
+    // Columns beyond those given stay empty; no rows, nothing added.
+    list->AddRows(1, 1, text);
+    EXPECT_EQ(list->Cell(10, 0), "A0");
+    EXPECT_EQ(list->Cell(10, 1), "");
+    list->AddRows(0, 2, text);
+    EXPECT_EQ(list->rowCount(), 11);
+}
+
 TEST(PictureCanvas, AKeptPressGetsItsReleaseAnywhereAndDrawingLastsUntilTheNextBackdrop) {
     controlstest::loadSkin();
     QWidget host;

@@ -258,3 +258,49 @@ TEST_F(LibraryRecords, ReadingInPiecesFilesWhatTheWholeTextFiles) {
         }
     }
 }
+
+// A holding reader (the one that reads on a thread of its own) files nothing
+// while it reads; fileHeld then files what a reading of the whole text files
+// and skips the same records, whether the store was empty (the held
+// categories become the store at once) or held items already (its records
+// are filed one by one, a full category refusing the rest).
+TEST_F(LibraryRecords, AHoldingReaderFilesOnlyWhenAskedWhatTheWholeTextFiles) {
+    std::string many;  // more records than a block of the record maker holds
+    for (int i = 0; i < 700; ++i) many += record(i % 7 == 0 ? 3 : i % 32, char('a' + i % 26), "M" + std::to_string(i));
+    const std::vector<std::string> texts = {
+        kOpen + kClose,
+        kOpen + record(3, 'a', "A") + record(40) + record(3, 'b', "B") + record(31, 'e', "LAST") + record(255) + kClose,
+        "junk" + kOpen + many + kClose + "after",
+    };
+    struct Before {
+        const char* what;
+        int oldItems;  // items in category 3 before the read
+    };
+    for (const Before& before : {Before{"an empty store", 0}, Before{"one item", 1},
+                                 Before{"one place left", Library::kItemsPerCategory - 1}}) {
+        SCOPED_TRACE(before.what);
+        auto prepare = [&] {
+            resetAll();
+            for (int i = 0; i < before.oldItems; ++i) add(3, std::string(74, 'o'), "OLD", 3);
+        };
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(text.size());
+            prepare();
+            const int32_t skipped = loadLibraryText(text);
+            const auto whole = storeItems();
+            prepare();
+            const auto held = storeItems();
+            SectionFiles::LibraryReader reader(SectionFiles::LibraryReader::Filing::Holding);
+            reader.expect(text.size());
+            std::string pending;
+            for (std::size_t at = 0; at < text.size() && !reader.done(); at += 4096) {
+                pending += text.substr(at, 4096);
+                pending.erase(0, reader.take(pending, at + 4096 >= text.size()));
+            }
+            ASSERT_TRUE(reader.done());
+            EXPECT_EQ(storeItems(), held) << "nothing filed while it reads";
+            EXPECT_EQ(reader.fileHeld(), skipped);
+            EXPECT_EQ(storeItems(), whole);
+        }
+    }
+}

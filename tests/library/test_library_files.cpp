@@ -904,6 +904,91 @@ TEST_F(LibraryFiles, UnreadableAutomaticFileIsKeptAside) {
     EXPECT_TRUE(saveAutomaticLibrary());
 }
 
+// The library window's first open starts reading the automatic file while it
+// builds the window: the read started ahead files nothing by itself, and
+// loadAutomaticLibraryOnce then ends as it does without it, for every kind
+// of file, with items in the library beforehand or without.
+TEST_F(LibraryFiles, AReadStartedAheadEndsAsTheOpeningsOwnRead) {
+    std::string many;
+    for (int i = 0; i < 600; ++i) many += record(char('a' + i % 26), "M" + std::to_string(i), i % 32);
+    struct Case {
+        const char* what;
+        std::function<void()> place;  // puts the automatic file in its place
+        int itemsBefore;              // in category 2
+    };
+    auto file = [&](std::string bytes) { return [this, bytes] { writeAll(autoFile(), bytes); }; };
+    const std::vector<Case> cases = {
+        {"a whole library", file(kOpen + many + kClose), 0},
+        {"a whole library behind items", file(kOpen + many + kClose), 3},
+        {"a full category", file(kOpen + record('x', "X", 2) + kClose), kItemsPerCategory},
+        {"a category above 31", file(kOpen + record('g', "GOOD", 2) + record('b', "BAD", 77) + kClose), 0},
+        {"a partial record", file(kOpen + many + many.substr(0, 60) + kClose), 0},
+        {"no library section", file("Kuvo Cube PRST USER>" + std::string(7400, 'u') + "<Kuvo Cube PRST USER"), 0},
+        {"an empty file", file(""), 0},
+        {"no file", [] {}, 0},
+        {"a folder", [this] { std::filesystem::create_directory(autoFile()); }, 0},
+    };
+    struct Outcome {
+        bool loaded;
+        std::vector<std::string> items, messages, folder, log;
+        bool textLoaded;
+        bool operator==(const Outcome&) const = default;
+    };
+    auto run = [&](const Case& c, bool ahead) {
+        freshAutomaticFile("");
+        std::filesystem::remove_all(autoFile());
+        std::filesystem::remove_all(autoFile() + ".bad");
+        fill(2, c.itemsBefore);
+        c.place();
+        window.log.clear();
+        if (ahead) {
+            startAutomaticLibraryRead();
+            EXPECT_EQ(categorySizes()[2], c.itemsBefore) << "nothing filed before the opening takes it";
+            EXPECT_FALSE(SectionFiles::libraryTextLoaded());
+        }
+        Outcome o;
+        o.loaded = loadAutomaticLibraryOnce();
+        for (int cat = 0; cat < kCategories; ++cat)
+            for (int i = 0; i < categorySizes()[cat]; ++i)
+                o.items.push_back(std::to_string(cat) + " " + std::string(categoryItems()[cat][i]->Name));
+        o.messages = main.messages;
+        o.folder = listFolder(dir);
+        o.log = window.log;
+        o.textLoaded = SectionFiles::libraryTextLoaded();
+        return o;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome own = run(c, false);
+        EXPECT_EQ(run(c, true), own);
+    }
+}
+
+TEST_F(LibraryFiles, AReadStartedAheadOfAnotherFolderIsLetGoAndReset) {
+    writeAll(autoFile(), kOpen + record('a', "FIRST", 4) + kClose);
+    startAutomaticLibraryRead();
+    const std::string other = dir + "other/";
+    std::filesystem::create_directory(other);
+    writeAll(other + "kcubplib.dat", kOpen + record('b', "OTHER", 5) + kClose);
+    ASSERT_TRUE(App::setPreferencesFolder(other));
+    EXPECT_TRUE(loadAutomaticLibraryOnce());
+    EXPECT_EQ(categorySizes()[4], 0);
+    ASSERT_EQ(categorySizes()[5], 1);
+    EXPECT_EQ(categoryItems()[5][0]->Name, paddedName("OTHER", 50));
+
+    // A read let go by reset files nothing later: the file is read again.
+    Library::reset();
+    SectionFiles::reset();
+    ASSERT_TRUE(App::setPreferencesFolder(dir));
+    startAutomaticLibraryRead();
+    Library::reset();
+    EXPECT_EQ(categorySizes()[4], 0);
+    writeAll(autoFile(), kOpen + record('c', "AGAIN", 6) + kClose);
+    EXPECT_TRUE(loadAutomaticLibraryOnce());
+    EXPECT_EQ(categorySizes()[4], 0);
+    EXPECT_EQ(categorySizes()[6], 1);
+}
+
 // The quit's own save writes the automatic file only after a damaged one was
 // kept aside, and only when nothing (the library window's close) wrote it
 // since.
