@@ -61,7 +61,7 @@ public:
         p->setFont(option.font);
         p->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
         const bool textDone = list_->CellTextPaint && list_->CellTextPaint(*p, row, column, x, baseline);
-        if (!textDone) p->drawText(QPoint(x, baseline), index.data(Qt::DisplayRole).toString());
+        if (!textDone) p->drawText(QPoint(x, baseline), list_->Cell(row, column));
         p->restore();
     }
 
@@ -112,6 +112,7 @@ ListBox::ListBox(QWidget* parent) : QTableWidget(parent) {
 void ListBox::headingPressed(int column) {
     if (HeaderPressed && HeaderPressed(column)) return;
     if (!headingSort_ || column < 0 || column >= columnCount()) return;
+    makeServedCells();
     sortOrder_ = (column == sortColumn_ && sortOrder_ == Qt::AscendingOrder) ? Qt::DescendingOrder : Qt::AscendingOrder;
     sortColumn_ = column;
     sortItems(column, sortOrder_);
@@ -166,26 +167,69 @@ int ListBox::AddRow(const QString& text) {
     return row;
 }
 
-void ListBox::AddRows(int n, int columns, const std::function<QString(int row, int column)>& text) {
+void ListBox::ServeRows(int n, int columns, std::function<QString(int row, int column)> text) {
+    makeServedCells();
     if (n <= 0) return;
-    columns = std::min(columns, columnCount());
     const int first = rowCount();
     setRowCount(first + n);
-    if (columns <= 0) return;
+    served_.assign(std::size_t(first), -1);
+    for (int r = 0; r < n; ++r) served_.push_back(r);
+    servedColumns_ = std::min(columns, columnCount());
+    serve_ = std::move(text);
+}
+
+QString ListBox::servedText(int row, int column) const {
+    if (row < 0 || std::size_t(row) >= served_.size() || served_[std::size_t(row)] < 0) return {};
+    if (column < 0 || column >= servedColumns_) return {};
+    return ShownName::withoutTrailingBlanks(serve_(served_[std::size_t(row)], column));
+}
+
+void ListBox::makeServedCells() {
+    if (served_.empty()) return;
+    const std::vector<int> served = std::move(served_);
+    const auto text = std::move(serve_);
+    const int columns = servedColumns_;
+    served_.clear();
+    serve_ = nullptr;
+    servedColumns_ = 0;
+    int first = -1, last = -1;
     {
-        // Cell by cell the model would tell its views of each one; they hear
-        // of them all together below.
         const QSignalBlocker quiet(model());
-        for (int r = 0; r < n; ++r)
+        for (int r = 0; r < int(served.size()); ++r) {
+            if (served[std::size_t(r)] < 0) continue;
             for (int c = 0; c < columns; ++c)
-                setItem(first + r, c, new SortableCell(ShownName::withoutTrailingBlanks(text(r, c))));
+                if (!item(r, c))
+                    setItem(r, c, new SortableCell(ShownName::withoutTrailingBlanks(text(served[std::size_t(r)], c))));
+            if (first < 0) first = r;
+            last = r;
+        }
     }
-    emit model()->dataChanged(model()->index(first, 0), model()->index(first + n - 1, columns - 1));
+    if (first >= 0 && columns > 0)
+        emit model()->dataChanged(model()->index(first, 0), model()->index(last, columns - 1));
+}
+
+// Rows added or removed among served rows keep each served row's number.
+void ListBox::rowsInserted(const QModelIndex& parent, int start, int end) {
+    if (!parent.isValid() && std::size_t(start) < served_.size())
+        served_.insert(served_.begin() + start, std::size_t(end - start + 1), -1);
+    QTableWidget::rowsInserted(parent, start, end);
+}
+
+void ListBox::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
+    if (!parent.isValid() && std::size_t(start) < served_.size()) {
+        served_.erase(served_.begin() + start, served_.begin() + std::min<std::size_t>(std::size_t(end) + 1, served_.size()));
+        if (std::none_of(served_.begin(), served_.end(), [](int n) { return n >= 0; })) {
+            served_.clear();
+            serve_ = nullptr;
+            servedColumns_ = 0;
+        }
+    }
+    QTableWidget::rowsAboutToBeRemoved(parent, start, end);
 }
 
 QString ListBox::Cell(int row, int column) const {
     const QTableWidgetItem* it = item(row, column);
-    return it ? it->text() : QString();
+    return it ? it->text() : servedText(row, column);
 }
 
 void ListBox::setCell(int row, int column, const QString& text) {

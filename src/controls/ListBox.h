@@ -40,6 +40,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class QMimeData;
 class QPainter;
@@ -83,11 +84,13 @@ public:
     bool acceptsDrop(const QMimeData* data) const;
     // Appends a row whose column 0 holds text; returns its number.
     int AddRow(const QString& text);
-    // Appends n rows at once, cell (r, c) of the r-th of them holding
-    // text(r, c) as setCell holds it, for the columns 0 to columns - 1 (the
-    // others stay empty): what n AddRow and setCell calls give, made in one
-    // insertion.
-    void AddRows(int n, int columns, const std::function<QString(int row, int column)>& text);
+    // Appends n served rows: cell (r, c) of the r-th of them, for the columns
+    // 0 to columns - 1, holds text(r, c) as setCell holds it, asked for when
+    // the cell is read or drawn, with nothing made for it before. A served
+    // row is a row like any other: setCell gives one of its cells a text of
+    // its own, and a sort (a heading press) first makes all their cells.
+    // Rows served earlier get their cells made first.
+    void ServeRows(int n, int columns, std::function<QString(int row, int column)> text);
     // The text of a cell ("" outside the list).
     QString Cell(int row, int column) const;
     // Sets the text of a cell of an existing row and column; others are ignored.
@@ -99,6 +102,8 @@ public:
     void fitRowsToFont();
 
 protected:
+    void rowsInserted(const QModelIndex& parent, int start, int end) override;
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyboardSearch(const QString& search) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -112,6 +117,10 @@ protected:
 
 private:
     void headingPressed(int column);
+    // The text a served cell is given, or a null text for any other cell.
+    QString servedText(int row, int column) const;
+    // Every served row gets its cells made; none is served from then on.
+    void makeServedCells();
 
     bool contextual_ = false;
     // The last press fell on no cell (the list's empty space).
@@ -120,4 +129,9 @@ private:
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     DropFormats drops_;
+    // Served rows: the served number of each row from the first served one
+    // on (-1: a row added otherwise), their columns, and their texts.
+    std::vector<int> served_;
+    int servedColumns_ = 0;
+    std::function<QString(int row, int column)> serve_;
 };

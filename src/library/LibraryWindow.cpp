@@ -28,6 +28,7 @@
 #include <QPointer>
 #include <QSignalBlocker>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -408,14 +409,18 @@ void LibraryWindow::addItemListRow(const std::string& number, const std::string&
     LbGrid->setCell(row, 2, QString::fromStdString(index));
 }
 
+// The rows are served from the items as they were filed when the list was
+// filled: the list makes nothing for a row until it is read or drawn.
 void LibraryWindow::addItemListRows(const PresetRef* items, int count) {
     const QSignalBlocker quiet(LbGrid);
-    LbGrid->AddRows(count, 3, [items](int i, int column) {
+    auto listed = std::make_shared<const std::vector<PresetRef>>(items, items + std::max(count, 0));
+    LbGrid->ServeRows(count, 3, [listed](int i, int column) {
         switch (column) {
         case 0: return QString::number(i + 1).rightJustified(3, QLatin1Char('0'));
         case 1: {
-            if (!items[i]) return QString();
-            const std::string_view name = items[i]->Name;
+            const PresetRef& item = (*listed)[std::size_t(i)];
+            if (!item) return QString();
+            const std::string_view name = item->Name;
             return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
         }
         default: return QString::number(i);

@@ -136,9 +136,10 @@ TEST_F(ListBoxTest, ACellHoldsItsTextWithoutTrailingBlanks) {
     }
 }
 
-// Rows added all at once hold what rows added one by one hold, behind the
-// rows already there, and a list on screen shows them as it shows those.
-TEST_F(ListBoxTest, RowsAddedAtOnceAreTheRowsAddedOneByOne) {
+// Served rows read, draw, take a cell's own text and sort as rows added one
+// by one do, behind the rows already there; rows removed before them leave
+// each one its text.
+TEST_F(ListBoxTest, ServedRowsAreRowsLikeThoseAddedOneByOne) {
     ListBox byOne;
     byOne.resize(list->size());
     byOne.setColumnCount(2);
@@ -147,25 +148,50 @@ TEST_F(ListBoxTest, RowsAddedAtOnceAreTheRowsAddedOneByOne) {
     const QString names[] = {"lead  ", "", "  pad", QString(50, ' '), "BEAT 00"};
     auto text = [&](int r, int c) { return c == 0 ? QString("A%1 ").arg(r) : names[r]; };
     for (int i = 0; i < 5; ++i) byOne.setCell(byOne.AddRow(QString("R%1").arg(i)), 1, "name");
-    byOne.show();
-    QApplication::processEvents();
     for (int r = 0; r < 5; ++r) byOne.setCell(byOne.AddRow(text(r, 0)), 1, text(r, 1));
-    list->AddRows(5, 2, text);
-    QApplication::processEvents();
-    ASSERT_EQ(list->rowCount(), byOne.rowCount());
-    for (int r = 0; r < byOne.rowCount(); ++r)
-        for (int c = 0; c < 3; ++c) EXPECT_EQ(list->Cell(r, c), byOne.Cell(r, c)) << r << " " << c;
-    list->scrollToBottom();
-    byOne.scrollToBottom();
-    QApplication::processEvents();
-    EXPECT_EQ(list->viewport()->grab().toImage(), byOne.viewport()->grab().toImage());
+    byOne.show();
+    list->ServeRows(5, 2, text);
+    auto same = [&](const char* when) {
+        ASSERT_EQ(list->rowCount(), byOne.rowCount()) << when;
+        for (int r = 0; r < byOne.rowCount(); ++r)
+            for (int c = 0; c < 3; ++c) EXPECT_EQ(list->Cell(r, c), byOne.Cell(r, c)) << when << " " << r << " " << c;
+        list->scrollToBottom();
+        byOne.scrollToBottom();
+        QApplication::processEvents();
+        EXPECT_EQ(list->viewport()->grab().toImage(), byOne.viewport()->grab().toImage()) << when;
+    };
+    same("served");
 
-    // Columns beyond those given stay empty; no rows, nothing added.
-    list->AddRows(1, 1, text);
-    EXPECT_EQ(list->Cell(10, 0), "A0");
-    EXPECT_EQ(list->Cell(10, 1), "");
-    list->AddRows(0, 2, text);
-    EXPECT_EQ(list->rowCount(), 11);
+    list->setCell(7, 1, "own  ");
+    byOne.setCell(7, 1, "own  ");
+    same("a cell set");
+
+    list->removeRow(1);
+    byOne.removeRow(1);
+    list->insertRow(7);
+    byOne.insertRow(7);
+    same("rows removed and added");
+    EXPECT_EQ(list->Cell(8, 0), "A3");
+    EXPECT_EQ(list->Cell(7, 0), "");
+
+    // A heading press sorts them, the selected row going along.
+    for (ListBox* l : {list.get(), &byOne}) {
+        l->setHeadingSort(true);
+        l->selectionModel()->select(l->model()->index(6, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        emit l->horizontalHeader()->sectionPressed(1);
+    }
+    same("sorted");
+    EXPECT_EQ(list->ListIndex(), byOne.ListIndex());
+
+    // Served again: rows served before keep their texts as cells.
+    list->DeleteAllRows();
+    list->ServeRows(2, 2, text);
+    list->ServeRows(1, 1, text);
+    EXPECT_EQ(list->Cell(1, 0), "A1");
+    EXPECT_EQ(list->Cell(2, 0), "A0");
+    EXPECT_EQ(list->Cell(2, 1), "");
+    list->DeleteAllRows();
+    EXPECT_EQ(list->Cell(0, 0), "");
 }
 
 TEST(PictureCanvas, AKeptPressGetsItsReleaseAnywhereAndDrawingLastsUntilTheNextBackdrop) {
