@@ -511,7 +511,10 @@ bool readAutomaticLibraryText(const std::string& text) {
 }
 
 bool loadAutomaticLibraryOnce() {
-    if (SectionFiles::libraryTextLoaded() || App::preferencesFolder().empty()) return false;
+    if (SectionFiles::libraryTextLoaded() || App::preferencesFolder().empty()) {
+        g_readAhead.reset();  // what it found is not wanted
+        return false;
+    }
     const std::string path = automaticLibraryPath();
     const int32_t heldBefore = heldItems();
     // Not a whole library section (none at all, cut short, out of step, or

@@ -409,8 +409,9 @@ void LibraryWindow::addItemListRow(const std::string& number, const std::string&
     LbGrid->setCell(row, 2, QString::fromStdString(index));
 }
 
-// The rows are served from the items as they were filed when the list was
-// filled: the list makes nothing for a row until it is read or drawn.
+// The rows are served from the records the category held when the list was
+// filled, each read when its row is read or drawn: the list makes nothing
+// for a row before.
 void LibraryWindow::addItemListRows(const PresetRef* items, int count) {
     const QSignalBlocker quiet(LbGrid);
     auto listed = std::make_shared<const std::vector<PresetRef>>(items, items + std::max(count, 0));
