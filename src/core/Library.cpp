@@ -280,7 +280,7 @@ struct PieceRead {
 // for the few bytes of the last piece that the reader did not use yet.
 class PieceRing {
 public:
-    static constexpr std::size_t kSlots = 8;
+    static constexpr std::size_t kSlots = 4;
     static constexpr std::size_t kRoom = 128;  // more than a record's length
     static_assert(kRoom > SectionFiles::kLibraryRecordLen && kRoom > SectionFiles::kTagLen);
 

@@ -9,11 +9,12 @@ namespace {
 
 // From this size on, memory is mapped whole and made present at once.
 constexpr std::size_t kLarge = std::size_t(2) << 20;
+constexpr std::size_t kPage = 4096;
 // The threads that make its pages, the caller's among them: a page costs
 // the system far more to make than to fill, and they make them side by side.
 constexpr std::size_t kPageMakers = 3;
 
-std::size_t mappedSize(std::size_t bytes) { return (bytes + kLarge - 1) / kLarge * kLarge; }
+std::size_t mappedSize(std::size_t bytes) { return (bytes + kPage - 1) / kPage * kPage; }
 
 }  // namespace
 
@@ -24,7 +25,7 @@ void* presentMemory(std::size_t bytes) {
     if (at == MAP_FAILED) throw std::bad_alloc();
 #ifdef MADV_POPULATE_WRITE
     // Where the system cannot, the pages come as the records are written.
-    const std::size_t part = size / kPageMakers / 4096 * 4096;
+    const std::size_t part = size / kPageMakers / kPage * kPage;
     auto makePages = [at, part, size](std::size_t i) {
         const std::size_t from = i * part;
         ::madvise(static_cast<char*>(at) + from, i + 1 == kPageMakers ? size - from : part, MADV_POPULATE_WRITE);
