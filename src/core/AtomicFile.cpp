@@ -3,6 +3,7 @@
 #include "core/App.h"
 #include "core/Files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -25,7 +26,7 @@ namespace AtomicFile {
 
 namespace {
 
-bool writeAll(int fd, const std::string& data) {
+bool writeAll(int fd, std::string_view data) {
     const char* p = data.data();
     std::size_t left = data.size();
     while (left > 0) {
@@ -213,33 +214,30 @@ std::int64_t nanoseconds(const struct timespec& t) {
     return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + static_cast<std::int64_t>(t.tv_nsec);
 }
 
-// What the new file at target is, its bytes head and data, from the
-// temporary's own state (st, taken before its rename) and, where target
-// still leads to that file, the times the rename left it, seen after those
-// by the file system's clock. A file another program put at target since is
-// not taken for it: a later look finds another file there and compares its
-// bytes.
-Files::FileState writtenState(const std::string& target, struct stat st, const std::string& head,
-                              const std::string& data) {
+// What the new file at target is, its bytes told by sink (their size and
+// digest), from the temporary's own state (st, taken before its rename) and,
+// where target still leads to that file, the times the rename left it, seen
+// after those by the file system's clock. A file another program put at
+// target since is not taken for it: a later look finds another file there
+// and compares its bytes.
+Files::FileState writtenState(const std::string& target, struct stat st, const BlockSink& sink) {
     struct stat now {};
     if (::stat(target.c_str(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino) st = now;
     Files::FileState state;
     state.present = true;
     state.device = static_cast<std::uint64_t>(st.st_dev);
     state.inode = static_cast<std::uint64_t>(st.st_ino);
-    state.size = head.size() + data.size();
+    state.size = sink.size();
     state.modifiedNs = nanoseconds(st.st_mtim);
     state.changedNs = nanoseconds(st.st_ctim);
-    Files::Digest digest;
-    digest.add(head);
-    digest.add(data);
-    state.digest = digest.value();
+    state.digest = sink.digest().value();
     state.seenAtNs = Files::fileSystemNow(target, state.device);
     return state;
 }
 
-bool replaceFile(const std::string& path, const std::string& head, const std::string& data,
-                 Files::FileState* written) {
+using Fill = std::function<void(BlockSink&)>;
+
+bool replaceFile(const std::string& path, const Fill& fill, Files::FileState* written) {
     if (path.empty()) return false;
     // A symbolic link stays: the file it leads to is replaced, through a
     // temporary beside that file. Links that lead to no place are not saved
@@ -262,6 +260,7 @@ bool replaceFile(const std::string& path, const std::string& head, const std::st
         attributes = std::move(*read);
     }
 
+    BlockSink sink;
     // The temporary is this user's alone until it has the owner, group,
     // mode and attributes of the file it replaces; a new file is made as any
     // file is.
@@ -274,8 +273,16 @@ bool replaceFile(const std::string& path, const std::string& head, const std::st
         return false;
     }
 
+    sink.startFile(fd);
+    try {
+        fill(sink);
+    } catch (...) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        throw;
+    }
     struct stat made {};
-    bool ok = writeAll(fd, head) && writeAll(fd, data) && ::fsync(fd) == 0 && ::fstat(fd, &made) == 0;
+    bool ok = sink.finish() && ::fsync(fd) == 0 && ::fstat(fd, &made) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok) ok = ::rename(tmp.c_str(), target->c_str()) == 0;
     if (!ok) {
@@ -290,19 +297,20 @@ bool replaceFile(const std::string& path, const std::string& head, const std::st
         (void)::fsync(dfd);
         ::close(dfd);
     }
-    if (written) *written = writtenState(*target, made, head, data);
+    if (written) *written = writtenState(*target, made, sink);
     return true;
 }
 
-// Replaces the file at path by one holding head followed by data (two
-// writes, so a large data string is never copied to put a byte before it).
-// A failure while the program quits is kept for the user's notice.
-bool replaceWith(const std::string& path, const std::string& head, const std::string& data,
-                 Files::FileState* written) {
-    if (replaceFile(path, head, data, written)) return true;
+// Replaces the file at path by one holding what fill puts in. A failure
+// while the program quits is kept for the user's notice.
+bool replaceWith(const std::string& path, const Fill& fill, Files::FileState* written) {
+    if (replaceFile(path, fill, written)) return true;
     if (App::isQuitting()) App::noteNotSavedAtQuit(path);
     return false;
 }
+
+// The one 00 byte that the program's own files begin with.
+constexpr std::string_view kSavedFileHead("\0", 1);
 
 }  // namespace
 
@@ -401,12 +409,93 @@ bool canCreateBeside(const std::string& path) {
     return true;
 }
 
+BlockSink::BlockSink() : block_(std::make_unique_for_overwrite<char[]>(kBlockSize)) {}
+
+void BlockSink::startFile(int fd) {
+    fd_ = fd;
+    held_ = 0;
+    written_ = 0;
+    digest_ = Files::Digest();
+    failed_ = false;
+}
+
+void BlockSink::append(std::size_t count, char fill) {
+    while (count > 0) {
+        const std::size_t take = std::min(count, kBlockSize - held_);
+        std::memset(block_.get() + held_, fill, take);
+        held_ += take;
+        count -= take;
+        if (held_ == kBlockSize) {
+            writeOut(std::string_view(block_.get(), held_), true);
+            held_ = 0;
+        }
+    }
+}
+
+void BlockSink::appendSpilling(std::string_view bytes) {
+    // The block filled up and written, then whole blocks straight from
+    // bytes; the rest is held.
+    const std::size_t take = std::min(bytes.size(), kBlockSize - held_);
+    std::memcpy(block_.get() + held_, bytes.data(), take);
+    held_ += take;
+    bytes.remove_prefix(take);
+    if (held_ < kBlockSize) return;
+    writeOut(std::string_view(block_.get(), held_), true);
+    held_ = 0;
+    for (; bytes.size() >= kBlockSize; bytes.remove_prefix(kBlockSize))
+        writeOut(bytes.substr(0, kBlockSize), true);
+    std::memcpy(block_.get(), bytes.data(), bytes.size());
+    held_ = bytes.size();
+}
+
+void BlockSink::writeOut(std::string_view bytes, bool startWriting) {
+    if (failed_ || bytes.empty()) return;
+    if (!writeAll(fd_, bytes)) {
+        failed_ = true;
+        return;
+    }
+    digest_.add(bytes);
+#ifdef SYNC_FILE_RANGE_WRITE
+    // Only a head start: the save's fsync is what makes the bytes durable,
+    // on a file system that ignores this too.
+    if (startWriting)
+        (void)::sync_file_range(fd_, static_cast<off_t>(written_), static_cast<off_t>(bytes.size()),
+                                SYNC_FILE_RANGE_WRITE);
+#else
+    static_cast<void>(startWriting);
+#endif
+    written_ += bytes.size();
+}
+
+bool BlockSink::finish() {
+    writeOut(std::string_view(block_.get(), held_), false);
+    held_ = 0;
+    return !failed_;
+}
+
 bool writeWhole(const std::string& path, const std::string& data, Files::FileState* written) {
-    return replaceWith(path, std::string(), data, written);
+    return replaceWith(path, [&](BlockSink& out) { out.append(data); }, written);
 }
 
 bool saveFile(const std::string& path, const std::string& data, Files::FileState* written) {
-    return replaceWith(path, std::string(1, '\0'), data, written);
+    return replaceWith(
+        path,
+        [&](BlockSink& out) {
+            out.append(kSavedFileHead);
+            out.append(data);
+        },
+        written);
+}
+
+bool saveFileInBlocks(const std::string& path, const std::function<void(BlockSink&)>& fill,
+                      Files::FileState* written) {
+    return replaceWith(
+        path,
+        [&](BlockSink& out) {
+            out.append(kSavedFileHead);
+            fill(out);
+        },
+        written);
 }
 
 bool saveSettings(const std::string& path, const std::string& data, Files::FileState* written) {

@@ -4,11 +4,69 @@
 #pragma once
 #include "core/Files.h"
 
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 
 namespace AtomicFile {
+
+// Where a save in blocks (saveFileInBlocks) puts the new file's bytes, in
+// order. They are gathered into a block of kBlockSize bytes, and each full
+// block goes to the file at once (a large piece goes straight from where it
+// is), so that a large file is never held whole in memory, and the system is
+// asked to start writing each block to the disk, so that the sync that ends
+// the save has little left to wait for. A write that fails makes the save
+// fail; what is put in after it is dropped.
+class BlockSink {
+public:
+    static constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+
+    void append(std::string_view bytes) {
+        if (bytes.size() < kBlockSize - held_) {
+            std::memcpy(block_.get() + held_, bytes.data(), bytes.size());
+            held_ += bytes.size();
+        } else {
+            appendSpilling(bytes);
+        }
+    }
+    void append(std::size_t count, char fill);
+    void push_back(char c) {
+        if (held_ + 1 < kBlockSize) block_[held_++] = c;
+        else appendSpilling(std::string_view(&c, 1));
+    }
+    BlockSink& operator+=(std::string_view bytes) {
+        append(bytes);
+        return *this;
+    }
+
+    BlockSink();
+    BlockSink(const BlockSink&) = delete;
+    BlockSink& operator=(const BlockSink&) = delete;
+    // From now on the bytes go to the file open at fd, from its start.
+    void startFile(int fd);
+    // Writes what is held; false when any write failed. Then size() and
+    // digest() tell what the file holds.
+    bool finish();
+    std::uintmax_t size() const { return written_; }
+    const Files::Digest& digest() const { return digest_; }
+
+private:
+    void appendSpilling(std::string_view bytes);
+    // Writes bytes at the end of the file, adds them to the digest, and with
+    // startWriting asks the system to start writing them to the disk.
+    void writeOut(std::string_view bytes, bool startWriting);
+
+    int fd_ = -1;
+    std::unique_ptr<char[]> block_;
+    std::size_t held_ = 0;  // bytes of block_ not written yet
+    std::uintmax_t written_ = 0;
+    Files::Digest digest_;
+    bool failed_ = false;
+};
 
 // Both replace the file at path by a new file holding one 00 byte followed by
 // data. The new file is written beside the old one, synced and renamed over
@@ -34,6 +92,12 @@ namespace AtomicFile {
 // bytes written, taken from memory; the file is not read back.
 bool saveFile(const std::string& path, const std::string& data, Files::FileState* written = nullptr);
 bool saveSettings(const std::string& path, const std::string& data, Files::FileState* written = nullptr);
+// saveFile of the bytes that fill puts into the sink, made while they are
+// written: the same file, replaced the same way, without the bytes ever held
+// whole. An exception out of fill leaves the old file as it was (and no
+// temporary) and goes on to the caller.
+bool saveFileInBlocks(const std::string& path, const std::function<void(BlockSink&)>& fill,
+                      Files::FileState* written = nullptr);
 
 // The same atomic replace, the file holding exactly data.
 bool writeWhole(const std::string& path, const std::string& data, Files::FileState* written = nullptr);

@@ -160,22 +160,32 @@ bool timesTellUntouched(const FileState& seen) {
 
 namespace {
 
-// The bytes of the file open in file, to its end; nullopt when a read fails
-// or the file grew past kMaxFileSize while read.
-std::optional<std::string> readOpenFile(const ReadableFile& file) {
+// The bytes of the file open in file, to its end, read straight into their
+// place in pieces of kReadPiece bytes; each piece goes into digest (when
+// given) as it comes, while it is still in the cache. nullopt when a read
+// fails or the file grew past kMaxFileSize while read.
+constexpr std::size_t kReadPiece = std::size_t{1} << 20;
+std::optional<std::string> readOpenFile(const ReadableFile& file, Digest* digest = nullptr) {
     std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(file.size));
-    char buf[65536];
+    // The size the file had when opened, and room to find out whether it ends there.
+    bytes.resize(static_cast<std::size_t>(file.size) + 1);
+    std::size_t used = 0;
     for (;;) {
-        const ssize_t n = ::read(file.fd, buf, sizeof buf);
+        if (used == bytes.size()) {
+            if (used > kMaxFileSize) return std::nullopt;  // grew while read
+            bytes.resize(used + kReadPiece);
+        }
+        const ssize_t n = ::read(file.fd, bytes.data() + used, std::min(kReadPiece, bytes.size() - used));
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
             return std::nullopt;
         }
-        bytes.append(buf, static_cast<std::size_t>(n));
-        if (bytes.size() > kMaxFileSize) return std::nullopt;  // grew while read
+        if (digest) digest->add(std::string_view(bytes.data() + used, static_cast<std::size_t>(n)));
+        used += static_cast<std::size_t>(n);
     }
+    if (used > kMaxFileSize) return std::nullopt;  // grew while read
+    bytes.resize(used);
     return bytes;
 }
 
@@ -191,13 +201,10 @@ std::optional<std::string> readFileSeen(const std::string& path, FileState* seen
         if (seen) *seen = FileState();
         return std::string();
     }
-    std::optional<std::string> bytes = readOpenFile(file);
+    Digest digest;
+    std::optional<std::string> bytes = readOpenFile(file, seen ? &digest : nullptr);
     if (!bytes) return std::nullopt;
-    if (seen) {
-        Digest digest;
-        digest.add(*bytes);
-        *seen = stateOf(file, digest, bytes->size());
-    }
+    if (seen) *seen = stateOf(file, digest, bytes->size());
     return bytes;
 }
 
@@ -243,9 +250,8 @@ bool changedSince(const std::string& path, const FileState& seen) {
     // Another file, or this one written or touched since: its bytes tell.
     const ReadableFile now(path);
     if (now.fd >= 0 && now.size != seen.size) return true;
-    const std::optional<std::string> bytes = now.fd >= 0 ? readOpenFile(now) : std::nullopt;
     Digest digest;
-    if (bytes) digest.add(*bytes);
+    const std::optional<std::string> bytes = now.fd >= 0 ? readOpenFile(now, &digest) : std::nullopt;
     return holdsOtherBytes(now, bytes, digest, seen);
 }
 
@@ -498,9 +504,8 @@ bool AutomaticFile::save(const std::string& path, const std::function<bool(FileS
         // Another file, or this one written or touched since: its bytes
         // tell, read once, and what was read is what is kept.
         const ReadableFile now(path);
-        const std::optional<std::string> bytes = now.fd >= 0 ? readOpenFile(now) : std::nullopt;
         Digest digest;
-        if (bytes) digest.add(*bytes);
+        const std::optional<std::string> bytes = now.fd >= 0 ? readOpenFile(now, &digest) : std::nullopt;
         if (holdsOtherBytes(now, bytes, digest, seen_)) {
             // Someone else's file, or bytes put there since this run read
             // or wrote it: kept where the user can find it before anything

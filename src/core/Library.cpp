@@ -103,7 +103,8 @@ std::string categoryName(int32_t cat) {
 
 // Writes the library to path; false when the write failed.
 bool writeLibrary(const std::string& path, Files::FileState* written = nullptr) {
-    return AtomicFile::saveFile(path, SectionFiles::buildSection("", "PLIB"), written);
+    return AtomicFile::saveFileInBlocks(
+        path, [](AtomicFile::BlockSink& out) { SectionFiles::writeSection("PLIB", out); }, written);
 }
 
 void showLibrary() {

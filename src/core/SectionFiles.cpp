@@ -16,6 +16,7 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <type_traits>
 
 #include <sys/mman.h>
 
@@ -79,8 +80,12 @@ const Key* findKey(const std::string& key) {
 std::string openTagOf(const Key& k) { return std::string("Kuvo Cube ") + k.kind + ">"; }
 std::string closeTagOf(const Key& k) { return std::string("<Kuvo Cube ") + k.kind; }
 
+// The texts below are put together in a string (buildSection) or written as
+// they are made (writeSection): Out is std::string or AtomicFile::BlockSink.
+
 // Appends s padded with fill or cut to exactly len bytes.
-void appendFixed(std::string& out, std::string_view s, std::size_t len, char fill) {
+template <class Out>
+void appendFixed(Out& out, std::string_view s, std::size_t len, char fill) {
     if (s.size() >= len) out.append(s.substr(0, len));
     else {
         out += s;
@@ -91,14 +96,16 @@ void appendFixed(std::string& out, std::string_view s, std::size_t len, char fil
 // The bank a bank section holds: its tag begins with U (user) or F (factory).
 Bank bankOfSection(std::string_view key) { return !key.empty() && key[0] == 'F' ? Bank::Factory : Bank::User; }
 
-void appendPresetBank(std::string& out, Bank bank) {
+template <class Out>
+void appendPresetBank(Out& out, Bank bank) {
     for (int slot = 0; slot < 100; ++slot) {
         const PresetRef& p = UnitData::presetBanks()[bank][slot];
         appendFixed(out, p ? p->Data : std::string(), kPresetPackedLen, '\0');
     }
 }
 
-void appendNameBank(std::string& out, Bank bank) {
+template <class Out>
+void appendNameBank(Out& out, Bank bank) {
     for (int slot = 0; slot < 100; ++slot) {
         const PresetRef& p = UnitData::presetBanks()[bank][slot];
         out += Library::paddedName(p ? p->Name : std::string(), kNameRecordLen);
@@ -120,14 +127,18 @@ void prefault(char* at, std::size_t size) {
 #endif
 }
 
-void appendLibrary(std::string& out) {
+template <class Out>
+void appendLibrary(Out& out) {
     using namespace Library;
     const CategorySizes& sizes = categorySizes();
     const CategoryItems& items = categoryItems();
-    std::size_t total = 0;
-    for (int c = 0; c < kCategories; ++c) total += static_cast<std::size_t>(std::clamp(sizes[c], 0, kItemsPerCategory));
-    out.reserve(out.size() + total * kLibraryRecordLen + kTagLen);
-    prefault(out.data() + out.size(), total * kLibraryRecordLen);
+    if constexpr (std::is_same_v<Out, std::string>) {
+        std::size_t total = 0;
+        for (int c = 0; c < kCategories; ++c)
+            total += static_cast<std::size_t>(std::clamp(sizes[c], 0, kItemsPerCategory));
+        out.reserve(out.size() + total * kLibraryRecordLen + kTagLen);
+        prefault(out.data() + out.size(), total * kLibraryRecordLen);
+    }
     for (int c = 0; c < kCategories; ++c) {
         const int n = std::clamp(sizes[c], 0, kItemsPerCategory);
         for (int i = 0; i < n; ++i) {
@@ -140,7 +151,8 @@ void appendLibrary(std::string& out) {
     }
 }
 
-void appendTemplates(std::string& out, TemplateKind kind, std::size_t entryLen) {
+template <class Out>
+void appendTemplates(Out& out, TemplateKind kind, std::size_t entryLen) {
     const int n = TemplateStore::entryCount(kind);
     const TemplateStore::Entries& entries = TemplateStore::entries(kind);
     for (int i = 0; i < n; ++i) appendFixed(out, entries[static_cast<std::size_t>(i)], entryLen, ' ');
@@ -180,11 +192,15 @@ std::string sectionBody(const std::string& text, const std::string& key) {
     return text.substr(start, first - start);
 }
 
-std::string buildSection(const std::string& /*ignored*/, const std::string& key) {
-    const Key* k = findKey(key);
-    if (!k) return {};
-    const std::string up = k->key;
-    std::string out = openTagOf(*k);
+namespace {
+
+// Appends the whole section of k; false, with nothing appended, for a
+// section that is read but never built (the drum sections).
+template <class Out>
+bool appendSection(Out& out, const Key& k) {
+    const std::string up = k.key;
+    if (up == "USB" || up == "FSB" || up == "USNB" || up == "FSNB") return false;
+    out += openTagOf(k);
     if (up == "UPB" || up == "FPB") appendPresetBank(out, bankOfSection(up));
     else if (up == "UPNB" || up == "FPNB") appendNameBank(out, bankOfSection(up));
     else if (up == "PLIB") appendLibrary(out);
@@ -194,11 +210,23 @@ std::string buildSection(const std::string& /*ignored*/, const std::string& key)
     else if (up == "RTMP") appendTemplates(out, TemplateKind::Reverb, 53);
     else if (up == "GLOB") {
         for (int i = 0; i < 16; ++i) out.push_back(static_cast<char>(static_cast<uint8_t>(CurrentValues::globalValues()[i])));
-    } else {
-        return {};  // a drum section is read, never built
     }
-    out += closeTagOf(*k);
+    out += closeTagOf(k);
+    return true;
+}
+
+}  // namespace
+
+std::string buildSection(const std::string& /*ignored*/, const std::string& key) {
+    const Key* k = findKey(key);
+    std::string out;
+    if (!k || !appendSection(out, *k)) return {};
     return out;
+}
+
+bool writeSection(const std::string& key, AtomicFile::BlockSink& out) {
+    const Key* k = findKey(key);
+    return k && appendSection(out, *k);
 }
 
 namespace {

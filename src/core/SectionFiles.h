@@ -13,6 +13,10 @@
 #include <string>
 #include <string_view>
 
+namespace AtomicFile {
+class BlockSink;
+}
+
 namespace SectionFiles {
 
 // Records of the sections: a packed preset (kPresetPackedLen, 74 bytes) or
@@ -46,6 +50,10 @@ std::string sectionBody(const std::string& text, const std::string& key);
 // names and template entries with blanks), so one bad record cannot shift the
 // records after it. The first argument is not used.
 std::string buildSection(const std::string& ignored, const std::string& key);
+// The same section written into out as it is made, never held whole (a
+// library of 20 MB is saved so). False, with nothing written, for a key
+// buildSection builds nothing for.
+bool writeSection(const std::string& key, AtomicFile::BlockSink& out);
 
 // Replaces slots 0 to 99 of both preset banks and both drum banks from text,
 // section by section, each missing section from the built-in default data's

@@ -1,5 +1,6 @@
 #include "CapabilitiesOff.h"
 #include "CoreTestSupport.h"
+#include "FileSizeLimit.h"
 #include "PermissionsBind.h"
 #include "ResetAll.h"
 #include "StuckReaderGuard.h"
@@ -12,6 +13,10 @@
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -130,6 +135,120 @@ TEST(WholeFiles, WriteThatRunsOutOfSpaceLeavesTheOldFile) {
     EXPECT_FALSE(ok);
     EXPECT_EQ(readAll(path), "the old content");
     EXPECT_EQ(listFolder(dir), std::vector<std::string>{"kcub.dat"});
+}
+
+// A save in blocks writes what it is given in the order given, whatever the
+// pieces: small ones gathered into a block, runs of one byte and single
+// bytes that end a block or cross into the next, and pieces larger than a
+// block. What it says it wrote is what the file holds.
+TEST(WholeFiles, ASaveInBlocksKeepsEveryByteInOrderAcrossBlocks) {
+    constexpr std::size_t kBlock = AtomicFile::BlockSink::kBlockSize;
+    const auto bytesOf = [](std::size_t n, int seed) {
+        std::string s(n, '\0');
+        for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 131 + static_cast<std::size_t>(seed)) >> 3);
+        return s;
+    };
+    // Each piece as a string of the bytes it adds; a run puts count copies of
+    // its byte, a byte one byte.
+    enum class Put { Bytes, Run, Byte };
+    struct Piece {
+        Put put;
+        std::string bytes;
+    };
+    const std::vector<Piece> pieces = {
+        {Put::Bytes, "Kuvo"},
+        {Put::Bytes, bytesOf(kBlock - 10, 1)},  // up to 5 bytes before the first block's end
+        {Put::Run, std::string(4, 'r')},
+        {Put::Byte, "x"},                       // the first block's last byte
+        {Put::Byte, "y"},
+        {Put::Run, std::string(kBlock + 3, '\0')},  // a run over a whole block
+        {Put::Bytes, bytesOf(2 * kBlock + 77, 2)},   // a piece larger than two blocks
+        {Put::Bytes, bytesOf(kBlock - 78, 3)},
+        {Put::Byte, "z"},
+        {Put::Bytes, "end"},
+    };
+    std::string expected(1, '\0');
+    for (const Piece& p : pieces) expected += p.bytes;
+
+    const std::string dir = coretest::scratch();
+    const std::string path = dir + "kcubplib.dat";
+    writeAll(path, "the old library");
+    Files::FileState written;
+    ASSERT_TRUE(AtomicFile::saveFileInBlocks(
+        path,
+        [&](AtomicFile::BlockSink& out) {
+            for (const Piece& p : pieces) {
+                switch (p.put) {
+                case Put::Bytes: out.append(p.bytes); break;
+                case Put::Run: out.append(p.bytes.size(), p.bytes[0]); break;
+                case Put::Byte: out.push_back(p.bytes[0]); break;
+                }
+            }
+        },
+        &written));
+    const std::string saved = readAll(path);
+    ASSERT_EQ(saved.size(), expected.size());
+    EXPECT_TRUE(saved == expected) << "the file holds other bytes than were put in";
+    EXPECT_EQ(written.size, expected.size());
+    Files::Digest digest;
+    digest.add(expected);
+    EXPECT_EQ(written.digest, digest.value());
+    EXPECT_EQ(listFolder(dir), std::vector<std::string>{"kcubplib.dat"});
+}
+
+// A save in blocks that breaks off after some blocks have gone to the new
+// file, by an exception of what makes its bytes or by a write that fails (a
+// full disk), leaves the old file as it was and no temporary; the exception
+// goes on to the caller, the failed write makes the save fail.
+TEST(WholeFiles, ASaveInBlocksThatBreaksOffLeavesTheOldFile) {
+    constexpr std::size_t kBlock = AtomicFile::BlockSink::kBlockSize;
+    struct Case {
+        const char* what;
+        bool throws;
+        rlim_t fileSizeLimit;  // 0: none
+    };
+    const Case cases[] = {
+        {"an exception after three blocks", true, 0},
+        {"no room after one block and a half", false, kBlock + kBlock / 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = coretest::scratch();
+        const std::string path = dir + "kcubplib.dat";
+        writeAll(path, "the old library");
+        const auto fill = [&](AtomicFile::BlockSink& out) {
+            out.append(3 * kBlock, 'n');
+            if (c.throws) throw std::runtime_error("out of memory");
+            out.append(std::string(kBlock, 'm'));
+        };
+        bool saved = true;
+        if (c.throws) {
+            EXPECT_THROW(AtomicFile::saveFileInBlocks(path, fill), std::runtime_error);
+        } else {
+            FileSizeLimit noRoom(c.fileSizeLimit);
+            ASSERT_TRUE(noRoom.set());
+            saved = AtomicFile::saveFileInBlocks(path, fill);
+        }
+        EXPECT_EQ(saved, c.throws);  // only the exception left it untold
+        EXPECT_EQ(readAll(path), "the old library");
+        EXPECT_EQ(listFolder(dir), std::vector<std::string>{"kcubplib.dat"});
+    }
+}
+
+// A file that holds more than the size it had when opened (one that grows
+// while it is read; a file of /proc says 0 bytes) is read to its end.
+TEST(WholeFiles, ReadFileReadsPastTheSizeTheFileHadWhenOpened) {
+    const std::string path = "/proc/self/cmdline";
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0)
+        GTEST_SKIP() << path << " is no file of 0 bytes here";
+    std::ifstream in(path, std::ios::binary);
+    const std::string held((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(held.empty());
+    EXPECT_EQ(readFile(path), held);
+    Files::FileState seen;
+    EXPECT_EQ(readFile(path, seen), held);
+    EXPECT_EQ(seen.size, held.size());
 }
 
 TEST(WholeFiles, ReadOnlyFolderLeavesTheOldFileAndReportsFailure) {

@@ -1,4 +1,6 @@
+#include "CoreTestSupport.h"
 #include "ResetAll.h"
+#include "core/AtomicFile.h"
 #include "core/CurrentValues.h"
 #include "core/Library.h"
 #include "core/SectionFiles.h"
@@ -183,6 +185,39 @@ TEST_F(Sections, BuiltSectionsReadBackAsTheirBodies) {
     }
     EXPECT_EQ(buildSection("", "FPB").substr(20, 74), pattern(74, 100));
     EXPECT_EQ(buildSection("", "ATMP").size(), 40u + 2 * 55);
+}
+
+// A section written as it is made is the section built whole, for every
+// key, a library larger than a block of the save in blocks too; a key that is
+// not built writes nothing.
+TEST_F(Sections, WrittenSectionsAreTheBuiltOnes) {
+    fillPresetBank(Bank::User);
+    fillPresetBank(Bank::Factory);
+    const std::size_t items = AtomicFile::BlockSink::kBlockSize / SectionFiles::kLibraryRecordLen * 2 + 7;
+    for (std::size_t k = 0; k < items; ++k) {
+        auto item = newPresetRecord();
+        item->Data = pattern(74 - k % 3, static_cast<int>(k));
+        item->Name = "item" + std::to_string(k);
+        item->Category = static_cast<int32_t>(k % 32);
+        ASSERT_TRUE(Library::fileRecord(item, static_cast<int32_t>(k % 32)));
+    }
+    TemplateStore::setEntryCount(TemplateKind::Amp, 2);
+    TemplateStore::storeEntry(TemplateKind::Amp, 0, pattern(5) + Library::paddedName("T", 50));
+    TemplateStore::storeEntry(TemplateKind::Amp, 1, std::string(70, 'w'));
+    CurrentValues::setGlobalValue(3, 9);
+    const std::string path = coretest::scratch() + "section";
+    for (const char* key :
+         {"UPB", "FPB", "UPNB", "FPNB", "PLIB", "ATMP", "FTMP", "DTMP", "RTMP", "GLOB", "plib", "USB", "XYZ"}) {
+        SCOPED_TRACE(key);
+        bool known = false;
+        ASSERT_TRUE(AtomicFile::saveFileInBlocks(
+            path, [&](AtomicFile::BlockSink& out) { known = SectionFiles::writeSection(key, out); }));
+        const std::string built = buildSection("", key);
+        EXPECT_EQ(known, !built.empty());
+        const std::string written = coretest::readAll(path);
+        EXPECT_EQ(written.size(), 1 + built.size());
+        EXPECT_TRUE(written == std::string(1, '\0') + built) << "written and built differ";
+    }
 }
 
 TEST_F(Sections, BadRecordsArePaddedOrCutToTheirLength) {
