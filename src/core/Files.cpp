@@ -15,6 +15,7 @@
 #include <random>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -99,6 +100,19 @@ void Digest::step(const unsigned char* bytes) {
     for (std::size_t i = 0; i < 4; ++i) lanes_[i] = laneTakes(lanes_[i], word64(bytes + 8 * i));
 }
 
+void makePresent(char* at, std::size_t size) {
+#ifdef MADV_POPULATE_WRITE
+    constexpr std::uintptr_t kPage = 4096;
+    if (size < (1u << 20)) return;
+    const auto from = (reinterpret_cast<std::uintptr_t>(at) + kPage - 1) & ~(kPage - 1);
+    const auto to = (reinterpret_cast<std::uintptr_t>(at) + size) & ~(kPage - 1);
+    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+    static_cast<void>(at);
+    static_cast<void>(size);
+#endif
+}
+
 void Digest::add(std::string_view text) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     std::size_t left = text.size();
@@ -160,33 +174,73 @@ bool timesTellUntouched(const FileState& seen) {
 
 namespace {
 
-// The bytes of the file open in file, to its end, read straight into their
-// place in pieces of kReadPiece bytes; each piece goes into digest (when
-// given) as it comes, while it is still in the cache. nullopt when a read
-// fails or the file grew past kMaxFileSize while read.
+// Reads the file open in file to its end straight into memory that
+// room(n) makes hold at least n bytes, keeping those it held (a pointer to
+// its start), in pieces of kReadPiece bytes; each piece goes into digest
+// (when given) as it comes, while it is still in the cache. The number of
+// bytes read, or nullopt when a read fails or the file grew past
+// kMaxFileSize while read.
 constexpr std::size_t kReadPiece = std::size_t{1} << 20;
-std::optional<std::string> readOpenFile(const ReadableFile& file, Digest* digest = nullptr) {
-    std::string bytes;
+template <class Room>
+std::optional<std::size_t> readOpenFileInto(const ReadableFile& file, Digest* digest, Room room) {
     // The size the file had when opened, and room to find out whether it ends there.
-    bytes.resize(static_cast<std::size_t>(file.size) + 1);
+    std::size_t held = static_cast<std::size_t>(file.size) + 1;
+    char* at = room(held);
     std::size_t used = 0;
     for (;;) {
-        if (used == bytes.size()) {
+        if (used == held) {
             if (used > kMaxFileSize) return std::nullopt;  // grew while read
-            bytes.resize(used + kReadPiece);
+            held = used + kReadPiece;
+            at = room(held);
         }
-        const ssize_t n = ::read(file.fd, bytes.data() + used, std::min(kReadPiece, bytes.size() - used));
+        const ssize_t n = ::read(file.fd, at + used, std::min(kReadPiece, held - used));
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
             return std::nullopt;
         }
-        if (digest) digest->add(std::string_view(bytes.data() + used, static_cast<std::size_t>(n)));
+        if (digest) digest->add(std::string_view(at + used, static_cast<std::size_t>(n)));
         used += static_cast<std::size_t>(n);
     }
     if (used > kMaxFileSize) return std::nullopt;  // grew while read
-    bytes.resize(used);
+    return used;
+}
+
+// The bytes of the file open in file, to its end (readOpenFileInto).
+std::optional<std::string> readOpenFile(const ReadableFile& file, Digest* digest = nullptr) {
+    std::string bytes;
+    const std::optional<std::size_t> size = readOpenFileInto(file, digest, [&](std::size_t n) {
+        bytes.resize(n);
+        return bytes.data();
+    });
+    if (!size) return std::nullopt;
+    bytes.resize(*size);
     return bytes;
+}
+
+// Bytes read whole from a file into memory of their own.
+struct HeldBytes {
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
+    std::string_view view() const { return {bytes.get(), size}; }
+};
+
+// readOpenFile into memory that is not cleared first and, where it is large,
+// is made present in one step before the read: the bytes go straight from
+// the file system's cache to their place.
+std::optional<HeldBytes> readOpenFileHeld(const ReadableFile& file, Digest& digest) {
+    HeldBytes held;
+    const std::optional<std::size_t> size = readOpenFileInto(file, &digest, [&](std::size_t n) {
+        auto more = std::make_unique_for_overwrite<char[]>(n);
+        if (held.bytes) std::memcpy(more.get(), held.bytes.get(), held.size);
+        else makePresent(more.get(), n);
+        held.bytes = std::move(more);
+        held.size = n;  // its room while the read goes on
+        return held.bytes.get();
+    });
+    if (!size) return std::nullopt;
+    held.size = *size;
+    return held;
 }
 
 // readFile, saying in seen (when given) what it found.
@@ -237,7 +291,7 @@ bool untouchedSince(const std::string& path, const FileState& seen) {
 // Whether what was opened as now (nothing, something that cannot be read, or
 // a file) holds other bytes than seen says; bytes is what was read from it
 // (nullopt when nothing was opened or a read failed), digest their digest.
-bool holdsOtherBytes(const ReadableFile& now, const std::optional<std::string>& bytes, const Digest& digest,
+bool holdsOtherBytes(const ReadableFile& now, const std::optional<std::string_view>& bytes, const Digest& digest,
                      const FileState& seen) {
     if (now.fd < 0) return !now.missing;
     return !bytes || bytes->size() != seen.size || digest.value() != seen.digest;
@@ -252,7 +306,7 @@ bool changedSince(const std::string& path, const FileState& seen) {
     if (now.fd >= 0 && now.size != seen.size) return true;
     Digest digest;
     const std::optional<std::string> bytes = now.fd >= 0 ? readOpenFile(now, &digest) : std::nullopt;
-    return holdsOtherBytes(now, bytes, digest, seen);
+    return holdsOtherBytes(now, bytes ? std::optional<std::string_view>(*bytes) : std::nullopt, digest, seen);
 }
 
 std::optional<std::string> followLinks(const std::string& path) {
@@ -373,7 +427,7 @@ namespace {
 
 // Whether the entry at path itself (no link followed) is a regular file
 // holding exactly bytes.
-bool holdsExactly(const std::string& path, const std::string& bytes) {
+bool holdsExactly(const std::string& path, std::string_view bytes) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     if (static_cast<std::uintmax_t>(st.st_size) != bytes.size()) return false;
@@ -383,7 +437,7 @@ bool holdsExactly(const std::string& path, const std::string& bytes) {
 
 // Keeps bytes, read from the file open in from, as a copy beside path (see
 // copyAside).
-std::optional<std::string> copyAsideFrom(const ReadableFile& from, const std::string& bytes, const std::string& path,
+std::optional<std::string> copyAsideFrom(const ReadableFile& from, std::string_view bytes, const std::string& path,
                                          std::string_view mark) {
     // Written whole under a temporary name first: a copy cut short by a kill
     // never bears a name of a kept file. It has the file's rights before
@@ -505,7 +559,8 @@ bool AutomaticFile::save(const std::string& path, const std::function<bool(FileS
         // tell, read once, and what was read is what is kept.
         const ReadableFile now(path);
         Digest digest;
-        const std::optional<std::string> bytes = now.fd >= 0 ? readOpenFile(now, &digest) : std::nullopt;
+        const std::optional<HeldBytes> held = now.fd >= 0 ? readOpenFileHeld(now, digest) : std::nullopt;
+        const std::optional<std::string_view> bytes = held ? std::optional(held->view()) : std::nullopt;
         if (holdsOtherBytes(now, bytes, digest, seen_)) {
             // Someone else's file, or bytes put there since this run read
             // or wrote it: kept where the user can find it before anything

@@ -48,6 +48,11 @@ struct ReadableFile {
     ReadableFile& operator=(const ReadableFile&) = delete;
 };
 
+// Makes the memory of size bytes at at, about to be filled, present in one
+// call where the system can (from 1 MiB on), instead of one page fault per
+// page as it is filled.
+void makePresent(char* at, std::size_t size);
+
 // A digest of bytes taken piece by piece: the same bytes give the same value
 // however they come in pieces. The bytes go in as 8-byte words through four
 // lanes of 32 bytes a step, each lane multiplied and rotated on its own, so

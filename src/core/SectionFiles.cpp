@@ -18,8 +18,6 @@
 #include <filesystem>
 #include <type_traits>
 
-#include <sys/mman.h>
-
 namespace SectionFiles {
 
 namespace {
@@ -112,21 +110,6 @@ void appendNameBank(Out& out, Bank bank) {
     }
 }
 
-// The memory of a large text about to be written, made present in one call
-// where the system can, instead of one page fault per page as it is filled.
-void prefault(char* at, std::size_t size) {
-#ifdef MADV_POPULATE_WRITE
-    constexpr std::uintptr_t kPage = 4096;
-    if (size < (1u << 20)) return;
-    const auto from = (reinterpret_cast<std::uintptr_t>(at) + kPage - 1) & ~(kPage - 1);
-    const auto to = (reinterpret_cast<std::uintptr_t>(at) + size) & ~(kPage - 1);
-    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
-#else
-    static_cast<void>(at);
-    static_cast<void>(size);
-#endif
-}
-
 template <class Out>
 void appendLibrary(Out& out) {
     using namespace Library;
@@ -137,7 +120,7 @@ void appendLibrary(Out& out) {
         for (int c = 0; c < kCategories; ++c)
             total += static_cast<std::size_t>(std::clamp(sizes[c], 0, kItemsPerCategory));
         out.reserve(out.size() + total * kLibraryRecordLen + kTagLen);
-        prefault(out.data() + out.size(), total * kLibraryRecordLen);
+        Files::makePresent(out.data() + out.size(), total * kLibraryRecordLen);
     }
     for (int c = 0; c < kCategories; ++c) {
         const int n = std::clamp(sizes[c], 0, kItemsPerCategory);
