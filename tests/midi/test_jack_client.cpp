@@ -136,7 +136,9 @@ TEST(JackClientStop, NoReceiveCallBeginsOnceTheStopHasBegun) {
 // not keep the new connection from being asked for (on a busy machine the
 // controller input was left deaf so, after it was switched off and on). A
 // second client holds the server's period while the port is dropped and
-// chosen again, as a busy machine may.
+// chosen again, as a busy machine may: only once asked to, as the first
+// message reaching it might otherwise hold the period the client's own
+// first message is taken in (on PipeWire's JACK, on a single busy core).
 TEST(JackClientConnections, APortChosenAgainRightAfterItWasDroppedStaysConnected) {
     jackpeer::Device sender(QStringLiteral("Again sender jack-client %1").arg(pid()), JackMidi::Direction::Output);
     ASSERT_TRUE(sender.running());
@@ -147,21 +149,29 @@ TEST(JackClientConnections, APortChosenAgainRightAfterItWasDroppedStaysConnected
         QStringLiteral("Again jack-client %1").arg(pid()).toStdString(), {{"in", JackMidi::Direction::Input}},
         [&](std::size_t, const unsigned char*, std::size_t) { ++received; }, error);
     ASSERT_TRUE(client) << error;
-    std::atomic<bool> held{false}, letGo{false};
+    std::atomic<bool> hold{false}, held{false}, letGo{false};
     std::unique_ptr<JackMidi::Client> holder = JackMidi::Client::open(
         QStringLiteral("Holder jack-client %1").arg(pid()).toStdString(), {{"in", JackMidi::Direction::Input}},
         [&](std::size_t, const unsigned char*, std::size_t) {
-            if (held.exchange(true)) return;  // only its first call holds the period
+            // Only its first call once asked to hold holds the period.
+            if (!hold || held.exchange(true)) return;
             while (!letGo) {
             }
         },
         error);
     ASSERT_TRUE(holder) << error;
+    // However the test ends, the period is let go before the holder stops
+    // (its stop waits for the call under way).
+    struct LetGoAtTheEnd {
+        std::atomic<bool>& letGo;
+        ~LetGoAtTheEnd() { letGo = true; }
+    } letGoAtTheEnd{letGo};
     ASSERT_TRUE(holder->connectOnly(0, peer));
     ASSERT_TRUE(client->connectOnly(0, peer));
     int before = received;
     ASSERT_TRUE(sendUntil(sender, [&] { return received > before; })) << "before the drop";
 
+    hold = true;
     ASSERT_TRUE(sendUntil(sender, [&] { return held.load(); })) << "the holder's period never came";
     ASSERT_TRUE(client->connectOnly(0, ""));
     ASSERT_TRUE(client->connectOnly(0, peer));
