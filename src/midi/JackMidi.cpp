@@ -926,10 +926,14 @@ std::size_t Client::receive(const Receive& take, const Lost& lost) {
 
 int Client::wakeDescriptor() const { return shared_->wakeFd; }
 
+// The descriptor is emptied before the process thread may write to it again:
+// a write between the two would be emptied with the earlier ones while the
+// process thread takes the owner for woken, and the owner would never be
+// woken again. Events that come between them are the owner's next receive().
 void Client::woken() {
-    shared_->wakePending.store(false, std::memory_order_release);
     uint64_t count = 0;
     [[maybe_unused]] const ssize_t n = ::read(shared_->wakeFd, &count, sizeof count);
+    shared_->wakePending.store(false, std::memory_order_release);
 }
 
 bool Client::arm(std::size_t port, const unsigned char* bytes, std::size_t size, const Answer& answer) {
