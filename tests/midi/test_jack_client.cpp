@@ -672,10 +672,18 @@ TEST(JackClientStop, AnInputClientDestroyedWhileMessagesPourInLeavesNothingBehin
         JackMidi::Receive receive;
         if (round % 2) receive = [&](std::size_t, const unsigned char*, std::size_t) { ++called; };
         std::string error;
-        std::unique_ptr<JackMidi::Client> client = JackMidi::Client::open(
-            QStringLiteral("Poured jack-client %1").arg(pid()).toStdString(), {{"in", JackMidi::Direction::Input}},
-            receive, error);
-        ASSERT_TRUE(client) << error;
+        std::unique_ptr<JackMidi::Client> client;
+        // The round before's stop may have been left to its thread (a loaded
+        // PipeWire told of the deactivation only once the period was let
+        // go): an open is refused at once until the server has answered it.
+        waitFor(
+            [&] {
+                client = JackMidi::Client::open(QStringLiteral("Poured jack-client %1").arg(pid()).toStdString(),
+                                                {{"in", JackMidi::Direction::Input}}, receive, error);
+                return client != nullptr;
+            },
+            120000);
+        ASSERT_TRUE(client) << "round " << round << ": " << error;
         ASSERT_TRUE(client->connectOnly(0, pourer.portName()));
         std::size_t taken = 0;
         ASSERT_TRUE(waitFor(
