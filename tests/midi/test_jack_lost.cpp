@@ -316,6 +316,22 @@ TEST(JackServerStalled, AnOpenBehindAStopLeftUnansweredFailsAtOnce) {
     if (cameBack) {
         EXPECT_EQ(error, "the JACK server did not answer");
     }
+
+    // Once the server runs again, the stop left behind closes and a client
+    // opens again. The case ends so, not with the server's end: a close that
+    // meets the server's own end (its word to the clients that it is going)
+    // may stay blocked in libjack for good, and every later open of the
+    // process with it.
+    server.resume();
+    std::unique_ptr<JackMidi::Client> again;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            again = JackMidi::Client::open(name, {{"out", JackMidi::Direction::Output}}, {}, error);
+            return again != nullptr;
+        },
+        kDeadlineMs))
+        << "no client opened once the server ran again: " << error;
+    again.reset();
 }
 
 // The connection connectOnly asks for goes again while the server is about
