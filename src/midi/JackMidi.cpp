@@ -494,7 +494,10 @@ struct Client::Shared {
         const std::size_t from = first == 0xF0 ? 0 : soFar;
         const bool last = bytes[size - 1] == 0xF7;
         soFar = sysex && !last ? from + size : 0;
-        if (self.armedState.load(std::memory_order_acquire) != kArmed || port != self.armedAnswer.port) return false;
+        // Sequentially consistent, with the count of calls under way: the
+        // owner that took the message back and then finds no call under way
+        // knows that no call reads the armed message any more.
+        if (self.armedState.load(std::memory_order_seq_cst) != kArmed || port != self.armedAnswer.port) return false;
         const Answer& answer = self.armedAnswer;
         if (!sysex) return answers(answer, bytes, size);
         const unsigned arming = self.armings.load(std::memory_order_relaxed);
@@ -945,6 +948,18 @@ bool Client::arm(std::size_t port, const unsigned char* bytes, std::size_t size,
     // A message released and not yet written keeps its room.
     const int state = shared_->armedState.load(std::memory_order_acquire);
     if (state == kArmed || state == kReleased) return false;
+    // A message taken back may still be read by the process call that saw it
+    // armed right before: its room is written again once no call is under
+    // way (a call lasts a moment; one that lasts longer leaves this message
+    // to the caller).
+    if (armedMayBeRead_) {
+        const auto since = Clock::now();
+        while (shared_->inside.load(std::memory_order_seq_cst) != 0) {
+            if (Clock::now() - since > kWaitLook) return false;
+            std::this_thread::yield();
+        }
+        armedMayBeRead_ = false;
+    }
     shared_->armedPort = port;
     shared_->armedAnswer = answer;
     shared_->armedSize = size;
@@ -956,7 +971,10 @@ bool Client::arm(std::size_t port, const unsigned char* bytes, std::size_t size,
 
 bool Client::disarm() {
     int state = kArmed;
-    if (shared_->armedState.compare_exchange_strong(state, kNotArmed, std::memory_order_acq_rel)) return false;
+    if (shared_->armedState.compare_exchange_strong(state, kNotArmed, std::memory_order_seq_cst)) {
+        armedMayBeRead_ = true;
+        return false;
+    }
     if (state == kSent) shared_->armedState.compare_exchange_strong(state, kNotArmed, std::memory_order_acq_rel);
     return state == kReleased || state == kSent;
 }

@@ -176,7 +176,9 @@ public:
     // process thread sends, after what the port had queued, in the period in
     // which `answer` comes in, and never after a disarm(). False, nothing
     // armed, when the message or the answer does not fit, the server has
-    // gone, or a message armed before has not gone yet nor been disarmed.
+    // gone, a message armed before has not gone yet nor been disarmed, or
+    // the process call that may still read one taken back has not ended
+    // within a tenth of a second.
     bool arm(std::size_t port, const unsigned char* bytes, std::size_t size, const Answer& answer);
     // Takes the armed message back: true when its answer came and it has
     // gone out, or goes in the next period it fits (then it stays armed
@@ -237,6 +239,7 @@ private:
     Shared* shared_ = nullptr;  // what the process thread reads; freed after the close, on the client's thread
     std::shared_ptr<Requests> requests_;  // the client's thread and the requests it runs
     bool active_ = false;                 // activated: its process thread runs
+    bool armedMayBeRead_ = false;         // the armed message was taken back unreleased (disarm())
     // The owner's looks towards a stall: when it last looked, the periods
     // run by then, and the time it has looked in vain since the last one.
     std::chrono::steady_clock::time_point lookedAt_;

@@ -1,7 +1,8 @@
 // The program's JACK client (midi/JackMidi.h) on a running server, without
 // Qt, so that the ThreadSanitizer tree runs it too: clients opened and
-// stopped one after the other, its input queue filled to the last byte, and
-// its looks at a server that runs on. Skipped without a JACK server.
+// stopped one after the other, its input queue filled to the last byte, its
+// looks at a server that runs on, and a message armed again right after one
+// was taken back. Skipped without a JACK server.
 #include "JackServerCarries.h"
 #include "midi/JackMidi.h"
 
@@ -203,6 +204,76 @@ TEST(JackClientLooks, AClientOpenLongerThanAStallsSpanIsNotToldStalled) {
     }));
     EXPECT_FALSE(stalled || client->serverStalled());
     jack_client_close(clock);
+}
+
+// The owner takes an armed message back and arms another at once, round
+// after round, while answers that release the first pour in. The process
+// thread may have seen the first armed right before it was taken back: what
+// it reads of the armed message is never written under it (ThreadSanitizer
+// tells), and an answer to the first never releases the second, which waits
+// for an answer that never comes.
+TEST(JackClientArmed, ArmedAgainRightAfterATakeBackWhileAnswersPourInReleasesOnlyByItsOwnAnswer) {
+    Listener listener(named("Armed listener"));
+    ASSERT_TRUE(listener.client());
+    std::string error;
+    auto unit = JackMidi::Client::open(named("Armed unit"), {{"out", JackMidi::Direction::Output}}, {}, error);
+    ASSERT_TRUE(unit) << error;
+    auto client = JackMidi::Client::open(named("Armed"),
+                                         {{"out", JackMidi::Direction::Output}, {"in", JackMidi::Direction::Input}},
+                                         {}, error);
+    ASSERT_TRUE(client) << error;
+    ASSERT_TRUE(client->connectOnly(0, listener.client()->portName(0)));
+    ASSERT_TRUE(unit->connectOnly(0, client->portName(1)));
+
+    // The answers: F0 7E 00 06 02 F7, which the first's pattern matches and
+    // the second's (F0 7E .. 06 03) never does.
+    const std::string answer("\xF0\x7E\x00\x06\x02\xF7", 6);
+    auto pattern = [](unsigned char last) {
+        JackMidi::Answer a;
+        a.port = 1;
+        a.count = 4;
+        const std::size_t at[] = {0, 1, 3, 4};
+        const unsigned char value[] = {0xF0, 0x7E, 0x06, last};
+        for (std::size_t i = 0; i < a.count; ++i) {
+            a.at[i] = at[i];
+            a.value[i] = value[i];
+        }
+        return a;
+    };
+    const std::string first = "\xF0\x11\xF7", second = "\xF0\x22\xF7";
+    std::atomic<bool> pouring{true};
+    std::thread pour([&] {
+        while (pouring) {
+            unit->send(0, reinterpret_cast<const unsigned char*>(answer.data()), answer.size());
+            std::this_thread::sleep_for(100us);
+        }
+    });
+    // Until the first has been released a good many times.
+    int releases = 0;
+    const auto until = std::chrono::steady_clock::now() + kDeadline;
+    for (int round = 0; releases < 200 && std::chrono::steady_clock::now() < until; ++round) {
+        // Each armed for a moment that takes in none, one or a few periods.
+        const auto moment = std::chrono::microseconds(round % 5 * 1000 + round % 7 * 50);
+        if (client->arm(0, reinterpret_cast<const unsigned char*>(first.data()), first.size(), pattern(0x02))) {
+            std::this_thread::sleep_for(moment);
+            if (client->disarm()) {
+                // Released: it goes out whole before anything is armed again.
+                waitFor([&] { return !client->disarm(); });
+                ++releases;
+            }
+        }
+        if (client->arm(0, reinterpret_cast<const unsigned char*>(second.data()), second.size(), pattern(0x03))) {
+            std::this_thread::sleep_for(moment);
+            EXPECT_FALSE(client->disarm()) << "the second released by the first's answer, round " << round;
+        }
+    }
+    pouring = false;
+    pour.join();
+    EXPECT_EQ(releases, 200) << "the first was not released by its answers";
+    // What was sent has reached the listener; the second never did.
+    ASSERT_TRUE(send(*client, "\xF0\x33\xF7"));
+    EXPECT_TRUE(listener.hears("\xF0\x33\xF7"));
+    EXPECT_FALSE(listener.hears(second, 0ms));
 }
 
 }  // namespace
