@@ -180,11 +180,12 @@ void writeQueued(OutQueue& q, void* buffer) {
 // thread when the answer comes; sent once the process thread wrote it.
 enum ArmedState : int { kNotArmed = 0, kArmed = 1, kReleased = 2, kSent = 3 };
 
-// Whether an input event is the answer an armed message waits for.
-bool answers(const Answer& answer, const unsigned char* bytes, std::size_t size) {
+// Whether a whole message of `size` bytes may be the answer: its size, and
+// every place the answer looks at within it.
+bool fitsAnswer(const Answer& answer, std::size_t size) {
     if (answer.size != 0 && size != answer.size) return false;
     for (std::size_t i = 0; i < answer.count; ++i)
-        if (answer.at[i] >= size || bytes[answer.at[i]] != answer.value[i]) return false;
+        if (answer.at[i] >= size) return false;
     return true;
 }
 
@@ -195,6 +196,11 @@ bool pieceAgrees(const Answer& answer, std::size_t from, const unsigned char* by
         if (answer.at[i] >= from && answer.at[i] - from < size && bytes[answer.at[i] - from] != answer.value[i])
             return false;
     return true;
+}
+
+// Whether an input event is the answer an armed message waits for.
+bool answers(const Answer& answer, const unsigned char* bytes, std::size_t size) {
+    return fitsAnswer(answer, size) && pieceAgrees(answer, 0, bytes, size);
 }
 
 // What the client knows of one port's connections.
@@ -508,12 +514,7 @@ struct Client::Shared {
             return false;
         }
         self.piecesAgree = self.piecesAgree && pieceAgrees(answer, from, bytes, size);
-        if (!last || !self.piecesAgree) return false;
-        const std::size_t whole = from + size;
-        if (answer.size != 0 && whole != answer.size) return false;
-        for (std::size_t i = 0; i < answer.count; ++i)
-            if (answer.at[i] >= whole) return false;
-        return true;
+        return last && self.piecesAgree && fitsAnswer(answer, from + size);
     }
 
     // An input's events of this period, to the receive function or into the
