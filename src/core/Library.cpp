@@ -428,6 +428,7 @@ PieceRead readPieces(const std::string& path, bool withState) {
     }
     ring.stop();
     reading.join();
+    out.reader.settle();
     out.whole = ok && out.reader.done();
     if (!out.whole) {
         out.reader.undo();

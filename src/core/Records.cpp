@@ -1,44 +1,74 @@
 #include "core/Records.h"
 
-#include <thread>
-#include <vector>
+#include <algorithm>
+#include <system_error>
 
 #include <sys/mman.h>
 
 namespace {
 
-// From this size on, memory is mapped whole and made present at once.
+// From this size on, memory is mapped whole and its pages made ahead.
 constexpr std::size_t kLarge = std::size_t(2) << 20;
 constexpr std::size_t kPage = 4096;
-// The threads that make its pages, the caller's among them: a page costs
-// the system far more to make than to fill, and they make them side by side.
-constexpr std::size_t kPageMakers = 3;
 
 std::size_t mappedSize(std::size_t bytes) { return (bytes + kPage - 1) / kPage * kPage; }
 
 }  // namespace
 
-void* presentMemory(std::size_t bytes) {
-    if (bytes < kLarge) return ::operator new(bytes);
-    const std::size_t size = mappedSize(bytes);
-    void* at = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (at == MAP_FAILED) throw std::bad_alloc();
-#ifdef MADV_POPULATE_WRITE
-    // Where the system cannot, the pages come as the records are written.
-    const std::size_t part = size / kPageMakers / kPage * kPage;
-    auto makePages = [at, part, size](std::size_t i) {
-        const std::size_t from = i * part;
-        ::madvise(static_cast<char*>(at) + from, i + 1 == kPageMakers ? size - from : part, MADV_POPULATE_WRITE);
-    };
-    std::vector<std::thread> makers;
-    for (std::size_t i = 1; i < kPageMakers; ++i) makers.emplace_back(makePages, i);
-    makePages(0);
-    for (std::thread& t : makers) t.join();
-#endif
-    return at;
+PresentMemory::PresentMemory(std::size_t bytes) : size_(bytes) {
+    if (bytes < kLarge) {
+        at_ = ::operator new(bytes);
+        writable_ = bytes;
+        return;
+    }
+    size_ = mappedSize(bytes);
+    at_ = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (at_ == MAP_FAILED) throw std::bad_alloc();
+    mapped_ = true;
+    chunks_ = (size_ + kChunk - 1) / kChunk;
+    try {
+        maker_ = std::thread([this] { makePages(); });
+    } catch (const std::system_error&) {
+        // Without a maker the writes make every page.
+    }
 }
 
-void releasePresentMemory(void* at, std::size_t bytes) {
-    if (bytes < kLarge) return ::operator delete(at);
-    ::munmap(at, mappedSize(bytes));
+PresentMemory::~PresentMemory() {
+    // The chunks not taken yet are left to nobody.
+    claimed_.store(chunks_);
+    settle();
+    if (mapped_)
+        ::munmap(at_, size_);
+    else
+        ::operator delete(at_);
+}
+
+void PresentMemory::settle() {
+    if (maker_.joinable()) maker_.join();
+}
+
+void PresentMemory::makePages() {
+    // A write to each page makes it: a fault takes the lock of the page's
+    // own mapping, where MADV_POPULATE_WRITE holds the lock of the whole
+    // address space, and every mmap or munmap of the other threads (the
+    // window's libraries and images loading meanwhile) waits behind it.
+    for (std::size_t k; (k = claimed_.fetch_add(1)) < chunks_;) {
+        volatile char* chunk = static_cast<char*>(at_) + k * kChunk;
+        const std::size_t end = std::min(kChunk, size_ - k * kChunk);
+        for (std::size_t at = 0; at < end; at += kPage) chunk[at] = 0;
+        made_.store(k + 1, std::memory_order_release);
+    }
+}
+
+void PresentMemory::reachSlowly(std::size_t end) {
+    const std::size_t last = (std::min(end, size_) - 1) / kChunk;
+    // The chunks up to last that the maker has not taken are the writer's
+    // from now on: its writes make their pages.
+    std::size_t taken = claimed_.load();
+    while (taken <= last && !claimed_.compare_exchange_weak(taken, last + 1)) {
+    }
+    // The maker may still be writing in the last chunk it took below them.
+    const std::size_t theirs = std::min(taken, last + 1);
+    while (made_.load(std::memory_order_acquire) < theirs) std::this_thread::yield();
+    writable_ = std::min(size_, (last + 1) * kChunk);
 }

@@ -1,6 +1,7 @@
 // One preset and one drum beat as the program keeps them. Records are shared by
 // reference; "no record" (an empty pointer) differs from an empty record.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -8,6 +9,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <thread>
 
 constexpr std::size_t kPresetPackedLen = 74;
 constexpr std::size_t kDrumPackedLen = 51;
@@ -144,30 +146,68 @@ inline bool isFull(const DrumBeatRef& s) { return s && s->Data.size() == kDrumPa
 inline PresetRef newPresetRecord() { return std::make_shared<PresetRecord>(); }
 inline DrumBeatRef newDrumBeatRecord() { return std::make_shared<DrumBeatRecord>(); }
 
-// Memory for many records at once, made present in one step (its pages
-// made by several threads side by side) rather than page by page as the
-// records are first written: for a whole library file's records. Small
-// requests are plain allocations.
-void* presentMemory(std::size_t bytes);
-void releasePresentMemory(void* at, std::size_t bytes);
+// Memory for many records at once, written from its start to its end. From
+// 2 MiB on it is mapped whole and a thread of its own makes its pages ahead
+// of the writes, chunk by chunk (a page costs the system far more to make
+// than to fill): the writer, which calls reach before each write, finds them
+// made; a chunk it comes to before the maker does becomes the writer's own,
+// its pages made by the writes. Smaller sizes are plain allocations.
+class PresentMemory {
+public:
+    explicit PresentMemory(std::size_t bytes);
+    // Stops the maker, then lets the memory go.
+    ~PresentMemory();
+    PresentMemory(const PresentMemory&) = delete;
+    PresentMemory& operator=(const PresentMemory&) = delete;
+    void* data() const { return at_; }
+    // The next writes go below byte end: waits, if need be, until the maker
+    // is out of the chunks they touch (the writer may only write where the
+    // maker is done, or has not been).
+    void reach(std::size_t end) {
+        if (end > writable_) reachSlowly(end);
+    }
+    // Waits until the maker has made what it makes.
+    void settle();
 
-// Room for n preset records, taken at once (presentMemory), each made when
-// asked for; the records made go with it.
+private:
+    static constexpr std::size_t kChunk = std::size_t(64) << 10;
+    void makePages();
+    void reachSlowly(std::size_t end);
+
+    void* at_ = nullptr;
+    std::size_t size_;
+    bool mapped_ = false;
+    std::size_t chunks_ = 0;
+    // Chunks below claimed_ are taken, by the maker or by the writer; the
+    // maker is done with every chunk it took below made_.
+    std::atomic<std::size_t> claimed_{0};
+    std::atomic<std::size_t> made_{0};
+    std::size_t writable_ = 0;  // the writer's: bytes it may write below
+    std::thread maker_;
+};
+
+// Room for n preset records, taken at once (PresentMemory) and made one
+// after the other when asked for; the records made go with it.
 class RecordArena {
 public:
     explicit RecordArena(std::size_t n)
-        : records_(static_cast<PresetRecord*>(presentMemory(n * sizeof(PresetRecord)))), size_(n) {}
+        : memory_(n * sizeof(PresetRecord)), records_(static_cast<PresetRecord*>(memory_.data())), size_(n) {}
     ~RecordArena() {
         for (std::size_t i = 0; i < made_; ++i) records_[i].~PresetRecord();
-        releasePresentMemory(records_, size_ * sizeof(PresetRecord));
     }
     RecordArena(const RecordArena&) = delete;
     RecordArena& operator=(const RecordArena&) = delete;
     bool full() const { return made_ == size_; }
     // A fresh record (its lengths 0, its bytes not cleared).
-    PresetRecord* make() { return new (&records_[made_++]) PresetRecord; }
+    PresetRecord* make() {
+        memory_.reach((made_ + 1) * sizeof(PresetRecord));
+        return new (&records_[made_++]) PresetRecord;
+    }
+    // Waits until the memory's pages are all made.
+    void settle() { memory_.settle(); }
 
 private:
+    PresentMemory memory_;
     PresetRecord* records_;
     std::size_t size_;
     std::size_t made_ = 0;
@@ -181,7 +221,7 @@ private:
 class ProgMaker {
 public:
     static constexpr std::size_t kBlock = 256;
-    // The next n records come from one arena, its memory made present at once.
+    // The next n records come from one arena, its pages made ahead of them.
     void expect(std::size_t n) {
         if (n > kBlock) arena_ = std::make_shared<RecordArena>(n);
     }
@@ -194,6 +234,10 @@ public:
             used_ = 0;
         }
         return PresetRef(block_, &block_[used_++]);
+    }
+    // Waits until the memory taken at once has its pages made.
+    void settle() {
+        if (arena_) arena_->settle();
     }
 
 private:

@@ -174,6 +174,9 @@ public:
     // A holding reader about to read a text of this many bytes makes room
     // for its records at once.
     void expect(std::size_t bytes);
+    // Waits until the memory taken at once for its records has its pages
+    // made (see ProgMaker::expect).
+    void settle() { maker_.settle(); }
 
 private:
     // Where in the text the reader stands: before the section, among its

@@ -304,3 +304,37 @@ TEST_F(LibraryRecords, AHoldingReaderFilesOnlyWhenAskedWhatTheWholeTextFiles) {
         }
     }
 }
+
+// A writer that goes faster than the thread making the pages overtakes it:
+// the chunks it comes to first become its own, and it waits only for the
+// chunk the maker is in. No byte it wrote may be lost to the maker, whether
+// it writes every byte, leaps ahead (overtaking the maker at once), starts
+// once the maker is done, or never writes at all.
+TEST(PresentMemoryTest, KeepsEveryByteWrittenWhileItsPagesAreMade) {
+    constexpr std::size_t kBytes = std::size_t(24) << 20;
+    constexpr std::size_t kBlock = 136;  // a record's size, across page and chunk ends
+    auto byteAt = [](std::size_t i) { return static_cast<char>((i * 7 + i / 4096) & 0xff); };
+    struct Case {
+        const char* name;
+        std::size_t stride;  // from one written block to the next; 0: no writes
+        bool afterTheMaker;
+    };
+    for (const Case& c : {Case{"every byte", kBlock, false}, Case{"leaps", 300 * 1024 + kBlock, false},
+                          Case{"every byte once the pages are made", kBlock, true}, Case{"no writes", 0, false}}) {
+        SCOPED_TRACE(c.name);
+        PresentMemory memory(kBytes);
+        if (c.stride == 0) continue;
+        if (c.afterTheMaker) memory.settle();
+        char* bytes = static_cast<char*>(memory.data());
+        for (std::size_t at = 0; at < kBytes; at += c.stride) {
+            const std::size_t end = std::min(at + kBlock, kBytes);
+            memory.reach(end);
+            for (std::size_t i = at; i < end; ++i) bytes[i] = byteAt(i);
+        }
+        memory.settle();
+        std::size_t wrong = 0;
+        for (std::size_t at = 0; at < kBytes; at += c.stride)
+            for (std::size_t i = at; i < std::min(at + kBlock, kBytes); ++i) wrong += bytes[i] != byteAt(i);
+        EXPECT_EQ(wrong, 0u);
+    }
+}
