@@ -7,6 +7,7 @@
 #include "core/SectionFiles.h"
 #include "core/Selection.h"
 #include "core/Records.h"
+#include "core/Threads.h"
 #include "core/Views.h"
 
 #include <algorithm>
@@ -452,6 +453,7 @@ bool fileWhatWasRead(PieceRead&& read, int32_t& skipped, Files::FileState* seen)
 struct ReadAhead {
     std::string path;
     std::future<PieceRead> found;
+    std::unique_ptr<ThreadElsewhere> reading;  // joined before found goes
 };
 std::optional<ReadAhead> g_readAhead;
 
@@ -566,8 +568,10 @@ bool loadAutomaticLibraryOnce() {
 void startAutomaticLibraryRead() {
     if (g_readAhead || SectionFiles::libraryTextLoaded() || App::preferencesFolder().empty()) return;
     std::string path = automaticLibraryPath();
-    std::future<PieceRead> found = std::async(std::launch::async, [path] { return readPieces(path, true); });
-    g_readAhead = ReadAhead{std::move(path), std::move(found)};
+    auto task = std::make_shared<std::packaged_task<PieceRead()>>([path] { return readPieces(path, true); });
+    std::future<PieceRead> found = task->get_future();
+    auto reading = std::make_unique<ThreadElsewhere>([task] { (*task)(); });
+    g_readAhead = ReadAhead{std::move(path), std::move(found), std::move(reading)};
 }
 
 bool saveAutomaticLibrary() {
