@@ -22,7 +22,7 @@ void* run(void* arg) {
 
 }  // namespace
 
-ThreadElsewhere::ThreadElsewhere(std::function<void()> fn, bool beside) {
+ThreadElsewhere::ThreadElsewhere(std::function<void()> fn) {
     auto start = std::make_unique<Start>();
     start->fn = std::move(fn);
     pthread_attr_t attr;
@@ -32,7 +32,6 @@ ThreadElsewhere::ThreadElsewhere(std::function<void()> fn, bool beside) {
         cpu_set_t elsewhere = start->allowed;
         const int here = ::sched_getcpu();
         if (here >= 0 && here < CPU_SETSIZE) CPU_CLR(here, &elsewhere);
-        if (beside && here >= 0 && here < CPU_SETSIZE) { CPU_ZERO(&elsewhere); CPU_SET(here, &elsewhere); }
         start->placed = CPU_COUNT(&elsewhere) > 0 && CPU_COUNT(&elsewhere) < CPU_COUNT(&start->allowed) &&
                         ::pthread_attr_setaffinity_np(&attr, sizeof elsewhere, &elsewhere) == 0;
     }

@@ -12,7 +12,7 @@
 // may. Joined by join(), or at the latest when it is destroyed.
 class ThreadElsewhere {
 public:
-    explicit ThreadElsewhere(std::function<void()> fn, bool here = false);
+    explicit ThreadElsewhere(std::function<void()> fn);
     ~ThreadElsewhere() { join(); }
     ThreadElsewhere(const ThreadElsewhere&) = delete;
     ThreadElsewhere& operator=(const ThreadElsewhere&) = delete;
