@@ -401,6 +401,10 @@ struct Client::Shared {
     // way in pieces (the bytes of it come so far; 0: none), and whether the
     // one on the answer's port agrees with the answer so far, for which arming.
     std::vector<std::size_t> sysexSoFar;
+    // The process thread's own: the frame time and the frames of its last
+    // cycle (none yet: 0 frames).
+    jack_nframes_t lastCycleAt = 0;
+    jack_nframes_t lastCycleFrames = 0;
     unsigned pieceArming = 0;
     bool piecesAgree = false;
     // Cleared once the owner has let the client go: an open left to the
@@ -450,10 +454,23 @@ struct Client::Shared {
             }
         } inside(self.inside);
         const bool open = self.open.load(std::memory_order_acquire);
+        // A server may run cycles without a client that is late for them
+        // (PipeWire's does) and hand it none of their events: the frame time
+        // then moved on by more than the last cycle's frames. A system
+        // exclusive message under way on an input lost bytes there.
+        const jack_nframes_t at = jack_last_frame_time(self.client);
+        const bool missed = self.lastCycleFrames != 0 && at - self.lastCycleAt > self.lastCycleFrames;
+        self.lastCycleAt = at;
+        self.lastCycleFrames = frames;
         bool came = false;
         for (std::size_t i = 0; i < self.ports.size(); ++i) {
             Port& p = self.ports[i];
             if (p.direction != Direction::Input || !open) continue;
+            if (missed && self.sysexSoFar[i] != 0) {
+                self.sysexSoFar[i] = 0;
+                markLoss(self, i);
+                came = true;
+            }
             if (void* buffer = jack_port_get_buffer(p.port, frames)) came |= takeEvents(self, i, buffer);
         }
         for (std::size_t i = 0; i < self.ports.size(); ++i) {
@@ -545,13 +562,19 @@ struct Client::Shared {
                 continue;
             }
             self.dropped.fetch_add(1, std::memory_order_relaxed);
-            // One mark for a run of lost events: nothing of the port came
-            // between them.
-            if (self.lossMarked[port]) continue;
-            std::memset(head, 0, sizeof(uint32_t));
-            if (self.in->write(head, sizeof head, nullptr, 0)) self.lossMarked[port] = 1;
+            markLoss(self, port);
         }
         return came;
+    }
+
+    // A loss on an input, marked in the input queue where it happened (a
+    // client with a receive function is told nothing). One mark for a run of
+    // losses: nothing of the port came between them.
+    static void markLoss(Shared& self, std::size_t port) {
+        if (!self.in || self.lossMarked[port]) return;
+        unsigned char head[kEventHead] = {};
+        head[4] = static_cast<unsigned char>(port);
+        if (self.in->write(head, sizeof head, nullptr, 0)) self.lossMarked[port] = 1;
     }
 
     // libjack's thread, once the server has gone.

@@ -1,8 +1,9 @@
 // The program's JACK client (midi/JackMidi.h) on a running server, without
 // Qt, so that the ThreadSanitizer tree runs it too: clients opened and
-// stopped one after the other, its input queue filled to the last byte, its
-// looks at a server that runs on, and a message armed again right after one
-// was taken back. Skipped without a JACK server.
+// stopped one after the other, its input queue filled to the last byte, a
+// message cut by cycles the server ran without the client, its looks at a
+// server that runs on, and a message armed again right after one was taken
+// back. Skipped without a JACK server.
 #include "JackServerCarries.h"
 #include "midi/JackMidi.h"
 
@@ -20,7 +21,18 @@
 #include <thread>
 #include <vector>
 
+#include <dlfcn.h>
 #include <unistd.h>
+
+// The frame time the clients of this program read at each cycle: libjack's,
+// moved on by the frames of cycles that a test has the server run without
+// them (as a server that goes on without a late client does).
+std::atomic<jack_nframes_t> g_framesRunWithout{0};
+extern "C" jack_nframes_t jack_last_frame_time(const jack_client_t* client) {
+    using Next = jack_nframes_t (*)(const jack_client_t*);
+    static const Next next = reinterpret_cast<Next>(dlsym(RTLD_NEXT, "jack_last_frame_time"));
+    return next(client) + g_framesRunWithout.load();
+}
 
 namespace {
 
@@ -274,6 +286,72 @@ TEST(JackClientArmed, ArmedAgainRightAfterATakeBackWhileAnswersPourInReleasesOnl
     ASSERT_TRUE(send(*client, "\xF0\x33\xF7"));
     EXPECT_TRUE(listener.hears("\xF0\x33\xF7"));
     EXPECT_FALSE(listener.hears(second, 0ms));
+}
+
+// The server runs cycles without the client (it was late for them) and
+// hands it none of their events: a system exclusive message whose head came
+// before them and whose tail comes after them is marked lost between the
+// two, so that its owner drops it instead of joining the head to a tail that
+// may be another's. Whole messages on either side of such cycles are no
+// loss.
+TEST(JackClientInput, ASysexMessageCutByCyclesRunWithoutTheClientIsMarkedLost) {
+    if (const std::string why = jackkind::whyOnlyWholeMessages(); !why.empty()) GTEST_SKIP() << why;
+    std::string error;
+    auto unit = JackMidi::Client::open(named("Cut unit"), {{"out", JackMidi::Direction::Output}}, {}, error);
+    ASSERT_TRUE(unit) << error;
+    auto client = JackMidi::Client::open(named("Cut"), {{"in", JackMidi::Direction::Input}}, {}, error);
+    ASSERT_TRUE(client) << error;
+    ASSERT_TRUE(unit->connectOnly(0, client->portName(0)));
+    std::vector<std::string> taken;
+    const auto take = [&] {
+        client->receive(
+            [&](std::size_t, const unsigned char* bytes, std::size_t size) {
+                taken.emplace_back(reinterpret_cast<const char*>(bytes), size);
+            },
+            [&](std::size_t) { taken.emplace_back("lost"); });
+    };
+    // Sent (again, while a new connection carries nothing yet) until taken.
+    const auto arrives = [&](const std::string& m) {
+        for (const auto until = std::chrono::steady_clock::now() + kDeadline; std::chrono::steady_clock::now() < until;) {
+            if (!send(*unit, m)) return false;
+            if (waitFor(
+                    [&] {
+                        take();
+                        return std::find(taken.begin(), taken.end(), m) != taken.end();
+                    },
+                    2s))
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(arrives("\xF0\x7D\x01\xF7"));
+    taken.clear();
+    // More frames than any cycle of the server's has.
+    constexpr jack_nframes_t kCyclesRunWithout = jack_nframes_t(1) << 16;
+
+    struct Case {
+        std::vector<std::string> before, after, taken;
+    };
+    const Case cases[] = {
+        {{"\xF0\x10\x11"}, {"\x12\xF7"}, {"\xF0\x10\x11", "lost", "\x12\xF7"}},
+        {{"\xF0\x20\xF7"}, {"\xF0\x21\xF7"}, {"\xF0\x20\xF7", "\xF0\x21\xF7"}},
+        {{"\xF0\x30\x31", "\x32\xF7"}, {"\xF0\x33\xF7"}, {"\xF0\x30\x31", "\x32\xF7", "\xF0\x33\xF7"}},
+    };
+    for (const Case& c : cases) {
+        taken.clear();
+        for (const std::string& m : c.before) ASSERT_TRUE(send(*unit, m));
+        ASSERT_TRUE(waitFor([&] {
+            take();
+            return taken.size() >= c.before.size();
+        }));
+        g_framesRunWithout += kCyclesRunWithout;
+        for (const std::string& m : c.after) ASSERT_TRUE(send(*unit, m));
+        EXPECT_TRUE(waitFor([&] {
+            take();
+            return taken.size() >= c.taken.size();
+        }));
+        EXPECT_EQ(taken, c.taken);
+    }
 }
 
 }  // namespace
