@@ -5,12 +5,17 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <deque>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -277,6 +282,7 @@ bool replaceFile(const std::string& path, const Fill& fill, Files::FileState* wr
     try {
         fill(sink);
     } catch (...) {
+        sink.finish();
         ::close(fd);
         ::unlink(tmp.c_str());
         throw;
@@ -409,9 +415,28 @@ bool canCreateBeside(const std::string& path) {
     return true;
 }
 
+// The thread that writes a sink's full blocks, in the order they come, and
+// the blocks it holds.
+struct BlockSink::Writer {
+    struct Full {
+        std::unique_ptr<char[]> block;
+        std::size_t size;
+    };
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<Full> full;                        // to be written, in order
+    std::vector<std::unique_ptr<char[]>> spare;   // written, to be filled again
+    std::size_t made = 1;                         // blocks of the sink, the one it fills included
+    bool ending = false;
+    std::thread thread;  // made last: it uses the rest
+};
+
 BlockSink::BlockSink() : block_(std::make_unique_for_overwrite<char[]>(kBlockSize)) {}
 
+BlockSink::~BlockSink() { finish(); }
+
 void BlockSink::startFile(int fd) {
+    finish();
     fd_ = fd;
     held_ = 0;
     written_ = 0;
@@ -419,33 +444,73 @@ void BlockSink::startFile(int fd) {
     failed_ = false;
 }
 
+
 void BlockSink::append(std::size_t count, char fill) {
     while (count > 0) {
         const std::size_t take = std::min(count, kBlockSize - held_);
         std::memset(block_.get() + held_, fill, take);
         held_ += take;
         count -= take;
-        if (held_ == kBlockSize) {
-            writeOut(std::string_view(block_.get(), held_), true);
-            held_ = 0;
-        }
+        if (held_ == kBlockSize) handOn();
     }
 }
 
 void BlockSink::appendSpilling(std::string_view bytes) {
-    // The block filled up and written, then whole blocks straight from
-    // bytes; the rest is held.
-    const std::size_t take = std::min(bytes.size(), kBlockSize - held_);
-    std::memcpy(block_.get() + held_, bytes.data(), take);
-    held_ += take;
-    bytes.remove_prefix(take);
-    if (held_ < kBlockSize) return;
-    writeOut(std::string_view(block_.get(), held_), true);
+    // The block filled up and handed on, again and again; the rest is held.
+    while (held_ + bytes.size() >= kBlockSize) {
+        const std::size_t take = kBlockSize - held_;
+        std::memcpy(block_.get() + held_, bytes.data(), take);
+        held_ = kBlockSize;
+        bytes.remove_prefix(take);
+        handOn();
+    }
+    std::memcpy(block_.get() + held_, bytes.data(), bytes.size());
+    held_ += bytes.size();
+}
+
+void BlockSink::handOn() {
+    const std::string_view bytes(block_.get(), held_);
     held_ = 0;
-    for (; bytes.size() >= kBlockSize; bytes.remove_prefix(kBlockSize))
-        writeOut(bytes.substr(0, kBlockSize), true);
-    std::memcpy(block_.get(), bytes.data(), bytes.size());
-    held_ = bytes.size();
+    if (failed_) return;
+    digest_.add(bytes);
+    if (!writer_) {
+        auto writer = std::make_unique<Writer>();
+        try {
+            writer->thread = std::thread([this, w = writer.get()] {
+                std::unique_lock lock(w->mutex);
+                for (;;) {
+                    w->changed.wait(lock, [w] { return !w->full.empty() || w->ending; });
+                    if (w->full.empty()) return;
+                    Writer::Full next = std::move(w->full.front());
+                    w->full.pop_front();
+                    lock.unlock();
+                    writeOut(std::string_view(next.block.get(), next.size), true);
+                    lock.lock();
+                    w->spare.push_back(std::move(next.block));
+                    w->changed.notify_all();
+                }
+            });
+            writer_ = std::move(writer);
+        } catch (const std::system_error&) {
+            // No thread to be had: the block is written here.
+            writeOut(bytes, true);
+            return;
+        }
+    }
+    Writer& w = *writer_;
+    std::unique_lock lock(w.mutex);
+    w.full.push_back({std::move(block_), bytes.size()});
+    if (w.spare.empty() && w.made < kBlocksHeld) {
+        ++w.made;
+        lock.unlock();
+        w.changed.notify_all();
+        block_ = std::make_unique_for_overwrite<char[]>(kBlockSize);
+        return;
+    }
+    w.changed.notify_all();
+    w.changed.wait(lock, [&w] { return !w.spare.empty(); });
+    block_ = std::move(w.spare.back());
+    w.spare.pop_back();
 }
 
 void BlockSink::writeOut(std::string_view bytes, bool startWriting) {
@@ -454,7 +519,6 @@ void BlockSink::writeOut(std::string_view bytes, bool startWriting) {
         failed_ = true;
         return;
     }
-    digest_.add(bytes);
 #ifdef SYNC_FILE_RANGE_WRITE
     // Only a head start: the save's fsync is what makes the bytes durable,
     // on a file system that ignores this too.
@@ -468,8 +532,28 @@ void BlockSink::writeOut(std::string_view bytes, bool startWriting) {
 }
 
 bool BlockSink::finish() {
-    writeOut(std::string_view(block_.get(), held_), false);
+    if (held_ > 0 && !failed_) {
+        const std::string_view bytes(block_.get(), held_);
+        digest_.add(bytes);
+        if (writer_) {
+            // The last block waits for those before it.
+            const std::lock_guard lock(writer_->mutex);
+            writer_->full.push_back({std::move(block_), held_});
+        } else {
+            writeOut(bytes, false);
+        }
+    }
     held_ = 0;
+    if (writer_) {
+        {
+            const std::lock_guard lock(writer_->mutex);
+            writer_->ending = true;
+        }
+        writer_->changed.notify_all();
+        writer_->thread.join();
+        if (!block_) block_ = std::move(writer_->spare.back());
+        writer_.reset();
+    }
     return !failed_;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 #include "core/Files.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -15,15 +16,17 @@
 namespace AtomicFile {
 
 // Where a save in blocks (saveFileInBlocks) puts the new file's bytes, in
-// order. They are gathered into a block of kBlockSize bytes, and each full
-// block goes to the file at once (a large piece goes straight from where it
-// is), so that a large file is never held whole in memory, and the system is
-// asked to start writing each block to the disk, so that the sync that ends
-// the save has little left to wait for. A write that fails makes the save
-// fail; what is put in after it is dropped.
+// order. They are gathered into a block of kBlockSize bytes, so that a large
+// file is never held whole in memory. Each full block is digested and handed
+// to a thread of the sink's own (made at the first full block), which writes
+// it to the file and asks the system to start writing it to the disk, so
+// that the sync that ends the save has little left to wait for, while the
+// next block is filled; at most kBlocksHeld blocks are held at a time. A
+// write that fails makes the save fail; what is put in after it is dropped.
 class BlockSink {
 public:
     static constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+    static constexpr std::size_t kBlocksHeld = 3;
 
     void append(std::string_view bytes) {
         if (bytes.size() < kBlockSize - held_) {
@@ -44,28 +47,38 @@ public:
     }
 
     BlockSink();
+    // Waits for the blocks handed on to be written (finish).
+    ~BlockSink();
     BlockSink(const BlockSink&) = delete;
     BlockSink& operator=(const BlockSink&) = delete;
     // From now on the bytes go to the file open at fd, from its start.
     void startFile(int fd);
-    // Writes what is held; false when any write failed. Then size() and
-    // digest() tell what the file holds.
+    // Writes what is held and waits until every block is written; false when
+    // any write failed. Then size() and digest() tell what the file holds.
+    // Call it before the file is closed.
     bool finish();
     std::uintmax_t size() const { return written_; }
     const Files::Digest& digest() const { return digest_; }
 
 private:
+    struct Writer;
+
     void appendSpilling(std::string_view bytes);
-    // Writes bytes at the end of the file, adds them to the digest, and with
-    // startWriting asks the system to start writing them to the disk.
+    // The full block digested and handed on to be written; an empty one to
+    // fill from now on.
+    void handOn();
+    // Writes bytes at the end of the file and with startWriting asks the
+    // system to start writing them to the disk (on the writer's thread,
+    // where there is one).
     void writeOut(std::string_view bytes, bool startWriting);
 
     int fd_ = -1;
     std::unique_ptr<char[]> block_;
-    std::size_t held_ = 0;  // bytes of block_ not written yet
+    std::size_t held_ = 0;  // bytes of block_ not handed on yet
     std::uintmax_t written_ = 0;
     Files::Digest digest_;
-    bool failed_ = false;
+    std::atomic<bool> failed_ = false;  // set by the writer's thread too
+    std::unique_ptr<Writer> writer_;
 };
 
 // Both replace the file at path by a new file holding one 00 byte followed by
