@@ -77,9 +77,10 @@ void reportNotSaved(const std::string& path) {
     }
 }
 
-bool writeMap(const std::string& path, bool (*writer)(const std::string&, const std::string&, Files::FileState*),
-              Files::FileState* written = nullptr) {
-    if (writer(path, MapContent(), written)) return true;
+using MapWriter = bool (*)(const std::string&, const std::string&, Files::FileState*, const Files::BeforeReplacing&);
+bool writeMap(const std::string& path, MapWriter writer, Files::FileState* written = nullptr,
+              const Files::BeforeReplacing& beforeReplacing = {}) {
+    if (writer(path, MapContent(), written, beforeReplacing)) return true;
     reportNotSaved(path);
     return false;
 }
@@ -270,8 +271,8 @@ bool SaveDefaultMap() {
         if (App::isQuitting()) App::noteNotSavedAtQuit(path);
         return false;
     }
-    return g_defaultFile.save(path, [&](Files::FileState& written) {
-        return writeMap(path, AtomicFile::saveSettings, &written);
+    return g_defaultFile.save(path, [&](Files::FileState& written, const Files::BeforeReplacing& beforeReplacing) {
+        return writeMap(path, AtomicFile::saveSettings, &written, beforeReplacing);
     });
 }
 

@@ -342,7 +342,9 @@ bool writeSettings() {
     if (g_preferencesFolder.empty()) return false;
     const std::string path = g_preferencesFolder + "kcubed.ini";
     return g_settingsFile.save(
-        path, [&](Files::FileState& written) { return AtomicFile::writeWhole(path, buildSettings(), &written); });
+        path, [&](Files::FileState& written, const Files::BeforeReplacing& beforeReplacing) {
+            return AtomicFile::writeWhole(path, buildSettings(), &written, beforeReplacing);
+        });
 }
 
 }  // namespace App

@@ -242,7 +242,8 @@ Files::FileState writtenState(const std::string& target, struct stat st, const B
 
 using Fill = std::function<void(BlockSink&)>;
 
-bool replaceFile(const std::string& path, const Fill& fill, Files::FileState* written) {
+bool replaceFile(const std::string& path, const Fill& fill, Files::FileState* written,
+                 const Files::BeforeReplacing& beforeReplacing) {
     if (path.empty()) return false;
     // A symbolic link stays: the file it leads to is replaced, through a
     // temporary beside that file. Links that lead to no place are not saved
@@ -290,6 +291,7 @@ bool replaceFile(const std::string& path, const Fill& fill, Files::FileState* wr
     struct stat made {};
     bool ok = sink.finish() && ::fsync(fd) == 0 && ::fstat(fd, &made) == 0;
     ok = (::close(fd) == 0) && ok;
+    if (ok && beforeReplacing) ok = beforeReplacing();
     if (ok) ok = ::rename(tmp.c_str(), target->c_str()) == 0;
     if (!ok) {
         ::unlink(tmp.c_str());
@@ -309,8 +311,9 @@ bool replaceFile(const std::string& path, const Fill& fill, Files::FileState* wr
 
 // Replaces the file at path by one holding what fill puts in. A failure
 // while the program quits is kept for the user's notice.
-bool replaceWith(const std::string& path, const Fill& fill, Files::FileState* written) {
-    if (replaceFile(path, fill, written)) return true;
+bool replaceWith(const std::string& path, const Fill& fill, Files::FileState* written,
+                 const Files::BeforeReplacing& beforeReplacing) {
+    if (replaceFile(path, fill, written, beforeReplacing)) return true;
     if (App::isQuitting()) App::noteNotSavedAtQuit(path);
     return false;
 }
@@ -557,33 +560,36 @@ bool BlockSink::finish() {
     return !failed_;
 }
 
-bool writeWhole(const std::string& path, const std::string& data, Files::FileState* written) {
-    return replaceWith(path, [&](BlockSink& out) { out.append(data); }, written);
+bool writeWhole(const std::string& path, const std::string& data, Files::FileState* written,
+                const Files::BeforeReplacing& beforeReplacing) {
+    return replaceWith(path, [&](BlockSink& out) { out.append(data); }, written, beforeReplacing);
 }
 
-bool saveFile(const std::string& path, const std::string& data, Files::FileState* written) {
+bool saveFile(const std::string& path, const std::string& data, Files::FileState* written,
+              const Files::BeforeReplacing& beforeReplacing) {
     return replaceWith(
         path,
         [&](BlockSink& out) {
             out.append(kSavedFileHead);
             out.append(data);
         },
-        written);
+        written, beforeReplacing);
 }
 
 bool saveFileInBlocks(const std::string& path, const std::function<void(BlockSink&)>& fill,
-                      Files::FileState* written) {
+                      Files::FileState* written, const Files::BeforeReplacing& beforeReplacing) {
     return replaceWith(
         path,
         [&](BlockSink& out) {
             out.append(kSavedFileHead);
             fill(out);
         },
-        written);
+        written, beforeReplacing);
 }
 
-bool saveSettings(const std::string& path, const std::string& data, Files::FileState* written) {
-    return saveFile(path, data, written);
+bool saveSettings(const std::string& path, const std::string& data, Files::FileState* written,
+                  const Files::BeforeReplacing& beforeReplacing) {
+    return saveFile(path, data, written, beforeReplacing);
 }
 
 }  // namespace AtomicFile

@@ -103,17 +103,22 @@ private:
 // After a good write, written (when given) says what the new file is: which
 // file, its size and times as the rename left them, and the digest of the
 // bytes written, taken from memory; the file is not read back.
-bool saveFile(const std::string& path, const std::string& data, Files::FileState* written = nullptr);
-bool saveSettings(const std::string& path, const std::string& data, Files::FileState* written = nullptr);
+// Given beforeReplacing, the write asks it once the new file is written and
+// synced, right before the rename, and fails there when it says false.
+bool saveFile(const std::string& path, const std::string& data, Files::FileState* written = nullptr,
+              const Files::BeforeReplacing& beforeReplacing = {});
+bool saveSettings(const std::string& path, const std::string& data, Files::FileState* written = nullptr,
+                  const Files::BeforeReplacing& beforeReplacing = {});
 // saveFile of the bytes that fill puts into the sink, made while they are
 // written: the same file, replaced the same way, without the bytes ever held
 // whole. An exception out of fill leaves the old file as it was (and no
 // temporary) and goes on to the caller.
 bool saveFileInBlocks(const std::string& path, const std::function<void(BlockSink&)>& fill,
-                      Files::FileState* written = nullptr);
+                      Files::FileState* written = nullptr, const Files::BeforeReplacing& beforeReplacing = {});
 
 // The same atomic replace, the file holding exactly data.
-bool writeWhole(const std::string& path, const std::string& data, Files::FileState* written = nullptr);
+bool writeWhole(const std::string& path, const std::string& data, Files::FileState* written = nullptr,
+                const Files::BeforeReplacing& beforeReplacing = {});
 
 // Gives the new file open at fd, which this program made and has not yet
 // named where anyone looks, the rights of the regular file open at from, as

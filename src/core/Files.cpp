@@ -12,7 +12,11 @@
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <memory>
+#include <new>
 #include <random>
+#include <system_error>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -218,31 +222,6 @@ std::optional<std::string> readOpenFile(const ReadableFile& file, Digest* digest
     return bytes;
 }
 
-// Bytes read whole from a file into memory of their own.
-struct HeldBytes {
-    std::unique_ptr<char[]> bytes;
-    std::size_t size = 0;
-    std::string_view view() const { return {bytes.get(), size}; }
-};
-
-// readOpenFile into memory that is not cleared first and, where it is large,
-// is made present in one step before the read: the bytes go straight from
-// the file system's cache to their place.
-std::optional<HeldBytes> readOpenFileHeld(const ReadableFile& file, Digest& digest) {
-    HeldBytes held;
-    const std::optional<std::size_t> size = readOpenFileInto(file, &digest, [&](std::size_t n) {
-        auto more = std::make_unique_for_overwrite<char[]>(n);
-        if (held.bytes) std::memcpy(more.get(), held.bytes.get(), held.size);
-        else makePresent(more.get(), n);
-        held.bytes = std::move(more);
-        held.size = n;  // its room while the read goes on
-        return held.bytes.get();
-    });
-    if (!size) return std::nullopt;
-    held.size = *size;
-    return held;
-}
-
 // readFile, saying in seen (when given) what it found.
 std::optional<std::string> readFileSeen(const std::string& path, FileState* seen) {
     if (path.empty()) {
@@ -291,10 +270,10 @@ bool untouchedSince(const std::string& path, const FileState& seen) {
 // Whether what was opened as now (nothing, something that cannot be read, or
 // a file) holds other bytes than seen says; bytes is what was read from it
 // (nullopt when nothing was opened or a read failed), digest their digest.
-bool holdsOtherBytes(const ReadableFile& now, const std::optional<std::string_view>& bytes, const Digest& digest,
+bool holdsOtherBytes(const ReadableFile& now, const std::optional<std::uintmax_t>& size, const Digest& digest,
                      const FileState& seen) {
     if (now.fd < 0) return !now.missing;
-    return !bytes || bytes->size() != seen.size || digest.value() != seen.digest;
+    return !size || *size != seen.size || digest.value() != seen.digest;
 }
 
 }  // namespace
@@ -306,7 +285,7 @@ bool changedSince(const std::string& path, const FileState& seen) {
     if (now.fd >= 0 && now.size != seen.size) return true;
     Digest digest;
     const std::optional<std::string> bytes = now.fd >= 0 ? readOpenFile(now, &digest) : std::nullopt;
-    return holdsOtherBytes(now, bytes ? std::optional<std::string_view>(*bytes) : std::nullopt, digest, seen);
+    return holdsOtherBytes(now, bytes ? std::optional<std::uintmax_t>(bytes->size()) : std::nullopt, digest, seen);
 }
 
 std::optional<std::string> followLinks(const std::string& path) {
@@ -548,42 +527,123 @@ std::optional<std::string> AutomaticFile::keepDamagedAside() {
     return aside;
 }
 
-bool AutomaticFile::save(const std::string& path, const std::function<bool(FileState& written)>& write) {
+namespace {
+
+// From this size on, what stands at a file's place is read on a thread of its
+// own while the new file is written.
+constexpr std::uintmax_t kReadAlongside = std::uintmax_t{1} << 20;
+
+// The read of what stands at a path that tells whether it changed, begun
+// when made: at once for a small file, on a thread of its own for a large
+// one. The file goes through one piece of memory, a piece at a time, each
+// digested as it comes: only its size and digest are kept, there once
+// result() has waited for them.
+class StandingRead {
+public:
+    explicit StandingRead(const std::string& path) : file_(path) {
+        if (file_.fd < 0) return;
+        if (file_.size >= kReadAlongside) {
+            try {
+                reader_ = std::thread([this] { read(); });
+                return;
+            } catch (const std::system_error&) {
+                // No thread to be had: read here.
+            }
+        }
+        read();
+    }
+    ~StandingRead() {
+        if (reader_.joinable()) reader_.join();
+    }
+    StandingRead(const StandingRead&) = delete;
+    StandingRead& operator=(const StandingRead&) = delete;
+
+    const ReadableFile& file() const { return file_; }
+    const Digest& digest() const { return digest_; }
+    // The number of bytes read; nullopt when nothing was opened, a read
+    // failed or the file grew past kMaxFileSize while read.
+    std::optional<std::uintmax_t> result() {
+        if (reader_.joinable()) reader_.join();
+        return size_;
+    }
+
+private:
+    void read() {
+        try {
+            const auto piece = std::make_unique_for_overwrite<char[]>(kReadPiece);
+            std::uintmax_t size = 0;
+            for (;;) {
+                const ssize_t n = ::read(file_.fd, piece.get(), kReadPiece);
+                if (n == 0) break;
+                if (n < 0) {
+                    if (errno == EINTR) continue;
+                    return;
+                }
+                digest_.add(std::string_view(piece.get(), static_cast<std::size_t>(n)));
+                size += static_cast<std::uintmax_t>(n);
+                if (size > kMaxFileSize) return;
+            }
+            size_ = size;
+        } catch (const std::bad_alloc&) {
+            // As a read that failed: nothing is written over the file.
+        }
+    }
+
+    const ReadableFile file_;
+    Digest digest_;
+    std::optional<std::uintmax_t> size_;
+    std::thread reader_;
+};
+
+}  // namespace
+
+bool AutomaticFile::save(const std::string& path, const Write& write) {
     if (path != path_) {
         forget();
         path_ = path;
     }
     if (refused_) return false;
-    if (known_ && !untouchedSince(path, seen_)) {
-        // Another file, or this one written or touched since: its bytes
-        // tell, read once, and what was read is what is kept.
-        const ReadableFile now(path);
-        Digest digest;
-        const std::optional<HeldBytes> held = now.fd >= 0 ? readOpenFileHeld(now, digest) : std::nullopt;
-        const std::optional<std::string_view> bytes = held ? std::optional(held->view()) : std::nullopt;
-        if (holdsOtherBytes(now, bytes, digest, seen_)) {
-            // Someone else's file, or bytes put there since this run read
-            // or wrote it: kept where the user can find it before anything
-            // is written over it.
-            const std::optional<std::string> aside =
-                bytes ? copyAsideFrom(now, *bytes, path, kChangedMark) : std::nullopt;
-            if (!aside) {
-                tell(changedOnDisk(path) + " What was found there could not be kept aside, so it was left as it is.");
-                if (App::isQuitting()) App::noteNotSavedAtQuit(path);
-                return false;
-            }
-            tell(changedOnDisk(path) + " What was found there was kept as " + *aside + ".");
-            // Kept: a later save in this run need not keep it again. A
-            // damaged file kept aside at the start is no longer what stands
-            // at path: its copy, or what was moved, stays where it was kept,
-            // and nothing is to go back in its place.
-            seen_ = stateOf(now, digest, bytes->size());
-            damagedAside_.clear();
-            damagedMoved_ = false;
+    // Another file, or this one written or touched since: its bytes tell.
+    // The read that compares them runs while the new file is written; what
+    // it finds is seen to before that file takes the old one's place.
+    std::optional<StandingRead> standing;
+    if (known_ && !untouchedSince(path, seen_)) standing.emplace(path);
+    bool leftAsItIs = false;
+    bool asked = false;
+    const BeforeReplacing keepWhatChanged = [&] {
+        asked = true;
+        if (!standing) return true;
+        const std::optional<std::uintmax_t> size = standing->result();
+        const ReadableFile& now = standing->file();
+        if (!holdsOtherBytes(now, size, standing->digest(), seen_)) return true;
+        // Someone else's file, or bytes put there since this run read or
+        // wrote it: kept where the user can find it before anything is
+        // written over it. Its bytes are read again, from the very file
+        // the read above found changed, and what is kept is what this
+        // second read gives.
+        Digest keptDigest;
+        std::optional<std::string> bytes;
+        if (size && ::lseek(now.fd, 0, SEEK_SET) == 0) bytes = readOpenFile(now, &keptDigest);
+        const std::optional<std::string> aside = bytes ? copyAsideFrom(now, *bytes, path, kChangedMark) : std::nullopt;
+        if (!aside) {
+            tell(changedOnDisk(path) + " What was found there could not be kept aside, so it was left as it is.");
+            if (App::isQuitting()) App::noteNotSavedAtQuit(path);
+            leftAsItIs = true;
+            return false;
         }
-    }
+        tell(changedOnDisk(path) + " What was found there was kept as " + *aside + ".");
+        // Kept: a later save in this run need not keep it again. A damaged
+        // file kept aside at the start is no longer what stands at path: its
+        // copy, or what was moved, stays where it was kept, and nothing is to
+        // go back in its place.
+        seen_ = stateOf(now, keptDigest, bytes->size());
+        damagedAside_.clear();
+        damagedMoved_ = false;
+        standing.reset();
+        return true;
+    };
     FileState written;
-    if (write(written)) {
+    if (write(written, keepWhatChanged)) {
         // A writer that does not say what it wrote leaves the file to be
         // read for it.
         known_ = written.present || readFile(path, written).has_value();
@@ -592,6 +652,11 @@ bool AutomaticFile::save(const std::string& path, const std::function<bool(FileS
         damagedMoved_ = false;
         return true;
     }
+    // A write that failed before it came to replace the file: what stands
+    // there is still kept aside when it changed, as it would have been had
+    // the write gone on.
+    if (!asked) keepWhatChanged();
+    if (leftAsItIs) return false;
     if (!damagedAside_.empty()) {
         // What was read did not take the damaged file's place: the next start
         // must find the damaged file where it reads it.

@@ -173,6 +173,11 @@ std::optional<std::string> keepAside(const std::string& path, std::string_view m
 // back. False when nothing is at aside.
 bool putBack(const std::string& aside, const std::string& path);
 
+// What an atomic write asks once its new file is written and synced, right
+// before that file takes the old one's place: false stops the write there
+// (the new file goes, the old one stays, and the write fails).
+using BeforeReplacing = std::function<bool()>;
+
 // One automatic file of the preferences folder (kcub.dat, kcubed.ini,
 // kcubplib.dat, the four knob template files, defult._cc) as this run knows
 // it: what it last read or wrote there, and where it kept the file when it
@@ -201,19 +206,24 @@ public:
     // not be kept aside, or one whose replacement could not be written.
     bool refused() const { return refused_; }
 
-    // Writes the file at path through write (an atomic write of path; true
-    // when it was written, and then written says what the new file is, as
-    // AtomicFile::saveFile says it), unless refused (false, nothing done).
-    // When what is at path holds other bytes than this run last read or
-    // wrote there (changedSince), or a file with bytes stands there where
-    // nothing was, a copy of it is kept first (copyAside, kChangedMark) and
-    // the user told. No file is read more than once: a file untouched since
+    // Writes the file at path through write (an atomic write of path that
+    // calls beforeReplacing right before its new file takes the old one's
+    // place; true when it was written, and then written says what the new
+    // file is, as AtomicFile::saveFile says it), unless refused (false,
+    // nothing done). When what is at path holds other bytes than this run
+    // last read or wrote there (changedSince), or a file with bytes stands
+    // there where nothing was, a copy of it is kept (copyAside, kChangedMark)
+    // before the new file takes its place (and also when the write fails
+    // before it comes to that), and the user told. A file untouched since
     // (the same file, size and times, where its times can tell:
-    // timesTellUntouched) is not read at all, one touched, or whose times
-    // cannot tell, is read once and that read is what is compared and kept,
-    // and the new file is known from what was written. Where no copy can be
-    // made (no room, no free name, or something there that cannot be read,
-    // such as a folder), nothing is written: the user is told that it was
+    // timesTellUntouched) is not read at all; one touched, or whose times
+    // cannot tell, is read once, a piece at a time, to compare its digest,
+    // and only one found changed is read a second time, from the same open
+    // file, for the copy that is kept of it. The new file is known from what
+    // was written. The read of a large file runs on a thread of its own
+    // while the new file is written. Where no copy can be made (no room, no
+    // free name, or something there that cannot be read, such as a folder),
+    // the new file does not take its place: the user is told that it was
     // left as it is, and the file is told as not saved. What was kept so
     // takes the place of a damaged file kept aside at the start: that one is
     // then done with.
@@ -224,7 +234,8 @@ public:
     // is, and nothing writes over the file for the rest of the run.
     // Told means: in the quit's notice while the program quits
     // (App::noteKeptAsideAtQuit), else in a message of the main window.
-    bool save(const std::string& path, const std::function<bool(FileState& written)>& write);
+    using Write = std::function<bool(FileState& written, const BeforeReplacing& beforeReplacing)>;
+    bool save(const std::string& path, const Write& write);
 
     // Forgets everything (a new run).
     void forget();

@@ -103,9 +103,10 @@ std::string categoryName(int32_t cat) {
 }
 
 // Writes the library to path; false when the write failed.
-bool writeLibrary(const std::string& path, Files::FileState* written = nullptr) {
+bool writeLibrary(const std::string& path, Files::FileState* written = nullptr,
+                  const Files::BeforeReplacing& beforeReplacing = {}) {
     return AtomicFile::saveFileInBlocks(
-        path, [](AtomicFile::BlockSink& out) { SectionFiles::writeSection("PLIB", out); }, written);
+        path, [](AtomicFile::BlockSink& out) { SectionFiles::writeSection("PLIB", out); }, written, beforeReplacing);
 }
 
 void showLibrary() {
@@ -585,7 +586,10 @@ bool saveAutomaticLibrary() {
                      path.c_str());
         return false;
     }
-    if (g_autoFile.save(path, [&](Files::FileState& written) { return writeLibrary(path, &written); })) return true;
+    if (g_autoFile.save(path, [&](Files::FileState& written, const Files::BeforeReplacing& beforeReplacing) {
+            return writeLibrary(path, &written, beforeReplacing);
+        }))
+        return true;
     std::fprintf(stderr, "KuvoCubeSE: could not write %s\n", path.c_str());
     return false;
 }

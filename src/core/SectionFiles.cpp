@@ -303,10 +303,10 @@ std::string loadAutomaticDataFile() {
 bool saveAutomaticDataFile() {
     if (App::preferencesFolder().empty()) return false;
     const std::string path = automaticDataPath();
-    return g_dataFile.save(path, [&](Files::FileState& written) {
+    return g_dataFile.save(path, [&](Files::FileState& written, const Files::BeforeReplacing& beforeReplacing) {
         const std::string data = buildSection("", "UPB") + buildSection("", "FPB") + buildSection("", "UPNB") +
                                  buildSection("", "FPNB");
-        return AtomicFile::saveSettings(path, data, &written);
+        return AtomicFile::saveSettings(path, data, &written, beforeReplacing);
     });
 }
 

@@ -143,12 +143,13 @@ bool loadTemplateFile(TemplateKind kind, const std::string& path) {
     return true;
 }
 
-bool saveTemplateFile(TemplateKind kind, const std::string& path, Files::FileState* written) {
+bool saveTemplateFile(TemplateKind kind, const std::string& path, Files::FileState* written,
+                      const Files::BeforeReplacing& beforeReplacing) {
     const KindRow* k = FindKind(kind);
     if (!k || !*k->key) return false;
     const std::string section = SectionFiles::buildSection("", k->key);
     if (section.empty()) return false;
-    return AtomicFile::saveFile(path, section, written);
+    return AtomicFile::saveFile(path, section, written, beforeReplacing);
 }
 
 void loadTemplateFileAs(TemplateKind kind) {
@@ -233,7 +234,9 @@ bool saveAutomaticTemplates(TemplateKind kind) {
         std::fprintf(stderr, "KuvoCubeSE: could not write %s\n", path.c_str());
         return false;
     }
-    if (!file.save(path, [&](Files::FileState& written) { return saveTemplateFile(kind, path, &written); })) {
+    if (!file.save(path, [&](Files::FileState& written, const Files::BeforeReplacing& beforeReplacing) {
+            return saveTemplateFile(kind, path, &written, beforeReplacing);
+        })) {
         std::fprintf(stderr, "KuvoCubeSE: could not write %s\n", path.c_str());
         return false;
     }

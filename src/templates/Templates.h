@@ -172,7 +172,8 @@ bool loadTemplateFile(TemplateKind kind, const std::string& path);
 // Writes the kind's list as a template file at path (atomic replace); false
 // when the kind has no files or the file could not be written. written, when
 // given, says what the new file is (AtomicFile::saveFile).
-bool saveTemplateFile(TemplateKind kind, const std::string& path, Files::FileState* written = nullptr);
+bool saveTemplateFile(TemplateKind kind, const std::string& path, Files::FileState* written = nullptr,
+                      const Files::BeforeReplacing& beforeReplacing = {});
 // The open (save) dialog, then loadTemplateFile (saveTemplateFile); the chosen path becomes
 // the kind's TemplateStore::filePath when that succeeds, else the status line
 // says "File not loaded: " ("File not saved: ") and the path. Saving a kind

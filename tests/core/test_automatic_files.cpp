@@ -367,6 +367,68 @@ TEST_F(AutomaticFiles, AChangedFileThatCannotBeKeptAsideIsLeftAsItIs) {
     }
 }
 
+// A file of megabytes is read on a thread of its own while the new file is
+// written, and what the read found is seen to before the new file takes its
+// place: a change is kept whole while the old file still stands there, and a
+// touch alone is no change. A write that fails before it comes to replace
+// the file still has the change kept.
+TEST_F(AutomaticFiles, ALargeFileIsComparedWhileTheNewOneIsWritten) {
+    const std::string dir = base + "large/";
+    const std::string path = dir + "kcubplib.dat";
+    std::string read(3u << 20, '\0');
+    for (std::size_t i = 0; i < read.size(); ++i) read[i] = static_cast<char>(i * 7 / 5);
+    std::string other = read;
+    other[other.size() - 2] ^= 1;
+    const std::string fresh(2u << 20, 'n');
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool writeFails;  // the write fails before it comes to the rename
+        bool keptAside;
+    };
+    const Case cases[] = {
+        {"only its times changed",
+         [&] {
+             const struct timespec times[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+             ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+         },
+         false, false},
+        {"a byte near its end changed", [&] { writeAll(path, other); }, false, true},
+        {"a byte near its end changed, the write failing", [&] { writeAll(path, other); }, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        writeAll(path, read);
+        Files::AutomaticFile file;
+        ASSERT_EQ(file.read(path), read);
+        c.change();
+        const std::string found = readAll(path);
+
+        bool asked = false, keptWhileTheOldStood = false;
+        const bool saved = file.save(path, [&](Files::FileState& written, const Files::BeforeReplacing& before) {
+            if (c.writeFails) return false;
+            return AtomicFile::writeWhole(path, fresh, &written, [&] {
+                asked = true;
+                const bool go = before();
+                keptWhileTheOldStood = readAll(path) == found && fs::exists(path + ".changed");
+                return go;
+            });
+        });
+        EXPECT_EQ(saved, !c.writeFails);
+        EXPECT_EQ(asked, !c.writeFails);
+        EXPECT_EQ(readAll(path), c.writeFails ? found : fresh);
+        if (c.keptAside) {
+            EXPECT_EQ(keptWhileTheOldStood, asked);
+            EXPECT_EQ(readAll(path + ".changed"), found);
+            EXPECT_EQ(listFolder(dir), (std::vector<std::string>{"kcubplib.dat", "kcubplib.dat.changed"}));
+        } else {
+            EXPECT_EQ(listFolder(dir), std::vector<std::string>{"kcubplib.dat"});
+        }
+    }
+}
+
 // ---- File systems with coarse times ----
 
 // A file's times alone tell that it was not written since it was seen only
@@ -469,7 +531,9 @@ Outcome saveAfterAChangeInTheSameTimes(const std::string& folder, bool oldTimes)
         }
     };
     const auto save = [&](Files::AutomaticFile& file) {
-        return file.save(path, [&](Files::FileState& written) { return AtomicFile::saveFile(path, "new", &written); });
+        return file.save(path, [&](Files::FileState& written, const Files::BeforeReplacing& beforeReplacing) {
+            return AtomicFile::saveFile(path, "new", &written, beforeReplacing);
+        });
     };
 
     newFile();

@@ -160,12 +160,13 @@ protected:
 
 }  // namespace
 
-// A save reads each file at most once: an untouched file not at all, a
-// touched or changed one once (what is kept aside of it is that read), and
-// the new file never: what it holds is known from what was written, so a
-// second save in the same run reads nothing either, and a third after the
-// file was touched reads it once and finds the bytes it wrote.
-TEST_F(FileReads, ASaveReadsNoFileMoreThanOnce) {
+// A save reads an untouched file not at all, a touched one once, and a
+// changed one twice (once to find the change, once more for the copy kept
+// of it), and the new file never: what it holds is known from what was
+// written, so a second save in the same run reads nothing either, and a
+// third after the file was touched reads it once and finds the bytes it
+// wrote.
+TEST_F(FileReads, ASaveReadsOnlyToFindAChangeAndToKeepIt) {
     for (const Kind& kind : kinds()) {
         for (const Change& change : changes()) {
             SCOPED_TRACE(kind.file + ": " + change.what);
@@ -188,10 +189,10 @@ TEST_F(FileReads, ASaveReadsNoFileMoreThanOnce) {
             if (change.keptAside) {
                 EXPECT_EQ(readAll(path + ".changed"), found);
             }
-            const std::uintmax_t once = change.read ? found.size() : 0;
-            EXPECT_EQ(g_bytesRead[old], once) << "bytes read of what stood there";
+            const std::uintmax_t read = change.read ? (change.keptAside ? 2 : 1) * found.size() : 0;
+            EXPECT_EQ(g_bytesRead[old], read) << "bytes read of what stood there";
             EXPECT_EQ(g_bytesRead[idOf(path)], 0u) << "bytes read of the new file";
-            EXPECT_EQ(allRead(), once) << "bytes read in all";
+            EXPECT_EQ(allRead(), read) << "bytes read in all";
 
             ASSERT_TRUE(countedQuit(kind));
             EXPECT_EQ(allRead(), 0u) << "bytes read by a second save";
