@@ -242,6 +242,35 @@ Files::FileState writtenState(const std::string& target, struct stat st, const B
 
 using Fill = std::function<void(BlockSink&)>;
 
+// From this size on, the file a save replaces is let go of on a thread of
+// its own.
+constexpr off_t kLetGoAside = off_t{1} << 20;
+
+// The file that stood at a save's place, held over the rename that unlinks
+// it: the system frees its bytes (its pages in memory, its blocks on the
+// disk) when the last hold on it goes, and this one goes on a thread of its
+// own, while the program goes on, not in the rename. A small file, or one
+// that could not be held, is let go of in the rename as usual.
+class ReplacedFile {
+public:
+    ReplacedFile(const std::string& path, const struct stat& st) {
+        if (S_ISREG(st.st_mode) && st.st_size >= kLetGoAside) fd_ = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+    }
+    ~ReplacedFile() {
+        if (fd_ < 0) return;
+        try {
+            std::thread([fd = fd_] { ::close(fd); }).detach();
+        } catch (const std::system_error&) {
+            ::close(fd_);
+        }
+    }
+    ReplacedFile(const ReplacedFile&) = delete;
+    ReplacedFile& operator=(const ReplacedFile&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
 bool replaceFile(const std::string& path, const Fill& fill, Files::FileState* written,
                  const Files::BeforeReplacing& beforeReplacing) {
     if (path.empty()) return false;
@@ -292,6 +321,8 @@ bool replaceFile(const std::string& path, const Fill& fill, Files::FileState* wr
     bool ok = sink.finish() && ::fsync(fd) == 0 && ::fstat(fd, &made) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok && beforeReplacing) ok = beforeReplacing();
+    std::optional<ReplacedFile> replaced;
+    if (ok && hadOld) replaced.emplace(*target, old);
     if (ok) ok = ::rename(tmp.c_str(), target->c_str()) == 0;
     if (!ok) {
         ::unlink(tmp.c_str());

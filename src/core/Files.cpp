@@ -615,7 +615,10 @@ bool AutomaticFile::save(const std::string& path, const Write& write) {
         if (!standing) return true;
         const std::optional<std::uintmax_t> size = standing->result();
         const ReadableFile& now = standing->file();
-        if (!holdsOtherBytes(now, size, standing->digest(), seen_)) return true;
+        if (!holdsOtherBytes(now, size, standing->digest(), seen_)) {
+            standing.reset();  // its hold on the file goes before the file is replaced
+            return true;
+        }
         // Someone else's file, or bytes put there since this run read or
         // wrote it: kept where the user can find it before anything is
         // written over it. Its bytes are read again, from the very file
