@@ -305,36 +305,48 @@ TEST_F(LibraryRecords, AHoldingReaderFilesOnlyWhenAskedWhatTheWholeTextFiles) {
     }
 }
 
-// A writer that goes faster than the thread making the pages overtakes it:
-// the chunks it comes to first become its own, and it waits only for the
-// chunk the maker is in. No byte it wrote may be lost to the maker, whether
-// it writes every byte, leaps ahead (overtaking the maker at once), starts
-// once the maker is done, or never writes at all.
+// A writer that goes faster than the threads making the pages overtakes
+// them: the chunks it comes to first become its own, and it waits only for
+// the chunks the makers are in. No byte it wrote may be lost to a maker,
+// whether it writes every byte, leaps ahead (overtaking the makers at once),
+// writes only the first byte of each page (the one a maker writes), two
+// chunks at a time (so that passing a maker still in the earlier one shows),
+// starts once the makers are done, or never writes at all.
 TEST(PresentMemoryTest, KeepsEveryByteWrittenWhileItsPagesAreMade) {
     constexpr std::size_t kBytes = std::size_t(24) << 20;
-    constexpr std::size_t kBlock = 136;  // a record's size, across page and chunk ends
-    auto byteAt = [](std::size_t i) { return static_cast<char>((i * 7 + i / 4096) & 0xff); };
+    constexpr std::size_t kRecord = 136;  // a record's size, across page and chunk ends
+    auto byteAt = [](std::size_t i) { return static_cast<char>((i * 7 + i / 4096) | 1); };
     struct Case {
         const char* name;
         std::size_t stride;  // from one written block to the next; 0: no writes
-        bool afterTheMaker;
+        std::size_t block;
+        bool pageStartsOnly;  // of each block, only the first byte of each page
+        bool afterTheMakers;
+        int rounds;
     };
-    for (const Case& c : {Case{"every byte", kBlock, false}, Case{"leaps", 300 * 1024 + kBlock, false},
-                          Case{"every byte once the pages are made", kBlock, true}, Case{"no writes", 0, false}}) {
+    constexpr std::size_t kTwoChunks = 128 * 1024;
+    for (const Case& c : {Case{"every byte", kRecord, kRecord, false, false, 1},
+                          Case{"leaps", 300 * 1024 + kRecord, kRecord, false, false, 1},
+                          Case{"page starts, two chunks at a time", kTwoChunks, kTwoChunks, true, false, 20},
+                          Case{"every byte once the pages are made", kRecord, kRecord, false, true, 1},
+                          Case{"no writes", 0, 0, false, false, 1}}) {
         SCOPED_TRACE(c.name);
-        PresentMemory memory(kBytes);
-        if (c.stride == 0) continue;
-        if (c.afterTheMaker) memory.settle();
-        char* bytes = static_cast<char*>(memory.data());
-        for (std::size_t at = 0; at < kBytes; at += c.stride) {
-            const std::size_t end = std::min(at + kBlock, kBytes);
-            memory.reach(end);
-            for (std::size_t i = at; i < end; ++i) bytes[i] = byteAt(i);
+        for (int round = 0; round < c.rounds; ++round) {
+            PresentMemory memory(kBytes);
+            if (c.stride == 0) continue;
+            if (c.afterTheMakers) memory.settle();
+            char* bytes = static_cast<char*>(memory.data());
+            for (std::size_t at = 0; at < kBytes; at += c.stride) {
+                const std::size_t end = std::min(at + c.block, kBytes);
+                memory.reach(end);
+                for (std::size_t i = at; i < end; i += c.pageStartsOnly ? 4096 : 1) bytes[i] = byteAt(i);
+            }
+            memory.settle();
+            std::size_t wrong = 0;
+            for (std::size_t at = 0; at < kBytes; at += c.stride)
+                for (std::size_t i = at; i < std::min(at + c.block, kBytes); i += c.pageStartsOnly ? 4096 : 1)
+                    wrong += bytes[i] != byteAt(i);
+            EXPECT_EQ(wrong, 0u) << "round " << round;
         }
-        memory.settle();
-        std::size_t wrong = 0;
-        for (std::size_t at = 0; at < kBytes; at += c.stride)
-            for (std::size_t i = at; i < std::min(at + kBlock, kBytes); ++i) wrong += bytes[i] != byteAt(i);
-        EXPECT_EQ(wrong, 0u);
     }
 }
