@@ -6,7 +6,9 @@
 #include "core/App.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 #include <utility>
@@ -38,6 +40,21 @@ inline void bringToFront(QWidget* w) {
     w->show();
     w->raise();
     w->activateWindow();
+}
+
+// Finds and loads the font of w and of each widget in it, as their first
+// paint would, so that a window can have this done while it waits for
+// something else.
+inline void loadFontsOf(QWidget* w) {
+    QSet<QString> loaded;
+    auto load = [&](const QFont& font) {
+        if (!loaded.contains(font.key())) {
+            loaded.insert(font.key());
+            (void)QFontMetrics(font).boundingRect(QStringLiteral("Ag"));
+        }
+    };
+    load(w->font());
+    for (const QWidget* child : w->findChildren<QWidget*>()) load(child->font());
 }
 
 }  // namespace WindowAccess

@@ -133,8 +133,11 @@ LibraryWindow* LibraryWindow::get() {
                                          return new LibraryWindow;
                                      },
                                      [](LibraryWindow* w) {
-                                         w->open();
+                                         // Shown, and its fonts loaded, while the library file is still
+                                         // being read: its open waits for the read.
                                          w->show();
+                                         WindowAccess::loadFontsOf(w);
+                                         w->open();
                                      });
 }
 

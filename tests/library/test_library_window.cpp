@@ -696,6 +696,25 @@ TEST_F(LibraryWindowTest, AfterTheMainWindowReadTheFileTheOpeningShowsTheLibrary
     EXPECT_TRUE(w->CatN[1]->font().bold());
 }
 
+// The first open shows the window before it waits for the library file's
+// read: what that read tells (here, a damaged file kept aside) comes with
+// the window already on screen.
+TEST_F(LibraryWindowTest, TheFirstOpenShowsTheWindowWhileTheLibraryFileIsRead) {
+    struct SeeingView : coretest::RecordingView {
+        std::vector<bool> windowShown;
+        void showMessage(const std::string& text) override {
+            windowShown.push_back(LibraryWindow::existing() && LibraryWindow::existing()->isVisible());
+            RecordingView::showMessage(text);
+        }
+    } seeing;
+    const ScopedView<StatusView, PresetListView> registration{seeing};
+    coretest::writeAll(Library::automaticLibraryPath(), std::string("\0garbage", 8));
+    LibraryWindow* w = open();
+    EXPECT_EQ(seeing.windowShown, std::vector<bool>{true});
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->LbGrid->rowCount(), 0);
+}
+
 TEST_F(LibraryWindowTest, StoredNamesStayAsTheyAreEvenWithCategoryZeroBlank) {
     CategoryNames::reset();
     CategoryNames::rename(1, "Funk");
