@@ -58,6 +58,17 @@ bool send(JackMidi::Client& client, const std::string& m) {
     return waitFor([&] { return client.send(0, reinterpret_cast<const unsigned char*>(m.data()), m.size()); });
 }
 
+// Connects port of client to peer and nothing else, once the server has
+// told client of peer: PipeWire's JACK tells a client of a port another one
+// made a moment ago a little later, and refuses a connection to it until
+// then.
+bool connectOnceListed(JackMidi::Client& client, std::size_t port, const std::string& peer) {
+    return waitFor([&] {
+        const std::vector<std::string> peers = client.peers(port);
+        return std::find(peers.begin(), peers.end(), peer) != peers.end() && client.connectOnly(port, peer);
+    });
+}
+
 // A client with one input that keeps what it hears, for the test's thread.
 class Listener {
 public:
@@ -104,7 +115,7 @@ TEST(JackClientLife, ClientsOpenedAndStoppedOneAfterTheOtherLeaveNothingBehindTh
                                              {{"out", JackMidi::Direction::Output}, {"in", JackMidi::Direction::Input}},
                                              {}, error);
         ASSERT_TRUE(client) << "round " << round << ": " << error;
-        ASSERT_TRUE(client->connectOnly(0, peerPort)) << round;
+        ASSERT_TRUE(connectOnceListed(*client, 0, peerPort)) << round;
         const std::string m = "\xF0\x7D" + std::to_string(round) + "\xF7";
         ASSERT_TRUE(send(*client, m)) << round;
         if (round % 10 == 0) {
@@ -135,10 +146,10 @@ TEST(JackClientInput, AQueueFilledToItsLastByteStillMarksTheLoss) {
     ASSERT_TRUE(source) << error;
     Listener listener(named("Fill listener"));
     ASSERT_TRUE(listener.client());
-    ASSERT_TRUE(listener.client()->connectOnly(0, source->portName(0)));
+    ASSERT_TRUE(connectOnceListed(*listener.client(), 0, source->portName(0)));
     const auto client = JackMidi::Client::open(named("Fill"), {{"in", JackMidi::Direction::Input}}, {}, error);
     ASSERT_TRUE(client) << error;
-    ASSERT_TRUE(client->connectOnly(0, source->portName(0)));
+    ASSERT_TRUE(connectOnceListed(*client, 0, source->portName(0)));
 
     const auto event = [&](long n) {
         std::string e(kEventSize, '\x22');
@@ -234,8 +245,8 @@ TEST(JackClientArmed, ArmedAgainRightAfterATakeBackWhileAnswersPourInReleasesOnl
                                          {{"out", JackMidi::Direction::Output}, {"in", JackMidi::Direction::Input}},
                                          {}, error);
     ASSERT_TRUE(client) << error;
-    ASSERT_TRUE(client->connectOnly(0, listener.client()->portName(0)));
-    ASSERT_TRUE(unit->connectOnly(0, client->portName(1)));
+    ASSERT_TRUE(connectOnceListed(*client, 0, listener.client()->portName(0)));
+    ASSERT_TRUE(connectOnceListed(*unit, 0, client->portName(1)));
 
     // The answers: F0 7E 00 06 02 F7, which the first's pattern matches and
     // the second's (F0 7E .. 06 03) never does.
@@ -301,7 +312,7 @@ TEST(JackClientInput, ASysexMessageCutByCyclesRunWithoutTheClientIsMarkedLost) {
     ASSERT_TRUE(unit) << error;
     auto client = JackMidi::Client::open(named("Cut"), {{"in", JackMidi::Direction::Input}}, {}, error);
     ASSERT_TRUE(client) << error;
-    ASSERT_TRUE(unit->connectOnly(0, client->portName(0)));
+    ASSERT_TRUE(connectOnceListed(*unit, 0, client->portName(0)));
     std::vector<std::string> taken;
     const auto take = [&] {
         client->receive(
