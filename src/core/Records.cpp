@@ -26,11 +26,10 @@ PresentMemory::PresentMemory(std::size_t bytes) : size_(bytes) {
     if (at_ == MAP_FAILED) throw std::bad_alloc();
     mapped_ = true;
     chunks_ = (size_ + kChunk - 1) / kChunk;
-    made_ = std::make_unique<std::atomic<bool>[]>(chunks_);
     try {
-        for (std::thread& maker : makers_) maker = std::thread([this] { makePages(); });
+        maker_ = std::thread([this] { makePages(); });
     } catch (const std::system_error&) {
-        // The writes make every page no maker makes.
+        // Without a maker the writes make every page.
     }
 }
 
@@ -45,8 +44,7 @@ PresentMemory::~PresentMemory() {
 }
 
 void PresentMemory::settle() {
-    for (std::thread& maker : makers_)
-        if (maker.joinable()) maker.join();
+    if (maker_.joinable()) maker_.join();
 }
 
 void PresentMemory::makePages() {
@@ -58,20 +56,19 @@ void PresentMemory::makePages() {
         volatile char* chunk = static_cast<char*>(at_) + k * kChunk;
         const std::size_t end = std::min(kChunk, size_ - k * kChunk);
         for (std::size_t at = 0; at < end; at += kPage) chunk[at] = 0;
-        made_[k].store(true, std::memory_order_release);
+        made_.store(k + 1, std::memory_order_release);
     }
 }
 
 void PresentMemory::reachSlowly(std::size_t end) {
     const std::size_t last = (std::min(end, size_) - 1) / kChunk;
-    // The chunks up to last that no maker has taken are the writer's from
-    // now on: its writes make their pages.
+    // The chunks up to last that the maker has not taken are the writer's
+    // from now on: its writes make their pages.
     std::size_t taken = claimed_.load();
     while (taken <= last && !claimed_.compare_exchange_weak(taken, last + 1)) {
     }
-    // The makers may still be writing in chunks they took below them.
+    // The maker may still be writing in the last chunk it took below them.
     const std::size_t theirs = std::min(taken, last + 1);
-    for (std::size_t k = writable_ / kChunk; k < theirs; ++k)
-        while (!made_[k].load(std::memory_order_acquire)) std::this_thread::yield();
+    while (made_.load(std::memory_order_acquire) < theirs) std::this_thread::yield();
     writable_ = std::min(size_, (last + 1) * kChunk);
 }

@@ -147,12 +147,11 @@ inline PresetRef newPresetRecord() { return std::make_shared<PresetRecord>(); }
 inline DrumBeatRef newDrumBeatRecord() { return std::make_shared<DrumBeatRecord>(); }
 
 // Memory for many records at once, written from its start to its end. From
-// 2 MiB on it is mapped whole and two threads of its own make its pages
-// ahead of the writes, chunk by chunk, each taking the next chunk nobody has
-// taken (a page costs the system far more to make than to fill): the
-// writer, which calls reach before each write, finds them made; a chunk it
-// comes to before the makers do becomes the writer's own, its pages made by
-// the writes. Smaller sizes are plain allocations.
+// 2 MiB on it is mapped whole and a thread of its own makes its pages ahead
+// of the writes, chunk by chunk (a page costs the system far more to make
+// than to fill): the writer, which calls reach before each write, finds them
+// made; a chunk it comes to before the maker does becomes the writer's own,
+// its pages made by the writes. Smaller sizes are plain allocations.
 class PresentMemory {
 public:
     explicit PresentMemory(std::size_t bytes);
@@ -161,18 +160,17 @@ public:
     PresentMemory(const PresentMemory&) = delete;
     PresentMemory& operator=(const PresentMemory&) = delete;
     void* data() const { return at_; }
-    // The next writes go below byte end: waits, if need be, until the
-    // makers are out of the chunks they touch (the writer may only write
-    // where a maker is done, or where none has been).
+    // The next writes go below byte end: waits, if need be, until the maker
+    // is out of the chunks they touch (the writer may only write where the
+    // maker is done, or has not been).
     void reach(std::size_t end) {
         if (end > writable_) reachSlowly(end);
     }
-    // Waits until the makers have made what they make.
+    // Waits until the maker has made what it makes.
     void settle();
 
 private:
     static constexpr std::size_t kChunk = std::size_t(64) << 10;
-    static constexpr int kMakers = 2;
     void makePages();
     void reachSlowly(std::size_t end);
 
@@ -180,12 +178,12 @@ private:
     std::size_t size_;
     bool mapped_ = false;
     std::size_t chunks_ = 0;
-    // Chunks below claimed_ are taken, by a maker or by the writer; made_[k]
-    // is set once a maker is done with chunk k.
+    // Chunks below claimed_ are taken, by the maker or by the writer; the
+    // maker is done with every chunk it took below made_.
     std::atomic<std::size_t> claimed_{0};
-    std::unique_ptr<std::atomic<bool>[]> made_;
+    std::atomic<std::size_t> made_{0};
     std::size_t writable_ = 0;  // the writer's: bytes it may write below
-    std::thread makers_[kMakers];
+    std::thread maker_;
 };
 
 // Room for n preset records, taken at once (PresentMemory) and made one

@@ -305,13 +305,13 @@ TEST_F(LibraryRecords, AHoldingReaderFilesOnlyWhenAskedWhatTheWholeTextFiles) {
     }
 }
 
-// A writer that goes faster than the threads making the pages overtakes
-// them: the chunks it comes to first become its own, and it waits only for
-// the chunks the makers are in. No byte it wrote may be lost to a maker,
-// whether it writes every byte, leaps ahead (overtaking the makers at once),
-// writes only the first byte of each page (the one a maker writes), two
-// chunks at a time (so that passing a maker still in the earlier one shows),
-// starts once the makers are done, or never writes at all.
+// A writer that goes faster than the thread making the pages overtakes it:
+// the chunks it comes to first become its own, and it waits only for the
+// chunk the maker is in. No byte it wrote may be lost to the maker, whether
+// it writes every byte, leaps ahead (overtaking the maker at once), writes
+// only the first byte of each page (the one the maker writes) two chunks at
+// a time, starts once the maker is done, or never writes at all. No byte
+// written is 0, which the maker writes.
 TEST(PresentMemoryTest, KeepsEveryByteWrittenWhileItsPagesAreMade) {
     constexpr std::size_t kBytes = std::size_t(24) << 20;
     constexpr std::size_t kRecord = 136;  // a record's size, across page and chunk ends
@@ -321,7 +321,7 @@ TEST(PresentMemoryTest, KeepsEveryByteWrittenWhileItsPagesAreMade) {
         std::size_t stride;  // from one written block to the next; 0: no writes
         std::size_t block;
         bool pageStartsOnly;  // of each block, only the first byte of each page
-        bool afterTheMakers;
+        bool afterTheMaker;
         int rounds;
     };
     constexpr std::size_t kTwoChunks = 128 * 1024;
@@ -334,7 +334,7 @@ TEST(PresentMemoryTest, KeepsEveryByteWrittenWhileItsPagesAreMade) {
         for (int round = 0; round < c.rounds; ++round) {
             PresentMemory memory(kBytes);
             if (c.stride == 0) continue;
-            if (c.afterTheMakers) memory.settle();
+            if (c.afterTheMaker) memory.settle();
             char* bytes = static_cast<char*>(memory.data());
             for (std::size_t at = 0; at < kBytes; at += c.stride) {
                 const std::size_t end = std::min(at + c.block, kBytes);
