@@ -10,16 +10,8 @@
 // window of its own, that shows the knob's two pictures in turn (taken from
 // the knob itself) and repaints, until on the screen. Goal: under 0.2 ms per
 // change above the floor.
-#include "app/Wiring.h"
-#include "controls/ControlFaces.h"
 #include "controls/Parameter.h"
-#include "controls/Pictures.h"
-#include "controls/ValueLabels.h"
-#include "editor/MainWindow.h"
-#include "midi/MidiLoopback.h"
-#include "midi/MidiPorts.h"
-#include "midi/MidiSetupWindow.h"
-#include "protocol/UnitMsg.h"
+#include "main_window_start.h"
 #include "repaint_floor.h"
 #include "turns.h"
 
@@ -33,23 +25,6 @@ namespace {
 
 long long g_messages = 0;
 
-// The program's start-up, as far as the main window needs it, with the
-// loopback MIDI system in place of a real one.
-MainWindow* startMainWindow() {
-    Pictures::setSource(nullptr);
-    ValueLabels::LoadLabels();
-    ControlFaces::loadKnobFrames();
-    ControlFaces::loadLedFaces();
-    UnitMsg::setMessageHeader();
-    Wiring::connectLogic();
-    MidiPorts::clientFactory = MidiLoopback::newClient;
-    MidiLoopback::addDevice("Kuvo Cube", [](const std::string&) { ++g_messages; });
-    MidiSetupWindow::get();
-    MainWindow* main = MainWindow::get();
-    main->ReqTimer1->stop();
-    return main;
-}
-
 void turn(Parameter* knob, int angle) {
     const QPointF at(35, 30);
     QWheelEvent e(at, knob->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
@@ -58,7 +33,7 @@ void turn(Parameter* knob, int angle) {
 }
 
 int measure() {
-    MainWindow* main = startMainWindow();
+    MainWindow* main = startMainWindow([](const std::string&) { ++g_messages; });
     if (!Turns::showOnScreen(main, {0, 0})) {
         std::printf("the main window never painted\n");
         return 1;

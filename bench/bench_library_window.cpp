@@ -3,8 +3,9 @@
 // offscreen, and the event loop then lays it out once. Goal: under 50 ms.
 //
 // BM_FirstOpenOfTheWindow: the library window's first open with a full
-// automatic library file (20,004,041 bytes), from the command to the window
-// shown with its list filled and painted (library_window_probe, offscreen),
+// automatic library file (20,004,041 bytes), from the command, given while
+// the program's main window is up, to the window shown with its list filled
+// and painted (library_window_probe, offscreen),
 // beside a plain read of the same file into a buffer (library_probe read),
 // each in a fresh process, in turns (read, open, read, open...). Printed:
 // both wall-clock times (min, median, max over the rounds, ms), the open's

@@ -17,17 +17,14 @@
 // Then, on its own, saving a full template file (its wall time also holds
 // the disk's sync of the new file).
 #include "app/Wiring.h"
-#include "controls/ControlFaces.h"
 #include "controls/ListBox.h"
-#include "controls/Pictures.h"
-#include "controls/ValueLabels.h"
 #include "core/App.h"
 #include "core/Library.h"
 #include "core/Records.h"
 #include "core/UnitData.h"
 #include "editor/MainWindow.h"
+#include "main_window_start.h"
 #include "protocol/Packing.h"
-#include "protocol/UnitMsg.h"
 #include "templates/AmpTemplateWindow.h"
 #include "templates/Templates.h"
 #include "turns.h"
@@ -78,12 +75,7 @@ void fillAmp() {
 // not shown.
 void startUp() {
     App::setPreferencesFolder(g_folder);
-    Pictures::setSource(nullptr);
-    ValueLabels::LoadLabels();
-    ControlFaces::loadKnobFrames();
-    ControlFaces::loadLedFaces();
-    UnitMsg::setMessageHeader();
-    Wiring::connectLogic();
+    startWindowsLogic();
     Wiring::connectWindows();
     MainWindow::get()->ReqTimer1->stop();
 }

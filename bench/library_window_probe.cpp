@@ -2,12 +2,14 @@
 // window's first open on FOLDER/ (whose automatic library file is full: 32
 // categories of 5001 presets), from the command (LibraryWindow::get, which
 // the main window's Library command calls) to the window shown with its list
-// filled, once the list has been painted. The event loop runs before, as it
-// does when the command comes.
+// filled, once the list has been painted. The program's own main window is
+// up and painted before (with the loopback MIDI system in place of a real
+// one), and the event loop runs, as when the user gives the command.
 //   library_window_probe FOLDER/
 // Prints the time it took ("wall_ms"), the process's CPU time in it
 // ("cpu_ms") and the list's rows ("rows"). A library that is not full
 // afterwards, or no paint within 60 s, makes it fail.
+#include "main_window_start.h"
 #include "controls/ListBox.h"
 #include "core/App.h"
 #include "core/Library.h"
@@ -15,7 +17,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QLabel>
 #include <QTimer>
 
 #include <chrono>
@@ -60,14 +61,16 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     App::setPreferencesFolder(argv[1]);
-    // The program's main window is up when its Library command comes: the
-    // fonts and the window system are loaded by then.
-    QLabel mainWindow(QStringLiteral("Kuvo Cube"));
+    // The program's main window is up when its Library command comes: what
+    // its making and first paint load (the window system, the style, the
+    // fonts, the code of the kinds of controls it shares with the library
+    // window) is loaded by then.
+    MainWindow* mainWindow = startMainWindow([](const std::string&) {});
     FirstPaint mainPainted;
-    mainWindow.installEventFilter(&mainPainted);
-    mainWindow.show();
+    mainWindow->installEventFilter(&mainPainted);
+    mainWindow->show();
     QApplication::exec();
-    mainWindow.removeEventFilter(&mainPainted);
+    mainWindow->removeEventFilter(&mainPainted);
     FirstPaint painted;
     double wall = 0, cpu = 0;
     int rows = 0;
