@@ -370,6 +370,7 @@ struct Client::Shared {
     // events it had no room for.
     std::unique_ptr<ByteRing> in;
     std::atomic<std::size_t> dropped{0};
+    std::atomic<std::size_t> missedPeriods{0};
     // The process thread's: for each port, whether the queue's last word on
     // it is a loss mark (no event of it has gone in since).
     std::vector<unsigned char> lossMarked;
@@ -462,6 +463,7 @@ struct Client::Shared {
         const bool missed = self.lastCycleFrames != 0 && at - self.lastCycleAt > self.lastCycleFrames;
         self.lastCycleAt = at;
         self.lastCycleFrames = frames;
+        if (missed) self.missedPeriods.fetch_add(1, std::memory_order_relaxed);
         bool came = false;
         for (std::size_t i = 0; i < self.ports.size(); ++i) {
             Port& p = self.ports[i];
@@ -1004,6 +1006,8 @@ bool Client::disarm() {
 }
 
 std::size_t Client::droppedEvents() const { return shared_->dropped.load(std::memory_order_relaxed); }
+
+std::size_t Client::periodsMissed() const { return shared_->missedPeriods.load(std::memory_order_relaxed); }
 
 bool Client::serverGone() const { return shared_->gone.load(std::memory_order_acquire); }
 

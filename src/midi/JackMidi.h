@@ -199,6 +199,11 @@ public:
     // Events that came in while the input queue had no room for them, and
     // were dropped, since the client opened.
     std::size_t droppedEvents() const;
+    // How often the server was found to have run periods without the
+    // client, late for them, since it opened: PipeWire's JACK does so and
+    // hands the client none of their events (a system exclusive message
+    // under way on an input there is marked as lost where it was cut).
+    std::size_t periodsMissed() const;
     // Whether the server has gone (stopped, crashed, or dropped the client):
     // from then on nothing is sent or received.
     bool serverGone() const;
