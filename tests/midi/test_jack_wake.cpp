@@ -3,7 +3,7 @@
 // library's read() that waits before it reads the wake-up descriptor, and an
 // event comes in meanwhile, so that the process thread's wake-up falls
 // inside the look. The owner must be woken for what comes after all the
-// same. Skipped, with the rest of the program, when no JACK server is
+// same (an event the server dropped on a busy machine is sent again). Skipped, with the rest of the program, when no JACK server is
 // reachable.
 #include "JackPeer.h"
 #include "WaitFor.h"
@@ -85,9 +85,22 @@ TEST(JackWake, AWakeUpThatFallsInsideTheOwnersLookIsNotLost) {
     during.join();
     g_slowedFd = -1;
 
-    // Once the owner has looked, the next event wakes it.
-    sender.send(kClock);
-    EXPECT_TRUE(readable(120000)) << "an event came in after the owner looked and the owner was not woken";
+    // Once the owner has looked, the next event wakes it. On a busy machine a
+    // server may hand the client none of a period's events (PipeWire's JACK
+    // runs periods without a client that is late for them): an event that
+    // never came wakes nobody, and is sent again; one that came in and woke
+    // no owner is the fault.
+    bool woken = false;
+    for (const QDeadlineTimer deadline(120000); !woken && !deadline.hasExpired();) {
+        sender.send(kClock);
+        woken = readable(5000);
+        if (woken) break;
+        const std::size_t came = client->receive([](std::size_t, const unsigned char*, std::size_t) {});
+        // One that came the very moment the wait ended wakes the owner right after.
+        ASSERT_TRUE(came == 0 || readable(5000))
+            << "an event came in after the owner looked and the owner was not woken";
+    }
+    EXPECT_TRUE(woken) << "no event came in after the owner looked";
 }
 
 }  // namespace
