@@ -429,8 +429,8 @@ TEST(JackClientInput, EventsLostWhileTheQueueIsFullAreMarkedWhereTheyWereLost) {
     // for them, and hand it none of their events (PipeWire's JACK does):
     // those are missing with no mark, though no queue of the client's lost
     // them. An attempt in which the client missed periods and found events
-    // missing unmarked is made again; the marks are checked on one in which
-    // it missed none (or in which all agree).
+    // missing unmarked, and nothing else wrong, is made again; the marks are
+    // checked on one in which it missed none (or in which all agree).
     constexpr int kAttempts = 4;
     long next = 0;
     const long perRound = long(JackMidi::Client::kQueueBytes) * 5 / 2 / 1000;
@@ -445,15 +445,15 @@ TEST(JackClientInput, EventsLostWhileTheQueueIsFullAreMarkedWhereTheyWereLost) {
             ASSERT_TRUE(listenerHears(event(next - 1))) << round;
             ASSERT_TRUE(probeTaken()) << round;
         }
-        std::vector<std::string> faults;
-        bool unmarkedLoss = false;
+        std::vector<std::string> faults, unmarked;
         long last = first - 1;
         bool marked = false;  // a mark since the last event
         int marks = 0;
         for (const Taken& t : taken) {
             if (t.mark) {
                 if (t.port != 1u) faults.push_back("a mark of port " + std::to_string(t.port));
-                if (marked) faults.push_back("two marks with no event between them, after event " + std::to_string(last));
+                if (marked)
+                    faults.push_back("two marks with no event between them, after event " + std::to_string(last));
                 marked = true;
                 ++marks;
                 continue;
@@ -462,20 +462,21 @@ TEST(JackClientInput, EventsLostWhileTheQueueIsFullAreMarkedWhereTheyWereLost) {
             ASSERT_GT(t.number, last) << "out of order";
             const bool missing = heard.lower_bound(last + 1) != heard.lower_bound(t.number);
             if (marked != missing)
-                faults.push_back((missing ? "events lost between " : "a mark between ") + std::to_string(last) + " and " +
-                                 std::to_string(t.number));
-            unmarkedLoss = unmarkedLoss || (missing && !marked);
+                (missing ? unmarked : faults)
+                    .push_back((missing ? "events lost between " : "a mark between ") + std::to_string(last) +
+                               " and " + std::to_string(t.number));
             last = t.number;
             marked = false;
         }
         const std::size_t missed = client->periodsMissed() - missedBefore;
-        if (unmarkedLoss && missed > 0) {
+        if (!unmarked.empty() && faults.empty() && missed > 0) {
             if (attempt + 1 < kAttempts) continue;
             GTEST_SKIP() << "the server ran periods without the client in each of " << kAttempts
                          << " attempts (" << missed << " in the last) and handed it none of their events";
         }
         EXPECT_GT(client->droppedEvents(), droppedBefore);
         for (const std::string& fault : faults) ADD_FAILURE() << fault << " (attempt " << attempt + 1 << ")";
+        for (const std::string& fault : unmarked) ADD_FAILURE() << fault << " (attempt " << attempt + 1 << ")";
         EXPECT_GE(marks, 3);
         break;
     }

@@ -3,8 +3,8 @@
 // library's read() that waits before it reads the wake-up descriptor, and an
 // event comes in meanwhile, so that the process thread's wake-up falls
 // inside the look. The owner must be woken for what comes after all the
-// same (an event the server dropped on a busy machine is sent again). Skipped, with the rest of the program, when no JACK server is
-// reachable.
+// same (an event the server dropped on a busy machine is sent again).
+// Skipped, with the rest of the program, when no JACK server is reachable.
 #include "JackPeer.h"
 #include "WaitFor.h"
 #include "midi/JackMidi.h"
