@@ -469,10 +469,9 @@ TEST(JackClientInput, EventsLostWhileTheQueueIsFullAreMarkedWhereTheyWereLost) {
             if (t.number < 0) continue;
             ASSERT_GT(t.number, last) << "out of order";
             const bool missing = heard.lower_bound(last + 1) != heard.lower_bound(t.number);
-            if (marked != missing)
-                (missing ? unmarked : faults)
-                    .push_back((missing ? "events lost between " : "a mark between ") + std::to_string(last) +
-                               " and " + std::to_string(t.number));
+            const std::string between = std::to_string(last) + " and " + std::to_string(t.number);
+            if (missing && !marked) unmarked.push_back("events lost between " + between);
+            if (marked && !missing) faults.push_back("a mark between " + between);
             last = t.number;
             marked = false;
         }

@@ -304,7 +304,7 @@ TEST(JackClientArmed, ArmedAgainRightAfterATakeBackWhileAnswersPourInReleasesOnl
 // before them and whose tail comes after them is marked lost between the
 // two, so that its owner drops it instead of joining the head to a tail that
 // may be another's. Whole messages on either side of such cycles are no
-// loss.
+// loss. The client counts such cycles (periodsMissed).
 TEST(JackClientInput, ASysexMessageCutByCyclesRunWithoutTheClientIsMarkedLost) {
     if (const std::string why = jackkind::whyOnlyWholeMessages(); !why.empty()) GTEST_SKIP() << why;
     std::string error;
@@ -355,6 +355,7 @@ TEST(JackClientInput, ASysexMessageCutByCyclesRunWithoutTheClientIsMarkedLost) {
             take();
             return taken.size() >= c.before.size();
         }));
+        const std::size_t missedBefore = client->periodsMissed();
         g_framesRunWithout += kCyclesRunWithout;
         for (const std::string& m : c.after) ASSERT_TRUE(send(*unit, m));
         EXPECT_TRUE(waitFor([&] {
@@ -362,6 +363,7 @@ TEST(JackClientInput, ASysexMessageCutByCyclesRunWithoutTheClientIsMarkedLost) {
             return taken.size() >= c.taken.size();
         }));
         EXPECT_EQ(taken, c.taken);
+        EXPECT_GT(client->periodsMissed(), missedBefore) << "the cycles run without the client were not counted";
     }
 }
 

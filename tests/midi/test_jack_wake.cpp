@@ -91,7 +91,7 @@ TEST(JackWake, AWakeUpThatFallsInsideTheOwnersLookIsNotLost) {
     // never came wakes nobody, and is sent again; one that came in and woke
     // no owner is the fault.
     bool woken = false;
-    for (const QDeadlineTimer deadline(120000); !woken && !deadline.hasExpired();) {
+    for (const QDeadlineTimer deadline(120000); !deadline.hasExpired();) {
         sender.send(kClock);
         woken = readable(5000);
         if (woken) break;
