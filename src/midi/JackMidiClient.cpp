@@ -69,6 +69,8 @@ public:
     }
     ~JackPortsClient() override { close(); }
 
+    std::size_t periodsMissed() const { return jack_ ? jack_->periodsMissed() : 0; }
+
     bool ok() const override { return jack_ != nullptr; }
     MidiPorts::Missing missing() const override { return jack_ ? MidiPorts::Missing{} : missing_; }
 
@@ -211,5 +213,10 @@ std::unique_ptr<MidiPorts::Client> open(const MidiPorts::Missing& triedBefore) {
 }
 
 bool runs(const MidiPorts::Client& client) { return client.ok() && dynamic_cast<const JackPortsClient*>(&client); }
+
+std::size_t periodsMissed(const MidiPorts::Client& client) {
+    const auto* jack = dynamic_cast<const JackPortsClient*>(&client);
+    return jack ? jack->periodsMissed() : 0;
+}
 
 }  // namespace JackMidiClient

@@ -24,6 +24,7 @@
 #pragma once
 #include "midi/MidiPorts.h"
 
+#include <cstddef>
 #include <memory>
 
 namespace JackMidiClient {
@@ -35,5 +36,10 @@ std::unique_ptr<MidiPorts::Client> open(const MidiPorts::Missing& triedBefore);
 
 // Whether the client is one of these (and open).
 bool runs(const MidiPorts::Client& client);
+
+// How often the server ran periods without the client, late for them, and
+// handed it none of their events (JackMidi::Client::periodsMissed); 0 for a
+// client that is none of these.
+std::size_t periodsMissed(const MidiPorts::Client& client);
 
 }  // namespace JackMidiClient

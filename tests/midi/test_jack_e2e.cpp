@@ -20,6 +20,7 @@
 #include "ResetAll.h"
 #include "WaitFor.h"
 #include "core/PortChoice.h"
+#include "midi/JackMidiClient.h"
 #include "midi/MidiInput.h"
 #include "midi/MidiPorts.h"
 #include "midi/MidiSetupKit.h"
@@ -871,7 +872,15 @@ TEST_F(JackEndToEnd, MessagesLostWhileTheProgramIsBusyAreNeverJoinedToOthers) {
 // The controller's input overflows while a SysEx from the unit's input is
 // half collected: the loss is the controller's. The unit's message, whose
 // head came before the loss and whose rest comes after it, is handed over
-// whole, and the notice names the MIDI controller.
+// whole, and the notice names the MIDI controller. The rest goes once the
+// program has taken in what its queue held: a stop (a real-time message,
+// which never breaks a message being collected) sent on the unit's input
+// after the flood has come through. Sent earlier, the rest could find the
+// queue still full on a busy machine, and be lost with the flood, rightly.
+// A server that ran periods without the program's client (PipeWire's JACK
+// does so with a client late for them) cuts the unit's message there,
+// rightly too: the client counts such periods, and only then is an attempt
+// made again, up to three.
 TEST_F(JackEndToEnd, AControllerLossKeepsTheUnitsMessageBeingCollected) {
     if (const std::string why = jackkind::whyOnlyWholeMessages(); !why.empty()) GTEST_SKIP() << why;
     std::string error;
@@ -883,17 +892,20 @@ TEST_F(JackEndToEnd, AControllerLossKeepsTheUnitsMessageBeingCollected) {
     ASSERT_TRUE(unit && pedal) << error;
     const QString unitPort = QString::fromStdString(unit->portName(0));
     const QString pedalPort = QString::fromStdString(pedal->portName(0));
-    jackpeer::Device unitHeard(QStringLiteral("Unit heard midi-e2e %1").arg(pid()), JackMidi::Direction::Input);
     jackpeer::Device pedalHeard(QStringLiteral("Pedal heard midi-e2e %1").arg(pid()), JackMidi::Direction::Input);
-    ASSERT_TRUE(unitHeard.connectTo(unitPort) && pedalHeard.connectTo(pedalPort));
+    ASSERT_TRUE(pedalHeard.connectTo(pedalPort));
     MidiSetupWindow* w = MidiSetupWindow::get();
     ASSERT_GE(rowNamed(w->cbi, unitPort), 0);
     MidiSetupWindow::selectRow(w->cbi, rowNamed(w->cbi, unitPort));
     ASSERT_GE(rowNamed(w->cbk, pedalPort), 0);
     MidiSetupWindow::selectRow(w->cbk, rowNamed(w->cbk, pedalPort));
     w->ChKbd->setChecked(true);
+    ASSERT_NE(MidiPorts::client(), nullptr);
+    const MidiPorts::Client& program = *MidiPorts::client();
     std::vector<std::string> taken;
     MidiInput::onSysex = [&](const std::string& m) { taken.push_back(m); };
+    int stops = 0;
+    MidiInput::onDrumRunState = [&](bool running) { stops += running ? 0 : 1; };
 
     // Without handling Qt's events: the program takes nothing in meanwhile.
     const auto send = [&](JackMidi::Client& from, const std::string& event) {
@@ -918,23 +930,49 @@ TEST_F(JackEndToEnd, AControllerLossKeepsTheUnitsMessageBeingCollected) {
     ASSERT_TRUE(send(*pedal, probe) && heard(pedalHeard, probe));
     QCoreApplication::processEvents();
 
-    const std::vector<std::string> message = splitMessage(1);
-    ASSERT_TRUE(send(*unit, message[0]) && heard(unitHeard, message[0]));
+    const std::size_t missedAtStart = JackMidiClient::periodsMissed(program);
     // Twice what the queue holds, from the controller.
     std::string flood(1000, '\x11');
     flood.front() = '\xF0';
     flood.back() = '\xF7';
-    for (std::size_t n = 0; n < 2 * JackMidi::Client::kQueueBytes / 1000; ++n) ASSERT_TRUE(send(*pedal, flood)) << n;
-    const std::string fence = miditest::bytes({0xB3, 7, 1});
-    ASSERT_TRUE(send(*pedal, fence) && heard(pedalHeard, fence));
-    ASSERT_TRUE(send(*unit, message[1]) && send(*unit, message[2]));
-    const std::string whole = message[0] + message[1] + message[2];
-    EXPECT_TRUE(waitFor([&] { return std::find(taken.begin(), taken.end(), whole) != taken.end(); }, kDeadlineMs))
-        << "the unit's message was dropped with the controller's loss";
+    const std::string stop = miditest::bytes({0xFC});
+    constexpr int kAttempts = 3;
+    for (int attempt = 1;; ++attempt) {
+        const std::size_t missedBefore = JackMidiClient::periodsMissed(program);
+        const std::vector<std::string> message = splitMessage(attempt);
+        ASSERT_TRUE(resendUntil([&] { return MidiInput::partialMessage() == message[0]; },
+                                [&] { send(*unit, message[0]); }))
+            << attempt;
+        for (std::size_t n = 0; n < 2 * JackMidi::Client::kQueueBytes / 1000; ++n)
+            ASSERT_TRUE(send(*pedal, flood)) << attempt << ' ' << n;
+        const std::string fence = miditest::bytes({0xB3, 7, attempt});
+        ASSERT_TRUE(send(*pedal, fence) && heard(pedalHeard, fence)) << attempt;
+        const int stopsBefore = stops;
+        ASSERT_TRUE(resendUntil([&] { return stops > stopsBefore; }, [&] { send(*unit, stop); })) << attempt;
+        const bool headKept = MidiInput::partialMessage() == message[0];
+        if (headKept) {
+            ASSERT_TRUE(send(*unit, message[1]) && send(*unit, message[2])) << attempt;
+            // Handed over whole, or dropped where a cut was marked.
+            ASSERT_TRUE(waitFor([&] { return MidiInput::partialMessage().empty(); }, kDeadlineMs)) << attempt;
+        }
+        const std::string whole = message[0] + message[1] + message[2];
+        if (std::find(taken.begin(), taken.end(), whole) != taken.end()) break;
+        ASSERT_GT(JackMidiClient::periodsMissed(program), missedBefore)
+            << "the unit's message was dropped with the controller's loss (attempt " << attempt << ", "
+            << (headKept ? "after its rest came" : "before its rest was sent") << ")";
+        if (attempt == kAttempts) {
+            GTEST_SKIP() << "the server ran periods without the program's client in each of " << kAttempts
+                         << " attempts, and cut the unit's message there: the machine is too busy for this case";
+        }
+    }
     QCoreApplication::processEvents();
     ASSERT_NE(w->notice, nullptr) << "the loss was not told";
-    EXPECT_EQ(w->notice->text().toStdString(),
-              "Messages from the MIDI controller were lost: the program was too busy to take them in.");
+    // The first loss is told: a cut of the unit's message in a missed period
+    // may have come before the controller's.
+    if (JackMidiClient::periodsMissed(program) == missedAtStart) {
+        EXPECT_EQ(w->notice->text().toStdString(),
+                  "Messages from the MIDI controller were lost: the program was too busy to take them in.");
+    }
 }
 
 // The fields of /proc/PID/stat after the program's name, empty once the
