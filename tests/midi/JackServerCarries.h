@@ -24,4 +24,18 @@ inline std::string whyOnlyWholeMessages() {
            "MIDI message, do not cross it";
 }
 
+// Why the server cannot have connections removed again and again while MIDI
+// flows on them, or an empty string where it can. PipeWire's JACK before 1.0
+// (0.3.65 on Debian 12) lets a client's period go on with the buffers of a
+// connection being removed after they were let go: the client crashes
+// (SIGSEGV inside PipeWire's libjack), whichever client it is, the one that
+// removed the connection or the other.
+inline std::string whyNoConnectionsRemovedWhileMidiFlows() {
+    const char* version = jack_get_version_string();
+    const char* at = version ? std::strstr(version, "using PipeWire ") : nullptr;
+    if (!at || std::atoi(at + std::strlen("using PipeWire ")) >= 1) return {};
+    return "PipeWire's JACK before 1.0 crashes a client whose connection is removed while its period runs (inside its "
+           "libjack): this case removes connections again and again while MIDI flows on them";
+}
+
 }  // namespace jackkind

@@ -599,6 +599,7 @@ TEST_F(JackEndToEnd, ResetWhileMessagesFlowEveryWayKeepsEveryClientWorking) {
 // running client and connects it to another. Afterwards the unit answers and
 // the clocks arrive on the input chosen for them.
 TEST_F(JackEndToEnd, ChoosingPortsAgainAndAgainWhileMessagesFlowKeepsThePortsWorking) {
+    if (const std::string why = jackkind::whyNoConnectionsRemovedWhileMidiFlows(); !why.empty()) GTEST_SKIP() << why;
     const SteadySender sender(QStringLiteral("Switch midi-e2e %1").arg(pid()));
     ASSERT_TRUE(sender.running());
     const QString sinkName = QStringLiteral("Sink midi-e2e %1").arg(pid());

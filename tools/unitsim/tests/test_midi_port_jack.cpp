@@ -77,6 +77,7 @@ TEST_F(EmulatorPortOnJack, ASysexMessageInPiecesIsTakenWhole) {
 // Under AddressSanitizer nothing is reported: the JACK clients stop before
 // the queue they fill goes.
 TEST_F(EmulatorPortOnJack, ClosingWhileMessagesPourInLeavesNothingRunning) {
+    if (const std::string why = jackkind::whyNoConnectionsRemovedWhileMidiFlows(); !why.empty()) GTEST_SKIP() << why;
     for (int round = 0; round < 30; ++round) {
         auto port = std::make_unique<unitsim::MidiPort>();
         std::string error;
