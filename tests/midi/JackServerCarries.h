@@ -27,9 +27,9 @@ inline std::string whyOnlyWholeMessages() {
 // Why the server cannot have connections removed again and again while MIDI
 // flows on them, or an empty string where it can. PipeWire's JACK before 1.0
 // (0.3.65 on Debian 12) lets a client's period go on with the buffers of a
-// connection being removed after they were let go: the client crashes
-// (SIGSEGV inside PipeWire's libjack), whichever client it is, the one that
-// removed the connection or the other.
+// connection being removed after they were let go: a client of the
+// connection crashes (SIGSEGV inside PipeWire's libjack), seen both in the
+// test's own process and in the unit emulator's.
 inline std::string whyNoConnectionsRemovedWhileMidiFlows() {
     const char* version = jack_get_version_string();
     const char* at = version ? std::strstr(version, "using PipeWire ") : nullptr;
