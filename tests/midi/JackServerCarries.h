@@ -9,6 +9,15 @@
 
 namespace jackkind {
 
+// The major version of the PipeWire whose JACK library this is (its version
+// string says "using PipeWire x.y.z"), or -1 on another JACK.
+inline int pipeWireMajor() {
+    constexpr const char* kSays = "using PipeWire ";
+    const char* version = jack_get_version_string();
+    const char* at = version ? std::strstr(version, kSays) : nullptr;
+    return at ? std::atoi(at + std::strlen(kSays)) : -1;
+}
+
 // Why the server does not carry every event as it was written, or an empty
 // string where it does. PipeWire's JACK from 1.x on carries MIDI as packets of
 // its own (its libjack says "using PipeWire x.y.z" in its version string): it
@@ -16,9 +25,7 @@ namespace jackkind {
 // that is no whole MIDI message (a later piece of a long system exclusive
 // message, bytes without a status byte).
 inline std::string whyOnlyWholeMessages() {
-    const char* version = jack_get_version_string();
-    const char* at = version ? std::strstr(version, "using PipeWire ") : nullptr;
-    if (!at || std::atoi(at + std::strlen("using PipeWire ")) < 1) return {};
+    if (pipeWireMajor() < 1) return {};
     return "PipeWire's JACK (1.x) carries only whole MIDI messages, each in one event, and hands a system exclusive "
            "message on in pieces of 6 bytes: the pieces of a long message after the first, and bytes that are no "
            "MIDI message, do not cross it";
@@ -31,9 +38,7 @@ inline std::string whyOnlyWholeMessages() {
 // connection crashes (SIGSEGV inside PipeWire's libjack), seen both in the
 // test's own process and in the unit emulator's.
 inline std::string whyNoConnectionsRemovedWhileMidiFlows() {
-    const char* version = jack_get_version_string();
-    const char* at = version ? std::strstr(version, "using PipeWire ") : nullptr;
-    if (!at || std::atoi(at + std::strlen("using PipeWire ")) >= 1) return {};
+    if (pipeWireMajor() != 0) return {};
     return "PipeWire's JACK before 1.0 crashes a client whose connection is removed while its period runs (inside its "
            "libjack): this case removes connections again and again while MIDI flows on them";
 }
