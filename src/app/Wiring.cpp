@@ -11,6 +11,7 @@
 #include "editor/WebPages.h"
 #include "library/LibraryFiling.h"
 #include "midi/MidiInput.h"
+#include "protocol/TransferWait.h"
 #include "protocol/UnitLink.h"
 #include "templates/TemplateViews.h"
 
@@ -20,6 +21,9 @@ void connectLogic() {
     MidiInput::onSysex = UnitLink::handleMessage;
     UnitLink::storeDrumBeat = DrumBeat::storeReceivedDrumBeat;
     MidiInput::sendIdentityRequest = UnitLink::askIdentity;
+    // What the MIDI client lost, or may have lost, of the unit's answers is
+    // asked for again soon by a running bank transfer.
+    MidiInput::onPossibleLoss = TransferWait::linkMayHaveLost;
     // A MIDI start or stop from the unit sets the drum transport's run state.
     MidiInput::onDrumRunState = DrumTransport::setRunning;
     ControllerMap::installMapping();

@@ -98,8 +98,10 @@ public:
     // What is queued goes out as the JACK client stops (JackMidi::Client).
     void close() override { stop(false); }
 
-    bool arm(const std::string& bytes, const Transport::Answer& answer) override {
-        if (!jack_ || !destinationOpen_ || answer.bytes.size() > JackMidi::Answer::kMostBytes) return false;
+    bool arm(const std::vector<std::string>& packets, const Transport::Answer& answer) override {
+        if (!jack_ || !destinationOpen_ || answer.bytes.size() > JackMidi::Answer::kMostBytes || packets.size() != 1)
+            return false;
+        const std::string& bytes = packets.front();
         JackMidi::Answer a;
         a.port = at(OwnPort::UnitIn);
         a.size = answer.size;
@@ -169,7 +171,7 @@ private:
         for (const Packet& p : packets) {
             if (!jack_ || !onPacket) break;
             if (!p.lossMark) onPacket(p.port, p.bytes);
-            else if (onInputLost) onInputLost(p.port);
+            else if (onInputLost) onInputLost(p.port, MidiPorts::Loss::Dropped);
         }
     }
 

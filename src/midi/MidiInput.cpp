@@ -119,7 +119,16 @@ void receiveChunk(const std::string& chunk) {
     }
 }
 
-void receiveLoss() { drop(); }
+std::function<void()> onPossibleLoss;
+
+void receiveLoss() {
+    drop();
+    if (onPossibleLoss) onPossibleLoss();
+}
+
+void receivePossibleLoss() {
+    if (onPossibleLoss) onPossibleLoss();
+}
 
 void pollUnit() {
     MidiSetupView::get()->showConnectionStatus("Not Connected");
@@ -137,6 +146,7 @@ void reset() {
     sendIdentityRequest = nullptr;
     onDrumRunState = nullptr;
     takeHeldClocks = nullptr;
+    onPossibleLoss = nullptr;
 }
 
 }  // namespace MidiInput

@@ -90,6 +90,14 @@ void receiveChunk(const std::string& chunk);
 // collecting begins again at the next F0, so that no message is joined from
 // the head of one and the tail of another.
 void receiveLoss();
+// Bytes of the unit's input may have been lost here (the MIDI system ran on
+// without the port layer's client for a while): the message being collected
+// is kept, as nothing may have been lost, and onPossibleLoss is told.
+void receivePossibleLoss();
+// Told of every loss, sure or possible, on the unit's input (the start-up
+// wiring points it at the bank transfer's wait, which then asks the unit
+// again soon instead of waiting out its time). Unset: nothing is told.
+extern std::function<void()> onPossibleLoss;
 
 // "Not Connected" on the "Midi Setup" window, then the unit is asked who it
 // is (sendIdentityRequest); its reply shows "KuvoCube Connected".

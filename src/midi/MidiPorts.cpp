@@ -39,8 +39,11 @@ bool g_lossTold = false;  // a loss of the current client's was told to the user
 
 struct PortSink : Transport::Sink {
     void deliver(const std::string& message) override { sendPacket(message); }
-    bool arm(const std::string& message, const Transport::Answer& answer) override {
-        return g_client && g_client->ok() && g_destination && g_client->arm(message, answer);
+    void deliverTogether(const std::vector<std::string>& messages) override {
+        if (g_client && g_client->ok() && g_destination) g_client->sendTogether(messages);
+    }
+    bool arm(const std::vector<std::string>& messages, const Transport::Answer& answer) override {
+        return g_client && g_client->ok() && g_destination && g_client->arm(messages, answer);
     }
     // A client that closed since took its armed packet with it: a new one
     // has none.
@@ -102,7 +105,11 @@ void systemLost() {
     MidiSetupView::get()->showMidiSystemLost();
 }
 
-void inputLost(InputPort port) {
+void inputLost(InputPort port, Loss kind) {
+    if (kind == Loss::PeriodsMissed) {
+        if (port == InputPort::Unit) MidiInput::receivePossibleLoss();
+        return;
+    }
     if (port == InputPort::Unit) MidiInput::receiveLoss();
     if (std::exchange(g_lossTold, true)) return;
     MidiSetupView::get()->showInputLost(port);

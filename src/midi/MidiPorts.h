@@ -39,6 +39,9 @@ Endpoint endpointNamed(const std::string& portName);
 // The client's two input ports: the unit's input "inport" and the controller
 // input "InportKBD".
 enum class InputPort { Unit = 0, Controller = 1 };
+// What a client knows of packets of an input it lost: that it dropped some
+// (Dropped), or that it may have missed some (PeriodsMissed).
+enum class Loss { Dropped, PeriodsMissed };
 
 // The MIDI systems a client tried and could not open.
 struct Missing {
@@ -75,25 +78,31 @@ public:
     virtual void send(const std::string& bytes) = 0;
     // Disconnects everything; the client stops working.
     virtual void close() = 0;
-    // For a client that can: one packet to send to the connected destination
-    // as soon as the answer comes in on the unit's input, ahead of the UI
-    // thread (Transport::armOnAnswer); false when it cannot.
-    virtual bool arm(const std::string& bytes, const Transport::Answer& answer) {
-        (void)bytes;
+    // Packets that leave together, one right behind the other (a client that
+    // sends in periods puts them into one period); one after the other here.
+    virtual void sendTogether(const std::vector<std::string>& packets) {
+        for (const std::string& p : packets) send(p);
+    }
+    // For a client that can: packets to send together to the connected
+    // destination as soon as the answer comes in on the unit's input, ahead
+    // of the UI thread (Transport::armOnAnswer); false when it cannot.
+    virtual bool arm(const std::vector<std::string>& packets, const Transport::Answer& answer) {
+        (void)packets;
         (void)answer;
         return false;
     }
-    // Takes the armed packet back: true when it has gone.
+    // Takes the armed packets back: true when they have gone.
     virtual bool disarm() { return false; }
 
     // Set by the port layer: called for every received packet, on the UI
     // thread, one at a time, in arrival order.
     std::function<void(InputPort, const std::string&)> onPacket;
     // Set by the port layer: called on the UI thread, in order with the
-    // packets, where the client lost packets of an input (they came faster
-    // than the UI thread took them): those before it came whole before the
-    // loss. Not called by a client that loses none.
-    std::function<void(InputPort)> onInputLost;
+    // packets, where the client lost packets of an input (Dropped: they came
+    // faster than the UI thread took them; those before it came whole before
+    // the loss), or may have lost some (PeriodsMissed: the MIDI system ran
+    // periods without the client). Not called by a client that loses none.
+    std::function<void(InputPort, Loss)> onInputLost;
     // Set by the port layer: how many of the clocks that come next on the
     // unit's input may be held back (midi/ClockHold.h), for a client that
     // holds them; asked on the UI thread after each packet of that input.
@@ -139,11 +148,14 @@ const std::vector<EndpointRef>& realDestinations();
 // packets it loses go to inputLost, the loss of its MIDI system to
 // systemLost. Returns whether the MIDI system could be opened.
 bool newClient();
-// Packets of an input were lost here: on the unit's input the SysEx message
-// being collected goes whole (MidiInput::receiveLoss). The first loss of a
-// client is told to the user ("Midi Setup", MidiSetupView::showInputLost),
-// later ones are not.
-void inputLost(InputPort port);
+// Packets of an input were lost here (Dropped): on the unit's input the SysEx
+// message being collected goes whole (MidiInput::receiveLoss). The first loss
+// of a client is told to the user ("Midi Setup", MidiSetupView::showInputLost),
+// later ones are not. Packets may have been lost here (PeriodsMissed: the MIDI
+// system ran on without the client for a while, which a busy machine brings
+// about now and then): on the unit's input, MidiInput::receivePossibleLoss;
+// nothing is told.
+void inputLost(InputPort port, Loss kind);
 // The client's MIDI system went away: the endpoints and lists are emptied (as
 // a scan that found nothing leaves them), and the "Midi Setup" window is told
 // (MidiSetupView::showMidiSystemLost). Nothing is sent until the next scan.

@@ -11,7 +11,8 @@ namespace {
 
 struct Entry {
     std::string bytes;
-    int gapMs = 0;  // > 0: a gap, no message
+    int gapMs = 0;                     // > 0: a gap, no message
+    std::vector<std::string> together;  // not empty: messages that leave together, no bytes
 };
 
 Sink* g_sink = nullptr;
@@ -23,7 +24,7 @@ bool g_pumping = false;
 // before it goes to the sink, or on the sink.
 enum class Armed { None, Waiting, OnSink };
 Armed g_armed = Armed::None;
-std::string g_armedMessage;
+std::vector<std::string> g_armedMessages;
 Answer g_armedAnswer;
 
 }  // namespace
@@ -44,13 +45,23 @@ Scheduler* scheduler() { return g_scheduler; }
 
 void send(const std::string& bytes) {
     if (bytes.empty()) return;
-    g_queue.push_back(Entry{bytes, 0});
+    g_queue.push_back(Entry{bytes, 0, {}});
+    pump();
+}
+
+void sendTogether(const std::vector<std::string>& messages) {
+    Entry e;
+    for (const std::string& m : messages)
+        if (!m.empty()) e.together.push_back(m);
+    if (e.together.empty()) return;
+    if (e.together.size() == 1) e.bytes = std::move(e.together.front()), e.together.clear();
+    g_queue.push_back(std::move(e));
     pump();
 }
 
 void gap(int milliseconds) {
     if (milliseconds <= 0) return;
-    g_queue.push_back(Entry{{}, milliseconds});
+    g_queue.push_back(Entry{{}, milliseconds, {}});
     pump();
 }
 
@@ -85,38 +96,42 @@ void drain(bool waitOutGaps) {
                 g_scheduler->sleepMs(g_holdUntil - now);
             }
         }
-        std::string message = std::move(e.bytes);
+        Entry entry = std::move(e);
         g_queue.pop_front();
-        if (g_sink) g_sink->deliver(message);
+        if (!g_sink) continue;
+        if (entry.together.empty()) g_sink->deliver(entry.bytes);
+        else g_sink->deliverTogether(entry.together);
     }
     // What was armed behind the queue goes to the sink once the queue is
     // empty; a sink that cannot take it leaves it to the caller.
     if (g_queue.empty() && g_armed == Armed::Waiting) {
-        g_armed = g_sink && g_sink->arm(g_armedMessage, g_armedAnswer) ? Armed::OnSink : Armed::None;
-        g_armedMessage.clear();
+        g_armed = g_sink && g_sink->arm(g_armedMessages, g_armedAnswer) ? Armed::OnSink : Armed::None;
+        g_armedMessages.clear();
     }
 }
 
 }  // namespace
 
-bool armOnAnswer(const std::string& message, const Answer& answer) {
+bool armOnAnswer(const std::vector<std::string>& messages, const Answer& answer) {
     disarm();
-    if (message.empty() || !g_sink) return false;
-    // Behind what is queued it is armed once that has gone.
+    if (!g_sink || messages.empty() ||
+        std::any_of(messages.begin(), messages.end(), [](const std::string& m) { return m.empty(); }))
+        return false;
+    // Behind what is queued they are armed once that has gone.
     if (!g_queue.empty() || g_pumping) {
         g_armed = Armed::Waiting;
-        g_armedMessage = message;
+        g_armedMessages = messages;
         g_armedAnswer = answer;
         return true;
     }
-    if (!g_sink->arm(message, answer)) return false;
+    if (!g_sink->arm(messages, answer)) return false;
     g_armed = Armed::OnSink;
     return true;
 }
 
 bool disarm() {
     const Armed armed = std::exchange(g_armed, Armed::None);
-    g_armedMessage.clear();
+    g_armedMessages.clear();
     return armed == Armed::OnSink && g_sink && g_sink->disarm();
 }
 
@@ -125,8 +140,9 @@ void pump() { drain(false); }
 void finish() { drain(true); }
 
 std::size_t pending() {
-    return static_cast<std::size_t>(
-        std::count_if(g_queue.begin(), g_queue.end(), [](const Entry& e) { return e.gapMs == 0; }));
+    std::size_t messages = 0;
+    for (const Entry& e : g_queue) messages += e.gapMs > 0 ? 0 : e.together.empty() ? 1 : e.together.size();
+    return messages;
 }
 
 void reset() {
@@ -136,7 +152,7 @@ void reset() {
     g_holdUntil = 0;
     g_pumping = false;
     g_armed = Armed::None;
-    g_armedMessage.clear();
+    g_armedMessages.clear();
 }
 
 void ManualClock::advance(int64_t ms) {

@@ -27,10 +27,18 @@ struct Answer {
 struct Sink {
     virtual ~Sink() = default;
     virtual void deliver(const std::string& message) = 0;
-    // A sink that can send a message as soon as an answer comes, itself,
-    // before the UI thread has seen the answer: true when it took it.
-    virtual bool arm(const std::string& message, const Answer& answer) {
-        (void)message;
+    // Messages that must leave together, one right behind the other, so that
+    // a link that loses what goes out in one period loses all of them or
+    // none (a select and the identity request that tells it arrived). A sink
+    // that cannot keep them together delivers them one after the other.
+    virtual void deliverTogether(const std::vector<std::string>& messages) {
+        for (const std::string& m : messages) deliver(m);
+    }
+    // A sink that can send messages as soon as an answer comes, itself,
+    // before the UI thread has seen the answer (all of them together, as
+    // deliverTogether does): true when it took them.
+    virtual bool arm(const std::vector<std::string>& messages, const Answer& answer) {
+        (void)messages;
         (void)answer;
         return false;
     }
@@ -58,17 +66,20 @@ Scheduler* scheduler();
 
 // Queue one message (SysEx or a short message). An empty one is ignored.
 void send(const std::string& bytes);
+// Queues messages that leave together, in this order, with nothing between
+// them (Sink::deliverTogether). Empty ones are left out.
+void sendTogether(const std::vector<std::string>& messages);
 // The next message queued leaves at least this long after the previous one
 // (after this call when nothing is waiting). Gaps in a row add up.
 void gap(int milliseconds);
 
-// Hands the sink one message to send as soon as `answer` comes in, ahead of
-// the UI thread, when the sink can: true when it took it, or will once what
-// the queue holds has gone (order on the wire stays the order of the calls).
-// Replaces what was armed before. The caller then learns with disarm(), when
-// it has the answer (or gives up on it), whether the message went; if not,
-// it sends it the usual way, if at all.
-bool armOnAnswer(const std::string& message, const Answer& answer);
+// Hands the sink messages to send together as soon as `answer` comes in,
+// ahead of the UI thread, when the sink can: true when it took them, or will
+// once what the queue holds has gone (order on the wire stays the order of
+// the calls). Replaces what was armed before. The caller then learns with
+// disarm(), when it has the answer (or gives up on it), whether they went;
+// if not, it sends them the usual way, if at all.
+bool armOnAnswer(const std::vector<std::string>& messages, const Answer& answer);
 // Takes the armed message back: true when it has gone out. False when it had
 // not, and now never goes, or when nothing was armed.
 bool disarm();

@@ -76,7 +76,7 @@ void ReceiveWindow::ask(int32_t command, int32_t firstArg, int32_t secondArg) {
         [self] {
             if (self) self->stopReceive(StopCause::NoAnswer);
         },
-        {}, TransferWait::Quick{UnitMsg::DumpRequest(command, firstArg, secondArg), nextFollows});
+        {}, TransferWait::Quick{UnitMsg::DumpRequest(command, firstArg, secondArg), nextFollows, {}});
 }
 
 void ReceiveWindow::stopReceive(StopCause cause) {

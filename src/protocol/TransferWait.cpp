@@ -14,7 +14,7 @@ namespace {
 
 enum class Stage {
     Idle,      // no item waits
-    Identity,  // the identity request is out, the item's request waits for its reply
+    Identity,  // the lead and the identity request are out, the item's request waits for the reply
     Answer,    // the item's request is out, waiting for its answer
 };
 
@@ -24,6 +24,7 @@ struct Item {
     std::function<void()> giveUp;
     std::function<void(const std::string& answer)> answered;
     Quick quick;
+    std::vector<std::string> lead;
 };
 
 // What an armed message waits for: the unit's identity reply, and the
@@ -43,10 +44,11 @@ Transport::Answer answerOfKind(int32_t command) {
 }
 
 // What is armed on the MIDI client: the item's request (released by the
-// identity reply), or the next item's identity request (released by the
-// answer).
+// identity reply), or the next item's lead and identity request (released by
+// the answer).
 enum class Armed { None, Request, Identity };
 Armed g_armed = Armed::None;
+std::vector<std::string> g_armedLead;  // the lead armed with the next identity request
 
 // Takes back what is armed; whether it went.
 bool takeArmed(Armed what) {
@@ -56,27 +58,51 @@ bool takeArmed(Armed what) {
 }
 
 Stage g_stage = Stage::Idle;
-bool g_again = false;  // the round trip under way is the item's second
+bool g_again = false;  // the round trip under way is not the item's first
 std::shared_ptr<Item> g_item;
 // One more for every stage begun and every stop: a timer of an earlier stage
 // finds the number changed and does nothing.
 unsigned g_stageNumber = 0;
+int g_roundTrips = 0;      // made for the item under way
+int g_silent = 0;          // round trips in a row that waited out their time and heard nothing of the unit
+bool g_heard = false;      // the unit answered something since the round trip under way began
+unsigned g_lossLook = 0;   // the stage whose possible loss is being looked at (0: none)
 
 void roundTrip(bool again);
+
+// The round trip under way brought no answer in time (timedOut), or may have
+// lost it: it is made again, or the transfer is given up.
+void noAnswer(bool timedOut) {
+    if (timedOut && !g_heard) ++g_silent;
+    if (g_silent >= kSilentRoundTrips || g_roundTrips >= kMostRoundTrips) {
+        const std::shared_ptr<Item> item = g_item;
+        stop();
+        item->giveUp();
+        return;
+    }
+    roundTrip(true);
+}
 
 // Waits kAnswerWaitMs for the stage just begun to end; then the round trip
 // goes once more, or the transfer is given up.
 void awaitStage() {
     const unsigned stage = g_stageNumber;
     RequestTimers::after(UnitLink::kAnswerWaitMs, [stage] {
+        if (stage == g_stageNumber) noAnswer(true);
+    });
+}
+
+// Looks, kLossGraceMs after a possible loss (and after the request has
+// left), whether the stage has ended; if not, its answer is taken for lost.
+void lookAfterLoss(unsigned stage) {
+    RequestTimers::after(kLossGraceMs, [stage] {
         if (stage != g_stageNumber) return;
-        if (!g_again) {
-            roundTrip(true);
+        if (Transport::pending() > 0) {  // the request still waits out its pause
+            lookAfterLoss(stage);
             return;
         }
-        const std::shared_ptr<Item> item = g_item;
-        stop();
-        item->giveUp();
+        g_lossLook = 0;
+        noAnswer(false);
     });
 }
 
@@ -84,16 +110,23 @@ void roundTrip(bool again) {
     g_again = again;
     g_stage = Stage::Identity;
     ++g_stageNumber;
+    ++g_roundTrips;
+    g_heard = false;
     // Sent as it is, not through UnitLink::askIdentity, whose asking again
     // is for finding the unit; the client may have sent it already, with the
-    // answer to the item before. A round trip made again sends its own: one
-    // that went with a message taken for no answer may have come back while
-    // no reply was awaited.
-    const std::string identity = UnitMsg::IdentityRequest();
-    if (takeArmed(Armed::Identity) && !again) UnitLink::sentAlready(identity);
-    else UnitLink::sendSysex(identity);
+    // answer to the item before, behind the lead it was given then. A round
+    // trip made again sends its own: one that went with a message taken for
+    // no answer may have come back while no reply was awaited.
+    std::vector<std::string> messages = g_item->lead;
+    messages.push_back(UnitMsg::IdentityRequest());
+    const std::vector<std::string> armedLead = std::exchange(g_armedLead, {});
+    if (takeArmed(Armed::Identity) && !again && armedLead == g_item->lead) {
+        for (const std::string& m : messages) UnitLink::sentAlready(m);
+    } else {
+        UnitLink::sendSysexTogether(messages);
+    }
     takeArmed(Armed::Request);  // a request armed for a round trip given up
-    if (!g_item->quick.request.empty() && Transport::armOnAnswer(g_item->quick.request, identityReply()))
+    if (!g_item->quick.request.empty() && Transport::armOnAnswer({g_item->quick.request}, identityReply()))
         g_armed = Armed::Request;
     awaitStage();
 }
@@ -101,13 +134,16 @@ void roundTrip(bool again) {
 }  // namespace
 
 void send(int32_t answer, std::function<void(bool again)> request, std::function<void()> giveUp,
-          std::function<void(const std::string& answer)> answered, Quick quick) {
+          std::function<void(const std::string& answer)> answered, Quick quick, std::vector<std::string> lead) {
     g_item = std::make_shared<Item>(
-        Item{answer, std::move(request), std::move(giveUp), std::move(answered), std::move(quick)});
+        Item{answer, std::move(request), std::move(giveUp), std::move(answered), std::move(quick), std::move(lead)});
+    g_roundTrips = 0;
     roundTrip(false);
 }
 
 void identityReplied() {
+    g_heard = true;
+    g_silent = 0;
     if (g_stage != Stage::Identity) return;
     g_stage = Stage::Answer;
     const unsigned stage = ++g_stageNumber;
@@ -116,30 +152,48 @@ void identityReplied() {
     else item->request(g_again);
     // A request that ended the transfer while it was sent waits for nothing.
     if (stage != g_stageNumber) return;
-    // The next item's identity request goes with this one's answer: sent
-    // after the request, it comes back after everything the unit sent
-    // before it.
-    if (item->quick.nextFollows && Transport::armOnAnswer(UnitMsg::IdentityRequest(), answerOfKind(item->answer)))
-        g_armed = Armed::Identity;
+    // The next item's lead and identity request go with this one's answer:
+    // sent after the request, the identity request comes back after
+    // everything the unit sent before it.
+    if (item->quick.nextFollows) {
+        std::vector<std::string> next = item->quick.nextLead;
+        next.push_back(UnitMsg::IdentityRequest());
+        if (Transport::armOnAnswer(next, answerOfKind(item->answer))) {
+            g_armed = Armed::Identity;
+            g_armedLead = item->quick.nextLead;
+        }
+    }
     awaitStage();
 }
 
 bool takeAnswer(int32_t command, const std::string& answer) {
     if (g_stage != Stage::Answer || command != g_item->answer) return false;
     const std::shared_ptr<Item> item = g_item;
-    // The next item's identity request stays armed: send() takes it.
+    // The next item's lead and identity request stay armed: send() takes
+    // them.
     const Armed armed = std::exchange(g_armed, Armed::None);
+    std::vector<std::string> armedLead = std::exchange(g_armedLead, {});
     stop();
     g_armed = armed;
+    g_armedLead = std::move(armedLead);
     if (item->answered) item->answered(answer);
     return true;
+}
+
+void linkMayHaveLost() {
+    if (g_stage == Stage::Idle || g_lossLook == g_stageNumber) return;
+    g_lossLook = g_stageNumber;
+    lookAfterLoss(g_stageNumber);
 }
 
 void stop() {
     ++g_stageNumber;
     g_stage = Stage::Idle;
     g_item.reset();
+    g_silent = 0;
+    g_lossLook = 0;
     if (g_armed != Armed::None) takeArmed(g_armed);
+    g_armedLead.clear();
 }
 
 bool waiting() { return g_stage != Stage::Idle; }

@@ -11,47 +11,67 @@
 // receive that stopped, a second copy of any of them) has come too or is
 // lost. Until that reply, no answer counts; from the request on, the first
 // answer is the request's own, and after it none counts until the next
-// request's round trip.
+// request's round trip. A second reply to one identity request (a link that
+// delivered the request twice) comes before the request's answer, while no
+// reply is waited for: it lets nothing go.
+//
+// A message that must reach the unit before the request and has no answer of
+// its own (the select before a write) leads the round trip: it goes right
+// before the identity request, together with it, so that a link that loses
+// what one period carries loses both or neither, and the reply says it came.
 //
 // A round trip left unanswered for UnitLink::kAnswerWaitMs, longer than any
 // working unit takes (the identity reply for the request to go, or the answer
 // after it), is made once more, which changes nothing in the unit (the same
-// preset asked for, or the same preset written into the same slot); left
-// unanswered again, the transfer is given up. The waits run on the protocol's
-// timers (RequestTimers). UI thread only.
+// preset asked for, or the same select and preset written into the same
+// slot). Where the MIDI client may have lost what came from the unit
+// (linkMayHaveLost), a round trip not answered kLossGraceMs later is made once
+// more then, without waiting out its time. The transfer goes on as long as the
+// unit answers: it is given up only after kSilentRoundTrips round trips in a
+// row that brought nothing at all from the unit, each having waited out its
+// time, or after kMostRoundTrips round trips for one item. The waits run on
+// the protocol's timers (RequestTimers). UI thread only.
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace TransferWait {
 
+inline constexpr int kSilentRoundTrips = 5;
+inline constexpr int kMostRoundTrips = 10;
+inline constexpr int kLossGraceMs = 250;
+
 // What lets a round trip go at the link's pace: where the MIDI client can
 // send a message itself as soon as an answer comes in (Transport::armOnAnswer),
-// the request leaves with the identity reply, and the next item's identity
-// request with the answer, without waiting for the UI thread. What counts as
-// an answer stays as above.
+// the request leaves with the identity reply, and the next item's lead and
+// identity request with the answer, without waiting for the UI thread. What
+// counts as an answer stays as above.
 struct Quick {
     // The bytes the item's request sends, one message (empty: the request
     // is not sent that way).
     std::string request;
     // The next item's round trip begins as soon as this one's answer is
-    // taken: its identity request may go with the answer.
+    // taken: its lead (nextLead) and identity request may go with the answer.
     bool nextFollows = false;
+    std::vector<std::string> nextLead;
 };
 
-// Asks the unit who it is and, once its identity reply has come, sends the
-// item's request, request(false), and waits for its answer: a message of
-// the unit with this command byte (UnitMsg: kStoredPreset, kStoredDrum,
-// kWriteAck). Without the identity reply or the answer within
-// UnitLink::kAnswerWaitMs, the round trip is made once more and
-// request(true) sends the request again; without an answer to that either,
-// giveUp runs. The answer, when it comes, goes to answered (when given).
-// Replaces the round trip of an earlier item.
+// Sends the item's lead (messages that go right before the identity request,
+// together with it) and the identity request, and once the identity reply
+// has come, sends the item's request, request(false), and waits for its
+// answer: a message of the unit with this command byte (UnitMsg:
+// kStoredPreset, kStoredDrum, kWriteAck). Without the identity reply or the
+// answer in time, the round trip (its lead included) is made again and
+// request(true) sends the request again; once the transfer is given up (see
+// above), giveUp runs. The answer, when it comes, goes to answered (when
+// given). Replaces the round trip of an earlier item.
 // With `quick`, the request's bytes go as it says, request() not called for
 // them.
 void send(int32_t answer, std::function<void(bool again)> request, std::function<void()> giveUp,
-          std::function<void(const std::string& answer)> answered = {}, Quick quick = {});
+          std::function<void(const std::string& answer)> answered = {}, Quick quick = {},
+          std::vector<std::string> lead = {});
 
 // The unit's identity reply has come (the receive dispatcher calls it for
 // each): a round trip that waits for it lets its request go.
@@ -64,6 +84,11 @@ void identityReplied();
 // request's answered, if any, gets it; one that comes while no request waits
 // for it, or for another kind, answers nothing.
 bool takeAnswer(int32_t command, const std::string& answer = {});
+
+// The MIDI client lost, or may have lost, something that came from the unit
+// (MidiInput::onPossibleLoss): a round trip that waits is made again unless
+// its answer comes within kLossGraceMs of its request having left.
+void linkMayHaveLost();
 
 // The transfer ended, or stopped: nothing of the wait runs any more, no
 // answer counts, and nothing armed goes any more.

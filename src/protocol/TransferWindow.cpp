@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -61,18 +62,41 @@ TransferWindow::TransferWindow(const Layout& layout) : QDialog(nullptr) {
 
 void TransferWindow::PushButton1_Action() { close(); }
 
-QString TransferWindow::stoppedText(StopCause cause, const QString& item) {
+QString TransferWindow::stoppedText(StopCause cause, const QString& item, const QString& unchecked) {
+    const bool several = item.contains(' ');
     const QString why = cause == StopCause::NoAnswer ? QStringLiteral("The Kuvo Cube did not answer at %1.")
                         : cause == StopCause::PortScan ? QStringLiteral("The MIDI ports were reset (Midi Setup) at %1.")
-                                                       : QStringLiteral("The Kuvo Cube did not keep the preset written to %1.");
-    return why.arg(item) + QStringLiteral(" The transfer was stopped; Start begins it again.");
+                        : several ? QStringLiteral("The Kuvo Cube did not keep the presets written to %1.")
+                                  : QStringLiteral("The Kuvo Cube did not keep the preset written to %1.");
+    QString text = why.arg(item) + QStringLiteral(" The transfer was stopped; Start begins it again.");
+    if (!unchecked.isEmpty()) text += QStringLiteral(" %1 may not hold what was written.").arg(unchecked);
+    return text;
 }
 
-void TransferWindow::showStopped(StopCause cause, const QString& item) {
+QString TransferWindow::userSlots(const std::vector<int32_t>& numbers) {
+    const auto name = [](int32_t n) { return QString("U-%1").arg(n, 2, 10, QChar('0')); };
+    QStringList parts;
+    for (std::size_t i = 0; i < numbers.size();) {
+        std::size_t j = i;
+        while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) ++j;
+        if (j - i >= 2) {
+            parts << name(numbers[i]) + " to " + name(numbers[j]);
+            i = j + 1;
+        } else {
+            parts << name(numbers[i]);
+            ++i;
+        }
+    }
+    if (parts.size() < 2) return parts.join(QString());
+    const QString last = parts.takeLast();
+    return parts.join(", ") + " and " + last;
+}
+
+void TransferWindow::showStopped(StopCause cause, const QString& item, const QString& unchecked) {
     Stat->setGeometry(stoppedPlace_);
     Stat->setWordWrap(true);
     Stat->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Stat->setText(stoppedText(cause, item));
+    Stat->setText(stoppedText(cause, item, unchecked));
     StartCom->setEnabled(true);
 }
 

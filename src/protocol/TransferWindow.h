@@ -8,6 +8,9 @@
 #include <QRect>
 #include <QSize>
 
+#include <cstdint>
+#include <vector>
+
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -26,7 +29,7 @@ public:
     virtual void StartCom_Action() = 0;
     virtual void HScroll1_ValueChanged(int value) = 0;
     // Cancel: closes the window.
-    void PushButton1_Action();
+    virtual void PushButton1_Action();
     virtual void Event_Activate() = 0;
     // Runs once, whatever closes the window.
     virtual void Event_Close() = 0;
@@ -38,8 +41,14 @@ public:
         NotKept,    // the unit did not hold a preset as written, written twice
     };
     // What the status line then says; item is where the transfer stopped
-    // ("U-17", "F-03").
-    static QString stoppedText(StopCause cause, const QString& item);
+    // ("U-17", "F-03"), or for NotKept the slots not kept ("U-33 and U-34");
+    // unchecked, when not empty, the slots written that were not read back
+    // as written.
+    static QString stoppedText(StopCause cause, const QString& item, const QString& unchecked = {});
+    // User slots (in order) as the status line names them: "U-07", "U-03
+    // and U-04", "U-00 to U-46, U-50 and U-52" (runs of three or more
+    // neighbours as ranges).
+    static QString userSlots(const std::vector<int32_t>& numbers);
 
 protected:
     struct Layout {
@@ -57,7 +66,7 @@ protected:
     // The transfer stopped before its end: the status line says why and
     // where, over the width of the progress bar and down to the controls
     // below, and Start can begin the transfer again.
-    void showStopped(StopCause cause, const QString& item);
+    void showStopped(StopCause cause, const QString& item, const QString& unchecked = {});
     // Start: the status line back in its place and size, for the transfer's
     // own texts.
     void placeStatusLine();

@@ -11,10 +11,13 @@
 #include "protocol/UnitMsg.h"
 #include "protocol/UnitWrites.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+
+#include <algorithm>
 
 QPointer<TransmitWindow> TransmitWindow::instance_;
 
@@ -38,10 +41,14 @@ void TransmitWindow::StartCom_Action() {
     BankTransfer::start();
     nextPreset = 0;
     written_.clear();
+    held_.clear();
     writingAgain_ = false;
     again_.clear();
     againAt_ = 0;
     checking_ = false;
+    checkList_.clear();
+    notKept_.clear();
+    ending_ = false;
     BankTransfer::choose(TransferKind::UserPresets);
     PBar->setMaximum(100);
     PBar->setValue(0);
@@ -68,36 +75,57 @@ void TransmitWindow::transmitNext() {
             PBar->setValue(nextPreset);
         }
         if (nextPreset < 100) {
-            written_.push_back(nextPreset);
-            write(nextPreset);
-            ++nextPreset;
+            const int32_t n = nextPreset++;
             PBar->setValue(nextPreset);
+            write(n);
             return;
         }
     }
     checking_ = true;
+    checkList_ = written_;
     checkAt_ = 0;
     notKept_.clear();
     checkNext();
 }
 
+int32_t TransmitWindow::writeAfter(int32_t n) const {
+    if (writingAgain_) return againAt_ < again_.size() ? again_[againAt_] : -1;
+    for (int32_t m = n + 1; m < 100; ++m)
+        if (isFull(UnitData::presetBanks()[Bank::User][m])) return m;
+    return -1;
+}
+
 void TransmitWindow::write(int32_t n) {
     current_ = n;
     const PresetRef& p = UnitData::presetBanks()[Bank::User][n];
-    // Sent again unanswered, it is the same write: the same data into the same slot.
+    // Sent again unanswered, it is the same write: the same select, the
+    // same data into the same slot. The next write's select goes with this
+    // one's acknowledgement, or the read-back's first request follows it.
+    const int32_t next = writeAfter(n);
+    TransferWait::Quick quick{{}, true, {}};
+    if (next >= 0) quick.nextLead = {UnitMsg::SelectPreset(Bank::User, next)};
     QPointer<TransmitWindow> self(this);
     TransferWait::send(
-        UnitMsg::kWriteAck, [n, data = p->Data, name = p->Name](bool) { UnitWrites::writePreset(data, n, name); },
+        UnitMsg::kWriteAck,
+        [self, n, data = p->Data, name = p->Name](bool) {
+            if (self) self->writeNow(n, data, name);
+        },
         [self, n] {
             if (self) self->stopTransmit(StopCause::NoAnswer, n);
         },
-        {}, TransferWait::Quick{{}, true});  // a write is followed by another, or by the read-back
+        {}, quick, {UnitMsg::SelectPreset(Bank::User, n)});
     Stat->setText(QString("Transmiting Preset: U-%1  ").arg(n, 2, 10, QChar('0')) + ShownName::of(p->Name));
 }
 
+void TransmitWindow::writeNow(int32_t n, const std::string& data, const std::string& name) {
+    if (std::find(written_.begin(), written_.end(), n) == written_.end()) written_.push_back(n);
+    held_.erase(n);
+    UnitWrites::writeSelectedPreset(data, n, name);
+}
+
 void TransmitWindow::checkNext() {
-    if (checkAt_ < written_.size()) {
-        const int32_t n = written_[checkAt_];
+    if (checkAt_ < checkList_.size()) {
+        const int32_t n = checkList_[checkAt_];
         current_ = n;
         QPointer<TransmitWindow> self(this);
         TransferWait::send(
@@ -110,7 +138,8 @@ void TransmitWindow::checkNext() {
                 if (self) self->checked(n, packed);
             },
             TransferWait::Quick{UnitMsg::DumpRequest(UnitMsg::kRequestStoredPreset, UnitMsg::bankByte(Bank::User), n),
-                                checkAt_ + 1 < written_.size()});
+                                checkAt_ + 1 < checkList_.size(),
+                                {}});
         Stat->setText(QString("Checking Preset: U-%1  ").arg(n, 2, 10, QChar('0')) +
                       ShownName::of(UnitData::presetBanks()[Bank::User][n]->Name));
         return;
@@ -120,10 +149,13 @@ void TransmitWindow::checkNext() {
         TransferWait::stop();
         StartCom->setEnabled(true);
         close();
-    } else if (!writingAgain_) {
+    } else if (!writingAgain_ && !ending_) {
+        // Any slot may take a write whose select was lost: every preset is
+        // read back again after these.
         writingAgain_ = true;
-        again_ = notKept_;
+        again_ = std::exchange(notKept_, {});
         againAt_ = 0;
+        held_.clear();
         transmitNext();
     } else {
         stopTransmit(StopCause::NotKept, notKept_.front());
@@ -132,15 +164,69 @@ void TransmitWindow::checkNext() {
 
 void TransmitWindow::checked(int32_t n, const std::string& packed) {
     if (Packing::unpack(packed) != Packing::unpack(UnitData::presetBanks()[Bank::User][n]->Data)) notKept_.push_back(n);
+    else held_.insert(n);
     ++checkAt_;
     checkNext();
+}
+
+std::vector<int32_t> TransmitWindow::unchecked() const {
+    std::vector<int32_t> left;
+    for (const int32_t n : written_)
+        if (!held_.count(n)) left.push_back(n);
+    std::sort(left.begin(), left.end());
+    return left;
+}
+
+bool TransmitWindow::endWithCheck() {
+    if (!BankTransfer::running() || ending_) return false;
+    if (checking_) {
+        // The read-back under way goes on to its end; nothing is written again.
+        ending_ = true;
+        return true;
+    }
+    std::vector<int32_t> left = unchecked();
+    if (left.empty()) return false;
+    ending_ = true;
+    checking_ = true;
+    checkList_ = std::move(left);
+    checkAt_ = 0;
+    notKept_.clear();
+    checkNext();
+    return true;
+}
+
+void TransmitWindow::PushButton1_Action() {
+    if (!endWithCheck()) close();
+}
+
+void TransmitWindow::closeEvent(QCloseEvent* event) {
+    // The user's close box ends a transmit as Cancel does; the program's own
+    // close (at quit) closes at once.
+    if (event->spontaneous() && endWithCheck()) {
+        event->ignore();
+        return;
+    }
+    TransferWindow::closeEvent(event);
+}
+
+void TransmitWindow::reject() {
+    if (!endWithCheck()) TransferWindow::reject();
 }
 
 void TransmitWindow::stopTransmit(StopCause cause, int32_t n) {
     TransferWait::stop();
     BankTransfer::stop();
     checking_ = false;
-    showStopped(cause, QString("U-%1").arg(n, 2, 10, QChar('0')));
+    ending_ = false;
+    std::vector<int32_t> left = unchecked();
+    QString item = QString("U-%1").arg(n, 2, 10, QChar('0'));
+    if (cause == StopCause::NotKept) {
+        std::vector<int32_t> bad = notKept_;
+        std::sort(bad.begin(), bad.end());
+        item = userSlots(bad);
+        std::erase_if(left, [&](int32_t m) { return std::binary_search(bad.begin(), bad.end(), m); });
+    }
+    showStopped(cause, item, userSlots(left));
 }
 
 void TransmitWindow::stopForPortScan() {

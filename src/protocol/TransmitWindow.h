@@ -3,23 +3,28 @@
 // acknowledgement that the receive dispatcher passes on (through the view
 // TransmitWindowView, while the window is open) writes the next one. Each
 // write goes through a round trip that tells its acknowledgement from older
-// ones and waits for it (TransferWait: made once more, then the transmit
-// stops).
+// ones and waits for it (TransferWait): the select leads the round trip, so
+// the preset's dump goes only once the unit's identity reply has said that
+// the select came, 0.4 s after that reply.
 //
-// A link may lose a message on its way to the unit, and a write whose select
-// was lost goes into the slot the unit had selected before, acknowledged all
-// the same. So once every preset is written, each is read back (a stored
+// A link may still lose a message on its way to the unit (a select lost
+// alone goes into the slot the unit had selected before, acknowledged all
+// the same). So once every preset is written, each is read back (a stored
 // preset asked for, in the same round trips) and compared with what was
 // written; those the unit does not hold as written are written again, once,
-// and all are read back again. The window closes when the unit holds every
-// preset as written. A transmit that stops before (no answer, the MIDI ports
-// scanned again, a preset still not held as written) leaves the window open,
-// saying why and where, ready for Start.
+// and read back again. The window closes when the unit holds every preset as
+// written. Cancel (or Escape, or the close box) during a transmit first reads
+// back what was written and not yet read back, then closes; a second Cancel
+// closes at once. A transmit that stops before its end (no answer, the MIDI
+// ports scanned again, a preset still not held as written) leaves the window
+// open, saying why and where, naming the presets written that could not be
+// read back, ready for Start.
 #pragma once
 #include "core/Views.h"
 #include "protocol/TransferWindow.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,6 +42,7 @@ public:
     int32_t nextPreset = 0;
 
     void StartCom_Action() override;
+    void PushButton1_Action() override;
     void HScroll1_ValueChanged(int value) override;
     void Event_Close() override;
     void Event_Activate() override;
@@ -48,26 +54,44 @@ public:
     void stopForPortScan() override;
     void Form_Activate();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
 private:
     TransmitWindow();
     // Writes user preset n and waits for its acknowledgement.
     void write(int32_t n);
+    // The write after n: the next user preset to write, or -1 when the
+    // read-back comes next.
+    int32_t writeAfter(int32_t n) const;
+    // The round trip of write n has its identity reply: the dump goes.
+    void writeNow(int32_t n, const std::string& data, const std::string& name);
     // Reads back the next preset written, or, all read back, ends the
     // transmit or writes again those the unit does not hold as written.
     void checkNext();
     // The unit's user preset n, read back: whether it is as written.
     void checked(int32_t n, const std::string& packed);
+    // The user asked to end a running transmit: what was written and not
+    // read back is read back first. False when there is nothing to read back
+    // (or it is under way already): the window may close.
+    bool endWithCheck();
+    // The presets written and not yet read back as written, in order.
+    std::vector<int32_t> unchecked() const;
     // The transmit stops at user preset n; the window stays open, ready for
     // Start.
     void stopTransmit(StopCause cause, int32_t n);
     static QPointer<TransmitWindow> instance_;
 
-    std::vector<int32_t> written_;  // the user presets written, in order
+    std::vector<int32_t> written_;  // the user presets whose dump went, in order
+    std::set<int32_t> held_;        // those read back as written
     bool writingAgain_ = false;     // the presets not held as written are written again
     std::vector<int32_t> again_;    // those presets
     std::size_t againAt_ = 0;       // the next of them to write
     bool checking_ = false;         // the presets written are read back
-    std::size_t checkAt_ = 0;       // the next of written_ to read back
+    std::vector<int32_t> checkList_;  // what the read-back reads, in order
+    std::size_t checkAt_ = 0;       // the next of checkList_ to read back
     std::vector<int32_t> notKept_;  // those read back unlike what was written
+    bool ending_ = false;           // the user ended the transmit: what was written is read back, then it closes
     int32_t current_ = 0;           // the preset of the round trip under way
 };

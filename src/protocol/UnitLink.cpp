@@ -12,6 +12,11 @@ void sendSysex(const std::string& msg) {
     StatusView::get()->setStatus(MessageText::hexText(msg));
 }
 
+void sendSysexTogether(const std::vector<std::string>& msgs) {
+    Transport::sendTogether(msgs);
+    for (const std::string& m : msgs) StatusView::get()->setStatus(MessageText::hexText(m));
+}
+
 void sentAlready(const std::string& msg) { StatusView::get()->setStatus(MessageText::hexText(msg)); }
 
 void sendShortMessage(int32_t status, int32_t data1, int32_t data2) {

@@ -6,12 +6,16 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace UnitLink {
 
 // Queues msg on the transport as one packet and shows it in hex on the main
 // window's status line. Sends whatever it is given.
 void sendSysex(const std::string& msg);
+// Queues the messages to leave together, one right behind the other
+// (Transport::sendTogether), each shown as sendSysex shows it.
+void sendSysexTogether(const std::vector<std::string>& msgs);
 // A message the MIDI client sent itself, armed (TransferWait): the status
 // line shows it as sendSysex would.
 void sentAlready(const std::string& msg);

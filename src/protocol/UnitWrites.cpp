@@ -44,25 +44,43 @@ void sendEditDrumBeat(const DrumBeatRef& seq) {
     UnitLink::handleMessage(dump);
 }
 
-void writePreset(const std::string& data, int32_t n, const std::string& name) {
-    if (!slotOk(n)) return;
+namespace {
+// Stores the preset to be written into user slot n and shows it there; false
+// (said on the status line) when its data cannot be written.
+bool storeWrittenPreset(const std::string& data, int32_t n, const std::string& name) {
+    if (!slotOk(n)) return false;
     if (data.size() != kPresetPackedLen) {
         StatusView::get()->setStatus("U-" + twoDigits(n) + " not written: its preset data is damaged");
-        return;
+        return false;
     }
     std::string block = Packing::unpack(data);
     block.replace(UnitMsg::kNameAt, UnitMsg::kNameLen,
                   UnitCodes::toNameCode(Library::paddedName(name, UnitMsg::kNameLen)));
 
     UnitData::updatePreset(Bank::User, n, Packing::pack(block), name);
-    const PresetRef& slot = UnitData::presetBanks()[Bank::User][std::size_t(n)];
     PresetListView* list = PresetListView::get();
     if (Selection::shownPresetBank() == Bank::User && !list->showsLibraryCategory()) list->showListedName(n, name);
     Selection::selectPreset(n);
+    return true;
+}
 
+// The unit takes a preset dump only 0.4 s after the select of its slot.
+constexpr int kAfterSelectMs = 400;
+}  // namespace
+
+void writePreset(const std::string& data, int32_t n, const std::string& name) {
+    if (!storeWrittenPreset(data, n, name)) return;
     UnitLink::selectPreset(Bank::User, n);
-    Transport::gap(400);
-    UnitLink::sendSysex(UnitMsg::PresetDump(UnitMsg::kStoredPreset, slot->Data));
+    Transport::gap(kAfterSelectMs);
+    UnitLink::sendSysex(UnitMsg::PresetDump(UnitMsg::kStoredPreset, UnitData::presetBanks()[Bank::User][std::size_t(n)]->Data));
+}
+
+void writeSelectedPreset(const std::string& data, int32_t n, const std::string& name) {
+    if (!storeWrittenPreset(data, n, name)) return;
+    // Counted from now: the select left before the identity reply that lets
+    // this write go came, whatever the queue and the MIDI client made of it.
+    Transport::gap(kAfterSelectMs);
+    UnitLink::sendSysex(UnitMsg::PresetDump(UnitMsg::kStoredPreset, UnitData::presetBanks()[Bank::User][std::size_t(n)]->Data));
 }
 
 void writeDrumBeat(const std::string& data, int32_t n, const std::string& name) {

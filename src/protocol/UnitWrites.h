@@ -19,6 +19,10 @@ void sendEditDrumBeat(const DrumBeatRef& seq);
 // whole name in user preset n, selects user preset n on the unit and, 0.4 s
 // later, sends the dump 02. Data that is not 74 bytes is not written.
 void writePreset(const std::string& data, int32_t n, const std::string& name);
+// The same for a write whose select has gone before and is known to have come
+// (a transfer's round trip led with it and has its reply): the preset is
+// stored as writePreset stores it, and the dump 02 goes 0.4 s from now.
+void writeSelectedPreset(const std::string& data, int32_t n, const std::string& name);
 // Stores the 51-byte record with name in user drum beat n, selects drum beat
 // n on the unit and sends the dump 03 at once. A record that is not 51 bytes
 // is not written.

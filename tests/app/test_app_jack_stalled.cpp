@@ -58,8 +58,8 @@ public:
         inner_->onPacket = [this](MidiPorts::InputPort port, const std::string& bytes) {
             if (onPacket) onPacket(port, bytes);
         };
-        inner_->onInputLost = [this](MidiPorts::InputPort port) {
-            if (onInputLost) onInputLost(port);
+        inner_->onInputLost = [this](MidiPorts::InputPort port, MidiPorts::Loss kind) {
+            if (onInputLost) onInputLost(port, kind);
         };
         inner_->holdableClocks = [this]() -> int32_t { return holdableClocks ? holdableClocks() : 0; };
         inner_->onSystemLost = [this] {
@@ -78,6 +78,7 @@ public:
         inner_->connectSource(port, s);
     }
     void send(const std::string& bytes) override { inner_->send(bytes); }
+    void sendTogether(const std::vector<std::string>& packets) override { inner_->sendTogether(packets); }
     void close() override {
         released();
         inner_->close();

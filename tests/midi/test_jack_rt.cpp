@@ -157,7 +157,7 @@ TEST(JackRealTime, TheProcessCallbackNeitherAllocatesNorLocksNorCallsTheSystem) 
             // A message armed on the small dump's coming, released by the
             // process thread as it comes.
             client.disarm();
-            client.arm(armedDump, Transport::Answer{85, {{0, 0xF0}}});
+            client.arm({armedDump}, Transport::Answer{85, {{0, 0xF0}}});
             unitOut.send(dump(85, 1));
             MidiPorts::sendPacket(smallDumpOut);
         }

@@ -394,7 +394,7 @@ TEST_F(SetupWindowTest, LostMessagesAreToldOnceForEachClient) {
     MidiSetupWindow* w = MidiSetupWindow::get();
     ASSERT_TRUE(MidiPorts::client() && MidiPorts::client()->onInputLost);
     MidiInput::receiveChunk(bytes({0xF0, 0x01}));
-    MidiPorts::client()->onInputLost(MidiPorts::InputPort::Controller);
+    MidiPorts::client()->onInputLost(MidiPorts::InputPort::Controller, MidiPorts::Loss::Dropped);
     EXPECT_EQ(MidiInput::partialMessage(), bytes({0xF0, 0x01}));
     const QPointer<QMessageBox> first = w->notice;
     ASSERT_NE(first, nullptr);
@@ -404,15 +404,15 @@ TEST_F(SetupWindowTest, LostMessagesAreToldOnceForEachClient) {
               "is missing.");
     EXPECT_EQ(std::count(status.texts.begin(), status.texts.end(), "Kuvo Cube NOT connected"), 0);
 
-    MidiPorts::client()->onInputLost(MidiPorts::InputPort::Unit);
-    MidiPorts::client()->onInputLost(MidiPorts::InputPort::Unit);
+    MidiPorts::client()->onInputLost(MidiPorts::InputPort::Unit, MidiPorts::Loss::Dropped);
+    MidiPorts::client()->onInputLost(MidiPorts::InputPort::Unit, MidiPorts::Loss::Dropped);
     EXPECT_EQ(MidiInput::partialMessage(), "");
     EXPECT_EQ(w->notice, first);
     EXPECT_EQ(w->findChildren<QMessageBox*>().size(), 1);
 
     w->Reset1_Action();
     EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull() || !first->isVisible(); }, 10000));
-    MidiPorts::client()->onInputLost(MidiPorts::InputPort::Unit);
+    MidiPorts::client()->onInputLost(MidiPorts::InputPort::Unit, MidiPorts::Loss::Dropped);
     ASSERT_NE(w->notice, nullptr);
     EXPECT_NE(w->notice, first);
     EXPECT_EQ(w->notice->text(), "Messages from the Kuvo Cube were lost: the program was too busy to take them in.");

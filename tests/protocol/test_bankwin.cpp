@@ -260,12 +260,18 @@ TEST_F(BankBench, TransmitStartWritesPresetZeroAndWaitsForTheUnit) {
     EXPECT_EQ(w->PBar->value(), 1);
     EXPECT_EQ(w->nextPreset, 1);
     EXPECT_FALSE(w->StartCom->isEnabled());
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(hex(sent[0]), kIdentityRequest);
+    // The select leads, the identity request right behind it; the dump
+    // waits for the reply and then 0.4 s.
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(hex(sent[0]), "F0 00 01 05 01 00 02 00 09 01 00 F7");
+    EXPECT_EQ(hex(sent[1]), kIdentityRequest);
+    clock.advance(1000);
+    EXPECT_EQ(sent.size(), 2u) << "nothing written before the unit answered";
     identityReplyComes();
-    clock.advance(400);
+    clock.advance(399);
+    EXPECT_EQ(sent.size(), 2u) << "the dump waits 0.4 s from the reply";
+    clock.advance(1);
     ASSERT_EQ(sent.size(), 3u);
-    EXPECT_EQ(hex(sent[1]), "F0 00 01 05 01 00 02 00 09 01 00 F7");
     EXPECT_EQ(sent[2], UnitMsg::PresetDump(0x02, UnitData::presetBanks()[Bank::User][0]->Data));
 
     // The next acknowledgement's step names the next preset.
@@ -273,6 +279,13 @@ TEST_F(BankBench, TransmitStartWritesPresetZeroAndWaitsForTheUnit) {
     EXPECT_EQ(w->Stat->text(), "Transmiting Preset: U-01  ROCK");
     EXPECT_EQ(w->PBar->value(), 2);
 
+    // Cancel first reads back what was written (U-00); a second Cancel
+    // closes at once.
+    w->PushButton1->click();
+    EXPECT_EQ(TransmitWindow::existing(), w);
+    EXPECT_TRUE(BankTransfer::running());
+    EXPECT_TRUE(w->Stat->text().startsWith("Checking Preset: U-00")) << w->Stat->text().toStdString();
+    EXPECT_EQ(hex(sent.back()), kIdentityRequest);
     w->PushButton1->click();
     EXPECT_FALSE(BankTransfer::running());
     EXPECT_EQ(BankTransfer::kind(), TransferKind::None);

@@ -11,6 +11,7 @@
 #include "editor/MainWindow.h"
 #include "protocol/Packing.h"
 #include "protocol/PendingRequests.h"
+#include "protocol/TransferWait.h"
 #include "protocol/UnitCodes.h"
 #include "midi/MidiLoopback.h"
 #include "midi/MidiPorts.h"
@@ -50,15 +51,15 @@ protected:
     bool armingLink = false;
     struct ArmedOnLink {
         bool armed = false, released = false;
-        std::string message;
+        std::vector<std::string> messages;
         Transport::Answer answer;
         int releases = 0;
     } link;
-    bool arm(const std::string& m, const Transport::Answer& answer) override {
+    bool arm(const std::vector<std::string>& m, const Transport::Answer& answer) override {
         if (!armingLink) return false;
         link.armed = true;
         link.released = false;
-        link.message = m;
+        link.messages = m;
         link.answer = answer;
         return true;
     }
@@ -78,7 +79,7 @@ protected:
         if (link.armed && !link.released && answers(link.answer, chunk)) {
             link.released = true;
             ++link.releases;
-            deliver(link.message);
+            deliverTogether(link.messages);
         }
         MidiInput::receiveChunk(chunk);
     }
@@ -145,14 +146,14 @@ protected:
         return out;
     }
 
-    // What a transmit sent: for n = 0 to 99 the identity request, select n
-    // and dump n; then, for each, the identity request and the request for
-    // user preset n, to read it back; nothing else.
+    // What a transmit sent: for n = 0 to 99 select n, the identity request
+    // right behind it, and dump n; then, for each, the identity request and
+    // the request for user preset n, to read it back; nothing else.
     void expectEachWrittenOnceThenReadBack() const {
         ASSERT_EQ(sent.size(), 500u);
         for (int i = 0; i < 100; ++i) {
-            EXPECT_EQ(sent[3 * i], UnitMsg::IdentityRequest()) << i;
-            EXPECT_EQ(sent[3 * i + 1], UnitMsg::SelectPreset(Bank::User, i)) << i;
+            EXPECT_EQ(sent[3 * i], UnitMsg::SelectPreset(Bank::User, i)) << i;
+            EXPECT_EQ(sent[3 * i + 1], UnitMsg::IdentityRequest()) << i;
             EXPECT_EQ(sent[3 * i + 2], UnitMsg::PresetDump(0x02, UnitData::presetBanks()[Bank::User][i]->Data)) << i;
             EXPECT_EQ(sent[300 + 2 * i], UnitMsg::IdentityRequest()) << i;
             EXPECT_EQ(sent[300 + 2 * i + 1], UnitMsg::DumpRequest(5, unitsim::User, i)) << i;
@@ -286,9 +287,10 @@ TEST_F(BankFlow, OverALinkThatSendsOnTheAnswerEachMessageGoesOnceInTheUsualOrder
 }
 
 // A reply of the wrong length is no answer: the receive asks for the item
-// once more and, that reply wrong too, stops there; Cancel then closes the
-// window as ever.
-TEST_F(BankFlow, AReplyOfTheWrongLengthIsAskedForOnceMoreThenTheReceiveStops) {
+// again, and a unit that answers the round trip but never the item right is
+// asked kMostRoundTrips times, then the receive stops there; Cancel then
+// closes the window as ever.
+TEST_F(BankFlow, AReplyAlwaysOfTheWrongLengthIsAskedForAgainUntilTheMostRoundTripsThenTheReceiveStops) {
     timersOnTheClock();
     BankTransfer::choose(TransferKind::UserPresets);
     BankTransfer::setReceiveInterval(1);
@@ -306,7 +308,8 @@ TEST_F(BankFlow, AReplyOfTheWrongLengthIsAskedForOnceMoreThenTheReceiveStops) {
     EXPECT_EQ(BankTransfer::nextSlot(), 10);
     EXPECT_EQ(w->PBar->value(), 10);
     EXPECT_EQ(w->Stat->text().toStdString(), "The Kuvo Cube did not answer at U-10. The transfer was stopped; Start begins it again.");
-    EXPECT_EQ(sentWith(0x05).size(), 12u) << "item 10 asked for twice, nothing after it";
+    EXPECT_EQ(sentWith(0x05).size(), std::size_t(10 + TransferWait::kMostRoundTrips))
+        << "item 10 asked for each round trip, nothing after it";
     EXPECT_EQ(sentWith(0x05).back(), UnitMsg::DumpRequest(5, unitsim::User, 10));
     EXPECT_TRUE(Packing::unpack(UnitData::presetBanks()[Bank::User][10]->Data).empty());
     EXPECT_EQ(ReceiveWindow::existing(), w);
@@ -356,9 +359,10 @@ TEST_F(BankFlow, TheLateAnswerOfACancelledReceiveLandsInNoSlot) {
 }
 
 // A unit that never answers: the hint stays while the first request's round
-// trip waits for the unit's identity reply; the round trip goes once more,
-// and then the window says that the unit did not answer. No request went out:
-// it waits for the round trip. Cancel closes the window.
+// trip waits for the unit's identity reply; the round trip goes
+// kSilentRoundTrips times, and then the window says that the unit did not
+// answer. No request went out: it waits for the round trip. Cancel closes
+// the window.
 TEST_F(BankFlow, ReceiveWithoutAnAnswerShowsTheCommunicationHintThenSaysTheUnitDidNotAnswer) {
     timersOnTheClock();
     unit.faults.silent = true;
@@ -370,7 +374,7 @@ TEST_F(BankFlow, ReceiveWithoutAnAnswerShowsTheCommunicationHintThenSaysTheUnitD
     EXPECT_EQ(w->PBar->value(), 0);
     ASSERT_TRUE(runTimedUntil([&] { return w->StartCom->isEnabled(); })) << "the receive stopped";
     EXPECT_EQ(w->Stat->text().toStdString(), "The Kuvo Cube did not answer at F-00. The transfer was stopped; Start begins it again.");
-    EXPECT_EQ(sent, std::vector<std::string>(2, UnitMsg::IdentityRequest()));
+    EXPECT_EQ(sent, std::vector<std::string>(TransferWait::kSilentRoundTrips, UnitMsg::IdentityRequest()));
     w->PushButton1->click();
     EXPECT_FALSE(BankTransfer::running());
     EXPECT_EQ(BankTransfer::kind(), TransferKind::None);
@@ -419,10 +423,11 @@ TEST_F(BankFlow, RepeatedAcknowledgementsDoNotHurryTheTransmit) {
     expectEachWrittenOnceThenReadBack();
 }
 
-// A unit that never answers: the round trip before the write of preset 0
-// goes twice, then the transmit stops; the write waits for the round trip,
-// so nothing is written. Cancel ends the transmit.
-TEST_F(BankFlow, SilenceStopsTheTransmitOnceItsFirstRoundTripWentTwiceAndCancelEndsIt) {
+// A unit that never answers: the round trip of the write of preset 0 (its
+// select and the identity request) goes kSilentRoundTrips times, then the
+// transmit stops; the dump waits for the round trip, so nothing is written.
+// Cancel ends the transmit.
+TEST_F(BankFlow, SilenceStopsTheTransmitOnceItsFirstRoundTripWentItsTimesAndCancelEndsIt) {
     timersOnTheClock();
     ownUserBank();
     unit.faults.silent = true;
@@ -431,7 +436,12 @@ TEST_F(BankFlow, SilenceStopsTheTransmitOnceItsFirstRoundTripWentTwiceAndCancelE
     w->StartCom->click();
     ASSERT_TRUE(runTimedUntil([&] { return w->StartCom->isEnabled(); })) << "the transmit stopped";
     EXPECT_EQ(unit.writes(), 0);
-    EXPECT_EQ(sent, std::vector<std::string>(2, UnitMsg::IdentityRequest()));
+    std::vector<std::string> roundTrips;
+    for (int i = 0; i < TransferWait::kSilentRoundTrips; ++i) {
+        roundTrips.push_back(UnitMsg::SelectPreset(Bank::User, 0));
+        roundTrips.push_back(UnitMsg::IdentityRequest());
+    }
+    EXPECT_EQ(sent, roundTrips);
     EXPECT_EQ(w->nextPreset, 1);
     EXPECT_EQ(w->PBar->value(), 1);
     EXPECT_EQ(w->Stat->text().toStdString(), "The Kuvo Cube did not answer at U-00. The transfer was stopped; Start begins it again.");
@@ -533,25 +543,32 @@ TEST_F(BankFlow, CancelledWriteLeavesTheUnitAlone) {
     EXPECT_EQ(WriteDialog::existing(), nullptr);
 }
 
-TEST_F(BankFlow, CancelDuringAWritesPauseFinishesThatWriteAndStartsNoOther) {
+// Cancel while the dump of preset 2 waits out its pause: that write
+// completes, no other starts, and the presets written are read back before
+// the window closes.
+TEST_F(BankFlow, CancelDuringAWritesPauseFinishesThatWriteReadsBackWhatWasWrittenAndStartsNoOther) {
     std::string name;
     for (int i = 0; i < 100; ++i) {
         const std::string data = ownPreset(i, &name);
         UnitData::updatePreset(Bank::User, i, data, name);
     }
     BankTransfer::choose(TransferKind::UserPresets);
-    TransmitWindow* w = TransmitWindow::get();
+    QPointer<TransmitWindow> w = TransmitWindow::get();
     w->StartCom->click();
-    ASSERT_TRUE(runUntil([&] { return w->nextPreset == 3; }, 2000, 50));
-    step(100);  // preset 2: its select has left, its dump waits for the pause
-    ASSERT_EQ(sentWith(0x09).size(), 3u);
+    ASSERT_TRUE(runUntil([&] { return w->nextPreset == 3 && Transport::pending() == 1; }, 2000, 5));
+    ASSERT_EQ(sentWith(0x09).size(), 3u) << "preset 2: its select has left, its dump waits for the pause";
     ASSERT_EQ(sentWith(0x02).size(), 2u);
     w->PushButton1->click();  // the window takes input during the pause
-    EXPECT_EQ(TransmitWindow::existing(), nullptr);
-    for (int i = 0; i < 40; ++i) step(50);
+    EXPECT_EQ(TransmitWindow::existing(), w) << "open while what was written is read back";
+    ASSERT_TRUE(runUntil([&] { return !w; }, 2000, 50)) << "the window closed once all was read back";
     EXPECT_EQ(unit.writes(), 3) << "the write under way completes";
     EXPECT_EQ(unit.preset(unitsim::User, 2), Packing::unpack(UnitData::presetBanks()[Bank::User][2]->Data));
     EXPECT_EQ(sentWith(0x09).size(), 3u) << "its acknowledgement starts no other write";
+    EXPECT_EQ(sentWith(0x05), (std::vector<std::string>{UnitMsg::DumpRequest(5, unitsim::User, 0),
+                                                         UnitMsg::DumpRequest(5, unitsim::User, 1),
+                                                         UnitMsg::DumpRequest(5, unitsim::User, 2)}));
+    for (int i = 0; i < 40; ++i) step(50);
+    EXPECT_EQ(sentWith(0x05).size(), 3u) << "nothing more after the close";
 }
 
 TEST_F(BankFlow, TransmitSkipsAPresetWhoseDataIsDamagedInsteadOfStalling) {
@@ -634,20 +651,58 @@ TEST_F(BankFlow, AnAnswerLostOnTheWayIsAskedForOnceMoreAndTheWholeBankComesOver)
     }
 }
 
-// Lost twice, the item's answer is not asked for a third time: the transfer
-// stops where it was, the window stays open saying so, and a late answer
-// lands nowhere. Start then begins the transfer again, and it ends whole.
-TEST_F(BankFlow, AnAnswerLostTwiceStopsTheTransferWhereItWasAndStartBeginsItAgain) {
+// An answer lost again and again on the way: the transfer asks for the item
+// as often as it takes while the unit answers the round trips, and the whole
+// bank comes over, each item in its own slot.
+TEST_F(BankFlow, AnAnswerLostAgainAndAgainIsAskedForUntilItComes) {
     struct Case {
         const char* what;
         bool transmit;
-        int reply;
-        int lost;  // this one and the next are lost
+        int reply;  // the command byte of the replies counted
+        int lost;   // the first of them lost, from 1
+        int times;  // how many in a row are lost
+    };
+    const Case cases[] = {
+        {"user receive, the answer for U-17 lost 3 times", false, 0x02, 18, 3},
+        {"transmit, the acknowledgement of U-06 lost 4 times", true, 0x11, 7, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshUnit();
+        timersOnTheClock();
+        emptyBanks();
+        if (c.transmit) ownUserBank();
+        unit.faults.onlyCommands = {c.reply};
+        unit.faults.dropFrom = c.lost;
+        unit.faults.dropCount = c.times;
+        BankTransfer::choose(TransferKind::UserPresets);
+        BankTransfer::setReceiveInterval(0);
+        transferWindow(c.transmit)->StartCom->click();
+        ASSERT_TRUE(runTimedUntil([] { return !transferWindowOpen(); })) << "the transfer ended";
+        std::vector<int> asked(100, 1);
+        asked[std::size_t(c.lost - 1)] = c.times + 1;
+        EXPECT_EQ(askedPerSlot(c.transmit), asked);
+        EXPECT_EQ(wrongSlots(Bank::User, unitsim::User), std::vector<int>{});
+    }
+}
+
+// The unit falls silent at an item: once kSilentRoundTrips round trips in a
+// row brought nothing, the transfer stops where it was, the window stays open
+// saying so (a transmit naming the presets it wrote and could not read back),
+// and a late answer lands nowhere. Start then begins the transfer again, and
+// it ends whole.
+TEST_F(BankFlow, AUnitFallenSilentStopsTheTransferWhereItWasAndStartBeginsItAgain) {
+    struct Case {
+        const char* what;
+        bool transmit;
+        int item;
         const char* notice;
     };
     const Case cases[] = {
-        {"user receive at U-17", false, 0x02, 18, "The Kuvo Cube did not answer at U-17. The transfer was stopped; Start begins it again."},
-        {"transmit at U-06", true, 0x11, 7, "The Kuvo Cube did not answer at U-06. The transfer was stopped; Start begins it again."},
+        {"user receive at U-17", false, 17, "The Kuvo Cube did not answer at U-17. The transfer was stopped; Start begins it again."},
+        {"transmit at U-06", true, 6,
+         "The Kuvo Cube did not answer at U-06. The transfer was stopped; Start begins it again. "
+         "U-00 to U-05 may not hold what was written."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -659,16 +714,19 @@ TEST_F(BankFlow, AnAnswerLostTwiceStopsTheTransferWhereItWasAndStartBeginsItAgai
             Selection::selectPreset(40);
             UnitData::updatePreset(Bank::User, 40, "kept", "");
         }
-        unit.faults.onlyCommands = {c.reply};
-        unit.faults.dropFrom = c.lost;
-        unit.faults.dropCount = 2;
+        // Silent from the item's first message on.
+        const std::string first = c.transmit ? UnitMsg::SelectPreset(Bank::User, c.item)
+                                             : UnitMsg::DumpRequest(5, unitsim::User, c.item);
+        bool fell = false;
+        beforeUnit = [&](const std::string& m) {
+            if (!fell && m == first) fell = unit.faults.silent = true;
+        };
         BankTransfer::choose(TransferKind::UserPresets);
         BankTransfer::setReceiveInterval(0);
         TransferWindow* w = transferWindow(c.transmit);
         w->StartCom->click();
         ASSERT_TRUE(runTimedUntil([&] { return w->StartCom->isEnabled(); })) << "the transfer stopped";
 
-        const int item = c.lost - 1;
         EXPECT_EQ(w->Stat->text().toStdString(), c.notice);
         EXPECT_TRUE(w->isVisible());
         // For review: the window saying where the transfer stopped.
@@ -678,17 +736,21 @@ TEST_F(BankFlow, AnAnswerLostTwiceStopsTheTransferWhereItWasAndStartBeginsItAgai
         EXPECT_FALSE(BankTransfer::running());
         EXPECT_EQ(BankTransfer::kind(), TransferKind::UserPresets) << "the window keeps its bank for Start";
         std::vector<int> asked(100, 0);
-        std::fill_n(asked.begin(), item, 1);
-        asked[std::size_t(item)] = 2;
+        std::fill_n(asked.begin(), c.item, 1);
+        // A receive's request for the item went before the unit fell silent,
+        // and goes again only behind an identity reply, which never came.
+        asked[std::size_t(c.item)] = c.transmit ? TransferWait::kSilentRoundTrips : 1;
         EXPECT_EQ(askedPerSlot(c.transmit), asked);
         const size_t sentAtTheStop = sent.size();
-        // An answer comes after all, seconds late: it fills no slot and starts nothing.
+        // The unit answers again, seconds late: its answer fills no slot and
+        // starts nothing.
         for (int i = 0; i < 100; ++i) {
             step(50);
             runDueTimers();
         }
-        unit.faults.dropFrom = 0;
-        unit.sendChunk(c.transmit ? unitsim::msg::writeAck() : unitsim::msg::presetDump(0x02, unit.preset(unitsim::User, item)));
+        unit.faults.silent = false;
+        unit.sendChunk(unitsim::msg::identityReply());
+        unit.sendChunk(c.transmit ? unitsim::msg::writeAck() : unitsim::msg::presetDump(0x02, unit.preset(unitsim::User, c.item)));
         for (int i = 0; i < 200; ++i) {
             step(50);
             runDueTimers();
@@ -696,20 +758,18 @@ TEST_F(BankFlow, AnAnswerLostTwiceStopsTheTransferWhereItWasAndStartBeginsItAgai
         EXPECT_EQ(sent.size(), sentAtTheStop);
         if (!c.transmit) {
             EXPECT_EQ(UnitData::presetBanks()[Bank::User][40]->Data, "kept") << "the current preset";
-            for (int i = item; i < 100; ++i)
+            for (int i = c.item; i < 100; ++i)
                 EXPECT_TRUE(i == 40 || UnitData::presetBanks()[Bank::User][i]->Data.empty()) << i;
         }
 
         sent.clear();
+        beforeUnit = nullptr;
         w->StartCom->click();
         EXPECT_FALSE(w->StartCom->isEnabled());
         EXPECT_EQ(w->PBar->value(), c.transmit ? 1 : 0);
         ASSERT_TRUE(runTimedUntil([] { return !transferWindowOpen(); })) << "the transfer begun again ended";
         EXPECT_EQ(askedPerSlot(c.transmit), std::vector<int>(100, 1));
-        if (c.transmit)
-            EXPECT_EQ(unitBankHex(unitsim::User), programBankHex(Bank::User));
-        else
-            EXPECT_EQ(programBankHex(Bank::User), unitBankHex(unitsim::User));
+        EXPECT_EQ(wrongSlots(Bank::User, unitsim::User), std::vector<int>{});
     }
 }
 
@@ -811,11 +871,15 @@ TEST_F(BankFlow, AnAnswerThatComesTwiceFillsOnlyItsOwnSlot) {
     }
 }
 
-// The unit answers the request for U-17 11 s late, in order (as a slow cable
-// would): the receive stops at U-17, and Start is pressed again before that
-// answer comes or after it. Whatever was asked before Start fills no slot:
+// The unit answers the request for U-17 later than the transfer waits for a
+// unit that answers nothing, in order (as a slow cable would, every reply
+// after it waiting behind it): the receive stops at U-17, and Start is
+// pressed again before that answer comes or after it. Whatever was asked before Start fills no slot:
 // the whole bank comes over, each preset in its own slot.
 TEST_F(BankFlow, ALateAnswerToAReceiveThatStoppedFillsNoSlotOfTheNextOne) {
+    // The item's first round trip has its identity reply; the silent ones
+    // follow, each waiting out its time.
+    const double kPastTheSilence = UnitLink::kAnswerWaitMs / 1000.0 * (TransferWait::kSilentRoundTrips + 1) + 1.0;
     for (const bool beforeTheLateAnswer : {true, false}) {
         SCOPED_TRACE(beforeTheLateAnswer ? "Start before the late answer came" : "Start after the late answer came");
         freshUnit();
@@ -832,7 +896,7 @@ TEST_F(BankFlow, ALateAnswerToAReceiveThatStoppedFillsNoSlotOfTheNextOne) {
         beforeUnit = [&](const std::string& m) {
             const bool slot17 = m == UnitMsg::DumpRequest(5, unitsim::User, 17) && !startedAgain;
             if (slot17 && askedFor17 < 0) askedFor17 = clock.nowMs();
-            unit.faults.slowReply = slot17 ? 11.0 : 0.0;
+            unit.faults.slowReply = slot17 ? kPastTheSilence : 0.0;
         };
         BankTransfer::choose(TransferKind::UserPresets);
         BankTransfer::setReceiveInterval(0);
@@ -942,9 +1006,10 @@ TEST_F(BankFlow, ATransmitWritesAgainWhatTheUnitDoesNotHoldAsWritten) {
     }
 }
 
-// Every select of U-34 is lost on the way: its write goes into U-33 each
-// time. Written again once and still not held as written, the transmit stops
-// and says where; the window waits for Start.
+// Every select of U-34 is lost on the way (alone: its identity request
+// arrives): its write goes into U-33 each time. Written again once and still
+// not held as written, the transmit stops and says which presets the unit
+// does not hold as written; the window waits for Start.
 TEST_F(BankFlow, ATransmitTheUnitDoesNotKeepAsWrittenStopsSayingWhere) {
     timersOnTheClock();
     ownUserBank();
@@ -955,7 +1020,8 @@ TEST_F(BankFlow, ATransmitTheUnitDoesNotKeepAsWrittenStopsSayingWhere) {
     ASSERT_TRUE(runTimedUntil([&] { return !w || w->StartCom->isEnabled(); })) << "the transmit ended";
     ASSERT_TRUE(w) << "the window closed as if the transmit were done";
     EXPECT_EQ(w->Stat->text().toStdString(),
-              "The Kuvo Cube did not keep the preset written to U-33. The transfer was stopped; Start begins it again.");
+              "The Kuvo Cube did not keep the presets written to U-33 and U-34. The transfer was stopped; Start begins "
+              "it again.");
     const QString dir = qEnvironmentVariable("KCUBE_TEST_TMP");
     if (!dir.isEmpty() && QDir().mkpath(dir)) w->grab().save(QDir(dir).filePath("transmit-not-kept.png"));
     EXPECT_FALSE(BankTransfer::running());
@@ -1005,12 +1071,20 @@ TEST_F(BankFlow, ATransferCancelledOrStoppedWhileItWaitsSendsNothingMore) {
         if (c.armed) {
             ASSERT_TRUE(link.armed) << "nothing armed as the transfer stopped";
         }
+        // A transmit cancelled reads back what it wrote, U-00, and then
+        // closes; one stopped names what it could not read back.
+        const std::string stopped = std::string("The MIDI ports were reset (Midi Setup) at U-00. The transfer was "
+                                                "stopped; Start begins it again.") +
+                                    (c.transmit ? " U-00 may not hold what was written." : "");
         if (c.cancel) {
             w->PushButton1->click();
+            if (c.transmit) {
+                ASSERT_TRUE(runTimedUntil([] { return !transferWindowOpen(); }, 200, 5)) << "the window closed";
+                EXPECT_EQ(sentWith(0x05), std::vector<std::string>{UnitMsg::DumpRequest(5, unitsim::User, 0)});
+            }
         } else {
             BankTransfer::notePortScan();
-            EXPECT_EQ(w->Stat->text().toStdString(),
-                      "The MIDI ports were reset (Midi Setup) at U-00. The transfer was stopped; Start begins it again.");
+            EXPECT_EQ(w->Stat->text().toStdString(), stopped);
         }
         const size_t before = sent.size();
         const int writes = unit.writes();
@@ -1029,10 +1103,7 @@ TEST_F(BankFlow, ATransferCancelledOrStoppedWhileItWaitsSendsNothingMore) {
                 fromUnit(late);
             EXPECT_EQ(sent.size(), before) << "an armed message went after the transfer ended";
         }
-        if (!c.cancel) {
-            EXPECT_EQ(w->Stat->text().toStdString(),
-                      "The MIDI ports were reset (Midi Setup) at U-00. The transfer was stopped; Start begins it again.");
-        }
+        if (!c.cancel) EXPECT_EQ(w->Stat->text().toStdString(), stopped);
         closeAllWindows();
     }
 }
@@ -1059,7 +1130,10 @@ TEST_F(BankFlow, AResetInMidiSetupStopsARunningTransferAndTheWindowSaysSo) {
         ASSERT_TRUE(runUntil([&] { return askedPerSlot(transmit)[10] == 1; }, 20000, 50)) << "item 10 asked for";
         setup->Reset1->click();
 
-        EXPECT_EQ(w->Stat->text().toStdString(), "The MIDI ports were reset (Midi Setup) at U-10. The transfer was stopped; Start begins it again.");
+        EXPECT_EQ(w->Stat->text().toStdString(),
+                  std::string("The MIDI ports were reset (Midi Setup) at U-10. The transfer was stopped; Start begins it "
+                              "again.") +
+                      (transmit ? " U-00 to U-09 may not hold what was written." : ""));
         const QString dir = qEnvironmentVariable("KCUBE_TEST_TMP");
         if (!dir.isEmpty() && QDir().mkpath(dir))
             w->grab().save(QDir(dir).filePath(transmit ? "transmit-reset.png" : "receive-reset.png"));
