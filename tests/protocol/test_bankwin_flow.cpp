@@ -922,6 +922,133 @@ TEST_F(BankFlow, ALateAnswerToAReceiveThatStoppedFillsNoSlotOfTheNextOne) {
     }
 }
 
+// A link that loses selects, dumps, identity requests, identity replies and
+// acknowledgements, some of them twice in a row, while the unit answers
+// what reaches it: the transmit goes on to its end, reads back what it
+// wrote, writes again what went into the wrong slot, and the unit ends
+// with every preset in its own slot.
+TEST_F(BankFlow, ATransmitOverALinkThatLosesMessagesEachWayEndsWithEverySlotRight) {
+    timersOnTheClock();
+    ownUserBank();
+    const auto dumpOf = [](int n) { return UnitMsg::PresetDump(0x02, UnitData::presetBanks()[Bank::User][n]->Data); };
+    std::set<std::string> lostOnce;  // what was lost already, lost only once
+    int identityRequests = 0;
+    lostOnTheWay = [&](const std::string& m) {
+        identityRequests += m == UnitMsg::IdentityRequest();
+        const bool lose = m == UnitMsg::SelectPreset(Bank::User, 7) || m == UnitMsg::SelectPreset(Bank::User, 31) ||
+                          m == dumpOf(20) || (m == UnitMsg::IdentityRequest() && identityRequests == 50);
+        return lose && lostOnce.insert(m + std::to_string(identityRequests == 50)).second;
+    };
+    // Two acknowledgements in a row, the 48th and 49th, never leave the unit;
+    // nor does its 70th identity reply.
+    unit.faults.onlyCommands = {0x11};
+    unit.faults.dropFrom = 48;
+    unit.faults.dropCount = 2;
+    int replies = 0;
+    unit.setOutput([&](const std::string& chunk) {
+        if (chunk == unitsim::msg::identityReply() && ++replies == 70) return;
+        fromUnit(chunk);
+    });
+    BankTransfer::choose(TransferKind::UserPresets);
+    QPointer<TransmitWindow> w = TransmitWindow::get();
+    w->StartCom->click();
+    ASSERT_TRUE(runTimedUntil([&] { return !w || w->StartCom->isEnabled(); })) << "the transmit ended";
+    EXPECT_FALSE(w) << "the transmit stopped: " << (w ? w->Stat->text().toStdString() : "");
+    EXPECT_EQ(lostOnce.size(), 4u);
+    EXPECT_EQ(wrongSlots(Bank::User, unitsim::User), std::vector<int>{});
+    EXPECT_FALSE(BankTransfer::running());
+}
+
+// The MIDI client says it may have lost what came from the unit where the
+// link lost an answer (the stored preset of U-17, the acknowledgement of
+// U-06): the transfer asks for that item again soon after, not once its
+// whole wait is over, and the whole bank comes over.
+TEST_F(BankFlow, AnAnswerTheLinkSaysItMayHaveLostIsAskedForAgainWithoutWaitingOutItsTime) {
+    struct Case {
+        const char* what;
+        bool transmit;
+        int item;
+    };
+    for (const Case& c : {Case{"user receive, the answer for U-17", false, 17}, Case{"transmit, the acknowledgement of U-06", true, 6}}) {
+        SCOPED_TRACE(c.what);
+        freshUnit();
+        timersOnTheClock();
+        emptyBanks();
+        if (c.transmit) ownUserBank();
+        const std::string asking =
+            c.transmit ? UnitMsg::SelectPreset(Bank::User, c.item) : UnitMsg::DumpRequest(5, unitsim::User, c.item);
+        std::vector<int64_t> askedAt;
+        beforeUnit = [&](const std::string& m) {
+            if (m == asking) askedAt.push_back(clock.nowMs());
+        };
+        const std::string answer =
+            c.transmit ? unitsim::msg::writeAck() : unitsim::msg::presetDump(0x02, unit.preset(unitsim::User, c.item));
+        int answers = 0, lost = 0;
+        unit.setOutput([&](const std::string& chunk) {
+            // Every acknowledgement is alike: U-06's is the 7th.
+            if (chunk == answer && ++answers == (c.transmit ? c.item + 1 : 1)) {
+                ++lost;
+                MidiInput::receivePossibleLoss();
+                return;
+            }
+            fromUnit(chunk);
+        });
+        BankTransfer::choose(TransferKind::UserPresets);
+        BankTransfer::setReceiveInterval(0);
+        transferWindow(c.transmit)->StartCom->click();
+        ASSERT_TRUE(runTimedUntil([] { return !transferWindowOpen(); }, 20000, 10)) << "the transfer ended";
+        EXPECT_EQ(lost, 1);
+        ASSERT_EQ(askedAt.size(), 2u);
+        EXPECT_LT(askedAt[1] - askedAt[0], UnitLink::kAnswerWaitMs / 2) << "asked again only once its wait was over";
+        std::vector<int> asked(100, 1);
+        asked[std::size_t(c.item)] = 2;
+        EXPECT_EQ(askedPerSlot(c.transmit), asked);
+        EXPECT_EQ(wrongSlots(Bank::User, unitsim::User), std::vector<int>{});
+        beforeUnit = nullptr;
+    }
+}
+
+// The MIDI client says it may have lost something right before or right
+// after each message of the unit, and nothing was lost: every item is asked
+// for once, however the marks fall (a transmit's dump waiting out its pause
+// when one comes included).
+TEST_F(BankFlow, MarksOfAPossibleLossWhereNothingWasLostAskForNothingAgain) {
+    struct Case {
+        const char* what;
+        bool transmit;
+        bool before;  // the mark comes before the message, else after it
+        bool armed;   // over a link that sends an armed message on its answer
+    };
+    const Case cases[] = {
+        {"receive, marks before", false, true, false},
+        {"receive, marks after", false, false, false},
+        {"receive, marks after, armed", false, false, true},
+        {"transmit, marks before", true, true, false},
+        {"transmit, marks after", true, false, false},
+        {"transmit, marks after, armed", true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        armingLink = c.armed;
+        freshUnit();
+        timersOnTheClock();
+        emptyBanks();
+        if (c.transmit) ownUserBank();
+        unit.setOutput([&](const std::string& chunk) {
+            if (c.before) MidiInput::receivePossibleLoss();
+            fromUnit(chunk);
+            if (!c.before) MidiInput::receivePossibleLoss();
+        });
+        BankTransfer::choose(TransferKind::UserPresets);
+        BankTransfer::setReceiveInterval(0);
+        transferWindow(c.transmit)->StartCom->click();
+        ASSERT_TRUE(runTimedUntil([] { return !transferWindowOpen(); }, 20000, 10)) << "the transfer ended";
+        EXPECT_EQ(askedPerSlot(c.transmit), std::vector<int>(100, 1));
+        EXPECT_EQ(wrongSlots(Bank::User, unitsim::User), std::vector<int>{});
+    }
+    armingLink = false;
+}
+
 // After one lost answer, presets equal to the one asked for again are each
 // asked for once: answers are told apart by when they come, not by what
 // they hold.
