@@ -12,7 +12,6 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
