@@ -3,11 +3,13 @@
 #include "midi/JackMidi.h"
 
 #include <alsa/asoundlib.h>
+#include <poll.h>
 #include <rtmidi/RtMidi.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <thread>
 
 namespace unitsim {
@@ -37,8 +39,8 @@ std::string lower(std::string s) {
 MidiPort::MidiPort() = default;
 
 MidiPort::~MidiPort() {
-    // JACK: the clients stop (their threads end) before what they hand
-    // messages to goes.
+    // JACK: the clients stop (their threads end), and their queues go with
+    // them.
     jackIn_.reset();
     jackOut_.reset();
     // ALSA: the callback is shut out, and the calls already in it are waited
@@ -65,9 +67,9 @@ bool MidiPort::create(const std::string& clientName, const std::string& portName
     // Without a choice: ALSA where the machine has a sequencer, else JACK.
     if (name.empty()) name = alsaSequencerOpens() ? "alsa" : "jack";
     if (name == "jack") {
-        jackIn_ = JackMidi::Client::open(
-            clientName, {{portName, JackMidi::Direction::Input}},
-            [this](std::size_t, const unsigned char* bytes, std::size_t size) { onJackEvent(bytes, size); }, error);
+        // Without a receive function: the client's process thread only
+        // queues the events, and next() takes them.
+        jackIn_ = JackMidi::Client::open(clientName, {{portName, JackMidi::Direction::Input}}, {}, error);
         if (jackIn_) jackOut_ = JackMidi::Client::open(clientName, {{portName, JackMidi::Direction::Output}}, {}, error);
         if (!jackIn_ || !jackOut_) {
             jackIn_.reset();
@@ -159,6 +161,7 @@ void MidiPort::send(const std::string& bytes) {
     }
 }
 
+// ALSA: RtMidi's thread queues a message for next().
 void MidiPort::take(std::string message) {
     {
         std::lock_guard<std::mutex> g(lock_);
@@ -167,14 +170,14 @@ void MidiPort::take(std::string message) {
     ready_.notify_one();
 }
 
-// The JACK client's thread: one event. As on ALSA, clock (F8), time code (F1)
+// One JACK event, on next()'s thread. As on ALSA, clock (F8), time code (F1)
 // and active sensing (FE) are dropped, and a SysEx message that came in
 // pieces is put together again.
 void MidiPort::onJackEvent(const unsigned char* bytes, std::size_t size) {
     const unsigned char first = bytes[0];
     if (first == 0xF8 || first == 0xF1 || first == 0xFE) return;
     if (first >= 0xF8) {  // real time: between a SysEx message's pieces too
-        take(std::string(1, static_cast<char>(first)));
+        jackQueue_.emplace_back(1, static_cast<char>(first));
         return;
     }
     const std::string event(reinterpret_cast<const char*>(bytes), size);
@@ -182,11 +185,43 @@ void MidiPort::onJackEvent(const unsigned char* bytes, std::size_t size) {
     if (first == 0xF0 || !sysex_.empty()) {
         sysex_ += event;
         if (static_cast<unsigned char>(sysex_.back()) != 0xF7) return;
-        take(std::move(sysex_));
+        jackQueue_.push_back(std::move(sysex_));
         sysex_.clear();
         return;
     }
-    take(event);
+    jackQueue_.push_back(event);
+}
+
+void MidiPort::takeJackEvents() {
+    // The owner's word that it has looked comes before the take: events that
+    // come after it wake next() again.
+    jackIn_->woken();
+    jackIn_->receive([this](std::size_t, const unsigned char* bytes, std::size_t size) { onJackEvent(bytes, size); },
+                     // Events were lost here (the queue was full, or the
+                     // server ran periods without the client): a SysEx
+                     // message under way lost bytes, and is dropped rather
+                     // than joined to another's tail.
+                     [this](std::size_t) { sysex_.clear(); });
+}
+
+bool MidiPort::nextFromJack(std::string& message, double timeoutSeconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                          std::chrono::duration<double>(std::max(0.0, timeoutSeconds)));
+    for (;;) {
+        takeJackEvents();
+        if (!jackQueue_.empty()) {
+            message = std::move(jackQueue_.front());
+            jackQueue_.pop_front();
+            return true;
+        }
+        const auto left = until - Clock::now();
+        if (left <= Clock::duration::zero()) return false;
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+        const timespec wait{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+        pollfd wake{jackIn_->wakeDescriptor(), POLLIN, 0};
+        ::ppoll(&wake, 1, &wait, nullptr);
+    }
 }
 
 void MidiPort::onAlsaInput(double, std::vector<unsigned char>* message, void* self) {
@@ -201,6 +236,7 @@ void MidiPort::onAlsaInput(double, std::vector<unsigned char>* message, void* se
 }
 
 bool MidiPort::next(std::string& message, double timeoutSeconds) {
+    if (jackIn_) return nextFromJack(message, timeoutSeconds);
     std::unique_lock<std::mutex> g(lock_);
     auto wait = std::chrono::duration<double>(std::max(0.0, timeoutSeconds));
     if (!ready_.wait_for(g, wait, [this] { return !queue_.empty(); })) return false;

@@ -1,7 +1,14 @@
 // A MIDI input and output for the emulator program and its small test
 // client: on JACK through the program's own JACK client (midi/JackMidi.h),
-// on ALSA through RtMidi. Received messages are queued by the MIDI system's
-// thread and taken out by the caller's loop with next().
+// on ALSA through RtMidi. Received messages are taken out by the caller's
+// loop with next().
+//
+// On JACK the client's process thread keeps JACK's real-time rules: it only
+// copies each event into the client's input queue (a lock-free ring made when
+// the port opened) and, once its cycle is over, wakes the caller's next(),
+// which takes the events and puts a SysEx message that came in pieces
+// together on the caller's thread. On ALSA RtMidi's input thread queues each
+// message for next().
 #pragma once
 
 #include <atomic>
@@ -42,29 +49,37 @@ public:
     const std::string& api() const { return api_; }
 
     void send(const std::string& bytes);
-    // Takes the next received message, waiting at most timeoutSeconds.
+    // Takes the next received message, waiting at most timeoutSeconds. Called
+    // from one thread (on JACK the owner of the port's clients).
     bool next(std::string& message, double timeoutSeconds);
 
 private:
     bool create(const std::string& clientName, const std::string& portName, std::string& error);
     static void onAlsaInput(double, std::vector<unsigned char>* message, void* self);
+    bool nextFromJack(std::string& message, double timeoutSeconds);
+    // The events the JACK input client has queued, into jackQueue_.
+    void takeJackEvents();
     void onJackEvent(const unsigned char* bytes, std::size_t size);
     void take(std::string message);
 
     std::string api_;
+    // ALSA: the messages RtMidi's thread queued.
     std::mutex lock_;
     std::condition_variable ready_;
     std::deque<std::string> queue_;
-    std::string sysex_;  // a SysEx message begun in an earlier JACK event (the JACK thread's)
+    // JACK (next()'s thread): the messages taken from the client's queue, and
+    // a SysEx message begun in an earlier event.
+    std::deque<std::string> jackQueue_;
+    std::string sysex_;
     // ALSA, and its input callback's gate with the callbacks past its counter.
     std::unique_ptr<RtMidiIn> in_;
     std::unique_ptr<RtMidiOut> out_;
     std::atomic<bool> open_{true};
     std::atomic<int> inside_{0};
-    // JACK: a client for the input and one for the output, as the names of
-    // the ports on the server show them ("Kuvo Cube" and "Kuvo Cube-01").
-    // Last, so that even without the destructor's own order they stop before
-    // what their thread hands messages to goes.
+    // JACK: a client for the input (whose events wait in its own queue for
+    // next()) and one for the output, as the names of the ports on the server
+    // show them ("Kuvo Cube" and "Kuvo Cube-01"). Their threads read only
+    // what the clients hold themselves.
     std::unique_ptr<JackMidi::Client> jackIn_, jackOut_;
 };
 

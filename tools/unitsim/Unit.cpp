@@ -1,9 +1,12 @@
 #include "Unit.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <limits>
 #include <random>
+#include <sstream>
+#include <stdexcept>
 
 namespace unitsim {
 
@@ -174,6 +177,112 @@ std::string globalsFromDump(const std::string& m) {
     return unpack(m.substr(10, 19), kGlobalBytes);
 }
 
+// ---- Fault settings ------------------------------------------------------------------
+
+namespace {
+
+// The whole of `text` as a number, or an exception (trailing characters too).
+int wholeInt(const std::string& text) {
+    size_t used = 0;
+    const int v = std::stoi(text, &used);
+    if (used != text.size()) throw std::invalid_argument(text);
+    return v;
+}
+
+// A share in percent, 0 to 100; false when it is none.
+bool percentShare(const std::string& text, double& to) {
+    size_t used = 0;
+    to = std::stod(text, &used);
+    return used == text.size() && to >= 0 && to <= 100;
+}
+
+// "N" or "N:COUNT" (COUNT 1 when not given), both at least 1.
+bool countedRange(const std::string& text, int& from, int& count) {
+    const auto colon = text.find(':');
+    from = wholeInt(text.substr(0, colon));
+    count = colon == std::string::npos ? 1 : wholeInt(text.substr(colon + 1));
+    return from >= 1 && count >= 1;
+}
+
+}  // namespace
+
+bool applyFaultSetting(Faults& f, const std::string& setting) {
+    auto eq = setting.find('=');
+    std::string key = setting.substr(0, eq), value = eq == std::string::npos ? "" : setting.substr(eq + 1);
+    try {
+        if (key == "wrong-length") f.lengthChange = value.empty() ? -1 : std::stoi(value);
+        else if (key == "missing-f7") f.missingF7 = true;
+        else if (key == "split") {
+            auto colon = value.find(':');
+            f.splitChunks = std::stoi(value.substr(0, colon));
+            if (colon != std::string::npos) f.chunkGap = std::stod(value.substr(colon + 1));
+        } else if (key == "silence") f.silent = true;
+        else if (key == "duplicate-acks") f.duplicateAcks = true;
+        else if (key == "stray") f.strayMessages = true;
+        else if (key == "slow") f.slowReply = std::stod(value);
+        else if (key == "drop") {
+            auto colon = value.find(':');
+            f.dropFrom = std::stoi(value.substr(0, colon));
+            f.dropCount = colon == std::string::npos ? 1 : std::stoi(value.substr(colon + 1));
+            if (f.dropFrom < 1 || f.dropCount < 1) return false;
+        }
+        else if (key == "repeat") {
+            if (value.empty()) {
+                f.repeatAll = true;
+            } else {
+                auto colon = value.find(':');
+                f.repeatFrom = std::stoi(value.substr(0, colon));
+                f.repeatCount = colon == std::string::npos ? 1 : std::stoi(value.substr(colon + 1));
+                if (f.repeatFrom < 1 || f.repeatCount < 1) return false;
+            }
+        } else if (key == "repeat-gap") {
+            f.repeatGap = std::stod(value);
+            if (f.repeatGap < 0) return false;
+        } else if (key == "hold") {
+            auto colon = value.find(':');
+            if (colon == std::string::npos) return false;
+            f.holdSeconds = std::stod(value.substr(0, colon));
+            std::string range = value.substr(colon + 1);
+            auto second = range.find(':');
+            f.holdFrom = std::stoi(range.substr(0, second));
+            f.holdCount = second == std::string::npos ? 1 : std::stoi(range.substr(second + 1));
+            if (f.holdSeconds < 0 || f.holdFrom < 1 || f.holdCount < 1) return false;
+        }
+        else if (key == "only") {
+            std::stringstream ss(value);
+            for (std::string item; std::getline(ss, item, ',');) f.onlyCommands.push_back(std::stoi(item, nullptr, 16));
+        } else if (key == "lose") {
+            return countedRange(value, f.loseFrom, f.loseCount);
+        } else if (key == "lose-only") {
+            // One or two hex digits each.
+            std::stringstream ss(value);
+            bool any = false;
+            for (std::string item; std::getline(ss, item, ',');) {
+                if (item.empty() || item.size() > 2 ||
+                    !std::all_of(item.begin(), item.end(), [](unsigned char c) { return std::isxdigit(c); }))
+                    return false;
+                f.loseOnlyCommands.push_back(std::stoi(item, nullptr, 16));
+                any = true;
+            }
+            return any;
+        } else if (key == "lose-random") {
+            return percentShare(value, f.losePercent);
+        } else if (key == "drop-random") {
+            return percentShare(value, f.dropPercent);
+        } else if (key == "loss-seed") {
+            if (value.empty() ||
+                !std::all_of(value.begin(), value.end(), [](unsigned char c) { return std::isdigit(c); }))
+                return false;
+            const unsigned long long seed = std::stoull(value);
+            if (seed > 0xFFFFFFFFull) return false;
+            f.lossSeed = static_cast<uint32_t>(seed);
+        } else return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
 // ---- The unit ---------------------------------------------------------------------
 
 Unit::Unit(uint32_t seed) {
@@ -269,7 +378,11 @@ void Unit::reply(std::string m, bool ack) {
         int sends = 1;
         if (shaped(command)) {
             const int n = ++repliesCounted_;
-            if (counted(n, faults.dropFrom, faults.dropCount)) continue;
+            if (counted(n, faults.dropFrom, faults.dropCount) ||
+                chance(LostMessage::Way::ToEditor, faults.dropPercent)) {
+                lost_.push_back({LostMessage::Way::ToEditor, m});
+                continue;
+            }
             if (faults.repeatAll || counted(n, faults.repeatFrom, faults.repeatCount)) sends = 2;
             if (counted(n, faults.holdFrom, faults.holdCount)) delay += faults.holdSeconds;
             if (faults.lengthChange < 0) {
@@ -296,9 +409,39 @@ void Unit::reply(std::string m, bool ack) {
 
 bool Unit::counted(int n, int from, int count) { return from > 0 && n >= from && n < from + std::max(count, 0); }
 
+bool Unit::chance(LostMessage::Way way, double percent) {
+    if (percent <= 0) return false;
+    if (!drawsSeeded_ || drawsSeed_ != faults.lossSeed) {
+        // One sequence each way, both from the seed (seed_seq and mt19937 give
+        // the same numbers with every standard library).
+        std::seed_seq lose{faults.lossSeed, 0u}, drop{faults.lossSeed, 1u};
+        loseDraws_.seed(lose);
+        dropDraws_.seed(drop);
+        drawsSeeded_ = true;
+        drawsSeed_ = faults.lossSeed;
+    }
+    std::mt19937& draws = way == LostMessage::Way::ToUnit ? loseDraws_ : dropDraws_;
+    const double draw = static_cast<double>(draws());  // 0 to 2^32 - 1
+    return draw < percent / 100.0 * 4294967296.0;
+}
+
+bool Unit::linkLoses(const std::string& m) {
+    int command = m.empty() ? -1 : at(m, 0);
+    if (m.size() >= 2 && at(m, 0) == 0xF0 && at(m, 1) == 0x7E) command = 0x7E;
+    else if (hasHeader(m)) command = at(m, 8);
+    const auto& only = faults.loseOnlyCommands;
+    if (!only.empty() && std::find(only.begin(), only.end(), command) == only.end()) return false;
+    const int n = ++messagesCounted_;
+    return counted(n, faults.loseFrom, faults.loseCount) || chance(LostMessage::Way::ToUnit, faults.losePercent);
+}
+
 void Unit::ignore(const std::string& m) { ignored_.push_back(m); }
 
 void Unit::receive(const std::string& m) {
+    if (linkLoses(m)) {
+        lost_.push_back({LostMessage::Way::ToUnit, m});
+        return;
+    }
     received_.push_back(m);
     if (m.empty()) return ignore(m);
     u8 first = at(m, 0);
@@ -475,9 +618,11 @@ bool Unit::drumRunning() const { return running_; }
 const std::vector<std::string>& Unit::received() const { return received_; }
 const std::vector<std::string>& Unit::ignored() const { return ignored_; }
 int Unit::writes() const { return writes_; }
+const std::vector<LostMessage>& Unit::lost() const { return lost_; }
 void Unit::clearLog() {
     received_.clear();
     ignored_.clear();
+    lost_.clear();
 }
 
 std::string Unit::stateText() const {

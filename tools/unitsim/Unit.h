@@ -36,10 +36,15 @@
 // A message of the wrong length, a value half above 15, an index or number out
 // of range, or a write without a matching select is ignored without an answer
 // (see ignored()).
+//
+// Faults (below) shape, hold, repeat or lose the unit's replies, and lose
+// messages of the editor on their way to the unit, as a poor link would. Every
+// message lost either way is told, in order, by lost().
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -144,8 +149,46 @@ struct Faults {
     double holdSeconds = 0.0;
     // When not empty, lengthChange, missingF7 and splitChunks touch only replies
     // whose command byte (byte 9; 0x7E for the identity reply) is listed, and
-    // only those replies are counted, lost, repeated and held.
+    // only those replies are counted, lost (dropFrom, dropPercent), repeated
+    // and held.
     std::vector<int> onlyCommands;
+
+    // Lost messages of the editor: counting every message that comes in from
+    // 1, messages loseFrom to loseFrom + loseCount - 1 never reach the unit,
+    // as if the link lost them: they take no effect, get no answer and are
+    // not in received(). 0: none is lost.
+    int loseFrom = 0;
+    int loseCount = 1;
+    // When not empty, only the editor's messages whose command is listed are
+    // counted and lost (loseFrom, losePercent). A message's command: byte 9
+    // of the unit's own messages (those with header()), 0x7E for the identity
+    // request, and the first byte of any other (0xFA and 0xFC for the drum
+    // machine's start and stop).
+    std::vector<int> loseOnlyCommands;
+    // Random losses, each way: every message of the editor counted as for
+    // loseFrom is lost with a chance of losePercent percent, and every reply
+    // counted as for dropFrom with a chance of dropPercent percent (0 to
+    // 100). The draws come from lossSeed, one sequence each way, in the order
+    // the messages come: the same seed loses the same messages of the same
+    // exchange.
+    double losePercent = 0.0;
+    double dropPercent = 0.0;
+    uint32_t lossSeed = 1;
+};
+
+// Applies one setting of the program's --fault option ("drop=3:2",
+// "lose-only=09", ...; the program's usage text lists them) to `faults`.
+// False, for a setting unknown or a value out of range; `faults` may then be
+// changed in part.
+bool applyFaultSetting(Faults& faults, const std::string& setting);
+
+// A message the link lost (Faults): one of the editor's that never reached
+// the unit, or one of the unit's replies that never went out.
+struct LostMessage {
+    enum class Way { ToUnit, ToEditor };
+    Way way;
+    std::string bytes;
+    bool operator==(const LostMessage&) const = default;
 };
 
 struct Selection {
@@ -206,10 +249,12 @@ public:
     bool drumRunning() const;
 
     // What came in: every received message in order, those ignored, and the
-    // writes stored.
+    // writes stored; and every message the link lost (Faults), either way, in
+    // order (a reply as the unit made it, when it made it).
     const std::vector<std::string>& received() const;
     const std::vector<std::string>& ignored() const;
     int writes() const;
+    const std::vector<LostMessage>& lost() const;
     void clearLog();
 
     // All banks, edit buffers, globals and selections as text, one item a line:
@@ -231,6 +276,12 @@ private:
     void handleSysex(const std::string& m);
     void ignore(const std::string& m);
     bool shaped(int command) const;
+    // Whether the link loses this message of the editor (counted as the
+    // faults say).
+    bool linkLoses(const std::string& m);
+    // A draw of the random losses of one way: true with a chance of
+    // `percent` percent.
+    bool chance(LostMessage::Way way, double percent);
     double clockInterval() const;
 
     Output out_;
@@ -244,9 +295,15 @@ private:
     bool running_ = false;
     double nextClock_ = 0.0;
     int stray_ = 0;
-    int repliesCounted_ = 0;  // for dropFrom
+    int repliesCounted_ = 0;   // for dropFrom
+    int messagesCounted_ = 0;  // for loseFrom
+    // The random losses' draws, each way, and the seed they were made from.
+    std::mt19937 loseDraws_, dropDraws_;
+    bool drawsSeeded_ = false;
+    uint32_t drawsSeed_ = 0;
     int writes_ = 0;
     std::vector<std::string> received_, ignored_;
+    std::vector<LostMessage> lost_;
 };
 
 }  // namespace unitsim

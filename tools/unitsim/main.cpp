@@ -1,9 +1,12 @@
 // kcube-unitsim: a software Kuvo Cube on a MIDI input and output (JACK or ALSA,
 // KCUBE_MIDI_API=jack|alsa). Logs every message it receives and sends, and can
 // write its memory to a file when it stops (on SIGINT/SIGTERM or --timeout).
-// Log lines: seconds since start, "<" for a message received or ">" for a chunk
-// sent, then the bytes in hex. Once its ports are open it prints the MIDI
-// system it uses ("kcube-unitsim: MIDI over JACK") and then
+// Log lines: seconds since start, a mark, then the bytes in hex. The marks:
+// "<" a message received, ">" a chunk sent, "lost-in" a message of the
+// editor that the link lost (the lose settings of --fault: the unit never
+// had it), "lost-out" a reply that the link lost (the drop settings: it
+// never goes out; logged when the unit made it). Once its ports are open it
+// prints the MIDI system it uses ("kcube-unitsim: MIDI over JACK") and then
 // "kcube-unitsim ready: <name>" on standard output.
 #include "MidiPort.h"
 #include "Unit.h"
@@ -14,7 +17,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -27,7 +29,10 @@ const char* usage =
     "usage: kcube-unitsim [options]\n"
     "  --seed N          state made from this seed (default 1)\n"
     "  --name TEXT       client and port name (default \"Kuvo Cube\")\n"
-    "  --log FILE        log messages here instead of standard error\n"
+    "  --log FILE        log messages here instead of standard error, a line each:\n"
+    "                    SECONDS < HEX (received), SECONDS > HEX (sent),\n"
+    "                    SECONDS lost-in HEX (a message of the editor the link lost),\n"
+    "                    SECONDS lost-out HEX (a reply the link lost)\n"
     "  --state-out FILE  write the unit's memory here when stopping\n"
     "  --timeout SEC     stop after this many seconds (default: run until a signal)\n"
     "  --delay SEC       reply delay (default 0.002)\n"
@@ -42,61 +47,20 @@ const char* usage =
     "                    repeat-gap=SEC (a repeated reply's copy comes SEC seconds after it),\n"
     "                    hold=SEC:N[:COUNT] (replies N to N+COUNT-1 go out SEC seconds late\n"
     "                    and every later reply waits behind them, in order),\n"
-    "                    only=HH[,HH...] (wrong-length, missing-f7, split, drop, repeat and\n"
-    "                    hold touch and count only replies with these command bytes;\n"
-    "                    7E: the identity reply)\n";
-
-bool applyFault(unitsim::Faults& f, const std::string& setting) {
-    auto eq = setting.find('=');
-    std::string key = setting.substr(0, eq), value = eq == std::string::npos ? "" : setting.substr(eq + 1);
-    try {
-        if (key == "wrong-length") f.lengthChange = value.empty() ? -1 : std::stoi(value);
-        else if (key == "missing-f7") f.missingF7 = true;
-        else if (key == "split") {
-            auto colon = value.find(':');
-            f.splitChunks = std::stoi(value.substr(0, colon));
-            if (colon != std::string::npos) f.chunkGap = std::stod(value.substr(colon + 1));
-        } else if (key == "silence") f.silent = true;
-        else if (key == "duplicate-acks") f.duplicateAcks = true;
-        else if (key == "stray") f.strayMessages = true;
-        else if (key == "slow") f.slowReply = std::stod(value);
-        else if (key == "drop") {
-            auto colon = value.find(':');
-            f.dropFrom = std::stoi(value.substr(0, colon));
-            f.dropCount = colon == std::string::npos ? 1 : std::stoi(value.substr(colon + 1));
-            if (f.dropFrom < 1 || f.dropCount < 1) return false;
-        }
-        else if (key == "repeat") {
-            if (value.empty()) {
-                f.repeatAll = true;
-            } else {
-                auto colon = value.find(':');
-                f.repeatFrom = std::stoi(value.substr(0, colon));
-                f.repeatCount = colon == std::string::npos ? 1 : std::stoi(value.substr(colon + 1));
-                if (f.repeatFrom < 1 || f.repeatCount < 1) return false;
-            }
-        } else if (key == "repeat-gap") {
-            f.repeatGap = std::stod(value);
-            if (f.repeatGap < 0) return false;
-        } else if (key == "hold") {
-            auto colon = value.find(':');
-            if (colon == std::string::npos) return false;
-            f.holdSeconds = std::stod(value.substr(0, colon));
-            std::string range = value.substr(colon + 1);
-            auto second = range.find(':');
-            f.holdFrom = std::stoi(range.substr(0, second));
-            f.holdCount = second == std::string::npos ? 1 : std::stoi(range.substr(second + 1));
-            if (f.holdSeconds < 0 || f.holdFrom < 1 || f.holdCount < 1) return false;
-        }
-        else if (key == "only") {
-            std::stringstream ss(value);
-            for (std::string item; std::getline(ss, item, ',');) f.onlyCommands.push_back(std::stoi(item, nullptr, 16));
-        } else return false;
-    } catch (const std::exception&) {
-        return false;
-    }
-    return true;
-}
+    "                    only=HH[,HH...] (wrong-length, missing-f7, split, drop, drop-random,\n"
+    "                    repeat and hold touch and count only replies with these command\n"
+    "                    bytes; 7E: the identity reply),\n"
+    "                    lose=N[:COUNT] (the editor's messages N to N+COUNT-1, counted from 1,\n"
+    "                    never reach the unit, as if the link lost them),\n"
+    "                    lose-only=HH[,HH...] (lose and lose-random count and lose only the\n"
+    "                    editor's messages with these command bytes: byte 9 of the unit's\n"
+    "                    own messages, 7E the identity request, else the first byte, as FA\n"
+    "                    and FC for the drum machine's start and stop),\n"
+    "                    lose-random=PERCENT (each of the editor's messages, as lose counts\n"
+    "                    them, is lost with this chance), drop-random=PERCENT (each reply,\n"
+    "                    as drop counts them, is lost with this chance),\n"
+    "                    loss-seed=N (the seed of both random losses, default 1: the same\n"
+    "                    seed loses the same messages of the same exchange)\n";
 
 bool writeFileAtomically(const std::string& path, const std::string& text) {
     std::string tmp = path + ".tmp";
@@ -141,7 +105,7 @@ int main(int argc, char** argv) {
             else if (a == "--din-pace") dinPace = true;
             else if (a == "--fault") {
                 std::string setting = value();
-                if (!applyFault(faults, setting)) {
+                if (!unitsim::applyFaultSetting(faults, setting)) {
                     std::cerr << "unknown fault " << setting << "\n" << usage;
                     return 2;
                 }
@@ -202,10 +166,19 @@ int main(int argc, char** argv) {
         double wait = std::min(0.05, std::max(0.0, unit.nextDue() - elapsed()));
         std::string m;
         if (port.next(m, wait)) {
-            log << stamp() << " < " << unitsim::hex(m) << "\n";
-            log.flush();
             unit.pump(elapsed());  // the reply is due from now, not from the last look
+            // The message, unless the link lost it, and the replies to it
+            // the link lost.
+            const std::size_t lostBefore = unit.lost().size();
             unit.receive(m);
+            const auto& lost = unit.lost();
+            const std::string at = stamp();
+            if (lostBefore == lost.size() || lost[lostBefore].way != unitsim::LostMessage::Way::ToUnit)
+                log << at << " < " << unitsim::hex(m) << "\n";
+            for (std::size_t i = lostBefore; i < lost.size(); ++i)
+                log << at << (lost[i].way == unitsim::LostMessage::Way::ToUnit ? " lost-in " : " lost-out ")
+                    << unitsim::hex(lost[i].bytes) << "\n";
+            log.flush();
         }
         unit.pump(elapsed());
     }

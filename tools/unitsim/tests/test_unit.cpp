@@ -478,7 +478,17 @@ TEST(UnitSimFaults, LostRepliesNeverGoOutAndTheRestDo) {
         const std::string asked[] = {msg::identityRequest(), msg::requestStoredPreset(User, 1), msg::identityRequest(),
                                      msg::presetDump(0x02, block), msg::requestStoredPreset(User, 2),
                                      msg::requestStoredPreset(User, 3)};
-        for (size_t i = 0; i < std::size(asked); ++i) EXPECT_EQ(r.ask(asked[i]).size(), c.out[i] ? 1u : 0u) << i;
+        std::vector<LostMessage> lost;
+        for (size_t i = 0; i < std::size(asked); ++i) {
+            const auto reply = r.ask(asked[i]);
+            EXPECT_EQ(reply.size(), c.out[i] ? 1u : 0u) << i;
+            if (!c.out[i]) {
+                Rig reference;
+                reference.ask(msg::selectPreset(User, 4));
+                lost.push_back({LostMessage::Way::ToEditor, reference.ask(asked[i]).at(0)});
+            }
+        }
+        EXPECT_EQ(r.unit.lost(), lost) << "each lost reply is told";
         EXPECT_EQ(r.unit.preset(User, 4), block) << "a write whose acknowledgement is lost still writes";
         EXPECT_EQ(r.unit.writes(), 1);
     }
@@ -564,6 +574,188 @@ TEST(UnitSimFaults, HeldRepliesComeLateAndTheRestWaitBehindThem) {
     ASSERT_EQ(r.out.size(), 4u);
     EXPECT_EQ(r.out[2], msg::presetDump(0x02, r.unit.preset(User, 2)));
     EXPECT_EQ(r.out[3], msg::identityReply());
+}
+
+// Messages of the editor lost on the way: counted from 1 over every message,
+// or over those of the listed commands only. A lost message never reaches
+// the unit: the unit answers and ends up exactly as one that was sent only
+// the messages that arrived, and tells which were lost.
+TEST(UnitSimFaults, LostMessagesOfTheEditorNeverReachTheUnit) {
+    const std::string b1 = Unit(5).preset(Factory, 1), b2 = Unit(5).preset(Factory, 2),
+                      b3 = Unit(5).preset(Factory, 3);
+    const std::string sent[] = {msg::identityRequest(),      msg::selectPreset(User, 1), msg::presetDump(0x02, b1),
+                                msg::selectPreset(User, 2),  msg::presetDump(0x02, b2),  msg::selectPreset(User, 3),
+                                msg::presetDump(0x02, b3),   msg::identityRequest(),     B({0xFA, 0x00, 0x00}),
+                                msg::requestStoredPreset(User, 2), B({0xFA, 0x00, 0x00})};
+    struct Case {
+        int from, count;
+        std::vector<int> only;
+        std::vector<size_t> lost;  // places in `sent`
+    };
+    const Case cases[] = {
+        {2, 1, {}, {1}},             // the first select: its write finds none and is ignored
+        {4, 3, {}, {3, 4, 5}},       // the 4th to 6th messages, whatever they are
+        {2, 1, {0x09}, {3}},         // the 2nd select: its write goes into the slot selected before
+        {2, 2, {0x02}, {4, 6}},      // the 2nd and 3rd preset writes
+        {2, 1, {0x7E}, {7}},         // the 2nd identity request
+        {1, 1, {0xFA}, {8}},         // the first drum machine start: the second starts it
+        {3, 1, {0x09, 0x02}, {3}},   // the 3rd of the selects and writes
+        {0, 1, {}, {}},              // none
+        {20, 1, {}, {}},             // past the last message
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "lose=" << c.from << ":" << c.count << " only " << c.only.size());
+        Rig lossy, reference;
+        lossy.unit.faults.loseFrom = c.from;
+        lossy.unit.faults.loseCount = c.count;
+        lossy.unit.faults.loseOnlyCommands = c.only;
+        std::vector<std::string> arrived, lost, lossyOut, referenceOut;
+        for (size_t i = 0; i < std::size(sent); ++i) {
+            const bool isLost = std::find(c.lost.begin(), c.lost.end(), i) != c.lost.end();
+            (isLost ? lost : arrived).push_back(sent[i]);
+            for (const std::string& m : lossy.ask(sent[i])) lossyOut.push_back(m);
+            if (!isLost)
+                for (const std::string& m : reference.ask(sent[i])) referenceOut.push_back(m);
+        }
+        EXPECT_EQ(lossyOut, referenceOut);
+        EXPECT_EQ(lossy.unit.stateText(), reference.unit.stateText());
+        EXPECT_EQ(lossy.unit.drumRunning(), reference.unit.drumRunning());
+        EXPECT_EQ(lossy.unit.received(), arrived);
+        std::vector<std::string> told;
+        for (const LostMessage& l : lossy.unit.lost()) {
+            EXPECT_EQ(l.way, LostMessage::Way::ToUnit);
+            told.push_back(l.bytes);
+        }
+        EXPECT_EQ(told, lost);
+    }
+}
+
+// What a lost select or write does to the unit: a write after a lost select
+// goes into the slot selected before, and a lost write changes nothing and
+// is not acknowledged.
+TEST(UnitSimFaults, ALostSelectOrWriteLeavesTheUnitAsTheLinkLeftIt) {
+    Rig r;
+    r.unit.faults.loseOnlyCommands = {0x09};
+    r.unit.faults.loseFrom = 2;
+    const std::string b1 = r.unit.preset(Factory, 1), b2 = r.unit.preset(Factory, 2);
+    EXPECT_EQ(r.writePreset(1, b1), msg::writeAck());
+    EXPECT_EQ(r.writePreset(2, b2), msg::writeAck());
+    EXPECT_EQ(r.unit.preset(User, 1), b2);
+    EXPECT_EQ(r.unit.preset(User, 2), Unit(5).preset(User, 2));
+
+    Rig w;
+    w.unit.faults.loseOnlyCommands = {0x02};
+    w.unit.faults.loseFrom = 1;
+    EXPECT_EQ(w.writePreset(7, b1), "");
+    EXPECT_EQ(w.unit.preset(User, 7), Unit(5).preset(User, 7));
+    EXPECT_EQ(w.unit.writes(), 0);
+    EXPECT_EQ(w.writePreset(7, b1), msg::writeAck());
+}
+
+// Random losses each way: the editor's messages (counted as for loseFrom)
+// and the unit's replies (counted as for dropFrom), each lost with the
+// given chance from the seed. The same seed loses the same messages; each
+// lost message is told with its way and bytes.
+TEST(UnitSimFaults, RandomLossesTakeTheirShareEachWayAndRepeatWithTheSeed) {
+    // 3,000 messages: identity requests, stored-preset requests (answered
+    // with 02 dumps) and selects (not answered), in turn.
+    std::vector<std::string> sent;
+    for (int i = 0; i < 3000; ++i)
+        sent.push_back(i % 3 == 0 ? msg::identityRequest()
+                       : i % 3 == 1 ? msg::requestStoredPreset(User, i % 100)
+                                    : msg::selectPreset(User, i % 100));
+    struct Case {
+        double losePercent, dropPercent;
+        std::vector<int> loseOnly, only;
+        uint32_t seed;
+        int lostInLow, lostInHigh, lostOutLow, lostOutHigh;
+    };
+    const Case cases[] = {
+        {5, 5, {}, {}, 7, 100, 200, 55, 135},           // 150 of 3,000 in; 95 of the 1,900 replies asked for
+        {5, 5, {}, {}, 8, 100, 200, 55, 135},
+        {5, 0, {}, {}, 7, 100, 200, 0, 0},
+        {0, 5, {}, {}, 7, 0, 0, 65, 135},               // 100 of 2,000 replies
+        {0, 0, {}, {}, 7, 0, 0, 0, 0},
+        {100, 0, {0x09}, {}, 7, 1000, 1000, 0, 0},      // every select, nothing else
+        {0, 100, {}, {0x02}, 7, 0, 0, 1000, 1000},      // every 02 dump, no identity reply
+        {20, 0, {0x7E}, {}, 7, 140, 260, 0, 0},         // a fifth of the identity requests
+        {100, 100, {}, {}, 7, 3000, 3000, 0, 0},        // nothing arrives, so nothing is answered
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "lose " << c.losePercent << " % drop " << c.dropPercent << " % seed "
+                                          << c.seed << " only " << c.loseOnly.size() << "/" << c.only.size());
+        auto run = [&](uint32_t seed) {
+            Rig r;
+            r.unit.faults.losePercent = c.losePercent;
+            r.unit.faults.dropPercent = c.dropPercent;
+            r.unit.faults.loseOnlyCommands = c.loseOnly;
+            r.unit.faults.onlyCommands = c.only;
+            r.unit.faults.lossSeed = seed;
+            for (const std::string& m : sent) r.unit.receive(m);
+            r.unit.flush();
+            return std::make_pair(r.unit.lost(), r.out);
+        };
+        const auto [lost, out] = run(c.seed);
+        int lostIn = 0, lostOut = 0;
+        std::vector<std::string> lostRequests;
+        for (const LostMessage& l : lost) {
+            if (l.way == LostMessage::Way::ToUnit) {
+                ++lostIn;
+                lostRequests.push_back(l.bytes);
+                if (!c.loseOnly.empty()) {
+                    EXPECT_EQ(u(l.bytes, 1) == 0x7E ? 0x7E : u(l.bytes, 8), c.loseOnly[0]);
+                }
+            } else {
+                ++lostOut;
+                EXPECT_TRUE(l.bytes == msg::identityReply() || l.bytes.size() == 85) << hex(l.bytes);
+                if (!c.only.empty()) {
+                    EXPECT_EQ(u(l.bytes, 8), 0x02);
+                }
+            }
+        }
+        EXPECT_GE(lostIn, c.lostInLow);
+        EXPECT_LE(lostIn, c.lostInHigh);
+        EXPECT_GE(lostOut, c.lostOutLow);
+        EXPECT_LE(lostOut, c.lostOutHigh);
+        // Every request that arrived and was not lost on the way back was
+        // answered: 2,000 requests in all.
+        int requestsLost = 0;
+        for (const std::string& m : lostRequests) requestsLost += u(m, 1) == 0x7E || u(m, 8) == 0x05;
+        EXPECT_EQ(static_cast<int>(out.size()) + requestsLost + lostOut, 2000);
+
+        const auto again = run(c.seed);
+        EXPECT_EQ(again.first, lost) << "the same seed loses the same messages";
+        EXPECT_EQ(again.second, out);
+        const auto partly = [](double percent) { return percent > 0 && percent < 100; };
+        if (partly(c.losePercent) || partly(c.dropPercent)) {
+            EXPECT_NE(run(c.seed + 1).first, lost) << "another seed loses others";
+        }
+    }
+}
+
+// The --fault settings of the new modes, and those refused.
+TEST(UnitSimFaults, LossSettingsReadAsTheProgramTakesThem) {
+    Faults f;
+    for (const char* s : {"lose=7", "lose-only=09,02", "lose-random=5", "drop-random=2.5", "loss-seed=42"})
+        EXPECT_TRUE(applyFaultSetting(f, s)) << s;
+    EXPECT_EQ(f.loseFrom, 7);
+    EXPECT_EQ(f.loseCount, 1);
+    EXPECT_EQ(f.loseOnlyCommands, (std::vector<int>{0x09, 0x02}));
+    EXPECT_EQ(f.losePercent, 5.0);
+    EXPECT_EQ(f.dropPercent, 2.5);
+    EXPECT_EQ(f.lossSeed, 42u);
+    EXPECT_TRUE(applyFaultSetting(f, "lose=3:2"));
+    EXPECT_EQ(f.loseFrom, 3);
+    EXPECT_EQ(f.loseCount, 2);
+    EXPECT_TRUE(applyFaultSetting(f, "lose-only=7E"));
+    EXPECT_EQ(f.loseOnlyCommands, (std::vector<int>{0x09, 0x02, 0x7E}));
+
+    for (const char* bad : {"lose", "lose=0", "lose=2:0", "lose=x", "lose-only=", "lose-only=1G", "lose-only=100",
+                            "lose-random=-1", "lose-random=101", "lose-random=", "drop-random=x",
+                            "drop-random=100.5", "loss-seed=", "loss-seed=-1", "loss-seed=4294967296", "lost=1"}) {
+        Faults g;
+        EXPECT_FALSE(applyFaultSetting(g, bad)) << bad;
+    }
 }
 
 TEST(UnitSimFaults, SlowerReplyComesLater) {
