@@ -1230,7 +1230,9 @@ TEST_F(BankFlow, ATransferCancelledOrStoppedWhileItWaitsSendsNothingMore) {
                 fromUnit(late);
             EXPECT_EQ(sent.size(), before) << "an armed message went after the transfer ended";
         }
-        if (!c.cancel) EXPECT_EQ(w->Stat->text().toStdString(), stopped);
+        if (!c.cancel) {
+            EXPECT_EQ(w->Stat->text().toStdString(), stopped);
+        }
         closeAllWindows();
     }
 }
