@@ -393,10 +393,9 @@ std::string storedPresetRequest(int n) {
 }
 
 // The unit's answer to the request for U-17 is lost, and so is the answer
-// to that request sent again: the receive stops there and says so, the
-// window waiting for Start; Start begins it again and the whole user bank
-// comes over.
-TEST_F(WholeProgramOnJack, AReceiveWhoseAnswerIsLostTwiceStopsSayingWhereAndStartBringsTheWholeBank) {
+// to that request sent again: the unit answers the round trips, so the
+// receive asks for U-17 a third time and the whole user bank comes over.
+TEST_F(WholeProgramOnJack, AReceiveWhoseAnswerIsLostTwiceAsksAgainAndBringsTheWholeBank) {
     restartEmulator({"--fault", "only=02", "--fault", "drop=18:2"});
     std::vector<std::string> received;
     const int rc = runOnceWithMainWindow([&](MainWindow* main) {
@@ -404,19 +403,15 @@ TEST_F(WholeProgramOnJack, AReceiveWhoseAnswerIsLostTwiceStopsSayingWhereAndStar
         ReceiveWindow* w = ReceiveWindow::existing();
         ASSERT_NE(w, nullptr);
         w->StartCom->click();
-        ASSERT_TRUE(waitFor([&] { return w->StartCom->isEnabled(); }, kDeadlineMs)) << "the receive stopped";
-        EXPECT_EQ(w->Stat->text().toStdString(),
-                  "The Kuvo Cube did not answer at U-17. The transfer was stopped; Start begins it again.");
-        EXPECT_EQ(emulator->count(storedPresetRequest(17)), 2);
-        EXPECT_EQ(emulator->count(storedPresetRequest(18)), 0);
-        w->StartCom->click();
-        EXPECT_TRUE(waitFor([] { return ReceiveWindow::existing() == nullptr; }, kDeadlineMs)) << "the receive ended";
+        EXPECT_TRUE(waitFor([] { return ReceiveWindow::existing() == nullptr; }, kDeadlineMs))
+            << "the receive ended: " << (ReceiveWindow::existing() ? w->Stat->text().toStdString() : "");
         received = programUserBank();
     });
     EXPECT_EQ(rc, 0);
     ASSERT_TRUE(emulator->stop());
     EXPECT_EQ(received, unitStartUserBank());
-    EXPECT_EQ(emulator->count(storedPresetRequest(17)), 3);
+    // Asked again where the link lost more: at least the two lost answers'.
+    EXPECT_GE(emulator->count(storedPresetRequest(17)), 3);
 }
 
 // The acknowledgement of the write of U-06 is lost: that write goes once
@@ -435,7 +430,46 @@ TEST_F(WholeProgramOnJack, ATransmitWhoseAcknowledgementIsLostWritesThatPresetAg
     EXPECT_EQ(rc, 0);
     ASSERT_TRUE(emulator->stop());
     EXPECT_EQ(stoppedUnitUserBank(), sent);
-    EXPECT_EQ(emulator->count(unitsim::hex(unitsim::msg::selectPreset(unitsim::User, 6))), 2);
+    // A MIDI client that wrote a period again where the server may have lost
+    // it can bring the unit a select twice: at least the two round trips'.
+    EXPECT_GE(emulator->count(unitsim::hex(unitsim::msg::selectPreset(unitsim::User, 6))), 2);
+}
+
+// A link that loses messages each way: of the program's selects, dumps and
+// identity requests, the 15th and 16th (the dump of U-04 and the select of
+// its write made again), and two acknowledgements in a row of the unit's:
+// the transmit goes on to its end without stopping, and the unit ends with
+// every preset in its own slot.
+TEST_F(WholeProgramOnJack, ATransmitOverALinkThatLosesMessagesEachWayEndsWithEverySlotRight) {
+    restartEmulator({"--fault", "lose-only=09,02,7E", "--fault", "lose=15:2", "--fault", "only=11", "--fault", "drop=30:2"});
+    std::vector<std::string> sent;
+    std::string stopped;
+    const int rc = runOnceWithMainWindow([&](MainWindow* main) {
+        // A bank unlike the unit's in every slot.
+        for (int i = 0; i < 100; ++i) {
+            std::string block = unit.preset(unitsim::User, i);
+            block[3] = static_cast<char>((static_cast<unsigned char>(block[3]) + 1) % 100);
+            UnitData::updatePreset(Bank::User, i, unitsim::pack(block), unit.presetName(unitsim::User, i));
+        }
+        main->TransmitUserPresetData()->trigger();
+        QPointer<TransmitWindow> w = TransmitWindow::existing();
+        ASSERT_NE(w, nullptr);
+        w->StartCom->click();
+        EXPECT_TRUE(waitFor([&] { return !w || w->StartCom->isEnabled(); }, kDeadlineMs)) << "the transmit ended";
+        if (w) {
+            stopped = w->Stat->text().toStdString();
+            w->close();
+        }
+        sent = programUserBank();
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(stopped, "") << "the transmit stopped";
+    ASSERT_TRUE(emulator->stop());
+    EXPECT_EQ(stoppedUnitUserBank(), sent);
+    const std::string log = readBytes(dir / "unitsim.log");
+    const std::string header = " F0 00 01 05 01 00 02 00 ";
+    for (const std::string& lost : {"lost-in" + header + "09", "lost-in" + header + "02", "lost-out" + header + "11"})
+        EXPECT_NE(log.find(lost), std::string::npos) << "nothing lost of " << lost;
 }
 
 // "Midi Setup" > Reset while the user bank comes over: the receive stops
