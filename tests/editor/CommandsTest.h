@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -132,11 +133,15 @@ protected:
     }
     // The main window with the unit found and attached, the Write dialog made
     // as in a run; the globals asked for at the opening have arrived.
+    // The window's own start-up request (its single-shot timer, on the real
+    // clock) is stopped: on a slow machine it would fire in the middle of a
+    // case and ask the unit for its edit buffer once more.
     MainWindow* openWithTheUnit() {
         connectWindows();
         attachUnit();
         PortChoice::noteUnitPortsFound(true);
         MainWindow* w = open();
+        w->ReqTimer1->stop();
         answer();
         return w;
     }

@@ -116,9 +116,6 @@ TEST_F(CommandTest, WriteWithTheUnitOpensTheWriteDialogOnlyOnItsDump) {
 // nothing.
 TEST_F(CommandTest, WriteAndCopyPresetWaitFiveSecondsForTheUnitsAnswer) {
     MainWindow* w = openWithTheUnit();
-    // The window's own start-up request runs on the real clock: on a slow
-    // machine it would fire in the middle of a case.
-    w->ReqTimer1->stop();
     struct Command {
         const char* name;
         std::function<void()> press;
