@@ -5,13 +5,14 @@
 //
 // One JACK client with a MIDI output and input connected to the unit
 // emulator's ports. Everything happens in its process callback: for each
-// preset it sends the identity request and, in the period the reply comes in,
-// the item's request; in the period the item's answer comes in, the next
-// identity request.
+// preset it sends the identity request (behind the item's select, when it
+// writes) and, in the period the reply comes in, the item's request; in the
+// period the item's answer comes in, the next item's identity request.
 // - receive: the request is 05 01 n (user preset n), answered by its 85-byte
 //   dump;
-// - transmit: the request is the select 09 01 n, then 400 ms later the dump
-//   written into the slot, answered by the write acknowledgement (11); once
+// - transmit: the select 09 01 n goes right before the identity request, in
+//   the same period; the request is the dump written into the slot, 400 ms
+//   after the reply came, answered by the write acknowledgement (11); once
 //   all are written, each is read back as a receive asks for it.
 //
 // usage: kcube-least-transfer receive|transmit UNIT_FRAGMENT [SEED]
@@ -79,10 +80,14 @@ int process(jack_nframes_t frames, void* arg) {
     void* in = jack_port_get_buffer(t.in, frames);
     jack_midi_clear_buffer(out);
     if (!t.go.load(std::memory_order_acquire) || t.stage == Stage::Done) return 0;
+    const auto beginItem = [&] {
+        if (t.transmit && !t.readingBack) put(out, t.selects[std::size_t(t.n)]);
+        put(out, t.identity);
+        t.stage = Stage::Identity;
+    };
     const auto finishItem = [&] {
         if (++t.n < kPresets) {
-            put(out, t.identity);
-            t.stage = Stage::Identity;
+            beginItem();
             return;
         }
         if (t.transmit && !t.readingBack) {
@@ -96,10 +101,7 @@ int process(jack_nframes_t frames, void* arg) {
         t.endedAt.store(jack_get_time(), std::memory_order_relaxed);
         t.done.store(true, std::memory_order_release);
     };
-    if (t.stage == Stage::Start) {
-        put(out, t.identity);
-        t.stage = Stage::Identity;
-    }
+    if (t.stage == Stage::Start) beginItem();
     const bool writing = t.transmit && !t.readingBack;
     const jack_nframes_t events = jack_midi_get_event_count(in);
     for (jack_nframes_t i = 0; i < events; ++i) {
@@ -107,7 +109,6 @@ int process(jack_nframes_t frames, void* arg) {
         if (jack_midi_event_get(&e, in, i) != 0) continue;
         if (t.stage == Stage::Identity && isIdentityReply(e)) {
             if (writing) {
-                put(out, t.selects[std::size_t(t.n)]);
                 t.gapEnds = jack_last_frame_time(t.client) +
                             static_cast<jack_nframes_t>(kWriteGapSeconds * jack_get_sample_rate(t.client));
                 t.stage = Stage::Gap;
