@@ -19,6 +19,8 @@
 #include "editor/MainWindow.h"
 #include "midi/MidiSystem.h"
 #include "protocol/ReceiveWindow.h"
+#include "protocol/TransferWait.h"
+#include "protocol/UnitLink.h"
 
 #include <QAction>
 #include <QApplication>
@@ -163,12 +165,16 @@ TEST_F(TransfersOnJack, EveryReplyComingTwiceBothBanksComeOverEachPresetInItsOwn
     EXPECT_EQ(wrongSlotsInTheDataFile(unitsim::Factory), std::vector<std::string>{});
 }
 
-// The unit answers the request for U-17 15 s late, in order: the receive
-// stops at U-17 (after 10 s) and says so, Start is pressed at once, before
-// that answer comes, and the whole bank comes over, each preset in its own
-// slot.
+// The unit answers the request for U-17 late, in order (every reply after it
+// waiting behind it), later than the receive waits for a unit that answers
+// nothing: the receive stops at U-17 and says so, Start is pressed at once,
+// before that answer comes, and the whole bank comes over, each preset in its
+// own slot.
 TEST_F(TransfersOnJack, AnAnswerToAReceiveThatStoppedFillsNoSlotOfTheOneStartedAgain) {
-    startEmulator({"--fault", "only=02", "--fault", "hold=15:18"});
+    // The item's first round trip has its identity reply; the silent ones
+    // follow, each waiting out its time.
+    const int late = UnitLink::kAnswerWaitMs / 1000 * (TransferWait::kSilentRoundTrips + 1) + 5;
+    startEmulator({"--fault", "only=02", "--fault", QStringLiteral("hold=%1:18").arg(late)});
     const int rc = runOnceWithMainWindow([&](MainWindow* main) {
         main->MidiReceiveUserData()->trigger();
         QPointer<ReceiveWindow> w = ReceiveWindow::existing();
