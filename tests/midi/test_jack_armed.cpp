@@ -76,7 +76,7 @@ protected:
     void TearDown() override { client.reset(); }
 
     bool arm(const std::string& message, const JackMidi::Answer& answer = answerPattern()) {
-        return client->arm(0, reinterpret_cast<const unsigned char*>(message.data()), message.size(), answer);
+        return client->arm(0, {message}, answer);
     }
     // The events that reached the listener so far, in order.
     std::vector<std::string> heard() {
@@ -184,6 +184,22 @@ TEST_F(JackArmed, AnAnswerInPiecesReleasesItOnceItsLastPieceCame) {
     EXPECT_TRUE(client->disarm()) << "the client did not say the message went";
 }
 
+// An answer in pieces whose first piece came before the arming is no answer
+// to it, however its last piece agrees: the message stays armed until a
+// whole answer comes after the arming.
+TEST_F(JackArmed, AnAnswerBegunBeforeTheArmingDoesNotReleaseIt) {
+    if (const std::string why = jackkind::whyOnlyWholeMessages(); !why.empty()) GTEST_SKIP() << why;
+    const std::string reply("\xF0\x7E\x00\x06\x02\x11\x22\xF7", 8);
+    ASSERT_TRUE(unitSends(reply.substr(0, 5)));
+    ASSERT_TRUE(arm(kArmed));
+    ASSERT_TRUE(unitSends(reply.substr(5)));
+    ASSERT_TRUE(passesThrough());
+    EXPECT_EQ(got, std::vector<std::string>{}) << "released by an answer begun before the arming";
+    ASSERT_TRUE(unitSendsUntilHeard(reply)) << "the armed message never left";
+    EXPECT_EQ(got.front(), kArmed);
+    EXPECT_TRUE(client->disarm());
+}
+
 // A long message goes out in pieces over several periods; an armed message
 // its answer releases meanwhile goes after the last piece, never between two.
 TEST_F(JackArmed, ReleasedWhileALongMessageGoesItFollowsTheLastPiece) {
@@ -215,7 +231,7 @@ TEST_F(JackArmed, AMessageOrAnAnswerThatDoesNotFitIsNotArmed) {
     JackMidi::Answer onOutput = answerPattern();
     onOutput.port = 0;
     EXPECT_FALSE(arm(kArmed, onOutput));
-    EXPECT_FALSE(client->arm(1, reinterpret_cast<const unsigned char*>(kArmed.data()), kArmed.size(), answerPattern()));
+    EXPECT_FALSE(client->arm(1, {kArmed}, answerPattern()));
     EXPECT_FALSE(client->disarm());
 }
 
