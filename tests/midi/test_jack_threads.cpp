@@ -277,6 +277,60 @@ TEST(JackClientInput, AQueueFilledToItsLastByteStillMarksTheLoss) {
     EXPECT_TRUE(std::none_of(mark + 1, taken.end(), [](long n) { return n >= 0; })) << "an event after the loss";
 }
 
+// Events dropped twice, the owner taking what the queue held between the two
+// runs of losses: each run is marked in its place, after the events of its
+// round that fitted.
+TEST(JackClientInput, EachRunOfDroppedEventsIsMarked) {
+    if (const std::string why = jackkind::whyOnlyWholeMessages(); !why.empty()) GTEST_SKIP() << why;
+    constexpr std::size_t kEventSize = 1019;
+    constexpr long kFill = long(JackMidi::Client::kQueueBytes / (kEventSize + 5));
+    std::string error;
+    const auto source = JackMidi::Client::open(named("Twice source"), {{"out", JackMidi::Direction::Output}}, {}, error);
+    ASSERT_TRUE(source) << error;
+    Listener listener(named("Twice listener"));
+    ASSERT_TRUE(listener.client());
+    ASSERT_TRUE(connectOnceListed(*listener.client(), 0, source->portName(0)));
+    const auto client = JackMidi::Client::open(named("Twice"), {{"in", JackMidi::Direction::Input}}, {}, error);
+    ASSERT_TRUE(client) << error;
+    ASSERT_TRUE(connectOnceListed(*client, 0, source->portName(0)));
+    std::vector<long> taken;  // each event's round, -1 for a mark, -2 for a probe
+    const auto take = [&] {
+        client->receive([&](std::size_t, const unsigned char* bytes,
+                            std::size_t size) { taken.push_back(size == kEventSize ? long(bytes[0]) : -2); },
+                        [&](std::size_t, JackMidi::Loss kind) {
+                            EXPECT_EQ(kind, JackMidi::Loss::Dropped);
+                            taken.push_back(-1);
+                        });
+    };
+    // Sent again until the client has it: both connections carry events,
+    // and everything before it is taken.
+    const auto probed = [&](const std::string& probe) {
+        const std::size_t from = taken.size();
+        for (const auto until = std::chrono::steady_clock::now() + kDeadline; std::chrono::steady_clock::now() < until;) {
+            if (!send(*source, probe) || !listener.hears(probe)) return false;
+            if (waitFor(
+                    [&] {
+                        take();
+                        return std::find(taken.begin() + long(from), taken.end(), -2) != taken.end();
+                    },
+                    2s))
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(probed("\xF0\x7D\x01\xF7"));
+    for (long round = 0; round < 2; ++round) {
+        const std::string event(kEventSize, static_cast<char>(round));
+        for (long n = 0; n < kFill + 40; ++n) ASSERT_TRUE(send(*source, event)) << n;
+        ASSERT_TRUE(probed("\xF0\x7D\x02" + std::to_string(round) + "\xF7"));
+    }
+    // Round 0's events, a mark, the probe; round 1's, a mark, the probe.
+    std::vector<long> runs;
+    for (const long t : taken)
+        if (runs.empty() || runs.back() != t) runs.push_back(t);
+    EXPECT_EQ(runs, (std::vector<long>{-2, 0, -1, -2, 1, -1, -2}));
+}
+
 // A client open on a server that runs on is never told stalled, however long
 // it is open: its looks towards a stall begin again at every period. Looked
 // at as the program does (about once a period) until more than the span of
