@@ -31,6 +31,8 @@ public:
         written_.store(w + headSize + bodySize, std::memory_order_release);
         return true;
     }
+    // Writer: the bytes written so far.
+    std::size_t written() const { return written_.load(std::memory_order_relaxed); }
     // Writer: the bytes written that the reader has not read yet.
     std::size_t unread() const {
         return written_.load(std::memory_order_relaxed) - read_.load(std::memory_order_acquire);
@@ -39,6 +41,16 @@ public:
     // Reader: the bytes it may read now.
     std::size_t readable() const {
         return written_.load(std::memory_order_acquire) - read_.load(std::memory_order_relaxed);
+    }
+    // Reader: the bytes read so far.
+    std::size_t readSoFar() const { return read_.load(std::memory_order_relaxed); }
+    // Reader: n bytes from `offset` bytes past the next one on, left unread
+    // (offset + n at most readable()).
+    void peek(unsigned char* to, std::size_t n, std::size_t offset = 0) const {
+        const std::size_t at = (read_.load(std::memory_order_relaxed) + offset) % bytes_.size();
+        const std::size_t first = std::min(n, bytes_.size() - at);
+        std::memcpy(to, bytes_.data() + at, first);
+        std::memcpy(to + first, bytes_.data(), n - first);
     }
     // Reader: the next n bytes (n at most readable()).
     void read(unsigned char* to, std::size_t n) {

@@ -26,19 +26,113 @@ namespace JackMidi {
 
 namespace {
 
-// An output's queue: each message as its size (4 bytes) and its bytes.
+// What the process thread writes into an output's buffer in one period,
+// kept well below what every JACK server carries. The JACK server takes an
+// event as large as its buffer (32,736 bytes) and fills the buffer to its
+// last byte. PipeWire's JACK copies each period's events into a buffer of its
+// own of about 32 KiB, and delivers a period that needs more as nothing: 0.3
+// (Debian 12) takes 16 bytes more for each event, rounded up to 8, and an
+// event of 32,736 bytes crashes its thread; 1.x (Debian 13) carries MIDI as
+// 64-bit packets and hands a system exclusive message on in pieces of at
+// most 6 bytes, each taking 24 bytes of that buffer. So each started 6 bytes
+// of an event count as 24 bytes (more than either takes), and a period's
+// events count at most 16 KiB: half of what both carry. An event carries at
+// most 4,092 bytes (16,368 counted), so that a long message goes in pieces,
+// one after the other, one whole piece a period at least.
+constexpr std::size_t kPieceBytes = 6;
+constexpr std::size_t kPieceCost = 24;
+constexpr std::size_t kMostPerPeriod = 16384;
+constexpr std::size_t kMostPerEvent = kMostPerPeriod / kPieceCost * kPieceBytes;
+// The most events, and bytes, a period's share takes.
+constexpr std::size_t kMostEventsPerPeriod = kMostPerPeriod / kPieceCost;
+constexpr std::size_t kMostBytesPerPeriod = kMostEventsPerPeriod * kPieceBytes;
+
+// What an event of n bytes counts of a period's share.
+constexpr std::size_t eventCost(std::size_t n) { return (n + kPieceBytes - 1) / kPieceBytes * kPieceCost; }
+
+// What a server's buffer takes beside an event's bytes, at most (the JACK
+// server 8 bytes an event, PipeWire's JACK 0.3 16 and a rounding up to 8).
+constexpr std::size_t kEventOverhead = 24;
+
+// The events one cycle wrote into an output's buffer, as written: each
+// event's size, and their bytes one after the other.
+struct CycleOutput {
+    std::array<uint16_t, kMostEventsPerPeriod> sizes{};
+    std::size_t events = 0;
+    std::array<unsigned char, kMostBytesPerPeriod> bytes{};
+    std::size_t used = 0;
+};
+
+// An output's queue: each message as its size (4 bytes) and its bytes. A
+// head with kTogether set stands before messages sent together: the count of
+// them in its other bits; the messages follow it as any others.
+constexpr uint32_t kTogether = uint32_t(1) << 31;
 struct OutQueue {
     ByteRing ring{Client::kQueueBytes};
-    // The process thread's: bytes of the message begun that are still to go.
+    // The process thread's: bytes of the message begun that are still to go,
+    // and messages sent together whose head is still to be read.
     std::size_t left = 0;
+    std::size_t together = 0;
+    // The process thread's: what the last cycle wrote, and room for what
+    // this one writes (made when the client opened, as the cycle may not
+    // allocate).
+    std::unique_ptr<CycleOutput> last = std::make_unique<CycleOutput>();
+    std::unique_ptr<CycleOutput> now = std::make_unique<CycleOutput>();
+};
+
+// One cycle's writing into an output's buffer: what it writes counted
+// against the period's share, and kept for the next cycle to write again.
+struct OutputWriter {
+    void* buffer;
+    CycleOutput& kept;
+    std::size_t left = kMostPerPeriod;  // of this period's share
+    bool wrote = false;
+
+    // The largest event that still fits the buffer and the share.
+    std::size_t room() const { return std::min(jack_midi_max_event_size(buffer), left / kPieceCost * kPieceBytes); }
+    // Whether `count` events of `bytes` bytes together, counting `cost` of
+    // the share, all fit what is left.
+    bool fits(std::size_t count, std::size_t bytes, std::size_t cost) const {
+        return count == 0 ||
+               (cost <= left && bytes + (count - 1) * kEventOverhead <= jack_midi_max_event_size(buffer));
+    }
+    // Room for an event of n bytes (at most room()), its bytes to be given
+    // to keep() once written there; nullptr when the buffer has none.
+    jack_midi_data_t* reserve(std::size_t n) {
+        jack_midi_data_t* to = jack_midi_event_reserve(buffer, 0, n);
+        if (!to) return nullptr;
+        left -= std::min(left, eventCost(n));
+        wrote = true;
+        return to;
+    }
+    void keep(const unsigned char* bytes, std::size_t n) {
+        if (kept.events == kept.sizes.size() || kept.used + n > kept.bytes.size()) return;
+        kept.sizes[kept.events++] = static_cast<uint16_t>(n);
+        std::memcpy(kept.bytes.data() + kept.used, bytes, n);
+        kept.used += n;
+    }
+    // Writes one event whole; false when it does not fit.
+    bool put(const unsigned char* bytes, std::size_t n) {
+        if (n > room()) return false;
+        jack_midi_data_t* to = reserve(n);
+        if (!to) return false;
+        std::memcpy(to, bytes, n);
+        keep(to, n);
+        return true;
+    }
 };
 
 // The input queue: each event as its size (4 bytes), its port (1 byte) and
-// its bytes. A head of size 0 with no bytes marks a loss: events of that
-// port were dropped there, as the queue had no room for them. Room for one
-// such mark per port is kept free whenever an event goes in, so the mark
-// always goes in at the very place of the loss.
+// its bytes. A head of size kDroppedMark or kMissedMark with no bytes marks
+// a loss of that kind on the port there. Room for two such marks per port is
+// kept free whenever an event goes in, so that a mark always goes in at the
+// very place of the loss.
 constexpr std::size_t kEventHead = 5;
+constexpr uint32_t kDroppedMark = 0;
+constexpr uint32_t kMissedMark = UINT32_MAX;
+constexpr std::size_t kMarksKeptPerPort = 2;
+// What the queue's last word on a port is (Shared::lossMarked).
+constexpr unsigned char kNoMark = 0, kDroppedMarked = 1, kMissedMarked = 2;
 
 // How long the stop waits for a period that does not come (a stalled server)
 // before it goes on without it: a little longer than a JACK server itself
@@ -124,57 +218,6 @@ struct KeepComplaints {
     KeepComplaints(const KeepComplaints&) = delete;
     KeepComplaints& operator=(const KeepComplaints&) = delete;
 };
-
-// What the process thread writes into an output's buffer in one period,
-// kept well below what every JACK server carries. The JACK server takes an
-// event as large as its buffer (32,736 bytes) and fills the buffer to its
-// last byte. PipeWire's JACK copies each period's events into a buffer of its
-// own of about 32 KiB, and delivers a period that needs more as nothing: 0.3
-// (Debian 12) takes 16 bytes more for each event, rounded up to 8, and an
-// event of 32,736 bytes crashes its thread; 1.x (Debian 13) carries MIDI as
-// 64-bit packets and hands a system exclusive message on in pieces of at
-// most 6 bytes, each taking 24 bytes of that buffer. So each started 6 bytes
-// of an event count as 24 bytes (more than either takes), and a period's
-// events count at most 16 KiB: half of what both carry. An event carries at
-// most 4,092 bytes (16,368 counted), so that a long message goes in pieces,
-// one after the other, one whole piece a period at least.
-constexpr std::size_t kPieceBytes = 6;
-constexpr std::size_t kPieceCost = 24;
-constexpr std::size_t kMostPerPeriod = 16384;
-constexpr std::size_t kMostPerEvent = kMostPerPeriod / kPieceCost * kPieceBytes;
-
-// What an event of n bytes counts of a period's share.
-constexpr std::size_t eventCost(std::size_t n) { return (n + kPieceBytes - 1) / kPieceBytes * kPieceCost; }
-
-// Writes the queued messages into an output's buffer for this period: each
-// whole, in order, as long as they fit; a message longer than an event
-// carries goes in pieces of that size, one after the other, as many a period
-// as fit.
-void writeQueued(OutQueue& q, void* buffer) {
-    bool wrote = false;
-    std::size_t left = kMostPerPeriod;  // of this period's share
-    for (;;) {
-        if (q.left == 0) {
-            uint32_t size = 0;
-            if (q.ring.readable() < sizeof size) return;
-            q.ring.read(reinterpret_cast<unsigned char*>(&size), sizeof size);
-            q.left = size;
-            if (size == 0) continue;
-        }
-        const std::size_t room = std::min(jack_midi_max_event_size(buffer), left / kPieceCost * kPieceBytes);
-        std::size_t n = std::min(q.left, kMostPerEvent);  // the message, or its next piece
-        if (n > room) {
-            if (wrote || room == 0) return;  // whole in the next period
-            n = room;                         // a server whose buffer is smaller than a piece
-        }
-        jack_midi_data_t* to = jack_midi_event_reserve(buffer, 0, n);
-        if (!to) return;
-        q.ring.read(to, n);
-        q.left -= n;
-        left -= eventCost(n);
-        wrote = true;
-    }
-}
 
 // The armed message's course: armed by the owner; released by the process
 // thread when the answer comes; sent once the process thread wrote it.
@@ -371,8 +414,8 @@ struct Client::Shared {
     std::unique_ptr<ByteRing> in;
     std::atomic<std::size_t> dropped{0};
     std::atomic<std::size_t> missedPeriods{0};
-    // The process thread's: for each port, whether the queue's last word on
-    // it is a loss mark (no event of it has gone in since).
+    // The process thread's: for each port, the kind of loss mark that is the
+    // queue's last word on it (no event of it has gone in since), or kNoMark.
     std::vector<unsigned char> lossMarked;
     // The gate: while it is shut the process thread only clears the outputs.
     // It opens once the owner has the running client.
@@ -389,12 +432,17 @@ struct Client::Shared {
     // last looked: readable for the owner's event loop.
     int wakeFd = -1;
     std::atomic<bool> wakePending{false};
-    // The armed message (armed()), in room made when the client opened.
+    // The armed messages (arm()), one after the other in room made when the
+    // client opened, with each one's size; and the place in their output's
+    // queue they go at: once what was queued before the arming has been
+    // read (the queue's bytes read so far reach armedAfter).
     std::atomic<int> armedState{kNotArmed};
     std::size_t armedPort = 0;
     Answer armedAnswer;
-    std::size_t armedSize = 0;
+    std::size_t armedCount = 0;
+    std::array<uint16_t, Client::kArmedBytes> armedSizes{};
     std::array<unsigned char, Client::kArmedBytes> armedBytes{};
+    std::size_t armedAfter = 0;
     // Counts the arm() calls: a system exclusive answer that comes in pieces
     // releases only the message armed before its first piece came.
     std::atomic<unsigned> armings{0};
@@ -403,9 +451,11 @@ struct Client::Shared {
     // one on the answer's port agrees with the answer so far, for which arming.
     std::vector<std::size_t> sysexSoFar;
     // The process thread's own: the frame time and the frames of its last
-    // cycle (none yet: 0 frames).
+    // cycle (none yet: 0 frames), and whether that cycle found the frame
+    // time moved on by more than the frames of the one before (it ran late).
     jack_nframes_t lastCycleAt = 0;
     jack_nframes_t lastCycleFrames = 0;
+    bool lastCycleLate = false;
     unsigned pieceArming = 0;
     bool piecesAgree = false;
     // Cleared once the owner has let the client go: an open left to the
@@ -431,8 +481,20 @@ struct Client::Shared {
 
     // Makes the wake-up readable, unless the owner has not looked since the
     // last one.
+    //
+    // The process thread writes the input queue and then looks at (and
+    // sets) wakePending; the owner clears wakePending in woken() and then
+    // looks at the queue. Each side stores and then loads, so a fence of
+    // sequential consistency stands between the two on each side (here and
+    // in woken()): without them both loads may see the old values (the
+    // process thread the owner not yet woken-for, the owner the queue not
+    // yet written), and the owner would wait for its next look, a second
+    // later, for events that came in. With them, at least one of the two
+    // sees the other's store: the owner takes the events, or is woken again.
     void wakeOwner() {
-        if (wakeFd < 0 || wakePending.exchange(true, std::memory_order_acq_rel)) return;
+        if (wakeFd < 0) return;
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        if (wakePending.exchange(true, std::memory_order_acq_rel)) return;
         const uint64_t one = 1;
         [[maybe_unused]] const ssize_t n = ::write(wakeFd, &one, sizeof one);
     }
@@ -455,24 +517,31 @@ struct Client::Shared {
             }
         } inside(self.inside);
         const bool open = self.open.load(std::memory_order_acquire);
-        // A server may run cycles without a client that is late for them
-        // (PipeWire's does) and hand it none of their events: the frame time
-        // then moved on by more than the last cycle's frames. A system
-        // exclusive message under way on an input lost bytes there.
+        // A server may run cycles without a client that is late for them and
+        // hand it none of their events: the frame time then moved on by more
+        // than the last cycle's frames. Events may have been lost there on
+        // every input (or none: the JACK server's dummy driver moves its time
+        // on a period now and then while every client ran each one), which
+        // is marked there. A cycle that found that ran late, and PipeWire's
+        // JACK may run the next one right behind it in the same period, the
+        // peers reading only what the second wrote; a cycle that finds the
+        // frame time of the last one did just that. Either way what the last
+        // cycle wrote is written again, first: a peer may get it twice, but
+        // does not miss it.
         const jack_nframes_t at = jack_last_frame_time(self.client);
-        const bool missed = self.lastCycleFrames != 0 && at - self.lastCycleAt > self.lastCycleFrames;
+        const bool begun = self.lastCycleFrames != 0;
+        const bool missed = begun && at - self.lastCycleAt > self.lastCycleFrames;
+        const bool again = begun && (self.lastCycleLate || at == self.lastCycleAt);
         self.lastCycleAt = at;
         self.lastCycleFrames = frames;
+        self.lastCycleLate = missed;
         if (missed) self.missedPeriods.fetch_add(1, std::memory_order_relaxed);
         bool came = false;
         for (std::size_t i = 0; i < self.ports.size(); ++i) {
             Port& p = self.ports[i];
             if (p.direction != Direction::Input || !open) continue;
-            if (missed && self.sysexSoFar[i] != 0) {
-                self.sysexSoFar[i] = 0;
-                markLoss(self, i);
-                came = true;
-            }
+            if (missed) came |= markLoss(self, i, kMissedMark);
+            else if (self.lossMarked[i] == kMissedMarked) self.lossMarked[i] = kNoMark;  // the run has ended
             if (void* buffer = jack_port_get_buffer(p.port, frames)) came |= takeEvents(self, i, buffer);
         }
         for (std::size_t i = 0; i < self.ports.size(); ++i) {
@@ -481,26 +550,111 @@ struct Client::Shared {
             void* buffer = jack_port_get_buffer(p.port, frames);
             if (!buffer) continue;
             jack_midi_clear_buffer(buffer);
-            if (!open) continue;
-            writeQueued(*p.queue, buffer);
-            // Never between the pieces of a long message still going out.
-            if (p.queue->left == 0) writeReleased(self, i, buffer);
+            if (open) writeOutput(self, i, *p.queue, buffer, again);
         }
         if (!open) self.shutPeriods.fetch_add(1, std::memory_order_release);
         self.periods.fetch_add(1, std::memory_order_release);
         return came;
     }
 
-    // The armed message, once its answer has released it, after what the
-    // output had queued: whole, in this period when it fits, else the next;
-    // a message begun goes out whole first.
-    static void writeReleased(Shared& self, std::size_t port, void* buffer) {
-        if (self.armedState.load(std::memory_order_acquire) != kReleased || port != self.armedPort) return;
-        if (jack_midi_max_event_size(buffer) < self.armedSize) return;
-        jack_midi_data_t* to = jack_midi_event_reserve(buffer, 0, self.armedSize);
-        if (!to) return;
-        std::memcpy(to, self.armedBytes.data(), self.armedSize);
+    // An output's buffer for this cycle: what the last cycle wrote when it
+    // is to be written again, then what is queued, and the armed messages
+    // once released, in their place; all kept for the next cycle.
+    static void writeOutput(Shared& self, std::size_t port, OutQueue& q, void* buffer, bool again) {
+        q.now->events = q.now->used = 0;
+        OutputWriter out{buffer, *q.now};
+        if (again) {
+            const unsigned char* bytes = q.last->bytes.data();
+            for (std::size_t e = 0; e < q.last->events; bytes += q.last->sizes[e++])
+                if (!out.put(bytes, q.last->sizes[e])) break;
+        }
+        writeQueued(self, port, q, out);
+        std::swap(q.last, q.now);
+    }
+
+    // Writes the queued messages into an output's buffer for this period:
+    // each whole, in order, as long as they fit; a message longer than an
+    // event carries goes in pieces of that size, one after the other, as
+    // many a period as fit; messages sent together go in one period when
+    // they fit one period's share (else one after the other). The armed
+    // messages, once released, go in their place: after the messages
+    // queued before the arming (after the last piece of one going out in
+    // pieces), ahead of the rest.
+    static void writeQueued(Shared& self, std::size_t port, OutQueue& q, OutputWriter& out) {
+        for (;;) {
+            if (q.left == 0 && q.together == 0 && armedDue(self, port, q)) {
+                if (!writeReleased(self, out)) return;  // ahead of what follows, in the next period
+                continue;
+            }
+            if (q.left == 0) {
+                uint32_t size = 0;
+                if (q.ring.readable() < sizeof size) return;
+                q.ring.peek(reinterpret_cast<unsigned char*>(&size), sizeof size);
+                if (size & kTogether) {
+                    if (!togetherGoes(q, size & ~kTogether, out)) return;  // whole in the next period
+                    q.ring.read(reinterpret_cast<unsigned char*>(&size), sizeof size);
+                    q.together = size & ~kTogether;
+                    continue;
+                }
+                q.ring.read(reinterpret_cast<unsigned char*>(&size), sizeof size);
+                q.left = size;
+                if (q.together > 0) --q.together;
+                if (size == 0) continue;
+            }
+            const std::size_t room = out.room();
+            std::size_t n = std::min(q.left, kMostPerEvent);  // the message, or its next piece
+            if (n > room) {
+                if (out.wrote || room == 0) return;  // whole in the next period
+                n = room;                             // a server whose buffer is smaller than a piece
+            }
+            jack_midi_data_t* to = out.reserve(n);
+            if (!to) return;
+            q.ring.read(to, n);
+            out.keep(to, n);
+            q.left -= n;
+        }
+    }
+
+    // Whether `count` messages sent together, next in the queue, go now:
+    // all of them fit what is left of the period, or they could never go in
+    // one period (then each goes as it fits), or nothing was written in this
+    // period and they still do not fit (a server whose buffer is smaller).
+    static bool togetherGoes(const OutQueue& q, std::size_t count, const OutputWriter& out) {
+        std::size_t offset = sizeof(uint32_t), bytes = 0, cost = 0;
+        for (std::size_t m = 0; m < count; ++m) {
+            uint32_t size = 0;
+            if (q.ring.readable() < offset + sizeof size) return true;
+            q.ring.peek(reinterpret_cast<unsigned char*>(&size), sizeof size, offset);
+            if (size > kMostPerEvent) return true;
+            offset += sizeof size + size;
+            bytes += size;
+            cost += eventCost(size);
+        }
+        return cost > kMostPerPeriod || out.fits(count, bytes, cost) || !out.wrote;
+    }
+
+    // Whether the armed messages are to go on this output now: released by
+    // their answer, and what was queued before the arming has gone.
+    static bool armedDue(const Shared& self, std::size_t port, const OutQueue& q) {
+        return self.armedState.load(std::memory_order_acquire) == kReleased && port == self.armedPort &&
+               q.ring.readSoFar() >= self.armedAfter;
+    }
+
+    // The armed messages, all in this period, each as an event of its own in
+    // order, when they all fit what is left of its share; false when they
+    // wait for the next.
+    static bool writeReleased(Shared& self, OutputWriter& out) {
+        std::size_t bytes = 0, cost = 0;
+        for (std::size_t m = 0; m < self.armedCount; ++m) {
+            bytes += self.armedSizes[m];
+            cost += eventCost(self.armedSizes[m]);
+        }
+        if (!out.fits(self.armedCount, bytes, cost)) return false;
+        const unsigned char* from = self.armedBytes.data();
+        for (std::size_t m = 0; m < self.armedCount; from += self.armedSizes[m++])
+            if (!out.put(from, self.armedSizes[m])) break;
         self.armedState.store(kSent, std::memory_order_release);
+        return true;
     }
 
     // Whether an input's event completes the answer the armed message waits
@@ -559,24 +713,34 @@ struct Client::Shared {
             const auto size = static_cast<uint32_t>(event.size);
             std::memcpy(head, &size, sizeof size);
             head[4] = static_cast<unsigned char>(port);
-            if (self.in->write(head, sizeof head, event.buffer, event.size, kEventHead * self.ports.size())) {
-                self.lossMarked[port] = 0;
+            if (self.in->write(head, sizeof head, event.buffer, event.size,
+                               kEventHead * kMarksKeptPerPort * self.ports.size())) {
+                self.lossMarked[port] = kNoMark;
                 continue;
             }
             self.dropped.fetch_add(1, std::memory_order_relaxed);
-            markLoss(self, port);
+            markLoss(self, port, kDroppedMark);
         }
         return came;
     }
 
-    // A loss on an input, marked in the input queue where it happened (a
-    // client with a receive function is told nothing). One mark for a run of
-    // losses: nothing of the port came between them.
-    static void markLoss(Shared& self, std::size_t port) {
-        if (!self.in || self.lossMarked[port]) return;
+    // A loss of this kind (kDroppedMark, kMissedMark) on an input, marked
+    // in the input queue where it happened (a client with a receive function
+    // is told nothing); whether a mark went in. One mark for a run of losses:
+    // events dropped with nothing of the port taken between them, or cycles
+    // that each found periods missed, one right after the other. A mark of
+    // the other kind follows one of periods missed; none follows one of
+    // events dropped, which says more.
+    static bool markLoss(Shared& self, std::size_t port, uint32_t kind) {
+        const unsigned char marked = self.lossMarked[port];
+        const unsigned char mark = kind == kDroppedMark ? kDroppedMarked : kMissedMarked;
+        if (!self.in || marked == mark || marked == kDroppedMarked) return false;
         unsigned char head[kEventHead] = {};
+        std::memcpy(head, &kind, sizeof kind);
         head[4] = static_cast<unsigned char>(port);
-        if (self.in->write(head, sizeof head, nullptr, 0)) self.lossMarked[port] = 1;
+        if (!self.in->write(head, sizeof head, nullptr, 0)) return false;
+        self.lossMarked[port] = mark;
+        return true;
     }
 
     // libjack's thread, once the server has gone.
@@ -616,7 +780,7 @@ struct Client::Shared {
             return (status & JackServerFailed) ? "no JACK server is running" : "the JACK server refused the client";
         if (!stillWanted) return letGo;
         links.resize(specs.size());
-        lossMarked.assign(specs.size(), 0);
+        lossMarked.assign(specs.size(), kNoMark);
         sysexSoFar.assign(specs.size(), 0);
         for (const PortSpec& wanted : specs) {
             Port p;
@@ -925,11 +1089,30 @@ int Client::join(std::size_t port, const std::string& other, bool on) {
 }
 
 bool Client::send(std::size_t port, const unsigned char* bytes, std::size_t size) {
-    if (port >= shared_->ports.size() || size == 0 || size > UINT32_MAX || serverGone()) return false;
+    if (port >= shared_->ports.size() || size == 0 || size >= kTogether || serverGone()) return false;
     OutQueue* q = shared_->ports[port].queue.get();
     if (!q) return false;
     const auto n = static_cast<uint32_t>(size);
     return q->ring.write(reinterpret_cast<const unsigned char*>(&n), sizeof n, bytes, size);
+}
+
+bool Client::sendTogether(std::size_t port, const std::vector<std::string>& messages) {
+    if (port >= shared_->ports.size() || messages.empty() || messages.size() >= kTogether || serverGone())
+        return false;
+    OutQueue* q = shared_->ports[port].queue.get();
+    if (!q) return false;
+    // The head that holds them together, then each message as send() queues
+    // it, all written in one step.
+    std::vector<unsigned char> body;
+    for (const std::string& m : messages) {
+        if (m.empty() || m.size() >= kTogether) return false;
+        const auto n = static_cast<uint32_t>(m.size());
+        const auto* size = reinterpret_cast<const unsigned char*>(&n);
+        body.insert(body.end(), size, size + sizeof n);
+        body.insert(body.end(), m.begin(), m.end());
+    }
+    const uint32_t head = kTogether | static_cast<uint32_t>(messages.size());
+    return q->ring.write(reinterpret_cast<const unsigned char*>(&head), sizeof head, body.data(), body.size());
 }
 
 std::size_t Client::receive(const Receive& take, const Lost& lost) {
@@ -941,8 +1124,8 @@ std::size_t Client::receive(const Receive& take, const Lost& lost) {
         ring.read(head, sizeof head);
         uint32_t size = 0;
         std::memcpy(&size, head, sizeof size);
-        if (size == 0) {  // a loss mark
-            if (lost) lost(head[4]);
+        if (size == kDroppedMark || size == kMissedMark) {
+            if (lost) lost(head[4], size == kDroppedMark ? Loss::Dropped : Loss::PeriodsMissed);
             continue;
         }
         event_.resize(size);
@@ -958,15 +1141,22 @@ int Client::wakeDescriptor() const { return shared_->wakeFd; }
 // The descriptor is emptied before the process thread may write to it again:
 // a write between the two would be emptied with the earlier ones while the
 // process thread takes the owner for woken, and the owner would never be
-// woken again. Events that come between them are the owner's next receive().
+// woken again. Events that come between them are the owner's next receive(),
+// which looks at the queue only after the fence (see Shared::wakeOwner).
 void Client::woken() {
     uint64_t count = 0;
     [[maybe_unused]] const ssize_t n = ::read(shared_->wakeFd, &count, sizeof count);
-    shared_->wakePending.store(false, std::memory_order_release);
+    shared_->wakePending.store(false, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
 }
 
-bool Client::arm(std::size_t port, const unsigned char* bytes, std::size_t size, const Answer& answer) {
-    if (port >= shared_->ports.size() || shared_->ports[port].direction != Direction::Output || size == 0 ||
+bool Client::arm(std::size_t port, const std::vector<std::string>& messages, const Answer& answer) {
+    std::size_t size = 0;
+    for (const std::string& m : messages) {
+        if (m.empty()) return false;
+        size += m.size();
+    }
+    if (port >= shared_->ports.size() || shared_->ports[port].direction != Direction::Output || messages.empty() ||
         size > kArmedBytes || answer.port >= shared_->ports.size() ||
         shared_->ports[answer.port].direction != Direction::Input || answer.count > Answer::kMostBytes ||
         serverGone())
@@ -988,8 +1178,15 @@ bool Client::arm(std::size_t port, const unsigned char* bytes, std::size_t size,
     }
     shared_->armedPort = port;
     shared_->armedAnswer = answer;
-    shared_->armedSize = size;
-    std::memcpy(shared_->armedBytes.data(), bytes, size);
+    shared_->armedCount = messages.size();
+    unsigned char* to = shared_->armedBytes.data();
+    for (std::size_t m = 0; m < messages.size(); ++m) {
+        shared_->armedSizes[m] = static_cast<uint16_t>(messages[m].size());
+        std::memcpy(to, messages[m].data(), messages[m].size());
+        to += messages[m].size();
+    }
+    // After everything queued on the output so far (this thread queues).
+    shared_->armedAfter = shared_->ports[port].queue->ring.written();
     shared_->armings.fetch_add(1, std::memory_order_relaxed);
     shared_->armedState.store(kArmed, std::memory_order_release);
     return true;

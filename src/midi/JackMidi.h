@@ -20,13 +20,32 @@
 // counted as 24: see JackMidi.cpp); a message that does not fit
 // what is left of a period's share waits for the next period, and one longer
 // than an event carries goes in pieces, one after the other, in order.
+// Messages sent together (sendTogether()) go in one period, each as an event
+// of its own, when they fit what is left of its share, else together in the
+// next (only a group larger than a whole period's share goes one after the
+// other as they fit).
+//
+// A cycle that ran late, and the cycle after it: a server may go on without
+// a client late for its period, and PipeWire's JACK (0.3) may then run the
+// client's late cycle and its next one back to back in the same period, its
+// peers reading only what the second wrote. The client sees that in the
+// server's frame time: a cycle finds it moved on by more than the last
+// cycle's frames (that cycle ran late), or the next finds the same frame time
+// as the last. Each cycle keeps a copy of what it wrote on each output (in
+// room made when the client opened), and the next cycle after such a sign
+// writes it again first: a peer may then get an event twice, but does not
+// miss it.
 //
 // Receiving: a client opened without a receive function keeps the events of
 // its inputs in its input queue, in the order they came, for the owner to
 // take with receive() (a client opened with one calls it on the process
 // thread instead, for each event). Events that come while the queue is full
 // are dropped; receive() tells the owner where, among the events it hands
-// on, those of a port were lost.
+// on, those of a port were lost (Loss::Dropped), and where on every input
+// events may have been lost because the server ran periods without the
+// client (Loss::PeriodsMissed: the frame time jumped; the JACK server's dummy
+// driver makes such a jump now and then with nothing lost, so a message under
+// way there is cut only where the owner finds it so).
 //
 // Waking the owner: after each period in which events came in, outside the
 // graph's time (the client runs its own process thread, and JACK's cycle has
@@ -34,15 +53,19 @@
 // once until the owner calls woken(); the owner's event loop watches it, so
 // an owner with nothing coming in sleeps.
 //
-// An armed message: the owner may hand the client one message to send as
-// soon as a given answer comes in on an input (arm()). The process thread,
+// Armed messages: the owner may hand the client one or more messages to send
+// as soon as a given answer comes in on an input (arm()). The process thread,
 // seeing that answer among an input's events (a system exclusive answer that
-// comes in pieces once its last piece came), writes the message to its
-// output in the same period, after what the output had queued (never between
-// the pieces of a long message: after its last), from room made when the
-// client opened. The owner learns whether it went (disarm()) when it takes
-// the answer, and sends it itself if not; a round trip is then as fast as
-// the link allows, whenever the owner's thread gets to run.
+// comes in pieces once its last piece came), writes the messages to their
+// output, each as an event of its own, in order, all in one period: in the
+// same period when what the output had queued before the arming has gone
+// (never between the pieces of a long message: after its last) and they fit
+// what is left of the period's share, else in the next period that allows
+// it. They go ahead of what the owner queued after the arming and had not
+// gone yet when the answer came. Their room is made when the client opened.
+// The owner learns whether they went (disarm()) when it takes the answer,
+// and sends them itself if not; a round trip is then as fast as the link
+// allows, whenever the owner's thread gets to run.
 //
 // The server going away (stopped, or crashed) is noticed through libjack's
 // shutdown call, which only sets a flag: serverGone() tells the owner, and
@@ -102,9 +125,13 @@ struct PortSpec {
 // process thread and must not block and must not throw; given to receive(),
 // on the owner's.
 using Receive = std::function<void(std::size_t port, const unsigned char* bytes, std::size_t size)>;
+// The kinds of loss receive() tells of: events of the port were dropped (the
+// input queue had no room for them), or the server ran periods without the
+// client, in which events may have been lost.
+enum class Loss { Dropped, PeriodsMissed };
 // Told by receive(), on the owner's thread, where events of an input port
-// (its place in the PortSpec list) were lost.
-using Lost = std::function<void(std::size_t port)>;
+// (its place in the PortSpec list) were lost, or may have been.
+using Lost = std::function<void(std::size_t port, Loss kind)>;
 
 // The answer that releases an armed message: a message on an input port (its
 // place in the PortSpec list) of `size` bytes (0: any size) that holds
@@ -123,7 +150,7 @@ public:
     // The room of each output's queue and of the input queue: far more than
     // a whole bank of presets, and than what a period brings on every input.
     static constexpr std::size_t kQueueBytes = std::size_t(1) << 18;
-    // The room of the armed message.
+    // The room of the armed messages.
     static constexpr std::size_t kArmedBytes = 1024;
 
     // A client named `name` (the server adds "-01", "-02", ... when the name
@@ -172,18 +199,23 @@ public:
     // thread has not run for a long while: the server stalled or dropped the
     // client).
     bool send(std::size_t port, const unsigned char* bytes, std::size_t size);
-    // Arms an output port with one message (at most kArmedBytes) that the
-    // process thread sends, after what the port had queued, in the period in
-    // which `answer` comes in, and never after a disarm(). False, nothing
-    // armed, when the message or the answer does not fit, the server has
-    // gone, a message armed before has not gone yet nor been disarmed, or
-    // the process call that may still read one taken back has not ended
-    // within a tenth of a second.
-    bool arm(std::size_t port, const unsigned char* bytes, std::size_t size, const Answer& answer);
-    // Takes the armed message back: true when its answer came and it has
-    // gone out, or goes in the next period it fits (then it stays armed
-    // until it has); false when it had not been released, and now never
-    // is, or nothing was armed.
+    // Queues several messages on an output port in one step, to go in one
+    // period (see the top of this file). False, and nothing queued, as for
+    // send(), and when the list or one of its messages is empty.
+    bool sendTogether(std::size_t port, const std::vector<std::string>& messages);
+    // Arms an output port with one or more whole messages (their bytes
+    // together at most kArmedBytes) that the process thread sends, in their
+    // place (see the top of this file), once `answer` comes in, and never
+    // after a disarm(). False, nothing armed, when the messages or the
+    // answer do not fit, the list or one of its messages is empty, the
+    // server has gone, messages armed before have not gone yet nor been
+    // disarmed, or the process call that may still read ones taken back has
+    // not ended within a tenth of a second.
+    bool arm(std::size_t port, const std::vector<std::string>& messages, const Answer& answer);
+    // Takes the armed messages back: true when their answer came and they
+    // have gone out, or go in a period to come (then they stay armed until
+    // they have); false when they had not been released, and now never
+    // are, or nothing was armed.
     bool disarm();
     // A descriptor that becomes readable when events came in (or the server
     // went away), for the owner's event loop; and the owner's word that it
@@ -193,16 +225,20 @@ public:
     // Takes the events that came in since the last call, oldest first (a
     // client opened without a receive function); returns how many. Where
     // events of a port were dropped (the queue had no room for them), `lost`
-    // is called for that port once, in their place: between the port's
-    // events that came before them and those that came after.
+    // is called for that port once (Loss::Dropped), in their place: between
+    // the port's events that came before them and those that came after.
+    // Where the client found that the server had run periods without it,
+    // `lost` is called for every input (Loss::PeriodsMissed), in that place
+    // among the events, once for a run of such periods with no event of the
+    // port between them.
     std::size_t receive(const Receive& take, const Lost& lost = {});
     // Events that came in while the input queue had no room for them, and
     // were dropped, since the client opened.
     std::size_t droppedEvents() const;
     // How often the server was found to have run periods without the
     // client, late for them, since it opened: PipeWire's JACK does so and
-    // hands the client none of their events (a system exclusive message
-    // under way on an input there is marked as lost where it was cut).
+    // hands the client none of their events (marked on every input there,
+    // Loss::PeriodsMissed).
     std::size_t periodsMissed() const;
     // Whether the server has gone (stopped, crashed, or dropped the client):
     // from then on nothing is sent or received.

@@ -110,7 +110,7 @@ public:
             a.at[i] = answer.bytes[i].first;
             a.value[i] = answer.bytes[i].second;
         }
-        return jack_->arm(at(OwnPort::Out), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), a);
+        return jack_->arm(at(OwnPort::Out), {bytes}, a);
     }
     bool disarm() override { return jack_ && jack_->disarm(); }
 
@@ -163,7 +163,7 @@ private:
                 if (size == 1 && bytes[0] == 0xFE) return;  // active sensing
                 arrived_.push_back({input(port), std::string(reinterpret_cast<const char*>(bytes), size), false});
             },
-            [&](std::size_t port) { arrived_.push_back({input(port), {}, true}); });
+            [&](std::size_t port, JackMidi::Loss) { arrived_.push_back({input(port), {}, true}); });
         if (jack_->droppedEvents() > 0)
             MidiSystem::reportError(MidiSystem::ErrorKind::MemoryError, kPortNames[1],
                                     "the program took what came in too slowly; messages were dropped");

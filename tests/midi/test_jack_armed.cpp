@@ -76,7 +76,7 @@ protected:
     void TearDown() override { client.reset(); }
 
     bool arm(const std::string& message, const JackMidi::Answer& answer = answerPattern()) {
-        return client->arm(0, reinterpret_cast<const unsigned char*>(message.data()), message.size(), answer);
+        return client->arm(0, {message}, answer);
     }
     // The events that reached the listener so far, in order.
     std::vector<std::string> heard() {
@@ -111,10 +111,14 @@ protected:
         return false;
     }
     // A marker queued on the output after everything before it reached the
-    // listener: what was to go before it has gone.
+    // listener: what was to go before it has gone, and is in `passed` (but
+    // markers and probes).
     bool passesThrough() {
         client->send(0, reinterpret_cast<const unsigned char*>(kMarker.data()), kMarker.size());
         const bool ok = waitFor([&] { return !heard().empty() && heard().back() == kMarker; }, 120000);
+        passed.clear();
+        for (const std::string& e : got)
+            if (e != kMarker && e != kProbe) passed.push_back(e);
         got.clear();
         return ok;
     }
@@ -122,7 +126,7 @@ protected:
     static inline int round_ = 0;
     std::unique_ptr<jackpeer::Device> unitOut, listener;
     std::unique_ptr<JackMidi::Client> client;
-    std::vector<std::string> got;
+    std::vector<std::string> got, passed;
 };
 
 // The answer alone releases the message: the owner never takes it from the
@@ -136,7 +140,7 @@ TEST_F(JackArmed, TheMessageLeavesWhenItsAnswerComesInWithoutTheOwner) {
     unitOut->send(kAnswer);
     ASSERT_TRUE(unitSends(kAnswer));
     ASSERT_TRUE(passesThrough());
-    EXPECT_EQ(got, std::vector<std::string>{}) << "the armed message left again";
+    EXPECT_EQ(passed, std::vector<std::string>{}) << "the armed message left again";
     EXPECT_TRUE(arm(kArmed)) << "no room for a new armed message after the last went";
 }
 
@@ -150,13 +154,13 @@ TEST_F(JackArmed, OnlyItsAnswerReleasesItAndOnceTakenBackNothingDoes) {
     for (const std::string& other : {std::string("\x90\x3C\x64"), std::string("\xF0\x7E\xF7"), kAnswer})
         ASSERT_TRUE(unitSends(other));
     ASSERT_TRUE(passesThrough());
-    EXPECT_EQ(got, std::vector<std::string>{}) << "released by an event that is not its answer";
+    EXPECT_EQ(passed, std::vector<std::string>{}) << "released by an event that is not its answer";
     EXPECT_FALSE(arm(kArmed)) << "armed twice over";
 
     EXPECT_FALSE(client->disarm()) << "taken back, it is said to have gone";
     ASSERT_TRUE(unitSends(std::string("\xF0\x7E\x00\x06\x02\x01\xF7", 7)));  // would have released it
     ASSERT_TRUE(passesThrough());
-    EXPECT_EQ(got, std::vector<std::string>{}) << "the message left after it was taken back";
+    EXPECT_EQ(passed, std::vector<std::string>{}) << "the message left after it was taken back";
     EXPECT_FALSE(client->disarm()) << "nothing is armed";
 }
 
@@ -182,6 +186,29 @@ TEST_F(JackArmed, AnAnswerInPiecesReleasesItOnceItsLastPieceCame) {
     ASSERT_TRUE(unitSendsUntilHeard(last)) << "the armed message never left";
     EXPECT_EQ(got.front(), kArmed);
     EXPECT_TRUE(client->disarm()) << "the client did not say the message went";
+}
+
+// An answer in pieces whose first piece came before the arming is no answer
+// to it, however its last piece agrees: the message stays armed until a
+// whole answer comes after the arming.
+TEST_F(JackArmed, AnAnswerBegunBeforeTheArmingDoesNotReleaseIt) {
+    if (const std::string why = jackkind::whyOnlyWholeMessages(); !why.empty()) GTEST_SKIP() << why;
+    const std::string reply("\xF0\x7E\x00\x06\x02\x11\x22\xF7", 8);
+    // A message released by an answer that agreed all through first: what
+    // the client knew of that one must not count for the next.
+    ASSERT_TRUE(arm(kArmed));
+    ASSERT_TRUE(unitSendsUntilHeard(reply)) << "the armed message never left";
+    EXPECT_TRUE(client->disarm());
+    ASSERT_TRUE(passesThrough());
+    client->receive([](std::size_t, const unsigned char*, std::size_t) {});  // copies of the answer sent again
+    ASSERT_TRUE(unitSends(reply.substr(0, 5)));
+    ASSERT_TRUE(arm(kArmed));
+    ASSERT_TRUE(unitSends(reply.substr(5)));
+    ASSERT_TRUE(passesThrough());
+    EXPECT_EQ(passed, std::vector<std::string>{}) << "released by an answer begun before the arming";
+    ASSERT_TRUE(unitSendsUntilHeard(reply)) << "the armed message never left";
+    EXPECT_EQ(got.front(), kArmed);
+    EXPECT_TRUE(client->disarm());
 }
 
 // A long message goes out in pieces over several periods; an armed message
@@ -215,7 +242,7 @@ TEST_F(JackArmed, AMessageOrAnAnswerThatDoesNotFitIsNotArmed) {
     JackMidi::Answer onOutput = answerPattern();
     onOutput.port = 0;
     EXPECT_FALSE(arm(kArmed, onOutput));
-    EXPECT_FALSE(client->arm(1, reinterpret_cast<const unsigned char*>(kArmed.data()), kArmed.size(), answerPattern()));
+    EXPECT_FALSE(client->arm(1, {kArmed}, answerPattern()));
     EXPECT_FALSE(client->disarm());
 }
 

@@ -389,7 +389,10 @@ TEST(JackClientInput, EventsLostWhileTheQueueIsFullAreMarkedWhereTheyWereLost) {
             [&](std::size_t port, const unsigned char* bytes, std::size_t size) {
                 taken.push_back({false, port, number(std::string(reinterpret_cast<const char*>(bytes), size))});
             },
-            [&](std::size_t port) { taken.push_back({true, port, -1}); });
+            [&](std::size_t port, JackMidi::Loss kind) {
+                EXPECT_EQ(kind, JackMidi::Loss::Dropped);
+                taken.push_back({true, port, -1});
+            });
     };
     std::set<long> heard;
     // Waits for the listener to hear this event, taking nothing from the client.

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <jack/jack.h>
+#include <jack/midiport.h>
 
 #include <algorithm>
 #include <atomic>
@@ -24,14 +25,80 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-// The frame time the clients of this program read at each cycle: libjack's,
-// moved on by the frames of cycles that a test has the server run without
-// them (as a server that goes on without a late client does).
+// Stand-ins of libjack's calls for the clients of this program that a test
+// names (g_lateClient, "" for none): the frame time they read at each cycle
+// is libjack's moved on by the frames of cycles that the test has the server
+// run without them (as a server that goes on without a late client does);
+// and a cycle's output may be dropped after the client wrote it (as a peer
+// misses what a late cycle wrote). For every client of the program, each
+// cycle's output is weighed against the period's share (the most counted in
+// one cycle), and the frame time of its thread's last cycle is kept.
+char g_lateClient[256] = "";
 std::atomic<jack_nframes_t> g_framesRunWithout{0};
+// What happens to the next cycle of the named client that writes events:
+// kNoDrop, or its output is dropped, and it is seen as a late cycle
+// (kDropLate: until then, each of its cycles finds the frame time moved on by
+// a period more than its frames) or the cycle after it runs in the same
+// period (kDropThenSamePeriod: the frame time stays).
+enum Drop { kNoDrop, kDropLate, kDropThenSamePeriod };
+std::atomic<int> g_drop{kNoDrop};
+std::atomic<int> g_dropped{0};
+std::atomic<std::size_t> g_mostCountedInACycle{0};
+thread_local jack_nframes_t t_cycleFrameTime = 0;
+thread_local void* t_outputs[8];
+thread_local int t_outputCount = 0;
+
+namespace {
+bool named(const jack_client_t* client) {
+    const char* name = g_lateClient[0] ? jack_get_client_name(const_cast<jack_client_t*>(client)) : nullptr;
+    return name && std::strncmp(name, g_lateClient, std::strlen(g_lateClient)) == 0;
+}
+template <typename F>
+F next(const char* name) {
+    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+}  // namespace
+
 extern "C" jack_nframes_t jack_last_frame_time(const jack_client_t* client) {
-    using Next = jack_nframes_t (*)(const jack_client_t*);
-    static const Next next = reinterpret_cast<Next>(dlsym(RTLD_NEXT, "jack_last_frame_time"));
-    return next(client) + g_framesRunWithout.load();
+    static const auto real = next<jack_nframes_t (*)(const jack_client_t*)>("jack_last_frame_time");
+    jack_nframes_t at = real(client);
+    if (named(client)) {
+        if (g_drop == kDropLate) g_framesRunWithout += jack_get_buffer_size(const_cast<jack_client_t*>(client));
+        at += g_framesRunWithout;
+    }
+    t_cycleFrameTime = at;
+    return at;
+}
+
+extern "C" void* jack_port_get_buffer(jack_port_t* port, jack_nframes_t frames) {
+    static const auto real = next<void* (*)(jack_port_t*, jack_nframes_t)>("jack_port_get_buffer");
+    void* buffer = real(port, frames);
+    if (buffer && (jack_port_flags(port) & JackPortIsOutput) && t_outputCount < 8) t_outputs[t_outputCount++] = buffer;
+    return buffer;
+}
+
+extern "C" void jack_cycle_signal(jack_client_t* client, int status) {
+    static const auto real = next<void (*)(jack_client_t*, int)>("jack_cycle_signal");
+    bool wrote = false;
+    for (int i = 0; i < t_outputCount; ++i) {
+        std::size_t counted = 0;
+        const jack_nframes_t events = jack_midi_get_event_count(t_outputs[i]);
+        for (jack_nframes_t e = 0; e < events; ++e) {
+            jack_midi_event_t event;
+            if (jack_midi_event_get(&event, t_outputs[i], e) == 0) counted += (event.size + 5) / 6 * 24;
+        }
+        wrote = wrote || events > 0;
+        for (std::size_t most = g_mostCountedInACycle; counted > most;)
+            if (g_mostCountedInACycle.compare_exchange_weak(most, counted)) break;
+    }
+    if (wrote && g_drop != kNoDrop && named(client)) {
+        for (int i = 0; i < t_outputCount; ++i) jack_midi_clear_buffer(t_outputs[i]);
+        if (g_drop == kDropThenSamePeriod) g_framesRunWithout -= jack_get_buffer_size(client);
+        g_drop = kNoDrop;
+        ++g_dropped;
+    }
+    t_outputCount = 0;
+    real(client, status);
 }
 
 namespace {
@@ -79,10 +146,24 @@ public:
             [this](std::size_t, const unsigned char* bytes, std::size_t size) {
                 const std::lock_guard<std::mutex> hold(lock_);
                 heard_.emplace_back(reinterpret_cast<const char*>(bytes), size);
+                periods_.push_back(t_cycleFrameTime);
             },
             error);
     }
     JackMidi::Client* client() const { return client_.get(); }
+    // What it heard so far, in order, each with the frame time of the
+    // period it came in.
+    std::vector<std::pair<std::string, jack_nframes_t>> heard() {
+        const std::lock_guard<std::mutex> hold(lock_);
+        std::vector<std::pair<std::string, jack_nframes_t>> all;
+        for (std::size_t i = 0; i < heard_.size(); ++i) all.emplace_back(heard_[i], periods_[i]);
+        return all;
+    }
+    // How many times it heard m.
+    long count(const std::string& m) {
+        const std::lock_guard<std::mutex> hold(lock_);
+        return std::count(heard_.begin(), heard_.end(), m);
+    }
     bool hears(const std::string& m, std::chrono::milliseconds within = kDeadline) {
         return waitFor(
             [&] {
@@ -97,6 +178,7 @@ public:
 private:
     std::mutex lock_;
     std::vector<std::string> heard_;
+    std::vector<jack_nframes_t> periods_;
     std::unique_ptr<JackMidi::Client> client_;  // last: its process thread reaches the rest
 };
 
@@ -180,8 +262,9 @@ TEST(JackClientInput, AQueueFilledToItsLastByteStillMarksTheLoss) {
     std::vector<long> taken;  // each event's number, -1 for a mark
     client->receive([&](std::size_t, const unsigned char* bytes,
                         std::size_t size) { taken.push_back(size == kEventSize ? long(bytes[0]) | long(bytes[1]) << 7 : -2); },
-                    [&](std::size_t port) {
+                    [&](std::size_t port, JackMidi::Loss kind) {
                         EXPECT_EQ(port, 0u);
+                        EXPECT_EQ(kind, JackMidi::Loss::Dropped);
                         taken.push_back(-1);
                     });
     // The numbered events that fitted, then the mark, then what came after
@@ -192,6 +275,60 @@ TEST(JackClientInput, AQueueFilledToItsLastByteStillMarksTheLoss) {
     EXPECT_TRUE(std::all_of(taken.begin(), mark, [](long n) { return n >= 0; }));
     EXPECT_LT(mark - taken.begin(), kFill);
     EXPECT_TRUE(std::none_of(mark + 1, taken.end(), [](long n) { return n >= 0; })) << "an event after the loss";
+}
+
+// Events dropped twice, the owner taking what the queue held between the two
+// runs of losses: each run is marked in its place, after the events of its
+// round that fitted.
+TEST(JackClientInput, EachRunOfDroppedEventsIsMarked) {
+    if (const std::string why = jackkind::whyOnlyWholeMessages(); !why.empty()) GTEST_SKIP() << why;
+    constexpr std::size_t kEventSize = 1019;
+    constexpr long kFill = long(JackMidi::Client::kQueueBytes / (kEventSize + 5));
+    std::string error;
+    const auto source = JackMidi::Client::open(named("Twice source"), {{"out", JackMidi::Direction::Output}}, {}, error);
+    ASSERT_TRUE(source) << error;
+    Listener listener(named("Twice listener"));
+    ASSERT_TRUE(listener.client());
+    ASSERT_TRUE(connectOnceListed(*listener.client(), 0, source->portName(0)));
+    const auto client = JackMidi::Client::open(named("Twice"), {{"in", JackMidi::Direction::Input}}, {}, error);
+    ASSERT_TRUE(client) << error;
+    ASSERT_TRUE(connectOnceListed(*client, 0, source->portName(0)));
+    std::vector<long> taken;  // each event's round, -1 for a mark, -2 for a probe
+    const auto take = [&] {
+        client->receive([&](std::size_t, const unsigned char* bytes,
+                            std::size_t size) { taken.push_back(size == kEventSize ? long(bytes[0]) : -2); },
+                        [&](std::size_t, JackMidi::Loss kind) {
+                            EXPECT_EQ(kind, JackMidi::Loss::Dropped);
+                            taken.push_back(-1);
+                        });
+    };
+    // Sent again until the client has it: both connections carry events,
+    // and everything before it is taken.
+    const auto probed = [&](const std::string& probe) {
+        const std::size_t from = taken.size();
+        for (const auto until = std::chrono::steady_clock::now() + kDeadline; std::chrono::steady_clock::now() < until;) {
+            if (!send(*source, probe) || !listener.hears(probe)) return false;
+            if (waitFor(
+                    [&] {
+                        take();
+                        return std::find(taken.begin() + long(from), taken.end(), -2) != taken.end();
+                    },
+                    2s))
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(probed("\xF0\x7D\x01\xF7"));
+    for (long round = 0; round < 2; ++round) {
+        const std::string event(kEventSize, static_cast<char>(round));
+        for (long n = 0; n < kFill + 40; ++n) ASSERT_TRUE(send(*source, event)) << n;
+        ASSERT_TRUE(probed("\xF0\x7D\x02" + std::to_string(round) + "\xF7"));
+    }
+    // Round 0's events, a mark, the probe; round 1's, a mark, the probe.
+    std::vector<long> runs;
+    for (const long t : taken)
+        if (runs.empty() || runs.back() != t) runs.push_back(t);
+    EXPECT_EQ(runs, (std::vector<long>{-2, 0, -1, -2, 1, -1, -2}));
 }
 
 // A client open on a server that runs on is never told stalled, however long
@@ -277,7 +414,7 @@ TEST(JackClientArmed, ArmedAgainRightAfterATakeBackWhileAnswersPourInReleasesOnl
     for (int round = 0; releases < 200 && std::chrono::steady_clock::now() < until; ++round) {
         // Each armed for a moment that takes in none, one or a few periods.
         const auto moment = std::chrono::microseconds(round % 5 * 1000 + round % 7 * 50);
-        if (client->arm(0, reinterpret_cast<const unsigned char*>(first.data()), first.size(), pattern(0x02))) {
+        if (client->arm(0, {first}, pattern(0x02))) {
             std::this_thread::sleep_for(moment);
             if (client->disarm()) {
                 // Released: it goes out whole before anything is armed again.
@@ -285,7 +422,7 @@ TEST(JackClientArmed, ArmedAgainRightAfterATakeBackWhileAnswersPourInReleasesOnl
                 ++releases;
             }
         }
-        if (client->arm(0, reinterpret_cast<const unsigned char*>(second.data()), second.size(), pattern(0x03))) {
+        if (client->arm(0, {second}, pattern(0x03))) {
             std::this_thread::sleep_for(moment);
             EXPECT_FALSE(client->disarm()) << "the second released by the first's answer, round " << round;
         }
@@ -300,17 +437,20 @@ TEST(JackClientArmed, ArmedAgainRightAfterATakeBackWhileAnswersPourInReleasesOnl
 }
 
 // The server runs cycles without the client (it was late for them) and
-// hands it none of their events: a system exclusive message whose head came
-// before them and whose tail comes after them is marked lost between the
-// two, so that its owner drops it instead of joining the head to a tail that
-// may be another's. Whole messages on either side of such cycles are no
-// loss. The client counts such cycles (periodsMissed).
-TEST(JackClientInput, ASysexMessageCutByCyclesRunWithoutTheClientIsMarkedLost) {
+// hands it none of their events, or moves its time on with nothing lost (the
+// JACK server's dummy driver): the client marks on every input that periods
+// were missed, in their place among the events, once for each run of them; a
+// system exclusive message under way there is handed on whole, its owner to
+// judge. The client counts such runs (periodsMissed).
+TEST(JackClientInput, CyclesRunWithoutTheClientAreMarkedOnEveryInputInTheirPlace) {
     if (const std::string why = jackkind::whyOnlyWholeMessages(); !why.empty()) GTEST_SKIP() << why;
     std::string error;
     auto unit = JackMidi::Client::open(named("Cut unit"), {{"out", JackMidi::Direction::Output}}, {}, error);
     ASSERT_TRUE(unit) << error;
-    auto client = JackMidi::Client::open(named("Cut"), {{"in", JackMidi::Direction::Input}}, {}, error);
+    const std::string cut = named("Cut");
+    std::strncpy(g_lateClient, cut.c_str(), sizeof g_lateClient - 1);
+    auto client = JackMidi::Client::open(
+        cut, {{"in", JackMidi::Direction::Input}, {"other", JackMidi::Direction::Input}}, {}, error);
     ASSERT_TRUE(client) << error;
     ASSERT_TRUE(connectOnceListed(*unit, 0, client->portName(0)));
     std::vector<std::string> taken;
@@ -319,7 +459,9 @@ TEST(JackClientInput, ASysexMessageCutByCyclesRunWithoutTheClientIsMarkedLost) {
             [&](std::size_t, const unsigned char* bytes, std::size_t size) {
                 taken.emplace_back(reinterpret_cast<const char*>(bytes), size);
             },
-            [&](std::size_t) { taken.emplace_back("lost"); });
+            [&](std::size_t port, JackMidi::Loss kind) {
+                taken.push_back((kind == JackMidi::Loss::PeriodsMissed ? "missed " : "dropped ") + std::to_string(port));
+            });
     };
     // Sent (again, while a new connection carries nothing yet) until taken.
     const auto arrives = [&](const std::string& m) {
@@ -336,35 +478,263 @@ TEST(JackClientInput, ASysexMessageCutByCyclesRunWithoutTheClientIsMarkedLost) {
         return false;
     };
     ASSERT_TRUE(arrives("\xF0\x7D\x01\xF7"));
-    taken.clear();
     // More frames than any cycle of the server's has.
     constexpr jack_nframes_t kCyclesRunWithout = jack_nframes_t(1) << 16;
 
+    // Each case: runs of events, the server running cycles without the
+    // client between two runs; what the owner takes.
     struct Case {
-        std::vector<std::string> before, after, taken;
+        std::vector<std::vector<std::string>> runs;
+        std::vector<std::string> taken;
     };
     const Case cases[] = {
-        {{"\xF0\x10\x11"}, {"\x12\xF7"}, {"\xF0\x10\x11", "lost", "\x12\xF7"}},
-        {{"\xF0\x20\xF7"}, {"\xF0\x21\xF7"}, {"\xF0\x20\xF7", "\xF0\x21\xF7"}},
-        {{"\xF0\x30\x31", "\x32\xF7"}, {"\xF0\x33\xF7"}, {"\xF0\x30\x31", "\x32\xF7", "\xF0\x33\xF7"}},
+        {{{"\xF0\x10\x11"}, {"\x12\xF7"}}, {"\xF0\x10\x11", "missed 0", "missed 1", "\x12\xF7"}},
+        {{{"\xF0\x20\xF7"}, {"\xF0\x21\xF7"}}, {"\xF0\x20\xF7", "missed 0", "missed 1", "\xF0\x21\xF7"}},
+        {{{"\xF0\x30\x31", "\x32\xF7"}, {"\xF0\x33\xF7"}, {"\xF0\x34\xF7"}},
+         {"\xF0\x30\x31", "\x32\xF7", "missed 0", "missed 1", "\xF0\x33\xF7", "missed 0", "missed 1", "\xF0\x34\xF7"}},
     };
     for (const Case& c : cases) {
         taken.clear();
-        for (const std::string& m : c.before) ASSERT_TRUE(send(*unit, m));
-        ASSERT_TRUE(waitFor([&] {
-            take();
-            return taken.size() >= c.before.size();
-        }));
-        const std::size_t missedBefore = client->periodsMissed();
-        g_framesRunWithout += kCyclesRunWithout;
-        for (const std::string& m : c.after) ASSERT_TRUE(send(*unit, m));
-        EXPECT_TRUE(waitFor([&] {
-            take();
-            return taken.size() >= c.taken.size();
-        }));
+        for (const std::vector<std::string>& run : c.runs) {
+            if (&run != &c.runs.front()) {
+                const std::size_t missedBefore = client->periodsMissed();
+                g_framesRunWithout += kCyclesRunWithout;
+                EXPECT_TRUE(waitFor([&] { return client->periodsMissed() > missedBefore; }))
+                    << "the cycles run without the client were not counted";
+            }
+            for (const std::string& m : run) ASSERT_TRUE(send(*unit, m));
+            EXPECT_TRUE(waitFor([&] {
+                take();
+                return std::find(taken.begin(), taken.end(), run.back()) != taken.end();
+            }));
+        }
         EXPECT_EQ(taken, c.taken);
-        EXPECT_GT(client->periodsMissed(), missedBefore) << "the cycles run without the client were not counted";
     }
+    g_lateClient[0] = '\0';
+}
+
+// A client with an output, its listener, and a unit that answers on its
+// input, connected; the test's stand-ins watch the client (g_lateClient).
+struct Sender {
+    std::unique_ptr<JackMidi::Client> unit, client;
+    std::unique_ptr<Listener> listener;
+    int markers = 0;
+
+    explicit Sender(const std::string& what) {
+        listener = std::make_unique<Listener>(named(what + " listener"));
+        std::string error;
+        unit = JackMidi::Client::open(named(what + " unit"), {{"out", JackMidi::Direction::Output}}, {}, error);
+        const std::string name = named(what);
+        std::strncpy(g_lateClient, name.c_str(), sizeof g_lateClient - 1);
+        client = JackMidi::Client::open(name, {{"out", JackMidi::Direction::Output}, {"in", JackMidi::Direction::Input}},
+                                        {}, error);
+    }
+    ~Sender() { g_lateClient[0] = '\0'; }
+    // A marker of its own, each time another.
+    std::string marker() { return "\xF0\x7D\x03" + std::to_string(++markers) + "\xF7"; }
+    // Connected, and the connection carries events: a marker sent again
+    // until heard (a new connection may carry nothing in its first periods).
+    bool ready() {
+        if (!listener->client() || !unit || !client || !connectOnceListed(*client, 0, listener->client()->portName(0)) ||
+            !connectOnceListed(*unit, 0, client->portName(1)))
+            return false;
+        for (const auto until = std::chrono::steady_clock::now() + kDeadline; std::chrono::steady_clock::now() < until;)
+            if (const std::string m = marker(); send(*client, m) && listener->hears(m, 2s)) return true;
+        return false;
+    }
+    // A new marker sent and heard: what was queued before it has gone.
+    bool settled() {
+        const std::string m = marker();
+        return send(*client, m) && listener->hears(m);
+    }
+    // What the listener heard after the last marker, joined.
+    std::string wire() {
+        std::string joined;
+        for (const auto& [event, at] : listener->heard()) {
+            joined += event;
+            if (event.rfind("\xF0\x7D\x03", 0) == 0) joined.clear();
+        }
+        return joined;
+    }
+    // The events after the last marker, each as its size, first byte and
+    // period (a new period: "|"), for a failure's message.
+    std::string events() {
+        std::string text;
+        jack_nframes_t period = 0;
+        for (const auto& [event, at] : listener->heard()) {
+            if (event.rfind("\xF0\x7D\x03", 0) == 0) {
+                text.clear();
+                period = at;
+                continue;
+            }
+            text += (at != period ? " | " : " ") + std::to_string(event.size()) + "@" +
+                    std::to_string(static_cast<unsigned char>(event[event.size() > 1 ? 1 : 0]));
+            period = at;
+        }
+        return text;
+    }
+};
+
+// A system exclusive message of `size` bytes.
+std::string dump(std::size_t size, char fill) {
+    std::string m(size, fill);
+    m.front() = '\xF0';
+    m.back() = '\xF7';
+    return m;
+}
+
+// An identity-reply-like answer on port 1: F0 7E .. 06 02, any size.
+JackMidi::Answer identityAnswer() {
+    JackMidi::Answer a;
+    a.port = 1;
+    a.count = 4;
+    const std::size_t at[] = {0, 1, 3, 4};
+    const unsigned char value[] = {0xF0, 0x7E, 0x06, 0x02};
+    for (std::size_t i = 0; i < a.count; ++i) {
+        a.at[i] = at[i];
+        a.value[i] = value[i];
+    }
+    return a;
+}
+const std::string kIdentity("\xF0\x7E\x00\x06\x02\xF7", 6);
+
+// A peer misses what a cycle of the client wrote: the cycle ran late (the
+// frame time moved on by more than the last cycle's frames), or the next
+// cycle ran in the same period (the same frame time). The next cycle writes
+// it again, and the listener hears it once.
+TEST(JackClientOutput, WhatALateCycleWroteIsWrittenAgainByTheNext) {
+    const struct {
+        Drop drop;
+        const char* what;
+    } cases[] = {{kDropLate, "late"}, {kDropThenSamePeriod, "same period"}};
+    Sender s("Late");
+    ASSERT_TRUE(s.ready());
+    for (const auto& c : cases) {
+        const std::string m = std::string("\xF0\x7D\x04") + c.what + "\xF7";
+        const int droppedBefore = g_dropped;
+        g_drop = c.drop;
+        ASSERT_TRUE(send(*s.client, m));
+        ASSERT_TRUE(waitFor([&] { return g_dropped > droppedBefore; })) << c.what;
+        EXPECT_TRUE(s.listener->hears(m)) << c.what << ": what the dropped cycle wrote was not written again";
+        ASSERT_TRUE(s.settled());
+        EXPECT_EQ(s.listener->count(m), 1) << c.what;
+    }
+}
+
+// An armed message released while a long message queued before it goes out
+// in pieces follows the last piece, ahead of what the owner queued after
+// the arming, and the period it goes in holds no more than the period's
+// share (16 KiB counted): the last piece fills a period, or leaves room for
+// the message queued after the arming.
+TEST(JackClientArmed, ReleasedWhileALongMessageGoesItFollowsTheLastPieceAheadOfWhatCameAfter) {
+    if (const std::string why = jackkind::whyOnlyWholeMessages(); !why.empty()) GTEST_SKIP() << why;
+    constexpr std::size_t kPiece = 4092, kShare = 16384;
+    const std::size_t lastPieces[] = {kPiece, 100};
+    Sender s("Order");
+    ASSERT_TRUE(s.ready());
+    const std::string armed = dump(1000, '\x22'), after = dump(500, '\x33');
+    for (const std::size_t lastPiece : lastPieces) {
+        g_mostCountedInACycle = 0;
+        // About a second of periods: the answer comes while it goes.
+        const std::string longDump = dump(49 * kPiece + lastPiece, '\x11');
+        ASSERT_TRUE(send(*s.client, longDump));
+        ASSERT_TRUE(s.client->arm(0, {armed}, identityAnswer()));
+        ASSERT_TRUE(send(*s.unit, kIdentity));
+        ASSERT_TRUE(send(*s.client, after));
+        ASSERT_TRUE(waitFor([&] { return s.wire().size() >= longDump.size() + armed.size() + after.size(); }))
+            << lastPiece << ": " << s.wire().size() << " bytes came";
+        const std::string wire = s.wire();
+        EXPECT_TRUE(wire == longDump + armed + after)
+            << lastPiece << ": the armed message came " << wire.find(armed) << " bytes in, the one after it "
+            << wire.find(after) << ";" << s.events();
+        EXPECT_LE(g_mostCountedInACycle, kShare) << lastPiece << ":" << s.events();
+        EXPECT_TRUE(s.client->disarm());
+        ASSERT_TRUE(s.settled());
+    }
+}
+
+// Several armed messages go as events of their own, in order, in one period:
+// right away, or, where the last piece of a long message queued before them
+// leaves room in its period for the first alone, both in the next.
+TEST(JackClientArmed, SeveralArmedMessagesGoInOrderInOnePeriod) {
+    if (const std::string why = jackkind::whyOnlyWholeMessages(); !why.empty()) GTEST_SKIP() << why;
+    constexpr std::size_t kPiece = 4092;
+    const std::string select = dump(100, '\x44'), request = dump(200, '\x55');
+    // The long message before the arming (0: none); its last piece counts
+    // 15,200 of the period's 16,384, which leaves room for the select's 408
+    // but not for the request's 816 more.
+    const std::size_t before[] = {0, 49 * kPiece + 3800};
+    Sender s("Several");
+    ASSERT_TRUE(s.ready());
+    for (const std::size_t size : before) {
+        const std::string longDump = size ? dump(size, '\x11') : std::string();
+        if (size) {
+            ASSERT_TRUE(send(*s.client, longDump));
+        }
+        ASSERT_TRUE(s.client->arm(0, {select, request}, identityAnswer()));
+        ASSERT_TRUE(send(*s.unit, kIdentity));
+        ASSERT_TRUE(waitFor([&] { return s.wire().find(request) != std::string::npos; }))
+            << size << ": the armed messages never left";
+        EXPECT_TRUE(s.client->disarm());
+        const auto heard = s.listener->heard();
+        const auto at = [&](const std::string& m) {
+            return std::find_if(heard.begin(), heard.end(), [&](const auto& e) { return e.first == m; });
+        };
+        ASSERT_NE(at(select), heard.end()) << size;
+        EXPECT_EQ(at(select) + 1, at(request)) << size << ": not one right after the other";
+        EXPECT_EQ(at(select)->second, at(request)->second) << size << ": in two periods";
+        EXPECT_TRUE(s.wire() == longDump + select + request) << size << ":" << s.events();
+        ASSERT_TRUE(s.settled());
+    }
+}
+
+// A system exclusive answer in pieces across cycles the server ran without
+// the client (or a jump of the frame time with nothing lost) still releases
+// the armed message once its last piece came.
+TEST(JackClientArmed, AnAnswerInPiecesAcrossMissedCyclesStillReleasesIt) {
+    if (const std::string why = jackkind::whyOnlyWholeMessages(); !why.empty()) GTEST_SKIP() << why;
+    Sender s("Across");
+    ASSERT_TRUE(s.ready());
+    const std::string armed = "\xF0\x66\xF7";
+    ASSERT_TRUE(s.client->arm(0, {armed}, identityAnswer()));
+    const std::string head("\xF0\x7E\x00\x06", 4), tail("\x02\x01\xF7", 3);
+    ASSERT_TRUE(send(*s.unit, head));
+    std::string taken;
+    ASSERT_TRUE(waitFor([&] {
+        s.client->receive([&](std::size_t, const unsigned char* b, std::size_t n) { taken.append(reinterpret_cast<const char*>(b), n); });
+        return taken == head;
+    }));
+    const std::size_t missedBefore = s.client->periodsMissed();
+    g_framesRunWithout += jack_nframes_t(1) << 16;
+    ASSERT_TRUE(waitFor([&] { return s.client->periodsMissed() > missedBefore; }));
+    ASSERT_TRUE(send(*s.unit, tail));
+    EXPECT_TRUE(s.listener->hears(armed)) << "the armed message never left";
+    EXPECT_TRUE(s.client->disarm());
+}
+
+// Messages sent together go in one period: where the last piece of a long
+// message before them leaves room for the first alone, both go in the next.
+// An empty list, or an empty message in it, is refused.
+TEST(JackClientOutput, MessagesSentTogetherGoInOnePeriod) {
+    if (const std::string why = jackkind::whyOnlyWholeMessages(); !why.empty()) GTEST_SKIP() << why;
+    Sender s("Together");
+    ASSERT_TRUE(s.ready());
+    EXPECT_FALSE(s.client->sendTogether(0, {}));
+    EXPECT_FALSE(s.client->sendTogether(0, {"\xF0\x01\xF7", ""}));
+    // Its second piece counts 12,000 of the period's 16,384: room for 600
+    // bytes (2,400), not for 1,200.
+    const std::string longDump = dump(4092 + 3000, '\x11'), first = dump(600, '\x44'), second = dump(600, '\x55');
+    ASSERT_TRUE(send(*s.client, longDump));
+    ASSERT_TRUE(waitFor([&] { return s.client->sendTogether(0, {first, second}); }));
+    ASSERT_TRUE(waitFor([&] { return s.listener->count(second) > 0; }));
+    const auto heard = s.listener->heard();
+    const auto at = [&](const std::string& m) {
+        return std::find_if(heard.begin(), heard.end(), [&](const auto& e) { return e.first == m; });
+    };
+    ASSERT_NE(at(first), heard.end());
+    EXPECT_EQ(at(first) + 1, at(second));
+    EXPECT_EQ(at(first)->second, at(second)->second) << "sent together, they went in two periods";
+    EXPECT_TRUE(s.wire() == longDump + first + second) << s.events();
 }
 
 }  // namespace
