@@ -98,10 +98,16 @@ public:
     // What is queued goes out as the JACK client stops (JackMidi::Client).
     void close() override { stop(false); }
 
+    // Into one period, so that a period the server loses loses all of them.
+    void sendTogether(const std::vector<std::string>& packets) override {
+        if (!jack_ || !destinationOpen_ || packets.empty()) return;
+        if (!jack_->sendTogether(at(OwnPort::Out), packets) && !jack_->serverGone())
+            MidiSystem::reportError(MidiSystem::ErrorKind::DriverError, kPortNames[0],
+                                    "the JACK server has taken no message for a long while; a message was dropped");
+    }
+
     bool arm(const std::vector<std::string>& packets, const Transport::Answer& answer) override {
-        if (!jack_ || !destinationOpen_ || answer.bytes.size() > JackMidi::Answer::kMostBytes || packets.size() != 1)
-            return false;
-        const std::string& bytes = packets.front();
+        if (!jack_ || !destinationOpen_ || answer.bytes.size() > JackMidi::Answer::kMostBytes) return false;
         JackMidi::Answer a;
         a.port = at(OwnPort::UnitIn);
         a.size = answer.size;
@@ -110,7 +116,7 @@ public:
             a.at[i] = answer.bytes[i].first;
             a.value[i] = answer.bytes[i].second;
         }
-        return jack_->arm(at(OwnPort::Out), {bytes}, a);
+        return jack_->arm(at(OwnPort::Out), packets, a);
     }
     bool disarm() override { return jack_ && jack_->disarm(); }
 
@@ -163,7 +169,10 @@ private:
                 if (size == 1 && bytes[0] == 0xFE) return;  // active sensing
                 arrived_.push_back({input(port), std::string(reinterpret_cast<const char*>(bytes), size), false});
             },
-            [&](std::size_t port, JackMidi::Loss) { arrived_.push_back({input(port), {}, true}); });
+            [&](std::size_t port, JackMidi::Loss kind) {
+                arrived_.push_back({input(port), {}, true,
+                                    kind == JackMidi::Loss::Dropped ? MidiPorts::Loss::Dropped : MidiPorts::Loss::PeriodsMissed});
+            });
         if (jack_->droppedEvents() > 0)
             MidiSystem::reportError(MidiSystem::ErrorKind::MemoryError, kPortNames[1],
                                     "the program took what came in too slowly; messages were dropped");
@@ -171,7 +180,7 @@ private:
         for (const Packet& p : packets) {
             if (!jack_ || !onPacket) break;
             if (!p.lossMark) onPacket(p.port, p.bytes);
-            else if (onInputLost) onInputLost(p.port, MidiPorts::Loss::Dropped);
+            else if (onInputLost) onInputLost(p.port, p.loss);
         }
     }
 
@@ -192,11 +201,13 @@ private:
         if (serverGone) missing_ = MidiPorts::Missing{false, true};
     }
 
-    // A packet, or a mark where packets of the port were lost (no bytes).
+    // A packet, or a mark where packets of the port were lost, or may have
+    // been (no bytes).
     struct Packet {
         InputPort port;
         std::string bytes;
         bool lossMark;
+        MidiPorts::Loss loss = MidiPorts::Loss::Dropped;
     };
 
     MidiPorts::Missing missing_;

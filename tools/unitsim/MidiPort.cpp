@@ -197,11 +197,14 @@ void MidiPort::takeJackEvents() {
     // come after it wake next() again.
     jackIn_->woken();
     jackIn_->receive([this](std::size_t, const unsigned char* bytes, std::size_t size) { onJackEvent(bytes, size); },
-                     // Events were lost here (the queue was full, or the
-                     // server ran periods without the client): a SysEx
+                     // Events were lost here (the queue was full): a SysEx
                      // message under way lost bytes, and is dropped rather
-                     // than joined to another's tail.
-                     [this](std::size_t) { sysex_.clear(); });
+                     // than joined to another's tail. Where the server only
+                     // may have run periods without the client, nothing may
+                     // be lost, and the message goes on.
+                     [this](std::size_t, JackMidi::Loss kind) {
+                         if (kind == JackMidi::Loss::Dropped) sysex_.clear();
+                     });
 }
 
 bool MidiPort::nextFromJack(std::string& message, double timeoutSeconds) {
