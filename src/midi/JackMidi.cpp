@@ -1202,6 +1202,10 @@ bool Client::disarm() {
     return state == kReleased || state == kSent;
 }
 
+bool Client::queued(std::size_t port) const {
+    return port < shared_->ports.size() && shared_->ports[port].queue && shared_->ports[port].queue->ring.unread() != 0;
+}
+
 std::size_t Client::droppedEvents() const { return shared_->dropped.load(std::memory_order_relaxed); }
 
 std::size_t Client::periodsMissed() const { return shared_->missedPeriods.load(std::memory_order_relaxed); }

@@ -203,6 +203,9 @@ public:
     // period (see the top of this file). False, and nothing queued, as for
     // send(), and when the list or one of its messages is empty.
     bool sendTogether(std::size_t port, const std::vector<std::string>& messages);
+    // Whether messages queued on an output port are still to go (some or all
+    // of their bytes wait for the periods to come).
+    bool queued(std::size_t port) const;
     // Arms an output port with one or more whole messages (their bytes
     // together at most kArmedBytes) that the process thread sends, in their
     // place (see the top of this file), once `answer` comes in, and never

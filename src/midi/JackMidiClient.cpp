@@ -119,6 +119,7 @@ public:
         return jack_->arm(at(OwnPort::Out), packets, a);
     }
     bool disarm() override { return jack_ && jack_->disarm(); }
+    bool sending() const override { return jack_ && jack_->queued(at(OwnPort::Out)); }
 
 private:
     // Connects one of the client's ports to the endpoint in place of the one

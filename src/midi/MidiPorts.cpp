@@ -48,6 +48,7 @@ struct PortSink : Transport::Sink {
     // A client that closed since took its armed packet with it: a new one
     // has none.
     bool disarm() override { return g_client && g_client->disarm(); }
+    bool holding() const override { return g_client && g_client->ok() && g_client->sending(); }
 };
 PortSink g_portSink;
 

@@ -93,6 +93,10 @@ public:
     }
     // Takes the armed packets back: true when they have gone.
     virtual bool disarm() { return false; }
+    // Whether packets sent are still to leave (a client that sends in
+    // periods holds them until its next one); false for one that sends at
+    // once.
+    virtual bool sending() const { return false; }
 
     // Set by the port layer: called for every received packet, on the UI
     // thread, one at a time, in arrival order.

@@ -19,6 +19,7 @@ Sink* g_sink = nullptr;
 Scheduler* g_scheduler = nullptr;
 std::deque<Entry> g_queue;
 int64_t g_holdUntil = 0;  // nothing leaves before this time
+int64_t g_heldSince = -1;  // since when the gap at the front waits for the sink to send what went before
 bool g_pumping = false;
 // The message armed through armOnAnswer: waiting for the queue to empty
 // before it goes to the sink, or on the sink.
@@ -39,6 +40,7 @@ Sink* sink() { return g_sink; }
 void setScheduler(Scheduler* s) {
     g_scheduler = s;
     g_holdUntil = 0;
+    g_heldSince = -1;
     pump();
 }
 Scheduler* scheduler() { return g_scheduler; }
@@ -67,6 +69,12 @@ void gap(int milliseconds) {
 
 namespace {
 
+// How often a gap looks whether what went before it has left the sink, and
+// how long finish() waits for that at most (a sink whose MIDI system stopped
+// may never send it).
+constexpr int64_t kLookAgainMs = 1;
+constexpr int64_t kMostHeldMs = 1000;
+
 // Hands the queued messages to the sink in order. A gap holds the next
 // message back: pump() has the scheduler wake it up then, finish() blocks
 // until then.
@@ -82,6 +90,21 @@ void drain(bool waitOutGaps) {
     while (!g_queue.empty()) {
         Entry& e = g_queue.front();
         if (e.gapMs > 0) {
+            // The gap counts from when what went before has left the sink
+            // (or from kMostHeldMs on, for a sink that cannot send it).
+            if (g_scheduler && g_sink && g_sink->holding()) {
+                const int64_t now = g_scheduler->nowMs();
+                if (g_heldSince < 0) g_heldSince = now;
+                if (now - g_heldSince < kMostHeldMs) {
+                    if (!waitOutGaps) {
+                        g_scheduler->wakeAt(now + kLookAgainMs);
+                        break;
+                    }
+                    while (g_sink->holding() && g_scheduler->nowMs() - g_heldSince < kMostHeldMs)
+                        g_scheduler->sleepMs(kLookAgainMs);
+                }
+            }
+            g_heldSince = -1;
             if (g_scheduler) g_holdUntil = std::max(g_holdUntil, g_scheduler->nowMs()) + e.gapMs;
             g_queue.pop_front();
             continue;
@@ -150,6 +173,7 @@ void reset() {
     g_scheduler = nullptr;
     g_queue.clear();
     g_holdUntil = 0;
+    g_heldSince = -1;
     g_pumping = false;
     g_armed = Armed::None;
     g_armedMessages.clear();

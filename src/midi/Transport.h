@@ -44,6 +44,10 @@ struct Sink {
     }
     // Takes the armed message back; true when it has gone (its answer came).
     virtual bool disarm() { return false; }
+    // Whether messages handed over have not left yet (a sink that sends in
+    // periods holds them until its next one): a gap after them counts from
+    // when they have left.
+    virtual bool holding() const { return false; }
 };
 
 // The clock and the wake-up of the queue.
@@ -70,7 +74,8 @@ void send(const std::string& bytes);
 // them (Sink::deliverTogether). Empty ones are left out.
 void sendTogether(const std::vector<std::string>& messages);
 // The next message queued leaves at least this long after the previous one
-// (after this call when nothing is waiting). Gaps in a row add up.
+// has left the sink (after this call when nothing is waiting). Gaps in a row
+// add up.
 void gap(int milliseconds);
 
 // Hands the sink messages to send together as soon as `answer` comes in,

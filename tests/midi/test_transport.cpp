@@ -122,6 +122,72 @@ TEST_F(TransportTest, EmptyMessagesAndNonPositiveGapsAreIgnored) {
     EXPECT_EQ(rec.got[0].first, 0);
 }
 
+// A sink that sends in periods holds what it was handed until its next one:
+// the gap after a message counts from when the message has left it, not
+// from when it was handed over; a sink that never sends it holds the gap
+// back for a second at most. finish() waits the same way.
+TEST_F(TransportTest, AGapCountsFromWhenTheMessageBeforeItLeftTheSink) {
+    struct Periods : Recorder {
+        int64_t heldUntil = 0;  // what was handed over leaves at this time
+        bool holding() const override { return clock->nowMs() < heldUntil; }
+    } sink;
+    sink.clock = &clock;
+    Transport::setSink(&sink);
+    struct Case {
+        const char* what;
+        int64_t heldFor;  // how long the sink holds the select
+        bool finish;      // Transport::finish() instead of the clock's run
+        int64_t dumpAt;   // when the dump is handed over, from the select's handing
+    };
+    const Case cases[] = {
+        {"sent at once", 0, false, 400},
+        {"held 17 ms", 17, false, 417},
+        {"never sent", 100000, false, 1400},
+        {"held 17 ms, at the quit", 17, true, 417},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sink.got.clear();
+        const int64_t start = clock.nowMs();
+        sink.heldUntil = start + c.heldFor;
+        Transport::send("select");
+        Transport::gap(400);
+        Transport::send("dump");
+        if (c.finish) Transport::finish();
+        else clock.advance(2000);
+        ASSERT_EQ(sink.got.size(), 2u);
+        EXPECT_EQ(sink.got[1], std::make_pair(start + c.dumpAt, std::string("dump")));
+        clock.advance(2000);
+    }
+}
+
+// Messages sent together reach the sink in one call, in order, after what
+// was queued before them and before what comes after; a gap holds them back
+// as one.
+TEST_F(TransportTest, MessagesSentTogetherReachTheSinkInOneCall) {
+    struct Together : Recorder {
+        std::vector<std::vector<std::string>> groups;
+        void deliverTogether(const std::vector<std::string>& m) override {
+            groups.push_back(m);
+            Recorder::deliverTogether(m);
+        }
+    } sink;
+    sink.clock = &clock;
+    Transport::setSink(&sink);
+    Transport::send("a");
+    Transport::gap(10);
+    Transport::sendTogether({"b", "", "c"});
+    Transport::send("d");
+    EXPECT_EQ(Transport::pending(), 3u);
+    clock.advance(10);
+    EXPECT_EQ(sink.groups, (std::vector<std::vector<std::string>>{{"b", "c"}}));
+    EXPECT_EQ(sink.got, (std::vector<std::pair<int64_t, std::string>>{At(0, "a"), At(10, "b"), At(10, "c"), At(10, "d")}));
+    Transport::sendTogether({"", ""});
+    Transport::sendTogether({"e"});
+    EXPECT_EQ(sink.groups.size(), 1u) << "one message alone goes as it is";
+    EXPECT_EQ(sink.got.back(), At(10, "e"));
+}
+
 TEST(TransportNoScheduler, EverythingLeavesAtOnce) {
     resetAll();
     Recorder rec;
