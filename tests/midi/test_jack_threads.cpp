@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -33,7 +34,16 @@
 // misses what a late cycle wrote). For every client of the program, each
 // cycle's output is weighed against the period's share (the most counted in
 // one cycle), and the frame time of its thread's last cycle is kept.
-char g_lateClient[256] = "";
+// The name is set and cleared by the test's thread while process threads of
+// other clients read it: it is handed over whole, through an atomic pointer
+// to one of names that are never freed.
+std::atomic<const char*> g_lateClient{""};
+// Keeps a name set as g_lateClient for the rest of the program (the test's
+// thread alone calls it).
+const char* keptName(const std::string& name) {
+    static std::deque<std::string> names;  // never moves what it holds
+    return names.emplace_back(name).c_str();
+}
 std::atomic<jack_nframes_t> g_framesRunWithout{0};
 // What happens to the next cycle of the named client that writes events:
 // kNoDrop, or its output is dropped, and it is seen as a late cycle
@@ -50,8 +60,9 @@ thread_local int t_outputCount = 0;
 
 namespace {
 bool named(const jack_client_t* client) {
-    const char* name = g_lateClient[0] ? jack_get_client_name(const_cast<jack_client_t*>(client)) : nullptr;
-    return name && std::strncmp(name, g_lateClient, std::strlen(g_lateClient)) == 0;
+    const char* late = g_lateClient.load();
+    const char* name = late[0] ? jack_get_client_name(const_cast<jack_client_t*>(client)) : nullptr;
+    return name && std::strncmp(name, late, std::strlen(late)) == 0;
 }
 template <typename F>
 F next(const char* name) {
@@ -448,7 +459,7 @@ TEST(JackClientInput, CyclesRunWithoutTheClientAreMarkedOnEveryInputInTheirPlace
     auto unit = JackMidi::Client::open(named("Cut unit"), {{"out", JackMidi::Direction::Output}}, {}, error);
     ASSERT_TRUE(unit) << error;
     const std::string cut = named("Cut");
-    std::strncpy(g_lateClient, cut.c_str(), sizeof g_lateClient - 1);
+    g_lateClient = keptName(cut);
     auto client = JackMidi::Client::open(
         cut, {{"in", JackMidi::Direction::Input}, {"other", JackMidi::Direction::Input}}, {}, error);
     ASSERT_TRUE(client) << error;
@@ -510,7 +521,7 @@ TEST(JackClientInput, CyclesRunWithoutTheClientAreMarkedOnEveryInputInTheirPlace
         }
         EXPECT_EQ(taken, c.taken);
     }
-    g_lateClient[0] = '\0';
+    g_lateClient = "";
 }
 
 // A client with an output, its listener, and a unit that answers on its
@@ -525,11 +536,11 @@ struct Sender {
         std::string error;
         unit = JackMidi::Client::open(named(what + " unit"), {{"out", JackMidi::Direction::Output}}, {}, error);
         const std::string name = named(what);
-        std::strncpy(g_lateClient, name.c_str(), sizeof g_lateClient - 1);
+        g_lateClient = keptName(name);
         client = JackMidi::Client::open(name, {{"out", JackMidi::Direction::Output}, {"in", JackMidi::Direction::Input}},
                                         {}, error);
     }
-    ~Sender() { g_lateClient[0] = '\0'; }
+    ~Sender() { g_lateClient = ""; }
     // A marker of its own, each time another.
     std::string marker() { return "\xF0\x7D\x03" + std::to_string(++markers) + "\xF7"; }
     // Connected, and the connection carries events: a marker sent again
