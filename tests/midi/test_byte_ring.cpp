@@ -69,6 +69,33 @@ TEST(ByteRing, AWriteKeepsTheRoomAskedForFree) {
     EXPECT_EQ(std::memcmp(got + 12, bytes, 4), 0);
 }
 
+// A look ahead (peek) at any offset gives the bytes a read would give there,
+// also across the end of the room, and reads nothing: the counts of bytes
+// written and read so far stay where they were.
+TEST(ByteRing, APeekGivesWhatAReadWouldAndLeavesItUnread) {
+    ByteRing ring(16);
+    unsigned char scratch[10];
+    const unsigned char first[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    ASSERT_TRUE(ring.write(first, 4, first + 4, 6));
+    ring.read(scratch, 10);  // the next bytes go in at offset 10 of the room
+    const unsigned char bytes[12] = {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
+    ASSERT_TRUE(ring.write(bytes, 4, bytes + 4, 8));
+    EXPECT_EQ(ring.written(), 22u);
+    EXPECT_EQ(ring.readSoFar(), 10u);
+    for (std::size_t offset = 0; offset < 12; ++offset)
+        for (std::size_t n = 0; offset + n <= 12; ++n) {
+            unsigned char got[12] = {};
+            ring.peek(got, n, offset);
+            EXPECT_EQ(std::memcmp(got, bytes + offset, n), 0) << offset << " " << n;
+        }
+    EXPECT_EQ(ring.readable(), 12u);
+    EXPECT_EQ(ring.readSoFar(), 10u);
+    unsigned char got[12];
+    ring.read(got, 12);
+    EXPECT_EQ(std::memcmp(got, bytes, 12), 0);
+    EXPECT_EQ(ring.readSoFar(), 22u);
+}
+
 // A writer thread and a reader thread at once, as the owner and the process
 // thread use a client's queues: messages of every size from 1 byte to a few
 // thousand, through a small ring that is full or empty most of the time, so
