@@ -16,8 +16,15 @@
 //     its own children that it has not reaped (it reaps only in between its
 //     looks at them), whose ids no other process can have taken. Once none
 //     is left, exits with 128 + the signal's number (TERM's for STOP).
-
+//
+//   kcube-run-helper jack-servers DIR
+//     Prints NAME, one a line, for each socket DIR/jack_NAME_UID_0 (UID this
+//     user's id) that takes a connection: where libjack's servers and
+//     clients of this user listen. The socket of a server or client that was
+//     killed stays in DIR but takes no connection. The connection is closed
+//     at once, without a request.
 #define _GNU_SOURCE
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -27,6 +34,9 @@
 #include <string.h>
 #include <sys/prctl.h>
 #include <sys/signalfd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -197,8 +207,42 @@ static int apart(const char* stopPath, char** command) {
     }
 }
 
+static int jackServers(const char* dirPath) {
+    DIR* dir = opendir(dirPath);
+    if (!dir) {
+        fprintf(stderr, "kcube-run-helper: cannot read %s: %s\n", dirPath, strerror(errno));
+        return 2;
+    }
+    char suffix[32];
+    snprintf(suffix, sizeof suffix, "_%u_0", (unsigned)getuid());
+    const size_t suffixLength = strlen(suffix);
+    for (const struct dirent* e; (e = readdir(dir));) {
+        const size_t length = strlen(e->d_name);
+        if (strncmp(e->d_name, "jack_", 5) != 0 || length <= 5 + suffixLength ||
+            strcmp(e->d_name + length - suffixLength, suffix) != 0)
+            continue;
+        struct sockaddr_un address = {.sun_family = AF_UNIX};
+        if ((size_t)snprintf(address.sun_path, sizeof address.sun_path, "%s/%s", dirPath, e->d_name) >=
+            sizeof address.sun_path)
+            continue;
+        struct stat st;
+        if (lstat(address.sun_path, &st) != 0 || !S_ISSOCK(st.st_mode)) continue;
+        const int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (s < 0) continue;
+        // A listener whose queue is full (EAGAIN) is there all the same.
+        if (connect(s, (const struct sockaddr*)&address, sizeof address) == 0 || errno == EAGAIN)
+            printf("%.*s\n", (int)(length - 5 - suffixLength), e->d_name + 5);
+        close(s);
+    }
+    closedir(dir);
+    return 0;
+}
+
 int main(int argc, char** argv) {
     if (argc >= 4 && strcmp(argv[1], "apart") == 0) return apart(argv[2], argv + 3);
-    fprintf(stderr, "usage: kcube-run-helper apart STOP COMMAND [ARGS...]\n");
+    if (argc == 3 && strcmp(argv[1], "jack-servers") == 0) return jackServers(argv[2]);
+    fprintf(stderr,
+            "usage: kcube-run-helper apart STOP COMMAND [ARGS...]\n"
+            "       kcube-run-helper jack-servers DIR\n");
     return 2;
 }

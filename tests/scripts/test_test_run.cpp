@@ -3,10 +3,12 @@
 // and ctest are stand-ins that note how they were called (marks/steps) and
 // answer at once, or, in the step a case names (KCUBE_TEST_HANG), start a
 // process that outlives them and wait for ever. The JACK server is the real
-// jackd, with the project's probe. Everything runs as root in a mount
-// namespace of the test program's own, with a /dev/shm of its own.
+// jackd, with the project's probe. Everything runs as root (one case as a
+// user of its own) in a mount namespace of the test program's own, with a
+// /dev/shm of its own.
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -146,6 +148,46 @@ protected:
         ::kill(pid, SIGKILL);
         ::waitpid(pid, &status, 0);
         return -1;
+    }
+
+    // Runs the shell command `command` in the environment of a run (with
+    // `env` added) as the user `uid`, in a user namespace of its own that
+    // maps every id to itself and in which no user namespace can be made
+    // (its user.max_user_namespaces is 0), as on a machine that turned them
+    // off; its exit status, or -1 when it ran on after `limit` (it is then
+    // killed). kNoUserNamespace: no such namespace could be made.
+    static constexpr int kNoUserNamespace = 90 << 8;
+    int runAsUser(uid_t uid, const std::string& command, const std::map<std::string, std::string>& env,
+                  Clock::duration limit) {
+        int ready[2], go[2];
+        if (::pipe(ready) != 0 || ::pipe(go) != 0) return kNoUserNamespace;
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(ready[0]);
+            ::close(go[1]);
+            runEnvironment(env);
+            char byte = 0;
+            if (::unshare(CLONE_NEWUSER) != 0 || ::write(ready[1], &byte, 1) != 1 || ::read(go[0], &byte, 1) != 1 ||
+                byte != 1)
+                ::_exit(90);
+            std::ofstream("/proc/sys/user/max_user_namespaces") << "0\n";
+            if (readFile("/proc/sys/user/max_user_namespaces") != "0\n") ::_exit(90);
+            if (::setgroups(0, nullptr) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0) ::_exit(90);
+            ::execl("/bin/bash", "bash", "-c", command.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(ready[1]);
+        ::close(go[0]);
+        char byte = 0;
+        if (::read(ready[0], &byte, 1) == 1) {
+            const std::string map = "0 0 4294967295\n", at = "/proc/" + std::to_string(pid);
+            std::ofstream uids(at + "/uid_map"), gids(at + "/gid_map");
+            byte = (uids << map << std::flush) && (gids << map << std::flush) ? 1 : 0;
+            (void)!::write(go[1], &byte, 1);
+        }
+        ::close(ready[0]);
+        ::close(go[1]);
+        return ended(pid, limit);
     }
 
     std::string steps() const { return readFile(dir / "marks/steps"); }
@@ -363,6 +405,52 @@ TEST_F(TestRunTree, WithoutANamespaceTheServerHasTheRunsNameAndNoSemaphoreIsLeft
         if (e.path().filename().string().find("kcube-lost-") != std::string::npos)
             left.push_back(e.path().string());
     EXPECT_EQ(left, std::vector<std::string>{before.string()}) << log;
+}
+
+// Where no namespace can be made and the run is not root, its JACK servers
+// and the tests' own would run on the /dev/shm of the user's own, and every
+// jackd that ends removes the metadata of all of the user's servers. Beside
+// a server of the user's, the run starts none and runs no end-to-end test on
+// jackd, says why, and names those tests as failed; the pretty name the user
+// gave a port of that server is still there after the run. The user is an id
+// of its own, in a user namespace where no user namespace can be made (see
+// runAsUser); the /dev/shm is the test program's own.
+TEST_F(TestRunTree, BesideAUsersOwnJackServerItStartsNoneAndTheServersMetadataIsKept) {
+    constexpr uid_t kUser = 48213;
+    const std::map<std::string, std::string> noEnv;
+    const int turnedOff = runAsUser(kUser, "unshare --user true 2>/dev/null && exit 3; exit 0", noEnv, kRunDeadline);
+    if (turnedOff == kNoUserNamespace)
+        GTEST_SKIP() << "no user namespace that maps other users and turns user namespaces off can be made here";
+    ASSERT_TRUE(WIFEXITED(turnedOff) && WEXITSTATUS(turnedOff) == 0)
+        << "status " << turnedOff << ": user namespaces could still be made as the user";
+    ASSERT_EQ(std::system(("chown -R " + std::to_string(kUser) + ":" + std::to_string(kUser) + " '" + dir.string() +
+                           "'").c_str()),
+              0);
+    const std::string probe = (dir / "build/tools/jackprobe/kcube-jack-probe").string();
+    const std::string user =
+        "D='" + dir.string() + "' M='" + std::string(KCUBE_JACK_METADATA) + "'\n" +
+        "JACK_NO_AUDIO_RESERVATION=1 jackd --no-realtime -d dummy -r 48000 -p 1024 >$D/user-jackd.log 2>&1 </dev/null &\n"
+        "jackd=$!\n"
+        "end() { kill $jackd; wait $jackd; exit \"$1\"; }\n"
+        "'" + probe + "' 60 || end 4\n"
+        "$M set system:playback_1 'Left Monitor' || end 5\n"
+        "$D/scripts/test >$D/run.log 2>&1 </dev/null\n"
+        "echo $? >$D/run.status\n"
+        "$M get system:playback_1 >$D/after 2>$D/after.err\n"
+        "end 0\n";
+    const int status = runAsUser(kUser, user, noEnv, kRunDeadline);
+    const std::string log = readFile(dir / "run.log");
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "status " << status << " (4: the user's server did not start, 5: no pretty name could be set):\n"
+        << readFile(dir / "user-jackd.log") << log;
+    EXPECT_EQ(readFile(dir / "after"), "Left Monitor\n") << readFile(dir / "after.err") << log;
+    const std::string server = "kcube-test-" + std::to_string(kUser);
+    EXPECT_EQ(steps().find("ctest build jack server=" + server), std::string::npos) << steps() << log;
+    EXPECT_NE(log.find("failed: end-to-end tests in build/: not started: a JACK server of yours runs on this "
+                       "/dev/shm (what answers there: default)"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(readFile(dir / "run.status"), "0\n") << log;
 }
 
 // On a machine without a C compiler yet, the run says that scripts/setup
