@@ -12,7 +12,9 @@
 //     readable (the run writes a line into it; nobody reads it, so every
 //     helper of the run sees it) or when it is given INT, TERM or HUP: each
 //     of its children, and each process it takes in after that, is given TERM
-//     and CONT; after 10 s whatever runs on is given KILL. It signals only
+//     and CONT, HUP a second later if it runs on (cmake --build ends on HUP
+//     alone, and then its ninja comes to this process and takes TERM), and
+//     KILL 10 s after TERM. It signals only
 //     its own children that it has not reaped (it reaps only in between its
 //     looks at them), whose ids no other process can have taken. Once none
 //     is left, exits with 128 + the signal's number (TERM's for STOP).
@@ -42,8 +44,9 @@
 #include <unistd.h>
 
 enum {
+    kHupMs = 1000,     // from TERM to HUP
     kGraceMs = 10000,  // from TERM to KILL
-    kKillMs = 30000,   // from KILL to giving up on what still runs
+    kGiveUpMs = 60000, // from the stop to giving up on what still runs
     kLookMs = 50,      // between two looks at the children while ending them
 };
 
@@ -53,19 +56,24 @@ static long long nowMs(void) {
     return (long long)t.tv_sec * 1000 + t.tv_nsec / 1000000;
 }
 
-// The ids this process has signalled while ending, so that a child is given
-// TERM once. A reaped child leaves the list: its id may come back as another
-// child's.
-static pid_t* signalled;
+// The children this process has signalled while ending, with when each was
+// given TERM and whether HUP since. A reaped child leaves the list: its id
+// may come back as another child's.
+struct Signalled {
+    pid_t pid;
+    long long termAt;
+    int hup;
+};
+static struct Signalled* signalled;
 static size_t signalledCount, signalledSize;
 
-static int wasSignalled(pid_t pid) {
+static struct Signalled* findSignalled(pid_t pid) {
     for (size_t i = 0; i < signalledCount; ++i)
-        if (signalled[i] == pid) return 1;
-    return 0;
+        if (signalled[i].pid == pid) return &signalled[i];
+    return NULL;
 }
 
-static void noteSignalled(pid_t pid) {
+static void noteSignalled(pid_t pid, long long now) {
     if (signalledCount == signalledSize) {
         signalledSize = signalledSize ? 2 * signalledSize : 64;
         signalled = realloc(signalled, signalledSize * sizeof *signalled);
@@ -74,12 +82,12 @@ static void noteSignalled(pid_t pid) {
             exit(125);
         }
     }
-    signalled[signalledCount++] = pid;
+    signalled[signalledCount++] = (struct Signalled){pid, now, 0};
 }
 
 static void forgetSignalled(pid_t pid) {
     for (size_t i = 0; i < signalledCount; ++i)
-        if (signalled[i] == pid) {
+        if (signalled[i].pid == pid) {
             signalled[i] = signalled[--signalledCount];
             return;
         }
@@ -145,7 +153,7 @@ static int apart(const char* stopPath, char** command) {
 
     int commandStatus = -1;  // COMMAND's, once reaped
     int stoppedBy = 0;       // the signal that began the end, 0 before it
-    long long killAt = 0, giveUpAt = 0;
+    long long giveUpAt = 0;
     pid_t* children = NULL;
     for (;;) {
         // Reaps what has ended; the ids of the children that are left are
@@ -167,18 +175,23 @@ static int apart(const char* stopPath, char** command) {
             if (n == 0) return 128 + stoppedBy;
             const long long now = nowMs();
             if (now >= giveUpAt) {
-                fprintf(stderr, "kcube-run-helper: %ld process(es) still run %d s after KILL:", n, kKillMs / 1000);
+                fprintf(stderr, "kcube-run-helper: %ld process(es) still run %d s after the stop:", n,
+                        kGiveUpMs / 1000);
                 for (long i = 0; i < n; ++i) fprintf(stderr, " %d", (int)children[i]);
                 fprintf(stderr, "\n");
                 return 128 + stoppedBy;
             }
             for (long i = 0; i < n; ++i) {
-                if (now >= killAt) {
-                    kill(children[i], SIGKILL);
-                } else if (!wasSignalled(children[i])) {
+                struct Signalled* s = findSignalled(children[i]);
+                if (!s) {
                     kill(children[i], SIGTERM);
                     kill(children[i], SIGCONT);
-                    noteSignalled(children[i]);
+                    noteSignalled(children[i], now);
+                } else if (now - s->termAt >= kGraceMs) {
+                    kill(children[i], SIGKILL);
+                } else if (now - s->termAt >= kHupMs && !s->hup) {
+                    kill(children[i], SIGHUP);
+                    s->hup = 1;
                 }
             }
         }
@@ -201,8 +214,7 @@ static int apart(const char* stopPath, char** command) {
         }
         if (begin && !stoppedBy) {
             stoppedBy = begin;
-            killAt = nowMs() + kGraceMs;
-            giveUpAt = killAt + kKillMs;
+            giveUpAt = nowMs() + kGiveUpMs;
         }
     }
 }

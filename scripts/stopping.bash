@@ -127,8 +127,9 @@ apart() {
 
 # end_started: ends every step this script started (apart) and everything
 # below them, and waits until they have ended. The helpers give what runs
-# below them TERM, and KILL after 10 s (see scripts/run-helper.c); a step
-# without the helper is given TERM, and KILL if it runs on after 10 s.
+# below them TERM, HUP a second later and KILL after 10 s where it runs on
+# (see scripts/run-helper.c); a step without the helper is given TERM, and
+# KILL if it runs on after 10 s.
 end_started() {
   local pid i left
   if [ -n "$apart_stop_fd" ]; then echo stop >&"$apart_stop_fd" || true; fi
