@@ -14,10 +14,10 @@
 //     of its children, and each process it takes in after that, is given TERM
 //     and CONT, HUP a second later if it runs on (cmake --build ends on HUP
 //     alone, and then its ninja comes to this process and takes TERM), and
-//     KILL 10 s after TERM. It signals only
-//     its own children that it has not reaped (it reaps only in between its
-//     looks at them), whose ids no other process can have taken. Once none
-//     is left, exits with 128 + the signal's number (TERM's for STOP).
+//     KILL 10 s after TERM. It signals only its own children that it has
+//     not reaped (it reaps only in between its looks at them), whose ids no
+//     other process can have taken. Once none is left, exits with 128 + the
+//     signal's number (TERM's for STOP).
 //
 //   kcube-run-helper jack-servers DIR
 //     Prints NAME, one a line, for each socket DIR/jack_NAME_UID_0 (UID this
