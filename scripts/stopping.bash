@@ -3,8 +3,8 @@
 #
 # bash runs a trap only between two commands, or while it waits with `wait`:
 # a script that must stop at once runs its long steps in the background and
-# waits for them (waiting, below). What the script started is ended with TERM
-# (end_started).
+# waits for them (waiting, apart, below). What the script started is ended
+# with TERM, and KILL where it runs on (end_started).
 
 # on_stop FUNCTION: INT, TERM and HUP call FUNCTION with the signal's name
 # and the exit status it gives (128 + its number).
@@ -45,58 +45,107 @@ signal_child() {
   if running_child "$2"; then kill "-$1" "$2" 2>/dev/null || true; fi
 }
 
-# The start time of process PID (clock ticks since boot), empty once it has
-# ended: with its id it names that one process, whose id may be reused once
-# it is gone. A zombie counts as ended.
-process_start() {
-  local stat
-  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
-  stat=${stat##*) }
-  set -- $stat
-  [ "$1" != Z ] || return 0
-  echo "${20}"
+# The scripts' helper program (scripts/run-helper.c), built from its source
+# into build/kcube-run-helper with the C compiler that scripts/setup installs,
+# again whenever the source is newer. run_helper prints its path, or fails
+# (saying why) where it cannot be built, as before the first scripts/setup
+# on a machine without a C compiler.
+run_helper() {
+  local source build bin
+  source=$(dirname "${BASH_SOURCE[0]}")/run-helper.c
+  build=$(dirname "${BASH_SOURCE[0]}")/../build
+  bin=$build/kcube-run-helper
+  if [ ! -x "$bin" ] || [ "$source" -nt "$bin" ]; then
+    if ! command -v cc >/dev/null; then
+      echo "no C compiler (cc) to build $bin with: scripts/setup installs one" >&2
+      return 1
+    fi
+    mkdir -p "$build"
+    # Built under a name of its own and renamed, so that two scripts that
+    # build it at the same time never run a half-written one.
+    if ! cc -O2 -Wall -Wextra -o "$bin.$$" "$source"; then
+      rm -f "$bin.$$"
+      echo "could not build $bin from $source" >&2
+      return 1
+    fi
+    mv -f "$bin.$$" "$bin"
+  fi
+  echo "$bin"
 }
 
-# end_started: ends every process this shell started and what they started in
-# turn, however deep. Each is first stopped (SIGSTOP), from this shell's
-# children down, until no new one appears: a stopped process starts no other,
-# and one whose parent ends meanwhile is still known. Then each is given TERM
-# (and CONT), and after some seconds KILL if it runs on; a process is signalled
-# only while its id still has the start time it had when it was found.
+# Ending what a script started, however deep, without signalling a process
+# by an id read earlier (which may have become another process's since):
+# each long step runs under the helper (`kcube-run-helper apart`), which
+# takes in everything below the step whose parent ends (it is their
+# subreaper) and signals only its own children that it has not reaped. The
+# script asks every helper at once to end its step by writing into a FIFO
+# that they all watch (end_started); it signals no process itself but its own
+# children that run on (running_child), and only those that run without a
+# helper.
+#
+# apart_setup DIR: makes the FIFO in DIR (a folder of the script's own,
+# removed when it ends) and builds the helper; steps started before, or where
+# the helper cannot be built, run without it (apart).
+apart_stop_fd=""
+apart_stop=""
+apart_helper=""
+apart_plain=()
+apart_setup() {
+  apart_stop=$1/stop
+  mkfifo "$apart_stop"
+  # Read and write: opening does not wait for a reader, and the helpers see
+  # the FIFO's end only once this script has ended.
+  exec {apart_stop_fd}<>"$apart_stop"
+  apart_helper=$(run_helper) || apart_helper=""
+}
+
+# apart_start COMMAND...: starts COMMAND (a program) in the background under
+# the helper, as `waiting` starts it (INT and QUIT as in the foreground); $!
+# is the helper's id. Without the helper COMMAND runs by itself, and a stop
+# signals COMMAND alone: only the first steps before the helper is built.
+apart_start() {
+  if [ -n "$apart_helper" ]; then
+    (
+      trap - INT QUIT
+      exec "$apart_helper" apart "$apart_stop" "$@"
+    ) {apart_stop_fd}>&- &
+  else
+    (
+      trap - INT QUIT
+      exec "$@"
+    ) &
+    apart_plain+=("$!")
+  fi
+}
+
+# apart COMMAND...: runs COMMAND as apart_start does and waits for it; its
+# exit status.
+apart() {
+  apart_start "$@"
+  wait "$!"
+}
+
+# end_started: ends every step this script started (apart) and everything
+# below them, and waits until they have ended. The helpers give what runs
+# below them TERM, HUP a second later and KILL after 10 s where it runs on
+# (see scripts/run-helper.c); a step without the helper is given TERM, and
+# KILL if it runs on after 10 s.
 end_started() {
-  local -A started=()
-  local pid children found=1 start left i
-  while ((found)); do
-    found=0
-    for pid in $$ "${!started[@]}"; do
-      children=$(cat /proc/"$pid"/task/*/children 2>/dev/null || true)
-      for i in $children; do
-        [ -z "${started[$i]:-}" ] || continue
-        start=$(process_start "$i")
-        [ -n "$start" ] || continue
-        kill -STOP "$i" 2>/dev/null || true
-        started[$i]=$start
-        found=1
-      done
-    done
-  done
-  for pid in "${!started[@]}"; do
-    if [ "$(process_start "$pid")" = "${started[$pid]}" ]; then
-      kill -TERM "$pid" 2>/dev/null || true
-      kill -CONT "$pid" 2>/dev/null || true
-    fi
-  done
+  local pid i left
+  if [ -n "$apart_stop_fd" ]; then echo stop >&"$apart_stop_fd" || true; fi
+  for pid in "${apart_plain[@]}"; do signal_child TERM "$pid"; done
   for i in $(seq 100); do
     left=0
-    for pid in "${!started[@]}"; do
-      if [ "$(process_start "$pid")" = "${started[$pid]}" ]; then
-        if ((i == 100)); then kill -KILL "$pid" 2>/dev/null || true; fi
-        left=1
-      fi
+    for pid in "${apart_plain[@]}"; do
+      if running_child "$pid"; then left=1; fi
     done
     ((left)) || break
-    sleep 0.1
+    if ((i == 100)); then
+      for pid in "${apart_plain[@]}"; do signal_child KILL "$pid"; done
+    else
+      sleep 0.1
+    fi
   done
-  # Reaps this shell's own children.
+  # Waits for the helpers, and reaps this shell's other children.
   wait 2>/dev/null || true
 }

@@ -148,6 +148,90 @@ TEST_P(CheckDebian13Stops, WhileTheCommandsRunInTheRoot) {
     stopsDuring("steps", root, GetParam());
 }
 
+// The run inside the root that ends while the check stops, and whose id a
+// stranger takes at once, is no longer the check's: the stranger and the
+// child it started run on, neither stopped nor ended. The case runs in a PID
+// namespace of its own, where the next id can be chosen (ns_last_pid): once
+// the first process inside the check's namespace has ended after a TERM, a
+// stranger with a child of its own takes its id. A stand-in for cat, which a
+// stop that looks up that process in /proc may run, ends that process right
+// after the stop has looked at it, and returns once the stranger has its
+// child.
+class CheckDebian13StopsOnce : public CheckDebian13Stops {};
+
+TEST_F(CheckDebian13StopsOnce, LeavesAloneAStrangerThatTookTheIdOfTheRunInside) {
+    if (std::system("unshare --pid --fork --mount-proc true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no PID namespace of its own can be made here";
+    const fs::path root = dir / "root";
+    for (const char* sub : {"proc", "sys", "dev", "dev/pts", "dev/shm", "etc", "usr/sbin", "root"})
+        fs::create_directories(root / sub);
+    std::ofstream(root / "etc" / "os-release") << "VERSION_CODENAME=trixie\n";
+    fs::create_directories(dir / "bin");
+    std::ofstream(dir / "bin/cat") << "#!/bin/bash\n"
+                                      "victim=$(/bin/cat \"$KCUBE_TEST_MARKS/victim\" 2>/dev/null)\n"
+                                      "out=$(/bin/cat \"$@\") || exit\n"
+                                      "printf '%s\\n' \"$out\"\n"
+                                      "if [ -n \"$victim\" ] && [ \"$(echo $out)\" = \"$victim\" ] &&\n"
+                                      "  mkdir \"$KCUBE_TEST_MARKS/looked\" 2>/dev/null; then\n"
+                                      "  kill -KILL \"$victim\"\n"
+                                      "  for _ in $(seq 600); do\n"
+                                      "    [ -s \"$KCUBE_TEST_MARKS/stranger-child\" ] && break\n"
+                                      "    sleep 0.1\n"
+                                      "  done\n"
+                                      "fi\n";
+    fs::permissions(dir / "bin/cat", fs::perms::owner_all);
+    std::ofstream(dir / "harness")
+        << "#!/bin/bash\n"
+           "D=$1 M=$1/marks\n"
+           "export PATH=\"$D/bin:$PATH\" KCUBE_CHECK_STAND_IN=$D/stand-in KCUBE_TEST_MARKS=$M\n"
+           "children() { /bin/cat /proc/$1/task/*/children 2>/dev/null; }\n"
+           "'" KCUBE_CHECK_SCRIPT "' \"$D/root\" >\"$D/run.log\" 2>&1 </dev/null &\n"
+           "run=$!\n"
+           "for _ in $(seq 1200); do [ -e $M/steps ] && break; sleep 0.1; done\n"
+           "[ -e $M/steps ] || { echo 'the check did not reach its steps'; exit 1; }\n"
+           "inside=$(children $(children $run))\n"
+           "[ \"$(echo $inside | wc -w)\" = 1 ] || { echo \"not one process inside: $inside\"; exit 1; }\n"
+           "echo $inside >$M/victim\n"
+           "kill -TERM $run\n"
+           "# Once the id is free, the stranger takes it (another try where\n"
+           "# another process took the id meanwhile).\n"
+           "stranger=''\n"
+           "for _ in $(seq 100); do\n"
+           "  for _ in $(seq 6000); do [ -e /proc/$inside ] || break; sleep 0.01; done\n"
+           "  [ -e /proc/$inside ] && { echo \"$inside did not end\"; exit 1; }\n"
+           "  echo $((inside - 1)) >/proc/sys/kernel/ns_last_pid\n"
+           "  bash -c 'until [ -e \"$0/go\" ]; do sleep 0.02; done\n"
+           "           sleep 1000 & echo $! >\"$0/stranger-child\"; wait' $M &\n"
+           "  [ $! = $inside ] && { stranger=$!; break; }\n"
+           "  kill -KILL $!\n"
+           "done\n"
+           "[ -n \"$stranger\" ] || { echo \"no stranger could take the id $inside\"; exit 1; }\n"
+           "touch $M/go\n"
+           "wait $run\n"
+           "for _ in $(seq 600); do [ -s $M/stranger-child ] && break; sleep 0.1; done\n"
+           "state() { sed 's/.*) //' /proc/$1/stat 2>/dev/null | cut -d' ' -f1; }\n"
+           "for p in $stranger $(/bin/cat $M/stranger-child); do\n"
+           "  case $(state $p) in\n"
+           "  ''|Z) echo \"$p was ended\" ;;\n"
+           "  T|t) echo \"$p was stopped\" ;;\n"
+           "  *) echo \"$p runs on\" ;;\n"
+           "  esac\n"
+           "done\n";
+    fs::permissions(dir / "harness", fs::perms::owner_all);
+    const int status = std::system(("timeout -s KILL 300 unshare --pid --fork --kill-child --mount-proc '" +
+                                    (dir / "harness").string() + "' '" + dir.string() + "' >'" +
+                                    (dir / "result").string() + "' 2>&1")
+                                       .c_str());
+    const std::string result = readFile(dir / "result"), log = readFile(dir / "run.log");
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << ":\n" << result << log;
+    const std::string inside = readFile(dir / "marks/victim");
+    const std::string child = readFile(dir / "marks/stranger-child");
+    ASSERT_FALSE(inside.empty() || child.empty()) << result << log;
+    EXPECT_EQ(result,
+              inside.substr(0, inside.size() - 1) + " runs on\n" + child.substr(0, child.size() - 1) + " runs on\n")
+        << "the stranger (the first) took the id of the run inside:\n" << log;
+}
+
 // Where the check cannot be tried, or is reached the wrong way, it ends no
 // process it did not start. Each case runs in a PID namespace made for it,
 // beside a sleep started there: nothing outside it could be ended, and the

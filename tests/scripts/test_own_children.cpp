@@ -49,7 +49,7 @@ protected:
         fs::remove_all(dir);
         const fs::path source = KCUBE_SOURCE_DIR;
         fs::create_directories(dir / "scripts");
-        for (const char* script : {"with-jack-server", "stopping.bash"})
+        for (const char* script : {"with-jack-server", "stopping.bash", "run-helper.c"})
             if (fs::exists(source / "scripts" / script))
                 fs::create_symlink(source / "scripts" / script, dir / "scripts" / script);
         fs::create_symlink(source / "tools/unitsim/tests/e2e.sh", dir / "e2e.sh");

@@ -3,10 +3,12 @@
 // and ctest are stand-ins that note how they were called (marks/steps) and
 // answer at once, or, in the step a case names (KCUBE_TEST_HANG), start a
 // process that outlives them and wait for ever. The JACK server is the real
-// jackd, with the project's probe. Everything runs as root in a mount
-// namespace of the test program's own, with a /dev/shm of its own.
+// jackd, with the project's probe. Everything runs as root (one case as a
+// user of its own) in a mount namespace of the test program's own, with a
+// /dev/shm of its own.
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -65,7 +67,7 @@ protected:
 
         const fs::path source = KCUBE_SOURCE_DIR;
         for (const char* script : {"test", "stopping.bash", "with-jack-server", "with-pipewire-jack",
-                                   "failed-cases.awk", "skipped-cases.awk"})
+                                   "failed-cases.awk", "skipped-cases.awk", "run-helper.c"})
             if (fs::exists(source / "scripts" / script)) link(source / "scripts" / script, dir / "scripts" / script);
         link(KCUBE_JACK_PROBE, dir / "build/tools/jackprobe/kcube-jack-probe");
         const std::string hang = "  sleep 100000 &\n"
@@ -111,19 +113,24 @@ protected:
         fs::remove_all(dir);
     }
 
+    // In a child just forked: the environment of a run, with `env` added.
+    void runEnvironment(const std::map<std::string, std::string>& env) const {
+        defaultStopSignals();
+        // What a run around this one may have set for its own.
+        for (const char* name : {"KCUBE_TEST_SHM", "KCUBE_TEST_LOCKED", "KCUBE_JOBS", "JACK_DEFAULT_SERVER"})
+            ::unsetenv(name);
+        ::setenv("PATH", ((dir / "bin").string() + ":" + std::getenv("PATH")).c_str(), 1);
+        ::setenv("TMPDIR", (dir / "tmp").c_str(), 1);
+        ::setenv("KCUBE_TEST_MARKS", (dir / "marks").c_str(), 1);
+        for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
+    }
+
     // Starts the run with `env` added to its environment; its output goes to
     // dir/LOG.
     pid_t start(const std::map<std::string, std::string>& env, const std::string& log = "run.log") {
         const pid_t pid = ::fork();
         if (pid == 0) {
-            defaultStopSignals();
-            // What a run around this one may have set for its own.
-            for (const char* name : {"KCUBE_TEST_SHM", "KCUBE_TEST_LOCKED", "KCUBE_JOBS", "JACK_DEFAULT_SERVER"})
-                ::unsetenv(name);
-            ::setenv("PATH", ((dir / "bin").string() + ":" + std::getenv("PATH")).c_str(), 1);
-            ::setenv("TMPDIR", (dir / "tmp").c_str(), 1);
-            ::setenv("KCUBE_TEST_MARKS", (dir / "marks").c_str(), 1);
-            for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
+            runEnvironment(env);
             if (!std::freopen((dir / log).c_str(), "w", stdout) || ::dup2(STDOUT_FILENO, STDERR_FILENO) < 0)
                 ::_exit(126);
             const std::string script = (dir / "scripts/test").string();
@@ -141,6 +148,46 @@ protected:
         ::kill(pid, SIGKILL);
         ::waitpid(pid, &status, 0);
         return -1;
+    }
+
+    // Runs the shell command `command` in the environment of a run (with
+    // `env` added) as the user `uid`, in a user namespace of its own that
+    // maps every id to itself and in which no user namespace can be made
+    // (its user.max_user_namespaces is 0), as on a machine that turned them
+    // off; its exit status, or -1 when it ran on after `limit` (it is then
+    // killed). kNoUserNamespace: no such namespace could be made.
+    static constexpr int kNoUserNamespace = 90 << 8;
+    int runAsUser(uid_t uid, const std::string& command, const std::map<std::string, std::string>& env,
+                  Clock::duration limit) {
+        int ready[2], go[2];
+        if (::pipe(ready) != 0 || ::pipe(go) != 0) return kNoUserNamespace;
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(ready[0]);
+            ::close(go[1]);
+            runEnvironment(env);
+            char byte = 0;
+            if (::unshare(CLONE_NEWUSER) != 0 || ::write(ready[1], &byte, 1) != 1 || ::read(go[0], &byte, 1) != 1 ||
+                byte != 1)
+                ::_exit(90);
+            std::ofstream("/proc/sys/user/max_user_namespaces") << "0\n";
+            if (readFile("/proc/sys/user/max_user_namespaces") != "0\n") ::_exit(90);
+            if (::setgroups(0, nullptr) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0) ::_exit(90);
+            ::execl("/bin/bash", "bash", "-c", command.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(ready[1]);
+        ::close(go[0]);
+        char byte = 0;
+        if (::read(ready[0], &byte, 1) == 1) {
+            const std::string map = "0 0 4294967295\n", at = "/proc/" + std::to_string(pid);
+            std::ofstream uids(at + "/uid_map"), gids(at + "/gid_map");
+            byte = (uids << map << std::flush) && (gids << map << std::flush) ? 1 : 0;
+            (void)!::write(go[1], &byte, 1);
+        }
+        ::close(ready[0]);
+        ::close(go[1]);
+        return ended(pid, limit);
     }
 
     std::string steps() const { return readFile(dir / "marks/steps"); }
@@ -198,6 +245,81 @@ INSTANTIATE_TEST_SUITE_P(
                       : step == "build jack" ? "_InTheEndToEndTests"
                                              : "_InTheEndToEndTestsOnPipeWire");
     });
+
+// A process of the run that ends while the run stops, and whose id a
+// stranger takes at once, is no longer the run's: the stranger and the child
+// it started run on, neither stopped nor ended. The case runs in a PID
+// namespace of its own, where the next id can be chosen (ns_last_pid): the
+// run is stopped in its build, and once its step (its one child) has ended,
+// a stranger with a child of its own takes the step's id. A stand-in for
+// cat, which a stop that looks up the run's processes in /proc may run to
+// read one, ends the step right after the stop has first looked at it, and
+// returns once the stranger has its child.
+TEST_F(TestRunTree, AStopLeavesAloneAStrangerThatTookTheIdOfAProcessOfTheRun) {
+    if (std::system("unshare --pid --fork --mount-proc true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no PID namespace of its own can be made here";
+    writeScript(dir / "bin/cat", "#!/bin/bash\n"
+                                 "victim=$(/bin/cat \"$KCUBE_TEST_MARKS/victim\" 2>/dev/null)\n"
+                                 "if [ -n \"$victim\" ] && [ \"$*\" = \"/proc/$victim/stat\" ] &&\n"
+                                 "  mkdir \"$KCUBE_TEST_MARKS/looked\" 2>/dev/null; then\n"
+                                 "  /bin/cat \"$@\" || exit\n"
+                                 "  kill -KILL \"$victim\"\n"
+                                 "  for _ in $(seq 600); do\n"
+                                 "    [ -s \"$KCUBE_TEST_MARKS/stranger-child\" ] && break\n"
+                                 "    sleep 0.1\n"
+                                 "  done\n"
+                                 "  exit 0\n"
+                                 "fi\n"
+                                 "exec /bin/cat \"$@\"\n");
+    writeScript(dir / "harness",
+                "#!/bin/bash\n"
+                "D=$1 M=$1/marks\n"
+                "unset KCUBE_TEST_SHM KCUBE_TEST_LOCKED KCUBE_JOBS JACK_DEFAULT_SERVER\n"
+                "export PATH=\"$D/bin:$PATH\" TMPDIR=\"$D/tmp\" KCUBE_TEST_MARKS=$M KCUBE_TEST_HANG=build\n"
+                "\"$D/scripts/test\" >\"$D/run.log\" 2>&1 </dev/null &\n"
+                "run=$!\n"
+                "for _ in $(seq 1800); do [ -e $M/hanging ] && break; sleep 0.1; done\n"
+                "[ -e $M/hanging ] || { echo 'the run did not reach its build'; exit 1; }\n"
+                "step=$(/bin/cat /proc/$run/task/*/children)\n"
+                "[ \"$(echo $step | wc -w)\" = 1 ] || { echo \"the run has other children than its step: $step\"; exit 1; }\n"
+                "echo $step >$M/victim\n"
+                "kill -TERM $run\n"
+                "# Once the step's id is free, the stranger takes it (another try\n"
+                "# where a process of the run took the id meanwhile).\n"
+                "stranger=''\n"
+                "for _ in $(seq 100); do\n"
+                "  for _ in $(seq 6000); do [ -e /proc/$step ] || break; sleep 0.01; done\n"
+                "  [ -e /proc/$step ] && { echo \"the step $step did not end\"; exit 1; }\n"
+                "  echo $((step - 1)) >/proc/sys/kernel/ns_last_pid\n"
+                "  bash -c 'until [ -e \"$0/go\" ]; do sleep 0.02; done\n"
+                "           sleep 1000 & echo $! >\"$0/stranger-child\"; wait' $M &\n"
+                "  [ $! = $step ] && { stranger=$!; break; }\n"
+                "  kill -KILL $!\n"
+                "done\n"
+                "[ -n \"$stranger\" ] || { echo \"no stranger could take the id $step\"; exit 1; }\n"
+                "touch $M/go\n"
+                "wait $run\n"
+                "for _ in $(seq 600); do [ -s $M/stranger-child ] && break; sleep 0.1; done\n"
+                "state() { sed 's/.*) //' /proc/$1/stat 2>/dev/null | cut -d' ' -f1; }\n"
+                "for p in $stranger $(/bin/cat $M/stranger-child); do\n"
+                "  case $(state $p) in\n"
+                "  ''|Z) echo \"$p was ended\" ;;\n"
+                "  T|t) echo \"$p was stopped\" ;;\n"
+                "  *) echo \"$p runs on\" ;;\n"
+                "  esac\n"
+                "done\n");
+    const int status = std::system(("timeout -s KILL 300 unshare --pid --fork --kill-child --mount-proc '" +
+                                    (dir / "harness").string() + "' '" + dir.string() + "' >'" +
+                                    (dir / "result").string() + "' 2>&1")
+                                       .c_str());
+    const std::string result = readFile(dir / "result"), log = readFile(dir / "run.log");
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << ":\n" << result << log;
+    const std::string step = readFile(dir / "marks/victim");
+    const std::string child = readFile(dir / "marks/stranger-child");
+    ASSERT_FALSE(step.empty() || child.empty()) << result << log;
+    EXPECT_EQ(result, step.substr(0, step.size() - 1) + " runs on\n" + child.substr(0, child.size() - 1) + " runs on\n")
+        << "the stranger (the first) took the id of the run's step:\n" << log;
+}
 
 // A second run of the tree waits, saying so, until the first has ended whole:
 // it starts no step while the first one builds, and runs once the first is
@@ -283,6 +405,82 @@ TEST_F(TestRunTree, WithoutANamespaceTheServerHasTheRunsNameAndNoSemaphoreIsLeft
         if (e.path().filename().string().find("kcube-lost-") != std::string::npos)
             left.push_back(e.path().string());
     EXPECT_EQ(left, std::vector<std::string>{before.string()}) << log;
+}
+
+// Where no namespace can be made and the run is not root, its JACK servers
+// and the tests' own would run on the /dev/shm of the user's own, and every
+// jackd that ends removes the metadata of all of the user's servers. Beside
+// a server of the user's, the run starts none and runs no end-to-end test on
+// jackd, says why, and names those tests as failed; the pretty name the user
+// gave a port of that server is still there after the run. The user is an id
+// of its own, in a user namespace where no user namespace can be made (see
+// runAsUser); the /dev/shm is the test program's own.
+TEST_F(TestRunTree, BesideAUsersOwnJackServerItStartsNoneAndTheServersMetadataIsKept) {
+    constexpr uid_t kUser = 48213;
+    const std::map<std::string, std::string> noEnv;
+    const int turnedOff = runAsUser(kUser, "unshare --user true 2>/dev/null && exit 3; exit 0", noEnv, kRunDeadline);
+    if (turnedOff == kNoUserNamespace)
+        GTEST_SKIP() << "no user namespace that maps other users and turns user namespaces off can be made here";
+    ASSERT_TRUE(WIFEXITED(turnedOff) && WEXITSTATUS(turnedOff) == 0)
+        << "status " << turnedOff << ": user namespaces could still be made as the user";
+    ASSERT_EQ(std::system(("chown -R " + std::to_string(kUser) + ":" + std::to_string(kUser) + " '" + dir.string() +
+                           "'").c_str()),
+              0);
+    const std::string probe = (dir / "build/tools/jackprobe/kcube-jack-probe").string();
+    const std::string user =
+        "D='" + dir.string() + "' M='" + std::string(KCUBE_JACK_METADATA) + "'\n" +
+        "JACK_NO_AUDIO_RESERVATION=1 jackd --no-realtime -d dummy -r 48000 -p 1024 >$D/user-jackd.log 2>&1 </dev/null &\n"
+        "jackd=$!\n"
+        "end() { kill $jackd; wait $jackd; exit \"$1\"; }\n"
+        "'" + probe + "' 60 || end 4\n"
+        "$M set system:playback_1 'Left Monitor' || end 5\n"
+        "$D/scripts/test >$D/run.log 2>&1 </dev/null\n"
+        "echo $? >$D/run.status\n"
+        "$M get system:playback_1 >$D/after 2>$D/after.err\n"
+        "end 0\n";
+    const int status = runAsUser(kUser, user, noEnv, kRunDeadline);
+    const std::string log = readFile(dir / "run.log");
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "status " << status << " (4: the user's server did not start, 5: no pretty name could be set):\n"
+        << readFile(dir / "user-jackd.log") << log;
+    EXPECT_EQ(readFile(dir / "after"), "Left Monitor\n") << readFile(dir / "after.err") << log;
+    const std::string server = "kcube-test-" + std::to_string(kUser);
+    EXPECT_EQ(steps().find("ctest build jack server=" + server), std::string::npos) << steps() << log;
+    EXPECT_NE(log.find("failed: end-to-end tests in build/: not started: a JACK server of yours runs on this "
+                       "/dev/shm (what answers there: default)"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(readFile(dir / "run.status"), "0\n") << log;
+}
+
+// On a machine without a C compiler yet, the run says that scripts/setup
+// runs before its helper is built, and builds the helper once setup has
+// installed one (a stand-in cc that works only after the stand-in setup
+// ran); where it still cannot, the run ends with status 2 after setup,
+// saying what to install.
+TEST_F(TestRunTree, WithoutACompilerTheHelperIsBuiltAfterSetup) {
+    const fs::path helper = dir / "build/kcube-run-helper";
+    for (const bool installed : {true, false}) {
+        fs::remove(dir / "marks/steps");
+        fs::remove(helper);
+        writeScript(dir / "bin/cc", installed ? "#!/bin/bash\n"
+                                                "grep -qx 'setup ' \"$KCUBE_TEST_MARKS/steps\" 2>/dev/null || exit 1\n"
+                                                "exec /usr/bin/cc \"$@\"\n"
+                                              : "#!/bin/sh\nexit 1\n");
+        const int status = ended(start({}), kRunDeadline);
+        const std::string log = readFile(dir / "run.log");
+        ASSERT_NE(status, -1) << log;
+        EXPECT_NE(log.find("scripts/setup runs before the run's helper is built"), std::string::npos) << log;
+        if (installed) {
+            EXPECT_TRUE(fs::exists(helper)) << log;
+            EXPECT_NE(steps().find("cmake --build build -j"), std::string::npos) << steps() << log;
+            EXPECT_NE(log.find("tests: "), std::string::npos) << log;
+        } else {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << "status " << status << ":\n" << log;
+            EXPECT_NE(log.find("install a C compiler (Debian: gcc)"), std::string::npos) << log;
+            EXPECT_EQ(steps(), "setup \n") << log;
+        }
+    }
 }
 
 // with-jack-server runs its command beside a server it starts and stops:
