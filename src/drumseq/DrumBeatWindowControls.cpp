@@ -3,6 +3,7 @@
 #include "controls/Pictures.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace DrumBeatWindowControls {
@@ -19,16 +20,161 @@ void CnT::mousePressEvent(QMouseEvent* e) {
     e->accept();
 }
 
-StepLight::StepLight(int index, QWidget* parent, std::shared_ptr<QImage> picture) : Canvas(parent) {
-    Index = index;
-    setBackdrop(std::move(picture));
+BeatPanel::BeatPanel(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    pictures_ = {Pictures::VLedsm(), Pictures::VLedsmY(), Pictures::VLedsmG(), Pictures::VLedsmB()};
 }
 
-Kick::Kick(int index, QWidget* parent) : StepLight(index, parent, Pictures::VLedsm()) {}
-Snare::Snare(int index, QWidget* parent) : StepLight(index, parent, Pictures::VLedsmY()) {}
-Hat::Hat(int index, QWidget* parent) : StepLight(index, parent, Pictures::VLedsmG()) {}
-Perc::Perc(int index, QWidget* parent) : StepLight(index, parent, Pictures::VLedsmB()) {}
+void BeatPanel::drawText(const QLabel* text) {
+    if (text) texts_.push_back({text, {}});
+}
+
+void BeatPanel::drawPicture(const Canvas* picture) {
+    if (picture) drawnPictures_.push_back(picture);
+}
+
+void BeatPanel::layOut(int voice, int step, QRect place) {
+    if (inRange(voice, step)) lights_[std::size_t(voice)][std::size_t(step)] = {place, false};
+}
+
+void BeatPanel::setLight(int voice, int step, bool shown, int top) {
+    if (!inRange(voice, step)) return;
+    Light& light = lights_[std::size_t(voice)][std::size_t(step)];
+    const Light was = light;
+    light.shown = shown;
+    light.place.moveTop(top);
+    if (was.shown == light.shown && was.place == light.place) return;
+    // The changes of a lane are gathered into one rectangle, which is asked
+    // to be repainted once the changes made together are all in: a whole
+    // beat shown at once asks for at most one rectangle a lane instead of
+    // hundreds of small ones, each of which would cost its own share of the
+    // paint and of the display's work.
+    QRect& lane = unpainted_[std::size_t(voice)];
+    if (was.shown) lane |= own(was.place);
+    if (light.shown) lane |= own(light.place);
+    if (!repaintAsked_) {
+        repaintAsked_ = true;
+        QMetaObject::invokeMethod(this, &BeatPanel::repaintChanges, Qt::QueuedConnection);
+    }
+}
+
+void BeatPanel::repaintChanges() {
+    repaintAsked_ = false;
+    for (QRect& lane : unpainted_) {
+        if (!lane.isEmpty()) update(lane);
+        lane = QRect();
+    }
+}
+
+bool BeatPanel::isShown(int voice, int step) const {
+    return inRange(voice, step) && lights_[std::size_t(voice)][std::size_t(step)].shown;
+}
+
+QRect BeatPanel::place(int voice, int step) const {
+    return inRange(voice, step) ? lights_[std::size_t(voice)][std::size_t(step)].place : QRect();
+}
+
+const std::shared_ptr<QImage>& BeatPanel::picture(int voice) const {
+    static const std::shared_ptr<QImage> none;
+    return voice >= 0 && voice < kVoices ? pictures_[std::size_t(voice)] : none;
+}
+
+// The window's own picture of what lies beneath, painted by the window with
+// the panel left out (not opaque, and drawing nothing meanwhile; the
+// controls it draws draw nothing themselves). The window's painting cannot
+// be asked for inside a paint, so this runs on the events that change what
+// lies beneath (showing, a new size, palette or style), never from
+// paintEvent.
+void BeatPanel::takeBeneath() {
+    QWidget* top = window();
+    QImage image(size(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    takingBeneath_ = true;
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    top->render(&image, QPoint(), QRegion(QRect(mapTo(top, QPoint()), size())),
+                QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    takingBeneath_ = false;
+    beneath_ = std::move(image);
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
+}
+
+// A picture taken before is stale: taken again while shown, else dropped
+// until the showing (the widgets beneath draw their parts meanwhile).
+void BeatPanel::retakeBeneath() {
+    if (isVisible()) {
+        takeBeneath();
+        update();
+    } else {
+        beneath_ = QImage();
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
+    }
+}
+
+void BeatPanel::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (beneath_.isNull()) takeBeneath();
+}
+
+void BeatPanel::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::PaletteChange || e->type() == QEvent::StyleChange) retakeBeneath();
+}
+
+void BeatPanel::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    retakeBeneath();
+}
+
+// As a label draws its plain text: from its top, at its left or centred
+// across it, in its text colour, cut at its edges. Each text is laid out the
+// first time it is shown and kept, so that showing it again only draws it.
+void BeatPanel::paintText(QPainter& p, DrawnText& text) {
+    const QLabel* label = text.control;
+    const QString shown = label->text();
+    auto laidOut = text.laidOut.find(shown);
+    if (laidOut == text.laidOut.end()) {
+        QStaticText lines(shown);
+        lines.setTextFormat(Qt::PlainText);
+        lines.prepare(QTransform(), label->font());
+        laidOut = text.laidOut.emplace(shown, std::move(lines)).first;
+    }
+    const QRect at = own(label->geometry());
+    const qreal left = label->alignment() & Qt::AlignHCenter ? (at.width() - laidOut->second.size().width()) / 2 : 0;
+    p.save();
+    p.setClipRect(at, Qt::IntersectClip);
+    p.setFont(label->font());
+    p.setPen(label->palette().color(label->foregroundRole()));
+    p.drawStaticText(QPointF(at.left() + left, at.top()), laidOut->second);
+    p.restore();
+}
+
+// Each part asked for is what lies beneath it (drawn by the widgets beneath
+// until the panel holds their picture), then the shown lights, texts and
+// pictures whose places it touches.
+void BeatPanel::paintEvent(QPaintEvent* e) {
+    if (takingBeneath_) return;
+    const QRegion& asked = e->region();
+    const QRect bounds = asked.boundingRect();
+    const auto touched = [&](const QRect& at) { return bounds.intersects(at) && asked.intersects(at); };
+    QPainter p(this);
+    if (!beneath_.isNull())
+        for (const QRect& part : asked) p.drawImage(part, beneath_, part);
+    for (int v = 0; v < kVoices; ++v) {
+        const QImage* picture = pictures_[std::size_t(v)].get();
+        if (!picture || picture->isNull()) continue;
+        for (const Light& light : lights_[std::size_t(v)]) {
+            const QRect at = own(light.place);
+            if (light.shown && touched(at)) p.drawImage(at.topLeft(), *picture, QRect(QPoint(), at.size()));
+        }
+    }
+    for (DrawnText& text : texts_)
+        if (!text.control->isHidden() && touched(own(text.control->geometry()))) paintText(p, text);
+    for (const Canvas* control : drawnPictures_) {
+        const QRect at = own(control->geometry());
+        const QImage* picture = control->backdrop().get();
+        if (!control->isHidden() && picture && touched(at)) p.drawImage(at.topLeft(), *picture, QRect(QPoint(), at.size()));
+    }
+}
 
 ParSVT::ParSVT(int index, QWidget* parent) : Canvas(parent) {
     Index = index;
@@ -36,6 +182,9 @@ ParSVT::ParSVT(int index, QWidget* parent) : Canvas(parent) {
     setEnabled(false);
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
+
+// The panel beneath draws the thumb.
+void ParSVT::paintEvent(QPaintEvent*) {}
 
 // ---- Texts ----
 
@@ -55,6 +204,9 @@ void ParV::mousePressEvent(QMouseEvent* e) {
     if (MouseDown) MouseDown(static_cast<int>(e->position().x()), static_cast<int>(e->position().y()));
     e->accept();
 }
+
+// The panel beneath draws the text.
+void ParV::paintEvent(QPaintEvent*) {}
 
 ParL::ParL(int index, QWidget* parent) : IndexedText(index, parent) {}
 

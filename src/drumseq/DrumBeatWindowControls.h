@@ -11,8 +11,13 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QStaticText>
 
+#include <array>
 #include <functional>
+#include <map>
+#include <memory>
+#include <vector>
 
 namespace DrumBeatWindowControls {
 
@@ -32,42 +37,102 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
 };
 
-// The step lights, one class per voice, each on its own picture. A light
-// takes no mouse input: a press on it reaches the lane beneath at the same
-// place.
-class StepLight : public Canvas {
+// The panel of the four voices (0 kick, 1 snare, 2 hats, 3 percussion): one
+// widget that draws everything a drum beat changes there, so that a beat
+// shown repaints this widget alone, in the parts that changed. It lies over
+// the lanes and the voices' names and under the voices' level thumbs, level
+// digits and sample names, which stay the controls they are (their places,
+// texts, pictures, and the presses they take) but draw nothing themselves:
+// the panel draws each of them, as it would draw itself, where it stands.
+//
+// The step lights (steps 0 to 31 of each voice) are the panel's own, drawn
+// from what it holds of each light: its place in the parent (the voice's
+// picture's size) and whether it is shown. A light's change repaints where it
+// was shown and where it is shown now; the changes a lane gets together are
+// repainted as one rectangle that holds them all.
+//
+// Once shown, the panel is opaque: it draws what the window shows beneath it
+// (the window's surface, the lanes' grids, the voices' names: a picture the
+// window paints when the panel is shown and again after a change of size,
+// palette or style; nothing beneath changes meanwhile) under the rest. It
+// takes no mouse input: a press on it reaches whatever lies beneath.
+class BeatPanel : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(int Index MEMBER Index)
+public:
+    static constexpr int kVoices = 4;
+    static constexpr int kSteps = 32;
+
+    explicit BeatPanel(QWidget* parent);
+    int Index = 0;
+
+    // The panel draws a text control (its text, font, text colour and
+    // horizontal alignment, from its top, cut at its edges) or a picture
+    // control (its backdrop at its top left, cut at its edges), a sibling
+    // above it that draws nothing itself.
+    void drawText(const QLabel* text);
+    void drawPicture(const Canvas* picture);
+
+    // Lays a light out at place (parent coordinates), hidden, repainting
+    // nothing: for the building of the window. Out of range: nothing.
+    void layOut(int voice, int step, QRect place);
+    // Shows or hides a light and moves its top (parent coordinates); its
+    // left and size stay. Out of range: nothing.
+    void setLight(int voice, int step, bool shown, int top);
+
+    // Out of range: hidden, an empty place.
+    bool isShown(int voice, int step) const;
+    QRect place(int voice, int step) const;
+    // The picture of a voice's lights (none out of range).
+    const std::shared_ptr<QImage>& picture(int voice) const;
+
 protected:
-    StepLight(int index, QWidget* parent, std::shared_ptr<QImage> picture);
-};
-class Kick : public StepLight {
-    Q_OBJECT
-public:
-    Kick(int index, QWidget* parent);
-};
-class Snare : public StepLight {
-    Q_OBJECT
-public:
-    Snare(int index, QWidget* parent);
-};
-class Hat : public StepLight {
-    Q_OBJECT
-public:
-    Hat(int index, QWidget* parent);
-};
-class Perc : public StepLight {
-    Q_OBJECT
-public:
-    Perc(int index, QWidget* parent);
+    void paintEvent(QPaintEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    struct Light {
+        QRect place;  // parent coordinates
+        bool shown = false;
+    };
+    struct DrawnText {
+        const QLabel* control;
+        std::map<QString, QStaticText> laidOut;  // each text shown so far, laid out once
+    };
+    static bool inRange(int voice, int step) { return voice >= 0 && voice < kVoices && step >= 0 && step < kSteps; }
+    // A place in the parent as this widget's coordinates.
+    QRect own(const QRect& place) const { return place.translated(-pos()); }
+    void paintText(QPainter& p, DrawnText& text);
+
+    std::array<std::array<Light, kSteps>, kVoices> lights_{};
+    std::array<std::shared_ptr<QImage>, kVoices> pictures_{};
+    std::vector<DrawnText> texts_;
+    std::vector<const Canvas*> drawnPictures_;
+    // Each lane's part (own coordinates) changed and not yet asked to be
+    // repainted; repaintChanges asks for it.
+    std::array<QRect, kVoices> unpainted_{};
+    bool repaintAsked_ = false;
+    void repaintChanges();
+    // What the window shows beneath the panel (own coordinates); null until
+    // taken.
+    QImage beneath_;
+    bool takingBeneath_ = false;  // the window paints beneath the panel for beneath_
+    void takeBeneath();
+    void retakeBeneath();
 };
 
 // A level thumb (member i belongs to drum beat value i) on `Sqthumb0`. It is
 // disabled and takes no mouse input, so a press on it reaches the window's
-// own mouse events, which drag it.
+// own mouse events, which drag it. The panel beneath draws it (BeatPanel).
 class ParSVT : public Canvas {
     Q_OBJECT
 public:
     ParSVT(int index, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
 };
 
 // ---- Texts ----
@@ -90,7 +155,8 @@ public:
     ParGrp(int index, QWidget* parent);
 };
 // 4 to 7: a voice's level digit; 14 to 17: a voice's sample name. A press
-// reaches MouseDown in the text's coordinates; the text keeps it.
+// reaches MouseDown in the text's coordinates; the text keeps it. The panel
+// beneath draws it (BeatPanel).
 class ParV : public IndexedText {
     Q_OBJECT
 public:
@@ -99,6 +165,7 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 };
 // Fixed captions.
 class ParL : public IndexedText {

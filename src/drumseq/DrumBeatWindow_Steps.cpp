@@ -147,12 +147,7 @@ int32_t DrumBeatWindow::levelRowTop(int32_t row) const {
 }
 
 void DrumBeatWindow::setLight(int32_t voice, int32_t step, bool visible, int32_t top) {
-    if (voice < 0 || voice > 3 || step < 0 || step > 31) return;
-    const auto s = static_cast<std::size_t>(step);
-    DrumBeatWindowControls::StepLight* lights[] = {Kick[s], Snare[s], Hat[s], Perc[s]};
-    DrumBeatWindowControls::StepLight* light = lights[voice];
-    light->setVisible(visible);
-    light->move(light->x(), top);
+    BeatPanel->setLight(voice, step, visible, top);
 }
 
 void DrumBeatWindow::showListedName(int32_t row, const std::string& name) {
