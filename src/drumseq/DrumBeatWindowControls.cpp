@@ -81,13 +81,17 @@ const std::shared_ptr<QImage>& BeatPanel::picture(int voice) const {
 
 // The window's own picture of what lies beneath, painted by the window with
 // the panel left out (not opaque, and drawing nothing meanwhile; the
-// controls it draws draw nothing themselves). The window's painting cannot
-// be asked for inside a paint, so this runs on the events that change what
-// lies beneath (showing, a new size, palette or style), never from
-// paintEvent.
+// controls it draws draw nothing themselves), at the window's pixel ratio.
+// The window's painting cannot be asked for inside a paint: this runs at
+// each showing (what lies beneath may have changed while the window was
+// hidden), and after a paint that found the window's pixel ratio changed (a
+// move to another screen), never from paintEvent.
 void BeatPanel::takeBeneath() {
+    retakeAsked_ = false;
     QWidget* top = window();
-    QImage image(size(), QImage::Format_RGB32);
+    const qreal ratio = devicePixelRatioF();
+    QImage image((QSizeF(size()) * ratio).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::black);
     takingBeneath_ = true;
     setAttribute(Qt::WA_OpaquePaintEvent, false);
@@ -98,31 +102,9 @@ void BeatPanel::takeBeneath() {
     setAttribute(Qt::WA_OpaquePaintEvent, true);
 }
 
-// A picture taken before is stale: taken again while shown, else dropped
-// until the showing (the widgets beneath draw their parts meanwhile).
-void BeatPanel::retakeBeneath() {
-    if (isVisible()) {
-        takeBeneath();
-        update();
-    } else {
-        beneath_ = QImage();
-        setAttribute(Qt::WA_OpaquePaintEvent, false);
-    }
-}
-
 void BeatPanel::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    if (beneath_.isNull()) takeBeneath();
-}
-
-void BeatPanel::changeEvent(QEvent* e) {
-    QWidget::changeEvent(e);
-    if (e->type() == QEvent::PaletteChange || e->type() == QEvent::StyleChange) retakeBeneath();
-}
-
-void BeatPanel::resizeEvent(QResizeEvent* e) {
-    QWidget::resizeEvent(e);
-    retakeBeneath();
+    takeBeneath();
 }
 
 // As a label draws its plain text: from its top, at its left or centred
@@ -157,8 +139,21 @@ void BeatPanel::paintEvent(QPaintEvent* e) {
     const QRect bounds = asked.boundingRect();
     const auto touched = [&](const QRect& at) { return bounds.intersects(at) && asked.intersects(at); };
     QPainter p(this);
-    if (!beneath_.isNull())
-        for (const QRect& part : asked) p.drawImage(part, beneath_, part);
+    if (!beneath_.isNull()) {
+        const qreal ratio = beneath_.devicePixelRatio();
+        for (const QRect& part : asked)
+            p.drawImage(QRectF(part), beneath_, QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
+        if (ratio != devicePixelRatioF() && !retakeAsked_) {
+            retakeAsked_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    takeBeneath();
+                    update();
+                },
+                Qt::QueuedConnection);
+        }
+    }
     for (int v = 0; v < kVoices; ++v) {
         const QImage* picture = pictures_[std::size_t(v)].get();
         if (!picture || picture->isNull()) continue;

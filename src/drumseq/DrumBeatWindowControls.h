@@ -52,9 +52,9 @@ protected:
 // repainted as one rectangle that holds them all.
 //
 // Once shown, the panel is opaque: it draws what the window shows beneath it
-// (the window's surface, the lanes' grids, the voices' names: a picture the
-// window paints when the panel is shown and again after a change of size,
-// palette or style; nothing beneath changes meanwhile) under the rest. It
+// (the window's surface, the lanes' grids, the voices' names, in colours and
+// fonts of their own: nothing there changes while the window is shown),
+// from a picture the window paints of it at each showing, under the rest. It
 // takes no mouse input: a press on it reaches whatever lies beneath.
 class BeatPanel : public QWidget {
     Q_OBJECT
@@ -88,8 +88,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
-    void changeEvent(QEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
 private:
@@ -115,12 +113,12 @@ private:
     std::array<QRect, kVoices> unpainted_{};
     bool repaintAsked_ = false;
     void repaintChanges();
-    // What the window shows beneath the panel (own coordinates); null until
-    // taken.
+    // What the window shows beneath the panel (own coordinates, at the
+    // window's pixel ratio); null until the first showing.
     QImage beneath_;
     bool takingBeneath_ = false;  // the window paints beneath the panel for beneath_
+    bool retakeAsked_ = false;    // a paint found the pixel ratio changed
     void takeBeneath();
-    void retakeBeneath();
 };
 
 // A level thumb (member i belongs to drum beat value i) on `Sqthumb0`. It is
