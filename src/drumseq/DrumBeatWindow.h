@@ -23,6 +23,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -118,6 +119,8 @@ public:
     void Event_MouseDrag(int32_t x, int32_t y);
     void Event_MouseUp(int32_t x, int32_t y);
     void toggleStep(int32_t voice, int32_t x, int32_t y);
+    // Gives thumb i (4 to 7) a picture (released or held).
+    void showThumbPicture(int32_t i, std::shared_ptr<QImage> picture);
 
     // ---- What the drum beat model and the unit protocol show (DrumBeatView) ----
     void showLevel(int32_t i, int32_t level) override;

@@ -25,12 +25,16 @@ BeatPanel::BeatPanel(QWidget* parent) : QWidget(parent) {
     pictures_ = {Pictures::VLedsm(), Pictures::VLedsmY(), Pictures::VLedsmG(), Pictures::VLedsmB()};
 }
 
-void BeatPanel::drawText(const QLabel* text) {
-    if (text) texts_.push_back({text, {}});
+void BeatPanel::drawText(QLabel* text) {
+    if (!text) return;
+    text->setUpdatesEnabled(false);
+    texts_.push_back({text, {}});
 }
 
-void BeatPanel::drawPicture(const Canvas* picture) {
-    if (picture) drawnPictures_.push_back(picture);
+void BeatPanel::drawPicture(Canvas* picture) {
+    if (!picture) return;
+    picture->setUpdatesEnabled(false);
+    drawnPictures_.push_back(picture);
 }
 
 void BeatPanel::layOut(int voice, int step, QRect place) {
@@ -44,25 +48,28 @@ void BeatPanel::setLight(int voice, int step, bool shown, int top) {
     light.shown = shown;
     light.place.moveTop(top);
     if (was.shown == light.shown && was.place == light.place) return;
-    // The changes of a lane are gathered into one rectangle, which is asked
-    // to be repainted once the changes made together are all in: a whole
-    // beat shown at once asks for at most one rectangle a lane instead of
-    // hundreds of small ones, each of which would cost its own share of the
-    // paint and of the display's work.
-    QRect& lane = unpainted_[std::size_t(voice)];
-    if (was.shown) lane |= own(was.place);
-    if (light.shown) lane |= own(light.place);
-    if (!repaintAsked_) {
-        repaintAsked_ = true;
-        QMetaObject::invokeMethod(this, &BeatPanel::repaintChanges, Qt::QueuedConnection);
-    }
+    if (was.shown) changed(voice, was.place);
+    if (light.shown) changed(voice, light.place);
+}
+
+// The changes of a voice are gathered into one rectangle, which is asked to
+// be repainted once the changes made together are all in: a whole beat shown
+// at once asks for at most one rectangle a voice instead of hundreds of small
+// ones, each of which would cost its own share of the paint and of the
+// display's work.
+void BeatPanel::changed(int voice, const QRect& place) {
+    if (voice < 0 || voice >= kVoices || place.isEmpty()) return;
+    unpainted_[std::size_t(voice)] |= own(place);
+    if (repaintAsked_) return;
+    repaintAsked_ = true;
+    QMetaObject::invokeMethod(this, &BeatPanel::repaintChanges, Qt::QueuedConnection);
 }
 
 void BeatPanel::repaintChanges() {
     repaintAsked_ = false;
-    for (QRect& lane : unpainted_) {
-        if (!lane.isEmpty()) update(lane);
-        lane = QRect();
+    for (QRect& voice : unpainted_) {
+        if (!voice.isEmpty()) update(voice);
+        voice = QRect();
     }
 }
 

@@ -48,7 +48,8 @@ protected:
 // The step lights (steps 0 to 31 of each voice) are the panel's own, drawn
 // from what it holds of each light: its place in the parent (the voice's
 // picture's size) and whether it is shown. A light's change repaints where it
-// was shown and where it is shown now; the changes a lane gets together are
+// was shown and where it is shown now, a control's change where it stood and
+// stands (told by the window); the changes a voice gets together are
 // repainted as one rectangle that holds them all.
 //
 // Once shown, the panel is opaque: it draws what the window shows beneath it
@@ -69,9 +70,11 @@ public:
     // The panel draws a text control (its text, font, text colour and
     // horizontal alignment, from its top, cut at its edges) or a picture
     // control (its backdrop at its top left, cut at its edges), a sibling
-    // above it that draws nothing itself.
-    void drawText(const QLabel* text);
-    void drawPicture(const Canvas* picture);
+    // above it that draws nothing itself. The control's own updates are
+    // turned off, so that it takes no part in a repaint: whoever changes it
+    // tells the panel (changed).
+    void drawText(QLabel* text);
+    void drawPicture(Canvas* picture);
 
     // Lays a light out at place (parent coordinates), hidden, repainting
     // nothing: for the building of the window. Out of range: nothing.
@@ -79,6 +82,10 @@ public:
     // Shows or hides a light and moves its top (parent coordinates); its
     // left and size stay. Out of range: nothing.
     void setLight(int voice, int step, bool shown, int top);
+    // Something the panel draws for a voice changed at place (parent
+    // coordinates): repainted with the voice's other changes. Out of range
+    // or empty: nothing.
+    void changed(int voice, const QRect& place);
 
     // Out of range: hidden, an empty place.
     bool isShown(int voice, int step) const;
@@ -108,7 +115,7 @@ private:
     std::array<std::shared_ptr<QImage>, kVoices> pictures_{};
     std::vector<DrawnText> texts_;
     std::vector<const Canvas*> drawnPictures_;
-    // Each lane's part (own coordinates) changed and not yet asked to be
+    // Each voice's part (own coordinates) changed and not yet asked to be
     // repainted; repaintChanges asks for it.
     std::array<QRect, kVoices> unpainted_{};
     bool repaintAsked_ = false;

@@ -91,7 +91,7 @@ protected:
 QRect inPanel(const BeatPanel* p, QRect place) { return place.translated(-p->pos()); }
 
 // What a change repaints of the panel: the places it touched, and for the
-// changes a lane gets together one rectangle around them, nothing more.
+// changes a voice gets together one rectangle around them, nothing more.
 TEST_F(DrumBeatPanelTest, AChangeRepaintsOnlyThePlacesItTouches) {
     struct Case {
         const char* what;
@@ -145,9 +145,26 @@ TEST_F(DrumBeatPanelTest, AChangeRepaintsOnlyThePlacesItTouches) {
          [](DrumBeatWindow* w) { w->showLevel(5, 7); },
          [&](const DrumBeatWindow* w) {
              const BeatPanel* p = w->BeatPanel;
-             return QRegion(inPanel(p, QRect(117, 110 - 3 * 5, 15, 8))) + inPanel(p, w->ParV[5]->geometry()) +
-                    inPanel(p, w->ParSVT[5]->geometry());
+             return QRegion(inPanel(p, QRect(117, 110 - 3 * 5, 15, 8) | w->ParV[5]->geometry() |
+                                           w->ParSVT[5]->geometry()));
          }},
+        {"a level and a light of one voice together",
+         [](DrumBeatWindow* w) {
+             w->showLevel(5, 7);
+             w->setLight(1, 9, true, kLaneTop[1] + kRow[1]);
+         },
+         [&](const DrumBeatWindow* w) {
+             const BeatPanel* p = w->BeatPanel;
+             return QRegion(inPanel(p, QRect(117, 110 - 3 * 5, 15, 8) | w->ParV[5]->geometry() |
+                                           w->ParSVT[5]->geometry() | p->place(1, 9)));
+         }},
+        {"a thumb held and let go",
+         [](DrumBeatWindow* w) {
+             const QPoint grip = w->content()->mapTo(w, w->ParSVT[6]->geometry().center());
+             QTest::mousePress(w->windowHandle(), Qt::LeftButton, {}, grip);
+             QTest::mouseRelease(w->windowHandle(), Qt::LeftButton, {}, grip);
+         },
+         [&](const DrumBeatWindow* w) { return QRegion(inPanel(w->BeatPanel, w->ParSVT[6]->geometry())); }},
         {"a sample name",
          [](DrumBeatWindow* w) { w->setParVText(15, "TR 909"); },
          [&](const DrumBeatWindow* w) { return QRegion(inPanel(w->BeatPanel, w->ParV[15]->geometry())); }},
@@ -166,46 +183,53 @@ TEST_F(DrumBeatPanelTest, AChangeRepaintsOnlyThePlacesItTouches) {
     }
 }
 
-// A whole beat shown at once repaints each lane in one rectangle around the
-// lights that changed there, and the voices' controls where they changed.
-TEST_F(DrumBeatPanelTest, ABeatShownRepaintsEachLaneInOneRectangle) {
+// A whole beat shown at once repaints each voice in one rectangle around
+// what changed there: its lights, digit, sample name and thumb.
+TEST_F(DrumBeatPanelTest, ABeatShownRepaintsEachVoiceInOneRectangle) {
     DrumBeatWindow* w = shownWith(beat(1));
     const BeatPanel* p = w->BeatPanel;
-    struct Light {
-        bool shown;
-        QRect place;
+    // Where each voice's lights and controls stand, by voice.
+    struct Voice {
+        std::vector<std::pair<bool, QRect>> lights;
+        QString digit, name;
+        QRect thumb;
     };
-    const auto lights = [p] {
-        std::vector<Light> all;
-        for (int v = 0; v < 4; ++v)
-            for (int s = 0; s < 32; ++s) all.push_back({p->isShown(v, s), p->place(v, s)});
+    const auto voices = [w, p] {
+        std::vector<Voice> all(4);
+        for (int v = 0; v < 4; ++v) {
+            for (int s = 0; s < 32; ++s) all[std::size_t(v)].lights.emplace_back(p->isShown(v, s), p->place(v, s));
+            all[std::size_t(v)].digit = w->ParV[4 + v]->text();
+            all[std::size_t(v)].name = w->ParV[14 + v]->text();
+            all[std::size_t(v)].thumb = w->ParSVT[4 + v]->geometry();
+        }
         return all;
     };
-    const std::vector<Light> before = lights();
+    const std::vector<Voice> before = voices();
     PaintRecord record(w->BeatPanel);
     DrumBeat::showDrumBeat(beat(2));
     ASSERT_TRUE(QTest::qWaitFor([&] { return record.paints > 0; }, 5000)) << "nothing repainted";
     QApplication::processEvents();
-    const std::vector<Light> after = lights();
+    const std::vector<Voice> after = voices();
+    QRegion want;
     for (int v = 0; v < 4; ++v) {
+        const Voice& was = before[std::size_t(v)];
+        const Voice& is = after[std::size_t(v)];
         QRect changed;
         for (int s = 0; s < 32; ++s) {
-            const Light& was = before[std::size_t(32 * v + s)];
-            const Light& is = after[std::size_t(32 * v + s)];
-            if (was.shown == is.shown && was.place == is.place) continue;
-            if (was.shown) changed |= inPanel(p, was.place);
-            if (is.shown) changed |= inPanel(p, is.place);
+            if (was.lights[std::size_t(s)] == is.lights[std::size_t(s)]) continue;
+            if (was.lights[std::size_t(s)].first) changed |= was.lights[std::size_t(s)].second;
+            if (is.lights[std::size_t(s)].first) changed |= is.lights[std::size_t(s)].second;
         }
-        ASSERT_FALSE(changed.isEmpty()) << "the beats differ in lane " << v;
-        const QRect lane = inPanel(p, w->CnT[v]->geometry());
-        EXPECT_EQ(record.painted & lane, QRegion(changed)) << "lane " << v;
+        if (was.digit != is.digit) changed |= w->ParV[4 + v]->geometry();
+        if (was.name != is.name) changed |= w->ParV[14 + v]->geometry();
+        if (was.thumb != is.thumb) changed |= was.thumb | is.thumb;
+        ASSERT_FALSE(changed.isEmpty()) << "the beats differ in voice " << v;
+        want += inPanel(p, changed);
     }
-    QRegion voices;
-    for (int i : {4, 5, 6, 7, 14, 15, 16, 17}) voices += inPanel(p, w->ParV[i]->geometry());
-    voices += inPanel(p, QRect(117, p->y(), 15, p->height()));  // the thumbs' track
-    QRegion lanes;
-    for (int v = 0; v < 4; ++v) lanes += inPanel(p, w->CnT[v]->geometry());
-    EXPECT_TRUE((record.painted - lanes - voices).isEmpty()) << "painted beside the lanes and the voices' controls";
+    EXPECT_EQ(record.painted, want) << "painted " << record.painted.rectCount() << " rectangles within "
+                                    << record.painted.boundingRect().x() << "," << record.painted.boundingRect().y()
+                                    << " " << record.painted.boundingRect().width() << "x"
+                                    << record.painted.boundingRect().height();
 }
 
 // What the screen shows is what the window paints afresh, through changes of
@@ -270,11 +294,11 @@ TEST_F(DrumBeatPanelTest, TextsLookAsTheirLabelsWouldDrawThem) {
     for (const Case& c : cases) {
         QLabel* control = w->ParV[c.label];
         const QRect at = control->geometry().translated(w->content()->mapTo(w, QPoint()));
-        control->setText("");
+        w->setParVText(c.label, "");
         settle(w);
         QImage want = onScreen(w).copy(at);
         ASSERT_FALSE(want.isNull());
-        control->setText(c.text);
+        w->setParVText(c.label, c.text);
         settle(w);
         const QImage got = onScreen(w).copy(at);
         // The label's own drawing: a plain label of the same text, font,
