@@ -6,6 +6,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <cstring>
+
 namespace DrumBeatWindowControls {
 
 // ---- Picture canvases ----
@@ -48,8 +50,14 @@ void BeatPanel::setLight(int voice, int step, bool shown, int top) {
     light.shown = shown;
     light.place.moveTop(top);
     if (was.shown == light.shown && was.place == light.place) return;
-    if (was.shown) changed(voice, was.place);
-    if (light.shown) changed(voice, light.place);
+    if (was.shown) {
+        redrawLit(step, own(was.place));
+        changed(voice, was.place);
+    }
+    if (light.shown) {
+        redrawLit(step, own(light.place));
+        changed(voice, light.place);
+    }
 }
 
 // The changes of a voice are gathered into one rectangle, which is asked to
@@ -107,6 +115,67 @@ void BeatPanel::takeBeneath() {
     takingBeneath_ = false;
     beneath_ = std::move(image);
     setAttribute(Qt::WA_OpaquePaintEvent, true);
+    litCells_.clear();
+    lit_ = beneath_.copy();
+    for (int step = 0; step < kSteps; ++step)
+        for (int v = 0; v < kVoices; ++v)
+            if (lights_[std::size_t(v)][std::size_t(step)].shown)
+                redrawLit(step, own(lights_[std::size_t(v)][std::size_t(step)].place));
+}
+
+QRect BeatPanel::pixelsOf(const QRect& at) const {
+    const qreal ratio = beneath_.devicePixelRatio();
+    return QRectF(QPointF(at.topLeft()) * ratio, QSizeF(at.size()) * ratio).toAlignedRect().intersected(beneath_.rect());
+}
+
+// A light of the model stands alone in its place: its pixels in lit_ are
+// what lies beneath with its picture over it, made once for the place and
+// kept, and copied in. Anything else (the place given back to what lies
+// beneath, lights moved over one another) is drawn, in the order the lights
+// lie over one another: voice by voice.
+void BeatPanel::redrawLit(int step, const QRect& area) {
+    if (lit_.isNull()) return;
+    const QRect pixels = pixelsOf(area);
+    if (pixels.isEmpty()) return;
+    int over = 0;
+    int alone = -1;
+    for (int v = 0; v < kVoices; ++v) {
+        const Light& light = lights_[std::size_t(v)][std::size_t(step)];
+        if (!light.shown || !own(light.place).intersects(area)) continue;
+        ++over;
+        alone = own(light.place) == area ? v : -1;
+    }
+    const auto copyIn = [&](const QImage& from, QPoint origin) {
+        const qsizetype row = qsizetype(pixels.width()) * 4;
+        for (int y = 0; y < pixels.height(); ++y)
+            std::memcpy(lit_.scanLine(pixels.top() + y) + qsizetype(pixels.left()) * 4,
+                        from.constScanLine(origin.y() + y) + qsizetype(origin.x()) * 4, std::size_t(row));
+    };
+    const auto drawLight = [&](QPainter& p, int v, const QRect& at) {
+        if (const QImage* picture = pictures_[std::size_t(v)].get())
+            p.drawImage(at.topLeft(), *picture, QRect(QPoint(), at.size()));
+    };
+    if (over == 0) {
+        copyIn(beneath_, pixels.topLeft());
+    } else if (over == 1 && alone >= 0) {
+        QImage& cell = litCells_[{alone, area.x(), area.y()}];
+        if (cell.isNull()) {
+            cell = beneath_.copy(pixels);
+            cell.setDevicePixelRatio(beneath_.devicePixelRatio());
+            QPainter p(&cell);
+            p.translate(-QPointF(pixels.topLeft()) / beneath_.devicePixelRatio());
+            drawLight(p, alone, area);
+        }
+        copyIn(cell, QPoint());
+    } else {
+        copyIn(beneath_, pixels.topLeft());
+        QPainter p(&lit_);
+        p.setClipRect(area);
+        for (int v = 0; v < kVoices; ++v) {
+            const Light& light = lights_[std::size_t(v)][std::size_t(step)];
+            if (light.shown && own(light.place).intersects(area)) drawLight(p, v, own(light.place));
+        }
+    }
 }
 
 void BeatPanel::showEvent(QShowEvent* e) {
@@ -137,19 +206,19 @@ void BeatPanel::paintText(QPainter& p, DrawnText& text) {
     p.restore();
 }
 
-// Each part asked for is what lies beneath it (drawn by the widgets beneath
-// until the panel holds their picture), then the shown lights, texts and
-// pictures whose places it touches.
+// Each part asked for is copied from lit_ (until the panel holds it: the
+// widgets beneath have drawn the part, and the shown lights are drawn), then
+// the texts and pictures whose places it touches are drawn.
 void BeatPanel::paintEvent(QPaintEvent* e) {
     if (takingBeneath_) return;
     const QRegion& asked = e->region();
     const QRect bounds = asked.boundingRect();
     const auto touched = [&](const QRect& at) { return bounds.intersects(at) && asked.intersects(at); };
     QPainter p(this);
-    if (!beneath_.isNull()) {
-        const qreal ratio = beneath_.devicePixelRatio();
+    if (!lit_.isNull()) {
+        const qreal ratio = lit_.devicePixelRatio();
         for (const QRect& part : asked)
-            p.drawImage(QRectF(part), beneath_, QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
+            p.drawImage(QRectF(part), lit_, QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
         if (ratio != devicePixelRatioF() && !retakeAsked_) {
             retakeAsked_ = true;
             QMetaObject::invokeMethod(
@@ -161,7 +230,7 @@ void BeatPanel::paintEvent(QPaintEvent* e) {
                 Qt::QueuedConnection);
         }
     }
-    for (int v = 0; v < kVoices; ++v) {
+    for (int v = 0; v < kVoices && lit_.isNull(); ++v) {
         const QImage* picture = pictures_[std::size_t(v)].get();
         if (!picture || picture->isNull()) continue;
         for (const Light& light : lights_[std::size_t(v)]) {

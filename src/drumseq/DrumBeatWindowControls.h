@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace DrumBeatWindowControls {
@@ -121,8 +122,17 @@ private:
     bool repaintAsked_ = false;
     void repaintChanges();
     // What the window shows beneath the panel (own coordinates, at the
-    // window's pixel ratio); null until the first showing.
+    // window's pixel ratio), and the same with the shown lights over it;
+    // null until the first showing.
     QImage beneath_;
+    QImage lit_;
+    // The pixels of lit_ where a light stands alone, by voice and place.
+    std::map<std::tuple<int, int, int>, QImage> litCells_;
+    // The pixels of beneath_ and lit_ a place touches.
+    QRect pixelsOf(const QRect& at) const;
+    // Makes lit_ right within area (own coordinates) after a change of a
+    // light of step.
+    void redrawLit(int step, const QRect& area);
     bool takingBeneath_ = false;  // the window paints beneath the panel for beneath_
     bool retakeAsked_ = false;    // a paint found the pixel ratio changed
     void takeBeneath();

@@ -1,7 +1,8 @@
 // The drum beat window's voice panel, which draws the step lights, level
 // digits, sample names and level thumbs: what a change repaints, that the
-// window's picture on the screen stays whole through changes, and that its
-// texts and thumbs look as their own drawing would.
+// window's picture on the screen stays whole through changes (as a window
+// built afresh shows it), and that its texts and thumbs look as their own
+// drawing would.
 #include "DrumBeatWindowTest.h"
 
 #include "drumseq/DrumBeat.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -71,12 +73,10 @@ protected:
         }
     }
 
-    // What the platform shows of the window (its backing store) and what
-    // the window paints afresh from what it holds.
+    // What the platform shows of the window (its backing store).
     static QImage onScreen(QWidget* w) {
         return w->screen()->grabWindow(w->winId()).toImage().convertToFormat(QImage::Format_RGB32);
     }
-    static QImage painted(QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
     // Every beat value distinct, lights in every row.
     static std::string beat(int seed) {
@@ -232,9 +232,10 @@ TEST_F(DrumBeatPanelTest, ABeatShownRepaintsEachVoiceInOneRectangle) {
                                     << record.painted.boundingRect().height();
 }
 
-// What the screen shows is what the window paints afresh, through changes of
-// every kind: no light left where it was, no thumb or text left behind.
-TEST_F(DrumBeatPanelTest, TheScreenShowsTheWholePictureAfterEveryChange) {
+// What the screen shows after each change is what a window built afresh
+// with the same lights, texts and thumbs shows: no light left where it was,
+// no thumb or text left behind, through changes of every kind.
+TEST_F(DrumBeatPanelTest, TheScreenShowsWhatAFreshWindowShowsAfterEveryChange) {
     struct Step {
         const char* what;
         std::function<void(DrumBeatWindow*)> change;
@@ -244,26 +245,54 @@ TEST_F(DrumBeatPanelTest, TheScreenShowsTheWholePictureAfterEveryChange) {
         {"another beat", [](DrumBeatWindow*) { DrumBeat::showDrumBeat(beat(3)); }},
         {"a light moved", [](DrumBeatWindow* w) { w->setLight(0, 7, true, kLaneTop[0] + kRow[1]); }},
         {"a light moved off its row", [](DrumBeatWindow* w) { w->setLight(3, 12, true, kLaneTop[3] + 5); }},
+        {"the light moved back", [](DrumBeatWindow* w) { w->setLight(3, 12, true, kLaneTop[3] + kRow[1]); }},
         {"a light hidden", [](DrumBeatWindow* w) { w->setLight(0, 7, false, kLaneTop[0] + kRow[0]); }},
+        {"two lights moved over one another",
+         [](DrumBeatWindow* w) {
+             w->setLight(0, 12, true, kLaneTop[1] - 12);
+             w->setLight(1, 12, true, kLaneTop[1] - 6);
+         }},
+        {"the lower one moved away", [](DrumBeatWindow* w) { w->setLight(0, 12, true, kLaneTop[0] + kRow[0]); }},
         {"a level", [](DrumBeatWindow* w) { w->showLevel(4, 9); }},
         {"a sample name", [](DrumBeatWindow* w) { w->setParVText(17, "Tabla"); }},
-        {"a thumb held",
-         [](DrumBeatWindow* w) {
-             QTest::mousePress(w->windowHandle(), Qt::LeftButton, {},
-                               w->content()->mapTo(w, w->ParSVT[6]->geometry().center()));
-         }},
-        {"the thumb let go",
-         [](DrumBeatWindow* w) {
-             QTest::mouseRelease(w->windowHandle(), Qt::LeftButton, {},
-                                 w->content()->mapTo(w, w->ParSVT[6]->geometry().center()));
-         }},
+        {"a thumb held", [](DrumBeatWindow* w) { w->showThumbPicture(6, Pictures::Sqthumb1()); }},
+        {"the thumb let go", [](DrumBeatWindow* w) { w->showThumbPicture(6, Pictures::Sqthumb0()); }},
     };
     DrumBeatWindow* w = shownWith(beat(1));
     for (const Step& s : steps) {
         s.change(w);
         settle(w);
         const QImage shown = onScreen(w);
-        const QImage fresh = painted(w);
+        // The same state in a window built afresh.
+        struct Light {
+            bool shown;
+            int top;
+        };
+        std::vector<Light> lights;
+        for (int v = 0; v < 4; ++v)
+            for (int step = 0; step < 32; ++step)
+                lights.push_back({w->BeatPanel->isShown(v, step), w->BeatPanel->place(v, step).y()});
+        std::map<int, QString> texts;
+        for (int i : {4, 5, 6, 7, 14, 15, 16, 17}) texts[i] = w->ParV[i]->text();
+        std::map<int, std::pair<QRect, Pictures::Picture>> thumbs;
+        for (int i = 4; i <= 7; ++i) thumbs[i] = {w->ParSVT[i]->geometry(), w->ParSVT[i]->backdrop()};
+        delete w;
+        processDeletes();
+        w = DrumBeatWindow::get();
+        for (int v = 0; v < 4; ++v)
+            for (int step = 0; step < 32; ++step) {
+                const Light& l = lights[std::size_t(32 * v + step)];
+                w->BeatPanel->setLight(v, step, l.shown, l.top);
+            }
+        for (const auto& [i, text] : texts) w->ParV[i]->setText(text);
+        for (const auto& [i, thumb] : thumbs) {
+            w->ParSVT[i]->setGeometry(thumb.first);
+            w->ParSVT[i]->setBackdrop(thumb.second);
+        }
+        w = shownWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w)) << s.what;
+        settle(w);
+        const QImage fresh = onScreen(w);
         ASSERT_EQ(shown.size(), fresh.size()) << s.what;
         int differ = 0;
         QRect where;
