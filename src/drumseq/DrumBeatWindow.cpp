@@ -49,15 +49,9 @@ public:
     explicit DrumBeatWindowContent(DrumBeatWindow* owner) : QWidget(owner), owner_(owner) {}
 
 protected:
-    // Only the parts asked for are drawn: a change beside a control (a thumb
-    // moved, a label's text) asks for a few small pieces of a large picture,
-    // and drawing the rectangle around them all would cost as much as the
-    // whole column they stand in.
-    void paintEvent(QPaintEvent* e) override {
-        const Pictures::Picture surface = Pictures::parSurface();
-        if (!surface) return;
+    void paintEvent(QPaintEvent*) override {
         QPainter g(this);
-        for (const QRect& part : e->region()) g.drawImage(part, *surface, part);
+        if (const Pictures::Picture surface = Pictures::parSurface()) g.drawImage(QPoint(0, 0), *surface);
     }
     void mousePressEvent(QMouseEvent* e) override {
         const QPoint at = e->position().toPoint();
