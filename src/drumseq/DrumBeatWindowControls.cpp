@@ -6,6 +6,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstring>
 
 namespace DrumBeatWindowControls {
@@ -30,43 +31,39 @@ BeatPanel::BeatPanel(QWidget* parent) : QWidget(parent) {
 void BeatPanel::drawText(QLabel* text) {
     if (!text) return;
     text->setUpdatesEnabled(false);
-    texts_.push_back({text, {}});
+    texts_.push_back({text, {}, {}});
 }
 
 void BeatPanel::drawPicture(Canvas* picture) {
     if (!picture) return;
     picture->setUpdatesEnabled(false);
-    drawnPictures_.push_back(picture);
+    drawnPictures_.push_back({picture, {}});
 }
 
 void BeatPanel::layOut(int voice, int step, QRect place) {
-    if (inRange(voice, step)) lights_[std::size_t(voice)][std::size_t(step)] = {place, false};
+    if (inRange(voice, step)) lights_[std::size_t(voice)][std::size_t(step)] = {place, false, {}};
 }
 
 void BeatPanel::setLight(int voice, int step, bool shown, int top) {
     if (!inRange(voice, step)) return;
     Light& light = lights_[std::size_t(voice)][std::size_t(step)];
-    const Light was = light;
+    const bool wasShown = light.shown;
+    const QRect was = light.place;
     light.shown = shown;
     light.place.moveTop(top);
-    if (was.shown == light.shown && was.place == light.place) return;
-    if (was.shown) {
-        redrawLit(step, own(was.place));
-        changed(voice, was.place);
-    }
-    if (light.shown) {
-        redrawLit(step, own(light.place));
-        changed(voice, light.place);
-    }
+    if (wasShown == light.shown && was == light.place) return;
+    if (wasShown) changed(voice, was);
+    if (light.shown) changed(voice, light.place);
 }
 
-// The changes of a voice are gathered into one rectangle, which is asked to
-// be repainted once the changes made together are all in: a whole beat shown
-// at once asks for at most one rectangle a voice instead of hundreds of small
-// ones, each of which would cost its own share of the paint and of the
-// display's work.
+// The place is redrawn in the panel's picture at once. The changes of a
+// voice are gathered into one rectangle, which is asked to be repainted once
+// the changes made together are all in: a whole beat shown at once asks for
+// at most one rectangle a voice instead of hundreds of small ones, each of
+// which would cost its own share of the paint and of the display's work.
 void BeatPanel::changed(int voice, const QRect& place) {
     if (voice < 0 || voice >= kVoices || place.isEmpty()) return;
+    redraw(own(place));
     unpainted_[std::size_t(voice)] |= own(place);
     if (repaintAsked_) return;
     repaintAsked_ = true;
@@ -98,9 +95,10 @@ const std::shared_ptr<QImage>& BeatPanel::picture(int voice) const {
 // the panel left out (not opaque, and drawing nothing meanwhile; the
 // controls it draws draw nothing themselves), at the window's pixel ratio.
 // The window's painting cannot be asked for inside a paint: this runs at
-// each showing (what lies beneath may have changed while the window was
-// hidden), and after a paint that found the window's pixel ratio changed (a
-// move to another screen), never from paintEvent.
+// each showing (what lies beneath, or a control's font or colours, may have
+// changed while the window was hidden), and after a paint that found the
+// window's pixel ratio changed (a move to another screen), never from
+// paintEvent.
 void BeatPanel::takeBeneath() {
     retakeAsked_ = false;
     QWidget* top = window();
@@ -115,72 +113,62 @@ void BeatPanel::takeBeneath() {
     takingBeneath_ = false;
     beneath_ = std::move(image);
     setAttribute(Qt::WA_OpaquePaintEvent, true);
-    litCells_.clear();
-    lit_ = beneath_.copy();
-    for (int step = 0; step < kSteps; ++step)
-        for (int v = 0; v < kVoices; ++v)
-            if (lights_[std::size_t(v)][std::size_t(step)].shown)
-                redrawLit(step, own(lights_[std::size_t(v)][std::size_t(step)].place));
-}
-
-QRect BeatPanel::pixelsOf(const QRect& at) const {
-    const qreal ratio = beneath_.devicePixelRatio();
-    return QRectF(QPointF(at.topLeft()) * ratio, QSizeF(at.size()) * ratio).toAlignedRect().intersected(beneath_.rect());
-}
-
-// A light of the model stands alone in its place: its pixels in lit_ are
-// what lies beneath with its picture over it, made once for the place and
-// kept, and copied in. Anything else (the place given back to what lies
-// beneath, lights moved over one another) is drawn, in the order the lights
-// lie over one another: voice by voice.
-void BeatPanel::redrawLit(int step, const QRect& area) {
-    if (lit_.isNull()) return;
-    const QRect pixels = pixelsOf(area);
-    if (pixels.isEmpty()) return;
-    int over = 0;
-    int alone = -1;
-    for (int v = 0; v < kVoices; ++v) {
-        const Light& light = lights_[std::size_t(v)][std::size_t(step)];
-        if (!light.shown || !own(light.place).intersects(area)) continue;
-        ++over;
-        alone = own(light.place) == area ? v : -1;
-    }
-    const auto copyIn = [&](const QImage& from, QPoint origin) {
-        const qsizetype row = qsizetype(pixels.width()) * 4;
-        for (int y = 0; y < pixels.height(); ++y)
-            std::memcpy(lit_.scanLine(pixels.top() + y) + qsizetype(pixels.left()) * 4,
-                        from.constScanLine(origin.y() + y) + qsizetype(origin.x()) * 4, std::size_t(row));
-    };
-    const auto drawLight = [&](QPainter& p, int v, const QRect& at) {
-        if (const QImage* picture = pictures_[std::size_t(v)].get())
-            p.drawImage(at.topLeft(), *picture, QRect(QPoint(), at.size()));
-    };
-    if (over == 0) {
-        copyIn(beneath_, pixels.topLeft());
-    } else if (over == 1 && alone >= 0) {
-        QImage& cell = litCells_[{alone, area.x(), area.y()}];
-        if (cell.isNull()) {
-            cell = beneath_.copy(pixels);
-            cell.setDevicePixelRatio(beneath_.devicePixelRatio());
-            QPainter p(&cell);
-            p.translate(-QPointF(pixels.topLeft()) / beneath_.devicePixelRatio());
-            drawLight(p, alone, area);
-        }
-        copyIn(cell, QPoint());
-    } else {
-        copyIn(beneath_, pixels.topLeft());
-        QPainter p(&lit_);
-        p.setClipRect(area);
-        for (int v = 0; v < kVoices; ++v) {
-            const Light& light = lights_[std::size_t(v)][std::size_t(step)];
-            if (light.shown && own(light.place).intersects(area)) drawLight(p, v, own(light.place));
-        }
-    }
+    for (auto& voice : lights_)
+        for (Light& light : voice) light.cells.clear();
+    for (DrawnText& text : texts_) text.cells.clear();
+    for (DrawnPicture& picture : drawnPictures_) picture.cells.clear();
+    shown_ = beneath_.copy();
+    redraw(rect());
 }
 
 void BeatPanel::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     takeBeneath();
+}
+
+QRect BeatPanel::pixelsOf(const QRect& at) const {
+    const qreal ratio = beneath_.devicePixelRatio();
+    if (ratio == 1) return at.intersected(beneath_.rect());
+    return QRectF(QPointF(at.topLeft()) * ratio, QSizeF(at.size()) * ratio).toAlignedRect().intersected(beneath_.rect());
+}
+
+void BeatPanel::itemsOver(const QRect& area, std::vector<Item>& items) const {
+    items.clear();
+    for (int step = 0; step < kSteps; ++step) {
+        // The lights of a step share its column.
+        const QRect column = own(lights_[0][std::size_t(step)].place);
+        if (column.right() < area.left() || column.left() > area.right()) continue;
+        for (int v = 0; v < kVoices; ++v) {
+            const Light& light = lights_[std::size_t(v)][std::size_t(step)];
+            if (light.shown && own(light.place).intersects(area)) items.push_back({Kind::Light, v, step, own(light.place)});
+        }
+    }
+    for (std::size_t i = 0; i < texts_.size(); ++i) {
+        const QLabel* label = texts_[i].control;
+        if (!label->isHidden() && own(label->geometry()).intersects(area))
+            items.push_back({Kind::Text, int(i), 0, own(label->geometry())});
+    }
+    for (std::size_t i = 0; i < drawnPictures_.size(); ++i) {
+        const Canvas* control = drawnPictures_[i].control;
+        if (!control->isHidden() && control->backdrop() && own(control->geometry()).intersects(area))
+            items.push_back({Kind::Picture, int(i), 0, own(control->geometry())});
+    }
+}
+
+// A light is its voice's picture, a picture control its backdrop, each at its
+// place and cut to its size.
+void BeatPanel::draw(QPainter& p, const Item& item) {
+    switch (item.kind) {
+    case Kind::Light:
+        if (const QImage* picture = pictures_[std::size_t(item.index)].get())
+            p.drawImage(item.place.topLeft(), *picture, QRect(QPoint(), item.place.size()));
+        break;
+    case Kind::Text: paintText(p, texts_[std::size_t(item.index)]); break;
+    case Kind::Picture:
+        if (const QImage* picture = drawnPictures_[std::size_t(item.index)].control->backdrop().get())
+            p.drawImage(item.place.topLeft(), *picture, QRect(QPoint(), item.place.size()));
+        break;
+    }
 }
 
 // As a label draws its plain text: from its top, at its left or centred
@@ -206,44 +194,106 @@ void BeatPanel::paintText(QPainter& p, DrawnText& text) {
     p.restore();
 }
 
-// Each part asked for is copied from lit_ (until the panel holds it: the
-// widgets beneath have drawn the part, and the shown lights are drawn), then
-// the texts and pictures whose places it touches are drawn.
+const QImage& BeatPanel::cellOf(const Item& item) {
+    QImage* cell = nullptr;
+    switch (item.kind) {
+    case Kind::Light: {
+        auto& cells = lights_[std::size_t(item.index)][std::size_t(item.step)].cells;
+        auto kept = std::find_if(cells.begin(), cells.end(), [&](const auto& c) { return c.first == item.place.y(); });
+        if (kept == cells.end()) kept = cells.insert(cells.end(), {item.place.y(), QImage()});
+        cell = &kept->second;
+        break;
+    }
+    case Kind::Text: {
+        DrawnText& text = texts_[std::size_t(item.index)];
+        cell = &text.cells[text.control->text()];
+        break;
+    }
+    case Kind::Picture: {
+        DrawnPicture& picture = drawnPictures_[std::size_t(item.index)];
+        const std::shared_ptr<QImage>& backdrop = picture.control->backdrop();
+        auto kept = std::find_if(picture.cells.begin(), picture.cells.end(), [&](const auto& c) {
+            return std::get<0>(c) == item.place.y() && std::get<1>(c) == backdrop;
+        });
+        if (kept == picture.cells.end())
+            kept = picture.cells.insert(picture.cells.end(), {item.place.y(), backdrop, QImage()});
+        cell = &std::get<2>(*kept);
+        break;
+    }
+    }
+    if (cell->isNull()) {
+        const QRect pixels = pixelsOf(item.place);
+        *cell = beneath_.copy(pixels);
+        cell->setDevicePixelRatio(beneath_.devicePixelRatio());
+        QPainter p(cell);
+        p.translate(-QPointF(pixels.topLeft()) / beneath_.devicePixelRatio());
+        draw(p, item);
+    }
+    return *cell;
+}
+
+// What lies beneath, then each thing over the area. Things standing apart
+// and wholly inside the area (a light, text or thumb that changed) are each
+// copied in from its picture over what lies beneath; anything else (things
+// moved over one another, a part of one) is drawn, in the order they lie.
+void BeatPanel::redraw(const QRect& area) {
+    if (shown_.isNull()) return;
+    const QRect pixels = pixelsOf(area);
+    if (pixels.isEmpty()) return;
+    const auto copyIn = [this](const QImage& from, const QRect& to, QPoint origin) {
+        const std::size_t row = std::size_t(to.width()) * 4;
+        uchar* into = shown_.bits() + to.top() * shown_.bytesPerLine() + qsizetype(to.left()) * 4;
+        const uchar* in = from.constBits() + origin.y() * from.bytesPerLine() + qsizetype(origin.x()) * 4;
+        for (int y = 0; y < to.height(); ++y, into += shown_.bytesPerLine(), in += from.bytesPerLine())
+            std::memcpy(into, in, row);
+    };
+    copyIn(beneath_, pixels, pixels.topLeft());
+    itemsOver(area, over_);
+    bool apart = true;
+    for (std::size_t i = 0; i < over_.size() && apart; ++i) {
+        apart = area.contains(over_[i].place);
+        for (std::size_t j = i + 1; j < over_.size() && apart; ++j) apart = !over_[i].place.intersects(over_[j].place);
+    }
+    if (apart) {
+        for (const Item& item : over_) copyIn(cellOf(item), pixelsOf(item.place), QPoint());
+        return;
+    }
+    QPainter p(&shown_);
+    p.setClipRect(area);
+    for (const Item& item : over_) draw(p, item);
+}
+
+// Each part asked for is copied from the panel's picture. Until the panel
+// holds it, the widgets beneath have drawn the part, and the things over it
+// are drawn.
 void BeatPanel::paintEvent(QPaintEvent* e) {
     if (takingBeneath_) return;
     const QRegion& asked = e->region();
-    const QRect bounds = asked.boundingRect();
-    const auto touched = [&](const QRect& at) { return bounds.intersects(at) && asked.intersects(at); };
     QPainter p(this);
-    if (!lit_.isNull()) {
-        const qreal ratio = lit_.devicePixelRatio();
-        for (const QRect& part : asked)
-            p.drawImage(QRectF(part), lit_, QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
-        if (ratio != devicePixelRatioF() && !retakeAsked_) {
-            retakeAsked_ = true;
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    takeBeneath();
-                    update();
-                },
-                Qt::QueuedConnection);
-        }
+    if (shown_.isNull()) {
+        std::vector<Item> items;
+        itemsOver(asked.boundingRect(), items);
+        for (const Item& item : items)
+            if (asked.intersects(item.place)) draw(p, item);
+        return;
     }
-    for (int v = 0; v < kVoices && lit_.isNull(); ++v) {
-        const QImage* picture = pictures_[std::size_t(v)].get();
-        if (!picture || picture->isNull()) continue;
-        for (const Light& light : lights_[std::size_t(v)]) {
-            const QRect at = own(light.place);
-            if (light.shown && touched(at)) p.drawImage(at.topLeft(), *picture, QRect(QPoint(), at.size()));
-        }
+    const qreal ratio = shown_.devicePixelRatio();
+    // Each part cut to itself alone: under the paint's clip of many parts the
+    // painter draws in spans, handed to several threads, where under a plain
+    // rectangle it copies the rows.
+    for (const QRect& part : asked) {
+        p.setClipRect(part);
+        p.drawImage(QRectF(part), shown_, QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
     }
-    for (DrawnText& text : texts_)
-        if (!text.control->isHidden() && touched(own(text.control->geometry()))) paintText(p, text);
-    for (const Canvas* control : drawnPictures_) {
-        const QRect at = own(control->geometry());
-        const QImage* picture = control->backdrop().get();
-        if (!control->isHidden() && picture && touched(at)) p.drawImage(at.topLeft(), *picture, QRect(QPoint(), at.size()));
+    if (ratio != devicePixelRatioF() && !retakeAsked_) {
+        retakeAsked_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                takeBeneath();
+                update();
+            },
+            Qt::QueuedConnection);
     }
 }
 

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace DrumBeatWindowControls {
@@ -53,11 +54,14 @@ protected:
 // stands (told by the window); the changes a voice gets together are
 // repainted as one rectangle that holds them all.
 //
-// Once shown, the panel is opaque: it draws what the window shows beneath it
-// (the window's surface, the lanes' grids, the voices' names, in colours and
-// fonts of their own: nothing there changes while the window is shown),
-// from a picture the window paints of it at each showing, under the rest. It
-// takes no mouse input: a press on it reaches whatever lies beneath.
+// Once shown, the panel is opaque and keeps its own picture: what the window
+// shows beneath it (the window's surface, the lanes' grids, the voices'
+// names, in colours and fonts of their own: nothing there changes while the
+// window is shown; the window paints it at each showing), with the lights,
+// texts and thumbs over it. A change redraws its places in the picture, each
+// thing from a picture of it over what lies beneath made the first time it
+// stands there so, and a repaint copies from the picture. It takes no mouse
+// input: a press on it reaches whatever lies beneath.
 class BeatPanel : public QWidget {
     Q_OBJECT
     Q_PROPERTY(int Index MEMBER Index)
@@ -102,37 +106,59 @@ private:
     struct Light {
         QRect place;  // parent coordinates
         bool shown = false;
+        // Its picture over what lies beneath at each top it stood at.
+        std::vector<std::pair<int, QImage>> cells;
     };
     struct DrawnText {
         const QLabel* control;
         std::map<QString, QStaticText> laidOut;  // each text shown so far, laid out once
+        std::map<QString, QImage> cells;         // and its picture over what lies beneath
     };
+    struct DrawnPicture {
+        const Canvas* control;
+        // Its picture over what lies beneath at each top and backdrop it had.
+        std::vector<std::tuple<int, std::shared_ptr<QImage>, QImage>> cells;
+    };
+    // One thing the panel draws: a light (voice, step), a text or a picture
+    // (its index), and where (own coordinates).
+    enum class Kind { Light, Text, Picture };
+    struct Item {
+        Kind kind;
+        int index;
+        int step;
+        QRect place;
+    };
+
     static bool inRange(int voice, int step) { return voice >= 0 && voice < kVoices && step >= 0 && step < kSteps; }
     // A place in the parent as this widget's coordinates.
     QRect own(const QRect& place) const { return place.translated(-pos()); }
+    // What the panel draws over area (own coordinates), in the order the
+    // things lie over one another: lights voice by voice, texts, pictures.
+    void itemsOver(const QRect& area, std::vector<Item>& items) const;
+    void draw(QPainter& p, const Item& item);
     void paintText(QPainter& p, DrawnText& text);
+    // The item's picture over what lies beneath, made the first time.
+    const QImage& cellOf(const Item& item);
+    // Makes shown_ right within area (own coordinates).
+    void redraw(const QRect& area);
+    // The pixels of beneath_ and shown_ a place touches.
+    QRect pixelsOf(const QRect& at) const;
 
     std::array<std::array<Light, kSteps>, kVoices> lights_{};
     std::array<std::shared_ptr<QImage>, kVoices> pictures_{};
     std::vector<DrawnText> texts_;
-    std::vector<const Canvas*> drawnPictures_;
+    std::vector<DrawnPicture> drawnPictures_;
+    std::vector<Item> over_;  // itemsOver's answer, kept for its memory
     // Each voice's part (own coordinates) changed and not yet asked to be
     // repainted; repaintChanges asks for it.
     std::array<QRect, kVoices> unpainted_{};
     bool repaintAsked_ = false;
     void repaintChanges();
-    // What the window shows beneath the panel (own coordinates, at the
-    // window's pixel ratio), and the same with the shown lights over it;
-    // null until the first showing.
+    // What the window shows beneath the panel, and the panel's own picture:
+    // the same with everything the panel draws over it (own coordinates, at
+    // the window's pixel ratio); null until the first showing.
     QImage beneath_;
-    QImage lit_;
-    // The pixels of lit_ where a light stands alone, by voice and place.
-    std::map<std::tuple<int, int, int>, QImage> litCells_;
-    // The pixels of beneath_ and lit_ a place touches.
-    QRect pixelsOf(const QRect& at) const;
-    // Makes lit_ right within area (own coordinates) after a change of a
-    // light of step.
-    void redrawLit(int step, const QRect& area);
+    QImage shown_;
     bool takingBeneath_ = false;  // the window paints beneath the panel for beneath_
     bool retakeAsked_ = false;    // a paint found the pixel ratio changed
     void takeBeneath();
