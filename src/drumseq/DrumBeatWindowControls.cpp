@@ -52,19 +52,32 @@ void BeatPanel::setLight(int voice, int step, bool shown, int top) {
     light.shown = shown;
     light.place.moveTop(top);
     if (wasShown == light.shown && was == light.place) return;
-    if (wasShown) changed(voice, was);
-    if (light.shown) changed(voice, light.place);
+    // A light's place lies in its step's column: only that step's lights
+    // can be over it.
+    if (wasShown) {
+        redraw(own(was), step);
+        askRepaint(voice, own(was));
+    }
+    if (light.shown) {
+        redraw(own(light.place), step);
+        askRepaint(voice, own(light.place));
+    }
 }
 
-// The place is redrawn in the panel's picture at once. The changes of a
-// voice are gathered into one rectangle, which is asked to be repainted once
-// the changes made together are all in: a whole beat shown at once asks for
-// at most one rectangle a voice instead of hundreds of small ones, each of
-// which would cost its own share of the paint and of the display's work.
+// The place is redrawn in the panel's picture at once.
 void BeatPanel::changed(int voice, const QRect& place) {
     if (voice < 0 || voice >= kVoices || place.isEmpty()) return;
     redraw(own(place));
-    unpainted_[std::size_t(voice)] |= own(place);
+    askRepaint(voice, own(place));
+}
+
+// The changes of a voice are gathered into one rectangle, which is asked to
+// be repainted once the changes made together are all in: a whole beat shown
+// at once asks for at most one rectangle a voice instead of hundreds of small
+// ones, each of which would cost its own share of the paint and of the
+// display's work.
+void BeatPanel::askRepaint(int voice, const QRect& area) {
+    unpainted_[std::size_t(voice)] |= area;
     if (repaintAsked_) return;
     repaintAsked_ = true;
     QMetaObject::invokeMethod(this, &BeatPanel::repaintChanges, Qt::QueuedConnection);
@@ -132,9 +145,9 @@ QRect BeatPanel::pixelsOf(const QRect& at) const {
     return QRectF(QPointF(at.topLeft()) * ratio, QSizeF(at.size()) * ratio).toAlignedRect().intersected(beneath_.rect());
 }
 
-void BeatPanel::itemsOver(const QRect& area, std::vector<Item>& items) const {
+void BeatPanel::itemsOver(const QRect& area, std::vector<Item>& items, int onlyStep) const {
     items.clear();
-    for (int step = 0; step < kSteps; ++step) {
+    for (int step = onlyStep < 0 ? 0 : onlyStep; step < (onlyStep < 0 ? kSteps : onlyStep + 1); ++step) {
         // The lights of a step share its column.
         const QRect column = own(lights_[0][std::size_t(step)].place);
         if (column.right() < area.left() || column.left() > area.right()) continue;
@@ -236,7 +249,7 @@ const QImage& BeatPanel::cellOf(const Item& item) {
 // and wholly inside the area (a light, text or thumb that changed) are each
 // copied in from its picture over what lies beneath; anything else (things
 // moved over one another, a part of one) is drawn, in the order they lie.
-void BeatPanel::redraw(const QRect& area) {
+void BeatPanel::redraw(const QRect& area, int onlyStep) {
     if (shown_.isNull()) return;
     const QRect pixels = pixelsOf(area);
     if (pixels.isEmpty()) return;
@@ -247,8 +260,14 @@ void BeatPanel::redraw(const QRect& area) {
         for (int y = 0; y < to.height(); ++y, into += shown_.bytesPerLine(), in += from.bytesPerLine())
             std::memcpy(into, in, row);
     };
+    itemsOver(area, over_, onlyStep);
+    // One thing just covering the area (a light shown, a text changed) is
+    // its picture alone.
+    if (over_.size() == 1 && over_[0].place == area) {
+        copyIn(cellOf(over_[0]), pixels, QPoint());
+        return;
+    }
     copyIn(beneath_, pixels, pixels.topLeft());
-    itemsOver(area, over_);
     bool apart = true;
     for (std::size_t i = 0; i < over_.size() && apart; ++i) {
         apart = area.contains(over_[i].place);

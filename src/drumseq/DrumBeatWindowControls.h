@@ -134,13 +134,15 @@ private:
     QRect own(const QRect& place) const { return place.translated(-pos()); }
     // What the panel draws over area (own coordinates), in the order the
     // things lie over one another: lights voice by voice, texts, pictures.
-    void itemsOver(const QRect& area, std::vector<Item>& items) const;
+    // Of the lights only those of onlyStep, unless it is below 0.
+    void itemsOver(const QRect& area, std::vector<Item>& items, int onlyStep = -1) const;
     void draw(QPainter& p, const Item& item);
     void paintText(QPainter& p, DrawnText& text);
     // The item's picture over what lies beneath, made the first time.
     const QImage& cellOf(const Item& item);
-    // Makes shown_ right within area (own coordinates).
-    void redraw(const QRect& area);
+    // Makes shown_ right within area (own coordinates); onlyStep as for
+    // itemsOver.
+    void redraw(const QRect& area, int onlyStep = -1);
     // The pixels of beneath_ and shown_ a place touches.
     QRect pixelsOf(const QRect& at) const;
 
@@ -153,6 +155,7 @@ private:
     // repainted; repaintChanges asks for it.
     std::array<QRect, kVoices> unpainted_{};
     bool repaintAsked_ = false;
+    void askRepaint(int voice, const QRect& area);
     void repaintChanges();
     // What the window shows beneath the panel, and the panel's own picture:
     // the same with everything the panel draws over it (own coordinates, at
