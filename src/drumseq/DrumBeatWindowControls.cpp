@@ -32,12 +32,14 @@ void BeatPanel::drawText(QLabel* text) {
     if (!text) return;
     text->setUpdatesEnabled(false);
     texts_.push_back({text, {}, {}});
+    controlsSpan_ |= text->geometry();
 }
 
 void BeatPanel::drawPicture(Canvas* picture) {
     if (!picture) return;
     picture->setUpdatesEnabled(false);
     drawnPictures_.push_back({picture, {}});
+    controlsSpan_ |= picture->geometry();
 }
 
 void BeatPanel::layOut(int voice, int step, QRect place) {
@@ -67,6 +69,7 @@ void BeatPanel::setLight(int voice, int step, bool shown, int top) {
 // The place is redrawn in the panel's picture at once.
 void BeatPanel::changed(int voice, const QRect& place) {
     if (voice < 0 || voice >= kVoices || place.isEmpty()) return;
+    controlsSpan_ |= place;
     redraw(own(place));
     askRepaint(voice, own(place));
 }
@@ -156,6 +159,7 @@ void BeatPanel::itemsOver(const QRect& area, std::vector<Item>& items, int onlyS
             if (light.shown && own(light.place).intersects(area)) items.push_back({Kind::Light, v, step, own(light.place)});
         }
     }
+    if (!own(controlsSpan_).intersects(area)) return;
     for (std::size_t i = 0; i < texts_.size(); ++i) {
         const QLabel* label = texts_[i].control;
         if (!label->isHidden() && own(label->geometry()).intersects(area))
@@ -255,10 +259,11 @@ void BeatPanel::redraw(const QRect& area, int onlyStep) {
     if (pixels.isEmpty()) return;
     const auto copyIn = [this](const QImage& from, const QRect& to, QPoint origin) {
         const std::size_t row = std::size_t(to.width()) * 4;
-        uchar* into = shown_.bits() + to.top() * shown_.bytesPerLine() + qsizetype(to.left()) * 4;
-        const uchar* in = from.constBits() + origin.y() * from.bytesPerLine() + qsizetype(origin.x()) * 4;
-        for (int y = 0; y < to.height(); ++y, into += shown_.bytesPerLine(), in += from.bytesPerLine())
-            std::memcpy(into, in, row);
+        const qsizetype intoLine = shown_.bytesPerLine();
+        const qsizetype inLine = from.bytesPerLine();
+        uchar* into = shown_.bits() + to.top() * intoLine + qsizetype(to.left()) * 4;
+        const uchar* in = from.constBits() + origin.y() * inLine + qsizetype(origin.x()) * 4;
+        for (int y = 0; y < to.height(); ++y, into += intoLine, in += inLine) std::memcpy(into, in, row);
     };
     itemsOver(area, over_, onlyStep);
     // One thing just covering the area (a light shown, a text changed) is

@@ -131,7 +131,7 @@ private:
 
     static bool inRange(int voice, int step) { return voice >= 0 && voice < kVoices && step >= 0 && step < kSteps; }
     // A place in the parent as this widget's coordinates.
-    QRect own(const QRect& place) const { return place.translated(-pos()); }
+    QRect own(const QRect& place) const { return place.translated(-geometry().topLeft()); }
     // What the panel draws over area (own coordinates), in the order the
     // things lie over one another: lights voice by voice, texts, pictures.
     // Of the lights only those of onlyStep, unless it is below 0.
@@ -150,6 +150,9 @@ private:
     std::array<std::shared_ptr<QImage>, kVoices> pictures_{};
     std::vector<DrawnText> texts_;
     std::vector<DrawnPicture> drawnPictures_;
+    // Where the controls drawn stand or stood (parent coordinates): a place
+    // outside has none of them over it.
+    QRect controlsSpan_;
     std::vector<Item> over_;  // itemsOver's answer, kept for its memory
     // Each voice's part (own coordinates) changed and not yet asked to be
     // repainted; repaintChanges asks for it.
