@@ -145,7 +145,8 @@ void BeatPanel::showEvent(QShowEvent* e) {
 QRect BeatPanel::pixelsOf(const QRect& at) const {
     const qreal ratio = beneath_.devicePixelRatio();
     if (ratio == 1) return at.intersected(beneath_.rect());
-    return QRectF(QPointF(at.topLeft()) * ratio, QSizeF(at.size()) * ratio).toAlignedRect().intersected(beneath_.rect());
+    const QRectF pixels(QPointF(at.topLeft()) * ratio, QSizeF(at.size()) * ratio);
+    return pixels.toAlignedRect().intersected(beneath_.rect());
 }
 
 void BeatPanel::itemsOver(const QRect& area, std::vector<Item>& items, int onlyStep) const {
@@ -156,7 +157,8 @@ void BeatPanel::itemsOver(const QRect& area, std::vector<Item>& items, int onlyS
         if (column.right() < area.left() || column.left() > area.right()) continue;
         for (int v = 0; v < kVoices; ++v) {
             const Light& light = lights_[std::size_t(v)][std::size_t(step)];
-            if (light.shown && own(light.place).intersects(area)) items.push_back({Kind::Light, v, step, own(light.place)});
+            if (light.shown && own(light.place).intersects(area))
+                items.push_back({Kind::Light, v, step, own(light.place)});
         }
     }
     if (!own(controlsSpan_).intersects(area)) return;

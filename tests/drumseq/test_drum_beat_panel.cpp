@@ -9,8 +9,8 @@
 #include "protocol/UnitCodes.h"
 
 #include <QLabel>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QTest>
 
@@ -104,8 +104,10 @@ TEST_F(DrumBeatPanelTest, AChangeRepaintsOnlyThePlacesItTouches) {
     start[12 + 5] = 3;
     start[12 + 20] = 16 * 1;
     start[5] = 25;
+    // The place of a light at a top.
     const auto cell = [](const DrumBeatWindow* w, int voice, int step, int top) {
-        return inPanel(w->BeatPanel, w->BeatPanel->place(voice, step).translated(0, top - w->BeatPanel->place(voice, step).y()));
+        const QRect place = w->BeatPanel->place(voice, step);
+        return inPanel(w->BeatPanel, place.translated(0, top - place.y()));
     };
     const Case cases[] = {
         {"a light moved to another row",
