@@ -1,9 +1,9 @@
 // The drum beat window's costs as a user waits for them, on the shown window,
 // each beside its floor in turns:
 // - a received drum beat shown: 4 thumbs with their digits, 4 sample names
-//   and the 128 step lights, each light shown or hidden and moved once, until
-//   the window's new picture is on the screen. Goal: under 2 ms above the
-//   floor, so a drum beat dump arriving in the MIDI receive event never
+//   and the 128 step lights, all drawn by the window's voice panel, until
+//   the window's new picture is on the screen. Goal: within 1.5 x the floor
+//   (medians), so a drum beat dump arriving in the MIDI receive event never
 //   stalls the window. The floor: a widget of the window's size that shows
 //   the window's picture of the other beat (taken from the window itself),
 //   repainting only the part where the two pictures differ.

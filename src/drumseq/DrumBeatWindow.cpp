@@ -80,7 +80,7 @@ private:
 
 // clang-format off
 enum class Kind {
-    CnT, Kick, Snare, Hat, Perc, ParGrp, ParV, ParL, PrGrid, PopBankMenu, PushButton1, StepNo, Line, ParSVT,
+    CnT, ParGrp, BeatPanel, ParV, ParL, PrGrid, PopBankMenu, PushButton1, StepNo, Line, ParSVT,
     PopSam, BevelB, RunnerS, CheckBox1
 };
 // clang-format on
@@ -110,6 +110,14 @@ QString stepNumbers() {
 
 int lightLeft(int step) { return 136 + 20 * step + 4 * (step / 8); }
 
+// Where the light of a voice (0 to 3) at a step is laid out: in its step's
+// column, on the middle row of its lane, its voice's picture's size. The
+// opening moves it to the level the program holds, or hides it.
+QRect lightPlace(int voice, int step) {
+    const int heights[] = {9, 9, 10, 10};
+    return QRect(lightLeft(step), 43 + 40 * voice + 14, 16, heights[voice]);
+}
+
 const std::vector<ControlSpec>& controlTable() {
     static const std::vector<ControlSpec> table = [] {
         std::vector<ControlSpec> t;
@@ -117,23 +125,17 @@ const std::vector<ControlSpec>& controlTable() {
             t.push_back({.kind = kind, .name = name, .index = index, .place = place, .text = std::move(text)});
             return t.back();
         };
-        const Kind lights[] = {Kind::Kick, Kind::Snare, Kind::Hat, Kind::Perc};
-        const char* lightNames[] = {"Kick", "Snare", "Hat", "Perc"};
-        const int lightHeights[] = {9, 9, 10, 10};
-        // Every light is made on the middle row of its lane; the opening
-        // moves it to the level the program holds, or hides it.
-        auto light = [&](int v, int step) {
-            add(lights[v], lightNames[v], step, QRect(lightLeft(step), 43 + 40 * v + 14, 16, lightHeights[v]));
-        };
         // 1. The lanes.
         for (int i = 0; i < 4; ++i) add(Kind::CnT, "CnT", i, QRect(134, 43 + 40 * i, 653, 37));
-        // 2. The lights of step 0.
-        for (int v = 0; v < 4; ++v) light(v, 0);
-        // 3. The voice names.
+        // 2. The voice names.
         add(Kind::ParGrp, "ParGrp", 1, QRect(9, 48, 41, 11), "Kick").bold = true;
         add(Kind::ParGrp, "ParGrp", 4, QRect(9, 88, 45, 12), "Snare").bold = true;
         add(Kind::ParGrp, "ParGrp", 5, QRect(8, 127, 41, 14), "Hats").bold = true;
         add(Kind::ParGrp, "ParGrp", 6, QRect(9, 168, 75, 13), "Percussion").bold = true;
+        // 3. The panel over them, which draws the step lights (see
+        // lightPlace) and the level digits, sample names and level thumbs
+        // above it.
+        add(Kind::BeatPanel, "BeatPanel", 0, QRect(8, 43, 779, 157));
         // 4. The level digits, then the sample names.
         for (int i = 4; i <= 7; ++i) {
             ControlSpec& digit = add(Kind::ParV, "ParV", i, QRect(86, 47 + 40 * (i - 4), 27, 12), "0");
@@ -153,12 +155,9 @@ const std::vector<ControlSpec>& controlTable() {
         add(Kind::ParL, "ParL", 0, QRect(277, 13, 41, 13), "BAR 1").centred = true;
         add(Kind::ParL, "ParL", 1, QRect(606, 13, 41, 13), "BAR 2").centred = true;
         add(Kind::StepNo, "StepNo", 0, QRect(141, 26, 319, 11), stepNumbers()).points = 9;
-        // 11. The other step lights, voice by voice.
-        for (int v = 0; v < 4; ++v)
-            for (int s = 1; s < 32; ++s) light(v, s);
-        // 12. The second step numbers.
+        // 11. The second step numbers.
         add(Kind::StepNo, "StepNo", 1, QRect(468, 26, 319, 11), stepNumbers()).points = 9;
-        // 13. The bar brackets, each from one point to another.
+        // 12. The bar brackets, each from one point to another.
         const struct {
             const char* name;
             QPoint from, to;
@@ -168,15 +167,15 @@ const std::vector<ControlSpec>& controlTable() {
             {"Line7", {462, 18}, {462, 42}}, {"Line8", {648, 18}, {786, 18}},
         };
         for (const auto& l : lines) add(Kind::Line, l.name, 0, QRect(l.from, QSize(1, 1))).to = l.to;
-        // 14. The level thumbs.
+        // 13. The level thumbs.
         const int thumbTops[] = {70, 110, 123, 163};
         for (int i = 4; i <= 7; ++i) add(Kind::ParSVT, "ParSVT", i, QRect(117, thumbTops[i - 4], 15, 8));
-        // 15. The sample pop-up, 16. the bank buttons.
+        // 14. The sample pop-up, 15. the bank buttons.
         add(Kind::PopSam, "PopSam", 0, QRect());
         const char* banks[] = {"User", "Factory", "Library"};
         const int bankLefts[] = {793, 860, 926};
         for (int i = 0; i < 3; ++i) add(Kind::BevelB, "BevelB", i, QRect(bankLefts[i], 18, 60, 20), banks[i]);
-        // 17. The running pointer, 18. its box, 19. the box's label.
+        // 16. The running pointer, 17. its box, 18. the box's label.
         add(Kind::RunnerS, "RunnerS", 0, QRect(134, 36, 653, 6));
         add(Kind::CheckBox1, "CheckBox1", 0, QRect(25, 26, 15, 15), "Untitled");
         ControlSpec& pointer = add(Kind::ParL, "ParL", 37, QRect(48, 26, 48, 15), "Pointer");
@@ -263,10 +262,13 @@ void DrumBeatWindow::createControls() {
             CnT[i] = w;
             break;
         }
-        case Kind::Kick: Kick[i] = placed(new DrumBeatWindowControls::Kick(i, content_), c); break;
-        case Kind::Snare: Snare[i] = placed(new DrumBeatWindowControls::Snare(i, content_), c); break;
-        case Kind::Hat: Hat[i] = placed(new DrumBeatWindowControls::Hat(i, content_), c); break;
-        case Kind::Perc: Perc[i] = placed(new DrumBeatWindowControls::Perc(i, content_), c); break;
+        case Kind::BeatPanel: {
+            auto* w = placed(new DrumBeatWindowControls::BeatPanel(content_), c);
+            for (int v = 0; v < DrumBeatWindowControls::BeatPanel::kVoices; ++v)
+                for (int s = 0; s < DrumBeatWindowControls::BeatPanel::kSteps; ++s) w->layOut(v, s, lightPlace(v, s));
+            BeatPanel = w;
+            break;
+        }
         case Kind::ParGrp: {
             auto* w = placed(new DrumBeatWindowControls::ParGrp(i, content_), c);
             applyText(w, c);
@@ -280,6 +282,7 @@ void DrumBeatWindow::createControls() {
             if (c.centred) w->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
             w->setText(c.text);
             w->MouseDown = [this, w](int x, int y) { return ParV_MouseDown(w->Index, x, y); };
+            BeatPanel->drawText(w);
             ParV[i] = w;
             break;
         }
@@ -352,7 +355,10 @@ void DrumBeatWindow::createControls() {
             *slot[QString(c.name).mid(4).toInt() - 1] = w;
             break;
         }
-        case Kind::ParSVT: ParSVT[i] = placed(new DrumBeatWindowControls::ParSVT(i, content_), c); break;
+        case Kind::ParSVT:
+            ParSVT[i] = placed(new DrumBeatWindowControls::ParSVT(i, content_), c);
+            BeatPanel->drawPicture(ParSVT[i]);
+            break;
         case Kind::BevelB: {
             auto* w = placed(new DrumBeatWindowControls::BevelB(i, content_), c);
             w->setFont(BankWinStyle::systemFont(c.points));
@@ -408,7 +414,7 @@ void DrumBeatWindow::Event_Open() {
     // The x of each step's dot inside the pointer strip (left 134): 8 pixels
     // right of the left edge of the step's light.
     std::array<int32_t, 32> places{};
-    for (int i = 0; i < 32; ++i) places[std::size_t(i)] = Kick[i]->x() - 126;
+    for (int i = 0; i < 32; ++i) places[std::size_t(i)] = BeatPanel->place(0, i).x() - 126;
     RunnerS->setPlaces(places);
     for (int i = 0; i < 32; ++i) stepColumnX_[std::size_t(i)] = 20 * i + 4 * (i / 8);
     // The lights show the drum beat the program holds from the start: a voice

@@ -23,6 +23,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -76,10 +77,9 @@ public:
 
     // ---- Controls; an array is indexed by its members' Index ----
     std::array<DrumBeatWindowControls::CnT*, 4> CnT{};       // the lanes of the step grid: 0 kick, 1 snare, 2 hats, 3 percussion
-    std::array<DrumBeatWindowControls::Kick*, 32> Kick{};    // the kick's step lights, one per step
-    std::array<DrumBeatWindowControls::Snare*, 32> Snare{};  // the snare's step lights, one per step
-    std::array<DrumBeatWindowControls::Hat*, 32> Hat{};      // the hats' step lights, one per step
-    std::array<DrumBeatWindowControls::Perc*, 32> Perc{};    // the percussion's step lights, one per step
+    // The panel of the four voices over the lanes and the voice names: it draws the step lights (one
+    // per voice and step), and the level digits, sample names and level thumbs that lie above it.
+    DrumBeatWindowControls::BeatPanel* BeatPanel = nullptr;
     // The voice names "Kick" (1), "Snare" (4), "Hats" (5), "Percussion" (6).
     std::array<DrumBeatWindowControls::ParGrp*, 7> ParGrp{};
     // 4 to 7 the voices' level digits; 14 to 17 their sample names, a click on one opens the sample pop-up.
@@ -119,6 +119,8 @@ public:
     void Event_MouseDrag(int32_t x, int32_t y);
     void Event_MouseUp(int32_t x, int32_t y);
     void toggleStep(int32_t voice, int32_t x, int32_t y);
+    // Gives thumb i (4 to 7) a picture (released or held).
+    void showThumbPicture(int32_t i, std::shared_ptr<QImage> picture);
 
     // ---- What the drum beat model and the unit protocol show (DrumBeatView) ----
     void showLevel(int32_t i, int32_t level) override;

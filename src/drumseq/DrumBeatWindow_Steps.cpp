@@ -78,7 +78,7 @@ bool DrumBeatWindow::Event_MouseDown(int32_t x, int32_t y) {
         }
     }
     if (SliderOn) {
-        ParSVT[static_cast<std::size_t>(SliderIndex)]->setBackdrop(Pictures::Sqthumb1());
+        showThumbPicture(SliderIndex, Pictures::Sqthumb1());
         lastSentLevel = DrumBeat::current().levels[static_cast<std::size_t>(SliderIndex)];
     }
     return SliderOn;
@@ -99,7 +99,14 @@ void DrumBeatWindow::Event_MouseDrag(int32_t x, int32_t y) {
 void DrumBeatWindow::Event_MouseUp(int32_t x, int32_t y) {
     (void)x;
     (void)y;
-    if (isThumb(SliderIndex)) ParSVT[static_cast<std::size_t>(SliderIndex)]->setBackdrop(Pictures::Sqthumb0());
+    if (isThumb(SliderIndex)) showThumbPicture(SliderIndex, Pictures::Sqthumb0());
+}
+
+// The panel beneath draws the thumb: it is told of the new picture.
+void DrumBeatWindow::showThumbPicture(int32_t i, std::shared_ptr<QImage> picture) {
+    DrumBeatWindowControls::ParSVT* thumb = ParSVT[static_cast<std::size_t>(i)];
+    thumb->setBackdrop(std::move(picture));
+    BeatPanel->changed(i - kFirstThumb, thumb->geometry());
 }
 
 // ---- Sample names and their pop-up ----
@@ -125,17 +132,29 @@ void DrumBeatWindow::PopSam_Action(std::optional<int32_t> sample) {
 
 // ---- What the drum beat model and the unit protocol show ----
 
+// The panel beneath draws the thumbs and texts: it is told what changed, so
+// that it repaints a voice's changes together.
 void DrumBeatWindow::showLevel(int32_t i, int32_t level) {
     if (!isThumb(i)) return;
     DrumBeatWindowControls::ParSVT* thumb = ParSVT[static_cast<std::size_t>(i)];
+    DrumBeatWindowControls::ParV* digit = ParV[static_cast<std::size_t>(i)];
+    const QRect was = thumb->geometry();
+    const QString text = QString::number(level);
     thumb->move(thumb->x(), 70 + 40 * (i - kFirstThumb) - 3 * level);
-    ParV[static_cast<std::size_t>(i)]->setText(QString::number(level));
+    if (thumb->geometry() != was) BeatPanel->changed(i - kFirstThumb, was | thumb->geometry());
+    if (digit->text() == text) return;
+    digit->setText(text);
+    BeatPanel->changed(i - kFirstThumb, digit->geometry());
 }
 
 void DrumBeatWindow::setParVText(int32_t i, const std::string& text) {
     if (i < 0 || i >= static_cast<int32_t>(ParV.size())) return;
-    if (DrumBeatWindowControls::ParV* label = ParV[static_cast<std::size_t>(i)])
-        label->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    DrumBeatWindowControls::ParV* label = ParV[static_cast<std::size_t>(i)];
+    const QString shown = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    if (!label || label->text() == shown) return;
+    label->setText(shown);
+    const int32_t voice = i >= kFirstSampleName ? i - kFirstSampleName : i - kFirstThumb;
+    BeatPanel->changed(voice, label->geometry());
 }
 
 int32_t DrumBeatWindow::CnTTop(int32_t voice) const {
@@ -147,12 +166,7 @@ int32_t DrumBeatWindow::levelRowTop(int32_t row) const {
 }
 
 void DrumBeatWindow::setLight(int32_t voice, int32_t step, bool visible, int32_t top) {
-    if (voice < 0 || voice > 3 || step < 0 || step > 31) return;
-    const auto s = static_cast<std::size_t>(step);
-    DrumBeatWindowControls::StepLight* lights[] = {Kick[s], Snare[s], Hat[s], Perc[s]};
-    DrumBeatWindowControls::StepLight* light = lights[voice];
-    light->setVisible(visible);
-    light->move(light->x(), top);
+    BeatPanel->setLight(voice, step, visible, top);
 }
 
 void DrumBeatWindow::showListedName(int32_t row, const std::string& name) {

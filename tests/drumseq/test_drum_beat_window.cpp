@@ -145,9 +145,8 @@ TEST_F(DrumBeatWindowTest, EveryControlIsFoundByNameAndIndex) {
         return s;
     };
     const Array arrays[] = {
-        {"CnT", range(0, 3), "DrumBeatWindowControls::CnT"},         {"Kick", range(0, 31), "DrumBeatWindowControls::Kick"},
-        {"Snare", range(0, 31), "DrumBeatWindowControls::Snare"},    {"Hat", range(0, 31), "DrumBeatWindowControls::Hat"},
-        {"Perc", range(0, 31), "DrumBeatWindowControls::Perc"},      {"ParGrp", {1, 4, 5, 6}, "DrumBeatWindowControls::ParGrp"},
+        {"CnT", range(0, 3), "DrumBeatWindowControls::CnT"},         {"BeatPanel", {0}, "DrumBeatWindowControls::BeatPanel"},
+        {"ParGrp", {1, 4, 5, 6}, "DrumBeatWindowControls::ParGrp"},
         {"ParV", {4, 5, 6, 7, 14, 15, 16, 17}, "DrumBeatWindowControls::ParV"},
         {"ParL", {0, 1, 27, 37}, "DrumBeatWindowControls::ParL"},    {"StepNo", {0, 1}, "DrumBeatWindowControls::StepNo"},
         {"ParSVT", range(4, 7), "DrumBeatWindowControls::ParSVT"},   {"BevelB", range(0, 2), "DrumBeatWindowControls::BevelB"},
@@ -174,12 +173,12 @@ TEST_F(DrumBeatWindowTest, EveryControlIsFoundByNameAndIndex) {
         }
         total += a.indices.size();
     }
-    EXPECT_EQ(total, 171u);
-    EXPECT_EQ(w->content()->findChildren<QObject*>(QString(), Qt::FindDirectChildrenOnly).size(), 171);
+    EXPECT_EQ(total, 44u);
+    EXPECT_EQ(w->content()->findChildren<QObject*>(QString(), Qt::FindDirectChildrenOnly).size(), 44);
     EXPECT_EQ(w->control("ParV", 8), nullptr);
     EXPECT_EQ(w->control("Nothing"), nullptr);
     // The members are the controls found by name.
-    EXPECT_EQ(w->control("Kick", 9), w->Kick[9]);
+    EXPECT_EQ(w->control("BeatPanel"), w->BeatPanel);
     EXPECT_EQ(w->control("ParV", 15), w->ParV[15]);
     EXPECT_EQ(w->control("Line5"), w->Line5);
     EXPECT_EQ(w->control("RunnerS"), w->RunnerS);
@@ -194,25 +193,27 @@ TEST_F(DrumBeatWindowTest, TheCreationStateStandsWhereTheLayoutPutsIt) {
         EXPECT_EQ(w->CnT[v]->geometry(), QRect(134, laneTops[v], 653, 37)) << v;
         EXPECT_EQ(w->CnT[v]->backdrop(), Pictures::grid());
     }
+    const DrumBeatWindowControls::BeatPanel* lights = w->BeatPanel;
+    EXPECT_EQ(lights->geometry(), QRect(8, 43, 779, 157));
     for (int s = 0; s < 32; ++s) {
-        const DrumBeatWindowControls::StepLight* lights[] = {w->Kick[s], w->Snare[s], w->Hat[s], w->Perc[s]};
         for (int v = 0; v < 4; ++v) {
-            EXPECT_TRUE(lights[v]->isHidden()) << v << " " << s;
-            EXPECT_EQ(lights[v]->x(), w->Kick[s]->x());
+            EXPECT_FALSE(lights->isShown(v, s)) << v << " " << s;
+            EXPECT_EQ(lights->place(v, s).x(), lights->place(0, s).x());
+            EXPECT_EQ(lights->place(v, s).y(), laneTops[v] + 2) << v << " " << s;  // hidden, waiting in the top row
         }
     }
-    EXPECT_EQ(w->Kick[0]->x(), 136);
-    EXPECT_EQ(w->Kick[7]->x(), 276);
-    EXPECT_EQ(w->Kick[8]->x(), 300);  // 24 pixels right of step 7
-    EXPECT_EQ(w->Kick[16]->x() - w->Kick[15]->x(), 24);
-    EXPECT_EQ(w->Kick[24]->x() - w->Kick[23]->x(), 24);
-    EXPECT_EQ(w->Kick[31]->x(), 768);
-    EXPECT_EQ(w->Kick[3]->size(), QSize(16, 9));
-    EXPECT_EQ(w->Perc[3]->size(), QSize(16, 10));
-    EXPECT_EQ(w->Kick[3]->backdrop(), Pictures::VLedsm());
-    EXPECT_EQ(w->Snare[3]->backdrop(), Pictures::VLedsmY());
-    EXPECT_EQ(w->Hat[3]->backdrop(), Pictures::VLedsmG());
-    EXPECT_EQ(w->Perc[3]->backdrop(), Pictures::VLedsmB());
+    EXPECT_EQ(lights->place(0, 0).x(), 136);
+    EXPECT_EQ(lights->place(0, 7).x(), 276);
+    EXPECT_EQ(lights->place(0, 8).x(), 300);  // 24 pixels right of step 7
+    EXPECT_EQ(lights->place(0, 16).x() - lights->place(0, 15).x(), 24);
+    EXPECT_EQ(lights->place(0, 24).x() - lights->place(0, 23).x(), 24);
+    EXPECT_EQ(lights->place(0, 31).x(), 768);
+    EXPECT_EQ(lights->place(0, 3).size(), QSize(16, 9));
+    EXPECT_EQ(lights->place(3, 3).size(), QSize(16, 10));
+    EXPECT_EQ(lights->picture(0), Pictures::VLedsm());
+    EXPECT_EQ(lights->picture(1), Pictures::VLedsmY());
+    EXPECT_EQ(lights->picture(2), Pictures::VLedsmG());
+    EXPECT_EQ(lights->picture(3), Pictures::VLedsmB());
 
     // Level thumbs, digits and sample names.
     const int thumbTops[] = {70, 110, 123, 163};
@@ -258,15 +259,20 @@ TEST_F(DrumBeatWindowTest, TheCreationStateStandsWhereTheLayoutPutsIt) {
 
 TEST_F(DrumBeatWindowTest, LightsLieAboveTheLanesAndPassPressesToThemThumbsToTheWindow) {
     DrumBeatWindow* w = DrumBeatWindow::get();
+    // The panel lies above the lanes and the voice names, below the digits,
+    // sample names and thumbs it draws.
     const QObjectList order = w->content()->children();
-    for (int s : {0, 1, 31}) {
-        EXPECT_GT(order.indexOf(w->Kick[s]), order.indexOf(w->CnT[0]));
-        EXPECT_GT(order.indexOf(w->Perc[s]), order.indexOf(w->CnT[3]));
-    }
-    // A press on a light hits the lane under it; one on a thumb the window.
-    const DrumBeatWindowControls::StepLight* lights[] = {w->Kick[5], w->Snare[8], w->Hat[20], w->Perc[31]};
-    for (int v = 0; v < 4; ++v)
-        EXPECT_EQ(w->content()->childAt(lights[v]->geometry().center()), w->CnT[v]) << v;
+    const int panel = order.indexOf(w->BeatPanel);
+    for (int v = 0; v < 4; ++v) EXPECT_GT(panel, order.indexOf(w->CnT[v])) << v;
+    for (int i : {1, 4, 5, 6}) EXPECT_GT(panel, order.indexOf(w->ParGrp[i])) << i;
+    for (int i : {4, 5, 6, 7, 14, 15, 16, 17}) EXPECT_LT(panel, order.indexOf(w->ParV[i])) << i;
+    for (int i = 4; i <= 7; ++i) EXPECT_LT(panel, order.indexOf(w->ParSVT[i])) << i;
+    // A press on a light hits the lane under it, on a sample name the name;
+    // one on a thumb the window.
+    const std::pair<int, int> lights[] = {{0, 5}, {1, 8}, {2, 20}, {3, 31}};
+    for (const auto& [v, s] : lights)
+        EXPECT_EQ(w->content()->childAt(w->BeatPanel->place(v, s).center()), w->CnT[v]) << v;
+    for (int i = 14; i <= 17; ++i) EXPECT_EQ(w->content()->childAt(w->ParV[i]->geometry().center()), w->ParV[i]) << i;
     for (int i = 4; i <= 7; ++i) EXPECT_EQ(w->content()->childAt(w->ParSVT[i]->geometry().center()), nullptr) << i;
 }
 
@@ -281,19 +287,20 @@ TEST_F(DrumBeatWindowTest, CloseBoxEscapeAndFileCloseOnlyHideTheWindowWithItsSta
     for (const auto& [way, hide] : ways) {
         DrumBeatWindow* w = shownWindow();
         w->PrGrid->setFocus();
-        w->Kick[3]->move(w->Kick[3]->x(), 45);
-        w->Snare[9]->hide();
+        w->BeatPanel->setLight(0, 3, true, 45);
+        w->BeatPanel->setLight(1, 9, false, 85);
         w->PrGrid->selectRow(12);
         hide(w);
         EXPECT_TRUE(w->isHidden()) << way;
         EXPECT_TRUE(w->RunnerS->driven()) << way;
         EXPECT_EQ(DrumBeatWindow::get(), w) << way;
         w->show();
-        EXPECT_EQ(w->Kick[3]->y(), 45) << way;
-        EXPECT_TRUE(w->Snare[9]->isHidden()) << way;
+        EXPECT_EQ(w->BeatPanel->place(0, 3).y(), 45) << way;
+        EXPECT_TRUE(w->BeatPanel->isShown(0, 3)) << way;
+        EXPECT_FALSE(w->BeatPanel->isShown(1, 9)) << way;
         EXPECT_EQ(w->PrGrid->ListIndex(), 12) << way;
-        w->Kick[3]->move(w->Kick[3]->x(), 57);
-        w->Snare[9]->show();
+        w->BeatPanel->setLight(0, 3, false, 57);
+        w->BeatPanel->setLight(1, 9, true, 97);
     }
 }
 

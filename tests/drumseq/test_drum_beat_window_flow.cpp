@@ -66,11 +66,10 @@ protected:
     // Every light the window shows, as "Snare 9".
     static std::vector<std::string> litLights(const DrumBeatWindow* w) {
         std::vector<std::string> out;
-        for (int s = 0; s < 32; ++s) {
-            const QWidget* lights[] = {w->Kick[s], w->Snare[s], w->Hat[s], w->Perc[s]};
-            for (const QWidget* light : lights)
-                if (!light->isHidden()) out.push_back(light->objectName().toStdString() + " " + std::to_string(s));
-        }
+        const char* voices[] = {"Kick", "Snare", "Hat", "Perc"};
+        for (int s = 0; s < 32; ++s)
+            for (int v = 0; v < 4; ++v)
+                if (w->BeatPanel->isShown(v, s)) out.push_back(voices[v] + (" " + std::to_string(s)));
         return out;
     }
     // The edit-buffer drum beat requests sent, in hex.
@@ -113,14 +112,14 @@ TEST_P(DrumFirstShowing, TheWindowAsksForTheUnitsDrumBeatAndAPressKeepsItsOtherV
     answer();
 
     // Lane tops 43, 83, 123, 163; the bottom row (level 1) 26 below.
-    EXPECT_EQ(w->Kick[4]->isHidden(), !c.unitAnswers);
-    EXPECT_EQ(w->Hat[4]->isHidden(), !c.unitAnswers);
+    EXPECT_EQ(w->BeatPanel->isShown(0, 4), c.unitAnswers);
+    EXPECT_EQ(w->BeatPanel->isShown(2, 4), c.unitAnswers);
     if (c.unitAnswers) {
-        EXPECT_EQ(w->Kick[4]->y(), 43 + 26);
-        EXPECT_EQ(w->Hat[4]->y(), 123 + 26);
+        EXPECT_EQ(w->BeatPanel->place(0, 4).y(), 43 + 26);
+        EXPECT_EQ(w->BeatPanel->place(2, 4).y(), 123 + 26);
     }
-    EXPECT_TRUE(w->Snare[4]->isHidden());
-    EXPECT_TRUE(w->Perc[4]->isHidden());
+    EXPECT_FALSE(w->BeatPanel->isShown(1, 4));
+    EXPECT_FALSE(w->BeatPanel->isShown(3, 4));
     if (!c.unitAnswers) {
         EXPECT_EQ(litLights(w), std::vector<std::string>{});
     }
@@ -161,9 +160,9 @@ TEST_F(DrumOpening, AfterADrumBeatFromTheUnitTheFirstShowingAsksNothing) {
     w->show();
     answer();
     EXPECT_TRUE(editDrumRequests().empty());
-    EXPECT_FALSE(w->Kick[4]->isHidden());
-    EXPECT_FALSE(w->Hat[4]->isHidden());
-    EXPECT_TRUE(w->Snare[4]->isHidden());
+    EXPECT_TRUE(w->BeatPanel->isShown(0, 4));
+    EXPECT_TRUE(w->BeatPanel->isShown(2, 4));
+    EXPECT_FALSE(w->BeatPanel->isShown(1, 4));
 }
 
 class DrumFlow : public DrumBench {

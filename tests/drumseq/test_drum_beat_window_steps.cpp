@@ -136,26 +136,26 @@ TEST_F(DrumBeatWindowStepsTest, ThePressedRowSetsOrClearsTheLevelKeepingTheOther
         sink.sent.clear();
         click(w->CnT[0], {90, p.y});
         EXPECT_EQ(sentValues(), std::vector<std::string>{"16:=" + std::to_string(p.value)}) << "y " << p.y;
-        EXPECT_EQ(w->Kick[4]->isHidden(), p.kickTop < 0) << "y " << p.y;
+        EXPECT_EQ(w->BeatPanel->isShown(0, 4), p.kickTop >= 0) << "y " << p.y;
         if (p.kickTop >= 0) {
-            EXPECT_EQ(w->Kick[4]->y(), p.kickTop) << "y " << p.y;
+            EXPECT_EQ(w->BeatPanel->place(0, 4).y(), p.kickTop) << "y " << p.y;
         }
     }
-    EXPECT_EQ(w->Snare[4]->y(), 83 + 2 + 24);
-    EXPECT_FALSE(w->Snare[4]->isHidden());
+    EXPECT_EQ(w->BeatPanel->place(1, 4).y(), 83 + 2 + 24);
+    EXPECT_TRUE(w->BeatPanel->isShown(1, 4));
 }
 
 TEST_F(DrumBeatWindowStepsTest, APressOnALitLightClearsIt) {
     std::string beat(44, '\0');
     beat[12 + 9] = 3 + 4 * 1;  // kick 3 (top row), snare 1 (bottom row)
     DrumBeatWindow* w = shown(beat);
-    click(w->Snare[9], w->Snare[9]->rect().center());
+    click(w->content(), w->BeatPanel->place(1, 9).center());
     EXPECT_EQ(sentValues(), std::vector<std::string>{"21:=3"});
-    EXPECT_TRUE(w->Snare[9]->isHidden());
+    EXPECT_FALSE(w->BeatPanel->isShown(1, 9));
     sink.sent.clear();
-    click(w->Kick[9], w->Kick[9]->rect().center());
+    click(w->content(), w->BeatPanel->place(0, 9).center());
     EXPECT_EQ(sentValues(), std::vector<std::string>{"21:=0"});
-    EXPECT_TRUE(w->Kick[9]->isHidden());
+    EXPECT_FALSE(w->BeatPanel->isShown(0, 9));
 }
 
 TEST_F(DrumBeatWindowStepsTest, TheLanesShowTheCrosshairCursor) {
@@ -306,7 +306,7 @@ TEST_F(DrumBeatWindowStepsTest, ResetClearsOneVoiceOrAllSendingEveryStep) {
     for (int s = 0; s < 32; ++s)
         want.push_back(std::to_string(12 + s) + ":=" + std::to_string(((s * 37 + 5) & 0xFF) & ~3));
     EXPECT_EQ(sentValues(), want);
-    for (int s = 0; s < 32; ++s) EXPECT_TRUE(w->Kick[s]->isHidden()) << s;
+    for (int s = 0; s < 32; ++s) EXPECT_FALSE(w->BeatPanel->isShown(0, s)) << s;
 
     sink.sent.clear();
     w->ResetAllSteps()->trigger();
@@ -315,9 +315,7 @@ TEST_F(DrumBeatWindowStepsTest, ResetClearsOneVoiceOrAllSendingEveryStep) {
     for (int n = 0; n < 128; ++n) EXPECT_EQ(all[n].substr(0, all[n].find(':')), std::to_string(12 + n % 32)) << n;
     for (int n = 96; n < 128; ++n) EXPECT_EQ(all[n], std::to_string(12 + n - 96) + ":=0") << n;
     for (int s = 0; s < 32; ++s)
-        EXPECT_TRUE(w->Kick[s]->isHidden() && w->Snare[s]->isHidden() && w->Hat[s]->isHidden() &&
-                    w->Perc[s]->isHidden())
-            << s;
+        for (int v = 0; v < 4; ++v) EXPECT_FALSE(w->BeatPanel->isShown(v, s)) << v << " " << s;
 }
 
 // ---- A drum beat received before the window exists ----
@@ -341,12 +339,13 @@ TEST_F(DrumBeatWindowStepsTest, AReceivedBeatBuildsTheWindowHiddenShowingIt) {
     EXPECT_EQ(w->ParSVT[5]->y(), 101);
     EXPECT_EQ(w->ParV[5]->text(), "3");
     EXPECT_EQ(w->ParV[15]->text(), "TR 909");
-    EXPECT_EQ(w->Kick[2]->y(), 45);
-    EXPECT_EQ(w->Snare[2]->y(), 83 + 2 + 24);
-    EXPECT_EQ(w->Hat[2]->y(), 123 + 2 + 12);
-    EXPECT_TRUE(w->Perc[2]->isHidden());
-    const QWidget* step3[] = {w->Kick[3], w->Snare[3], w->Hat[3], w->Perc[3]};
-    for (const QWidget* light : step3) EXPECT_TRUE(light->isHidden());
+    const DrumBeatWindowControls::BeatPanel* lights = w->BeatPanel;
+    EXPECT_TRUE(lights->isShown(0, 2) && lights->isShown(1, 2) && lights->isShown(2, 2));
+    EXPECT_EQ(lights->place(0, 2).y(), 45);
+    EXPECT_EQ(lights->place(1, 2).y(), 83 + 2 + 24);
+    EXPECT_EQ(lights->place(2, 2).y(), 123 + 2 + 12);
+    EXPECT_FALSE(lights->isShown(3, 2));
+    for (int v = 0; v < 4; ++v) EXPECT_FALSE(lights->isShown(v, 3)) << v;
     const QString dir = qEnvironmentVariable("KCUBE_TEST_TMP");
     if (!dir.isEmpty() && QDir().mkpath(dir)) w->grab().save(QDir(dir).filePath("lseq-received-beat.png"));
 }
@@ -362,11 +361,10 @@ TEST_F(DrumBeatWindowStepsTest, TheNewWindowsLightsShowTheHeldLevels) {
     const std::map<std::string, int> want = {
         {"Kick 4", 43 + 26}, {"Hat 4", 123 + 26}, {"Kick 9", 43 + 2}, {"Snare 9", 83 + 14}, {"Perc 31", 163 + 14}};
     std::map<std::string, int> lit;
-    for (int s = 0; s < 32; ++s) {
-        const QWidget* lights[] = {w->Kick[s], w->Snare[s], w->Hat[s], w->Perc[s]};
-        for (const QWidget* light : lights)
-            if (!light->isHidden()) lit[light->objectName().toStdString() + " " + std::to_string(s)] = light->y();
-    }
+    const char* voices[] = {"Kick", "Snare", "Hat", "Perc"};
+    for (int s = 0; s < 32; ++s)
+        for (int v = 0; v < 4; ++v)
+            if (w->BeatPanel->isShown(v, s)) lit[voices[v] + (" " + std::to_string(s))] = w->BeatPanel->place(v, s).y();
     EXPECT_EQ(lit, want);
     EXPECT_TRUE(sink.sent.empty()) << "made hidden, it asks nothing";
 }
