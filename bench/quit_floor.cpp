@@ -3,8 +3,11 @@
 // (and, given "jack", a JACK client with one MIDI port, as the program's
 // MIDI client is where it runs on JACK) that holds the bytes of some files
 // and, on SIGTERM, saves each of them the least atomic way (a temporary in
-// the same folder written, synced, closed and renamed over the file, then
-// the folder synced), closes its JACK client and ends.
+// the same folder streamed, synced, closed and renamed over the file, then
+// the folder synced), closes its JACK client as the program closes its MIDI
+// client, and ends as the program ends once its files are written: at once
+// (_exit, standard output flushed), without taking its window and Qt down
+// piece by piece, which the process's end lets go of anyway.
 //
 // usage: kcube-quit-floor [jack] FILE...
 // Prints "ready" once its window is shown (and its client runs).
@@ -111,5 +114,6 @@ int main(int argc, char** argv) {
         },
         Qt::QueuedConnection);
     const int exitCode = QApplication::exec();
-    return rc ? rc : exitCode;
+    std::fflush(nullptr);
+    ::_exit(rc ? rc : exitCode);
 }
