@@ -18,7 +18,9 @@
 // max over the rounds, ms) and the ratio of each round's pair (x_floor).
 // BM_QuitWithFullLibraryTouched: the same, every file's times changed just
 // before each quit (a backup or an indexer), so that each save reads its
-// file once to know whether its bytes changed. Goal: x_floor at most 1.3.
+// file once to know whether its bytes changed; the floor then reads and
+// compares each file too (kcube-quit-floor compare). Goal: x_floor at most
+// 1.3.
 // Needs Xvfb and xdotool; skipped without them.
 //
 // BM_SavesInAWarmProcess*: only the saves of the quit, called in this
@@ -390,6 +392,7 @@ Round floorRound(const Display& display, const std::vector<std::string>& files, 
     std::vector<std::string> argv = {KCUBE_QUIT_FLOOR};
     const char* api = std::getenv("KCUBE_MIDI_API");
     if (api && std::string(api) == "jack") argv.push_back("jack");
+    if (touched) argv.push_back("compare");
     argv.insert(argv.end(), files.begin(), files.end());
     pid_t pid = spawnChild(argv, env, log);
     if (pid < 0 || !waitUntil([&] { return readBytes(log).find("ready") != std::string::npos; }, 30) ||

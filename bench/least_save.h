@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <string>
 
 #include <fcntl.h>
@@ -44,12 +45,16 @@ inline bool stream(int fd, const std::string& bytes) {
     return true;
 }
 
-inline bool save(const std::string& path, const std::string& bytes) {
+// Given beforeRename, the save asks it once the temporary is written and
+// synced, and fails there (leaving the temporary) when it says false.
+inline bool save(const std::string& path, const std::string& bytes,
+                 const std::function<bool()>& beforeRename = {}) {
     const std::string tmp = path + ".least-tmp";
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     bool ok = stream(fd, bytes) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
+    if (ok && beforeRename) ok = beforeRename();
     if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) return false;
     const std::string folder = path.substr(0, path.find_last_of('/') + 1);
     const int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
