@@ -7,14 +7,20 @@
 // SIGTERM (which quits as File > Quit does) and the time until the process
 // has ended. Beside it, in turns (floor, program, floor, program...), the
 // floor: kcube-quit-floor, a least Qt program with a window that at SIGTERM
-// saves the same files with the same bytes the least atomic way (temporary,
-// fsync, rename, fsync of the folder) and ends; where the program runs on
-// JACK (KCUBE_MIDI_API=jack and a server running), the floor holds a JACK
-// client too. Printed: the program's and the floor's times (min, median,
+// saves the same files with the same bytes the least atomic way (temporary
+// streamed in blocks as the program streams it, fsync, rename, fsync of the
+// folder) and ends at once as the program does once its files are written;
+// where the program runs on JACK (KCUBE_MIDI_API=jack and a server running),
+// the floor holds a JACK client too and closes it before it ends, as the
+// program closes its MIDI client. Both are timed from the signal until the
+// process has ended (reaped), what a user or a session's end waits for.
+// Printed: the program's and the floor's times (min, median,
 // max over the rounds, ms) and the ratio of each round's pair (x_floor).
 // BM_QuitWithFullLibraryTouched: the same, every file's times changed just
 // before each quit (a backup or an indexer), so that each save reads its
-// file once to know whether its bytes changed. Goal: x_floor at most 1.3.
+// file once to know whether its bytes changed; the floor then reads and
+// compares each file too (kcube-quit-floor compare). Goal: x_floor at most
+// 1.3.
 // Needs Xvfb and xdotool; skipped without them.
 //
 // BM_SavesInAWarmProcess*: only the saves of the quit, called in this
@@ -27,6 +33,7 @@
 //   the start.
 #include "spread.h"
 #include "least_save.h"
+#include "virtual_display.h"
 #include "ccmap/ControllerMap.h"
 #include "core/App.h"
 #include "core/Library.h"
@@ -64,6 +71,10 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+using benchproc::Display;
+using benchproc::endChild;
+using benchproc::onPath;
+using benchproc::reap;
 
 constexpr TemplateKind kTemplateKinds[] = {TemplateKind::Effect, TemplateKind::Amp, TemplateKind::Delay,
                                            TemplateKind::Reverb};
@@ -242,22 +253,6 @@ pid_t spawnChild(const std::vector<std::string>& argv, const std::map<std::strin
     return pid;
 }
 
-// Waits for pid's end; its exit code, or -1 for a process that a signal ended.
-int reap(pid_t pid) {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// Ends a child of this process that is still running, and reaps it.
-void endChild(pid_t& pid) {
-    if (pid <= 0) return;
-    ::kill(pid, SIGKILL);
-    reap(pid);
-    pid = -1;
-}
-
 // What a command printed, run to its end.
 std::string output(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env) {
     const std::string out = (benchFolder() / "command.out").string();
@@ -275,17 +270,6 @@ bool waitUntil(const std::function<bool()>& done, double seconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
-}
-
-bool onPath(const char* name) {
-    const char* path = std::getenv("PATH");
-    std::string rest = path ? path : "";
-    for (std::size_t at = 0; at <= rest.size();) {
-        const std::size_t end = std::min(rest.find(':', at), rest.size());
-        if (::access((rest.substr(at, end - at) + "/" + name).c_str(), X_OK) == 0) return true;
-        at = end + 1;
-    }
-    return false;
 }
 
 // The CPU time a process has used so far, in clock ticks; -1 once it is gone.
@@ -324,38 +308,6 @@ bool waitIdle(pid_t pid) {
         },
         20);
 }
-
-// A virtual display of this run's own, for the program and the floor.
-class Display {
-public:
-    Display() {
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        // Without -noreset the server resets as the last client leaves, and a
-        // program started in that moment finds no display.
-        const char* argv[] = {"Xvfb",         "-displayfd", "3",   "-noreset", "-screen", "0",
-                              "1400x1000x24", "-nolisten",  "tcp", nullptr};
-        if (posix_spawnp(&pid_, argv[0], &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        std::string number;
-        char c;
-        while (pid_ > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        ::close(fds[0]);
-        if (!number.empty()) name_ = ":" + number;
-    }
-    ~Display() { endChild(pid_); }
-    const std::string& name() const { return name_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string name_;
-};
 
 struct Round {
     double ms = 0;
@@ -440,6 +392,7 @@ Round floorRound(const Display& display, const std::vector<std::string>& files, 
     std::vector<std::string> argv = {KCUBE_QUIT_FLOOR};
     const char* api = std::getenv("KCUBE_MIDI_API");
     if (api && std::string(api) == "jack") argv.push_back("jack");
+    if (touched) argv.push_back("compare");
     argv.insert(argv.end(), files.begin(), files.end());
     pid_t pid = spawnChild(argv, env, log);
     if (pid < 0 || !waitUntil([&] { return readBytes(log).find("ready") != std::string::npos; }, 30) ||

@@ -2,7 +2,8 @@
 # What a running MIDI clock costs the program on screen, beside what it must
 # at least cost any program that shows it the same way.
 #
-# On a virtual display of its own (Xvfb) and a dummy JACK server of its own,
+# On a virtual display of its own (Xvfb) and a dummy JACK server of its own
+# (start_jack: the same kind as the transfer benchmarks', in step),
 # with the unit emulator on it, two kinds of run take turns, round after
 # round (program, floor, program, floor, ...), so that a change of the
 # machine's load weighs on both alike:
@@ -134,7 +135,7 @@ measure_run() {
   figures="$ic $cc $cm $cw $cj"
 }
 
-echo "MIDI clock at $bpm BPM to the unit's input alone, the main window and both sequencer windows shown; ${secs} s a figure, CPU as a share of one core"
+echo "MIDI clock at $bpm BPM to the unit's input alone on JACK (dummy driver, 48000 Hz, 256 frames, $jack_kind), the main window and both sequencer windows shown; ${secs} s a figure, CPU as a share of one core"
 echo "runs take turns: the program, then the floor (kcube-repaint-floor: the same JACK client, windows and repaints, nothing else)"
 printf '%6s  %-7s  %7s  %7s  %10s  %13s  %13s  %13s\n' round run "idle %" "clock %" "increase %" "main thread %" "main wakes/s" "jackd clock %"
 : >"$tmp/all"

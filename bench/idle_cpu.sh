@@ -2,7 +2,8 @@
 # Idle CPU of the program on JACK, on screen, beside what any program with
 # the same JACK client and window costs when nothing happens.
 #
-# On a virtual display of its own (Xvfb) and a dummy JACK server of its own,
+# On a virtual display of its own (Xvfb) and a dummy JACK server of its own
+# (start_jack: the same kind as the transfer benchmarks', in step),
 # with the unit emulator on it, two kinds of run take turns, round after
 # round (program, floor, program, floor, ...), so that a change of the
 # machine's load weighs on both alike:
@@ -75,7 +76,7 @@ start_floor() {
   wait_for 20 grep -q ready "$tmp/floor.out" || { echo "idle_cpu: the floor did not start" >&2; cat "$tmp/floor.err" >&2; exit 1; }
 }
 
-echo "idle on JACK (dummy driver, 48000 Hz, 256 frames: $(awk 'BEGIN {print 48000 / 256}') periods a second), the main window shown on a virtual display; ${secs} s a figure, CPU as a share of one core from the scheduler's run time"
+echo "idle on JACK (dummy driver, 48000 Hz, 256 frames: $(awk 'BEGIN {print 48000 / 256}') periods a second, $jack_kind), the main window shown on a virtual display; ${secs} s a figure, CPU as a share of one core from the scheduler's run time"
 echo "runs take turns: the program, then the floor (kcube-repaint-floor: the same JACK client and a window of the same size, nothing else)"
 printf '%6s  %-7s  %7s  %10s  %13s  %15s  %15s\n' round run "CPU %" "wakeups/s" "main thread %" "main wakeups/s" "jackd CPU %"
 : >"$tmp/all"

@@ -1,23 +1,26 @@
 // Run by bench_library_window, each time in a fresh process: the library
 // window's first open on FOLDER/ (whose automatic library file is full: 32
 // categories of 5001 presets), from the command (LibraryWindow::get, which
-// the main window's Library command calls) to the window shown with its list
-// filled, once the list has been painted. The program's own main window is
-// up and painted before (with the loopback MIDI system in place of a real
-// one), and the event loop runs, as when the user gives the command.
+// the main window's Library command calls) until the window's last paint,
+// its list filled, is on the screen (Turns::untilLastPaintOnScreen: on a
+// display, the display server has drawn it). The program's own main window
+// is up and on the screen before (with the loopback MIDI system in place of
+// a real one), and the event loop runs, as when the user gives the command.
 //   library_window_probe FOLDER/
 // Prints the time it took ("wall_ms"), the process's CPU time in it
-// ("cpu_ms") and the list's rows ("rows"). A library that is not full
-// afterwards, or no paint within 60 s, makes it fail.
+// ("cpu_ms"), the list's rows ("rows"), and the sizes the floor takes: the
+// main window's ("main_w", "main_h"), the library window's ("window_w",
+// "window_h") and the list's place in it ("list_x", "list_y", "list_w",
+// "list_h"). A library that is not full
+// afterwards, or no paint within 10 s, makes it fail.
 #include "main_window_start.h"
+#include "turns.h"
 #include "controls/ListBox.h"
 #include "core/App.h"
 #include "core/Library.h"
 #include "library/LibraryWindow.h"
 
 #include <QApplication>
-#include <QEvent>
-#include <QTimer>
 
 #include <chrono>
 #include <cstdio>
@@ -35,22 +38,6 @@ double cpuMs() {
     return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
-// Ends the event loop at the first paint of what it watches.
-class FirstPaint : public QObject {
-public:
-    double wall = 0, cpu = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && wall == 0) {
-            wall = wallMs();
-            cpu = cpuMs();
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -58,7 +45,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s FOLDER/\n", argv[0]);
         return 2;
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    Turns::choosePlatform();
     QApplication app(argc, argv);
     App::setPreferencesFolder(argv[1]);
     // The program's main window is up when its Library command comes: what
@@ -66,27 +53,34 @@ int main(int argc, char** argv) {
     // fonts, the code of the kinds of controls it shares with the library
     // window) is loaded by then.
     MainWindow* mainWindow = startMainWindow([](const std::string&) {});
-    FirstPaint mainPainted;
-    mainWindow->installEventFilter(&mainPainted);
-    mainWindow->show();
-    QApplication::exec();
-    mainWindow->removeEventFilter(&mainPainted);
-    FirstPaint painted;
-    double wall = 0, cpu = 0;
-    int rows = 0;
-    QTimer::singleShot(0, &app, [&] {
-        wall = wallMs();
-        cpu = cpuMs();
-        LibraryWindow* w = LibraryWindow::get();
-        rows = w->LbGrid->rowCount();
-        w->LbGrid->viewport()->installEventFilter(&painted);
-    });
-    QTimer::singleShot(60000, &app, &QCoreApplication::quit);
-    QApplication::exec();
+    {
+        const Turns::WindowPaints mainPaints([mainWindow](const QWidget* w) { return w == mainWindow; });
+        mainWindow->show();
+        if (!Turns::untilLastPaintOnScreen(mainPaints)) {
+            std::fprintf(stderr, "library_window_probe: the main window never painted\n");
+            return 1;
+        }
+    }
+    const Turns::WindowPaints paints([](const QWidget* w) { return qobject_cast<const LibraryWindow*>(w) != nullptr; });
+    const double wall = wallMs();
+    const double cpu = cpuMs();
+    LibraryWindow* w = LibraryWindow::get();
+    const bool onScreen = Turns::untilLastPaintOnScreen(paints);
+    const double wallTook = wallMs() - wall;
+    const double cpuTook = cpuMs() - cpu;
+    const int rows = w->LbGrid->rowCount();
     bool full = true;
     for (int32_t n : Library::categorySizes()) full = full && n == Library::kItemsPerCategory;
-    if (painted.wall == 0 || !full || rows != Library::kItemsPerCategory) return 1;
-    std::printf("wall_ms %.3f\ncpu_ms %.3f\nrows %d\n", painted.wall - wall, painted.cpu - cpu, rows);
+    if (!onScreen || !full || rows != Library::kItemsPerCategory) {
+        std::fprintf(stderr, "library_window_probe: %s\n",
+                     !onScreen ? "the library window's paints did not reach the screen" : "the library is not full");
+        return 1;
+    }
+    const QRect list(w->LbGrid->mapTo(w, QPoint(0, 0)), w->LbGrid->size());
+    std::printf("wall_ms %.3f\ncpu_ms %.3f\nrows %d\n", wallTook, cpuTook, rows);
+    std::printf("main_w %d\nmain_h %d\n", mainWindow->width(), mainWindow->height());
+    std::printf("window_w %d\nwindow_h %d\nlist_x %d\nlist_y %d\nlist_w %d\nlist_h %d\n", w->width(), w->height(),
+                list.x(), list.y(), list.width(), list.height());
     std::fflush(stdout);
     delete LibraryWindow::existing();
     return 0;

@@ -44,9 +44,19 @@ stop_all() {
 # start_jack LOG PROBE: starts a dummy JACK server (no sound card) under the
 # name in $JACK_DEFAULT_SERVER, its output to LOG, sets jack_pid and waits
 # until the server answers PROBE (the build's kcube-jack-probe); false, with
-# the log on standard error, when it does not.
+# the log on standard error, when it does not. Every benchmark on JACK runs
+# on the same kind of server: 48 kHz, 256 frames a period, its clients run
+# in step with its cycle (--sync, as a server driving a sound card runs
+# them), real-time where the machine allows it, else not; jack_kind says
+# which, for the benchmark's heading.
 start_jack() {
-  JACK_NO_AUDIO_RESERVATION=1 jackd --no-realtime -t 5000 -d dummy -r 48000 -p 256 >"$1" 2>&1 &
+  jack_kind="in step, real-time"
+  JACK_NO_AUDIO_RESERVATION=1 jackd -R -S -t 5000 -d dummy -r 48000 -p 256 >"$1" 2>&1 &
+  jack_pid=$!
+  "$2" 10 2>/dev/null && return 0
+  stop_all "$jack_pid"
+  jack_kind="in step, not real-time (the machine refused it)"
+  JACK_NO_AUDIO_RESERVATION=1 jackd --no-realtime -S -t 5000 -d dummy -r 48000 -p 256 >"$1" 2>&1 &
   jack_pid=$!
   "$2" 10 2>/dev/null || { cat "$1" >&2; return 1; }
 }

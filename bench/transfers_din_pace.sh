@@ -2,12 +2,13 @@
 # Whole bank transfers at the pace of a 5-pin DIN cable, the program beside
 # the least JACK client making the same requests.
 #
-# On a dummy JACK server of its own (48 kHz, 256 frames a period, in step:
-# --sync, real-time where the machine allows it), the unit emulator answers
-# at DIN pace (kcube-unitsim --din-pace: each reply after 2 ms and its
-# length at 3,125 bytes a second). Two kinds of run take turns, round after
-# round (program, least, program, least, ...), so that a change of the
-# machine's load weighs on both alike, each with an emulator started afresh:
+# On a dummy JACK server of its own (start_jack: 48 kHz, 256 frames a
+# period, in step: --sync, real-time where the machine allows it), the unit
+# emulator answers at DIN pace (kcube-unitsim --din-pace: each reply after
+# 2 ms and its length at 3,125 bytes a second). Two kinds of run take turns,
+# round after round (program, least, program, least, ...), so that a change
+# of the machine's load weighs on both alike, each with an emulator started
+# afresh:
 # - the program (kcube-transfer-pace): the whole program, started as a user
 #   starts it, receives the unit's user bank (receive) or writes the user
 #   bank and reads it back (transmit), timed from Start to the end;
@@ -46,16 +47,7 @@ stop() {
 }
 trap stop EXIT
 
-rt="real-time"
-JACK_NO_AUDIO_RESERVATION=1 jackd -R -S -t 5000 -d dummy -r 48000 -p 256 >"$tmp/jackd.log" 2>&1 &
-jack_pid=$!
-if ! "$probe" 10 2>/dev/null; then
-  stop_all "$jack_pid"
-  rt="not real-time (the machine refused it)"
-  JACK_NO_AUDIO_RESERVATION=1 jackd --no-realtime -S -t 5000 -d dummy -r 48000 -p 256 >"$tmp/jackd.log" 2>&1 &
-  jack_pid=$!
-  "$probe" 10 2>/dev/null || { cat "$tmp/jackd.log" >&2; echo "transfers_din_pace: jackd did not start" >&2; exit 1; }
-fi
+start_jack "$tmp/jackd.log" "$probe" || { echo "transfers_din_pace: jackd did not start" >&2; exit 1; }
 
 seed=1
 start_sim() {
@@ -71,7 +63,7 @@ run_one() {  # run_one KIND RUN: prints the seconds; fails when the run did
   fi
 }
 
-echo "bank transfers at DIN pace on JACK (dummy driver, 48000 Hz, 256 frames, in step, $rt); seconds from the first request to the last answer"
+echo "bank transfers at DIN pace on JACK (dummy driver, 48000 Hz, 256 frames, $jack_kind); seconds from the first request to the last answer"
 : >"$tmp/all"
 for kind in $kinds; do
   for r in $(seq "$rounds"); do

@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace Turns {
@@ -70,6 +71,64 @@ inline bool untilOnScreen(const PaintWatch& watch, long long before = 0) {
     const QWidget* w = watch.window();
     if (QScreen* screen = w ? w->screen() : nullptr) screen->grabWindow(w->winId(), 0, 0, 1, 1);
     return true;
+}
+
+// Counts the paint events that reach the widgets of every top-level window
+// that `counts` takes, while that window is exposed, windows made later
+// included (it watches every event of the application), and keeps the last
+// such window: for a window that a command makes, before it is made.
+class WindowPaints : public QObject {
+public:
+    explicit WindowPaints(std::function<bool(const QWidget*)> counts) : counts_(std::move(counts)) {
+        qApp->installEventFilter(this);
+    }
+    ~WindowPaints() override { qApp->removeEventFilter(this); }
+    WindowPaints(const WindowPaints&) = delete;
+    WindowPaints& operator=(const WindowPaints&) = delete;
+
+    const QWidget* window() const { return window_; }
+    long long paints() const { return paints_; }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::Paint || !o->isWidgetType()) return false;
+        const QWidget* top = static_cast<const QWidget*>(o)->window();
+        if (!top || !counts_(top)) return false;
+        const QWindow* handle = top->windowHandle();
+        if (!handle || !handle->isExposed()) return false;
+        window_ = top;
+        ++paints_;
+        return false;
+    }
+
+private:
+    std::function<bool(const QWidget*)> counts_;
+    QPointer<const QWidget> window_;
+    long long paints_ = 0;
+};
+
+// Runs the event loop until the watched windows have painted, then until
+// their last paint is on the screen: whatever is waiting (later paints
+// too) is done, and a round trip to the display server (a grab of one pixel
+// of the window, which it answers only once it has drawn everything asked
+// of it before) is made, again and again until a round trip brought no
+// further paint. False when no paint came in 10 s (a hang, or a change that
+// paints nothing) or the paints never settled.
+inline bool untilLastPaintOnScreen(const WindowPaints& watch) {
+    QTimer hang;
+    hang.setSingleShot(true);
+    hang.start(10000);
+    while (watch.paints() == 0 && hang.isActive()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (watch.paints() == 0) return false;
+    for (int round = 0; round < 100; ++round) {
+        const long long before = watch.paints();
+        QCoreApplication::processEvents();
+        const QWidget* w = watch.window();
+        if (QScreen* screen = w ? w->screen() : nullptr) screen->grabWindow(w->winId(), 0, 0, 1, 1);
+        QCoreApplication::processEvents();
+        if (watch.paints() == before) return true;
+    }
+    return false;
 }
 
 // Shows w at place (window coordinates of its frame) and waits until it is on

@@ -31,6 +31,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
 
@@ -109,11 +110,21 @@ OpenStepRunning::OpenStepRunning() { ++g_opening; }
 OpenStepRunning::~OpenStepRunning() { --g_opening; }
 bool isOpening() { return g_opening > 0; }
 
+// How long a thread of Qt's pool waits for more work before it ends: long
+// enough to serve the pictures a window converts at its opening, one after
+// the other.
+constexpr int kPoolThreadIdleMs = 100;
+
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName("KuvoCubeSE");
     setApplicationVersion(QString::fromStdString(longVersion()));
     // Every window shows the program's icon (the one its desktop entry names).
     setWindowIcon(Pictures::appIcon());
+    // Qt converts a large picture on threads of its pool, which then wait
+    // for more (30 s by default). A process ends only once the system has
+    // ended each of its threads, which on a busy machine took up to 30 ms
+    // of a quit: the pool's threads end once idle for a moment instead.
+    QThreadPool::globalInstance()->setExpiryTimeout(kPoolThreadIdleMs);
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

@@ -45,6 +45,12 @@ public:
         append(bytes);
         return *this;
     }
+    // Where the next n bytes go when the block being filled has room for
+    // them (and still some after them): the caller writes them there and
+    // then calls took(n). nullptr when it has not; append them then. For
+    // many small records, each made in place instead of appended in pieces.
+    char* room(std::size_t n) { return n < kBlockSize - held_ ? block_.get() + held_ : nullptr; }
+    void took(std::size_t n) { held_ += n; }
 
     BlockSink();
     // Waits for the blocks handed on to be written (finish).

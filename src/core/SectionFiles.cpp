@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <type_traits>
 
@@ -110,9 +111,21 @@ void appendNameBank(Out& out, Bank bank) {
     }
 }
 
+// Writes s padded with fill or cut to exactly Len bytes at to.
+template <std::size_t Len>
+void putFixed(char* to, std::string_view s, char fill) {
+    if (s.size() >= Len) {
+        std::memcpy(to, s.data(), Len);
+    } else {
+        std::memcpy(to, s.data(), s.size());
+        std::memset(to + s.size(), fill, Len - s.size());
+    }
+}
+
 template <class Out>
 void appendLibrary(Out& out) {
     using namespace Library;
+    constexpr int kAhead = 8;
     const CategorySizes& sizes = categorySizes();
     const CategoryItems& items = categoryItems();
     if constexpr (std::is_same_v<Out, std::string>) {
@@ -126,7 +139,26 @@ void appendLibrary(Out& out) {
         const int n = std::clamp(sizes[c], 0, kItemsPerCategory);
         for (int i = 0; i < n; ++i) {
             const PresetRef& item = items[c][i];
+            // The records are read one after the other from memory that
+            // nothing touched since the library was read: the one a few
+            // records ahead is asked for now, so that it is in the cache
+            // by the time it is written.
+            if (i + kAhead < n) {
+                if (const auto* ahead = reinterpret_cast<const char*>(items[c][i + kAhead].get()))
+                    for (std::size_t at = 0; at < sizeof(PresetRecord); at += 64) __builtin_prefetch(ahead + at);
+            }
             if (!item) continue;
+            if constexpr (std::is_same_v<Out, AtomicFile::BlockSink>) {
+                // Made in place in the block where it fits, which all but
+                // the record that ends a block do.
+                if (char* to = out.room(kLibraryRecordLen)) {
+                    putFixed<kPresetPackedLen>(to, item->Data, '\0');
+                    putFixed<kNameRecordLen>(to + kPresetPackedLen, item->Name, ' ');
+                    to[kLibraryCategoryAt] = static_cast<char>(static_cast<uint8_t>(item->Category));
+                    out.took(kLibraryRecordLen);
+                    continue;
+                }
+            }
             appendFixed(out, item->Data, kPresetPackedLen, '\0');
             appendFixed(out, item->Name, kNameRecordLen, ' ');
             out.push_back(static_cast<char>(static_cast<uint8_t>(item->Category)));

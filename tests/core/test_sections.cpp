@@ -188,16 +188,18 @@ TEST_F(Sections, BuiltSectionsReadBackAsTheirBodies) {
 }
 
 // A section written as it is made is the section built whole, for every
-// key, a library larger than a block of the save in blocks too; a key that is
-// not built writes nothing.
+// key, a library larger than a block of the save in blocks too (records
+// made in the block and records across its end); a key that is not built
+// writes nothing.
 TEST_F(Sections, WrittenSectionsAreTheBuiltOnes) {
     fillPresetBank(Bank::User);
     fillPresetBank(Bank::Factory);
     const std::size_t items = AtomicFile::BlockSink::kBlockSize / SectionFiles::kLibraryRecordLen * 2 + 7;
     for (std::size_t k = 0; k < items; ++k) {
         auto item = newPresetRecord();
-        item->Data = pattern(74 - k % 3, static_cast<int>(k));
-        item->Name = "item" + std::to_string(k);
+        // Short, whole and over-long bytes and names, each padded or cut.
+        item->Data = pattern(k % 5 == 4 ? 80 : 74 - k % 3, static_cast<int>(k));
+        item->Name = k % 7 == 6 ? std::string(60, static_cast<char>('a' + k % 26)) : "item" + std::to_string(k);
         item->Category = static_cast<int32_t>(k % 32);
         ASSERT_TRUE(Library::fileRecord(item, static_cast<int32_t>(k % 32)));
     }
