@@ -364,7 +364,7 @@ PieceRead readPieces(const std::string& path, bool withState) {
     // Opened as Files::readFile opens a file, without waiting;
     // only a regular file it would read is read here, anything else is left
     // to it.
-    const Files::ReadableFile file(path);
+    const Files::ReadableFile file(path, withState);
     if (file.fd < 0) return out;
     out.reader.expect(static_cast<std::size_t>(file.size));
     PieceRing ring;
