@@ -247,7 +247,13 @@ std::optional<std::string> readFileSeen(const std::string& path, FileState* seen
         return std::string();
     }
     Digest digest;
-    std::optional<std::string> bytes = readOpenFile(file, seen ? &digest : nullptr);
+    std::optional<std::string> bytes;
+    try {
+        bytes = readOpenFile(file, seen ? &digest : nullptr);
+    } catch (const std::bad_alloc&) {
+        // No memory for its bytes: a read that failed.
+        return std::nullopt;
+    }
     if (!bytes) return std::nullopt;
     if (seen) *seen = stateOf(file, digest, bytes->size());
     return bytes;

@@ -21,7 +21,8 @@ std::string loadFile(const std::string& path);
 // Like loadFile, but tells an unreadable file (nullopt) apart from a missing
 // or empty one (""). It never waits: anything but a regular file (a folder, a
 // named pipe, a device, or a link to one of these) counts as unreadable, and
-// so does a file larger than kMaxFileSize. A link to a regular file is read.
+// so does a file larger than kMaxFileSize, or one there is no memory to hold.
+// A link to a regular file is read.
 std::optional<std::string> readFile(const std::string& path);
 constexpr std::uintmax_t kMaxFileSize = 64u * 1024u * 1024u;
 

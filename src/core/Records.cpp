@@ -29,7 +29,10 @@ PresentMemory::PresentMemory(std::size_t bytes) : size_(bytes) {
     try {
         maker_ = std::thread([this] { makePages(); });
     } catch (const std::system_error&) {
-        // Without a maker the writes make every page.
+        // Without a maker the writes make every page: every chunk is the
+        // writer's.
+        claimed_.store(chunks_);
+        writable_ = size_;
     }
 }
 
