@@ -1,10 +1,10 @@
 // The file code when the system refuses it something: a thread (a user near
-// the limit of threads) or memory. This program stands in for the system
-// where it refuses:
+// the limit of threads) or memory; and a thread of the file code held where
+// another waits for it. This program stands in for the system:
 // - pthread_create is defined here, in place of the C library's, so that
 //   every thread the program starts (std::thread's too) comes here first: it
 //   refuses the starts it is told to refuse (EAGAIN, as at the limit of
-//   threads) and hands every other on;
+//   threads), holds a start it is told to hold, and hands every other on;
 // - operator new is replaced, so that it refuses allocations from a size on
 //   while told to.
 // A case whose code could hang or end the process runs in a child process of
@@ -24,11 +24,13 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <new>
 #include <numeric>
@@ -38,8 +40,12 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <linux/futex.h>
 #include <pthread.h>
+#include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,12 +58,41 @@ namespace {
 // go as the 32nd).
 std::atomic<std::uint32_t> g_refused{0};
 std::atomic<unsigned> g_starts{0};
+// The next start is held until holdGate opens (futex word: 0 closed, 1 open).
+std::atomic<bool> g_holdNext{false};
+std::atomic<int> g_holdGate{1};
 
 void refuseStarts(std::uint32_t which) {
     g_starts.store(0);
     g_refused.store(which);
 }
 constexpr std::uint32_t kEveryStart = ~std::uint32_t{0};
+
+long futex(std::atomic<int>& word, int op, int value) {
+    return ::syscall(SYS_futex, reinterpret_cast<int*>(&word), op, value, nullptr, nullptr, 0);
+}
+
+// Waits until word is not value (async-signal-safe).
+void waitWhile(std::atomic<int>& word, int value) {
+    while (word.load() == value) futex(word, FUTEX_WAIT, value);
+}
+
+void setAndWake(std::atomic<int>& word, int value) {
+    word.store(value);
+    futex(word, FUTEX_WAKE, INT_MAX);
+}
+
+struct HeldStart {
+    void* (*start)(void*);
+    void* arg;
+};
+
+void* startWhenTheGateOpens(void* held) {
+    const HeldStart h = *static_cast<HeldStart*>(held);
+    delete static_cast<HeldStart*>(held);
+    waitWhile(g_holdGate, 0);
+    return h.start(h.arg);
+}
 
 }  // namespace
 
@@ -75,6 +110,7 @@ extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attr, voi
                                                                : reinterpret_cast<Create>(dlsym(RTLD_NEXT, "pthread_create"));
     const unsigned n = std::min(g_starts.fetch_add(1), 31u);
     if ((g_refused.load() >> n) & 1u) return EAGAIN;
+    if (g_holdNext.exchange(false)) return next(thread, attr, startWhenTheGateOpens, new HeldStart{start, arg});
     return next(thread, attr, start, arg);
 }
 
@@ -320,4 +356,111 @@ TEST_F(Refusals, MemoryThatRunsOutWhileALibraryIsReadIsToldAsAFailedRead) {
                   }),
                   "");
     }
+}
+
+namespace {
+
+// The page of the maker's chunk that the maker is held at, and the futex
+// words between the maker's fault there and the case.
+char* g_heldPage = nullptr;
+std::atomic<int> g_makerHeld{0};
+std::atomic<int> g_makerGoesOn{0};
+struct sigaction g_segvBefore {};
+
+// The maker's write to the held page faults: it waits here until the case
+// lets it go on, then writes again, now that the page may be written.
+void onHeldPage(int sig, siginfo_t* info, void* context) {
+    char* const page = g_heldPage;
+    if (page && static_cast<char*>(info->si_addr) >= page && static_cast<char*>(info->si_addr) < page + 4096) {
+        setAndWake(g_makerHeld, 1);
+        waitWhile(g_makerGoesOn, 0);
+        ::mprotect(page, 4096, PROT_READ | PROT_WRITE);
+        return;
+    }
+    // Any other fault is a real one.
+    ::sigaction(SIGSEGV, &g_segvBefore, nullptr);
+    static_cast<void>(sig);
+    static_cast<void>(context);
+}
+
+// The state letter /proc gives thread tid ('R' running, 'S' asleep, ...).
+char stateOf(pid_t tid) {
+    std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/stat");
+    std::string line;
+    std::getline(in, line);
+    const std::size_t end = line.rfind(')');
+    return end != std::string::npos && end + 2 < line.size() ? line[end + 2] : '?';
+}
+
+// Waits for done, at most kChildDeadline: whether it came.
+bool waitFor(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + kChildDeadline;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+}  // namespace
+
+// The maker of the pages is held in the middle of its first chunk (its
+// write to the chunk's second page waits); a writer that comes to that chunk
+// waits for the maker, asleep, not running on a processor meanwhile, and
+// goes on once the maker is done with the chunk. What it then writes stays.
+TEST_F(Refusals, AWriterThatWaitsForThePageMakerSleeps) {
+    constexpr std::size_t kBytes = std::size_t(4) << 20;
+    g_holdGate.store(0);
+    g_holdNext.store(true);
+    g_makerHeld.store(0);
+    g_makerGoesOn.store(0);
+    PresentMemory memory(kBytes);
+    char* bytes = static_cast<char*>(memory.data());
+    // However the case ends, the maker goes on, with the page it may write,
+    // before the memory goes (which waits for the maker).
+    struct LetGo {
+        char* page;
+        bool handled = false;
+        ~LetGo() {
+            g_holdNext.store(false);
+            ::mprotect(page, 4096, PROT_READ | PROT_WRITE);
+            setAndWake(g_makerGoesOn, 1);
+            setAndWake(g_holdGate, 1);
+            if (handled) ::sigaction(SIGSEGV, &g_segvBefore, nullptr);
+            g_heldPage = nullptr;
+        }
+    } letGo{bytes + 4096};
+    ASSERT_FALSE(g_holdNext.load()) << "the page maker was not started";
+    g_heldPage = letGo.page;
+    ASSERT_EQ(::mprotect(g_heldPage, 4096, PROT_NONE), 0);
+    struct sigaction held {};
+    held.sa_sigaction = onHeldPage;
+    held.sa_flags = SA_SIGINFO;
+    sigemptyset(&held.sa_mask);
+    ASSERT_EQ(::sigaction(SIGSEGV, &held, &g_segvBefore), 0);
+    letGo.handled = true;
+    setAndWake(g_holdGate, 1);
+    ASSERT_TRUE(waitFor([] { return g_makerHeld.load() == 1; })) << "the maker never came to the held page";
+
+    std::atomic<pid_t> writerTid{0};
+    std::atomic<bool> writing{false}, written{false};
+    std::thread writer([&] {
+        writerTid = static_cast<pid_t>(::syscall(SYS_gettid));
+        writing = true;
+        memory.reach(4096 * 3);
+        std::memset(bytes + 4096 * 2, 'w', 4096);
+        written = true;
+    });
+    const bool slept = waitFor([&] { return written.load() || (writing.load() && stateOf(writerTid) == 'S'); });
+    const bool waited = !written.load();
+    setAndWake(g_makerGoesOn, 1);
+    const bool wentOn = waitFor([&] { return written.load(); });
+    if (wentOn) writer.join();
+    else writer.detach();  // the case has failed; its thread goes with the program
+
+    EXPECT_TRUE(waited) << "the writer did not wait for the maker in its chunk";
+    EXPECT_TRUE(slept && waited) << "the writer never slept while it waited for the maker: it ran on meanwhile";
+    ASSERT_TRUE(wentOn) << "the writer did not go on once the maker was done with the chunk";
+    memory.settle();
+    EXPECT_EQ(std::string(bytes + 4096 * 2, 4096), std::string(4096, 'w'));
 }
