@@ -1,15 +1,18 @@
 // The file code when the system refuses it something: a thread (a user near
-// the limit of threads) or memory; and a thread of the file code held where
-// another waits for it. This program stands in for the system:
+// the limit of threads), memory, or the sync of a folder (a disk that reports
+// an error); and a thread of the file code held where another waits for it.
+// This program stands in for the system:
 // - pthread_create is defined here, in place of the C library's, so that
 //   every thread the program starts (std::thread's too) comes here first: it
 //   refuses the starts it is told to refuse (EAGAIN, as at the limit of
 //   threads), holds a start it is told to hold, and hands every other on;
 // - operator new is replaced, so that it refuses allocations from a size on
-//   while told to.
+//   while told to;
+// - fsync goes through FailingFolderSync (tests/support), by --wrap=fsync.
 // A case whose code could hang or end the process runs in a child process of
 // its own, which the case waits for a bounded time.
 #include "CoreTestSupport.h"
+#include "FailingFolderSync.h"
 #include "ResetAll.h"
 #include "core/App.h"
 #include "core/AtomicFile.h"
@@ -355,6 +358,43 @@ TEST_F(Refusals, MemoryThatRunsOutWhileALibraryIsReadIsToldAsAFailedRead) {
                       return "";
                   }),
                   "");
+    }
+}
+
+// The folder of a file saved cannot be synced after the new file took the
+// old one's place (the disk reported an error): the save is done (the new
+// file is there, and a later save knows it as the one it wrote), but may
+// not last, and the user is told: at once, or at quit in the quit's notice.
+TEST_F(Refusals, ASaveWhoseFolderCannotBeSyncedIsToldAsOneThatMayNotLast) {
+    const std::string path = dir + "kcub.dat";
+    for (const bool quitting : {false, true}) {
+        SCOPED_TRACE(quitting ? "while the program quits" : "while it runs");
+        writeAll(path, "as read");
+        Files::AutomaticFile file;
+        ASSERT_EQ(file.read(path), "as read");
+        const auto save = [&](const std::string& bytes) {
+            return file.save(path, [&](Files::FileState& written, const Files::BeforeReplacing& before) {
+                return AtomicFile::saveFile(path, bytes, &written, before);
+            });
+        };
+        view.view.messages.clear();
+        App::setQuitting(quitting);
+        {
+            const FailingFolderSync failing;
+            EXPECT_TRUE(save("new"));
+            EXPECT_GE(failing.failed(), 1);
+        }
+        App::setQuitting(false);
+        EXPECT_EQ(readAll(path), std::string(1, '\0') + "new");
+        EXPECT_EQ(App::takeNotSavedAtQuit(), std::vector<std::string>{});
+        EXPECT_EQ(App::takeMayNotLastAtQuit(), quitting ? std::vector<std::string>{path} : std::vector<std::string>{});
+        EXPECT_EQ(view.view.messages,
+                  quitting ? std::vector<std::string>{} : std::vector<std::string>{App::mayNotLastNotice(path)});
+
+        view.view.messages.clear();
+        EXPECT_TRUE(save("newer"));
+        EXPECT_EQ(coretest::listFolder(dir), std::vector<std::string>{"kcub.dat"}) << "the file saved taken for a change";
+        EXPECT_EQ(view.view.messages, std::vector<std::string>{});
     }
 }
 
