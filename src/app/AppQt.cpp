@@ -238,10 +238,12 @@ void Event_Close() {
     }
 }
 
-void tellNotSavedAtQuit(int timeoutMs) {
+bool tellNotSavedAtQuit(int timeoutMs) {
     const std::vector<std::string> notSaved = takeNotSavedAtQuit();
-    const std::string text = notSavedAtQuitNotice(notSaved, takeKeptAsideAtQuit());
-    if (text.empty()) return;
+    const std::vector<std::string> mayNotLast = takeMayNotLastAtQuit();
+    const std::string text = notSavedAtQuitNotice(notSaved, takeKeptAsideAtQuit(), mayNotLast);
+    const bool unsaved = !notSaved.empty() || !mayNotLast.empty();
+    if (text.empty()) return unsaved;
     QMessageBox box(QMessageBox::Warning, "KuvoCube SE", QString::fromStdString(text), QMessageBox::Ok);
     // Nobody there to answer (the session ending): the program still ends.
     QTimer::singleShot(timeoutMs, &box, &QMessageBox::accept);
@@ -249,6 +251,7 @@ void tellNotSavedAtQuit(int timeoutMs) {
     SessionEnd::Watch::forgetPending();
     g_endNotice = &box;
     box.exec();
+    return unsaved;
 }
 
 void saveAutomaticFilesNow() {
@@ -265,6 +268,7 @@ void saveAutomaticFilesNow() {
     // error; the program goes on, and its quit writes again.
     Event_Close();
     takeNotSavedAtQuit();
+    takeMayNotLastAtQuit();
     takeKeptAsideAtQuit();
 }
 
@@ -306,6 +310,7 @@ void tellAlreadyRunning(const std::string& folder, const std::string& lockFile, 
 int runProgram(int quitNoticeTimeoutMs) {
     setQuitting(false);
     takeNotSavedAtQuit();
+    takeMayNotLastAtQuit();
     takeKeptAsideAtQuit();
     g_filesRead = g_openDone = g_quitAsked = g_quitClosedAll = false;
     g_closeStep = CloseStep::NoRun;
@@ -342,13 +347,13 @@ int runProgram(int quitNoticeTimeoutMs) {
         g_openDone = true;
         if (g_quitAsked) closeAllAndQuit();
     });
-    const int rc = QApplication::exec();
+    int rc = QApplication::exec();
     // Nothing to save from a run that ended before the open step, nor again
     // after a quit that ran the close step.
     const CloseStep closeStep = std::exchange(g_closeStep, CloseStep::NoRun);
     if (closeStep != CloseStep::NoRun) {
         if (closeStep == CloseStep::Owed) Event_Close();
-        tellNotSavedAtQuit(quitNoticeTimeoutMs);
+        if (tellNotSavedAtQuit(quitNoticeTimeoutMs)) rc = kNotSavedExitCode;
     }
     Pictures::releaseAll();
     // Every file is written, and the lock goes with this function's end.

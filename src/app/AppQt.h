@@ -35,10 +35,12 @@ void Event_Close();
 // aside, one message box names the files not saved and says that the
 // changes in them were not saved, and tells where each damaged file whose
 // replacement was not written now is, and where what was found in a file
-// that changed on disk was kept (App::noteKeptAsideAtQuit). It closes itself
-// after timeoutMs, so the program always ends, and a signal (SessionEnd)
-// closes it at once.
-void tellNotSavedAtQuit(int timeoutMs);
+// that changed on disk was kept (App::noteKeptAsideAtQuit); files saved
+// whose save may not last (App::noteMayNotLastAtQuit) are named too. It
+// closes itself after timeoutMs, so the program always ends, and a signal
+// (SessionEnd) closes it at once. True when a file was not saved or its save
+// may not last.
+bool tellNotSavedAtQuit(int timeoutMs);
 // The automatic files written now, as the quit writes them, while the
 // program goes on: when the session manager asks the program to save its
 // work and when the connection to the display server broke (SessionEnd).
@@ -84,7 +86,9 @@ public:
 
 // One whole run on the current QApplication: splash, open step, event loop,
 // close step, the notice of files not saved (left unanswered, it closes after
-// quitNoticeTimeoutMs). Returns the event loop's exit code. The run holds the
+// quitNoticeTimeoutMs). Returns kNotSavedExitCode when the quit could not
+// save a file or its save may not last (tellNotSavedAtQuit), else the event
+// loop's exit code. The run holds the
 // preferences folder's lock (app/PreferencesLock.h) throughout; when another
 // running copy holds it, the run is only a message box that says so (which
 // also closes after quitNoticeTimeoutMs) and returns kAlreadyRunningExitCode,
@@ -97,6 +101,7 @@ public:
 // automatic files (app/SessionEnd.h).
 int runProgram(int quitNoticeTimeoutMs = kQuitNoticeTimeoutMs);
 constexpr int kAlreadyRunningExitCode = 3;
+constexpr int kNotSavedExitCode = 1;
 // The message box of a copy that ends because another holds the folder,
 // naming the lock file that copy holds.
 void tellAlreadyRunning(const std::string& folder, const std::string& lockFile, int timeoutMs);

@@ -36,6 +36,7 @@ std::string g_folderNotice;
 Files::AutomaticFile g_settingsFile;
 bool g_quitting = false;
 std::vector<std::string> g_notSavedAtQuit;
+std::vector<std::string> g_mayNotLastAtQuit;
 std::vector<std::string> g_keptAsideAtQuit;
 
 // The settings file's lines as read, and the values of its lines that App
@@ -56,6 +57,7 @@ void reset() {
     g_quitting = false;
     quitProgram = nullptr;
     g_notSavedAtQuit.clear();
+    g_mayNotLastAtQuit.clear();
     g_keptAsideAtQuit.clear();
     for (auto& line : g_settingsLines) line.clear();
     g_spareSetting = 0;
@@ -88,6 +90,20 @@ void noteNotSavedAtQuit(const std::string& path) {
 
 std::vector<std::string> takeNotSavedAtQuit() { return std::exchange(g_notSavedAtQuit, {}); }
 
+void noteMayNotLastAtQuit(const std::string& path) {
+    if (path.empty()) return;
+    if (std::find(g_mayNotLastAtQuit.begin(), g_mayNotLastAtQuit.end(), path) == g_mayNotLastAtQuit.end())
+        g_mayNotLastAtQuit.push_back(path);
+}
+
+std::vector<std::string> takeMayNotLastAtQuit() { return std::exchange(g_mayNotLastAtQuit, {}); }
+
+std::string mayNotLastNotice(const std::string& path) {
+    return "The file " + path +
+           " was saved, but the system reported an error while making the save last (syncing its folder failed): "
+           "after a crash or a power cut it may be as it was before. Check the disk, then save it again.";
+}
+
 void noteKeptAsideAtQuit(const std::string& sentence) {
     if (std::find(g_keptAsideAtQuit.begin(), g_keptAsideAtQuit.end(), sentence) == g_keptAsideAtQuit.end())
         g_keptAsideAtQuit.push_back(sentence);
@@ -95,7 +111,8 @@ void noteKeptAsideAtQuit(const std::string& sentence) {
 
 std::vector<std::string> takeKeptAsideAtQuit() { return std::exchange(g_keptAsideAtQuit, {}); }
 
-std::string notSavedAtQuitNotice(const std::vector<std::string>& paths, const std::vector<std::string>& keptAside) {
+std::string notSavedAtQuitNotice(const std::vector<std::string>& paths, const std::vector<std::string>& keptAside,
+                                 const std::vector<std::string>& mayNotLast) {
     std::string text;
     if (paths.size() == 1) {
         text = "File not saved: " + paths[0] + "\n\nYour changes in this file were not saved.";
@@ -103,6 +120,16 @@ std::string notSavedAtQuitNotice(const std::vector<std::string>& paths, const st
         text = "Files not saved:";
         for (const std::string& path : paths) text += "\n" + path;
         text += "\n\nYour changes in these files were not saved.";
+    }
+    if (mayNotLast.size() == 1) {
+        text += (text.empty() ? "" : "\n\n") + std::string("File saved but not sure to last: ") + mayNotLast[0] +
+                "\n\nThe system reported an error while making this save last (syncing its folder failed): after a "
+                "crash or a power cut the file may be as it was before. Check the disk.";
+    } else if (!mayNotLast.empty()) {
+        text += (text.empty() ? "" : "\n\n") + std::string("Files saved but not sure to last:");
+        for (const std::string& path : mayNotLast) text += "\n" + path;
+        text += "\n\nThe system reported an error while making these saves last (syncing their folder failed): "
+                "after a crash or a power cut the files may be as they were before. Check the disk.";
     }
     for (const std::string& sentence : keptAside) text += (text.empty() ? "" : "\n\n") + sentence;
     return text;

@@ -144,6 +144,14 @@ extern std::function<void()> quitProgram;
 // by takeNotSavedAtQuit.
 void noteNotSavedAtQuit(const std::string& path);
 std::vector<std::string> takeNotSavedAtQuit();
+// The files saved while the program quits whose save may not last: each was
+// written in its place, but syncing its folder failed, so that a crash or a
+// power cut may still bring back the file it replaced (AtomicFile). Each
+// once, in the order noted; emptied as the files not saved are. Outside the
+// quit the user is told at once, with mayNotLastNotice.
+void noteMayNotLastAtQuit(const std::string& path);
+std::vector<std::string> takeMayNotLastAtQuit();
+std::string mayNotLastNotice(const std::string& path);
 // What the quit tells of the automatic files it kept aside or left in place
 // (Files::AutomaticFile::save): a damaged file whose replacement could not
 // be written, and where it now is; a file that changed on disk while the
@@ -152,10 +160,12 @@ std::vector<std::string> takeNotSavedAtQuit();
 // noted. Emptied as the files not saved are.
 void noteKeptAsideAtQuit(const std::string& sentence);
 std::vector<std::string> takeKeptAsideAtQuit();
-// What the user is told at quit of those files, then of the files kept
-// aside (their sentences); "" when there are none.
+// What the user is told at quit of those files, then of the files whose
+// save may not last, then of the files kept aside (their sentences); "" when
+// there are none.
 std::string notSavedAtQuitNotice(const std::vector<std::string>& paths,
-                                 const std::vector<std::string>& keptAside = {});
+                                 const std::vector<std::string>& keptAside = {},
+                                 const std::vector<std::string>& mayNotLast = {});
 
 // Start values (tests).
 void reset();

@@ -2,6 +2,7 @@
 
 #include "core/App.h"
 #include "core/Files.h"
+#include "core/Views.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -271,8 +272,22 @@ private:
     int fd_ = -1;
 };
 
+// Syncs the folder of path, which makes the renames there last: false when
+// the folder could not be opened or its sync failed.
+bool syncFolderOf(const std::string& path) {
+    std::string dir = fs::path(path).parent_path().string();
+    if (dir.empty()) dir = ".";
+    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) return false;
+    const bool synced = ::fsync(dfd) == 0;
+    ::close(dfd);
+    return synced;
+}
+
+// Replaces the file at path; lasting tells whether a replacement made will
+// survive a crash (the rename was made durable).
 bool replaceFile(const std::string& path, const Fill& fill, Files::FileState* written,
-                 const Files::BeforeReplacing& beforeReplacing) {
+                 const Files::BeforeReplacing& beforeReplacing, bool& lasting) {
     if (path.empty()) return false;
     // A symbolic link stays: the file it leads to is replaced, through a
     // temporary beside that file. Links that lead to no place are not saved
@@ -328,23 +343,26 @@ bool replaceFile(const std::string& path, const Fill& fill, Files::FileState* wr
         ::unlink(tmp.c_str());
         return false;
     }
-    // Make the rename itself durable.
-    std::string dir = fs::path(*target).parent_path().string();
-    if (dir.empty()) dir = ".";
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        (void)::fsync(dfd);
-        ::close(dfd);
-    }
+    // Make the rename itself durable: until the folder is synced, a crash
+    // may still bring the old file back.
+    lasting = syncFolderOf(*target);
     if (written) *written = writtenState(*target, made, sink);
     return true;
 }
 
 // Replaces the file at path by one holding what fill puts in. A failure
-// while the program quits is kept for the user's notice.
+// while the program quits is kept for the user's notice. A replacement that
+// may not last counts as saved (the new file is in its place), and the user
+// is told: in the quit's notice while the program quits, else at once.
 bool replaceWith(const std::string& path, const Fill& fill, Files::FileState* written,
                  const Files::BeforeReplacing& beforeReplacing) {
-    if (replaceFile(path, fill, written, beforeReplacing)) return true;
+    bool lasting = true;
+    if (replaceFile(path, fill, written, beforeReplacing, lasting)) {
+        if (lasting) return true;
+        if (App::isQuitting()) App::noteMayNotLastAtQuit(path);
+        else StatusView::get()->showMessage(App::mayNotLastNotice(path));
+        return true;
+    }
     if (App::isQuitting()) App::noteNotSavedAtQuit(path);
     return false;
 }

@@ -90,6 +90,10 @@ private:
 // Both replace the file at path by a new file holding one 00 byte followed by
 // data. The new file is written beside the old one, synced and renamed over
 // it, so a failed write returns false and leaves the old file as it was.
+// The folder is then synced, which makes the rename last; where that fails
+// the write still returns true (the new file is in its place), but a crash
+// may bring the old file back: the user is told (at quit in the quit's
+// notice, App::noteMayNotLastAtQuit, else in a message of the main window).
 // The new file has the owner, group, mode, access list and other extended
 // attributes of the old one (the system's, security.* and trusted.*, where
 // the system lets this program set them; none that hold a hash of the old

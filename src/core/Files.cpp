@@ -17,6 +17,7 @@
 #include <random>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -35,7 +36,17 @@ std::int64_t nanoseconds(const struct timespec& t) {
 
 }  // namespace
 
-ReadableFile::ReadableFile(const std::string& path) : path(path) {
+namespace {
+// The time a file made beside path now gets by its file system's clock, and
+// that file system (see fileSystemNow).
+std::optional<std::pair<std::uint64_t, std::int64_t>> timeOfANewFileBeside(const std::string& path);
+}  // namespace
+
+ReadableFile::ReadableFile(const std::string& path, bool timed) : path(path) {
+    // Taken before the open: what changes the file after it, while the file
+    // is read, gets a stamp no earlier than this one.
+    const std::optional<std::pair<std::uint64_t, std::int64_t>> before =
+        timed ? timeOfANewFileBeside(path) : std::nullopt;
     // Opened without waiting: a named pipe in the file's place would hold
     // the open until some writer came. What was opened is then looked at, and
     // only a regular file (or what a link leads to, when that is one) is kept.
@@ -55,6 +66,7 @@ ReadableFile::ReadableFile(const std::string& path) : path(path) {
     inode = static_cast<std::uint64_t>(st.st_ino);
     modifiedNs = nanoseconds(st.st_mtim);
     changedNs = nanoseconds(st.st_ctim);
+    if (before && before->first == device) openedAtNs = before->second;
     // It is a regular file: its reads may now wait for the data, as any read
     // of a file does. Left without waiting, a slow file system (a network or
     // user-space one) could answer EAGAIN, and a sound file would count as
@@ -167,7 +179,7 @@ FileState stateOf(const ReadableFile& file, const Digest& digest, std::uintmax_t
     state.modifiedNs = file.modifiedNs;
     state.changedNs = file.changedNs;
     state.digest = digest.value();
-    state.seenAtNs = fileSystemNow(file.path, file.device);
+    state.seenAtNs = file.openedAtNs;
     return state;
 }
 
@@ -228,14 +240,20 @@ std::optional<std::string> readFileSeen(const std::string& path, FileState* seen
         if (seen) *seen = FileState();
         return std::string();
     }
-    const ReadableFile file(path);
+    const ReadableFile file(path, seen != nullptr);
     if (file.fd < 0) {
         if (!file.missing) return std::nullopt;
         if (seen) *seen = FileState();
         return std::string();
     }
     Digest digest;
-    std::optional<std::string> bytes = readOpenFile(file, seen ? &digest : nullptr);
+    std::optional<std::string> bytes;
+    try {
+        bytes = readOpenFile(file, seen ? &digest : nullptr);
+    } catch (const std::bad_alloc&) {
+        // No memory for its bytes: a read that failed.
+        return std::nullopt;
+    }
     if (!bytes) return std::nullopt;
     if (seen) *seen = stateOf(file, digest, bytes->size());
     return bytes;
@@ -372,9 +390,7 @@ int createTemporaryBeside(const std::string& path, std::string& tmp) {
     return -1;
 }
 
-}  // namespace
-
-std::optional<std::int64_t> fileSystemNow(const std::string& path, std::uint64_t device) {
+std::optional<std::pair<std::uint64_t, std::int64_t>> timeOfANewFileBeside(const std::string& path) {
     const std::optional<std::string> target = followLinks(path);
     if (!target) return std::nullopt;
     std::string folder = fs::path(*target).parent_path().string();
@@ -398,8 +414,16 @@ std::optional<std::int64_t> fileSystemNow(const std::string& path, std::uint64_t
     if (seen && ::fchmod(fd, 0600) == 0) seen = ::fstat(fd, &st) == 0;
     ::close(fd);
     if (!named.empty()) ::unlink(named.c_str());
-    if (!seen || static_cast<std::uint64_t>(st.st_dev) != device) return std::nullopt;
-    return std::max(nanoseconds(st.st_mtim), nanoseconds(st.st_ctim));
+    if (!seen) return std::nullopt;
+    return std::pair(static_cast<std::uint64_t>(st.st_dev), std::max(nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)));
+}
+
+}  // namespace
+
+std::optional<std::int64_t> fileSystemNow(const std::string& path, std::uint64_t device) {
+    const std::optional<std::pair<std::uint64_t, std::int64_t>> now = timeOfANewFileBeside(path);
+    if (!now || now->first != device) return std::nullopt;
+    return now->second;
 }
 
 namespace {

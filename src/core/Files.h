@@ -21,7 +21,8 @@ std::string loadFile(const std::string& path);
 // Like loadFile, but tells an unreadable file (nullopt) apart from a missing
 // or empty one (""). It never waits: anything but a regular file (a folder, a
 // named pipe, a device, or a link to one of these) counts as unreadable, and
-// so does a file larger than kMaxFileSize. A link to a regular file is read.
+// so does a file larger than kMaxFileSize, or one there is no memory to hold.
+// A link to a regular file is read.
 std::optional<std::string> readFile(const std::string& path);
 constexpr std::uintmax_t kMaxFileSize = 64u * 1024u * 1024u;
 
@@ -32,7 +33,10 @@ constexpr std::uintmax_t kMaxFileSize = 64u * 1024u * 1024u;
 // device, inode, modifiedNs and changedNs say which file it was and when its
 // bytes and the file itself last changed (nanoseconds since the epoch). The
 // open never waits; the reads of a file kept open do, as the reads of a file
-// do.
+// do. With timed, the moment right before the open is taken by the clock of
+// the file's own file system (fileSystemNow): openedAtNs, nullopt when it
+// could not be told or was not asked for. A change that comes while the file
+// is read is then stamped no earlier than that moment.
 struct ReadableFile {
     std::string path;  // as given
     int fd = -1;
@@ -42,7 +46,8 @@ struct ReadableFile {
     std::uint64_t inode = 0;
     std::int64_t modifiedNs = 0;
     std::int64_t changedNs = 0;
-    explicit ReadableFile(const std::string& path);
+    std::optional<std::int64_t> openedAtNs;
+    explicit ReadableFile(const std::string& path, bool timed = false);
     ~ReadableFile();
     ReadableFile(const ReadableFile&) = delete;
     ReadableFile& operator=(const ReadableFile&) = delete;
@@ -78,8 +83,8 @@ private:
 // (present false, and then no bytes), or which file it was, its size, when
 // its bytes and the file last changed, the digest of its bytes, and when
 // this was seen by the clock of the file's own file system (seenAtNs,
-// fileSystemNow taken after the read or write; nullopt when it could not be
-// told).
+// fileSystemNow taken right before a read opened the file, or right after a
+// write; nullopt when it could not be told).
 struct FileState {
     bool present = false;
     std::uint64_t device = 0;
@@ -91,8 +96,8 @@ struct FileState {
     std::optional<std::int64_t> seenAtNs;
 };
 // What the open file holds: which file, its times, and the size bytes read
-// from it, whose digest is digest, seen now; nothing (present false) when
-// file is not open.
+// from it, whose digest is digest, seen at the moment before its open
+// (file.openedAtNs); nothing (present false) when file is not open.
 FileState stateOf(const ReadableFile& file, const Digest& digest, std::uintmax_t size);
 
 // The time the file system that holds path (the end of its links) stamps on

@@ -19,7 +19,9 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -357,21 +359,26 @@ private:
 // Reads the library file at path in pieces of kLibraryReadPiece bytes, never
 // holding it whole: a thread of its own reads them (and takes their digest)
 // while this one parses them into the reader, which holds what it parses:
-// nothing here touches the store, so that this may run on any thread.
-// withState: the whole file is read, and what it held noted (seen).
+// nothing here touches the store, so that this may run on any thread. Where
+// no thread can be started, this one reads each piece before it parses it.
+// withState: the whole file is read, and what it held noted (seen). Memory
+// that runs out on the way ends the read as a read that failed.
 PieceRead readPieces(const std::string& path, bool withState) {
     PieceRead out;
     // Opened as Files::readFile opens a file, without waiting;
     // only a regular file it would read is read here, anything else is left
     // to it.
-    const Files::ReadableFile file(path);
+    const Files::ReadableFile file(path, withState);
     if (file.fd < 0) return out;
-    out.reader.expect(static_cast<std::size_t>(file.size));
-    PieceRing ring;
     Files::Digest digest;
     std::uintmax_t bytesRead = 0;
     bool ok = true;
-    std::thread reading([&] {
+    try {
+        out.reader.expect(static_cast<std::size_t>(file.size));
+        PieceRing ring;
+        // For the bytes that follow the section, read only for what the file holds.
+        const std::unique_ptr<char[]> rest =
+            withState ? std::make_unique_for_overwrite<char[]>(kLibraryReadPiece) : nullptr;
         const int fd = file.fd;
         // Read until the read of the section is over; what remains of the
         // file then counts for what it holds.
@@ -387,49 +394,77 @@ PieceRead readPieces(const std::string& path, bool withState) {
             }
         };
         auto left = file.size;
-        while (ring.awaitFreeSlot()) {
+        // Reads the next piece into its slot; false once no piece follows.
+        auto readPiece = [&] {
             const std::size_t k = ring.produced();
             const ssize_t n =
                 readInto(ring.bytes(k), static_cast<std::size_t>(std::min<std::uintmax_t>(kLibraryReadPiece, left)));
             if (n < 0) {
                 ok = false;
                 ring.fail();
-                return;
+                return false;
             }
             left -= static_cast<std::uintmax_t>(n);
             const bool end = n == 0 || left == 0;
             ring.put(static_cast<std::size_t>(n), end);
+            return !end;
+        };
+        auto readRest = [&] {
+            if (!withState) return;
+            for (;;) {
+                const ssize_t n = readInto(rest.get(), kLibraryReadPiece);
+                if (n <= 0) {
+                    ok = ok && n == 0;
+                    return;
+                }
+            }
+        };
+        std::thread reading;
+        try {
+            reading = std::thread([&] {
+                while (ring.awaitFreeSlot() && readPiece()) {
+                }
+                if (ok) readRest();
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: the pieces are read here.
+        }
+        // The reader is done, and gone, before anything here goes, also when
+        // the parse ends in an exception.
+        const struct Done {
+            PieceRing& ring;
+            std::thread& reading;
+            ~Done() {
+                ring.stop();
+                if (reading.joinable()) reading.join();
+            }
+        } done{ring, reading};
+        const bool alone = !reading.joinable();
+        bool more = true;  // pieces follow, for the read here
+        // The bytes of the last piece that the reader did not use go in front
+        // of the next piece, into the room its slot keeps there.
+        char unused[PieceRing::kRoom];
+        std::size_t unusedSize = 0;
+        for (std::size_t k = 0; !out.reader.done() && !out.reader.outOfStep(); ++k) {
+            if (alone && more) more = readPiece();
+            const auto piece = ring.await(k);
+            if (!piece) break;
+            const auto [n, end] = *piece;
+            char* at = ring.bytes(k) - unusedSize;
+            std::memcpy(at, unused, unusedSize);
+            const std::string_view bytes(at, unusedSize + n);
+            const std::size_t used = out.reader.take(bytes, end);
+            unusedSize = bytes.size() - used;
+            std::memcpy(unused, at + used, unusedSize);
+            ring.release();
             if (end) break;
         }
-        if (!withState) return;
-        const auto rest = std::make_unique_for_overwrite<char[]>(kLibraryReadPiece);
-        for (;;) {
-            const ssize_t n = readInto(rest.get(), kLibraryReadPiece);
-            if (n <= 0) {
-                ok = n == 0;
-                return;
-            }
-        }
-    });
-    // The bytes of the last piece that the reader did not use go in front of
-    // the next piece, into the room its slot keeps there.
-    char unused[PieceRing::kRoom];
-    std::size_t unusedSize = 0;
-    for (std::size_t k = 0; !out.reader.done() && !out.reader.outOfStep(); ++k) {
-        const auto piece = ring.await(k);
-        if (!piece) break;
-        const auto [n, end] = *piece;
-        char* at = ring.bytes(k) - unusedSize;
-        std::memcpy(at, unused, unusedSize);
-        const std::string_view bytes(at, unusedSize + n);
-        const std::size_t used = out.reader.take(bytes, end);
-        unusedSize = bytes.size() - used;
-        std::memcpy(unused, at + used, unusedSize);
-        ring.release();
-        if (end) break;
+        // What follows, which the parse did not need.
+        if (alone && ok) readRest();
+    } catch (const std::bad_alloc&) {
+        // No memory for the records or the pieces: a read that failed.
+        ok = false;
     }
-    ring.stop();
-    reading.join();
     out.reader.settle();
     out.whole = ok && out.reader.done();
     if (!out.whole) {

@@ -126,9 +126,9 @@ bool saveLibrary();
 // SectionFiles::loadLibraryText puts it (skipped: those without a place), and
 // a library text counts as read this run (SectionFiles::libraryTextLoaded()).
 // False, with nothing filed, for anything else (no such file, not a regular
-// file, too large, a read error, a missing or damaged section; reading stops
-// at records out of step): the file is then read whole. The two file loads
-// below read this way first.
+// file, too large, a read error, no memory left for what it reads, a missing
+// or damaged section; reading stops at records out of step): the file is
+// then read whole. The two file loads below read this way first.
 // seen, when given, is told what the file held (Files::FileState) when it
 // returns true.
 bool readLibraryInPieces(const std::string& path, int32_t& skipped, Files::FileState* seen = nullptr);

@@ -29,7 +29,10 @@ PresentMemory::PresentMemory(std::size_t bytes) : size_(bytes) {
     try {
         maker_ = std::thread([this] { makePages(); });
     } catch (const std::system_error&) {
-        // Without a maker the writes make every page.
+        // Without a maker the writes make every page: every chunk is the
+        // writer's.
+        claimed_.store(chunks_);
+        writable_ = size_;
     }
 }
 
@@ -57,6 +60,7 @@ void PresentMemory::makePages() {
         const std::size_t end = std::min(kChunk, size_ - k * kChunk);
         for (std::size_t at = 0; at < end; at += kPage) chunk[at] = 0;
         made_.store(k + 1, std::memory_order_release);
+        made_.notify_all();
     }
 }
 
@@ -67,8 +71,14 @@ void PresentMemory::reachSlowly(std::size_t end) {
     std::size_t taken = claimed_.load();
     while (taken <= last && !claimed_.compare_exchange_weak(taken, last + 1)) {
     }
-    // The maker may still be writing in the last chunk it took below them.
+    // Every chunk from where the writer may not write yet up to those it
+    // took now is the maker's (the writer's own lie below), and the maker
+    // may still be in the last of them: the writer sleeps until the maker is
+    // done with it. Where there are none, it waits for nothing: the maker,
+    // past the writer's own chunks, may take no chunk again.
     const std::size_t theirs = std::min(taken, last + 1);
-    while (made_.load(std::memory_order_acquire) < theirs) std::this_thread::yield();
+    if (theirs > writable_ / kChunk)
+        for (std::size_t made; (made = made_.load(std::memory_order_acquire)) < theirs;)
+            made_.wait(made, std::memory_order_acquire);
     writable_ = std::min(size_, (last + 1) * kChunk);
 }

@@ -151,7 +151,10 @@ inline DrumBeatRef newDrumBeatRecord() { return std::make_shared<DrumBeatRecord>
 // of the writes, chunk by chunk (a page costs the system far more to make
 // than to fill): the writer, which calls reach before each write, finds them
 // made; a chunk it comes to before the maker does becomes the writer's own,
-// its pages made by the writes. Smaller sizes are plain allocations.
+// its pages made by the writes, and where the maker is still in a chunk the
+// writer comes to, the writer sleeps until the maker is done with it. Where
+// no thread can be started, the writes make every page. Smaller sizes are
+// plain allocations.
 class PresentMemory {
 public:
     explicit PresentMemory(std::size_t bytes);

@@ -1,7 +1,6 @@
 #include "core/Threads.h"
 
 #include <memory>
-#include <system_error>
 
 #include <sched.h>
 
@@ -42,7 +41,11 @@ ThreadElsewhere::ThreadElsewhere(std::function<void()> fn) {
         start->placed = false;
         failed = ::pthread_create(&thread_, nullptr, run, start.get());
     }
-    if (failed != 0) throw std::system_error(failed, std::generic_category(), "pthread_create");
+    if (failed != 0) {
+        // No thread to be had: the work is done here.
+        start->fn();
+        return;
+    }
     start.release();
     running_ = true;
 }

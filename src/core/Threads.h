@@ -9,7 +9,9 @@
 // puts a new thread beside its creator and moves it to an idle processor
 // only at its next balancing, which can leave it waiting for milliseconds
 // while the creator runs on. Once started it may run wherever its creator
-// may. Joined by join(), or at the latest when it is destroyed.
+// may. Joined by join(), or at the latest when it is destroyed. Where no
+// thread can be started (the user's limit of threads reached), fn runs on
+// the calling thread instead, before the constructor returns.
 class ThreadElsewhere {
 public:
     explicit ThreadElsewhere(std::function<void()> fn);

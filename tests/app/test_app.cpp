@@ -3,6 +3,7 @@
 // fresh preferences folder; and the rule that an error no handler catches
 // leaves the program running.
 #include "AppRunKit.h"
+#include "FailingFolderSync.h"
 #include "FileSizeLimit.h"
 #include "PermissionsBind.h"
 #include "ProgramCopy.h"
@@ -365,7 +366,7 @@ TEST(AppClose, ASalvageThatCannotBeWrittenAtQuitLeavesTheDamagedFileInItsPlace) 
             ASSERT_TRUE(noRoom->set());
         });
         noRoom.reset();
-        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.exitCode, App::kNotSavedExitCode) << "the exit code of a quit that could not save a file";
         EXPECT_EQ(shown, std::vector<std::string>{keptAside});
         EXPECT_EQ(toldAtQuit(notices.texts),
                   (std::vector<std::string>{
@@ -502,7 +503,7 @@ TEST(AppStart, AReadOnlyPreferencesFolderIsToldOnceAndNothingOnDiskChanges) {
     const std::string err = testing::internal::GetCapturedStderr();
     ::chmod(prefs.c_str(), 0755);
 
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, App::kNotSavedExitCode) << "the exit code of a quit that could not save a file";
     ASSERT_EQ(notices.texts.size(), 2u);
     EXPECT_NE(notices.texts[0].find(prefs.string() + " cannot be written to"), std::string::npos) << notices.texts[0];
     EXPECT_NE(notices.texts[0].find("Settings and presets will not be saved there."), std::string::npos);
@@ -522,7 +523,8 @@ TEST(AppStart, AReadOnlyPreferencesFolderIsToldOnceAndNothingOnDiskChanges) {
 
 // The folder turns read-only while the program runs: at quit every file the
 // quit would have written is named in one notice, nothing on disk changes,
-// and the notice, left unanswered, does not hold the quit.
+// the notice, left unanswered, does not hold the quit, and the program's exit
+// code says that files were not saved.
 TEST(AppClose, SavesThatFailAtQuitAreToldAndTheQuitStillEnds) {
     const PermissionsBind permissions;
     if (!permissions.bound()) GTEST_SKIP() << "folder permissions do not bind this root";
@@ -558,7 +560,7 @@ TEST(AppClose, SavesThatFailAtQuitAreToldAndTheQuitStillEnds) {
     testing::internal::GetCapturedStderr();
     ::chmod(prefs.c_str(), 0755);
 
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, App::kNotSavedExitCode) << "the exit code of a quit that could not save a file";
     ASSERT_EQ(shown.size(), 1u);
     for (const char* name : {"kcubplib.dat", "defult._cc", "kcub.dat", "kcubed.ini"})
         EXPECT_NE(shown[0].find((prefs / name).string() + "\n"), std::string::npos) << name << " in " << shown[0];
@@ -571,6 +573,32 @@ TEST(AppClose, SavesThatFailAtQuitAreToldAndTheQuitStillEnds) {
     // The lock file, made at the start while the folder could be written to.
     EXPECT_EQ(names, (std::vector<std::string>{"KuvoCubeSE.lock", "kcub.dat"}));
     delete findWindow<LibraryWindow>();
+    resetAll();
+}
+
+// The disk reports an error when the quit syncs the folder after each save
+// (the new files are in their places, but a crash may bring the old ones
+// back): the notice names every such file, and the program's exit code says
+// that its files may not have been saved, as for files not saved.
+TEST(AppClose, SavesThatMayNotLastAreToldAndTheExitCodeSaysSo) {
+    application();
+    resetAll();
+    const fs::path prefs = freshConfigHome("folder-sync-fails") / "KuvoCubeSE";
+    NoticeCatcher notices;
+    std::unique_ptr<FailingFolderSync> syncs;
+    const RunReport run = runOnce([&] {
+        UnitData::renamePreset(Bank::User, 5, "Saved");
+        syncs = std::make_unique<FailingFolderSync>();
+    });
+    syncs.reset();
+    EXPECT_NE(readBytes(prefs / "kcub.dat").find("Saved"), std::string::npos) << "the data file was not written";
+    EXPECT_EQ(run.exitCode, App::kNotSavedExitCode);
+    EXPECT_EQ(notices.texts,
+              std::vector<std::string>{
+                  "Files saved but not sure to last:\n" + (prefs / "kcub.dat").string() + "\n" +
+                  (prefs / "kcubed.ini").string() +
+                  "\n\nThe system reported an error while making these saves last (syncing their folder failed): "
+                  "after a crash or a power cut the files may be as they were before. Check the disk."});
     resetAll();
 }
 
@@ -712,7 +740,7 @@ TEST(AppClose, ADataFileMadeReadOnlyIsLeftAsItIsAndTold) {
         300);
     testing::internal::GetCapturedStderr();
 
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, App::kNotSavedExitCode) << "the exit code of a quit that could not save a file";
     EXPECT_EQ(notices.texts, std::vector<std::string>{"File not saved: " + dat.string() +
                                                       "\n\nYour changes in this file were not saved."});
     struct stat after {};
@@ -866,7 +894,7 @@ TEST(AppClose, ALinkThatCannotBeSavedThroughIsToldAtQuitAndStays) {
     testing::internal::GetCapturedStderr();
     ::chmod(kept.c_str(), 0755);
 
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, App::kNotSavedExitCode) << "the exit code of a quit that could not save a file";
     EXPECT_EQ(notices.texts, std::vector<std::string>{"File not saved: " + (prefs / "kcubed.ini").string() +
                                                       "\n\nYour changes in this file were not saved."});
     EXPECT_EQ(linkTarget(prefs / "kcubed.ini"), (kept / "settings.ini").string());

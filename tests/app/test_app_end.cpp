@@ -209,7 +209,8 @@ TEST(SignalEnd, ASignalIgnoredAtStartStaysIgnored) {
 // "KuvoCubeSE 2>&1 | head -1", a launcher's log that ended). A quit whose
 // save of the data file fails writes that to standard error, and goes on:
 // the settings file is written, the notice of the file not saved is shown
-// (a signal closes it), and the program ends with exit code 0.
+// (a signal closes it), and the program ends with exit code 1, which says
+// that a file was not saved.
 TEST(SignalEnd, AQuitWhoseSaveFailsGoesOnWithItsErrorsToAClosedPipe) {
     const std::string defaults = dataFileOfDefaults();
     const fs::path home = scratch("errors-to-closed-pipe");
@@ -225,7 +226,7 @@ TEST(SignalEnd, AQuitWhoseSaveFailsGoesOnWithItsErrorsToAClosedPipe) {
     ASSERT_TRUE(testwait::waitFor([&] { return fs::exists(prefs / "kcubed.ini") || !copy.running(); },
                                   kProgramDeadlineMs));
     ASSERT_TRUE(signalUntilItEnds(copy, SIGTERM)) << "the program did not end " << copy.said();
-    EXPECT_TRUE(copy.exitedWith(0)) << copy.said();
+    EXPECT_TRUE(copy.exitedWith(App::kNotSavedExitCode)) << copy.said();
     EXPECT_GT(readBytes(prefs / "kcubed.ini").size(), 0u) << "the settings file was not written";
     EXPECT_TRUE(readBytes(dat) == defaults);
 }
@@ -276,7 +277,7 @@ TEST(SignalEnd, ASecondSignalClosesTheQuitsNoticeOnceEverySaveIsDone) {
         kNoticeWaitsMs, RunEnd::ByDuringRun);
     testing::internal::GetCapturedStderr();
 
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, App::kNotSavedExitCode);
     EXPECT_EQ(noticeText, "File not saved: " + dat.string() + "\n\nYour changes in this file were not saved.");
     look.stop();
     EXPECT_TRUE(sinceSecondSignal.isValid()) << "no notice was shown";

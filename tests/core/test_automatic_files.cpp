@@ -4,6 +4,7 @@
 // quit (killed); one that changed on disk while the program ran is kept aside
 // before the quit saves over it.
 #include "CoreTestSupport.h"
+#include "MountedFileSystem.h"
 #include "ResetAll.h"
 #include "ccmap/ControllerMap.h"
 #include "core/App.h"
@@ -18,7 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -27,10 +27,7 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using coretest::listFolder;
@@ -472,35 +469,7 @@ TEST(UntouchedTimes, OnlyTimesOlderThanTheReadAndAChangeTimeOfTheirOwnTell) {
 
 namespace {
 
-// Where a tool of the system is, or "" where it is not installed.
-std::string toolPath(const std::string& name) {
-    for (const char* dir : {"/usr/sbin/", "/sbin/", "/usr/bin/", "/bin/"})
-        if (::access((dir + name).c_str(), X_OK) == 0) return dir + name;
-    return "";
-}
-
-// Runs the program args[0], its output dropped, and waits for it: whether it
-// exited with 0.
-bool runs(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const pid_t child = ::fork();
-    if (child < 0) return false;
-    if (child == 0) {
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, STDOUT_FILENO);
-        ::dup2(null, STDERR_FILENO);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0)
-        if (errno != EINTR) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-enum Outcome { Kept = 0, NotKept = 1, NotSaved = 2, FalseAlarm = 3, NeverStaged = 4, CannotMount = 77 };
+enum Outcome { Kept = 0, NotKept = 1, NotSaved = 2, FalseAlarm = 3, NeverStaged = 4 };
 
 bool sameFileAndTimes(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
@@ -562,50 +531,20 @@ Outcome saveAfterAChangeInTheSameTimes(const std::string& folder, bool oldTimes)
     return NeverStaged;
 }
 
-// A file system of kind made in an image of the test's own and mounted
-// where only a child process sees it, which then saves on it as above.
+// A file system with coarse times, on which a child process saves as above.
 struct CoarseFileSystem {
-    const char* kind;               // mount's name of it
-    std::vector<std::string> mkfs;  // the tool and its options, the image follows
+    mountedfs::Kind system;
     bool oldTimes;
 };
 
-void expectAChangeInTheSameTimesKeptOn(const CoarseFileSystem& system) {
-    const std::string mkfs = toolPath(system.mkfs[0]);
-    const std::string mount = toolPath("mount");
-    if (mkfs.empty() || mount.empty())
-        GTEST_SKIP() << system.mkfs[0] << " or mount is not installed (scripts/setup installs them)";
-    const std::string dir = coretest::scratch();
-    const std::string image = dir + "image";
-    const std::string mounted = dir + "mounted/";
-    fs::create_directory(mounted);
-    writeAll(image, "");
-    fs::resize_file(image, 16u << 20);
-    std::vector<std::string> make{mkfs};
-    make.insert(make.end(), system.mkfs.begin() + 1, system.mkfs.end());
-    make.push_back(image);
-    ASSERT_TRUE(runs(make)) << system.mkfs[0] << " could not make the file system";
-
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // A mount namespace of the child's own, whose mounts never reach the
-        // rest of the machine and go with it.
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            !runs({mount, "-t", system.kind, "-o", "loop", image, mounted}))
-            ::_exit(CannotMount);
-        ::_exit(saveAfterAChangeInTheSameTimes(mounted, system.oldTimes));
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
-    const int outcome = WEXITSTATUS(status);
-    if (outcome == CannotMount)
-        GTEST_SKIP() << "no " << system.kind << " file system can be mounted here (the kernel may have none, and a "
-                     << "private mount namespace needs root with CAP_SYS_ADMIN)";
-    if (outcome == NeverStaged)
-        GTEST_SKIP() << "on " << system.kind << " the change never kept the file's times in 100 tries";
-    EXPECT_EQ(outcome, Kept) << "1: another program's bytes not kept aside, 2: not saved, 3: a copy kept of a file nothing changed";
+void expectAChangeInTheSameTimesKeptOn(const CoarseFileSystem& coarse) {
+    const mountedfs::Run run = mountedfs::runOn(
+        coarse.system, [&](const std::string& folder) { return saveAfterAChangeInTheSameTimes(folder, coarse.oldTimes); });
+    if (!run.skipped.empty()) GTEST_SKIP() << run.skipped;
+    ASSERT_EQ(run.failed, "");
+    if (run.exitCode == NeverStaged)
+        GTEST_SKIP() << "on " << coarse.system.kind << " the change never kept the file's times in 100 tries";
+    EXPECT_EQ(run.exitCode, Kept) << "1: another program's bytes not kept aside, 2: not saved, 3: a copy kept of a file nothing changed";
 }
 
 class CoarseTimes : public ::testing::Test {
@@ -621,12 +560,12 @@ protected:
 // second of the read, its modification time put back, leaves both times as
 // the read saw them.
 TEST_F(CoarseTimes, AChangeInTheSecondOfTheReadIsKeptAsideOnWholeSecondTimes) {
-    expectAChangeInTheSameTimesKeptOn({"ext3", {"mkfs.ext3", "-q", "-F", "-I", "128"}, false});
+    expectAChangeInTheSameTimesKeptOn({{"ext3", {"mkfs.ext3", "-q", "-F", "-I", "128"}}, false});
 }
 
 // FAT's change time follows its modification time: a write in place whose
 // times are put back (touch -r) leaves both as the read saw them, however
 // long after the read it came.
 TEST_F(CoarseTimes, AChangeWhoseTimesArePutBackIsKeptAsideOnFat) {
-    expectAChangeInTheSameTimesKeptOn({"vfat", {"mkfs.vfat"}, true});
+    expectAChangeInTheSameTimesKeptOn({{"vfat", {"mkfs.vfat"}}, true});
 }
