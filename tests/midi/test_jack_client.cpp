@@ -382,6 +382,7 @@ TEST(JackClientInput, EventsLostWhileTheQueueIsFullAreMarkedWhereTheyWereLost) {
         bool mark;
         std::size_t port;
         long number;  // -1: a probe
+        JackMidi::Loss kind = JackMidi::Loss::Dropped;  // of a mark
     };
     std::vector<Taken> taken;
     const auto take = [&] {
@@ -389,10 +390,7 @@ TEST(JackClientInput, EventsLostWhileTheQueueIsFullAreMarkedWhereTheyWereLost) {
             [&](std::size_t port, const unsigned char* bytes, std::size_t size) {
                 taken.push_back({false, port, number(std::string(reinterpret_cast<const char*>(bytes), size))});
             },
-            [&](std::size_t port, JackMidi::Loss kind) {
-                EXPECT_EQ(kind, JackMidi::Loss::Dropped);
-                taken.push_back({true, port, -1});
-            });
+            [&](std::size_t port, JackMidi::Loss kind) { taken.push_back({true, port, -1, kind}); });
     };
     std::set<long> heard;
     // Waits for the listener to hear this event, taking nothing from the client.
@@ -438,10 +436,11 @@ TEST(JackClientInput, EventsLostWhileTheQueueIsFullAreMarkedWhereTheyWereLost) {
 
     // On a busy machine a server may run periods without the client, late
     // for them, and hand it none of their events (PipeWire's JACK does):
-    // those are missing with no mark, though no queue of the client's lost
-    // them. An attempt in which the client missed periods and found events
-    // missing unmarked, and nothing else wrong, is made again; the marks are
-    // checked on one in which it missed none (or in which all agree).
+    // the client marks those periods on every input (Loss::PeriodsMissed),
+    // and events missing after such a mark are marked as may be. Where the
+    // client could not tell (events missing unmarked beside missed periods,
+    // and nothing else wrong), the attempt is made again; the marks of
+    // events dropped are checked on one in which none went unmarked.
     constexpr int kAttempts = 4;
     long next = 0;
     const long perRound = long(JackMidi::Client::kQueueBytes) * 5 / 2 / 1000;
@@ -458,9 +457,14 @@ TEST(JackClientInput, EventsLostWhileTheQueueIsFullAreMarkedWhereTheyWereLost) {
         }
         std::vector<std::string> faults, unmarked;
         long last = first - 1;
-        bool marked = false;  // a mark since the last event
+        bool marked = false;  // a mark of events dropped since the last event
+        bool mayBe = false;   // a mark of periods missed on the port since the last event
         int marks = 0;
         for (const Taken& t : taken) {
+            if (t.mark && t.kind == JackMidi::Loss::PeriodsMissed) {
+                mayBe = mayBe || t.port == 1u;
+                continue;
+            }
             if (t.mark) {
                 if (t.port != 1u) faults.push_back("a mark of port " + std::to_string(t.port));
                 if (marked)
@@ -473,10 +477,10 @@ TEST(JackClientInput, EventsLostWhileTheQueueIsFullAreMarkedWhereTheyWereLost) {
             ASSERT_GT(t.number, last) << "out of order";
             const bool missing = heard.lower_bound(last + 1) != heard.lower_bound(t.number);
             const std::string between = std::to_string(last) + " and " + std::to_string(t.number);
-            if (missing && !marked) unmarked.push_back("events lost between " + between);
+            if (missing && !marked && !mayBe) unmarked.push_back("events lost between " + between);
             if (marked && !missing) faults.push_back("a mark between " + between);
             last = t.number;
-            marked = false;
+            marked = mayBe = false;
         }
         const std::size_t missed = client->periodsMissed() - missedBefore;
         if (!unmarked.empty() && faults.empty() && missed > 0) {

@@ -270,13 +270,15 @@ TEST(JackClientInput, AQueueFilledToItsLastByteStillMarksTheLoss) {
     ASSERT_TRUE(listener.hears(after));
     EXPECT_GT(client->droppedEvents(), 0u);
 
-    std::vector<long> taken;  // each event's number, -1 for a mark
+    // Each event's number, -1 for a mark of events dropped. A mark of periods
+    // missed (a busy machine's server running periods without the client)
+    // says nothing of the queue's room and is left out.
+    std::vector<long> taken;
     client->receive([&](std::size_t, const unsigned char* bytes,
                         std::size_t size) { taken.push_back(size == kEventSize ? long(bytes[0]) | long(bytes[1]) << 7 : -2); },
                     [&](std::size_t port, JackMidi::Loss kind) {
                         EXPECT_EQ(port, 0u);
-                        EXPECT_EQ(kind, JackMidi::Loss::Dropped);
-                        taken.push_back(-1);
+                        if (kind == JackMidi::Loss::Dropped) taken.push_back(-1);
                     });
     // The numbered events that fitted, then the mark, then what came after
     // the queue had room again (the probe sent last, which fits).
@@ -304,13 +306,15 @@ TEST(JackClientInput, EachRunOfDroppedEventsIsMarked) {
     const auto client = JackMidi::Client::open(named("Twice"), {{"in", JackMidi::Direction::Input}}, {}, error);
     ASSERT_TRUE(client) << error;
     ASSERT_TRUE(connectOnceListed(*client, 0, source->portName(0)));
-    std::vector<long> taken;  // each event's round, -1 for a mark, -2 for a probe
+    // Each event's round, -1 for a mark of events dropped, -2 for a probe (a
+    // mark of periods missed, which a busy machine's server may bring about,
+    // says nothing of the queue's room and is left out).
+    std::vector<long> taken;
     const auto take = [&] {
         client->receive([&](std::size_t, const unsigned char* bytes,
                             std::size_t size) { taken.push_back(size == kEventSize ? long(bytes[0]) : -2); },
                         [&](std::size_t, JackMidi::Loss kind) {
-                            EXPECT_EQ(kind, JackMidi::Loss::Dropped);
-                            taken.push_back(-1);
+                            if (kind == JackMidi::Loss::Dropped) taken.push_back(-1);
                         });
     };
     // Sent again until the client has it: both connections carry events,
