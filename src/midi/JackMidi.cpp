@@ -676,7 +676,7 @@ std::unique_ptr<Client> Client::open(const std::string& name, const std::vector<
     // would not answer the open either: the caller is told at once instead
     // of after a wait of its own.
     if (!StopsUnderWay::all().noneLeftUnanswered(kLeftBehindWait)) {
-        error = "the JACK server did not answer";
+        error = kNotAnswered;
         return nullptr;
     }
     std::unique_ptr<Client> c(new Client);
@@ -711,7 +711,7 @@ std::unique_ptr<Client> Client::open(const std::string& name, const std::vector<
     if (!c->answered(opened, atWork)) {
         // Left to the client's thread, which stops what it opens (its gate
         // never opens, so its receive function is never called).
-        error = "the JACK server did not answer";
+        error = kNotAnswered;
         return nullptr;
     }
     if (!failed->empty()) {

@@ -126,6 +126,8 @@ public:
     static constexpr std::size_t kQueueBytes = std::size_t(1) << 18;
     // The room of the armed message.
     static constexpr std::size_t kArmedBytes = 1024;
+    // What open() says where the server did not answer.
+    static constexpr const char* kNotAnswered = "the JACK server did not answer";
 
     // A client named `name` (the server adds "-01", "-02", ... when the name
     // is taken) with these ports, running. nullptr when the server cannot be

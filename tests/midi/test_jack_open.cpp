@@ -9,7 +9,15 @@
 #include "JackServerKind.h"
 #include "MidiTestKit.h"
 #include "OwnJackServer.h"
+#include "ResetAll.h"
+#include "WaitFor.h"
+#include "core/PortChoice.h"
 #include "midi/JackMidi.h"
+#include "midi/MidiPorts.h"
+#include "midi/MidiSetupWindow.h"
+#include "midi/MidiSystem.h"
+
+#include <QMessageBox>
 
 #include <gtest/gtest.h>
 #include <jack/jack.h>
@@ -24,6 +32,9 @@
 namespace {
 
 using ownjack::pid;
+using testwait::waitFor;
+
+constexpr int kDeadlineMs = 120000;
 
 // How late the late client is, while it is held, with each period and with
 // each word of the server it takes: late enough that the steps of an open
@@ -114,6 +125,52 @@ TEST(JackClientOpen, OpensOnARunningServerThatAnswersLateForAClientRunLate) {
     EXPECT_EQ(client->portName(2), name + ":in2");
     EXPECT_FALSE(client->serverGone());
     client.reset();
+}
+
+// The program's "Midi Setup" window made (as at the start) while the server
+// is there but stopped where it is (SIGSTOP), answering nothing: the notice
+// says that the JACK server did not answer, not that none runs, and what to
+// do; done once the server runs again, Reset connects the unit. The server
+// runs again if the window has not come back within a bound, so that a start
+// that waits for it fails the case.
+TEST(JackClientOpen, AStartOnAServerThatDoesNotAnswerSaysSoAndWhatToDo) {
+    if (const std::string why = jackkind::whyNoServerOfItsOwn(); !why.empty()) GTEST_SKIP() << why;
+    const miditest::ScopedEnv api("KCUBE_MIDI_API", "jack");
+    ownjack::Server server(QStringLiteral("no-answer"));
+    const miditest::ScopedEnv serverName("JACK_DEFAULT_SERVER", server.name().toLatin1().constData());
+    ASSERT_TRUE(server.start()) << "the test's own JACK server did not start";
+    ownjack::Unit unit(server, QStringLiteral("no-answer"));
+    ASSERT_TRUE(unit.start());
+    resetAll();
+    MidiPorts::clientFactory = MidiSystem::make;
+
+    MidiSetupWindow* w = nullptr;
+    {
+        const ownjack::Pause paused(server);
+        ASSERT_TRUE(paused.paused());
+        ownjack::ResumeUnlessBack watch(server, 60000);
+        w = MidiSetupWindow::get();
+        ASSERT_TRUE(watch.back()) << "the start waited for the stopped server";
+    }
+    ASSERT_NE(w->notice, nullptr);
+    const std::string help = w->notice->informativeText().toStdString();
+    EXPECT_NE(help.find("and the JACK server did not answer"), std::string::npos) << help;
+    EXPECT_EQ(help.find("no JACK server is running"), std::string::npos) << help;
+    EXPECT_NE(help.find("once the JACK server runs again (start it again if it has hung), press Reset in Midi > Midi Setup"),
+              std::string::npos)
+        << help;
+
+    // The open the start gave up on closes once the server answers it; a
+    // Reset made before that fails at once, and is made again.
+    EXPECT_TRUE(waitFor(
+        [&] {
+            w->Reset1_Action();
+            return PortChoice::unitPortsFound();
+        },
+        kDeadlineMs))
+        << "Reset did not connect the unit once the server ran again";
+    delete w;
+    resetAll();
 }
 
 }  // namespace
