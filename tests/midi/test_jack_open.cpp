@@ -3,9 +3,10 @@
 // other clients have taken its word of it, and starts a client only between
 // two of its periods, each of which ends when every client has run its part.
 // A client that runs late (a busy machine's) makes each step of an open wait
-// for it. The server here is the test's own (tests/support/OwnJackServer.h),
-// run in step with its clients as the other JACK tests' is; skipped where
-// there is no jackd to start it with.
+// for it. And the program's start on a server that answers nothing at all.
+// The server here is the test's own (tests/support/OwnJackServer.h), run in
+// step with its clients as the other JACK tests' is; skipped where there is
+// no jackd to start it with.
 #include "JackServerKind.h"
 #include "MidiTestKit.h"
 #include "OwnJackServer.h"
@@ -130,9 +131,9 @@ TEST(JackClientOpen, OpensOnARunningServerThatAnswersLateForAClientRunLate) {
 // The program's "Midi Setup" window made (as at the start) while the server
 // is there but stopped where it is (SIGSTOP), answering nothing: the notice
 // says that the JACK server did not answer, not that none runs, and what to
-// do; done once the server runs again, Reset connects the unit. The server
-// runs again if the window has not come back within a bound, so that a start
-// that waits for it fails the case.
+// do, which works: once the server runs again, Reset connects the unit. The
+// server runs again if the window has not come back within a bound, so that
+// a start that waits for it fails the case.
 TEST(JackClientOpen, AStartOnAServerThatDoesNotAnswerSaysSoAndWhatToDo) {
     if (const std::string why = jackkind::whyNoServerOfItsOwn(); !why.empty()) GTEST_SKIP() << why;
     const miditest::ScopedEnv api("KCUBE_MIDI_API", "jack");
