@@ -156,6 +156,12 @@ constexpr auto kWaitLook = std::chrono::milliseconds(100);
 // they close at once once the server answers again.
 constexpr auto kLeftBehindWait = std::chrono::seconds(1);
 
+// How long an open is waited for at most while the server keeps at it (see
+// Client::open): far longer than a server in step with its clients takes to
+// answer an open behind a client that runs late or not at all, each of
+// whose periods it waits for up to ten times the client timeout.
+constexpr auto kOpenMost = std::chrono::seconds(60);
+
 // The server runs the process calls of its clients one after the other, and
 // hands the events one wrote in its port's buffer to the next through its
 // own shared memory, ordered by means ThreadSanitizer does not see. Under
@@ -461,6 +467,10 @@ struct Client::Shared {
     // Cleared once the owner has let the client go: an open left to the
     // client's thread then starts no client.
     std::atomic<bool> stillWanted{true};
+    // The server's answers to the open so far (the client opened, each of
+    // its ports registered), for the owner's wait: from the first on,
+    // `client` is there to read.
+    std::atomic<unsigned> openAnswers{0};
     // Each port's connections: the owner's changes and the server's word on
     // every change (libjack's notification thread).
     std::mutex linksLock;
@@ -778,6 +788,7 @@ struct Client::Shared {
         client = jack_client_open(name.c_str(), JackNoStartServer, &status);
         if (!client)
             return (status & JackServerFailed) ? "no JACK server is running" : "the JACK server refused the client";
+        openAnswers.fetch_add(1, std::memory_order_release);
         if (!stillWanted) return letGo;
         links.resize(specs.size());
         lossMarked.assign(specs.size(), kNoMark);
@@ -788,6 +799,7 @@ struct Client::Shared {
             p.port = jack_port_register(client, wanted.name.c_str(), JACK_DEFAULT_MIDI_TYPE,
                                         wanted.direction == Direction::Input ? JackPortIsInput : JackPortIsOutput, 0);
             if (!p.port) return "the JACK server refused the port \"" + wanted.name + "\"";
+            openAnswers.fetch_add(1, std::memory_order_release);
             if (wanted.direction == Direction::Output) p.queue = std::make_unique<OutQueue>();
             else if (!receive && !in) in = std::make_unique<ByteRing>(Client::kQueueBytes);
             ports.push_back(std::move(p));
@@ -828,7 +840,7 @@ std::unique_ptr<Client> Client::open(const std::string& name, const std::vector<
     // would not answer the open either: the caller is told at once instead
     // of after a wait of its own.
     if (!StopsUnderWay::all().noneLeftUnanswered(kLeftBehindWait)) {
-        error = "the JACK server did not answer";
+        error = kNotAnswered;
         return nullptr;
     }
     std::unique_ptr<Client> c(new Client);
@@ -837,10 +849,33 @@ std::unique_ptr<Client> Client::open(const std::string& name, const std::vector<
     auto failed = std::make_shared<std::string>();
     const unsigned long opened =
         c->requests_->put([shared, name, ports, failed] { *failed = shared->start(name, ports); });
-    if (!c->answered(opened)) {
+    // The open is a string of requests (the client, each port, the start),
+    // each of which a server in step with its clients answers only once it
+    // has heard from every other client, and the start only between two of
+    // its periods: behind a client that runs late (a busy machine's) each
+    // waits a period or more, and all of them together may take far longer
+    // than a stall. So the open is waited for as long as the server keeps
+    // at it: it answered a step, or (the client being there) ran a period,
+    // since the owner last looked. The frame time of the server's last
+    // period tells the latter without the client started; PipeWire's JACK
+    // tells it only to a started client, and answers an open at once.
+    unsigned answersSeen = 0;
+    jack_nframes_t periodSeen = 0;
+    const auto atWork = [shared, &answersSeen, &periodSeen] {
+        const unsigned answers = shared->openAnswers.load(std::memory_order_acquire);
+        bool moved = answers != answersSeen;
+        answersSeen = answers;
+        if (answers > 0) {
+            const jack_nframes_t at = jack_last_frame_time(shared->client);
+            moved = moved || at != periodSeen;
+            periodSeen = at;
+        }
+        return moved;
+    };
+    if (!c->answered(opened, atWork)) {
         // Left to the client's thread, which stops what it opens (its gate
         // never opens, so its receive function is never called).
-        error = "the JACK server did not answer";
+        error = kNotAnswered;
         return nullptr;
     }
     if (!failed->empty()) {
@@ -854,14 +889,17 @@ std::unique_ptr<Client> Client::open(const std::string& name, const std::vector<
     return c;
 }
 
-bool Client::answered(unsigned long number) {
-    Clock::duration waited{0};
+bool Client::answered(unsigned long number, const std::function<bool()>& atWork) {
+    Clock::duration waited{0}, inAll{0};
     Clock::time_point last = Clock::now();
     while (!requests_->waitFor(number, std::chrono::milliseconds(20))) {
         const Clock::time_point now = Clock::now();
-        waited += std::min<Clock::duration>(now - last, kWaitLook);
+        const Clock::duration looked = std::min<Clock::duration>(now - last, kWaitLook);
         last = now;
-        if (waited > kStalled) {
+        waited += looked;
+        inAll += looked;
+        if (atWork && atWork()) waited = Clock::duration{0};
+        if (waited > kStalled || inAll > kOpenMost) {
             unanswered_ = true;
             return false;
         }

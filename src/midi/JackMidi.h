@@ -77,7 +77,8 @@
 // deactivation and close) go one after the other to a thread of the client's
 // own: libjack waits for the server's answer without a time-out, and a
 // stalled server never answers. The owner waits for an answer only while the
-// server serves the client (6 s at most of a stall); a request left
+// server serves the client (6 s at most of a stall; the open, while the
+// server answers its steps or runs periods); a request left
 // unanswered is the thread's, which carries on with the requests after it
 // once the server answers, and ends after the close.
 //
@@ -152,10 +153,16 @@ public:
     static constexpr std::size_t kQueueBytes = std::size_t(1) << 18;
     // The room of the armed messages.
     static constexpr std::size_t kArmedBytes = 1024;
+    // What open() says where the server did not answer.
+    static constexpr const char* kNotAnswered = "the JACK server did not answer";
 
     // A client named `name` (the server adds "-01", "-02", ... when the name
     // is taken) with these ports, running. nullptr when the server cannot be
-    // reached, refuses, or does not answer for 6 s; `error` then says why in
+    // reached, refuses, or does not answer: 6 s pass in which it answers no
+    // step of the open (the client, a port, the start) and, the client
+    // being there, runs no period (a server in step with a client that runs
+    // late answers each step a period or more later, so an open is waited
+    // for a minute at most in all); `error` then says why in
     // one line (libjack's own complaints are not printed). A client of this
     // process left to its thread as it stopped is given a moment to close
     // first, so that its name is free; where the server left its stop
@@ -263,8 +270,11 @@ private:
     Client();
     // Waits for request `number` of the client's thread while the server
     // serves the client; false, the client then taken for one the server
-    // stopped serving, when it was not answered within 6 s of looking.
-    bool answered(unsigned long number);
+    // stopped serving, when it was not answered within 6 s of looking. Where
+    // `atWork` is given (the open), the 6 s count from the last look at which
+    // it said that the server is still at the request, and the wait lasts a
+    // minute at most.
+    bool answered(unsigned long number, const std::function<bool()>& atWork = {});
     // Waits while the process thread runs until `done` holds; false when
     // the server has gone or has stopped serving the client first.
     bool waitWhilePeriodsRun(const std::function<bool()>& done);

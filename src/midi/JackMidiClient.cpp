@@ -53,6 +53,7 @@ public:
                                        {}, error);
         if (!jack_) {
             missing_.jackServer = true;
+            missing_.jackServerSilent = error == JackMidi::Client::kNotAnswered;
             MidiSystem::reportError(MidiSystem::ErrorKind::DriverError, "JACK", error);
             return;
         }

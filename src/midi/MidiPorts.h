@@ -47,6 +47,9 @@ enum class Loss { Dropped, PeriodsMissed };
 struct Missing {
     bool alsaSequencer = false;
     bool jackServer = false;
+    // The JACK server is there, but did not answer (stopped where it is,
+    // hung, or far behind on a machine too busy for it).
+    bool jackServerSilent = false;
 };
 
 // The MIDI client of one scan with its output port and its two input ports.

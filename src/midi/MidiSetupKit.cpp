@@ -224,22 +224,32 @@ void chooseUnitPorts(QTreeWidget* cbi, QTreeWidget* Cbo, QTreeWidget* cbk, QChec
 
 QString noMidiSystemHelp(const MidiPorts::Missing& why) {
     const QString setTo = QStringLiteral("The program is set to use %1 (KCUBE_MIDI_API or the setting midi/api), ");
+    // A JACK server that is there but did not answer is told as such: it is
+    // to run again (or be started again where it hangs), not to be started.
+    const QString noJack = why.jackServerSilent
+                               ? QStringLiteral("the JACK server did not answer: it is there, but stopped or hung, "
+                                                "or the machine is too busy for it")
+                               : QStringLiteral("no JACK server is running");
     QString reason;
     if (why.alsaSequencer && why.jackServer)
-        reason = QStringLiteral("This machine has no ALSA sequencer, and no JACK server is running.");
+        reason = QStringLiteral("This machine has no ALSA sequencer, and ") + noJack + QStringLiteral(".");
     else if (why.alsaSequencer)
         reason = setTo.arg(QStringLiteral("ALSA")) + QStringLiteral("and this machine has no ALSA sequencer.");
     else if (why.jackServer)
-        reason = setTo.arg(QStringLiteral("JACK")) + QStringLiteral("and no JACK server is running.");
+        reason = setTo.arg(QStringLiteral("JACK")) + QStringLiteral("and ") + noJack + QStringLiteral(".");
     else
         reason = QStringLiteral("No MIDI system could be opened.");
     // Starting a server helps at once only where JACK is among the systems tried.
-    const QString connect =
-        why.alsaSequencer && !why.jackServer
-            ? QStringLiteral("To connect the unit, start a JACK server or PipeWire and run the program with "
-                             "KCUBE_MIDI_API=jack.")
-            : QStringLiteral("To connect the unit, start a JACK server or PipeWire, then press Reset in "
-                             "Midi > Midi Setup.");
+    QString connect;
+    if (why.alsaSequencer && !why.jackServer)
+        connect = QStringLiteral("To connect the unit, start a JACK server or PipeWire and run the program with "
+                                 "KCUBE_MIDI_API=jack.");
+    else if (why.jackServerSilent)
+        connect = QStringLiteral("To connect the unit, once the JACK server runs again (start it again if it has "
+                                 "hung), press Reset in Midi > Midi Setup.");
+    else
+        connect = QStringLiteral("To connect the unit, start a JACK server or PipeWire, then press Reset in "
+                                 "Midi > Midi Setup.");
     return reason + QStringLiteral("\n\n") + connect +
            QStringLiteral("\n\nTo look around without a unit, run the program with KCUBE_MIDI_API=loopback.");
 }

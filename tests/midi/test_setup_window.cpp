@@ -605,6 +605,14 @@ TEST_F(SetupWindowTest, TheNoticeSaysWhatWasMissingAndWhatToDo) {
         {{true, false}, "set to use ALSA (KCUBE_MIDI_API or the setting midi/api), and this machine has no ALSA sequencer.",
          "start a JACK server or PipeWire and run the program with KCUBE_MIDI_API=jack", "Reset"},
         {{false, false}, "No MIDI system could be opened.", "then press Reset", "ALSA"},
+        {{false, true, true},
+         "set to use JACK (KCUBE_MIDI_API or the setting midi/api), and the JACK server did not answer: it is there, "
+         "but stopped or hung, or the machine is too busy for it.",
+         "once the JACK server runs again (start it again if it has hung), press Reset in Midi > Midi Setup",
+         "start a JACK server"},
+        {{true, true, true}, "This machine has no ALSA sequencer, and the JACK server did not answer:",
+         "once the JACK server runs again (start it again if it has hung), press Reset in Midi > Midi Setup",
+         "KCUBE_MIDI_API=jack"},
     };
     for (const Case& c : cases) {
         delete MidiSetupWindow::existing();
