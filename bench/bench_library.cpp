@@ -19,7 +19,9 @@
 //   bytes (temporary, fsync, rename, fsync of the folder), timed in turns
 //   with it ("x_least"). The quit a user waits for, process and all, is
 //   bench_quit_saves's BM_QuitWithFullLibrary.
+#include "least_read.h"
 #include "least_save.h"
+#include "probe_clocks.h"
 #include "core/App.h"
 #include "core/Library.h"
 #include "core/SectionFiles.h"
@@ -136,9 +138,7 @@ BENCHMARK(BM_LoadLibraryFile)->Unit(benchmark::kMillisecond);
 
 // ---- Against a plain read and a plain copy of the same file ----
 
-double wallMs() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+using probeclocks::wallMs;
 
 // The automatic library file of a full library, in a folder of its own.
 std::string fullAutomaticFolder() {
@@ -226,22 +226,6 @@ void BM_OpenLibrary(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenLibrary)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
-// The whole file into a buffer of its size.
-std::string readWhole(const std::string& path) {
-    std::string bytes;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return bytes;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0) {
-        bytes.assign(static_cast<std::size_t>(st.st_size), '\0');
-        std::size_t done = 0;
-        for (ssize_t n; done < bytes.size() && (n = ::read(fd, bytes.data() + done, bytes.size() - done)) > 0;)
-            done += static_cast<std::size_t>(n);
-        bytes.resize(done);
-    }
-    ::close(fd);
-    return bytes;
-}
 
 // The save at quit, timed in turns with a least atomic save of the bytes it
 // writes, held in memory, into a file of its own in the same folder.
@@ -249,7 +233,7 @@ void BM_SaveAtQuit(benchmark::State& state) {
     const std::string dir = fullAutomaticFolder();
     App::setPreferencesFolder(dir);
     fillLibrary();
-    const std::string bytes = readWhole(dir + "kcubplib.dat");
+    const std::string bytes = leastread::readWhole(dir + "kcubplib.dat");
     double least = 0, saved = 0;
     for (auto _ : state) {
         double t = wallMs();

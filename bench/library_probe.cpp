@@ -9,6 +9,7 @@
 // resident memory in KiB before it ("start_kib"), after it ("done_kib") and,
 // for open, after the save ("saved_kib"). A library that is not full
 // (32 categories of 5001 items) afterwards makes it fail.
+#include "probe_clocks.h"
 #include "core/App.h"
 #include "core/Library.h"
 
@@ -36,15 +37,8 @@ long peakKiB() {
     return kib;
 }
 
-double wallMs() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-double cpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
-}
+using probeclocks::cpuMs;
+using probeclocks::wallMs;
 
 // The whole file into a buffer of its size; its size read, or -1.
 long plainRead(const char* path) {

@@ -14,6 +14,8 @@
 //   library_window_floor FILE MAIN_WxMAIN_H WINDOW_WxWINDOW_H LIST_X,LIST_Y,LIST_WxLIST_H
 // Prints the time it took ("wall_ms") and the process's CPU time in it
 // ("cpu_ms"). A failed read, or no paint within 10 s, makes it fail.
+#include "least_read.h"
+#include "probe_clocks.h"
 #include "turns.h"
 
 #include <QAbstractTableModel>
@@ -39,32 +41,9 @@ namespace {
 constexpr int kCategories = 32;
 constexpr int kRows = 5001;
 
-double wallMs() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+using probeclocks::cpuMs;
+using probeclocks::wallMs;
 
-double cpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
-}
-
-// The whole file into a buffer of its size; empty when it could not be read.
-std::string plainRead(const char* path) {
-    std::string bytes;
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return bytes;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0) {
-        bytes.resize(static_cast<std::size_t>(st.st_size));
-        std::size_t done = 0;
-        for (ssize_t n; done < bytes.size() && (n = ::read(fd, bytes.data() + done, bytes.size() - done)) > 0;)
-            done += static_cast<std::size_t>(n);
-        bytes.resize(done);
-    }
-    ::close(fd);
-    return bytes;
-}
 
 // The rows of a category: number and name, made as a row is drawn.
 class Rows : public QAbstractTableModel {
@@ -130,7 +109,7 @@ int main(int argc, char** argv) {
     const Turns::WindowPaints paints([&](const QWidget* w) { return w == window; });
     const double wall = wallMs();
     const double cpu = cpuMs();
-    const std::string bytes = plainRead(argv[1]);
+    const std::string bytes = leastread::readWhole(argv[1]);
     window = new QMainWindow;
     window->menuBar()->addMenu(QStringLiteral("File"));
     window->menuBar()->addMenu(QStringLiteral("Edit"));

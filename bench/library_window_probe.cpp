@@ -13,6 +13,7 @@
 // "window_h") and the list's place in it ("list_x", "list_y", "list_w",
 // "list_h"). A library that is not full
 // afterwards, or no paint within 10 s, makes it fail.
+#include "probe_clocks.h"
 #include "main_window_start.h"
 #include "turns.h"
 #include "controls/ListBox.h"
@@ -28,15 +29,8 @@
 
 namespace {
 
-double wallMs() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-double cpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
-}
+using probeclocks::cpuMs;
+using probeclocks::wallMs;
 
 }  // namespace
 

@@ -18,6 +18,7 @@
 //
 // usage: kcube-quit-floor [jack] [compare] FILE...
 // Prints "ready" once its window is shown (and its client runs).
+#include "least_read.h"
 #include "least_save.h"
 
 #include <QApplication>
@@ -51,22 +52,6 @@ void onTerm(int) {
     static_cast<void>(n);
 }
 
-// The whole file, read into memory of its size; empty when it cannot be read.
-std::string readAll(const std::string& path) {
-    std::string bytes;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return bytes;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0) {
-        bytes.resize(static_cast<std::size_t>(st.st_size));
-        std::size_t done = 0;
-        for (ssize_t n; done < bytes.size() && (n = ::read(fd, bytes.data() + done, bytes.size() - done)) > 0;)
-            done += static_cast<std::size_t>(n);
-        bytes.resize(done);
-    }
-    ::close(fd);
-    return bytes;
-}
 
 struct HeldFile {
     std::string path;
@@ -117,7 +102,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "jack") == 0) jack = true;
         else if (std::strcmp(argv[i], "compare") == 0) compare = true;
-        else files.push_back({argv[i], readAll(argv[i])});
+        else files.push_back({argv[i], leastread::readWhole(argv[i])});
     }
 #ifdef KCUBE_QUIT_FLOOR_JACK
     jack_client_t* client = nullptr;

@@ -5,6 +5,7 @@
 // program, when no JACK server is reachable.
 #include "JackServerCarries.h"
 #include "JackPeer.h"
+#include "JackTestMessages.h"
 #include "WaitFor.h"
 #include "midi/JackMidi.h"
 
@@ -30,18 +31,7 @@ const std::string kProbe = "\xF0\x44\xF7";
 const std::string kAnswer("\xF0\x7E\x00\x06\x02\xF7", 6);
 
 // An identity-reply-like answer on the client's input: F0 7E .. 06 02, any size.
-JackMidi::Answer answerPattern() {
-    JackMidi::Answer a;
-    a.port = 1;
-    a.count = 4;
-    const std::size_t at[] = {0, 1, 3, 4};
-    const unsigned char value[] = {0xF0, 0x7E, 0x06, 0x02};
-    for (std::size_t i = 0; i < a.count; ++i) {
-        a.at[i] = at[i];
-        a.value[i] = value[i];
-    }
-    return a;
-}
+JackMidi::Answer answerPattern() { return jacktestmsg::identityLikeAnswer(); }
 
 // A client with an output and an input (no receive function: its events wait
 // in its queue, which nobody takes), a unit that answers on its input and

@@ -7,6 +7,7 @@
 // reachable.
 #include "JackServerCarries.h"
 #include "JackPeer.h"
+#include "JackTestMessages.h"
 #include "MidiTestKit.h"
 #include "RealTimeCalls.h"
 #include "ResetAll.h"
@@ -81,14 +82,7 @@ int rowNamed(QTreeWidget* list, const QString& name) {
     return -1;
 }
 
-// A SysEx dump of `size` bytes.
-std::string dump(std::size_t size, int from) {
-    std::string m(size, '\0');
-    m.front() = '\xF0';
-    for (std::size_t i = 1; i + 1 < size; ++i) m[i] = static_cast<char>((from + i) % 0x80);
-    m.back() = '\xF7';
-    return m;
-}
+using jacktestmsg::dump;
 
 // A 300 BPM clock and SysEx dumps come in on the unit's input (85 bytes, and
 // 40,000 bytes: larger than a JACK period's buffer), dumps go out to the unit

@@ -5,6 +5,7 @@
 // server that runs on, and a message armed again right after one was taken
 // back. Skipped without a JACK server.
 #include "JackServerCarries.h"
+#include "JackTestMessages.h"
 #include "midi/JackMidi.h"
 
 #include <gtest/gtest.h>
@@ -598,19 +599,6 @@ std::string dump(std::size_t size, char fill) {
     return m;
 }
 
-// An identity-reply-like answer on port 1: F0 7E .. 06 02, any size.
-JackMidi::Answer identityAnswer() {
-    JackMidi::Answer a;
-    a.port = 1;
-    a.count = 4;
-    const std::size_t at[] = {0, 1, 3, 4};
-    const unsigned char value[] = {0xF0, 0x7E, 0x06, 0x02};
-    for (std::size_t i = 0; i < a.count; ++i) {
-        a.at[i] = at[i];
-        a.value[i] = value[i];
-    }
-    return a;
-}
 const std::string kIdentity("\xF0\x7E\x00\x06\x02\xF7", 6);
 
 // A peer misses what a cycle of the client wrote: the cycle ran late (the
@@ -653,7 +641,7 @@ TEST(JackClientArmed, ReleasedWhileALongMessageGoesItFollowsTheLastPieceAheadOfW
         // About a second of periods: the answer comes while it goes.
         const std::string longDump = dump(49 * kPiece + lastPiece, '\x11');
         ASSERT_TRUE(send(*s.client, longDump));
-        ASSERT_TRUE(s.client->arm(0, {armed}, identityAnswer()));
+        ASSERT_TRUE(s.client->arm(0, {armed}, jacktestmsg::identityLikeAnswer()));
         ASSERT_TRUE(send(*s.unit, kIdentity));
         ASSERT_TRUE(send(*s.client, after));
         ASSERT_TRUE(waitFor([&] { return s.wire().size() >= longDump.size() + armed.size() + after.size(); }))
@@ -686,7 +674,7 @@ TEST(JackClientArmed, SeveralArmedMessagesGoInOrderInOnePeriod) {
         if (size) {
             ASSERT_TRUE(send(*s.client, longDump));
         }
-        ASSERT_TRUE(s.client->arm(0, {select, request}, identityAnswer()));
+        ASSERT_TRUE(s.client->arm(0, {select, request}, jacktestmsg::identityLikeAnswer()));
         ASSERT_TRUE(send(*s.unit, kIdentity));
         ASSERT_TRUE(waitFor([&] { return s.wire().find(request) != std::string::npos; }))
             << size << ": the armed messages never left";
@@ -711,7 +699,7 @@ TEST(JackClientArmed, AnAnswerInPiecesAcrossMissedCyclesStillReleasesIt) {
     Sender s("Across");
     ASSERT_TRUE(s.ready());
     const std::string armed = "\xF0\x66\xF7";
-    ASSERT_TRUE(s.client->arm(0, {armed}, identityAnswer()));
+    ASSERT_TRUE(s.client->arm(0, {armed}, jacktestmsg::identityLikeAnswer()));
     const std::string head("\xF0\x7E\x00\x06", 4), tail("\x02\x01\xF7", 3);
     ASSERT_TRUE(send(*s.unit, head));
     std::string taken;

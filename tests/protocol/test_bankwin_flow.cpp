@@ -99,6 +99,15 @@ protected:
         BankBench::TearDown();
     }
 
+    // A transfer's start afresh: the emulator as it starts, the protocol's
+    // timers on the clock, both banks of the program empty and, for a
+    // transmit, the program's user bank unlike the unit's.
+    void freshStart(bool transmit) {
+        freshUnit();
+        timersOnTheClock();
+        emptyBanks();
+        if (transmit) ownUserBank();
+    }
     // The emulator as it starts (its faults and logs gone), answering the program.
     void freshUnit() {
         unit = unitsim::Unit{7};
@@ -625,10 +634,7 @@ TEST_F(BankFlow, AnAnswerLostOnTheWayIsAskedForOnceMoreAndTheWholeBankComesOver)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        freshUnit();
-        timersOnTheClock();
-        emptyBanks();
-        if (c.transmit) ownUserBank();
+        freshStart(c.transmit);
         unit.faults.onlyCommands = {c.reply};
         unit.faults.dropFrom = c.lost;
         BankTransfer::choose(c.kind);
@@ -668,10 +674,7 @@ TEST_F(BankFlow, AnAnswerLostAgainAndAgainIsAskedForUntilItComes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        freshUnit();
-        timersOnTheClock();
-        emptyBanks();
-        if (c.transmit) ownUserBank();
+        freshStart(c.transmit);
         unit.faults.onlyCommands = {c.reply};
         unit.faults.dropFrom = c.lost;
         unit.faults.dropCount = c.times;
@@ -706,10 +709,7 @@ TEST_F(BankFlow, AUnitFallenSilentStopsTheTransferWhereItWasAndStartBeginsItAgai
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        freshUnit();
-        timersOnTheClock();
-        emptyBanks();
-        if (c.transmit) ownUserBank();
+        freshStart(c.transmit);
         if (!c.transmit) {
             Selection::selectPreset(40);
             UnitData::updatePreset(Bank::User, 40, "kept", "");
@@ -798,10 +798,7 @@ TEST_F(BankFlow, AnAnswerLaterThanTheWaitFillsItsOwnSlotAndNoOther) {
 TEST_F(BankFlow, ASlowUnitIsWaitedForAndAskedForEachItemOnce) {
     for (const bool transmit : {false, true}) {
         SCOPED_TRACE(transmit ? "transmit" : "receive");
-        freshUnit();
-        timersOnTheClock();
-        emptyBanks();
-        if (transmit) ownUserBank();
+        freshStart(transmit);
         unit.faults.slowReply = 1.5;
         BankTransfer::choose(TransferKind::UserPresets);
         BankTransfer::setReceiveInterval(0);
@@ -971,10 +968,7 @@ TEST_F(BankFlow, AnAnswerTheLinkSaysItMayHaveLostIsAskedForAgainWithoutWaitingOu
     };
     for (const Case& c : {Case{"user receive, the answer for U-17", false, 17}, Case{"transmit, the acknowledgement of U-06", true, 6}}) {
         SCOPED_TRACE(c.what);
-        freshUnit();
-        timersOnTheClock();
-        emptyBanks();
-        if (c.transmit) ownUserBank();
+        freshStart(c.transmit);
         const std::string asking =
             c.transmit ? UnitMsg::SelectPreset(Bank::User, c.item) : UnitMsg::DumpRequest(5, unitsim::User, c.item);
         std::vector<int64_t> askedAt;
@@ -1030,10 +1024,7 @@ TEST_F(BankFlow, MarksOfAPossibleLossWhereNothingWasLostAskForNothingAgain) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         armingLink = c.armed;
-        freshUnit();
-        timersOnTheClock();
-        emptyBanks();
-        if (c.transmit) ownUserBank();
+        freshStart(c.transmit);
         unit.setOutput([&](const std::string& chunk) {
             if (c.before) MidiInput::receivePossibleLoss();
             fromUnit(chunk);
@@ -1180,10 +1171,7 @@ TEST_F(BankFlow, ATransferCancelledOrStoppedWhileItWaitsSendsNothingMore) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         armingLink = c.armed;
-        freshUnit();
-        timersOnTheClock();
-        emptyBanks();
-        if (c.transmit) ownUserBank();
+        freshStart(c.transmit);
         // The unit answers every identity request; its answers to the
         // transfer's requests are lost.
         unit.faults.onlyCommands = {c.transmit ? 0x11 : 0x02};

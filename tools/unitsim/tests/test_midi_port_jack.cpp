@@ -6,6 +6,7 @@
 #include "MidiPort.h"
 #include "../../../tests/midi/JackPeer.h"
 #include "../../../tests/midi/JackServerCarries.h"
+#include "../../../tests/midi/JackTestMessages.h"
 #include "../../../tests/midi/RealTimeCalls.h"
 #include "midi/JackMidi.h"
 
@@ -76,14 +77,7 @@ TEST_F(EmulatorPortOnJack, ASysexMessageInPiecesIsTakenWhole) {
     EXPECT_TRUE(comes(port, sender, sysex, got)) << "last taken: " << got.size() << " bytes";
 }
 
-// A SysEx dump of `size` bytes.
-std::string dump(std::size_t size, int from) {
-    std::string m(size, '\0');
-    m.front() = '\xF0';
-    for (std::size_t i = 1; i + 1 < size; ++i) m[i] = static_cast<char>((from + i) % 0x80);
-    m.back() = '\xF7';
-    return m;
-}
+using jacktestmsg::dump;
 
 // The editor's side pours into the emulator's input control changes, clock
 // and active sensing (which the port drops), drum machine starts (kept
