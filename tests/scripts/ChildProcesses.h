@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,6 +21,54 @@ namespace scripttest {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+
+// The end of a stop test's harness (a bash script run by runHarness, with
+// $run the run under test, $M its marks folder, and $NAME the id of the
+// process of the run that the stop is to end): writes that id into
+// $M/victim, stops the run with TERM, has a stranger take the id once it is
+// free (the next id of a PID namespace of the harness's own), and prints
+// what became of the stranger and of its child, each as "ID runs on", "ID
+// was stopped" or "ID was ended".
+inline std::string strangerTakesTheIdOf(const std::string& name) {
+    const std::string id = "$" + name;
+    return "echo " + id + " >$M/victim\n"
+           "kill -TERM $run\n"
+           "# Once the id is free, the stranger takes it (another try where\n"
+           "# another process took the id meanwhile).\n"
+           "stranger=''\n"
+           "for _ in $(seq 100); do\n"
+           "  for _ in $(seq 6000); do [ -e /proc/" + id + " ] || break; sleep 0.01; done\n"
+           "  [ -e /proc/" + id + " ] && { echo \"" + id + " did not end\"; exit 1; }\n"
+           "  echo $((" + name + " - 1)) >/proc/sys/kernel/ns_last_pid\n"
+           "  bash -c 'until [ -e \"$0/go\" ]; do sleep 0.02; done\n"
+           "           sleep 1000 & echo $! >\"$0/stranger-child\"; wait' $M &\n"
+           "  [ $! = " + id + " ] && { stranger=$!; break; }\n"
+           "  kill -KILL $!\n"
+           "done\n"
+           "[ -n \"$stranger\" ] || { echo \"no stranger could take the id " + id + "\"; exit 1; }\n"
+           "touch $M/go\n"
+           "wait $run\n"
+           "for _ in $(seq 600); do [ -s $M/stranger-child ] && break; sleep 0.1; done\n"
+           "state() { sed 's/.*) //' /proc/$1/stat 2>/dev/null | cut -d' ' -f1; }\n"
+           "for p in $stranger $(/bin/cat $M/stranger-child); do\n"
+           "  case $(state $p) in\n"
+           "  ''|Z) echo \"$p was ended\" ;;\n"
+           "  T|t) echo \"$p was stopped\" ;;\n"
+           "  *) echo \"$p runs on\" ;;\n"
+           "  esac\n"
+           "done\n";
+}
+
+// Runs the harness in dir (made executable) with dir as its argument, in a
+// PID namespace of its own, its output into dir/result; killed after 300 s.
+// The status std::system gives.
+inline int runHarness(const fs::path& dir) {
+    fs::permissions(dir / "harness", fs::perms::owner_all);
+    return std::system(("timeout -s KILL 300 unshare --pid --fork --kill-child --mount-proc '" +
+                        (dir / "harness").string() + "' '" + dir.string() + "' >'" + (dir / "result").string() +
+                        "' 2>&1")
+                           .c_str());
+}
 
 inline std::string readFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);

@@ -191,37 +191,8 @@ TEST_F(CheckDebian13StopsOnce, LeavesAloneAStrangerThatTookTheIdOfTheRunInside) 
            "[ -e $M/steps ] || { echo 'the check did not reach its steps'; exit 1; }\n"
            "inside=$(children $(children $run))\n"
            "[ \"$(echo $inside | wc -w)\" = 1 ] || { echo \"not one process inside: $inside\"; exit 1; }\n"
-           "echo $inside >$M/victim\n"
-           "kill -TERM $run\n"
-           "# Once the id is free, the stranger takes it (another try where\n"
-           "# another process took the id meanwhile).\n"
-           "stranger=''\n"
-           "for _ in $(seq 100); do\n"
-           "  for _ in $(seq 6000); do [ -e /proc/$inside ] || break; sleep 0.01; done\n"
-           "  [ -e /proc/$inside ] && { echo \"$inside did not end\"; exit 1; }\n"
-           "  echo $((inside - 1)) >/proc/sys/kernel/ns_last_pid\n"
-           "  bash -c 'until [ -e \"$0/go\" ]; do sleep 0.02; done\n"
-           "           sleep 1000 & echo $! >\"$0/stranger-child\"; wait' $M &\n"
-           "  [ $! = $inside ] && { stranger=$!; break; }\n"
-           "  kill -KILL $!\n"
-           "done\n"
-           "[ -n \"$stranger\" ] || { echo \"no stranger could take the id $inside\"; exit 1; }\n"
-           "touch $M/go\n"
-           "wait $run\n"
-           "for _ in $(seq 600); do [ -s $M/stranger-child ] && break; sleep 0.1; done\n"
-           "state() { sed 's/.*) //' /proc/$1/stat 2>/dev/null | cut -d' ' -f1; }\n"
-           "for p in $stranger $(/bin/cat $M/stranger-child); do\n"
-           "  case $(state $p) in\n"
-           "  ''|Z) echo \"$p was ended\" ;;\n"
-           "  T|t) echo \"$p was stopped\" ;;\n"
-           "  *) echo \"$p runs on\" ;;\n"
-           "  esac\n"
-           "done\n";
-    fs::permissions(dir / "harness", fs::perms::owner_all);
-    const int status = std::system(("timeout -s KILL 300 unshare --pid --fork --kill-child --mount-proc '" +
-                                    (dir / "harness").string() + "' '" + dir.string() + "' >'" +
-                                    (dir / "result").string() + "' 2>&1")
-                                       .c_str());
+        << scripttest::strangerTakesTheIdOf("inside");
+    const int status = scripttest::runHarness(dir);
     const std::string result = readFile(dir / "result"), log = readFile(dir / "run.log");
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << ":\n" << result << log;
     const std::string inside = readFile(dir / "marks/victim");

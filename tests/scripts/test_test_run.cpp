@@ -272,7 +272,7 @@ TEST_F(TestRunTree, AStopLeavesAloneAStrangerThatTookTheIdOfAProcessOfTheRun) {
                                  "fi\n"
                                  "exec /bin/cat \"$@\"\n");
     writeScript(dir / "harness",
-                "#!/bin/bash\n"
+                std::string("#!/bin/bash\n"
                 "D=$1 M=$1/marks\n"
                 "unset KCUBE_TEST_SHM KCUBE_TEST_LOCKED KCUBE_JOBS JACK_DEFAULT_SERVER\n"
                 "export PATH=\"$D/bin:$PATH\" TMPDIR=\"$D/tmp\" KCUBE_TEST_MARKS=$M KCUBE_TEST_HANG=build\n"
@@ -281,37 +281,9 @@ TEST_F(TestRunTree, AStopLeavesAloneAStrangerThatTookTheIdOfAProcessOfTheRun) {
                 "for _ in $(seq 1800); do [ -e $M/hanging ] && break; sleep 0.1; done\n"
                 "[ -e $M/hanging ] || { echo 'the run did not reach its build'; exit 1; }\n"
                 "step=$(/bin/cat /proc/$run/task/*/children)\n"
-                "[ \"$(echo $step | wc -w)\" = 1 ] || { echo \"the run has other children than its step: $step\"; exit 1; }\n"
-                "echo $step >$M/victim\n"
-                "kill -TERM $run\n"
-                "# Once the step's id is free, the stranger takes it (another try\n"
-                "# where a process of the run took the id meanwhile).\n"
-                "stranger=''\n"
-                "for _ in $(seq 100); do\n"
-                "  for _ in $(seq 6000); do [ -e /proc/$step ] || break; sleep 0.01; done\n"
-                "  [ -e /proc/$step ] && { echo \"the step $step did not end\"; exit 1; }\n"
-                "  echo $((step - 1)) >/proc/sys/kernel/ns_last_pid\n"
-                "  bash -c 'until [ -e \"$0/go\" ]; do sleep 0.02; done\n"
-                "           sleep 1000 & echo $! >\"$0/stranger-child\"; wait' $M &\n"
-                "  [ $! = $step ] && { stranger=$!; break; }\n"
-                "  kill -KILL $!\n"
-                "done\n"
-                "[ -n \"$stranger\" ] || { echo \"no stranger could take the id $step\"; exit 1; }\n"
-                "touch $M/go\n"
-                "wait $run\n"
-                "for _ in $(seq 600); do [ -s $M/stranger-child ] && break; sleep 0.1; done\n"
-                "state() { sed 's/.*) //' /proc/$1/stat 2>/dev/null | cut -d' ' -f1; }\n"
-                "for p in $stranger $(/bin/cat $M/stranger-child); do\n"
-                "  case $(state $p) in\n"
-                "  ''|Z) echo \"$p was ended\" ;;\n"
-                "  T|t) echo \"$p was stopped\" ;;\n"
-                "  *) echo \"$p runs on\" ;;\n"
-                "  esac\n"
-                "done\n");
-    const int status = std::system(("timeout -s KILL 300 unshare --pid --fork --kill-child --mount-proc '" +
-                                    (dir / "harness").string() + "' '" + dir.string() + "' >'" +
-                                    (dir / "result").string() + "' 2>&1")
-                                       .c_str());
+                "[ \"$(echo $step | wc -w)\" = 1 ] || { echo \"the run has other children than its step: $step\"; exit 1; }\n") +
+                    scripttest::strangerTakesTheIdOf("step"));
+    const int status = scripttest::runHarness(dir);
     const std::string result = readFile(dir / "result"), log = readFile(dir / "run.log");
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << ":\n" << result << log;
     const std::string step = readFile(dir / "marks/victim");
