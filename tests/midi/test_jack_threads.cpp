@@ -338,6 +338,14 @@ TEST(JackClientInput, EachRunOfDroppedEventsIsMarked) {
     for (long round = 0; round < 2; ++round) {
         const std::string event(kEventSize, static_cast<char>(round));
         for (long n = 0; n < kFill + 40; ++n) ASSERT_TRUE(send(*source, event)) << n;
+        // The round's events are queued, not yet sent: a marker behind them,
+        // once the listener hears it, says they have all passed, and the
+        // probe then goes in a later period, after the client has taken or
+        // dropped them, so that none comes in once the probe's take makes
+        // room.
+        const std::string marker = "\xF0\x7D\x03" + std::to_string(round) + "\xF7";
+        ASSERT_TRUE(send(*source, marker));
+        ASSERT_TRUE(listener.hears(marker));
         ASSERT_TRUE(probed("\xF0\x7D\x02" + std::to_string(round) + "\xF7"));
     }
     // Round 0's events, a mark, the probe; round 1's, a mark, the probe.
