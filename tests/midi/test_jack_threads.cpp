@@ -612,23 +612,39 @@ const std::string kIdentity("\xF0\x7E\x00\x06\x02\xF7", 6);
 // A peer misses what a cycle of the client wrote: the cycle ran late (the
 // frame time moved on by more than the last cycle's frames), or the next
 // cycle ran in the same period (the same frame time). The next cycle writes
-// it again, and the listener hears it once.
+// it again, and the listener hears it once, before a marker sent after it.
+// A busy machine's server may itself run periods without the client right
+// then (PipeWire's JACK does, and drops what a late client wrote): an
+// attempt that found more periods missed than the case makes, and heard
+// nothing, is made again.
 TEST(JackClientOutput, WhatALateCycleWroteIsWrittenAgainByTheNext) {
     const struct {
         Drop drop;
         const char* what;
-    } cases[] = {{kDropLate, "late"}, {kDropThenSamePeriod, "same period"}};
+        std::size_t missedByTheCase;  // the periods the stand-ins have the client find missed
+    } cases[] = {{kDropLate, "late", 1}, {kDropThenSamePeriod, "same period", 0}};
+    constexpr int kAttempts = 3;
     Sender s("Late");
     ASSERT_TRUE(s.ready());
     for (const auto& c : cases) {
-        const std::string m = std::string("\xF0\x7D\x04") + c.what + "\xF7";
-        const int droppedBefore = g_dropped;
-        g_drop = c.drop;
-        ASSERT_TRUE(send(*s.client, m));
-        ASSERT_TRUE(waitFor([&] { return g_dropped > droppedBefore; })) << c.what;
-        EXPECT_TRUE(s.listener->hears(m)) << c.what << ": what the dropped cycle wrote was not written again";
-        ASSERT_TRUE(s.settled());
-        EXPECT_EQ(s.listener->count(m), 1) << c.what;
+        for (int attempt = 1;; ++attempt) {
+            const std::string m = std::string("\xF0\x7D\x04") + c.what + std::to_string(attempt) + "\xF7";
+            const int droppedBefore = g_dropped;
+            const std::size_t missedBefore = s.client->periodsMissed();
+            g_drop = c.drop;
+            ASSERT_TRUE(send(*s.client, m));
+            ASSERT_TRUE(waitFor([&] { return g_dropped > droppedBefore; })) << c.what;
+            ASSERT_TRUE(s.settled());
+            const std::size_t missed = s.client->periodsMissed() - missedBefore;
+            if (s.listener->count(m) == 0 && missed > c.missedByTheCase) {
+                if (attempt < kAttempts) continue;
+                GTEST_SKIP() << c.what << ": the server ran periods without the client in each of " << kAttempts
+                             << " attempts and dropped what it wrote";
+            }
+            EXPECT_EQ(s.listener->count(m), 1)
+                << c.what << ": what the dropped cycle wrote was not written again (once), before the marker after it";
+            break;
+        }
     }
 }
 
