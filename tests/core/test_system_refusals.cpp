@@ -124,13 +124,25 @@ namespace {
 std::atomic<std::size_t> g_refuseFrom{SIZE_MAX};
 }  // namespace
 
+// Every form of new and delete that takes plain memory is replaced, so that
+// what one allocates the other frees (a sanitizer's own nothrow new paired
+// with this delete is a mismatch it reports).
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    if (size >= g_refuseFrom.load(std::memory_order_relaxed)) return nullptr;
+    return std::malloc(size ? size : 1);
+}
 void* operator new(std::size_t size) {
-    if (size >= g_refuseFrom.load(std::memory_order_relaxed)) throw std::bad_alloc();
-    if (void* p = std::malloc(size ? size : 1)) return p;
+    if (void* p = operator new(size, std::nothrow)) return p;
     throw std::bad_alloc();
 }
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new[](std::size_t size, const std::nothrow_t& nothrow) noexcept { return operator new(size, nothrow); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
