@@ -557,8 +557,8 @@ TEST_F(JackEndToEnd, ClosingInputsWhileMessagesArriveLeavesNoCallbackBehind) {
         w->ChKbd->setChecked(false);
     }
 
-    EXPECT_EQ(server.programClients(), 1);
-    EXPECT_TRUE(server.connects("KuvoCubeSE:InportKBD", {}));
+    EXPECT_EQ(server.programClients(), 1) << shown();
+    EXPECT_TRUE(server.connects("KuvoCubeSE:InportKBD", {})) << shown();
     EXPECT_TRUE(clocksArrive());
     w->ChKbd->setChecked(true);
     EXPECT_TRUE(controlChangesArrive());
