@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -114,6 +115,14 @@ inline Run runOn(const Kind& system, const std::function<int(const std::string& 
         run.exitCode = WEXITSTATUS(status);
     }
     return run;
+}
+
+// Whether a and b are the same file with the same size and times, to the
+// nanosecond: nothing wrote it in between, as far as its times tell.
+inline bool sameFileAndTimes(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
 }  // namespace mountedfs

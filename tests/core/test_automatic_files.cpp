@@ -471,12 +471,6 @@ namespace {
 
 enum Outcome { Kept = 0, NotKept = 1, NotSaved = 2, FalseAlarm = 3, NeverStaged = 4 };
 
-bool sameFileAndTimes(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
-           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
-}
-
 // In folder, on a file system with coarse times: a file read as an automatic
 // file and saved again with nothing done to it in between is saved without
 // a copy; one that another program wrote other bytes of the same size into,
@@ -524,7 +518,7 @@ Outcome saveAfterAChangeInTheSameTimes(const std::string& folder, bool oldTimes)
         ::utimensat(AT_FDCWD, path.c_str(), times, 0);
         struct stat after {};
         if (::stat(path.c_str(), &after) != 0) return NotSaved;
-        if (!sameFileAndTimes(before, after)) continue;
+        if (!mountedfs::sameFileAndTimes(before, after)) continue;
         if (!save(file)) return NotSaved;
         return readAll(path + ".changed") == other ? Kept : NotKept;
     }

@@ -111,12 +111,6 @@ namespace {
 
 enum Outcome { Kept = 0, NotKept = 1, NotSaved = 2, NotRead = 3, NeverStaged = 4 };
 
-bool sameFileAndTimes(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
-           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
-}
-
 // Waits until the clock of the file system that holds path, on device, is
 // past the second second: whether it came within ten seconds.
 bool waitForASecondAfter(const std::string& path, dev_t device, time_t second) {
@@ -166,7 +160,7 @@ Outcome saveAfterAChangeDuringTheRead(const std::string& folder, bool inPieces) 
             const struct timespec times[2] = {before.st_atim, before.st_mtim};
             ::utimensat(AT_FDCWD, path.c_str(), times, 0);
             struct stat after {};
-            staged = written && ::stat(path.c_str(), &after) == 0 && sameFileAndTimes(before, after) &&
+            staged = written && ::stat(path.c_str(), &after) == 0 && mountedfs::sameFileAndTimes(before, after) &&
                      waitForASecondAfter(path, after.st_dev, after.st_ctim.tv_sec);
         };
         g_heldDevice = before.st_dev;
