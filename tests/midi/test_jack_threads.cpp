@@ -616,7 +616,9 @@ const std::string kIdentity("\xF0\x7E\x00\x06\x02\xF7", 6);
 // A busy machine's server may itself run periods without the client right
 // then (PipeWire's JACK does, and drops what a late client wrote): an
 // attempt that found more periods missed than the case makes, and heard
-// nothing, is made again.
+// nothing, is made again. Each attempt's message is of its own and short
+// enough for one event on every server (PipeWire's JACK 1.x hands a longer
+// system exclusive message on in pieces).
 TEST(JackClientOutput, WhatALateCycleWroteIsWrittenAgainByTheNext) {
     const struct {
         Drop drop;
@@ -626,9 +628,10 @@ TEST(JackClientOutput, WhatALateCycleWroteIsWrittenAgainByTheNext) {
     constexpr int kAttempts = 3;
     Sender s("Late");
     ASSERT_TRUE(s.ready());
+    char id = 'a';
     for (const auto& c : cases) {
         for (int attempt = 1;; ++attempt) {
-            const std::string m = std::string("\xF0\x7D\x04") + c.what + std::to_string(attempt) + "\xF7";
+            const std::string m = std::string("\xF0\x7D\x04") + id++ + "\xF7";
             const int droppedBefore = g_dropped;
             const std::size_t missedBefore = s.client->periodsMissed();
             g_drop = c.drop;
