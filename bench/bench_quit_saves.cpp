@@ -14,6 +14,8 @@
 // the floor holds a JACK client too and closes it before it ends, as the
 // program closes its MIDI client. Both are timed from the signal until the
 // process has ended (reaped), what a user or a session's end waits for.
+// The files stand as the program's last quit left them (copyFolder), so
+// that their times tell the quit that no other program wrote them.
 // Printed: the program's and the floor's times (min, median,
 // max over the rounds, ms) and the ratio of each round's pair (x_floor).
 // BM_QuitWithFullLibraryTouched: the same, every file's times changed just
@@ -410,12 +412,25 @@ Round floorRound(const Display& display, const std::vector<std::string>& files, 
 using spread::median;
 using spread::minMedianMax;
 
-// Copies every file of from into to, a fresh folder.
+// Copies every file of from into to, a fresh folder, each copy with its
+// original's modification time, so that it stands as a file the program's
+// own save left does: written, then renamed into place, its change time
+// after its modification time. A plain copy's two times are the same, which
+// tells the program nothing of whether another program wrote it since, and
+// its quit would read and compare every file, the touched case's work.
 void copyFolder(const std::string& from, const std::string& to) {
     fs::remove_all(to);
     fs::create_directories(to);
-    for (const auto& entry : fs::directory_iterator(from))
-        if (entry.is_regular_file()) fs::copy_file(entry.path(), fs::path(to) / entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(from)) {
+        if (!entry.is_regular_file()) continue;
+        const fs::path copy = fs::path(to) / entry.path().filename();
+        fs::copy_file(entry.path(), copy);
+        struct stat original {};
+        if (::stat(entry.path().c_str(), &original) == 0) {
+            const struct timespec times[2] = {{0, UTIME_OMIT}, original.st_mtim};
+            ::utimensat(AT_FDCWD, copy.c_str(), times, 0);
+        }
+    }
 }
 
 void quitBesideFloor(benchmark::State& state, bool touched) {
