@@ -46,6 +46,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -440,36 +441,82 @@ TEST_F(WholeProgramOnJack, ATransmitWhoseAcknowledgementIsLostWritesThatPresetAg
 // its write made again), and two acknowledgements in a row of the unit's:
 // the transmit goes on to its end without stopping, and the unit ends with
 // every preset in its own slot.
+//
+// The link counts what the program sends. A program whose MIDI client ran
+// late for the server's periods (a busy machine's PipeWire) rightly asks
+// again for what may have been lost, so the 15th and 16th can be other
+// messages, an identity request among them: the bank must still come out
+// right, and the transmit is made again, at most three times in all, until
+// the link lost both a select and a dump.
 TEST_F(WholeProgramOnJack, ATransmitOverALinkThatLosesMessagesEachWayEndsWithEverySlotRight) {
-    restartEmulator({"--fault", "lose-only=09,02,7E", "--fault", "lose=15:2", "--fault", "only=11", "--fault", "drop=30:2"});
-    std::vector<std::string> sent;
-    std::string stopped;
-    const int rc = runOnceWithMainWindow([&](MainWindow* main) {
-        // A bank unlike the unit's in every slot.
-        for (int i = 0; i < 100; ++i) {
-            std::string block = unit.preset(unitsim::User, i);
-            block[3] = static_cast<char>((static_cast<unsigned char>(block[3]) + 1) % 100);
-            UnitData::updatePreset(Bank::User, i, unitsim::pack(block), unit.presetName(unitsim::User, i));
-        }
-        main->TransmitUserPresetData()->trigger();
-        QPointer<TransmitWindow> w = TransmitWindow::existing();
-        ASSERT_NE(w, nullptr);
-        w->StartCom->click();
-        EXPECT_TRUE(waitFor([&] { return !w || w->StartCom->isEnabled(); }, kDeadlineMs)) << "the transmit ended";
-        if (w) {
-            stopped = w->Stat->text().toStdString();
-            w->close();
-        }
-        sent = programUserBank();
-    });
-    EXPECT_EQ(rc, 0);
-    EXPECT_EQ(stopped, "") << "the transmit stopped";
-    ASSERT_TRUE(emulator->stop());
-    EXPECT_EQ(stoppedUnitUserBank(), sent);
-    const std::string log = readBytes(dir / "unitsim.log");
+    constexpr int kAttempts = 3;
     const std::string header = " F0 00 01 05 01 00 02 00 ";
-    for (const std::string& lost : {"lost-in" + header + "09", "lost-in" + header + "02", "lost-out" + header + "11"})
-        EXPECT_NE(log.find(lost), std::string::npos) << "nothing lost of " << lost;
+    const std::vector<std::string> losses = {"lost-in" + header + "09", "lost-in" + header + "02",
+                                             "lost-out" + header + "11"};
+    for (int attempt = 1;; ++attempt) {
+        // Each attempt as a fresh program's first run: no settings left from
+        // the last, which chose the emulator run before.
+        fs::remove_all(dir / "config");
+        restartEmulator({"--fault", "lose-only=09,02,7E", "--fault", "lose=15:2", "--fault", "only=11", "--fault",
+                         "drop=30:2"});
+        std::vector<std::string> sent;
+        std::string stopped;
+        const int rc = runOnceWithMainWindow([&](MainWindow* main) {
+            // A bank unlike the unit's in every slot.
+            for (int i = 0; i < 100; ++i) {
+                std::string block = unit.preset(unitsim::User, i);
+                block[3] = static_cast<char>((static_cast<unsigned char>(block[3]) + 1) % 100);
+                UnitData::updatePreset(Bank::User, i, unitsim::pack(block), unit.presetName(unitsim::User, i));
+            }
+            main->TransmitUserPresetData()->trigger();
+            QPointer<TransmitWindow> w = TransmitWindow::existing();
+            ASSERT_NE(w, nullptr);
+            w->StartCom->click();
+            EXPECT_TRUE(waitFor([&] { return !w || w->StartCom->isEnabled(); }, kDeadlineMs)) << "the transmit ended";
+            if (w) {
+                stopped = w->Stat->text().toStdString();
+                w->close();
+            }
+            sent = programUserBank();
+        });
+        EXPECT_EQ(rc, 0) << "attempt " << attempt;
+        EXPECT_EQ(stopped, "") << "the transmit stopped (attempt " << attempt << ")";
+        ASSERT_TRUE(emulator->stop());
+        EXPECT_EQ(stoppedUnitUserBank(), sent) << "attempt " << attempt;
+        if (HasFailure()) return;
+        const std::string log = readBytes(dir / "unitsim.log");
+        std::vector<std::string> missed;
+        for (const std::string& lost : losses)
+            if (log.find(lost) == std::string::npos) missed.push_back(lost);
+        if (missed.empty()) break;
+        // Whether the program asked the unit again before the link's first
+        // loss: a select (of a round trip made again) that came twice, or an
+        // identity request asked again on its own. Only then may the losses
+        // have missed their aim.
+        bool askedAgain = false;
+        {
+            std::istringstream in(log);
+            std::vector<std::string> selects;
+            int identityRequests = 0;
+            for (std::string line; std::getline(in, line) && line.find(" lost-in ") == std::string::npos;) {
+                const auto mark = line.find(" < ");
+                if (mark == std::string::npos) continue;
+                const std::string hex = line.substr(mark + 3);
+                if (hex == kIdentityRequest) ++identityRequests;
+                if (hex.rfind(header.substr(1) + "09", 0) != 0) continue;
+                askedAgain = askedAgain || std::find(selects.begin(), selects.end(), hex) != selects.end();
+                selects.push_back(hex);
+            }
+            askedAgain = askedAgain || identityRequests > static_cast<int>(selects.size());
+        }
+        ASSERT_TRUE(askedAgain && log.find(" lost-in ") != std::string::npos)
+            << "nothing lost of " << missed.front() << " (attempt " << attempt << ")";
+        if (attempt == kAttempts) {
+            GTEST_SKIP() << "in each of " << kAttempts << " attempts the program asked again for something before "
+                         << "the link's losses, which then missed " << missed.front()
+                         << ": the machine is too busy for this case";
+        }
+    }
 }
 
 // "Midi Setup" > Reset while the user bank comes over: the receive stops
