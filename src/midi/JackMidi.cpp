@@ -420,6 +420,7 @@ struct Client::Shared {
     std::unique_ptr<ByteRing> in;
     std::atomic<std::size_t> dropped{0};
     std::atomic<std::size_t> missedPeriods{0};
+    std::atomic<std::size_t> writtenAgain{0};
     // The process thread's: for each port, the kind of loss mark that is the
     // queue's last word on it (no event of it has gone in since), or kNoMark.
     std::vector<unsigned char> lossMarked;
@@ -573,7 +574,8 @@ struct Client::Shared {
     static void writeOutput(Shared& self, std::size_t port, OutQueue& q, void* buffer, bool again) {
         q.now->events = q.now->used = 0;
         OutputWriter out{buffer, *q.now};
-        if (again) {
+        if (again && q.last->events > 0) {
+            self.writtenAgain.fetch_add(1, std::memory_order_relaxed);
             const unsigned char* bytes = q.last->bytes.data();
             for (std::size_t e = 0; e < q.last->events; bytes += q.last->sizes[e++])
                 if (!out.put(bytes, q.last->sizes[e])) break;
@@ -1247,6 +1249,8 @@ bool Client::queued(std::size_t port) const {
 std::size_t Client::droppedEvents() const { return shared_->dropped.load(std::memory_order_relaxed); }
 
 std::size_t Client::periodsMissed() const { return shared_->missedPeriods.load(std::memory_order_relaxed); }
+
+std::size_t Client::cyclesWrittenAgain() const { return shared_->writtenAgain.load(std::memory_order_relaxed); }
 
 bool Client::serverGone() const { return shared_->gone.load(std::memory_order_acquire); }
 

@@ -250,6 +250,10 @@ public:
     // hands the client none of their events (marked on every input there,
     // Loss::PeriodsMissed).
     std::size_t periodsMissed() const;
+    // How often a cycle wrote again, on an output, what the cycle before
+    // wrote there (a late cycle's output, which a peer may then get twice),
+    // since the client opened.
+    std::size_t cyclesWrittenAgain() const;
     // Whether the server has gone (stopped, crashed, or dropped the client):
     // from then on nothing is sent or received.
     bool serverGone() const;

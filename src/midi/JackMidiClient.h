@@ -42,4 +42,9 @@ bool runs(const MidiPorts::Client& client);
 // client that is none of these.
 std::size_t periodsMissed(const MidiPorts::Client& client);
 
+// How often the client's cycles wrote again what the one before wrote
+// (JackMidi::Client::cyclesWrittenAgain); 0 for a client that is none of
+// these.
+std::size_t cyclesWrittenAgain(const MidiPorts::Client& client);
+
 }  // namespace JackMidiClient

@@ -662,17 +662,23 @@ bool chosenAsOutput(const jackpeer::Device& sink) {
 
 // Sends `sent` through the program's output until the sink has had as many
 // bytes as it holds: a run in which the dummy server dropped a cycle's MIDI
-// (fewer bytes came) is sent again; one with the bytes all there decides.
-// The events of that run, as they came.
+// (fewer bytes came) is sent again, and so is one in which the program's
+// client wrote a late cycle's output again (PipeWire's JACK on a busy
+// machine), which the sink may have had twice, once all of it has come; one
+// with the bytes all there, none written again, decides. The events of that
+// run, as they came.
 std::vector<std::string> sentUntilAllCame(jackpeer::Device& sink, const std::vector<std::string>& sent) {
     std::size_t all = 0;
     for (const std::string& m : sent) all += m.size();
+    const MidiPorts::Client& program = *MidiPorts::client();
     std::vector<std::string> events;
     std::size_t got = 0;
     for (const QDeadlineTimer deadline(kDeadlineMs); !deadline.hasExpired();) {
         events.clear();
         got = 0;
         sink.take();
+        const std::size_t againBefore = JackMidiClient::cyclesWrittenAgain(program);
+        const auto decides = [&] { return got >= all && JackMidiClient::cyclesWrittenAgain(program) == againBefore; };
         for (const std::string& m : sent) MidiPorts::sendPacket(m);
         waitFor(
             [&] {
@@ -680,10 +686,10 @@ std::vector<std::string> sentUntilAllCame(jackpeer::Device& sink, const std::vec
                     got += e.size();
                     events.push_back(std::move(e));
                 }
-                return got >= all;
+                return decides();
             },
             5 * kResendMs);
-        if (got >= all) break;
+        if (decides()) break;
     }
     return events;
 }
