@@ -104,24 +104,22 @@ public:
         const pid_t parent = ::getpid();
         // The child shares this process's memory until it starts the
         // program: it reads plain values only, held inside the function
-        // (16 bytes at most, which std::function keeps in place): with a
-        // larger one, kept on the heap, a sanitized build of this test
-        // never saw the copy end.
+        // (16 bytes at most, which std::function keeps in place).
         std::uint32_t ignoring = 0;  // the signals here are all below 32
         for (int sig : startedAs.ignoring) ignoring |= 1U << (sig - 1);
         std::uint32_t closed = 0;
         for (int fd : startedAs.closedStreams) closed |= 1U << fd;
+        // What the child does goes through childside alone (ChildProcess.h).
         process_.setChildProcessModifier([parent, errorsTo, ignoring, closed] {
-            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-            if (::getppid() != parent) ::raise(SIGTERM);
-            for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGPIPE})
-                ::signal(sig, (ignoring >> (sig - 1)) & 1 ? SIG_IGN : SIG_DFL);
-            sigset_t none;
-            sigemptyset(&none);
-            ::sigprocmask(SIG_SETMASK, &none, nullptr);
-            if (errorsTo >= 0) ::dup2(errorsTo, STDERR_FILENO);
+            childside::endsWithParent(parent, SIGTERM);
+            childside::meetSignal(SIGTERM, (ignoring >> (SIGTERM - 1)) & 1);
+            childside::meetSignal(SIGHUP, (ignoring >> (SIGHUP - 1)) & 1);
+            childside::meetSignal(SIGINT, (ignoring >> (SIGINT - 1)) & 1);
+            childside::meetSignal(SIGPIPE, (ignoring >> (SIGPIPE - 1)) & 1);
+            childside::blockNone();
+            if (errorsTo >= 0) childside::moveDescriptor(errorsTo, STDERR_FILENO);
             for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
-                if ((closed >> fd) & 1) ::close(fd);
+                if ((closed >> fd) & 1) childside::closeDescriptor(fd);
         });
         process_.start(KCUBE_PROGRAM, {});
         started_ = process_.waitForStarted(kProgramDeadlineMs) && (!startedAs.errorsToAClosedPipe || errorsTo >= 0);

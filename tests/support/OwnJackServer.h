@@ -63,10 +63,7 @@ public:
         // Killed, not terminated, when the test program ends: a server the
         // test stopped takes no other signal.
         const pid_t parent = ::getpid();
-        jackd_.setChildProcessModifier([parent] {
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (::getppid() != parent) ::raise(SIGKILL);
-        });
+        jackd_.setChildProcessModifier([parent] { childside::endsWithParent(parent, SIGKILL); });
         jackd_.start();
         if (!jackd_.waitForStarted(kStartDeadlineMs)) return false;
         return testwait::waitFor(
