@@ -24,6 +24,10 @@ PresentMemory::PresentMemory(std::size_t bytes) : size_(bytes) {
     size_ = mappedSize(bytes);
     at_ = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (at_ == MAP_FAILED) throw std::bad_alloc();
+    // Pages of 2 MiB where the system has them: fewer faults while the
+    // pages are made, and far less for the system to free when the process
+    // ends (a quit with a large library).
+    ::madvise(at_, size_, MADV_HUGEPAGE);
     mapped_ = true;
     chunks_ = (size_ + kChunk - 1) / kChunk;
     try {
