@@ -145,11 +145,12 @@ public:
         for (const Logged& l : received()) n += l.hex == hex;
         return n;
     }
-    // Every message received so far, in order.
-    std::vector<Logged> received() const {
+    // Every message received so far, in order; given until, those logged
+    // before the first line that holds it.
+    std::vector<Logged> received(const std::string& until = {}) const {
         std::vector<Logged> out;
         std::istringstream in(readBytes(log_));
-        for (std::string line; std::getline(in, line);) {
+        for (std::string line; std::getline(in, line) && (until.empty() || line.find(until) == std::string::npos);) {
             const auto mark = line.find(" < ");
             if (mark == std::string::npos) continue;
             out.push_back({std::stod(line.substr(0, mark)), line.substr(mark + 3)});
@@ -494,21 +495,15 @@ TEST_F(WholeProgramOnJack, ATransmitOverALinkThatLosesMessagesEachWayEndsWithEve
         // identity request asked again on its own. Only then may the losses
         // have missed their aim.
         bool askedAgain = false;
-        {
-            std::istringstream in(log);
-            std::vector<std::string> selects;
-            int identityRequests = 0;
-            for (std::string line; std::getline(in, line) && line.find(" lost-in ") == std::string::npos;) {
-                const auto mark = line.find(" < ");
-                if (mark == std::string::npos) continue;
-                const std::string hex = line.substr(mark + 3);
-                if (hex == kIdentityRequest) ++identityRequests;
-                if (hex.rfind(header.substr(1) + "09", 0) != 0) continue;
-                askedAgain = askedAgain || std::find(selects.begin(), selects.end(), hex) != selects.end();
-                selects.push_back(hex);
-            }
-            askedAgain = askedAgain || identityRequests > static_cast<int>(selects.size());
+        std::vector<std::string> selects;
+        int identityRequests = 0;
+        for (const Logged& l : emulator->received(" lost-in ")) {
+            if (l.hex == kIdentityRequest) ++identityRequests;
+            if (l.hex.rfind(header.substr(1) + "09", 0) != 0) continue;
+            askedAgain = askedAgain || std::find(selects.begin(), selects.end(), l.hex) != selects.end();
+            selects.push_back(l.hex);
         }
+        askedAgain = askedAgain || identityRequests > static_cast<int>(selects.size());
         ASSERT_TRUE(askedAgain && log.find(" lost-in ") != std::string::npos)
             << "nothing lost of " << missed.front() << " (attempt " << attempt << ")";
         if (attempt == kAttempts) {
