@@ -1,6 +1,6 @@
 // Whole runs of the program over a JACK server against the unit emulator
-// program on a link that delivers the unit's replies twice, or brings them
-// late: every preset of a received bank lands in its own slot, as the data
+// program on a link that delivers the unit's replies twice, or holds them
+// back: every preset of a received bank lands in its own slot, as the data
 // file the program writes at quit shows, byte for byte. Skipped when no JACK
 // server is reachable.
 //
@@ -19,8 +19,6 @@
 #include "editor/MainWindow.h"
 #include "midi/MidiSystem.h"
 #include "protocol/ReceiveWindow.h"
-#include "protocol/TransferWait.h"
-#include "protocol/UnitLink.h"
 
 #include <QAction>
 #include <QApplication>
@@ -81,6 +79,11 @@ public:
                proc_.state() == QProcess::Running;
     }
     std::string errors() { return proc_.readAllStandardError().toStdString(); }
+    // Lets the replies held until released (--fault hold=release:N) go.
+    bool release() {
+        proc_.write("release\n");
+        return proc_.waitForBytesWritten(kDeadlineMs);
+    }
 
 private:
     QProcess proc_;
@@ -165,16 +168,17 @@ TEST_F(TransfersOnJack, EveryReplyComingTwiceBothBanksComeOverEachPresetInItsOwn
     EXPECT_EQ(wrongSlotsInTheDataFile(unitsim::Factory), std::vector<std::string>{});
 }
 
-// The unit answers the request for U-17 late, in order (every reply after it
-// waiting behind it), later than the receive waits for a unit that answers
-// nothing: the receive stops at U-17 and says so, Start is pressed at once,
-// before that answer comes, and the whole bank comes over, each preset in its
-// own slot.
+// The unit's answer to the request for U-17 is held, and every reply after
+// it waits behind it, until the test lets them go: the receive gives up at
+// U-17 and says so, Start is pressed, and only then do the held answers come
+// (U-17's among them, and the identity replies of the round trips that
+// waited for it): the whole bank comes over, each preset in its own slot.
+// How long the receive waits before it gives up is the program's to choose
+// (a round trip may be made again early where the link may have lost
+// something), so the answers are let go by what the window shows, not after
+// a time.
 TEST_F(TransfersOnJack, AnAnswerToAReceiveThatStoppedFillsNoSlotOfTheOneStartedAgain) {
-    // The item's first round trip has its identity reply; the silent ones
-    // follow, each waiting out its time.
-    const int late = UnitLink::kAnswerWaitMs / 1000 * (TransferWait::kSilentRoundTrips + 1) + 5;
-    startEmulator({"--fault", "only=02", "--fault", QStringLiteral("hold=%1:18").arg(late)});
+    startEmulator({"--fault", "only=02", "--fault", "hold=release:18"});
     const int rc = runOnceWithMainWindow([&](MainWindow* main) {
         main->MidiReceiveUserData()->trigger();
         QPointer<ReceiveWindow> w = ReceiveWindow::existing();
@@ -185,6 +189,7 @@ TEST_F(TransfersOnJack, AnAnswerToAReceiveThatStoppedFillsNoSlotOfTheOneStartedA
         EXPECT_EQ(w->Stat->text().toStdString(),
                   "The Kuvo Cube did not answer at U-17. The transfer was stopped; Start begins it again.");
         w->StartCom->click();
+        ASSERT_TRUE(emulator->release());
         EXPECT_TRUE(waitFor([] { return ReceiveWindow::existing() == nullptr; }, kDeadlineMs)) << "the receive ended";
     });
     EXPECT_EQ(rc, 0);

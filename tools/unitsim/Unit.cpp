@@ -1,6 +1,7 @@
 #include "Unit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 #include <cstdio>
 #include <limits>
@@ -241,7 +242,8 @@ bool applyFaultSetting(Faults& f, const std::string& setting) {
         } else if (key == "hold") {
             auto colon = value.find(':');
             if (colon == std::string::npos) return false;
-            f.holdSeconds = std::stod(value.substr(0, colon));
+            f.holdSeconds = value.substr(0, colon) == "release" ? std::numeric_limits<double>::infinity()
+                                                                 : std::stod(value.substr(0, colon));
             std::string range = value.substr(colon + 1);
             auto second = range.find(':');
             f.holdFrom = std::stoi(range.substr(0, second));
@@ -547,6 +549,13 @@ double Unit::nextDue() const {
 }
 
 size_t Unit::pending() const { return queue_.size(); }
+
+void Unit::release() {
+    // Everything queued behind a held reply is due at infinity too.
+    for (Item& item : queue_)
+        if (std::isinf(item.due)) item.due = now_;
+    if (std::isinf(lastDue_)) lastDue_ = now_;
+}
 
 int Unit::pump(double nowSeconds) {
     now_ = std::max(now_, nowSeconds);

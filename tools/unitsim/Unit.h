@@ -143,7 +143,7 @@ struct Faults {
     // Held replies: counted as for dropFrom, replies holdFrom to holdFrom +
     // holdCount - 1 go out holdSeconds later than they would, and every reply
     // after them waits behind them: the unit answers in order, late. 0: none
-    // is held.
+    // is held. holdSeconds infinite: they wait until Unit::release().
     int holdFrom = 0;
     int holdCount = 1;
     double holdSeconds = 0.0;
@@ -219,6 +219,9 @@ public:
     // Time of the next queued chunk or clock; +infinity when nothing is due.
     double nextDue() const;
     size_t pending() const;   // queued chunks, clock not counted
+    // Replies held until released (Faults::holdSeconds infinite) are due now,
+    // in their order, and those after them as they would have been due.
+    void release();
     double now() const;       // the latest time given to pump()
 
     // Puts any bytes into the output queue as one chunk (due after replyDelay).

@@ -7,16 +7,20 @@
 // had it), "lost-out" a reply that the link lost (the drop settings: it
 // never goes out; logged when the unit made it). Once its ports are open it
 // prints the MIDI system it uses ("kcube-unitsim: MIDI over JACK") and then
-// "kcube-unitsim ready: <name>" on standard output.
+// "kcube-unitsim ready: <name>" on standard output. Replies held until
+// released (--fault hold=release:N) go out when a line "release" comes on
+// standard input (logged "SECONDS released").
 #include "MidiPort.h"
 #include "Unit.h"
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <poll.h>
 #include <string>
 #include <unistd.h>
 
@@ -46,7 +50,8 @@ const char* usage =
     "                    out twice, the copy right after it),\n"
     "                    repeat-gap=SEC (a repeated reply's copy comes SEC seconds after it),\n"
     "                    hold=SEC:N[:COUNT] (replies N to N+COUNT-1 go out SEC seconds late\n"
-    "                    and every later reply waits behind them, in order),\n"
+    "                    and every later reply waits behind them, in order; SEC \"release\":\n"
+    "                    they wait until a line \"release\" comes on standard input),\n"
     "                    only=HH[,HH...] (wrong-length, missing-f7, split, drop, drop-random,\n"
     "                    repeat and hold touch and count only replies with these command\n"
     "                    bytes; 7E: the identity reply),\n"
@@ -61,6 +66,26 @@ const char* usage =
     "                    as drop counts them, is lost with this chance),\n"
     "                    loss-seed=N (the seed of both random losses, default 1: the same\n"
     "                    seed loses the same messages of the same exchange)\n";
+
+// Whether a line "release" has come on standard input (read without
+// waiting; what else comes is skipped).
+bool releaseAsked() {
+    static std::string line;
+    bool asked = false;
+    for (;;) {
+        pollfd in{STDIN_FILENO, POLLIN, 0};
+        if (::poll(&in, 1, 0) != 1 || !(in.revents & POLLIN)) break;
+        char c;
+        if (::read(STDIN_FILENO, &c, 1) != 1) break;
+        if (c != '\n') {
+            if (line.size() < 64) line += c;
+            continue;
+        }
+        asked = asked || line == "release";
+        line.clear();
+    }
+    return asked;
+}
 
 bool writeFileAtomically(const std::string& path, const std::string& text) {
     std::string tmp = path + ".tmp";
@@ -178,6 +203,12 @@ int main(int argc, char** argv) {
             for (std::size_t i = lostBefore; i < lost.size(); ++i)
                 log << at << (lost[i].way == unitsim::LostMessage::Way::ToUnit ? " lost-in " : " lost-out ")
                     << unitsim::hex(lost[i].bytes) << "\n";
+            log.flush();
+        }
+        if (std::isinf(faults.holdSeconds) && releaseAsked()) {
+            unit.pump(elapsed());
+            unit.release();
+            log << stamp() << " released\n";
             log.flush();
         }
         unit.pump(elapsed());

@@ -576,6 +576,35 @@ TEST(UnitSimFaults, HeldRepliesComeLateAndTheRestWaitBehindThem) {
     EXPECT_EQ(r.out[3], msg::identityReply());
 }
 
+// Replies held until released wait however long it takes, the rest behind
+// them; release() lets them all go in their order, and what comes after goes
+// as usual.
+TEST(UnitSimFaults, RepliesHeldUntilReleasedGoOutInOrderOnceReleased) {
+    Rig r;
+    ASSERT_TRUE(applyFaultSetting(r.unit.faults, "hold=release:2"));
+    ASSERT_TRUE(applyFaultSetting(r.unit.faults, "only=02"));
+    r.out.clear();
+    r.unit.receive(msg::requestStoredPreset(User, 1));  // not held
+    r.unit.receive(msg::requestStoredPreset(User, 2));  // held
+    r.unit.receive(msg::identityRequest());             // waits behind it
+    r.unit.pump(1e6);
+    ASSERT_EQ(r.out.size(), 1u);
+    EXPECT_EQ(r.out[0], msg::presetDump(0x02, r.unit.preset(User, 1)));
+    r.unit.receive(msg::identityRequest());  // asked while held: waits too
+    r.unit.pump(2e6);
+    ASSERT_EQ(r.out.size(), 1u);
+    r.unit.release();
+    r.unit.pump(2e6);
+    const std::vector<std::string> released{msg::presetDump(0x02, r.unit.preset(User, 1)),
+                                            msg::presetDump(0x02, r.unit.preset(User, 2)), msg::identityReply(),
+                                            msg::identityReply()};
+    EXPECT_EQ(r.out, released);
+    r.unit.receive(msg::requestStoredPreset(User, 3));  // after the release: on time
+    r.unit.pump(2e6 + 0.003);
+    ASSERT_EQ(r.out.size(), 5u);
+    EXPECT_EQ(r.out[4], msg::presetDump(0x02, r.unit.preset(User, 3)));
+}
+
 // Messages of the editor lost on the way: counted from 1 over every message,
 // or over those of the listed commands only. A lost message never reaches
 // the unit: the unit answers and ends up exactly as one that was sent only
@@ -752,7 +781,8 @@ TEST(UnitSimFaults, LossSettingsReadAsTheProgramTakesThem) {
 
     for (const char* bad : {"lose", "lose=0", "lose=2:0", "lose=x", "lose-only=", "lose-only=1G", "lose-only=100",
                             "lose-random=-1", "lose-random=101", "lose-random=", "drop-random=x",
-                            "drop-random=100.5", "loss-seed=", "loss-seed=-1", "loss-seed=4294967296", "lost=1"}) {
+                            "drop-random=100.5", "loss-seed=", "loss-seed=-1", "loss-seed=4294967296", "lost=1",
+                            "hold=released:2", "hold=release", "hold=release:0"}) {
         Faults g;
         EXPECT_FALSE(applyFaultSetting(g, bad)) << bad;
     }
