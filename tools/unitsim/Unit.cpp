@@ -1,8 +1,8 @@
 #include "Unit.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <random>

@@ -219,8 +219,8 @@ public:
     // Time of the next queued chunk or clock; +infinity when nothing is due.
     double nextDue() const;
     size_t pending() const;   // queued chunks, clock not counted
-    // Replies held until released (Faults::holdSeconds infinite) are due now,
-    // in their order, and those after them as they would have been due.
+    // Replies held until released (Faults::holdSeconds infinite), and those
+    // waiting behind them, are due now, in their order.
     void release();
     double now() const;       // the latest time given to pump()
 
