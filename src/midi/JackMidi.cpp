@@ -257,6 +257,7 @@ struct Links {
     std::vector<std::string> peers;  // connected now
     std::string chosen;              // connectOnly's peer ("" none)
     bool held = false;               // connectOnly made that connection, and it has stood since
+    jack_uuid_t heldIdentity = 0;    // the identity of the chosen peer's port connectOnly connected (0: unknown)
     // The client's own changes, from before it asks for them until the
     // server tells of them, in the order asked.
     std::vector<std::pair<std::string, bool>> own;
@@ -276,19 +277,26 @@ struct Links {
         own.erase(it);
         return true;
     }
+    // Whether the port showed what the client's own changes left when
+    // `periods` had run: the server shows a change from its next period on,
+    // so only once every change asked for had been answered and two periods
+    // had run since.
+    bool showsOwnChanges(unsigned long periods) const { return asking == 0 && periods >= answeredAt + 2; }
     // The server's word on a change: the client's own is known already; one
     // of another's is taken in, and a connection connectOnly made that went
     // is no longer held (made again, it is the other's).
     // Some servers (PipeWire's JACK) tell nothing of a connection made and
     // dropped again before they told of it, which leaves that pair of own
-    // changes on the list for good. So when every change asked for has been
-    // answered and the port shows the peer otherwise than the client's last
-    // own change to it left it (`nowOn`, the server's present word), the
-    // change told is another's, and the client's own changes to that peer
-    // still listed are not waited for any longer.
-    void told(const std::string& peer, bool on, bool nowOn) {
+    // changes on the list for good. So when the port shows what the client's
+    // own changes left, yet shows the peer otherwise than the last of them
+    // to it left it (`nowOn`, the server's present word), the change told is
+    // another's, and the client's own changes to that peer still listed are
+    // not waited for any longer. Before that, the port may still show the
+    // peer as an earlier change of the client's left it, and the word is
+    // taken for the client's own, in the order asked.
+    void told(const std::string& peer, bool on, bool nowOn, unsigned long periods) {
         const auto last = std::find_if(own.rbegin(), own.rend(), [&](const auto& c) { return c.first == peer; });
-        if (asking == 0 && last != own.rend() && last->second != nowOn)
+        if (showsOwnChanges(periods) && last != own.rend() && last->second != nowOn)
             own.erase(std::remove_if(own.begin(), own.end(), [&](const auto& c) { return c.first == peer; }),
                       own.end());
         else if (forget(peer, on))
@@ -299,6 +307,17 @@ struct Links {
         }
         remove(peer);
         if (peer == chosen) held = false;
+    }
+    // The port of the chosen peer's name is another than the one connectOnly
+    // connected (its client left and came back): the connection went with
+    // the one that left, whether or not the server told of that (PipeWire's
+    // JACK at times tells a client nothing of connections that a port
+    // leaving took), and no word of the client's own changes to the port
+    // that went is waited for any longer.
+    void heldPeerGone() {
+        own.erase(std::remove_if(own.begin(), own.end(), [&](const auto& c) { return c.first == chosen; }), own.end());
+        remove(chosen);
+        held = false;
     }
 };
 
@@ -774,9 +793,12 @@ struct Client::Shared {
             const jack_port_t* other = mine == from ? to : mine == to ? from : nullptr;
             const char* name = other ? jack_port_name(other) : nullptr;
             if (!name) continue;
+            // The periods run are read first: the port shows at least what
+            // it showed then.
+            const unsigned long periods = self->periods.load(std::memory_order_acquire);
             const bool nowOn = jack_port_connected_to(mine, name) != 0;
             const std::lock_guard<std::mutex> hold(self->linksLock);
-            self->links[i].told(name, connect != 0, nowOn);
+            self->links[i].told(name, connect != 0, nowOn, periods);
         }
     }
 
@@ -1016,16 +1038,19 @@ std::vector<std::string> Client::connections(std::size_t port) const {
 bool Client::connectOnly(std::size_t port, const std::string& peer) {
     if (port >= shared_->ports.size()) return false;
     Links& links = shared_->links[port];
+    noticeHeldPeerGone(port);
     // The peer is chosen, and its connection taken for held, before the
     // server is asked: the server's word that the connection went (its
     // client leaving right then) may come before its answer, and must find
     // the connection it speaks of.
+    const jack_uuid_t identity = peer.empty() ? 0 : portIdentity(peer);
     std::string before;
     bool heldBefore = false;
     {
         const std::lock_guard<std::mutex> hold(shared_->linksLock);
         before = std::exchange(links.chosen, peer);
         heldBefore = std::exchange(links.held, !peer.empty());
+        links.heldIdentity = identity;
     }
     if (heldBefore && before != peer) disconnectKnown(port, before);
     if (peer.empty()) return true;
@@ -1045,9 +1070,38 @@ bool Client::connectOnly(std::size_t port, const std::string& peer) {
     return true;
 }
 
+jack_uuid_t Client::portIdentity(const std::string& peer) const {
+    KeepComplaints complaints;
+    const jack_port_t* p = jack_port_by_name(shared_->client, peer.c_str());
+    return p ? jack_port_uuid(p) : 0;
+}
+
+void Client::noticeHeldPeerGone(std::size_t port) const {
+    Links& links = shared_->links[port];
+    std::string chosen;
+    jack_uuid_t identity = 0;
+    {
+        const std::lock_guard<std::mutex> hold(shared_->linksLock);
+        if (!links.held || links.heldIdentity == 0) return;
+        chosen = links.chosen;
+        identity = links.heldIdentity;
+    }
+    // Looked up outside the lock: libjack may hold its own while it tells of
+    // a change, which takes this one. Only a port there now of another
+    // identity tells: one not found may be the server's going (its word
+    // tells of a peer that left), and some servers give a port that came
+    // back the identity of the one before (the JACK server does, and tells
+    // of a connection a port took when it left).
+    const jack_uuid_t now = portIdentity(chosen);
+    if (now == 0 || now == identity) return;
+    const std::lock_guard<std::mutex> hold(shared_->linksLock);
+    if (links.held && links.chosen == chosen && links.heldIdentity == identity) links.heldPeerGone();
+}
+
 std::vector<std::string> Client::connectionsOfOthers(std::size_t port) const {
     std::vector<std::string> list;
     if (port >= shared_->links.size()) return list;
+    noticeHeldPeerGone(port);
     // What the port shows now: a connection another made a moment ago
     // shows there before the server's word of it reaches the client.
     const std::vector<std::string> shown = connections(port);
@@ -1060,8 +1114,7 @@ std::vector<std::string> Client::connectionsOfOthers(std::size_t port) const {
     // itself made it and is still to be told of that, or dropped it so
     // lately that the port may show it still (it shows a change from the
     // server's next period on).
-    const unsigned long periods = shared_->periods.load(std::memory_order_acquire);
-    const bool droppedLately = links.asking > 0 || periods - links.answeredAt < 2;
+    const bool droppedLately = !links.showsOwnChanges(shared_->periods.load(std::memory_order_acquire));
     for (const std::string& peer : shown) {
         if (links.has(peer) || ours(peer)) continue;
         const auto last =

@@ -190,8 +190,9 @@ public:
     // when this call made that connection and it has stood since: a
     // connection that was there before its peer was chosen (a monitor a
     // patchbay connected), or one that others made again after it went (the
-    // peer's client went away and came back), stays, as do all the others
-    // made to the port. False when the peer could not be connected.
+    // peer's client went away and came back, whether or not the server told
+    // of that), stays, as do all the others made to the port. False when the
+    // peer could not be connected.
     bool connectOnly(std::size_t port, const std::string& peer);
     // The port's connections that others made: every one the server told
     // of, and every one the port shows that the client has not been told of
@@ -293,6 +294,12 @@ private:
     // taken back when the server did not make it.
     int connectKnown(std::size_t port, const std::string& peer);
     void disconnectKnown(std::size_t port, const std::string& peer);
+    // The identity the server gives the port named `peer` now (0: no such
+    // port, or the server gives none).
+    jack_uuid_t portIdentity(const std::string& peer) const;
+    // Takes the connection connectOnly holds for gone when the port of its
+    // peer's name is another than the one connected.
+    void noticeHeldPeerGone(std::size_t port) const;
 
     Shared* shared_ = nullptr;  // what the process thread reads; freed after the close, on the client's thread
     std::shared_ptr<Requests> requests_;  // the client's thread and the requests it runs

@@ -1,6 +1,7 @@
 #pragma once
 // What the JACK server the tests run on carries of the events a client
-// writes (no Qt: the ThreadSanitizer tree's tests use it too).
+// writes, and what it tells of ports (no Qt: the ThreadSanitizer tree's tests
+// use it too).
 #include <jack/jack.h>
 
 #include <cstdlib>
@@ -41,6 +42,17 @@ inline std::string whyNoConnectionsRemovedWhileMidiFlows() {
     if (pipeWireMajor() != 0) return {};
     return "PipeWire's JACK before 1.0 crashes a client whose connection is removed while its period runs (inside its "
            "libjack): this case removes connections again and again while MIDI flows on them";
+}
+
+// Why the server gives a port that went and came back (its client closed and
+// opened again) the identity of the one before, or an empty string where it
+// gives it one of its own. The JACK server does (jack_port_uuid() is made
+// from the port's place in its table); it tells its clients of every
+// connection a port took when it left.
+inline std::string whyAPortThatCameBackIsNoNewOne() {
+    if (pipeWireMajor() >= 0) return {};
+    return "the JACK server gives a port that came back the identity of the one before: a client knows of the "
+           "connection the port took when it left only by the server's word";
 }
 
 }  // namespace jackkind

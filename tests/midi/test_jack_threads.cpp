@@ -113,7 +113,124 @@ extern "C" void jack_cycle_signal(jack_client_t* client, int status) {
     real(client, status);
 }
 
+// The server's word on connections of the named client's ports may be held
+// back (g_holdWords), as a busy machine runs the client's notification thread
+// late, and let go by the test, in order (letWordsGo()). Those let go while
+// held, or told while none are, are counted (g_wordsTold). And what the
+// named client's ports show of a connection to one peer may be held as it
+// was (holdView()) until the client's first cycle that begins after its next
+// jack_connect has returned: a server shows a change of its graph from its
+// next period on.
+struct WordsOf {
+    jack_client_t* client;
+    JackPortConnectCallback told;
+    void* arg;
+};
+struct HeldWord {
+    const WordsOf* of;
+    jack_port_id_t a, b;
+    int connect;
+};
+std::mutex g_wordsLock;  // over the two below
+bool g_holdWords = false;
+std::vector<HeldWord> g_heldWords;
+std::atomic<int> g_wordsTold{0};
+std::atomic<bool> g_viewHeld{false}, g_viewShows{false}, g_connectReturned{false};
+std::atomic<const char*> g_viewedPeer{""};
+
 namespace {
+void tellOrHold(jack_port_id_t a, jack_port_id_t b, int connect, void* arg) {
+    const auto* of = static_cast<const WordsOf*>(arg);
+    if (!named(of->client)) {
+        of->told(a, b, connect, of->arg);
+        return;
+    }
+    {
+        const std::lock_guard<std::mutex> hold(g_wordsLock);
+        if (g_holdWords) {
+            g_heldWords.push_back({of, a, b, connect});
+            return;
+        }
+    }
+    of->told(a, b, connect, of->arg);
+    ++g_wordsTold;
+}
+}  // namespace
+
+extern "C" int jack_set_port_connect_callback(jack_client_t* client, JackPortConnectCallback told, void* arg) {
+    static const auto real =
+        next<int (*)(jack_client_t*, JackPortConnectCallback, void*)>("jack_set_port_connect_callback");
+    static std::mutex lock;
+    static std::deque<WordsOf> all;  // never freed: libjack may tell until the client has closed
+    const std::lock_guard<std::mutex> hold(lock);
+    return real(client, &tellOrHold, &all.emplace_back(WordsOf{client, told, arg}));
+}
+
+extern "C" int jack_port_connected_to(const jack_port_t* port, const char* peer) {
+    static const auto real = next<int (*)(const jack_port_t*, const char*)>("jack_port_connected_to");
+    if (g_viewHeld && std::strcmp(peer, g_viewedPeer.load()) == 0) return g_viewShows ? 1 : 0;
+    return real(port, peer);
+}
+
+extern "C" int jack_connect(jack_client_t* client, const char* from, const char* to) {
+    static const auto real = next<int (*)(jack_client_t*, const char*, const char*)>("jack_connect");
+    const int rc = real(client, from, to);
+    if (named(client)) g_connectReturned = true;
+    return rc;
+}
+
+extern "C" jack_nframes_t jack_cycle_wait(jack_client_t* client) {
+    static const auto real = next<jack_nframes_t (*)(jack_client_t*)>("jack_cycle_wait");
+    const jack_nframes_t frames = real(client);
+    if (g_connectReturned && named(client)) g_viewHeld = false;
+    return frames;
+}
+
+namespace {
+
+// What the named client's ports show of a connection to `peer` stays `shows`
+// until the client's first cycle after its next jack_connect.
+void holdView(const std::string& peer, bool shows) {
+    g_viewedPeer = keptName(peer);
+    g_viewShows = shows;
+    g_connectReturned = false;
+    g_viewHeld = true;
+}
+
+std::size_t wordsHeld() {
+    const std::lock_guard<std::mutex> hold(g_wordsLock);
+    return g_heldWords.size();
+}
+
+// The words held are told, in order, and no more are held. They are told
+// without the lock (libjack may hold its own while it tells of a change, and
+// the client looks at the server as it is told); those that come meanwhile
+// are held behind them.
+void letWordsGo() {
+    for (;;) {
+        std::vector<HeldWord> words;
+        {
+            const std::lock_guard<std::mutex> hold(g_wordsLock);
+            if (g_heldWords.empty()) {
+                g_holdWords = false;
+                return;
+            }
+            words.swap(g_heldWords);
+        }
+        for (const HeldWord& w : words) {
+            w.of->told(w.a, w.b, w.connect, w.of->arg);
+            ++g_wordsTold;
+        }
+    }
+}
+
+// The words held are dropped, never told (the client they are for may have
+// closed), and no more are held.
+void dropWords() {
+    const std::lock_guard<std::mutex> hold(g_wordsLock);
+    g_heldWords.clear();
+    g_holdWords = false;
+}
 
 using namespace std::chrono_literals;
 
@@ -535,6 +652,97 @@ TEST(JackClientInput, CyclesRunWithoutTheClientAreMarkedOnEveryInputInTheirPlace
         EXPECT_EQ(taken, c.taken);
     }
     g_lateClient = "";
+}
+
+// The server's word that the client dropped its connection to a peer comes
+// late: after the client has connected that peer again, while its port still
+// shows the connection dropped (a server shows a change from its next period
+// on). The connection made again is the client's own all the same: it is
+// none of another's, and goes when the client chooses no peer.
+TEST(JackClientConnections, ALateWordOfItsOwnDropLeavesTheConnectionMadeAgainItsOwn) {
+    Listener peer(named("Dropping peer"));
+    ASSERT_TRUE(peer.client());
+    const std::string peerPort = peer.client()->portName(0);
+    const std::string name = named("Dropping");
+    g_wordsTold = 0;
+    g_lateClient = keptName(name);
+    struct Restore {
+        ~Restore() {
+            dropWords();
+            g_viewHeld = false;
+            g_lateClient = "";
+        }
+    } restore;
+    std::string error;
+    const auto client = JackMidi::Client::open(name, {{"out", JackMidi::Direction::Output}}, {}, error);
+    ASSERT_TRUE(client) << error;
+    ASSERT_TRUE(connectOnceListed(*client, 0, peerPort));
+    ASSERT_TRUE(waitFor([] { return g_wordsTold > 0; })) << "the server never told of the connection";
+
+    {
+        const std::lock_guard<std::mutex> hold(g_wordsLock);
+        g_holdWords = true;
+    }
+    ASSERT_TRUE(client->connectOnly(0, ""));
+    ASSERT_TRUE(waitFor([] { return wordsHeld() > 0; })) << "the server never told of the drop";
+    holdView(peerPort, false);
+    ASSERT_TRUE(client->connectOnly(0, peerPort));
+    letWordsGo();
+    EXPECT_TRUE(client->connectionsOfOthers(0).empty()) << "the client took its own connection for another's";
+
+    ASSERT_TRUE(client->connectOnly(0, ""));
+    EXPECT_TRUE(waitFor([&] { return client->connections(0).empty(); })) << "the connection was left";
+}
+
+// The peer the client chose goes away and comes back, and another connects
+// it again, and the server tells the client nothing of it (PipeWire's JACK at
+// times does not): the connection there now is the other's, and stays when
+// the client chooses another peer.
+TEST(JackClientConnections, APeerThatCameBackUntoldAndWasPatchedStaysWhenItIsLeft) {
+    if (const std::string why = jackkind::whyAPortThatCameBackIsNoNewOne(); !why.empty()) GTEST_SKIP() << why;
+    Listener other(named("Untold other"));
+    auto returning = std::make_unique<Listener>(named("Untold returning"));
+    ASSERT_TRUE(other.client() && returning->client());
+    const std::string otherPort = other.client()->portName(0), returningPort = returning->client()->portName(0);
+    const std::string name = named("Untold");
+    g_lateClient = keptName(name);
+    struct Restore {
+        ~Restore() {
+            dropWords();
+            g_lateClient = "";
+        }
+    } restore;
+    std::string error;
+    const auto client = JackMidi::Client::open(name, {{"out", JackMidi::Direction::Output}}, {}, error);
+    ASSERT_TRUE(client) << error;
+    const std::string out = client->portName(0);
+    const auto shows = [&](std::vector<std::string> wanted) {
+        std::sort(wanted.begin(), wanted.end());
+        return waitFor([&] {
+            std::vector<std::string> now = client->connections(0);
+            std::sort(now.begin(), now.end());
+            return now == wanted;
+        });
+    };
+    ASSERT_TRUE(connectOnceListed(*client, 0, returningPort));
+    ASSERT_TRUE(shows({returningPort}));
+
+    {
+        const std::lock_guard<std::mutex> hold(g_wordsLock);
+        g_holdWords = true;
+    }
+    returning.reset();
+    ASSERT_TRUE(shows({}));
+    returning = std::make_unique<Listener>(named("Untold returning"));
+    ASSERT_TRUE(returning->client());
+    ASSERT_TRUE(waitFor([&] {
+        const std::vector<std::string> peers = returning->client()->peers(0);
+        return std::find(peers.begin(), peers.end(), out) != peers.end() && returning->client()->patch(0, out);
+    }));
+    ASSERT_TRUE(shows({returningPort}));
+    ASSERT_TRUE(client->connectOnly(0, otherPort));
+    EXPECT_TRUE(shows({returningPort, otherPort})) << "the other's connection was dropped";
+    EXPECT_EQ(client->connectionsOfOthers(0), std::vector<std::string>{returningPort});
 }
 
 // A client with an output, its listener, and a unit that answers on its
