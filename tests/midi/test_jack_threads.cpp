@@ -2,8 +2,9 @@
 // Qt, so that the ThreadSanitizer tree runs it too: clients opened and
 // stopped one after the other, its input queue filled to the last byte, a
 // message cut by cycles the server ran without the client, its looks at a
-// server that runs on, and a message armed again right after one was taken
-// back. Skipped without a JACK server.
+// server that runs on, a message armed again right after one was taken
+// back, and its own connections kept when the server's word of a change
+// comes late or not at all. Skipped without a JACK server.
 #include "JackServerCarries.h"
 #include "JackTestMessages.h"
 #include "midi/JackMidi.h"
