@@ -369,16 +369,30 @@ TEST(JackClientInput, AQueueFilledToItsLastByteStillMarksTheLoss) {
         e[1] = static_cast<char>((n >> 7) & 0x7F);
         return e;
     };
-    // Both connections carry events before the numbered ones go: the probe
-    // reaches the client before anything is counted.
+    // Both connections carry events before the numbered ones go: a probe is
+    // sent again until one reaches the client (a new connection may carry
+    // nothing in its first periods), and what the client got up to a last
+    // probe is taken before anything is counted.
     const std::string probe = "\xF0\x7D\x01\xF7";
-    ASSERT_TRUE(send(*source, probe));
-    ASSERT_TRUE(listener.hears(probe));
     std::size_t probes = 0;
-    ASSERT_TRUE(waitFor([&] {
+    const auto takeProbes = [&] {
         client->receive([&](std::size_t, const unsigned char*, std::size_t) { ++probes; });
         return probes > 0;
-    }));
+    };
+    bool reached = false;
+    for (const auto until = std::chrono::steady_clock::now() + kDeadline;
+         !reached && std::chrono::steady_clock::now() < until;)
+        reached = send(*source, probe) && waitFor(takeProbes, 2s);
+    ASSERT_TRUE(reached) << "no probe reached the client";
+    const std::string lastProbe = "\xF0\x7D\x05\xF7";
+    ASSERT_TRUE(send(*source, lastProbe));
+    bool lastTaken = false;
+    ASSERT_TRUE(waitFor([&] {
+        client->receive([&](std::size_t, const unsigned char* bytes, std::size_t size) {
+            lastTaken = lastTaken || std::string(reinterpret_cast<const char*>(bytes), size) == lastProbe;
+        });
+        return lastTaken;
+    })) << "the last probe never reached the client";
 
     for (long n = 0; n < kFill + 40; ++n) ASSERT_TRUE(send(*source, event(n))) << n;
     ASSERT_TRUE(listener.hears(event(kFill + 39)));
