@@ -273,12 +273,16 @@ private:
 };
 
 // Syncs the folder of path, which makes the renames there last: false when
-// the folder could not be opened or its sync failed.
+// its sync failed, or the folder could not be opened for any other reason
+// than that this user may not (no descriptors left, say). A folder this
+// user may not open (one it may write in and pass through but not list,
+// mode 0300) cannot be synced by this user at all, and the rename is as
+// lasting as this user can make it: true.
 bool syncFolderOf(const std::string& path) {
     std::string dir = fs::path(path).parent_path().string();
     if (dir.empty()) dir = ".";
     const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd < 0) return false;
+    if (dfd < 0) return errno == EACCES || errno == EPERM;
     const bool synced = ::fsync(dfd) == 0;
     ::close(dfd);
     return synced;

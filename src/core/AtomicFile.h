@@ -94,6 +94,8 @@ private:
 // the write still returns true (the new file is in its place), but a crash
 // may bring the old file back: the user is told (at quit in the quit's
 // notice, App::noteMayNotLastAtQuit, else in a message of the main window).
+// A folder this user may not open (write and search rights without read)
+// cannot be synced by this user: no sync is tried, and nothing is told.
 // The new file has the owner, group, mode, access list and other extended
 // attributes of the old one (the system's, security.* and trusted.*, where
 // the system lets this program set them; none that hold a hash of the old

@@ -234,8 +234,10 @@ std::optional<std::string> readOpenFile(const ReadableFile& file, Digest* digest
     return bytes;
 }
 
-// readFile, saying in seen (when given) what it found.
-std::optional<std::string> readFileSeen(const std::string& path, FileState* seen) {
+// readFile, saying in seen (when given) what it found, and in shortOfMemory
+// (when given) whether nullopt came for want of memory to hold the bytes.
+std::optional<std::string> readFileSeen(const std::string& path, FileState* seen, bool* shortOfMemory = nullptr) {
+    if (shortOfMemory) *shortOfMemory = false;
     if (path.empty()) {
         if (seen) *seen = FileState();
         return std::string();
@@ -251,7 +253,8 @@ std::optional<std::string> readFileSeen(const std::string& path, FileState* seen
     try {
         bytes = readOpenFile(file, seen ? &digest : nullptr);
     } catch (const std::bad_alloc&) {
-        // No memory for its bytes: a read that failed.
+        // No memory for its bytes: a read that failed, and why.
+        if (shortOfMemory) *shortOfMemory = true;
         return std::nullopt;
     }
     if (!bytes) return std::nullopt;
@@ -264,6 +267,10 @@ std::optional<std::string> readFileSeen(const std::string& path, FileState* seen
 std::optional<std::string> readFile(const std::string& path, FileState& seen) { return readFileSeen(path, &seen); }
 
 std::optional<std::string> readFile(const std::string& path) { return readFileSeen(path, nullptr); }
+
+std::optional<std::string> readFile(const std::string& path, bool& shortOfMemory) {
+    return readFileSeen(path, nullptr, &shortOfMemory);
+}
 
 std::string loadFile(const std::string& path) {
     auto bytes = readFile(path);
@@ -475,9 +482,14 @@ std::optional<std::string> copyAside(const std::string& path, std::string_view m
     if (path.empty()) return std::nullopt;
     const ReadableFile from(path);
     if (from.fd < 0) return std::nullopt;
-    const std::optional<std::string> bytes = readOpenFile(from);
-    if (!bytes) return std::nullopt;
-    return copyAsideFrom(from, *bytes, path, mark);
+    try {
+        const std::optional<std::string> bytes = readOpenFile(from);
+        if (!bytes) return std::nullopt;
+        return copyAsideFrom(from, *bytes, path, mark);
+    } catch (const std::bad_alloc&) {
+        // No memory to hold its bytes: no copy.
+        return std::nullopt;
+    }
 }
 
 std::optional<std::string> keepAside(const std::string& path, std::string_view mark) {
@@ -519,10 +531,19 @@ std::optional<std::string> AutomaticFile::read(const std::string& path) {
     if (path != path_) forget();
     path_ = path;
     FileState seen;
-    std::optional<std::string> bytes = readFile(path, seen);
+    bool shortOfMemory = false;
+    std::optional<std::string> bytes = readFileSeen(path, &seen, &shortOfMemory);
     known_ = bytes.has_value();
     if (known_) seen_ = seen;
+    if (shortOfMemory) noteShortOfMemory(path);
     return bytes;
+}
+
+void AutomaticFile::noteShortOfMemory(const std::string& path) {
+    if (path != path_) forget();
+    path_ = path;
+    shortOfMemory_ = true;
+    refused_ = true;
 }
 
 void AutomaticFile::noteRead(const std::string& path, const FileState& seen) {
@@ -533,7 +554,9 @@ void AutomaticFile::noteRead(const std::string& path, const FileState& seen) {
 }
 
 std::optional<std::string> AutomaticFile::keepDamagedAside() {
-    if (path_.empty()) return std::nullopt;
+    // A file not read for want of memory is not known to be damaged: it
+    // stays as it is, and nothing writes over it (refused already).
+    if (path_.empty() || shortOfMemory_) return std::nullopt;
     // A file the last read could not read at all is moved; one it read is
     // copied, and stays.
     std::optional<std::string> aside = known_ ? copyAside(path_, kDamagedMark) : keepAside(path_, kDamagedMark);
@@ -650,8 +673,13 @@ bool AutomaticFile::save(const std::string& path, const Write& write) {
         // second read gives.
         Digest keptDigest;
         std::optional<std::string> bytes;
-        if (size && ::lseek(now.fd, 0, SEEK_SET) == 0) bytes = readOpenFile(now, &keptDigest);
-        const std::optional<std::string> aside = bytes ? copyAsideFrom(now, *bytes, path, kChangedMark) : std::nullopt;
+        std::optional<std::string> aside;
+        try {
+            if (size && ::lseek(now.fd, 0, SEEK_SET) == 0) bytes = readOpenFile(now, &keptDigest);
+            if (bytes) aside = copyAsideFrom(now, *bytes, path, kChangedMark);
+        } catch (const std::bad_alloc&) {
+            // No memory to hold its bytes: it cannot be kept aside.
+        }
         if (!aside) {
             tell(changedOnDisk(path) + " What was found there could not be kept aside, so it was left as it is.");
             if (App::isQuitting()) App::noteNotSavedAtQuit(path);
@@ -710,6 +738,7 @@ void AutomaticFile::forget() {
     damagedAside_.clear();
     damagedMoved_ = false;
     refused_ = false;
+    shortOfMemory_ = false;
 }
 
 namespace {

@@ -25,6 +25,9 @@ std::string loadFile(const std::string& path);
 // A link to a regular file is read.
 std::optional<std::string> readFile(const std::string& path);
 constexpr std::uintmax_t kMaxFileSize = 64u * 1024u * 1024u;
+// readFile, saying in shortOfMemory whether a nullopt came for want of
+// memory to hold the file (which says nothing of the file itself).
+std::optional<std::string> readFile(const std::string& path, bool& shortOfMemory);
 
 // A file opened for reading the way readFile opens it, closed when it goes.
 // fd is -1 when the path could not be opened (missing is then true when
@@ -165,7 +168,8 @@ inline constexpr std::string_view kChangedMark = ".changed";
 // the same bytes and the same rights (a copy of the same file kept by an
 // earlier start), that name is given and no second copy is made. nullopt
 // when no copy could be made: what is at path is no regular file that can
-// be read, the folder takes no new file, or every name is taken.
+// be read, there is no memory to hold its bytes, the folder takes no new
+// file, or every name is taken.
 std::optional<std::string> copyAside(const std::string& path, std::string_view mark = kDamagedMark);
 
 // Moves what is at path (a folder, a named pipe, a file that cannot be read)
@@ -189,26 +193,36 @@ using BeforeReplacing = std::function<bool()>;
 // was damaged. The module that reads and writes the file holds one.
 class AutomaticFile {
 public:
-    // Reads the file at path (readFile) and remembers what was there.
+    // Reads the file at path (readFile) and remembers what was there; a read
+    // that runs short of memory is noted as such (noteShortOfMemory).
     std::optional<std::string> read(const std::string& path);
     // Remembers seen as what was read at path by other means (in pieces).
     void noteRead(const std::string& path, const FileState& seen);
     // Nothing was at the path at the last read.
     bool missing() const { return known_ && !seen_.present; }
+    // The file at path could not be read, or what was read from it could
+    // not all be held, for want of memory. That says nothing of the file:
+    // it is not taken for damaged (keepDamagedAside leaves it as it is), and
+    // as this run does not hold what it holds, nothing writes over it in
+    // this run (refused).
+    void noteShortOfMemory(const std::string& path);
+    bool shortOfMemory() const { return shortOfMemory_; }
 
     // The file last read is damaged: it is kept aside (kDamagedMark) for the
     // user to find. A regular file that can be read is copied and stays in
     // its place, where every start reads it again until what was read from
     // it has been saved in its place; anything else there, which no start
     // can read, is moved aside as it is (keepAside). The name it was kept
-    // under, or nullopt when neither could be done: then nothing writes over
-    // the file in this run (refused).
+    // under, or nullopt when neither could be done, or when the file was
+    // not read for want of memory (shortOfMemory, which leaves it as it
+    // is): then nothing writes over the file in this run (refused).
     std::optional<std::string> keepDamagedAside();
     // A damaged file was kept aside in this run and what was read from it
     // has not been saved in its place yet.
     bool holdsDamagedFile() const { return !damagedAside_.empty(); }
     // Nothing may write over the file in this run: a damaged file that could
-    // not be kept aside, or one whose replacement could not be written.
+    // not be kept aside, one whose replacement could not be written, or one
+    // not read for want of memory.
     bool refused() const { return refused_; }
 
     // Writes the file at path through write (an atomic write of path that
@@ -227,11 +241,11 @@ public:
     // file, for the copy that is kept of it. The new file is known from what
     // was written. The read of a large file runs on a thread of its own
     // while the new file is written. Where no copy can be made (no room, no
-    // free name, or something there that cannot be read, such as a folder),
-    // the new file does not take its place: the user is told that it was
-    // left as it is, and the file is told as not saved. What was kept so
-    // takes the place of a damaged file kept aside at the start: that one is
-    // then done with.
+    // free name, no memory to hold its bytes, or something there that cannot
+    // be read, such as a folder), the new file does not take its place: the
+    // user is told that it was left as it is, and the file is told as not
+    // saved. What was kept so takes the place of a damaged file kept aside
+    // at the start: that one is then done with.
     // After a good write the file's new state is remembered and a damaged
     // file kept aside is done with. After a failed one that was to take a
     // damaged file's place, the damaged file is where the next start reads
@@ -252,6 +266,7 @@ private:
     std::string damagedAside_;  // where a damaged file, or its copy, was kept
     bool damagedMoved_ = false;  // moved aside, not copied
     bool refused_ = false;
+    bool shortOfMemory_ = false;  // not read for want of memory
 };
 
 // The file dialogs of the file commands.

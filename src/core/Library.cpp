@@ -272,10 +272,11 @@ bool saveLibrary() {
 namespace {
 
 // What a read of a library file in pieces found: the records, held by its
-// reader apart from the store; whether the file held a whole section; what
-// the file held (when asked for).
+// reader apart from the store; whether the file held a whole section, or
+// the read ran short of memory; what the file held (when asked for).
 struct PieceRead {
     bool whole = false;
+    bool shortOfMemory = false;
     SectionFiles::LibraryReader reader{SectionFiles::LibraryReader::Filing::Holding};
     Files::FileState seen;
 };
@@ -464,6 +465,7 @@ PieceRead readPieces(const std::string& path, bool withState) {
     } catch (const std::bad_alloc&) {
         // No memory for the records or the pieces: a read that failed.
         ok = false;
+        out.shortOfMemory = true;
     }
     out.reader.settle();
     out.whole = ok && out.reader.done();
@@ -515,7 +517,20 @@ bool loadLibraryFile(const std::string& path) {
     int32_t skipped = 0;
     bool partial = false;
     if (!readLibraryInPieces(path, skipped)) {
-        const auto content = Files::readFile(path);
+        bool shortOfMemory = false;
+        const auto content = Files::readFile(path, shortOfMemory);
+        SectionFiles::LibraryRead read;
+        if (content && SectionFiles::holdsLibrary(*content)) {
+            // A damaged section gives every whole record before the damage.
+            read = SectionFiles::readLibrary(*content);
+            shortOfMemory = read.shortOfMemory;
+        }
+        if (shortOfMemory) {
+            // Nothing of it was filed; the file may be sound.
+            StatusView::get()->setStatus("File not loaded");
+            StatusView::get()->showMessage("There was not enough memory to read this file; it was not loaded:\n" + path);
+            return false;
+        }
         if (!content || !SectionFiles::holdsLibrary(*content)) {
             std::error_code ec;
             const bool unreadable = !content || !std::filesystem::exists(path, ec);
@@ -525,8 +540,6 @@ bool loadLibraryFile(const std::string& path) {
                                                : "This file holds no Kuvo Cube library and was not loaded:\n" + path);
             return false;
         }
-        // A damaged section gives every whole record before the damage.
-        const SectionFiles::LibraryRead read = SectionFiles::readLibrary(*content);
         skipped = read.skipped;
         partial = read.partial;
     }
@@ -572,11 +585,24 @@ bool loadAutomaticLibraryOnce() {
         if (content && content->empty()) return false;  // no file yet: no error
         if (content) {
             const SectionFiles::LibraryRead read = SectionFiles::readLibrary(*content);
+            if (read.shortOfMemory) g_autoFile.noteShortOfMemory(path);
             readInPart = !read.holds || read.partial;
             skipped = read.skipped;
-        } else {
-            SectionFiles::noteLibraryTextLoaded();  // tried once this run
         }
+        SectionFiles::noteLibraryTextLoaded();  // tried once this run
+    }
+    if (g_autoFile.shortOfMemory()) {
+        // The file was not read, which says nothing of the file: it stays
+        // as it is, where the next start reads it, and nothing writes over
+        // it in this run (saveAutomaticLibrary). Told in a plain text of a
+        // few hundred bytes, which takes no memory to speak of.
+        StatusView::get()->showMessage(
+            "There was not enough memory to read the library file " + path +
+            ". It is left as it is and will not be saved over in this run, so that none of its presets are lost; "
+            "the library shows none of them, and presets put into the library in this run are not saved. Close "
+            "other programs, then quit KuvoCubeSE and start it again to have the library read.");
+        showLibrary();
+        return true;
     }
     if (readInPart || skipped > 0) {
         // Kept aside with every record it holds, those not read included; a
@@ -614,6 +640,14 @@ bool saveAutomaticLibrary() {
     if (App::preferencesFolder().empty()) return false;
     g_autoSaveOwed = false;
     const std::string path = automaticLibraryPath();
+    if (g_autoFile.refused() && g_autoFile.shortOfMemory()) {
+        // Not read for want of memory: it stays as it is. Only presets put
+        // into the library in this run are lost by that, and told at quit.
+        std::fprintf(stderr, "KuvoCubeSE: %s was not saved: it could not be read for want of memory and was left as it is\n",
+                     path.c_str());
+        if (heldItems() > 0 && App::isQuitting()) App::noteNotSavedAtQuit(path);
+        return false;
+    }
     if (g_autoFile.refused()) {
         // Left as it is; at quit the user hears that the library was not saved.
         if (App::isQuitting()) App::noteNotSavedAtQuit(path);

@@ -137,7 +137,9 @@ constexpr std::size_t kLibraryReadPiece = 128 * 1024;
 // Adds the items of the library file at path behind the items the library
 // holds, then shows all count labels and the current category. A file that
 // cannot be read, is empty or holds no library is refused: the user is told,
-// the status line says "File not loaded", and it gives false. A damaged
+// the status line says "File not loaded", and it gives false. So is one
+// that there is not enough memory to read, with nothing of it added, and
+// the user told that it was for want of memory. A damaged
 // library section (cut short, without its closing tag, ending inside a
 // record, or its records out of step: SectionFiles::loadLibraryText) gives
 // every whole record before the damage; in a whole section every record is
@@ -160,9 +162,14 @@ void openLibraryFile();
 // when it cannot be read at all) and the user told once: a file not read in full with the number of presets
 // read, records that found no place (in a whole section, as for
 // loadLibraryFile) with their number; what was read stays in the library (a
-// damaged section gives every whole record before the damage). False when
-// it did nothing (already read, no folder, no file or an empty one);
-// otherwise the count labels and the current category have been shown.
+// damaged section gives every whole record before the damage). A file that
+// there is not enough memory to read (whole, or in pieces and then whole)
+// is no damaged file: nothing of it is added, it stays as it is, with
+// nothing kept aside, nothing writes over it in this run
+// (saveAutomaticLibrary), and the user is told so, and why, in a plain
+// notice. False when it did nothing (already read, no folder, no file or an
+// empty one); otherwise the count labels and the current category have
+// been shown.
 bool loadAutomaticLibraryOnce();
 // Starts reading the automatic library file on a thread of its own, when
 // loadAutomaticLibraryOnce would read it: the library window's first open
@@ -178,8 +185,11 @@ void startAutomaticLibraryRead();
 bool readAutomaticLibraryText(const std::string& text);
 // Writes the whole library, even an empty one, to the automatic library file:
 // the library window's close at quit calls it. Refused while there is no
-// preferences folder, and when a damaged file could not be kept aside. A
-// failure is written to standard error. Written through
+// preferences folder, when a damaged file could not be kept aside, and when
+// the file could not be read for want of memory: the quit's notice then
+// names the file as not saved only where the library holds presets, put
+// there in this run, that are lost so. A failure is written to standard
+// error. Written through
 // Files::AutomaticFile::save: a file that changed on disk since it was read
 // is kept aside first; when the write was to take the place of a damaged
 // file kept aside in this run and fails, that file stays where the next

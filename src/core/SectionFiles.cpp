@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <type_traits>
 
 namespace SectionFiles {
@@ -545,9 +546,19 @@ LibraryRead readLibrary(const std::string& text) {
         end = inStepEnd(text, start, end);
     }
     read.partial = !closed;
-    ProgMaker maker;
-    for (std::size_t at = start; at < end; at += kLibraryRecordLen)
-        if (!fileRecord(text.data() + at, maker)) ++read.skipped;
+    const Library::CategorySizes before = Library::categorySizes();
+    try {
+        ProgMaker maker;
+        for (std::size_t at = start; at < end; at += kLibraryRecordLen)
+            if (!fileRecord(text.data() + at, maker)) ++read.skipped;
+    } catch (const std::bad_alloc&) {
+        // No memory for the records: what was filed goes again, taken from
+        // each category's end, and the text counts as not read.
+        for (int c = 0; c < Library::kCategories; ++c)
+            for (int32_t n = Library::categorySizes()[c]; n > before[c]; --n)
+                Library::removeFromCategoryQuietly(n - 1, c);
+        return LibraryRead{.holds = true, .shortOfMemory = true};
+    }
     return read;
 }
 

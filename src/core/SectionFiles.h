@@ -131,8 +131,10 @@ struct LibraryRead {
     bool partial = false;  // not whole: the text ends before a closing tag on
                            // a record boundary, or its records fall out of step
     int32_t skipped = 0;   // records without a place, as loadLibraryText counts them
+    bool shortOfMemory = false;  // no memory for its records: none was filed
 };
-// loadLibraryText, telling what it found.
+// loadLibraryText, telling what it found. Where memory for the records runs
+// out, those it filed are taken out of the library again.
 LibraryRead readLibrary(const std::string& text);
 
 // Reads a library text piece by piece as it comes, filing each record as soon

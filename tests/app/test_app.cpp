@@ -602,6 +602,37 @@ TEST(AppClose, SavesThatMayNotLastAreToldAndTheExitCodeSaysSo) {
     resetAll();
 }
 
+// After a first run, the preferences folder may be written to and passed
+// through but not listed (mode 0300): its user cannot open it, so no sync of
+// it is there to be made. The next run saves both files at quit, tells
+// nothing, and ends as a run whose files were saved.
+TEST(AppClose, AFolderThatMayNotBeListedTakesTheSavesAndNothingIsTold) {
+    const PermissionsBind permissions;
+    if (!permissions.bound()) GTEST_SKIP() << "folder permissions do not bind this root";
+    application();
+    resetAll();
+    const fs::path prefs = freshConfigHome("write-only-folder") / "KuvoCubeSE";
+    ASSERT_EQ(runOnce([] {}).exitCode, 0);
+    resetAll();
+    ASSERT_TRUE(fs::exists(prefs / "kcub.dat"));
+    ::chmod(prefs.c_str(), 0300);
+
+    NoticeCatcher notices;
+    testing::internal::CaptureStderr();
+    const RunReport run = runOnce([] { UnitData::renamePreset(Bank::User, 5, "Saved"); });
+    const std::string err = testing::internal::GetCapturedStderr();
+    ::chmod(prefs.c_str(), 0755);
+
+    EXPECT_EQ(run.exitCode, 0) << err;
+    EXPECT_EQ(notices.texts, std::vector<std::string>{});
+    EXPECT_NE(readBytes(prefs / "kcub.dat").find("Saved"), std::string::npos) << "the data file was not written";
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(prefs)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"KuvoCubeSE.lock", "kcub.dat", "kcubed.ini"}));
+    resetAll();
+}
+
 TEST(AppStart, APreferencesFolderThatCannotBeMadeIsToldOnce) {
     application();
     resetAll();

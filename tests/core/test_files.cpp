@@ -264,6 +264,34 @@ TEST(WholeFiles, ReadOnlyFolderLeavesTheOldFileAndReportsFailure) {
     EXPECT_EQ(readAll(path), "the old content");
 }
 
+// A folder its user may write in and pass through but not list (mode 0300)
+// cannot be opened by that user, so its sync is not there to be made: the
+// new file takes the old one's place, and nothing is told of a sync that
+// was never tried, at once or in the quit's notice. A sync that fails is
+// told (ASaveWhoseFolderCannotBeSyncedIsToldAsOneThatMayNotLast).
+TEST(WholeFiles, AFolderThatMayNotBeListedTakesTheSaveAndNothingIsTold) {
+    const PermissionsBind permissions;
+    if (!permissions.bound()) GTEST_SKIP() << "folder permissions do not bind this root";
+    const std::string dir = coretest::scratch();
+    const std::string path = dir + "kcub.dat";
+    writeAll(path, "the old content");
+    for (const bool quitting : {false, true}) {
+        SCOPED_TRACE(quitting ? "while the program quits" : "while it runs");
+        const coretest::ViewGuard view;
+        ::chmod(dir.c_str(), 0300);
+        App::setQuitting(quitting);
+        const bool ok = AtomicFile::saveFile(path, quitting ? "at quit" : "while running");
+        App::setQuitting(false);
+        ::chmod(dir.c_str(), 0755);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(readAll(path), std::string(1, '\0') + (quitting ? "at quit" : "while running"));
+        EXPECT_EQ(App::takeMayNotLastAtQuit(), std::vector<std::string>{});
+        EXPECT_EQ(App::takeNotSavedAtQuit(), std::vector<std::string>{});
+        EXPECT_EQ(view.view.messages, std::vector<std::string>{});
+        EXPECT_EQ(listFolder(dir), std::vector<std::string>{"kcub.dat"});
+    }
+}
+
 namespace {
 
 // Who owns a file and how it may be used, as the save must leave it.

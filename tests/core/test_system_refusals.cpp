@@ -6,8 +6,8 @@
 //   every thread the program starts (std::thread's too) comes here first: it
 //   refuses the starts it is told to refuse (EAGAIN, as at the limit of
 //   threads), holds a start it is told to hold, and hands every other on;
-// - operator new is replaced, so that it refuses allocations from a size on
-//   while told to;
+// - operator new is replaced, so that it refuses allocations from a size on,
+//   or of sizes in a band after the first few of them, while told to;
 // - fsync goes through FailingFolderSync (tests/support), by --wrap=fsync.
 // A case whose code could hang or end the process runs in a child process of
 // its own, which the case waits for a bounded time.
@@ -122,6 +122,11 @@ extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attr, voi
 namespace {
 // Allocations of this many bytes or more are refused.
 std::atomic<std::size_t> g_refuseFrom{SIZE_MAX};
+// So are those from g_bandFrom up to below g_bandTo bytes, but for the
+// first g_bandPasses of them.
+std::atomic<std::size_t> g_bandFrom{0};
+std::atomic<std::size_t> g_bandTo{0};
+std::atomic<int> g_bandPasses{0};
 }  // namespace
 
 // Every form of new and delete that takes plain memory is replaced, so that
@@ -129,6 +134,9 @@ std::atomic<std::size_t> g_refuseFrom{SIZE_MAX};
 // with this delete is a mismatch it reports).
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     if (size >= g_refuseFrom.load(std::memory_order_relaxed)) return nullptr;
+    if (size >= g_bandFrom.load(std::memory_order_relaxed) && size < g_bandTo.load(std::memory_order_relaxed) &&
+        g_bandPasses.fetch_sub(1) <= 0)
+        return nullptr;
     return std::malloc(size ? size : 1);
 }
 void* operator new(std::size_t size) {
@@ -254,6 +262,7 @@ protected:
     void TearDown() override {
         refuseStarts(0);
         g_refuseFrom.store(SIZE_MAX);
+        g_bandTo.store(0);
         resetAll();
     }
     std::string dir = coretest::scratch();
@@ -324,52 +333,181 @@ TEST_F(Refusals, WhereAThreadCannotStartItsWorkIsDoneWithoutIt) {
     }
 }
 
-// Memory that runs out while a library file is read in pieces (here: the
-// memory for the records it reads) ends that read as a read that failed,
-// never the program. A library file loaded is then read whole, as after
-// any failed read in pieces; the automatic library file, which no memory
-// is left to hold whole either, is kept aside as one that cannot be read,
-// and the user told, so that the quit's save of the library does not
-// write over it.
-TEST_F(Refusals, MemoryThatRunsOutWhileALibraryIsReadIsToldAsAFailedRead) {
-    // Refused: allocations of 2 MiB and more (a library's record table, a
-    // file of 3 MiB held whole).
-    constexpr std::size_t kRefusedFrom = std::size_t(2) << 20;
-    {
-        SCOPED_TRACE("a library file loaded");
-        const std::string file = automaticLibraryOf(dir, 300);
+namespace {
+
+// Which file is at path (its inode), 0 for none.
+ino_t inodeAt(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Where memory runs short while a library file of presets presets is read:
+// from 2 MiB on (a library's record table, a file of 3 MiB held whole),
+// and with blocks, also the blocks of records of a whole read after its
+// first (so that it runs short among its records, some already filed).
+// held presets are in the library before the read.
+struct ShortOfMemory {
+    const char* what;
+    int presets;
+    bool blocks;
+    int held;
+};
+constexpr std::size_t kRefusedFrom = std::size_t(2) << 20;
+
+void refuseMemory(const ShortOfMemory& c) {
+    if (c.blocks) {
+        // A block of the records a whole read makes, with what holds it
+        // (less than two records more).
+        const std::size_t block = ProgMaker::kBlock * sizeof(PresetRecord);
+        g_bandFrom.store(block);
+        g_bandTo.store(block + 2 * sizeof(PresetRecord));
+        g_bandPasses.store(1);
+    }
+    g_refuseFrom.store(kRefusedFrom);
+}
+
+void giveMemory() {
+    g_refuseFrom.store(SIZE_MAX);
+    g_bandTo.store(0);
+}
+
+}  // namespace
+
+// Memory that runs out while a library file is read ends that read, never
+// the program, and nothing of it stays in the library. Where only the read
+// in pieces runs short (its record table), the file is read whole, as after
+// any failed read in pieces. Where the whole read runs short too, the file
+// was not read: that is no damage. A library file loaded is not loaded, and
+// the user told why. The automatic library file stays in its place as it is
+// (nothing kept aside), the user is told why it was not read, and nothing
+// writes over it in this run: the quit's saves leave it, and tell of it only
+// where the library holds presets of this run, which are then not saved.
+TEST_F(Refusals, MemoryThatRunsOutWhileALibraryIsReadIsNoDamage) {
+    const ShortOfMemory shortOfMemory[] = {
+        {"the read in pieces runs short, the whole read holds it", 300, false, 0},
+        {"both reads run short", kManyPresets, false, 0},
+        {"the whole read runs short among its records", 300, true, 2},
+    };
+    int n = 0;
+    for (const ShortOfMemory& c : shortOfMemory) {
+        SCOPED_TRACE(c.what);
+        const bool readWhole = c.presets == 300 && !c.blocks;
+        const std::string dir = this->dir + std::to_string(++n) + "/";
+        const std::string file = automaticLibraryOf(dir, c.presets);
+        if (c.presets == kManyPresets) {
+            ASSERT_GT(file.size(), kRefusedFrom);
+        }
         const std::string loaded = dir + "loaded.kcl";
         writeAll(loaded, file);
         EXPECT_EQ(inAChild([&]() -> std::string {
-                      g_refuseFrom.store(kRefusedFrom);
+                      fillLibrary(c.held);
+                      refuseMemory(c);
                       const bool read = Library::loadLibraryFile(loaded);
-                      g_refuseFrom.store(SIZE_MAX);
-                      if (!read) return "not loaded: " + told(view.view);
-                      if (heldInTheLibrary() != 300) return std::to_string(heldInTheLibrary()) + " held";
-                      return told(view.view);
-                  }),
-                  "");
-    }
-    {
-        SCOPED_TRACE("the automatic library file");
-        const std::string path = dir + "kcubplib.dat";
-        const std::string file = automaticLibraryOf(dir, kManyPresets);
-        ASSERT_GT(file.size(), kRefusedFrom);
-        EXPECT_EQ(inAChild([&]() -> std::string {
-                      g_refuseFrom.store(kRefusedFrom);
-                      const bool read = Library::loadAutomaticLibraryOnce();
-                      g_refuseFrom.store(SIZE_MAX);
-                      if (!read) return "nothing read";
-                      const std::string notice = told(view.view);
-                      if (notice.find("The library file " + path + " could not be read in full. It was kept as " +
-                                      path + ".bad;") != 0)
-                          return "told: " + notice;
-                      if (readAll(path + ".bad") != file) return "not kept aside whole";
-                      if (!Library::saveAutomaticLibrary()) return "the quit's save failed";
-                      if (readAll(path + ".bad") != file) return "the file kept aside was written over";
+                      giveMemory();
+                      const int32_t added = heldInTheLibrary() - c.held;
+                      if (readWhole) return read && added == 300 ? told(view.view) : "not loaded: " + told(view.view);
+                      if (read || added != 0) return "loaded, " + std::to_string(added) + " presets added";
+                      if (view.view.messages !=
+                          std::vector<std::string>{"There was not enough memory to read this file; it was not loaded:\n" +
+                                                   loaded})
+                          return "told: " + told(view.view);
                       return "";
                   }),
                   "");
+
+        const std::string path = dir + "kcubplib.dat";
+        const ino_t inode = inodeAt(path);
+        EXPECT_EQ(inAChild([&]() -> std::string {
+                      fillLibrary(c.held);
+                      refuseMemory(c);
+                      const bool read = Library::loadAutomaticLibraryOnce();
+                      giveMemory();
+                      if (!read) return "nothing read";
+                      const int32_t added = heldInTheLibrary() - c.held;
+                      if (readWhole) return added == 300 ? told(view.view) : std::to_string(added) + " read";
+                      if (added != 0) return std::to_string(added) + " presets added";
+                      const std::string notice = told(view.view);
+                      if (!notice.starts_with("There was not enough memory to read the library file " + path + ".") ||
+                          notice.find("will not be saved over in this run") == std::string::npos ||
+                          view.view.messages.size() != 1)
+                          return "told: " + notice;
+                      // Read again later in the run, it is not read: it was tried.
+                      if (Library::loadAutomaticLibraryOnce()) return "read again";
+                      // The quit: the library window's close, and the quit's own save.
+                      App::setQuitting(true);
+                      const bool saved = Library::saveAutomaticLibrary();
+                      const bool savedAgain = Library::saveAutomaticLibraryIfOwed();
+                      App::setQuitting(false);
+                      if (saved || savedAgain) return "saved over";
+                      const std::vector<std::string> notSaved = App::takeNotSavedAtQuit();
+                      if (notSaved != (c.held > 0 ? std::vector<std::string>{path} : std::vector<std::string>{}))
+                          return "told as not saved at quit: " + std::to_string(notSaved.size());
+                      if (!App::takeKeptAsideAtQuit().empty()) return "told as kept aside at quit";
+                      return "";
+                  }),
+                  "");
+        EXPECT_EQ(inodeAt(path), inode) << "the file was moved or replaced";
+        EXPECT_TRUE(readAll(path) == file) << "the file was written over";
+        EXPECT_EQ(coretest::listFolder(dir), (std::vector<std::string>{"kcubplib.dat", "loaded.kcl"}));
+    }
+}
+
+// Memory that runs out while the file code keeps a copy of a file aside
+// leaves no copy and the file as it is, never the program: a damaged
+// library read whole but not copied, and a library changed on disk that
+// the quit's save would have kept aside before writing over it. Either way
+// nothing writes over the file, and the user is told so.
+TEST_F(Refusals, MemoryThatRunsOutWhileAFileIsKeptAsideLeavesItAsItIs) {
+    const std::string path = dir + "kcubplib.dat";
+    const std::string changed = automaticLibraryOf(dir + "changed/", 301);
+    const std::string whole = automaticLibraryOf(dir, 300);
+    const std::string cut = whole.substr(0, whole.size() - 100);
+    // The copy is refused: a file's bytes held whole (their size and the
+    // string's end), but for the first time with damaged, the read that
+    // finds the damage.
+    const auto refuseTheCopyOf = [](const std::string& file, int passes) {
+        g_bandFrom.store(file.size() + 1);
+        g_bandTo.store(file.size() + 3);
+        g_bandPasses.store(passes);
+    };
+    struct Case {
+        const char* what;
+        bool damaged;  // else changed on disk after a sound read
+        std::string told;
+    };
+    const Case cases[] = {
+        {"a damaged library", true,
+         "The library file " + path + " could not be read in full. It is left as it is and will not be saved over;"},
+        {"a library changed on disk", false,
+         "The file " + path + " changed on disk while KuvoCubeSE ran (another program wrote it, or a file was copied "
+                              "over it). What was found there could not be kept aside, so it was left as it is."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string& left = c.damaged ? cut : changed;
+        writeAll(path, c.damaged ? cut : whole);
+        EXPECT_EQ(inAChild([&]() -> std::string {
+                      if (c.damaged) refuseTheCopyOf(cut, 1);
+                      const bool read = Library::loadAutomaticLibraryOnce();
+                      if (!read) return "nothing read";
+                      if (!c.damaged) {
+                          writeAll(path, changed);
+                          refuseTheCopyOf(changed, 0);
+                      }
+                      App::setQuitting(true);
+                      const bool saved = Library::saveAutomaticLibrary();
+                      App::setQuitting(false);
+                      giveMemory();
+                      if (saved) return "saved over";
+                      std::string notices = told(view.view);
+                      for (const std::string& n : App::takeKeptAsideAtQuit()) notices += n + "\n";
+                      if (notices.find(c.told) == std::string::npos) return "told: " + notices;
+                      if (App::takeNotSavedAtQuit() != std::vector<std::string>{path}) return "not told as not saved";
+                      return "";
+                  }),
+                  "");
+        EXPECT_TRUE(readAll(path) == left) << "the file was written over";
+        EXPECT_EQ(coretest::listFolder(dir), (std::vector<std::string>{"changed", "kcubplib.dat"}));
     }
 }
 
