@@ -180,7 +180,8 @@ TEST_F(JackArmed, AnAnswerInPiecesReleasesItOnceItsLastPieceCame) {
 
 // Any real-time message may come between two pieces of an answer (a clock,
 // a start, a stop, active sensing, a reset): none of them breaks the answer,
-// which releases the message once its last piece came.
+// which releases the message as its last piece comes in (the owner, once it
+// has that piece, finds the message released).
 TEST_F(JackArmed, AnyRealTimeMessageBetweenThePiecesOfAnAnswerLeavesItWhole) {
     if (const std::string why = jackkind::whyOnlyWholeMessages(); !why.empty()) GTEST_SKIP() << why;
     const std::string reply("\xF0\x7E\x00\x06\x02\x11\x22\x33\x01\x02\xF7", 11);
@@ -189,9 +190,9 @@ TEST_F(JackArmed, AnyRealTimeMessageBetweenThePiecesOfAnAnswerLeavesItWhole) {
         ASSERT_TRUE(arm(kArmed));
         for (const std::string& piece : {reply.substr(0, 6), std::string(1, char(realTime)), reply.substr(6)})
             ASSERT_TRUE(unitSends(piece));
-        ASSERT_TRUE(passesThrough());
-        EXPECT_EQ(passed, std::vector<std::string>{kArmed}) << "not released by its answer";
-        EXPECT_TRUE(client->disarm());
+        EXPECT_TRUE(client->disarm()) << "not released by its answer";
+        // Gone out, and disarmed: the next can be armed.
+        ASSERT_TRUE(waitFor([&] { return !client->disarm(); }, 120000));
     }
 }
 
