@@ -95,6 +95,12 @@ thread_local const Injected* t_injecting = nullptr;
 thread_local void* t_injectedInput = nullptr;
 thread_local bool t_wroteTheEvent = false;
 
+// What the named client writes on its outputs, each event as written (what
+// then reaches a peer aside), while g_keepWrites is set.
+std::atomic<bool> g_keepWrites{false};
+std::mutex g_writesLock;  // over the one below
+std::vector<std::string> g_writes;
+
 // The named client's process thread may be held before its next cycle
 // begins (kBetweenCycles), or in the cycle it has begun, before any of the
 // client's work in it (kInCycle), until the test lets it go on; and held in
@@ -131,10 +137,20 @@ void injectionCycleBegins() {
     t_wroteTheEvent = false;
 }
 
-// A client's cycle ends (its outputs written, t_outputs): the named client's
-// that took events to put in tells so; else whether it wrote the event those
+// A client's cycle ends (its outputs written, t_outputs): what the named
+// client wrote is kept, where the test asks for it; the cycle that took
+// events to put in tells so; another, whether it wrote the event those
 // waiting come after.
-void injectionCycleEnds(const jack_client_t* client) {
+void standInCycleEnds(const jack_client_t* client) {
+    if (g_keepWrites && named(client)) {
+        const std::lock_guard<std::mutex> hold(g_writesLock);
+        for (int i = 0; i < t_outputCount; ++i)
+            for (jack_nframes_t e = 0, n = jack_midi_get_event_count(t_outputs[i]); e < n; ++e) {
+                jack_midi_event_t event;
+                if (jack_midi_event_get(&event, t_outputs[i], e) == 0)
+                    g_writes.emplace_back(reinterpret_cast<const char*>(event.buffer), event.size);
+            }
+    }
     if (t_injecting) {
         t_injecting = nullptr;
         t_injectedInput = nullptr;
@@ -195,7 +211,7 @@ extern "C" void* jack_port_get_buffer(jack_port_t* port, jack_nframes_t frames) 
 
 extern "C" void jack_cycle_signal(jack_client_t* client, int status) {
     static const auto real = next<void (*)(jack_client_t*, int)>("jack_cycle_signal");
-    injectionCycleEnds(client);
+    standInCycleEnds(client);
     bool wrote = false;
     for (int i = 0; i < t_outputCount; ++i) {
         std::size_t counted = 0;
@@ -1273,32 +1289,42 @@ TEST(JackClientArmed, AnAnswerInPiecesAcrossMissedCyclesStillReleasesIt) {
 // The answer comes while a long message queued after the arming goes out in
 // pieces: the armed message waits for the last piece, and never goes
 // between two. The test's stand-ins put the answer in in the cycle right
-// after the one that wrote the first piece.
+// after the one that wrote the first piece, and keep what the client writes.
 TEST(JackClientArmed, ReleasedWhileAMessageQueuedAfterTheArmingGoesItFollowsTheLastPiece) {
     if (const std::string why = jackkind::whyOnlyWholeMessages(); !why.empty()) GTEST_SKIP() << why;
     constexpr std::size_t kPiece = 4092;
     Sender s("Between");
     struct Restore {
-        ~Restore() { g_inject = nullptr; }
+        ~Restore() {
+            g_inject = nullptr;
+            g_keepWrites = false;
+        }
     } restore;
     ASSERT_TRUE(s.ready());
     const std::string armed = dump(1000, '\x22'), longDump = dump(2 * kPiece + 100, '\x11');
     const std::string lastPiece = longDump.substr(2 * kPiece);
+    {
+        const std::lock_guard<std::mutex> hold(g_writesLock);
+        g_writes.clear();
+    }
+    g_keepWrites = true;
     ASSERT_TRUE(s.client->arm(0, {armed}, jacktestmsg::identityLikeAnswer()));
     const int before = inject({{kIdentity}, false, kPiece});
     ASSERT_TRUE(send(*s.client, longDump));
     ASSERT_TRUE(injected(before)) << "the answer was never put in";
-    ASSERT_TRUE(s.listener->hears(armed)) << "the armed message never left";
-    ASSERT_TRUE(s.listener->hears(lastPiece)) << "the long message's last piece never left";
-    // What the listener heard after the last marker, as it came (a late
-    // cycle's events may come twice).
-    std::vector<std::string> heard;
-    for (const auto& [event, at] : s.listener->heard()) {
-        if (event.rfind("\xF0\x7D\x03", 0) == 0) heard.clear();
-        else heard.push_back(event);
-    }
-    const auto first = [&](const std::string& m) { return std::find(heard.begin(), heard.end(), m) - heard.begin(); };
-    EXPECT_GT(first(armed), first(lastPiece)) << "the armed message went between two pieces:" << s.events();
+    // What the client wrote, as it wrote it (a late cycle's events may be
+    // written twice).
+    std::vector<std::string> written;
+    const auto wrote = [&](const std::string& m) { return std::find(written.begin(), written.end(), m) - written.begin(); };
+    ASSERT_TRUE(waitFor([&] {
+        const std::lock_guard<std::mutex> hold(g_writesLock);
+        written = g_writes;
+        return wrote(armed) < long(written.size()) && wrote(lastPiece) < long(written.size());
+    })) << "the armed message or the long message's last piece was never written";
+    std::string order;
+    for (const std::string& e : written) order += " " + std::to_string(e.size());
+    EXPECT_GT(wrote(armed), wrote(lastPiece)) << "the armed message was written between two pieces; the sizes written:"
+                                              << order;
     EXPECT_TRUE(s.client->disarm());
 }
 
