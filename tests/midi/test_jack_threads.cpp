@@ -319,6 +319,7 @@ extern "C" int jack_disconnect(jack_client_t* client, const char* from, const ch
         std::unique_lock<std::mutex> hold(g_holdLock);
         g_hold = kInCycle;
         g_holdMoved.notify_all();
+        // Bounded only against a hang: the test then finds the thread not held.
         g_holdMoved.wait_for(hold, std::chrono::seconds(120), [] { return g_heldAt == kInCycle; });
     }
     return rc;
@@ -684,10 +685,11 @@ TEST(JackClientInput, EachRunOfDroppedEventsIsMarked) {
 
 // The input queue filled to the room it keeps free for marks, and then a
 // cycle that finds periods missed brings an event that does not fit: both
-// losses of the port are marked, in order. Where a short event did not fit
-// the cycle before, its drop is marked there, and says more than the periods
-// missed after it. The test's stand-ins put the events in, in the cycles it
-// chooses, so that the queue is filled to the byte.
+// losses of the port are marked, in order. A short event right after the
+// fill, which only that room could take, is dropped and marked there; the
+// periods missed after it are not marked again (the drop says more). The
+// test's stand-ins put the events in, in the cycles it chooses, so that the
+// queue is filled to the byte.
 TEST(JackClientInput, PeriodsMissedAndAnEventDroppedOnAFullQueueAreBothMarked) {
     // Left free after the fill: room for the two marks (5 bytes each) the
     // queue keeps for the port, not for a short event (8) beside them.
