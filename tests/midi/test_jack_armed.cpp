@@ -178,6 +178,24 @@ TEST_F(JackArmed, AnAnswerInPiecesReleasesItOnceItsLastPieceCame) {
     EXPECT_TRUE(client->disarm()) << "the client did not say the message went";
 }
 
+// Any real-time message may come between two pieces of an answer (a clock,
+// a start, a stop, active sensing, a reset): none of them breaks the answer,
+// which releases the message as its last piece comes in (the owner, once it
+// has that piece, finds the message released).
+TEST_F(JackArmed, AnyRealTimeMessageBetweenThePiecesOfAnAnswerLeavesItWhole) {
+    if (const std::string why = jackkind::whyOnlyWholeMessages(); !why.empty()) GTEST_SKIP() << why;
+    const std::string reply("\xF0\x7E\x00\x06\x02\x11\x22\x33\x01\x02\xF7", 11);
+    for (const int realTime : {0xF8, 0xFA, 0xFC, 0xFE, 0xFF}) {
+        SCOPED_TRACE(testing::Message() << "0x" << std::hex << std::uppercase << realTime << " between the pieces");
+        ASSERT_TRUE(arm(kArmed));
+        for (const std::string& piece : {reply.substr(0, 6), std::string(1, char(realTime)), reply.substr(6)})
+            ASSERT_TRUE(unitSends(piece));
+        EXPECT_TRUE(client->disarm()) << "not released by its answer";
+        // Gone out, and disarmed: the next can be armed.
+        ASSERT_TRUE(waitFor([&] { return !client->disarm(); }, 120000));
+    }
+}
+
 // An answer in pieces whose first piece came before the arming is no answer
 // to it, however its last piece agrees: the message stays armed until a
 // whole answer comes after the arming.

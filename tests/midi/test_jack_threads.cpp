@@ -1,10 +1,12 @@
 // The program's JACK client (midi/JackMidi.h) on a running server, without
 // Qt, so that the ThreadSanitizer tree runs it too: clients opened and
-// stopped one after the other, its input queue filled to the last byte, a
-// message cut by cycles the server ran without the client, its looks at a
-// server that runs on, a message armed again right after one was taken
-// back, and its own connections kept when the server's word of a change
-// comes late or not at all. Skipped without a JACK server.
+// stopped one after the other, its input queue filled to the last byte (and
+// to the room it keeps for the marks of losses), a message cut by cycles the
+// server ran without the client, its looks at a server that runs on, a
+// message armed again right after one was taken back or released between
+// the pieces of a long message, and its own connections kept when the
+// server's word of a change comes late or not at all, or while the port
+// still shows what was before. Skipped without a JACK server.
 #include "JackServerCarries.h"
 #include "JackTestMessages.h"
 #include "midi/JackMidi.h"
@@ -16,6 +18,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -72,6 +77,119 @@ F next(const char* name) {
 }
 }  // namespace
 
+// Events a test puts into the named client's first input as if the server
+// had brought them, after those it did bring, all in one cycle: the
+// client's next cycle, or the one after a cycle in which the client wrote an
+// event of at least `afterAnEventOf` bytes. That cycle may also find that
+// the server ran periods without the client (`missed`). Handed over whole
+// through g_inject (what it points to is never freed); g_injected counts the
+// cycles that took theirs, once they have ended.
+struct Injected {
+    std::vector<std::string> events;
+    bool missed = false;
+    std::size_t afterAnEventOf = 0;
+};
+std::atomic<const Injected*> g_inject{nullptr};
+std::atomic<int> g_injected{0};
+thread_local const Injected* t_injecting = nullptr;
+thread_local void* t_injectedInput = nullptr;
+thread_local bool t_wroteTheEvent = false;
+
+// What the named client writes on its outputs, each event as written (what
+// then reaches a peer aside), while g_keepWrites is set.
+std::atomic<bool> g_keepWrites{false};
+std::mutex g_writesLock;  // over the one below
+std::vector<std::string> g_writes;
+
+// The named client's process thread may be held before its next cycle
+// begins (kBetweenCycles), or in the cycle it has begun, before any of the
+// client's work in it (kInCycle), until the test lets it go on; and held in
+// its next cycle by the answer to its next disconnection
+// (g_holdAfterDisconnect), as a client is that runs late for a period the
+// server began before it answered.
+enum Hold { kGoOn, kBetweenCycles, kInCycle };
+std::mutex g_holdLock;  // over the two below
+std::condition_variable g_holdMoved;
+Hold g_hold = kGoOn, g_heldAt = kGoOn;
+std::atomic<bool> g_holdAfterDisconnect{false};
+
+namespace {
+// Where the named client's process thread is: held there while the test
+// holds it there.
+void holdIfAsked(Hold here) {
+    std::unique_lock<std::mutex> hold(g_holdLock);
+    while (g_hold == here) {
+        g_heldAt = here;
+        g_holdMoved.notify_all();
+        g_holdMoved.wait(hold);
+    }
+    g_heldAt = kGoOn;
+}
+
+// The named client's cycle has begun: it takes what is to be put in now.
+void injectionCycleBegins() {
+    const Injected* batch = g_inject.load(std::memory_order_acquire);
+    if (batch && (batch->afterAnEventOf == 0 || t_wroteTheEvent) &&
+        g_inject.compare_exchange_strong(batch, nullptr, std::memory_order_acq_rel)) {
+        t_injecting = batch;
+        if (batch->missed) g_framesRunWithout += jack_nframes_t(1) << 16;  // more than any cycle's frames
+    }
+    t_wroteTheEvent = false;
+}
+
+// A client's cycle ends (its outputs written, t_outputs): what the named
+// client wrote is kept, where the test asks for it; the cycle that took
+// events to put in tells so; another, whether it wrote the event those
+// waiting come after.
+void standInCycleEnds(const jack_client_t* client) {
+    if (g_keepWrites && named(client)) {
+        const std::lock_guard<std::mutex> hold(g_writesLock);
+        for (int i = 0; i < t_outputCount; ++i)
+            for (jack_nframes_t e = 0, n = jack_midi_get_event_count(t_outputs[i]); e < n; ++e) {
+                jack_midi_event_t event;
+                if (jack_midi_event_get(&event, t_outputs[i], e) == 0)
+                    g_writes.emplace_back(reinterpret_cast<const char*>(event.buffer), event.size);
+            }
+    }
+    if (t_injecting) {
+        t_injecting = nullptr;
+        t_injectedInput = nullptr;
+        g_injected.fetch_add(1, std::memory_order_release);
+        return;
+    }
+    const Injected* batch = g_inject.load(std::memory_order_acquire);
+    if (!batch || batch->afterAnEventOf == 0 || !named(client)) return;
+    for (int i = 0; i < t_outputCount; ++i)
+        for (jack_nframes_t e = 0, n = jack_midi_get_event_count(t_outputs[i]); e < n; ++e) {
+            jack_midi_event_t event;
+            if (jack_midi_event_get(&event, t_outputs[i], e) == 0 && event.size >= batch->afterAnEventOf)
+                t_wroteTheEvent = true;
+        }
+}
+}  // namespace
+
+extern "C" uint32_t jack_midi_get_event_count(void* buffer) {
+    static const auto real = next<uint32_t (*)(void*)>("jack_midi_get_event_count");
+    const uint32_t brought = real(buffer);
+    return t_injecting && buffer == t_injectedInput ? brought + uint32_t(t_injecting->events.size()) : brought;
+}
+
+extern "C" int jack_midi_event_get(jack_midi_event_t* event, void* buffer, uint32_t index) {
+    static const auto real = next<int (*)(jack_midi_event_t*, void*, uint32_t)>("jack_midi_event_get");
+    static const auto count = next<uint32_t (*)(void*)>("jack_midi_get_event_count");
+    if (t_injecting && buffer == t_injectedInput) {
+        const uint32_t brought = count(buffer);
+        if (index >= brought && index - brought < t_injecting->events.size()) {
+            const std::string& e = t_injecting->events[index - brought];
+            event->time = 0;
+            event->size = e.size();
+            event->buffer = reinterpret_cast<jack_midi_data_t*>(const_cast<char*>(e.data()));
+            return 0;
+        }
+    }
+    return real(event, buffer, index);
+}
+
 extern "C" jack_nframes_t jack_last_frame_time(const jack_client_t* client) {
     static const auto real = next<jack_nframes_t (*)(const jack_client_t*)>("jack_last_frame_time");
     jack_nframes_t at = real(client);
@@ -87,11 +205,13 @@ extern "C" void* jack_port_get_buffer(jack_port_t* port, jack_nframes_t frames) 
     static const auto real = next<void* (*)(jack_port_t*, jack_nframes_t)>("jack_port_get_buffer");
     void* buffer = real(port, frames);
     if (buffer && (jack_port_flags(port) & JackPortIsOutput) && t_outputCount < 8) t_outputs[t_outputCount++] = buffer;
+    if (buffer && t_injecting && !t_injectedInput && (jack_port_flags(port) & JackPortIsInput)) t_injectedInput = buffer;
     return buffer;
 }
 
 extern "C" void jack_cycle_signal(jack_client_t* client, int status) {
     static const auto real = next<void (*)(jack_client_t*, int)>("jack_cycle_signal");
+    standInCycleEnds(client);
     bool wrote = false;
     for (int i = 0; i < t_outputCount; ++i) {
         std::size_t counted = 0;
@@ -182,9 +302,55 @@ extern "C" int jack_connect(jack_client_t* client, const char* from, const char*
 
 extern "C" jack_nframes_t jack_cycle_wait(jack_client_t* client) {
     static const auto real = next<jack_nframes_t (*)(jack_client_t*)>("jack_cycle_wait");
+    if (named(client)) holdIfAsked(kBetweenCycles);
     const jack_nframes_t frames = real(client);
+    if (named(client)) {
+        holdIfAsked(kInCycle);
+        injectionCycleBegins();
+    }
     if (g_connectReturned && named(client)) g_viewHeld = false;
     return frames;
+}
+
+extern "C" int jack_disconnect(jack_client_t* client, const char* from, const char* to) {
+    static const auto real = next<int (*)(jack_client_t*, const char*, const char*)>("jack_disconnect");
+    const int rc = real(client, from, to);
+    if (named(client) && g_holdAfterDisconnect.exchange(false)) {
+        std::unique_lock<std::mutex> hold(g_holdLock);
+        g_hold = kInCycle;
+        g_holdMoved.notify_all();
+        // Bounded only against a hang: the test then finds the thread not held.
+        g_holdMoved.wait_for(hold, std::chrono::seconds(120), [] { return g_heldAt == kInCycle; });
+    }
+    return rc;
+}
+
+// What the named client's ports show of their connections keeps to what
+// holdView() holds, as jack_port_connected_to() does.
+extern "C" const char** jack_port_get_connections(const jack_port_t* port) {
+    static const auto real = next<const char** (*)(const jack_port_t*)>("jack_port_get_connections");
+    const char** names = real(port);
+    const char* late = g_lateClient.load();
+    if (!g_viewHeld || !late[0] || std::strncmp(jack_port_name(port), late, std::strlen(late)) != 0) return names;
+    const char* peer = g_viewedPeer.load();
+    std::vector<std::string> shown;
+    for (const char** n = names; n && *n; ++n)
+        if (std::strcmp(*n, peer) != 0) shown.emplace_back(*n);
+    if (g_viewShows) shown.emplace_back(peer);
+    jack_free(names);
+    if (shown.empty()) return nullptr;
+    // One block, as jack_free() frees it: the pointers, then the names.
+    std::size_t size = (shown.size() + 1) * sizeof(char*);
+    for (const std::string& n : shown) size += n.size() + 1;
+    auto** list = static_cast<const char**>(std::malloc(size));
+    char* text = reinterpret_cast<char*>(list + shown.size() + 1);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        std::memcpy(text, shown[i].c_str(), shown[i].size() + 1);
+        list[i] = text;
+        text += shown[i].size() + 1;
+    }
+    list[shown.size()] = nullptr;
+    return list;
 }
 
 namespace {
@@ -248,6 +414,36 @@ bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds within
         std::this_thread::sleep_for(1ms);
     }
     return done();
+}
+
+// The named client's process thread is held `where` from now on (kGoOn:
+// nowhere); one held elsewhere goes on.
+void holdCycles(Hold where) {
+    const std::lock_guard<std::mutex> hold(g_holdLock);
+    g_hold = where;
+    g_holdMoved.notify_all();
+}
+
+// Waits until the named client's process thread is held `where`; false at
+// the deadline.
+bool heldAt(Hold where) {
+    std::unique_lock<std::mutex> hold(g_holdLock);
+    return g_holdMoved.wait_for(hold, kDeadline, [&] { return g_heldAt == where; });
+}
+
+// Hands the named client events to put in (see Injected); the count of
+// cycles that took theirs before, for injected().
+int inject(Injected batch) {
+    static std::deque<Injected> kept;  // never moves what it holds
+    const int before = g_injected.load(std::memory_order_acquire);
+    g_inject.store(&kept.emplace_back(std::move(batch)), std::memory_order_release);
+    return before;
+}
+
+// Waits until a cycle has taken what inject() handed over after `before`
+// cycles had taken theirs.
+bool injected(int before) {
+    return waitFor([&] { return g_injected.load(std::memory_order_acquire) > before; });
 }
 
 // Queues a message, waiting while the output's queue is full.
@@ -485,6 +681,82 @@ TEST(JackClientInput, EachRunOfDroppedEventsIsMarked) {
     for (const long t : taken)
         if (runs.empty() || runs.back() != t) runs.push_back(t);
     EXPECT_EQ(runs, (std::vector<long>{-2, 0, -1, -2, 1, -1, -2}));
+}
+
+// The input queue filled to the room it keeps free for marks, and then a
+// cycle that finds periods missed brings an event that does not fit: both
+// losses of the port are marked, in order. A short event right after the
+// fill, which only that room could take, is dropped and marked there; the
+// periods missed after it are not marked again (the drop says more). The
+// test's stand-ins put the events in, in the cycles it chooses, so that the
+// queue is filled to the byte.
+TEST(JackClientInput, PeriodsMissedAndAnEventDroppedOnAFullQueueAreBothMarked) {
+    // Left free after the fill: room for the two marks (5 bytes each) the
+    // queue keeps for the port, not for a short event (8) beside them.
+    constexpr std::size_t kLeft = 14;
+    static_assert(JackMidi::Client::kQueueBytes == 256 * 1024);
+    std::vector<std::string> fill(255, jacktestmsg::dump(1019, 1));  // 1,024 bytes each in the queue
+    fill.push_back(jacktestmsg::dump(1024 - kLeft - 5, 2));
+    const std::string noteOn("\x90\x3C\x64", 3), noteOff("\x80\x3C\x00", 3);
+    const std::string name = named("Marks");
+    g_lateClient = keptName(name);
+    struct Restore {
+        ~Restore() {
+            g_inject = nullptr;
+            g_lateClient = "";
+        }
+    } restore;
+    std::string error;
+    const auto client = JackMidi::Client::open(name, {{"in", JackMidi::Direction::Input}}, {}, error);
+    ASSERT_TRUE(client) << error;
+    // What the owner takes, each run of like things with its length.
+    std::vector<std::pair<std::string, int>> runs;
+    const auto note = [&](const std::string& what) {
+        if (!runs.empty() && runs.back().first == what) ++runs.back().second;
+        else runs.emplace_back(what, 1);
+    };
+    const auto take = [&] {
+        client->receive(
+            [&](std::size_t, const unsigned char* bytes, std::size_t size) {
+                note(size != 3 ? "fill" : bytes[0] == 0x90 ? "note on" : "note off");
+            },
+            [&](std::size_t, JackMidi::Loss kind) { note(kind == JackMidi::Loss::Dropped ? "dropped" : "missed"); });
+    };
+    const struct {
+        const char* what;
+        bool noteOnWithTheFill;
+        std::vector<std::pair<std::string, int>> taken;
+        std::size_t dropped;
+    } cases[] = {
+        {"the fill alone", false, {{"fill", 256}, {"missed", 1}, {"dropped", 1}}, 1},
+        {"a short event after the fill", true, {{"fill", 256}, {"dropped", 1}}, 2},
+    };
+    constexpr int kAttempts = 3;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int attempt = 1;; ++attempt) {
+            // Once a cycle has passed, what came before it is taken: the
+            // queue is empty.
+            ASSERT_TRUE(injected(inject({})));
+            client->receive([](std::size_t, const unsigned char*, std::size_t) {});
+            const std::size_t missedBefore = client->periodsMissed(), droppedBefore = client->droppedEvents();
+            std::vector<std::string> first = fill;
+            if (c.noteOnWithTheFill) first.push_back(noteOn);
+            ASSERT_TRUE(injected(inject({first})));
+            ASSERT_TRUE(injected(inject({{noteOff}, true})));
+            runs.clear();
+            take();
+            // A busy machine's server may run periods without the client
+            // meanwhile, marked where they were: the attempt is made again.
+            if (client->periodsMissed() - missedBefore != 1 || runs.empty() || runs.front().first != "fill") {
+                if (attempt < kAttempts) continue;
+                GTEST_SKIP() << "the server ran periods without the client in each of " << kAttempts << " attempts";
+            }
+            EXPECT_EQ(runs, c.taken);
+            EXPECT_EQ(client->droppedEvents() - droppedBefore, c.dropped);
+            break;
+        }
+    }
 }
 
 // A client open on a server that runs on is never told stalled, however long
@@ -760,6 +1032,57 @@ TEST(JackClientConnections, APeerThatCameBackUntoldAndWasPatchedStaysWhenItIsLef
     EXPECT_EQ(client->connectionsOfOthers(0), std::vector<std::string>{returningPort});
 }
 
+// The client drops its connection to a peer, and the server answers while
+// the client runs late for a period the server began before that: the port
+// shows the connection through that period, and until the next begins. Till
+// then, two periods after its change was answered, the client takes the
+// connection shown for its own drop not shown yet, none of another's.
+TEST(JackClientConnections, AConnectionItDroppedThatStillShowsAPeriodLaterIsNoneOfAnothers) {
+    Listener peer(named("Shown peer"));
+    ASSERT_TRUE(peer.client());
+    const std::string peerPort = peer.client()->portName(0);
+    const std::string name = named("Shown");
+    g_wordsTold = 0;
+    g_lateClient = keptName(name);
+    struct Restore {
+        ~Restore() {
+            dropWords();
+            g_viewHeld = false;
+            g_holdAfterDisconnect = false;
+            g_lateClient = "";
+        }
+    } restore;
+    std::string error;
+    const auto client = JackMidi::Client::open(name, {{"out", JackMidi::Direction::Output}}, {}, error);
+    ASSERT_TRUE(client) << error;
+    // Before the client stops: it waits for its periods.
+    struct LetCyclesGo {
+        ~LetCyclesGo() { holdCycles(kGoOn); }
+    } letCyclesGo;
+    ASSERT_TRUE(connectOnceListed(*client, 0, peerPort));
+    ASSERT_TRUE(waitFor([] { return g_wordsTold > 0; })) << "the server never told of the connection";
+
+    {
+        const std::lock_guard<std::mutex> hold(g_wordsLock);
+        g_holdWords = true;
+    }
+    holdView(peerPort, true);
+    g_holdAfterDisconnect = true;
+    ASSERT_TRUE(client->connectOnly(0, ""));
+    ASSERT_TRUE(heldAt(kInCycle)) << "the client's cycle was not held as the server answered";
+    // The late period ends; the next has not begun.
+    holdCycles(kBetweenCycles);
+    ASSERT_TRUE(heldAt(kBetweenCycles));
+    ASSERT_EQ(client->connections(0), std::vector<std::string>{peerPort});
+    EXPECT_TRUE(client->connectionsOfOthers(0).empty()) << "the connection it dropped was taken for another's";
+
+    holdCycles(kGoOn);
+    g_viewHeld = false;
+    letWordsGo();
+    EXPECT_TRUE(waitFor([&] { return client->connections(0).empty(); })) << "the connection was left";
+    EXPECT_TRUE(client->connectionsOfOthers(0).empty());
+}
+
 // A client with an output, its listener, and a unit that answers on its
 // input, connected; the test's stand-ins watch the client (g_lateClient).
 struct Sender {
@@ -962,6 +1285,48 @@ TEST(JackClientArmed, AnAnswerInPiecesAcrossMissedCyclesStillReleasesIt) {
     ASSERT_TRUE(waitFor([&] { return s.client->periodsMissed() > missedBefore; }));
     ASSERT_TRUE(send(*s.unit, tail));
     EXPECT_TRUE(s.listener->hears(armed)) << "the armed message never left";
+    EXPECT_TRUE(s.client->disarm());
+}
+
+// The answer comes while a long message queued after the arming goes out in
+// pieces: the armed message waits for the last piece, and never goes
+// between two. The test's stand-ins put the answer in in the cycle right
+// after the one that wrote the first piece, and keep what the client writes.
+TEST(JackClientArmed, ReleasedWhileAMessageQueuedAfterTheArmingGoesItFollowsTheLastPiece) {
+    if (const std::string why = jackkind::whyOnlyWholeMessages(); !why.empty()) GTEST_SKIP() << why;
+    constexpr std::size_t kPiece = 4092;
+    Sender s("Between");
+    struct Restore {
+        ~Restore() {
+            g_inject = nullptr;
+            g_keepWrites = false;
+        }
+    } restore;
+    ASSERT_TRUE(s.ready());
+    const std::string armed = dump(1000, '\x22'), longDump = dump(2 * kPiece + 100, '\x11');
+    const std::string lastPiece = longDump.substr(2 * kPiece);
+    {
+        const std::lock_guard<std::mutex> hold(g_writesLock);
+        g_writes.clear();
+    }
+    g_keepWrites = true;
+    ASSERT_TRUE(s.client->arm(0, {armed}, jacktestmsg::identityLikeAnswer()));
+    const int before = inject({{kIdentity}, false, kPiece});
+    ASSERT_TRUE(send(*s.client, longDump));
+    ASSERT_TRUE(injected(before)) << "the answer was never put in";
+    // What the client wrote, as it wrote it (a late cycle's events may be
+    // written twice).
+    std::vector<std::string> written;
+    const auto wrote = [&](const std::string& m) { return std::find(written.begin(), written.end(), m) - written.begin(); };
+    ASSERT_TRUE(waitFor([&] {
+        const std::lock_guard<std::mutex> hold(g_writesLock);
+        written = g_writes;
+        return wrote(armed) < long(written.size()) && wrote(lastPiece) < long(written.size());
+    })) << "the armed message or the long message's last piece was never written";
+    std::string order;
+    for (const std::string& e : written) order += " " + std::to_string(e.size());
+    EXPECT_GT(wrote(armed), wrote(lastPiece)) << "the armed message was written between two pieces; the sizes written:"
+                                              << order;
     EXPECT_TRUE(s.client->disarm());
 }
 

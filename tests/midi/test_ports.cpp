@@ -199,6 +199,48 @@ TEST_F(SendTest, ControllerRowEqualToTheUnitRowLeavesTheControllerPortAsItWas) {
     EXPECT_EQ(MidiPorts::currentControllerSource(), b.out);
 }
 
+// Where the client says messages of an input were lost, or may have been
+// (the MIDI system ran periods without it): on the unit's input the wait for
+// an answer is told of either (MidiInput::onPossibleLoss), and only a sure
+// loss drops the message being collected; a possible loss is told to no
+// user, on either input.
+TEST_F(SendTest, ALossOfTheClientReachesTheUnitsInputAsItsKindSays) {
+    struct Notices : MidiSetupView {
+        std::vector<MidiPorts::InputPort> lost;
+        void showInputLost(MidiPorts::InputPort port) override { lost.push_back(port); }
+    } notices;
+    ScopedView<MidiSetupView> noticesReg(notices);
+    using MidiPorts::InputPort;
+    using MidiPorts::Loss;
+    const struct {
+        const char* what;
+        InputPort port;
+        Loss kind;
+        int toldToTheWait;
+        bool partialKept;
+        std::vector<InputPort> noticed;
+    } cases[] = {
+        {"periods missed on the unit's input", InputPort::Unit, Loss::PeriodsMissed, 1, true, {}},
+        {"periods missed on the controller's input", InputPort::Controller, Loss::PeriodsMissed, 0, true, {}},
+        {"messages dropped on the unit's input", InputPort::Unit, Loss::Dropped, 1, false, {InputPort::Unit}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        scan();  // a new client: its first sure loss is told
+        ASSERT_TRUE(MidiPorts::client()->onInputLost);
+        int told = 0;
+        MidiInput::onPossibleLoss = [&] { ++told; };
+        notices.lost.clear();
+        const std::string head = bytes({0xF0, 0x00, 0x20});
+        MidiInput::receiveChunk(head);
+        MidiPorts::client()->onInputLost(c.port, c.kind);
+        EXPECT_EQ(told, c.toldToTheWait);
+        EXPECT_EQ(MidiInput::partialMessage(), c.partialKept ? head : "");
+        EXPECT_EQ(notices.lost, c.noticed);
+        MidiInput::receiveChunk(bytes({0xF7}));
+    }
+}
+
 struct ControlChangeCase {
     std::string packet;
     std::vector<std::tuple<int, int, int>> mapped;

@@ -188,6 +188,66 @@ TEST_F(TransportTest, MessagesSentTogetherReachTheSinkInOneCall) {
     EXPECT_EQ(sink.got.back(), At(10, "e"));
 }
 
+// Messages armed on the answer (armOnAnswer) keep their place in the queue:
+// on an idle queue the sink takes them at once; behind queued messages, a
+// pause among them included, only once the last of those has reached the
+// sink. Taken back before then, or refused by the sink, they never go, and
+// disarm() says so.
+TEST_F(TransportTest, ArmedMessagesReachTheSinkOnlyAfterWhatWasQueuedBeforeThem) {
+    struct Arming : Recorder {
+        bool takes = true;
+        std::vector<std::pair<int64_t, std::string>> armed;  // (time, first message) of each arming the sink took
+        bool arm(const std::vector<std::string>& m, const Transport::Answer&) override {
+            if (!takes) return false;
+            armed.emplace_back(clock->nowMs(), m.front());
+            return true;
+        }
+        bool disarm() override { return !armed.empty(); }
+    } sink;
+    sink.clock = &clock;
+    Transport::setSink(&sink);
+    const Transport::Answer answer{6, {{0, 0xF0}, {4, 0x02}}};
+    const struct {
+        const char* what;
+        bool queued;      // a select, a 400 ms pause and a dump queued before the arming
+        bool takenBack;   // disarm() before the queue has gone
+        bool sinkTakes;
+        std::vector<std::pair<int64_t, std::string>> armed;
+        bool went;  // what disarm() says at the end
+    } cases[] = {
+        {"an idle queue", false, false, true, {At(0, "next select")}, true},
+        {"behind a dump waiting out its pause", true, false, true, {At(400, "next select")}, true},
+        {"taken back while the dump waits", true, true, true, {}, false},
+        {"behind a dump, a sink that cannot arm", true, false, false, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clock.advance(1000);
+        const int64_t start = clock.nowMs();
+        sink.got.clear();
+        sink.armed.clear();
+        sink.takes = c.sinkTakes;
+        if (c.queued) {
+            Transport::send("select");
+            Transport::gap(400);
+            Transport::send("dump");
+        }
+        EXPECT_TRUE(Transport::armOnAnswer({"next select", "request"}, answer));
+        if (c.takenBack) {
+            EXPECT_FALSE(Transport::disarm());
+        }
+        clock.advance(1000);
+        if (c.queued) {
+            EXPECT_EQ(sink.got, (std::vector<std::pair<int64_t, std::string>>{At(start, "select"),
+                                                                               At(start + 400, "dump")}));
+        }
+        std::vector<std::pair<int64_t, std::string>> armed;
+        for (const auto& [at, m] : sink.armed) armed.emplace_back(at - start, m);
+        EXPECT_EQ(armed, c.armed);
+        EXPECT_EQ(Transport::disarm(), c.went);
+    }
+}
+
 TEST(TransportNoScheduler, EverythingLeavesAtOnce) {
     resetAll();
     Recorder rec;
