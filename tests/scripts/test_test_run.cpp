@@ -1,11 +1,12 @@
 // scripts/test and scripts/with-jack-server, on a tree of stand-ins: the run's
-// scripts are the real ones (linked), while scripts/setup, scripts/fuzz, cmake
-// and ctest are stand-ins that note how they were called (marks/steps) and
-// answer at once, or, in the step a case names (KCUBE_TEST_HANG), start a
-// process that outlives them and wait for ever. The JACK server is the real
-// jackd, with the project's probe. Everything runs as root (one case as a
-// user of its own) in a mount namespace of the test program's own, with a
-// /dev/shm of its own.
+// scripts are the real ones (linked, or copied where a case runs them as a
+// user of its own, who may not enter the clone), while scripts/setup,
+// scripts/fuzz, cmake and ctest are stand-ins that note how they were called
+// (marks/steps) and answer at once, or, in the step a case names
+// (KCUBE_TEST_HANG), start a process that outlives them and wait for ever.
+// The JACK server is the real jackd, with the project's probe. Everything
+// runs as root (the cases beside a user's own server as that user) in a
+// mount namespace of the test program's own, with a /dev/shm of its own.
 #include <gtest/gtest.h>
 
 #include <grp.h>
@@ -173,6 +174,8 @@ protected:
             std::ofstream("/proc/sys/user/max_user_namespaces") << "0\n";
             if (readFile("/proc/sys/user/max_user_namespaces") != "0\n") ::_exit(90);
             if (::setgroups(0, nullptr) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0) ::_exit(90);
+            // The test program's own folder may be one the user cannot enter.
+            if (::chdir(dir.c_str()) != 0) ::_exit(90);
             ::execl("/bin/bash", "bash", "-c", command.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -188,6 +191,39 @@ protected:
         ::close(ready[0]);
         ::close(go[1]);
         return ended(pid, limit);
+    }
+
+    // Readies the tree for the user `uid`, who may not enter the clone nor
+    // its build tree (a clone in a folder only its owner may enter): every
+    // link into them becomes a copy, the program that sets and reads pretty
+    // names is copied to bin/, and the tree becomes the user's. Empty when
+    // the user can then run the programs copied from the build tree, else
+    // why not.
+    std::string readyForUser(uid_t uid) {
+        std::vector<fs::path> links;
+        for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir))
+            if (e.is_symlink()) links.push_back(e.path());
+        for (const fs::path& p : links) {
+            const fs::path target = fs::read_symlink(p);
+            fs::remove(p);
+            fs::copy_file(target, p);
+        }
+        fs::copy_file(KCUBE_JACK_METADATA, dir / "bin/kcube-test-jack-metadata");
+        if (std::system(("chown -R " + std::to_string(uid) + ":" + std::to_string(uid) + " '" + dir.string() + "'")
+                            .c_str()) != 0)
+            return "the tree could not be given to the user";
+        // Each exits 2 on these arguments, once it runs.
+        const std::string check = "for p in build/tools/jackprobe/kcube-jack-probe bin/kcube-test-jack-metadata; do\n"
+                                  "  \"$p\" x y z 2>/dev/null; s=$?\n"
+                                  "  [ $s = 2 ] || { echo \"the user cannot run $p (status $s)\" >no-run; exit 1; }\n"
+                                  "done\n";
+        const int ran = runAsUser(uid, check, {}, kRunDeadline);
+        if (ran == kNoUserNamespace) return "no user namespace that maps other users can be made here";
+        if (ran != 0) {
+            const std::string why = readFile(dir / "no-run");
+            return why.empty() ? "the user cannot run the programs copied from the build tree" : why;
+        }
+        return "";
     }
 
     std::string steps() const { return readFile(dir / "marks/steps"); }
@@ -386,7 +422,8 @@ TEST_F(TestRunTree, WithoutANamespaceTheServerHasTheRunsNameAndNoSemaphoreIsLeft
 // jackd, says why, and names those tests as failed; the pretty name the user
 // gave a port of that server is still there after the run. The user is an id
 // of its own, in a user namespace where no user namespace can be made (see
-// runAsUser); the /dev/shm is the test program's own.
+// runAsUser); the /dev/shm is the test program's own, and the tree the
+// user's own copy (readyForUser).
 TEST_F(TestRunTree, BesideAUsersOwnJackServerItStartsNoneAndTheServersMetadataIsKept) {
     constexpr uid_t kUser = 48213;
     const std::map<std::string, std::string> noEnv;
@@ -395,12 +432,10 @@ TEST_F(TestRunTree, BesideAUsersOwnJackServerItStartsNoneAndTheServersMetadataIs
         GTEST_SKIP() << "no user namespace that maps other users and turns user namespaces off can be made here";
     ASSERT_TRUE(WIFEXITED(turnedOff) && WEXITSTATUS(turnedOff) == 0)
         << "status " << turnedOff << ": user namespaces could still be made as the user";
-    ASSERT_EQ(std::system(("chown -R " + std::to_string(kUser) + ":" + std::to_string(kUser) + " '" + dir.string() +
-                           "'").c_str()),
-              0);
+    if (const std::string why = readyForUser(kUser); !why.empty()) GTEST_SKIP() << why;
     const std::string probe = (dir / "build/tools/jackprobe/kcube-jack-probe").string();
     const std::string user =
-        "D='" + dir.string() + "' M='" + std::string(KCUBE_JACK_METADATA) + "'\n" +
+        "D='" + dir.string() + "' M='" + (dir / "bin/kcube-test-jack-metadata").string() + "'\n" +
         "JACK_NO_AUDIO_RESERVATION=1 jackd --no-realtime -d dummy -r 48000 -p 1024 >$D/user-jackd.log 2>&1 </dev/null &\n"
         "jackd=$!\n"
         "end() { kill $jackd; wait $jackd; exit \"$1\"; }\n"
