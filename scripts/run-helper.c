@@ -2,7 +2,7 @@
 // cannot do. scripts/stopping.bash builds it (build/kcube-run-helper) with the
 // C compiler that scripts/setup installs.
 //
-//   kcube-run-helper apart STOP COMMAND [ARGS...]
+//   kcube-run-helper apart STOP|- COMMAND [ARGS...]
 //     Runs COMMAND as its child and takes in, as their subreaper
 //     (PR_SET_CHILD_SUBREAPER), every process below COMMAND whose parent
 //     ends: whatever COMMAND starts, however deep, stays below this process.
@@ -10,7 +10,8 @@
 //     when a signal ended it), leaving alone what it left running.
 //     Ends COMMAND and everything below it when the FIFO STOP becomes
 //     readable (the run writes a line into it; nobody reads it, so every
-//     helper of the run sees it) or when it is given INT, TERM or HUP: each
+//     helper of the run sees it; STOP "-": no FIFO, the helper's parent
+//     signals it instead) or when it is given INT, TERM or HUP: each
 //     of its children, and each process it takes in after that, is given TERM
 //     and CONT, HUP a second later if it runs on (cmake --build ends on HUP
 //     alone, and then its ninja comes to this process and takes TERM), and
@@ -136,8 +137,8 @@ static int apart(const char* stopPath, char** command) {
     const int signals = signalfd(-1, &handled, SFD_CLOEXEC | SFD_NONBLOCK);
     if (signals < 0) return perror("kcube-run-helper: signalfd"), 125;
     if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) return perror("kcube-run-helper: PR_SET_CHILD_SUBREAPER"), 125;
-    int stop = open(stopPath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (stop < 0) {
+    int stop = strcmp(stopPath, "-") == 0 ? -1 : open(stopPath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (stop < 0 && strcmp(stopPath, "-") != 0) {
         fprintf(stderr, "kcube-run-helper: cannot open %s: %s\n", stopPath, strerror(errno));
         return 125;
     }
@@ -254,7 +255,7 @@ int main(int argc, char** argv) {
     if (argc >= 4 && strcmp(argv[1], "apart") == 0) return apart(argv[2], argv + 3);
     if (argc == 3 && strcmp(argv[1], "jack-servers") == 0) return jackServers(argv[2]);
     fprintf(stderr,
-            "usage: kcube-run-helper apart STOP COMMAND [ARGS...]\n"
+            "usage: kcube-run-helper apart STOP|- COMMAND [ARGS...]\n"
             "       kcube-run-helper jack-servers DIR\n");
     return 2;
 }

@@ -504,4 +504,78 @@ TEST_F(TestRunTree, WithJackServerEndsTheServerItStarted) {
     EXPECT_TRUE(waitUntil(noOwnChildRuns, kStopDeadline)) << "still running:\n" << describeOwnChildren();
 }
 
+struct ScriptStop {
+    const char* script;  // with-jack-server or with-pipewire-jack
+    int signal;
+    bool waitingForTheServer;  // else in the command
+};
+
+void PrintTo(const ScriptStop& s, std::ostream* os) {
+    *os << s.script << ", signal " << s.signal << (s.waitingForTheServer ? " while it waits for its server" : "");
+}
+
+class ServerScriptStops : public TestRunTree, public ::testing::WithParamInterface<ScriptStop> {};
+
+// A stop sent to with-jack-server or with-pipewire-jack alone, TERM or HUP
+// (not to its process group, as Ctrl+C sends it), ends what the script
+// started, its command with what that left running and its server (the real
+// jackd or PipeWire daemon), and then the script, with 128 + the signal's
+// number: while it waits for its server to answer (a stand-in probe that
+// never answers), and while its command runs. Nothing of it runs on once the
+// script has ended, and it leaves no temporaries.
+TEST_P(ServerScriptStops, EndWhatTheyStartedAndThenThemselves) {
+    const ScriptStop stop = GetParam();
+    if (std::string(stop.script) == "with-pipewire-jack" &&
+        std::system("command -v pipewire pw-jack >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "PipeWire's daemon or pw-jack is not installed";
+    const fs::path probe = dir / "build/tools/jackprobe/kcube-jack-probe";
+    fs::remove(probe);
+    writeScript(probe, std::string("#!/bin/bash\n"
+                                   "if [ \"$*\" = 30 ] && [ -n \"${KCUBE_TEST_PROBE_HANG:-}\" ]; then\n"
+                                   "  touch \"$KCUBE_TEST_MARKS/hanging\"\n"
+                                   "  exec sleep 100000\n"
+                                   "fi\n"
+                                   "exec '") + KCUBE_JACK_PROBE + "' \"$@\"\n");
+    writeScript(dir / "command", "#!/bin/bash\n"
+                                 "sleep 100000 &\n"
+                                 "touch \"$KCUBE_TEST_MARKS/hanging\"\n"
+                                 "exec sleep 100000\n");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        runEnvironment(stop.waitingForTheServer ? std::map<std::string, std::string>{{"KCUBE_TEST_PROBE_HANG", "1"}}
+                                                : std::map<std::string, std::string>{});
+        if (!std::freopen((dir / "run.log").c_str(), "w", stdout) || ::dup2(STDOUT_FILENO, STDERR_FILENO) < 0)
+            ::_exit(126);
+        const std::string script = (dir / "scripts" / stop.script).string(), command = (dir / "command").string();
+        ::execl(script.c_str(), script.c_str(), (dir / "server.log").c_str(), command.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    if (!waitUntil([&] { return fs::exists(dir / "marks/hanging"); }, kRunDeadline)) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        FAIL() << "the script did not get there:\n" << readFile(dir / "run.log") << readFile(dir / "server.log");
+    }
+    ::kill(pid, stop.signal);
+    const int status = ended(pid, kStopDeadline);
+    const std::string log = readFile(dir / "run.log");
+    ASSERT_NE(status, -1) << "the script still ran " << kStopDeadline.count() << " s after the signal:\n" << log;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + stop.signal) << "status " << status << ":\n" << log;
+    EXPECT_TRUE(noOwnChildRuns()) << "still running after the script ended:\n" << describeOwnChildren() << log;
+    EXPECT_EQ(temporaries(), std::vector<fs::path>{}) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ScriptsSignalsAndSteps, ServerScriptStops,
+    ::testing::Values(ScriptStop{"with-jack-server", SIGTERM, true}, ScriptStop{"with-jack-server", SIGHUP, true},
+                      ScriptStop{"with-jack-server", SIGTERM, false}, ScriptStop{"with-jack-server", SIGHUP, false},
+                      ScriptStop{"with-pipewire-jack", SIGTERM, true}, ScriptStop{"with-pipewire-jack", SIGHUP, true},
+                      ScriptStop{"with-pipewire-jack", SIGTERM, false}, ScriptStop{"with-pipewire-jack", SIGHUP, false}),
+    [](const ::testing::TestParamInfo<ScriptStop>& p) {
+        std::string name = std::string(p.param.script) == "with-jack-server" ? "WithJackServer" : "WithPipewireJack";
+        name += p.param.signal == SIGTERM ? "_TERM" : "_HUP";
+        return name + (p.param.waitingForTheServer ? "_WhileWaitingForTheServer" : "_InTheCommand");
+    });
+
 }  // namespace
