@@ -460,6 +460,64 @@ TEST_F(TestRunTree, BesideAUsersOwnJackServerItStartsNoneAndTheServersMetadataIs
     EXPECT_NE(readFile(dir / "run.status"), "0\n") << log;
 }
 
+struct UsersServer {
+    const char* name;        // of the user's server
+    const char* jackServer;  // JACK_DEFAULT_SERVER for with-jack-server, or nullptr
+};
+
+void PrintTo(const UsersServer& u, std::ostream* os) { *os << u.name; }
+
+class BesideAUsersServer : public TestRunTree, public ::testing::WithParamInterface<UsersServer> {};
+
+// with-jack-server run by a user beside a JACK server of the user's own, on
+// the same /dev/shm, starts no server and runs not its command, whatever the
+// name of the user's server: one that begins as the run's and the tests'
+// servers do, or even the name the run gives its server where it can make no
+// namespace. It says what answers there and exits with status 3, and the
+// pretty name the user gave a port of that server is still there after it.
+TEST_P(BesideAUsersServer, WithJackServerStartsNoneAndRunsNothing) {
+    constexpr uid_t kUser = 48213;
+    const UsersServer users = GetParam();
+    if (const std::string why = readyForUser(kUser); !why.empty()) GTEST_SKIP() << why;
+    const std::string script = (dir / "scripts/with-jack-server").string();
+    const std::string user =
+        std::string("D='") + dir.string() + "' M='" + (dir / "bin/kcube-test-jack-metadata").string() +
+        "' P='" + (dir / "build/tools/jackprobe/kcube-jack-probe").string() + "'\n" +
+        "export JACK_DEFAULT_SERVER='" + users.name + "'\n" +
+        "JACK_NO_AUDIO_RESERVATION=1 jackd -n \"$JACK_DEFAULT_SERVER\" --no-realtime -d dummy -r 48000 -p 1024 "
+        ">$D/user-jackd.log 2>&1 </dev/null &\n"
+        "jackd=$!\n"
+        "end() { kill $jackd; wait $jackd; exit \"$1\"; }\n"
+        "$P 60 || end 4\n"
+        "$M set system:playback_1 'Left Monitor' || end 5\n" +
+        (users.jackServer ? "JACK_DEFAULT_SERVER='" + std::string(users.jackServer) + "'"
+                          : std::string("env -u JACK_DEFAULT_SERVER")) +
+        " '" + script + "' $D/jackd.log touch $D/ran >$D/run.log 2>&1 </dev/null\n"
+        "echo $? >$D/run.status\n"
+        "$M get system:playback_1 >$D/after 2>$D/after.err\n"
+        "end 0\n";
+    const int status = runAsUser(kUser, user, {}, kRunDeadline);
+    const std::string log = readFile(dir / "run.log");
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "status " << status << " (4: the user's server did not start, 5: no pretty name could be set):\n"
+        << readFile(dir / "user-jackd.log") << log;
+    EXPECT_EQ(readFile(dir / "run.status"), "3\n") << log;
+    EXPECT_NE(log.find("not started: a JACK server of yours runs on this /dev/shm (what answers there: " +
+                       std::string(users.name) + ")"),
+              std::string::npos)
+        << log;
+    EXPECT_FALSE(fs::exists(dir / "ran")) << "the command ran:\n" << log;
+    EXPECT_FALSE(fs::exists(dir / "jackd.log")) << "a server was started:\n" << readFile(dir / "jackd.log");
+    EXPECT_EQ(readFile(dir / "after"), "Left Monitor\n") << readFile(dir / "after.err") << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, BesideAUsersServer,
+                         ::testing::Values(UsersServer{"kcube-mine", nullptr},
+                                           UsersServer{"kcube-test-48213", "kcube-test-48213"}),
+                         [](const ::testing::TestParamInfo<UsersServer>& p) {
+                             return p.param.jackServer ? std::string("TheRunsOwnName") : std::string("KcubeMine");
+                         });
+
 // On a machine without a C compiler yet, the run says that scripts/setup
 // runs before its helper is built, and builds the helper once setup has
 // installed one (a stand-in cc that works only after the stand-in setup
@@ -502,6 +560,33 @@ TEST_F(TestRunTree, WithJackServerEndsTheServerItStarted) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3)
         << "status " << status << ":\n" << readFile(dir / "run.log") << readFile(dir / "jackd.log");
     EXPECT_TRUE(waitUntil(noOwnChildRuns, kStopDeadline)) << "still running:\n" << describeOwnChildren();
+}
+
+// with-jack-server takes for the run's own only a server that the run
+// recorded as it started it (KCUBE_JACK_SERVERS, which scripts/test sets for
+// all of its steps): one inside another that shares its record runs its
+// command on the outer one's server, starting none; without the record that
+// server is another's, and the inner one starts none and runs nothing
+// (status 3).
+TEST_F(TestRunTree, WithJackServerTakesForItsOwnOnlyAServerTheRunRecorded) {
+    const std::string script = (dir / "scripts/with-jack-server").string();
+    const std::string probe = (dir / "build/tools/jackprobe/kcube-jack-probe").string();
+    for (const bool recorded : {true, false}) {
+        fs::remove(dir / "inner.log");
+        fs::remove(dir / "ran");
+        const std::string command =
+            (recorded ? "KCUBE_JACK_SERVERS='" + (dir / "record").string() + "' " : std::string("env -u KCUBE_JACK_SERVERS ")) +
+            "'" + script + "' '" + (dir / "outer.log").string() + "' '" + script + "' '" + (dir / "inner.log").string() +
+            "' sh -c '\"$0\" && touch \"$1\"' '" + probe + "' '" + (dir / "ran").string() + "' >'" +
+            (dir / "run.log").string() + "' 2>&1";
+        const int status = std::system(command.c_str());
+        const std::string log = readFile(dir / "run.log");
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == (recorded ? 0 : 3))
+            << "recorded " << recorded << ": status " << status << ":\n" << log << readFile(dir / "inner.log");
+        EXPECT_EQ(fs::exists(dir / "ran"), recorded) << "recorded " << recorded << ":\n" << log;
+        EXPECT_FALSE(fs::exists(dir / "inner.log")) << "recorded " << recorded << ": the inner one started a server";
+        EXPECT_TRUE(waitUntil(noOwnChildRuns, kStopDeadline)) << "still running:\n" << describeOwnChildren();
+    }
 }
 
 struct ScriptStop {
