@@ -86,9 +86,9 @@ run_helper() {
 # apart_setup [DIR]: makes the FIFO in DIR (a folder of the script's own,
 # removed when it ends) and builds the helper; steps started before, or where
 # the helper cannot be built, run without it (apart). Without DIR there is no
-# FIFO: a script whose steps are all its own children (it runs them one after
-# another, not below other scripts) has end_started give each helper TERM,
-# which the helper takes as the FIFO's word.
+# FIFO, and end_started gives each helper TERM instead, which the helper takes
+# as it takes the FIFO's word; each helper is this script's child, signalled
+# only while it runs (signal_child).
 apart_stop_fd=""
 apart_stop=""
 apart_helper=""
