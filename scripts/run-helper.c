@@ -2,7 +2,7 @@
 // cannot do. scripts/stopping.bash builds it (build/kcube-run-helper) with the
 // C compiler that scripts/setup installs.
 //
-//   kcube-run-helper apart STOP COMMAND [ARGS...]
+//   kcube-run-helper apart STOP|- COMMAND [ARGS...]
 //     Runs COMMAND as its child and takes in, as their subreaper
 //     (PR_SET_CHILD_SUBREAPER), every process below COMMAND whose parent
 //     ends: whatever COMMAND starts, however deep, stays below this process.
@@ -10,7 +10,8 @@
 //     when a signal ended it), leaving alone what it left running.
 //     Ends COMMAND and everything below it when the FIFO STOP becomes
 //     readable (the run writes a line into it; nobody reads it, so every
-//     helper of the run sees it) or when it is given INT, TERM or HUP: each
+//     helper of the run sees it; STOP "-": no FIFO, the helper's parent
+//     signals it instead) or when it is given INT, TERM or HUP: each
 //     of its children, and each process it takes in after that, is given TERM
 //     and CONT, HUP a second later if it runs on (cmake --build ends on HUP
 //     alone, and then its ninja comes to this process and takes TERM), and
@@ -20,11 +21,16 @@
 //     signal's number (TERM's for STOP).
 //
 //   kcube-run-helper jack-servers DIR
-//     Prints NAME, one a line, for each socket DIR/jack_NAME_UID_0 (UID this
-//     user's id) that takes a connection: where libjack's servers and
-//     clients of this user listen. The socket of a server or client that was
-//     killed stays in DIR but takes no connection. The connection is closed
-//     at once, without a request.
+//     Prints "PID START NAME", one a line, for each socket
+//     DIR/jack_NAME_UID_0 (UID this user's id) that takes a connection: where
+//     libjack's servers and clients of this user listen. PID is the id of
+//     the process that listens there (0 where the system does not tell it,
+//     as for a process of another PID namespace) and START when that process
+//     started (the 22nd field of /proc/PID/stat; 0 where it cannot be read):
+//     the two tell that process from any other that has the same id later.
+//     The socket of a server or client that was killed stays in DIR but
+//     takes no connection. The connection is closed at once, without a
+//     request.
 #define _GNU_SOURCE
 #include <dirent.h>
 #include <errno.h>
@@ -136,8 +142,8 @@ static int apart(const char* stopPath, char** command) {
     const int signals = signalfd(-1, &handled, SFD_CLOEXEC | SFD_NONBLOCK);
     if (signals < 0) return perror("kcube-run-helper: signalfd"), 125;
     if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) return perror("kcube-run-helper: PR_SET_CHILD_SUBREAPER"), 125;
-    int stop = open(stopPath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (stop < 0) {
+    int stop = strcmp(stopPath, "-") == 0 ? -1 : open(stopPath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (stop < 0 && strcmp(stopPath, "-") != 0) {
         fprintf(stderr, "kcube-run-helper: cannot open %s: %s\n", stopPath, strerror(errno));
         return 125;
     }
@@ -219,6 +225,26 @@ static int apart(const char* stopPath, char** command) {
     }
 }
 
+// When the process `pid` started, in clock ticks after the boot (the 22nd
+// field of /proc/PID/stat, the 20th after the name's closing parenthesis), or
+// 0 where it cannot be read.
+static unsigned long long startOf(pid_t pid) {
+    char path[64], stat[1024];
+    snprintf(path, sizeof path, "/proc/%d/stat", (int)pid);
+    FILE* f = fopen(path, "re");
+    if (!f) return 0;
+    const size_t n = fread(stat, 1, sizeof stat - 1, f);
+    fclose(f);
+    stat[n] = '\0';
+    const char* p = strrchr(stat, ')');
+    if (!p) return 0;
+    for (int field = 2; field < 22; ++field) {
+        p = strchr(p + 1, ' ');
+        if (!p) return 0;
+    }
+    return strtoull(p + 1, NULL, 10);
+}
+
 static int jackServers(const char* dirPath) {
     DIR* dir = opendir(dirPath);
     if (!dir) {
@@ -241,9 +267,16 @@ static int jackServers(const char* dirPath) {
         if (lstat(address.sun_path, &st) != 0 || !S_ISSOCK(st.st_mode)) continue;
         const int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (s < 0) continue;
-        // A listener whose queue is full (EAGAIN) is there all the same.
-        if (connect(s, (const struct sockaddr*)&address, sizeof address) == 0 || errno == EAGAIN)
-            printf("%.*s\n", (int)(length - 5 - suffixLength), e->d_name + 5);
+        // A listener whose queue is full (EAGAIN) is there all the same,
+        // though it cannot be told who it is.
+        const int connected = connect(s, (const struct sockaddr*)&address, sizeof address) == 0;
+        if (connected || errno == EAGAIN) {
+            struct ucred peer = {0};
+            socklen_t size = sizeof peer;
+            if (!connected || getsockopt(s, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0) peer.pid = 0;
+            printf("%d %llu %.*s\n", (int)peer.pid, peer.pid > 0 ? startOf(peer.pid) : 0ULL,
+                   (int)(length - 5 - suffixLength), e->d_name + 5);
+        }
         close(s);
     }
     closedir(dir);
@@ -254,7 +287,7 @@ int main(int argc, char** argv) {
     if (argc >= 4 && strcmp(argv[1], "apart") == 0) return apart(argv[2], argv + 3);
     if (argc == 3 && strcmp(argv[1], "jack-servers") == 0) return jackServers(argv[2]);
     fprintf(stderr,
-            "usage: kcube-run-helper apart STOP COMMAND [ARGS...]\n"
+            "usage: kcube-run-helper apart STOP|- COMMAND [ARGS...]\n"
             "       kcube-run-helper jack-servers DIR\n");
     return 2;
 }

@@ -83,19 +83,27 @@ run_helper() {
 # children that run on (running_child), and only those that run without a
 # helper.
 #
-# apart_setup DIR: makes the FIFO in DIR (a folder of the script's own,
+# apart_setup [DIR]: makes the FIFO in DIR (a folder of the script's own,
 # removed when it ends) and builds the helper; steps started before, or where
-# the helper cannot be built, run without it (apart).
+# the helper cannot be built, run without it (apart). Without DIR there is no
+# FIFO, and end_started gives each helper TERM instead, which the helper takes
+# as it takes the FIFO's word; each helper is this script's child, signalled
+# only while it runs (signal_child).
 apart_stop_fd=""
 apart_stop=""
 apart_helper=""
+apart_helpers=()
 apart_plain=()
 apart_setup() {
-  apart_stop=$1/stop
-  mkfifo "$apart_stop"
-  # Read and write: opening does not wait for a reader, and the helpers see
-  # the FIFO's end only once this script has ended.
-  exec {apart_stop_fd}<>"$apart_stop"
+  if (($#)); then
+    apart_stop=$1/stop
+    mkfifo "$apart_stop"
+    # Read and write: opening does not wait for a reader, and the helpers see
+    # the FIFO's end only once this script has ended.
+    exec {apart_stop_fd}<>"$apart_stop"
+  else
+    apart_stop=-
+  fi
   apart_helper=$(run_helper) || apart_helper=""
 }
 
@@ -104,11 +112,17 @@ apart_setup() {
 # is the helper's id. Without the helper COMMAND runs by itself, and a stop
 # signals COMMAND alone: only the first steps before the helper is built.
 apart_start() {
-  if [ -n "$apart_helper" ]; then
+  if [ -n "$apart_helper" ] && [ -n "$apart_stop_fd" ]; then
     (
       trap - INT QUIT
       exec "$apart_helper" apart "$apart_stop" "$@"
     ) {apart_stop_fd}>&- &
+  elif [ -n "$apart_helper" ]; then
+    (
+      trap - INT QUIT
+      exec "$apart_helper" apart - "$@"
+    ) &
+    apart_helpers+=("$!")
   else
     (
       trap - INT QUIT
@@ -128,12 +142,13 @@ apart() {
 # end_started: ends every step this script started (apart) and everything
 # below them, and waits until they have ended. The helpers give what runs
 # below them TERM, HUP a second later and KILL after 10 s where it runs on
-# (see scripts/run-helper.c); a step without the helper is given TERM, and
-# KILL if it runs on after 10 s.
+# (see scripts/run-helper.c); a step without the helper, and a child the
+# script added to apart_plain itself, is given TERM, and KILL if it runs on
+# after 10 s.
 end_started() {
   local pid i left
   if [ -n "$apart_stop_fd" ]; then echo stop >&"$apart_stop_fd" || true; fi
-  for pid in "${apart_plain[@]}"; do signal_child TERM "$pid"; done
+  for pid in "${apart_helpers[@]}" "${apart_plain[@]}"; do signal_child TERM "$pid"; done
   for i in $(seq 100); do
     left=0
     for pid in "${apart_plain[@]}"; do

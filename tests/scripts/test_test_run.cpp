@@ -1,11 +1,12 @@
 // scripts/test and scripts/with-jack-server, on a tree of stand-ins: the run's
-// scripts are the real ones (linked), while scripts/setup, scripts/fuzz, cmake
-// and ctest are stand-ins that note how they were called (marks/steps) and
-// answer at once, or, in the step a case names (KCUBE_TEST_HANG), start a
-// process that outlives them and wait for ever. The JACK server is the real
-// jackd, with the project's probe. Everything runs as root (one case as a
-// user of its own) in a mount namespace of the test program's own, with a
-// /dev/shm of its own.
+// scripts are the real ones (linked, or copied where a case runs them as a
+// user of its own, who may not enter the clone), while scripts/setup,
+// scripts/fuzz, cmake and ctest are stand-ins that note how they were called
+// (marks/steps) and answer at once, or, in the step a case names
+// (KCUBE_TEST_HANG), start a process that outlives them and wait for ever.
+// The JACK server is the real jackd, with the project's probe. Everything
+// runs as root (the cases beside a user's own server as that user) in a
+// mount namespace of the test program's own, with a /dev/shm of its own.
 #include <gtest/gtest.h>
 
 #include <grp.h>
@@ -173,6 +174,8 @@ protected:
             std::ofstream("/proc/sys/user/max_user_namespaces") << "0\n";
             if (readFile("/proc/sys/user/max_user_namespaces") != "0\n") ::_exit(90);
             if (::setgroups(0, nullptr) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0) ::_exit(90);
+            // The test program's own folder may be one the user cannot enter.
+            if (::chdir(dir.c_str()) != 0) ::_exit(90);
             ::execl("/bin/bash", "bash", "-c", command.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -188,6 +191,39 @@ protected:
         ::close(ready[0]);
         ::close(go[1]);
         return ended(pid, limit);
+    }
+
+    // Readies the tree for the user `uid`, who may not enter the clone nor
+    // its build tree (a clone in a folder only its owner may enter): every
+    // link into them becomes a copy, the program that sets and reads pretty
+    // names is copied to bin/, and the tree becomes the user's. Empty when
+    // the user can then run the programs copied from the build tree, else
+    // why not.
+    std::string readyForUser(uid_t uid) {
+        std::vector<fs::path> links;
+        for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir))
+            if (e.is_symlink()) links.push_back(e.path());
+        for (const fs::path& p : links) {
+            const fs::path target = fs::read_symlink(p);
+            fs::remove(p);
+            fs::copy_file(target, p);
+        }
+        fs::copy_file(KCUBE_JACK_METADATA, dir / "bin/kcube-test-jack-metadata");
+        if (std::system(("chown -R " + std::to_string(uid) + ":" + std::to_string(uid) + " '" + dir.string() + "'")
+                            .c_str()) != 0)
+            return "the tree could not be given to the user";
+        // Each exits 2 on these arguments, once it runs.
+        const std::string check = "for p in build/tools/jackprobe/kcube-jack-probe bin/kcube-test-jack-metadata; do\n"
+                                  "  \"$p\" x y z 2>/dev/null; s=$?\n"
+                                  "  [ $s = 2 ] || { echo \"the user cannot run $p (status $s)\" >no-run; exit 1; }\n"
+                                  "done\n";
+        const int ran = runAsUser(uid, check, {}, kRunDeadline);
+        if (ran == kNoUserNamespace) return "no user namespace that maps other users can be made here";
+        if (ran != 0) {
+            const std::string why = readFile(dir / "no-run");
+            return why.empty() ? "the user cannot run the programs copied from the build tree" : why;
+        }
+        return "";
     }
 
     std::string steps() const { return readFile(dir / "marks/steps"); }
@@ -386,7 +422,8 @@ TEST_F(TestRunTree, WithoutANamespaceTheServerHasTheRunsNameAndNoSemaphoreIsLeft
 // jackd, says why, and names those tests as failed; the pretty name the user
 // gave a port of that server is still there after the run. The user is an id
 // of its own, in a user namespace where no user namespace can be made (see
-// runAsUser); the /dev/shm is the test program's own.
+// runAsUser); the /dev/shm is the test program's own, and the tree the
+// user's own copy (readyForUser).
 TEST_F(TestRunTree, BesideAUsersOwnJackServerItStartsNoneAndTheServersMetadataIsKept) {
     constexpr uid_t kUser = 48213;
     const std::map<std::string, std::string> noEnv;
@@ -395,12 +432,10 @@ TEST_F(TestRunTree, BesideAUsersOwnJackServerItStartsNoneAndTheServersMetadataIs
         GTEST_SKIP() << "no user namespace that maps other users and turns user namespaces off can be made here";
     ASSERT_TRUE(WIFEXITED(turnedOff) && WEXITSTATUS(turnedOff) == 0)
         << "status " << turnedOff << ": user namespaces could still be made as the user";
-    ASSERT_EQ(std::system(("chown -R " + std::to_string(kUser) + ":" + std::to_string(kUser) + " '" + dir.string() +
-                           "'").c_str()),
-              0);
+    if (const std::string why = readyForUser(kUser); !why.empty()) GTEST_SKIP() << why;
     const std::string probe = (dir / "build/tools/jackprobe/kcube-jack-probe").string();
     const std::string user =
-        "D='" + dir.string() + "' M='" + std::string(KCUBE_JACK_METADATA) + "'\n" +
+        "D='" + dir.string() + "' M='" + (dir / "bin/kcube-test-jack-metadata").string() + "'\n" +
         "JACK_NO_AUDIO_RESERVATION=1 jackd --no-realtime -d dummy -r 48000 -p 1024 >$D/user-jackd.log 2>&1 </dev/null &\n"
         "jackd=$!\n"
         "end() { kill $jackd; wait $jackd; exit \"$1\"; }\n"
@@ -424,6 +459,64 @@ TEST_F(TestRunTree, BesideAUsersOwnJackServerItStartsNoneAndTheServersMetadataIs
         << log;
     EXPECT_NE(readFile(dir / "run.status"), "0\n") << log;
 }
+
+struct UsersServer {
+    const char* name;        // of the user's server
+    const char* jackServer;  // JACK_DEFAULT_SERVER for with-jack-server, or nullptr
+};
+
+void PrintTo(const UsersServer& u, std::ostream* os) { *os << u.name; }
+
+class BesideAUsersServer : public TestRunTree, public ::testing::WithParamInterface<UsersServer> {};
+
+// with-jack-server run by a user beside a JACK server of the user's own, on
+// the same /dev/shm, starts no server and runs not its command, whatever the
+// name of the user's server: one that begins as the run's and the tests'
+// servers do, or even the name the run gives its server where it can make no
+// namespace. It says what answers there and exits with status 3, and the
+// pretty name the user gave a port of that server is still there after it.
+TEST_P(BesideAUsersServer, WithJackServerStartsNoneAndRunsNothing) {
+    constexpr uid_t kUser = 48213;
+    const UsersServer users = GetParam();
+    if (const std::string why = readyForUser(kUser); !why.empty()) GTEST_SKIP() << why;
+    const std::string script = (dir / "scripts/with-jack-server").string();
+    const std::string user =
+        std::string("D='") + dir.string() + "' M='" + (dir / "bin/kcube-test-jack-metadata").string() +
+        "' P='" + (dir / "build/tools/jackprobe/kcube-jack-probe").string() + "'\n" +
+        "export JACK_DEFAULT_SERVER='" + users.name + "'\n" +
+        "JACK_NO_AUDIO_RESERVATION=1 jackd -n \"$JACK_DEFAULT_SERVER\" --no-realtime -d dummy -r 48000 -p 1024 "
+        ">$D/user-jackd.log 2>&1 </dev/null &\n"
+        "jackd=$!\n"
+        "end() { kill $jackd; wait $jackd; exit \"$1\"; }\n"
+        "$P 60 || end 4\n"
+        "$M set system:playback_1 'Left Monitor' || end 5\n" +
+        (users.jackServer ? "JACK_DEFAULT_SERVER='" + std::string(users.jackServer) + "'"
+                          : std::string("env -u JACK_DEFAULT_SERVER")) +
+        " '" + script + "' $D/jackd.log touch $D/ran >$D/run.log 2>&1 </dev/null\n"
+        "echo $? >$D/run.status\n"
+        "$M get system:playback_1 >$D/after 2>$D/after.err\n"
+        "end 0\n";
+    const int status = runAsUser(kUser, user, {}, kRunDeadline);
+    const std::string log = readFile(dir / "run.log");
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "status " << status << " (4: the user's server did not start, 5: no pretty name could be set):\n"
+        << readFile(dir / "user-jackd.log") << log;
+    EXPECT_EQ(readFile(dir / "run.status"), "3\n") << log;
+    EXPECT_NE(log.find("not started: a JACK server of yours runs on this /dev/shm (what answers there: " +
+                       std::string(users.name) + ")"),
+              std::string::npos)
+        << log;
+    EXPECT_FALSE(fs::exists(dir / "ran")) << "the command ran:\n" << log;
+    EXPECT_FALSE(fs::exists(dir / "jackd.log")) << "a server was started:\n" << readFile(dir / "jackd.log");
+    EXPECT_EQ(readFile(dir / "after"), "Left Monitor\n") << readFile(dir / "after.err") << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, BesideAUsersServer,
+                         ::testing::Values(UsersServer{"kcube-mine", nullptr},
+                                           UsersServer{"kcube-test-48213", "kcube-test-48213"}),
+                         [](const ::testing::TestParamInfo<UsersServer>& p) {
+                             return p.param.jackServer ? std::string("TheRunsOwnName") : std::string("KcubeMine");
+                         });
 
 // On a machine without a C compiler yet, the run says that scripts/setup
 // runs before its helper is built, and builds the helper once setup has
@@ -468,5 +561,106 @@ TEST_F(TestRunTree, WithJackServerEndsTheServerItStarted) {
         << "status " << status << ":\n" << readFile(dir / "run.log") << readFile(dir / "jackd.log");
     EXPECT_TRUE(waitUntil(noOwnChildRuns, kStopDeadline)) << "still running:\n" << describeOwnChildren();
 }
+
+// with-jack-server takes for the run's own only a server that the run
+// recorded as it started it (KCUBE_JACK_SERVERS, which scripts/test sets for
+// all of its steps): one inside another that shares its record runs its
+// command on the outer one's server, starting none; without the record that
+// server is another's, and the inner one starts none and runs nothing
+// (status 3).
+TEST_F(TestRunTree, WithJackServerTakesForItsOwnOnlyAServerTheRunRecorded) {
+    const std::string script = (dir / "scripts/with-jack-server").string();
+    const std::string probe = (dir / "build/tools/jackprobe/kcube-jack-probe").string();
+    for (const bool recorded : {true, false}) {
+        fs::remove(dir / "inner.log");
+        fs::remove(dir / "ran");
+        const std::string command =
+            (recorded ? "KCUBE_JACK_SERVERS='" + (dir / "record").string() + "' " : std::string("env -u KCUBE_JACK_SERVERS ")) +
+            "'" + script + "' '" + (dir / "outer.log").string() + "' '" + script + "' '" + (dir / "inner.log").string() +
+            "' sh -c '\"$0\" && touch \"$1\"' '" + probe + "' '" + (dir / "ran").string() + "' >'" +
+            (dir / "run.log").string() + "' 2>&1";
+        const int status = std::system(command.c_str());
+        const std::string log = readFile(dir / "run.log");
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == (recorded ? 0 : 3))
+            << "recorded " << recorded << ": status " << status << ":\n" << log << readFile(dir / "inner.log");
+        EXPECT_EQ(fs::exists(dir / "ran"), recorded) << "recorded " << recorded << ":\n" << log;
+        EXPECT_FALSE(fs::exists(dir / "inner.log")) << "recorded " << recorded << ": the inner one started a server";
+        EXPECT_TRUE(waitUntil(noOwnChildRuns, kStopDeadline)) << "still running:\n" << describeOwnChildren();
+    }
+}
+
+struct ScriptStop {
+    const char* script;  // with-jack-server or with-pipewire-jack
+    int signal;
+    bool waitingForTheServer;  // else in the command
+};
+
+void PrintTo(const ScriptStop& s, std::ostream* os) {
+    *os << s.script << ", signal " << s.signal << (s.waitingForTheServer ? " while it waits for its server" : "");
+}
+
+class ServerScriptStops : public TestRunTree, public ::testing::WithParamInterface<ScriptStop> {};
+
+// A stop sent to with-jack-server or with-pipewire-jack alone, TERM or HUP
+// (not to its process group, as Ctrl+C sends it), ends what the script
+// started, its command with what that left running and its server (the real
+// jackd or PipeWire daemon), and then the script, with 128 + the signal's
+// number: while it waits for its server to answer (a stand-in probe that
+// never answers), and while its command runs. Nothing of it runs on once the
+// script has ended, and it leaves no temporaries.
+TEST_P(ServerScriptStops, EndWhatTheyStartedAndThenThemselves) {
+    const ScriptStop stop = GetParam();
+    if (std::string(stop.script) == "with-pipewire-jack" &&
+        std::system("command -v pipewire pw-jack >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "PipeWire's daemon or pw-jack is not installed";
+    const fs::path probe = dir / "build/tools/jackprobe/kcube-jack-probe";
+    fs::remove(probe);
+    writeScript(probe, std::string("#!/bin/bash\n"
+                                   "if [ \"$*\" = 30 ] && [ -n \"${KCUBE_TEST_PROBE_HANG:-}\" ]; then\n"
+                                   "  touch \"$KCUBE_TEST_MARKS/hanging\"\n"
+                                   "  exec sleep 100000\n"
+                                   "fi\n"
+                                   "exec '") + KCUBE_JACK_PROBE + "' \"$@\"\n");
+    writeScript(dir / "command", "#!/bin/bash\n"
+                                 "sleep 100000 &\n"
+                                 "touch \"$KCUBE_TEST_MARKS/hanging\"\n"
+                                 "exec sleep 100000\n");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        runEnvironment(stop.waitingForTheServer ? std::map<std::string, std::string>{{"KCUBE_TEST_PROBE_HANG", "1"}}
+                                                : std::map<std::string, std::string>{});
+        if (!std::freopen((dir / "run.log").c_str(), "w", stdout) || ::dup2(STDOUT_FILENO, STDERR_FILENO) < 0)
+            ::_exit(126);
+        const std::string script = (dir / "scripts" / stop.script).string(), command = (dir / "command").string();
+        ::execl(script.c_str(), script.c_str(), (dir / "server.log").c_str(), command.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    if (!waitUntil([&] { return fs::exists(dir / "marks/hanging"); }, kRunDeadline)) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        FAIL() << "the script did not get there:\n" << readFile(dir / "run.log") << readFile(dir / "server.log");
+    }
+    ::kill(pid, stop.signal);
+    const int status = ended(pid, kStopDeadline);
+    const std::string log = readFile(dir / "run.log");
+    ASSERT_NE(status, -1) << "the script still ran " << kStopDeadline.count() << " s after the signal:\n" << log;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + stop.signal) << "status " << status << ":\n" << log;
+    EXPECT_TRUE(noOwnChildRuns()) << "still running after the script ended:\n" << describeOwnChildren() << log;
+    EXPECT_EQ(temporaries(), std::vector<fs::path>{}) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ScriptsSignalsAndSteps, ServerScriptStops,
+    ::testing::Values(ScriptStop{"with-jack-server", SIGTERM, true}, ScriptStop{"with-jack-server", SIGHUP, true},
+                      ScriptStop{"with-jack-server", SIGTERM, false}, ScriptStop{"with-jack-server", SIGHUP, false},
+                      ScriptStop{"with-pipewire-jack", SIGTERM, true}, ScriptStop{"with-pipewire-jack", SIGHUP, true},
+                      ScriptStop{"with-pipewire-jack", SIGTERM, false}, ScriptStop{"with-pipewire-jack", SIGHUP, false}),
+    [](const ::testing::TestParamInfo<ScriptStop>& p) {
+        std::string name = std::string(p.param.script) == "with-jack-server" ? "WithJackServer" : "WithPipewireJack";
+        name += p.param.signal == SIGTERM ? "_TERM" : "_HUP";
+        return name + (p.param.waitingForTheServer ? "_WhileWaitingForTheServer" : "_InTheCommand");
+    });
 
 }  // namespace
