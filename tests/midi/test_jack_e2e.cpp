@@ -662,38 +662,53 @@ bool chosenAsOutput(const jackpeer::Device& sink) {
 
 // Sends `sent` through the program's output, and after it a fence (a
 // control change none of the tests' messages is), sent again until the sink
-// has had one: everything before it has come, or was lost. A run in which
-// the sink found that the server ran periods without it or ran it late is
-// sent again: events may have been lost there (PipeWire's JACK and the JACK
-// server run asynchronously leave the sink out of a period in which the
-// program's client ran late, and hand on nothing of what it wrote; the JACK
-// server run in step with its clients loses nothing, though its dummy
-// driver moves the time on now and then). The first run without such a
-// mark decides: the events it brought, as they came. None when every run
-// until the deadline had one.
+// has had one: everything before it has come, or was lost. A fence goes
+// through first too: a connection just made may carry nothing in its first
+// periods. A run in which the sink found that the server ran periods without
+// it or ran it late is sent again: events may have been lost there
+// (PipeWire's JACK and the JACK server run asynchronously leave the sink out
+// of a period in which the program's client ran late, and hand on nothing
+// of what it wrote; the JACK server run in step with its clients loses
+// nothing, though its dummy driver moves the time on now and then). The
+// first run without such a mark decides: the events it brought, as they
+// came. A run that brought fewer bytes than were sent is sent again where
+// the server may lose events unseen (jackkind::losesEventsUnseen). None when
+// every run until the deadline was sent again.
 std::optional<std::vector<std::string>> sentUntilAllCame(jackpeer::Device& sink, const std::vector<std::string>& sent) {
+    const QDeadlineTimer deadline(kDeadlineMs);
     int fences = 0;
     const auto isFence = [](const std::string& e) { return e.size() == 3 && e.compare(0, 2, "\xBF\x7F") == 0; };
-    for (const QDeadlineTimer deadline(kDeadlineMs); !deadline.hasExpired();) {
-        sink.take();
-        std::vector<std::string> events;
-        const std::size_t missedBefore = sink.periodsMissed();
-        for (const std::string& m : sent) MidiPorts::sendPacket(m);
-        bool fenced = false;
-        while (!fenced && !deadline.hasExpired()) {
+    std::vector<std::string> events;
+    // Sends fences until one came; what came before it, but fences, goes to
+    // `events`.
+    const auto fenced = [&] {
+        bool came = false;
+        while (!came && !deadline.hasExpired()) {
             const std::string fence = {'\xBF', '\x7F', static_cast<char>(++fences & 0x7F)};
             MidiPorts::sendPacket(fence);
-            fenced = waitFor(
+            came = waitFor(
                 [&] {
                     for (std::string& e : sink.take()) {
-                        fenced = fenced || e == fence;
+                        came = came || e == fence;
                         if (!isFence(e)) events.push_back(std::move(e));
                     }
-                    return fenced;
+                    return came;
                 },
                 5 * kResendMs);
         }
-        if (fenced && sink.periodsMissed() == missedBefore) return events;
+        return came;
+    };
+    if (!fenced()) return std::nullopt;
+    std::size_t all = 0;
+    for (const std::string& m : sent) all += m.size();
+    while (!deadline.hasExpired()) {
+        events.clear();
+        const std::size_t missedBefore = sink.periodsMissed();
+        for (const std::string& m : sent) MidiPorts::sendPacket(m);
+        if (!fenced()) break;
+        std::size_t got = 0;
+        for (const std::string& e : events) got += e.size();
+        if (sink.periodsMissed() == missedBefore && !(got < all && jackkind::losesEventsUnseen())) return events;
     }
     return std::nullopt;
 }
@@ -724,7 +739,7 @@ TEST_F(JackEndToEnd, MessagesLargerThanAPeriodsBufferArriveWholeAndInOrder) {
     for (const std::string& m : sent) all += m;
 
     const std::optional<std::vector<std::string>> run = sentUntilAllCame(sink, sent);
-    if (!run) GTEST_SKIP() << "the sink found periods run without it, or late, in every run: the machine is too busy";
+    if (!run) GTEST_SKIP() << "events may have been lost on their way in every run: the machine is too busy";
     const std::vector<std::string>& events = *run;
     std::string got;
     for (const std::string& e : events) got += e;
@@ -758,7 +773,7 @@ TEST_F(JackEndToEnd, ManyShortSysexMessagesQueuedAtOnceAllArriveInOrder) {
         sent.push_back(std::move(m));
     }
     const std::optional<std::vector<std::string>> run = sentUntilAllCame(sink, sent);
-    if (!run) GTEST_SKIP() << "the sink found periods run without it, or late, in every run: the machine is too busy";
+    if (!run) GTEST_SKIP() << "events may have been lost on their way in every run: the machine is too busy";
     std::string got;
     for (const std::string& e : *run) got += e;
     ASSERT_EQ(got.size(), all.size());
@@ -790,7 +805,8 @@ std::vector<std::string> splitMessage(int id) {
 // client late for its period (PipeWire's JACK on a busy machine) may lose a
 // part on its way: the program is then told of a possible loss before the
 // next part comes, and only a message handed over right after such a word
-// may be one joined from two (the protocol asks again).
+// may be one joined from two (the protocol asks again); where the server
+// loses events unseen, a message may also come without its middle.
 TEST_F(JackEndToEnd, MessagesLostWhileTheProgramIsBusyAreNeverJoinedToOthers) {
     if (const std::string why = jackkind::whyOnlyWholeMessages(); !why.empty()) GTEST_SKIP() << why;
     std::string error;
@@ -890,14 +906,24 @@ TEST_F(JackEndToEnd, MessagesLostWhileTheProgramIsBusyAreNeverJoinedToOthers) {
 
         ASSERT_TRUE(wholeTaken(last[2])) << round;
         // One that the server lost on its way (a period the bridge or the
-        // program ran late) is told as a possible loss.
-        if (possibleLosses.size() == lossesBefore)
+        // program ran late) is told as a possible loss, unless the server
+        // loses events unseen.
+        if (possibleLosses.size() == lossesBefore && !jackkind::losesEventsUnseen()) {
             EXPECT_NE(std::find(taken.begin(), taken.end(), firstSplit), taken.end())
                 << "round " << round << ": a message that came whole before the loss was not handed over";
+        }
     }
+    // A message whose middle the server lost unseen, where it may: its head
+    // and its tail.
+    const auto middleLostUnseen = [&](const std::string& m) {
+        if (!jackkind::losesEventsUnseen() || m.size() < 3) return false;
+        const std::vector<std::string> parts =
+            splitMessage((static_cast<unsigned char>(m[1]) << 7) | static_cast<unsigned char>(m[2]));
+        return m == parts[0] + parts[2];
+    };
     for (std::size_t i = 0; i < taken.size(); ++i) {
         const bool toldBefore = std::find(possibleLosses.begin(), possibleLosses.end(), i) != possibleLosses.end();
-        EXPECT_TRUE(sent.count(taken[i]) || toldBefore)
+        EXPECT_TRUE(sent.count(taken[i]) || toldBefore || middleLostUnseen(taken[i]))
             << "message " << i << " (" << taken[i].size()
             << " bytes) handed over was never sent: joined from two, with no word of a loss while it was collected";
     }
