@@ -3,8 +3,10 @@
 // stopped one after the other, its input queue filled to the last byte, a
 // message cut by cycles the server ran without the client, its looks at a
 // server that runs on, a message armed again right after one was taken
-// back, and its own connections kept when the server's word of a change
-// comes late or not at all. Skipped without a JACK server.
+// back, its own connections kept when the server's word of a change
+// comes late or not at all, and what it sends counted by a peer while its
+// cycles run late (each message once, in order, a loss marked where a
+// client can tell). Skipped without a JACK server.
 #include "JackServerCarries.h"
 #include "JackTestMessages.h"
 #include "midi/JackMidi.h"
