@@ -36,7 +36,9 @@
 // of the first), handing the peers only what the buffer holds after the
 // second, the first's events still in it: there the second cycle adds to
 // them instead of clearing the buffer, and the peers get both, once, in
-// order.
+// order. PipeWire's JACK (0.3) also loses, now and then on a busy machine, a
+// period's events between two clients that each ran that period in turn:
+// neither can tell, and only the owners' protocols find it.
 //
 // Receiving: a client opened without a receive function keeps the events of
 // its inputs in its input queue, in the order they came, for the owner to
