@@ -43,9 +43,6 @@ constexpr std::size_t kPieceBytes = 6;
 constexpr std::size_t kPieceCost = 24;
 constexpr std::size_t kMostPerPeriod = 16384;
 constexpr std::size_t kMostPerEvent = kMostPerPeriod / kPieceCost * kPieceBytes;
-// The most events, and bytes, a period's share takes.
-constexpr std::size_t kMostEventsPerPeriod = kMostPerPeriod / kPieceCost;
-constexpr std::size_t kMostBytesPerPeriod = kMostEventsPerPeriod * kPieceBytes;
 
 // What an event of n bytes counts of a period's share.
 constexpr std::size_t eventCost(std::size_t n) { return (n + kPieceBytes - 1) / kPieceBytes * kPieceCost; }
@@ -53,15 +50,6 @@ constexpr std::size_t eventCost(std::size_t n) { return (n + kPieceBytes - 1) / 
 // What a server's buffer takes beside an event's bytes, at most (the JACK
 // server 8 bytes an event, PipeWire's JACK 0.3 16 and a rounding up to 8).
 constexpr std::size_t kEventOverhead = 24;
-
-// The events one cycle wrote into an output's buffer, as written: each
-// event's size, and their bytes one after the other.
-struct CycleOutput {
-    std::array<uint16_t, kMostEventsPerPeriod> sizes{};
-    std::size_t events = 0;
-    std::array<unsigned char, kMostBytesPerPeriod> bytes{};
-    std::size_t used = 0;
-};
 
 // An output's queue: each message as its size (4 bytes) and its bytes. A
 // head with kTogether set stands before messages sent together: the count of
@@ -73,20 +61,26 @@ struct OutQueue {
     // and messages sent together whose head is still to be read.
     std::size_t left = 0;
     std::size_t together = 0;
-    // The process thread's: what the last cycle wrote, and room for what
-    // this one writes (made when the client opened, as the cycle may not
-    // allocate).
-    std::unique_ptr<CycleOutput> last = std::make_unique<CycleOutput>();
-    std::unique_ptr<CycleOutput> now = std::make_unique<CycleOutput>();
 };
 
 // One cycle's writing into an output's buffer: what it writes counted
-// against the period's share, and kept for the next cycle to write again.
+// against the period's share, after what the buffer holds already (a late
+// cycle's events, on a server that hands the peers only what the next cycle
+// in the same period leaves: see Shared::cycle).
 struct OutputWriter {
     void* buffer;
-    CycleOutput& kept;
     std::size_t left = kMostPerPeriod;  // of this period's share
     bool wrote = false;
+
+    explicit OutputWriter(void* b) : buffer(b) {
+        const jack_nframes_t events = jack_midi_get_event_count(buffer);
+        for (jack_nframes_t e = 0; e < events; ++e) {
+            jack_midi_event_t event;
+            if (jack_midi_event_get(&event, buffer, e) != 0) continue;
+            left -= std::min(left, eventCost(event.size));
+            wrote = true;
+        }
+    }
 
     // The largest event that still fits the buffer and the share.
     std::size_t room() const { return std::min(jack_midi_max_event_size(buffer), left / kPieceCost * kPieceBytes); }
@@ -96,8 +90,8 @@ struct OutputWriter {
         return count == 0 ||
                (cost <= left && bytes + (count - 1) * kEventOverhead <= jack_midi_max_event_size(buffer));
     }
-    // Room for an event of n bytes (at most room()), its bytes to be given
-    // to keep() once written there; nullptr when the buffer has none.
+    // Room for an event of n bytes (at most room()); nullptr when the
+    // buffer has none.
     jack_midi_data_t* reserve(std::size_t n) {
         jack_midi_data_t* to = jack_midi_event_reserve(buffer, 0, n);
         if (!to) return nullptr;
@@ -105,19 +99,12 @@ struct OutputWriter {
         wrote = true;
         return to;
     }
-    void keep(const unsigned char* bytes, std::size_t n) {
-        if (kept.events == kept.sizes.size() || kept.used + n > kept.bytes.size()) return;
-        kept.sizes[kept.events++] = static_cast<uint16_t>(n);
-        std::memcpy(kept.bytes.data() + kept.used, bytes, n);
-        kept.used += n;
-    }
     // Writes one event whole; false when it does not fit.
     bool put(const unsigned char* bytes, std::size_t n) {
         if (n > room()) return false;
         jack_midi_data_t* to = reserve(n);
         if (!to) return false;
         std::memcpy(to, bytes, n);
-        keep(to, n);
         return true;
     }
 };
@@ -439,7 +426,12 @@ struct Client::Shared {
     std::unique_ptr<ByteRing> in;
     std::atomic<std::size_t> dropped{0};
     std::atomic<std::size_t> missedPeriods{0};
-    std::atomic<std::size_t> writtenAgain{0};
+    // The server hands the peers only what an output's buffer holds after
+    // the last cycle of a period, and leaves a cycle's events in the buffer
+    // for the next one: PipeWire's JACK, which runs a late cycle and the
+    // next one back to back in the same period. Found when the client
+    // opened.
+    bool lateOutputStays = false;
     // The process thread's: for each port, the kind of loss mark that is the
     // queue's last word on it (no event of it has gone in since), or kNoMark.
     std::vector<unsigned char> lossMarked;
@@ -478,7 +470,8 @@ struct Client::Shared {
     std::vector<std::size_t> sysexSoFar;
     // The process thread's own: the frame time and the frames of its last
     // cycle (none yet: 0 frames), and whether that cycle found the frame
-    // time moved on by more than the frames of the one before (it ran late).
+    // time moved on by more than the frames of the one before (it ran late,
+    // or the server moved its time on).
     jack_nframes_t lastCycleAt = 0;
     jack_nframes_t lastCycleFrames = 0;
     bool lastCycleLate = false;
@@ -547,60 +540,60 @@ struct Client::Shared {
             }
         } inside(self.inside);
         const bool open = self.open.load(std::memory_order_acquire);
-        // A server may run cycles without a client that is late for them and
-        // hand it none of their events: the frame time then moved on by more
-        // than the last cycle's frames. Events may have been lost there on
-        // every input (or none: the JACK server's dummy driver moves its time
-        // on a period now and then while every client ran each one), which
-        // is marked there. A cycle that found that ran late, and PipeWire's
-        // JACK may run the next one right behind it in the same period, the
-        // peers reading only what the second wrote; a cycle that finds the
-        // frame time of the last one did just that. Either way what the last
-        // cycle wrote is written again, first: a peer may get it twice, but
-        // does not miss it.
+        // A server may go on without a client that is late for its period
+        // (PipeWire's JACK, the JACK server run asynchronously) and run its
+        // other clients' cycles without it: what the late client wrote then
+        // reaches no peer, and a peer after it in the graph may be left out
+        // of the period too, and hand none of its events on. A cycle of the
+        // client sees that in the server's frame time: it moved on by more
+        // than the last cycle's frames (cycles ran without it; or none did
+        // and nothing was lost: the JACK server's dummy driver moves its time
+        // on so now and then), or it is the same as the last cycle's (the
+        // cycle runs right behind a late one in the same period, as
+        // PipeWire's JACK runs them). Events may have been lost on every
+        // input there, and in the cycle after one that found the frame time
+        // moved on (it ran late, and read what came for an earlier period):
+        // that is marked in its place. What the outputs wrote is never
+        // written again: a peer would get it twice where it was not lost
+        // (anywhere on the JACK server, which loses nothing when its time
+        // jumps), and the owners' protocols ask again for what went
+        // missing. Only where the server hands the peers just what the last
+        // of two cycles in one period leaves in the buffer, and leaves the
+        // first's events there (PipeWire's JACK), the second cycle adds to
+        // them instead of clearing them: the peers get both cycles' events,
+        // once, in order.
         const jack_nframes_t at = jack_last_frame_time(self.client);
         const bool begun = self.lastCycleFrames != 0;
-        const bool missed = begun && at - self.lastCycleAt > self.lastCycleFrames;
-        const bool again = begun && (self.lastCycleLate || at == self.lastCycleAt);
+        const bool jumped = begun && at - self.lastCycleAt > self.lastCycleFrames;
+        const bool samePeriod = begun && at == self.lastCycleAt;
+        const bool mayHaveLost = jumped || samePeriod || self.lastCycleLate;
         self.lastCycleAt = at;
         self.lastCycleFrames = frames;
-        self.lastCycleLate = missed;
-        if (missed) self.missedPeriods.fetch_add(1, std::memory_order_relaxed);
+        self.lastCycleLate = jumped;
+        if (mayHaveLost) self.missedPeriods.fetch_add(1, std::memory_order_relaxed);
         bool came = false;
         for (std::size_t i = 0; i < self.ports.size(); ++i) {
             Port& p = self.ports[i];
             if (p.direction != Direction::Input || !open) continue;
-            if (missed) came |= markLoss(self, i, kMissedMark);
+            if (mayHaveLost) came |= markLoss(self, i, kMissedMark);
             else if (self.lossMarked[i] == kMissedMarked) self.lossMarked[i] = kNoMark;  // the run has ended
             if (void* buffer = jack_port_get_buffer(p.port, frames)) came |= takeEvents(self, i, buffer);
         }
+        const bool addToLate = open && samePeriod && self.lateOutputStays;
         for (std::size_t i = 0; i < self.ports.size(); ++i) {
             Port& p = self.ports[i];
             if (p.direction != Direction::Output) continue;
             void* buffer = jack_port_get_buffer(p.port, frames);
             if (!buffer) continue;
-            jack_midi_clear_buffer(buffer);
-            if (open) writeOutput(self, i, *p.queue, buffer, again);
+            if (!addToLate) jack_midi_clear_buffer(buffer);
+            if (open) {
+                OutputWriter out(buffer);
+                writeQueued(self, i, *p.queue, out);
+            }
         }
         if (!open) self.shutPeriods.fetch_add(1, std::memory_order_release);
         self.periods.fetch_add(1, std::memory_order_release);
         return came;
-    }
-
-    // An output's buffer for this cycle: what the last cycle wrote when it
-    // is to be written again, then what is queued, and the armed messages
-    // once released, in their place; all kept for the next cycle.
-    static void writeOutput(Shared& self, std::size_t port, OutQueue& q, void* buffer, bool again) {
-        q.now->events = q.now->used = 0;
-        OutputWriter out{buffer, *q.now};
-        if (again && q.last->events > 0) {
-            self.writtenAgain.fetch_add(1, std::memory_order_relaxed);
-            const unsigned char* bytes = q.last->bytes.data();
-            for (std::size_t e = 0; e < q.last->events; bytes += q.last->sizes[e++])
-                if (!out.put(bytes, q.last->sizes[e])) break;
-        }
-        writeQueued(self, port, q, out);
-        std::swap(q.last, q.now);
     }
 
     // Writes the queued messages into an output's buffer for this period:
@@ -641,7 +634,6 @@ struct Client::Shared {
             jack_midi_data_t* to = out.reserve(n);
             if (!to) return;
             q.ring.read(to, n);
-            out.keep(to, n);
             q.left -= n;
         }
     }
@@ -829,6 +821,8 @@ struct Client::Shared {
             ports.push_back(std::move(p));
         }
         if (!stillWanted) return letGo;
+        const char* version = jack_get_version_string();
+        lateOutputStays = version && std::strstr(version, "PipeWire");
         jack_on_info_shutdown(client, &serverShutDown, this);
         if (jack_set_process_thread(client, &processThread, this) != 0 ||
             jack_set_port_connect_callback(client, &portsJoined, this) != 0 || jack_activate(client) != 0)
@@ -1302,8 +1296,6 @@ bool Client::queued(std::size_t port) const {
 std::size_t Client::droppedEvents() const { return shared_->dropped.load(std::memory_order_relaxed); }
 
 std::size_t Client::periodsMissed() const { return shared_->missedPeriods.load(std::memory_order_relaxed); }
-
-std::size_t Client::cyclesWrittenAgain() const { return shared_->writtenAgain.load(std::memory_order_relaxed); }
 
 bool Client::serverGone() const { return shared_->gone.load(std::memory_order_acquire); }
 

@@ -25,16 +25,20 @@
 // next (only a group larger than a whole period's share goes one after the
 // other as they fit).
 //
-// A cycle that ran late, and the cycle after it: a server may go on without
-// a client late for its period, and PipeWire's JACK (0.3) may then run the
-// client's late cycle and its next one back to back in the same period, its
-// peers reading only what the second wrote. The client sees that in the
-// server's frame time: a cycle finds it moved on by more than the last
-// cycle's frames (that cycle ran late), or the next finds the same frame time
-// as the last. Each cycle keeps a copy of what it wrote on each output (in
-// room made when the client opened), and the next cycle after such a sign
-// writes it again first: a peer may then get an event twice, but does not
-// miss it.
+// Each message goes once: nothing written is ever written again. A server
+// that goes on without a client late for its period (PipeWire's JACK, the
+// JACK server run asynchronously) hands its peers nothing of what that
+// cycle wrote, and may leave a peer after it in the graph out of the period
+// too; the peer's inputs then mark the loss (see Receiving), and the owners'
+// protocols ask again. A JACK server run in step with its clients waits for
+// a late one and loses nothing. PipeWire's JACK may run a late cycle and the
+// next one back to back in the same period (the second finds the frame time
+// of the first), handing the peers only what the buffer holds after the
+// second, the first's events still in it: there the second cycle adds to
+// them instead of clearing the buffer, and the peers get both, once, in
+// order. PipeWire's JACK (0.3) also loses, now and then on a busy machine, a
+// period's events between two clients that each ran that period in turn:
+// neither can tell, and only the owners' protocols find it.
 //
 // Receiving: a client opened without a receive function keeps the events of
 // its inputs in its input queue, in the order they came, for the owner to
@@ -43,9 +47,11 @@
 // are dropped; receive() tells the owner where, among the events it hands
 // on, those of a port were lost (Loss::Dropped), and where on every input
 // events may have been lost because the server ran periods without the
-// client (Loss::PeriodsMissed: the frame time jumped; the JACK server's dummy
-// driver makes such a jump now and then with nothing lost, so a message under
-// way there is cut only where the owner finds it so).
+// client or ran it late (Loss::PeriodsMissed: the frame time jumped, or
+// stayed from one cycle to the next, and in the cycle after a jump, which
+// may have read what came for an earlier period; the JACK server's dummy
+// driver makes such a jump now and then with nothing lost, so a message
+// under way there is cut only where the owner finds it so).
 //
 // Waking the owner: after each period in which events came in, outside the
 // graph's time (the client runs its own process thread, and JACK's cycle has
@@ -246,15 +252,11 @@ public:
     // Events that came in while the input queue had no room for them, and
     // were dropped, since the client opened.
     std::size_t droppedEvents() const;
-    // How often the server was found to have run periods without the
-    // client, late for them, since it opened: PipeWire's JACK does so and
-    // hands the client none of their events (marked on every input there,
-    // Loss::PeriodsMissed).
+    // How many cycles, since the client opened, found that the server had
+    // run periods without it or run it late, so that events may have been
+    // lost on its inputs (marked on every input there, Loss::PeriodsMissed):
+    // PipeWire's JACK hands a late client none of those periods' events.
     std::size_t periodsMissed() const;
-    // How often a cycle wrote again, on an output, what the cycle before
-    // wrote there (a late cycle's output, which a peer may then get twice),
-    // since the client opened.
-    std::size_t cyclesWrittenAgain() const;
     // Whether the server has gone (stopped, crashed, or dropped the client):
     // from then on nothing is sent or received.
     bool serverGone() const;

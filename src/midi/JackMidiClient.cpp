@@ -71,7 +71,6 @@ public:
     ~JackPortsClient() override { close(); }
 
     std::size_t periodsMissed() const { return jack_ ? jack_->periodsMissed() : 0; }
-    std::size_t cyclesWrittenAgain() const { return jack_ ? jack_->cyclesWrittenAgain() : 0; }
 
     bool ok() const override { return jack_ != nullptr; }
     MidiPorts::Missing missing() const override { return jack_ ? MidiPorts::Missing{} : missing_; }
@@ -233,11 +232,6 @@ bool runs(const MidiPorts::Client& client) { return client.ok() && dynamic_cast<
 std::size_t periodsMissed(const MidiPorts::Client& client) {
     const auto* jack = dynamic_cast<const JackPortsClient*>(&client);
     return jack ? jack->periodsMissed() : 0;
-}
-
-std::size_t cyclesWrittenAgain(const MidiPorts::Client& client) {
-    const auto* jack = dynamic_cast<const JackPortsClient*>(&client);
-    return jack ? jack->cyclesWrittenAgain() : 0;
 }
 
 }  // namespace JackMidiClient

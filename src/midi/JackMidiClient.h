@@ -37,14 +37,10 @@ std::unique_ptr<MidiPorts::Client> open(const MidiPorts::Missing& triedBefore);
 // Whether the client is one of these (and open).
 bool runs(const MidiPorts::Client& client);
 
-// How often the server ran periods without the client, late for them, and
-// handed it none of their events (JackMidi::Client::periodsMissed); 0 for a
-// client that is none of these.
-std::size_t periodsMissed(const MidiPorts::Client& client);
-
-// How often the client's cycles wrote again what the one before wrote
-// (JackMidi::Client::cyclesWrittenAgain); 0 for a client that is none of
+// How many of the client's cycles found that the server had run periods
+// without it or run it late, so that events may have been lost on its
+// inputs (JackMidi::Client::periodsMissed); 0 for a client that is none of
 // these.
-std::size_t cyclesWrittenAgain(const MidiPorts::Client& client);
+std::size_t periodsMissed(const MidiPorts::Client& client);
 
 }  // namespace JackMidiClient

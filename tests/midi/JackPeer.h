@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <chrono>
+#include <cstddef>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -55,6 +56,12 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
+    // How many of its cycles found that the server had run periods without
+    // it or run it late: events may have been lost there (PipeWire's JACK,
+    // and the JACK server run asynchronously, leave a client after a late
+    // one out of the period, and hand on nothing of what the late one
+    // wrote).
+    std::size_t periodsMissed() const { return client_ ? client_->periodsMissed() : 0; }
     // The ports it is connected to now.
     std::vector<std::string> connections() const { return client_ ? client_->connections(0) : std::vector<std::string>{}; }
     // The next event received, in order; false when none is waiting.

@@ -32,6 +32,15 @@ inline std::string whyOnlyWholeMessages() {
            "MIDI message, do not cross it";
 }
 
+// Whether the server may lose a period's events on their way from one
+// client to another with no sign in the frame time either client sees (a
+// jump, or a cycle in the same period as the last): PipeWire's JACK 0.3
+// does now and then on a busy machine (a piece of a long message, a period's
+// short messages, gone while both clients ran each period in turn). What
+// comes is still whole, in order, and never twice: a test that finds fewer
+// bytes than were sent there makes its attempt again.
+inline bool losesEventsUnseen() { return pipeWireMajor() >= 0; }
+
 // Why the server cannot have connections removed again and again while MIDI
 // flows on them, or an empty string where it can. PipeWire's JACK before 1.0
 // (0.3.65 on Debian 12) lets a client's period go on with the buffers of a

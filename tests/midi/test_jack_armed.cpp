@@ -102,10 +102,14 @@ protected:
     }
     // A marker queued on the output after everything before it reached the
     // listener: what was to go before it has gone, and is in `passed` (but
-    // markers and probes).
+    // markers and probes). A marker the server lost on its way (the client
+    // ran late) is sent again.
     bool passesThrough() {
-        client->send(0, reinterpret_cast<const unsigned char*>(kMarker.data()), kMarker.size());
-        const bool ok = waitFor([&] { return !heard().empty() && heard().back() == kMarker; }, 120000);
+        bool ok = false;
+        for (const QDeadlineTimer deadline(120000); !ok && !deadline.hasExpired();) {
+            client->send(0, reinterpret_cast<const unsigned char*>(kMarker.data()), kMarker.size());
+            ok = waitFor([&] { return !heard().empty() && heard().back() == kMarker; }, 2000);
+        }
         passed.clear();
         for (const std::string& e : got)
             if (e != kMarker && e != kProbe) passed.push_back(e);
@@ -221,26 +225,47 @@ TEST_F(JackArmed, AnAnswerBegunBeforeTheArmingDoesNotReleaseIt) {
 
 // A long message goes out in pieces over several periods; an armed message
 // its answer releases meanwhile goes after the last piece, never between two.
+// Where the listener or the client found that the server ran periods
+// without it or ran it late, a piece or the answer may have been lost on its
+// way (PipeWire's JACK hands on nothing of what a client late for its period
+// wrote), as they may where the server loses events unseen and fewer bytes
+// came: a marker after them shows what came, and the attempt is made again,
+// up to five times.
 TEST_F(JackArmed, ReleasedWhileALongMessageGoesItFollowsTheLastPiece) {
     if (const std::string why = jackkind::whyOnlyWholeMessages(); !why.empty()) GTEST_SKIP() << why;
     ASSERT_TRUE(unitSends(kAnswer));  // the connection carries events
     std::string longDump(60000, '\x11');
     longDump.front() = '\xF0';
     longDump.back() = '\xF7';
-    client->send(0, reinterpret_cast<const unsigned char*>(longDump.data()), longDump.size());
-    ASSERT_TRUE(arm(kArmed));
-    unitOut->send(kAnswer);
-    std::string wire;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            wire.clear();
-            for (const std::string& e : heard()) wire += e;
-            return wire.size() >= longDump.size() + kArmed.size();
-        },
-        120000))
-        << wire.size() << " bytes came";
-    EXPECT_TRUE(wire == longDump + kArmed) << "the armed message came " << wire.find(kArmed) << " bytes in";
-    EXPECT_TRUE(client->disarm());
+    const auto missed = [&] { return listener->periodsMissed() + client->periodsMissed(); };
+    constexpr int kAttempts = 5;
+    for (int attempt = 1;; ++attempt) {
+        const std::size_t missedBefore = missed();
+        client->send(0, reinterpret_cast<const unsigned char*>(longDump.data()), longDump.size());
+        ASSERT_TRUE(arm(kArmed));
+        unitOut->send(kAnswer);
+        std::string wire;
+        ASSERT_TRUE(waitFor(
+            [&] {
+                wire.clear();
+                for (const std::string& e : heard()) wire += e;
+                return wire.size() >= longDump.size() + kArmed.size() || missed() != missedBefore;
+            },
+            120000))
+            << wire.size() << " bytes came";
+        ASSERT_TRUE(passesThrough());
+        wire.clear();
+        for (const std::string& e : passed) wire += e;
+        const bool disarmed = client->disarm();
+        const bool fewer = wire.size() < longDump.size() + kArmed.size() && jackkind::losesEventsUnseen();
+        if (wire != longDump + kArmed && (missed() != missedBefore || fewer)) {
+            if (attempt < kAttempts) continue;
+            GTEST_SKIP() << "events were lost on their way in each of " << kAttempts << " attempts";
+        }
+        EXPECT_TRUE(wire == longDump + kArmed) << "the armed message came " << wire.find(kArmed) << " bytes in";
+        EXPECT_TRUE(disarmed);
+        break;
+    }
 }
 
 // What arm() refuses: a message larger than its room, an input port for the

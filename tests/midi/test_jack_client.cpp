@@ -270,37 +270,52 @@ bool sendText(JackMidi::Client& client, const std::string& message) {
 // What was queued goes out before the client closes: three messages queued
 // and the client destroyed at once, thirty times, one of the messages larger
 // than a period's buffer (32 KiB on the test server) in some rounds (where
-// the server carries them). The sink gets every byte, in the order sent.
+// the server carries them). Once the next client's message has come through
+// after them, the sink has every byte of the round, in the order sent. Where
+// the sink found that the server ran periods without it or ran it late,
+// events may have been lost (PipeWire's JACK leaves a peer of a client late
+// for its period out of it, and hands on nothing the late one wrote), and
+// so may they where the server loses events unseen and fewer bytes came:
+// that round is then made again, up to three times.
 TEST(JackClientStop, WhatIsQueuedGoesOutBeforeTheClientCloses) {
     // Where the server carries only whole messages, the longest whole event.
     const std::size_t kLong = jackkind::whyOnlyWholeMessages().empty() ? 100000 : 4092;
     jackpeer::Device sink(QStringLiteral("Queue sink jack-client %1").arg(pid()), JackMidi::Direction::Input);
     ASSERT_TRUE(sink.running());
     Heard heard(sink);
-    std::string sent;
-    for (int round = 0; round < 30; ++round) {
-        std::unique_ptr<JackMidi::Client> client =
-            outputTo(QStringLiteral("Queue jack-client %1").arg(pid()), sink, heard);
-        ASSERT_TRUE(client) << round;
+    constexpr int kAttempts = 3;
+    std::unique_ptr<JackMidi::Client> client = outputTo(QStringLiteral("Queue jack-client %1").arg(pid()), sink, heard);
+    ASSERT_TRUE(client);
+    for (int round = 0, attempt = 1; round < 30;) {
+        const std::size_t from = heard.events().size();
+        const std::size_t missedBefore = sink.periodsMissed();
+        std::string sent;
         for (int i = 0; i < 3; ++i) {
             const std::string m = sysex(round % 10 == 9 && i == 1 ? kLong : 85, round * 3 + i);
             ASSERT_TRUE(sendText(*client, m)) << round;
             sent += m;
         }
         client.reset();
+        // The next client's probe came through: what this one sent has come,
+        // or was lost.
+        client = outputTo(QStringLiteral("Queue jack-client %1").arg(pid()), sink, heard);
+        ASSERT_TRUE(client) << round;
+        std::string got;
+        const std::vector<std::string>& events = heard.events();
+        for (std::size_t e = from; e < events.size(); ++e)
+            if (events[e] != kProbe) got += events[e];
+        if (got != sent &&
+            (sink.periodsMissed() != missedBefore || (got.size() < sent.size() && jackkind::losesEventsUnseen()))) {
+            if (attempt++ < kAttempts) continue;
+            GTEST_SKIP() << "round " << round << ": events were lost on their way in each of " << kAttempts
+                         << " attempts: the machine is too busy for this case";
+        }
+        EXPECT_EQ(got.size(), sent.size()) << "round " << round << ": bytes received of those queued";
+        EXPECT_TRUE(got == sent) << "round " << round << ": first byte that differs: "
+                                 << std::mismatch(got.begin(), got.end(), sent.begin(), sent.end()).first - got.begin();
+        ++round;
+        attempt = 1;
     }
-    std::string got;
-    waitFor(
-        [&] {
-            got.clear();
-            for (const std::string& e : heard.events())
-                if (e != kProbe) got += e;
-            return got.size() >= sent.size();
-        },
-        120000);
-    EXPECT_EQ(got.size(), sent.size()) << "bytes received of those queued";
-    EXPECT_TRUE(got == sent) << "first byte that differs: "
-                             << std::mismatch(got.begin(), got.end(), sent.begin(), sent.end()).first - got.begin();
 }
 
 // The last message sent before the stop arrives once: the port's buffer

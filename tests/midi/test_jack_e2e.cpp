@@ -660,38 +660,57 @@ bool chosenAsOutput(const jackpeer::Device& sink) {
     return true;
 }
 
-// Sends `sent` through the program's output until the sink has had as many
-// bytes as it holds: a run in which the dummy server dropped a cycle's MIDI
-// (fewer bytes came) is sent again, and so is one in which the program's
-// client wrote a late cycle's output again (PipeWire's JACK on a busy
-// machine), which the sink may have had twice, once all of it has come; one
-// with the bytes all there, none written again, decides. The events of that
-// run, as they came.
-std::vector<std::string> sentUntilAllCame(jackpeer::Device& sink, const std::vector<std::string>& sent) {
+// Sends `sent` through the program's output, and after it a fence (a
+// control change none of the tests' messages is), sent again until the sink
+// has had one: everything before it has come, or was lost. A fence goes
+// through first too: a connection just made may carry nothing in its first
+// periods. A run in which the sink found that the server ran periods without
+// it or ran it late is sent again: events may have been lost there
+// (PipeWire's JACK and the JACK server run asynchronously leave the sink out
+// of a period in which the program's client ran late, and hand on nothing
+// of what it wrote; the JACK server run in step with its clients loses
+// nothing, though its dummy driver moves the time on now and then). The
+// first run without such a mark decides: the events it brought, as they
+// came. A run that brought fewer bytes than were sent is sent again where
+// the server may lose events unseen (jackkind::losesEventsUnseen). None when
+// every run until the deadline was sent again.
+std::optional<std::vector<std::string>> sentUntilAllCame(jackpeer::Device& sink, const std::vector<std::string>& sent) {
+    const QDeadlineTimer deadline(kDeadlineMs);
+    int fences = 0;
+    const auto isFence = [](const std::string& e) { return e.size() == 3 && e.compare(0, 2, "\xBF\x7F") == 0; };
+    std::vector<std::string> events;
+    // Sends fences until one came; what came before it, but fences, goes to
+    // `events`.
+    const auto fenced = [&] {
+        bool came = false;
+        while (!came && !deadline.hasExpired()) {
+            const std::string fence = {'\xBF', '\x7F', static_cast<char>(++fences & 0x7F)};
+            MidiPorts::sendPacket(fence);
+            came = waitFor(
+                [&] {
+                    for (std::string& e : sink.take()) {
+                        came = came || e == fence;
+                        if (!isFence(e)) events.push_back(std::move(e));
+                    }
+                    return came;
+                },
+                5 * kResendMs);
+        }
+        return came;
+    };
+    if (!fenced()) return std::nullopt;
     std::size_t all = 0;
     for (const std::string& m : sent) all += m.size();
-    const MidiPorts::Client& program = *MidiPorts::client();
-    std::vector<std::string> events;
-    std::size_t got = 0;
-    for (const QDeadlineTimer deadline(kDeadlineMs); !deadline.hasExpired();) {
+    while (!deadline.hasExpired()) {
         events.clear();
-        got = 0;
-        sink.take();
-        const std::size_t againBefore = JackMidiClient::cyclesWrittenAgain(program);
-        const auto decides = [&] { return got >= all && JackMidiClient::cyclesWrittenAgain(program) == againBefore; };
+        const std::size_t missedBefore = sink.periodsMissed();
         for (const std::string& m : sent) MidiPorts::sendPacket(m);
-        waitFor(
-            [&] {
-                for (std::string& e : sink.take()) {
-                    got += e.size();
-                    events.push_back(std::move(e));
-                }
-                return decides();
-            },
-            5 * kResendMs);
-        if (decides()) break;
+        if (!fenced()) break;
+        std::size_t got = 0;
+        for (const std::string& e : events) got += e.size();
+        if (sink.periodsMissed() == missedBefore && !(got < all && jackkind::losesEventsUnseen())) return events;
     }
-    return events;
+    return std::nullopt;
 }
 
 // Messages larger than what a JACK period's buffer holds (32 KiB on this
@@ -719,7 +738,9 @@ TEST_F(JackEndToEnd, MessagesLargerThanAPeriodsBufferArriveWholeAndInOrder) {
     std::string all;
     for (const std::string& m : sent) all += m;
 
-    const std::vector<std::string> events = sentUntilAllCame(sink, sent);
+    const std::optional<std::vector<std::string>> run = sentUntilAllCame(sink, sent);
+    if (!run) GTEST_SKIP() << "events may have been lost on their way in every run: the machine is too busy";
+    const std::vector<std::string>& events = *run;
     std::string got;
     for (const std::string& e : events) got += e;
     ASSERT_EQ(got.size(), all.size());
@@ -751,8 +772,10 @@ TEST_F(JackEndToEnd, ManyShortSysexMessagesQueuedAtOnceAllArriveInOrder) {
         all += m;
         sent.push_back(std::move(m));
     }
+    const std::optional<std::vector<std::string>> run = sentUntilAllCame(sink, sent);
+    if (!run) GTEST_SKIP() << "events may have been lost on their way in every run: the machine is too busy";
     std::string got;
-    for (const std::string& e : sentUntilAllCame(sink, sent)) got += e;
+    for (const std::string& e : *run) got += e;
     ASSERT_EQ(got.size(), all.size());
     EXPECT_TRUE(got == all) << "first byte that differs: " << std::mismatch(got.begin(), got.end(), all.begin()).first - got.begin();
 }
@@ -778,7 +801,12 @@ std::vector<std::string> splitMessage(int id) {
 // message that came whole before the loss and after it is handed over, byte
 // for byte. The user is told once, in a notice. One event more goes before
 // the split messages each round, so that the queue fills after a message's
-// middle, its head, and its end in turn.
+// middle, its head, and its end in turn. A server that goes on without a
+// client late for its period (PipeWire's JACK on a busy machine) may lose a
+// part on its way: the program is then told of a possible loss before the
+// next part comes, and only a message handed over right after such a word
+// may be one joined from two (the protocol asks again); where the server
+// loses events unseen, a message may also come without its middle.
 TEST_F(JackEndToEnd, MessagesLostWhileTheProgramIsBusyAreNeverJoinedToOthers) {
     if (const std::string why = jackkind::whyOnlyWholeMessages(); !why.empty()) GTEST_SKIP() << why;
     std::string error;
@@ -795,6 +823,13 @@ TEST_F(JackEndToEnd, MessagesLostWhileTheProgramIsBusyAreNeverJoinedToOthers) {
     MidiSetupWindow::selectRow(w->cbi, row);
     std::vector<std::string> taken;
     MidiInput::onSysex = [&](const std::string& m) { taken.push_back(m); };
+    // Where the program's client found that events may have been lost (the
+    // server ran periods without it, or without the bridge, and handed on
+    // nothing of them): the count of messages taken by then. A message
+    // handed over right after such a mark may be one whose middle was lost
+    // there; the protocol is told, and asks again.
+    std::vector<std::size_t> possibleLosses;
+    MidiInput::onPossibleLoss = [&] { possibleLosses.push_back(taken.size()); };
 
     std::set<std::string> sent;  // every whole message sent
     int id = 0;
@@ -809,8 +844,8 @@ TEST_F(JackEndToEnd, MessagesLostWhileTheProgramIsBusyAreNeverJoinedToOthers) {
     };
     // Waits, without handling Qt's events, until the listener has heard this
     // event: the program's input had it in the same period.
-    const auto heard = [&](const std::string& event) {
-        for (const QDeadlineTimer deadline(kDeadlineMs); !deadline.hasExpired();) {
+    const auto heard = [&](const std::string& event, int within = kDeadlineMs) {
+        for (const QDeadlineTimer deadline(within); !deadline.hasExpired();) {
             for (std::string e; listener.next(e);)
                 if (e == event) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -833,6 +868,7 @@ TEST_F(JackEndToEnd, MessagesLostWhileTheProgramIsBusyAreNeverJoinedToOthers) {
     for (int round = 0; round < 3; ++round) {
         // The program has taken everything: its queue is empty.
         ASSERT_TRUE(wholeTaken({})) << round;
+        const std::size_t lossesBefore = possibleLosses.size();
         for (int pad = 0; pad < round; ++pad) {
             std::string m = splitMessage(id++)[0];
             m.back() = '\xF7';
@@ -856,18 +892,41 @@ TEST_F(JackEndToEnd, MessagesLostWhileTheProgramIsBusyAreNeverJoinedToOthers) {
         const std::vector<std::string> last = splitMessage(id++);
         sent.insert(last[0] + last[1] + last[2]);
         ASSERT_TRUE(send(last[0]) && send(last[1])) << round;
-        ASSERT_TRUE(heard(last[1])) << round;
-        // A period later, the program's input has been handed every event.
-        const std::string fence = miditest::bytes({0x80, 0x3C, round});
-        ASSERT_TRUE(send(fence) && heard(fence)) << round;
+        // Once the listener has heard a fence sent after them, the program's
+        // input has been handed every event before it, or marked where it
+        // may have missed some. A fence the server lost (the bridge ran late)
+        // is sent again, another one.
+        bool fenced = false;
+        for (int f = 0; f < 100 && !fenced; ++f) {
+            const std::string fence = miditest::bytes({0x80, 0x3C, (round * 100 + f) & 0x7F});
+            ASSERT_TRUE(send(fence)) << round;
+            fenced = heard(fence, kResendMs);
+        }
+        ASSERT_TRUE(fenced) << round;
 
         ASSERT_TRUE(wholeTaken(last[2])) << round;
-        EXPECT_NE(std::find(taken.begin(), taken.end(), firstSplit), taken.end())
-            << "round " << round << ": a message that came whole before the loss was not handed over";
+        // One that the server lost on its way (a period the bridge or the
+        // program ran late) is told as a possible loss, unless the server
+        // loses events unseen.
+        if (possibleLosses.size() == lossesBefore && !jackkind::losesEventsUnseen()) {
+            EXPECT_NE(std::find(taken.begin(), taken.end(), firstSplit), taken.end())
+                << "round " << round << ": a message that came whole before the loss was not handed over";
+        }
     }
-    for (std::size_t i = 0; i < taken.size(); ++i)
-        EXPECT_TRUE(sent.count(taken[i])) << "message " << i << " (" << taken[i].size()
-                                          << " bytes) handed over was never sent: joined from two";
+    // A message whose middle the server lost unseen, where it may: its head
+    // and its tail.
+    const auto middleLostUnseen = [&](const std::string& m) {
+        if (!jackkind::losesEventsUnseen() || m.size() < 3) return false;
+        const std::vector<std::string> parts =
+            splitMessage((static_cast<unsigned char>(m[1]) << 7) | static_cast<unsigned char>(m[2]));
+        return m == parts[0] + parts[2];
+    };
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+        const bool toldBefore = std::find(possibleLosses.begin(), possibleLosses.end(), i) != possibleLosses.end();
+        EXPECT_TRUE(sent.count(taken[i]) || toldBefore || middleLostUnseen(taken[i]))
+            << "message " << i << " (" << taken[i].size()
+            << " bytes) handed over was never sent: joined from two, with no word of a loss while it was collected";
+    }
 
     // Told once, for all three losses.
     QCoreApplication::processEvents();

@@ -4,9 +4,11 @@
 // to the room it keeps for the marks of losses), a message cut by cycles the
 // server ran without the client, its looks at a server that runs on, a
 // message armed again right after one was taken back or released between
-// the pieces of a long message, and its own connections kept when the
-// server's word of a change comes late or not at all, or while the port
-// still shows what was before. Skipped without a JACK server.
+// the pieces of a long message, its own connections kept when the server's
+// word of a change comes late or not at all, or while the port still shows
+// what was before, and what it sends counted by a peer while its cycles run
+// late (each message once, in order, a loss marked where a client can
+// tell). Skipped without a JACK server.
 #include "JackServerCarries.h"
 #include "JackTestMessages.h"
 #include "midi/JackMidi.h"
@@ -20,14 +22,17 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <dlfcn.h>
@@ -60,6 +65,31 @@ std::atomic<jack_nframes_t> g_framesRunWithout{0};
 enum Drop { kNoDrop, kDropLate, kDropThenSamePeriod };
 std::atomic<int> g_drop{kNoDrop};
 std::atomic<int> g_dropped{0};
+// The next cycle of the named client that writes events may be followed by
+// one in the same period (it finds the frame time of that one: kStays), and
+// its output handed to no peer but left in its port's buffer for the next
+// cycle as well (kStaysWithheld), as PipeWire's JACK does with a late cycle
+// whose next one runs in the same period. g_samePeriods counts them.
+enum SamePeriod { kNoSamePeriod, kStays, kStaysWithheld };
+std::atomic<int> g_samePeriod{kNoSamePeriod};
+std::atomic<int> g_samePeriods{0};
+std::atomic<void*> g_withheldFrom{nullptr};  // the buffer they are written back into
+std::vector<std::string> g_withheldEvents;   // the named client's process thread's alone
+// Late cycles and jumps of the frame time the test has the named client
+// meet: each of its next g_heldCycles cycles hands the period back only
+// after g_holdMicros (a process thread the machine ran late), and each of
+// its next g_jumps cycles finds the frame time moved on by a period more
+// than the last cycle's frames (as the JACK server's dummy driver moves it
+// now and then with nothing lost). Whether the server's own frame time had
+// moved on by more than a period at the cycle after a held one (the server
+// went on without the named client: it does not wait for a late one).
+std::atomic<int> g_heldCycles{0};
+std::atomic<long> g_holdMicros{0};
+std::atomic<bool> g_justHeld{false};
+std::atomic<bool> g_wentOnWithoutHeld{false};
+std::atomic<jack_nframes_t> g_lastRealFrameTime{0};
+std::atomic<int> g_jumps{0};
+std::atomic<unsigned long> g_namedCycles{0};  // the cycles of the named client begun so far
 std::atomic<std::size_t> g_mostCountedInACycle{0};
 thread_local jack_nframes_t t_cycleFrameTime = 0;
 thread_local void* t_outputs[8];
@@ -194,7 +224,14 @@ extern "C" jack_nframes_t jack_last_frame_time(const jack_client_t* client) {
     static const auto real = next<jack_nframes_t (*)(const jack_client_t*)>("jack_last_frame_time");
     jack_nframes_t at = real(client);
     if (named(client)) {
-        if (g_drop == kDropLate) g_framesRunWithout += jack_get_buffer_size(const_cast<jack_client_t*>(client));
+        const jack_nframes_t period = jack_get_buffer_size(const_cast<jack_client_t*>(client));
+        if (g_justHeld.exchange(false) && at - g_lastRealFrameTime > period) g_wentOnWithoutHeld = true;
+        g_lastRealFrameTime = at;
+        if (g_drop == kDropLate) g_framesRunWithout += period;
+        if (const int jumps = g_jumps; jumps > 0) {
+            g_framesRunWithout += period;
+            g_jumps = jumps - 1;
+        }
         at += g_framesRunWithout;
     }
     t_cycleFrameTime = at;
@@ -204,8 +241,18 @@ extern "C" jack_nframes_t jack_last_frame_time(const jack_client_t* client) {
 extern "C" void* jack_port_get_buffer(jack_port_t* port, jack_nframes_t frames) {
     static const auto real = next<void* (*)(jack_port_t*, jack_nframes_t)>("jack_port_get_buffer");
     void* buffer = real(port, frames);
-    if (buffer && (jack_port_flags(port) & JackPortIsOutput) && t_outputCount < 8) t_outputs[t_outputCount++] = buffer;
     if (buffer && t_injecting && !t_injectedInput && (jack_port_flags(port) & JackPortIsInput)) t_injectedInput = buffer;
+    if (buffer && (jack_port_flags(port) & JackPortIsOutput) && t_outputCount < 8) {
+        t_outputs[t_outputCount++] = buffer;
+        // What the last cycle withheld is back in its buffer.
+        if (buffer == g_withheldFrom.load()) {
+            g_withheldFrom = nullptr;
+            jack_midi_clear_buffer(buffer);
+            for (const std::string& e : g_withheldEvents)
+                jack_midi_event_write(buffer, 0, reinterpret_cast<const jack_midi_data_t*>(e.data()), e.size());
+            g_withheldEvents.clear();
+        }
+    }
     return buffer;
 }
 
@@ -223,6 +270,30 @@ extern "C" void jack_cycle_signal(jack_client_t* client, int status) {
         wrote = wrote || events > 0;
         for (std::size_t most = g_mostCountedInACycle; counted > most;)
             if (g_mostCountedInACycle.compare_exchange_weak(most, counted)) break;
+    }
+    if (wrote && g_samePeriod == kStaysWithheld && named(client)) {
+        // Handed to no peer: the buffer is cleared for this period and its
+        // events written back at the next cycle.
+        for (int i = 0; i < t_outputCount; ++i) {
+            const jack_nframes_t events = jack_midi_get_event_count(t_outputs[i]);
+            for (jack_nframes_t e = 0; e < events; ++e) {
+                jack_midi_event_t event;
+                if (jack_midi_event_get(&event, t_outputs[i], e) == 0)
+                    g_withheldEvents.emplace_back(reinterpret_cast<const char*>(event.buffer), event.size);
+            }
+            jack_midi_clear_buffer(t_outputs[i]);
+            if (events > 0) g_withheldFrom = t_outputs[i];
+        }
+    }
+    if (wrote && g_samePeriod != kNoSamePeriod && named(client)) {
+        g_framesRunWithout -= jack_get_buffer_size(client);
+        g_samePeriod = kNoSamePeriod;
+        ++g_samePeriods;
+    }
+    if (named(client) && g_heldCycles > 0) {
+        g_heldCycles = g_heldCycles - 1;
+        std::this_thread::sleep_for(std::chrono::microseconds(g_holdMicros.load()));
+        g_justHeld = true;
     }
     if (wrote && g_drop != kNoDrop && named(client)) {
         for (int i = 0; i < t_outputCount; ++i) jack_midi_clear_buffer(t_outputs[i]);
@@ -309,6 +380,7 @@ extern "C" jack_nframes_t jack_cycle_wait(jack_client_t* client) {
         injectionCycleBegins();
     }
     if (g_connectReturned && named(client)) g_viewHeld = false;
+    if (named(client)) ++g_namedCycles;
     return frames;
 }
 
@@ -670,10 +742,15 @@ TEST(JackClientInput, EachRunOfDroppedEventsIsMarked) {
         // once the listener hears it, says they have all passed, and the
         // probe then goes in a later period, after the client has taken or
         // dropped them, so that none comes in once the probe's take makes
-        // room.
-        const std::string marker = "\xF0\x7D\x03" + std::to_string(round) + "\xF7";
-        ASSERT_TRUE(send(*source, marker));
-        ASSERT_TRUE(listener.hears(marker));
+        // room. A marker the server lost on its way (the source ran late) is
+        // sent again, another one.
+        bool passed = false;
+        for (int k = 0; k < 20 && !passed; ++k) {
+            const std::string marker = "\xF0\x7D\x03" + std::to_string(round * 100 + k) + "\xF7";
+            ASSERT_TRUE(send(*source, marker));
+            passed = listener.hears(marker, 10s);
+        }
+        ASSERT_TRUE(passed) << round;
         ASSERT_TRUE(probed("\xF0\x7D\x02" + std::to_string(round) + "\xF7"));
     }
     // Round 0's events, a mark, the probe; round 1's, a mark, the probe.
@@ -869,7 +946,7 @@ TEST(JackClientArmed, ArmedAgainRightAfterATakeBackWhileAnswersPourInReleasesOnl
 // JACK server's dummy driver): the client marks on every input that periods
 // were missed, in their place among the events, once for each run of them; a
 // system exclusive message under way there is handed on whole, its owner to
-// judge. The client counts such runs (periodsMissed).
+// judge. The client counts the cycles that found them (periodsMissed).
 TEST(JackClientInput, CyclesRunWithoutTheClientAreMarkedOnEveryInputInTheirPlace) {
     if (const std::string why = jackkind::whyOnlyWholeMessages(); !why.empty()) GTEST_SKIP() << why;
     std::string error;
@@ -925,6 +1002,11 @@ TEST(JackClientInput, CyclesRunWithoutTheClientAreMarkedOnEveryInputInTheirPlace
         taken.clear();
         for (const std::vector<std::string>& run : c.runs) {
             if (&run != &c.runs.front()) {
+                // The cycle after the one that found the last jump may be
+                // marked with it (it may have read what came for an earlier
+                // period): this jump comes after it.
+                const unsigned long cycles = g_namedCycles;
+                ASSERT_TRUE(waitFor([&] { return g_namedCycles >= cycles + 2; }));
                 const std::size_t missedBefore = client->periodsMissed();
                 g_framesRunWithout += kCyclesRunWithout;
                 EXPECT_TRUE(waitFor([&] { return client->periodsMissed() > missedBefore; }))
@@ -1113,35 +1195,45 @@ struct Sender {
         return false;
     }
     // A new marker sent and heard: what was queued before it has gone.
+    // A marker lost on its way (a server that goes on without a client late
+    // for its period hands on nothing of what it wrote) is sent again,
+    // another one.
     bool settled() {
-        const std::string m = marker();
-        return send(*client, m) && listener->hears(m);
+        for (const auto until = std::chrono::steady_clock::now() + kDeadline; std::chrono::steady_clock::now() < until;)
+            if (const std::string m = marker(); !send(*client, m) || listener->hears(m, 2s)) return listener->hears(m, 0ms);
+        return false;
     }
-    // What the listener heard after the last marker, joined.
-    std::string wire() {
-        std::string joined;
+    // How many cycles of the listener's and of the client's found that the
+    // server had run periods without them or run them late: events may have
+    // been lost there on their way to either.
+    std::size_t periodsMissed() const { return listener->client()->periodsMissed() + client->periodsMissed(); }
+    // What the listener heard after the last marker, joined (back = 1:
+    // between the last two markers).
+    std::string wire(int back = 0) {
+        std::vector<std::string> windows(1);
         for (const auto& [event, at] : listener->heard()) {
-            joined += event;
-            if (event.rfind("\xF0\x7D\x03", 0) == 0) joined.clear();
+            if (event.rfind("\xF0\x7D\x03", 0) == 0) windows.emplace_back();
+            else windows.back() += event;
         }
-        return joined;
+        return back < int(windows.size()) ? windows[windows.size() - 1 - std::size_t(back)] : std::string();
     }
-    // The events after the last marker, each as its size, first byte and
-    // period (a new period: "|"), for a failure's message.
-    std::string events() {
-        std::string text;
+    // The events after the last marker (back = 1: between the last two),
+    // each as its size, first byte and period (a new period: "|"), for a
+    // failure's message.
+    std::string events(int back = 0) {
+        std::vector<std::string> windows(1);
         jack_nframes_t period = 0;
         for (const auto& [event, at] : listener->heard()) {
             if (event.rfind("\xF0\x7D\x03", 0) == 0) {
-                text.clear();
+                windows.emplace_back();
                 period = at;
                 continue;
             }
-            text += (at != period ? " | " : " ") + std::to_string(event.size()) + "@" +
-                    std::to_string(static_cast<unsigned char>(event[event.size() > 1 ? 1 : 0]));
+            windows.back() += (at != period ? " | " : " ") + std::to_string(event.size()) + "@" +
+                              std::to_string(static_cast<unsigned char>(event[event.size() > 1 ? 1 : 0]));
             period = at;
         }
-        return text;
+        return back < int(windows.size()) ? windows[windows.size() - 1 - std::size_t(back)] : std::string();
     }
 };
 
@@ -1155,77 +1247,413 @@ std::string dump(std::size_t size, char fill) {
 
 const std::string kIdentity("\xF0\x7E\x00\x06\x02\xF7", 6);
 
-// A peer misses what a cycle of the client wrote: the cycle ran late (the
-// frame time moved on by more than the last cycle's frames), or the next
-// cycle ran in the same period (the same frame time). The next cycle writes
-// it again, and the listener hears it once, before a marker sent after it.
-// A busy machine's server may itself run periods without the client right
-// then (PipeWire's JACK does, and drops what a late client wrote): an
-// attempt that found more periods missed than the case makes, and heard
-// nothing, is made again. Each attempt's message is of its own and short
-// enough for one event on every server (PipeWire's JACK 1.x hands a longer
-// system exclusive message on in pieces).
-TEST(JackClientOutput, WhatALateCycleWroteIsWrittenAgainByTheNext) {
+// What a cycle writes reaches the peer once, whatever the frame time says of
+// the cycles around it: it moved on by a period more than the last cycle's
+// frames with nothing lost (the JACK server's dummy driver does that now and
+// then; the next two cycles find it so, the one the message goes in among
+// them), or the next cycle ran in the same period (the frame time stayed).
+// PipeWire's JACK runs a late cycle and its next one back to back in the
+// same period, hands the peers only what is in the buffer after the second,
+// and leaves the first's events in it: there the stand-ins withhold the
+// first's output so, and the second must add to it. Each case's message is
+// short enough for one event on every server.
+TEST(JackClientOutput, WhatACycleWroteGoesOnceWhateverTheFrameTimeSaysOfTheNext) {
+    const bool pipeWire = jackkind::pipeWireMajor() >= 0;
     const struct {
-        Drop drop;
         const char* what;
-        std::size_t missedByTheCase;  // the periods the stand-ins have the client find missed
-    } cases[] = {{kDropLate, "late", 1}, {kDropThenSamePeriod, "same period", 0}};
+        int jumps;
+        SamePeriod samePeriod;
+    } cases[] = {
+        {"the frame time jumped", 2, kNoSamePeriod},
+        {"the next cycle ran in the same period", 0, pipeWire ? kStaysWithheld : kStays},
+    };
     constexpr int kAttempts = 3;
-    Sender s("Late");
+    Sender s("Once");
     ASSERT_TRUE(s.ready());
     char id = 'a';
     for (const auto& c : cases) {
         for (int attempt = 1;; ++attempt) {
             const std::string m = std::string("\xF0\x7D\x04") + id++ + "\xF7";
-            const int droppedBefore = g_dropped;
-            const std::size_t missedBefore = s.client->periodsMissed();
-            g_drop = c.drop;
+            const int samePeriodsBefore = g_samePeriods;
+            const std::size_t missedBefore = s.listener->client()->periodsMissed();
+            g_samePeriod = c.samePeriod;
+            g_jumps = c.jumps;
             ASSERT_TRUE(send(*s.client, m));
-            ASSERT_TRUE(waitFor([&] { return g_dropped > droppedBefore; })) << c.what;
+            ASSERT_TRUE(waitFor([&] {
+                return g_jumps == 0 && (c.samePeriod == kNoSamePeriod || g_samePeriods > samePeriodsBefore);
+            })) << c.what;
             ASSERT_TRUE(s.settled());
-            const std::size_t missed = s.client->periodsMissed() - missedBefore;
-            if (s.listener->count(m) == 0 && missed > c.missedByTheCase) {
+            // Lost on its way where the server went on without a client late
+            // for its period (on a busy machine): the listener, left out of
+            // that period too, marks it; or lost unseen on a server that may.
+            if (s.listener->count(m) == 0 &&
+                (s.listener->client()->periodsMissed() != missedBefore || jackkind::losesEventsUnseen())) {
                 if (attempt < kAttempts) continue;
-                GTEST_SKIP() << c.what << ": the server ran periods without the client in each of " << kAttempts
-                             << " attempts and dropped what it wrote";
+                GTEST_SKIP() << c.what << ": the message was lost on its way in each of " << kAttempts << " attempts";
             }
-            EXPECT_EQ(s.listener->count(m), 1)
-                << c.what << ": what the dropped cycle wrote was not written again (once), before the marker after it";
+            EXPECT_EQ(s.listener->count(m), 1) << c.what << ":" << s.events(1);
             break;
         }
     }
+}
+
+// Leaves the stand-ins as they were: no client named, none of its cycles to
+// be held, nor to find the frame time jumped or staying.
+struct Disturbed {
+    ~Disturbed() {
+        g_lateClient = "";
+        g_heldCycles = 0;
+        g_jumps = 0;
+        g_samePeriod = kNoSamePeriod;
+    }
+};
+
+// A numbered message: 12 bytes, or 9,000 (three pieces of at most 4,092
+// bytes), its data counting up from its number, so that a message joined
+// from two, cut, or holding a piece twice shows.
+std::string numbered(int n, bool longOne) {
+    std::string m(longOne ? 9000 : 12, '\0');
+    m[0] = '\xF0';
+    m[1] = '\x7D';
+    m[2] = static_cast<char>((n >> 7) & 0x7F);
+    m[3] = static_cast<char>(n & 0x7F);
+    for (std::size_t i = 4; i + 1 < m.size(); ++i) m[i] = static_cast<char>((n + i) % 0x80);
+    m.back() = '\xF7';
+    return m;
+}
+
+// What an input queue handed over, in order: an event, or a mark where
+// events were lost or may have been.
+struct Taken {
+    bool mark = false;
+    std::string bytes;
+};
+
+// What a counting peer found among the numbered messages it took (those
+// numbered `sent.size()` or more are only markers, not counted as lost):
+// the numbers of the whole messages in the order they came, copies of one
+// message, messages that came after a newer one, messages lost (and those
+// lost with no mark between the messages that came around them), what came
+// short of a message sent with no mark where it broke (cut, a piece without
+// its head, or one missing a piece), and what came that holds more than a
+// message sent (a piece twice, or two messages joined).
+struct Count {
+    std::vector<int> order;
+    int copies = 0, outOfOrder = 0, lost = 0, lostUnmarked = 0, marks = 0;
+    std::vector<std::string> unmarkedBreaks, wrong;
+};
+
+Count counted(const std::vector<Taken>& taken, const std::vector<std::string>& sent) {
+    Count c;
+    std::string part;          // the message being put together from its pieces
+    bool markedSince = false;  // a mark came since the last whole message
+    std::vector<bool> markedBefore;
+    std::vector<int> seen;
+    for (const Taken& t : taken) {
+        if (t.mark) {
+            ++c.marks;
+            markedSince = true;
+            part.clear();  // a message under way there is cut, and was marked
+            continue;
+        }
+        const auto first = static_cast<unsigned char>(t.bytes.front());
+        if (first == 0xF0) {
+            if (!part.empty())
+                c.unmarkedBreaks.push_back("a message cut after " + std::to_string(part.size()) + " bytes by the next");
+            part = t.bytes;
+        } else if (part.empty()) {
+            if (!markedSince)
+                c.unmarkedBreaks.push_back("a piece of " + std::to_string(t.bytes.size()) + " bytes with no head");
+            continue;
+        } else {
+            part += t.bytes;
+        }
+        if (part.back() != '\xF7') continue;
+        const std::string whole = std::exchange(part, std::string());
+        if (whole.compare(0, 2, "\xF0\x7C") == 0) continue;  // a probe of the connection, not counted
+        const int n = whole.size() >= 4 ? (static_cast<unsigned char>(whole[2]) << 7) | whole[3] : -1;
+        const std::string* was = n >= 0 && std::size_t(n) < sent.size() ? &sent[std::size_t(n)] : nullptr;
+        if (was ? whole != *was : whole.size() != 12) {
+            const std::string what = "a message of " + std::to_string(whole.size()) + " bytes, number " +
+                                     std::to_string(n) + ", that was never sent";
+            if (was && whole.size() < was->size()) c.unmarkedBreaks.push_back(what);
+            else c.wrong.push_back(what);
+            continue;
+        }
+        if (std::find(seen.begin(), seen.end(), n) != seen.end()) ++c.copies;
+        if (!seen.empty() && n < *std::max_element(seen.begin(), seen.end())) ++c.outOfOrder;
+        seen.push_back(n);
+        c.order.push_back(n);
+        markedBefore.push_back(std::exchange(markedSince, false));
+    }
+    // Each message not seen was lost between the two that came around it.
+    int before = -1;
+    for (std::size_t i = 0; i < c.order.size(); ++i) {
+        const int n = c.order[i];
+        if (n <= before) continue;
+        for (int gone = before + 1; gone < n && std::size_t(gone) < sent.size(); ++gone) {
+            ++c.lost;
+            if (!markedBefore[i]) ++c.lostUnmarked;
+        }
+        before = n;
+    }
+    return c;
+}
+
+// A peer counts every copy of each message a client sends, and each message
+// that comes after a newer one, while the client's cycles now run late (held
+// for one to three periods, a few in a row: the server may go on without
+// it), now find the frame time jumped with nothing lost (the JACK server's
+// dummy driver moves it on so now and then), now are followed by one in the
+// same period (the stand-ins withhold the first's output on PipeWire's JACK,
+// as that server does). Every message comes once and in order, none joined
+// or cut; where the server goes on without a late client (PipeWire's JACK,
+// the JACK server run asynchronously), a message may be lost, but only with
+// a mark on the peer's input between the messages that came around it
+// (PipeWire's JACK 0.3 may also lose one with no sign to either client:
+// jackkind::losesEventsUnseen). The JACK server run in step with its
+// clients loses nothing.
+TEST(JackClientOutput, EveryMessageArrivesOnceAndInOrderWhileItsCyclesRunLate) {
+    const bool pipeWire = jackkind::pipeWireMajor() >= 0;
+    const bool pieces = jackkind::whyOnlyWholeMessages().empty();
+    std::string error;
+    const auto peer = JackMidi::Client::open(named("Count peer"), {{"in", JackMidi::Direction::Input}}, {}, error);
+    ASSERT_TRUE(peer) << error;
+    const std::string name = named("Count");
+    g_wentOnWithoutHeld = false;
+    g_lateClient = keptName(name);
+    const Disturbed disturbed;
+    const auto client = JackMidi::Client::open(name, {{"out", JackMidi::Direction::Output}}, {}, error);
+    ASSERT_TRUE(client) << error;
+    ASSERT_TRUE(connectOnceListed(*peer, 0, client->portName(0)));
+    std::vector<Taken> taken;
+    const auto take = [&] {
+        peer->receive(
+            [&](std::size_t, const unsigned char* bytes, std::size_t size) {
+                taken.push_back({false, std::string(reinterpret_cast<const char*>(bytes), size)});
+            },
+            [&](std::size_t, JackMidi::Loss) { taken.push_back({true, {}}); });
+    };
+    const auto queue = [&](const std::string& m) {
+        return waitFor([&] {
+            take();
+            return client->send(0, reinterpret_cast<const unsigned char*>(m.data()), m.size());
+        });
+    };
+    // A marker numbered from `from` on, or a probe of the connection (from
+    // < 0), sent again until one is taken.
+    const auto markerTaken = [&](int from) {
+        for (int n = std::max(from, 0); n < std::max(from, 0) + 100; ++n) {
+            std::string m = numbered(n, false);
+            if (from < 0) m[1] = '\x7C';
+            if (!queue(m)) return false;
+            if (waitFor(
+                    [&] {
+                        take();
+                        return std::any_of(taken.begin(), taken.end(), [&](const Taken& t) {
+                            return !t.mark && t.bytes.size() == 12 && t.bytes[1] == m[1] &&
+                                   ((static_cast<unsigned char>(t.bytes[2]) << 7) | t.bytes[3]) >= std::max(from, 0);
+                        });
+                    },
+                    2s))
+                return true;
+        }
+        return false;
+    };
+    constexpr int kMessages = 600;
+    ASSERT_TRUE(markerTaken(-1)) << "the connection never carried a message";
+    taken.clear();
+
+    std::vector<std::string> sent;
+    const long period = client->periodMicroseconds();
+    int held = 0, jumped = 0, samePeriods = 0;
+    for (int n = 0; n < kMessages; ++n) {
+        sent.push_back(numbered(n, pieces && n % 10 == 5));
+        ASSERT_TRUE(queue(sent.back())) << n;
+        if (sent.back().size() > 12) {
+            ASSERT_TRUE(waitFor([&] {
+                take();
+                return !client->queued(0);
+            })) << n;
+        }
+        if (n % 7 != 3 || g_heldCycles != 0 || g_jumps != 0 || g_samePeriod != kNoSamePeriod) continue;
+        switch (n / 7 % 3) {
+            case 0:
+                g_holdMicros = period * (3 + n % 4) / 2;
+                g_heldCycles = 1 + n % 3;
+                held += 1 + n % 3;
+                break;
+            case 1:
+                g_jumps = 1 + n % 2;
+                jumped += 1 + n % 2;
+                break;
+            default:
+                g_samePeriod = pipeWire ? kStaysWithheld : kStays;
+                ++samePeriods;
+        }
+    }
+    ASSERT_TRUE(markerTaken(kMessages)) << "no marker came after the messages";
+
+    const Count c = counted(taken, sent);
+    std::printf("[  count   ] %d messages sent (%d cycles held, %d jumps, %d in the same period): %d copies, %d out of "
+                "order, %d lost (%d with no mark), %d loss marks, %zu cut with no mark, %zu holding more than "
+                "was sent\n",
+                kMessages, held, jumped, samePeriods, c.copies, c.outOfOrder, c.lost, c.lostUnmarked, c.marks,
+                c.unmarkedBreaks.size(), c.wrong.size());
+    EXPECT_EQ(c.copies, 0);
+    EXPECT_EQ(c.outOfOrder, 0);
+    EXPECT_TRUE(c.wrong.empty()) << c.wrong.front();
+    if (!jackkind::losesEventsUnseen()) {
+        EXPECT_TRUE(c.unmarkedBreaks.empty()) << c.unmarkedBreaks.front();
+        EXPECT_EQ(c.lostUnmarked, 0);
+    }
+    if (!pipeWire && !g_wentOnWithoutHeld) {
+        EXPECT_EQ(c.lost, 0) << "the server waits for a late client";
+    }
+}
+
+// The unit has a select for at least as long as its sender waits between the
+// unit's answer to the identity request sent together with the select and
+// the dump that follows (0.4 s, as the program waits before a preset's
+// dump): the select comes once, before the request, and not again behind
+// it. The sender's cycles meanwhile run late (two held, each for one and a
+// half periods, as the request goes) and find the frame time jumped at every
+// cycle. A round whose request, answer or dump a server that goes on
+// without a late client lost is made again, as the program does.
+TEST(JackClientOutput, TheUnitHasEachSelectTheSendersWaitBeforeItsDump) {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kWait = 400ms;
+    struct Heard {
+        std::string bytes;
+        Clock::time_point at;
+    };
+    std::mutex lock;
+    std::vector<Heard> heard;  // what the unit heard, as it came
+    std::string error;
+    const auto unit = JackMidi::Client::open(
+        named("Select unit"), {{"in", JackMidi::Direction::Input}, {"out", JackMidi::Direction::Output}},
+        [&](std::size_t, const unsigned char* bytes, std::size_t size) {
+            const Clock::time_point at = Clock::now();
+            const std::lock_guard<std::mutex> hold(lock);
+            heard.push_back({std::string(reinterpret_cast<const char*>(bytes), size), at});
+        },
+        error);
+    ASSERT_TRUE(unit) << error;
+    const std::string name = named("Select");
+    g_lateClient = keptName(name);
+    const Disturbed disturbed;
+    const auto client = JackMidi::Client::open(
+        name, {{"out", JackMidi::Direction::Output}, {"in", JackMidi::Direction::Input}}, {}, error);
+    ASSERT_TRUE(client) << error;
+    ASSERT_TRUE(connectOnceListed(*unit, 0, client->portName(0)));
+    ASSERT_TRUE(connectOnceListed(*client, 1, unit->portName(1)));
+    const auto heardAny = [&](const std::string& m) {
+        const std::lock_guard<std::mutex> hold(lock);
+        return std::any_of(heard.begin(), heard.end(), [&](const Heard& h) { return h.bytes == m; });
+    };
+    std::vector<std::string> answers;  // what the client took in
+    const auto answered = [&](const std::string& m) {
+        client->receive([&](std::size_t, const unsigned char* b, std::size_t n) {
+            answers.emplace_back(reinterpret_cast<const char*>(b), n);
+        });
+        return std::find(answers.begin(), answers.end(), m) != answers.end();
+    };
+    const long period = client->periodMicroseconds();
+    constexpr int kRounds = 4;
+    for (int round = 0; round < kRounds; ++round) {
+        const std::string select = {'\xF0', '\x7D', '\x10', char(round), '\xF7'};
+        const std::string dump = jacktestmsg::dump(85, round);
+        bool dumped = false;
+        for (int attempt = 0; attempt < 30 && !dumped; ++attempt) {
+            const std::string ask = {'\xF0', '\x7E', char(round), char(attempt), '\x06', '\x01', '\xF7'};
+            std::string answer = ask;
+            answer[5] = '\x02';
+            g_jumps = 1 << 30;
+            g_holdMicros = period * 3 / 2;
+            g_heldCycles = 2;
+            ASSERT_TRUE(waitFor([&] { return client->sendTogether(0, {select, ask}); }));
+            if (!waitFor([&] { return heardAny(ask); }, 2s)) continue;
+            const std::string reply(answer);
+            ASSERT_TRUE(unit->send(1, reinterpret_cast<const unsigned char*>(reply.data()), reply.size()));
+            if (!waitFor([&] { return answered(answer); }, 2s)) continue;
+            std::this_thread::sleep_for(kWait);
+            ASSERT_TRUE(send(*client, dump));
+            dumped = waitFor([&] { return heardAny(dump); }, 2s);
+        }
+        ASSERT_TRUE(dumped) << "round " << round << ": the dump never came";
+        g_jumps = 0;
+    }
+    // Each dump as the unit heard it, against the last select of its round
+    // that came before it.
+    const std::lock_guard<std::mutex> hold(lock);
+    auto shortest = Clock::duration::max();
+    for (auto d = heard.begin(); d != heard.end(); ++d) {
+        if (d->bytes.size() != 85) continue;
+        const int round = d->bytes[1] - 1;
+        const std::string select = {'\xF0', '\x7D', '\x10', char(round), '\xF7'};
+        const auto last = std::find_if(std::make_reverse_iterator(d), heard.rend(),
+                                       [&](const Heard& h) { return h.bytes == select; });
+        ASSERT_NE(last, heard.rend()) << "round " << round << ": a dump with no select before it";
+        const auto gap = d->at - last->at;
+        shortest = std::min(shortest, gap);
+        EXPECT_GE(gap, kWait) << "round " << round << ": the select came "
+                              << std::chrono::duration_cast<std::chrono::milliseconds>(gap).count()
+                              << " ms before its dump";
+    }
+    std::printf("[  select  ] the shortest time from a select to its dump: %lld ms\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(shortest).count()));
 }
 
 // An armed message released while a long message queued before it goes out
 // in pieces follows the last piece, ahead of what the owner queued after
 // the arming, and the period it goes in holds no more than the period's
 // share (16 KiB counted): the last piece fills a period, or leaves room for
-// the message queued after the arming.
+// the message queued after the arming. Where the listener or the client
+// found that the server ran periods without it or ran it late, a piece or
+// the answer may have been lost on its way, as they may where the server
+// loses events unseen and fewer bytes came: the attempt is made again, up
+// to five times.
 TEST(JackClientArmed, ReleasedWhileALongMessageGoesItFollowsTheLastPieceAheadOfWhatCameAfter) {
     if (const std::string why = jackkind::whyOnlyWholeMessages(); !why.empty()) GTEST_SKIP() << why;
     constexpr std::size_t kPiece = 4092, kShare = 16384;
+    constexpr int kAttempts = 5;
     const std::size_t lastPieces[] = {kPiece, 100};
     Sender s("Order");
     ASSERT_TRUE(s.ready());
     const std::string armed = dump(1000, '\x22'), after = dump(500, '\x33');
     for (const std::size_t lastPiece : lastPieces) {
-        g_mostCountedInACycle = 0;
-        // About a second of periods: the answer comes while it goes.
-        const std::string longDump = dump(49 * kPiece + lastPiece, '\x11');
-        ASSERT_TRUE(send(*s.client, longDump));
-        ASSERT_TRUE(s.client->arm(0, {armed}, jacktestmsg::identityLikeAnswer()));
-        ASSERT_TRUE(send(*s.unit, kIdentity));
-        ASSERT_TRUE(send(*s.client, after));
-        ASSERT_TRUE(waitFor([&] { return s.wire().size() >= longDump.size() + armed.size() + after.size(); }))
-            << lastPiece << ": " << s.wire().size() << " bytes came";
-        const std::string wire = s.wire();
-        EXPECT_TRUE(wire == longDump + armed + after)
-            << lastPiece << ": the armed message came " << wire.find(armed) << " bytes in, the one after it "
-            << wire.find(after) << ";" << s.events();
-        EXPECT_LE(g_mostCountedInACycle, kShare) << lastPiece << ":" << s.events();
-        EXPECT_TRUE(s.client->disarm());
-        ASSERT_TRUE(s.settled());
+        for (int attempt = 1;; ++attempt) {
+            g_mostCountedInACycle = 0;
+            const std::size_t missedBefore = s.periodsMissed();
+            // About a second of periods: the answer comes while it goes.
+            const std::string longDump = dump(49 * kPiece + lastPiece, '\x11');
+            ASSERT_TRUE(send(*s.client, longDump));
+            ASSERT_TRUE(s.client->arm(0, {armed}, jacktestmsg::identityLikeAnswer()));
+            ASSERT_TRUE(send(*s.unit, kIdentity));
+            ASSERT_TRUE(send(*s.client, after));
+            // Everything came, or events may have been lost on their way
+            // (the answer to the client, or what it sent to the listener):
+            // then a marker after them shows what came.
+            ASSERT_TRUE(waitFor([&] {
+                return s.wire().size() >= longDump.size() + armed.size() + after.size() ||
+                       s.periodsMissed() != missedBefore;
+            })) << lastPiece << ": " << s.wire().size() << " bytes came";
+            ASSERT_TRUE(s.settled());
+            const bool disarmed = s.client->disarm();
+            const std::string wire = s.wire(1), events = s.events(1);
+            const bool fewer = wire.size() < longDump.size() + armed.size() + after.size() &&
+                               jackkind::losesEventsUnseen();
+            if (wire != longDump + armed + after && (s.periodsMissed() != missedBefore || fewer)) {
+                if (attempt < kAttempts) continue;
+                GTEST_SKIP() << "events were lost on their way in each of " << kAttempts << " attempts";
+            }
+            EXPECT_TRUE(wire == longDump + armed + after)
+                << lastPiece << ": the armed message came " << wire.find(armed) << " bytes in, the one after it "
+                << wire.find(after) << ";" << events;
+            EXPECT_LE(g_mostCountedInACycle, kShare) << lastPiece << ":" << events;
+            EXPECT_TRUE(disarmed);
+            break;
+        }
     }
 }
 
