@@ -46,6 +46,8 @@ int g_opening = 0;
 bool g_filesRead = false;  // the open step has read the automatic files: a save writes what was read
 bool g_openDone = false;   // the open step has ended
 bool g_quitAsked = false;  // a signal came before that: the quit follows the open step, or comes instead
+// A signal came once the quit ran: the notice that ends the run is not to wait for an answer.
+bool g_signalDuringQuit = false;
 // The close step of the run whose open step has begun (the run has something
 // to save at its end): owed until the quit (or the event loop's end) runs it.
 // NoRun before the open step has begun.
@@ -90,8 +92,9 @@ std::string lockNoticeAtStart() {
 // ended, the quit follows its end, and a notice it shows is closed; before
 // it has begun, the run ends instead of it, with nothing read and nothing
 // to save.
-// Once the quit runs, a signal changes nothing, but for closing the box that
-// ends the run (by then every save is done), so that the program ends.
+// Once the quit runs, a signal cuts none of its saves short: it closes the
+// box that ends the run, or keeps it from being shown when it comes before
+// the box, so that the program ends once every save is done.
 void quitOnSignal() {
     if (g_endNotice) {
         g_endNotice->accept();
@@ -100,6 +103,10 @@ void quitOnSignal() {
     if (!g_openDone) {
         g_quitAsked = true;
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->accept();
+        return;
+    }
+    if (isQuitting()) {
+        g_signalDuringQuit = true;
         return;
     }
     closeAllAndQuit();
@@ -244,11 +251,18 @@ bool tellNotSavedAtQuit(int timeoutMs) {
     const std::string text = notSavedAtQuitNotice(notSaved, takeKeptAsideAtQuit(), mayNotLast);
     const bool unsaved = !notSaved.empty() || !mayNotLast.empty();
     if (text.empty()) return unsaved;
+    // A signal that came while the quit saved (a second Ctrl+C, a logout
+    // that asks again) wants the program to end now: the notice is not
+    // shown, and what it says goes to standard error.
+    if (g_signalDuringQuit || SessionEnd::Watch::signalWaiting()) {
+        std::fprintf(stderr, "KuvoCubeSE: %s\n", text.c_str());
+        std::fflush(stderr);
+        return unsaved;
+    }
     QMessageBox box(QMessageBox::Warning, "KuvoCube SE", QString::fromStdString(text), QMessageBox::Ok);
     // Nobody there to answer (the session ending): the program still ends.
     QTimer::singleShot(timeoutMs, &box, &QMessageBox::accept);
-    // A signal from now on closes it (one during the saves does not).
-    SessionEnd::Watch::forgetPending();
+    // A signal from now on closes it.
     g_endNotice = &box;
     box.exec();
     return unsaved;
@@ -312,7 +326,7 @@ int runProgram(int quitNoticeTimeoutMs) {
     takeNotSavedAtQuit();
     takeMayNotLastAtQuit();
     takeKeptAsideAtQuit();
-    g_filesRead = g_openDone = g_quitAsked = g_quitClosedAll = false;
+    g_filesRead = g_openDone = g_quitAsked = g_quitClosedAll = g_signalDuringQuit = false;
     g_closeStep = CloseStep::NoRun;
     // From here a logout, a closed terminal or Ctrl+C quits as File > Quit
     // does, and the session's end saves the automatic files.

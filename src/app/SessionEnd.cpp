@@ -276,8 +276,6 @@ Watch::~Watch() {
     takeSignals();
 }
 
-void Watch::forgetPending() { takeSignals(); }
-
 bool Watch::signalWaiting() { return pending(); }
 
 }  // namespace SessionEnd

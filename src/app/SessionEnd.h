@@ -66,8 +66,6 @@ public:
     Watch(const Watch&) = delete;
     Watch& operator=(const Watch&) = delete;
 
-    // Drops the signals that came and were not handed on yet.
-    static void forgetPending();
     // Whether a signal came that was not handed on yet.
     static bool signalWaiting();
 };
