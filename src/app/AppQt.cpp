@@ -30,12 +30,14 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSemaphore>
 #include <QStandardPaths>
 #include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
+#include <memory>
 #include <utility>
 
 namespace App {
@@ -117,21 +119,59 @@ OpenStepRunning::OpenStepRunning() { ++g_opening; }
 OpenStepRunning::~OpenStepRunning() { --g_opening; }
 bool isOpening() { return g_opening > 0; }
 
-// How long a thread of Qt's pool waits for more work before it ends: long
-// enough to serve the pictures a window converts at its opening, one after
-// the other.
-constexpr int kPoolThreadIdleMs = 100;
+namespace {
+
+// The threads Qt's pool is given at the start.
+constexpr int kPoolThreads = 2;
+
+// Thread starts that the system refused (counted while the pool gets its
+// threads), and the handler of Qt's messages before.
+int g_poolStartsRefused = 0;
+QtMessageHandler g_messagesBefore = nullptr;
+
+void countRefusedStarts(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.startsWith(QLatin1String("QThread::start: Thread creation error"))) ++g_poolStartsRefused;
+    if (g_messagesBefore) g_messagesBefore(type, context, message);
+}
+
+// Qt draws, fills and converts a large picture in parts on the threads of a
+// pool, and waits for every part: Qt 6.4 on its global pool, Qt 6.8 on a
+// pool of its own, which QT_NO_GUI_THREADPOOL turns off (read once, when Qt
+// first wants that pool). A thread that the system refuses to start
+// (a user near the limit of threads) never does its part, and the wait never
+// ends. The program's own pictures never go there (controls/Pictures.h);
+// Qt's own painting of the controls (a list's header, a scroll bar) does.
+// So the global pool is given its threads here, at the start, where a
+// start refused costs nothing, and keeps those that run for the whole run:
+// it never starts another, and what Qt hands it waits for a thread that
+// runs. A start the system refused counts as a busy thread of the pool for
+// ever (Qt forgets nothing of it), so the pool's size counts those too.
+// Where every start was refused, the pool may start one more when Qt
+// wants one. Its threads wait for work until the process ends, which ends
+// them with it.
+void keepThreadsForQtsPool() {
+    qputenv("QT_NO_GUI_THREADPOOL", "1");
+    QThreadPool* pool = QThreadPool::globalInstance();
+    pool->setExpiryTimeout(-1);
+    pool->setMaxThreadCount(kPoolThreads);
+    const auto goOn = std::make_shared<QSemaphore>();
+    g_poolStartsRefused = 0;
+    g_messagesBefore = qInstallMessageHandler(countRefusedStarts);
+    // Each holds its thread until all were started: each start is a thread of its own.
+    for (int i = 0; i < kPoolThreads; ++i) pool->start([goOn] { goOn->acquire(); });
+    qInstallMessageHandler(g_messagesBefore);
+    goOn->release(kPoolThreads);
+    if (g_poolStartsRefused >= kPoolThreads) pool->setMaxThreadCount(kPoolThreads + 1);
+}
+
+}  // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName("KuvoCubeSE");
     setApplicationVersion(QString::fromStdString(longVersion()));
     // Every window shows the program's icon (the one its desktop entry names).
     setWindowIcon(Pictures::appIcon());
-    // Qt converts a large picture on threads of its pool, which then wait
-    // for more (30 s by default). A process ends only once the system has
-    // ended each of its threads, which on a busy machine took up to 30 ms
-    // of a quit: the pool's threads end once idle for a moment instead.
-    QThreadPool::globalInstance()->setExpiryTimeout(kPoolThreadIdleMs);
+    keepThreadsForQtsPool();
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
@@ -372,6 +412,9 @@ int runProgram(int quitNoticeTimeoutMs) {
     Pictures::releaseAll();
     // Every file is written, and the lock goes with this function's end.
     SessionEnd::endAtOnceWhenOver(g_quitClosedAll);
+    // Nothing runs on Qt's pool now: a thread it still counts as busy is one
+    // the system refused to start, which Qt's own end would wait for for ever.
+    if (QThreadPool::globalInstance()->activeThreadCount() > 0) SessionEnd::mustEndAtOnceWhenOver();
     return rc;
 }
 
