@@ -167,11 +167,12 @@ void keepThreadsForQtsPool() {
 }  // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    // Before Qt has any picture to work on.
+    keepThreadsForQtsPool();
     setApplicationName("KuvoCubeSE");
     setApplicationVersion(QString::fromStdString(longVersion()));
     // Every window shows the program's icon (the one its desktop entry names).
     setWindowIcon(Pictures::appIcon());
-    keepThreadsForQtsPool();
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
