@@ -10,10 +10,10 @@
 // one (this program makes no application of its own), which the case waits
 // for a bounded time and then ends by its id.
 #include "AppRunKit.h"
-#include "ResetAll.h"
 #include "app/AppQt.h"
 #include "app/SessionEnd.h"
 #include "ccmap/ControllerMappingWindow.h"
+#include "controls/Pictures.h"
 #include "core/PreferencesWindow.h"
 #include "core/WindowAccess.h"
 #include "drumseq/DrumBeatWindow.h"
@@ -22,7 +22,6 @@
 #include "filterseq/FilterSequencerWindow.h"
 #include "library/LibraryWindow.h"
 #include "midi/MidiSetupWindow.h"
-#include "controls/Pictures.h"
 #include "templates/Templates.h"
 
 #include <QApplication>
@@ -245,10 +244,8 @@ TEST(ThreadRefusals, ARunWhoseThreadsAreRefusedNeitherHangsNorLosesItsFiles) {
         {"every start refused from the library window's opening on", 0, true},
     };
     std::vector<std::pair<const Case*, Child>> children;
-    std::vector<fs::path> folders;
     for (const Case& c : cases) {
-        const fs::path home = apprun::scratch("refused-" + std::to_string(folders.size()));
-        folders.push_back(home / "KuvoCubeSE");
+        const fs::path home = apprun::scratch("refused-" + std::to_string(children.size()));
         // Each run in a child of its own, all at once: a run that hangs
         // holds the others up no longer than its own deadline.
         children.emplace_back(&c, runInAChild([&c, home]() -> std::string {
@@ -258,7 +255,7 @@ TEST(ThreadRefusals, ARunWhoseThreadsAreRefusedNeitherHangsNorLosesItsFiles) {
                                   App::Application app(g_argc, g_argv);
                                   std::string wrong;
                                   const apprun::RunReport run = apprun::runOnce(
-                                      [&c, &wrong] {
+                                      [&c] {
                                           if (c.everyFromTheLibraryOn) refuseStarts(kEveryStart);
                                           openAndPaintWindows();
                                           ::raise(SIGTERM);
