@@ -30,12 +30,14 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSemaphore>
 #include <QStandardPaths>
 #include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
+#include <memory>
 #include <utility>
 
 namespace App {
@@ -46,6 +48,8 @@ int g_opening = 0;
 bool g_filesRead = false;  // the open step has read the automatic files: a save writes what was read
 bool g_openDone = false;   // the open step has ended
 bool g_quitAsked = false;  // a signal came before that: the quit follows the open step, or comes instead
+// A signal came once the quit ran: the notice that ends the run is not to wait for an answer.
+bool g_signalDuringQuit = false;
 // The close step of the run whose open step has begun (the run has something
 // to save at its end): owed until the quit (or the event loop's end) runs it.
 // NoRun before the open step has begun.
@@ -90,8 +94,9 @@ std::string lockNoticeAtStart() {
 // ended, the quit follows its end, and a notice it shows is closed; before
 // it has begun, the run ends instead of it, with nothing read and nothing
 // to save.
-// Once the quit runs, a signal changes nothing, but for closing the box that
-// ends the run (by then every save is done), so that the program ends.
+// Once the quit runs, a signal cuts none of its saves short: it closes the
+// box that ends the run, or keeps it from being shown when it comes before
+// the box, so that the program ends once every save is done.
 void quitOnSignal() {
     if (g_endNotice) {
         g_endNotice->accept();
@@ -102,6 +107,10 @@ void quitOnSignal() {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->accept();
         return;
     }
+    if (isQuitting()) {
+        g_signalDuringQuit = true;
+        return;
+    }
     closeAllAndQuit();
 }
 }  // namespace
@@ -110,21 +119,60 @@ OpenStepRunning::OpenStepRunning() { ++g_opening; }
 OpenStepRunning::~OpenStepRunning() { --g_opening; }
 bool isOpening() { return g_opening > 0; }
 
-// How long a thread of Qt's pool waits for more work before it ends: long
-// enough to serve the pictures a window converts at its opening, one after
-// the other.
-constexpr int kPoolThreadIdleMs = 100;
+namespace {
+
+// The threads Qt's pool is given at the start.
+constexpr int kPoolThreads = 2;
+
+// Thread starts that the system refused (counted while the pool gets its
+// threads), and the handler of Qt's messages before.
+int g_poolStartsRefused = 0;
+QtMessageHandler g_messagesBefore = nullptr;
+
+void countRefusedStarts(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.startsWith(QLatin1String("QThread::start: Thread creation error"))) ++g_poolStartsRefused;
+    if (g_messagesBefore) g_messagesBefore(type, context, message);
+}
+
+// Qt draws, fills and converts a large picture in parts on the threads of a
+// pool, and waits for every part: Qt 6.4 on its global pool, Qt 6.8 on a
+// pool of its own, which QT_NO_GUI_THREADPOOL turns off (read once, when Qt
+// first wants that pool). A thread that the system refuses to start
+// (a user near the limit of threads) never does its part, and the wait never
+// ends. The program's own pictures never go there (controls/Pictures.h);
+// Qt's own painting of the controls (a list's header, a scroll bar) does.
+// So the global pool is given its threads here, at the start, where a
+// start refused costs nothing, and keeps those that run for the whole run:
+// it never starts another, and what Qt hands it waits for a thread that
+// runs. A start the system refused counts as a busy thread of the pool for
+// ever (Qt forgets nothing of it), so the pool's size counts those too.
+// Where every start was refused, the pool may start one more when Qt
+// wants one. Its threads wait for work until the process ends, which ends
+// them with it.
+void keepThreadsForQtsPool() {
+    qputenv("QT_NO_GUI_THREADPOOL", "1");
+    QThreadPool* pool = QThreadPool::globalInstance();
+    pool->setExpiryTimeout(-1);
+    pool->setMaxThreadCount(kPoolThreads);
+    const auto goOn = std::make_shared<QSemaphore>();
+    g_poolStartsRefused = 0;
+    g_messagesBefore = qInstallMessageHandler(countRefusedStarts);
+    // Each holds its thread until all were started: each start is a thread of its own.
+    for (int i = 0; i < kPoolThreads; ++i) pool->start([goOn] { goOn->acquire(); });
+    qInstallMessageHandler(g_messagesBefore);
+    goOn->release(kPoolThreads);
+    if (g_poolStartsRefused >= kPoolThreads) pool->setMaxThreadCount(kPoolThreads + 1);
+}
+
+}  // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    // Before Qt has any picture to work on.
+    keepThreadsForQtsPool();
     setApplicationName("KuvoCubeSE");
     setApplicationVersion(QString::fromStdString(longVersion()));
     // Every window shows the program's icon (the one its desktop entry names).
     setWindowIcon(Pictures::appIcon());
-    // Qt converts a large picture on threads of its pool, which then wait
-    // for more (30 s by default). A process ends only once the system has
-    // ended each of its threads, which on a busy machine took up to 30 ms
-    // of a quit: the pool's threads end once idle for a moment instead.
-    QThreadPool::globalInstance()->setExpiryTimeout(kPoolThreadIdleMs);
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
@@ -244,11 +292,18 @@ bool tellNotSavedAtQuit(int timeoutMs) {
     const std::string text = notSavedAtQuitNotice(notSaved, takeKeptAsideAtQuit(), mayNotLast);
     const bool unsaved = !notSaved.empty() || !mayNotLast.empty();
     if (text.empty()) return unsaved;
+    // A signal that came while the quit saved (a second Ctrl+C, a logout
+    // that asks again) wants the program to end now: the notice is not
+    // shown, and what it says goes to standard error.
+    if (g_signalDuringQuit || SessionEnd::Watch::signalWaiting()) {
+        std::fprintf(stderr, "KuvoCubeSE: %s\n", text.c_str());
+        std::fflush(stderr);
+        return unsaved;
+    }
     QMessageBox box(QMessageBox::Warning, "KuvoCube SE", QString::fromStdString(text), QMessageBox::Ok);
     // Nobody there to answer (the session ending): the program still ends.
     QTimer::singleShot(timeoutMs, &box, &QMessageBox::accept);
-    // A signal from now on closes it (one during the saves does not).
-    SessionEnd::Watch::forgetPending();
+    // A signal from now on closes it.
     g_endNotice = &box;
     box.exec();
     return unsaved;
@@ -312,7 +367,7 @@ int runProgram(int quitNoticeTimeoutMs) {
     takeNotSavedAtQuit();
     takeMayNotLastAtQuit();
     takeKeptAsideAtQuit();
-    g_filesRead = g_openDone = g_quitAsked = g_quitClosedAll = false;
+    g_filesRead = g_openDone = g_quitAsked = g_quitClosedAll = g_signalDuringQuit = false;
     g_closeStep = CloseStep::NoRun;
     // From here a logout, a closed terminal or Ctrl+C quits as File > Quit
     // does, and the session's end saves the automatic files.
@@ -358,6 +413,9 @@ int runProgram(int quitNoticeTimeoutMs) {
     Pictures::releaseAll();
     // Every file is written, and the lock goes with this function's end.
     SessionEnd::endAtOnceWhenOver(g_quitClosedAll);
+    // Nothing runs on Qt's pool now: a thread it still counts as busy is one
+    // the system refused to start, which Qt's own end would wait for for ever.
+    if (QThreadPool::globalInstance()->activeThreadCount() > 0) SessionEnd::mustEndAtOnceWhenOver();
     return rc;
 }
 

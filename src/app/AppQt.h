@@ -38,8 +38,9 @@ void Event_Close();
 // that changed on disk was kept (App::noteKeptAsideAtQuit); files saved
 // whose save may not last (App::noteMayNotLastAtQuit) are named too. It
 // closes itself after timeoutMs, so the program always ends, and a signal
-// (SessionEnd) closes it at once. True when a file was not saved or its save
-// may not last.
+// (SessionEnd) closes it at once; after one that came while the quit ran it
+// is not shown, and its text goes to standard error instead. True when a
+// file was not saved or its save may not last.
 bool tellNotSavedAtQuit(int timeoutMs);
 // The automatic files written now, as the quit writes them, while the
 // program goes on: when the session manager asks the program to save its

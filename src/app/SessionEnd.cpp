@@ -48,6 +48,8 @@ constexpr bool kSanitized = false;
 
 // Set by the run (endAtOnceWhenOver): runOver may end the process at once.
 bool g_endAtOnce = false;
+// Set by the run (mustEndAtOnceWhenOver): runOver ends the process at once.
+bool g_mustEndAtOnce = false;
 
 // Whether Qt's own end still has something to tell others: the clipboard or
 // the selection that this program holds, which Qt offers a clipboard manager
@@ -225,11 +227,14 @@ void catchSignalsFromStart() {
 
 void endAtOnceWhenOver(bool allowed) { g_endAtOnce = allowed; }
 
+void mustEndAtOnceWhenOver() { g_mustEndAtOnce = true; }
+
 int runOver(int exitCode) {
     g_exitCodeAfterRun.store(exitCode);
     g_runOver.store(true);
     if (pending()) ::_exit(exitCode);
-    if (!kSanitized && std::exchange(g_endAtOnce, false) && !teardownTellsOthers()) {
+    const bool allowed = std::exchange(g_endAtOnce, false);
+    if (std::exchange(g_mustEndAtOnce, false) || (!kSanitized && allowed && !teardownTellsOthers())) {
         std::fflush(nullptr);
         ::_exit(exitCode);
     }
@@ -275,8 +280,6 @@ Watch::~Watch() {
     delete w;
     takeSignals();
 }
-
-void Watch::forgetPending() { takeSignals(); }
 
 bool Watch::signalWaiting() { return pending(); }
 

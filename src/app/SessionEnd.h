@@ -48,6 +48,10 @@ int runOver(int exitCode);
 // Whether runOver may end the process at once: the run sets it once its quit
 // has closed every window, released the MIDI client and written every file.
 void endAtOnceWhenOver(bool allowed);
+// Qt's own end would never finish (it waits for a thread of its pool that
+// the system refused to start): runOver ends the process at once, whatever
+// the build and whatever Qt would have told others as it ended.
+void mustEndAtOnceWhenOver();
 
 // What a run holds while these ends are to be met; one at a time.
 class Watch {
@@ -66,8 +70,6 @@ public:
     Watch(const Watch&) = delete;
     Watch& operator=(const Watch&) = delete;
 
-    // Drops the signals that came and were not handed on yet.
-    static void forgetPending();
     // Whether a signal came that was not handed on yet.
     static bool signalWaiting();
 };

@@ -1,6 +1,7 @@
 #include "app/Splash.h"
 
 #include "app/AppQt.h"
+#include "controls/Pictures.h"
 #include "core/App.h"
 #include "core/WindowAccess.h"
 #include "editor/MainWindow.h"
@@ -61,7 +62,7 @@ void Splash::Timer3_Action() {
 void Splash::Event_Paint(QPainter& g) {
     if (shapedPicture.isNull()) {
         const QPixmap backdrop = SplashPicture::kcflash();
-        if (!backdrop.isNull()) g.drawPixmap(0, 0, backdrop);
+        if (!backdrop.isNull()) Pictures::draw(g, QPoint(0, 0), backdrop);
         return;
     }
     SplashPicture::Event_Paint(g);

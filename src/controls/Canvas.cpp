@@ -1,5 +1,7 @@
 #include "controls/Canvas.h"
 
+#include "controls/Pictures.h"
+
 #include <QFontDatabase>
 #include <QMetaMethod>
 #include <QPaintEvent>
@@ -147,8 +149,8 @@ void Canvas::paintEvent(QPaintEvent*) {
     selfDrawn_ = false;
     firstPaint_ = false;
     QPainter p(this);
-    if (backdrop_ && !backdrop_->isNull()) p.drawImage(QPoint(0, 0), *backdrop_);
-    p.drawImage(QPoint(0, 0), writableSurface());
+    if (backdrop_ && !backdrop_->isNull()) Pictures::draw(p, QPoint(0, 0), *backdrop_);
+    Pictures::draw(p, QPoint(0, 0), writableSurface());
 }
 
 void Canvas::setBackdrop(std::shared_ptr<QImage> picture) {

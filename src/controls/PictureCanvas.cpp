@@ -1,5 +1,7 @@
 #include "controls/PictureCanvas.h"
 
+#include "controls/Pictures.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -24,8 +26,8 @@ QImage& PictureCanvas::Graphics() {
 
 void PictureCanvas::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    if (backdrop_ && !backdrop_->isNull()) p.drawImage(QPoint(0, 0), *backdrop_);
-    if (!graphics_.isNull()) p.drawImage(QPoint(0, 0), graphics_);
+    if (backdrop_ && !backdrop_->isNull()) Pictures::draw(p, QPoint(0, 0), *backdrop_);
+    if (!graphics_.isNull()) Pictures::draw(p, QPoint(0, 0), graphics_);
 }
 
 void PictureCanvas::mousePressEvent(QMouseEvent* e) { press_.press(e, MouseDown); }

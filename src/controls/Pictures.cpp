@@ -2,11 +2,16 @@
 
 #include "core/DefaultData.h"
 
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPixmap>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <map>
 
 namespace Pictures {
@@ -89,20 +94,20 @@ bool gTextRead = false;
 
 // White pixels are not drawn.
 void makeWhiteTransparent(QImage& img) {
-    img = img.convertToFormat(QImage::Format_ARGB32);
+    img = converted(img, QImage::Format_ARGB32);
     for (int y = 0; y < img.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
         for (int x = 0; x < img.width(); ++x)
             if ((line[x] & 0x00FFFFFFu) == 0x00FFFFFFu && qAlpha(line[x]) == 255) line[x] = 0;
     }
-    img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    img = converted(img, QImage::Format_ARGB32_Premultiplied);
 }
 
 // Draws the mask at (0, 0) into the picture's mask: black shows, white hides.
 // Where the mask does not reach, the picture keeps its own transparency.
 void applyMask(QImage& img, const QImage& mask) {
-    img = img.convertToFormat(QImage::Format_ARGB32);
-    const QImage m = mask.convertToFormat(QImage::Format_ARGB32);
+    img = converted(img, QImage::Format_ARGB32);
+    const QImage m = converted(mask, QImage::Format_ARGB32);
     const int w = std::min(img.width(), m.width()), h = std::min(img.height(), m.height());
     for (int y = 0; y < h; ++y) {
         auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
@@ -119,7 +124,7 @@ Picture load(const Entry& e) {
     if (auto it = gCache.find(e.name); it != gCache.end()) return it->second;
     QImage img = gSource->picture(e.id);
     if (img.isNull()) return nullptr;
-    img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    img = converted(img, QImage::Format_ARGB32_Premultiplied);
     if (e.treatment == T::WhiteTransparent) makeWhiteTransparent(img);
     if (e.treatment == T::Masked && e.mask) {
         if (Picture m = byName(e.mask)) applyMask(img, *m);
@@ -127,6 +132,37 @@ Picture load(const Entry& e) {
     Picture p = std::make_shared<QImage>(std::move(img));
     gCache.emplace(e.name, p);
     return p;
+}
+
+// Qt converts a picture on the calling thread while it has fewer than twice
+// this many pixels, and in parts of this many on its pool from there on.
+constexpr qsizetype kPixelsConvertedAtOnce = qsizetype(1) << 16;
+// Qt blends the lines of a draw or a fill on the calling thread while they
+// are fewer than 96, and in parts of 64 on its pool from there on. A part of
+// a draw that lies in one rectangle of the painter's clip gives Qt one line
+// of each of its rows of pixels.
+constexpr int kDeviceRowsAtOnce = 32;
+
+// The rectangles that area is drawn in: the parts of area inside the
+// painter's clip (the widget's region to paint, which the painter is given
+// as its system's clip, and the painter's own), each within one rectangle
+// of it and at most kDeviceRowsAtOnce rows of pixels high. A draw within
+// one piece gives Qt at most one line of each of those rows.
+std::vector<QRect> piecesOf(QPainter& painter, const QRect& area) {
+    const QTransform toDevice = painter.deviceTransform();
+    // A rotated or sheared draw: Qt blends it on the calling thread.
+    if (toDevice.type() > QTransform::TxScale || !toDevice.isInvertible()) return {area};
+    QRegion region(area);
+    if (const QPaintEngine* engine = painter.paintEngine(); engine && !engine->systemClip().isEmpty())
+        region &= toDevice.inverted().map(engine->systemClip());
+    if (painter.hasClipping()) region &= painter.clipRegion();
+    const qreal rowsPerLine = std::max<qreal>(1, std::ceil(std::abs(toDevice.m22())));
+    const int rows = std::max(1, static_cast<int>(kDeviceRowsAtOnce / rowsPerLine));
+    std::vector<QRect> pieces;
+    for (const QRect& r : region)
+        for (int y = r.top(); y <= r.bottom(); y += rows)
+            pieces.emplace_back(r.left(), y, r.width(), std::min(rows, r.bottom() + 1 - y));
+    return pieces;
 }
 
 QCursor loadCursor(int id, bool* found) {
@@ -251,6 +287,59 @@ void releaseAll() {
     gCache.clear();
     gText.clear();
     gTextRead = false;
+}
+
+QImage converted(const QImage& image, QImage::Format format, Qt::ImageConversionFlags flags) {
+    const int width = image.width(), height = image.height();
+    const int rowsAtOnce = static_cast<int>(std::max<qsizetype>(1, kPixelsConvertedAtOnce / std::max(width, 1)));
+    // Qt converts to an indexed format (with the colours of the whole
+    // picture) on the calling thread.
+    if (image.isNull() || image.format() == format || height <= rowsAtOnce || format <= QImage::Format_Indexed8)
+        return image.convertToFormat(format, flags);
+    QImage whole(width, height, format);
+    if (whole.isNull()) return whole;  // no memory for it
+    for (int y = 0; y < height; y += rowsAtOnce) {
+        const int rows = std::min(rowsAtOnce, height - y);
+        QImage part(image.constScanLine(y), width, rows, image.bytesPerLine(), image.format());
+        part.setColorTable(image.colorTable());
+        part.setColorSpace(image.colorSpace());
+        const QImage done = part.convertToFormat(format, flags);
+        if (done.isNull()) return QImage();
+        const auto bytes = static_cast<std::size_t>(std::min(whole.bytesPerLine(), done.bytesPerLine()));
+        for (int row = 0; row < rows; ++row) std::memcpy(whole.scanLine(y + row), done.constScanLine(row), bytes);
+    }
+    whole.setColorSpace(image.colorSpace());
+    whole.setDevicePixelRatio(image.devicePixelRatio());
+    whole.setDotsPerMeterX(image.dotsPerMeterX());
+    whole.setDotsPerMeterY(image.dotsPerMeterY());
+    whole.setOffset(image.offset());
+    for (const QString& key : image.textKeys()) whole.setText(key, image.text(key));
+    return whole;
+}
+
+namespace {
+// Draws the part source of picture (all of it when null) at `at` in pieces.
+template <typename P, typename Draw>
+void drawPictureInPieces(QPainter& painter, const QPoint& at, const P& picture, const QRect& source, Draw drawPiece) {
+    const QRect wanted = source.isNull() ? picture.rect() : source;
+    const QRect from = wanted & picture.rect();
+    const QPoint shift = at - wanted.topLeft();  // from source to target
+    for (const QRect& piece : piecesOf(painter, from.translated(shift))) drawPiece(piece.topLeft(), piece.translated(-shift));
+}
+}  // namespace
+
+void draw(QPainter& painter, const QPoint& at, const QImage& image, const QRect& source) {
+    drawPictureInPieces(painter, at, image, source,
+                 [&](const QPoint& to, const QRect& from) { painter.drawImage(to, image, from); });
+}
+
+void draw(QPainter& painter, const QPoint& at, const QPixmap& pixmap, const QRect& source) {
+    drawPictureInPieces(painter, at, pixmap, source,
+                 [&](const QPoint& to, const QRect& from) { painter.drawPixmap(to, pixmap, from); });
+}
+
+void fill(QPainter& painter, const QRect& area, const QBrush& brush) {
+    for (const QRect& piece : piecesOf(painter, area.normalized())) painter.fillRect(piece, brush);
 }
 
 }  // namespace Pictures

@@ -7,6 +7,7 @@
 // request tries again. Cursors are not cached. The text is read at most once,
 // also when it is missing.
 #pragma once
+#include <QBrush>
 #include <QCursor>
 #include <QIcon>
 #include <QImage>
@@ -17,6 +18,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+class QPainter;
+class QPixmap;
 
 namespace Pictures {
 
@@ -116,5 +120,23 @@ QIcon appIcon();
 
 // Drops every cached picture and the cached text (run at quit, and by tests).
 void releaseAll();
+
+// Qt does its work on a large picture (a conversion between formats, a draw
+// or a fill of many lines) in parts on the threads of its pool, and waits
+// for every part; a thread that the system refused to start (a user near
+// the limit of threads) never does its part, and the wait never ends. These
+// do the same work on the calling thread alone, in pieces small enough that
+// Qt never splits one. The program's pictures, and what it draws and fills
+// over many lines, go through them.
+
+// image converted to format, as QImage::convertToFormat converts it.
+QImage converted(const QImage& image, QImage::Format format, Qt::ImageConversionFlags flags = Qt::AutoColor);
+// Draws the part `source` of image (all of it when null) with its top left
+// corner at `at`, as QPainter::drawImage does.
+void draw(QPainter& painter, const QPoint& at, const QImage& image, const QRect& source = QRect());
+// The same for a pixmap, as QPainter::drawPixmap draws it.
+void draw(QPainter& painter, const QPoint& at, const QPixmap& pixmap, const QRect& source = QRect());
+// Fills area with brush, as QPainter::fillRect does.
+void fill(QPainter& painter, const QRect& area, const QBrush& brush);
 
 }  // namespace Pictures

@@ -51,7 +51,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter g(this);
-        if (const Pictures::Picture surface = Pictures::parSurface()) g.drawImage(QPoint(0, 0), *surface);
+        if (const Pictures::Picture surface = Pictures::parSurface()) Pictures::draw(g, QPoint(0, 0), *surface);
     }
     void mousePressEvent(QMouseEvent* e) override {
         const QPoint at = e->position().toPoint();

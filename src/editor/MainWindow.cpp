@@ -745,9 +745,9 @@ void MainWindow::Event_Activate() { showConnection(); }
 void MainWindow::Event_Deactivate() { ButtonCM[3]->Reset(); }
 
 void MainWindow::Event_Paint(QPainter& g) {
-    g.fillRect(content_->rect(), backgroundColour());
-    if (Pictures::Picture back = Pictures::kcback()) g.drawImage(QPoint(0, 0), *back);
-    if (Pictures::Picture lcd = Pictures::LCDBlue()) g.drawImage(QPoint(432, 133), *lcd);
+    Pictures::fill(g, content_->rect(), backgroundColour());
+    if (Pictures::Picture back = Pictures::kcback()) Pictures::draw(g, QPoint(0, 0), *back);
+    if (Pictures::Picture lcd = Pictures::LCDBlue()) Pictures::draw(g, QPoint(432, 133), *lcd);
 }
 
 bool MainWindow::Event_KeyDown(const std::string& key) {

@@ -53,7 +53,7 @@ void SplashPicture::InitSplash() {
     const QPixmap maskPicture = SplashPicture::kcflashmask();
     QBitmap mask;
     if (!maskPicture.isNull())
-        mask = QBitmap::fromImage(maskPicture.toImage().convertToFormat(QImage::Format_Mono, Qt::ThresholdDither));
+        mask = QBitmap::fromImage(Pictures::converted(maskPicture.toImage(), QImage::Format_Mono, Qt::ThresholdDither));
     if (!mask.isNull()) shapedPicture.setMask(mask);
 
     resize(shapedPicture.size());
@@ -78,5 +78,5 @@ void SplashPicture::paintEvent(QPaintEvent*) {
 }
 
 void SplashPicture::Event_Paint(QPainter& g) {
-    if (!shapedPicture.isNull()) g.drawPixmap(0, 0, shapedPicture);
+    if (!shapedPicture.isNull()) Pictures::draw(g, QPoint(0, 0), shapedPicture);
 }

@@ -48,13 +48,13 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter g(this);
         if (owner_->HasBackColor) {
-            g.fillRect(rect(), owner_->BackColor);
+            Pictures::fill(g, rect(), owner_->BackColor);
             return;
         }
         QLinearGradient shade(0, 0, 0, height());
         shade.setColorAt(0.0, QColor(0x3A, 0x40, 0x4A));
         shade.setColorAt(1.0, QColor(0x1E, 0x22, 0x29));
-        g.fillRect(rect(), shade);
+        Pictures::fill(g, rect(), shade);
         g.setPen(QColor(0x55, 0x5C, 0x68));
         g.drawLine(0, 0, width() - 1, 0);
     }

@@ -302,8 +302,8 @@ void TemplateKnobWindow::BevelButton1_Action() { Templates::runTemplateCommand(k
 
 void TemplateKnobWindow::Event_Paint(QPainter& g) {
     if (Pictures::Picture back = Pictures::silverBack()) {
-        g.drawImage(QPoint(-5, 200), *back);
-        g.drawImage(QPoint(-5, 0), *back);
+        Pictures::draw(g, QPoint(-5, 200), *back);
+        Pictures::draw(g, QPoint(-5, 0), *back);
     }
 }
 
@@ -317,9 +317,10 @@ void TemplateKnobWindow::Group_Paint(QPainter& g) {
     if (!back) return;
     const QRect part(585, 290, 293, 121);
     const QPoint at(0, 9);
-    g.drawImage(at, *back, part);
+    Pictures::draw(g, at, *back, part);
     for (const QRect& box : KnobLayout::kBackdropValueWindows) {
         const QRect beside(box.left() - 2, box.top(), 1, box.height());
+        // Drawn stretched: one column of pixels across the box.
         g.drawImage(box.translated(at - part.topLeft()), *back, beside);
     }
 }

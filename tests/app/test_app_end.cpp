@@ -19,10 +19,12 @@
 #include "library/LibraryQt.h"
 #include "library/LibraryWindow.h"
 
+#include <QCloseEvent>
 #include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -285,6 +287,97 @@ TEST(SignalEnd, ASecondSignalClosesTheQuitsNoticeOnceEverySaveIsDone) {
     EXPECT_NE(readBytes(prefs / "kcubed.ini").find("Saved before the notice"), std::string::npos);
     EXPECT_TRUE(readBytes(dat) == bytes) << "the read-only data file was written over";
     resetAll();
+}
+
+namespace {
+
+// A window of the test's own, which the quit closes before it writes the
+// automatic files: a signal comes there, while the quit runs, and is either
+// left waiting or handed on to the program at once (as when the quit runs
+// the event loop, or the handler's byte is read, before its saves are done).
+class SignalsAsItCloses : public QWidget {
+public:
+    explicit SignalsAsItCloses(bool handOn) : handOn_(handOn) {}
+    bool signalled = false;
+    bool handedOn = false;
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        if (!signalled) {
+            signalled = true;
+            ::raise(SIGTERM);
+            if (handOn_)
+                handedOn = testwait::waitFor([] { return !SessionEnd::Watch::signalWaiting(); }, kProgramDeadlineMs);
+        }
+        QWidget::closeEvent(event);
+    }
+
+private:
+    bool handOn_;
+};
+
+}  // namespace
+
+// A second signal that comes while the quit still saves (Ctrl+C twice, a
+// logout that sends SIGTERM again during a slow save) lets every save run
+// to its end, and the quit's notice (here: the data file changed on disk,
+// kept aside) does not wait for an answer: it is not shown, and its text
+// goes to standard error, so that the program ends.
+TEST(SignalEnd, ASecondSignalWhileTheQuitSavesClosesItsNotice) {
+    // The notice waits far longer than the case does: only the signal closes it.
+    constexpr int kNoticeWaitsMs = 3600000;
+    constexpr int kNoticeLeftMs = 60000;
+    for (const bool handOn : {false, true}) {
+        SCOPED_TRACE(handOn ? "the signal handed on during the quit" : "the signal waiting when the notice comes");
+        application();
+        resetAll();
+        const fs::path prefs = freshConfigHome(std::string("signal-while-saving-") + (handOn ? "1" : "0")) / "KuvoCubeSE";
+        ASSERT_TRUE(App::setPreferencesFolder(prefs.string()));
+        SectionFiles::loadBanks("");
+        ASSERT_TRUE(SectionFiles::saveAutomaticDataFile());
+        const fs::path dat = prefs / "kcub.dat";
+        resetAll();
+
+        std::string noticeText;
+        bool closedByTheCase = false;
+        QElapsedTimer sinceShown;
+        QTimer look;
+        look.setInterval(20);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            QMessageBox* box = shownBox();
+            if (!box) return;
+            if (!sinceShown.isValid()) {
+                noticeText = box->text().toStdString();
+                sinceShown.start();
+            } else if (sinceShown.elapsed() > kNoticeLeftMs) {
+                closedByTheCase = true;
+                box->accept();
+            }
+        });
+        look.start();
+        SignalsAsItCloses window(handOn);
+        testing::internal::CaptureStderr();
+        const RunReport run = runOnce(
+            [&] {
+                CategoryNames::rename(2, "Saved before the quit ended");
+                std::ofstream(dat, std::ios::binary | std::ios::trunc) << "written by another program";
+                ::raise(SIGTERM);
+            },
+            kNoticeWaitsMs, RunEnd::ByDuringRun);
+        const std::string said = testing::internal::GetCapturedStderr();
+        look.stop();
+
+        EXPECT_EQ(run.exitCode, 0);
+        ASSERT_TRUE(window.signalled) << "the quit did not close the test's window";
+        EXPECT_EQ(window.handedOn, handOn) << "the signal was not handed on";
+        EXPECT_FALSE(closedByTheCase) << "the notice was left waiting for an answer: " << noticeText;
+        EXPECT_NE(said.find("What was found there was kept as " + dat.string() + ".changed."), std::string::npos)
+            << said;
+        EXPECT_EQ(readBytes(prefs / "kcub.dat.changed"), "written by another program");
+        EXPECT_GT(readBytes(dat).size(), 0u);
+        EXPECT_NE(readBytes(prefs / "kcubed.ini").find("Saved before the quit ended"), std::string::npos);
+        resetAll();
+    }
 }
 
 // A signal that comes while the start-up still tells of a damaged file

@@ -143,6 +143,79 @@ TEST_F(PicturesTest, LoadKnobFillsTheFrameTable) {
     EXPECT_EQ(ControlFaces::knobFrames()[30]->pixelColor(0, 0).red(), 30);
 }
 
+// ---------------------------------------------------------------- drawing in pieces
+
+namespace {
+
+// A picture whose pixels all differ from their neighbours, some of them
+// transparent.
+QImage patterned(int w, int h) {
+    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, qPremultiply(qRgba((x * 7 + y) & 0xFF, (y * 5) & 0xFF, (x ^ y) & 0xFF, (x + y) % 7 ? 255 : 90)));
+    return img;
+}
+
+// A control that draws a part of a picture and a shade over it, with
+// Pictures' draw and fill or with QPainter's own.
+class PaintedControl : public QWidget {
+public:
+    PaintedControl(QWidget* parent, bool inPieces, QImage picture)
+        : QWidget(parent), inPieces_(inPieces), picture_(std::move(picture)) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QRect part(5, 7, 300, 230);
+        const QRect shaded(10, 20, 290, 210);
+        const QColor shade(30, 200, 90, 110);
+        if (inPieces_) {
+            Pictures::draw(p, QPoint(3, 2), picture_, part);
+            Pictures::fill(p, shaded, shade);
+        } else {
+            p.drawImage(QPoint(3, 2), picture_, part);
+            p.fillRect(shaded, shade);
+        }
+    }
+
+private:
+    bool inPieces_;
+    QImage picture_;
+};
+
+// A window with the control away from its corner, and controls of its own
+// over parts of it (its paint's region is then many rectangles), as shown.
+QImage windowShown(bool inPieces) {
+    QWidget window;
+    window.resize(420, 320);
+    auto* control = new PaintedControl(&window, inPieces, patterned(320, 250));
+    control->setGeometry(37, 23, 330, 260);
+    for (const QRect& at : {QRect(20, 30, 40, 60), QRect(150, 5, 25, 200), QRect(200, 180, 90, 30), QRect(60, 140, 30, 30)}) {
+        auto* cover = new QWidget(control);
+        cover->setAutoFillBackground(true);
+        cover->setGeometry(at);
+    }
+    return window.grab().toImage();
+}
+
+}  // namespace
+
+// What Pictures draws and fills in a control's paint, in its pieces, shows
+// as QPainter's own draw and fill of the same show it, wherever the control
+// stands in its window and whatever covers parts of it.
+TEST(PicturesInPieces, ADrawAndAFillInAPaintShowAsQtsOwn) {
+    const QImage ours = windowShown(true);
+    const QImage qts = windowShown(false);
+    ASSERT_EQ(ours.size(), qts.size());
+    int differing = 0;
+    QPoint first(-1, -1);
+    for (int y = 0; y < qts.height(); ++y)
+        for (int x = 0; x < qts.width(); ++x)
+            if (ours.pixel(x, y) != qts.pixel(x, y) && differing++ == 0) first = QPoint(x, y);
+    EXPECT_EQ(differing, 0) << "first at " << first.x() << "," << first.y();
+}
+
 // ---------------------------------------------------------------- the built-in artwork
 
 TEST(BuiltInArt, EveryCatalogueEntryIsPresentWithItsOwnId) {
