@@ -529,9 +529,12 @@ TEST_F(WholeProgramOnJack, AResetDuringAReceiveStopsItSayingSoAndStartBringsTheW
         ASSERT_NE(setup, nullptr);
         setup->Reset1->click();
         const QString at = QStringLiteral("U-%1").arg(BankTransfer::nextSlot(), 2, 10, QChar('0'));
-        EXPECT_EQ(w->Stat->text().toStdString(),
-                  "The MIDI ports were reset (Midi Setup) at " + at.toStdString() +
-                      ". The transfer was stopped; Start begins it again.");
+        // A link that brought a late or repeated answer has the slots filled
+        // named besides, as not confirmed.
+        const std::string said = w->Stat->text().toStdString();
+        const std::string stop = "The MIDI ports were reset (Midi Setup) at " + at.toStdString() +
+                                 ". The transfer was stopped; Start begins it again.";
+        EXPECT_EQ(said.substr(0, stop.size()), stop);
         EXPECT_TRUE(w->StartCom->isEnabled());
         EXPECT_FALSE(BankTransfer::running());
         w->StartCom->click();
