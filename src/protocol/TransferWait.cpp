@@ -5,6 +5,7 @@
 #include "protocol/UnitLink.h"
 #include "protocol/UnitMsg.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -72,6 +73,13 @@ bool g_pass = false;       // a pass runs (beginPass, until stop)
 bool g_irregular = false;  // something irregular came or was done in the pass
 bool g_stray = false;      // of that, a message of the unit that no round trip waited for
 unsigned g_heardCount = 0;  // messages of the unit so far (heard)
+int64_t g_lastHeardMs = -1;  // when the last of them came, on the transport's clock (-1: unknown)
+
+// The transport's clock, or -1 without one.
+int64_t nowMs() {
+    Transport::Scheduler* clock = Transport::scheduler();
+    return clock ? clock->nowMs() : -1;
+}
 // One more for every stage begun and every stop: a timer of an earlier stage
 // finds the number changed and does nothing.
 unsigned g_stageNumber = 0;
@@ -179,11 +187,16 @@ void fenceTrip(bool again) {
 }
 
 // Waits until the link has brought nothing from the unit for kSettleMs, then
-// runs then.
+// runs then: counted from the last message on the transport's clock, or,
+// without one, until a whole kSettleMs passed with none.
 void settle(unsigned stage, unsigned heardAtStart, std::function<void()> then) {
-    RequestTimers::after(kSettleMs, [stage, heardAtStart, then = std::move(then)]() mutable {
+    const int64_t now = nowMs();
+    const bool timed = now >= 0 && g_lastHeardMs >= 0;
+    const int64_t left = timed ? kSettleMs - (now - g_lastHeardMs) : kSettleMs;
+    RequestTimers::after(static_cast<int>(std::max<int64_t>(left, 0)), [stage, heardAtStart, timed, then = std::move(then)]() mutable {
         if (stage != g_stageNumber) return;
-        if (g_heardCount != heardAtStart) {
+        const bool quiet = timed ? nowMs() - g_lastHeardMs >= kSettleMs : g_heardCount == heardAtStart;
+        if (!quiet) {
             settle(stage, g_heardCount, std::move(then));
             return;
         }
@@ -288,7 +301,10 @@ bool takeAnswer(int32_t command, const std::string& answer) {
 
 void irregular() { markIrregular(); }
 
-void heard() { ++g_heardCount; }
+void heard() {
+    ++g_heardCount;
+    g_lastHeardMs = nowMs();
+}
 
 void beginPass() {
     g_pass = true;

@@ -217,58 +217,63 @@ TEST_F(TransfersOnJack, EveryReplyComingTwiceBothBanksComeOverEachPresetInItsOwn
 // brought is confirmed slot by slot: the user bank comes over with every
 // preset in its own slot, and a transmit of a bank unlike the unit's in
 // every slot leaves the unit holding each preset as written, neither of
-// them stopping.
-TEST_F(TransfersOnJack, RepliesComingTwiceLateOrAfterNewerOnesLeaveEverySlotRightBothWays) {
-    struct Case {
-        const char* gap;  // seconds from a reply to its copy
-        bool overtaken;   // the copy comes after newer replies
-    };
-    for (const Case& c : {Case{"0.005", false}, Case{"0.02", true}, Case{"0.05", true}}) {
-        SCOPED_TRACE(::testing::Message() << "copies " << c.gap << " s late" << (c.overtaken ? ", after newer replies" : ""));
-        fs::remove_all(dir / "config");  // a fresh program's first run
-        QStringList faults{"--fault", "repeat", "--fault", QStringLiteral("repeat-gap=%1").arg(c.gap)};
-        if (c.overtaken) faults << "--fault" << "repeat-overtaken";
-        startEmulator(faults);
-        std::vector<std::string> receivedWrong;
-        std::string stopped;
-        std::vector<std::string> written(100);
-        const int rc = runOnceWithMainWindow([&](MainWindow* main) {
-            main->MidiReceiveUserData()->trigger();
-            QPointer<ReceiveWindow> r = ReceiveWindow::existing();
-            ASSERT_NE(r, nullptr);
-            r->StartCom->click();
-            ASSERT_TRUE(waitFor([&] { return !r || r->StartCom->isEnabled(); }, kDeadlineMs)) << "the receive ended";
-            if (r) stopped = "receive: " + r->Stat->text().toStdString();
-            receivedWrong = userSlotsUnlike([&](int i) { return unit.preset(unitsim::User, i); });
-            if (r) r->close();
-            // A bank unlike the unit's in every slot.
-            for (int i = 0; i < 100; ++i) {
-                std::string block = unit.preset(unitsim::User, i);
-                block[3] = static_cast<char>((static_cast<unsigned char>(block[3]) + 1) % 100);
-                written[std::size_t(i)] = block;
-                UnitData::updatePreset(Bank::User, i, unitsim::pack(block), unit.presetName(unitsim::User, i));
-            }
-            main->TransmitUserPresetData()->trigger();
-            QPointer<TransmitWindow> t = TransmitWindow::existing();
-            ASSERT_NE(t, nullptr);
-            t->StartCom->click();
-            ASSERT_TRUE(waitFor([&] { return !t || t->StartCom->isEnabled(); }, kDeadlineMs)) << "the transmit ended";
-            if (t) {
-                stopped += " transmit: " + t->Stat->text().toStdString();
-                t->close();
-            }
-        });
-        EXPECT_EQ(rc, 0);
-        EXPECT_EQ(stopped, "") << "a transfer stopped";
-        EXPECT_EQ(receivedWrong, std::vector<std::string>{}) << "received";
-        ASSERT_TRUE(emulator->stop());
-        std::vector<std::string> notHeld;
-        for (int i = 0; i < 100; ++i)
-            if (emulator->storedUserPreset(i) != written[std::size_t(i)]) notHeld.push_back(std::to_string(i));
-        EXPECT_EQ(notHeld, std::vector<std::string>{}) << "the unit's slots unlike what was written";
-        if (HasFailure()) return;
-    }
+// them stopping. Each case is a program and an emulator of its own.
+struct LateCopies {
+    const char* gap;  // seconds from a reply to its copy
+    bool overtaken;   // the copy comes after newer replies
+};
+class TransfersOnJackWithLateCopies : public TransfersOnJack, public ::testing::WithParamInterface<LateCopies> {};
+
+TEST_P(TransfersOnJackWithLateCopies, RepliesComingTwiceLateOrAfterNewerOnesLeaveEverySlotRightBothWays) {
+    const LateCopies& c = GetParam();
+    QStringList faults{"--fault", "repeat", "--fault", QStringLiteral("repeat-gap=%1").arg(c.gap)};
+    if (c.overtaken) faults << "--fault" << "repeat-overtaken";
+    startEmulator(faults);
+    std::vector<std::string> receivedWrong;
+    std::string stopped;
+    std::vector<std::string> written(100);
+    const int rc = runOnceWithMainWindow([&](MainWindow* main) {
+        main->MidiReceiveUserData()->trigger();
+        QPointer<ReceiveWindow> r = ReceiveWindow::existing();
+        ASSERT_NE(r, nullptr);
+        r->StartCom->click();
+        ASSERT_TRUE(waitFor([&] { return !r || r->StartCom->isEnabled(); }, kDeadlineMs)) << "the receive ended";
+        if (r) stopped = "receive: " + r->Stat->text().toStdString();
+        receivedWrong = userSlotsUnlike([&](int i) { return unit.preset(unitsim::User, i); });
+        if (r) r->close();
+        // A bank unlike the unit's in every slot.
+        for (int i = 0; i < 100; ++i) {
+            std::string block = unit.preset(unitsim::User, i);
+            block[3] = static_cast<char>((static_cast<unsigned char>(block[3]) + 1) % 100);
+            written[std::size_t(i)] = block;
+            UnitData::updatePreset(Bank::User, i, unitsim::pack(block), unit.presetName(unitsim::User, i));
+        }
+        main->TransmitUserPresetData()->trigger();
+        QPointer<TransmitWindow> t = TransmitWindow::existing();
+        ASSERT_NE(t, nullptr);
+        t->StartCom->click();
+        ASSERT_TRUE(waitFor([&] { return !t || t->StartCom->isEnabled(); }, kDeadlineMs)) << "the transmit ended";
+        if (t) {
+            stopped += " transmit: " + t->Stat->text().toStdString();
+            t->close();
+        }
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(stopped, "") << "a transfer stopped";
+    EXPECT_EQ(receivedWrong, std::vector<std::string>{}) << "received";
+    ASSERT_TRUE(emulator->stop());
+    std::vector<std::string> notHeld;
+    for (int i = 0; i < 100; ++i)
+        if (emulator->storedUserPreset(i) != written[std::size_t(i)]) notHeld.push_back(std::to_string(i));
+    EXPECT_EQ(notHeld, std::vector<std::string>{}) << "the unit's slots unlike what was written";
 }
+
+INSTANTIATE_TEST_SUITE_P(Gaps, TransfersOnJackWithLateCopies,
+                         ::testing::Values(LateCopies{"0.005", false}, LateCopies{"0.02", true}, LateCopies{"0.05", true}),
+                         [](const ::testing::TestParamInfo<LateCopies>& info) {
+                             return std::string(info.param.overtaken ? "Overtaken" : "InOrder") +
+                                    std::string(info.param.gap).substr(2) + "s";
+                         });
 
 // The unit's answer to the request for U-17 is held, and every reply after
 // it waits behind it, until the test lets them go: the receive gives up at
