@@ -193,7 +193,8 @@ void settle(unsigned stage, unsigned heardAtStart, std::function<void()> then) {
     const int64_t now = nowMs();
     const bool timed = now >= 0 && g_lastHeardMs >= 0;
     const int64_t left = timed ? kSettleMs - (now - g_lastHeardMs) : kSettleMs;
-    RequestTimers::after(static_cast<int>(std::max<int64_t>(left, 0)), [stage, heardAtStart, timed, then = std::move(then)]() mutable {
+    const int wait = static_cast<int>(std::max<int64_t>(left, 0));
+    RequestTimers::after(wait, [stage, heardAtStart, timed, then = std::move(then)]() mutable {
         if (stage != g_stageNumber) return;
         const bool quiet = timed ? nowMs() - g_lastHeardMs >= kSettleMs : g_heardCount == heardAtStart;
         if (!quiet) {

@@ -67,9 +67,7 @@ QString TransferWindow::stoppedText(StopCause cause, const QString& item, const 
     const QString why =
         cause == StopCause::NoAnswer ? QStringLiteral("The Kuvo Cube did not answer at %1.")
         : cause == StopCause::PortScan ? QStringLiteral("The MIDI ports were reset (Midi Setup) at %1.")
-        : cause == StopCause::NotConfirmed
-            ? QStringLiteral("The preset in %1 could not be read for certain: the MIDI link brought the Kuvo Cube's "
-                             "answers late or twice.")
+        : cause == StopCause::NotConfirmed ? QStringLiteral("The preset in %1 could not be read for certain.")
         : several ? QStringLiteral("The Kuvo Cube did not keep the presets written to %1.")
                   : QStringLiteral("The Kuvo Cube did not keep the preset written to %1.");
     QString text = why.arg(item) + QStringLiteral(" The transfer was stopped; Start begins it again.");
@@ -80,7 +78,9 @@ QString TransferWindow::stoppedText(StopCause cause, const QString& item, const 
     return text;
 }
 
-QString TransferWindow::userSlots(const std::vector<int32_t>& numbers) { return bankSlots(numbers, QStringLiteral("U-")); }
+QString TransferWindow::userSlots(const std::vector<int32_t>& numbers) {
+    return bankSlots(numbers, QStringLiteral("U-"));
+}
 
 QString TransferWindow::bankSlots(const std::vector<int32_t>& numbers, const QString& prefix) {
     const auto name = [&prefix](int32_t n) { return prefix + QString("%1").arg(n, 2, 10, QChar('0')); };

@@ -237,8 +237,8 @@ void TransmitWindow::checkDone() {
     checking_ = false;
     confirming_ = false;
     if (notKept_.empty()) {
+        // Start stays off: a window that closes is no stopped one.
         TransferWait::stop();
-        StartCom->setEnabled(true);
         close();
     } else if (!writingAgain_ && !ending_) {
         // Any slot may take a write whose select was lost: every preset is

@@ -473,8 +473,12 @@ TEST_F(WholeProgramOnJack, ATransmitOverALinkThatLosesMessagesEachWayEndsWithEve
             QPointer<TransmitWindow> w = TransmitWindow::existing();
             ASSERT_NE(w, nullptr);
             w->StartCom->click();
-            EXPECT_TRUE(waitFor([&] { return !w || w->StartCom->isEnabled(); }, kDeadlineMs)) << "the transmit ended";
-            if (w) {
+            // A window that closed may wait a while to be deleted: open is
+            // what the window's accessor says.
+            const auto transmitting = [] { return TransmitWindow::existing() != nullptr; };
+            EXPECT_TRUE(waitFor([&] { return !transmitting() || w->StartCom->isEnabled(); }, kDeadlineMs))
+                << "the transmit ended";
+            if (transmitting()) {
                 stopped = w->Stat->text().toStdString();
                 w->close();
             }

@@ -237,10 +237,13 @@ TEST_P(TransfersOnJackWithLateCopies, RepliesComingTwiceLateOrAfterNewerOnesLeav
         QPointer<ReceiveWindow> r = ReceiveWindow::existing();
         ASSERT_NE(r, nullptr);
         r->StartCom->click();
-        ASSERT_TRUE(waitFor([&] { return !r || r->StartCom->isEnabled(); }, kDeadlineMs)) << "the receive ended";
-        if (r) stopped = "receive: " + r->Stat->text().toStdString();
+        // A window that closed may wait a while to be deleted: open is what
+        // the window's accessor says.
+        const auto receiving = [] { return ReceiveWindow::existing() != nullptr; };
+        ASSERT_TRUE(waitFor([&] { return !receiving() || r->StartCom->isEnabled(); }, kDeadlineMs)) << "the receive ended";
+        if (receiving()) stopped = "receive: " + r->Stat->text().toStdString();
         receivedWrong = userSlotsUnlike([&](int i) { return unit.preset(unitsim::User, i); });
-        if (r) r->close();
+        if (receiving()) r->close();
         // A bank unlike the unit's in every slot.
         for (int i = 0; i < 100; ++i) {
             std::string block = unit.preset(unitsim::User, i);
@@ -252,8 +255,10 @@ TEST_P(TransfersOnJackWithLateCopies, RepliesComingTwiceLateOrAfterNewerOnesLeav
         QPointer<TransmitWindow> t = TransmitWindow::existing();
         ASSERT_NE(t, nullptr);
         t->StartCom->click();
-        ASSERT_TRUE(waitFor([&] { return !t || t->StartCom->isEnabled(); }, kDeadlineMs)) << "the transmit ended";
-        if (t) {
+        const auto transmitting = [] { return TransmitWindow::existing() != nullptr; };
+        ASSERT_TRUE(waitFor([&] { return !transmitting() || t->StartCom->isEnabled(); }, kDeadlineMs))
+            << "the transmit ended";
+        if (transmitting()) {
             stopped += " transmit: " + t->Stat->text().toStdString();
             t->close();
         }

@@ -1399,12 +1399,16 @@ TEST_F(BankFlow, ASlotThatCannotBeConfirmedStopsTheTransferNamingIt) {
         w->StartCom->click();
         ASSERT_TRUE(runQuicklyUntil([&] { return !w || w->StartCom->isEnabled(); })) << "the transfer ended";
         ASSERT_TRUE(w) << "closed as if every slot were confirmed";
-        const std::string why = "The preset in U-42 could not be read for certain: the MIDI link brought the Kuvo Cube's "
-                                "answers late or twice. The transfer was stopped; Start begins it again. ";
+        const std::string why =
+            "The preset in U-42 could not be read for certain. The transfer was stopped; Start begins it again. ";
         EXPECT_EQ(statusOf(w), why + (transmit ? "U-42 to U-99 may not hold what was written."
                                                : "U-42 to U-99 may not hold the Kuvo Cube's presets."));
         EXPECT_EQ(asked42, 1 + TransferWait::kMostRoundTrips);
         EXPECT_FALSE(BankTransfer::running());
+        // For review: the window saying which slot it could not confirm.
+        const QString dir = qEnvironmentVariable("KCUBE_TEST_TMP");
+        if (!dir.isEmpty() && QDir().mkpath(dir))
+            w->grab().save(QDir(dir).filePath(transmit ? "transmit-not-confirmed.png" : "receive-not-confirmed.png"));
         beforeUnit = nullptr;
         delete w;
     }
@@ -1465,6 +1469,8 @@ TEST_F(BankFlow, CancelSaysAtOnceThatWhatWasWrittenIsReadBackAndASecondCancelClo
         w->PushButton1->click();
         ASSERT_TRUE(w) << "the first Cancel closed the window";
         const std::string said = statusOf(w);
+        const QString dir = qEnvironmentVariable("KCUBE_TEST_TMP");
+        if (c.silent && !dir.isEmpty() && QDir().mkpath(dir)) w->grab().save(QDir(dir).filePath("transmit-cancelled.png"));
         EXPECT_NE(said.find("the presets written are being read back"), std::string::npos) << said;
         EXPECT_NE(said.find("Cancel again closes at once"), std::string::npos) << said;
         if (c.silent) {
