@@ -238,7 +238,18 @@ void read(int32_t answer, const std::string& request, std::function<void(const s
         send(
             answer, [request](bool) { UnitLink::sendSysex(request); }, giveUp,
             [done, giveUp](const std::string& got) {
-                fence([done, got](bool regular) { done(got, regular); }, giveUp);
+                fence(
+                    [done, got](bool) {
+                        // A link held up for a while can bring a whole round
+                        // trip's copies (an earlier read's) after the settle:
+                        // taken for this read's, its own replies come after
+                        // them. So the read is judged once the link has been
+                        // quiet again (the next read's settle, too).
+                        g_stage = Stage::Settle;
+                        const unsigned stage = ++g_stageNumber;
+                        settle(stage, g_heardCount, [done, got] { done(got, !g_irregular); });
+                    },
+                    giveUp);
             },
             Quick{request, false, {}, true});
     });

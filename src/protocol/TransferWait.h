@@ -135,8 +135,9 @@ void fence(std::function<void(bool regular)> done, std::function<void()> giveUp)
 
 // An isolated read: once the link has brought nothing for kSettleMs, a pass
 // of its own: the round trip of `request` (its answer a message with this
-// command byte) and the end fence. done gets the answer and whether that
-// pass was regular; giveUp runs as for send().
+// command byte), the end fence, and the link quiet for kSettleMs again.
+// done gets the answer and whether that pass was regular; giveUp runs as for
+// send().
 void read(int32_t answer, const std::string& request,
           std::function<void(const std::string& answer, bool regular)> done, std::function<void()> giveUp);
 

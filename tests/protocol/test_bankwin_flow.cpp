@@ -1491,3 +1491,48 @@ TEST_F(BankFlow, CancelSaysAtOnceThatWhatWasWrittenIsReadBackAndASecondCancelClo
         EXPECT_EQ(wrongSlots(Bank::User, unitsim::User).size(), std::size_t(100 - unit.writes()));
     }
 }
+
+// A link held up for a while brings a whole round trip late: the identity
+// reply, the answer and the global dump of the read that confirmed U-44
+// come again just as the read of U-45 begins, after the link had been
+// quiet. Taken for that read's own, they would have U-44's preset pass for
+// U-45's; the read's own replies come after them, so a read is judged only
+// once the link has been quiet again, and U-45 is read once more. The
+// receive fills U-45 with its own preset; the transmit writes nothing again.
+TEST_F(BankFlow, AnEarlierReadsRoundTripComingLateIsNotTakenForTheNextRead) {
+    for (const bool transmit : {false, true}) {
+        SCOPED_TRACE(transmit ? "transmit" : "receive");
+        freshStart(transmit);
+        // One stored preset twice: the pass is irregular, its slots are confirmed.
+        unit.faults.onlyCommands = {0x02};
+        unit.faults.repeatFrom = 5;
+        const std::string ask44 = UnitMsg::DumpRequest(5, unitsim::User, 44);
+        int asked44 = 0;
+        bool fenceOf44Sent = false, cameAgain = false;
+        beforeUnit = [&](const std::string& m) {
+            if (m == ask44) ++asked44;
+            // The confirmation's read of U-44 (the pass asked for it first)
+            // ends with the global settings request.
+            if (asked44 == 2 && m == UnitMsg::DumpRequest(UnitMsg::kRequestGlobal, 0, 0)) fenceOf44Sent = true;
+            if (fenceOf44Sent && !cameAgain && m == UnitMsg::IdentityRequest()) {
+                cameAgain = true;
+                unit.sendChunk(unitsim::msg::identityReply());
+                unit.sendChunk(unitsim::msg::presetDump(0x02, unit.preset(unitsim::User, 44)));
+                unit.sendChunk(unitsim::msg::globalDump(unit.globals()));
+            }
+        };
+        BankTransfer::choose(TransferKind::UserPresets);
+        BankTransfer::setReceiveInterval(0);
+        QPointer<TransferWindow> w = transferWindow(transmit);
+        w->StartCom->click();
+        ASSERT_TRUE(runQuicklyUntil([&] { return !w || w->StartCom->isEnabled(); })) << "the transfer ended";
+        EXPECT_TRUE(cameAgain);
+        EXPECT_FALSE(w) << "the transfer stopped: " << statusOf(w);
+        EXPECT_EQ(wrongSlots(Bank::User, unitsim::User), std::vector<int>{});
+        if (transmit) {
+            EXPECT_EQ(askedPerSlot(true), std::vector<int>(100, 1)) << "written once";
+        }
+        beforeUnit = nullptr;
+        delete w;
+    }
+}
