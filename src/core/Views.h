@@ -256,6 +256,9 @@ public:
     // (at once when it is 0).
     virtual void requestLater(int32_t command, int32_t firstArg, int32_t secondArg) { (void)command; (void)firstArg; (void)secondArg; }
     virtual void Close() {}
+    // The last item of the bank has been stored: the window makes sure of
+    // what the receive brought, then closes (by default it closes at once).
+    virtual void bankReceived() { Close(); }
     // The MIDI ports were scanned again while the receive ran: it stops, says
     // so, and the window waits for Start.
     virtual void stopForPortScan() {}

@@ -5,6 +5,7 @@
 #include "midi/MidiInput.h"
 #include "protocol/TransferWait.h"
 #include "protocol/UnitCodes.h"
+#include "protocol/UnitLink.h"
 #include "protocol/UnitMsg.h"
 
 #include <QLabel>
@@ -62,6 +63,12 @@ void ReceiveWindow::startReceive(Bank bank) {
     PBar->setValue(0);
     Stat->setText(bank == Bank::User ? "Requesting User Preset Bank " : "Requesting Factory Preset Bank ");
     BankTransfer::setNextSlot(0);
+    bank_ = bank;
+    passEnded_ = false;
+    confirming_ = false;
+    confirmAt_ = 0;
+    reads_.clear();
+    TransferWait::beginPass();
     ask(UnitMsg::kRequestStoredPreset, UnitMsg::bankByte(bank), 0);
 }
 
@@ -71,24 +78,82 @@ void ReceiveWindow::ask(int32_t command, int32_t firstArg, int32_t secondArg) {
     // With no pause asked for between items, the next item's round trip
     // begins with this one's answer.
     const bool nextFollows = BankTransfer::receiveInterval() == 0 && BankTransfer::nextSlot() < 99;
+    // After the last item, the end fence's request goes with its answer.
+    const bool fenceFollows = BankTransfer::nextSlot() == 99;
     TransferWait::send(
         answer, [command, firstArg, secondArg](bool) { UnitCodes::requestDump(command, firstArg, secondArg); },
         [self] {
-            if (self) self->stopReceive(StopCause::NoAnswer);
+            if (self) self->stopReceive(StopCause::NoAnswer, BankTransfer::nextSlot());
         },
-        {}, TransferWait::Quick{UnitMsg::DumpRequest(command, firstArg, secondArg), nextFollows, {}});
+        {}, TransferWait::Quick{UnitMsg::DumpRequest(command, firstArg, secondArg), nextFollows, {}, fenceFollows});
 }
 
-void ReceiveWindow::stopReceive(StopCause cause) {
+void ReceiveWindow::bankReceived() {
+    passEnded_ = true;
+    QPointer<ReceiveWindow> self(this);
+    TransferWait::fence(
+        [self](bool regular) {
+            if (!self) return;
+            if (regular) self->close();
+            else self->confirm(0);
+        },
+        [self] {
+            if (self) self->stopReceive(StopCause::NoAnswer, 99);
+        });
+}
+
+void ReceiveWindow::confirm(int32_t n) {
+    confirming_ = true;
+    confirmAt_ = n;
+    PBar->setValue(n);
+    const bool user = bank_ == Bank::User;
+    Stat->setText(QString(user ? "Confirming User Bank Preset: %1" : "Confirming Factory Bank Preset: %1").arg(n));
+    QPointer<ReceiveWindow> self(this);
+    TransferWait::read(
+        UnitMsg::kStoredPreset, UnitMsg::DumpRequest(UnitMsg::kRequestStoredPreset, UnitMsg::bankByte(bank_), n),
+        [self, n](const std::string& packed, bool regular) {
+            if (self) self->confirmRead(n, packed, regular);
+        },
+        [self, n] {
+            if (self) self->stopReceive(StopCause::NoAnswer, n);
+        });
+}
+
+void ReceiveWindow::confirmRead(int32_t n, const std::string& packed, bool regular) {
+    // A read whose own pass was regular is the slot's; otherwise what it
+    // brought counts once another read of this slot brought the same.
+    if (!regular && std::find(reads_.begin(), reads_.end(), packed) == reads_.end()) {
+        reads_.push_back(packed);
+        if (reads_.size() >= std::size_t(TransferWait::kMostRoundTrips)) stopReceive(StopCause::NotConfirmed, n);
+        else confirm(n);
+        return;
+    }
+    reads_.clear();
+    if (UnitData::presetBanks()[bank_][std::size_t(n)]->Data != packed) UnitLink::storeReceivedPreset(bank_, n, packed);
+    if (n < 99) confirm(n + 1);
+    else close();
+}
+
+void ReceiveWindow::stopReceive(StopCause cause, int32_t n) {
+    // After a late or repeated answer, the slots filled and not confirmed
+    // may hold another slot's preset.
+    const bool doubtful = confirming_ || TransferWait::strayCame();
     Timer1->stop();
     TransferWait::stop();
     BankTransfer::stop();
-    const QString bank = BankTransfer::kind() == TransferKind::FactoryPresets ? "F-" : "U-";
-    showStopped(cause, bank + QString("%1").arg(BankTransfer::nextSlot(), 2, 10, QChar('0')));
+    const QString bank = bank_ == Bank::Factory ? "F-" : "U-";
+    std::vector<int32_t> unconfirmed;
+    if (doubtful)
+        for (int32_t m = confirming_ ? confirmAt_ : 0; m < (passEnded_ ? 100 : BankTransfer::nextSlot()); ++m)
+            unconfirmed.push_back(m);
+    confirming_ = false;
+    showStopped(cause, bank + QString("%1").arg(n, 2, 10, QChar('0')), bankSlots(unconfirmed, bank),
+                Unchecked::Received);
 }
 
 void ReceiveWindow::stopForPortScan() {
-    if (BankTransfer::running()) stopReceive(StopCause::PortScan);
+    if (BankTransfer::running())
+        stopReceive(StopCause::PortScan, confirming_ ? confirmAt_ : passEnded_ ? 99 : BankTransfer::nextSlot());
 }
 
 void ReceiveWindow::requestLater(int32_t command, int32_t firstArg, int32_t secondArg) {

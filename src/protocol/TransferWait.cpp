@@ -5,6 +5,7 @@
 #include "protocol/UnitLink.h"
 #include "protocol/UnitMsg.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -16,6 +17,8 @@ enum class Stage {
     Idle,      // no item waits
     Identity,  // the lead and the identity request are out, the item's request waits for the reply
     Answer,    // the item's request is out, waiting for its answer
+    Fence,     // the end fence's request is out, waiting for the global dump
+    Settle,    // a read waits until the link has brought nothing for a while
 };
 
 struct Item {
@@ -25,6 +28,11 @@ struct Item {
     std::function<void(const std::string& answer)> answered;
     Quick quick;
     std::vector<std::string> lead;
+};
+
+struct Fence {
+    std::function<void(bool regular)> done;
+    std::function<void()> giveUp;
 };
 
 // What an armed message waits for: the unit's identity reply, and the
@@ -44,9 +52,9 @@ Transport::Answer answerOfKind(int32_t command) {
 }
 
 // What is armed on the MIDI client: the item's request (released by the
-// identity reply), or the next item's lead and identity request (released by
-// the answer).
-enum class Armed { None, Request, Identity };
+// identity reply), or the next item's lead and identity request, or the end
+// fence's request (released by the answer).
+enum class Armed { None, Request, Identity, Fence };
 Armed g_armed = Armed::None;
 std::vector<std::string> g_armedLead;  // the lead armed with the next identity request
 
@@ -60,6 +68,18 @@ bool takeArmed(Armed what) {
 Stage g_stage = Stage::Idle;
 bool g_again = false;  // the round trip under way is not the item's first
 std::shared_ptr<Item> g_item;
+std::shared_ptr<Fence> g_fence;  // the end fence under way
+bool g_pass = false;       // a pass runs (beginPass, until stop)
+bool g_irregular = false;  // something irregular came or was done in the pass
+bool g_stray = false;      // of that, a message of the unit that no round trip waited for
+unsigned g_heardCount = 0;  // messages of the unit so far (heard)
+int64_t g_lastHeardMs = -1;  // when the last of them came, on the transport's clock (-1: unknown)
+
+// The transport's clock, or -1 without one.
+int64_t nowMs() {
+    Transport::Scheduler* clock = Transport::scheduler();
+    return clock ? clock->nowMs() : -1;
+}
 // One more for every stage begun and every stop: a timer of an earlier stage
 // finds the number changed and does nothing.
 unsigned g_stageNumber = 0;
@@ -69,18 +89,40 @@ bool g_heard = false;      // the unit answered something since the round trip u
 unsigned g_lossLook = 0;   // the stage whose possible loss is being looked at (0: none)
 
 void roundTrip(bool again);
+void fenceTrip(bool again);
+
+void markIrregular() {
+    if (g_pass) g_irregular = true;
+}
+void markStray() {
+    if (!g_pass) return;
+    g_irregular = true;
+    g_stray = true;
+}
+
+// The stage under way is over: nothing waits, the pass goes on.
+void endStage() {
+    ++g_stageNumber;
+    g_stage = Stage::Idle;
+    g_item.reset();
+    g_fence.reset();
+    g_lossLook = 0;
+}
 
 // The round trip under way brought no answer in time (timedOut), or may have
 // lost it: it is made again, or the transfer is given up.
 void noAnswer(bool timedOut) {
     if (timedOut && !g_heard) ++g_silent;
     if (g_silent >= kSilentRoundTrips || g_roundTrips >= kMostRoundTrips) {
-        const std::shared_ptr<Item> item = g_item;
+        const std::function<void()> giveUp = g_stage == Stage::Fence ? g_fence->giveUp : g_item->giveUp;
         stop();
-        item->giveUp();
+        giveUp();
         return;
     }
-    roundTrip(true);
+    // Its first request may still be answered, late.
+    markIrregular();
+    if (g_stage == Stage::Fence) fenceTrip(true);
+    else roundTrip(true);
 }
 
 // Waits kAnswerWaitMs for the stage just begun to end; then the round trip
@@ -131,20 +173,97 @@ void roundTrip(bool again) {
     awaitStage();
 }
 
+// The end fence's request goes (or went already, armed with the last
+// answer), and its dump is waited for.
+void fenceTrip(bool again) {
+    g_stage = Stage::Fence;
+    ++g_stageNumber;
+    ++g_roundTrips;
+    g_heard = false;
+    const std::string request = UnitMsg::DumpRequest(UnitMsg::kRequestGlobal, 0, 0);
+    if (takeArmed(Armed::Fence) && !again) UnitLink::sentAlready(request);
+    else UnitLink::sendSysex(request);
+    awaitStage();
+}
+
+// Waits until the link has brought nothing from the unit for kSettleMs, then
+// runs then: counted from the last message on the transport's clock, or,
+// without one, until a whole kSettleMs passed with none.
+void settle(unsigned stage, unsigned heardAtStart, std::function<void()> then) {
+    const int64_t now = nowMs();
+    const bool timed = now >= 0 && g_lastHeardMs >= 0;
+    const int64_t left = timed ? kSettleMs - (now - g_lastHeardMs) : kSettleMs;
+    const int wait = static_cast<int>(std::max<int64_t>(left, 0));
+    RequestTimers::after(wait, [stage, heardAtStart, timed, then = std::move(then)]() mutable {
+        if (stage != g_stageNumber) return;
+        const bool quiet = timed ? nowMs() - g_lastHeardMs >= kSettleMs : g_heardCount == heardAtStart;
+        if (!quiet) {
+            settle(stage, g_heardCount, std::move(then));
+            return;
+        }
+        endStage();
+        then();
+    });
+}
+
 }  // namespace
 
 void send(int32_t answer, std::function<void(bool again)> request, std::function<void()> giveUp,
           std::function<void(const std::string& answer)> answered, Quick quick, std::vector<std::string> lead) {
+    g_fence.reset();
     g_item = std::make_shared<Item>(
         Item{answer, std::move(request), std::move(giveUp), std::move(answered), std::move(quick), std::move(lead)});
     g_roundTrips = 0;
     roundTrip(false);
 }
 
+void fence(std::function<void(bool regular)> done, std::function<void()> giveUp) {
+    // Armed with the last answer, the next item's round trip has no place here.
+    if (g_armed == Armed::Identity || g_armed == Armed::Request) takeArmed(g_armed);
+    g_item.reset();
+    g_fence = std::make_shared<Fence>(Fence{std::move(done), std::move(giveUp)});
+    g_roundTrips = 0;
+    fenceTrip(false);
+}
+
+void read(int32_t answer, const std::string& request, std::function<void(const std::string& answer, bool regular)> done,
+          std::function<void()> giveUp) {
+    if (g_armed != Armed::None) takeArmed(g_armed);
+    g_item.reset();
+    g_fence.reset();
+    g_stage = Stage::Settle;
+    const unsigned stage = ++g_stageNumber;
+    settle(stage, g_heardCount, [answer, request, done = std::move(done), giveUp = std::move(giveUp)] {
+        beginPass();
+        send(
+            answer, [request](bool) { UnitLink::sendSysex(request); }, giveUp,
+            [done, giveUp](const std::string& got) {
+                fence(
+                    [done, got](bool) {
+                        // A link held up for a while can bring a whole round
+                        // trip's copies (an earlier read's) after the settle:
+                        // taken for this read's, its own replies come after
+                        // them. So the read is judged once the link has been
+                        // quiet again (the next read's settle, too).
+                        g_stage = Stage::Settle;
+                        const unsigned stage = ++g_stageNumber;
+                        settle(stage, g_heardCount, [done, got] { done(got, !g_irregular); });
+                    },
+                    giveUp);
+            },
+            Quick{request, false, {}, true});
+    });
+}
+
 void identityReplied() {
     g_heard = true;
     g_silent = 0;
-    if (g_stage != Stage::Identity) return;
+    if (g_stage != Stage::Identity) {
+        // No round trip waits for it: a copy, a reply to a round trip made
+        // again, or one to a request that came twice.
+        markStray();
+        return;
+    }
     g_stage = Stage::Answer;
     const unsigned stage = ++g_stageNumber;
     const std::shared_ptr<Item> item = g_item;
@@ -154,7 +273,8 @@ void identityReplied() {
     if (stage != g_stageNumber) return;
     // The next item's lead and identity request go with this one's answer:
     // sent after the request, the identity request comes back after
-    // everything the unit sent before it.
+    // everything the unit sent before it. After the pass's last item, the
+    // end fence's request goes so.
     if (item->quick.nextFollows) {
         std::vector<std::string> next = item->quick.nextLead;
         next.push_back(UnitMsg::IdentityRequest());
@@ -162,36 +282,65 @@ void identityReplied() {
             g_armed = Armed::Identity;
             g_armedLead = item->quick.nextLead;
         }
+    } else if (item->quick.fenceFollows) {
+        if (Transport::armOnAnswer({UnitMsg::DumpRequest(UnitMsg::kRequestGlobal, 0, 0)}, answerOfKind(item->answer)))
+            g_armed = Armed::Fence;
     }
     awaitStage();
 }
 
 bool takeAnswer(int32_t command, const std::string& answer) {
-    if (g_stage != Stage::Answer || command != g_item->answer) return false;
+    if (g_stage == Stage::Fence && command == UnitMsg::kGlobalDump) {
+        const std::shared_ptr<Fence> fence = g_fence;
+        g_silent = 0;
+        endStage();
+        fence->done(!g_irregular);
+        return false;
+    }
+    if (g_stage != Stage::Answer || command != g_item->answer) {
+        markStray();
+        return false;
+    }
     const std::shared_ptr<Item> item = g_item;
-    // The next item's lead and identity request stay armed: send() takes
-    // them.
-    const Armed armed = std::exchange(g_armed, Armed::None);
-    std::vector<std::string> armedLead = std::exchange(g_armedLead, {});
-    stop();
-    g_armed = armed;
-    g_armedLead = std::move(armedLead);
-    if (item->answered) item->answered(answer);
-    return true;
+    g_silent = 0;
+    // What is armed stays armed (the next item's lead and identity request,
+    // or the end fence's request): send() and fence() take it.
+    endStage();
+    if (!item->answered) return true;
+    item->answered(answer);
+    return false;
 }
 
+void irregular() { markIrregular(); }
+
+void heard() {
+    ++g_heardCount;
+    g_lastHeardMs = nowMs();
+}
+
+void beginPass() {
+    g_pass = true;
+    g_irregular = false;
+    g_stray = false;
+}
+
+bool regular() { return !g_irregular; }
+
+bool strayCame() { return g_stray; }
+
 void linkMayHaveLost() {
-    if (g_stage == Stage::Idle || g_lossLook == g_stageNumber) return;
+    markIrregular();
+    if (g_stage == Stage::Idle || g_stage == Stage::Settle || g_lossLook == g_stageNumber) return;
     g_lossLook = g_stageNumber;
     lookAfterLoss(g_stageNumber);
 }
 
 void stop() {
-    ++g_stageNumber;
-    g_stage = Stage::Idle;
-    g_item.reset();
+    endStage();
     g_silent = 0;
-    g_lossLook = 0;
+    g_pass = false;
+    g_irregular = false;
+    g_stray = false;
     if (g_armed != Armed::None) takeArmed(g_armed);
     g_armedLead.clear();
 }

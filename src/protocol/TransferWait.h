@@ -30,7 +30,24 @@
 // unit answers: it is given up only after kSilentRoundTrips round trips in a
 // row that brought nothing at all from the unit, each having waited out its
 // time, or after kMostRoundTrips round trips for one item. The waits run on
-// the protocol's timers (RequestTimers). UI thread only.
+// the protocol's timers (RequestTimers).
+//
+// The identity round trip alone cannot tell a late copy from an answer: a
+// copy of an earlier identity reply that comes after the next request went
+// out, then a copy of the earlier answer, are taken as the next item's, and
+// from there on every answer is taken one item late with nothing unexpected
+// in sight. So a transfer is made of passes, and the wait keeps, for the
+// pass under way, whether anything irregular came or was done (regular()):
+// an identity reply that no round trip waits for (a second one included), an
+// answer that none waits for, of another kind or of the wrong length, a
+// global dump that no end fence waits for, a round trip made again, a mark
+// of a possible loss. After the last item of a pass, the end fence (fence())
+// asks once more, for something no other request of a transfer brings: the
+// global settings. The unit answers in order, so once their dump has come,
+// every answer of the pass has come or is lost, and any that came late did
+// so before the dump, counted as irregular. A pass that ends regular is
+// trusted; a window confirms each item of an irregular one with isolated
+// reads (read()), made on a quiet link. UI thread only.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -42,6 +59,9 @@ namespace TransferWait {
 inline constexpr int kSilentRoundTrips = 5;
 inline constexpr int kMostRoundTrips = 10;
 inline constexpr int kLossGraceMs = 250;
+// How long the link must have brought nothing from the unit before an
+// isolated read: longer than a copy that a link brings late takes to come.
+inline constexpr int kSettleMs = 150;
 
 // What lets a round trip go at the link's pace: where the MIDI client can
 // send a message itself as soon as an answer comes in (Transport::armOnAnswer),
@@ -56,6 +76,8 @@ struct Quick {
     // taken: its lead (nextLead) and identity request may go with the answer.
     bool nextFollows = false;
     std::vector<std::string> nextLead;
+    // The end fence's request goes with this answer (the pass's last item).
+    bool fenceFollows = false;
 };
 
 // Sends the item's lead (messages that go right before the identity request,
@@ -78,22 +100,58 @@ void send(int32_t answer, std::function<void(bool again)> request, std::function
 void identityReplied();
 
 // A message of the unit with this command byte has come (the receive
-// dispatcher calls it for each stored dump or write acknowledgement while a
-// transfer runs; answer: what of it the request's answered gets): whether it
-// is the answer to the request that waits. If it is, the wait ends and the
-// request's answered, if any, gets it; one that comes while no request waits
-// for it, or for another kind, answers nothing.
+// dispatcher calls it for each stored dump, write acknowledgement and global
+// dump of the right length while a transfer runs; answer: what of it the
+// request's answered gets). If it is the answer to the request that waits
+// (or the global dump the end fence waits for), the wait ends and the
+// request's answered, if any, gets it; true when the caller is to act on it
+// (an answer taken for a request without answered). One that comes while no
+// request waits for it, or for another kind, answers nothing and makes the
+// pass irregular.
 bool takeAnswer(int32_t command, const std::string& answer = {});
+
+// A message of the unit that no round trip can take came while a transfer
+// runs (a dump of the wrong length, one of another bank or kind, an
+// acknowledgement while no transmit waits): the pass is irregular.
+void irregular();
+// A message of the unit came (the dispatcher calls it for each): an isolated
+// read waits until none has come for kSettleMs.
+void heard();
+
+// A pass begins: nothing irregular so far.
+void beginPass();
+// Whether nothing irregular came or was done since the pass began.
+bool regular();
+// Whether, of that, a message of the unit came that no round trip waited for
+// (a copy, a late answer): what the pass filled before may then be another
+// item's, however regular it looked then.
+bool strayCame();
+
+// The end fence of a pass, once its last item's answer has come: the global
+// settings request, and the wait for their dump (made again as a round trip
+// is, and given up likewise: giveUp). Then done runs, with whether the whole
+// pass, the fence included, was regular.
+void fence(std::function<void(bool regular)> done, std::function<void()> giveUp);
+
+// An isolated read: once the link has brought nothing for kSettleMs, a pass
+// of its own: the round trip of `request` (its answer a message with this
+// command byte), the end fence, and the link quiet for kSettleMs again.
+// done gets the answer and whether that pass was regular; giveUp runs as for
+// send().
+void read(int32_t answer, const std::string& request,
+          std::function<void(const std::string& answer, bool regular)> done, std::function<void()> giveUp);
 
 // The MIDI client lost, or may have lost, something that came from the unit
 // (MidiInput::onPossibleLoss): a round trip that waits is made again unless
-// its answer comes within kLossGraceMs of its request having left.
+// its answer comes within kLossGraceMs of its request having left. The pass
+// is irregular.
 void linkMayHaveLost();
 
 // The transfer ended, or stopped: nothing of the wait runs any more, no
-// answer counts, and nothing armed goes any more.
+// answer counts, nothing armed goes any more, and no pass runs.
 void stop();
-// Whether an item's round trip waits for the identity reply or the answer.
+// Whether an item's round trip waits for the identity reply or the answer,
+// an end fence for its dump, or a read for a quiet link.
 bool waiting();
 
 // No wait (tests).

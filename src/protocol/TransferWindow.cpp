@@ -62,19 +62,28 @@ TransferWindow::TransferWindow(const Layout& layout) : QDialog(nullptr) {
 
 void TransferWindow::PushButton1_Action() { close(); }
 
-QString TransferWindow::stoppedText(StopCause cause, const QString& item, const QString& unchecked) {
+QString TransferWindow::stoppedText(StopCause cause, const QString& item, const QString& unchecked, Unchecked what) {
     const bool several = item.contains(' ');
-    const QString why = cause == StopCause::NoAnswer ? QStringLiteral("The Kuvo Cube did not answer at %1.")
-                        : cause == StopCause::PortScan ? QStringLiteral("The MIDI ports were reset (Midi Setup) at %1.")
-                        : several ? QStringLiteral("The Kuvo Cube did not keep the presets written to %1.")
-                                  : QStringLiteral("The Kuvo Cube did not keep the preset written to %1.");
+    const QString why =
+        cause == StopCause::NoAnswer ? QStringLiteral("The Kuvo Cube did not answer at %1.")
+        : cause == StopCause::PortScan ? QStringLiteral("The MIDI ports were reset (Midi Setup) at %1.")
+        : cause == StopCause::NotConfirmed ? QStringLiteral("The preset in %1 could not be read for certain.")
+        : several ? QStringLiteral("The Kuvo Cube did not keep the presets written to %1.")
+                  : QStringLiteral("The Kuvo Cube did not keep the preset written to %1.");
     QString text = why.arg(item) + QStringLiteral(" The transfer was stopped; Start begins it again.");
-    if (!unchecked.isEmpty()) text += QStringLiteral(" %1 may not hold what was written.").arg(unchecked);
+    if (!unchecked.isEmpty())
+        text += (what == Unchecked::Written ? QStringLiteral(" %1 may not hold what was written.")
+                                            : QStringLiteral(" %1 may not hold the Kuvo Cube's presets."))
+                    .arg(unchecked);
     return text;
 }
 
 QString TransferWindow::userSlots(const std::vector<int32_t>& numbers) {
-    const auto name = [](int32_t n) { return QString("U-%1").arg(n, 2, 10, QChar('0')); };
+    return bankSlots(numbers, QStringLiteral("U-"));
+}
+
+QString TransferWindow::bankSlots(const std::vector<int32_t>& numbers, const QString& prefix) {
+    const auto name = [&prefix](int32_t n) { return prefix + QString("%1").arg(n, 2, 10, QChar('0')); };
     QStringList parts;
     for (std::size_t i = 0; i < numbers.size();) {
         std::size_t j = i;
@@ -92,12 +101,16 @@ QString TransferWindow::userSlots(const std::vector<int32_t>& numbers) {
     return parts.join(", ") + " and " + last;
 }
 
-void TransferWindow::showStopped(StopCause cause, const QString& item, const QString& unchecked) {
+void TransferWindow::showStopped(StopCause cause, const QString& item, const QString& unchecked, Unchecked what) {
+    showWide(stoppedText(cause, item, unchecked, what));
+    StartCom->setEnabled(true);
+}
+
+void TransferWindow::showWide(const QString& text) {
     Stat->setGeometry(stoppedPlace_);
     Stat->setWordWrap(true);
     Stat->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Stat->setText(stoppedText(cause, item, unchecked));
-    StartCom->setEnabled(true);
+    Stat->setText(text);
 }
 
 void TransferWindow::placeStatusLine() {

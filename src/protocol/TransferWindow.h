@@ -39,16 +39,23 @@ public:
         NoAnswer,   // the unit did not answer a request, asked twice
         PortScan,   // the MIDI ports were scanned again (Midi Setup's Reset)
         NotKept,    // the unit did not hold a preset as written, written twice
+        NotConfirmed,  // reads of a preset over a link that brought late or repeated answers never agreed
     };
+    // What the slots named as unchecked may lack: what was written into the
+    // unit (a transmit), or the unit's own presets (a receive).
+    enum class Unchecked { Written, Received };
     // What the status line then says; item is where the transfer stopped
     // ("U-17", "F-03"), or for NotKept the slots not kept ("U-33 and U-34");
     // unchecked, when not empty, the slots written that were not read back
-    // as written.
-    static QString stoppedText(StopCause cause, const QString& item, const QString& unchecked = {});
+    // as written, or the slots a receive filled that were not confirmed.
+    static QString stoppedText(StopCause cause, const QString& item, const QString& unchecked = {},
+                               Unchecked what = Unchecked::Written);
     // User slots (in order) as the status line names them: "U-07", "U-03
     // and U-04", "U-00 to U-46, U-50 and U-52" (runs of three or more
     // neighbours as ranges).
     static QString userSlots(const std::vector<int32_t>& numbers);
+    // The same with another bank's prefix ("F-").
+    static QString bankSlots(const std::vector<int32_t>& numbers, const QString& prefix);
 
 protected:
     struct Layout {
@@ -66,7 +73,10 @@ protected:
     // The transfer stopped before its end: the status line says why and
     // where, over the width of the progress bar and down to the controls
     // below, and Start can begin the transfer again.
-    void showStopped(StopCause cause, const QString& item, const QString& unchecked = {});
+    void showStopped(StopCause cause, const QString& item, const QString& unchecked = {},
+                     Unchecked what = Unchecked::Written);
+    // A text of several lines in the place the stop's text takes.
+    void showWide(const QString& text);
     // Start: the status line back in its place and size, for the transfer's
     // own texts.
     void placeStatusLine();

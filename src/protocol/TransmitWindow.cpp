@@ -18,6 +18,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <utility>
 
 QPointer<TransmitWindow> TransmitWindow::instance_;
 
@@ -48,6 +49,7 @@ void TransmitWindow::StartCom_Action() {
     checking_ = false;
     checkList_.clear();
     notKept_.clear();
+    confirming_ = false;
     ending_ = false;
     BankTransfer::choose(TransferKind::UserPresets);
     PBar->setMaximum(100);
@@ -81,11 +83,7 @@ void TransmitWindow::transmitNext() {
             return;
         }
     }
-    checking_ = true;
-    checkList_ = written_;
-    checkAt_ = 0;
-    notKept_.clear();
-    checkNext();
+    startCheck(written_);
 }
 
 int32_t TransmitWindow::writeAfter(int32_t n) const {
@@ -102,7 +100,7 @@ void TransmitWindow::write(int32_t n) {
     // same data into the same slot. The next write's select goes with this
     // one's acknowledgement, or the read-back's first request follows it.
     const int32_t next = writeAfter(n);
-    TransferWait::Quick quick{{}, true, {}};
+    TransferWait::Quick quick{{}, next >= 0, {}, next < 0};
     if (next >= 0) quick.nextLead = {UnitMsg::SelectPreset(Bank::User, next)};
     QPointer<TransmitWindow> self(this);
     TransferWait::send(
@@ -123,31 +121,124 @@ void TransmitWindow::writeNow(int32_t n, const std::string& data, const std::str
     UnitWrites::writeSelectedPreset(data, n, name);
 }
 
+void TransmitWindow::startCheck(std::vector<int32_t> list) {
+    checking_ = true;
+    confirming_ = false;
+    checkList_ = std::move(list);
+    checkAt_ = 0;
+    notKept_.clear();
+    passRead_.clear();
+    if (checkList_.empty()) {  // nothing was written
+        checkDone();
+        return;
+    }
+    // Whatever the writes still bring (an acknowledgement that came twice,
+    // or late) comes before the fence's answer, not among the read-back's.
+    QPointer<TransmitWindow> self(this);
+    const int32_t last = current_;
+    TransferWait::fence(
+        [self](bool) {
+            if (!self) return;
+            TransferWait::beginPass();
+            self->checkNext();
+        },
+        [self, last] {
+            if (self) self->stopTransmit(StopCause::NoAnswer, last);
+        });
+}
+
 void TransmitWindow::checkNext() {
+    QPointer<TransmitWindow> self(this);
     if (checkAt_ < checkList_.size()) {
         const int32_t n = checkList_[checkAt_];
         current_ = n;
-        QPointer<TransmitWindow> self(this);
+        const bool last = checkAt_ + 1 == checkList_.size();
         TransferWait::send(
             UnitMsg::kStoredPreset,
             [n](bool) { UnitCodes::requestDump(UnitMsg::kRequestStoredPreset, UnitMsg::bankByte(Bank::User), n); },
             [self, n] {
                 if (self) self->stopTransmit(StopCause::NoAnswer, n);
             },
-            [self, n](const std::string& packed) {
-                if (self) self->checked(n, packed);
+            [self](const std::string& packed) {
+                if (!self) return;
+                self->passRead_.push_back(packed);
+                ++self->checkAt_;
+                self->checkNext();
             },
             TransferWait::Quick{UnitMsg::DumpRequest(UnitMsg::kRequestStoredPreset, UnitMsg::bankByte(Bank::User), n),
-                                checkAt_ + 1 < checkList_.size(),
-                                {}});
-        Stat->setText(QString("Checking Preset: U-%1  ").arg(n, 2, 10, QChar('0')) +
-                      ShownName::of(UnitData::presetBanks()[Bank::User][n]->Name));
+                                !last, {}, last});
+        showChecking(n);
         return;
     }
+    // A regular pass is trusted as it came; after anything irregular, each
+    // preset is read again on its own.
+    TransferWait::fence(
+        [self](bool regular) {
+            if (!self) return;
+            if (!regular) {
+                self->confirming_ = true;
+                self->checkAt_ = 0;
+                self->reads_.clear();
+                self->confirmNext();
+                return;
+            }
+            for (std::size_t i = 0; i < self->checkList_.size(); ++i)
+                self->checked(self->checkList_[i], self->passRead_[i]);
+            self->checkDone();
+        },
+        [self, n = checkList_.empty() ? current_ : checkList_.back()] {
+            if (self) self->stopTransmit(StopCause::NoAnswer, n);
+        });
+}
+
+void TransmitWindow::confirmNext() {
+    if (checkAt_ >= checkList_.size()) {
+        checkDone();
+        return;
+    }
+    const int32_t n = checkList_[checkAt_];
+    current_ = n;
+    QPointer<TransmitWindow> self(this);
+    TransferWait::read(
+        UnitMsg::kStoredPreset, UnitMsg::DumpRequest(UnitMsg::kRequestStoredPreset, UnitMsg::bankByte(Bank::User), n),
+        [self, n](const std::string& packed, bool regular) {
+            if (!self) return;
+            std::vector<std::string>& reads = self->reads_;
+            if (!regular && std::find(reads.begin(), reads.end(), packed) == reads.end()) {
+                reads.push_back(packed);
+                if (reads.size() >= std::size_t(TransferWait::kMostRoundTrips))
+                    self->stopTransmit(StopCause::NotConfirmed, n);
+                else
+                    self->confirmNext();
+                return;
+            }
+            reads.clear();
+            self->checked(n, packed);
+            ++self->checkAt_;
+            self->confirmNext();
+        },
+        [self, n] {
+            if (self) self->stopTransmit(StopCause::NoAnswer, n);
+        });
+    showChecking(n);
+}
+
+void TransmitWindow::showChecking(int32_t n) {
+    if (ending_) {
+        showWide(QString("Cancel: the presets written are being read back (U-%1). Cancel again closes at once.")
+                     .arg(n, 2, 10, QChar('0')));
+        return;
+    }
+    Stat->setText(QString("Checking Preset: U-%1  ").arg(n, 2, 10, QChar('0')) +
+                  ShownName::of(UnitData::presetBanks()[Bank::User][n]->Name));
+}
+
+void TransmitWindow::checkDone() {
     checking_ = false;
+    confirming_ = false;
     if (notKept_.empty()) {
+        // Start stays off: a window that closes is no stopped one.
         TransferWait::stop();
-        StartCom->setEnabled(true);
         close();
     } else if (!writingAgain_ && !ending_) {
         // Any slot may take a write whose select was lost: every preset is
@@ -165,8 +256,6 @@ void TransmitWindow::checkNext() {
 void TransmitWindow::checked(int32_t n, const std::string& packed) {
     if (Packing::unpack(packed) != Packing::unpack(UnitData::presetBanks()[Bank::User][n]->Data)) notKept_.push_back(n);
     else held_.insert(n);
-    ++checkAt_;
-    checkNext();
 }
 
 std::vector<int32_t> TransmitWindow::unchecked() const {
@@ -182,16 +271,15 @@ bool TransmitWindow::endWithCheck() {
     if (checking_) {
         // The read-back under way goes on to its end; nothing is written again.
         ending_ = true;
+        showChecking(current_);
         return true;
     }
     std::vector<int32_t> left = unchecked();
     if (left.empty()) return false;
     ending_ = true;
-    checking_ = true;
-    checkList_ = std::move(left);
-    checkAt_ = 0;
-    notKept_.clear();
-    checkNext();
+    current_ = left.front();
+    showChecking(current_);
+    startCheck(std::move(left));
     return true;
 }
 
@@ -217,6 +305,7 @@ void TransmitWindow::stopTransmit(StopCause cause, int32_t n) {
     TransferWait::stop();
     BankTransfer::stop();
     checking_ = false;
+    confirming_ = false;
     ending_ = false;
     std::vector<int32_t> left = unchecked();
     QString item = QString("U-%1").arg(n, 2, 10, QChar('0'));

@@ -9,16 +9,23 @@
 //
 // A link may still lose a message on its way to the unit (a select lost
 // alone goes into the slot the unit had selected before, acknowledged all
-// the same). So once every preset is written, each is read back (a stored
-// preset asked for, in the same round trips) and compared with what was
-// written; those the unit does not hold as written are written again, once,
-// and read back again. The window closes when the unit holds every preset as
+// the same). So once every preset is written, and an end fence
+// (TransferWait::fence) has let whatever the writes still brought come, each
+// is read back (a stored preset asked for, in the same round trips) and
+// compared with what was written; those the unit does not hold as written
+// are written again, once, and read back again. A read-back whose end fence
+// finds it irregular (a late or repeated answer may have been taken for
+// another preset's) decides nothing from what it brought: each preset is
+// read again on its own (TransferWait::read) until one read's own pass is
+// regular or two bring the same preset (kMostRoundTrips reads at most, then
+// the transmit stops). The window closes when the unit holds every preset as
 // written. Cancel (or Escape, or the close box) during a transmit first reads
-// back what was written and not yet read back, then closes; a second Cancel
-// closes at once. A transmit that stops before its end (no answer, the MIDI
-// ports scanned again, a preset still not held as written) leaves the window
-// open, saying why and where, naming the presets written that could not be
-// read back, ready for Start.
+// back what was written and not yet read back, saying so and that a second
+// Cancel closes at once, then closes; a second Cancel closes at once. A
+// transmit that stops before its end (no answer, the MIDI ports scanned
+// again, a preset still not held as written, one that could not be read for
+// certain) leaves the window open, saying why and where, naming the presets
+// written that could not be read back, ready for Start.
 #pragma once
 #include "core/Views.h"
 #include "protocol/TransferWindow.h"
@@ -67,11 +74,24 @@ private:
     int32_t writeAfter(int32_t n) const;
     // The round trip of write n has its identity reply: the dump goes.
     void writeNow(int32_t n, const std::string& data, const std::string& name);
-    // Reads back the next preset written, or, all read back, ends the
-    // transmit or writes again those the unit does not hold as written.
+    // Once the writes' answers are in (the end fence), reads back the
+    // presets in list.
+    void startCheck(std::vector<int32_t> list);
+    // Reads back the next preset written, or, all read back, has the end
+    // fence say whether what came is to be trusted.
     void checkNext();
-    // The unit's user preset n, read back: whether it is as written.
+    // Reads preset checkList_[checkAt_] on its own, to confirm it.
+    void confirmNext();
+    // The unit's user preset n, read back for certain: whether it is as
+    // written.
     void checked(int32_t n, const std::string& packed);
+    // Every preset of the read-back is decided: ends the transmit, or writes
+    // again those the unit does not hold as written.
+    void checkDone();
+    // What the status line says while a read-back goes: the preset read
+    // back, or, once the user ended the transmit, that what was written is
+    // being read back and that Cancel again closes at once.
+    void showChecking(int32_t n);
     // The user asked to end a running transmit: what was written and not
     // read back is read back first. False when there is nothing to read back
     // (or it is under way already): the window may close.
@@ -92,6 +112,9 @@ private:
     std::vector<int32_t> checkList_;  // what the read-back reads, in order
     std::size_t checkAt_ = 0;       // the next of checkList_ to read back
     std::vector<int32_t> notKept_;  // those read back unlike what was written
+    std::vector<std::string> passRead_;  // what the read-back pass brought for each of checkList_
+    bool confirming_ = false;       // the read-back's presets are read again one by one
+    std::vector<std::string> reads_;  // what the reads of the preset being confirmed brought
     bool ending_ = false;           // the user ended the transmit: what was written is read back, then it closes
     int32_t current_ = 0;           // the preset of the round trip under way
 };

@@ -30,7 +30,12 @@ void selectDrumBeat(int32_t n);
 // the identity check (the unit's identity reply also lets a bank transfer's
 // request go, TransferWait::identityReplied), the others by their command
 // byte (byte 9) to the dump parsers, the write acknowledgement that a running
-// bank transmit waits for to that transmit. Runs wholly
+// bank transmit waits for to that transmit. While a transfer runs, the
+// global dump goes to its end fence (TransferWait::takeAnswer), not to the
+// display, and every answer-like message that no round trip takes (of
+// another kind, of the wrong length, a copy) tells TransferWait that the
+// pass is irregular; every message tells it that the link is not quiet
+// (TransferWait::heard). Runs wholly
 // under the echo guard (a display inside leaves it set) and with clock-driven
 // pointers held; afterwards the guard is as it was. A message too short for
 // its command byte matches nothing.
@@ -62,6 +67,10 @@ void handleGlobalDump(const std::string& msg);
 // command starts a bank receive of drum beats (TransferKind::UserDrumBeats),
 // so while a transfer runs a stored drum beat dump is always dropped.
 void handleUserPresetDump(const std::string& msg);
+// Stores a received preset (packed) into slot n of the bank, named by its
+// own name bytes, and shows the name in the main window's list when it shows
+// that bank (a receive's items, and a slot that a receive confirms anew).
+void storeReceivedPreset(Bank bank, int32_t n, const std::string& packed);
 void handleFactoryPresetDump(const std::string& msg);
 void handleStoredDrumBeatDump(const std::string& msg);
 

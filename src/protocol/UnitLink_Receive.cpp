@@ -123,7 +123,12 @@ void showCurrentDrum(const std::string& number, const std::string& name) {
 
 // Stored preset dump for the user or the factory bank.
 void presetStored(const std::string& msg, Bank bank) {
-    if (msg.size() != kPresetDumpLen) return;
+    if (msg.size() != kPresetDumpLen) {
+        // A wrong length serves no request; during a transfer it says the
+        // link is not to be trusted.
+        if (BankTransfer::running()) TransferWait::irregular();
+        return;
+    }
     const std::string packed = msg.substr(kPresetDataAt, kPresetPackedLen);
     const std::string block = Packing::unpack(packed);
     PresetListView* list = PresetListView::get();
@@ -135,18 +140,20 @@ void presetStored(const std::string& msg, Bank bank) {
             TransferWait::takeAnswer(kStoredPreset, packed);
             return;
         }
-        if (!bankItem(bank == Bank::User ? TransferKind::UserPresets : TransferKind::FactoryPresets)) return;
+        if (!bankItem(bank == Bank::User ? TransferKind::UserPresets : TransferKind::FactoryPresets)) {
+            TransferWait::irregular();
+            return;
+        }
         // Only the answer to the request that waits fills a slot: an answer
-        // to an earlier request, or a second copy of one, fills none.
-        if (!TransferWait::takeAnswer(kStoredPreset)) return;
+        // to an earlier request, or a second copy of one, fills none. An
+        // answer to a read that confirms a slot goes to the window.
+        if (!TransferWait::takeAnswer(kStoredPreset, packed)) return;
         ReceiveWindowView* rec = ReceiveWindowView::get();
         if (!slotOk(BankTransfer::nextSlot())) {
             rec->Close();
             return;
         }
-        UnitData::updatePreset(bank, BankTransfer::nextSlot(), packed, UnitCodes::readPresetName(block));
-        const PresetRef& slot = UnitData::presetBanks()[bank][std::size_t(BankTransfer::nextSlot())];
-        if (mainListShows(bank)) list->showListedName(BankTransfer::nextSlot(), slot->Name);
+        storeReceivedPreset(bank, BankTransfer::nextSlot(), packed);
         BankTransfer::advanceSlot();
         const char* kind = bank == Bank::User ? "User" : "Factory";
         // The next request first, what the window shows after: it leaves
@@ -159,7 +166,7 @@ void presetStored(const std::string& msg, Bank bank) {
             rec->showProgress(BankTransfer::nextSlot());
             rec->showReceiveStatus(std::string(kind) + " Preset Bank Received");
             BankTransfer::setNextSlot(0);
-            rec->Close();
+            rec->bankReceived();
         }
         return;
     }
@@ -189,6 +196,13 @@ void presetStored(const std::string& msg, Bank bank) {
 }  // namespace
 
 std::function<void(const std::string& block)> storeDrumBeat;
+
+void storeReceivedPreset(Bank bank, int32_t n, const std::string& packed) {
+    if (!slotOk(n)) return;
+    UnitData::updatePreset(bank, n, packed, UnitCodes::readPresetName(Packing::unpack(packed)));
+    const PresetRef& slot = UnitData::presetBanks()[bank][std::size_t(n)];
+    if (mainListShows(bank)) PresetListView::get()->showListedName(n, slot->Name);
+}
 
 void awaitAnswer(EditCommand command) {
     AnswerWait& wait = g_waits[static_cast<std::size_t>(command)];
@@ -220,6 +234,7 @@ void handleMessage(const std::string& msg) {
     // that closes meanwhile ends its own hold: the pointers move again once
     // this one ends too.
     const MidiInput::PointerHold holdPointers;
+    TransferWait::heard();
 
     if (byteAt(msg, kUniversalAt) == kUniversalNonRealTime) {
         // Universal messages carry no unit header, so byte 9 is no command.
@@ -238,13 +253,21 @@ void handleMessage(const std::string& msg) {
             case kStoredDrum: handleStoredDrumBeatDump(msg); break;
             case kEditPreset: handleEditPresetDump(msg); break;
             case kEditDrum: handleEditDrumBeatDump(msg); break;
-            case kGlobalDump: handleGlobalDump(msg); break;
+            case kGlobalDump:
+                // During a transfer, the global dump is the end fence's
+                // answer (or a copy of one), not news for the display.
+                if (!BankTransfer::running()) handleGlobalDump(msg);
+                else if (withF7(msg).size() != kGlobalDumpLen) TransferWait::irregular();
+                else TransferWait::takeAnswer(kGlobalDump, withF7(msg));
+                break;
             case kWriteAck:
                 // Only the acknowledgement of the write that waits writes the
                 // next preset; while that write's dump still waits out its
                 // pause, an acknowledgement cannot be its own.
-                if (BankTransfer::running() && TransmitWindowView::get()->isOpen() && Transport::pending() == 0 &&
-                    TransferWait::takeAnswer(kWriteAck))
+                if (!BankTransfer::running()) break;
+                if (!TransmitWindowView::get()->isOpen() || Transport::pending() != 0)
+                    TransferWait::irregular();
+                else if (TransferWait::takeAnswer(kWriteAck, msg))
                     TransmitWindowView::get()->transmitNext();
                 break;
             default: break;  // selects, 10, unknown commands, too short
@@ -316,12 +339,19 @@ void handleFactoryPresetDump(const std::string& msg) { presetStored(msg, Bank::F
 
 void handleStoredDrumBeatDump(const std::string& msg) {
     const std::string m = withF7(msg);
-    if (m.size() != kDrumDumpLen) return;
+    if (m.size() != kDrumDumpLen) {
+        if (BankTransfer::running()) TransferWait::irregular();
+        return;
+    }
     const std::string record = m.substr(kDrumRecordAt, kDrumPackedLen);
     const std::string block = Packing::unpack(record);
 
     if (BankTransfer::running()) {
-        if (!bankItem(TransferKind::UserDrumBeats) || !TransferWait::takeAnswer(kStoredDrum)) return;
+        if (!bankItem(TransferKind::UserDrumBeats)) {
+            TransferWait::irregular();
+            return;
+        }
+        if (!TransferWait::takeAnswer(kStoredDrum, record)) return;
         ReceiveWindowView* rec = ReceiveWindowView::get();
         if (!slotOk(BankTransfer::nextSlot())) {
             rec->Close();

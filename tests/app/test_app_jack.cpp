@@ -473,8 +473,12 @@ TEST_F(WholeProgramOnJack, ATransmitOverALinkThatLosesMessagesEachWayEndsWithEve
             QPointer<TransmitWindow> w = TransmitWindow::existing();
             ASSERT_NE(w, nullptr);
             w->StartCom->click();
-            EXPECT_TRUE(waitFor([&] { return !w || w->StartCom->isEnabled(); }, kDeadlineMs)) << "the transmit ended";
-            if (w) {
+            // A window that closed may wait a while to be deleted: open is
+            // what the window's accessor says.
+            const auto transmitting = [] { return TransmitWindow::existing() != nullptr; };
+            EXPECT_TRUE(waitFor([&] { return !transmitting() || w->StartCom->isEnabled(); }, kDeadlineMs))
+                << "the transmit ended";
+            if (transmitting()) {
                 stopped = w->Stat->text().toStdString();
                 w->close();
             }
@@ -529,9 +533,12 @@ TEST_F(WholeProgramOnJack, AResetDuringAReceiveStopsItSayingSoAndStartBringsTheW
         ASSERT_NE(setup, nullptr);
         setup->Reset1->click();
         const QString at = QStringLiteral("U-%1").arg(BankTransfer::nextSlot(), 2, 10, QChar('0'));
-        EXPECT_EQ(w->Stat->text().toStdString(),
-                  "The MIDI ports were reset (Midi Setup) at " + at.toStdString() +
-                      ". The transfer was stopped; Start begins it again.");
+        // A link that brought a late or repeated answer has the slots filled
+        // named besides, as not confirmed.
+        const std::string said = w->Stat->text().toStdString();
+        const std::string stop = "The MIDI ports were reset (Midi Setup) at " + at.toStdString() +
+                                 ". The transfer was stopped; Start begins it again.";
+        EXPECT_EQ(said.substr(0, stop.size()), stop);
         EXPECT_TRUE(w->StartCom->isEnabled());
         EXPECT_FALSE(BankTransfer::running());
         w->StartCom->click();

@@ -1,7 +1,9 @@
 // Whole runs of the program over a JACK server against the unit emulator
-// program on a link that delivers the unit's replies twice, or holds them
-// back: every preset of a received bank lands in its own slot, as the data
-// file the program writes at quit shows, byte for byte. Skipped when no JACK
+// program on a link that delivers the unit's replies twice, the copy late or
+// after newer replies, or holds them back: every preset of a received bank
+// lands in its own slot, as the data file the program writes at quit shows,
+// byte for byte, and a transmit leaves the unit holding each preset as
+// written, as its memory written at its stop shows. Skipped when no JACK
 // server is reachable.
 //
 // The waits are for what the program shows; how long anything takes is not
@@ -18,7 +20,9 @@
 #include "core/SectionFiles.h"
 #include "editor/MainWindow.h"
 #include "midi/MidiSystem.h"
+#include "core/UnitData.h"
 #include "protocol/ReceiveWindow.h"
+#include "protocol/TransmitWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,6 +40,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -59,17 +64,41 @@ constexpr int kDeadlineMs = 300000;
 class Emulator {
 public:
     Emulator(const fs::path& dir, const QStringList& faults) {
-        const QString name = QStringLiteral("Kuvo Cube transfers %1").arg(QCoreApplication::applicationPid());
+        // A name of its own for each emulator: a port that comes back under
+        // the name of one that left is another peer to the program's client.
+        const QString name =
+            QStringLiteral("Kuvo Cube transfers %1-%2").arg(QCoreApplication::applicationPid()).arg(++runs_);
         proc_.setProgram(QStringLiteral(KCUBE_UNITSIM));
         proc_.setArguments(QStringList{"--name", name, "--seed", QString::number(kSeed), "--timeout", "1800", "--log",
-                                       QString::fromStdString((dir / "unitsim.log").string())} +
+                                       QString::fromStdString((dir / "unitsim.log").string()), "--state-out",
+                                       QString::fromStdString(state_.string())} +
                            faults);
         childtest::endsWithThisProgram(proc_);
     }
-    ~Emulator() {
-        if (proc_.state() == QProcess::NotRunning) return;
+    ~Emulator() { stop(); }
+    // Stops it (it writes its memory first); true when it ended well.
+    bool stop() {
+        if (proc_.state() == QProcess::NotRunning) return proc_.exitStatus() == QProcess::NormalExit && proc_.exitCode() == 0;
         proc_.terminate();
-        if (!proc_.waitForFinished(kDeadlineMs)) proc_.kill();
+        if (!proc_.waitForFinished(kDeadlineMs)) {
+            proc_.kill();
+            proc_.waitForFinished(5000);
+            return false;
+        }
+        return proc_.exitStatus() == QProcess::NormalExit && proc_.exitCode() == 0;
+    }
+    // User preset n of the memory written at the stop, unpacked.
+    std::string storedUserPreset(int n) const {
+        const std::string key = (n < 10 ? "U 0" : "U ") + std::to_string(n) + " ";
+        std::istringstream in(readBytes(state_));
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind(key, 0) == 0) {
+                std::string bytes;
+                for (std::size_t i = key.size(); i + 1 < line.size(); i += 2)
+                    bytes.push_back(static_cast<char>(std::stoi(line.substr(i, 2), nullptr, 16)));
+                return bytes;
+            }
+        return {};
     }
     bool start() {
         proc_.start();
@@ -86,7 +115,10 @@ public:
     }
 
 private:
+    static inline int runs_ = 0;
     QProcess proc_;
+    fs::path state_ = fs::path(std::getenv("KCUBE_TEST_TMP") ? std::getenv("KCUBE_TEST_TMP") : "/tmp") /
+                      ("unitsim-state-" + std::to_string(QCoreApplication::applicationPid()) + ".txt");
 };
 
 // Midi > "Receive User Data" or "Receive Factory Data", Start, and the wait
@@ -123,6 +155,16 @@ protected:
         for (const QPointer<QWidget>& w : windows) delete w.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         resetAll();
+    }
+
+    // The slots of the program's user bank whose preset differs from
+    // `presets` (unpacked), as "U-07".
+    static std::vector<std::string> userSlotsUnlike(const std::function<std::string(int)>& presets) {
+        std::vector<std::string> wrong;
+        for (int i = 0; i < 100; ++i)
+            if (unitsim::unpack(UnitData::presetBanks()[Bank::User][std::size_t(i)]->Data, 64) != presets(i))
+                wrong.push_back("U-" + std::string(i < 10 ? "0" : "") + std::to_string(i));
+        return wrong;
     }
 
     void startEmulator(const QStringList& faults) {
@@ -167,6 +209,76 @@ TEST_F(TransfersOnJack, EveryReplyComingTwiceBothBanksComeOverEachPresetInItsOwn
     EXPECT_EQ(wrongSlotsInTheDataFile(unitsim::User), std::vector<std::string>{});
     EXPECT_EQ(wrongSlotsInTheDataFile(unitsim::Factory), std::vector<std::string>{});
 }
+
+// The link delivers every reply of the unit twice, the copy 5 to 50 ms
+// later: in order (every later reply waits behind it), or after newer
+// replies. A late identity reply and a late answer can be taken for the
+// next item's, and every answer after them one item late, so what a pass
+// brought is confirmed slot by slot: the user bank comes over with every
+// preset in its own slot, and a transmit of a bank unlike the unit's in
+// every slot leaves the unit holding each preset as written, neither of
+// them stopping. Each case is a program and an emulator of its own.
+struct LateCopies {
+    const char* gap;  // seconds from a reply to its copy
+    bool overtaken;   // the copy comes after newer replies
+};
+class TransfersOnJackWithLateCopies : public TransfersOnJack, public ::testing::WithParamInterface<LateCopies> {};
+
+TEST_P(TransfersOnJackWithLateCopies, RepliesComingTwiceLateOrAfterNewerOnesLeaveEverySlotRightBothWays) {
+    const LateCopies& c = GetParam();
+    QStringList faults{"--fault", "repeat", "--fault", QStringLiteral("repeat-gap=%1").arg(c.gap)};
+    if (c.overtaken) faults << "--fault" << "repeat-overtaken";
+    startEmulator(faults);
+    std::vector<std::string> receivedWrong;
+    std::string stopped;
+    std::vector<std::string> written(100);
+    const int rc = runOnceWithMainWindow([&](MainWindow* main) {
+        main->MidiReceiveUserData()->trigger();
+        QPointer<ReceiveWindow> r = ReceiveWindow::existing();
+        ASSERT_NE(r, nullptr);
+        r->StartCom->click();
+        // A window that closed may wait a while to be deleted: open is what
+        // the window's accessor says.
+        const auto receiving = [] { return ReceiveWindow::existing() != nullptr; };
+        ASSERT_TRUE(waitFor([&] { return !receiving() || r->StartCom->isEnabled(); }, kDeadlineMs)) << "the receive ended";
+        if (receiving()) stopped = "receive: " + r->Stat->text().toStdString();
+        receivedWrong = userSlotsUnlike([&](int i) { return unit.preset(unitsim::User, i); });
+        if (receiving()) r->close();
+        // A bank unlike the unit's in every slot.
+        for (int i = 0; i < 100; ++i) {
+            std::string block = unit.preset(unitsim::User, i);
+            block[3] = static_cast<char>((static_cast<unsigned char>(block[3]) + 1) % 100);
+            written[std::size_t(i)] = block;
+            UnitData::updatePreset(Bank::User, i, unitsim::pack(block), unit.presetName(unitsim::User, i));
+        }
+        main->TransmitUserPresetData()->trigger();
+        QPointer<TransmitWindow> t = TransmitWindow::existing();
+        ASSERT_NE(t, nullptr);
+        t->StartCom->click();
+        const auto transmitting = [] { return TransmitWindow::existing() != nullptr; };
+        ASSERT_TRUE(waitFor([&] { return !transmitting() || t->StartCom->isEnabled(); }, kDeadlineMs))
+            << "the transmit ended";
+        if (transmitting()) {
+            stopped += " transmit: " + t->Stat->text().toStdString();
+            t->close();
+        }
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(stopped, "") << "a transfer stopped";
+    EXPECT_EQ(receivedWrong, std::vector<std::string>{}) << "received";
+    ASSERT_TRUE(emulator->stop());
+    std::vector<std::string> notHeld;
+    for (int i = 0; i < 100; ++i)
+        if (emulator->storedUserPreset(i) != written[std::size_t(i)]) notHeld.push_back(std::to_string(i));
+    EXPECT_EQ(notHeld, std::vector<std::string>{}) << "the unit's slots unlike what was written";
+}
+
+INSTANTIATE_TEST_SUITE_P(Gaps, TransfersOnJackWithLateCopies,
+                         ::testing::Values(LateCopies{"0.005", false}, LateCopies{"0.02", true}, LateCopies{"0.05", true}),
+                         [](const ::testing::TestParamInfo<LateCopies>& info) {
+                             return std::string(info.param.overtaken ? "Overtaken" : "InOrder") +
+                                    std::string(info.param.gap).substr(2) + "s";
+                         });
 
 // The unit's answer to the request for U-17 is held, and every reply after
 // it waits behind it, until the test lets them go: the receive gives up at

@@ -1,6 +1,8 @@
-// kcube-transfer-rounds ROUNDS: runs the whole program over the JACK server
-// the environment names (an asynchronous one, without --sync, is the hard
-// case) against the unit emulator program, ROUNDS times: per round, Midi >
+// kcube-transfer-rounds ROUNDS [FAULT...]: runs the whole program over the
+// JACK server the environment names (an asynchronous one, without --sync, is
+// the hard case) against the unit emulator program, with each FAULT as one
+// of its --fault options ("repeat", "repeat-gap=0.03", ...), ROUNDS times:
+// per round, Midi >
 // "Receive User Data" with every slot checked against the unit's memory, then
 // Midi > "Transmit User Data" of a bank that differs from the unit's in every
 // slot, with the unit's memory, written when the emulator stops, checked
@@ -125,7 +127,7 @@ int startUntilDone(Window* w, int round, bool& stopped) {
     return restarts;
 }
 
-Round runRound(int round, const fs::path& dir) {
+Round runRound(int round, const fs::path& dir, const QStringList& faults) {
     Round r;
     const uint32_t seed = uint32_t(round + 1);
     const unitsim::Unit unit(seed);
@@ -136,9 +138,13 @@ Round runRound(int round, const fs::path& dir) {
 
     QProcess sim;
     sim.setProgram(QStringLiteral(KCUBE_UNITSIM));
-    sim.setArguments({"--name", QStringLiteral("Kuvo Cube rounds %1").arg(QCoreApplication::applicationPid()), "--seed",
-                      QString::number(seed), "--log", QString::fromStdString((dir / "sim.log").string()), "--state-out",
-                      QString::fromStdString((dir / "state.txt").string())});
+    // A name of its own each round: a port that comes back under the name of
+    // one that left is another peer to the program's client.
+    QStringList arguments{"--name", QStringLiteral("Kuvo Cube rounds %1-%2").arg(QCoreApplication::applicationPid()).arg(round + 1),
+                          "--seed", QString::number(seed), "--log", QString::fromStdString((dir / "sim.log").string()),
+                          "--state-out", QString::fromStdString((dir / "state.txt").string())};
+    for (const QString& fault : faults) arguments << "--fault" << fault;
+    sim.setArguments(arguments);
     childtest::endsWithThisProgram(sim);
     sim.start();
     if (!sim.waitForStarted(kDeadlineMs) ||
@@ -211,9 +217,11 @@ Round runRound(int round, const fs::path& dir) {
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 1;
     if (rounds < 1) {
-        std::fprintf(stderr, "usage: kcube-transfer-rounds ROUNDS\n");
+        std::fprintf(stderr, "usage: kcube-transfer-rounds ROUNDS [FAULT...]\n");
         return 2;
     }
+    QStringList faults;
+    for (int i = 2; i < argc; ++i) faults << QString::fromLocal8Bit(argv[i]);
     qputenv("KCUBE_MIDI_API", "jack");
     qputenv("JACK_NO_START_SERVER", "1");
     App::Application app(argc, argv);
@@ -222,7 +230,7 @@ int main(int argc, char** argv) {
 
     int wrong = 0, receivesAgain = 0, transmitsAgain = 0, restarted = 0, stopped = 0;
     for (int i = 0; i < rounds; ++i) {
-        const Round r = runRound(i, dir);
+        const Round r = runRound(i, dir, faults);
         std::printf("round %d: receive %d slots wrong, %d asked for again, started again %d times; transmit %d slots "
                     "wrong, %d written again, %d read back again, started again %d times%s\n",
                     i + 1, r.receiveWrong, r.again.received, r.receiveRestarts, r.transmitWrong, r.again.written,

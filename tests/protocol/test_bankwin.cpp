@@ -279,13 +279,14 @@ TEST_F(BankBench, TransmitStartWritesPresetZeroAndWaitsForTheUnit) {
     EXPECT_EQ(w->Stat->text(), "Transmiting Preset: U-01  ROCK");
     EXPECT_EQ(w->PBar->value(), 2);
 
-    // Cancel first reads back what was written (U-00); a second Cancel
-    // closes at once.
+    // Cancel first reads back what was written (U-00), once the end fence's
+    // answer says that what the writes brought has come, and says so; a
+    // second Cancel closes at once.
     w->PushButton1->click();
     EXPECT_EQ(TransmitWindow::existing(), w);
     EXPECT_TRUE(BankTransfer::running());
-    EXPECT_TRUE(w->Stat->text().startsWith("Checking Preset: U-00")) << w->Stat->text().toStdString();
-    EXPECT_EQ(hex(sent.back()), kIdentityRequest);
+    EXPECT_EQ(w->Stat->text(), "Cancel: the presets written are being read back (U-00). Cancel again closes at once.");
+    EXPECT_EQ(hex(sent.back()), "F0 00 01 05 01 00 02 00 0E F7");
     w->PushButton1->click();
     EXPECT_FALSE(BankTransfer::running());
     EXPECT_EQ(BankTransfer::kind(), TransferKind::None);

@@ -142,6 +142,14 @@ protected:
             if (m.size() > 10 && static_cast<unsigned char>(m[10]) < 100) ++asked[static_cast<unsigned char>(m[10])];
         return asked;
     }
+    // asked (askedPerSlot) with each slot of a receive asked for once more:
+    // the read that confirms it, where the pass was irregular (a round trip
+    // made again, a late answer) and the link is otherwise clean.
+    static std::vector<int> confirmedOnce(std::vector<int> asked, bool transmit) {
+        if (!transmit)
+            for (int& n : asked) ++n;
+        return asked;
+    }
     // A bank of the unit and one of the program, a hex line per preset, to
     // compare after a transfer.
     std::vector<std::string> unitBankHex(int unitBank) const {
@@ -156,18 +164,33 @@ protected:
     }
 
     // What a transmit sent: for n = 0 to 99 select n, the identity request
-    // right behind it, and dump n; then, for each, the identity request and
-    // the request for user preset n, to read it back; nothing else.
+    // right behind it, and dump n; the end fence's request; then, for each,
+    // the identity request and the request for user preset n, to read it
+    // back, and the end fence's request again; nothing else.
     void expectEachWrittenOnceThenReadBack() const {
-        ASSERT_EQ(sent.size(), 500u);
+        const std::string fence = UnitMsg::DumpRequest(UnitMsg::kRequestGlobal, 0, 0);
+        ASSERT_EQ(sent.size(), 502u);
         for (int i = 0; i < 100; ++i) {
             EXPECT_EQ(sent[3 * i], UnitMsg::SelectPreset(Bank::User, i)) << i;
             EXPECT_EQ(sent[3 * i + 1], UnitMsg::IdentityRequest()) << i;
             EXPECT_EQ(sent[3 * i + 2], UnitMsg::PresetDump(0x02, UnitData::presetBanks()[Bank::User][i]->Data)) << i;
-            EXPECT_EQ(sent[300 + 2 * i], UnitMsg::IdentityRequest()) << i;
-            EXPECT_EQ(sent[300 + 2 * i + 1], UnitMsg::DumpRequest(5, unitsim::User, i)) << i;
+            EXPECT_EQ(sent[301 + 2 * i], UnitMsg::IdentityRequest()) << i;
+            EXPECT_EQ(sent[301 + 2 * i + 1], UnitMsg::DumpRequest(5, unitsim::User, i)) << i;
         }
+        EXPECT_EQ(sent[300], fence);
+        EXPECT_EQ(sent[501], fence);
     }
+
+    // As runTimedUntil, in steps of ms on the clock with no wait between
+    // them: for the long transfers of a faulty link, timed by the clock
+    // alone. At most maxMs on the clock.
+    bool runQuicklyUntil(const std::function<bool()>& done, int64_t maxMs = 3'600'000, int ms = 2) {
+        for (int64_t t = 0; t < maxMs && !done(); t += ms) passMs(ms);
+        return done();
+    }
+    // What a transfer window's status line says (empty once it is gone).
+    template <class W>
+    static std::string statusOf(const QPointer<W>& w) { return w ? w->Stat->text().toStdString() : ""; }
 
     // The slots where the program's bank and the unit's differ, byte for byte.
     std::vector<int> wrongSlots(Bank bank, int unitBank) const {
@@ -274,14 +297,15 @@ TEST_F(BankFlow, OverALinkThatSendsOnTheAnswerEachMessageGoesOnceInTheUsualOrder
     ReceiveWindow::get()->StartCom->click();
     ASSERT_TRUE(runUntil([] { return ReceiveWindow::existing() == nullptr; }, 20000, 2)) << "receive ended";
     EXPECT_EQ(wrongSlots(Bank::User, unitsim::User), std::vector<int>{});
-    ASSERT_EQ(sent.size(), 200u);
+    ASSERT_EQ(sent.size(), 201u);
     for (int i = 0; i < 100; ++i) {
         EXPECT_EQ(sent[2 * i], UnitMsg::IdentityRequest()) << i;
         EXPECT_EQ(sent[2 * i + 1], UnitMsg::DumpRequest(5, unitsim::User, i)) << i;
     }
-    // Every request, and every identity request but the first, went with
-    // the answer before it.
-    EXPECT_EQ(link.releases, 199);
+    EXPECT_EQ(sent[200], UnitMsg::DumpRequest(UnitMsg::kRequestGlobal, 0, 0));
+    // Every request, every identity request but the first, and the end
+    // fence's request went with the answer before it.
+    EXPECT_EQ(link.releases, 200);
 
     emptyBanks();
     ownUserBank();
@@ -291,8 +315,9 @@ TEST_F(BankFlow, OverALinkThatSendsOnTheAnswerEachMessageGoesOnceInTheUsualOrder
     expectEachWrittenOnceThenReadBack();
     EXPECT_EQ(wrongSlots(Bank::User, unitsim::User), std::vector<int>{});
     // The identity request after each write and each read-back but the
-    // last, and each read-back's request.
-    EXPECT_EQ(link.releases, 299);
+    // last, each read-back's request, and the end fences' requests after
+    // the last write and the last read-back.
+    EXPECT_EQ(link.releases, 300);
 }
 
 // A reply of the wrong length is no answer: the receive asks for the item
@@ -336,6 +361,8 @@ TEST_F(BankFlow, AReplyAlwaysOfTheWrongLengthIsAskedForAgainUntilTheMostRoundTri
 // again at once. That late answer belongs to no slot: neither the first slot
 // of a user receive started meanwhile nor the current user preset.
 TEST_F(BankFlow, TheLateAnswerOfACancelledReceiveLandsInNoSlot) {
+    // The late answer makes the receive confirm its slots, on the clock.
+    timersOnTheClock();
     for (const bool start : {true, false}) {
         SCOPED_TRACE(start ? "user receive started" : "window open, not started");
         for (int i = 0; i < 100; ++i) UnitData::storePreset(Bank::User, i, newPresetRecord());
@@ -356,7 +383,7 @@ TEST_F(BankFlow, TheLateAnswerOfACancelledReceiveLandsInNoSlot) {
         ReceiveWindow* again = ReceiveWindow::get();
         if (start) {
             again->StartCom->click();
-            ASSERT_TRUE(runUntil([] { return ReceiveWindow::existing() == nullptr; }, 40000, 5)) << "user receive ended";
+            ASSERT_TRUE(runQuicklyUntil([] { return ReceiveWindow::existing() == nullptr; })) << "user receive ended";
             for (int i = 0; i < 100; ++i)
                 EXPECT_EQ(UnitData::presetBanks()[Bank::User][i]->Name, unit.presetName(unitsim::User, i)) << "slot " << i;
         } else {
@@ -618,7 +645,8 @@ TEST_F(BankFlow, PresetWriteDialogIsASheetOfTheMainWindow) {
 
 // A MIDI link loses one answer of the unit (a stored preset, or the
 // acknowledgement of a write): the transfer asks for that item once more
-// after its wait, and the whole bank comes over, each item in its own slot.
+// after its wait, and the whole bank comes over, each item in its own slot
+// (a receive's confirmed, its pass having made a round trip again).
 TEST_F(BankFlow, AnAnswerLostOnTheWayIsAskedForOnceMoreAndTheWholeBankComesOver) {
     struct Case {
         const char* what;
@@ -644,7 +672,7 @@ TEST_F(BankFlow, AnAnswerLostOnTheWayIsAskedForOnceMoreAndTheWholeBankComesOver)
 
         std::vector<int> once(100, 1);
         once[std::size_t(c.lost - 1)] = 2;
-        EXPECT_EQ(askedPerSlot(c.transmit), once);
+        EXPECT_EQ(askedPerSlot(c.transmit), confirmedOnce(once, c.transmit));
         if (c.transmit) {
             EXPECT_EQ(unitBankHex(unitsim::User), programBankHex(Bank::User));
             EXPECT_EQ(unit.writes(), 101);
@@ -684,7 +712,7 @@ TEST_F(BankFlow, AnAnswerLostAgainAndAgainIsAskedForUntilItComes) {
         ASSERT_TRUE(runTimedUntil([] { return !transferWindowOpen(); })) << "the transfer ended";
         std::vector<int> asked(100, 1);
         asked[std::size_t(c.lost - 1)] = c.times + 1;
-        EXPECT_EQ(askedPerSlot(c.transmit), asked);
+        EXPECT_EQ(askedPerSlot(c.transmit), confirmedOnce(asked, c.transmit));
         EXPECT_EQ(wrongSlots(Bank::User, unitsim::User), std::vector<int>{});
     }
 }
@@ -775,7 +803,8 @@ TEST_F(BankFlow, AUnitFallenSilentStopsTheTransferWhereItWasAndStartBeginsItAgai
 
 // The unit's answer comes, but later than the wait: the item is asked for
 // once more, and both answers come. The first fills the item's slot; the
-// second, the same preset again, fills no other.
+// second, the same preset again, fills no other, and the pass, irregular,
+// has each slot confirmed.
 TEST_F(BankFlow, AnAnswerLaterThanTheWaitFillsItsOwnSlotAndNoOther) {
     timersOnTheClock();
     BankTransfer::choose(TransferKind::UserPresets);
@@ -787,7 +816,7 @@ TEST_F(BankFlow, AnAnswerLaterThanTheWaitFillsItsOwnSlotAndNoOther) {
     };
     ReceiveWindow::get()->StartCom->click();
     ASSERT_TRUE(runTimedUntil([] { return ReceiveWindow::existing() == nullptr; })) << "the receive ended";
-    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(asked, 3) << "once, once more after the wait, once to confirm it";
     EXPECT_EQ(programBankHex(Bank::User), unitBankHex(unitsim::User));
 }
 
@@ -830,7 +859,8 @@ TEST_F(BankFlow, ASlowUnitIsWaitedForAndAskedForEachItemOnce) {
 // (as an asynchronous JACK server does when the unit's client is late for its
 // cycle): a copy comes while no request waits for it, or before the unit
 // has answered the round trip of the request after it, and fills no slot.
-// Every item is asked for once and fills its own slot.
+// Every item fills its own slot; each preset is written once (what a receive
+// asks for besides confirms the slots of its irregular pass).
 TEST_F(BankFlow, AnAnswerThatComesTwiceFillsOnlyItsOwnSlot) {
     struct Case {
         const char* what;
@@ -850,9 +880,7 @@ TEST_F(BankFlow, AnAnswerThatComesTwiceFillsOnlyItsOwnSlot) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        freshUnit();
-        emptyBanks();
-        if (c.transmit) ownUserBank();
+        freshStart(c.transmit);
         unit.faults.onlyCommands = c.only;
         unit.faults.repeatAll = c.from == 0;
         unit.faults.repeatFrom = c.from;
@@ -860,9 +888,11 @@ TEST_F(BankFlow, AnAnswerThatComesTwiceFillsOnlyItsOwnSlot) {
         BankTransfer::choose(c.kind);
         BankTransfer::setReceiveInterval(0);
         transferWindow(c.transmit)->StartCom->click();
-        ASSERT_TRUE(runUntil([] { return !transferWindowOpen(); }, 20000, 20)) << "the transfer ended";
+        ASSERT_TRUE(runQuicklyUntil([] { return !transferWindowOpen(); })) << "the transfer ended";
 
-        EXPECT_EQ(askedPerSlot(c.transmit), std::vector<int>(100, 1));
+        if (c.transmit) {
+            EXPECT_EQ(askedPerSlot(c.transmit), std::vector<int>(100, 1));
+        }
         const bool user = c.kind == TransferKind::UserPresets;
         EXPECT_EQ(wrongSlots(user ? Bank::User : Bank::Factory, user ? unitsim::User : unitsim::Factory), std::vector<int>{});
     }
@@ -913,7 +943,9 @@ TEST_F(BankFlow, ALateAnswerToAReceiveThatStoppedFillsNoSlotOfTheNextOne) {
         w->StartCom->click();
         ASSERT_TRUE(runTimedUntil([] { return ReceiveWindow::existing() == nullptr; })) << "the receive begun again ended";
         EXPECT_EQ(wrongSlots(Bank::User, unitsim::User), std::vector<int>{});
-        EXPECT_EQ(askedPerSlot(false), std::vector<int>(100, 1));
+        // The late answer coming into the receive begun again makes it
+        // confirm each slot.
+        EXPECT_EQ(askedPerSlot(false), std::vector<int>(100, beforeTheLateAnswer ? 2 : 1));
         beforeUnit = nullptr;
         freshUnit();
     }
@@ -992,21 +1024,23 @@ TEST_F(BankFlow, AnAnswerTheLinkSaysItMayHaveLostIsAskedForAgainWithoutWaitingOu
         transferWindow(c.transmit)->StartCom->click();
         ASSERT_TRUE(runTimedUntil([] { return !transferWindowOpen(); }, 20000, 10)) << "the transfer ended";
         EXPECT_EQ(lost, 1);
-        ASSERT_EQ(askedAt.size(), 2u);
+        ASSERT_GE(askedAt.size(), 2u);
         EXPECT_LT(askedAt[1] - askedAt[0], UnitLink::kAnswerWaitMs / 2) << "asked again only once its wait was over";
         std::vector<int> asked(100, 1);
         asked[std::size_t(c.item)] = 2;
-        EXPECT_EQ(askedPerSlot(c.transmit), asked);
+        EXPECT_EQ(askedPerSlot(c.transmit), confirmedOnce(asked, c.transmit));
         EXPECT_EQ(wrongSlots(Bank::User, unitsim::User), std::vector<int>{});
         beforeUnit = nullptr;
     }
 }
 
 // The MIDI client says it may have lost something right before or right
-// after each message of the unit, and nothing was lost: every item is asked
-// for once, however the marks fall (a transmit's dump waiting out its pause
-// when one comes included).
-TEST_F(BankFlow, MarksOfAPossibleLossWhereNothingWasLostAskForNothingAgain) {
+// after each message of the unit, and nothing was lost: no round trip is
+// made again, however the marks fall (a transmit's dump waiting out its
+// pause when one comes included): each preset is written once. The marks
+// make every pass irregular, the isolated reads too, so a receive confirms
+// each slot by two reads that agree.
+TEST_F(BankFlow, MarksOfAPossibleLossWhereNothingWasLostMakeNoRoundTripAgain) {
     struct Case {
         const char* what;
         bool transmit;
@@ -1034,15 +1068,15 @@ TEST_F(BankFlow, MarksOfAPossibleLossWhereNothingWasLostAskForNothingAgain) {
         BankTransfer::setReceiveInterval(0);
         transferWindow(c.transmit)->StartCom->click();
         ASSERT_TRUE(runTimedUntil([] { return !transferWindowOpen(); }, 20000, 10)) << "the transfer ended";
-        EXPECT_EQ(askedPerSlot(c.transmit), std::vector<int>(100, 1));
+        EXPECT_EQ(askedPerSlot(c.transmit), std::vector<int>(100, c.transmit ? 1 : 3));
         EXPECT_EQ(wrongSlots(Bank::User, unitsim::User), std::vector<int>{});
     }
     armingLink = false;
 }
 
 // After one lost answer, presets equal to the one asked for again are each
-// asked for once: answers are told apart by when they come, not by what
-// they hold.
+// asked for once in the pass (and once to confirm it): answers are told
+// apart by when they come, not by what they hold.
 TEST_F(BankFlow, PresetsEqualToOneAskedForAgainAreEachAskedForOnce) {
     timersOnTheClock();
     for (int i = 18; i < 28; ++i) unit.setPreset(unitsim::User, i, unit.preset(unitsim::User, 17));
@@ -1054,7 +1088,7 @@ TEST_F(BankFlow, PresetsEqualToOneAskedForAgainAreEachAskedForOnce) {
     ASSERT_TRUE(runTimedUntil([] { return ReceiveWindow::existing() == nullptr; })) << "the receive ended";
     std::vector<int> once(100, 1);
     once[17] = 2;
-    EXPECT_EQ(askedPerSlot(false), once);
+    EXPECT_EQ(askedPerSlot(false), confirmedOnce(once, false));
     EXPECT_EQ(wrongSlots(Bank::User, unitsim::User), std::vector<int>{});
 }
 
@@ -1269,5 +1303,236 @@ TEST_F(BankFlow, AResetInMidiSetupStopsARunningTransferAndTheWindowSaysSo) {
             EXPECT_EQ(unitBankHex(unitsim::User), programBankHex(Bank::User));
         else
             EXPECT_EQ(programBankHex(Bank::User), unitBankHex(unitsim::User));
+    }
+}
+
+// Every reply of the unit comes twice, the copy 5 to 50 ms after it: in
+// order (later replies wait behind it), or after newer replies, as a link
+// that brings a copy late and out of order does; with some replies lost
+// besides. A late identity reply then a late copy of an answer are taken
+// for the next item's, and each answer after them one item late, with
+// nothing else out of place: the end fence finds the pass irregular and
+// each slot is confirmed on its own. A receive fills every slot with its
+// own preset, a transmit leaves the unit holding each preset as written,
+// writing none of them again, and neither stops. Both ends move in steps of
+// 5 ms, as a JACK server's periods, so that a copy that is not a whole
+// number of steps late falls among the newer replies.
+TEST_F(BankFlow, RepliesComingTwiceLateOrAfterNewerOnesLeaveEverySlotRight) {
+    struct Case {
+        double gap;          // seconds from a reply to its copy
+        bool overtaken;      // the copy comes after newer replies
+        double lostPercent;  // of the replies, lost on the way
+    };
+    const Case cases[] = {{0.005, false, 0}, {0.007, true, 0},  {0.013, true, 0},  {0.02, false, 0}, {0.027, true, 0},
+                          {0.033, true, 0},  {0.046, true, 0},  {0.05, false, 0},  {0.027, true, 3}};
+    for (const bool transmit : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << (transmit ? "transmit" : "receive") << ", copies " << c.gap * 1000
+                                              << " ms late" << (c.overtaken ? ", after newer replies" : ", in order")
+                                              << ", " << c.lostPercent << "% lost");
+            freshStart(transmit);
+            unit.faults.repeatAll = true;
+            unit.faults.repeatGap = c.gap;
+            unit.faults.repeatOvertaken = c.overtaken;
+            unit.faults.dropPercent = c.lostPercent;
+            BankTransfer::choose(TransferKind::UserPresets);
+            BankTransfer::setReceiveInterval(0);
+            QPointer<TransferWindow> w = transferWindow(transmit);
+            w->StartCom->click();
+            ASSERT_TRUE(runQuicklyUntil([&] { return !w || w->StartCom->isEnabled(); }, 3'600'000, 5)) << "the transfer ended";
+            EXPECT_FALSE(w) << "the transfer stopped: " << statusOf(w);
+            EXPECT_EQ(wrongSlots(Bank::User, unitsim::User), std::vector<int>{});
+            if (transmit && c.lostPercent == 0) {
+                EXPECT_EQ(askedPerSlot(true), std::vector<int>(100, 1)) << "written once";
+            }
+            delete w;
+        }
+    }
+}
+
+// A clean link needs no confirmation: the end fence after the last item is
+// all a receive adds, and the read-back of a transmit has one before it
+// (what the writes may still bring comes before its answer) and one after.
+TEST_F(BankFlow, OnACleanLinkEachPassEndsWithOneFenceAndNothingIsReadTwice) {
+    for (const bool transmit : {false, true}) {
+        SCOPED_TRACE(transmit ? "transmit" : "receive");
+        freshStart(transmit);
+        BankTransfer::choose(TransferKind::UserPresets);
+        BankTransfer::setReceiveInterval(0);
+        transferWindow(transmit)->StartCom->click();
+        ASSERT_TRUE(runQuicklyUntil([] { return !transferWindowOpen(); })) << "the transfer ended";
+        const std::string fence = UnitMsg::DumpRequest(UnitMsg::kRequestGlobal, 0, 0);
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), fence), transmit ? 2 : 1);
+        EXPECT_EQ(sent.back(), fence);
+        EXPECT_EQ(sentWith(0x05).size(), 100u);
+        EXPECT_EQ(wrongSlots(Bank::User, unitsim::User), std::vector<int>{});
+    }
+}
+
+// Some reads of a slot are never regular, and no two bring the same: the
+// unit answers the confirmation's reads of U-42 with a stray preset and a
+// late copy each time. The receive stops, naming that slot and those filled
+// but not confirmed; the transmit stops likewise, naming what may not hold
+// what was written.
+TEST_F(BankFlow, ASlotThatCannotBeConfirmedStopsTheTransferNamingIt) {
+    for (const bool transmit : {false, true}) {
+        SCOPED_TRACE(transmit ? "transmit" : "receive");
+        freshStart(transmit);
+        // Every reply twice, the copy after newer ones, so that a pass is
+        // never regular; and each answer to a read of U-42 followed by a
+        // preset never seen before, so that no two reads agree.
+        unit.faults.repeatAll = true;
+        unit.faults.repeatGap = 0.01;
+        unit.faults.repeatOvertaken = true;
+        int strays = 0;
+        const std::string ask42 = UnitMsg::DumpRequest(5, unitsim::User, 42);
+        int asked42 = 0;
+        beforeUnit = [&](const std::string& m) {
+            if (m != ask42 || ++asked42 < 2) return;  // the pass's own request for it is left alone
+            std::string block = unit.preset(unitsim::User, 42);
+            block[0] = static_cast<char>(++strays);
+            unit.sendChunk(unitsim::msg::presetDump(0x02, block));
+        };
+        BankTransfer::choose(TransferKind::UserPresets);
+        BankTransfer::setReceiveInterval(0);
+        QPointer<TransferWindow> w = transferWindow(transmit);
+        w->StartCom->click();
+        ASSERT_TRUE(runQuicklyUntil([&] { return !w || w->StartCom->isEnabled(); })) << "the transfer ended";
+        ASSERT_TRUE(w) << "closed as if every slot were confirmed";
+        const std::string why =
+            "The preset in U-42 could not be read for certain. The transfer was stopped; Start begins it again. ";
+        EXPECT_EQ(statusOf(w), why + (transmit ? "U-42 to U-99 may not hold what was written."
+                                               : "U-42 to U-99 may not hold the Kuvo Cube's presets."));
+        EXPECT_EQ(asked42, 1 + TransferWait::kMostRoundTrips);
+        EXPECT_FALSE(BankTransfer::running());
+        // For review: the window saying which slot it could not confirm.
+        const QString dir = qEnvironmentVariable("KCUBE_TEST_TMP");
+        if (!dir.isEmpty() && QDir().mkpath(dir))
+            w->grab().save(QDir(dir).filePath(transmit ? "transmit-not-confirmed.png" : "receive-not-confirmed.png"));
+        beforeUnit = nullptr;
+        delete w;
+    }
+}
+
+// A unit that answers now and then: for one item, round trips that bring
+// nothing at all alternate with ones whose identity reply comes but not the
+// answer, five of the first kind in all, never in a row. The transfer is
+// not given up as silent, and ends with every slot right.
+TEST_F(BankFlow, AUnitThatAnswersNowAndThenIsNotGivenUpAsSilent) {
+    for (const bool transmit : {false, true}) {
+        SCOPED_TRACE(transmit ? "transmit" : "receive");
+        freshStart(transmit);
+        int identityRequests = 0;
+        // The 6th identity request is the first of item 5's round trips.
+        constexpr int kFirst = 6, kTrips = 2 * TransferWait::kSilentRoundTrips - 1;
+        beforeUnit = [&](const std::string& m) {
+            identityRequests += m == UnitMsg::IdentityRequest();
+            const int trip = identityRequests - kFirst;
+            const bool inTheseTrips = trip >= 0 && trip < kTrips;
+            // Even trips: nothing at all; odd ones: the identity reply alone.
+            unit.faults.silent = inTheseTrips && (trip % 2 == 0 || m != UnitMsg::IdentityRequest());
+        };
+        BankTransfer::choose(TransferKind::UserPresets);
+        BankTransfer::setReceiveInterval(0);
+        QPointer<TransferWindow> w = transferWindow(transmit);
+        w->StartCom->click();
+        ASSERT_TRUE(runQuicklyUntil([&] { return !w || w->StartCom->isEnabled(); })) << "the transfer ended";
+        EXPECT_FALSE(w) << "the transfer stopped: " << statusOf(w);
+        EXPECT_GE(identityRequests, kFirst + kTrips);
+        EXPECT_EQ(wrongSlots(Bank::User, unitsim::User), std::vector<int>{});
+        beforeUnit = nullptr;
+        delete w;
+    }
+}
+
+// Cancel during a transmit says at once that the presets written are being
+// read back and that Cancel again closes at once: during the writes, during
+// the read-back (which goes on to its end before the window closes), and
+// against a unit fallen silent, where the second Cancel closes the window.
+TEST_F(BankFlow, CancelSaysAtOnceThatWhatWasWrittenIsReadBackAndASecondCancelClosesAtOnce) {
+    struct Case {
+        const char* what;
+        bool inTheReadBack;  // Cancel once 40 presets are read back, else once 20 are written
+        bool silent;         // the unit falls silent right before Cancel
+    };
+    const Case cases[] = {{"during the writes", false, false},
+                          {"during the read-back", true, false},
+                          {"against a unit fallen silent", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshStart(true);
+        BankTransfer::choose(TransferKind::UserPresets);
+        QPointer<TransmitWindow> w = TransmitWindow::get();
+        w->StartCom->click();
+        ASSERT_TRUE(runQuicklyUntil([&] { return sentWith(c.inTheReadBack ? 0x05 : 0x02).size() >= (c.inTheReadBack ? 40u : 20u); }));
+        unit.faults.silent = c.silent;
+        w->PushButton1->click();
+        ASSERT_TRUE(w) << "the first Cancel closed the window";
+        const std::string said = statusOf(w);
+        const QString dir = qEnvironmentVariable("KCUBE_TEST_TMP");
+        if (c.silent && !dir.isEmpty() && QDir().mkpath(dir)) w->grab().save(QDir(dir).filePath("transmit-cancelled.png"));
+        EXPECT_NE(said.find("the presets written are being read back"), std::string::npos) << said;
+        EXPECT_NE(said.find("Cancel again closes at once"), std::string::npos) << said;
+        if (c.silent) {
+            w->PushButton1->click();
+            EXPECT_EQ(TransmitWindow::existing(), nullptr) << "the second Cancel closed the window";
+            EXPECT_FALSE(BankTransfer::running());
+            continue;
+        }
+        const std::size_t selects = sentWith(0x09).size();
+        ASSERT_TRUE(runQuicklyUntil([&] { return !w; })) << "the window closed once all was read back";
+        std::set<int> readBack;
+        for (const std::string& m : sentWith(0x05)) readBack.insert(static_cast<unsigned char>(m[10]));
+        EXPECT_EQ(readBack.size(), std::size_t(unit.writes())) << "every preset written was read back";
+        if (c.inTheReadBack) {
+            EXPECT_EQ(unit.writes(), 100);
+        }
+        EXPECT_EQ(sentWith(0x09).size(), selects) << "no write begun after Cancel";
+        EXPECT_EQ(wrongSlots(Bank::User, unitsim::User).size(), std::size_t(100 - unit.writes()));
+    }
+}
+
+// A link held up for a while brings a whole round trip late: the identity
+// reply, the answer and the global dump of the read that confirmed U-44
+// come again just as the read of U-45 begins, after the link had been
+// quiet. Taken for that read's own, they would have U-44's preset pass for
+// U-45's; the read's own replies come after them, so a read is judged only
+// once the link has been quiet again, and U-45 is read once more. The
+// receive fills U-45 with its own preset; the transmit writes nothing again.
+TEST_F(BankFlow, AnEarlierReadsRoundTripComingLateIsNotTakenForTheNextRead) {
+    for (const bool transmit : {false, true}) {
+        SCOPED_TRACE(transmit ? "transmit" : "receive");
+        freshStart(transmit);
+        // One stored preset twice: the pass is irregular, its slots are confirmed.
+        unit.faults.onlyCommands = {0x02};
+        unit.faults.repeatFrom = 5;
+        const std::string ask44 = UnitMsg::DumpRequest(5, unitsim::User, 44);
+        int asked44 = 0;
+        bool fenceOf44Sent = false, cameAgain = false;
+        beforeUnit = [&](const std::string& m) {
+            if (m == ask44) ++asked44;
+            // The confirmation's read of U-44 (the pass asked for it first)
+            // ends with the global settings request.
+            if (asked44 == 2 && m == UnitMsg::DumpRequest(UnitMsg::kRequestGlobal, 0, 0)) fenceOf44Sent = true;
+            if (fenceOf44Sent && !cameAgain && m == UnitMsg::IdentityRequest()) {
+                cameAgain = true;
+                unit.sendChunk(unitsim::msg::identityReply());
+                unit.sendChunk(unitsim::msg::presetDump(0x02, unit.preset(unitsim::User, 44)));
+                unit.sendChunk(unitsim::msg::globalDump(unit.globals()));
+            }
+        };
+        BankTransfer::choose(TransferKind::UserPresets);
+        BankTransfer::setReceiveInterval(0);
+        QPointer<TransferWindow> w = transferWindow(transmit);
+        w->StartCom->click();
+        ASSERT_TRUE(runQuicklyUntil([&] { return !w || w->StartCom->isEnabled(); })) << "the transfer ended";
+        EXPECT_TRUE(cameAgain);
+        EXPECT_FALSE(w) << "the transfer stopped: " << statusOf(w);
+        EXPECT_EQ(wrongSlots(Bank::User, unitsim::User), std::vector<int>{});
+        if (transmit) {
+            EXPECT_EQ(askedPerSlot(true), std::vector<int>(100, 1)) << "written once";
+        }
+        beforeUnit = nullptr;
+        delete w;
     }
 }

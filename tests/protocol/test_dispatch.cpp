@@ -372,6 +372,48 @@ TEST_F(Dispatch, WriteAckReachesOnlyARunningTransmitThatWaitsForIt) {
     EXPECT_EQ(transmitWindow.steps, 2);
 }
 
+// While a transmit's round trip waits for one kind of answer, a message of
+// another kind (or a copy of the answer once it was taken) answers nothing:
+// the read-back's check never gets a write acknowledgement for the stored
+// preset, no acknowledgement is taken from a dump, and the pass is marked
+// irregular, so that the end fence has what the transmit read back
+// confirmed.
+TEST_F(Dispatch, AMessageOfAnotherKindAnswersNothingAndMakesThePassIrregular) {
+    const std::string ack = H("F0 00 01 05 01 00 02 00 11 F7");
+    const std::string stored = dumps::preset(0x02, dumps::presetBlock(4, kName));
+    const std::string global = H("F0 00 01 05 01 00 02 00 0F") + std::string(20, '\0') + H("F7");  // 30 bytes
+    struct Case {
+        const char* what;
+        int32_t waits;     // the answer's command byte
+        std::string came;  // what came instead
+    };
+    const Case cases[] = {{"an acknowledgement while the stored preset is waited for", UnitMsg::kStoredPreset, ack},
+                          {"a stored preset while the acknowledgement is waited for", UnitMsg::kWriteAck, stored},
+                          {"the global settings while the stored preset is waited for", UnitMsg::kStoredPreset, global},
+                          {"a second identity reply", UnitMsg::kStoredPreset, kIdentityReply}};
+    BankTransfer::choose(TransferKind::UserPresets);
+    BankTransfer::start();
+    transmitWindow.open = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> answers;
+        TransferWait::beginPass();
+        TransferWait::send(c.waits, [](bool) {}, [] {}, [&](const std::string& a) { answers.push_back(a); });
+        receive(kIdentityReply);
+        ASSERT_TRUE(TransferWait::regular());
+        receive(c.came);
+        EXPECT_TRUE(answers.empty());
+        EXPECT_FALSE(TransferWait::regular());
+        EXPECT_TRUE(TransferWait::waiting()) << "the round trip still waits for its answer";
+        receive(c.waits == UnitMsg::kWriteAck ? ack : stored);
+        EXPECT_EQ(answers.size(), 1u) << "its own answer is taken";
+        receive(c.waits == UnitMsg::kWriteAck ? ack : stored);
+        EXPECT_EQ(answers.size(), 1u) << "a copy of it is not";
+    }
+    EXPECT_EQ(transmitWindow.steps, 0);
+    TransferWait::stop();
+}
+
 TEST_F(Dispatch, ClockFlagIsHeldAndGivenBack) {
     bool during = true;
     drumBeatDisplay.shown.clear();

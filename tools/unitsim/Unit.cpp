@@ -236,6 +236,9 @@ bool applyFaultSetting(Faults& f, const std::string& setting) {
                 f.repeatCount = colon == std::string::npos ? 1 : std::stoi(value.substr(colon + 1));
                 if (f.repeatFrom < 1 || f.repeatCount < 1) return false;
             }
+        } else if (key == "repeat-overtaken") {
+            if (!value.empty()) return false;
+            f.repeatOvertaken = true;
         } else if (key == "repeat-gap") {
             f.repeatGap = std::stod(value);
             if (f.repeatGap < 0) return false;
@@ -351,7 +354,14 @@ void Unit::queue(std::string b, double delay) {
     double due = std::max(now_ + delay, lastDue_);
     if (dinPace) due += static_cast<double>(b.size()) / 3125.0;
     lastDue_ = due;
-    queue_.push_back({due, std::move(b)});
+    // Before an overtaken copy due later (queueAside); behind all else.
+    const auto later = std::find_if(queue_.begin(), queue_.end(), [due](const Item& item) { return item.due > due; });
+    queue_.insert(later, {due, std::move(b)});
+}
+
+void Unit::queueAside(std::string b, double due) {
+    const auto later = std::find_if(queue_.begin(), queue_.end(), [due](const Item& item) { return item.due > due; });
+    queue_.insert(later, {due, std::move(b)});
 }
 
 void Unit::sendChunk(const std::string& chunk) {
@@ -397,12 +407,19 @@ void Unit::reply(std::string m, bool ack) {
         }
         int parts = shaped(command) ? std::max(1, faults.splitChunks) : 1;
         parts = std::min<int>(parts, static_cast<int>(b.size()));
+        std::vector<double> firstDues;  // of the first send's chunks
         for (int send = 0; send < sends; ++send) {
             size_t start = 0;
             for (int k = 0; k < parts; ++k) {
                 size_t end = b.size() * static_cast<size_t>(k + 1) / static_cast<size_t>(parts);
                 const double at = delay + (send > 0 ? faults.repeatGap : 0.0);
-                queue(b.substr(start, end - start), k == 0 ? at : at + faults.chunkGap * k);
+                if (send > 0 && faults.repeatOvertaken) {
+                    // The copy of each chunk comes its gap after the chunk itself.
+                    queueAside(b.substr(start, end - start), firstDues[static_cast<size_t>(k)] + faults.repeatGap);
+                } else {
+                    queue(b.substr(start, end - start), k == 0 ? at : at + faults.chunkGap * k);
+                    if (send == 0) firstDues.push_back(lastDue_);
+                }
                 start = end;
             }
         }

@@ -138,8 +138,12 @@ struct Faults {
     int repeatCount = 1;
     bool repeatAll = false;
     // A repeated reply's copy comes this many seconds after the reply (0:
-    // right after it); later replies wait behind it.
+    // right after it); later replies wait behind it, unless repeatOvertaken.
     double repeatGap = 0.0;
+    // A repeated reply's copy holds back no later reply: replies that fall
+    // due before it come first, so that the copy comes after newer replies,
+    // as from a link that brings a copy late and out of order.
+    bool repeatOvertaken = false;
     // Held replies: counted as for dropFrom, replies holdFrom to holdFrom +
     // holdCount - 1 go out holdSeconds later than they would, and every reply
     // after them waits behind them: the unit answers in order, late. 0: none
@@ -276,6 +280,9 @@ private:
     // in the range from `from` on, `count` long (from 0: none).
     static bool counted(int n, int from, int count);
     void queue(std::string bytes, double delay);
+    // Puts bytes due at `due` into the queue in the order of the times due,
+    // without holding back what is queued later.
+    void queueAside(std::string bytes, double due);
     void handleSysex(const std::string& m);
     void ignore(const std::string& m);
     bool shaped(int command) const;

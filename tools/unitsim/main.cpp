@@ -49,6 +49,8 @@ const char* usage =
     "                    repeat[=N[:COUNT]] (every reply, or replies N to N+COUNT-1, goes\n"
     "                    out twice, the copy right after it),\n"
     "                    repeat-gap=SEC (a repeated reply's copy comes SEC seconds after it),\n"
+    "                    repeat-overtaken (a repeated reply's copy holds back no later reply:\n"
+    "                    newer replies may come before it),\n"
     "                    hold=SEC:N[:COUNT] (replies N to N+COUNT-1 go out SEC seconds late\n"
     "                    and every later reply waits behind them, in order; SEC \"release\":\n"
     "                    they wait until a line \"release\" comes on standard input),\n"

@@ -547,6 +547,28 @@ TEST(UnitSimFaults, ARepeatedReplysCopyComesAfterItsGapAndTheNextWaitsBehindIt) 
     EXPECT_EQ(r.out, expected);
 }
 
+// Overtaken, a repeated reply's copy holds back nothing: the replies that
+// fall due before it come first, and it comes its gap after its own reply.
+TEST(UnitSimFaults, AnOvertakenCopyComesAfterNewerRepliesAndHoldsNoneBack) {
+    Rig r;
+    r.unit.replyDelay = 0.002;
+    ASSERT_TRUE(applyFaultSetting(r.unit.faults, "repeat"));
+    ASSERT_TRUE(applyFaultSetting(r.unit.faults, "repeat-gap=0.03"));
+    ASSERT_TRUE(applyFaultSetting(r.unit.faults, "repeat-overtaken"));
+    EXPECT_FALSE(applyFaultSetting(r.unit.faults, "repeat-overtaken=1"));
+    r.out.clear();
+    r.unit.receive(msg::requestStoredPreset(User, 1));
+    EXPECT_EQ(r.unit.pump(0.010), 1) << "the dump";
+    r.unit.receive(msg::identityRequest());
+    EXPECT_EQ(r.unit.pump(0.013), 1) << "the newer identity reply, before the dump's copy";
+    EXPECT_EQ(r.unit.pump(0.031), 0);
+    EXPECT_EQ(r.unit.pump(0.032), 1) << "the dump's copy, its gap after the dump";
+    EXPECT_EQ(r.unit.pump(0.042), 1) << "the identity reply's copy";
+    const std::string dump = msg::presetDump(0x02, r.unit.preset(User, 1));
+    const std::vector<std::string> expected{dump, msg::identityReply(), dump, msg::identityReply()};
+    EXPECT_EQ(r.out, expected);
+}
+
 // Held replies come late, and every reply after them waits behind them: the
 // unit keeps the order of its answers.
 TEST(UnitSimFaults, HeldRepliesComeLateAndTheRestWaitBehindThem) {
