@@ -176,6 +176,8 @@ protected:
             if (::setgroups(0, nullptr) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0) ::_exit(90);
             // The test program's own folder may be one the user cannot enter.
             if (::chdir(dir.c_str()) != 0) ::_exit(90);
+            if (fs::exists(dir / "leak_suppressions.txt"))
+                ::setenv("LSAN_OPTIONS", ("suppressions=" + (dir / "leak_suppressions.txt").string()).c_str(), 1);
             ::execl("/bin/bash", "bash", "-c", command.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -191,6 +193,18 @@ protected:
         ::close(ready[0]);
         ::close(go[1]);
         return ended(pid, limit);
+    }
+
+    // The file of leak suppressions that LSAN_OPTIONS names (a sanitized
+    // build's tests), or "".
+    static std::string leakSuppressions() {
+        const char* options = std::getenv("LSAN_OPTIONS");
+        if (!options) return "";
+        const std::string all = options, key = "suppressions=";
+        const std::size_t at = all.find(key);
+        if (at == std::string::npos) return "";
+        const std::size_t from = at + key.size();
+        return all.substr(from, all.find(':', from) - from);
     }
 
     // Readies the tree for the user `uid`, who may not enter the clone nor
@@ -209,6 +223,10 @@ protected:
             fs::copy_file(target, p);
         }
         fs::copy_file(KCUBE_JACK_METADATA, dir / "bin/kcube-test-jack-metadata");
+        // A sanitized build's programs read their leak suppressions from the
+        // clone too: the user's runs get a copy (runAsUser).
+        if (const std::string from = leakSuppressions(); !from.empty() && fs::exists(from))
+            fs::copy_file(from, dir / "leak_suppressions.txt");
         if (std::system(("chown -R " + std::to_string(uid) + ":" + std::to_string(uid) + " '" + dir.string() + "'")
                             .c_str()) != 0)
             return "the tree could not be given to the user";
