@@ -14,6 +14,8 @@
 // twice) is started again with Start, as a user would, up to
 // kStartsAtMost times in all; a transfer started again asks for or writes
 // the whole bank again, which the counts of items asked again then include.
+// The files of a round that went wrong (the emulator's log among them) are
+// kept, in a folder it names.
 #include "ChildProcess.h"
 #include "ResetAll.h"
 #include "Unit.h"
@@ -236,6 +238,15 @@ int main(int argc, char** argv) {
                     i + 1, r.receiveWrong, r.again.received, r.receiveRestarts, r.transmitWrong, r.again.written,
                     r.again.readBack, r.transmitRestarts, r.stopped ? "; a transfer still stopped" : "");
         std::fflush(stdout);
+        if (r.receiveWrong + r.transmitWrong > 0 || r.stopped) {
+            // The emulator's log and the program's files of a round that
+            // went wrong stay for a look; the next round starts afresh.
+            const fs::path kept = dir.string() + "-round-" + std::to_string(i + 1);
+            std::error_code ec;
+            fs::remove_all(kept, ec);
+            fs::rename(dir, kept, ec);
+            if (!ec) std::printf("round %d: its files are kept in %s\n", i + 1, kept.c_str());
+        }
         wrong += r.receiveWrong + r.transmitWrong;
         receivesAgain += r.again.received > 0;
         transmitsAgain += r.again.written > 0 || r.again.readBack > 0;
