@@ -297,11 +297,12 @@ public:
     bool connects(const char* port, const std::vector<std::string>& want) const {
         return waitFor([&] { return connectionsOf(port) == want; }, kDeadlineMs);
     }
-    // The ports connected to one of the program's ports; {"no such port"}
-    // when it has none of that name.
-    std::vector<std::string> connectionsOf(const char* port) const {
+    // The ports connected to one of the program's ports; none while the
+    // server shows the test's client no port of that name (PipeWire's JACK
+    // shows it a port another client made a moment ago a little later).
+    std::optional<std::vector<std::string>> connectionsOf(const char* port) const {
         const jack_port_t* p = jack_port_by_name(probe_, port);
-        if (!p) return {"no such port"};
+        if (!p) return std::nullopt;
         std::vector<std::string> list;
         if (const char** names = jack_port_get_all_connections(probe_, p)) {
             for (const char** n = names; *n; ++n) list.emplace_back(*n);
@@ -536,9 +537,11 @@ TEST_F(JackEndToEnd, ClosingInputsWhileMessagesArriveLeavesNoCallbackBehind) {
                         ", its row " + std::to_string(MidiSetupWindow::selectedRow(w->cbk)) + " (the pedal's " +
                         std::to_string(rowNamed(w->cbk, sender.pedalName())) + "), the unit input's row " +
                         std::to_string(MidiSetupWindow::selectedRow(w->cbi)) + "; InportKBD connected to:";
-        const std::vector<std::string> joined = server.connectionsOf("KuvoCubeSE:InportKBD");
-        for (const std::string& c : joined) s += " " + c;
-        if (joined.empty()) s += " nothing";
+        const std::optional<std::vector<std::string>> joined = server.connectionsOf("KuvoCubeSE:InportKBD");
+        if (!joined) s += " no such port";
+        else if (joined->empty()) s += " nothing";
+        else
+            for (const std::string& c : *joined) s += " " + c;
         return s + "; program clients: " + std::to_string(server.programClients());
     };
     ASSERT_TRUE(choose());
@@ -1155,9 +1158,10 @@ bool connectedTo(const ServerView& server, const char* port, std::vector<std::st
     std::sort(want.begin(), want.end());
     return waitFor(
         [&] {
-            std::vector<std::string> now = server.connectionsOf(port);
-            std::sort(now.begin(), now.end());
-            return now == want;
+            std::optional<std::vector<std::string>> now = server.connectionsOf(port);
+            if (!now) return false;
+            std::sort(now->begin(), now->end());
+            return *now == want;
         },
         kDeadlineMs);
 }
@@ -1183,9 +1187,11 @@ TEST_F(JackEndToEnd, WhatAUserPatchedToTheProgramsPortsStaysAtEveryPortChoiceAnd
     // The emulator's output is a second client of its name, which the server
     // makes unique its own way (jackd adds "-01", PipeWire's JACK a number of
     // its own): it is the port the program connected its input to.
-    std::vector<std::string> unitOuts;
-    ASSERT_TRUE(waitFor([&] { return (unitOuts = server.connectionsOf("KuvoCubeSE:inport")).size() == 1; }, kDeadlineMs));
-    const std::string unitOut = unitOuts.front();
+    std::optional<std::vector<std::string>> unitOuts;
+    ASSERT_TRUE(waitFor([&] { return (unitOuts = server.connectionsOf("KuvoCubeSE:inport")) && unitOuts->size() == 1; },
+                        kDeadlineMs))
+        << (unitOuts ? std::to_string(unitOuts->size()) + " connections" : "no port KuvoCubeSE:inport");
+    const std::string unitOut = unitOuts->front();
     ASSERT_EQ(unitOut.rfind((name + "-").toStdString(), 0), 0u) << unitOut;
     const std::string monitorPort = monitor.portName().toStdString(), secondPort = second.portName().toStdString();
     ASSERT_TRUE(monitor.connectTo("KuvoCubeSE:outport"));
@@ -1207,17 +1213,22 @@ TEST_F(JackEndToEnd, WhatAUserPatchedToTheProgramsPortsStaysAtEveryPortChoiceAnd
 
     for (int round = 0; round < 2; ++round) {
         w->Reset1_Action();
-        EXPECT_EQ(server.programClients(), 1);
         ASSERT_TRUE(patchedAsBefore(unitIn, unitOut)) << "after Reset " << round;
+        // Counted once the test's client shows the new client's ports: it
+        // is told of the old one's going before that.
+        EXPECT_EQ(server.programClients(), 1);
         monitor.take();
         EXPECT_TRUE(answers(w)) << w->Stat->text().toStdString();
-        EXPECT_TRUE(waitFor(
+        // Asked again until the monitor has heard it: a connection made a
+        // moment ago may carry nothing in its first periods, and a busy
+        // machine's server may lose a period's events on their way.
+        EXPECT_TRUE(resendUntil(
             [&] {
                 for (std::string m; monitor.next(m);)
                     if (m == "\xF0\x7E\x7F\x06\x01\xF7") return true;
                 return false;
             },
-            kDeadlineMs))
+            [&] { w->Event_Activate(); }))
             << "the monitor heard no identity request after Reset " << round;
     }
 }
