@@ -10,6 +10,7 @@
 // one (this program makes no application of its own), which the case waits
 // for a bounded time and then ends by its id.
 #include "AppRunKit.h"
+#include "ThreadStart.h"
 #include "app/AppQt.h"
 #include "app/SessionEnd.h"
 #include "ccmap/ControllerMappingWindow.h"
@@ -69,18 +70,9 @@ constexpr std::uint32_t kEveryStart = ~std::uint32_t{0};
 
 }  // namespace
 
-// The start of a thread. Under AddressSanitizer the thread is handed to the
-// sanitizer's own pthread_create, which must know every thread; elsewhere to
-// the C library's.
-extern "C" int __interceptor_pthread_create(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*)
-    __attribute__((weak));
-extern "C" int ___interceptor_pthread_create(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*)
-    __attribute__((weak));
+// The start of a thread (threadstart::next() starts those let start).
 extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attr, void* (*start)(void*), void* arg) {
-    using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
-    static const Create next = __interceptor_pthread_create    ? __interceptor_pthread_create
-                               : ___interceptor_pthread_create ? ___interceptor_pthread_create
-                                                               : reinterpret_cast<Create>(dlsym(RTLD_NEXT, "pthread_create"));
+    const threadstart::Create next = threadstart::next();
     const unsigned n = std::min(g_starts.fetch_add(1), 31u);
     if ((g_refused.load() >> n) & 1u) return EAGAIN;
     return next(thread, attr, start, arg);
