@@ -1034,6 +1034,46 @@ TEST_F(BankFlow, AnAnswerTheLinkSaysItMayHaveLostIsAskedForAgainWithoutWaitingOu
     }
 }
 
+// A busy link loses the answer for U-26 again and again, more times than an
+// item's round trips that wait out their time may be, and the MIDI client
+// says each time that it may have lost something; the unit answers every
+// identity request. The transfer is not given up on a unit that answers: it
+// asks again until the answer comes and ends with every slot right.
+TEST_F(BankFlow, AnAnswerLostAgainAndAgainWithTheLinkSayingSoIsAskedForUntilItComes) {
+    constexpr int kLosses = TransferWait::kMostRoundTrips + 2;
+    for (const bool transmit : {false, true}) {
+        SCOPED_TRACE(transmit ? "transmit, the acknowledgement of U-26" : "user receive, the answer for U-26");
+        freshStart(transmit);
+        int current = -1;  // the slot the last request was for
+        beforeUnit = [&](const std::string& m) {
+            for (int n = 0; n < 100; ++n)
+                if (m == (transmit ? UnitMsg::SelectPreset(Bank::User, n) : UnitMsg::DumpRequest(5, unitsim::User, n)))
+                    current = n;
+        };
+        const std::string answer =
+            transmit ? unitsim::msg::writeAck() : unitsim::msg::presetDump(0x02, unit.preset(unitsim::User, 26));
+        int lost = 0;
+        unit.setOutput([&](const std::string& chunk) {
+            if (current == 26 && chunk == answer && lost < kLosses) {
+                ++lost;
+                MidiInput::receivePossibleLoss();
+                return;
+            }
+            fromUnit(chunk);
+        });
+        BankTransfer::choose(TransferKind::UserPresets);
+        BankTransfer::setReceiveInterval(0);
+        QPointer<TransferWindow> w = transferWindow(transmit);
+        w->StartCom->click();
+        ASSERT_TRUE(runTimedUntil([&] { return !w || w->StartCom->isEnabled(); }, 60000, 10)) << "the transfer ended";
+        EXPECT_FALSE(w) << "the transfer stopped: " << (w ? statusOf(w) : std::string());
+        EXPECT_EQ(lost, kLosses);
+        EXPECT_EQ(wrongSlots(Bank::User, unitsim::User), std::vector<int>{});
+        beforeUnit = nullptr;
+        delete w;
+    }
+}
+
 // The MIDI client says it may have lost something right before or right
 // after each message of the unit, and nothing was lost: no round trip is
 // made again, however the marks fall (a transmit's dump waiting out its
