@@ -5,6 +5,7 @@
 // when no JACK server is reachable.
 #include "JackServerCarries.h"
 #include "JackPeer.h"
+#include "JackSender.h"
 #include "WaitFor.h"
 #include "midi/JackMidi.h"
 
@@ -55,8 +56,11 @@ bool sendUntil(jackpeer::Device& sender, const std::function<bool()>& arrived,
 // that (4 s on the test server, 5 s on a default one): the call is held for
 // longer, so that it is our stop, not JACK's, that waits for it.
 TEST(JackClientStop, WaitsUntilTheReceiveCallItIsInHasReturned) {
-    jackpeer::Device sender(QStringLiteral("Held sender jack-client %1").arg(pid()), JackMidi::Direction::Output);
-    ASSERT_TRUE(sender.running());
+    // The sender, sending on every period, is a process of its own: it stays
+    // connected to the client while the client stops (see JackSender.h).
+    jacksender::Sender sender(QStringLiteral("Held sender jack-client %1").arg(pid()),
+                              jacksender::Sender::Mode::Steady);
+    ASSERT_TRUE(sender.running()) << sender.errors().toStdString();
     std::atomic<bool> entered{false}, letGo{false}, returned{false}, stopped{false};
     std::string error;
     std::unique_ptr<JackMidi::Client> client = JackMidi::Client::open(
@@ -69,8 +73,8 @@ TEST(JackClientStop, WaitsUntilTheReceiveCallItIsInHasReturned) {
         },
         error);
     ASSERT_TRUE(client) << error;
-    ASSERT_TRUE(client->connectOnly(0, sender.portName().toStdString()));
-    ASSERT_TRUE(sendUntil(sender, [&] { return entered.load(); })) << "no event reached the receive function";
+    ASSERT_TRUE(client->connectOnly(0, sender.pedalName().toStdString()));
+    ASSERT_TRUE(waitFor([&] { return entered.load(); }, 120000)) << "no event reached the receive function";
 
     std::thread stopper([&] {
         client.reset();
@@ -90,11 +94,13 @@ TEST(JackClientStop, WaitsUntilTheReceiveCallItIsInHasReturned) {
 // Once the stop has begun, no receive call begins: the stop shuts its gate
 // before it waits for the call its thread is in, and JACK goes on running the
 // client's cycles until it has deactivated it. The first call is held while
-// the stop begins; messages keep coming meanwhile and afterwards, until the
-// stop is over.
+// the stop begins; messages keep coming meanwhile and afterwards, on every
+// period, until the stop is over, from a sender in a process of its own (see
+// JackSender.h).
 TEST(JackClientStop, NoReceiveCallBeginsOnceTheStopHasBegun) {
-    jackpeer::Device sender(QStringLiteral("Gate sender jack-client %1").arg(pid()), JackMidi::Direction::Output);
-    ASSERT_TRUE(sender.running());
+    jacksender::Sender sender(QStringLiteral("Gate sender jack-client %1").arg(pid()),
+                              jacksender::Sender::Mode::Steady);
+    ASSERT_TRUE(sender.running()) << sender.errors().toStdString();
     std::atomic<bool> entered{false}, letGo{false}, stopped{false};
     std::atomic<int> callsAfterLetGo{0};
     std::string error;
@@ -110,15 +116,9 @@ TEST(JackClientStop, NoReceiveCallBeginsOnceTheStopHasBegun) {
         },
         error);
     ASSERT_TRUE(client) << error;
-    ASSERT_TRUE(client->connectOnly(0, sender.portName().toStdString()));
-    ASSERT_TRUE(sendUntil(sender, [&] { return entered.load(); })) << "no event reached the receive function";
+    ASSERT_TRUE(client->connectOnly(0, sender.pedalName().toStdString()));
+    ASSERT_TRUE(waitFor([&] { return entered.load(); }, 120000)) << "no event reached the receive function";
 
-    std::thread pour([&] {
-        while (!stopped) {
-            sender.send(kNote);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    });
     std::thread stopper([&] {
         client.reset();
         stopped = true;
@@ -126,7 +126,6 @@ TEST(JackClientStop, NoReceiveCallBeginsOnceTheStopHasBegun) {
     waitFor([&] { return stopped.load(); }, 1000);
     letGo = true;
     stopper.join();
-    pour.join();
     EXPECT_EQ(callsAfterLetGo.load(), 0) << "receive calls begun after the stop had begun";
 }
 
