@@ -14,7 +14,7 @@
 // "clock HEX...", is sent once, in the next period, from that port.
 //
 // Exits 1, saying why on standard error, when there is no server or the
-// client does not start, and 1 when the server goes away.
+// client does not start in five attempts, and 1 when the server goes away.
 #include <jack/jack.h>
 #include <jack/midiport.h>
 #include <jack/ringbuffer.h>
@@ -121,20 +121,26 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     queued = jack_ringbuffer_create(1 << 16);
-    jack_client_t* client = jack_client_open(argv[1], JackNoStartServer, nullptr);
-    if (!client) {
-        std::fprintf(stderr, "kcube-test-jack-sender: no JACK server\n");
-        return 1;
+    // libjack waits about a second for the client's thread to start; on a
+    // busy machine that may not be enough, and the client is opened again.
+    jack_client_t* client = nullptr;
+    for (int attempt = 0; attempt < 5 && !client; ++attempt) {
+        client = jack_client_open(argv[1], JackNoStartServer, nullptr);
+        if (!client) {
+            std::fprintf(stderr, "kcube-test-jack-sender: no JACK server\n");
+            return 1;
+        }
+        ports[0] = jack_port_register(client, "pedal", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+        ports[1] = jack_port_register(client, "clock", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+        jack_set_process_callback(client, process, nullptr);
+        jack_on_shutdown(client, serverGone, nullptr);
+        if (!ports[0] || !ports[1] || jack_activate(client) != 0) {
+            std::fprintf(stderr, "kcube-test-jack-sender: the client did not start\n");
+            jack_client_close(client);
+            client = nullptr;
+        }
     }
-    ports[0] = jack_port_register(client, "pedal", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
-    ports[1] = jack_port_register(client, "clock", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
-    jack_set_process_callback(client, process, nullptr);
-    jack_on_shutdown(client, serverGone, nullptr);
-    if (!ports[0] || !ports[1] || jack_activate(client) != 0) {
-        std::fprintf(stderr, "kcube-test-jack-sender: the client did not start\n");
-        jack_client_close(client);
-        return 1;
-    }
+    if (!client) return 1;
     std::printf("ports\t%s\t%s\nready\n", jack_port_name(ports[0]), jack_port_name(ports[1]));
     std::fflush(stdout);
     std::thread(readCommands).detach();
