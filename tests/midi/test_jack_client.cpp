@@ -5,6 +5,7 @@
 // when no JACK server is reachable.
 #include "JackServerCarries.h"
 #include "JackPeer.h"
+#include "JackSender.h"
 #include "WaitFor.h"
 #include "midi/JackMidi.h"
 
@@ -44,6 +45,15 @@ bool sendUntil(jackpeer::Device& sender, const std::function<bool()>& arrived,
     return false;
 }
 
+// The same from a sender in a process of its own, from its port "pedal".
+bool sendUntil(jacksender::Sender& sender, const std::function<bool()>& arrived) {
+    for (const QDeadlineTimer deadline(120000); !deadline.hasExpired();) {
+        sender.sendFromPedal(kNote);
+        if (waitFor(arrived, 2000)) return true;
+    }
+    return false;
+}
+
 // The stop waits for the receive call its process thread is in: JACK ends
 // that thread with an asynchronous cancel, which must never land in our code
 // (a lock held, a function that may not throw, half a message queued). The
@@ -55,8 +65,11 @@ bool sendUntil(jackpeer::Device& sender, const std::function<bool()>& arrived,
 // that (4 s on the test server, 5 s on a default one): the call is held for
 // longer, so that it is our stop, not JACK's, that waits for it.
 TEST(JackClientStop, WaitsUntilTheReceiveCallItIsInHasReturned) {
-    jackpeer::Device sender(QStringLiteral("Held sender jack-client %1").arg(pid()), JackMidi::Direction::Output);
-    ASSERT_TRUE(sender.running());
+    // The sender is a process of its own: it stays connected to the client
+    // while the client stops (see JackSender.h).
+    jacksender::Sender sender(QStringLiteral("Held sender jack-client %1").arg(pid()),
+                              jacksender::Sender::Mode::Quiet);
+    ASSERT_TRUE(sender.running()) << sender.errors().toStdString();
     std::atomic<bool> entered{false}, letGo{false}, returned{false}, stopped{false};
     std::string error;
     std::unique_ptr<JackMidi::Client> client = JackMidi::Client::open(
@@ -69,7 +82,7 @@ TEST(JackClientStop, WaitsUntilTheReceiveCallItIsInHasReturned) {
         },
         error);
     ASSERT_TRUE(client) << error;
-    ASSERT_TRUE(client->connectOnly(0, sender.portName().toStdString()));
+    ASSERT_TRUE(client->connectOnly(0, sender.pedalName().toStdString()));
     ASSERT_TRUE(sendUntil(sender, [&] { return entered.load(); })) << "no event reached the receive function";
 
     std::thread stopper([&] {
@@ -91,10 +104,11 @@ TEST(JackClientStop, WaitsUntilTheReceiveCallItIsInHasReturned) {
 // before it waits for the call its thread is in, and JACK goes on running the
 // client's cycles until it has deactivated it. The first call is held while
 // the stop begins; messages keep coming meanwhile and afterwards, until the
-// stop is over.
+// stop is over, from a sender in a process of its own (see JackSender.h).
 TEST(JackClientStop, NoReceiveCallBeginsOnceTheStopHasBegun) {
-    jackpeer::Device sender(QStringLiteral("Gate sender jack-client %1").arg(pid()), JackMidi::Direction::Output);
-    ASSERT_TRUE(sender.running());
+    jacksender::Sender sender(QStringLiteral("Gate sender jack-client %1").arg(pid()),
+                              jacksender::Sender::Mode::Quiet);
+    ASSERT_TRUE(sender.running()) << sender.errors().toStdString();
     std::atomic<bool> entered{false}, letGo{false}, stopped{false};
     std::atomic<int> callsAfterLetGo{0};
     std::string error;
@@ -110,23 +124,22 @@ TEST(JackClientStop, NoReceiveCallBeginsOnceTheStopHasBegun) {
         },
         error);
     ASSERT_TRUE(client) << error;
-    ASSERT_TRUE(client->connectOnly(0, sender.portName().toStdString()));
+    ASSERT_TRUE(client->connectOnly(0, sender.pedalName().toStdString()));
     ASSERT_TRUE(sendUntil(sender, [&] { return entered.load(); })) << "no event reached the receive function";
 
-    std::thread pour([&] {
-        while (!stopped) {
-            sender.send(kNote);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    });
     std::thread stopper([&] {
         client.reset();
         stopped = true;
     });
-    waitFor([&] { return stopped.load(); }, 1000);
+    // Notes go out every 2 ms until the stop is over; the call is let go
+    // after a second, or once the stop is over.
+    for (const QDeadlineTimer hold(1000); !stopped;) {
+        if (hold.hasExpired()) letGo = true;
+        sender.sendFromPedal(kNote);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     letGo = true;
     stopper.join();
-    pour.join();
     EXPECT_EQ(callsAfterLetGo.load(), 0) << "receive calls begun after the stop had begun";
 }
 

@@ -15,6 +15,7 @@
 #include "JackServerCarries.h"
 #include "ChildProcess.h"
 #include "JackPeer.h"
+#include "JackSender.h"
 #include "JackServerKind.h"
 #include "MidiTestKit.h"
 #include "ResetAll.h"
@@ -321,13 +322,16 @@ private:
 // it is chosen, to nothing again once it is dropped, and to the pedal again
 // after a Reset with it chosen; control changes arrive meanwhile.
 TEST_F(JackEndToEnd, TheControllerInputIsConnectedOnlyWhileAControllerIsChosen) {
-    const QString pedalName = QStringLiteral("Pedal midi-e2e %1").arg(pid());
-    jackpeer::Device pedal(pedalName, JackMidi::Direction::Output);
-    ASSERT_TRUE(pedal.running());
+    // The pedal is a process of its own: it stays connected to the
+    // controller input while the Reset below closes and opens the program's
+    // client (see JackSender.h).
+    jacksender::Sender pedal(QStringLiteral("Pedal midi-e2e %1").arg(pid()), jacksender::Sender::Mode::Quiet);
+    ASSERT_TRUE(pedal.running()) << pedal.errors().toStdString();
+    const QString pedalName = pedal.pedalName();
     const ServerView server;
     ASSERT_TRUE(server.ok());
     const char* const controllerPort = "KuvoCubeSE:InportKBD";
-    const std::vector<std::string> none, toPedal{pedal.portName().toStdString()};
+    const std::vector<std::string> none, toPedal{pedalName.toStdString()};
 
     miditest::MapLog map;
     ScopedView<ControllerMapping> mapReg(map);
@@ -342,7 +346,7 @@ TEST_F(JackEndToEnd, TheControllerInputIsConnectedOnlyWhileAControllerIsChosen) 
     // server may drop a cycle's MIDI).
     const auto arrives = [&](unsigned char value) {
         const std::vector<unsigned char> cc{0xB3, 7, value};
-        resendUntil([&] { return !map.got.empty(); }, [&] { pedal.send(cc); });
+        resendUntil([&] { return !map.got.empty(); }, [&] { pedal.sendFromPedal(cc); });
         return !map.got.empty() && map.got.front() == std::make_tuple(3, 7, int(value));
     };
 
@@ -356,7 +360,7 @@ TEST_F(JackEndToEnd, TheControllerInputIsConnectedOnlyWhileAControllerIsChosen) 
         const std::vector<unsigned char> cc{0xB3, 7, 1};
         const QDeadlineTimer deadline(kDeadlineMs);
         do {
-            pedal.send(cc);
+            pedal.sendFromPedal(cc);
             if (pedalHeard.hears(cc)) return true;
         } while (!deadline.hasExpired());
         return false;
@@ -445,58 +449,6 @@ TEST_F(JackEndToEnd, TheUnitInputHandsOverEveryClockInOrderBesideAControllersCon
     EXPECT_EQ(MidiInput::takeHeldClocks(), 0);
 }
 
-// A JACK client of the test's own that sends on every period of the server,
-// from its port "pedal" a burst of control changes, from its port "clock" a
-// burst of clocks. Its messages come on the server's time, so they keep
-// arriving while the test's thread closes and opens the program's inputs.
-class SteadySender {
-public:
-    explicit SteadySender(const QString& name) {
-        client_ = jack_client_open(name.toLatin1().constData(), JackNoStartServer, nullptr);
-        if (!client_) return;
-        pedal_ = jack_port_register(client_, "pedal", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
-        clock_ = jack_port_register(client_, "clock", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
-        jack_set_process_callback(client_, &SteadySender::process, this);
-        running_ = pedal_ && clock_ && jack_activate(client_) == 0;
-    }
-    ~SteadySender() {
-        if (client_) jack_client_close(client_);
-    }
-    SteadySender(const SteadySender&) = delete;
-    SteadySender& operator=(const SteadySender&) = delete;
-
-    bool running() const { return running_; }
-    // The names of its ports as the program lists them ("client:port").
-    QString pedalName() const { return QString::fromLatin1(jack_port_name(pedal_)); }
-    QString clockName() const { return QString::fromLatin1(jack_port_name(clock_)); }
-
-    // Messages of each kind a period: enough that a period's delivery takes a
-    // while, so that a close often falls into one.
-    static constexpr int kBurst = 32;
-
-private:
-    static int process(jack_nframes_t frames, void* arg) {
-        auto* self = static_cast<SteadySender*>(arg);
-        void* pedal = jack_port_get_buffer(self->pedal_, frames);
-        void* clock = jack_port_get_buffer(self->clock_, frames);
-        jack_midi_clear_buffer(pedal);
-        jack_midi_clear_buffer(clock);
-        for (int i = 0; i < kBurst; ++i) {
-            const auto at = static_cast<jack_nframes_t>(i * frames / kBurst);
-            const unsigned char controlChange[3] = {0xB3, 7, static_cast<unsigned char>(i)};
-            const unsigned char clockByte = 0xF8;
-            jack_midi_event_write(pedal, at, controlChange, sizeof controlChange);
-            jack_midi_event_write(clock, at, &clockByte, 1);
-        }
-        return 0;
-    }
-
-    jack_client_t* client_ = nullptr;
-    jack_port_t* pedal_ = nullptr;
-    jack_port_t* clock_ = nullptr;
-    bool running_ = false;
-};
-
 // Closing and dropping inputs never races what the client's thread hands
 // on: the controller input is chosen and dropped, and Reset closes and opens
 // everything, again and again while control changes arrive on the controller
@@ -504,8 +456,8 @@ private:
 // afterwards both inputs still deliver, the program is still one client, and
 // the controller input is connected to nothing once it is dropped.
 TEST_F(JackEndToEnd, ClosingInputsWhileMessagesArriveLeavesNoCallbackBehind) {
-    const SteadySender sender(QStringLiteral("Load midi-e2e %1").arg(pid()));
-    ASSERT_TRUE(sender.running());
+    jacksender::Sender sender(QStringLiteral("Load midi-e2e %1").arg(pid()), jacksender::Sender::Mode::Steady);
+    ASSERT_TRUE(sender.running()) << sender.errors().toStdString();
     const ServerView server;
     ASSERT_TRUE(server.ok());
 
@@ -575,8 +527,8 @@ TEST_F(JackEndToEnd, ClosingInputsWhileMessagesArriveLeavesNoCallbackBehind) {
 // program's code. After every Reset the unit answers again and control
 // changes arrive again.
 TEST_F(JackEndToEnd, ResetWhileMessagesFlowEveryWayKeepsEveryClientWorking) {
-    const SteadySender sender(QStringLiteral("Flow midi-e2e %1").arg(pid()));
-    ASSERT_TRUE(sender.running());
+    jacksender::Sender sender(QStringLiteral("Flow midi-e2e %1").arg(pid()), jacksender::Sender::Mode::Steady);
+    ASSERT_TRUE(sender.running()) << sender.errors().toStdString();
     miditest::MapLog map;
     ScopedView<ControllerMapping> mapReg(map);
     MidiSetupWindow* w = MidiSetupWindow::get();
@@ -603,8 +555,8 @@ TEST_F(JackEndToEnd, ResetWhileMessagesFlowEveryWayKeepsEveryClientWorking) {
 // the clocks arrive on the input chosen for them.
 TEST_F(JackEndToEnd, ChoosingPortsAgainAndAgainWhileMessagesFlowKeepsThePortsWorking) {
     if (const std::string why = jackkind::whyNoConnectionsRemovedWhileMidiFlows(); !why.empty()) GTEST_SKIP() << why;
-    const SteadySender sender(QStringLiteral("Switch midi-e2e %1").arg(pid()));
-    ASSERT_TRUE(sender.running());
+    jacksender::Sender sender(QStringLiteral("Switch midi-e2e %1").arg(pid()), jacksender::Sender::Mode::Steady);
+    ASSERT_TRUE(sender.running()) << sender.errors().toStdString();
     const QString sinkName = QStringLiteral("Sink midi-e2e %1").arg(pid());
     const jackpeer::Device sink(sinkName, JackMidi::Direction::Input);
     MidiSetupWindow* w = MidiSetupWindow::get();
@@ -1173,12 +1125,16 @@ bool connectedTo(const ServerView& server, const char* port, std::vector<std::st
 // program sends.
 TEST_F(JackEndToEnd, WhatAUserPatchedToTheProgramsPortsStaysAtEveryPortChoiceAndReset) {
     jackpeer::Device monitor(QStringLiteral("Monitor midi-e2e %1").arg(pid()), JackMidi::Direction::Input);
-    jackpeer::Device second(QStringLiteral("Second midi-e2e %1").arg(pid()), JackMidi::Direction::Output);
+    // The second controller is a process of its own: it stays patched to the
+    // program's input while each Reset closes and opens the program's client
+    // (see JackSender.h).
+    jacksender::Sender second(QStringLiteral("Second midi-e2e %1").arg(pid()), jacksender::Sender::Mode::Quiet);
+    ASSERT_TRUE(second.running()) << second.errors().toStdString();
     const QString sinkName = QStringLiteral("Other sink midi-e2e %1").arg(pid());
     const QString sourceName = QStringLiteral("Other source midi-e2e %1").arg(pid());
     jackpeer::Device otherSink(sinkName, JackMidi::Direction::Input);
     jackpeer::Device otherSource(sourceName, JackMidi::Direction::Output);
-    for (const jackpeer::Device* d : {&monitor, &second, &otherSink, &otherSource}) ASSERT_TRUE(d->running());
+    for (const jackpeer::Device* d : {&monitor, &otherSink, &otherSource}) ASSERT_TRUE(d->running());
     const ServerView server;
     ASSERT_TRUE(server.ok());
     MidiSetupWindow* w = MidiSetupWindow::get();
@@ -1193,9 +1149,10 @@ TEST_F(JackEndToEnd, WhatAUserPatchedToTheProgramsPortsStaysAtEveryPortChoiceAnd
         << (unitOuts ? std::to_string(unitOuts->size()) + " connections" : "no port KuvoCubeSE:inport");
     const std::string unitOut = unitOuts->front();
     ASSERT_EQ(unitOut.rfind((name + "-").toStdString(), 0), 0u) << unitOut;
-    const std::string monitorPort = monitor.portName().toStdString(), secondPort = second.portName().toStdString();
+    const std::string monitorPort = monitor.portName().toStdString(), secondPort = second.pedalName().toStdString();
     ASSERT_TRUE(monitor.connectTo("KuvoCubeSE:outport"));
-    ASSERT_TRUE(second.connectTo("KuvoCubeSE:inport"));
+    // Tried again while the test's client is not yet shown the second's port.
+    ASSERT_TRUE(waitFor([&] { return server.connect(secondPort.c_str(), "KuvoCubeSE:inport"); }, kDeadlineMs));
     const auto patchedAsBefore = [&](const std::string& out, const std::string& in) {
         return connectedTo(server, "KuvoCubeSE:outport", {monitorPort, out}) &&
                connectedTo(server, "KuvoCubeSE:inport", {secondPort, in});
