@@ -125,6 +125,15 @@ thread_local const Injected* t_injecting = nullptr;
 thread_local void* t_injectedInput = nullptr;
 thread_local bool t_wroteTheEvent = false;
 
+// An event the test watches for on the named client's inputs (g_watched,
+// nullptr for none; one of the names keptName() keeps): once a cycle of the
+// named client that read it has ended, and so had handed on or dropped
+// every event that came before it, it is g_watchedRead.
+std::atomic<const char*> g_watched{nullptr};
+std::atomic<const char*> g_watchedRead{nullptr};
+thread_local bool t_namedCycle = false;
+thread_local const char* t_readWatched = nullptr;
+
 // What the named client writes on its outputs, each event as written (what
 // then reaches a peer aside), while g_keepWrites is set.
 std::atomic<bool> g_keepWrites{false};
@@ -217,7 +226,12 @@ extern "C" int jack_midi_event_get(jack_midi_event_t* event, void* buffer, uint3
             return 0;
         }
     }
-    return real(event, buffer, index);
+    const int rc = real(event, buffer, index);
+    const char* watched = g_watched.load();
+    if (rc == 0 && t_namedCycle && watched && event->size == std::strlen(watched) &&
+        std::memcmp(event->buffer, watched, event->size) == 0)
+        t_readWatched = watched;
+    return rc;
 }
 
 extern "C" jack_nframes_t jack_last_frame_time(const jack_client_t* client) {
@@ -302,6 +316,7 @@ extern "C" void jack_cycle_signal(jack_client_t* client, int status) {
         ++g_dropped;
     }
     t_outputCount = 0;
+    if (const char* read = std::exchange(t_readWatched, nullptr)) g_watchedRead = read;
     real(client, status);
 }
 
@@ -375,6 +390,7 @@ extern "C" jack_nframes_t jack_cycle_wait(jack_client_t* client) {
     static const auto real = next<jack_nframes_t (*)(jack_client_t*)>("jack_cycle_wait");
     if (named(client)) holdIfAsked(kBetweenCycles);
     const jack_nframes_t frames = real(client);
+    t_namedCycle = named(client);
     if (named(client)) {
         holdIfAsked(kInCycle);
         injectionCycleBegins();
@@ -488,6 +504,12 @@ bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds within
     return done();
 }
 
+// Says which attempts of a case were made again, and why (`seen`: a line
+// for each), in the test's output.
+void toldAgain(const std::string& seen) {
+    if (!seen.empty()) std::printf("[  again   ] attempts made again:%s\n", seen.c_str());
+}
+
 // The named client's process thread is held `where` from now on (kGoOn:
 // nowhere); one held elsewhere goes on.
 void holdCycles(Hold where) {
@@ -521,6 +543,22 @@ bool injected(int before) {
 // Queues a message, waiting while the output's queue is full.
 bool send(JackMidi::Client& client, const std::string& m) {
     return waitFor([&] { return client.send(0, reinterpret_cast<const unsigned char*>(m.data()), m.size()); });
+}
+
+// Sends a marker from the source's first output, another each time, until a
+// cycle of the named client has read one (a new connection may carry
+// nothing in its first periods, and a server that goes on without a late
+// source loses what it wrote): the client has then handed on or dropped
+// every event the source sent before it. False at the deadline.
+bool readByTheNamed(JackMidi::Client& source) {
+    static int markers = 0;
+    for (const auto until = std::chrono::steady_clock::now() + kDeadline; std::chrono::steady_clock::now() < until;) {
+        const char* marker = keptName("\xF0\x7D\x03" + std::to_string(++markers) + "\xF7");
+        g_watched = marker;
+        if (!send(source, marker)) return false;
+        if (waitFor([&] { return g_watchedRead.load() == marker; }, 2s)) return true;
+    }
+    return false;
 }
 
 // Connects port of client to peer and nothing else, once the server has
@@ -612,6 +650,26 @@ TEST(JackClientLife, ClientsOpenedAndStoppedOneAfterTheOtherLeaveNothingBehindTh
     }
 }
 
+// A source, and a client named for the test's stand-ins (g_lateClient) with
+// one input connected to it, that keeps its events in its input queue.
+struct Filled {
+    std::unique_ptr<JackMidi::Client> source, client;
+
+    explicit Filled(const std::string& what) {
+        std::string error;
+        source = JackMidi::Client::open(named(what + " source"), {{"out", JackMidi::Direction::Output}}, {}, error);
+        const std::string name = named(what);
+        g_lateClient = keptName(name);
+        client = JackMidi::Client::open(name, {{"in", JackMidi::Direction::Input}}, {}, error);
+    }
+    ~Filled() {
+        client.reset();
+        g_lateClient = "";
+        g_watched = nullptr;
+    }
+    bool connected() { return source && client && connectOnceListed(*client, 0, source->portName(0)); }
+};
+
 // The input queue filled to its last byte: events of 1,019 bytes take 1,024
 // each in it (with their head), so that 256 of them would take all its room.
 // Room for the mark of a loss is kept free: the events that did not fit are
@@ -621,74 +679,67 @@ TEST(JackClientInput, AQueueFilledToItsLastByteStillMarksTheLoss) {
     constexpr std::size_t kEventSize = 1019;
     static_assert(JackMidi::Client::kQueueBytes % (kEventSize + 5) == 0);
     constexpr long kFill = long(JackMidi::Client::kQueueBytes / (kEventSize + 5));
-    std::string error;
-    const auto source = JackMidi::Client::open(named("Fill source"), {{"out", JackMidi::Direction::Output}}, {}, error);
-    ASSERT_TRUE(source) << error;
-    Listener listener(named("Fill listener"));
-    ASSERT_TRUE(listener.client());
-    ASSERT_TRUE(connectOnceListed(*listener.client(), 0, source->portName(0)));
-    const auto client = JackMidi::Client::open(named("Fill"), {{"in", JackMidi::Direction::Input}}, {}, error);
-    ASSERT_TRUE(client) << error;
-    ASSERT_TRUE(connectOnceListed(*client, 0, source->portName(0)));
-
+    Filled f("Fill");
+    ASSERT_TRUE(f.connected());
     const auto event = [&](long n) {
         std::string e(kEventSize, '\x22');
         e[0] = static_cast<char>(n & 0x7F);
         e[1] = static_cast<char>((n >> 7) & 0x7F);
         return e;
     };
-    // Both connections carry events before the numbered ones go: a probe is
-    // sent again until one reaches the client (a new connection may carry
-    // nothing in its first periods), and what the client got up to a last
-    // probe is taken before anything is counted.
-    const std::string probe = "\xF0\x7D\x01\xF7";
-    std::size_t probes = 0;
-    const auto takeProbes = [&] {
-        client->receive([&](std::size_t, const unsigned char*, std::size_t) { ++probes; });
-        return probes > 0;
-    };
-    bool reached = false;
-    for (const auto until = std::chrono::steady_clock::now() + kDeadline;
-         !reached && std::chrono::steady_clock::now() < until;)
-        reached = send(*source, probe) && waitFor(takeProbes, 2s);
-    ASSERT_TRUE(reached) << "no probe reached the client";
-    const std::string lastProbe = "\xF0\x7D\x05\xF7";
-    ASSERT_TRUE(send(*source, lastProbe));
-    bool lastTaken = false;
-    ASSERT_TRUE(waitFor([&] {
-        client->receive([&](std::size_t, const unsigned char* bytes, std::size_t size) {
-            lastTaken = lastTaken || std::string(reinterpret_cast<const char*>(bytes), size) == lastProbe;
-        });
-        return lastTaken;
-    })) << "the last probe never reached the client";
-
-    for (long n = 0; n < kFill + 40; ++n) ASSERT_TRUE(send(*source, event(n))) << n;
-    ASSERT_TRUE(listener.hears(event(kFill + 39)));
-    // Sent after the listener heard the last one, so in a later period: the
-    // client has handled the period of the last one when the listener hears it.
-    const std::string after = "\xF0\x7D\x02\xF7";
-    ASSERT_TRUE(send(*source, after));
-    ASSERT_TRUE(listener.hears(after));
-    EXPECT_GT(client->droppedEvents(), 0u);
-
-    // Each event's number, -1 for a mark of events dropped. A mark of periods
-    // missed (a busy machine's server running periods without the client)
-    // says nothing of the queue's room and is left out.
+    // Each event's number, -1 for a mark of events dropped, -2 for a marker.
+    // A mark of periods missed (a busy machine's server running periods
+    // without the client) says nothing of the queue's room and is left out.
     std::vector<long> taken;
-    client->receive([&](std::size_t, const unsigned char* bytes,
-                        std::size_t size) { taken.push_back(size == kEventSize ? long(bytes[0]) | long(bytes[1]) << 7 : -2); },
-                    [&](std::size_t port, JackMidi::Loss kind) {
-                        EXPECT_EQ(port, 0u);
-                        if (kind == JackMidi::Loss::Dropped) taken.push_back(-1);
-                    });
-    // The numbered events that fitted, then the mark, then what came after
-    // the queue had room again (the probe sent last, which fits).
-    const auto mark = std::find(taken.begin(), taken.end(), -1);
-    ASSERT_NE(mark, taken.end()) << "no mark of the loss (" << taken.size() << " taken)";
-    EXPECT_EQ(std::count(taken.begin(), taken.end(), -1), 1);
-    EXPECT_TRUE(std::all_of(taken.begin(), mark, [](long n) { return n >= 0; }));
-    EXPECT_LT(mark - taken.begin(), kFill);
-    EXPECT_TRUE(std::none_of(mark + 1, taken.end(), [](long n) { return n >= 0; })) << "an event after the loss";
+    const auto take = [&] {
+        f.client->receive(
+            [&](std::size_t, const unsigned char* bytes, std::size_t size) {
+                taken.push_back(size == kEventSize ? long(bytes[0]) | long(bytes[1]) << 7 : -2);
+            },
+            [&](std::size_t port, JackMidi::Loss kind) {
+                EXPECT_EQ(port, 0u);
+                if (kind == JackMidi::Loss::Dropped) taken.push_back(-1);
+            });
+    };
+    // Every event reaches the client, taken or dropped, on a server that
+    // loses nothing. Where the server may lose events on their way (the
+    // source ran late), an attempt of which fewer reached the client may not
+    // have filled the queue: it is made again, until the deadline.
+    const bool mayLose = jackkind::losesEventsUnseen();
+    std::string seen;  // what the attempts made again found, for a failure's message
+    bool judged = false;
+    for (const auto until = std::chrono::steady_clock::now() + kDeadline;
+         !judged && std::chrono::steady_clock::now() < until;) {
+        // The connection carries events, and what came before is taken.
+        ASSERT_TRUE(readByTheNamed(*f.source)) << "no marker reached the client" << seen;
+        take();
+        taken.clear();
+        const std::size_t droppedBefore = f.client->droppedEvents();
+        for (long n = 0; n < kFill + 40; ++n) ASSERT_TRUE(send(*f.source, event(n))) << n;
+        ASSERT_TRUE(readByTheNamed(*f.source)) << "no marker reached the client" << seen;
+        take();
+        const std::size_t dropped = f.client->droppedEvents() - droppedBefore;
+        const long came = long(std::count_if(taken.begin(), taken.end(), [](long n) { return n >= 0; }) + dropped);
+        if (came != kFill + 40) {
+            ASSERT_TRUE(mayLose) << came << " of " << kFill + 40 << " events reached the client, on a server that "
+                                 << "loses nothing";
+            seen += "\n  " + std::to_string(came) + " of " + std::to_string(kFill + 40) +
+                    " events reached the client, " + std::to_string(dropped) + " dropped";
+            continue;
+        }
+        judged = true;
+        EXPECT_GT(dropped, 0u);
+        // The numbered events that fitted, then the mark, then what came
+        // after the queue had room again (markers, which fit).
+        const auto mark = std::find(taken.begin(), taken.end(), -1);
+        ASSERT_NE(mark, taken.end()) << "no mark of the loss (" << taken.size() << " taken)";
+        EXPECT_EQ(std::count(taken.begin(), taken.end(), -1), 1);
+        EXPECT_TRUE(std::all_of(taken.begin(), mark, [](long n) { return n >= 0; }));
+        EXPECT_LT(mark - taken.begin(), kFill);
+        EXPECT_TRUE(std::none_of(mark + 1, taken.end(), [](long n) { return n >= 0; })) << "an event after the loss";
+    }
+    toldAgain(seen);
+    EXPECT_TRUE(judged) << "no attempt within the deadline in which every event reached the client:" << seen;
 }
 
 // Events dropped twice, the owner taking what the queue held between the two
@@ -698,66 +749,65 @@ TEST(JackClientInput, EachRunOfDroppedEventsIsMarked) {
     if (const std::string why = jackkind::whyOnlyWholeMessages(); !why.empty()) GTEST_SKIP() << why;
     constexpr std::size_t kEventSize = 1019;
     constexpr long kFill = long(JackMidi::Client::kQueueBytes / (kEventSize + 5));
-    std::string error;
-    const auto source = JackMidi::Client::open(named("Twice source"), {{"out", JackMidi::Direction::Output}}, {}, error);
-    ASSERT_TRUE(source) << error;
-    Listener listener(named("Twice listener"));
-    ASSERT_TRUE(listener.client());
-    ASSERT_TRUE(connectOnceListed(*listener.client(), 0, source->portName(0)));
-    const auto client = JackMidi::Client::open(named("Twice"), {{"in", JackMidi::Direction::Input}}, {}, error);
-    ASSERT_TRUE(client) << error;
-    ASSERT_TRUE(connectOnceListed(*client, 0, source->portName(0)));
-    // Each event's round, -1 for a mark of events dropped, -2 for a probe (a
+    Filled f("Twice");
+    ASSERT_TRUE(f.connected());
+    // Each event's round, -1 for a mark of events dropped, -2 for a marker (a
     // mark of periods missed, which a busy machine's server may bring about,
     // says nothing of the queue's room and is left out).
     std::vector<long> taken;
     const auto take = [&] {
-        client->receive([&](std::size_t, const unsigned char* bytes,
-                            std::size_t size) { taken.push_back(size == kEventSize ? long(bytes[0]) : -2); },
-                        [&](std::size_t, JackMidi::Loss kind) {
-                            if (kind == JackMidi::Loss::Dropped) taken.push_back(-1);
-                        });
+        f.client->receive([&](std::size_t, const unsigned char* bytes,
+                              std::size_t size) { taken.push_back(size == kEventSize ? long(bytes[0]) : -2); },
+                          [&](std::size_t, JackMidi::Loss kind) {
+                              if (kind == JackMidi::Loss::Dropped) taken.push_back(-1);
+                          });
     };
-    // Sent again until the client has it: both connections carry events,
-    // and everything before it is taken.
-    const auto probed = [&](const std::string& probe) {
-        const std::size_t from = taken.size();
-        for (const auto until = std::chrono::steady_clock::now() + kDeadline; std::chrono::steady_clock::now() < until;) {
-            if (!send(*source, probe) || !listener.hears(probe)) return false;
-            if (waitFor(
-                    [&] {
-                        take();
-                        return std::find(taken.begin() + long(from), taken.end(), -2) != taken.end();
-                    },
-                    2s))
-                return true;
+    // Every event of a round reaches the client, taken or dropped, on a
+    // server that loses nothing. Where the server may lose events on their
+    // way (the source ran late), a round of which fewer reached the client
+    // may not have filled the queue: the attempt is made again, until the
+    // deadline.
+    const bool mayLose = jackkind::losesEventsUnseen();
+    std::string seen;  // what the attempts made again found, for a failure's message
+    bool judged = false;
+    for (const auto until = std::chrono::steady_clock::now() + kDeadline;
+         !judged && std::chrono::steady_clock::now() < until;) {
+        taken.clear();
+        // The connection carries events, and what came before is taken.
+        ASSERT_TRUE(readByTheNamed(*f.source)) << "no marker reached the client" << seen;
+        take();
+        std::string lost;  // how many of a round's events reached the client, where some did not
+        for (long round = 0; round < 2 && lost.empty(); ++round) {
+            const std::string event(kEventSize, static_cast<char>(round));
+            const std::size_t droppedBefore = f.client->droppedEvents();
+            const std::size_t from = taken.size();
+            for (long n = 0; n < kFill + 40; ++n) ASSERT_TRUE(send(*f.source, event)) << n;
+            // Taken once the client has handed on or dropped all of them, so
+            // that none comes in once the take makes room.
+            ASSERT_TRUE(readByTheNamed(*f.source)) << "no marker reached the client, round " << round << seen;
+            take();
+            const long came = std::count(taken.begin() + long(from), taken.end(), round) +
+                              long(f.client->droppedEvents() - droppedBefore);
+            if (came != kFill + 40) {
+                lost = "round " + std::to_string(round) + ": " + std::to_string(came) + " of " +
+                       std::to_string(kFill + 40) + " events reached the client";
+            }
         }
-        return false;
-    };
-    ASSERT_TRUE(probed("\xF0\x7D\x01\xF7"));
-    for (long round = 0; round < 2; ++round) {
-        const std::string event(kEventSize, static_cast<char>(round));
-        for (long n = 0; n < kFill + 40; ++n) ASSERT_TRUE(send(*source, event)) << n;
-        // The round's events are queued, not yet sent: a marker behind them,
-        // once the listener hears it, says they have all passed, and the
-        // probe then goes in a later period, after the client has taken or
-        // dropped them, so that none comes in once the probe's take makes
-        // room. A marker the server lost on its way (the source ran late) is
-        // sent again, another one.
-        bool passed = false;
-        for (int k = 0; k < 20 && !passed; ++k) {
-            const std::string marker = "\xF0\x7D\x03" + std::to_string(round * 100 + k) + "\xF7";
-            ASSERT_TRUE(send(*source, marker));
-            passed = listener.hears(marker, 10s);
+        // Round 0's events, a mark, the marker; round 1's, a mark, the marker.
+        std::vector<long> runs;
+        for (const long t : taken)
+            if (runs.empty() || runs.back() != t) runs.push_back(t);
+        if (lost.empty()) {
+            EXPECT_EQ(runs, (std::vector<long>{-2, 0, -1, -2, 1, -1, -2}));
+            judged = true;
+            continue;
         }
-        ASSERT_TRUE(passed) << round;
-        ASSERT_TRUE(probed("\xF0\x7D\x02" + std::to_string(round) + "\xF7"));
+        ASSERT_TRUE(mayLose) << lost << " on a server that loses nothing";
+        seen += "\n  " + lost + "; taken (runs):";
+        for (const long r : runs) seen += " " + std::to_string(r);
     }
-    // Round 0's events, a mark, the probe; round 1's, a mark, the probe.
-    std::vector<long> runs;
-    for (const long t : taken)
-        if (runs.empty() || runs.back() != t) runs.push_back(t);
-    EXPECT_EQ(runs, (std::vector<long>{-2, 0, -1, -2, 1, -1, -2}));
+    toldAgain(seen);
+    EXPECT_TRUE(judged) << "no attempt within the deadline in which every event reached the client:" << seen;
 }
 
 // The input queue filled to the room it keeps free for marks, and then a
@@ -935,9 +985,15 @@ TEST(JackClientArmed, ArmedAgainRightAfterATakeBackWhileAnswersPourInReleasesOnl
     pouring = false;
     pour.join();
     EXPECT_EQ(releases, 200) << "the first was not released by its answers";
-    // What was sent has reached the listener; the second never did.
-    ASSERT_TRUE(send(*client, "\xF0\x33\xF7"));
-    EXPECT_TRUE(listener.hears("\xF0\x33\xF7"));
+    // What was sent has reached the listener (a last message, sent again
+    // where a server that goes on without a late client lost it on its way);
+    // the second never did.
+    const std::string last = "\xF0\x33\xF7";
+    bool heard = false;
+    for (const auto until = std::chrono::steady_clock::now() + kDeadline;
+         !heard && std::chrono::steady_clock::now() < until;)
+        heard = send(*client, last) && listener.hears(last, 2s);
+    EXPECT_TRUE(heard) << "the last message never reached the listener";
     EXPECT_FALSE(listener.hears(second, 0ms));
 }
 
@@ -954,6 +1010,9 @@ TEST(JackClientInput, CyclesRunWithoutTheClientAreMarkedOnEveryInputInTheirPlace
     ASSERT_TRUE(unit) << error;
     const std::string cut = named("Cut");
     g_lateClient = keptName(cut);
+    struct Restore {
+        ~Restore() { g_lateClient = ""; }
+    } restore;
     auto client = JackMidi::Client::open(
         cut, {{"in", JackMidi::Direction::Input}, {"other", JackMidi::Direction::Input}}, {}, error);
     ASSERT_TRUE(client) << error;
@@ -985,6 +1044,12 @@ TEST(JackClientInput, CyclesRunWithoutTheClientAreMarkedOnEveryInputInTheirPlace
     ASSERT_TRUE(arrives("\xF0\x7D\x01\xF7"));
     // More frames than any cycle of the server's has.
     constexpr jack_nframes_t kCyclesRunWithout = jack_nframes_t(1) << 16;
+    // Waits until the client has begun two more cycles: the one under way
+    // has ended.
+    const auto twoCycles = [&] {
+        const unsigned long cycles = g_namedCycles;
+        return waitFor([&] { return g_namedCycles >= cycles + 2; });
+    };
 
     // Each case: runs of events, the server running cycles without the
     // client between two runs; what the owner takes.
@@ -998,29 +1063,63 @@ TEST(JackClientInput, CyclesRunWithoutTheClientAreMarkedOnEveryInputInTheirPlace
         {{{"\xF0\x30\x31", "\x32\xF7"}, {"\xF0\x33\xF7"}, {"\xF0\x34\xF7"}},
          {"\xF0\x30\x31", "\x32\xF7", "missed 0", "missed 1", "\xF0\x33\xF7", "missed 0", "missed 1", "\xF0\x34\xF7"}},
     };
+    // Each time cycles run without the client is found by two of its cycles:
+    // the one that finds the time moved on, and the next (it may have read
+    // what came for an earlier period). Where its cycles found more (a busy
+    // machine's server ran it late, or the JACK server's dummy driver moved
+    // its time on: marked too, in places no case foresees), or a message
+    // never came on a server that may lose one on its way (the unit ran
+    // late), the case is made again, until the deadline.
+    const bool mayLose = jackkind::losesEventsUnseen();
+    int probe = 0;
     for (const Case& c : cases) {
-        taken.clear();
-        for (const std::vector<std::string>& run : c.runs) {
-            if (&run != &c.runs.front()) {
-                // The cycle after the one that found the last jump may be
-                // marked with it (it may have read what came for an earlier
-                // period): this jump comes after it.
-                const unsigned long cycles = g_namedCycles;
-                ASSERT_TRUE(waitFor([&] { return g_namedCycles >= cycles + 2; }));
-                const std::size_t missedBefore = client->periodsMissed();
-                g_framesRunWithout += kCyclesRunWithout;
-                EXPECT_TRUE(waitFor([&] { return client->periodsMissed() > missedBefore; }))
-                    << "the cycles run without the client were not counted";
+        const std::size_t jumps = c.runs.size() - 1;
+        std::string seen;  // what the attempts made again found, for a failure's message
+        bool judged = false;
+        for (const auto until = std::chrono::steady_clock::now() + kDeadline;
+             !judged && std::chrono::steady_clock::now() < until;) {
+            // What came before the attempt, a probe sent until taken among
+            // it, and the marks of the cycle under way are taken first.
+            ASSERT_TRUE(arrives("\xF0\x7D\x02" + std::to_string(++probe) + "\xF7"));
+            const std::size_t missedBefore = client->periodsMissed();
+            ASSERT_TRUE(twoCycles());
+            take();
+            taken.clear();
+            bool allCame = true;
+            for (const std::vector<std::string>& run : c.runs) {
+                if (&run != &c.runs.front()) {
+                    // The cycle after the one that found the last jump may
+                    // be marked with it: this jump comes after it.
+                    ASSERT_TRUE(twoCycles());
+                    const std::size_t jumpBefore = client->periodsMissed();
+                    g_framesRunWithout += kCyclesRunWithout;
+                    ASSERT_TRUE(waitFor([&] { return client->periodsMissed() > jumpBefore; }))
+                        << "the cycles run without the client were not counted";
+                }
+                for (const std::string& m : run) ASSERT_TRUE(send(*unit, m));
+                allCame = waitFor(
+                    [&] {
+                        take();
+                        return std::find(taken.begin(), taken.end(), run.back()) != taken.end();
+                    },
+                    mayLose ? 2s : kDeadline);
+                if (!allCame) break;
             }
-            for (const std::string& m : run) ASSERT_TRUE(send(*unit, m));
-            EXPECT_TRUE(waitFor([&] {
-                take();
-                return std::find(taken.begin(), taken.end(), run.back()) != taken.end();
-            }));
+            const std::size_t missed = client->periodsMissed() - missedBefore;
+            if (missed == 2 * jumps && allCame) {
+                EXPECT_EQ(taken, c.taken);
+                judged = true;
+                continue;
+            }
+            ASSERT_TRUE(allCame || mayLose) << "a message never came:" << seen;
+            seen += "\n  " + std::to_string(missed) + " cycles found periods missed (" + std::to_string(2 * jumps) +
+                    " made by the test)" + (allCame ? "" : ", a message lost") + "; taken:";
+            for (const std::string& t : taken)
+                seen += " " + (t.rfind("missed", 0) == 0 || t.rfind("dropped", 0) == 0 ? t : std::to_string(t.size()) + "B");
         }
-        EXPECT_EQ(taken, c.taken);
+        toldAgain(seen);
+        EXPECT_TRUE(judged) << "no attempt within the deadline without periods missed the test did not make:" << seen;
     }
-    g_lateClient = "";
 }
 
 // The server's word that the client dropped its connection to a peer comes
@@ -1216,6 +1315,17 @@ struct Sender {
             else windows.back() += event;
         }
         return back < int(windows.size()) ? windows[windows.size() - 1 - std::size_t(back)] : std::string();
+    }
+    // How many events the listener has heard so far, markers among them.
+    std::size_t heardSoFar() { return listener->heard().size(); }
+    // The events the listener heard from the `from`th on, markers left out,
+    // each with the frame time of the period it came in.
+    std::vector<std::pair<std::string, jack_nframes_t>> since(std::size_t from) {
+        const std::vector<std::pair<std::string, jack_nframes_t>> all = listener->heard();
+        std::vector<std::pair<std::string, jack_nframes_t>> window;
+        for (std::size_t i = from; i < all.size(); ++i)
+            if (all[i].first.rfind("\xF0\x7D\x03", 0) != 0) window.push_back(all[i]);
+        return window;
     }
     // The events after the last marker (back = 1: between the last two),
     // each as its size, first byte and period (a new period: "|"), for a
@@ -1657,6 +1767,42 @@ TEST(JackClientArmed, ReleasedWhileALongMessageGoesItFollowsTheLastPieceAheadOfW
     }
 }
 
+// The events a message of `size` bytes goes in, one after the other: pieces
+// of 4,092 bytes (what an event carries), the last one shorter.
+std::vector<std::string> piecesOf(const std::string& m) {
+    std::vector<std::string> pieces;
+    for (std::size_t at = 0; at < m.size(); at += 4092) pieces.push_back(m.substr(at, 4092));
+    return pieces;
+}
+
+// How a window of events that should have been `wanted` (whole events, in
+// order) came: whether each event that came is one of them, in order, once
+// (a server may lose whole events on their way, never more); whether all
+// came; and whether the last two came in one period. `described` lists what came (the
+// size and second byte of each event, "|" where a new period began), for a
+// failure's message.
+struct Window {
+    bool inOrder = true, whole = false, lastTwoInOnePeriod = false;
+    std::string described;
+
+    Window(const std::vector<std::pair<std::string, jack_nframes_t>>& came, const std::vector<std::string>& wanted) {
+        std::size_t next = 0;
+        for (const auto& [event, at] : came) {
+            while (next < wanted.size() && wanted[next] != event) ++next;
+            if (next == wanted.size()) inOrder = false;
+            else ++next;
+        }
+        whole = inOrder && came.size() == wanted.size();
+        if (whole && wanted.size() >= 2) lastTwoInOnePeriod = came[came.size() - 2].second == came.back().second;
+        jack_nframes_t period = 0;
+        for (const auto& [event, at] : came) {
+            described += (&event != &came.front().first && at != period ? " | " : " ") + std::to_string(event.size()) +
+                         "@" + std::to_string(static_cast<unsigned char>(event[event.size() > 1 ? 1 : 0]));
+            period = at;
+        }
+    }
+};
+
 // Several armed messages go as events of their own, in order, in one period:
 // right away, or, where the last piece of a long message queued before them
 // leaves room in its period for the first alone, both in the next.
@@ -1668,27 +1814,64 @@ TEST(JackClientArmed, SeveralArmedMessagesGoInOrderInOnePeriod) {
     // 15,200 of the period's 16,384, which leaves room for the select's 408
     // but not for the request's 816 more.
     const std::size_t before[] = {0, 49 * kPiece + 3800};
+    // Where the server may lose events on their way (PipeWire's JACK: the
+    // answer to the client, or what it sent) and fewer came, or where that
+    // server handed them on in two periods and the client or the listener
+    // found that it ran periods without them (a late cycle's events handed
+    // on with the next's), the attempt is made again, until the deadline.
+    const bool mayLose = jackkind::losesEventsUnseen();
+    const bool maySplit = jackkind::pipeWireMajor() >= 0;
     Sender s("Several");
     ASSERT_TRUE(s.ready());
     for (const std::size_t size : before) {
         const std::string longDump = size ? dump(size, '\x11') : std::string();
-        if (size) {
-            ASSERT_TRUE(send(*s.client, longDump));
+        std::vector<std::string> wanted = piecesOf(longDump);
+        wanted.push_back(select);
+        wanted.push_back(request);
+        std::string seen;  // what the attempts made again found, for a failure's message
+        bool judged = false;
+        for (const auto until = std::chrono::steady_clock::now() + kDeadline;
+             !judged && std::chrono::steady_clock::now() < until;) {
+            const std::size_t from = s.heardSoFar(), missedBefore = s.periodsMissed();
+            if (size) {
+                ASSERT_TRUE(send(*s.client, longDump));
+            }
+            // (Armed again once the process call that may still read the ones
+            // taken back unreleased has ended.)
+            ASSERT_TRUE(waitFor([&] { return s.client->arm(0, {select, request}, jacktestmsg::identityLikeAnswer()); }));
+            ASSERT_TRUE(send(*s.unit, kIdentity));
+            // Released by the answer, they follow the long message within a
+            // period or two; where the server may have lost the answer, they
+            // are waited for a while after the long message has gone.
+            ASSERT_TRUE(waitFor([&] { return !s.client->queued(0); })) << size;
+            const bool left = waitFor(
+                [&] {
+                    const auto heard = s.since(from);
+                    return std::any_of(heard.begin(), heard.end(), [&](const auto& e) { return e.first == request; });
+                },
+                mayLose ? 2s : kDeadline);
+            const bool released = s.client->disarm();
+            ASSERT_TRUE(s.settled()) << size;
+            const Window w(s.since(from), wanted);
+            const bool marked = s.periodsMissed() != missedBefore;
+            ASSERT_TRUE(w.inOrder) << size << ": not the events sent, in order, once:" << w.described;
+            if (w.whole && w.lastTwoInOnePeriod) {
+                EXPECT_TRUE(released) << size;
+                judged = true;
+                continue;
+            }
+            if ((!w.whole && mayLose) || (w.whole && maySplit && marked)) {
+                seen += "\n  " + std::string(w.whole ? "in two periods" : "events lost") +
+                        (marked ? ", periods missed" : "") + ":" + w.described;
+                continue;
+            }
+            EXPECT_TRUE(left) << size << ": the armed messages never left" << seen;
+            EXPECT_TRUE(w.whole) << size << ":" << w.described << seen;
+            EXPECT_TRUE(w.lastTwoInOnePeriod) << size << ": in two periods:" << w.described << seen;
+            judged = true;
         }
-        ASSERT_TRUE(s.client->arm(0, {select, request}, jacktestmsg::identityLikeAnswer()));
-        ASSERT_TRUE(send(*s.unit, kIdentity));
-        ASSERT_TRUE(waitFor([&] { return s.wire().find(request) != std::string::npos; }))
-            << size << ": the armed messages never left";
-        EXPECT_TRUE(s.client->disarm());
-        const auto heard = s.listener->heard();
-        const auto at = [&](const std::string& m) {
-            return std::find_if(heard.begin(), heard.end(), [&](const auto& e) { return e.first == m; });
-        };
-        ASSERT_NE(at(select), heard.end()) << size;
-        EXPECT_EQ(at(select) + 1, at(request)) << size << ": not one right after the other";
-        EXPECT_EQ(at(select)->second, at(request)->second) << size << ": in two periods";
-        EXPECT_TRUE(s.wire() == longDump + select + request) << size << ":" << s.events();
-        ASSERT_TRUE(s.settled());
+        toldAgain(seen);
+        EXPECT_TRUE(judged) << size << ": no attempt within the deadline in which nothing was lost:" << seen;
     }
 }
 
@@ -1760,9 +1943,15 @@ TEST(JackClientArmed, ReleasedWhileAMessageQueuedAfterTheArmingGoesItFollowsTheL
 
 // Messages sent together go in one period: where the last piece of a long
 // message before them leaves room for the first alone, both go in the next.
-// An empty list, or an empty message in it, is refused.
+// An empty list, or an empty message in it, is refused. Where the server may
+// lose events on their way (PipeWire's JACK) and fewer came, or where that
+// server handed them on in two periods and the client or the listener found
+// that it ran periods without them (a late cycle's events handed on with the
+// next's), the attempt is made again, until the deadline.
 TEST(JackClientOutput, MessagesSentTogetherGoInOnePeriod) {
     if (const std::string why = jackkind::whyOnlyWholeMessages(); !why.empty()) GTEST_SKIP() << why;
+    const bool mayLose = jackkind::losesEventsUnseen();
+    const bool maySplit = jackkind::pipeWireMajor() >= 0;
     Sender s("Together");
     ASSERT_TRUE(s.ready());
     EXPECT_FALSE(s.client->sendTogether(0, {}));
@@ -1770,17 +1959,36 @@ TEST(JackClientOutput, MessagesSentTogetherGoInOnePeriod) {
     // Its second piece counts 12,000 of the period's 16,384: room for 600
     // bytes (2,400), not for 1,200.
     const std::string longDump = dump(4092 + 3000, '\x11'), first = dump(600, '\x44'), second = dump(600, '\x55');
-    ASSERT_TRUE(send(*s.client, longDump));
-    ASSERT_TRUE(waitFor([&] { return s.client->sendTogether(0, {first, second}); }));
-    ASSERT_TRUE(waitFor([&] { return s.listener->count(second) > 0; }));
-    const auto heard = s.listener->heard();
-    const auto at = [&](const std::string& m) {
-        return std::find_if(heard.begin(), heard.end(), [&](const auto& e) { return e.first == m; });
-    };
-    ASSERT_NE(at(first), heard.end());
-    EXPECT_EQ(at(first) + 1, at(second));
-    EXPECT_EQ(at(first)->second, at(second)->second) << "sent together, they went in two periods";
-    EXPECT_TRUE(s.wire() == longDump + first + second) << s.events();
+    std::vector<std::string> wanted = piecesOf(longDump);
+    wanted.push_back(first);
+    wanted.push_back(second);
+    std::string seen;  // what the attempts made again found, for a failure's message
+    bool judged = false;
+    for (const auto until = std::chrono::steady_clock::now() + kDeadline;
+         !judged && std::chrono::steady_clock::now() < until;) {
+        const std::size_t from = s.heardSoFar(), missedBefore = s.periodsMissed();
+        ASSERT_TRUE(send(*s.client, longDump));
+        ASSERT_TRUE(waitFor([&] { return s.client->sendTogether(0, {first, second}); }));
+        // A marker queued behind them: they have gone once it is heard.
+        ASSERT_TRUE(s.settled());
+        const Window w(s.since(from), wanted);
+        const bool marked = s.periodsMissed() != missedBefore;
+        ASSERT_TRUE(w.inOrder) << "not the events sent, in order, once:" << w.described;
+        if (w.whole && w.lastTwoInOnePeriod) {
+            judged = true;
+            continue;
+        }
+        if ((!w.whole && mayLose) || (w.whole && maySplit && marked)) {
+            seen += "\n  " + std::string(w.whole ? "in two periods" : "events lost") +
+                    (marked ? ", periods missed" : "") + ":" + w.described;
+            continue;
+        }
+        EXPECT_TRUE(w.whole) << w.described << seen;
+        EXPECT_TRUE(w.lastTwoInOnePeriod) << "sent together, they went in two periods:" << w.described << seen;
+        judged = true;
+    }
+    toldAgain(seen);
+    EXPECT_TRUE(judged) << "no attempt within the deadline in which nothing was lost:" << seen;
 }
 
 }  // namespace
