@@ -16,6 +16,8 @@ add_library(kcube_jackmidi STATIC ${PROJECT_SOURCE_DIR}/src/midi/JackMidi.cpp)
 target_include_directories(kcube_jackmidi PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(kcube_jackmidi PUBLIC PkgConfig::JACK Threads::Threads)
 
+# The server's watch of the tests that need one (tests/support/JackServer.h).
+add_subdirectory(${PROJECT_SOURCE_DIR}/tools/jackprobe tools/jackprobe)
 include(${PROJECT_SOURCE_DIR}/tests/midi/JackLayerTests.cmake)
 kcube_add_jack_layer_test(test_byte_ring ${PROJECT_SOURCE_DIR}/tests/midi/test_byte_ring.cpp)
 kcube_add_jack_layer_test(test_midi_jack_threads ${PROJECT_SOURCE_DIR}/tests/midi/test_jack_threads.cpp SERVER)

@@ -16,6 +16,7 @@
 #include "ChildProcess.h"
 #include "JackPeer.h"
 #include "JackSender.h"
+#include "JackView.h"
 #include "JackServerKind.h"
 #include "MidiTestKit.h"
 #include "ResetAll.h"
@@ -259,62 +260,8 @@ TEST_F(JackEndToEnd, FindsTheEmulatorByNameAndGetsItsIdentityReply) {
     EXPECT_TRUE(f.readAll().contains("< F0 7E 7F 06 01 F7"));
 }
 
-// What the server shows of the program, seen by a client of the test's own.
-class ServerView {
-public:
-    ServerView() : probe_(jack_client_open(("kcube-e2e-probe " + pid()).toLatin1().constData(), JackNoStartServer, nullptr)) {}
-    ~ServerView() {
-        if (probe_) jack_client_close(probe_);
-    }
-    ServerView(const ServerView&) = delete;
-    ServerView& operator=(const ServerView&) = delete;
-    bool ok() const { return probe_ != nullptr; }
-
-    // How many JACK clients the program holds: all would be named
-    // "KuvoCubeSE", which the server makes unique with "-01", "-02", ...
-    // Whether a client of exactly this name is on the server.
-    bool clientNamed(const char* client) const {
-        char* uuid = jack_get_uuid_for_client_name(probe_, client);
-        if (uuid) jack_free(uuid);
-        return uuid != nullptr;
-    }
-    int programClients() const {
-        int n = 0;
-        for (int i = 0; i < 100; ++i) {
-            const QByteArray name = i ? QStringLiteral("KuvoCubeSE-%1").arg(i, 2, 10, QLatin1Char('0')).toLatin1()
-                                      : QByteArray("KuvoCubeSE");
-            if (char* uuid = jack_get_uuid_for_client_name(probe_, name.constData())) {
-                ++n;
-                jack_free(uuid);
-            }
-        }
-        return n;
-    }
-    // Connects two ports, as a patchbay does.
-    bool connect(const char* from, const std::string& to) const { return jack_connect(probe_, from, to.c_str()) == 0; }
-    // Whether one of the program's ports ("KuvoCubeSE:InportKBD") is
-    // connected to these ports alone, waited for: a change shows from the
-    // server's next period on.
-    bool connects(const char* port, const std::vector<std::string>& want) const {
-        return waitFor([&] { return connectionsOf(port) == want; }, kDeadlineMs);
-    }
-    // The ports connected to one of the program's ports; none while the
-    // server shows the test's client no port of that name (PipeWire's JACK
-    // shows it a port another client made a moment ago a little later).
-    std::optional<std::vector<std::string>> connectionsOf(const char* port) const {
-        const jack_port_t* p = jack_port_by_name(probe_, port);
-        if (!p) return std::nullopt;
-        std::vector<std::string> list;
-        if (const char** names = jack_port_get_all_connections(probe_, p)) {
-            for (const char** n = names; *n; ++n) list.emplace_back(*n);
-            jack_free(names);
-        }
-        return list;
-    }
-
-private:
-    jack_client_t* probe_;
-};
+// The server as a patchbay sees it, from a process of its own (JackView.h).
+using jackview::ServerView;
 
 // The program is one JACK client, "KuvoCubeSE", whatever is chosen; its
 // controller input "InportKBD" is connected only while a controller is chosen
