@@ -5,8 +5,7 @@
 // JACK test runs on stays as it is. A program of its
 // own: libjack takes the first server a process reaches for the one whose
 // ports it lists for as long as any client of that process is open, so no
-// other client (such as the watch of tests/support/JackServer.h) may be open
-// on another server meanwhile.
+// other client of the process may be open on another server meanwhile.
 #include "JackServerKind.h"
 #include "MidiTestKit.h"
 #include "OwnJackServer.h"
