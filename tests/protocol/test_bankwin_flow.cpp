@@ -991,14 +991,26 @@ TEST_F(BankFlow, ATransmitOverALinkThatLosesMessagesEachWayEndsWithEverySlotRigh
 // The MIDI client says it may have lost what came from the unit where the
 // link lost an answer (the stored preset of U-17, the acknowledgement of
 // U-06): the transfer asks for that item again soon after, not once its
-// whole wait is over, and the whole bank comes over.
+// whole wait is over, and the whole bank comes over. A busy link that loses
+// an answer again and again, saying so each time, more often than an item's
+// round trips that wait out their time may be, does not make the transfer
+// give up on a unit that answers every round trip: it asks until the answer
+// comes.
 TEST_F(BankFlow, AnAnswerTheLinkSaysItMayHaveLostIsAskedForAgainWithoutWaitingOutItsTime) {
     struct Case {
         const char* what;
         bool transmit;
         int item;
+        int losses;  // how many times in a row its answer is lost
     };
-    for (const Case& c : {Case{"user receive, the answer for U-17", false, 17}, Case{"transmit, the acknowledgement of U-06", true, 6}}) {
+    constexpr int kMany = TransferWait::kMostRoundTrips + 2;
+    const Case cases[] = {
+        {"user receive, the answer for U-17", false, 17, 1},
+        {"transmit, the acknowledgement of U-06", true, 6, 1},
+        {"user receive, the answer for U-26, lost again and again", false, 26, kMany},
+        {"transmit, the acknowledgement of U-26, lost again and again", true, 26, kMany},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         freshStart(c.transmit);
         const std::string asking =
@@ -1011,8 +1023,8 @@ TEST_F(BankFlow, AnAnswerTheLinkSaysItMayHaveLostIsAskedForAgainWithoutWaitingOu
             c.transmit ? unitsim::msg::writeAck() : unitsim::msg::presetDump(0x02, unit.preset(unitsim::User, c.item));
         int answers = 0, lost = 0;
         unit.setOutput([&](const std::string& chunk) {
-            // Every acknowledgement is alike: U-06's is the 7th.
-            if (chunk == answer && ++answers == (c.transmit ? c.item + 1 : 1)) {
+            // Every acknowledgement is alike: U-06's first is the 7th.
+            if (chunk == answer && ++answers >= (c.transmit ? c.item + 1 : 1) && lost < c.losses) {
                 ++lost;
                 MidiInput::receivePossibleLoss();
                 return;
@@ -1022,55 +1034,18 @@ TEST_F(BankFlow, AnAnswerTheLinkSaysItMayHaveLostIsAskedForAgainWithoutWaitingOu
         BankTransfer::choose(TransferKind::UserPresets);
         BankTransfer::setReceiveInterval(0);
         transferWindow(c.transmit)->StartCom->click();
-        ASSERT_TRUE(runTimedUntil([] { return !transferWindowOpen(); }, 20000, 10)) << "the transfer ended";
-        EXPECT_EQ(lost, 1);
+        ASSERT_TRUE(runTimedUntil([] { return !transferWindowOpen(); }, 20000, 10))
+            << "the transfer ended: " << (ReceiveWindow::existing()    ? statusOf(QPointer(ReceiveWindow::existing()))
+                                          : TransmitWindow::existing() ? statusOf(QPointer(TransmitWindow::existing()))
+                                                                       : std::string());
+        EXPECT_EQ(lost, c.losses);
         ASSERT_GE(askedAt.size(), 2u);
         EXPECT_LT(askedAt[1] - askedAt[0], UnitLink::kAnswerWaitMs / 2) << "asked again only once its wait was over";
         std::vector<int> asked(100, 1);
-        asked[std::size_t(c.item)] = 2;
+        asked[std::size_t(c.item)] = 1 + c.losses;
         EXPECT_EQ(askedPerSlot(c.transmit), confirmedOnce(asked, c.transmit));
         EXPECT_EQ(wrongSlots(Bank::User, unitsim::User), std::vector<int>{});
         beforeUnit = nullptr;
-    }
-}
-
-// A busy link loses the answer for U-26 again and again, more times than an
-// item's round trips that wait out their time may be, and the MIDI client
-// says each time that it may have lost something; the unit answers every
-// identity request. The transfer is not given up on a unit that answers: it
-// asks again until the answer comes and ends with every slot right.
-TEST_F(BankFlow, AnAnswerLostAgainAndAgainWithTheLinkSayingSoIsAskedForUntilItComes) {
-    constexpr int kLosses = TransferWait::kMostRoundTrips + 2;
-    for (const bool transmit : {false, true}) {
-        SCOPED_TRACE(transmit ? "transmit, the acknowledgement of U-26" : "user receive, the answer for U-26");
-        freshStart(transmit);
-        int current = -1;  // the slot the last request was for
-        beforeUnit = [&](const std::string& m) {
-            for (int n = 0; n < 100; ++n)
-                if (m == (transmit ? UnitMsg::SelectPreset(Bank::User, n) : UnitMsg::DumpRequest(5, unitsim::User, n)))
-                    current = n;
-        };
-        const std::string answer =
-            transmit ? unitsim::msg::writeAck() : unitsim::msg::presetDump(0x02, unit.preset(unitsim::User, 26));
-        int lost = 0;
-        unit.setOutput([&](const std::string& chunk) {
-            if (current == 26 && chunk == answer && lost < kLosses) {
-                ++lost;
-                MidiInput::receivePossibleLoss();
-                return;
-            }
-            fromUnit(chunk);
-        });
-        BankTransfer::choose(TransferKind::UserPresets);
-        BankTransfer::setReceiveInterval(0);
-        QPointer<TransferWindow> w = transferWindow(transmit);
-        w->StartCom->click();
-        ASSERT_TRUE(runTimedUntil([&] { return !w || w->StartCom->isEnabled(); }, 60000, 10)) << "the transfer ended";
-        EXPECT_FALSE(w) << "the transfer stopped: " << (w ? statusOf(w) : std::string());
-        EXPECT_EQ(lost, kLosses);
-        EXPECT_EQ(wrongSlots(Bank::User, unitsim::User), std::vector<int>{});
-        beforeUnit = nullptr;
-        delete w;
     }
 }
 
