@@ -1439,6 +1439,26 @@ struct Taken {
     std::string bytes;
 };
 
+// The system exclusive messages among what was taken, each put together
+// from its pieces (a client sends a long one in pieces; PipeWire's JACK 1.x
+// hands on every one in pieces of 6 bytes). A mark, or a piece with no head,
+// leaves what was under way out.
+std::vector<std::string> wholeMessages(const std::vector<Taken>& taken) {
+    std::vector<std::string> whole;
+    std::string part;
+    for (const Taken& t : taken) {
+        if (t.mark || t.bytes.empty()) {
+            part.clear();
+            continue;
+        }
+        if (static_cast<unsigned char>(t.bytes.front()) == 0xF0) part.clear();
+        else if (part.empty()) continue;
+        part += t.bytes;
+        if (static_cast<unsigned char>(part.back()) == 0xF7) whole.push_back(std::exchange(part, {}));
+    }
+    return whole;
+}
+
 // What a counting peer found among the numbered messages it took (those
 // numbered `sent.size()` or more are only markers, not counted as lost):
 // the numbers of the whole messages in the order they came, copies of one
@@ -1560,9 +1580,10 @@ TEST(JackClientOutput, EveryMessageArrivesOnceAndInOrderWhileItsCyclesRunLate) {
             if (waitFor(
                     [&] {
                         take();
-                        return std::any_of(taken.begin(), taken.end(), [&](const Taken& t) {
-                            return !t.mark && t.bytes.size() == 12 && t.bytes[1] == m[1] &&
-                                   ((static_cast<unsigned char>(t.bytes[2]) << 7) | t.bytes[3]) >= std::max(from, 0);
+                        const std::vector<std::string> whole = wholeMessages(taken);
+                        return std::any_of(whole.begin(), whole.end(), [&](const std::string& w) {
+                            return w.size() == 12 && w[1] == m[1] &&
+                                   ((static_cast<unsigned char>(w[2]) << 7) | w[3]) >= std::max(from, 0);
                         });
                     },
                     2s))
@@ -1638,14 +1659,19 @@ TEST(JackClientOutput, TheUnitHasEachSelectTheSendersWaitBeforeItsDump) {
         Clock::time_point at;
     };
     std::mutex lock;
-    std::vector<Heard> heard;  // what the unit heard, as it came
+    std::vector<Heard> heard;  // what the unit heard, as it came, each message whole
+    std::vector<Taken> piecesHeard;  // the pieces of a message under way
     std::string error;
     const auto unit = JackMidi::Client::open(
         named("Select unit"), {{"in", JackMidi::Direction::Input}, {"out", JackMidi::Direction::Output}},
         [&](std::size_t, const unsigned char* bytes, std::size_t size) {
             const Clock::time_point at = Clock::now();
             const std::lock_guard<std::mutex> hold(lock);
-            heard.push_back({std::string(reinterpret_cast<const char*>(bytes), size), at});
+            piecesHeard.push_back({false, std::string(reinterpret_cast<const char*>(bytes), size)});
+            for (std::string& m : wholeMessages(piecesHeard)) {
+                heard.push_back({std::move(m), at});
+                piecesHeard.clear();
+            }
         },
         error);
     ASSERT_TRUE(unit) << error;
@@ -1661,12 +1687,13 @@ TEST(JackClientOutput, TheUnitHasEachSelectTheSendersWaitBeforeItsDump) {
         const std::lock_guard<std::mutex> hold(lock);
         return std::any_of(heard.begin(), heard.end(), [&](const Heard& h) { return h.bytes == m; });
     };
-    std::vector<std::string> answers;  // what the client took in
+    std::vector<Taken> answers;  // what the client took in
     const auto answered = [&](const std::string& m) {
         client->receive([&](std::size_t, const unsigned char* b, std::size_t n) {
-            answers.emplace_back(reinterpret_cast<const char*>(b), n);
+            answers.push_back({false, std::string(reinterpret_cast<const char*>(b), n)});
         });
-        return std::find(answers.begin(), answers.end(), m) != answers.end();
+        const std::vector<std::string> whole = wholeMessages(answers);
+        return std::find(whole.begin(), whole.end(), m) != whole.end();
     };
     const long period = client->periodMicroseconds();
     constexpr int kRounds = 4;
