@@ -83,7 +83,7 @@ int64_t nowMs() {
 // One more for every stage begun and every stop: a timer of an earlier stage
 // finds the number changed and does nothing.
 unsigned g_stageNumber = 0;
-int g_timedOut = 0;        // round trips of the item under way that waited out their time
+int g_fruitless = 0;       // round trips of the item under way that waited out their time or heard nothing
 int g_silent = 0;          // round trips in a row that waited out their time and heard nothing of the unit
 bool g_heard = false;      // the unit answered something since the round trip under way began
 unsigned g_lossLook = 0;   // the stage whose possible loss is being looked at (0: none)
@@ -112,11 +112,11 @@ void endStage() {
 // The round trip under way brought no answer in time (timedOut), or may have
 // lost it: it is made again, or the transfer is given up.
 void noAnswer(bool timedOut) {
-    if (timedOut) {
-        ++g_timedOut;
-        if (!g_heard) ++g_silent;
-    }
-    if (g_silent >= kSilentRoundTrips || g_timedOut >= kMostRoundTrips) {
+    if (timedOut && !g_heard) ++g_silent;
+    // One made again after a possible loss while the unit answered counts
+    // for nothing: the unit is there, the link lost its answer.
+    if (timedOut || !g_heard) ++g_fruitless;
+    if (g_silent >= kSilentRoundTrips || g_fruitless >= kMostRoundTrips) {
         const std::function<void()> giveUp = g_stage == Stage::Fence ? g_fence->giveUp : g_item->giveUp;
         stop();
         giveUp();
@@ -214,7 +214,7 @@ void send(int32_t answer, std::function<void(bool again)> request, std::function
     g_fence.reset();
     g_item = std::make_shared<Item>(
         Item{answer, std::move(request), std::move(giveUp), std::move(answered), std::move(quick), std::move(lead)});
-    g_timedOut = 0;
+    g_fruitless = 0;
     roundTrip(false);
 }
 
@@ -223,7 +223,7 @@ void fence(std::function<void(bool regular)> done, std::function<void()> giveUp)
     if (g_armed == Armed::Identity || g_armed == Armed::Request) takeArmed(g_armed);
     g_item.reset();
     g_fence = std::make_shared<Fence>(Fence{std::move(done), std::move(giveUp)});
-    g_timedOut = 0;
+    g_fruitless = 0;
     fenceTrip(false);
 }
 

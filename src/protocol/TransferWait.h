@@ -30,9 +30,10 @@
 // unit answers: it is given up only after kSilentRoundTrips round trips in a
 // row that brought nothing at all from the unit, each having waited out its
 // time, or after kMostRoundTrips round trips for one item that waited out
-// their time. One made again after a possible loss counts for neither: a busy
-// link may mark one on every period for a while, and the unit answers all
-// the same. The waits run on the protocol's timers (RequestTimers).
+// their time or heard nothing of the unit. One made again after a possible
+// loss while the unit answered its identity request counts for neither: a
+// busy link may mark one on every period for a while, and the unit answers
+// all the same. The waits run on the protocol's timers (RequestTimers).
 //
 // The identity round trip alone cannot tell a late copy from an answer: a
 // copy of an earlier identity reply that comes after the next request went

@@ -717,6 +717,45 @@ TEST_F(BankFlow, AnAnswerLostAgainAndAgainIsAskedForUntilItComes) {
     }
 }
 
+// The unit falls silent at an item while the MIDI client says, with every
+// message sent, that it may have lost something: the round trips made again
+// after those marks hear nothing of the unit either, and the transfer stops
+// there and says so, however often the marks come.
+TEST_F(BankFlow, AUnitFallenSilentOnALinkThatMarksLossesAllTheTimeStopsTheTransfer) {
+    struct Case {
+        const char* what;
+        bool transmit;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"user receive at U-17", false, "The Kuvo Cube did not answer at U-17. The transfer was stopped; Start begins it again."},
+        {"transmit at U-17", true,
+         "The Kuvo Cube did not answer at U-17. The transfer was stopped; Start begins it again. "
+         "U-00 to U-16 may not hold what was written."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshStart(c.transmit);
+        const std::string first =
+            c.transmit ? UnitMsg::SelectPreset(Bank::User, 17) : UnitMsg::DumpRequest(5, unitsim::User, 17);
+        bool fell = false;
+        beforeUnit = [&](const std::string& m) {
+            if (m == first) fell = unit.faults.silent = true;
+            if (fell) MidiInput::receivePossibleLoss();
+        };
+        BankTransfer::choose(TransferKind::UserPresets);
+        BankTransfer::setReceiveInterval(0);
+        QPointer<TransferWindow> w = transferWindow(c.transmit);
+        w->StartCom->click();
+        ASSERT_TRUE(runTimedUntil([&] { return !w || w->StartCom->isEnabled(); })) << "the transfer stopped";
+        ASSERT_TRUE(w);
+        EXPECT_EQ(statusOf(w), c.notice);
+        EXPECT_FALSE(BankTransfer::running());
+        beforeUnit = nullptr;
+        delete w;
+    }
+}
+
 // The unit falls silent at an item: once kSilentRoundTrips round trips in a
 // row brought nothing, the transfer stops where it was, the window stays open
 // saying so (a transmit naming the presets it wrote and could not read back),
