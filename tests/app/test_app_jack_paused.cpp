@@ -34,6 +34,9 @@ class PausedServer : public stoppable::OnStoppableServer {};
 // program says so by itself (no Reset), and Start then brings the whole
 // bank: nothing the pause held back arrives late in it.
 TEST_F(PausedServer, AReceiveThePauseStoppedSaysSoAndStartBringsTheWholeBankOnceTheServerRunsAgain) {
+    // A configuration of the case's own: not the user's, which another run of
+    // the program (another test run's among them) may hold.
+    apprun::freshConfigHome("paused-receive");
     std::vector<std::string> received;
     QString stopped, toldPaused, toldBack;
     const apprun::RunReport run = apprun::runOnce([&] {
