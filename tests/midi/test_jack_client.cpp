@@ -33,25 +33,24 @@ QString pid() { return QString::number(QCoreApplication::applicationPid()); }
 
 const std::vector<unsigned char> kNote{0x90, 60, 100};
 
-// Sends a note (or `message`) from `sender` until `arrived`, again every 2 s
-// while it has not (a dummy server drops the MIDI of a cycle a busy machine
-// missed); false when it has not within 2 minutes.
-bool sendUntil(jackpeer::Device& sender, const std::function<bool()>& arrived,
-               const std::vector<unsigned char>& message = kNote) {
+// Calls send until `arrived`, again every 2 s while it has not (a dummy
+// server drops the MIDI of a cycle a busy machine missed); false when it has
+// not within 2 minutes.
+bool sendUntil(const std::function<void()>& send, const std::function<bool()>& arrived) {
     for (const QDeadlineTimer deadline(120000); !deadline.hasExpired();) {
-        sender.send(message);
+        send();
         if (waitFor(arrived, 2000)) return true;
     }
     return false;
 }
-
-// The same from a sender in a process of its own, from its port "pedal".
+// Sends a note (or `message`) from `sender` so.
+bool sendUntil(jackpeer::Device& sender, const std::function<bool()>& arrived,
+               const std::vector<unsigned char>& message = kNote) {
+    return sendUntil([&] { sender.send(message); }, arrived);
+}
+// Sends a note from the port "pedal" of a sender in a process of its own so.
 bool sendUntil(jacksender::Sender& sender, const std::function<bool()>& arrived) {
-    for (const QDeadlineTimer deadline(120000); !deadline.hasExpired();) {
-        sender.sendFromPedal(kNote);
-        if (waitFor(arrived, 2000)) return true;
-    }
-    return false;
+    return sendUntil([&] { sender.sendFromPedal(kNote); }, arrived);
 }
 
 // The stop waits for the receive call its process thread is in: JACK ends

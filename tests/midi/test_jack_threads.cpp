@@ -1668,10 +1668,10 @@ TEST(JackClientOutput, TheUnitHasEachSelectTheSendersWaitBeforeItsDump) {
             const Clock::time_point at = Clock::now();
             const std::lock_guard<std::mutex> hold(lock);
             piecesHeard.push_back({false, std::string(reinterpret_cast<const char*>(bytes), size)});
-            for (std::string& m : wholeMessages(piecesHeard)) {
-                heard.push_back({std::move(m), at});
-                piecesHeard.clear();
-            }
+            std::vector<std::string> whole = wholeMessages(piecesHeard);
+            if (whole.empty()) return;
+            for (std::string& m : whole) heard.push_back({std::move(m), at});
+            piecesHeard.clear();
         },
         error);
     ASSERT_TRUE(unit) << error;
@@ -1828,6 +1828,21 @@ struct Window {
             period = at;
         }
     }
+
+    // Why the attempt that came so is made again, for a failure's message:
+    // where the server may lose events on their way (PipeWire's JACK) and
+    // fewer came, or where that server handed them on in two periods and the
+    // client or the listener found that it ran periods without them
+    // (`marked`: a late cycle's events handed on with the next's). Empty
+    // where the attempt is judged as it came.
+    std::string madeAgainBecause(bool marked) const {
+        if (whole && lastTwoInOnePeriod) return {};
+        const bool lost = !whole && jackkind::losesEventsUnseen();
+        const bool split = whole && marked && jackkind::pipeWireMajor() >= 0;
+        if (!lost && !split) return {};
+        return "\n  " + std::string(whole ? "in two periods" : "events lost") + (marked ? ", periods missed" : "") + ":" +
+               described;
+    }
 };
 
 // Several armed messages go as events of their own, in order, in one period:
@@ -1842,12 +1857,10 @@ TEST(JackClientArmed, SeveralArmedMessagesGoInOrderInOnePeriod) {
     // but not for the request's 816 more.
     const std::size_t before[] = {0, 49 * kPiece + 3800};
     // Where the server may lose events on their way (PipeWire's JACK: the
-    // answer to the client, or what it sent) and fewer came, or where that
-    // server handed them on in two periods and the client or the listener
-    // found that it ran periods without them (a late cycle's events handed
-    // on with the next's), the attempt is made again, until the deadline.
+    // answer to the client, or what it sent), or hand them on in two periods
+    // (Window::madeAgainBecause), the attempt is made again, until the
+    // deadline.
     const bool mayLose = jackkind::losesEventsUnseen();
-    const bool maySplit = jackkind::pipeWireMajor() >= 0;
     Sender s("Several");
     ASSERT_TRUE(s.ready());
     for (const std::size_t size : before) {
@@ -1882,14 +1895,13 @@ TEST(JackClientArmed, SeveralArmedMessagesGoInOrderInOnePeriod) {
             const Window w(s.since(from), wanted);
             const bool marked = s.periodsMissed() != missedBefore;
             ASSERT_TRUE(w.inOrder) << size << ": not the events sent, in order, once:" << w.described;
+            if (const std::string again = w.madeAgainBecause(marked); !again.empty()) {
+                seen += again;
+                continue;
+            }
             if (w.whole && w.lastTwoInOnePeriod) {
                 EXPECT_TRUE(released) << size;
                 judged = true;
-                continue;
-            }
-            if ((!w.whole && mayLose) || (w.whole && maySplit && marked)) {
-                seen += "\n  " + std::string(w.whole ? "in two periods" : "events lost") +
-                        (marked ? ", periods missed" : "") + ":" + w.described;
                 continue;
             }
             EXPECT_TRUE(left) << size << ": the armed messages never left" << seen;
@@ -1971,14 +1983,10 @@ TEST(JackClientArmed, ReleasedWhileAMessageQueuedAfterTheArmingGoesItFollowsTheL
 // Messages sent together go in one period: where the last piece of a long
 // message before them leaves room for the first alone, both go in the next.
 // An empty list, or an empty message in it, is refused. Where the server may
-// lose events on their way (PipeWire's JACK) and fewer came, or where that
-// server handed them on in two periods and the client or the listener found
-// that it ran periods without them (a late cycle's events handed on with the
-// next's), the attempt is made again, until the deadline.
+// lose events on their way or hand them on in two periods
+// (Window::madeAgainBecause), the attempt is made again, until the deadline.
 TEST(JackClientOutput, MessagesSentTogetherGoInOnePeriod) {
     if (const std::string why = jackkind::whyOnlyWholeMessages(); !why.empty()) GTEST_SKIP() << why;
-    const bool mayLose = jackkind::losesEventsUnseen();
-    const bool maySplit = jackkind::pipeWireMajor() >= 0;
     Sender s("Together");
     ASSERT_TRUE(s.ready());
     EXPECT_FALSE(s.client->sendTogether(0, {}));
@@ -2001,18 +2009,14 @@ TEST(JackClientOutput, MessagesSentTogetherGoInOnePeriod) {
         const Window w(s.since(from), wanted);
         const bool marked = s.periodsMissed() != missedBefore;
         ASSERT_TRUE(w.inOrder) << "not the events sent, in order, once:" << w.described;
-        if (w.whole && w.lastTwoInOnePeriod) {
-            judged = true;
+        if (const std::string again = w.madeAgainBecause(marked); !again.empty()) {
+            seen += again;
             continue;
         }
-        if ((!w.whole && mayLose) || (w.whole && maySplit && marked)) {
-            seen += "\n  " + std::string(w.whole ? "in two periods" : "events lost") +
-                    (marked ? ", periods missed" : "") + ":" + w.described;
-            continue;
-        }
+        judged = true;
+        if (w.whole && w.lastTwoInOnePeriod) continue;
         EXPECT_TRUE(w.whole) << w.described << seen;
         EXPECT_TRUE(w.lastTwoInOnePeriod) << "sent together, they went in two periods:" << w.described << seen;
-        judged = true;
     }
     toldAgain(seen);
     EXPECT_TRUE(judged) << "no attempt within the deadline in which nothing was lost:" << seen;
