@@ -157,6 +157,19 @@ public:
         }
         return out;
     }
+    // For each line of the log that holds mark, the last message received
+    // before it that starts with prefix (empty where none came before it).
+    std::vector<std::string> receivedBefore(const std::string& mark, const std::string& prefix) const {
+        std::vector<std::string> out;
+        std::string last;
+        std::istringstream in(readBytes(log_));
+        for (std::string line; std::getline(in, line);) {
+            if (line.find(mark) != std::string::npos) out.push_back(last);
+            const auto at = line.find(" < ");
+            if (at != std::string::npos && line.compare(at + 3, prefix.size(), prefix) == 0) last = line.substr(at + 3);
+        }
+        return out;
+    }
     // The first message received with this hex, or nullptr.
     static const Logged* first(const std::vector<Logged>& log, const std::string& hex) {
         for (const Logged& l : log)
@@ -389,14 +402,15 @@ TEST_F(WholeProgramOnJack, AnEditReachesTheUnitAndItsUserBankComesOverIntoTheDat
     EXPECT_EQ(filedNames, unitNames);
 }
 
-// The request for user preset n as the emulator logs it.
-std::string storedPresetRequest(int n) {
-    return unitsim::hex(unitsim::msg::requestStoredPreset(unitsim::User, n));
-}
+// A request for a user preset as the emulator logs it, up to the preset's
+// number.
+const std::string kUserPresetRequest = "F0 00 01 05 01 00 02 00 05 01 ";
 
-// The unit's answer to the request for U-17 is lost, and so is the answer
-// to that request sent again: the unit answers the round trips, so the
-// receive asks for U-17 a third time and the whole user bank comes over.
+// The unit's answer to the request for a preset is lost (U-17's, or U-16's
+// where the main window had not yet asked for the edit buffer, whose answer
+// the link counts too), and so is the answer to that request sent again: the
+// unit answers the round trips, so the receive asks for that preset a third
+// time and the whole user bank comes over.
 TEST_F(WholeProgramOnJack, AReceiveWhoseAnswerIsLostTwiceAsksAgainAndBringsTheWholeBank) {
     restartEmulator({"--fault", "only=02", "--fault", "drop=18:2"});
     std::vector<std::string> received;
@@ -412,8 +426,15 @@ TEST_F(WholeProgramOnJack, AReceiveWhoseAnswerIsLostTwiceAsksAgainAndBringsTheWh
     EXPECT_EQ(rc, 0);
     ASSERT_TRUE(emulator->stop());
     EXPECT_EQ(received, unitStartUserBank());
-    // Asked again where the link lost more: at least the two lost answers'.
-    EXPECT_GE(emulator->count(storedPresetRequest(17)), 3);
+    // Asked again where the link lost: each request whose answer was lost
+    // (the two usually for one preset) once more than its answers lost. The
+    // emulator answers each request at once, so a lost answer's request is
+    // the last one it received before the loss.
+    const std::vector<std::string> lostFor = emulator->receivedBefore(" lost-out ", kUserPresetRequest);
+    ASSERT_EQ(lostFor.size(), 2u) << "the link lost two answers";
+    for (const std::string& request : lostFor)
+        EXPECT_GT(emulator->count(request), static_cast<int>(std::count(lostFor.begin(), lostFor.end(), request)))
+            << request;
 }
 
 // The acknowledgement of the write of U-06 is lost: that write goes once
