@@ -29,6 +29,7 @@
 #include "core/SectionFiles.h"
 #include "core/UnitData.h"
 #include "editor/MainWindow.h"
+#include "midi/MidiPorts.h"
 #include "midi/MidiSetupWindow.h"
 #include "midi/MidiSystem.h"
 #include "protocol/ReceiveWindow.h"
@@ -402,6 +403,18 @@ TEST_F(WholeProgramOnJack, AnEditReachesTheUnitAndItsUserBankComesOverIntoTheDat
     EXPECT_EQ(filedNames, unitNames);
 }
 
+// The ports the program listed and the rows it chose for the unit, for the
+// message of a transfer that heard nothing of the unit.
+std::string portsListed() {
+    std::string out = "unit output row " + std::to_string(PortChoice::unitOutputRow()) + " of [";
+    for (int i = 1; i <= MidiPorts::destinationCount(); ++i)
+        out += (i > 1 ? "; " : "") + MidiPorts::destinationLabels()[std::size_t(i)];
+    out += "], unit input row " + std::to_string(PortChoice::unitInputRow()) + " of [";
+    for (int i = 1; i <= MidiPorts::sourceCount(); ++i)
+        out += (i > 1 ? "; " : "") + MidiPorts::sourceLabels()[std::size_t(i)];
+    return out + "]";
+}
+
 // A request for a user preset as the emulator logs it, up to the preset's
 // number.
 const std::string kUserPresetRequest = "F0 00 01 05 01 00 02 00 05 01 ";
@@ -482,7 +495,7 @@ TEST_F(WholeProgramOnJack, ATransmitOverALinkThatLosesMessagesEachWayEndsWithEve
         restartEmulator({"--fault", "lose-only=09,02,7E", "--fault", "lose=15:2", "--fault", "only=11", "--fault",
                          "drop=30:2"});
         std::vector<std::string> sent;
-        std::string stopped;
+        std::string stopped, ports;
         const int rc = runOnceWithMainWindow([&](MainWindow* main) {
             // A bank unlike the unit's in every slot.
             for (int i = 0; i < 100; ++i) {
@@ -501,12 +514,13 @@ TEST_F(WholeProgramOnJack, ATransmitOverALinkThatLosesMessagesEachWayEndsWithEve
                 << "the transmit ended";
             if (transmitting()) {
                 stopped = w->Stat->text().toStdString();
+                ports = portsListed();
                 w->close();
             }
             sent = programUserBank();
         });
         EXPECT_EQ(rc, 0) << "attempt " << attempt;
-        EXPECT_EQ(stopped, "") << "the transmit stopped (attempt " << attempt << ")";
+        EXPECT_EQ(stopped, "") << "the transmit stopped (attempt " << attempt << "); " << ports;
         ASSERT_TRUE(emulator->stop());
         EXPECT_EQ(stoppedUnitUserBank(), sent) << "attempt " << attempt;
         if (HasFailure()) return;
