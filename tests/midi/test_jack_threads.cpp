@@ -1647,10 +1647,12 @@ TEST(JackClientOutput, EveryMessageArrivesOnceAndInOrderWhileItsCyclesRunLate) {
 // unit's answer to the identity request sent together with the select and
 // the dump that follows (0.4 s, as the program waits before a preset's
 // dump): the select comes once, before the request, and not again behind
-// it. The sender's cycles meanwhile run late (two held, each for one and a
-// half periods, as the request goes) and find the frame time jumped at every
-// cycle. A round whose request, answer or dump a server that goes on
-// without a late client lost is made again, as the program does.
+// it. The sender's cycles meanwhile find the frame time jumped at every
+// cycle, and in every other attempt run late too (two held, each for one
+// and a half periods, as the request goes). A round whose request, answer
+// or dump a server that goes on without a late client lost is made again,
+// as the program does: PipeWire's JACK 1.x drops what a held cycle wrote
+// every time, so there the attempts that hold none bring the dump.
 TEST(JackClientOutput, TheUnitHasEachSelectTheSendersWaitBeforeItsDump) {
     using Clock = std::chrono::steady_clock;
     constexpr auto kWait = 400ms;
@@ -1707,7 +1709,7 @@ TEST(JackClientOutput, TheUnitHasEachSelectTheSendersWaitBeforeItsDump) {
             answer[5] = '\x02';
             g_jumps = 1 << 30;
             g_holdMicros = period * 3 / 2;
-            g_heldCycles = 2;
+            g_heldCycles = attempt % 2 == 0 ? 2 : 0;
             ASSERT_TRUE(waitFor([&] { return client->sendTogether(0, {select, ask}); }));
             if (!waitFor([&] { return heardAny(ask); }, 2s)) continue;
             const std::string reply(answer);
