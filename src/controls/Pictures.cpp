@@ -292,10 +292,19 @@ void releaseAll() {
 QImage converted(const QImage& image, QImage::Format format, Qt::ImageConversionFlags flags) {
     const int width = image.width(), height = image.height();
     const int rowsAtOnce = static_cast<int>(std::max<qsizetype>(1, kPixelsConvertedAtOnce / std::max(width, 1)));
+    if (image.isNull() || image.format() == format || height <= rowsAtOnce) return image.convertToFormat(format, flags);
     // Qt converts to an indexed format (with the colours of the whole
-    // picture) on the calling thread.
-    if (image.isNull() || image.format() == format || height <= rowsAtOnce || format <= QImage::Format_Indexed8)
-        return image.convertToFormat(format, flags);
+    // picture) on the calling thread from 32-bit RGB, with alpha or without,
+    // and from another indexed format; from any other it first converts the
+    // picture to 32-bit RGB, as a large picture in parts on its pool. That
+    // step is done here in pieces.
+    if (format <= QImage::Format_Indexed8) {
+        const QImage::Format source = image.format();
+        if (source <= QImage::Format_Indexed8 || source == QImage::Format_RGB32 || source == QImage::Format_ARGB32)
+            return image.convertToFormat(format, flags);
+        const QImage over = converted(image, image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32, flags);
+        return over.isNull() ? over : over.convertToFormat(format, flags);
+    }
     QImage whole(width, height, format);
     if (whole.isNull()) return whole;  // no memory for it
     for (int y = 0; y < height; y += rowsAtOnce) {

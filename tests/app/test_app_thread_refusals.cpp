@@ -294,6 +294,16 @@ struct ClippedCanvas {
     }
 };
 
+// picture in format, made pixel by pixel: a conversion of Qt's would start
+// threads of its pool, and a thread it then keeps would do the parts of a
+// later conversion that must not go to the pool at all.
+QImage inFormat(const QImage& picture, QImage::Format format) {
+    QImage made(picture.size(), format);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) made.setPixel(x, y, picture.pixel(x, y));
+    return made;
+}
+
 // Where two pictures differ first, or "".
 std::string differences(const QImage& got, const QImage& want) {
     if (got.size() != want.size() || got.format() != want.format())
@@ -347,6 +357,7 @@ TEST(ThreadRefusals, ThePicturesWorkWaitsForNoThread) {
         {"a conversion from premultiplied alpha", QImage::Format_ARGB32_Premultiplied, QImage::Format_ARGB32},
         {"a conversion of an opaque picture", QImage::Format_RGB32, QImage::Format_RGB888},
         {"a conversion to black and white", QImage::Format_ARGB32_Premultiplied, QImage::Format_Mono},
+        {"a conversion of a 16-bit picture to 256 colours", QImage::Format_RGB16, QImage::Format_Indexed8},
     };
     std::vector<Case> cases;
     for (const Conversion& c : conversions)
@@ -365,7 +376,7 @@ TEST(ThreadRefusals, ThePicturesWorkWaitsForNoThread) {
         SCOPED_TRACE(c.what);
         const Child child = runInAChild([&]() -> std::string {
             picture = largePicture();
-            source = picture.convertToFormat(i < std::size(conversions) ? conversions[i].from : picture.format());
+            source = inFormat(picture, i < std::size(conversions) ? conversions[i].from : picture.format());
             refuseStarts(kEveryStart);
             const QImage ours = c.ours();
             // Qt's own, as where every thread starts.
