@@ -67,7 +67,6 @@ void ReceiveWindow::startReceive(Bank bank) {
     passEnded_ = false;
     confirming_ = false;
     confirmAt_ = 0;
-    reads_.clear();
     TransferWait::beginPass();
     ask(UnitMsg::kRequestStoredPreset, UnitMsg::bankByte(bank), 0);
 }
@@ -109,26 +108,20 @@ void ReceiveWindow::confirm(int32_t n) {
     const bool user = bank_ == Bank::User;
     Stat->setText(QString(user ? "Confirming User Bank Preset: %1" : "Confirming Factory Bank Preset: %1").arg(n));
     QPointer<ReceiveWindow> self(this);
-    TransferWait::read(
+    TransferWait::confirm(
         UnitMsg::kStoredPreset, UnitMsg::DumpRequest(UnitMsg::kRequestStoredPreset, UnitMsg::bankByte(bank_), n),
-        [self, n](const std::string& packed, bool regular) {
-            if (self) self->confirmRead(n, packed, regular);
+        [self, n](const std::string& packed) {
+            if (self) self->confirmed(n, packed);
+        },
+        [self, n] {
+            if (self) self->stopReceive(StopCause::NotConfirmed, n);
         },
         [self, n] {
             if (self) self->stopReceive(StopCause::NoAnswer, n);
         });
 }
 
-void ReceiveWindow::confirmRead(int32_t n, const std::string& packed, bool regular) {
-    // A read whose own pass was regular is the slot's; otherwise what it
-    // brought counts once another read of this slot brought the same.
-    if (!regular && std::find(reads_.begin(), reads_.end(), packed) == reads_.end()) {
-        reads_.push_back(packed);
-        if (reads_.size() >= std::size_t(TransferWait::kMostRoundTrips)) stopReceive(StopCause::NotConfirmed, n);
-        else confirm(n);
-        return;
-    }
-    reads_.clear();
+void ReceiveWindow::confirmed(int32_t n, const std::string& packed) {
     if (UnitData::presetBanks()[bank_][std::size_t(n)]->Data != packed) UnitLink::storeReceivedPreset(bank_, n, packed);
     if (n < 99) confirm(n + 1);
     else close();

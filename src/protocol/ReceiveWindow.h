@@ -8,14 +8,13 @@
 // ReceiveWindowView while it is open. Once the last item is stored, the end
 // fence (TransferWait::fence) says whether the pass was regular: then the
 // window closes. If not, a late or repeated answer may have filled a slot
-// with another's preset, so each slot is confirmed by an isolated read
-// (TransferWait::read): one whose own pass was regular, or two that bring
-// the same preset, confirm it, and replace what the slot holds if it
-// differs; a slot that kMostRoundTrips reads do not confirm stops the
-// receive. A receive that stops before its end (no answer, the MIDI ports
-// scanned again, a slot not confirmed) leaves the window open, saying why,
-// and, once a message came that no round trip waited for, which slots filled
-// were not confirmed, ready for Start.
+// with another's preset, so each slot is confirmed by reads of its own
+// (TransferWait::confirm), which replace what the slot holds if it differs;
+// a slot that cannot be confirmed stops the receive. A receive that stops
+// before its end (no answer, the MIDI ports scanned again, a slot not
+// confirmed) leaves the window open, saying why, and, once a message came
+// that no round trip waited for, which slots filled were not confirmed,
+// ready for Start.
 #pragma once
 #include "core/Views.h"
 #include "midi/MidiInput.h"
@@ -24,7 +23,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 class QTimer;
 
@@ -74,15 +72,14 @@ private:
     // The receive stops where it is, at slot n; the window stays open, ready
     // for Start.
     void stopReceive(StopCause cause, int32_t n);
-    // Confirms slot n (and then the ones after it) with isolated reads.
+    // Confirms slot n (and then the ones after it) with reads of its own.
     void confirm(int32_t n);
-    // A read of slot n has come: whether it confirms the slot.
-    void confirmRead(int32_t n, const std::string& packed, bool regular);
+    // Slot n is confirmed holding `packed`: stored if it held something else.
+    void confirmed(int32_t n, const std::string& packed);
     Bank bank_ = Bank::User;          // the bank being received
     bool passEnded_ = false;          // every slot of the bank is filled
     bool confirming_ = false;         // the slots are being confirmed
     int32_t confirmAt_ = 0;           // the slot being confirmed; those before it are
-    std::vector<std::string> reads_;  // what the reads of that slot brought so far
     static QPointer<ReceiveWindow> instance_;
     // Clock moves no pointer from the window's first activation to its close.
     std::optional<MidiInput::PointerHold> pointerHold_;

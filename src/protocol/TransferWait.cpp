@@ -6,6 +6,7 @@
 #include "protocol/UnitMsg.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <utility>
 
@@ -70,10 +71,42 @@ bool g_again = false;  // the round trip under way is not the item's first
 std::shared_ptr<Item> g_item;
 std::shared_ptr<Fence> g_fence;  // the end fence under way
 bool g_pass = false;       // a pass runs (beginPass, until stop)
-bool g_irregular = false;  // something irregular came or was done in the pass
-bool g_stray = false;      // of that, a message of the unit that no round trip waited for
-unsigned g_heardCount = 0;  // messages of the unit so far (heard)
-int64_t g_lastHeardMs = -1;  // when the last of them came, on the transport's clock (-1: unknown)
+bool g_irregular = false;  // something doubtful came in the pass
+bool g_stray = false;      // of that, a message of the unit that no round trip waited for or owed
+
+// What the round trips of the item under way (and of the end fences) owe:
+// the replies to requests sent that have not come, one for each request
+// sent and not yet answered. A round trip made again owes those of the
+// round trips before it, which come, in order, before its own.
+int g_identityOwed = 0;  // identity requests of the item's round trips
+int g_answersOwed = 0;   // the item's requests
+int g_fenceOwed = 0;     // the end fence's global settings requests
+
+// The read under way (confirm): what it took, by command byte (the identity
+// reply's as kIdentityKey); a message that repeats one of them is a copy of
+// it, or its own again.
+constexpr int32_t kIdentityKey = -1;
+bool g_reading = false;
+std::vector<std::pair<int32_t, std::string>> g_readTook;
+// The quiet asked for before and after each read: longer than the latest
+// copy shown (showsLateness), doubled by each read that something doubtful
+// came in, up to kMostSettleMs.
+int g_settleMs = kSettleMs;
+
+struct Confirmation {
+    int32_t answer;
+    std::string request;
+    std::function<void(const std::string& answer)> confirmed;
+    std::function<void()> notConfirmed;
+    std::function<void()> giveUp;
+    int doubtfulReads = 0;
+};
+
+// The messages of the unit that may have copies still to come: every one
+// heard but those a read took for copies of its own.
+unsigned g_newCount = 0;
+int64_t g_lastNewMs = -1;     // when the last of them came, on the transport's clock (-1: unknown)
+int64_t g_lastNewBefore = -1;  // the time before it, given back when it turns out a copy
 
 // The transport's clock, or -1 without one.
 int64_t nowMs() {
@@ -100,6 +133,52 @@ void markStray() {
     g_stray = true;
 }
 
+// A read took this message (kIdentityKey for the identity reply).
+// When each message of the unit (by kind and bytes) came last in this
+// transfer, to tell how late a copy of it comes.
+std::map<std::pair<int32_t, std::string>, int64_t> g_heardAt;
+
+// A message that nothing waited for repeats one that came `late` ms before
+// (a copy, or the unit's own again): a read waits for a quiet longer than
+// that, with a margin for a link whose pace varies. One that came longer
+// before than the longest quiet cannot be told from an unrelated one.
+void showsLateness(int32_t key, const std::string& bytes) {
+    const int64_t now = nowMs();
+    if (now < 0) return;
+    const auto [at, fresh] = g_heardAt.try_emplace({key, bytes}, now);
+    if (fresh) return;
+    const int64_t late = now - std::exchange(at->second, now);
+    if (late > kMostSettleMs) return;
+    g_settleMs = static_cast<int>(std::clamp<int64_t>(late + late / 4 + kSettleMs / 3, g_settleMs, kMostSettleMs));
+}
+
+// A round trip took this message (kIdentityKey for the identity reply).
+void took(int32_t key, const std::string& bytes) {
+    if (const int64_t now = nowMs(); now >= 0) g_heardAt[{key, bytes}] = now;
+    if (g_reading) g_readTook.emplace_back(key, bytes);
+}
+// Whether the message just heard repeats one that the read under way took:
+// then it is no news, and the link's quiet is counted as if it had not come.
+bool copyOfTheRead(int32_t key, const std::string& bytes) {
+    if (!g_reading || std::find(g_readTook.begin(), g_readTook.end(), std::make_pair(key, bytes)) == g_readTook.end())
+        return false;
+    --g_newCount;
+    g_lastNewMs = g_lastNewBefore;
+    return true;
+}
+
+// A message of the unit that nothing waits for came: a copy of the read's
+// own, a reply owed to a round trip made before, or something doubtful.
+void notAwaited(int32_t key, const std::string& bytes, int& owed) {
+    showsLateness(key, bytes);
+    if (copyOfTheRead(key, bytes)) return;
+    if (owed > 0) {
+        --owed;
+        return;
+    }
+    markStray();
+}
+
 // The stage under way is over: nothing waits, the pass goes on.
 void endStage() {
     ++g_stageNumber;
@@ -110,7 +189,8 @@ void endStage() {
 }
 
 // The round trip under way brought no answer in time (timedOut), or may have
-// lost it: it is made again, or the transfer is given up.
+// lost it: it is made again, or the transfer is given up. Made again, it
+// makes nothing doubtful: the replies to the round trip before are owed.
 void noAnswer(bool timedOut) {
     if (timedOut && !g_heard) ++g_silent;
     // One made again after a possible loss while the unit answered counts
@@ -122,8 +202,6 @@ void noAnswer(bool timedOut) {
         giveUp();
         return;
     }
-    // Its first request may still be answered, late.
-    markIrregular();
     if (g_stage == Stage::Fence) fenceTrip(true);
     else roundTrip(true);
 }
@@ -169,6 +247,7 @@ void roundTrip(bool again) {
     } else {
         UnitLink::sendSysexTogether(messages);
     }
+    ++g_identityOwed;
     takeArmed(Armed::Request);  // a request armed for a round trip given up
     if (!g_item->quick.request.empty() && Transport::armOnAnswer({g_item->quick.request}, identityReply()))
         g_armed = Armed::Request;
@@ -184,26 +263,77 @@ void fenceTrip(bool again) {
     const std::string request = UnitMsg::DumpRequest(UnitMsg::kRequestGlobal, 0, 0);
     if (takeArmed(Armed::Fence) && !again) UnitLink::sentAlready(request);
     else UnitLink::sendSysex(request);
+    ++g_fenceOwed;
     awaitStage();
 }
 
-// Waits until the link has brought nothing from the unit for kSettleMs, then
+// Waits until the link has brought nothing but copies for g_settleMs, then
 // runs then: counted from the last message on the transport's clock, or,
-// without one, until a whole kSettleMs passed with none.
-void settle(unsigned stage, unsigned heardAtStart, std::function<void()> then) {
+// without one, until a whole g_settleMs passed with none.
+void settle(unsigned stage, std::function<void()> then) {
     const int64_t now = nowMs();
-    const bool timed = now >= 0 && g_lastHeardMs >= 0;
-    const int64_t left = timed ? kSettleMs - (now - g_lastHeardMs) : kSettleMs;
+    const bool timed = now >= 0 && g_lastNewMs >= 0;
+    const int64_t left = timed ? g_settleMs - (now - g_lastNewMs) : g_settleMs;
     const int wait = static_cast<int>(std::max<int64_t>(left, 0));
+    const unsigned heardAtStart = g_newCount;
     RequestTimers::after(wait, [stage, heardAtStart, timed, then = std::move(then)]() mutable {
         if (stage != g_stageNumber) return;
-        const bool quiet = timed ? nowMs() - g_lastHeardMs >= kSettleMs : g_heardCount == heardAtStart;
+        const bool quiet = timed ? nowMs() - g_lastNewMs >= g_settleMs : g_newCount == heardAtStart;
         if (!quiet) {
-            settle(stage, g_heardCount, std::move(then));
+            settle(stage, std::move(then));
             return;
         }
         endStage();
         then();
+    });
+}
+
+void readOnce(const std::shared_ptr<Confirmation>& c);
+
+// A read has been judged, on a quiet link: it confirms the item, or it is
+// made again on a quiet twice as long, or the item cannot be confirmed.
+void judge(const std::shared_ptr<Confirmation>& c, const std::string& got) {
+    const bool confirmed = !g_irregular;
+    g_reading = false;
+    g_readTook.clear();
+    if (confirmed) {
+        c->confirmed(got);
+        return;
+    }
+    g_settleMs = std::min(2 * g_settleMs, kMostSettleMs);
+    if (++c->doubtfulReads >= kMostRoundTrips) {
+        c->notConfirmed();
+        return;
+    }
+    readOnce(c);
+}
+
+// One read of the item being confirmed: once the link is quiet, a pass of
+// its own (the round trip of its request, the end fence), judged once the
+// link is quiet again.
+void readOnce(const std::shared_ptr<Confirmation>& c) {
+    if (g_armed != Armed::None) takeArmed(g_armed);
+    g_item.reset();
+    g_fence.reset();
+    g_stage = Stage::Settle;
+    const unsigned stage = ++g_stageNumber;
+    settle(stage, [c] {
+        beginPass();
+        g_reading = true;
+        g_readTook.clear();
+        const std::string request = c->request;
+        send(
+            c->answer, [request](bool) { UnitLink::sendSysex(request); }, c->giveUp,
+            [c](const std::string& got) {
+                fence(
+                    [c, got](bool) {
+                        g_stage = Stage::Settle;
+                        const unsigned stage = ++g_stageNumber;
+                        settle(stage, [c, got] { judge(c, got); });
+                    },
+                    c->giveUp);
+            },
+            Quick{request, false, {}, true});
     });
 }
 
@@ -215,6 +345,8 @@ void send(int32_t answer, std::function<void(bool again)> request, std::function
     g_item = std::make_shared<Item>(
         Item{answer, std::move(request), std::move(giveUp), std::move(answered), std::move(quick), std::move(lead)});
     g_fruitless = 0;
+    g_identityOwed = 0;
+    g_answersOwed = 0;
     roundTrip(false);
 }
 
@@ -224,50 +356,31 @@ void fence(std::function<void(bool regular)> done, std::function<void()> giveUp)
     g_item.reset();
     g_fence = std::make_shared<Fence>(Fence{std::move(done), std::move(giveUp)});
     g_fruitless = 0;
+    g_fenceOwed = 0;
     fenceTrip(false);
 }
 
-void read(int32_t answer, const std::string& request, std::function<void(const std::string& answer, bool regular)> done,
-          std::function<void()> giveUp) {
-    if (g_armed != Armed::None) takeArmed(g_armed);
-    g_item.reset();
-    g_fence.reset();
-    g_stage = Stage::Settle;
-    const unsigned stage = ++g_stageNumber;
-    settle(stage, g_heardCount, [answer, request, done = std::move(done), giveUp = std::move(giveUp)] {
-        beginPass();
-        send(
-            answer, [request](bool) { UnitLink::sendSysex(request); }, giveUp,
-            [done, giveUp](const std::string& got) {
-                fence(
-                    [done, got](bool) {
-                        // A link held up for a while can bring a whole round
-                        // trip's copies (an earlier read's) after the settle:
-                        // taken for this read's, its own replies come after
-                        // them. So the read is judged once the link has been
-                        // quiet again (the next read's settle, too).
-                        g_stage = Stage::Settle;
-                        const unsigned stage = ++g_stageNumber;
-                        settle(stage, g_heardCount, [done, got] { done(got, !g_irregular); });
-                    },
-                    giveUp);
-            },
-            Quick{request, false, {}, true});
-    });
+void confirm(int32_t answer, const std::string& request, std::function<void(const std::string& answer)> confirmed,
+             std::function<void()> notConfirmed, std::function<void()> giveUp) {
+    readOnce(std::make_shared<Confirmation>(
+        Confirmation{answer, request, std::move(confirmed), std::move(notConfirmed), std::move(giveUp)}));
 }
 
-void identityReplied() {
+void identityReplied(const std::string& reply) {
     g_heard = true;
     g_silent = 0;
     if (g_stage != Stage::Identity) {
-        // No round trip waits for it: a copy, a reply to a round trip made
-        // again, or one to a request that came twice.
-        markStray();
+        // No round trip waits for it: a copy, or the reply to a round trip
+        // made again, or to one made before it.
+        notAwaited(kIdentityKey, reply, g_identityOwed);
         return;
     }
+    g_identityOwed = std::max(g_identityOwed - 1, 0);
+    took(kIdentityKey, reply);
     g_stage = Stage::Answer;
     const unsigned stage = ++g_stageNumber;
     const std::shared_ptr<Item> item = g_item;
+    ++g_answersOwed;
     if (takeArmed(Armed::Request)) UnitLink::sentAlready(item->quick.request);
     else item->request(g_again);
     // A request that ended the transfer while it was sent waits for nothing.
@@ -291,18 +404,33 @@ void identityReplied() {
 }
 
 bool takeAnswer(int32_t command, const std::string& answer) {
-    if (g_stage == Stage::Fence && command == UnitMsg::kGlobalDump) {
+    if (command == UnitMsg::kGlobalDump) {
+        if (g_stage != Stage::Fence) {
+            notAwaited(command, answer, g_fenceOwed);
+            return false;
+        }
         const std::shared_ptr<Fence> fence = g_fence;
+        g_fenceOwed = std::max(g_fenceOwed - 1, 0);
+        took(command, answer);
         g_silent = 0;
         endStage();
         fence->done(!g_irregular);
         return false;
     }
     if (g_stage != Stage::Answer || command != g_item->answer) {
-        markStray();
+        // The answer to the first request of a round trip made again comes
+        // before the identity reply of the one made again, and counts for
+        // nothing. Nothing else is owed: one that comes later than that may
+        // be the unit's own answer coming after a copy taken for it. A read
+        // owes nothing; what repeats its own answer is a copy of it.
+        const bool owedHere = g_stage == Stage::Identity && g_again && !g_reading && command == g_item->answer;
+        int none = 0;
+        notAwaited(command, answer, owedHere ? g_answersOwed : none);
         return false;
     }
     const std::shared_ptr<Item> item = g_item;
+    g_answersOwed = std::max(g_answersOwed - 1, 0);
+    took(command, answer);
     g_silent = 0;
     // What is armed stays armed (the next item's lead and identity request,
     // or the end fence's request): send() and fence() take it.
@@ -315,8 +443,9 @@ bool takeAnswer(int32_t command, const std::string& answer) {
 void irregular() { markIrregular(); }
 
 void heard() {
-    ++g_heardCount;
-    g_lastHeardMs = nowMs();
+    ++g_newCount;
+    g_lastNewBefore = g_lastNewMs;
+    g_lastNewMs = nowMs();
 }
 
 void beginPass() {
@@ -330,7 +459,6 @@ bool regular() { return !g_irregular; }
 bool strayCame() { return g_stray; }
 
 void linkMayHaveLost() {
-    markIrregular();
     if (g_stage == Stage::Idle || g_stage == Stage::Settle || g_lossLook == g_stageNumber) return;
     g_lossLook = g_stageNumber;
     lookAfterLoss(g_stageNumber);
@@ -341,13 +469,22 @@ void stop() {
     g_silent = 0;
     g_pass = false;
     g_irregular = false;
-    g_stray = false;
+    g_identityOwed = g_answersOwed = g_fenceOwed = 0;
+    g_reading = false;
+    g_readTook.clear();
+    g_heardAt.clear();
+    g_settleMs = kSettleMs;
     if (g_armed != Armed::None) takeArmed(g_armed);
     g_armedLead.clear();
 }
 
 bool waiting() { return g_stage != Stage::Idle; }
 
-void reset() { stop(); }
+void reset() {
+    stop();
+    g_stray = false;
+    g_newCount = 0;
+    g_lastNewMs = g_lastNewBefore = -1;
+}
 
 }  // namespace TransferWait

@@ -1,19 +1,19 @@
 // TransferWait: a running bank transfer's round trip for each item: the
 // request (a stored preset asked for, a preset written) and the wait for its
-// answer (the stored preset, the write acknowledgement).
+// answer (the stored preset, the write acknowledgement); and the rule that
+// says when what a pass brought may be trusted, and how an item of a pass
+// that may not is confirmed.
 //
 // The unit answers in the order it is asked, but a MIDI link may lose a
-// message, deliver one twice, or bring the unit's answers late, and the
-// answers carry nothing that says which request they answer. So each request
-// goes out only after a round trip through the identity request, which the
-// unit always answers: once its reply has come, everything the unit sent
-// before it (the answers to earlier requests, to a request asked twice, to a
-// receive that stopped, a second copy of any of them) has come too or is
-// lost. Until that reply, no answer counts; from the request on, the first
-// answer is the request's own, and after it none counts until the next
-// request's round trip. A second reply to one identity request (a link that
-// delivered the request twice) comes before the request's answer, while no
-// reply is waited for: it lets nothing go.
+// message, deliver one twice (the copy late, even after newer messages), or
+// bring the unit's answers late, and the answers carry nothing that says
+// which request they answer. So each request goes out only after a round
+// trip through the identity request, which the unit always answers: once its
+// reply has come, everything the unit sent before it (the answers to earlier
+// requests, to a request asked twice, to a receive that stopped) has come too
+// or is lost. Until that reply, no answer counts; from the request on, the
+// first answer is the request's own, and after it none counts until the next
+// request's round trip.
 //
 // A message that must reach the unit before the request and has no answer of
 // its own (the select before a write) leads the round trip: it goes right
@@ -35,22 +35,48 @@
 // busy link may mark one on every period for a while, and the unit answers
 // all the same. The waits run on the protocol's timers (RequestTimers).
 //
-// The identity round trip alone cannot tell a late copy from an answer: a
-// copy of an earlier identity reply that comes after the next request went
-// out, then a copy of the earlier answer, are taken as the next item's, and
-// from there on every answer is taken one item late with nothing unexpected
-// in sight. So a transfer is made of passes, and the wait keeps, for the
-// pass under way, whether anything irregular came or was done (regular()):
-// an identity reply that no round trip waits for (a second one included), an
+// What makes a pass doubtful. The identity round trip alone cannot tell a
+// late copy from an answer: a copy of an earlier answer that comes while a
+// request waits is taken for its answer, and a copy of an earlier identity
+// reply can let the next request go while an answer is still on its way,
+// which is then taken one item late, and every answer after it, with nothing
+// out of place until the pass ends. So a transfer is made of passes, and the
+// wait keeps, for the pass under way, whether anything came that no round
+// trip can account for (regular()): an identity reply while none is owed, an
 // answer that none waits for, of another kind or of the wrong length, a
-// global dump that no end fence waits for, a round trip made again, a mark
-// of a possible loss. After the last item of a pass, the end fence (fence())
-// asks once more, for something no other request of a transfer brings: the
-// global settings. The unit answers in order, so once their dump has come,
-// every answer of the pass has come or is lost, and any that came late did
-// so before the dump, counted as irregular. A pass that ends regular is
-// trusted; a window confirms each item of an irregular one with isolated
-// reads (read()), made on a quiet link. UI thread only.
+// global dump that no end fence waits for or owes. After the last item of a
+// pass, the end fence (fence()) asks once more, for something no other
+// request of a transfer brings: the global settings. The unit answers in
+// order, so once their dump has come, every answer of the pass has come or
+// is lost; and a copy taken for an answer leaves the unit's own answer to
+// come after it, where nothing waits for it: a pass in which each message
+// came where a round trip accounts for it took no copy.
+//
+// A mark of a possible loss, and a round trip made again, make no item
+// doubtful by themselves: a message lost is never taken for another, and the
+// replies to a round trip made before (the identity reply and the answer the
+// unit may still send to the first request) come, in order, before the
+// identity reply of the one made again, where that round trip owes them
+// (an answer coming while it waits for its identity reply, an identity reply
+// while it waits for the answer). Anything beyond what is owed is doubtful.
+//
+// Confirming (confirm()). An item of a doubtful pass is read again alone: a
+// pass of its own, the round trip of its request and an end fence, made once
+// the link has brought nothing but copies for longer than the latest copy
+// the link has shown in this transfer (a message that nothing waited for,
+// against the one it repeats), and judged once it has again. A copy is of a
+// message that came before; coming later than anything since, it would
+// come during the read, or right after it, where nothing accounts for it:
+// then the read is doubtful and decides nothing, and the quiet asked for
+// before and after each read is doubled. It is kSettleMs at the start of a
+// transfer, and grows up to kMostSettleMs.
+// Within a read, a message that repeats one the read took (its identity
+// reply, its answer, its global dump) is a copy of it or its own again, and
+// harmless. A read in which nothing else came confirms the item with what
+// it brought; after kMostRoundTrips reads that did not, the item cannot be
+// confirmed. Two reads that bring the same prove nothing: a neighbour's
+// answer comes as often as it was asked for, and so do its copies. UI thread
+// only.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -62,9 +88,12 @@ namespace TransferWait {
 inline constexpr int kSilentRoundTrips = 5;
 inline constexpr int kMostRoundTrips = 10;
 inline constexpr int kLossGraceMs = 250;
-// How long the link must have brought nothing from the unit before an
-// isolated read: longer than a copy that a link brings late takes to come.
+// The quiet asked for before and after a read that confirms an item, at the
+// start of a transfer: longer than the copies a busy link brings late.
 inline constexpr int kSettleMs = 150;
+// The longest it grows to, as copies come later: copies later than that make
+// an item that cannot be confirmed.
+inline constexpr int kMostSettleMs = 16 * kSettleMs;
 
 // What lets a round trip go at the link's pace: where the MIDI client can
 // send a message itself as soon as an answer comes in (Transport::armOnAnswer),
@@ -98,36 +127,38 @@ void send(int32_t answer, std::function<void(bool again)> request, std::function
           std::function<void(const std::string& answer)> answered = {}, Quick quick = {},
           std::vector<std::string> lead = {});
 
-// The unit's identity reply has come (the receive dispatcher calls it for
-// each): a round trip that waits for it lets its request go.
-void identityReplied();
+// The unit's identity reply (its bytes) has come (the receive dispatcher
+// calls it for each): a round trip that waits for it lets its request go.
+void identityReplied(const std::string& reply = {});
 
 // A message of the unit with this command byte has come (the receive
 // dispatcher calls it for each stored dump, write acknowledgement and global
 // dump of the right length while a transfer runs; answer: what of it the
-// request's answered gets). If it is the answer to the request that waits
-// (or the global dump the end fence waits for), the wait ends and the
-// request's answered, if any, gets it; true when the caller is to act on it
-// (an answer taken for a request without answered). One that comes while no
-// request waits for it, or for another kind, answers nothing and makes the
-// pass irregular.
+// request's answered gets, and what tells it from another). If it is the
+// answer to the request that waits (or the global dump the end fence waits
+// for), the wait ends and the request's answered, if any, gets it; true when
+// the caller is to act on it (an answer taken for a request without
+// answered). One that comes while no request waits for it or owes it, or of
+// another kind, answers nothing and makes the pass doubtful.
 bool takeAnswer(int32_t command, const std::string& answer = {});
 
 // A message of the unit that no round trip can take came while a transfer
 // runs (a dump of the wrong length, one of another bank or kind, an
-// acknowledgement while no transmit waits): the pass is irregular.
+// acknowledgement while no transmit waits): the pass is doubtful.
 void irregular();
-// A message of the unit came (the dispatcher calls it for each): an isolated
-// read waits until none has come for kSettleMs.
+// A message of the unit came (the dispatcher calls it for each, before the
+// calls above): a read waits for the link to bring nothing but copies.
 void heard();
 
-// A pass begins: nothing irregular so far.
+// A pass begins: nothing doubtful so far.
 void beginPass();
-// Whether nothing irregular came or was done since the pass began.
+// Whether nothing doubtful came since the pass began.
 bool regular();
 // Whether, of that, a message of the unit came that no round trip waited for
-// (a copy, a late answer): what the pass filled before may then be another
-// item's, however regular it looked then.
+// or owed (a copy, a late answer): what the pass filled before may then be
+// another item's, however regular it looked then. Still told once the
+// transfer stopped (given up: a window says then what may be wrong), until
+// the next pass begins.
 bool strayCame();
 
 // The end fence of a pass, once its last item's answer has come: the global
@@ -136,22 +167,22 @@ bool strayCame();
 // pass, the fence included, was regular.
 void fence(std::function<void(bool regular)> done, std::function<void()> giveUp);
 
-// An isolated read: once the link has brought nothing for kSettleMs, a pass
-// of its own: the round trip of `request` (its answer a message with this
-// command byte), the end fence, and the link quiet for kSettleMs again.
-// done gets the answer and whether that pass was regular; giveUp runs as for
-// send().
-void read(int32_t answer, const std::string& request,
-          std::function<void(const std::string& answer, bool regular)> done, std::function<void()> giveUp);
+// Confirms an item of a doubtful pass with reads of its own (see above): the
+// round trip of `request`, its answer a message with this command byte.
+// confirmed gets what a read that confirms it brought; after kMostRoundTrips
+// reads that did not, notConfirmed runs; giveUp runs as for send().
+void confirm(int32_t answer, const std::string& request, std::function<void(const std::string& answer)> confirmed,
+             std::function<void()> notConfirmed, std::function<void()> giveUp);
 
 // The MIDI client lost, or may have lost, something that came from the unit
 // (MidiInput::onPossibleLoss): a round trip that waits is made again unless
-// its answer comes within kLossGraceMs of its request having left. The pass
-// is irregular.
+// its answer comes within kLossGraceMs of its request having left.
 void linkMayHaveLost();
 
 // The transfer ended, or stopped: nothing of the wait runs any more, no
-// answer counts, nothing armed goes any more, and no pass runs.
+// answer counts, nothing armed goes any more, and no pass runs (strayCame()
+// still tells of the last). The next transfer begins with the quiet of
+// kSettleMs.
 void stop();
 // Whether an item's round trip waits for the identity reply or the answer,
 // an end fence for its dump, or a read for a quiet link.

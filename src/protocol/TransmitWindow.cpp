@@ -178,7 +178,6 @@ void TransmitWindow::checkNext() {
             if (!regular) {
                 self->confirming_ = true;
                 self->checkAt_ = 0;
-                self->reads_.clear();
                 self->confirmNext();
                 return;
             }
@@ -199,23 +198,16 @@ void TransmitWindow::confirmNext() {
     const int32_t n = checkList_[checkAt_];
     current_ = n;
     QPointer<TransmitWindow> self(this);
-    TransferWait::read(
+    TransferWait::confirm(
         UnitMsg::kStoredPreset, UnitMsg::DumpRequest(UnitMsg::kRequestStoredPreset, UnitMsg::bankByte(Bank::User), n),
-        [self, n](const std::string& packed, bool regular) {
+        [self, n](const std::string& packed) {
             if (!self) return;
-            std::vector<std::string>& reads = self->reads_;
-            if (!regular && std::find(reads.begin(), reads.end(), packed) == reads.end()) {
-                reads.push_back(packed);
-                if (reads.size() >= std::size_t(TransferWait::kMostRoundTrips))
-                    self->stopTransmit(StopCause::NotConfirmed, n);
-                else
-                    self->confirmNext();
-                return;
-            }
-            reads.clear();
             self->checked(n, packed);
             ++self->checkAt_;
             self->confirmNext();
+        },
+        [self, n] {
+            if (self) self->stopTransmit(StopCause::NotConfirmed, n);
         },
         [self, n] {
             if (self) self->stopTransmit(StopCause::NoAnswer, n);

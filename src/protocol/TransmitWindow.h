@@ -16,10 +16,9 @@
 // are written again, once, and read back again. A read-back whose end fence
 // finds it irregular (a late or repeated answer may have been taken for
 // another preset's) decides nothing from what it brought: each preset is
-// read again on its own (TransferWait::read) until one read's own pass is
-// regular or two bring the same preset (kMostRoundTrips reads at most, then
-// the transmit stops). The window closes when the unit holds every preset as
-// written. Cancel (or Escape, or the close box) during a transmit first reads
+// confirmed with reads of its own (TransferWait::confirm; one that cannot be
+// confirmed stops the transmit). The window closes when the unit holds every
+// preset as written. Cancel (or Escape, or the close box) during a transmit first reads
 // back what was written and not yet read back, saying so and that a second
 // Cancel closes at once, then closes; a second Cancel closes at once. A
 // transmit that stops before its end (no answer, the MIDI ports scanned
@@ -80,7 +79,7 @@ private:
     // Reads back the next preset written, or, all read back, has the end
     // fence say whether what came is to be trusted.
     void checkNext();
-    // Reads preset checkList_[checkAt_] on its own, to confirm it.
+    // Confirms preset checkList_[checkAt_] with reads of its own.
     void confirmNext();
     // The unit's user preset n, read back for certain: whether it is as
     // written.
@@ -114,7 +113,6 @@ private:
     std::vector<int32_t> notKept_;  // those read back unlike what was written
     std::vector<std::string> passRead_;  // what the read-back pass brought for each of checkList_
     bool confirming_ = false;       // the read-back's presets are read again one by one
-    std::vector<std::string> reads_;  // what the reads of the preset being confirmed brought
     bool ending_ = false;           // the user ended the transmit: what was written is read back, then it closes
     int32_t current_ = 0;           // the preset of the round trip under way
 };

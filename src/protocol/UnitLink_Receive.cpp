@@ -240,7 +240,7 @@ void handleMessage(const std::string& msg) {
         // Universal messages carry no unit header, so byte 9 is no command.
         if (MessageText::checkIdentityReply(msg)) {
             ++g_identityRound;  // answered: no more asks
-            TransferWait::identityReplied();
+            TransferWait::identityReplied(msg);
         }
     } else {
         switch (byteAt(msg, kCommandAt)) {

@@ -13,6 +13,7 @@
 #include "JackServer.h"
 #include "ResetAll.h"
 #include "Unit.h"
+#include "NamedSlots.h"
 #include "WaitFor.h"
 #include "app/AppQt.h"
 #include "core/App.h"
@@ -34,12 +35,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <numeric>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,6 +51,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+using namedslots::slotsNamedIn;
 
 constexpr uint32_t kSeed = 13;
 
@@ -69,8 +75,9 @@ public:
         const QString name =
             QStringLiteral("Kuvo Cube transfers %1-%2").arg(QCoreApplication::applicationPid()).arg(++runs_);
         proc_.setProgram(QStringLiteral(KCUBE_UNITSIM));
+        log_ = dir / "unitsim.log";
         proc_.setArguments(QStringList{"--name", name, "--seed", QString::number(kSeed), "--timeout", "1800", "--log",
-                                       QString::fromStdString((dir / "unitsim.log").string()), "--state-out",
+                                       QString::fromStdString(log_.string()), "--state-out",
                                        QString::fromStdString(state_.string())} +
                            faults);
         childtest::endsWithThisProgram(proc_);
@@ -108,6 +115,14 @@ public:
                proc_.state() == QProcess::Running;
     }
     std::string errors() { return proc_.readAllStandardError().toStdString(); }
+    // The messages it received, in hex ("F0 00 01 ..."), in order.
+    std::vector<std::string> received() const {
+        std::vector<std::string> out;
+        std::istringstream in(readBytes(log_));
+        for (std::string line; std::getline(in, line);)
+            if (const auto at = line.find(" < "); at != std::string::npos) out.push_back(line.substr(at + 3));
+        return out;
+    }
     // Lets the replies held until released (--fault hold=release:N) go.
     bool release() {
         proc_.write("release\n");
@@ -117,6 +132,7 @@ public:
 private:
     static inline int runs_ = 0;
     QProcess proc_;
+    fs::path log_;
     fs::path state_ = fs::path(std::getenv("KCUBE_TEST_TMP") ? std::getenv("KCUBE_TEST_TMP") : "/tmp") /
                       ("unitsim-state-" + std::to_string(QCoreApplication::applicationPid()) + ".txt");
 };
@@ -210,17 +226,53 @@ TEST_F(TransfersOnJack, EveryReplyComingTwiceBothBanksComeOverEachPresetInItsOwn
     EXPECT_EQ(wrongSlotsInTheDataFile(unitsim::Factory), std::vector<std::string>{});
 }
 
-// The link delivers every reply of the unit twice, the copy 5 to 50 ms
+// On a link that loses and repeats nothing, a receive reads no slot twice,
+// whatever the server marks as a possible loss (PipeWire's JACK marks one
+// on most periods that run late or in the same period as the last, jackd's
+// dummy driver now and then): the pass's end fence finds it regular, and no
+// slot is read again to confirm it. A round trip made again where the
+// server did lose an answer asks for that slot once more, no other: each
+// slot is asked for at most twice, and the global settings, which only end
+// fences ask for, at most twice.
+TEST_F(TransfersOnJack, OnACleanLinkAReceiveReadsNoSlotAgain) {
+    startEmulator({});
+    const int rc = runOnceWithMainWindow([&](MainWindow* main) { receiveBank(main, true); });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(wrongSlotsInTheDataFile(unitsim::User), std::vector<std::string>{});
+    const std::string request = unitsim::hex(unitsim::msg::requestStoredPreset(unitsim::User, 0)).substr(0, 30);
+    const std::string globals = unitsim::hex(unitsim::msg::requestGlobals());
+    std::vector<int> asked(100, 0);
+    int fences = 0;
+    bool receiving = false;
+    for (const std::string& m : emulator->received()) {
+        if (m.rfind(request, 0) == 0) {
+            receiving = true;
+            ++asked[std::size_t(std::stoi(m.substr(30, 2), nullptr, 16))];
+        }
+        fences += receiving && m == globals;
+    }
+    for (int i = 0; i < 100; ++i) EXPECT_TRUE(asked[std::size_t(i)] == 1 || asked[std::size_t(i)] == 2) << "U-" << i << " asked for " << asked[std::size_t(i)] << " times";
+    EXPECT_LE(std::accumulate(asked.begin(), asked.end(), 0), 102) << "slots read again";
+    EXPECT_GE(fences, 1);
+    EXPECT_LE(fences, 2) << "slots read again, each with a fence of its own";
+}
+
+// The link delivers every reply of the unit twice, the copy 5 ms to 3 s
 // later: in order (every later reply waits behind it), or after newer
 // replies. A late identity reply and a late answer can be taken for the
 // next item's, and every answer after them one item late, so what a pass
-// brought is confirmed slot by slot: the user bank comes over with every
-// preset in its own slot, and a transmit of a bank unlike the unit's in
-// every slot leaves the unit holding each preset as written, neither of
-// them stopping. Each case is a program and an emulator of its own.
+// brought is confirmed slot by slot, on a link quiet for longer than the
+// copies come late: with copies up to 1 s late, the user bank comes over
+// with every preset in its own slot, and a transmit of a bank unlike the
+// unit's in every slot leaves the unit holding each preset as written,
+// neither of them stopping. Copies later than the longest quiet a transfer
+// waits for may stop it: it then names the slots that may be wrong, and
+// every slot it does not name is right. Each case is a program and an
+// emulator of its own.
 struct LateCopies {
     const char* gap;  // seconds from a reply to its copy
     bool overtaken;   // the copy comes after newer replies
+    bool mayStop;     // later than the longest quiet: a transfer may stop, naming slots
 };
 class TransfersOnJackWithLateCopies : public TransfersOnJack, public ::testing::WithParamInterface<LateCopies> {};
 
@@ -231,6 +283,7 @@ TEST_P(TransfersOnJackWithLateCopies, RepliesComingTwiceLateOrAfterNewerOnesLeav
     startEmulator(faults);
     std::vector<std::string> receivedWrong;
     std::string stopped;
+    std::set<int> receiveNamed, transmitNamed;
     std::vector<std::string> written(100);
     const int rc = runOnceWithMainWindow([&](MainWindow* main) {
         main->MidiReceiveUserData()->trigger();
@@ -241,7 +294,10 @@ TEST_P(TransfersOnJackWithLateCopies, RepliesComingTwiceLateOrAfterNewerOnesLeav
         // the window's accessor says.
         const auto receiving = [] { return ReceiveWindow::existing() != nullptr; };
         ASSERT_TRUE(waitFor([&] { return !receiving() || r->StartCom->isEnabled(); }, kDeadlineMs)) << "the receive ended";
-        if (receiving()) stopped = "receive: " + r->Stat->text().toStdString();
+        if (receiving()) {
+            stopped = "receive: " + r->Stat->text().toStdString();
+            receiveNamed = slotsNamedIn(stopped);
+        }
         receivedWrong = userSlotsUnlike([&](int i) { return unit.preset(unitsim::User, i); });
         if (receiving()) r->close();
         // A bank unlike the unit's in every slot.
@@ -259,25 +315,35 @@ TEST_P(TransfersOnJackWithLateCopies, RepliesComingTwiceLateOrAfterNewerOnesLeav
         ASSERT_TRUE(waitFor([&] { return !transmitting() || t->StartCom->isEnabled(); }, kDeadlineMs))
             << "the transmit ended";
         if (transmitting()) {
-            stopped += " transmit: " + t->Stat->text().toStdString();
+            const std::string said = t->Stat->text().toStdString();
+            stopped += " transmit: " + said;
+            transmitNamed = slotsNamedIn(said);
             t->close();
         }
     });
     EXPECT_EQ(rc, 0);
-    EXPECT_EQ(stopped, "") << "a transfer stopped";
-    EXPECT_EQ(receivedWrong, std::vector<std::string>{}) << "received";
+    if (!c.mayStop) {
+        EXPECT_EQ(stopped, "") << "a transfer stopped";
+    }
+    // Every slot that is wrong was named by a transfer that stopped.
+    std::erase_if(receivedWrong, [&](const std::string& u) { return receiveNamed.count(std::stoi(u.substr(2))) > 0; });
+    EXPECT_EQ(receivedWrong, std::vector<std::string>{}) << "received wrong, unnamed; " << stopped;
     ASSERT_TRUE(emulator->stop());
     std::vector<std::string> notHeld;
     for (int i = 0; i < 100; ++i)
-        if (emulator->storedUserPreset(i) != written[std::size_t(i)]) notHeld.push_back(std::to_string(i));
-    EXPECT_EQ(notHeld, std::vector<std::string>{}) << "the unit's slots unlike what was written";
+        if (emulator->storedUserPreset(i) != written[std::size_t(i)] && !transmitNamed.count(i))
+            notHeld.push_back(std::to_string(i));
+    EXPECT_EQ(notHeld, std::vector<std::string>{}) << "the unit's slots unlike what was written, unnamed; " << stopped;
 }
 
 INSTANTIATE_TEST_SUITE_P(Gaps, TransfersOnJackWithLateCopies,
-                         ::testing::Values(LateCopies{"0.005", false}, LateCopies{"0.02", true}, LateCopies{"0.05", true}),
+                         ::testing::Values(LateCopies{"0.005", false, false}, LateCopies{"0.02", true, false},
+                                           LateCopies{"0.05", true, false}, LateCopies{"0.2", true, false},
+                                           LateCopies{"0.5", true, false}, LateCopies{"1", true, false},
+                                           LateCopies{"3", true, true}),
                          [](const ::testing::TestParamInfo<LateCopies>& info) {
                              return std::string(info.param.overtaken ? "Overtaken" : "InOrder") +
-                                    std::string(info.param.gap).substr(2) + "s";
+                                    std::to_string(std::lround(std::stod(info.param.gap) * 1000)) + "ms";
                          });
 
 // The unit's answer to the request for U-17 is held, and every reply after

@@ -4,6 +4,8 @@
 // the dialog.
 #include "test_bankwin_bench.h"
 
+#include "NamedSlots.h"
+
 #include "controls/PresetNameField.h"
 #include "core/BankTransfer.h"
 #include "core/Selection.h"
@@ -29,6 +31,8 @@
 #include <set>
 
 namespace {
+
+using namedslots::slotsNamedIn;
 
 class BankFlow : public BankBench {
 protected:
@@ -140,14 +144,6 @@ protected:
         std::vector<int> asked(100, 0);
         for (const std::string& m : sentWith(transmit ? 0x09 : 0x05))
             if (m.size() > 10 && static_cast<unsigned char>(m[10]) < 100) ++asked[static_cast<unsigned char>(m[10])];
-        return asked;
-    }
-    // asked (askedPerSlot) with each slot of a receive asked for once more:
-    // the read that confirms it, where the pass was irregular (a round trip
-    // made again, a late answer) and the link is otherwise clean.
-    static std::vector<int> confirmedOnce(std::vector<int> asked, bool transmit) {
-        if (!transmit)
-            for (int& n : asked) ++n;
         return asked;
     }
     // A bank of the unit and one of the program, a hex line per preset, to
@@ -645,8 +641,9 @@ TEST_F(BankFlow, PresetWriteDialogIsASheetOfTheMainWindow) {
 
 // A MIDI link loses one answer of the unit (a stored preset, or the
 // acknowledgement of a write): the transfer asks for that item once more
-// after its wait, and the whole bank comes over, each item in its own slot
-// (a receive's confirmed, its pass having made a round trip again).
+// after its wait, and the whole bank comes over, each item in its own slot.
+// Nothing else is asked for twice: a round trip made again makes no slot
+// doubtful.
 TEST_F(BankFlow, AnAnswerLostOnTheWayIsAskedForOnceMoreAndTheWholeBankComesOver) {
     struct Case {
         const char* what;
@@ -672,7 +669,7 @@ TEST_F(BankFlow, AnAnswerLostOnTheWayIsAskedForOnceMoreAndTheWholeBankComesOver)
 
         std::vector<int> once(100, 1);
         once[std::size_t(c.lost - 1)] = 2;
-        EXPECT_EQ(askedPerSlot(c.transmit), confirmedOnce(once, c.transmit));
+        EXPECT_EQ(askedPerSlot(c.transmit), once);
         if (c.transmit) {
             EXPECT_EQ(unitBankHex(unitsim::User), programBankHex(Bank::User));
             EXPECT_EQ(unit.writes(), 101);
@@ -712,7 +709,7 @@ TEST_F(BankFlow, AnAnswerLostAgainAndAgainIsAskedForUntilItComes) {
         ASSERT_TRUE(runTimedUntil([] { return !transferWindowOpen(); })) << "the transfer ended";
         std::vector<int> asked(100, 1);
         asked[std::size_t(c.lost - 1)] = c.times + 1;
-        EXPECT_EQ(askedPerSlot(c.transmit), confirmedOnce(asked, c.transmit));
+        EXPECT_EQ(askedPerSlot(c.transmit), asked);
         EXPECT_EQ(wrongSlots(Bank::User, unitsim::User), std::vector<int>{});
     }
 }
@@ -757,26 +754,36 @@ TEST_F(BankFlow, AUnitFallenSilentOnALinkThatMarksLossesAllTheTimeStopsTheTransf
 }
 
 // The unit falls silent at an item: once kSilentRoundTrips round trips in a
-// row brought nothing, the transfer stops where it was, the window stays open
-// saying so (a transmit naming the presets it wrote and could not read back),
-// and a late answer lands nowhere. Start then begins the transfer again, and
-// it ends whole.
+// row brought nothing (a receive's first round trip for the item heard the
+// identity reply, and counts for nothing), the transfer stops where it was,
+// the window stays open saying so (a transmit naming the presets it wrote
+// and could not read back; a receive whose pass brought a late copy before,
+// the slots it filled, unconfirmed), and a late answer lands nowhere. Start
+// then begins the transfer again, and it ends whole.
 TEST_F(BankFlow, AUnitFallenSilentStopsTheTransferWhereItWasAndStartBeginsItAgain) {
     struct Case {
         const char* what;
         bool transmit;
         int item;
         const char* notice;
+        int repeated;  // which stored preset reply of the pass comes twice, from 1 (0: none)
     };
     const Case cases[] = {
-        {"user receive at U-17", false, 17, "The Kuvo Cube did not answer at U-17. The transfer was stopped; Start begins it again."},
+        {"user receive at U-17", false, 17, "The Kuvo Cube did not answer at U-17. The transfer was stopped; Start begins it again.", 0},
         {"transmit at U-06", true, 6,
          "The Kuvo Cube did not answer at U-06. The transfer was stopped; Start begins it again. "
-         "U-00 to U-05 may not hold what was written."},
+         "U-00 to U-05 may not hold what was written.", 0},
+        {"user receive at U-30, after a copy of U-04's answer", false, 30,
+         "The Kuvo Cube did not answer at U-30. The transfer was stopped; Start begins it again. "
+         "U-00 to U-29 may not hold the Kuvo Cube's presets.", 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         freshStart(c.transmit);
+        if (c.repeated) {
+            unit.faults.onlyCommands = {0x02};
+            unit.faults.repeatFrom = c.repeated;
+        }
         if (!c.transmit) {
             Selection::selectPreset(40);
             UnitData::updatePreset(Bank::User, 40, "kept", "");
@@ -808,6 +815,10 @@ TEST_F(BankFlow, AUnitFallenSilentStopsTheTransferWhereItWasAndStartBeginsItAgai
         // and goes again only behind an identity reply, which never came.
         asked[std::size_t(c.item)] = c.transmit ? TransferWait::kSilentRoundTrips : 1;
         EXPECT_EQ(askedPerSlot(c.transmit), asked);
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), UnitMsg::IdentityRequest()),
+                  c.item + (c.transmit ? 0 : 1) + TransferWait::kSilentRoundTrips)
+            << "a round trip each for the items before, then for the item the one the unit answered, if any, "
+               "and those that heard nothing";
         const size_t sentAtTheStop = sent.size();
         // The unit answers again, seconds late: its answer fills no slot and
         // starts nothing.
@@ -841,9 +852,10 @@ TEST_F(BankFlow, AUnitFallenSilentStopsTheTransferWhereItWasAndStartBeginsItAgai
 }
 
 // The unit's answer comes, but later than the wait: the item is asked for
-// once more, and both answers come. The first fills the item's slot; the
-// second, the same preset again, fills no other, and the pass, irregular,
-// has each slot confirmed.
+// once more, and both answers come. The first, owed to the round trip made
+// before, comes before the identity reply of the one made again and fills
+// nothing; the second fills the item's slot and no other. Nothing came that
+// the round trips do not account for: no slot is read again.
 TEST_F(BankFlow, AnAnswerLaterThanTheWaitFillsItsOwnSlotAndNoOther) {
     timersOnTheClock();
     BankTransfer::choose(TransferKind::UserPresets);
@@ -855,7 +867,7 @@ TEST_F(BankFlow, AnAnswerLaterThanTheWaitFillsItsOwnSlotAndNoOther) {
     };
     ReceiveWindow::get()->StartCom->click();
     ASSERT_TRUE(runTimedUntil([] { return ReceiveWindow::existing() == nullptr; })) << "the receive ended";
-    EXPECT_EQ(asked, 3) << "once, once more after the wait, once to confirm it";
+    EXPECT_EQ(asked, 2) << "once, once more after the wait";
     EXPECT_EQ(programBankHex(Bank::User), unitBankHex(unitsim::User));
 }
 
@@ -1082,7 +1094,7 @@ TEST_F(BankFlow, AnAnswerTheLinkSaysItMayHaveLostIsAskedForAgainWithoutWaitingOu
         EXPECT_LT(askedAt[1] - askedAt[0], UnitLink::kAnswerWaitMs / 2) << "asked again only once its wait was over";
         std::vector<int> asked(100, 1);
         asked[std::size_t(c.item)] = 1 + c.losses;
-        EXPECT_EQ(askedPerSlot(c.transmit), confirmedOnce(asked, c.transmit));
+        EXPECT_EQ(askedPerSlot(c.transmit), asked);
         EXPECT_EQ(wrongSlots(Bank::User, unitsim::User), std::vector<int>{});
         beforeUnit = nullptr;
     }
@@ -1091,9 +1103,9 @@ TEST_F(BankFlow, AnAnswerTheLinkSaysItMayHaveLostIsAskedForAgainWithoutWaitingOu
 // The MIDI client says it may have lost something right before or right
 // after each message of the unit, and nothing was lost: no round trip is
 // made again, however the marks fall (a transmit's dump waiting out its
-// pause when one comes included): each preset is written once. The marks
-// make every pass irregular, the isolated reads too, so a receive confirms
-// each slot by two reads that agree.
+// pause when one comes included): each preset is written once. A mark
+// makes no slot doubtful where every answer came where its round trip
+// waited for it: nothing is read twice.
 TEST_F(BankFlow, MarksOfAPossibleLossWhereNothingWasLostMakeNoRoundTripAgain) {
     struct Case {
         const char* what;
@@ -1122,15 +1134,15 @@ TEST_F(BankFlow, MarksOfAPossibleLossWhereNothingWasLostMakeNoRoundTripAgain) {
         BankTransfer::setReceiveInterval(0);
         transferWindow(c.transmit)->StartCom->click();
         ASSERT_TRUE(runTimedUntil([] { return !transferWindowOpen(); }, 20000, 10)) << "the transfer ended";
-        EXPECT_EQ(askedPerSlot(c.transmit), std::vector<int>(100, c.transmit ? 1 : 3));
+        EXPECT_EQ(askedPerSlot(c.transmit), std::vector<int>(100, 1));
         EXPECT_EQ(wrongSlots(Bank::User, unitsim::User), std::vector<int>{});
     }
     armingLink = false;
 }
 
 // After one lost answer, presets equal to the one asked for again are each
-// asked for once in the pass (and once to confirm it): answers are told
-// apart by when they come, not by what they hold.
+// asked for once: answers are told apart by when they come, not by what
+// they hold.
 TEST_F(BankFlow, PresetsEqualToOneAskedForAgainAreEachAskedForOnce) {
     timersOnTheClock();
     for (int i = 18; i < 28; ++i) unit.setPreset(unitsim::User, i, unit.preset(unitsim::User, 17));
@@ -1142,7 +1154,7 @@ TEST_F(BankFlow, PresetsEqualToOneAskedForAgainAreEachAskedForOnce) {
     ASSERT_TRUE(runTimedUntil([] { return ReceiveWindow::existing() == nullptr; })) << "the receive ended";
     std::vector<int> once(100, 1);
     once[17] = 2;
-    EXPECT_EQ(askedPerSlot(false), confirmedOnce(once, false));
+    EXPECT_EQ(askedPerSlot(false), once);
     EXPECT_EQ(wrongSlots(Bank::User, unitsim::User), std::vector<int>{});
 }
 
@@ -1360,25 +1372,29 @@ TEST_F(BankFlow, AResetInMidiSetupStopsARunningTransferAndTheWindowSaysSo) {
     }
 }
 
-// Every reply of the unit comes twice, the copy 5 to 50 ms after it: in
+// Every reply of the unit comes twice, the copy 5 ms to 3 s after it: in
 // order (later replies wait behind it), or after newer replies, as a link
 // that brings a copy late and out of order does; with some replies lost
 // besides. A late identity reply then a late copy of an answer are taken
 // for the next item's, and each answer after them one item late, with
 // nothing else out of place: the end fence finds the pass irregular and
-// each slot is confirmed on its own. A receive fills every slot with its
+// each slot is confirmed on its own, on a link quiet for longer than the
+// copies have come late. Up to 1 s late, a receive fills every slot with its
 // own preset, a transmit leaves the unit holding each preset as written,
-// writing none of them again, and neither stops. Both ends move in steps of
-// 5 ms, as a JACK server's periods, so that a copy that is not a whole
-// number of steps late falls among the newer replies.
+// writing none of them again, and neither stops. Copies later than the
+// longest quiet the transfer waits for may stop it: it then names the slots
+// it could not confirm, and every slot it does not name is right. Both ends
+// move in steps of 5 ms, as a JACK server's periods, so that a copy that is
+// not a whole number of steps late falls among the newer replies.
 TEST_F(BankFlow, RepliesComingTwiceLateOrAfterNewerOnesLeaveEverySlotRight) {
     struct Case {
         double gap;          // seconds from a reply to its copy
         bool overtaken;      // the copy comes after newer replies
         double lostPercent;  // of the replies, lost on the way
     };
-    const Case cases[] = {{0.005, false, 0}, {0.007, true, 0},  {0.013, true, 0},  {0.02, false, 0}, {0.027, true, 0},
-                          {0.033, true, 0},  {0.046, true, 0},  {0.05, false, 0},  {0.027, true, 3}};
+    const Case cases[] = {{0.005, false, 0}, {0.007, true, 0}, {0.013, true, 0}, {0.02, false, 0}, {0.027, true, 0},
+                          {0.033, true, 0},  {0.046, true, 0}, {0.05, false, 0}, {0.027, true, 3}, {0.2, true, 0},
+                          {0.5, true, 0},    {1.0, true, 0},   {0.5, true, 3},   {3.0, true, 0}};
     for (const bool transmit : {false, true}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(::testing::Message() << (transmit ? "transmit" : "receive") << ", copies " << c.gap * 1000
@@ -1394,8 +1410,16 @@ TEST_F(BankFlow, RepliesComingTwiceLateOrAfterNewerOnesLeaveEverySlotRight) {
             QPointer<TransferWindow> w = transferWindow(transmit);
             w->StartCom->click();
             ASSERT_TRUE(runQuicklyUntil([&] { return !w || w->StartCom->isEnabled(); }, 3'600'000, 5)) << "the transfer ended";
-            EXPECT_FALSE(w) << "the transfer stopped: " << statusOf(w);
-            EXPECT_EQ(wrongSlots(Bank::User, unitsim::User), std::vector<int>{});
+            const std::vector<int> wrong = wrongSlots(Bank::User, unitsim::User);
+            if (c.gap > 1.0 && w) {
+                // Stopped: it names every slot that may be wrong.
+                const std::set<int> named = slotsNamedIn(statusOf(w));
+                EXPECT_FALSE(named.empty()) << statusOf(w);
+                for (const int n : wrong) EXPECT_TRUE(named.count(n)) << "U-" << n << " wrong, unnamed: " << statusOf(w);
+            } else {
+                EXPECT_FALSE(w) << "the transfer stopped: " << statusOf(w);
+                EXPECT_EQ(wrong, std::vector<int>{});
+            }
             if (transmit && c.lostPercent == 0) {
                 EXPECT_EQ(askedPerSlot(true), std::vector<int>(100, 1)) << "written once";
             }
@@ -1423,48 +1447,51 @@ TEST_F(BankFlow, OnACleanLinkEachPassEndsWithOneFenceAndNothingIsReadTwice) {
     }
 }
 
-// Some reads of a slot are never regular, and no two bring the same: the
-// unit answers the confirmation's reads of U-42 with a stray preset and a
-// late copy each time. The receive stops, naming that slot and those filled
-// but not confirmed; the transmit stops likewise, naming what may not hold
-// what was written.
+// Some reads of a slot are never regular: the unit answers each read that
+// confirms U-42 with another preset besides its own, coming first, and every
+// reply twice, the copy late, so that no pass is regular. Whether that other
+// preset is one never seen before each time, or U-41's each time (so that
+// reads agree on it, as reads do that take a late copy of a neighbour's
+// answer), the receive stops, naming that slot and those filled but not
+// confirmed; the transmit stops likewise, naming what may not hold what was
+// written. Two reads that bring the same preset prove nothing.
 TEST_F(BankFlow, ASlotThatCannotBeConfirmedStopsTheTransferNamingIt) {
-    for (const bool transmit : {false, true}) {
-        SCOPED_TRACE(transmit ? "transmit" : "receive");
-        freshStart(transmit);
-        // Every reply twice, the copy after newer ones, so that a pass is
-        // never regular; and each answer to a read of U-42 followed by a
-        // preset never seen before, so that no two reads agree.
-        unit.faults.repeatAll = true;
-        unit.faults.repeatGap = 0.01;
-        unit.faults.repeatOvertaken = true;
-        int strays = 0;
-        const std::string ask42 = UnitMsg::DumpRequest(5, unitsim::User, 42);
-        int asked42 = 0;
-        beforeUnit = [&](const std::string& m) {
-            if (m != ask42 || ++asked42 < 2) return;  // the pass's own request for it is left alone
-            std::string block = unit.preset(unitsim::User, 42);
-            block[0] = static_cast<char>(++strays);
-            unit.sendChunk(unitsim::msg::presetDump(0x02, block));
-        };
-        BankTransfer::choose(TransferKind::UserPresets);
-        BankTransfer::setReceiveInterval(0);
-        QPointer<TransferWindow> w = transferWindow(transmit);
-        w->StartCom->click();
-        ASSERT_TRUE(runQuicklyUntil([&] { return !w || w->StartCom->isEnabled(); })) << "the transfer ended";
-        ASSERT_TRUE(w) << "closed as if every slot were confirmed";
-        const std::string why =
-            "The preset in U-42 could not be read for certain. The transfer was stopped; Start begins it again. ";
-        EXPECT_EQ(statusOf(w), why + (transmit ? "U-42 to U-99 may not hold what was written."
-                                               : "U-42 to U-99 may not hold the Kuvo Cube's presets."));
-        EXPECT_EQ(asked42, 1 + TransferWait::kMostRoundTrips);
-        EXPECT_FALSE(BankTransfer::running());
-        // For review: the window saying which slot it could not confirm.
-        const QString dir = qEnvironmentVariable("KCUBE_TEST_TMP");
-        if (!dir.isEmpty() && QDir().mkpath(dir))
-            w->grab().save(QDir(dir).filePath(transmit ? "transmit-not-confirmed.png" : "receive-not-confirmed.png"));
-        beforeUnit = nullptr;
-        delete w;
+    for (const bool neighbours : {false, true}) {
+        for (const bool transmit : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << (transmit ? "transmit" : "receive")
+                                              << (neighbours ? ", U-41's preset first" : ", a new preset first"));
+            freshStart(transmit);
+            unit.faults.repeatAll = true;
+            unit.faults.repeatGap = 0.01;
+            unit.faults.repeatOvertaken = true;
+            int strays = 0;
+            const std::string ask42 = UnitMsg::DumpRequest(5, unitsim::User, 42);
+            int asked42 = 0;
+            beforeUnit = [&](const std::string& m) {
+                if (m != ask42 || ++asked42 < 2) return;  // the pass's own request for it is left alone
+                std::string block = unit.preset(unitsim::User, neighbours ? 41 : 42);
+                if (!neighbours) block[0] = static_cast<char>(++strays);
+                unit.sendChunk(unitsim::msg::presetDump(0x02, block));
+            };
+            BankTransfer::choose(TransferKind::UserPresets);
+            BankTransfer::setReceiveInterval(0);
+            QPointer<TransferWindow> w = transferWindow(transmit);
+            w->StartCom->click();
+            ASSERT_TRUE(runQuicklyUntil([&] { return !w || w->StartCom->isEnabled(); })) << "the transfer ended";
+            ASSERT_TRUE(w) << "closed as if every slot were confirmed";
+            const std::string why =
+                "The preset in U-42 could not be read for certain. The transfer was stopped; Start begins it again. ";
+            EXPECT_EQ(statusOf(w), why + (transmit ? "U-42 to U-99 may not hold what was written."
+                                                   : "U-42 to U-99 may not hold the Kuvo Cube's presets."));
+            EXPECT_EQ(asked42, 1 + TransferWait::kMostRoundTrips);
+            EXPECT_FALSE(BankTransfer::running());
+            // For review: the window saying which slot it could not confirm.
+            const QString dir = qEnvironmentVariable("KCUBE_TEST_TMP");
+            if (!neighbours && !dir.isEmpty() && QDir().mkpath(dir))
+                w->grab().save(QDir(dir).filePath(transmit ? "transmit-not-confirmed.png" : "receive-not-confirmed.png"));
+            beforeUnit = nullptr;
+            delete w;
+        }
     }
 }
 
@@ -1586,6 +1613,159 @@ TEST_F(BankFlow, AnEarlierReadsRoundTripComingLateIsNotTakenForTheNextRead) {
         if (transmit) {
             EXPECT_EQ(askedPerSlot(true), std::vector<int>(100, 1)) << "written once";
         }
+        beforeUnit = nullptr;
+        delete w;
+    }
+}
+
+// Copies that come up to a tenth of a second late, as a busy link brings
+// them, are waited out: every reply comes twice, the copy 0.1 s after it and
+// after newer replies, so the pass is irregular and each slot is confirmed,
+// each by one read. The transmit writes each preset once and reads each back
+// once in its pass and once to confirm it.
+TEST_F(BankFlow, CopiesATenthOfASecondLateAreWaitedOutAndEachSlotIsReadOnceToConfirmIt) {
+    for (const bool transmit : {false, true}) {
+        SCOPED_TRACE(transmit ? "transmit" : "receive");
+        freshStart(transmit);
+        unit.faults.repeatAll = true;
+        unit.faults.repeatGap = 0.1;
+        unit.faults.repeatOvertaken = true;
+        BankTransfer::choose(TransferKind::UserPresets);
+        BankTransfer::setReceiveInterval(0);
+        QPointer<TransferWindow> w = transferWindow(transmit);
+        w->StartCom->click();
+        ASSERT_TRUE(runQuicklyUntil([&] { return !w || w->StartCom->isEnabled(); }, 3'600'000, 5)) << "the transfer ended";
+        EXPECT_FALSE(w) << "the transfer stopped: " << statusOf(w);
+        EXPECT_EQ(wrongSlots(Bank::User, unitsim::User), std::vector<int>{});
+        EXPECT_EQ(askedPerSlot(false), std::vector<int>(100, 2)) << "asked for, or read back, in the pass and once more";
+        if (transmit) {
+            EXPECT_EQ(askedPerSlot(true), std::vector<int>(100, 1)) << "written once";
+        }
+        delete w;
+    }
+}
+
+// A link that still brings copies of earlier answers once the pass has
+// ended, one every 0.1 s for a second, is waited for: the first copy makes
+// the pass irregular, and the first read that confirms a slot begins only
+// once the link has brought nothing for a while, so each slot is read once.
+TEST_F(BankFlow, ReadsWaitUntilTheLinkHasBroughtNothingForAWhile) {
+    freshStart(false);
+    const std::string fenceRequest = UnitMsg::DumpRequest(UnitMsg::kRequestGlobal, 0, 0);
+    int64_t burstAt = -1;
+    int copies = 0;
+    const auto copy = [&] { unit.sendChunk(unitsim::msg::presetDump(0x02, unit.preset(unitsim::User, copies++))); };
+    beforeUnit = [&](const std::string& m) {
+        if (burstAt >= 0 || m != fenceRequest) return;
+        // The first copy comes before the fence's answer.
+        burstAt = clock.nowMs();
+        copy();
+    };
+    BankTransfer::choose(TransferKind::UserPresets);
+    BankTransfer::setReceiveInterval(0);
+    QPointer<ReceiveWindow> w = ReceiveWindow::get();
+    w->StartCom->click();
+    for (int64_t t = 0; t < 3'600'000 && w && !w->StartCom->isEnabled(); t += 5) {
+        if (burstAt >= 0 && copies < 10 && clock.nowMs() >= burstAt + 100 * copies) copy();
+        passMs(5);
+    }
+    EXPECT_FALSE(w) << "the receive did not end by itself: " << statusOf(w);
+    EXPECT_EQ(copies, 10);
+    EXPECT_EQ(wrongSlots(Bank::User, unitsim::User), std::vector<int>{});
+    EXPECT_EQ(askedPerSlot(false), std::vector<int>(100, 2)) << "asked for in the pass and once to confirm it";
+    beforeUnit = nullptr;
+}
+
+// The link brings a late copy of U-19's answer just before the unit answers
+// the request for U-20, and damages the unit's own answer (a byte short):
+// the copy is taken for U-20's answer, and the damaged one, which answers no
+// request, makes the pass doubtful: the slots are confirmed, and U-20 holds
+// its own preset.
+TEST_F(BankFlow, ADamagedAnswerAfterACopyTakenForItMakesThePassDoubtful) {
+    freshStart(false);
+    const std::string ask20 = UnitMsg::DumpRequest(5, unitsim::User, 20);
+    bool done = false;
+    beforeUnit = [&](const std::string& m) {
+        unit.faults.lengthChange = 0;
+        if (done || m != ask20) return;
+        done = true;
+        unit.sendChunk(unitsim::msg::presetDump(0x02, unit.preset(unitsim::User, 19)));
+        unit.faults.onlyCommands = {0x02};
+        unit.faults.lengthChange = -1;
+    };
+    BankTransfer::choose(TransferKind::UserPresets);
+    BankTransfer::setReceiveInterval(0);
+    QPointer<ReceiveWindow> w = ReceiveWindow::get();
+    w->StartCom->click();
+    ASSERT_TRUE(runQuicklyUntil([&] { return !w || w->StartCom->isEnabled(); })) << "the receive ended";
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(w) << "the receive stopped: " << statusOf(w);
+    EXPECT_EQ(wrongSlots(Bank::User, unitsim::User), std::vector<int>{});
+    beforeUnit = nullptr;
+}
+
+// The link loses the first answer of ten items of one pass, without saying
+// so: each is asked for again once its wait is over, and the unit, which
+// answers every round trip, is not given up; the whole bank comes over and
+// nothing else is asked for twice.
+TEST_F(BankFlow, AnswersLostForTenItemsOfAPassAreEachAskedForAgain) {
+    freshStart(false);
+    std::set<std::string> lostOnce;
+    for (int i = 5; i < 100; i += 10) lostOnce.insert(unitsim::msg::presetDump(0x02, unit.preset(unitsim::User, i)));
+    unit.setOutput([&](const std::string& chunk) {
+        if (lostOnce.erase(chunk)) return;
+        fromUnit(chunk);
+    });
+    BankTransfer::choose(TransferKind::UserPresets);
+    BankTransfer::setReceiveInterval(0);
+    QPointer<ReceiveWindow> w = ReceiveWindow::get();
+    w->StartCom->click();
+    ASSERT_TRUE(runTimedUntil([&] { return !w || w->StartCom->isEnabled(); }, 20000, 50)) << "the receive ended";
+    EXPECT_FALSE(w) << "the receive stopped: " << statusOf(w);
+    EXPECT_TRUE(lostOnce.empty());
+    std::vector<int> asked(100, 1);
+    for (int i = 5; i < 100; i += 10) asked[std::size_t(i)] = 2;
+    EXPECT_EQ(askedPerSlot(false), asked);
+    EXPECT_EQ(wrongSlots(Bank::User, unitsim::User), std::vector<int>{});
+}
+
+// The MIDI client says it may have lost something as an item's request goes
+// (a receive's request for U-17, the write of U-06), and the unit's answer
+// comes, later than the wait the mark allows: the round trip is made again,
+// and the first answer, owed to the round trip made before, comes before the
+// identity reply of the one made again. Nothing came that the round trips do
+// not account for: no slot is read again, and every slot is right.
+TEST_F(BankFlow, AnAnswerLaterThanTheGraceOfAMarkIsOwedAndNothingIsReadAgain) {
+    for (const bool transmit : {false, true}) {
+        SCOPED_TRACE(transmit ? "transmit, the write of U-06" : "receive, the request for U-17");
+        freshStart(transmit);
+        const int item = transmit ? 6 : 17;
+        bool marked = false, selected = false;
+        beforeUnit = [&](const std::string& m) {
+            unit.faults.slowReply = 0;
+            if (marked) return;
+            if (transmit && m == UnitMsg::SelectPreset(Bank::User, item)) selected = true;
+            const bool request = transmit ? selected && m.size() > 8 && static_cast<unsigned char>(m[8]) == 0x02
+                                           : m == UnitMsg::DumpRequest(5, unitsim::User, item);
+            if (!request) return;
+            marked = true;
+            unit.faults.slowReply = (TransferWait::kLossGraceMs + 150) / 1000.0;
+            MidiInput::receivePossibleLoss();
+        };
+        BankTransfer::choose(TransferKind::UserPresets);
+        BankTransfer::setReceiveInterval(0);
+        QPointer<TransferWindow> w = transferWindow(transmit);
+        w->StartCom->click();
+        ASSERT_TRUE(runQuicklyUntil([&] { return !w || w->StartCom->isEnabled(); })) << "the transfer ended";
+        EXPECT_FALSE(w) << "the transfer stopped: " << statusOf(w);
+        EXPECT_TRUE(marked);
+        std::vector<int> asked(100, 1);
+        asked[std::size_t(item)] = 2;
+        EXPECT_EQ(askedPerSlot(transmit), asked);
+        if (transmit) {
+            EXPECT_EQ(askedPerSlot(false), std::vector<int>(100, 1)) << "read back once";
+        }
+        EXPECT_EQ(wrongSlots(Bank::User, unitsim::User), std::vector<int>{});
         beforeUnit = nullptr;
         delete w;
     }
