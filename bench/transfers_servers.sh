@@ -27,9 +27,10 @@
 # requests), by a transmit's writes (selects) and by its read-back (the
 # stored-preset requests after the first select). A link that loses nothing
 # has the program ask for, write and read back each preset once. At the end,
-# per kind, min, median and max per server, the presets asked for more than
-# once in all, and the ratio of the medians (PipeWire / jackd) beside the
-# one aimed for: 1.25 at rest, 2 with busy loops.
+# per kind, min, median and max per server, how many runs asked for a preset
+# more than once and how many presets they asked for more than once in all,
+# and the ratio of the medians (PipeWire / jackd) beside the one aimed for:
+# 1.25 at rest, 2 with busy loops.
 #
 # usage: bench/transfers_servers.sh [BUILD_DIR] [ROUNDS] [KINDS]
 #   defaults: build, 3, "receive transmit". KCUBE_BUSY (default 0) busy loops
@@ -309,11 +310,15 @@ stat() {  # stat KIND SERVER: "min median max"
   [ -n "$v" ] || { echo "- - -"; return; }
   printf '%s %s %s\n' "$(sort -g <<<"$v" | head -1)" "$(median <<<"$v")" "$(sort -g <<<"$v" | tail -1)"
 }
-again_total() {  # again_total KIND SERVER: the presets asked for more than once in all its runs
-  awk -v k="$1" -v s="$2" '$1 == k && $2 == s {n += $4 + $5} END {print n + 0}' "$tmp/all"
+# again_total KIND SERVER: of its runs, how many asked for a preset more than
+# once, and how many presets they asked for more than once in all (a run that
+# asks again often asks for the whole bank again, and takes much longer).
+again_total() {
+  awk -v k="$1" -v s="$2" '$1 == k && $2 == s {n += $4 + $5; runs += $4 + $5 > 0}
+    END {printf "%d runs, %d presets\n", runs, n}' "$tmp/all"
 }
 if ((busy > 0)); then aim=2; else aim=1.25; fi
-printf '%-8s  %-8s  %5s  %8s  %8s  %8s  %s\n' kind server runs min median max "asked for more than once"
+printf '%-8s  %-8s  %5s  %8s  %8s  %8s  %s\n' kind server runs min median max "asked for more than once in"
 for kind in $kinds; do
   for server in jackd pipewire; do
     read -r lo med hi <<<"$(stat "$kind" "$server")"
