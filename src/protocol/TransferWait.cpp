@@ -99,7 +99,6 @@ struct Confirmation {
     std::function<void(const std::string& answer)> confirmed;
     std::function<void()> notConfirmed;
     std::function<void()> giveUp;
-    int doubtfulReads = 0;
 };
 
 // The messages of the unit that may have copies still to come: every one
@@ -291,7 +290,8 @@ void settle(unsigned stage, std::function<void()> then) {
 void readOnce(const std::shared_ptr<Confirmation>& c);
 
 // A read has been judged, on a quiet link: it confirms the item, or it is
-// made again on a quiet twice as long, or the item cannot be confirmed.
+// made again on a quiet twice as long; made on the longest quiet already, the
+// link brings copies later than that, and the item cannot be confirmed.
 void judge(const std::shared_ptr<Confirmation>& c, const std::string& got) {
     const bool confirmed = !g_irregular;
     g_reading = false;
@@ -300,11 +300,11 @@ void judge(const std::shared_ptr<Confirmation>& c, const std::string& got) {
         c->confirmed(got);
         return;
     }
-    g_settleMs = std::min(2 * g_settleMs, kMostSettleMs);
-    if (++c->doubtfulReads >= kMostRoundTrips) {
+    if (g_settleMs >= kMostSettleMs) {
         c->notConfirmed();
         return;
     }
+    g_settleMs = std::min(2 * g_settleMs, kMostSettleMs);
     readOnce(c);
 }
 

@@ -69,14 +69,14 @@
 // come during the read, or right after it, where nothing accounts for it:
 // then the read is doubtful and decides nothing, and the quiet asked for
 // before and after each read is doubled. It is kSettleMs at the start of a
-// transfer, and grows up to kMostSettleMs.
-// Within a read, a message that repeats one the read took (its identity
-// reply, its answer, its global dump) is a copy of it or its own again, and
-// harmless. A read in which nothing else came confirms the item with what
-// it brought; after kMostRoundTrips reads that did not, the item cannot be
-// confirmed. Two reads that bring the same prove nothing: a neighbour's
-// answer comes as often as it was asked for, and so do its copies. UI thread
-// only.
+// transfer, and grows up to kMostSettleMs; a doubtful read made on that
+// quiet shows copies later than any quiet waits out, and the item cannot be
+// confirmed. Within a read, a message that repeats one the read took (its
+// identity reply, its answer, its global dump) is a copy of it or its own
+// again, and harmless. A read in which nothing else came confirms the item
+// with what it brought. Two reads that bring the same prove nothing: a
+// neighbour's answer comes as often as it was asked for, and so do its
+// copies. UI thread only.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -169,8 +169,8 @@ void fence(std::function<void(bool regular)> done, std::function<void()> giveUp)
 
 // Confirms an item of a doubtful pass with reads of its own (see above): the
 // round trip of `request`, its answer a message with this command byte.
-// confirmed gets what a read that confirms it brought; after kMostRoundTrips
-// reads that did not, notConfirmed runs; giveUp runs as for send().
+// confirmed gets what a read that confirms it brought; once a read on the
+// longest quiet did not, notConfirmed runs; giveUp runs as for send().
 void confirm(int32_t answer, const std::string& request, std::function<void(const std::string& answer)> confirmed,
              std::function<void()> notConfirmed, std::function<void()> giveUp);
 

@@ -1452,9 +1452,10 @@ TEST_F(BankFlow, OnACleanLinkEachPassEndsWithOneFenceAndNothingIsReadTwice) {
 // reply twice, the copy late, so that no pass is regular. Whether that other
 // preset is one never seen before each time, or U-41's each time (so that
 // reads agree on it, as reads do that take a late copy of a neighbour's
-// answer), the receive stops, naming that slot and those filled but not
-// confirmed; the transmit stops likewise, naming what may not hold what was
-// written. Two reads that bring the same preset prove nothing.
+// answer), the receive stops once a read on the longest quiet did not
+// confirm the slot, naming it and those filled but not confirmed; the
+// transmit stops likewise, naming what may not hold what was written. Two
+// reads that bring the same preset prove nothing.
 TEST_F(BankFlow, ASlotThatCannotBeConfirmedStopsTheTransferNamingIt) {
     for (const bool neighbours : {false, true}) {
         for (const bool transmit : {false, true}) {
@@ -1483,7 +1484,12 @@ TEST_F(BankFlow, ASlotThatCannotBeConfirmedStopsTheTransferNamingIt) {
                 "The preset in U-42 could not be read for certain. The transfer was stopped; Start begins it again. ";
             EXPECT_EQ(statusOf(w), why + (transmit ? "U-42 to U-99 may not hold what was written."
                                                    : "U-42 to U-99 may not hold the Kuvo Cube's presets."));
-            EXPECT_EQ(asked42, 1 + TransferWait::kMostRoundTrips);
+            // The pass's request, then reads on a quiet doubled each time
+            // (from what earlier slots left it at), until one on the longest.
+            int reads = 1;
+            for (int quiet = TransferWait::kSettleMs; quiet < TransferWait::kMostSettleMs; quiet *= 2) ++reads;
+            EXPECT_GE(asked42, 2);
+            EXPECT_LE(asked42, 1 + reads);
             EXPECT_FALSE(BankTransfer::running());
             // For review: the window saying which slot it could not confirm.
             const QString dir = qEnvironmentVariable("KCUBE_TEST_TMP");
