@@ -132,7 +132,6 @@ void markStray() {
     g_stray = true;
 }
 
-// A read took this message (kIdentityKey for the identity reply).
 // When each message of the unit (by kind and bytes) came last in this
 // transfer, to tell how late a copy of it comes.
 std::map<std::pair<int32_t, std::string>, int64_t> g_heardAt;

@@ -129,7 +129,7 @@ void send(int32_t answer, std::function<void(bool again)> request, std::function
 
 // The unit's identity reply (its bytes) has come (the receive dispatcher
 // calls it for each): a round trip that waits for it lets its request go.
-void identityReplied(const std::string& reply = {});
+void identityReplied(const std::string& reply);
 
 // A message of the unit with this command byte has come (the receive
 // dispatcher calls it for each stored dump, write acknowledgement and global
