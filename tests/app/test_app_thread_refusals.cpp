@@ -283,13 +283,16 @@ QImage largePicture() {
 }
 
 // A canvas with a clip of many rectangles (as a window's paint region,
-// short of the controls on it), for draw to paint on.
+// short of the controls on it), for draw to paint on. The controls take its
+// upper half; below them the clip is a band of whole rows far higher than
+// the lines Qt blends on the calling thread (fewer than 96), as a window's
+// paint region is where it has no controls.
 struct ClippedCanvas {
     QImage image{760, 520, QImage::Format_ARGB32_Premultiplied};
     ClippedCanvas() { image.fill(qRgba(20, 40, 60, 255)); }
     static QRegion clip() {
         QRegion region(0, 0, 760, 520);
-        for (int i = 0; i < 12; ++i) region -= QRegion(30 + i * 60, 25 + (i % 4) * 110, 35, 70);
+        for (int i = 0; i < 12; ++i) region -= QRegion(30 + i * 60, 25 + (i % 3) * 90, 35, 70);
         return region;
     }
 };
