@@ -26,6 +26,7 @@
 #include "protocol/UnitMsg.h"
 #include "templates/Templates.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
@@ -39,6 +40,8 @@
 #include <cstdio>
 #include <memory>
 #include <utility>
+
+#include <unistd.h>
 
 namespace App {
 
@@ -124,14 +127,71 @@ namespace {
 // The threads Qt's pool is given at the start.
 constexpr int kPoolThreads = 2;
 
-// Thread starts that the system refused (counted while the pool gets its
-// threads), and the handler of Qt's messages before.
-int g_poolStartsRefused = 0;
+// What the box says when the program cannot run for want of threads.
+constexpr const char* kThreadsRefusedNotice =
+    "KuvoCubeSE cannot run: the system refused to start a thread that it needs to show its windows and take "
+    "your input.\n\nToo many programs or threads may be running for your user. Close some of them, then start "
+    "KuvoCubeSE again.";
+
+// Tells on standard error, once, that the program cannot run.
+void sayThreadsRefused() {
+    static bool said = false;
+    if (std::exchange(said, true)) return;
+    std::fprintf(stderr,
+                 "KuvoCubeSE: the system refused to start a thread that Qt needs to show the windows (too many "
+                 "threads for this user?); the program cannot run, and ends\n");
+    std::fflush(stderr);
+}
+
+// Thread starts that the system refused while they were counted, whether a
+// refusal ends the program at once, and the handler of Qt's messages before.
+int g_startsRefused = 0;
+bool g_refusalEndsTheProgram = false;
 QtMessageHandler g_messagesBefore = nullptr;
 
 void countRefusedStarts(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (message.startsWith(QLatin1String("QThread::start: Thread creation error"))) ++g_poolStartsRefused;
     if (g_messagesBefore) g_messagesBefore(type, context, message);
+    if (!message.startsWith(QLatin1String("QThread::start: Thread creation error"))) return;
+    ++g_startsRefused;
+    if (g_refusalEndsTheProgram) {
+        sayThreadsRefused();
+        std::fflush(nullptr);
+        ::_exit(kThreadsRefusedExitCode);
+    }
+}
+
+// Counts the thread starts that the system refuses (Qt tells each) until
+// refusedStartsCounted; with endsTheProgram, the first ends the program at
+// once instead, saying so.
+void countRefusedStartsFromHere(bool endsTheProgram = false) {
+    g_startsRefused = 0;
+    g_refusalEndsTheProgram = endsTheProgram;
+    g_messagesBefore = qInstallMessageHandler(countRefusedStarts);
+}
+int refusedStartsCounted() {
+    qInstallMessageHandler(g_messagesBefore);
+    g_refusalEndsTheProgram = false;
+    return g_startsRefused;
+}
+
+// argc, with the count of refused starts begun: Application's base class,
+// Qt's own set-up, is counted, and its first member ends the count.
+int& countingRefusedStarts(int& argc) {
+    countRefusedStartsFromHere();
+    return argc;
+}
+
+// Qt's accessibility (on X, through D-Bus) starts the thread of Qt's D-Bus
+// connections the first time a control's text is set, and waits there for
+// that thread to answer: one that the system refused to start leaves it
+// waiting for ever, before any window is drawn, and a signal is never
+// handled either. It starts here instead, before anything is read or shown:
+// a refusal ends the program at once, saying so, as nothing but that wait
+// would follow.
+void startQtsAccessibility() {
+    countRefusedStartsFromHere(true);
+    static_cast<void>(QAccessible::isActive());
+    refusedStartsCounted();
 }
 
 // Qt draws, fills and converts a large picture in parts on the threads of a
@@ -155,24 +215,53 @@ void keepThreadsForQtsPool() {
     pool->setExpiryTimeout(-1);
     pool->setMaxThreadCount(kPoolThreads);
     const auto goOn = std::make_shared<QSemaphore>();
-    g_poolStartsRefused = 0;
-    g_messagesBefore = qInstallMessageHandler(countRefusedStarts);
+    countRefusedStartsFromHere();
     // Each holds its thread until all were started: each start is a thread of its own.
     for (int i = 0; i < kPoolThreads; ++i) pool->start([goOn] { goOn->acquire(); });
-    qInstallMessageHandler(g_messagesBefore);
+    const int refused = refusedStartsCounted();
     goOn->release(kPoolThreads);
-    if (g_poolStartsRefused >= kPoolThreads) pool->setMaxThreadCount(kPoolThreads + 1);
+    if (refused >= kPoolThreads) pool->setMaxThreadCount(kPoolThreads + 1);
 }
 
 }  // namespace
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+Application::Application(int& argc, char** argv)
+    : QApplication(countingRefusedStarts(argc), argv), qtHasItsThreads_(refusedStartsCounted() == 0) {
+    // A thread of Qt's own set-up was refused (on X, its reader of the
+    // display's events, without which a window is shown but never drawn and
+    // takes no input): the program cannot run, and sets up nothing more
+    // (tellThreadsRefused).
+    if (!qtHasItsThreads_) return;
+    startQtsAccessibility();
     // Before Qt has any picture to work on.
     keepThreadsForQtsPool();
     setApplicationName("KuvoCubeSE");
     setApplicationVersion(QString::fromStdString(longVersion()));
     // Every window shows the program's icon (the one its desktop entry names).
     setWindowIcon(Pictures::appIcon());
+}
+
+int tellThreadsRefused(std::unique_ptr<Application>& app, int& argc, char** argv, int timeoutMs) {
+    sayThreadsRefused();
+    // That application shows nothing that works. One made anew, with a
+    // connection of its own to the display, says so in a box where its own
+    // threads start (a user near the limit of threads may have some again).
+    app.reset();
+    if (SessionEnd::Watch::signalWaiting()) return kThreadsRefusedExitCode;
+    app = std::make_unique<Application>(argc, argv);
+    if (app->qtHasItsThreads()) {
+        QMessageBox box(QMessageBox::Critical, "KuvoCube SE", kThreadsRefusedNotice, QMessageBox::Ok);
+        // Nobody there to answer: the program still ends.
+        QTimer::singleShot(timeoutMs, &box, &QMessageBox::accept);
+        // A signal closes it.
+        const SessionEnd::Watch endsFromOutside([&box] { box.accept(); }, nullptr);
+        box.exec();
+        Pictures::releaseAll();
+        // As at a run's end: Qt's own end would wait for ever for a thread
+        // of its pool that the system refused.
+        if (QThreadPool::globalInstance()->activeThreadCount() > 0) SessionEnd::mustEndAtOnceWhenOver();
+    }
+    return kThreadsRefusedExitCode;
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

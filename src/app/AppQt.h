@@ -6,6 +6,7 @@
 #pragma once
 #include <QApplication>
 
+#include <memory>
 #include <string>
 
 namespace App {
@@ -18,6 +19,19 @@ class Application : public QApplication {
 public:
     Application(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
+
+    // Whether Qt started every thread of its own set-up (on X, its reader of
+    // the display's events): without one its windows are never drawn and
+    // take no input, and the program cannot run (tellThreadsRefused). The
+    // thread of Qt's D-Bus connections, which its accessibility starts and
+    // then waits for, is started as the application is made: where the
+    // system refuses it, the program says so on standard error and ends
+    // then and there (kThreadsRefusedExitCode). The threads of Qt's pool,
+    // started next, and every later thread are done without.
+    bool qtHasItsThreads() const { return qtHasItsThreads_; }
+
+private:
+    bool qtHasItsThreads_;
 };
 
 // The application object, or nullptr while the running QApplication is not an
@@ -106,6 +120,17 @@ constexpr int kNotSavedExitCode = 1;
 // The message box of a copy that ends because another holds the folder,
 // naming the lock file that copy holds.
 void tellAlreadyRunning(const std::string& folder, const std::string& lockFile, int timeoutMs);
+
+// In place of the run, where app did not get Qt's threads
+// (Application::qtHasItsThreads): says on standard error that the program
+// cannot run, and in a box too, shown by an application made anew in app's
+// place with argc and argv (the arguments as given, which Qt took its own
+// out of), where that one gets them. Nothing is read or written. The box
+// closes itself after timeoutMs, and a signal closes it (one that came
+// before keeps it from being shown). Returns kThreadsRefusedExitCode.
+int tellThreadsRefused(std::unique_ptr<Application>& app, int& argc, char** argv,
+                       int timeoutMs = kQuitNoticeTimeoutMs);
+constexpr int kThreadsRefusedExitCode = 4;
 
 // Runs fn; an exception escaping it goes to Event_UnhandledException.
 // Returns false when fn ended with an exception.

@@ -532,15 +532,18 @@ public:
     const std::string& why() const { return why_; }
     const QString& display() const { return display_; }
 
+    // The id of a window shown on the display whose title matches title
+    // (a regular expression), or "" when none is.
+    std::string shownWindow(const QString& title) const {
+        QString found;
+        if (!xdotool({"search", "--onlyvisible", "--name", title}, &found)) return "";
+        return found.section('\n', 0, 0).trimmed().toStdString();
+    }
     // Whether the program's main window is shown on the display.
-    bool mainWindowShown() const {
-        QProcess search;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", display_);
-        search.setProcessEnvironment(env);
-        search.start(xdotool_, {"search", "--onlyvisible", "--name", "^Kuvo Cube SoundEditor$"});
-        return search.waitForFinished(programtest::kProgramDeadlineMs) && search.exitStatus() == QProcess::NormalExit &&
-               search.exitCode() == 0;
+    bool mainWindowShown() const { return !shownWindow("^Kuvo Cube SoundEditor$").empty(); }
+    // Presses key (xdotool's name of it) in window, as at its keyboard.
+    bool press(const std::string& window, const QString& key) const {
+        return xdotool({"key", "--window", QString::fromStdString(window), key});
     }
     // Waits until copy's main window is shown (its start-up has read the
     // files), or copy has ended.
@@ -555,6 +558,19 @@ public:
     }
 
 private:
+    // Runs xdotool on the display: whether it succeeded, and what it wrote.
+    bool xdotool(const QStringList& args, QString* output = nullptr) const {
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display_);
+        run.setProcessEnvironment(env);
+        run.start(xdotool_, args);
+        const bool done = run.waitForFinished(programtest::kProgramDeadlineMs) &&
+                          run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
+        if (output) *output = QString::fromLocal8Bit(run.readAllStandardOutput());
+        return done;
+    }
+
     QProcess server_;
     QString xdotool_;
     QString display_;
@@ -617,6 +633,92 @@ TEST(StreamsClosed, AProgramStartedWithItsStandardStreamsClosedRunsAndQuitsOnASi
         for (const char* name : {"kcub.dat", "kcubed.ini"})
             EXPECT_GT(readBytes(prefs / name).size(), 0u) << name << " was not written " << copy.said();
         EXPECT_FALSE(lockHeld(PreferencesLock::pathFor(prefs.string())));
+    }
+}
+
+// The system refuses the program a thread that Qt needs to show any window
+// at all (a user near the limit of threads), on a real display: Qt's reader
+// of the display's events (the first start), without which a window is
+// mapped but never drawn and takes no input, or the thread of Qt's D-Bus
+// connections, which Qt's accessibility starts and then waits for. The
+// program says so on standard error and ends with exit code 4, having read
+// and written no file; where a window can be shown (a new connection to
+// the display gets its reader), a box says so too, and takes input. A
+// thread refused after those (the first of Qt's pool) is done without: the
+// main window comes up, and a SIGTERM quits as File > Quit does.
+TEST(ThreadsRefusedAtStart, AThreadQtNeedsToShowTheWindowsRefusedEndsTheProgramSayingSo) {
+    enum class Then { SaysSoInABoxAndEnds, SaysSoAndEnds, Runs };
+    struct Case {
+        const char* what;
+        const char* refused;  // KCUBE_TEST_REFUSED_THREAD_STARTS (thread_refuser.cpp)
+        Then then;
+    };
+    const Case cases[] = {
+        {"Qt's reader of the display's events (the first start) refused", "1", Then::SaysSoInABoxAndEnds},
+        {"the thread of Qt's D-Bus connections refused", "libQt6DBus", Then::SaysSoAndEnds},
+        {"the third start (Qt's pool) refused", "3", Then::Runs},
+    };
+    // Each case whole, whatever stopped the one before.
+    const auto check = [](const Case& c) {
+        VirtualDisplay x;
+        if (!x.why().empty()) GTEST_SKIP() << x.why();
+        const fs::path home = scratch("threads-refused");
+        const fs::path prefs = home / "KuvoCubeSE";
+        ProgramCopy copy(home, {{"QT_QPA_PLATFORM", "xcb"},
+                                {"DISPLAY", x.display()},
+                                {"WAYLAND_DISPLAY", ""},
+                                {"LD_PRELOAD", KCUBE_THREAD_REFUSER},
+                                {"KCUBE_TEST_REFUSED_THREAD_STARTS", c.refused}});
+        ASSERT_TRUE(copy.started()) << copy.said();
+        if (c.then == Then::Runs) {
+            ASSERT_TRUE(x.waitForMainWindow(copy)) << "the main window never came up " << copy.said();
+            ASSERT_TRUE(copy.signal(SIGTERM));
+            ASSERT_TRUE(copy.waitForEnd()) << "the program did not end on SIGTERM " << copy.said();
+            EXPECT_TRUE(copy.exitedWith(0)) << copy.said();
+            for (const char* name : {"kcub.dat", "kcubed.ini"})
+                EXPECT_GT(readBytes(prefs / name).size(), 0u) << name << " was not written " << copy.said();
+            return;
+        }
+        bool mainWindowShown = false;
+        if (c.then == Then::SaysSoInABoxAndEnds) {
+            std::string box;
+            ASSERT_TRUE(testwait::waitFor(
+                [&] {
+                    box = x.shownWindow("^KuvoCube SE$");
+                    mainWindowShown = x.mainWindowShown();
+                    return !box.empty() || mainWindowShown || !copy.running();
+                },
+                kProgramDeadlineMs))
+                << "neither a box nor the main window came up " << copy.said();
+            ASSERT_FALSE(box.empty()) << (mainWindowShown ? "the main window came up instead of a box "
+                                                           : "the program ended showing no box ")
+                                      << copy.said();
+            // Answered as a user does: Return, until the program has taken it.
+            ASSERT_TRUE(testwait::waitFor(
+                [&] {
+                    x.press(box, "Return");
+                    return testwait::waitFor([&] { return !copy.running(); }, 200);
+                },
+                kProgramDeadlineMs))
+                << "the box did not take Return " << copy.said();
+        } else {
+            ASSERT_TRUE(testwait::waitFor(
+                [&] {
+                    mainWindowShown = mainWindowShown || x.mainWindowShown();
+                    return !copy.running();
+                },
+                kProgramDeadlineMs))
+                << "the program did not end " << copy.said();
+        }
+        const std::string said = copy.said();
+        EXPECT_TRUE(copy.exitedWith(App::kThreadsRefusedExitCode)) << said;
+        EXPECT_NE(said.find("the program cannot run"), std::string::npos) << said;
+        EXPECT_FALSE(mainWindowShown) << said;
+        EXPECT_FALSE(fs::exists(prefs / "kcub.dat")) << said;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        check(c);
     }
 }
 

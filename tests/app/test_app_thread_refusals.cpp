@@ -221,19 +221,24 @@ void openAndPaintWindows() {
 // window on (its read of the library, the pictures and fills of every
 // window then opened and painted). The program never waits for a thread
 // that was refused: the run goes on, a SIGTERM quits it as File > Quit
-// does, and its files are written.
+// does, and its files are written. A run that a session manager restored
+// (started with -session) leaves its end to Qt, which tells the manager
+// as it ends, unless its pool lost a thread: Qt's end would wait for that
+// thread for ever.
 TEST(ThreadRefusals, ARunWhoseThreadsAreRefusedNeitherHangsNorLosesItsFiles) {
     struct Case {
         const char* what;
         std::uint32_t refusedFromStart;  // which starts are refused from the program's start
         bool everyFromTheLibraryOn;      // every start refused from the library window's opening on
+        bool restoredBySessionManager;   // started with -session
     };
     const Case cases[] = {
-        {"the first start refused", 0b1, false},
-        {"the first two starts refused", 0b11, false},
-        {"the third start refused", 0b100, false},
-        {"the fifth start refused", 0b10000, false},
-        {"every start refused from the library window's opening on", 0, true},
+        {"the first start refused", 0b1, false, false},
+        {"the first two starts refused", 0b11, false, false},
+        {"the third start refused", 0b100, false, false},
+        {"the fifth start refused", 0b10000, false, false},
+        {"every start refused from the library window's opening on", 0, true, false},
+        {"the first start refused in a run a session manager restored", 0b1, false, true},
     };
     std::vector<std::pair<const Case*, Child>> children;
     for (const Case& c : cases) {
@@ -243,8 +248,13 @@ TEST(ThreadRefusals, ARunWhoseThreadsAreRefusedNeitherHangsNorLosesItsFiles) {
         children.emplace_back(&c, runInAChild([&c, home]() -> std::string {
                                   qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home.string()));
                                   refuseStarts(c.refusedFromStart);
+                                  std::vector<char*> args(g_argv, g_argv + g_argc);
+                                  char session[] = "-session", id[] = "kcube-refused-threads";
+                                  if (c.restoredBySessionManager) args.insert(args.begin() + 1, {session, id});
+                                  int argc = static_cast<int>(args.size());
+                                  args.push_back(nullptr);
                                   // As the program's main: the application ends after runOver.
-                                  App::Application app(g_argc, g_argv);
+                                  App::Application app(argc, args.data());
                                   std::string wrong;
                                   const apprun::RunReport run = apprun::runOnce(
                                       [&c] {
@@ -283,13 +293,16 @@ QImage largePicture() {
 }
 
 // A canvas with a clip of many rectangles (as a window's paint region,
-// short of the controls on it), for draw to paint on.
+// short of the controls on it), for draw to paint on. The controls take its
+// upper half; below them the clip is a band of whole rows far higher than
+// the lines Qt blends on the calling thread (fewer than 96), as a window's
+// paint region is where it has no controls.
 struct ClippedCanvas {
     QImage image{760, 520, QImage::Format_ARGB32_Premultiplied};
     ClippedCanvas() { image.fill(qRgba(20, 40, 60, 255)); }
     static QRegion clip() {
         QRegion region(0, 0, 760, 520);
-        for (int i = 0; i < 12; ++i) region -= QRegion(30 + i * 60, 25 + (i % 4) * 110, 35, 70);
+        for (int i = 0; i < 12; ++i) region -= QRegion(30 + i * 60, 25 + (i % 3) * 90, 35, 70);
         return region;
     }
 };
@@ -388,8 +401,9 @@ TEST(ThreadRefusals, ThePicturesWorkWaitsForNoThread) {
 }
 
 int main(int argc, char** argv) {
+    // The program's arguments without GoogleTest's.
+    ::testing::InitGoogleTest(&argc, argv);
     g_argc = argc;
     g_argv = argv;
-    ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
