@@ -62,9 +62,11 @@ using apprun::runOnceWithMainWindow;
 using testwait::waitFor;
 
 // How long a wait lasts before what it waits for is taken as lost for good:
-// generous, for a sanitized build on a loaded machine. Only a failing test
-// waits that long.
-constexpr int kDeadlineMs = 300000;
+// generous, for a sanitized build on a loaded machine, and for a transmit
+// over a link that brings copies a second late and loses selects, which
+// reads back the whole bank twice, a slot at a time, at 1.5 s a slot. Only a
+// failing test waits that long.
+constexpr int kDeadlineMs = 900000;
 
 // The emulator program on ports of its own, with these --fault options.
 class Emulator {

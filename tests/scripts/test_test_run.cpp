@@ -83,19 +83,22 @@ protected:
                                            hang + "fi\n");
         // ctest: "ctest DIR KIND server=NAME -jN", KIND other, jack, or
 // jack-pipewire on PipeWire's JACK; the end-to-end tests
-        // may leave the semaphore of a killed server in /dev/shm.
+        // may leave the semaphore of a killed server in /dev/shm. Asked for
+        // the list of a label's tests (-N), it names one, LABEL-test.
         writeScript(dir / "bin/ctest",
                     "#!/bin/bash\n"
-                    "tree='' kind=other jobs=''\n"
+                    "tree='' kind=other jobs='' list='' label=''\n"
                     "while [ $# -gt 0 ]; do\n"
                     "  case $1 in\n"
                     "  --test-dir) tree=$2; shift ;;\n"
-                    "  -L) kind=jack; shift ;;\n"
-                    "  -LE) shift ;;\n"
+                    "  -L) kind=jack; label=${2//[^a-z]/}; shift ;;\n"
+                    "  -LE|-R) shift ;;\n"
+                    "  -N) list=1 ;;\n"
                     "  -j*) jobs=$1 ;;\n"
                     "  esac\n"
                     "  shift\n"
                     "done\n"
+                    "if [ -n \"$list\" ]; then echo \"  Test  #1: $label-test\"; exit 0; fi\n"
                     "[ $kind = other ] || [ -z \"${PIPEWIRE_RUNTIME_DIR:-}\" ] || kind=jack-pipewire\n"
                     "echo \"ctest $tree $kind server=${JACK_DEFAULT_SERVER:-} $jobs\" >>\"$KCUBE_TEST_MARKS/steps\"\n"
                     "if [ $kind = jack ] && [ -n \"${KCUBE_TEST_LOSE:-}\" ]; then\n"
