@@ -1651,16 +1651,21 @@ TEST_F(BankFlow, CopiesATenthOfASecondLateAreWaitedOutAndEachSlotIsReadOnceToCon
     }
 }
 
-// A link that still brings copies of earlier answers once the pass has
-// ended, one every 0.1 s for a second, is waited for: the first copy makes
-// the pass irregular, and the first read that confirms a slot begins only
-// once the link has brought nothing for a while, so each slot is read once.
+// A link that still brings presets once the pass has ended, one every 0.1 s
+// for a second, none of them seen before (so nothing tells how late they
+// are), is waited for: the first makes the pass irregular, and the first
+// read that confirms a slot begins only once the link has brought nothing
+// for a while, so each slot is read once.
 TEST_F(BankFlow, ReadsWaitUntilTheLinkHasBroughtNothingForAWhile) {
     freshStart(false);
     const std::string fenceRequest = UnitMsg::DumpRequest(UnitMsg::kRequestGlobal, 0, 0);
     int64_t burstAt = -1;
     int copies = 0;
-    const auto copy = [&] { unit.sendChunk(unitsim::msg::presetDump(0x02, unit.preset(unitsim::User, copies++))); };
+    const auto copy = [&] {
+        std::string block = unit.preset(unitsim::User, copies++);
+        block[0] = static_cast<char>(static_cast<unsigned char>(block[0]) ^ 0x40);
+        unit.sendChunk(unitsim::msg::presetDump(0x02, block));
+    };
     beforeUnit = [&](const std::string& m) {
         if (burstAt >= 0 || m != fenceRequest) return;
         // The first copy comes before the fence's answer.
