@@ -184,6 +184,17 @@ protected:
         for (int64_t t = 0; t < maxMs && !done(); t += ms) passMs(ms);
         return done();
     }
+    // Starts a transfer of the user bank (a transmit, or a receive) with no
+    // pause between items, and runs the clock in steps of ms until it has
+    // ended or stopped: the window, gone where it closed by itself.
+    QPointer<TransferWindow> runUserBankTransfer(bool transmit, int ms = 2) {
+        BankTransfer::choose(TransferKind::UserPresets);
+        BankTransfer::setReceiveInterval(0);
+        QPointer<TransferWindow> w = transferWindow(transmit);
+        w->StartCom->click();
+        EXPECT_TRUE(runQuicklyUntil([&] { return !w || w->StartCom->isEnabled(); }, 3'600'000, ms)) << "the transfer ended";
+        return w;
+    }
     // What a transfer window's status line says (empty once it is gone).
     template <class W>
     static std::string statusOf(const QPointer<W>& w) { return w ? w->Stat->text().toStdString() : ""; }
@@ -1405,11 +1416,7 @@ TEST_F(BankFlow, RepliesComingTwiceLateOrAfterNewerOnesLeaveEverySlotRight) {
             unit.faults.repeatGap = c.gap;
             unit.faults.repeatOvertaken = c.overtaken;
             unit.faults.dropPercent = c.lostPercent;
-            BankTransfer::choose(TransferKind::UserPresets);
-            BankTransfer::setReceiveInterval(0);
-            QPointer<TransferWindow> w = transferWindow(transmit);
-            w->StartCom->click();
-            ASSERT_TRUE(runQuicklyUntil([&] { return !w || w->StartCom->isEnabled(); }, 3'600'000, 5)) << "the transfer ended";
+            QPointer<TransferWindow> w = runUserBankTransfer(transmit, 5);
             const std::vector<int> wrong = wrongSlots(Bank::User, unitsim::User);
             if (c.gap > 1.0 && w) {
                 // Stopped: it names every slot that may be wrong.
@@ -1474,11 +1481,7 @@ TEST_F(BankFlow, ASlotThatCannotBeConfirmedStopsTheTransferNamingIt) {
                 if (!neighbours) block[0] = static_cast<char>(++strays);
                 unit.sendChunk(unitsim::msg::presetDump(0x02, block));
             };
-            BankTransfer::choose(TransferKind::UserPresets);
-            BankTransfer::setReceiveInterval(0);
-            QPointer<TransferWindow> w = transferWindow(transmit);
-            w->StartCom->click();
-            ASSERT_TRUE(runQuicklyUntil([&] { return !w || w->StartCom->isEnabled(); })) << "the transfer ended";
+            QPointer<TransferWindow> w = runUserBankTransfer(transmit);
             ASSERT_TRUE(w) << "closed as if every slot were confirmed";
             const std::string why =
                 "The preset in U-42 could not be read for certain. The transfer was stopped; Start begins it again. ";
@@ -1519,11 +1522,7 @@ TEST_F(BankFlow, AUnitThatAnswersNowAndThenIsNotGivenUpAsSilent) {
             // Even trips: nothing at all; odd ones: the identity reply alone.
             unit.faults.silent = inTheseTrips && (trip % 2 == 0 || m != UnitMsg::IdentityRequest());
         };
-        BankTransfer::choose(TransferKind::UserPresets);
-        BankTransfer::setReceiveInterval(0);
-        QPointer<TransferWindow> w = transferWindow(transmit);
-        w->StartCom->click();
-        ASSERT_TRUE(runQuicklyUntil([&] { return !w || w->StartCom->isEnabled(); })) << "the transfer ended";
+        QPointer<TransferWindow> w = runUserBankTransfer(transmit);
         EXPECT_FALSE(w) << "the transfer stopped: " << statusOf(w);
         EXPECT_GE(identityRequests, kFirst + kTrips);
         EXPECT_EQ(wrongSlots(Bank::User, unitsim::User), std::vector<int>{});
@@ -1608,11 +1607,7 @@ TEST_F(BankFlow, AnEarlierReadsRoundTripComingLateIsNotTakenForTheNextRead) {
                 unit.sendChunk(unitsim::msg::globalDump(unit.globals()));
             }
         };
-        BankTransfer::choose(TransferKind::UserPresets);
-        BankTransfer::setReceiveInterval(0);
-        QPointer<TransferWindow> w = transferWindow(transmit);
-        w->StartCom->click();
-        ASSERT_TRUE(runQuicklyUntil([&] { return !w || w->StartCom->isEnabled(); })) << "the transfer ended";
+        QPointer<TransferWindow> w = runUserBankTransfer(transmit);
         EXPECT_TRUE(cameAgain);
         EXPECT_FALSE(w) << "the transfer stopped: " << statusOf(w);
         EXPECT_EQ(wrongSlots(Bank::User, unitsim::User), std::vector<int>{});
@@ -1636,11 +1631,7 @@ TEST_F(BankFlow, CopiesATenthOfASecondLateAreWaitedOutAndEachSlotIsReadOnceToCon
         unit.faults.repeatAll = true;
         unit.faults.repeatGap = 0.1;
         unit.faults.repeatOvertaken = true;
-        BankTransfer::choose(TransferKind::UserPresets);
-        BankTransfer::setReceiveInterval(0);
-        QPointer<TransferWindow> w = transferWindow(transmit);
-        w->StartCom->click();
-        ASSERT_TRUE(runQuicklyUntil([&] { return !w || w->StartCom->isEnabled(); }, 3'600'000, 5)) << "the transfer ended";
+        QPointer<TransferWindow> w = runUserBankTransfer(transmit, 5);
         EXPECT_FALSE(w) << "the transfer stopped: " << statusOf(w);
         EXPECT_EQ(wrongSlots(Bank::User, unitsim::User), std::vector<int>{});
         EXPECT_EQ(askedPerSlot(false), std::vector<int>(100, 2)) << "asked for, or read back, in the pass and once more";
@@ -1704,11 +1695,7 @@ TEST_F(BankFlow, ADamagedAnswerAfterACopyTakenForItMakesThePassDoubtful) {
         unit.faults.onlyCommands = {0x02};
         unit.faults.lengthChange = -1;
     };
-    BankTransfer::choose(TransferKind::UserPresets);
-    BankTransfer::setReceiveInterval(0);
-    QPointer<ReceiveWindow> w = ReceiveWindow::get();
-    w->StartCom->click();
-    ASSERT_TRUE(runQuicklyUntil([&] { return !w || w->StartCom->isEnabled(); })) << "the receive ended";
+    QPointer<TransferWindow> w = runUserBankTransfer(false);
     EXPECT_TRUE(done);
     EXPECT_FALSE(w) << "the receive stopped: " << statusOf(w);
     EXPECT_EQ(wrongSlots(Bank::User, unitsim::User), std::vector<int>{});
@@ -1763,11 +1750,7 @@ TEST_F(BankFlow, AnAnswerLaterThanTheGraceOfAMarkIsOwedAndNothingIsReadAgain) {
             unit.faults.slowReply = (TransferWait::kLossGraceMs + 150) / 1000.0;
             MidiInput::receivePossibleLoss();
         };
-        BankTransfer::choose(TransferKind::UserPresets);
-        BankTransfer::setReceiveInterval(0);
-        QPointer<TransferWindow> w = transferWindow(transmit);
-        w->StartCom->click();
-        ASSERT_TRUE(runQuicklyUntil([&] { return !w || w->StartCom->isEnabled(); })) << "the transfer ended";
+        QPointer<TransferWindow> w = runUserBankTransfer(transmit);
         EXPECT_FALSE(w) << "the transfer stopped: " << statusOf(w);
         EXPECT_TRUE(marked);
         std::vector<int> asked(100, 1);
