@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,6 +56,15 @@ struct ReadableFile {
     ReadableFile(const ReadableFile&) = delete;
     ReadableFile& operator=(const ReadableFile&) = delete;
 };
+
+// Memory for the buffer that a file goes through a piece at a time: size
+// bytes where they can be had; where they cannot (memory is short), the
+// largest of a few smaller pieces that can, down to kSmallestPiece bytes,
+// and size is set to what was given. A file then goes through in smaller
+// pieces instead of not at all. std::bad_alloc when not even kSmallestPiece
+// bytes can be had.
+constexpr std::size_t kSmallestPiece = 4096;
+std::unique_ptr<char[]> pieceMemory(std::size_t& size);
 
 // Makes the memory of size bytes at at, about to be filled, present in one
 // call where the system can (from 1 MiB on), instead of one page fault per
