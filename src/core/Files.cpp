@@ -538,6 +538,12 @@ std::string changedOnDisk(const std::string& path) {
 
 }  // namespace
 
+std::string shortOfMemoryNotice(std::string_view what, const std::string& path, std::string_view meanwhile) {
+    return "There was not enough memory to read the " + std::string(what) + " " + path +
+           ". It is left as it is and will not be saved over in this run; " + std::string(meanwhile) +
+           " Close other programs, then quit KuvoCubeSE and start it again to have it read.";
+}
+
 std::optional<std::string> AutomaticFile::read(const std::string& path) {
     if (path != path_) forget();
     path_ = path;

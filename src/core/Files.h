@@ -192,6 +192,12 @@ std::optional<std::string> keepAside(const std::string& path, std::string_view m
 // back. False when nothing is at aside.
 bool putBack(const std::string& aside, const std::string& path);
 
+// What the user is told of an automatic file that there was not enough
+// memory to read or to take apart: what (the kind of file) at path is left
+// as it is and will not be saved over in this run; meanwhile says what the
+// program holds instead, and how to have the file read is said last.
+std::string shortOfMemoryNotice(std::string_view what, const std::string& path, std::string_view meanwhile);
+
 // What an atomic write asks once its new file is written and synced, right
 // before that file takes the old one's place: false stops the write there
 // (the new file goes, the old one stays, and the write fails).

@@ -17,12 +17,15 @@
 #include "RefusedMemory.h"
 #include "ResetAll.h"
 #include "ThreadStart.h"
+#include "ccmap/ControllerMap.h"
 #include "core/App.h"
 #include "core/AtomicFile.h"
+#include "core/CategoryNames.h"
 #include "core/Files.h"
 #include "core/Library.h"
 #include "core/Records.h"
 #include "core/SectionFiles.h"
+#include "templates/Templates.h"
 
 #include <gtest/gtest.h>
 
@@ -460,6 +463,128 @@ TEST_F(Refusals, MemoryThatRunsOutWhileAFileIsKeptAsideLeavesItAsItIs) {
                   "");
         EXPECT_TRUE(readAll(path) == left) << "the file was written over";
         EXPECT_EQ(coretest::listFolder(dir), (std::vector<std::string>{"changed", "kcubplib.dat"}));
+    }
+}
+
+namespace {
+
+// One automatic file besides the library, as the start reads it and the
+// quit writes it.
+struct AutomaticKind {
+    std::string file;
+    const char* kind;  // as the user is told of it
+    // A sound file, as the program writes it.
+    std::function<std::string()> sound;
+    // The size of an allocation that taking the file apart makes, after the
+    // read (0: it makes none to speak of).
+    std::size_t takenApart;
+    // The start's read; what the user was told of it.
+    std::function<std::string(coretest::RecordingView&)> start;
+    // The quit's write.
+    std::function<bool()> quit;
+};
+
+// A category name this long takes a line of the settings file of its own
+// size, which its read takes apart into a string of that size.
+constexpr std::size_t kLongName = 3000;
+// A template file of this many effect templates.
+constexpr int kTemplates = 10;
+
+std::string effectTemplateBody() {
+    const Templates::KindRow* k = Templates::FindKind(TemplateKind::Effect);
+    std::string body;
+    for (int i = 0; i < kTemplates; ++i)
+        body += std::string(static_cast<std::size_t>(k->dataLen), '\x01') + Library::paddedName("T" + std::to_string(i), 50);
+    return body;
+}
+
+std::vector<AutomaticKind> automaticKinds() {
+    return {
+        {"kcub.dat", "data file",
+         [] {
+             SectionFiles::loadBanks("");
+             return std::string(1, '\0') + SectionFiles::buildSection("", "UPB") + SectionFiles::buildSection("", "FPB") +
+                    SectionFiles::buildSection("", "UPNB") + SectionFiles::buildSection("", "FPNB");
+         },
+         SectionFiles::kPresetBankLen + 1,  // a preset bank's section
+         [](coretest::RecordingView&) { return SectionFiles::loadAutomaticDataFile(); },
+         SectionFiles::saveAutomaticDataFile},
+        {"kcubed.ini", "settings file",
+         [] {
+             CategoryNames::rename(3, std::string(kLongName, 'n'));
+             std::string text;
+             EXPECT_TRUE(App::writeSettings());
+             text = readAll(App::preferencesFolder() + "kcubed.ini");
+             ::unlink((App::preferencesFolder() + "kcubed.ini").c_str());
+             return text;
+         },
+         kLongName + 1,  // the line of the long name
+         [](coretest::RecordingView&) {
+             App::readSettings();
+             return App::settingsNotice();
+         },
+         App::writeSettings},
+        {"kcubfx.dat", "template file",
+         [] { return std::string(1, '\0') + SectionFiles::openTag("FTMP") + effectTemplateBody() + SectionFiles::closeTag("FTMP"); },
+         effectTemplateBody().size() + 1,  // the section's body
+         [](coretest::RecordingView& v) {
+             Templates::loadAutomaticTemplates(TemplateKind::Effect);
+             return told(v);
+         },
+         [] { return Templates::saveAutomaticTemplates(TemplateKind::Effect); }},
+        {"defult._cc", "controller map file", [] { return std::string(1, '\0') + ControllerMap::MapContent(); }, 0,
+         [](coretest::RecordingView& v) {
+             ControllerMap::LoadDefaultMap();
+             return told(v);
+         },
+         ControllerMap::SaveDefaultMap},
+    };
+}
+
+}  // namespace
+
+// Memory that runs out while an automatic file is read, or taken apart, says
+// nothing of the file, as for the library: the data file, the settings file,
+// a template file and the controller map file stay in their place as they
+// are (nothing kept aside as damaged), the user is told that there was not
+// enough memory to read the file, and nothing writes over it in this run:
+// the quit's save leaves it.
+TEST_F(Refusals, MemoryThatRunsOutWhileAnAutomaticFileIsReadIsNoDamage) {
+    for (const AutomaticKind& k : automaticKinds()) {
+        for (const bool whileTakenApart : {false, true}) {
+            if (whileTakenApart && k.takenApart == 0) continue;
+            SCOPED_TRACE(k.file + (whileTakenApart ? ", while taken apart" : ", while read"));
+            const std::string dir = this->dir + k.file + (whileTakenApart ? ".parse/" : ".read/");
+            resetAll();
+            ASSERT_TRUE(App::setPreferencesFolder(dir));
+            const std::string path = dir + k.file;
+            const std::string file = k.sound();
+            writeAll(path, file);
+            const ino_t inode = inodeAt(path);
+            EXPECT_EQ(inAChild([&]() -> std::string {
+                          resetAll();
+                          if (!App::setPreferencesFolder(dir)) return "no folder";
+                          App::setPreference(App::Preference::SaveTemplatesOnExit, 1);
+                          // The read holds the file whole: its size and the string's end.
+                          if (whileTakenApart) refusedmemory::refuseBand(k.takenApart, k.takenApart + 2, 0);
+                          else refusedmemory::refuseBand(file.size() + 1, file.size() + 3, 0);
+                          const std::string notice = k.start(view.view);
+                          giveMemory();
+                          const std::string expected = "There was not enough memory to read the " + std::string(k.kind) +
+                                                       " " + path +
+                                                       ". It is left as it is and will not be saved over in this run;";
+                          if (!notice.starts_with(expected)) return "told: " + notice;
+                          App::setQuitting(true);
+                          const bool saved = k.quit();
+                          App::setQuitting(false);
+                          if (saved) return "saved over";
+                          return "";
+                      }),
+                      "");
+            EXPECT_EQ(inodeAt(path), inode) << "the file was moved or replaced";
+            EXPECT_TRUE(readAll(path) == file) << "the file was written over";
+            EXPECT_EQ(coretest::listFolder(dir), std::vector<std::string>{k.file});
+        }
     }
 }
 
