@@ -37,8 +37,11 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <utility>
 
 #include <unistd.h>
@@ -375,26 +378,56 @@ void Event_Close() {
     }
 }
 
+namespace {
+
+// Whether the picture of window, at the size it asks for, can be held in
+// memory (4 bytes a pixel, at the screen's scale). Where it cannot (memory
+// is short), the window shows as a black rectangle, or not at all, and a
+// box would wait for an answer that nobody can give.
+bool pictureCanBeHeld(const QWidget& window) {
+    const QSize size = window.sizeHint().expandedTo(window.minimumSizeHint());
+    const double scale = window.devicePixelRatioF();
+    const auto side = [scale](int pixels) { return static_cast<std::size_t>(std::ceil(std::max(pixels, 1) * scale)); };
+    const std::unique_ptr<char[]> picture(new (std::nothrow) char[side(size.width()) * side(size.height()) * 4]);
+    return picture != nullptr;
+}
+
+}  // namespace
+
 bool tellNotSavedAtQuit(int timeoutMs) {
     const std::vector<std::string> notSaved = takeNotSavedAtQuit();
     const std::vector<std::string> mayNotLast = takeMayNotLastAtQuit();
     const std::string text = notSavedAtQuitNotice(notSaved, takeKeptAsideAtQuit(), mayNotLast);
     const bool unsaved = !notSaved.empty() || !mayNotLast.empty();
     if (text.empty()) return unsaved;
+    // Said on standard error whatever becomes of the box: it names the files
+    // not saved also where no window can be shown.
+    std::fprintf(stderr, "KuvoCubeSE: %s\n", text.c_str());
+    std::fflush(stderr);
     // A signal that came while the quit saved (a second Ctrl+C, a logout
     // that asks again) wants the program to end now: the notice is not
-    // shown, and what it says goes to standard error.
-    if (g_signalDuringQuit || SessionEnd::Watch::signalWaiting()) {
-        std::fprintf(stderr, "KuvoCubeSE: %s\n", text.c_str());
+    // shown.
+    if (g_signalDuringQuit || SessionEnd::Watch::signalWaiting()) return unsaved;
+    try {
+        QMessageBox box(QMessageBox::Warning, "KuvoCube SE", QString::fromStdString(text), QMessageBox::Ok);
+        // Shown only where it can be drawn: with memory too short for its
+        // picture, the program ends at once instead of waiting behind a box
+        // that nobody sees.
+        if (!pictureCanBeHeld(box)) {
+            std::fprintf(stderr, "KuvoCubeSE: not enough memory to show this notice in a window\n");
+            std::fflush(stderr);
+            return unsaved;
+        }
+        // Nobody there to answer (the session ending): the program still ends.
+        QTimer::singleShot(timeoutMs, &box, &QMessageBox::accept);
+        // A signal from now on closes it.
+        g_endNotice = &box;
+        box.exec();
+    } catch (const std::bad_alloc&) {
+        // No memory to make the box: what it says is on standard error.
+        std::fprintf(stderr, "KuvoCubeSE: not enough memory to show this notice in a window\n");
         std::fflush(stderr);
-        return unsaved;
     }
-    QMessageBox box(QMessageBox::Warning, "KuvoCube SE", QString::fromStdString(text), QMessageBox::Ok);
-    // Nobody there to answer (the session ending): the program still ends.
-    QTimer::singleShot(timeoutMs, &box, &QMessageBox::accept);
-    // A signal from now on closes it.
-    g_endNotice = &box;
-    box.exec();
     return unsaved;
 }
 

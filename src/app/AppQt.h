@@ -52,9 +52,10 @@ void Event_Close();
 // that changed on disk was kept (App::noteKeptAsideAtQuit); files saved
 // whose save may not last (App::noteMayNotLastAtQuit) are named too. It
 // closes itself after timeoutMs, so the program always ends, and a signal
-// (SessionEnd) closes it at once; after one that came while the quit ran it
-// is not shown, and its text goes to standard error instead. True when a
-// file was not saved or its save may not last.
+// (SessionEnd) closes it at once. Its text goes to standard error as well;
+// after a signal that came while the quit ran, and where memory is too
+// short to hold the picture of its window, the box is not shown at all. True
+// when a file was not saved or its save may not last.
 bool tellNotSavedAtQuit(int timeoutMs);
 // The automatic files written now, as the quit writes them, while the
 // program goes on: when the session manager asks the program to save its

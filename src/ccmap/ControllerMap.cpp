@@ -254,8 +254,14 @@ bool LoadDefaultMap() {
     }
     // Kept aside, so that the save at the window's close does not replace it
     // unseen; a file that was read stays where the next start reads it until
-    // a map is saved there.
+    // a map is saved there. One not read for want of memory stays as it is,
+    // and nothing writes over it.
     const auto aside = g_defaultFile.keepDamagedAside();
+    if (g_defaultFile.shortOfMemory()) {
+        StatusView::get()->showMessage(
+            Files::shortOfMemoryNotice("controller map file", path, "none of the controllers it maps are mapped."));
+        return false;
+    }
     const std::string what = "The controller map file " + path +
                              (content ? " holds no controller map" : " could not be read");
     StatusView::get()->showMessage(aside ? what + ". It was kept as " + *aside + "."

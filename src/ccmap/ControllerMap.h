@@ -107,7 +107,9 @@ std::string DefaultMapPath();
 // no map is kept aside (Files::AutomaticFile::keepDamagedAside: a copy, the
 // file staying where the next start reads it until a map is saved there;
 // moved aside when it cannot be read at all) and the user told, once; when
-// it cannot be kept aside, it is never saved over. True when a map was read.
+// it cannot be kept aside, it is never saved over. One that there is not
+// enough memory to read is left as it is, never saved over in this run, and
+// the user told that (Files::shortOfMemoryNotice). True when a map was read.
 bool LoadDefaultMap();
 // The mapping window's close: writes the default map, through
 // Files::AutomaticFile::save: a file that changed on disk since it was read

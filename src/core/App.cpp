@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <new>
 #include <string_view>
 #include <utility>
 
@@ -352,16 +353,31 @@ bool readSettings() {
     // file that cannot be read.
     const auto content = g_settingsFile.read(path);
     if (g_settingsFile.missing()) return true;
-    if (!content || !hasSettingsShape(*content)) {
-        // Kept aside for the user, so the rewrite at quit does not replace it
-        // unseen; the settings keep their start values.
-        const auto aside = g_settingsFile.keepDamagedAside();
-        g_settingsNotice = "The settings file " + path + " could not be read" +
-                    (aside ? "; it was kept as " + *aside + "."
-                           : std::string(". It is left as it is and will not be saved over."));
-        return true;
+    bool read = false;
+    if (content) {
+        try {
+            read = hasSettingsShape(*content);
+            if (read) parseSettings(*content);
+        } catch (const std::bad_alloc&) {
+            // Memory ran out while the file was taken apart, which says
+            // nothing of the file: as one not read for want of memory.
+            g_settingsFile.noteShortOfMemory(path);
+            read = false;
+        }
     }
-    parseSettings(*content);
+    if (!read) {
+        // Kept aside for the user, so the rewrite at quit does not replace it
+        // unseen; the settings keep their start values. One not read for
+        // want of memory stays as it is, and nothing writes over it.
+        const auto aside = g_settingsFile.keepDamagedAside();
+        if (g_settingsFile.shortOfMemory())
+            g_settingsNotice = Files::shortOfMemoryNotice("settings file", path,
+                                                          "the settings not read from it keep their start values.");
+        else
+            g_settingsNotice = "The settings file " + path + " could not be read" +
+                               (aside ? "; it was kept as " + *aside + "."
+                                      : std::string(". It is left as it is and will not be saved over."));
+    }
     return true;
 }
 

@@ -52,7 +52,10 @@ void noteUnwritableFolder(const std::string& folder);
 std::string unwritableFolderNotice(const std::string& folder);
 
 // Reads the settings file into the settings values (parseSettings); true also
-// when there is no file or no preferences folder.
+// when there is no file or no preferences folder. A file that cannot be read
+// is kept aside and settingsNotice() says so; memory that runs out while it
+// is read or taken apart leaves it as it is, never saved over in this run,
+// and settingsNotice() says that (Files::shortOfMemoryNotice).
 bool readSettings();
 // Rewrites the settings file from the settings values (buildSettings),
 // through Files::AutomaticFile::save: a file that changed on disk since it

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <random>
 #include <string_view>
@@ -487,7 +488,7 @@ struct BlockSink::Writer {
     std::thread thread;  // made last: it uses the rest
 };
 
-BlockSink::BlockSink() : block_(std::make_unique_for_overwrite<char[]>(kBlockSize)) {}
+BlockSink::BlockSink() : block_(Files::pieceMemory(blockSize_)) {}
 
 BlockSink::~BlockSink() { finish(); }
 
@@ -503,20 +504,20 @@ void BlockSink::startFile(int fd) {
 
 void BlockSink::append(std::size_t count, char fill) {
     while (count > 0) {
-        const std::size_t take = std::min(count, kBlockSize - held_);
+        const std::size_t take = std::min(count, blockSize_ - held_);
         std::memset(block_.get() + held_, fill, take);
         held_ += take;
         count -= take;
-        if (held_ == kBlockSize) handOn();
+        if (held_ == blockSize_) handOn();
     }
 }
 
 void BlockSink::appendSpilling(std::string_view bytes) {
     // The block filled up and handed on, again and again; the rest is held.
-    while (held_ + bytes.size() >= kBlockSize) {
-        const std::size_t take = kBlockSize - held_;
+    while (held_ + bytes.size() >= blockSize_) {
+        const std::size_t take = blockSize_ - held_;
         std::memcpy(block_.get() + held_, bytes.data(), take);
-        held_ = kBlockSize;
+        held_ = blockSize_;
         bytes.remove_prefix(take);
         handOn();
     }
@@ -557,11 +558,16 @@ void BlockSink::handOn() {
     std::unique_lock lock(w.mutex);
     w.full.push_back({std::move(block_), bytes.size()});
     if (w.spare.empty() && w.made < kBlocksHeld) {
-        ++w.made;
         lock.unlock();
         w.changed.notify_all();
-        block_ = std::make_unique_for_overwrite<char[]>(kBlockSize);
-        return;
+        // One more block to fill while the writer writes; where memory is
+        // short, the next one the writer is done with.
+        block_.reset(new (std::nothrow) char[blockSize_]);
+        lock.lock();
+        if (block_) {
+            ++w.made;
+            return;
+        }
     }
     w.changed.notify_all();
     w.changed.wait(lock, [&w] { return !w.spare.empty(); });

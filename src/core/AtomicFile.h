@@ -23,13 +23,16 @@ namespace AtomicFile {
 // that the sync that ends the save has little left to wait for, while the
 // next block is filled; at most kBlocksHeld blocks are held at a time. A
 // write that fails makes the save fail; what is put in after it is dropped.
+// Where memory is short, the blocks are smaller (Files::pieceMemory), and
+// fewer are held: a save that finds no memory for a block of kBlockSize
+// still saves.
 class BlockSink {
 public:
     static constexpr std::size_t kBlockSize = std::size_t{1} << 20;
     static constexpr std::size_t kBlocksHeld = 3;
 
     void append(std::string_view bytes) {
-        if (bytes.size() < kBlockSize - held_) {
+        if (bytes.size() < blockSize_ - held_) {
             std::memcpy(block_.get() + held_, bytes.data(), bytes.size());
             held_ += bytes.size();
         } else {
@@ -38,7 +41,7 @@ public:
     }
     void append(std::size_t count, char fill);
     void push_back(char c) {
-        if (held_ + 1 < kBlockSize) block_[held_++] = c;
+        if (held_ + 1 < blockSize_) block_[held_++] = c;
         else appendSpilling(std::string_view(&c, 1));
     }
     BlockSink& operator+=(std::string_view bytes) {
@@ -49,7 +52,7 @@ public:
     // them (and still some after them): the caller writes them there and
     // then calls took(n). nullptr when it has not; append them then. For
     // many small records, each made in place instead of appended in pieces.
-    char* room(std::size_t n) { return n < kBlockSize - held_ ? block_.get() + held_ : nullptr; }
+    char* room(std::size_t n) { return n < blockSize_ - held_ ? block_.get() + held_ : nullptr; }
     void took(std::size_t n) { held_ += n; }
 
     BlockSink();
@@ -79,6 +82,7 @@ private:
     void writeOut(std::string_view bytes, bool startWriting);
 
     int fd_ = -1;
+    std::size_t blockSize_ = kBlockSize;  // less where memory was short
     std::unique_ptr<char[]> block_;
     std::size_t held_ = 0;  // bytes of block_ not handed on yet
     std::uintmax_t written_ = 0;

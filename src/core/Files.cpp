@@ -116,6 +116,17 @@ void Digest::step(const unsigned char* bytes) {
     for (std::size_t i = 0; i < 4; ++i) lanes_[i] = laneTakes(lanes_[i], word64(bytes + 8 * i));
 }
 
+std::unique_ptr<char[]> pieceMemory(std::size_t& size) {
+    // Each try a sixteenth of the one before: 1 MiB, 64 KiB, 4 KiB.
+    for (std::size_t want = std::max(size, kSmallestPiece);; want = std::max(want / 16, kSmallestPiece)) {
+        if (char* at = new (std::nothrow) char[want]) {
+            size = want;
+            return std::unique_ptr<char[]>(at);
+        }
+        if (want == kSmallestPiece) throw std::bad_alloc();
+    }
+}
+
 void makePresent(char* at, std::size_t size) {
 #ifdef MADV_POPULATE_WRITE
     constexpr std::uintptr_t kPage = 4096;
@@ -527,6 +538,12 @@ std::string changedOnDisk(const std::string& path) {
 
 }  // namespace
 
+std::string shortOfMemoryNotice(std::string_view what, const std::string& path, std::string_view meanwhile) {
+    return "There was not enough memory to read the " + std::string(what) + " " + path +
+           ". It is left as it is and will not be saved over in this run; " + std::string(meanwhile) +
+           " Close other programs, then quit KuvoCubeSE and start it again to have it read.";
+}
+
 std::optional<std::string> AutomaticFile::read(const std::string& path) {
     if (path != path_) forget();
     path_ = path;
@@ -617,10 +634,13 @@ public:
 private:
     void read() {
         try {
-            const auto piece = std::make_unique_for_overwrite<char[]>(kReadPiece);
+            // Smaller pieces where memory is short: a piece that cannot be
+            // had would leave the file unread, and taken for changed.
+            std::size_t pieceSize = kReadPiece;
+            const auto piece = pieceMemory(pieceSize);
             std::uintmax_t size = 0;
             for (;;) {
-                const ssize_t n = ::read(file_.fd, piece.get(), kReadPiece);
+                const ssize_t n = ::read(file_.fd, piece.get(), pieceSize);
                 if (n == 0) break;
                 if (n < 0) {
                     if (errno == EINTR) continue;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,6 +56,15 @@ struct ReadableFile {
     ReadableFile(const ReadableFile&) = delete;
     ReadableFile& operator=(const ReadableFile&) = delete;
 };
+
+// Memory for the buffer that a file goes through a piece at a time: size
+// bytes where they can be had; where they cannot (memory is short), the
+// largest of a few smaller pieces that can, down to kSmallestPiece bytes,
+// and size is set to what was given. A file then goes through in smaller
+// pieces instead of not at all. std::bad_alloc when not even kSmallestPiece
+// bytes can be had.
+constexpr std::size_t kSmallestPiece = 4096;
+std::unique_ptr<char[]> pieceMemory(std::size_t& size);
 
 // Makes the memory of size bytes at at, about to be filled, present in one
 // call where the system can (from 1 MiB on), instead of one page fault per
@@ -181,6 +191,12 @@ std::optional<std::string> keepAside(const std::string& path, std::string_view m
 // something has taken that name since (it is never replaced): whether it is
 // back. False when nothing is at aside.
 bool putBack(const std::string& aside, const std::string& path);
+
+// What the user is told of an automatic file that there was not enough
+// memory to read or to take apart: what (the kind of file) at path is left
+// as it is and will not be saved over in this run; meanwhile says what the
+// program holds instead, and how to have the file read is said last.
+std::string shortOfMemoryNotice(std::string_view what, const std::string& path, std::string_view meanwhile);
 
 // What an atomic write asks once its new file is written and synced, right
 // before that file takes the old one's place: false stops the write there

@@ -313,23 +313,44 @@ std::string loadAutomaticDataFile() {
     }
     const std::string path = automaticDataPath();
     const auto content = g_dataFile.read(path);
-    std::string text = content ? *content : std::string();
     bool bad = !content;
-    if (content && !content->empty()) {
-        for (const char* key : {"UPB", "FPB", "UPNB", "FPNB"})
-            if (sectionBody(*content, key).empty()) bad = true;
+    bool loaded = false;
+    try {
+        if (content && !content->empty()) {
+            for (const char* key : {"UPB", "FPB", "UPNB", "FPNB"})
+                if (sectionBody(*content, key).empty()) bad = true;
+        }
+        loadBanks(content ? *content : std::string());
+        loaded = true;
+    } catch (const std::bad_alloc&) {
+        // Memory ran out while the file was taken apart, which says nothing
+        // of the file: as one not read for want of memory.
+        g_dataFile.noteShortOfMemory(path);
+        bad = true;
     }
     if (bad) {
         // Kept aside for the user; a file that was read stays in its place
-        // until the banks read from it have been saved there.
-        if (const auto aside = g_dataFile.keepDamagedAside())
+        // until the banks read from it have been saved there. One not read
+        // for want of memory stays as it is, and nothing writes over it.
+        const auto aside = g_dataFile.keepDamagedAside();
+        if (g_dataFile.shortOfMemory())
+            g_startupNotice = Files::shortOfMemoryNotice("data file", path, "the presets come from the built-in data.");
+        else if (aside)
             g_startupNotice = "The data file " + path + " could not be read. It was kept as " + *aside +
                               "; the presets it lacked come from the built-in data.";
         else
             g_startupNotice = "The data file " + path +
                               " could not be read. It is left as it is and will not be saved over.";
     }
-    loadBanks(text);
+    if (!loaded) {
+        // The built-in data alone, in place of what a read that ran short
+        // of memory left in the banks.
+        try {
+            loadBanks(std::string());
+        } catch (const std::bad_alloc&) {
+            // Not even that: the banks hold what they hold, and are not saved.
+        }
+    }
     return g_startupNotice;
 }
 

@@ -76,7 +76,10 @@ bool holdsLibrary(const std::string& text);
 // until the banks read from it are saved; moved there when it cannot be
 // read at all); the returned text (also kept as startupNotice()) names the
 // copy and tells the user so, once. One that cannot be kept aside is never
-// saved over in this run. "" when all is well.
+// saved over in this run. Memory that runs out while the file is read or
+// taken apart says nothing of the file: it is left as it is, never saved
+// over in this run, the banks hold the built-in data, and the text says so
+// (Files::shortOfMemoryNotice). "" when all is well.
 std::string loadAutomaticDataFile();
 // What the last loadAutomaticDataFile returned.
 const std::string& startupNotice();

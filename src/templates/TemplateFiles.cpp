@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdio>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -190,7 +191,15 @@ void loadAutomaticTemplates(TemplateKind kind) {
     Files::AutomaticFile& file = g_autoFiles[TemplateStore::numberOf(kind)];
     g_autoOpened[TemplateStore::numberOf(kind)] = true;
     const std::string path = autoPath(*k);
-    const Outcome outcome = loadContent(*k, file.read(path));
+    Outcome outcome;
+    try {
+        outcome = loadContent(*k, file.read(path));
+    } catch (const std::bad_alloc&) {
+        // Memory ran out while the file was taken apart, which says nothing
+        // of the file: as one not read for want of memory.
+        file.noteShortOfMemory(path);
+        outcome = {Found::Unreadable};
+    }
     // Read in part: some whole entries came back from a damaged section.
     const bool readInPart = outcome.partial && outcome.found == Found::Loaded;
     const bool unread = outcome.found == Found::Unreadable || outcome.found == Found::NoSection ||
@@ -198,8 +207,14 @@ void loadAutomaticTemplates(TemplateKind kind) {
     if (!unread && !readInPart && !outcome.overfull) return;
 
     // What was read (perhaps nothing) takes the file's place at quit; till
-    // then a file that was read stays where the next start reads it.
+    // then a file that was read stays where the next start reads it. One not
+    // read for want of memory stays as it is, and nothing writes over it.
     const std::optional<std::string> aside = file.keepDamagedAside();
+    if (file.shortOfMemory()) {
+        StatusView::get()->showMessage(Files::shortOfMemoryNotice(
+            "template file", path, "the template list holds " + templateCount(TemplateStore::entryCount(kind)) + "."));
+        return;
+    }
     std::string text = "The template file " + path;
     if (unread) {
         text += aside ? " could not be read. It was kept as " + *aside + "."

@@ -191,7 +191,9 @@ void saveTemplateFileAs(TemplateKind kind);
 // when it cannot be read at all; the whole entries of a damaged section and
 // the first 1001 of an over-full one still load) and the user told once,
 // with the number of templates read from a damaged section; one that could
-// not be kept aside is never saved over.
+// not be kept aside is never saved over. Memory that runs out while the file
+// is read or taken apart leaves it as it is, never saved over in this run,
+// and the user is told that (Files::shortOfMemoryNotice).
 void loadAutomaticTemplates(TemplateKind kind);
 // Closing at quit: writes the file once loadAutomaticTemplates has run for
 // the kind in this run (a window that never opened leaves its file alone),

@@ -70,6 +70,9 @@ struct StartedAs {
     // These of its standard streams (0, 1, 2) are closed, as a launcher or
     // a script that starts it with 2>&- leaves them.
     std::vector<int> closedStreams;
+    // The program started: the program itself, or one built like it for a
+    // test (the program short of memory).
+    std::string program = KCUBE_PROGRAM;
 };
 
 // How a process meets a signal now.
@@ -121,7 +124,7 @@ public:
             for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
                 if ((closed >> fd) & 1) childside::closeDescriptor(fd);
         });
-        process_.start(KCUBE_PROGRAM, {});
+        process_.start(QString::fromStdString(startedAs.program), {});
         started_ = process_.waitForStarted(kProgramDeadlineMs) && (!startedAs.errorsToAClosedPipe || errorsTo >= 0);
         if (errorsTo >= 0) ::close(errorsTo);
     }

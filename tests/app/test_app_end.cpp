@@ -577,6 +577,76 @@ private:
     std::string why_;
 };
 
+// The program short of memory for a whole run (allocations of 1 MiB or more
+// refused from its start), with a library file of megabytes in its folder,
+// or only while it quits (allocations of 16 KiB or more), quit by a signal.
+// The quit saves what it can, in smaller pieces where pieces of 1 MiB cannot
+// be had, and ends by itself: with 1 MiB refused, the data file and the
+// settings file are written (the data file with what was read from it) and
+// the program ends with exit code 0, the library file (no library window
+// read it) left as it was. With 16 KiB refused, the data file's text cannot
+// be made: the file stays as it was,
+// the quit's notice names it on standard error, and as a window cannot be
+// drawn with so little memory, the program ends without showing it, with
+// exit code 1, the settings file written.
+TEST(MemoryShortEnd, AQuitWhileMemoryIsShortSavesWhatItCanAndEnds) {
+    const std::string defaults = dataFileOfDefaults();
+    // A library file of 10,000 presets (1.2 MB).
+    std::string records;
+    for (int i = 0; i < 10000; ++i)
+        records += std::string(74, static_cast<char>(1 + i % 100)) + Library::paddedName("P" + std::to_string(i), 50) +
+                   static_cast<char>(i % 32);
+    const std::string library =
+        std::string(1, '\0') + SectionFiles::openTag("PLIB") + records + SectionFiles::closeTag("PLIB");
+    struct Case {
+        const char* what;
+        const char* refusedFrom;
+        bool whileQuitting;
+        int exitCode;
+    };
+    for (const Case c : {Case{"1 MiB refused for the whole run", "1048576", false, 0},
+                         Case{"16 KiB refused while it quits", "16384", true, App::kNotSavedExitCode}}) {
+        SCOPED_TRACE(c.what);
+        const fs::path home = scratch(std::string("memory-short-") + c.refusedFrom);
+        const fs::path prefs = home / "KuvoCubeSE";
+        const fs::path dat = prefs / "kcub.dat";
+        ProgramCopy::leaveInterruptedSave(prefs);
+        // A data file of an earlier run, whose first user preset has a name of its own.
+        std::string earlier = defaults;
+        const std::size_t names = earlier.find(SectionFiles::openTag("UPNB")) + SectionFiles::openTag("UPNB").size();
+        earlier.replace(names, 7, "EARLIER");
+        std::ofstream(dat, std::ios::binary) << earlier;
+        const ino_t datRead = inodeOf(dat);
+        std::ofstream(prefs / "kcubplib.dat", std::ios::binary) << library;
+        std::vector<std::pair<QString, QString>> env{{"KCUBE_TEST_REFUSE_MEMORY_FROM", c.refusedFrom}};
+        if (c.whileQuitting) env.push_back({"KCUBE_TEST_REFUSE_MEMORY_AT_QUIT", "1"});
+        StartedAs shortOfMemory;
+        shortOfMemory.program = KCUBE_PROGRAM_SHORT_OF_MEMORY;
+        ProgramCopy copy(home, env, shortOfMemory);
+        ASSERT_TRUE(copy.waitUntilItReads(prefs)) << "the program never read its folder " << copy.said();
+        ASSERT_TRUE(copy.signal(SIGTERM));
+        ASSERT_TRUE(copy.waitForEnd()) << "the program did not end " << copy.said();
+        const std::string said = copy.said();
+        EXPECT_TRUE(copy.exitedWith(c.exitCode)) << said;
+        EXPECT_GT(readBytes(prefs / "kcubed.ini").size(), 0u) << "the settings file was not written " << said;
+        EXPECT_TRUE(readBytes(prefs / "kcubplib.dat") == library) << "the library file was written over";
+        // What was read from the data file, saved again or left as it was.
+        EXPECT_TRUE(readBytes(dat) == earlier);
+        if (c.exitCode == 0) {
+            EXPECT_NE(inodeOf(dat), datRead) << "the data file was not written " << said;
+        } else {
+            EXPECT_EQ(inodeOf(dat), datRead) << "the data file was written over";
+            EXPECT_NE(said.find("KuvoCubeSE: File not saved: " + dat.string() +
+                                "\n\nYour changes in this file were not saved."),
+                      std::string::npos)
+                << said;
+            EXPECT_NE(said.find("not enough memory to show this notice in a window"), std::string::npos) << said;
+        }
+        EXPECT_EQ(namesIn(prefs),
+                  (std::vector<std::string>{"KuvoCubeSE.lock", "kcub.dat", "kcubed.ini", "kcubplib.dat"}));
+    }
+}
+
 // The display server goes away while the program runs (Qt then ends the
 // process itself, with exit code 1, running neither the quit nor the rest
 // of the event loop's caller): the data file and the settings file are

@@ -6,21 +6,26 @@
 //   every thread the program starts (std::thread's too) comes here first: it
 //   refuses the starts it is told to refuse (EAGAIN, as at the limit of
 //   threads), holds a start it is told to hold, and hands every other on;
-// - operator new is replaced, so that it refuses allocations from a size on,
-//   or of sizes in a band after the first few of them, while told to;
+// - operator new is replaced (RefusedMemory, tests/support), so that it
+//   refuses allocations from a size on, or of sizes in a band after the
+//   first few of them, while told to;
 // - fsync goes through FailingFolderSync (tests/support), by --wrap=fsync.
 // A case whose code could hang or end the process runs in a child process of
 // its own, which the case waits for a bounded time.
 #include "CoreTestSupport.h"
 #include "FailingFolderSync.h"
+#include "RefusedMemory.h"
 #include "ResetAll.h"
 #include "ThreadStart.h"
+#include "ccmap/ControllerMap.h"
 #include "core/App.h"
 #include "core/AtomicFile.h"
+#include "core/CategoryNames.h"
 #include "core/Files.h"
 #include "core/Library.h"
 #include "core/Records.h"
 #include "core/SectionFiles.h"
+#include "templates/Templates.h"
 
 #include <gtest/gtest.h>
 
@@ -109,40 +114,6 @@ extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attr, voi
     return next(thread, attr, start, arg);
 }
 
-// ---- Memory ----
-
-namespace {
-// Allocations of this many bytes or more are refused.
-std::atomic<std::size_t> g_refuseFrom{SIZE_MAX};
-// So are those from g_bandFrom up to below g_bandTo bytes, but for the
-// first g_bandPasses of them.
-std::atomic<std::size_t> g_bandFrom{0};
-std::atomic<std::size_t> g_bandTo{0};
-std::atomic<int> g_bandPasses{0};
-}  // namespace
-
-// Every form of new and delete that takes plain memory is replaced, so that
-// what one allocates the other frees (a sanitizer's own nothrow new paired
-// with this delete is a mismatch it reports).
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    if (size >= g_refuseFrom.load(std::memory_order_relaxed)) return nullptr;
-    if (size >= g_bandFrom.load(std::memory_order_relaxed) && size < g_bandTo.load(std::memory_order_relaxed) &&
-        g_bandPasses.fetch_sub(1) <= 0)
-        return nullptr;
-    return std::malloc(size ? size : 1);
-}
-void* operator new(std::size_t size) {
-    if (void* p = operator new(size, std::nothrow)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new[](std::size_t size, const std::nothrow_t& nothrow) noexcept { return operator new(size, nothrow); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
@@ -253,8 +224,7 @@ protected:
     void SetUp() override { resetAll(); }
     void TearDown() override {
         refuseStarts(0);
-        g_refuseFrom.store(SIZE_MAX);
-        g_bandTo.store(0);
+        refusedmemory::giveBack();
         resetAll();
     }
     std::string dir = coretest::scratch();
@@ -351,17 +321,12 @@ void refuseMemory(const ShortOfMemory& c) {
         // A block of the records a whole read makes, with what holds it
         // (less than two records more).
         const std::size_t block = ProgMaker::kBlock * sizeof(PresetRecord);
-        g_bandFrom.store(block);
-        g_bandTo.store(block + 2 * sizeof(PresetRecord));
-        g_bandPasses.store(1);
+        refusedmemory::refuseBand(block, block + 2 * sizeof(PresetRecord), 1);
     }
-    g_refuseFrom.store(kRefusedFrom);
+    refusedmemory::refuseFrom(kRefusedFrom);
 }
 
-void giveMemory() {
-    g_refuseFrom.store(SIZE_MAX);
-    g_bandTo.store(0);
-}
+void giveMemory() { refusedmemory::giveBack(); }
 
 }  // namespace
 
@@ -458,9 +423,7 @@ TEST_F(Refusals, MemoryThatRunsOutWhileAFileIsKeptAsideLeavesItAsItIs) {
     // string's end), but for the first time with damaged, the read that
     // finds the damage.
     const auto refuseTheCopyOf = [](const std::string& file, int passes) {
-        g_bandFrom.store(file.size() + 1);
-        g_bandTo.store(file.size() + 3);
-        g_bandPasses.store(passes);
+        refusedmemory::refuseBand(file.size() + 1, file.size() + 3, passes);
     };
     struct Case {
         const char* what;
@@ -501,6 +464,188 @@ TEST_F(Refusals, MemoryThatRunsOutWhileAFileIsKeptAsideLeavesItAsItIs) {
         EXPECT_TRUE(readAll(path) == left) << "the file was written over";
         EXPECT_EQ(coretest::listFolder(dir), (std::vector<std::string>{"changed", "kcubplib.dat"}));
     }
+}
+
+namespace {
+
+// One automatic file besides the library, as the start reads it and the
+// quit writes it.
+struct AutomaticKind {
+    std::string file;
+    const char* kind;  // as the user is told of it
+    // A sound file, as the program writes it.
+    std::function<std::string()> sound;
+    // The size of an allocation that taking the file apart makes, after the
+    // read (0: it makes none to speak of).
+    std::size_t takenApart;
+    // The start's read; what the user was told of it.
+    std::function<std::string(coretest::RecordingView&)> start;
+    // The quit's write.
+    std::function<bool()> quit;
+};
+
+// A category name this long takes a line of the settings file of its own
+// size, which its read takes apart into a string of that size.
+constexpr std::size_t kLongName = 3000;
+// A template file of this many effect templates.
+constexpr int kTemplates = 10;
+
+std::string effectTemplateBody() {
+    const Templates::KindRow* k = Templates::FindKind(TemplateKind::Effect);
+    std::string body;
+    for (int i = 0; i < kTemplates; ++i)
+        body += std::string(static_cast<std::size_t>(k->dataLen), '\x01') + Library::paddedName("T" + std::to_string(i), 50);
+    return body;
+}
+
+std::vector<AutomaticKind> automaticKinds() {
+    return {
+        {"kcub.dat", "data file",
+         [] {
+             SectionFiles::loadBanks("");
+             return std::string(1, '\0') + SectionFiles::buildSection("", "UPB") + SectionFiles::buildSection("", "FPB") +
+                    SectionFiles::buildSection("", "UPNB") + SectionFiles::buildSection("", "FPNB");
+         },
+         SectionFiles::kPresetBankLen + 1,  // a preset bank's section
+         [](coretest::RecordingView&) { return SectionFiles::loadAutomaticDataFile(); },
+         SectionFiles::saveAutomaticDataFile},
+        {"kcubed.ini", "settings file",
+         [] {
+             CategoryNames::rename(3, std::string(kLongName, 'n'));
+             std::string text;
+             EXPECT_TRUE(App::writeSettings());
+             text = readAll(App::preferencesFolder() + "kcubed.ini");
+             ::unlink((App::preferencesFolder() + "kcubed.ini").c_str());
+             return text;
+         },
+         kLongName + 1,  // the line of the long name
+         [](coretest::RecordingView&) {
+             App::readSettings();
+             return App::settingsNotice();
+         },
+         App::writeSettings},
+        {"kcubfx.dat", "template file",
+         [] { return std::string(1, '\0') + SectionFiles::openTag("FTMP") + effectTemplateBody() + SectionFiles::closeTag("FTMP"); },
+         effectTemplateBody().size() + 1,  // the section's body
+         [](coretest::RecordingView& v) {
+             Templates::loadAutomaticTemplates(TemplateKind::Effect);
+             return told(v);
+         },
+         [] { return Templates::saveAutomaticTemplates(TemplateKind::Effect); }},
+        {"defult._cc", "controller map file", [] { return std::string(1, '\0') + ControllerMap::MapContent(); }, 0,
+         [](coretest::RecordingView& v) {
+             ControllerMap::LoadDefaultMap();
+             return told(v);
+         },
+         ControllerMap::SaveDefaultMap},
+    };
+}
+
+}  // namespace
+
+// Memory that runs out while an automatic file is read, or taken apart, says
+// nothing of the file, as for the library: the data file, the settings file,
+// a template file and the controller map file stay in their place as they
+// are (nothing kept aside as damaged), the user is told that there was not
+// enough memory to read the file, and nothing writes over it in this run:
+// the quit's save leaves it.
+TEST_F(Refusals, MemoryThatRunsOutWhileAnAutomaticFileIsReadIsNoDamage) {
+    for (const AutomaticKind& k : automaticKinds()) {
+        for (const bool whileTakenApart : {false, true}) {
+            if (whileTakenApart && k.takenApart == 0) continue;
+            SCOPED_TRACE(k.file + (whileTakenApart ? ", while taken apart" : ", while read"));
+            const std::string dir = this->dir + k.file + (whileTakenApart ? ".parse/" : ".read/");
+            resetAll();
+            ASSERT_TRUE(App::setPreferencesFolder(dir));
+            const std::string path = dir + k.file;
+            const std::string file = k.sound();
+            writeAll(path, file);
+            const ino_t inode = inodeAt(path);
+            EXPECT_EQ(inAChild([&]() -> std::string {
+                          resetAll();
+                          if (!App::setPreferencesFolder(dir)) return "no folder";
+                          App::setPreference(App::Preference::SaveTemplatesOnExit, 1);
+                          // The read holds the file whole: its size and the string's end.
+                          if (whileTakenApart) refusedmemory::refuseBand(k.takenApart, k.takenApart + 2, 0);
+                          else refusedmemory::refuseBand(file.size() + 1, file.size() + 3, 0);
+                          const std::string notice = k.start(view.view);
+                          giveMemory();
+                          const std::string expected = "There was not enough memory to read the " + std::string(k.kind) +
+                                                       " " + path +
+                                                       ". It is left as it is and will not be saved over in this run;";
+                          if (!notice.starts_with(expected)) return "told: " + notice;
+                          App::setQuitting(true);
+                          const bool saved = k.quit();
+                          App::setQuitting(false);
+                          if (saved) return "saved over";
+                          return "";
+                      }),
+                      "");
+            EXPECT_EQ(inodeAt(path), inode) << "the file was moved or replaced";
+            EXPECT_TRUE(readAll(path) == file) << "the file was written over";
+            EXPECT_EQ(coretest::listFolder(dir), std::vector<std::string>{k.file});
+        }
+    }
+}
+
+// A save that finds no memory for its pieces of 1 MiB goes in smaller ones,
+// and saves what it would have saved: a small file, which needs no more; a
+// file whose times cannot tell that it was not written since it was read,
+// which the save reads (and finds unchanged: nothing is kept aside, nothing
+// told); and a library of megabytes, whose blocks go round one at a time
+// where no second one can be had.
+TEST_F(Refusals, ASaveWithoutMemoryForPiecesOf1MiBGoesInSmallerOnes) {
+    constexpr std::size_t kMiB = std::size_t(1) << 20;
+    const std::string library = automaticLibraryOf(dir + "library/", kManyPresets);
+    ASSERT_GT(library.size(), 2 * kMiB);
+    struct Case {
+        const char* what;
+        std::function<std::string()> work;  // "" when saved as with memory enough
+    };
+    const std::string path = dir + "kcub.dat";
+    const Case cases[] = {
+        {"a small file",
+         [&]() -> std::string {
+             refusedmemory::refuseFrom(kMiB);
+             if (!AtomicFile::saveFile(path, "small")) return "not saved";
+             giveMemory();
+             return readAll(path) == std::string(1, '\0') + "small" ? "" : "saved other bytes";
+         }},
+        {"a file whose times cannot tell",
+         [&]() -> std::string {
+             writeAll(path, std::string(1, '\0') + "as read");
+             Files::AutomaticFile file;
+             if (file.read(path) != std::string(1, '\0') + "as read") return "not read";
+             const struct timespec times[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+             ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+             refusedmemory::refuseFrom(kMiB);
+             const bool saved = file.save(path, [&](Files::FileState& written, const Files::BeforeReplacing& before) {
+                 return AtomicFile::saveFile(path, "saved", &written, before);
+             });
+             giveMemory();
+             if (!saved) return "not saved";
+             if (readAll(path) != std::string(1, '\0') + "saved") return "saved other bytes";
+             return told(view.view);
+         }},
+        {"a library of megabytes",
+         [&]() -> std::string {
+             if (!App::setPreferencesFolder(dir + "library/")) return "no folder";
+             fillLibrary(kManyPresets);
+             // The sink's first block of 64 KiB, then no other.
+             refusedmemory::refuseFrom(kMiB);
+             refusedmemory::refuseBand(kMiB / 16, kMiB, 1);
+             const bool saved = Library::saveAutomaticLibrary();
+             giveMemory();
+             if (!saved) return "not saved";
+             return readAll(dir + "library/kcubplib.dat") == library ? told(view.view) : "saved other bytes";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(inAChild(c.work), "");
+        EXPECT_EQ(coretest::listFolder(dir), (std::vector<std::string>{"kcub.dat", "library"}));
+    }
+    EXPECT_EQ(coretest::listFolder(dir + "library/"), std::vector<std::string>{"kcubplib.dat"});
 }
 
 // The folder of a file saved cannot be synced after the new file took the
