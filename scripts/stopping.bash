@@ -14,6 +14,28 @@ on_stop() {
   trap "$1 HUP 129" HUP
 }
 
+# hold_stops, then let_stops_go: a stop (INT, TERM or HUP) that comes between
+# the two is held, and taken as it would have been once let_stops_go has put
+# the traps back. A script holds stops while it starts a process in the
+# background and notes its id ($!) among those that end_started ends: bash
+# runs a trap right after the command that started the process, before the
+# one that notes the id, and end_started would then leave the process
+# running and wait for it for ever.
+stops_held_traps=""
+stop_held=""
+hold_stops() {
+  stops_held_traps=$(trap -p INT TERM HUP)
+  stop_held=""
+  trap 'stop_held=INT' INT
+  trap 'stop_held=TERM' TERM
+  trap 'stop_held=HUP' HUP
+}
+let_stops_go() {
+  trap - INT TERM HUP
+  eval "$stops_held_traps"
+  if [ -n "$stop_held" ]; then kill -s "$stop_held" "$BASHPID"; fi
+}
+
 # waiting COMMAND...: runs COMMAND (a program or a function) in the background
 # and waits for it, so that a stop is handled at once, not when COMMAND ends;
 # its exit status. COMMAND takes INT and QUIT as it would in the foreground
@@ -110,8 +132,10 @@ apart_setup() {
 # apart_start COMMAND...: starts COMMAND (a program) in the background under
 # the helper, as `waiting` starts it (INT and QUIT as in the foreground); $!
 # is the helper's id. Without the helper COMMAND runs by itself, and a stop
-# signals COMMAND alone: only the first steps before the helper is built.
+# signals COMMAND alone: only the first steps before the helper is built. A
+# stop that comes while it starts COMMAND is taken once the id is noted.
 apart_start() {
+  hold_stops
   if [ -n "$apart_helper" ] && [ -n "$apart_stop_fd" ]; then
     (
       trap - INT QUIT
@@ -130,6 +154,7 @@ apart_start() {
     ) &
     apart_plain+=("$!")
   fi
+  let_stops_go
 }
 
 # apart COMMAND...: runs COMMAND as apart_start does and waits for it; its

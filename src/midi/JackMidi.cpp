@@ -358,6 +358,10 @@ private:
     std::vector<unsigned long> unanswered_;
 };
 
+// The stops of this process's clients that went on without the periods
+// they waited for while the server was there (Client::stopsWithoutPeriods).
+std::atomic<std::size_t> g_stopsWithoutPeriods{0};
+
 }  // namespace
 
 // The client's thread: the requests to the server, run one after the other
@@ -968,8 +972,10 @@ Client::~Client() {
         // period came while the queues were waited for).
         const unsigned long shutBefore = shared_->shutPeriods.load(std::memory_order_acquire);
         shared_->open = false;
-        if (running)
-            waitWhilePeriodsRun([&] { return shared_->shutPeriods.load(std::memory_order_acquire) != shutBefore; });
+        const bool shut = running && waitWhilePeriodsRun([&] {
+            return shared_->shutPeriods.load(std::memory_order_acquire) != shutBefore;
+        });
+        if (!shut && !serverGone()) g_stopsWithoutPeriods.fetch_add(1, std::memory_order_relaxed);
         // A call under way that may be in the receive function (what it
         // reaches is the owner's) is waited for whatever it takes, unless the
         // server has gone (its thread may never come back then); any other,
@@ -1296,6 +1302,8 @@ bool Client::queued(std::size_t port) const {
 std::size_t Client::droppedEvents() const { return shared_->dropped.load(std::memory_order_relaxed); }
 
 std::size_t Client::periodsMissed() const { return shared_->missedPeriods.load(std::memory_order_relaxed); }
+
+std::size_t Client::stopsWithoutPeriods() { return g_stopsWithoutPeriods.load(std::memory_order_relaxed); }
 
 bool Client::serverGone() const { return shared_->gone.load(std::memory_order_acquire); }
 

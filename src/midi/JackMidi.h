@@ -270,6 +270,14 @@ public:
     bool serverStalled();
     // How long one of the server's periods lasts, in microseconds.
     long periodMicroseconds() const;
+    // How many stops of this process's clients, since it started, went on
+    // without the periods they wait for (what was queued gone out, then a
+    // period with the gate shut) while the server was there: it ran no
+    // period for the client for 6 s of the stop's looking, and the stop took
+    // the client for one the server no longer serves. On a server that runs,
+    // none: the tests tell a stop that waits for a period that never comes
+    // by it.
+    static std::size_t stopsWithoutPeriods();
 
 private:
     struct Shared;

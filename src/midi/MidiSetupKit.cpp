@@ -298,12 +298,14 @@ QMessageBox* tellServerPaused(QWidget* parent, bool paused) {
         return box;
     }
     return tellNotConnected(
-        parent, QStringLiteral("The JACK server stopped answering: the Kuvo Cube is not connected while it does not answer."),
-        QStringLiteral("Nothing is sent to the unit or received from it meanwhile; a transfer under way stops and says "
-                       "so.\n\n"
-                       "Once the server answers again, the program connects the unit again by itself and says so. "
-                       "Should the server not answer again, start the JACK server (or PipeWire) again, then press "
-                       "Reset in Midi > Midi Setup."));
+        parent,
+        QStringLiteral("The JACK server has paused the program: the Kuvo Cube is not connected during the pause."),
+        QStringLiteral("The server, or a JACK client that it waits for, has stopped. Nothing is sent to the unit or "
+                       "received from it meanwhile; a transfer under way waits, and stops (saying so) only if the "
+                       "pause outlasts its tries.\n\n"
+                       "Once the pause ends, the program connects the unit again by itself and says so, and a "
+                       "transfer that waited goes on. Should the pause not end, start the JACK server (or PipeWire) "
+                       "again, then press Reset in Midi > Midi Setup."));
 }
 
 QMessageBox* tellInputLost(QWidget* parent, MidiPorts::InputPort port) {

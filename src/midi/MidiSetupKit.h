@@ -61,11 +61,13 @@ QString noMidiSystemHelp(const MidiPorts::Missing& why);
 // window's status line. The window closes the box once a later scan opens a
 // MIDI system.
 QMessageBox* tellMidiSystemLost(QWidget* parent);
-// Tells that the JACK server in use stopped answering (paused: it is there,
-// but runs no period for the client), and that the program goes on by itself
-// once it answers again, in a box placed as tellNoMidiSystem's, with "Kuvo
-// Cube NOT connected" on the main window's status line; and (not paused)
-// that it answers again, with "Kuvo Cube connected again" there.
+// Tells that the JACK server in use has paused the program (it runs no
+// period for the client: the server stopped where it is or hung, or it waits
+// for a client held in its graph), that a transfer under way waits and stops
+// only if the pause outlasts its tries, and that the program goes on by
+// itself once the pause ends, in a box placed as tellNoMidiSystem's, with
+// "Kuvo Cube NOT connected" on the main window's status line; and (not
+// paused) that it answers again, with "Kuvo Cube connected again" there.
 QMessageBox* tellServerPaused(QWidget* parent, bool paused);
 // Tells that messages that came in on an input were lost, and that a message
 // that came only in part was not used, in a box placed as tellNoMidiSystem's.

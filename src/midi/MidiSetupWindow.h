@@ -55,8 +55,9 @@ public:
     void showConnectionStatus(const std::string& text) override;
     void showMidiSystemLost() override;
     void showInputLost(MidiPorts::InputPort port) override;
-    // The JACK server stopped answering the client (paused), or answers again:
-    // told in the notice; once it answers again, the unit is asked who it is.
+    // The JACK server runs no period for the client (paused: stopped where it
+    // is, or waiting for a client held in its graph), or runs it again: told
+    // in the notice; once it runs it again, the unit is asked who it is.
     void showServerPaused(bool paused);
 
     // Scan: client and ports, lists, automatic choice by name, connections.

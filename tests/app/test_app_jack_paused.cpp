@@ -30,7 +30,7 @@ class PausedServer : public stoppable::OnStoppableServer {};
 
 // The server stops where it is while the user bank comes over: the receive
 // stops, its window says where and that Start begins it again, and the
-// program says the server stopped answering. Once the server runs again, the
+// program says the server paused it. Once the server runs again, the
 // program says so by itself (no Reset), and Start then brings the whole
 // bank: nothing the pause held back arrives late in it.
 TEST_F(PausedServer, AReceiveThePauseStoppedSaysSoAndStartBringsTheWholeBankOnceTheServerRunsAgain) {
@@ -75,7 +75,7 @@ TEST_F(PausedServer, AReceiveThePauseStoppedSaysSoAndStartBringsTheWholeBankOnce
     EXPECT_TRUE(stopped.startsWith("The Kuvo Cube did not answer at U-")) << stopped.toStdString();
     EXPECT_TRUE(stopped.endsWith(" The transfer was stopped; Start begins it again.")) << stopped.toStdString();
     EXPECT_EQ(toldPaused.toStdString(),
-              "The JACK server stopped answering: the Kuvo Cube is not connected while it does not answer.");
+              "The JACK server has paused the program: the Kuvo Cube is not connected during the pause.");
     EXPECT_EQ(toldBack.toStdString(), "A transfer that the pause stopped begins again with its Start button.");
     // The emulator's user bank, made from its default seed.
     const unitsim::Unit seeded(1);

@@ -22,6 +22,7 @@
 #include "ResetAll.h"
 #include "WaitFor.h"
 #include "core/PortChoice.h"
+#include "midi/JackMidi.h"
 #include "midi/JackMidiClient.h"
 #include "midi/MidiInput.h"
 #include "midi/MidiPorts.h"
@@ -36,7 +37,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
@@ -52,10 +52,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -525,22 +528,52 @@ TEST_F(JackEndToEnd, ChoosingPortsAgainAndAgainWhileMessagesFlowKeepsThePortsWor
     EXPECT_TRUE(waitFor([] { return MidiInput::clockCount() > 0; }, kDeadlineMs));
 }
 
+// Ends the program, saying what did not come back, when a call made on the
+// test's thread has not come back within `ms`: nothing else ends a wait
+// there that never ends.
+class HangWatch {
+public:
+    HangWatch(int ms, std::string what)
+        : watch_([this, ms, what = std::move(what)] {
+              std::unique_lock<std::mutex> hold(lock_);
+              if (changed_.wait_for(hold, std::chrono::milliseconds(ms), [this] { return back_; })) return;
+              std::fprintf(stderr, "%s has not come back in %d s: it waits for what never comes\n", what.c_str(),
+                           ms / 1000);
+              std::abort();
+          }) {}
+    ~HangWatch() {
+        {
+            const std::lock_guard<std::mutex> hold(lock_);
+            back_ = true;
+        }
+        changed_.notify_all();
+        watch_.join();
+    }
+    HangWatch(const HangWatch&) = delete;
+    HangWatch& operator=(const HangWatch&) = delete;
+
+private:
+    std::mutex lock_;
+    std::condition_variable changed_;
+    bool back_ = false;
+    std::thread watch_;  // last: it starts once the rest is there
+};
+
 // The program's JACK client destroyed at once after a burst of sends to the
-// unit, again and again: its process thread is still writing the queued
-// messages into the port's buffer when the client stops. Nothing it freed is
-// met by that thread (AddressSanitizer reports nothing), and each stop is
-// over in a few periods, as Reset and a change of port need (the stop lets
-// the queue go out first): 200 clients, one at a time as Reset makes them,
-// take 20 to 75 s on a loaded machine, sanitized or not; a stop that waited
-// a second for anything (for a period that never comes, say) would take
-// more than the bound.
+// unit, again and again (200 clients, one at a time as Reset makes them): its
+// process thread is still writing the queued messages into the port's buffer
+// when the client stops. Nothing it freed is met by that thread
+// (AddressSanitizer reports nothing), and each stop is over once the periods
+// it waits for have run (the queue gone out, then one with the gate shut):
+// none goes on without them, as a stop waiting for a period that never comes
+// does once the server has run none for the client for 6 s
+// (JackMidi::Client::stopsWithoutPeriods), and none waits for ever (one that
+// has not come back in kDeadlineMs ends the program).
 TEST_F(JackEndToEnd, AJackOutputDestroyedWhileItSendsLeavesNothingRunning) {
-    constexpr qint64 kBoundMs = 180000;
     const std::string cc = "\xB0\x07\x01";
-    QElapsedTimer clock;
-    clock.start();
+    const std::size_t withoutPeriods = JackMidi::Client::stopsWithoutPeriods();
     for (int round = 0; round < 200; ++round) {
-        const std::unique_ptr<MidiPorts::Client> out = MidiSystem::make();
+        std::unique_ptr<MidiPorts::Client> out = MidiSystem::make();
         ASSERT_TRUE(out->ok()) << round;
         MidiPorts::EndpointRef unit;
         for (const MidiPorts::EndpointRef& d : out->destinations())
@@ -548,8 +581,13 @@ TEST_F(JackEndToEnd, AJackOutputDestroyedWhileItSendsLeavesNothingRunning) {
         ASSERT_TRUE(unit) << round;
         out->connectDestination(unit);
         for (int i = 0; i < 50; ++i) out->send(cc);
+        {
+            const HangWatch watch(kDeadlineMs, "the stop of client " + std::to_string(round));
+            out.reset();
+        }
+        ASSERT_EQ(JackMidi::Client::stopsWithoutPeriods(), withoutPeriods)
+            << "client " << round << ": its stop went on without the periods it waited for";
     }
-    EXPECT_LT(clock.elapsed(), kBoundMs) << "200 clients opened, sending and destroyed";
 }
 
 // Chooses the sink as the program's output in "Midi Setup"; false when the

@@ -218,11 +218,12 @@ struct OnOwnServer {
 
 // The server stops where it is (SIGSTOP) while the program runs on it: it is
 // there, but runs no period and answers nothing. The program says once that
-// it stopped answering (not that it has gone), and the main window says
-// "Kuvo Cube NOT connected"; the client and its ports stay. Once the server
-// runs again, the program goes on by itself and says so: the unit answers
-// without a Reset.
-TEST(JackServerStalled, TheProgramSaysTheServerStoppedAnsweringAndGoesOnByItselfOnceItRunsAgain) {
+// the server paused it (not that it has gone), that a transfer waits
+// meanwhile, and that the server or a client it waits for may be what
+// stopped; the main window says "Kuvo Cube NOT connected"; the client and
+// its ports stay. Once the server runs again, the program goes on by itself
+// and says so: the unit answers without a Reset.
+TEST(JackServerStalled, TheProgramSaysTheServerPausedItAndGoesOnByItselfOnceItRunsAgain) {
     if (const std::string why = jackkind::whyNoServerOfItsOwn(); !why.empty()) GTEST_SKIP() << why;
     OnOwnServer run;
     ASSERT_NO_FATAL_FAILURE(run.start());
@@ -236,8 +237,14 @@ TEST(JackServerStalled, TheProgramSaysTheServerStoppedAnsweringAndGoesOnByItself
         ASSERT_TRUE(waitFor([&] { return w->notice != nullptr; }, kDeadlineMs)) << "nothing said of the server stopped";
         const QPointer<QMessageBox> notice = w->notice;
         EXPECT_EQ(notice->text().toStdString(),
-                  "The JACK server stopped answering: the Kuvo Cube is not connected while it does not answer.");
-        EXPECT_TRUE(notice->informativeText().contains("by itself"));
+                  "The JACK server has paused the program: the Kuvo Cube is not connected during the pause.");
+        EXPECT_EQ(notice->informativeText().toStdString(),
+                  "The server, or a JACK client that it waits for, has stopped. Nothing is sent to the unit or "
+                  "received from it meanwhile; a transfer under way waits, and stops (saying so) only if the pause "
+                  "outlasts its tries.\n\n"
+                  "Once the pause ends, the program connects the unit again by itself and says so, and a transfer "
+                  "that waited goes on. Should the pause not end, start the JACK server (or PipeWire) again, then "
+                  "press Reset in Midi > Midi Setup.");
         ASSERT_FALSE(status.texts.empty());
         EXPECT_EQ(status.texts.back(), "Kuvo Cube NOT connected");
         EXPECT_EQ(w->Stat->text(), "Not Connected");
@@ -485,9 +492,9 @@ private:
 
 // The server runs on, but no longer runs the program's client: a client
 // before it in the graph (patched to the unit's input port) never finishes
-// its cycle. The program says once that the server stopped answering; with
-// that client gone, it goes on by itself and says so.
-TEST(JackServerStalled, AClientTheServerNoLongerRunsIsToldAsAServerThatStoppedAnswering) {
+// its cycle. The program says once that the server paused it; with that
+// client gone, it goes on by itself and says so.
+TEST(JackServerStalled, AClientTheServerNoLongerRunsIsToldAsAPause) {
     if (const std::string why = jackkind::whyNoServerOfItsOwn(); !why.empty()) GTEST_SKIP() << why;
     OnOwnServer run;
     ASSERT_NO_FATAL_FAILURE(run.start());
@@ -502,7 +509,7 @@ TEST(JackServerStalled, AClientTheServerNoLongerRunsIsToldAsAServerThatStoppedAn
     ASSERT_TRUE(waitFor([&] { return before->held(); }, kDeadlineMs));
     ASSERT_TRUE(waitFor([&] { return w->notice != nullptr; }, kDeadlineMs)) << "nothing said of the client not run";
     EXPECT_EQ(w->notice->text().toStdString(),
-              "The JACK server stopped answering: the Kuvo Cube is not connected while it does not answer.");
+              "The JACK server has paused the program: the Kuvo Cube is not connected during the pause.");
     ASSERT_FALSE(status.texts.empty());
     EXPECT_EQ(status.texts.back(), "Kuvo Cube NOT connected");
     before.reset();

@@ -610,25 +610,71 @@ TEST_F(TestRunTree, WithJackServerTakesForItsOwnOnlyAServerTheRunRecorded) {
     }
 }
 
+// Where a stop of a server script comes: while it waits for its server to
+// answer, while its command runs, or right after it started its server or
+// its command in the background, before its next command (where it notes
+// the id of what it started).
+enum class StopAt { WaitingForTheServer, InTheCommand, RightAfterItStartedItsServer, RightAfterItStartedItsCommand };
+
 struct ScriptStop {
     const char* script;  // with-jack-server or with-pipewire-jack
     int signal;
-    bool waitingForTheServer;  // else in the command
+    StopAt at;
 };
 
 void PrintTo(const ScriptStop& s, std::ostream* os) {
-    *os << s.script << ", signal " << s.signal << (s.waitingForTheServer ? " while it waits for its server" : "");
+    static const char* const where[] = {"while it waits for its server", "in its command",
+                                        "right after it started its server", "right after it started its command"};
+    *os << s.script << ", signal " << s.signal << " " << where[static_cast<int>(s.at)];
 }
 
 class ServerScriptStops : public TestRunTree, public ::testing::WithParamInterface<ScriptStop> {};
+
+// Sourced by every bash at its start (BASH_ENV), and at work in the script
+// under test alone (KCUBE_TEST_STOP_PID): gives it the signal
+// KCUBE_TEST_STOP_SIGNAL right after it started a process in the background
+// whose program's command line holds KCUBE_TEST_STOP_AFTER, before it runs
+// its next command, once the file KCUBE_TEST_STOP_ONCE (if named) is there,
+// and marks that in $KCUBE_TEST_MARKS/stopped. The DEBUG trap runs before
+// every command, functions' included (functrace); a new $! tells that a
+// process was started, and its /proc entry, once it no longer runs bash,
+// what it runs.
+const char* const kStopRightAfterAStart = R"(
+[ "$BASHPID" = "${KCUBE_TEST_STOP_PID:-}" ] || return 0
+set -o functrace
+kcube_seen=${!:-}
+kcube_stop() {
+  local i exe own line
+  kcube_seen=$!
+  own=$(readlink /proc/$BASHPID/exe)
+  for i in $(seq 3000); do
+    exe=$(readlink /proc/$kcube_seen/exe 2>/dev/null) || return 0
+    [ "$exe" = "$own" ] || break
+    sleep 0.02
+  done
+  line=$(tr '\0' ' ' </proc/$kcube_seen/cmdline 2>/dev/null) || return 0
+  [[ $line == *"$KCUBE_TEST_STOP_AFTER"* ]] || return 0
+  for i in $(seq 6000); do
+    [ -z "${KCUBE_TEST_STOP_ONCE:-}" ] || [ -e "$KCUBE_TEST_STOP_ONCE" ] && break
+    sleep 0.02
+  done
+  trap - DEBUG
+  : >"$KCUBE_TEST_MARKS/stopped"
+  kill -s "$KCUBE_TEST_STOP_SIGNAL" "$BASHPID"
+}
+trap '[ "$BASHPID" != "${KCUBE_TEST_STOP_PID:-}" ] || [ "${!:-}" = "$kcube_seen" ] || kcube_stop || true' DEBUG
+)";
 
 // A stop sent to with-jack-server or with-pipewire-jack alone, TERM or HUP
 // (not to its process group, as Ctrl+C sends it), ends what the script
 // started, its command with what that left running and its server (the real
 // jackd or PipeWire daemon), and then the script, with 128 + the signal's
 // number: while it waits for its server to answer (a stand-in probe that
-// never answers), and while its command runs. Nothing of it runs on once the
-// script has ended, and it leaves no temporaries.
+// never answers), while its command runs, and right after it started its
+// server or its command, before it noted the id of what it started (a busy
+// machine may hold the script there while the command already runs, and a
+// TERM sent once the command runs comes there). Nothing of it runs on once
+// the script has ended, and it leaves no temporaries.
 TEST_P(ServerScriptStops, EndWhatTheyStartedAndThenThemselves) {
     const ScriptStop stop = GetParam();
     if (std::string(stop.script) == "with-pipewire-jack" &&
@@ -646,10 +692,25 @@ TEST_P(ServerScriptStops, EndWhatTheyStartedAndThenThemselves) {
                                  "sleep 100000 &\n"
                                  "touch \"$KCUBE_TEST_MARKS/hanging\"\n"
                                  "exec sleep 100000\n");
+    std::ofstream(dir / "stop-right-after.bash") << kStopRightAfterAStart;
+    const bool rightAfter =
+        stop.at == StopAt::RightAfterItStartedItsServer || stop.at == StopAt::RightAfterItStartedItsCommand;
+    std::map<std::string, std::string> env;
+    if (stop.at == StopAt::WaitingForTheServer) env["KCUBE_TEST_PROBE_HANG"] = "1";
+    if (rightAfter) {
+        env["BASH_ENV"] = (dir / "stop-right-after.bash").string();
+        env["KCUBE_TEST_STOP_SIGNAL"] = stop.signal == SIGTERM ? "TERM" : "HUP";
+        if (stop.at == StopAt::RightAfterItStartedItsServer) {
+            env["KCUBE_TEST_STOP_AFTER"] = std::string(stop.script) == "with-jack-server" ? "jackd" : "pipewire";
+        } else {
+            env["KCUBE_TEST_STOP_AFTER"] = (dir / "command").string();
+            env["KCUBE_TEST_STOP_ONCE"] = (dir / "marks/hanging").string();
+        }
+    }
     const pid_t pid = ::fork();
     if (pid == 0) {
-        runEnvironment(stop.waitingForTheServer ? std::map<std::string, std::string>{{"KCUBE_TEST_PROBE_HANG", "1"}}
-                                                : std::map<std::string, std::string>{});
+        runEnvironment(env);
+        ::setenv("KCUBE_TEST_STOP_PID", std::to_string(::getpid()).c_str(), 1);
         if (!std::freopen((dir / "run.log").c_str(), "w", stdout) || ::dup2(STDOUT_FILENO, STDERR_FILENO) < 0)
             ::_exit(126);
         const std::string script = (dir / "scripts" / stop.script).string(), command = (dir / "command").string();
@@ -658,30 +719,55 @@ TEST_P(ServerScriptStops, EndWhatTheyStartedAndThenThemselves) {
         ::_exit(127);
     }
     ASSERT_GT(pid, 0);
-    if (!waitUntil([&] { return fs::exists(dir / "marks/hanging"); }, kRunDeadline)) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-        FAIL() << "the script did not get there:\n" << readFile(dir / "run.log") << readFile(dir / "server.log");
+    int status = -1;
+    std::string late;
+    if (rightAfter) {
+        // The script stops itself there; a script that never got there runs
+        // its command for ever, and is killed.
+        status = ended(pid, kRunDeadline + kStopDeadline);
+        late = std::to_string((kRunDeadline + kStopDeadline).count()) + " s after it started";
+        ASSERT_TRUE(fs::exists(dir / "marks/stopped"))
+            << "the stop did not come right after the start:\n"
+            << readFile(dir / "run.log") << readFile(dir / "server.log");
+    } else {
+        if (!waitUntil([&] { return fs::exists(dir / "marks/hanging"); }, kRunDeadline)) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            FAIL() << "the script did not get there:\n" << readFile(dir / "run.log") << readFile(dir / "server.log");
+        }
+        ::kill(pid, stop.signal);
+        status = ended(pid, kStopDeadline);
+        late = std::to_string(kStopDeadline.count()) + " s after the signal";
     }
-    ::kill(pid, stop.signal);
-    const int status = ended(pid, kStopDeadline);
     const std::string log = readFile(dir / "run.log");
-    ASSERT_NE(status, -1) << "the script still ran " << kStopDeadline.count() << " s after the signal:\n" << log;
+    ASSERT_NE(status, -1) << "the script still ran " << late << " (what it left running below):\n"
+                          << describeOwnChildren() << log;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + stop.signal) << "status " << status << ":\n" << log;
     EXPECT_TRUE(noOwnChildRuns()) << "still running after the script ended:\n" << describeOwnChildren() << log;
     EXPECT_EQ(temporaries(), std::vector<fs::path>{}) << log;
 }
 
+std::vector<ScriptStop> serverScriptStops() {
+    std::vector<ScriptStop> all;
+    for (const char* script : {"with-jack-server", "with-pipewire-jack"})
+        for (const StopAt at : {StopAt::WaitingForTheServer, StopAt::InTheCommand, StopAt::RightAfterItStartedItsServer,
+                                StopAt::RightAfterItStartedItsCommand})
+            for (const int signal : {SIGTERM, SIGHUP}) all.push_back({script, signal, at});
+    return all;
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    ScriptsSignalsAndSteps, ServerScriptStops,
-    ::testing::Values(ScriptStop{"with-jack-server", SIGTERM, true}, ScriptStop{"with-jack-server", SIGHUP, true},
-                      ScriptStop{"with-jack-server", SIGTERM, false}, ScriptStop{"with-jack-server", SIGHUP, false},
-                      ScriptStop{"with-pipewire-jack", SIGTERM, true}, ScriptStop{"with-pipewire-jack", SIGHUP, true},
-                      ScriptStop{"with-pipewire-jack", SIGTERM, false}, ScriptStop{"with-pipewire-jack", SIGHUP, false}),
+    ScriptsSignalsAndSteps, ServerScriptStops, ::testing::ValuesIn(serverScriptStops()),
     [](const ::testing::TestParamInfo<ScriptStop>& p) {
         std::string name = std::string(p.param.script) == "with-jack-server" ? "WithJackServer" : "WithPipewireJack";
         name += p.param.signal == SIGTERM ? "_TERM" : "_HUP";
-        return name + (p.param.waitingForTheServer ? "_WhileWaitingForTheServer" : "_InTheCommand");
+        switch (p.param.at) {
+        case StopAt::WaitingForTheServer: return name + "_WhileWaitingForTheServer";
+        case StopAt::InTheCommand: return name + "_InTheCommand";
+        case StopAt::RightAfterItStartedItsServer: return name + "_RightAfterItStartedItsServer";
+        case StopAt::RightAfterItStartedItsCommand: return name + "_RightAfterItStartedItsCommand";
+        }
+        return name;
     });
 
 }  // namespace
