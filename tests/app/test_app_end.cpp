@@ -99,6 +99,17 @@ bool signalUntilItEnds(ProgramCopy& copy, int sig) {
         kProgramDeadlineMs);
 }
 
+
+// Sends the program this signal: it ends with exit code 0, its data file and
+// settings written.
+void expectEndsWithItsFilesWritten(ProgramCopy& copy, const fs::path& prefs, int sig) {
+    ASSERT_TRUE(copy.signal(sig));
+    ASSERT_TRUE(copy.waitForEnd()) << "the program did not end on " << sigabbrev_np(sig) << " " << copy.said();
+    EXPECT_TRUE(copy.exitedWith(0)) << copy.said();
+    for (const char* name : {"kcub.dat", "kcubed.ini"})
+        EXPECT_GT(readBytes(prefs / name).size(), 0u) << name << " was not written " << copy.said();
+}
+
 }  // namespace
 
 // A logout, a closed terminal and Ctrl+C end the program as File > Quit
@@ -114,11 +125,7 @@ TEST(SignalEnd, EachSignalOfASessionsEndQuitsAsFileQuitDoesAndWritesBothFiles) {
         ProgramCopy::leaveInterruptedSave(prefs);
         ProgramCopy copy(home);
         ASSERT_TRUE(copy.waitUntilItReads(prefs)) << "the program never read its folder " << copy.said();
-        ASSERT_TRUE(copy.signal(sig));
-        ASSERT_TRUE(copy.waitForEnd()) << "the program did not end " << copy.said();
-        EXPECT_TRUE(copy.exitedWith(0)) << copy.said();
-        for (const char* name : {"kcub.dat", "kcubed.ini"})
-            EXPECT_GT(readBytes(prefs / name).size(), 0u) << name << " was not written " << copy.said();
+        expectEndsWithItsFilesWritten(copy, prefs, sig);
         EXPECT_FALSE(lockHeld(lockFile));
     }
 }
@@ -697,11 +704,7 @@ TEST(StreamsClosed, AProgramStartedWithItsStandardStreamsClosedRunsAndQuitsOnASi
                           {"XDG_RUNTIME_DIR", ""}},
                          StartedAs{{}, false, c.streams});
         ASSERT_TRUE(x.waitForMainWindow(copy)) << "the main window never came up " << copy.said();
-        ASSERT_TRUE(copy.signal(SIGTERM));
-        ASSERT_TRUE(copy.waitForEnd()) << "the program did not end on SIGTERM " << copy.said();
-        EXPECT_TRUE(copy.exitedWith(0)) << copy.said();
-        for (const char* name : {"kcub.dat", "kcubed.ini"})
-            EXPECT_GT(readBytes(prefs / name).size(), 0u) << name << " was not written " << copy.said();
+        expectEndsWithItsFilesWritten(copy, prefs, SIGTERM);
         EXPECT_FALSE(lockHeld(PreferencesLock::pathFor(prefs.string())));
     }
 }
@@ -742,11 +745,7 @@ TEST(ThreadsRefusedAtStart, AThreadQtNeedsToShowTheWindowsRefusedEndsTheProgramS
         ASSERT_TRUE(copy.started()) << copy.said();
         if (c.then == Then::Runs) {
             ASSERT_TRUE(x.waitForMainWindow(copy)) << "the main window never came up " << copy.said();
-            ASSERT_TRUE(copy.signal(SIGTERM));
-            ASSERT_TRUE(copy.waitForEnd()) << "the program did not end on SIGTERM " << copy.said();
-            EXPECT_TRUE(copy.exitedWith(0)) << copy.said();
-            for (const char* name : {"kcub.dat", "kcubed.ini"})
-                EXPECT_GT(readBytes(prefs / name).size(), 0u) << name << " was not written " << copy.said();
+            expectEndsWithItsFilesWritten(copy, prefs, SIGTERM);
             return;
         }
         bool mainWindowShown = false;
