@@ -99,6 +99,7 @@ struct Confirmation {
     std::function<void(const std::string& answer)> confirmed;
     std::function<void()> notConfirmed;
     std::function<void()> giveUp;
+    int quietMs = 0;  // the quiet the read under way was made on
 };
 
 // The messages of the unit that may have copies still to come: every one
@@ -289,8 +290,10 @@ void settle(unsigned stage, std::function<void()> then) {
 void readOnce(const std::shared_ptr<Confirmation>& c);
 
 // A read has been judged, on a quiet link: it confirms the item, or it is
-// made again on a quiet twice as long; made on the longest quiet already, the
-// link brings copies later than that, and the item cannot be confirmed.
+// made again on a quiet at least twice as long as its own (longer where a
+// copy showed meanwhile that it comes later); made on the longest quiet
+// already, the link brings copies later than that, and the item cannot be
+// confirmed.
 void judge(const std::shared_ptr<Confirmation>& c, const std::string& got) {
     const bool confirmed = !g_irregular;
     g_reading = false;
@@ -299,11 +302,11 @@ void judge(const std::shared_ptr<Confirmation>& c, const std::string& got) {
         c->confirmed(got);
         return;
     }
-    if (g_settleMs >= kMostSettleMs) {
+    if (c->quietMs >= kMostSettleMs) {
         c->notConfirmed();
         return;
     }
-    g_settleMs = std::min(2 * g_settleMs, kMostSettleMs);
+    g_settleMs = std::max(g_settleMs, std::min(2 * c->quietMs, kMostSettleMs));
     readOnce(c);
 }
 
@@ -318,6 +321,7 @@ void readOnce(const std::shared_ptr<Confirmation>& c) {
     const unsigned stage = ++g_stageNumber;
     settle(stage, [c] {
         beginPass();
+        c->quietMs = g_settleMs;
         g_reading = true;
         g_readTook.clear();
         const std::string request = c->request;

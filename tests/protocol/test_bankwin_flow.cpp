@@ -1390,7 +1390,7 @@ TEST_F(BankFlow, AResetInMidiSetupStopsARunningTransferAndTheWindowSaysSo) {
 // for the next item's, and each answer after them one item late, with
 // nothing else out of place: the end fence finds the pass irregular and
 // each slot is confirmed on its own, on a link quiet for longer than the
-// copies have come late. Up to 1 s late, a receive fills every slot with its
+// copies have come late. Up to 2 s late, a receive fills every slot with its
 // own preset, a transmit leaves the unit holding each preset as written,
 // writing none of them again, and neither stops. Copies later than the
 // longest quiet the transfer waits for may stop it: it then names the slots
@@ -1405,7 +1405,7 @@ TEST_F(BankFlow, RepliesComingTwiceLateOrAfterNewerOnesLeaveEverySlotRight) {
     };
     const Case cases[] = {{0.005, false, 0}, {0.007, true, 0}, {0.013, true, 0}, {0.02, false, 0}, {0.027, true, 0},
                           {0.033, true, 0},  {0.046, true, 0}, {0.05, false, 0}, {0.027, true, 3}, {0.2, true, 0},
-                          {0.5, true, 0},    {1.0, true, 0},   {0.5, true, 3},   {3.0, true, 0}};
+                          {0.5, true, 0},    {1.0, true, 0},   {0.5, true, 3},   {2.0, true, 0},  {3.0, true, 0}};
     for (const bool transmit : {false, true}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(::testing::Message() << (transmit ? "transmit" : "receive") << ", copies " << c.gap * 1000
@@ -1418,7 +1418,7 @@ TEST_F(BankFlow, RepliesComingTwiceLateOrAfterNewerOnesLeaveEverySlotRight) {
             unit.faults.dropPercent = c.lostPercent;
             QPointer<TransferWindow> w = runUserBankTransfer(transmit, 5);
             const std::vector<int> wrong = wrongSlots(Bank::User, unitsim::User);
-            if (c.gap > 1.0 && w) {
+            if (c.gap * 1000 > TransferWait::kMostSettleMs && w) {
                 // Stopped: it names every slot that may be wrong.
                 const std::set<int> named = slotsNamedIn(statusOf(w));
                 EXPECT_FALSE(named.empty()) << statusOf(w);
@@ -1763,4 +1763,35 @@ TEST_F(BankFlow, AnAnswerLaterThanTheGraceOfAMarkIsOwedAndNothingIsReadAgain) {
         beforeUnit = nullptr;
         delete w;
     }
+}
+
+// Copies that first come once the slots are being confirmed, 2 s late (less
+// than the longest quiet): a copy of an earlier read's answer that comes
+// during a read makes it count for nothing, and shows how late copies come;
+// the slot is read again once the link has been quiet for longer than that,
+// and the receive ends by itself with every slot right. (A stray preset in
+// the pass has the slots confirmed; the unit repeats only what it sends
+// after the pass.)
+TEST_F(BankFlow, CopiesFirstShowingDuringTheReadsAreWaitedOut) {
+    freshStart(false);
+    const std::string ask50 = UnitMsg::DumpRequest(5, unitsim::User, 50);
+    bool strayed = false;
+    beforeUnit = [&](const std::string& m) {
+        if (strayed || m != ask50) return;
+        strayed = true;
+        std::string block = unit.preset(unitsim::User, 50);
+        block[0] = static_cast<char>(static_cast<unsigned char>(block[0]) ^ 0x40);
+        unit.sendChunk(unitsim::msg::presetDump(0x02, block));
+    };
+    // The pass's replies: an identity reply and a preset for each slot, and
+    // the end fence's global settings.
+    unit.faults.repeatFrom = 2 * 100 + 1 + 1;
+    unit.faults.repeatCount = 1'000'000;
+    unit.faults.repeatGap = 2.0;
+    unit.faults.repeatOvertaken = true;
+    QPointer<TransferWindow> w = runUserBankTransfer(false, 5);
+    EXPECT_TRUE(strayed);
+    EXPECT_FALSE(w) << "the receive stopped: " << statusOf(w);
+    EXPECT_EQ(wrongSlots(Bank::User, unitsim::User), std::vector<int>{});
+    beforeUnit = nullptr;
 }
