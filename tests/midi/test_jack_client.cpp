@@ -421,8 +421,8 @@ TEST(JackClientInput, EventsLostWhileTheQueueIsFullAreMarkedWhereTheyWereLost) {
     };
     std::set<long> heard;
     // Waits for the listener to hear this event, taking nothing from the client.
-    const auto listenerHears = [&](const std::string& wanted) {
-        for (const QDeadlineTimer deadline(120000); !deadline.hasExpired();) {
+    const auto listenerHears = [&](const std::string& wanted, int waitMs) {
+        for (const QDeadlineTimer deadline(waitMs); !deadline.hasExpired();) {
             bool got = false;
             for (std::string e; listener.next(e);) {
                 if (number(e) >= 0) heard.insert(number(e));
@@ -437,6 +437,16 @@ TEST(JackClientInput, EventsLostWhileTheQueueIsFullAreMarkedWhereTheyWereLost) {
         for (const QDeadlineTimer deadline(120000); !deadline.hasExpired();) {
             if (sendText(*source, e)) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    };
+    // A probe, sent again until the listener hears one: it has heard all the
+    // server handed on before it. (Waiting for the last event sent instead
+    // waits for ever where the server dropped the period that held it.)
+    const auto listenerHeardAll = [&] {
+        for (const QDeadlineTimer deadline(120000); !deadline.hasExpired();) {
+            if (!send(kProbe)) return false;
+            if (listenerHears(kProbe, 2000)) return true;
         }
         return false;
     };
@@ -459,7 +469,7 @@ TEST(JackClientInput, EventsLostWhileTheQueueIsFullAreMarkedWhereTheyWereLost) {
     };
     // Both connections carry events before the numbered ones go.
     ASSERT_TRUE(probeTaken());
-    ASSERT_TRUE(listenerHears(kProbe));
+    ASSERT_TRUE(listenerHeardAll());
 
     // On a busy machine a server may run periods without the client, late
     // for them, and hand it none of their events (PipeWire's JACK does):
@@ -479,7 +489,7 @@ TEST(JackClientInput, EventsLostWhileTheQueueIsFullAreMarkedWhereTheyWereLost) {
         const long first = next;
         for (int round = 0; round < 3; ++round) {
             for (const long end = next + perRound; next < end; ++next) ASSERT_TRUE(send(event(next))) << next;
-            ASSERT_TRUE(listenerHears(event(next - 1))) << round;
+            ASSERT_TRUE(listenerHeardAll()) << round;
             ASSERT_TRUE(probeTaken()) << round;
         }
         std::vector<std::string> faults, unmarked;
