@@ -18,6 +18,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -870,7 +871,15 @@ std::unique_ptr<Client> Client::open(const std::string& name, const std::vector<
     shared->receive = std::move(receive);
     auto failed = std::make_shared<std::string>();
     const unsigned long opened =
-        c->requests_->put([shared, name, ports, failed] { *failed = shared->start(name, ports); });
+        c->requests_->put([shared, name, ports, failed] {
+            // Nothing may escape the client's thread: what it opened is
+            // stopped with the client, as after any other failure.
+            try {
+                *failed = shared->start(name, ports);
+            } catch (const std::bad_alloc&) {
+                *failed = kShortOfMemory;
+            }
+        });
     // The open is a string of requests (the client, each port, the start),
     // each of which a server in step with its clients answers only once it
     // has heard from every other client, and the start only between two of

@@ -161,6 +161,8 @@ public:
     static constexpr std::size_t kArmedBytes = 1024;
     // What open() says where the server did not answer.
     static constexpr const char* kNotAnswered = "the JACK server did not answer";
+    // What open() says where there was not enough memory for the client's queues.
+    static constexpr const char* kShortOfMemory = "there was not enough memory to open the JACK client";
 
     // A client named `name` (the server adds "-01", "-02", ... when the name
     // is taken) with these ports, running. nullptr when the server cannot be
@@ -168,8 +170,9 @@ public:
     // step of the open (the client, a port, the start) and, the client
     // being there, runs no period (a server in step with a client that runs
     // late answers each step a period or more later, so an open is waited
-    // for a minute at most in all); `error` then says why in
-    // one line (libjack's own complaints are not printed). A client of this
+    // for a minute at most in all), or where memory is too short for its
+    // queues; `error` then says why in one line (libjack's own complaints
+    // are not printed). A client of this
     // process left to its thread as it stopped is given a moment to close
     // first, so that its name is free; where the server left its stop
     // unanswered and still does, the open fails at once. Without a receive function the events

@@ -54,6 +54,7 @@ public:
         if (!jack_) {
             missing_.jackServer = true;
             missing_.jackServerSilent = error == JackMidi::Client::kNotAnswered;
+            missing_.jackShortOfMemory = error == JackMidi::Client::kShortOfMemory;
             MidiSystem::reportError(MidiSystem::ErrorKind::DriverError, "JACK", error);
             return;
         }

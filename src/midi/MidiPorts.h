@@ -50,6 +50,8 @@ struct Missing {
     // The JACK server is there, but did not answer (stopped where it is,
     // hung, or far behind on a machine too busy for it).
     bool jackServerSilent = false;
+    // The JACK client could not be opened for want of memory.
+    bool jackShortOfMemory = false;
 };
 
 // The MIDI client of one scan with its output port and its two input ports.

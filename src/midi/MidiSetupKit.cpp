@@ -226,7 +226,9 @@ QString noMidiSystemHelp(const MidiPorts::Missing& why) {
     const QString setTo = QStringLiteral("The program is set to use %1 (KCUBE_MIDI_API or the setting midi/api), ");
     // A JACK server that is there but did not answer is told as such: it is
     // to run again (or be started again where it hangs), not to be started.
-    const QString noJack = why.jackServerSilent
+    const QString noJack = why.jackShortOfMemory
+                               ? QStringLiteral("there was not enough memory to open the JACK client")
+                           : why.jackServerSilent
                                ? QStringLiteral("the JACK server did not answer: it is there, but stopped or hung, "
                                                 "or the machine is too busy for it")
                                : QStringLiteral("no JACK server is running");
@@ -244,6 +246,9 @@ QString noMidiSystemHelp(const MidiPorts::Missing& why) {
     if (why.alsaSequencer && !why.jackServer)
         connect = QStringLiteral("To connect the unit, start a JACK server or PipeWire and run the program with "
                                  "KCUBE_MIDI_API=jack.");
+    else if (why.jackShortOfMemory)
+        connect = QStringLiteral("To connect the unit, once other programs have freed memory, press Reset in "
+                                 "Midi > Midi Setup.");
     else if (why.jackServerSilent)
         connect = QStringLiteral("To connect the unit, once the JACK server runs again (start it again if it has "
                                  "hung), press Reset in Midi > Midi Setup.");

@@ -6,6 +6,7 @@
 #include "JackServerCarries.h"
 #include "JackPeer.h"
 #include "JackSender.h"
+#include "RefusedMemory.h"
 #include "WaitFor.h"
 #include "midi/JackMidi.h"
 
@@ -785,5 +786,23 @@ TEST(JackClientStop, AnInputClientDestroyedWhileMessagesPourInLeavesNothingBehin
         pourer.letGo();
         stopper.join();
     }
+}
+
+// An open that finds no memory for the client's queues fails, saying so,
+// instead of ending the process from the client's thread, and leaves nothing
+// open: once memory is back, an open under the same name gets that name.
+TEST(JackClientOpen, AnOpenShortOfMemoryFailsSayingSoAndLeavesNothingOpen) {
+    const std::string name = QStringLiteral("Short jack-client %1").arg(pid()).toStdString();
+    const std::vector<JackMidi::PortSpec> ports{{"out", JackMidi::Direction::Output},
+                                                {"in", JackMidi::Direction::Input}};
+    std::string error;
+    refusedmemory::refuseFrom(JackMidi::Client::kQueueBytes);
+    std::unique_ptr<JackMidi::Client> client = JackMidi::Client::open(name, ports, {}, error);
+    refusedmemory::giveBack();
+    EXPECT_FALSE(client);
+    EXPECT_EQ(error, JackMidi::Client::kShortOfMemory);
+    client = JackMidi::Client::open(name, ports, {}, error);
+    ASSERT_TRUE(client) << error;
+    EXPECT_EQ(client->name(), name);
 }
 }  // namespace
