@@ -44,6 +44,15 @@ std::vector<std::string> mountsUnder(const fs::path& dir) {
     return found;
 }
 
+// A Debian 13 root in dir as an earlier run made it, for a run to reuse.
+fs::path rootMadeBefore(const fs::path& dir) {
+    const fs::path root = dir / "root";
+    for (const char* sub : {"proc", "sys", "dev", "dev/pts", "dev/shm", "etc", "usr/sbin", "root"})
+        fs::create_directories(root / sub);
+    std::ofstream(root / "etc" / "os-release") << "VERSION_CODENAME=trixie\n";
+    return root;
+}
+
 class CheckDebian13Stops : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
@@ -86,6 +95,7 @@ protected:
         const pid_t pid = ::fork();
         if (pid == 0) {
             defaultStopSignals();
+            if (hupIgnored) ::signal(SIGHUP, SIG_IGN);
             ::setenv("KCUBE_CHECK_STAND_IN", standIn.c_str(), 1);
             ::setenv("KCUBE_TEST_MARKS", (dir / "marks").c_str(), 1);
             if (!std::freopen((dir / "run.log").c_str(), "w", stdout) || ::dup2(STDOUT_FILENO, STDERR_FILENO) < 0)
@@ -126,6 +136,7 @@ protected:
 
     fs::path dir;
     fs::path standIn;
+    bool hupIgnored = false;  // the run starts with HUP ignored, as nohup starts it
 };
 
 // While debootstrap makes the root: it is ended with everything it started,
@@ -141,11 +152,17 @@ TEST_P(CheckDebian13Stops, WhileTheRootIsMade) {
 // While the commands run in a root made before: the run inside its own
 // namespaces stops, ends what it started and unmounts.
 TEST_P(CheckDebian13Stops, WhileTheCommandsRunInTheRoot) {
-    const fs::path root = dir / "root";
-    for (const char* sub : {"proc", "sys", "dev", "dev/pts", "dev/shm", "etc", "usr/sbin", "root"})
-        fs::create_directories(root / sub);
-    std::ofstream(root / "etc" / "os-release") << "VERSION_CODENAME=trixie\n";
+    const fs::path root = rootMadeBefore(dir);
     stopsDuring("steps", root, GetParam());
+}
+
+// Started as nohup starts it, with HUP ignored (which its children would
+// inherit): TERM still stops the commands running in the root.
+class CheckDebian13StartedUnderNohup : public CheckDebian13Stops {};
+TEST_F(CheckDebian13StartedUnderNohup, ATermStopsTheCommandsInTheRoot) {
+    hupIgnored = true;
+    const fs::path root = rootMadeBefore(dir);
+    stopsDuring("steps", root, SIGTERM);
 }
 
 // The run inside the root that ends while the check stops, and whose id a
@@ -162,10 +179,7 @@ class CheckDebian13StopsOnce : public CheckDebian13Stops {};
 TEST_F(CheckDebian13StopsOnce, LeavesAloneAStrangerThatTookTheIdOfTheRunInside) {
     if (std::system("unshare --pid --fork --mount-proc true >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "no PID namespace of its own can be made here";
-    const fs::path root = dir / "root";
-    for (const char* sub : {"proc", "sys", "dev", "dev/pts", "dev/shm", "etc", "usr/sbin", "root"})
-        fs::create_directories(root / sub);
-    std::ofstream(root / "etc" / "os-release") << "VERSION_CODENAME=trixie\n";
+    const fs::path root = rootMadeBefore(dir);
     fs::create_directories(dir / "bin");
     std::ofstream(dir / "bin/cat") << "#!/bin/bash\n"
                                       "victim=$(/bin/cat \"$KCUBE_TEST_MARKS/victim\" 2>/dev/null)\n"
@@ -267,10 +281,7 @@ TEST_F(WhereTheCheckCannotRun, TheCasesOfItsStopSkipAndEndNoOtherProcess) {
 // variable that marks them set by hand), the check refuses, and neither
 // mounts nor runs nor ends anything.
 TEST_F(WhereTheCheckCannotRun, TheStepsInsideTheRootRefuseOutsideANamespaceOfTheirOwn) {
-    const fs::path root = dir / "root";
-    for (const char* sub : {"proc", "sys", "dev", "dev/pts", "dev/shm", "etc", "usr/sbin", "root"})
-        fs::create_directories(root / sub);
-    std::ofstream(root / "etc" / "os-release") << "VERSION_CODENAME=trixie\n";
+    const fs::path root = rootMadeBefore(dir);
     std::ofstream(dir / "stand-in") << "#!/bin/sh\ntouch \"$2/../ran-$1\"\n";
     fs::permissions(dir / "stand-in", fs::perms::owner_all);
     const std::string result = besideASleep("KCUBE_CHECK_IN_NAMESPACE=1 KCUBE_CHECK_STAND_IN=\"$1/stand-in\" " +
