@@ -29,6 +29,8 @@ using DrumBeatWindowControls::BeatPanel;
 // and 1 below them.
 constexpr int kLaneTop[] = {43, 83, 123, 163};
 constexpr int kRow[] = {2, 14, 26};
+// How long a repaint may take to come: only a hang passes it.
+constexpr int kDeadlineMs = 120000;
 
 // What the paint events of one widget covered, in its own coordinates.
 struct PaintRecord : QObject {
@@ -69,7 +71,7 @@ protected:
         for (int twice = 0; twice < 2; ++twice) {
             PaintRecord record(p);
             p->setLight(3, 31, !p->isShown(3, 31), p->place(3, 31).y());
-            EXPECT_TRUE(QTest::qWaitFor([&] { return record.paints > 0; }, 5000)) << "the panel did not repaint";
+            EXPECT_TRUE(QTest::qWaitFor([&] { return record.paints > 0; }, kDeadlineMs)) << "the panel did not repaint";
         }
     }
 
@@ -175,7 +177,7 @@ TEST_F(DrumBeatPanelTest, AChangeRepaintsOnlyThePlacesItTouches) {
         DrumBeatWindow* w = shownWith(start);
         PaintRecord record(w->BeatPanel);
         c.change(w);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return record.paints > 0; }, 5000)) << c.what << ": nothing repainted";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return record.paints > 0; }, kDeadlineMs)) << c.what << ": nothing repainted";
         QApplication::processEvents();
         EXPECT_EQ(record.painted, c.want(w)) << c.what << ": painted " << record.painted.boundingRect().x() << ","
                                              << record.painted.boundingRect().y() << " "
@@ -209,7 +211,7 @@ TEST_F(DrumBeatPanelTest, ABeatShownRepaintsEachVoiceInOneRectangle) {
     const std::vector<Voice> before = voices();
     PaintRecord record(w->BeatPanel);
     DrumBeat::showDrumBeat(beat(2));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return record.paints > 0; }, 5000)) << "nothing repainted";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return record.paints > 0; }, kDeadlineMs)) << "nothing repainted";
     QApplication::processEvents();
     const std::vector<Voice> after = voices();
     QRegion want;

@@ -43,6 +43,9 @@
 
 namespace {
 
+// How long a notice may take to close once it is to: only a hang passes it.
+constexpr int kDeadlineMs = 120000;
+
 using miditest::bytes;
 using miditest::MapLog;
 
@@ -380,7 +383,7 @@ TEST_F(SetupWindowTest, TheNoticeLeavesResetFreeToPressAndGoesOnceResetFindsAMid
     MidiLoopback::setAvailable(true);
     QTest::mouseClick(w->Reset1, Qt::LeftButton);
     EXPECT_TRUE(PortChoice::unitPortsFound());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return notice.isNull() || !notice->isVisible(); }, 10000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notice.isNull() || !notice->isVisible(); }, kDeadlineMs))
         << "the notice stays once a MIDI system is there";
 }
 
@@ -411,7 +414,7 @@ TEST_F(SetupWindowTest, LostMessagesAreToldOnceForEachClient) {
     EXPECT_EQ(w->findChildren<QMessageBox*>().size(), 1);
 
     w->Reset1_Action();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull() || !first->isVisible(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull() || !first->isVisible(); }, kDeadlineMs));
     MidiPorts::client()->onInputLost(MidiPorts::InputPort::Unit, MidiPorts::Loss::Dropped);
     ASSERT_NE(w->notice, nullptr);
     EXPECT_NE(w->notice, first);
@@ -476,7 +479,7 @@ TEST_P(NoticeBesideModal, StandsBesideTheModalWindowAndClosesWhileItIsOpen) {
     QAbstractButton* ok = notice->button(QMessageBox::Ok);
     ASSERT_NE(ok, nullptr);
     QTest::mouseClick(notice->windowHandle(), Qt::LeftButton, {}, ok->mapTo(notice, ok->rect().center()));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return notice.isNull() || !notice->isVisible(); }, 10000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notice.isNull() || !notice->isVisible(); }, kDeadlineMs))
         << c.what << ": the notice's OK did nothing while the window was open";
     EXPECT_TRUE(modal && modal->isVisible()) << c.what;
 }

@@ -15,6 +15,10 @@ using namespace knobkit;
 
 namespace {
 
+// How long the sends of a template may take to reach the unit: they go at
+// the link's pace, which a busy machine slows; only a hang passes it.
+constexpr int kDeadlineMs = 120000;
+
 class KnobWindowOnUnit : public edittest::EditTest {
 protected:
     void SetUp() override {
@@ -46,7 +50,7 @@ TEST_F(KnobWindowOnUnit, SelectingAnAmpTemplateWithAutoSendSetsTheUnitsAmp) {
     unit.clearLog();
 
     clickRow(amp, 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Transport::pending() == 0 && unit.received().size() == 10; }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Transport::pending() == 0 && unit.received().size() == 10; }, kDeadlineMs))
         << unit.received().size() << " messages";
     std::string expected = before;
     for (std::size_t i = 0; i < values.size(); ++i) {
@@ -71,7 +75,7 @@ TEST_F(KnobWindowOnUnit, SelectingAnEffectTemplateWithAutoSendSetsTheUnitsEffect
     unit.clearLog();
 
     clickRow(fx, 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Transport::pending() == 0 && unit.received().size() == 8; }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Transport::pending() == 0 && unit.received().size() == 8; }, kDeadlineMs))
         << unit.received().size() << " messages";
     std::string expected = before;
     for (std::size_t i = 0; i < values.size(); ++i) {
