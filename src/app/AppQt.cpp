@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -136,20 +137,54 @@ constexpr const char* kThreadsRefusedNotice =
     "your input.\n\nToo many programs or threads may be running for your user. Close some of them, then start "
     "KuvoCubeSE again.";
 
+// What standard error is told where the program cannot run for want of threads.
+constexpr char kThreadsRefusedLine[] =
+    "KuvoCubeSE: the system refused to start a thread that Qt needs to show the windows (too many threads for "
+    "this user?); the program cannot run, and ends\n";
+
 // Tells on standard error, once, that the program cannot run.
 void sayThreadsRefused() {
     static bool said = false;
     if (std::exchange(said, true)) return;
-    std::fprintf(stderr,
-                 "KuvoCubeSE: the system refused to start a thread that Qt needs to show the windows (too many "
-                 "threads for this user?); the program cannot run, and ends\n");
+    std::fputs(kThreadsRefusedLine, stderr);
     std::fflush(stderr);
+}
+
+// How long Qt's own set-up may go on after it was refused a thread. Some
+// versions of Qt (6.8) wait inside it for ever for a thread they could not
+// start (the reader of the display's events, the thread of the D-Bus
+// connections); others go on without it, and the program then says so in a
+// box (tellThreadsRefused).
+constexpr unsigned kSetUpAfterRefusalSeconds = 5;
+struct sigaction g_alarmBefore {};
+bool g_setUpWatched = false;
+
+void endSetUpThatWaits(int) {
+    // Only what may be done in a signal handler.
+    [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, kThreadsRefusedLine, sizeof kThreadsRefusedLine - 1);
+    ::_exit(kThreadsRefusedExitCode);
+}
+// Qt's set-up was refused a thread: it ends the program if the set-up has
+// not come back within kSetUpAfterRefusalSeconds.
+void watchSetUp() {
+    if (std::exchange(g_setUpWatched, true)) return;
+    struct sigaction end {};
+    end.sa_handler = endSetUpThatWaits;
+    sigemptyset(&end.sa_mask);
+    ::sigaction(SIGALRM, &end, &g_alarmBefore);
+    ::alarm(kSetUpAfterRefusalSeconds);
+}
+void endSetUpWatch() {
+    if (!std::exchange(g_setUpWatched, false)) return;
+    ::alarm(0);
+    ::sigaction(SIGALRM, &g_alarmBefore, nullptr);
 }
 
 // Thread starts that the system refused while they were counted, whether a
 // refusal ends the program at once, and the handler of Qt's messages before.
 int g_startsRefused = 0;
 bool g_refusalEndsTheProgram = false;
+bool g_inQtsSetUp = false;
 QtMessageHandler g_messagesBefore = nullptr;
 
 void countRefusedStarts(QtMsgType type, const QMessageLogContext& context, const QString& message) {
@@ -161,6 +196,7 @@ void countRefusedStarts(QtMsgType type, const QMessageLogContext& context, const
         std::fflush(nullptr);
         ::_exit(kThreadsRefusedExitCode);
     }
+    if (g_inQtsSetUp) watchSetUp();
 }
 
 // Counts the thread starts that the system refuses (Qt tells each) until
@@ -174,13 +210,17 @@ void countRefusedStartsFromHere(bool endsTheProgram = false) {
 int refusedStartsCounted() {
     qInstallMessageHandler(g_messagesBefore);
     g_refusalEndsTheProgram = false;
+    g_inQtsSetUp = false;
+    endSetUpWatch();
     return g_startsRefused;
 }
 
 // argc, with the count of refused starts begun: Application's base class,
-// Qt's own set-up, is counted, and its first member ends the count.
+// Qt's own set-up, is counted (and watched: see kSetUpAfterRefusalSeconds),
+// and its first member ends the count.
 int& countingRefusedStarts(int& argc) {
     countRefusedStartsFromHere();
+    g_inQtsSetUp = true;
     return argc;
 }
 

@@ -22,7 +22,10 @@ public:
 
     // Whether Qt started every thread of its own set-up (on X, its reader of
     // the display's events): without one its windows are never drawn and
-    // take no input, and the program cannot run (tellThreadsRefused). The
+    // take no input, and the program cannot run (tellThreadsRefused). Where
+    // Qt's set-up itself waits for ever for the thread it was refused (Qt
+    // 6.8), the program says so on standard error and ends with
+    // kThreadsRefusedExitCode a few seconds after the refusal. The
     // thread of Qt's D-Bus connections, which its accessibility starts and
     // then waits for, is started as the application is made: where the
     // system refuses it, the program says so on standard error and ends

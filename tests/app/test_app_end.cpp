@@ -716,18 +716,26 @@ TEST(StreamsClosed, AProgramStartedWithItsStandardStreamsClosedRunsAndQuitsOnASi
 // connections, which Qt's accessibility starts and then waits for. The
 // program says so on standard error and ends with exit code 4, having read
 // and written no file; where a window can be shown (a new connection to
-// the display gets its reader), a box says so too, and takes input. A
+// the display gets its reader), a box says so too, and takes input. (Qt
+// from 6.8 on waits for ever inside its own set-up for the reader it could
+// not start: the program ends then, saying so, a few seconds after the
+// refusal, and no box can be shown.) A
 // thread refused after those (the first of Qt's pool) is done without: the
 // main window comes up, and a SIGTERM quits as File > Quit does.
 TEST(ThreadsRefusedAtStart, AThreadQtNeedsToShowTheWindowsRefusedEndsTheProgramSayingSo) {
     enum class Then { SaysSoInABoxAndEnds, SaysSoAndEnds, Runs };
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    constexpr Then kReaderRefused = Then::SaysSoAndEnds;
+#else
+    constexpr Then kReaderRefused = Then::SaysSoInABoxAndEnds;
+#endif
     struct Case {
         const char* what;
         const char* refused;  // KCUBE_TEST_REFUSED_THREAD_STARTS (thread_refuser.cpp)
         Then then;
     };
     const Case cases[] = {
-        {"Qt's reader of the display's events (the first start) refused", "1", Then::SaysSoInABoxAndEnds},
+        {"Qt's reader of the display's events (the first start) refused", "1", kReaderRefused},
         {"the thread of Qt's D-Bus connections refused", "libQt6DBus", Then::SaysSoAndEnds},
         {"the third start (Qt's pool) refused", "3", Then::Runs},
     };
