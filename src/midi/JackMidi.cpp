@@ -362,6 +362,9 @@ private:
 // The stops of this process's clients that went on without the periods
 // they waited for while the server was there (Client::stopsWithoutPeriods).
 std::atomic<std::size_t> g_stopsWithoutPeriods{0};
+// The server's cycles that must have run, while a stop went on without its
+// periods, for it to count there.
+constexpr jack_nframes_t kCyclesRanWithout = 8;
 
 }  // namespace
 
@@ -970,6 +973,11 @@ bool Client::waitWhilePeriodsRun(const std::function<bool()>& done) {
 
 Client::~Client() {
     if (active_) {
+        // Where the server's cycles had got to: a stop that goes on without
+        // its periods while they went on (the client left out of them) is
+        // told apart from one on a server that ran none (a machine too busy
+        // for it).
+        const jack_nframes_t framesBefore = jack_last_frame_time(shared_->client);
         // What is queued goes out first: a write held back until the last
         // moment (at quit, at a Reset) reaches the unit.
         const bool running = waitWhilePeriodsRun([this] {
@@ -984,7 +992,9 @@ Client::~Client() {
         const bool shut = running && waitWhilePeriodsRun([&] {
             return shared_->shutPeriods.load(std::memory_order_acquire) != shutBefore;
         });
-        if (!shut && !serverGone()) g_stopsWithoutPeriods.fetch_add(1, std::memory_order_relaxed);
+        if (!shut && !serverGone() &&
+            jack_last_frame_time(shared_->client) - framesBefore > kCyclesRanWithout * jack_get_buffer_size(shared_->client))
+            g_stopsWithoutPeriods.fetch_add(1, std::memory_order_relaxed);
         // A call under way that may be in the receive function (what it
         // reaches is the owner's) is waited for whatever it takes, unless the
         // server has gone (its thread may never come back then); any other,

@@ -275,11 +275,13 @@ public:
     long periodMicroseconds() const;
     // How many stops of this process's clients, since it started, went on
     // without the periods they wait for (what was queued gone out, then a
-    // period with the gate shut) while the server was there: it ran no
-    // period for the client for 6 s of the stop's looking, and the stop took
-    // the client for one the server no longer serves. On a server that runs,
-    // none: the tests tell a stop that waits for a period that never comes
-    // by it.
+    // period with the gate shut) while the server was there and ran its
+    // cycles: it ran no period for the client for 6 s of the stop's looking
+    // while its frame time went on, and the stop took the client for one the
+    // server no longer serves. (A server that ran no cycle at all, on a
+    // machine too busy for it, counts for nothing here.) On a server that
+    // runs, none: the tests tell a stop that waits for a period that never
+    // comes by it.
     static std::size_t stopsWithoutPeriods();
 
 private:

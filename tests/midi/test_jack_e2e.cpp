@@ -574,6 +574,13 @@ TEST_F(JackEndToEnd, AJackOutputDestroyedWhileItSendsLeavesNothingRunning) {
     const std::size_t withoutPeriods = JackMidi::Client::stopsWithoutPeriods();
     for (int round = 0; round < 200; ++round) {
         std::unique_ptr<MidiPorts::Client> out = MidiSystem::make();
+        // A server that a loaded machine held up for longer than an open
+        // waits is asked again.
+        for (const QDeadlineTimer deadline(kDeadlineMs); !out->ok() && out->missing().jackServerSilent &&
+                                                         !deadline.hasExpired();) {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            out = MidiSystem::make();
+        }
         ASSERT_TRUE(out->ok()) << round;
         MidiPorts::EndpointRef unit;
         for (const MidiPorts::EndpointRef& d : out->destinations())
