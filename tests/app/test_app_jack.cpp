@@ -450,8 +450,14 @@ TEST_F(WholeProgramOnJack, AReceiveWhoseAnswerIsLostTwiceAsksAgainAndBringsTheWh
             << request;
 }
 
-// The acknowledgement of the write of U-06 is lost: that write goes once
-// more, and the transmit goes on to write the whole user bank.
+// A select of a user preset as the emulator logs it, up to the preset's
+// number.
+const std::string kUserPresetSelect = "F0 00 01 05 01 00 02 00 09 01 ";
+
+// The acknowledgement of a write is lost (the seventh: U-06's, or an earlier
+// preset's where the program wrote one again because its client may have
+// lost a period, as on a busy machine's PipeWire): that write goes once more,
+// and the transmit goes on to write the whole user bank.
 TEST_F(WholeProgramOnJack, ATransmitWhoseAcknowledgementIsLostWritesThatPresetAgainAndTheWholeBank) {
     restartEmulator({"--fault", "only=11", "--fault", "drop=7"});
     std::vector<std::string> sent;
@@ -466,9 +472,15 @@ TEST_F(WholeProgramOnJack, ATransmitWhoseAcknowledgementIsLostWritesThatPresetAg
     EXPECT_EQ(rc, 0);
     ASSERT_TRUE(emulator->stop());
     EXPECT_EQ(stoppedUnitUserBank(), sent);
-    // A MIDI client that wrote a period again where the server may have lost
-    // it can bring the unit a select twice: at least the two round trips'.
-    EXPECT_GE(emulator->count(unitsim::hex(unitsim::msg::selectPreset(unitsim::User, 6))), 2);
+    // The emulator acknowledges each write at once, so the write whose
+    // acknowledgement was lost is the last select it received before the
+    // loss; that select comes again after it.
+    const std::vector<std::string> lostFor = emulator->receivedBefore(" lost-out ", kUserPresetSelect);
+    ASSERT_EQ(lostFor.size(), 1u) << "the link lost one acknowledgement";
+    const auto selects = [&](const std::vector<Logged>& log) {
+        return std::count_if(log.begin(), log.end(), [&](const Logged& l) { return l.hex == lostFor[0]; });
+    };
+    EXPECT_GT(selects(emulator->received()), selects(emulator->received(" lost-out "))) << lostFor[0];
 }
 
 // A link that loses messages each way: of the program's selects, dumps and

@@ -65,6 +65,13 @@ public:
         const int n = ask(line).toInt(&number);
         return number ? n : -1;
     }
+    // Whether the program holds exactly one JACK client, waited for: the
+    // view is told of a client opened or closed a moment ago a little later
+    // (PipeWire's JACK later than the JACK server), and a client left behind
+    // never goes.
+    bool oneProgramClient() const {
+        return testwait::waitFor([&] { return broken_ || programClients() == 1; }, kDeadlineMs) && !broken_;
+    }
     // Connects two ports, as a patchbay does.
     bool connect(const char* from, const std::string& to) const {
         return ask(QByteArray("connect\t") + from + '\t' + QByteArray::fromStdString(to)) == "ok";

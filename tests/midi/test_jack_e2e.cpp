@@ -287,7 +287,7 @@ TEST_F(JackEndToEnd, TheControllerInputIsConnectedOnlyWhileAControllerIsChosen) 
     ScopedView<ControllerMapping> mapReg(map);
     MidiSetupWindow* w = MidiSetupWindow::get();
     ASSERT_TRUE(PortChoice::unitPortsFound());
-    EXPECT_EQ(server.programClients(), 1);
+    EXPECT_TRUE(server.oneProgramClient());
     EXPECT_TRUE(server.connects(controllerPort, none));
     const int row = rowNamed(w->cbk, pedalName);
     ASSERT_GE(row, 0);
@@ -332,7 +332,7 @@ TEST_F(JackEndToEnd, TheControllerInputIsConnectedOnlyWhileAControllerIsChosen) 
     // rest, on a client of the same name.
     w->ChKbd->setChecked(true);
     w->Reset1_Action();
-    EXPECT_EQ(server.programClients(), 1);
+    EXPECT_TRUE(server.oneProgramClient());
     EXPECT_TRUE(server.connects(controllerPort, toPedal));
     EXPECT_TRUE(arrives(99));
 }
@@ -355,7 +355,7 @@ TEST_F(JackEndToEnd, AControllerGoneSinceTheListingLeavesTheControllerInputUncon
     MidiSetupWindow::selectRow(w->cbk, row);
     w->ChKbd->setChecked(true);
     EXPECT_TRUE(server.connects("KuvoCubeSE:InportKBD", {}));
-    EXPECT_EQ(server.programClients(), 1);
+    EXPECT_TRUE(server.oneProgramClient());
     EXPECT_TRUE(answers(w)) << w->Stat->text().toStdString();
 }
 
@@ -462,7 +462,7 @@ TEST_F(JackEndToEnd, ClosingInputsWhileMessagesArriveLeavesNoCallbackBehind) {
         w->ChKbd->setChecked(false);
     }
 
-    EXPECT_EQ(server.programClients(), 1) << shown();
+    EXPECT_TRUE(server.oneProgramClient()) << shown();
     EXPECT_TRUE(server.connects("KuvoCubeSE:InportKBD", {})) << shown();
     EXPECT_TRUE(clocksArrive());
     w->ChKbd->setChecked(true);
@@ -1165,7 +1165,7 @@ TEST_F(JackEndToEnd, WhatAUserPatchedToTheProgramsPortsStaysAtEveryPortChoiceAnd
         ASSERT_TRUE(patchedAsBefore(unitIn, unitOut)) << "after Reset " << round;
         // Counted once the test's client shows the new client's ports: it
         // is told of the old one's going before that.
-        EXPECT_EQ(server.programClients(), 1);
+        EXPECT_TRUE(server.oneProgramClient());
         monitor.take();
         EXPECT_TRUE(answers(w)) << w->Stat->text().toStdString();
         // Asked again until the monitor has heard it: a connection made a
