@@ -162,24 +162,39 @@ TEST_F(JackArmed, OnlyItsAnswerReleasesItAndOnceTakenBackNothingDoes) {
 // periods; PipeWire's JACK hands every one on in pieces of 6 bytes): the
 // message leaves once the answer's last piece came, never on an earlier one,
 // and a clock byte between two pieces changes nothing.
+//
+// A cycle that ran late loses its events on the way (PipeWire's JACK on a
+// busy machine): a piece of the answer, or the armed message as it left.
+// Where the message never reached the listener and a cycle of the client or
+// of a peer ran late meanwhile, the attempt is made again.
 TEST_F(JackArmed, AnAnswerInPiecesReleasesItOnceItsLastPieceCame) {
     const std::string reply("\xF0\x7E\x00\x06\x02\x11\x22\x33\x44\x55\x66\x77\x01\x02\xF7", 15);
-    ASSERT_TRUE(arm(kArmed));
-    std::string last = reply;
-    if (jackkind::whyOnlyWholeMessages().empty()) {
-        // This server hands events on as they were written: the unit writes
-        // the pieces itself.
-        for (const std::string& piece : {reply.substr(0, 6), std::string("\xF8"), reply.substr(6, 6)})
-            ASSERT_TRUE(unitSends(piece));
-        client->send(0, reinterpret_cast<const unsigned char*>(kMarker.data()), kMarker.size());
-        ASSERT_TRUE(waitFor([&] { return !heard().empty() && heard().back() == kMarker; }, 120000));
-        EXPECT_EQ(got, std::vector<std::string>{kMarker}) << "released before the answer's last piece came";
-        got.clear();
-        last = reply.substr(12);
+    const auto missed = [&] { return client->periodsMissed() + unitOut->periodsMissed() + listener->periodsMissed(); };
+    for (int attempt = 1;; ++attempt) {
+        SCOPED_TRACE(testing::Message() << "attempt " << attempt);
+        const std::size_t missedBefore = missed();
+        ASSERT_TRUE(arm(kArmed));
+        std::string last = reply;
+        if (jackkind::whyOnlyWholeMessages().empty()) {
+            // This server hands events on as they were written: the unit
+            // writes the pieces itself.
+            for (const std::string& piece : {reply.substr(0, 6), std::string("\xF8"), reply.substr(6, 6)})
+                ASSERT_TRUE(unitSends(piece));
+            ASSERT_TRUE(passesThrough());
+            EXPECT_EQ(passed, std::vector<std::string>{}) << "released before the answer's last piece came";
+            last = reply.substr(12);
+        }
+        const bool left = unitSendsUntilHeard(last);
+        if (!left && missed() > missedBefore && attempt < 3) {
+            client->disarm();
+            ASSERT_TRUE(passesThrough());
+            continue;
+        }
+        ASSERT_TRUE(left) << "the armed message never left";
+        EXPECT_EQ(got.front(), kArmed);
+        EXPECT_TRUE(client->disarm()) << "the client did not say the message went";
+        break;
     }
-    ASSERT_TRUE(unitSendsUntilHeard(last)) << "the armed message never left";
-    EXPECT_EQ(got.front(), kArmed);
-    EXPECT_TRUE(client->disarm()) << "the client did not say the message went";
 }
 
 // Any real-time message may come between two pieces of an answer (a clock,
