@@ -56,6 +56,11 @@ public:
 
     // Whether a client of exactly this name is on the server.
     bool clientNamed(const char* client) const { return ask(QByteArray("clients\t") + client) == "1"; }
+    // The same, waited for: the view is told of a client opened a moment ago
+    // a little later (PipeWire's JACK later than the JACK server).
+    bool showsClient(const char* client) const {
+        return testwait::waitFor([&] { return broken_ || clientNamed(client); }, kDeadlineMs) && !broken_;
+    }
     // How many JACK clients the program holds: all would be named
     // "KuvoCubeSE", which the server makes unique with "-01", "-02", ...
     int programClients() const {

@@ -1244,13 +1244,13 @@ TEST_F(JackEndToEnd, ANewClientTakesTheNameOfTheOneItReplaces) {
     const ServerView server;
     ASSERT_TRUE(server.ok());
     MidiSetupWindow* w = MidiSetupWindow::get();
-    ASSERT_TRUE(server.clientNamed("KuvoCubeSE"));
+    ASSERT_TRUE(server.showsClient("KuvoCubeSE"));
     for (int round = 0; round < 3; ++round) {
         w->Reset1_Action();
-        EXPECT_TRUE(server.clientNamed("KuvoCubeSE")) << "Reset " << round;
+        EXPECT_TRUE(server.showsClient("KuvoCubeSE")) << "Reset " << round;
         EXPECT_FALSE(server.clientNamed("KuvoCubeSE-01")) << "Reset " << round;
         ASSERT_TRUE(MidiPorts::newClient());
-        EXPECT_TRUE(server.clientNamed("KuvoCubeSE")) << "new client " << round;
+        EXPECT_TRUE(server.showsClient("KuvoCubeSE")) << "new client " << round;
         EXPECT_FALSE(server.clientNamed("KuvoCubeSE-01")) << "new client " << round;
     }
 }
