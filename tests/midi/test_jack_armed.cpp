@@ -100,6 +100,19 @@ protected:
         }
         return false;
     }
+    // Where unitSendsUntilHeard gave up: whether a cycle of the client or of
+    // a peer ran late since `missedBefore` (its events are lost on the way on
+    // PipeWire's JACK on a busy machine: the answer, or the armed message as
+    // it left), for an attempt to be made again, at most three in all; the
+    // armed message is then taken back.
+    bool mayHaveBeenLost(std::size_t missedBefore, int attempt) {
+        if (attempt >= 3 || periodsMissed() == missedBefore) return false;
+        client->disarm();
+        return passesThrough();
+    }
+    std::size_t periodsMissed() const {
+        return client->periodsMissed() + unitOut->periodsMissed() + listener->periodsMissed();
+    }
     // A marker queued on the output after everything before it reached the
     // listener: what was to go before it has gone, and is in `passed` (but
     // markers and probes). A marker the server lost on its way (the client
@@ -126,8 +139,12 @@ protected:
 // The answer alone releases the message: the owner never takes it from the
 // queue before the message has reached the listener, once.
 TEST_F(JackArmed, TheMessageLeavesWhenItsAnswerComesInWithoutTheOwner) {
-    ASSERT_TRUE(arm(kArmed));
-    ASSERT_TRUE(unitSendsUntilHeard(kAnswer)) << "the armed message never left";
+    for (int attempt = 1;; ++attempt) {
+        const std::size_t missedBefore = periodsMissed();
+        ASSERT_TRUE(arm(kArmed));
+        if (unitSendsUntilHeard(kAnswer)) break;
+        ASSERT_TRUE(mayHaveBeenLost(missedBefore, attempt)) << "the armed message never left";
+    }
     EXPECT_EQ(got.front(), kArmed);
     EXPECT_TRUE(client->disarm()) << "the client did not say the message went";
     ASSERT_TRUE(passesThrough());
@@ -162,17 +179,11 @@ TEST_F(JackArmed, OnlyItsAnswerReleasesItAndOnceTakenBackNothingDoes) {
 // periods; PipeWire's JACK hands every one on in pieces of 6 bytes): the
 // message leaves once the answer's last piece came, never on an earlier one,
 // and a clock byte between two pieces changes nothing.
-//
-// A cycle that ran late loses its events on the way (PipeWire's JACK on a
-// busy machine): a piece of the answer, or the armed message as it left.
-// Where the message never reached the listener and a cycle of the client or
-// of a peer ran late meanwhile, the attempt is made again.
 TEST_F(JackArmed, AnAnswerInPiecesReleasesItOnceItsLastPieceCame) {
     const std::string reply("\xF0\x7E\x00\x06\x02\x11\x22\x33\x44\x55\x66\x77\x01\x02\xF7", 15);
-    const auto missed = [&] { return client->periodsMissed() + unitOut->periodsMissed() + listener->periodsMissed(); };
     for (int attempt = 1;; ++attempt) {
         SCOPED_TRACE(testing::Message() << "attempt " << attempt);
-        const std::size_t missedBefore = missed();
+        const std::size_t missedBefore = periodsMissed();
         ASSERT_TRUE(arm(kArmed));
         std::string last = reply;
         if (jackkind::whyOnlyWholeMessages().empty()) {
@@ -184,17 +195,11 @@ TEST_F(JackArmed, AnAnswerInPiecesReleasesItOnceItsLastPieceCame) {
             EXPECT_EQ(passed, std::vector<std::string>{}) << "released before the answer's last piece came";
             last = reply.substr(12);
         }
-        const bool left = unitSendsUntilHeard(last);
-        if (!left && missed() > missedBefore && attempt < 3) {
-            client->disarm();
-            ASSERT_TRUE(passesThrough());
-            continue;
-        }
-        ASSERT_TRUE(left) << "the armed message never left";
-        EXPECT_EQ(got.front(), kArmed);
-        EXPECT_TRUE(client->disarm()) << "the client did not say the message went";
-        break;
+        if (unitSendsUntilHeard(last)) break;
+        ASSERT_TRUE(mayHaveBeenLost(missedBefore, attempt)) << "the armed message never left";
     }
+    EXPECT_EQ(got.front(), kArmed);
+    EXPECT_TRUE(client->disarm()) << "the client did not say the message went";
 }
 
 // Any real-time message may come between two pieces of an answer (a clock,
