@@ -59,7 +59,7 @@ public:
     // The same, waited for: the view is told of a client opened a moment ago
     // a little later (PipeWire's JACK later than the JACK server).
     bool showsClient(const char* client) const {
-        return testwait::waitFor([&] { return broken_ || clientNamed(client); }, kDeadlineMs) && !broken_;
+        return comesTrue([&] { return clientNamed(client); });
     }
     // How many JACK clients the program holds: all would be named
     // "KuvoCubeSE", which the server makes unique with "-01", "-02", ...
@@ -75,7 +75,7 @@ public:
     // (PipeWire's JACK later than the JACK server), and a client left behind
     // never goes.
     bool oneProgramClient() const {
-        return testwait::waitFor([&] { return broken_ || programClients() == 1; }, kDeadlineMs) && !broken_;
+        return comesTrue([&] { return programClients() == 1; });
     }
     // Connects two ports, as a patchbay does.
     bool connect(const char* from, const std::string& to) const {
@@ -85,7 +85,7 @@ public:
     // connected to these ports alone, waited for: a change shows from the
     // server's next period on.
     bool connects(const char* port, const std::vector<std::string>& want) const {
-        return testwait::waitFor([&] { return broken_ || connectionsOf(port) == want; }, kDeadlineMs) && !broken_;
+        return comesTrue([&] { return connectionsOf(port) == want; });
     }
     // The ports connected to one of the program's ports; none while the
     // server shows the view's client no port of that name (PipeWire's JACK
@@ -105,6 +105,12 @@ private:
     static constexpr int kStartMs = 120000;
     static constexpr int kDeadlineMs = 120000;
 
+    // Whether `holds` comes true within the bound only a hang passes; false
+    // at once once the process has failed.
+    template <typename Holds>
+    bool comesTrue(Holds holds) const {
+        return testwait::waitFor([&] { return broken_ || holds(); }, kDeadlineMs) && !broken_;
+    }
     // Sends `question` (none: only reads) and returns the next line printed;
     // empty, after failing the case once, when none came.
     QByteArray ask(const QByteArray& question, int ms = kAnswerMs) const {
