@@ -532,11 +532,15 @@ TEST_F(WholeProgramOnJack, ATransmitOverALinkThatLosesMessagesEachWayEndsWithEve
             sent = programUserBank();
         });
         EXPECT_EQ(rc, 0) << "attempt " << attempt;
-        EXPECT_EQ(stopped, "") << "the transmit stopped (attempt " << attempt << "); " << ports;
         ASSERT_TRUE(emulator->stop());
+        const std::string log = readBytes(dir / "unitsim.log");
+        // What the unit heard and said is the first thing to look at when
+        // it seemed not to answer.
+        EXPECT_EQ(stopped, "") << "the transmit stopped (attempt " << attempt << "); " << ports
+                               << "\nthe emulator's log, its end:\n"
+                               << log.substr(log.size() - std::min<std::size_t>(log.size(), 8000));
         EXPECT_EQ(stoppedUnitUserBank(), sent) << "attempt " << attempt;
         if (HasFailure()) return;
-        const std::string log = readBytes(dir / "unitsim.log");
         std::vector<std::string> missed;
         for (const std::string& lost : losses)
             if (log.find(lost) == std::string::npos) missed.push_back(lost);
