@@ -47,6 +47,9 @@ protected:
     void SetUp() override {
         MainTest::SetUp();
         w = open();
+        // The window's own request a second after it opened is none of the
+        // keys': on a busy machine a test may still run then.
+        w->ReqTimer1->stop();
         sink.sent.clear();
         // The platform's modifier state is what the last key event of any
         // earlier test left; here no modifier is held unless a test says so.
@@ -330,7 +333,6 @@ TEST_F(Keys, TypedKeysReachTheControlUnlessATextFieldTakesThem) {
 // the unit, or the library window), and a letter still reaches the control.
 TEST_F(Keys, KeysTypedAfterAClickOnABankButtonNeverPressIt) {
     SectionFiles::noteLibraryTextLoaded();  // the Library button reads no file here
-    w->ReqTimer1->stop();  // the window's own request a second after it opened
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w, 30000));
     for (int b : {0, 1, 2}) {
