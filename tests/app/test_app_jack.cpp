@@ -14,6 +14,7 @@
 #include "ChildProcess.h"
 #include "ControlsTest.h"
 #include "JackServer.h"
+#include "JackView.h"
 #include "ResetAll.h"
 #include "Unit.h"
 #include "WaitFor.h"
@@ -415,6 +416,24 @@ std::string portsListed() {
     return out + "]";
 }
 
+// What the server shows connected to the ports the program chose, as a
+// patchbay sees it.
+std::string connectionsShown() {
+    const jackview::ServerView view;
+    std::string out;
+    for (const std::string& port : {MidiPorts::destinationLabels()[std::size_t(PortChoice::unitOutputRow() + 1)],
+                                    MidiPorts::sourceLabels()[std::size_t(PortChoice::unitInputRow() + 1)]}) {
+        out += "; " + port + " connected to [";
+        if (const auto list = view.ok() ? view.connectionsOf(port.c_str()) : std::nullopt) {
+            for (std::size_t i = 0; i < list->size(); ++i) out += (i ? ", " : "") + (*list)[i];
+        } else {
+            out += "no such port shown";
+        }
+        out += "]";
+    }
+    return out;
+}
+
 // A request for a user preset as the emulator logs it, up to the preset's
 // number.
 const std::string kUserPresetRequest = "F0 00 01 05 01 00 02 00 05 01 ";
@@ -526,7 +545,7 @@ TEST_F(WholeProgramOnJack, ATransmitOverALinkThatLosesMessagesEachWayEndsWithEve
                 << "the transmit ended";
             if (transmitting()) {
                 stopped = w->Stat->text().toStdString();
-                ports = portsListed();
+                ports = portsListed() + connectionsShown();
                 w->close();
             }
             sent = programUserBank();
