@@ -104,12 +104,17 @@ struct Logged {
 };
 
 // The emulator program on its own ports, with its log and its memory written
-// when it stops.
+// when it stops. A server shows a client that has ended a while longer, and
+// one just opened a while later (PipeWire's JACK under load for seconds,
+// most of all for one whose ports were connected): a start and a stop end
+// only once the server, as a patchbay sees it, shows both of its ports, or
+// none, so that the program, which takes the ports it finds when it starts,
+// never finds the ports of one that has ended instead of the one running.
 class Emulator {
 public:
     // faults: --fault options for the emulator program.
-    explicit Emulator(const fs::path& dir, QStringList faults = {})
-        : log_(dir / "unitsim.log"), state_(dir / "state.txt"),
+    Emulator(const jackview::ServerView& view, const fs::path& dir, QStringList faults = {})
+        : view_(view), log_(dir / "unitsim.log"), state_(dir / "state.txt"),
           name_(QStringLiteral("Kuvo Cube app-e2e %1-%2").arg(QCoreApplication::applicationPid()).arg(++runs_)),
           faults_(std::move(faults)) {}
     ~Emulator() { stop(); }
@@ -126,18 +131,19 @@ public:
         if (!proc_.waitForStarted(kDeadlineMs)) return false;
         return waitFor([&] { return proc_.readAllStandardOutput().contains("ready") || proc_.state() != QProcess::Running; },
                        kDeadlineMs) &&
-               proc_.state() == QProcess::Running;
+               proc_.state() == QProcess::Running && view_.comesTrue([&] { return portsShown().size() == 2; });
     }
     // Stops it (it writes its memory first); true when it ended well.
     bool stop() {
-        if (proc_.state() == QProcess::NotRunning) return proc_.exitStatus() == QProcess::NormalExit && proc_.exitCode() == 0;
+        if (proc_.state() == QProcess::NotRunning)
+            return proc_.exitStatus() == QProcess::NormalExit && proc_.exitCode() == 0 && gone();
         proc_.terminate();
         if (!proc_.waitForFinished(kDeadlineMs)) {
             proc_.kill();
             proc_.waitForFinished(5000);
             return false;
         }
-        return proc_.exitStatus() == QProcess::NormalExit && proc_.exitCode() == 0;
+        return proc_.exitStatus() == QProcess::NormalExit && proc_.exitCode() == 0 && gone();
     }
     std::string errors() { return proc_.readAllStandardError().toStdString(); }
 
@@ -194,6 +200,18 @@ public:
     }
 
 private:
+    // Its ports as the server shows them: its input's client has its name,
+    // and its output's the same name made unique by the server.
+    std::vector<std::string> portsShown() const {
+        const std::string name = name_.toStdString();
+        std::vector<std::string> mine;
+        for (const std::string& port : view_.portsStartingWith(name))
+            if (port.rfind(name + ":", 0) == 0 || port.rfind(name + "-", 0) == 0) mine.push_back(port);
+        return mine;
+    }
+    bool gone() const { return view_.comesTrue([&] { return portsShown().empty(); }); }
+
+    const jackview::ServerView& view_;
     QProcess proc_;
     fs::path log_, state_;
     QString name_;
@@ -216,7 +234,9 @@ protected:
         resetAll();
         dir = scratch(::testing::UnitTest::GetInstance()->current_test_info()->name());
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((dir / "config").string()));
-        emulator = std::make_unique<Emulator>(dir);
+        view = std::make_unique<jackview::ServerView>();
+        ASSERT_TRUE(view->ok()) << "the test's look at the server did not start";
+        emulator = std::make_unique<Emulator>(*view, dir);
         ASSERT_TRUE(emulator->start()) << emulator->errors();
     }
     // Each run starts as a fresh program: no window of an earlier run is
@@ -283,7 +303,7 @@ protected:
         emulator.reset();
         fs::remove(dir / "unitsim.log");
         fs::remove(dir / "state.txt");
-        emulator = std::make_unique<Emulator>(dir, faults);
+        emulator = std::make_unique<Emulator>(*view, dir, faults);
         ASSERT_TRUE(emulator->start()) << emulator->errors();
     }
 
@@ -310,6 +330,7 @@ protected:
 
     unitsim::Unit unit{kSeed};  // the emulator's state at its start
     fs::path dir;
+    std::unique_ptr<jackview::ServerView> view;
     std::unique_ptr<Emulator> emulator;
 };
 

@@ -99,18 +99,26 @@ public:
         return list;
     }
 
-private:
-    // Only a process that failed waits that long.
-    static constexpr int kAnswerMs = 60000;
-    static constexpr int kStartMs = 120000;
-    static constexpr int kDeadlineMs = 120000;
-
+    // The ports on the server whose names begin with this prefix.
+    std::vector<std::string> portsStartingWith(const std::string& prefix) const {
+        const QList<QByteArray> fields = ask("ports\t" + QByteArray::fromStdString(prefix)).split('\t');
+        std::vector<std::string> list;
+        for (qsizetype i = 1; i < fields.size(); ++i) list.push_back(fields[i].toStdString());
+        return list;
+    }
     // Whether `holds` comes true within the bound only a hang passes; false
     // at once once the process has failed.
     template <typename Holds>
     bool comesTrue(Holds holds) const {
         return testwait::waitFor([&] { return broken_ || holds(); }, kDeadlineMs) && !broken_;
     }
+
+private:
+    // Only a process that failed waits that long.
+    static constexpr int kAnswerMs = 60000;
+    static constexpr int kStartMs = 120000;
+    static constexpr int kDeadlineMs = 120000;
+
     // Sends `question` (none: only reads) and returns the next line printed;
     // empty, after failing the case once, when none came.
     QByteArray ask(const QByteArray& question, int ms = kAnswerMs) const {

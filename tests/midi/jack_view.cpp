@@ -15,6 +15,8 @@
 //   connections<TAB>PORT     "none" while the server shows it no such port,
 //                            else "ports" and a tab and a name for each port
 //                            connected to it
+//   ports<TAB>PREFIX         "ports" and a tab and a name for each port on
+//                            the server whose name begins with PREFIX
 // A line it cannot read is answered "error<TAB>WHAT". It exits 0 once its
 // standard input ends (the test program ended, in any way), and 1, saying
 // why on standard error, when there is no server or once the server goes.
@@ -54,6 +56,15 @@ std::string answer(jack_client_t* client, const std::vector<std::string>& f) {
     if (f[0] == "connect" && f.size() == 3) {
         const int code = jack_connect(client, f[1].c_str(), f[2].c_str());
         return code == 0 ? "ok" : "failed\t" + std::to_string(code);
+    }
+    if (f[0] == "ports" && f.size() == 2) {
+        std::string line = "ports";
+        if (const char** names = jack_get_ports(client, nullptr, nullptr, 0)) {
+            for (const char** n = names; *n; ++n)
+                if (std::string(*n).rfind(f[1], 0) == 0) line += std::string("\t") + *n;
+            jack_free(names);
+        }
+        return line;
     }
     if (f[0] == "connections" && f.size() == 2) {
         const jack_port_t* port = jack_port_by_name(client, f[1].c_str());
