@@ -439,13 +439,12 @@ std::string portsListed() {
 
 // What the server shows connected to the ports the program chose, as a
 // patchbay sees it.
-std::string connectionsShown() {
-    const jackview::ServerView view;
+std::string connectionsShown(const jackview::ServerView& view) {
     std::string out;
     for (const std::string& port : {MidiPorts::destinationLabels()[std::size_t(PortChoice::unitOutputRow() + 1)],
                                     MidiPorts::sourceLabels()[std::size_t(PortChoice::unitInputRow() + 1)]}) {
         out += "; " + port + " connected to [";
-        if (const auto list = view.ok() ? view.connectionsOf(port.c_str()) : std::nullopt) {
+        if (const auto list = view.connectionsOf(port.c_str())) {
             for (std::size_t i = 0; i < list->size(); ++i) out += (i ? ", " : "") + (*list)[i];
         } else {
             out += "no such port shown";
@@ -566,7 +565,7 @@ TEST_F(WholeProgramOnJack, ATransmitOverALinkThatLosesMessagesEachWayEndsWithEve
                 << "the transmit ended";
             if (transmitting()) {
                 stopped = w->Stat->text().toStdString();
-                ports = portsListed() + connectionsShown();
+                ports = portsListed() + connectionsShown(*view);
                 w->close();
             }
             sent = programUserBank();
