@@ -811,7 +811,7 @@ struct Client::Shared {
         jack_status_t status{};
         client = jack_client_open(name.c_str(), JackNoStartServer, &status);
         if (!client)
-            return (status & JackServerFailed) ? "no JACK server is running" : "the JACK server refused the client";
+            return (status & JackServerFailed) ? kNoServer : kRefused;
         openAnswers.fetch_add(1, std::memory_order_release);
         if (!stillWanted) return letGo;
         links.resize(specs.size());

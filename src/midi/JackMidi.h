@@ -159,6 +159,10 @@ public:
     static constexpr std::size_t kQueueBytes = std::size_t(1) << 18;
     // The room of the armed messages.
     static constexpr std::size_t kArmedBytes = 1024;
+    // What open() says where no server could be reached.
+    static constexpr const char* kNoServer = "no JACK server is running";
+    // What open() says where the server refused the client itself.
+    static constexpr const char* kRefused = "the JACK server refused the client";
     // What open() says where the server did not answer.
     static constexpr const char* kNotAnswered = "the JACK server did not answer";
     // What open() says where there was not enough memory for the client's queues.

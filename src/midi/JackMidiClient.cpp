@@ -55,6 +55,8 @@ public:
             missing_.jackServer = true;
             missing_.jackServerSilent = error == JackMidi::Client::kNotAnswered;
             missing_.jackShortOfMemory = error == JackMidi::Client::kShortOfMemory;
+            missing_.jackServerRefused =
+                error != JackMidi::Client::kNoServer && !missing_.jackServerSilent && !missing_.jackShortOfMemory;
             MidiSystem::reportError(MidiSystem::ErrorKind::DriverError, "JACK", error);
             return;
         }

@@ -52,6 +52,9 @@ struct Missing {
     bool jackServerSilent = false;
     // The JACK client could not be opened for want of memory.
     bool jackShortOfMemory = false;
+    // The JACK server is there and answered, but refused the client, one of
+    // its ports or its start.
+    bool jackServerRefused = false;
 };
 
 // The MIDI client of one scan with its output port and its two input ports.

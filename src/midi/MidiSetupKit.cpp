@@ -224,13 +224,16 @@ void chooseUnitPorts(QTreeWidget* cbi, QTreeWidget* Cbo, QTreeWidget* cbk, QChec
 
 QString noMidiSystemHelp(const MidiPorts::Missing& why) {
     const QString setTo = QStringLiteral("The program is set to use %1 (KCUBE_MIDI_API or the setting midi/api), ");
-    // A JACK server that is there but did not answer is told as such: it is
-    // to run again (or be started again where it hangs), not to be started.
+    // A JACK server that is there but did not answer, or refused the
+    // client, is told as such: it is to run again (or be started again where
+    // it hangs) or to be asked again, not to be started.
     const QString noJack = why.jackShortOfMemory
                                ? QStringLiteral("there was not enough memory to open the JACK client")
                            : why.jackServerSilent
                                ? QStringLiteral("the JACK server did not answer: it is there, but stopped or hung, "
                                                 "or the machine is too busy for it")
+                           : why.jackServerRefused
+                               ? QStringLiteral("the JACK server is running, but refused the program's client")
                                : QStringLiteral("no JACK server is running");
     QString reason;
     if (why.alsaSequencer && why.jackServer)
@@ -252,6 +255,9 @@ QString noMidiSystemHelp(const MidiPorts::Missing& why) {
     else if (why.jackServerSilent)
         connect = QStringLiteral("To connect the unit, once the JACK server runs again (start it again if it has "
                                  "hung), press Reset in Midi > Midi Setup.");
+    else if (why.jackServerRefused)
+        connect = QStringLiteral("To connect the unit, press Reset in Midi > Midi Setup; if the JACK server "
+                                 "refuses again, start it again.");
     else
         connect = QStringLiteral("To connect the unit, start a JACK server or PipeWire, then press Reset in "
                                  "Midi > Midi Setup.");

@@ -29,6 +29,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -170,6 +171,70 @@ TEST(JackClientOpen, AStartOnAServerThatDoesNotAnswerSaysSoAndWhatToDo) {
         },
         kDeadlineMs))
         << "Reset did not connect the unit once the server ran again";
+    delete w;
+    resetAll();
+}
+
+// A client that takes every port the server still has room for, until it
+// closes.
+class PortHog {
+public:
+    explicit PortHog(const std::string& name) : client_(jack_client_open(name.c_str(), JackNoStartServer, nullptr)) {
+        if (!client_) return;
+        while (ports_ < 1000 && jack_port_register(client_, ("p" + std::to_string(ports_)).c_str(),
+                                                   JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0))
+            ++ports_;
+    }
+    ~PortHog() { close(); }
+    PortHog(const PortHog&) = delete;
+    PortHog& operator=(const PortHog&) = delete;
+    // Whether it took some ports and then met a full server.
+    bool filled() const { return client_ && ports_ > 0 && ports_ < 1000; }
+    void close() {
+        if (client_) jack_client_close(std::exchange(client_, nullptr));
+    }
+
+private:
+    jack_client_t* client_;
+    int ports_ = 0;
+};
+
+// The program's start on a server that runs and answers, but has no room
+// for the program's ports: the notice says that the server refused the
+// client, not that none runs, and what to do, which works once the server
+// has room again.
+TEST(JackClientOpen, AStartOnAServerThatRefusesTheClientSaysSoAndWhatToDo) {
+    if (const std::string why = jackkind::whyNoServerOfItsOwn(); !why.empty()) GTEST_SKIP() << why;
+    const miditest::ScopedEnv api("KCUBE_MIDI_API", "jack");
+    ownjack::Server server(QStringLiteral("refusing"));
+    const miditest::ScopedEnv serverName("JACK_DEFAULT_SERVER", server.name().toLatin1().constData());
+    ASSERT_TRUE(server.start(16)) << "the test's own JACK server did not start";
+    ownjack::Unit unit(server, QStringLiteral("refusing"));
+    ASSERT_TRUE(unit.start());
+    resetAll();
+    MidiPorts::clientFactory = MidiSystem::make;
+    PortHog hog(QStringLiteral("Port hog %1").arg(pid()).toStdString());
+    ASSERT_TRUE(hog.filled());
+
+    MidiSetupWindow* w = MidiSetupWindow::get();
+    ASSERT_NE(w->notice, nullptr);
+    const std::string help = w->notice->informativeText().toStdString();
+    EXPECT_NE(help.find("and the JACK server is running, but refused the program's client."), std::string::npos)
+        << help;
+    EXPECT_EQ(help.find("no JACK server is running"), std::string::npos) << help;
+    EXPECT_EQ(help.find("start a JACK server"), std::string::npos) << help;
+    EXPECT_NE(help.find("press Reset in Midi > Midi Setup; if the JACK server refuses again, start it again."),
+              std::string::npos)
+        << help;
+
+    hog.close();
+    EXPECT_TRUE(waitFor(
+        [&] {
+            w->Reset1_Action();
+            return PortChoice::unitPortsFound();
+        },
+        kDeadlineMs))
+        << "Reset did not connect the unit once the server had room";
     delete w;
     resetAll();
 }

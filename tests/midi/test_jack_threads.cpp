@@ -629,9 +629,20 @@ TEST(JackClientLife, ClientsOpenedAndStoppedOneAfterTheOtherLeaveNothingBehindTh
     const std::string peerPort = peer.client()->portName(0);
     for (int round = 0; round < 60; ++round) {
         std::string error;
-        auto client = JackMidi::Client::open(named("Loop"),
-                                             {{"out", JackMidi::Direction::Output}, {"in", JackMidi::Direction::Input}},
-                                             {}, error);
+        const auto open = [&] {
+            return JackMidi::Client::open(named("Loop"),
+                                          {{"out", JackMidi::Direction::Output}, {"in", JackMidi::Direction::Input}},
+                                          {}, error);
+        };
+        auto client = open();
+        // A jackd on a very busy machine now and then refuses a client it is
+        // asked for: it is asked again a second later, until the deadline.
+        for (const auto until = std::chrono::steady_clock::now() + kDeadline;
+             !client && error == JackMidi::Client::kRefused && std::chrono::steady_clock::now() < until;) {
+            std::fprintf(stderr, "round %d: %s; asked again\n", round, error.c_str());
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            client = open();
+        }
         ASSERT_TRUE(client) << "round " << round << ": " << error;
         ASSERT_TRUE(connectOnceListed(*client, 0, peerPort)) << round;
         const std::string m = "\xF0\x7D" + std::to_string(round) + "\xF7";

@@ -616,6 +616,10 @@ TEST_F(SetupWindowTest, TheNoticeSaysWhatWasMissingAndWhatToDo) {
         {{true, true, true}, "This machine has no ALSA sequencer, and the JACK server did not answer:",
          "once the JACK server runs again (start it again if it has hung), press Reset in Midi > Midi Setup",
          "KCUBE_MIDI_API=jack"},
+        {{false, true, false, false, true},
+         "set to use JACK (KCUBE_MIDI_API or the setting midi/api), and the JACK server is running, but refused the "
+         "program's client.",
+         "press Reset in Midi > Midi Setup; if the JACK server refuses again, start it again", "start a JACK server"},
     };
     for (const Case& c : cases) {
         delete MidiSetupWindow::existing();

@@ -50,11 +50,13 @@ public:
     Server& operator=(const Server&) = delete;
 
     const QString& name() const { return name_; }
-    // Started, and answering a client (JACK_DEFAULT_SERVER must name it).
-    bool start() {
+    // Started, and answering a client (JACK_DEFAULT_SERVER must name it);
+    // `portMax`, when given, is the most ports the server holds.
+    bool start(int portMax = 0) {
         jackd_.setProgram(QStringLiteral("jackd"));
-        jackd_.setArguments({"-n", name_, "--no-realtime", "--sync", "--timeout", "400", "-d", "dummy", "-r", "48000",
-                             "-p", "1024"});
+        QStringList args{"-n", name_, "--no-realtime", "--sync", "--timeout", "400"};
+        if (portMax > 0) args << "--port-max" << QString::number(portMax);
+        jackd_.setArguments(args + QStringList{"-d", "dummy", "-r", "48000", "-p", "1024"});
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("JACK_NO_AUDIO_RESERVATION", "1");
         jackd_.setProcessEnvironment(env);
