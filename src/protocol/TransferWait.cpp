@@ -82,10 +82,18 @@ int g_identityOwed = 0;  // identity requests of the item's round trips
 int g_answersOwed = 0;   // the item's requests
 int g_fenceOwed = 0;     // the end fence's global settings requests
 
+// What the program asked for outside the round trips (askedOutside) and has
+// not had yet, by the answer's key (command byte, or kIdentityKey): asked
+// before the identity request of the round trip under way (or the end
+// fence's request) went, and asked since. What was asked before comes before
+// that round trip's reply; once the round trip has taken its reply, what of
+// it has not come is lost.
+std::map<int32_t, int> g_askedBefore, g_askedSince;
+
 // The read under way (confirm): what it took, by command byte (the identity
 // reply's as kIdentityKey); a message that repeats one of them is a copy of
 // it, or its own again.
-constexpr int32_t kIdentityKey = -1;
+constexpr int32_t kIdentityKey = kIdentity;
 bool g_reading = false;
 std::vector<std::pair<int32_t, std::string>> g_readTook;
 // The quiet asked for before and after each read: longer than the latest
@@ -166,8 +174,28 @@ bool copyOfTheRead(int32_t key, const std::string& bytes) {
     return true;
 }
 
+// Whether an answer of this key asked for outside the round trips is owed
+// (before the round trip under way only, or since too): one fewer then.
+bool owedOutside(int32_t key, bool since) {
+    for (std::map<int32_t, int>* asked : {&g_askedBefore, &g_askedSince}) {
+        if (asked == &g_askedSince && !since) break;
+        if (const auto at = asked->find(key); at != asked->end() && at->second > 0) {
+            --at->second;
+            return true;
+        }
+    }
+    return false;
+}
+// A round trip's identity request, or an end fence's request, goes: what was
+// asked for outside the round trips so far comes before its reply.
+void asksGoBefore() {
+    for (const auto& [key, count] : g_askedSince) g_askedBefore[key] += count;
+    g_askedSince.clear();
+}
+
 // A message of the unit that nothing waits for came: a copy of the read's
-// own, a reply owed to a round trip made before, or something doubtful.
+// own, a reply owed to a round trip made before, an answer to what was asked
+// for outside the round trips, or something doubtful.
 void notAwaited(int32_t key, const std::string& bytes, int& owed) {
     showsLateness(key, bytes);
     if (copyOfTheRead(key, bytes)) return;
@@ -175,6 +203,7 @@ void notAwaited(int32_t key, const std::string& bytes, int& owed) {
         --owed;
         return;
     }
+    if (owedOutside(key, true)) return;
     markStray();
 }
 
@@ -246,6 +275,7 @@ void roundTrip(bool again) {
     } else {
         UnitLink::sendSysexTogether(messages);
     }
+    asksGoBefore();
     ++g_identityOwed;
     takeArmed(Armed::Request);  // a request armed for a round trip given up
     if (!g_item->quick.request.empty() && Transport::armOnAnswer({g_item->quick.request}, identityReply()))
@@ -262,6 +292,7 @@ void fenceTrip(bool again) {
     const std::string request = UnitMsg::DumpRequest(UnitMsg::kRequestGlobal, 0, 0);
     if (takeArmed(Armed::Fence) && !again) UnitLink::sentAlready(request);
     else UnitLink::sendSysex(request);
+    asksGoBefore();
     ++g_fenceOwed;
     awaitStage();
 }
@@ -378,8 +409,12 @@ void identityReplied(const std::string& reply) {
         notAwaited(kIdentityKey, reply, g_identityOwed);
         return;
     }
+    // The reply to an identity request asked for before the round trip's
+    // comes first; the round trip waits for its own.
+    if (owedOutside(kIdentityKey, false)) return;
     g_identityOwed = std::max(g_identityOwed - 1, 0);
     took(kIdentityKey, reply);
+    g_askedBefore.clear();
     g_stage = Stage::Answer;
     const unsigned stage = ++g_stageNumber;
     const std::shared_ptr<Item> item = g_item;
@@ -412,9 +447,13 @@ bool takeAnswer(int32_t command, const std::string& answer) {
             notAwaited(command, answer, g_fenceOwed);
             return false;
         }
+        // The answer to global settings asked for before the fence's
+        // request comes first; the fence waits for its own.
+        if (owedOutside(command, false)) return false;
         const std::shared_ptr<Fence> fence = g_fence;
         g_fenceOwed = std::max(g_fenceOwed - 1, 0);
         took(command, answer);
+        g_askedBefore.clear();
         g_silent = 0;
         endStage();
         fence->done(!g_irregular);
@@ -442,6 +481,10 @@ bool takeAnswer(int32_t command, const std::string& answer) {
     item->answered(answer);
     return false;
 }
+
+void askedOutside(int32_t answer) { ++g_askedSince[answer]; }
+
+void globalDumpOutside() { owedOutside(UnitMsg::kGlobalDump, true); }
 
 void irregular() { markIrregular(); }
 
@@ -485,6 +528,8 @@ bool waiting() { return g_stage != Stage::Idle; }
 
 void reset() {
     stop();
+    g_askedBefore.clear();
+    g_askedSince.clear();
     g_stray = false;
     g_newCount = 0;
     g_lastNewMs = g_lastNewBefore = -1;

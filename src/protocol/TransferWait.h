@@ -44,7 +44,8 @@
 // wait keeps, for the pass under way, whether anything came that no round
 // trip can account for (regular()): an identity reply while none is owed, an
 // answer that none waits for, of another kind or of the wrong length, a
-// global dump that no end fence waits for or owes. After the last item of a
+// global dump that no end fence waits for or owes (what the program asked
+// for outside the round trips is owed too: askedOutside). After the last item of a
 // pass, the end fence (fence()) asks once more, for something no other
 // request of a transfer brings: the global settings. The unit answers in
 // order, so once their dump has come, every answer of the pass has come or
@@ -141,6 +142,19 @@ void identityReplied(const std::string& reply);
 // answered). One that comes while no request waits for it or owes it, or of
 // another kind, answers nothing and makes the pass doubtful.
 bool takeAnswer(int32_t command, const std::string& answer = {});
+
+// The program asked the unit, outside the round trips, for something whose
+// answer comes while a transfer may run: the global settings (the main
+// window's request at its opening, a button, a value list closing), or its
+// identity (finding the unit). `answer` is the answer's command byte
+// (UnitMsg::kGlobalDump), or kIdentity for the identity reply. The answer is
+// owed, not doubtful: the unit answers in order, so it comes before the reply
+// to the next identity request (or end fence) sent after the asking, and
+// once that reply has come, an answer still owed is lost.
+inline constexpr int32_t kIdentity = -1;
+void askedOutside(int32_t answer);
+// A global dump came while no transfer runs: it answers one asked for so.
+void globalDumpOutside();
 
 // A message of the unit that no round trip can take came while a transfer
 // runs (a dump of the wrong length, one of another bank or kind, an

@@ -1,5 +1,6 @@
 #include "protocol/UnitCodes.h"
 
+#include "protocol/TransferWait.h"
 #include "protocol/UnitLink.h"
 #include "protocol/UnitMsg.h"
 
@@ -32,6 +33,7 @@ void requestDump(int32_t cmd, int32_t a, int32_t b) {
     const std::string m = UnitMsg::DumpRequest(cmd, a, b);
     if (m.empty()) return;
     UnitLink::sendSysex(m);
+    if (cmd == UnitMsg::kRequestGlobal) TransferWait::askedOutside(UnitMsg::kGlobalDump);
 }
 
 std::string toNameCode(const std::string& text) {

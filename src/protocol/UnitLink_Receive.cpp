@@ -99,6 +99,7 @@ void askIdentityAgain(unsigned round, int asksLeft) {
     RequestTimers::after(kIdentityAskMs, [round, asksLeft] {
         if (round != g_identityRound) return;
         sendSysex(IdentityRequest());
+        TransferWait::askedOutside(TransferWait::kIdentity);
         askIdentityAgain(round, asksLeft - 1);
     });
 }
@@ -217,6 +218,7 @@ void awaitAnswer(EditCommand command) {
 void askIdentity() {
     const unsigned round = ++g_identityRound;
     sendSysex(IdentityRequest());
+    TransferWait::askedOutside(TransferWait::kIdentity);
     askIdentityAgain(round, kIdentityAsks - 1);
 }
 
@@ -256,7 +258,10 @@ void handleMessage(const std::string& msg) {
             case kGlobalDump:
                 // During a transfer, the global dump is the end fence's
                 // answer (or a copy of one), not news for the display.
-                if (!BankTransfer::running()) handleGlobalDump(msg);
+                if (!BankTransfer::running()) {
+                    TransferWait::globalDumpOutside();
+                    handleGlobalDump(msg);
+                }
                 else if (withF7(msg).size() != kGlobalDumpLen) TransferWait::irregular();
                 else TransferWait::takeAnswer(kGlobalDump, withF7(msg));
                 break;

@@ -12,6 +12,7 @@
 // time.
 #include "AppRunKit.h"
 #include "ChildProcess.h"
+#include "ClientAskingAgain.h"
 #include "ControlsTest.h"
 #include "JackServer.h"
 #include "JackView.h"
@@ -230,8 +231,9 @@ protected:
         qputenv("KCUBE_MIDI_API", "jack");
         qputenv("JACK_NO_START_SERVER", "1");
         // main has found the server; a client that cannot reach it now is a fault.
-        ASSERT_TRUE(MidiSystem::make()->ok()) << "no MIDI client on the JACK server";
+        ASSERT_TRUE(jacktest::madeAskingAgain()->ok()) << "no MIDI client on the JACK server";
         resetAll();
+        MidiPorts::clientFactory = jacktest::madeAskingAgain;
         dir = scratch(::testing::UnitTest::GetInstance()->current_test_info()->name());
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((dir / "config").string()));
         view = std::make_unique<jackview::ServerView>();

@@ -10,6 +10,7 @@
 // checked, as a loaded machine may take any time.
 #include "AppRunKit.h"
 #include "ChildProcess.h"
+#include "ClientAskingAgain.h"
 #include "JackServer.h"
 #include "ResetAll.h"
 #include "Unit.h"
@@ -20,6 +21,7 @@
 #include "core/BankTransfer.h"
 #include "core/SectionFiles.h"
 #include "editor/MainWindow.h"
+#include "midi/MidiPorts.h"
 #include "midi/MidiSystem.h"
 #include "core/UnitData.h"
 #include "protocol/ReceiveWindow.h"
@@ -35,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -155,8 +158,9 @@ protected:
         ASSERT_NE(App::instance(), nullptr);
         qputenv("KCUBE_MIDI_API", "jack");
         qputenv("JACK_NO_START_SERVER", "1");
-        ASSERT_TRUE(MidiSystem::make()->ok()) << "no MIDI client on the JACK server";
+        ASSERT_TRUE(jacktest::madeAskingAgain()->ok()) << "no MIDI client on the JACK server";
         resetAll();
+        MidiPorts::clientFactory = jacktest::madeAskingAgain;
         const char* base = std::getenv("KCUBE_TEST_TMP");
         dir = fs::path(base ? base : "/tmp/kcube-test-app-jack-transfers") /
               ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -228,35 +232,79 @@ TEST_F(TransfersOnJack, EveryReplyComingTwiceBothBanksComeOverEachPresetInItsOwn
     EXPECT_EQ(wrongSlotsInTheDataFile(unitsim::Factory), std::vector<std::string>{});
 }
 
+// How often the emulator was asked for each user preset once a receive began,
+// and for the global settings, which only the end fences of a receive ask for.
+struct ReceiveAsks {
+    std::vector<int> perSlot = std::vector<int>(100, 0);
+    int fences = 0;
+};
+ReceiveAsks receiveAsks(const std::vector<std::string>& received) {
+    const std::string request = unitsim::hex(unitsim::msg::requestStoredPreset(unitsim::User, 0)).substr(0, 30);
+    const std::string globals = unitsim::hex(unitsim::msg::requestGlobals());
+    ReceiveAsks asks;
+    bool receiving = false;
+    for (const std::string& m : received) {
+        if (m.rfind(request, 0) == 0) {
+            receiving = true;
+            ++asks.perSlot[std::size_t(std::stoi(m.substr(30, 2), nullptr, 16))];
+        }
+        asks.fences += receiving && m == globals;
+    }
+    return asks;
+}
+
+// A receive that read no slot again: each slot asked for once, or twice
+// where a round trip was made again because the server did lose an answer,
+// and the global settings, which only end fences ask for, at most twice.
+void expectNoSlotReadAgain(const ReceiveAsks& asks) {
+    for (int i = 0; i < 100; ++i)
+        EXPECT_TRUE(asks.perSlot[std::size_t(i)] == 1 || asks.perSlot[std::size_t(i)] == 2)
+            << "U-" << i << " asked for " << asks.perSlot[std::size_t(i)] << " times";
+    EXPECT_LE(std::accumulate(asks.perSlot.begin(), asks.perSlot.end(), 0), 102) << "slots read again";
+    EXPECT_GE(asks.fences, 1);
+    EXPECT_LE(asks.fences, 2) << "slots read again, each with a fence of its own";
+}
+
 // On a link that loses and repeats nothing, a receive reads no slot twice,
 // whatever the server marks as a possible loss (PipeWire's JACK marks one
 // on most periods that run late or in the same period as the last, jackd's
 // dummy driver now and then): the pass's end fence finds it regular, and no
-// slot is read again to confirm it. A round trip made again where the
-// server did lose an answer asks for that slot once more, no other: each
-// slot is asked for at most twice, and the global settings, which only end
-// fences ask for, at most twice.
+// slot is read again to confirm it.
 TEST_F(TransfersOnJack, OnACleanLinkAReceiveReadsNoSlotAgain) {
     startEmulator({});
     const int rc = runOnceWithMainWindow([&](MainWindow* main) { receiveBank(main, true); });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(wrongSlotsInTheDataFile(unitsim::User), std::vector<std::string>{});
-    const std::string request = unitsim::hex(unitsim::msg::requestStoredPreset(unitsim::User, 0)).substr(0, 30);
-    const std::string globals = unitsim::hex(unitsim::msg::requestGlobals());
-    std::vector<int> asked(100, 0);
-    int fences = 0;
-    bool receiving = false;
-    for (const std::string& m : emulator->received()) {
-        if (m.rfind(request, 0) == 0) {
-            receiving = true;
-            ++asked[std::size_t(std::stoi(m.substr(30, 2), nullptr, 16))];
-        }
-        fences += receiving && m == globals;
-    }
-    for (int i = 0; i < 100; ++i) EXPECT_TRUE(asked[std::size_t(i)] == 1 || asked[std::size_t(i)] == 2) << "U-" << i << " asked for " << asked[std::size_t(i)] << " times";
-    EXPECT_LE(std::accumulate(asked.begin(), asked.end(), 0), 102) << "slots read again";
-    EXPECT_GE(fences, 1);
-    EXPECT_LE(fences, 2) << "slots read again, each with a fence of its own";
+    expectNoSlotReadAgain(receiveAsks(emulator->received()));
+}
+
+// The unit's answer to the main window's request for the global settings at
+// its opening comes late (held until the test lets it go, and every reply
+// after it behind it), and a receive begins meanwhile: the answer comes
+// during the receive's first round trip. It is an answer the program is
+// owed, not a copy of anything: the receive reads no slot again, and every
+// slot is right.
+TEST_F(TransfersOnJack, AnAnswerOwedToARequestMadeBeforeTheReceiveMakesNoSlotDoubtful) {
+    startEmulator({"--fault", "only=0F", "--fault", "hold=release:1"});
+    const auto asked = [&](const std::string& request) {
+        const std::vector<std::string> received = emulator->received();
+        return std::count(received.begin(), received.end(), unitsim::hex(request));
+    };
+    const int rc = runOnceWithMainWindow([&](MainWindow* main) {
+        ASSERT_TRUE(waitFor([&] { return asked(unitsim::msg::requestGlobals()) == 1; }, kDeadlineMs))
+            << "the main window asked for the global settings";
+        main->MidiReceiveUserData()->trigger();
+        ReceiveWindow* w = ReceiveWindow::existing();
+        ASSERT_NE(w, nullptr);
+        w->StartCom->click();
+        ASSERT_TRUE(waitFor([&] { return asked(unitsim::msg::identityRequest()) >= 1; }, kDeadlineMs))
+            << "the receive's first round trip began";
+        ASSERT_TRUE(emulator->release());
+        EXPECT_TRUE(waitFor([] { return ReceiveWindow::existing() == nullptr; }, kDeadlineMs)) << "the receive ended";
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(wrongSlotsInTheDataFile(unitsim::User), std::vector<std::string>{});
+    expectNoSlotReadAgain(receiveAsks(emulator->received()));
 }
 
 // The link delivers every reply of the unit twice, the copy 5 ms to 3 s

@@ -14,6 +14,7 @@
 // message must not arrive, a later one from the same source shows it did not.
 #include "JackServerCarries.h"
 #include "ChildProcess.h"
+#include "ClientAskingAgain.h"
 #include "JackPeer.h"
 #include "JackSender.h"
 #include "JackView.h"
@@ -88,23 +89,6 @@ bool resendUntil(const std::function<bool()>& done, const std::function<void()>&
     return false;
 }
 
-// A client of the port layer, made again a second later where the JACK
-// server refused it or did not answer, until the deadline: a jackd on a very
-// busy machine now and then refuses a client it is asked for, or answers it
-// late, which the program says (and a user, told so, presses Reset again).
-// The program's own words on each refusal go to standard error; one that
-// lasts is left to the case.
-std::unique_ptr<MidiPorts::Client> madeAskingAgain() {
-    std::unique_ptr<MidiPorts::Client> made = MidiSystem::make();
-    for (const QDeadlineTimer deadline(kDeadlineMs);
-         !made->ok() && (made->missing().jackServerRefused || made->missing().jackServerSilent) &&
-         !deadline.hasExpired();) {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        made = MidiSystem::make();
-    }
-    return made;
-}
-
 // The process id, to make the names of this run's JACK clients and ports its
 // own: libjack keeps a client's socket under its name alone, so a client of
 // the same name opening at the same time, on any server, takes it away.
@@ -117,7 +101,7 @@ protected:
         qputenv("KCUBE_MIDI_API", "jack");
         qputenv("JACK_NO_START_SERVER", "1");
         // main has found the server; a client that cannot reach it now is a fault.
-        ASSERT_TRUE(madeAskingAgain()->ok()) << "no MIDI client on the JACK server";
+        ASSERT_TRUE(jacktest::madeAskingAgain()->ok()) << "no MIDI client on the JACK server";
 
         const QString tmp = qEnvironmentVariable("KCUBE_TEST_TMP", QStringLiteral("/tmp"));
         QDir().mkpath(tmp);
@@ -143,7 +127,7 @@ protected:
             std::abort();
         }
         resetAll();
-        MidiPorts::clientFactory = madeAskingAgain;
+        MidiPorts::clientFactory = jacktest::madeAskingAgain;
     }
     void TearDown() override {
         delete MidiSetupWindow::existing();
@@ -590,7 +574,7 @@ TEST_F(JackEndToEnd, AJackOutputDestroyedWhileItSendsLeavesNothingRunning) {
     const std::string cc = "\xB0\x07\x01";
     const std::size_t withoutPeriods = JackMidi::Client::stopsWithoutPeriods();
     for (int round = 0; round < 200; ++round) {
-        std::unique_ptr<MidiPorts::Client> out = madeAskingAgain();
+        std::unique_ptr<MidiPorts::Client> out = jacktest::madeAskingAgain();
         ASSERT_TRUE(out->ok()) << round;
         MidiPorts::EndpointRef unit;
         for (const MidiPorts::EndpointRef& d : out->destinations())

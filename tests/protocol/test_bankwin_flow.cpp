@@ -1795,3 +1795,73 @@ TEST_F(BankFlow, CopiesFirstShowingDuringTheReadsAreWaitedOut) {
     EXPECT_EQ(wrongSlots(Bank::User, unitsim::User), std::vector<int>{});
     beforeUnit = nullptr;
 }
+
+// Something the program asked the unit for outside the transfer (the global
+// settings, as the main window does at its opening; the identity, as Midi
+// Setup does to find the unit) is answered late, once the transfer has
+// begun: the answer comes during the first round trip. It is owed, not
+// doubtful: both ways, nothing is read again and every slot is right.
+TEST_F(BankFlow, AnswersOwedToRequestsMadeBeforeTheTransferMakeNothingDoubtful) {
+    struct AskedBefore {
+        const char* what;
+        std::function<void()> ask;
+        std::string request;
+    };
+    const std::vector<AskedBefore> cases{
+        {"the global settings", [] { UnitCodes::requestDump(UnitMsg::kRequestGlobal, 0, 0); },
+         UnitMsg::DumpRequest(UnitMsg::kRequestGlobal, 0, 0)},
+        {"the identity", [] { UnitLink::askIdentity(); }, UnitMsg::IdentityRequest()},
+    };
+    for (const AskedBefore& c : cases)
+        for (const bool transmit : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (transmit ? ", transmit" : ", receive"));
+            freshStart(transmit);
+            bool answeredLate = false;
+            beforeUnit = [&](const std::string& m) {
+                unit.faults.slowReply = 0;
+                if (answeredLate || m != c.request) return;
+                answeredLate = true;
+                unit.faults.slowReply = 0.3;
+            };
+            c.ask();
+            QPointer<TransferWindow> w = runUserBankTransfer(transmit);
+            EXPECT_TRUE(answeredLate);
+            EXPECT_FALSE(w) << "the transfer stopped: " << statusOf(w);
+            EXPECT_EQ(askedPerSlot(transmit), std::vector<int>(100, 1));
+            if (transmit) {
+                EXPECT_EQ(askedPerSlot(false), std::vector<int>(100, 1)) << "read back once";
+            }
+            EXPECT_EQ(wrongSlots(Bank::User, unitsim::User), std::vector<int>{});
+            beforeUnit = nullptr;
+            delete w;
+        }
+}
+
+// What was asked for outside the transfer is owed only until the reply to a
+// round trip's identity request sent after it has come: the unit answers in
+// order, so an answer that has not come by then was lost. A global settings
+// request lost on its way to the unit before a receive, and a global dump
+// coming in the middle of the receive (a late copy, say): the dump is no
+// answer owed, and the pass is doubtful.
+TEST_F(BankFlow, AnAnswerAskedForBeforeTheTransferAndLostCoversNoLaterMessage) {
+    freshStart(false);
+    const std::string globalsRequest = UnitMsg::DumpRequest(UnitMsg::kRequestGlobal, 0, 0);
+    bool lost = false;
+    lostOnTheWay = [&](const std::string& m) { return !lost && m == globalsRequest && (lost = true); };
+    bool strayCame = false;
+    beforeUnit = [&](const std::string& m) {
+        if (strayCame || m != UnitMsg::DumpRequest(5, unitsim::User, 40)) return;
+        strayCame = true;
+        MidiInput::receiveChunk(unitsim::msg::globalDump(unit.globals()));
+    };
+    UnitCodes::requestDump(UnitMsg::kRequestGlobal, 0, 0);
+    QPointer<ReceiveWindow> w = qobject_cast<ReceiveWindow*>(runUserBankTransfer(false).data());
+    EXPECT_TRUE(lost);
+    EXPECT_TRUE(strayCame);
+    EXPECT_FALSE(w) << "the receive stopped: " << statusOf(w);
+    EXPECT_GT(sentWith(0x05).size(), 100u) << "the slots were not read again to confirm them";
+    EXPECT_EQ(wrongSlots(Bank::User, unitsim::User), std::vector<int>{});
+    lostOnTheWay = nullptr;
+    beforeUnit = nullptr;
+    delete w;
+}
