@@ -46,6 +46,7 @@
 #include <iterator>
 #include <memory>
 #include <numeric>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -307,6 +308,16 @@ TEST_F(TransfersOnJack, AnAnswerOwedToARequestMadeBeforeTheReceiveMakesNoSlotDou
     expectNoSlotReadAgain(receiveAsks(emulator->received()));
 }
 
+// The slots a transfer that stopped where the unit did not answer never
+// reached: that one and those after it.
+std::set<int> notReached(const std::string& said) {
+    static const std::regex at(R"(did not answer at U-(\d\d))");
+    std::set<int> unreached;
+    if (std::smatch m; std::regex_search(said, m, at))
+        for (int n = std::stoi(m[1]); n < 100; ++n) unreached.insert(n);
+    return unreached;
+}
+
 // The link delivers every reply of the unit twice, the copy 5 ms to 3 s
 // later: in order (every later reply waits behind it), or after newer
 // replies. A late identity reply and a late answer can be taken for the
@@ -335,6 +346,7 @@ TEST_P(TransfersOnJackWithLateCopies, RepliesComingTwiceLateOrAfterNewerOnesLeav
     std::string stopped;
     std::set<int> receiveNamed, transmitNamed;
     std::vector<std::string> written(100);
+    const apprun::NoticeCatcher notices;
     const int rc = runOnceWithMainWindow([&](MainWindow* main) {
         main->MidiReceiveUserData()->trigger();
         QPointer<ReceiveWindow> r = ReceiveWindow::existing();
@@ -347,6 +359,7 @@ TEST_P(TransfersOnJackWithLateCopies, RepliesComingTwiceLateOrAfterNewerOnesLeav
         if (receiving()) {
             stopped = "receive: " + r->Stat->text().toStdString();
             receiveNamed = slotsNamedIn(stopped);
+            receiveNamed.merge(notReached(stopped));
         }
         receivedWrong = userSlotsUnlike([&](int i) { return unit.preset(unitsim::User, i); });
         if (receiving()) r->close();
@@ -368,14 +381,22 @@ TEST_P(TransfersOnJackWithLateCopies, RepliesComingTwiceLateOrAfterNewerOnesLeav
             const std::string said = t->Stat->text().toStdString();
             stopped += " transmit: " + said;
             transmitNamed = slotsNamedIn(said);
+            transmitNamed.merge(notReached(said));
             t->close();
         }
     });
     EXPECT_EQ(rc, 0);
-    if (!c.mayStop) {
+    // A server that paused the program (a very busy machine) may make a
+    // transfer stop as copies later than any quiet would, or as a unit that
+    // does not answer: it stops saying so, as for copies later than that.
+    const bool paused = std::any_of(notices.texts.begin(), notices.texts.end(), [](const std::string& t) {
+        return t.rfind("The JACK server has paused the program", 0) == 0;
+    });
+    if (!c.mayStop && !paused) {
         EXPECT_EQ(stopped, "") << "a transfer stopped";
     }
-    // Every slot that is wrong was named by a transfer that stopped.
+    // Every slot that is wrong was named by a transfer that stopped, or not
+    // reached by it.
     std::erase_if(receivedWrong, [&](const std::string& u) { return receiveNamed.count(std::stoi(u.substr(2))) > 0; });
     EXPECT_EQ(receivedWrong, std::vector<std::string>{}) << "received wrong, unnamed; " << stopped;
     ASSERT_TRUE(emulator->stop());
