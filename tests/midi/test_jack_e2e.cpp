@@ -155,6 +155,24 @@ protected:
                sim.state() == QProcess::Running;
     }
 
+    // Whether the emulator program ended by a signal (as PipeWire's JACK
+    // before 1.0 crashes a client now and then: see
+    // jackkind::whyNoConnectionsRemovedWhileMidiFlows).
+    bool emulatorCrashed() {
+        if (sim.state() == QProcess::Running && !sim.waitForFinished(0)) return false;
+        return sim.exitStatus() == QProcess::CrashExit;
+    }
+    // A crashed emulator started again under its name.
+    bool startEmulatorAgain() {
+        simOut.clear();
+        sim.start();
+        return sim.waitForStarted(kDeadlineMs) &&
+               waitFor([&] { return simOut.append(sim.readAllStandardOutput()).contains("ready") ||
+                                    sim.state() != QProcess::Running; },
+                       kDeadlineMs) &&
+               sim.state() == QProcess::Running;
+    }
+
     // Activates the window (an identity request), again while no answer
     // comes: a dummy JACK server drops MIDI in cycles a busy machine misses.
     static bool answers(MidiSetupWindow* w) {
@@ -573,13 +591,27 @@ private:
 TEST_F(JackEndToEnd, AJackOutputDestroyedWhileItSendsLeavesNothingRunning) {
     const std::string cc = "\xB0\x07\x01";
     const std::size_t withoutPeriods = JackMidi::Client::stopsWithoutPeriods();
+    int crashes = 0;
     for (int round = 0; round < 200; ++round) {
         std::unique_ptr<MidiPorts::Client> out = jacktest::madeAskingAgain();
         ASSERT_TRUE(out->ok()) << round;
         MidiPorts::EndpointRef unit;
         for (const MidiPorts::EndpointRef& d : out->destinations())
             if (QString::fromStdString(d->key).contains(name)) unit = d;
-        ASSERT_TRUE(unit) << round;
+        // PipeWire's JACK before 1.0 crashing the emulator inside its
+        // library, as the connection of a client of the program's went away
+        // (seen in a core of the emulator: its process call, reading its
+        // input's buffer), is no fault of the program's: the emulator is
+        // started again, up to three times, and the round made again.
+        if (!unit && emulatorCrashed()) {
+            std::fprintf(stderr, "round %d: the emulator crashed (signal %d)\n", round, sim.exitCode());
+            ASSERT_TRUE(!jackkind::whyNoConnectionsRemovedWhileMidiFlows().empty() && ++crashes <= 3)
+                << "the emulator crashed in round " << round;
+            ASSERT_TRUE(startEmulatorAgain()) << sim.readAllStandardError().toStdString();
+            --round;
+            continue;
+        }
+        ASSERT_TRUE(unit) << round << ": the emulator's port is not listed, and the emulator runs";
         out->connectDestination(unit);
         for (int i = 0; i < 50; ++i) out->send(cc);
         {
