@@ -145,14 +145,7 @@ protected:
     // unit switched off and on: its ports go and come back.
     bool restartEmulator() {
         sim.terminate();
-        if (!sim.waitForFinished(kDeadlineMs)) return false;
-        simOut.clear();
-        sim.start();
-        return sim.waitForStarted(kDeadlineMs) &&
-               waitFor([&] { return simOut.append(sim.readAllStandardOutput()).contains("ready") ||
-                                    sim.state() != QProcess::Running; },
-                       kDeadlineMs) &&
-               sim.state() == QProcess::Running;
+        return sim.waitForFinished(kDeadlineMs) && startEmulatorAgain();
     }
 
     // Whether the emulator program ended by a signal (as PipeWire's JACK
@@ -162,7 +155,7 @@ protected:
         if (sim.state() == QProcess::Running && !sim.waitForFinished(0)) return false;
         return sim.exitStatus() == QProcess::CrashExit;
     }
-    // A crashed emulator started again under its name.
+    // The emulator, ended, started again under its name.
     bool startEmulatorAgain() {
         simOut.clear();
         sim.start();
