@@ -261,9 +261,11 @@ void handleMessage(const std::string& msg) {
                 if (!BankTransfer::running()) {
                     TransferWait::globalDumpOutside();
                     handleGlobalDump(msg);
+                } else if (withF7(msg).size() != kGlobalDumpLen) {
+                    TransferWait::irregular();
+                } else {
+                    TransferWait::takeAnswer(kGlobalDump, withF7(msg));
                 }
-                else if (withF7(msg).size() != kGlobalDumpLen) TransferWait::irregular();
-                else TransferWait::takeAnswer(kGlobalDump, withF7(msg));
                 break;
             case kWriteAck:
                 // Only the acknowledgement of the write that waits writes the
