@@ -1313,10 +1313,13 @@ struct Sender {
             if (const std::string m = marker(); !send(*client, m) || listener->hears(m, 2s)) return listener->hears(m, 0ms);
         return false;
     }
-    // How many cycles of the listener's and of the client's found that the
-    // server had run periods without them or run them late: events may have
-    // been lost there on their way to either.
-    std::size_t periodsMissed() const { return listener->client()->periodsMissed() + client->periodsMissed(); }
+    // How many cycles of the listener's, of the client's and of the unit's
+    // found that the server had run periods without them or run them late:
+    // events may have been lost there on their way to the listener or to the
+    // client (the unit's answer, which releases an armed message).
+    std::size_t periodsMissed() const {
+        return listener->client()->periodsMissed() + client->periodsMissed() + unit->periodsMissed();
+    }
     // What the listener heard after the last marker, joined (back = 1:
     // between the last two markers).
     std::string wire(int back = 0) {

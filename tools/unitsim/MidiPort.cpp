@@ -16,6 +16,10 @@ namespace unitsim {
 
 namespace {
 
+// How often the JACK clients are asked for where the server did not answer
+// or refused them, a second apart.
+constexpr int kJackAsks = 60;
+
 void quiet(const char*, int, const char*, int, const char*, ...) {}
 
 // Whether the ALSA sequencer opens, asked without a word on standard error:
@@ -68,13 +72,19 @@ bool MidiPort::create(const std::string& clientName, const std::string& portName
     if (name.empty()) name = alsaSequencerOpens() ? "alsa" : "jack";
     if (name == "jack") {
         // Without a receive function: the client's process thread only
-        // queues the events, and next() takes them.
-        jackIn_ = JackMidi::Client::open(clientName, {{portName, JackMidi::Direction::Input}}, {}, error);
-        if (jackIn_) jackOut_ = JackMidi::Client::open(clientName, {{portName, JackMidi::Direction::Output}}, {}, error);
-        if (!jackIn_ || !jackOut_) {
+        // queues the events, and next() takes them. A very busy server now
+        // and then refuses a client, or answers it late: asked again a
+        // second later, for up to a minute.
+        for (int asked = 1;; ++asked) {
+            jackIn_ = JackMidi::Client::open(clientName, {{portName, JackMidi::Direction::Input}}, {}, error);
+            if (jackIn_)
+                jackOut_ = JackMidi::Client::open(clientName, {{portName, JackMidi::Direction::Output}}, {}, error);
+            if (jackIn_ && jackOut_) break;
             jackIn_.reset();
             jackOut_.reset();
-            return false;
+            if (asked >= kJackAsks || (error != JackMidi::Client::kNotAnswered && error != JackMidi::Client::kRefused))
+                return false;
+            std::this_thread::sleep_for(std::chrono::seconds(1));
         }
         api_ = "JACK";
         return true;
